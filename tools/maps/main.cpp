@@ -1,0 +1,28 @@
+#include <cstdio>
+#include <string>
+
+#include "MapPicture.h"
+#include "generation/worldmap/SphericalGenerator.h"
+
+using namespace vellmark;
+
+int main(int argc, char** argv) {
+    const std::string out = argc > 1 ? argv[1] : ".";
+    const int32_t seeds[] = {0, 1, 2, 20, 28, 36, 37, 38, 5, 22};
+    for (int32_t seed : seeds) {
+        gen::SphericalGenerator generator(seed, {}, 7919);
+        generator.Generate();
+        auto& tiles = generator.Tiles();
+        int village = 0, river = 0, water = 0;
+        for (int x = 0; x < 256; ++x)
+            for (int y = 0; y < 256; ++y) {
+                village += tiles.At(x, y).villageId >= 0;
+                river += tiles.At(x, y).heightType == gen::HeightType::River;
+                water += !tiles.At(x, y).collidable;
+            }
+        std::printf("seed %d: rivers %zu river tiles %d water %d village tiles %d\n", seed,
+                    generator.AcceptedRivers().size(), river, water, village);
+        tools::WritePng(out + "/map_seed" + std::to_string(seed) + ".png", tools::PaintMap(tiles));
+    }
+    return 0;
+}
