@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace vellmark::gen {
+namespace vm::gen {
 
 namespace {
 constexpr int32_t kBig = 2147483647;
@@ -52,4 +52,4 @@ int32_t SeededRandom::Next(int32_t min, int32_t max) {
     return static_cast<int32_t>(static_cast<uint32_t>(min) + static_cast<uint32_t>(s * diff));
 }
 
-}  // namespace vellmark::gen
+}  // namespace vm::gen

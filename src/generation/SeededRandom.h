@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace vellmark::gen {
+namespace vm::gen {
 
 /// The one seeded pseudo-random generator of world generation: Knuth's subtractive method with the
 /// seed constant 161803398. Every seeded draw that decides terrain (map rivers, noise rotations, lava
@@ -26,4 +26,4 @@ private:
     int _inextp = 31;
 };
 
-}  // namespace vellmark::gen
+}  // namespace vm::gen

@@ -11,7 +11,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-namespace vellmark::tools {
+namespace vm::tools {
 
 using gen::HeightType;
 
@@ -77,4 +77,4 @@ bool WritePng(const std::string& path, const gen::RgbImage& image) {
     return stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3) != 0;
 }
 
-}  // namespace vellmark::tools
+}  // namespace vm::tools

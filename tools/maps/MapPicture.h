@@ -4,7 +4,7 @@
 #include "generation/worldmap/TerrainImage.h"
 #include "generation/worldmap/Tile.h"
 
-namespace vellmark::tools {
+namespace vm::tools {
 
 /// A picture of a world map at four pixels a tile: relief by height, rivers, and the village site.
 gen::RgbImage PaintMap(const gen::TileGrid& tiles);
@@ -12,4 +12,4 @@ gen::RgbImage PaintMap(const gen::TileGrid& tiles);
 gen::RgbImage PaintClimate(const gen::TileGrid& tiles);
 bool WritePng(const std::string& path, const gen::RgbImage& image);
 
-}  // namespace vellmark::tools
+}  // namespace vm::tools

@@ -6,7 +6,7 @@
 
 #include "generation/SeededRandom.h"
 
-namespace vellmark::gen::noise {
+namespace vm::gen::noise {
 
 void ImplicitCombiner::AddSource(ModulePtr module) {
     if (std::find(_sources.begin(), _sources.end(), module) == _sources.end()) _sources.push_back(std::move(module));
@@ -112,4 +112,4 @@ double ImplicitVMark::Evaluate(const double* p, int n) {
     return a + c;
 }
 
-}  // namespace vellmark::gen::noise
+}  // namespace vm::gen::noise

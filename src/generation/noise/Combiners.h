@@ -4,7 +4,7 @@
 
 #include "generation/noise/Module.h"
 
-namespace vellmark::gen::noise {
+namespace vm::gen::noise {
 
 enum class CombinerType : int32_t { Add = 0, Multiply = 1, Max = 2, Min = 3, Average = 4 };
 
@@ -59,4 +59,4 @@ public:
     ModulePtr Source1, Source2, Heat, Moisture;
 };
 
-}  // namespace vellmark::gen::noise
+}  // namespace vm::gen::noise

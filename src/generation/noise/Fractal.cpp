@@ -6,7 +6,7 @@
 
 #include "generation/SeededRandom.h"
 
-namespace vellmark::gen::noise {
+namespace vm::gen::noise {
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -247,4 +247,4 @@ double ImplicitFractal::Evaluate(const double* p, int n) {
     return Clamp(v, -1.0, 1.0);
 }
 
-}  // namespace vellmark::gen::noise
+}  // namespace vm::gen::noise

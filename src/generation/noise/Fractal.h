@@ -5,7 +5,7 @@
 #include "generation/noise/Module.h"
 #include "generation/noise/Noise.h"
 
-namespace vellmark::gen::noise {
+namespace vm::gen::noise {
 
 enum class FractalType : int32_t { FractionalBrownianMotion = 0, RidgedMulti = 1, Billow = 2, Multi = 3, HybridMulti = 4 };
 enum class BasisType : int32_t { Value = 0, Gradient = 1, GradientValue = 2, Simplex = 3, White = 4 };
@@ -82,4 +82,4 @@ private:
     int32_t _octaves = 8;
 };
 
-}  // namespace vellmark::gen::noise
+}  // namespace vm::gen::noise

@@ -4,7 +4,7 @@
 
 #include "generation/noise/SimpleModules.h"
 
-namespace vellmark::gen::noise {
+namespace vm::gen::noise {
 
 double ImplicitModuleBase::Get(double x, double y) {
     const double p[2] = {x, y};
@@ -31,4 +31,4 @@ double EvaluateInput(const ModulePtr& module, const double* p, int n) {
     return module->Evaluate(p, n);
 }
 
-}  // namespace vellmark::gen::noise
+}  // namespace vm::gen::noise

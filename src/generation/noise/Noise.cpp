@@ -7,7 +7,7 @@
 
 #include "generation/noise/NoiseTables.h"
 
-namespace vellmark::gen::noise {
+namespace vm::gen::noise {
 
 namespace {
 
@@ -399,4 +399,4 @@ double Gain(double g, double t) {
 }
 double QuinticBlend(double t) { return t * t * t * ((6 * t - 15) * t + 10); }
 
-}  // namespace vellmark::gen::noise
+}  // namespace vm::gen::noise

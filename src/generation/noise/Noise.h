@@ -4,7 +4,7 @@
 /// Stateless noise primitives: lattice hashes, value, gradient and white noise, simplex noise and the
 /// interpolation curves, in 2, 3, 4 and 6 dimensions over doubles. Pure functions over read-only tables;
 /// any thread may call them. The exact hashes decide which terrain a seed yields, so they never change.
-namespace vellmark::gen::noise {
+namespace vm::gen::noise {
 
 using Interpolation = double (*)(double t);
 using Noise2D = double (*)(double x, double y, int32_t seed, Interpolation interp);
@@ -74,4 +74,4 @@ double Bias(double bias, double target);
 double Gain(double g, double t);
 double QuinticBlend(double t);
 
-}  // namespace vellmark::gen::noise
+}  // namespace vm::gen::noise

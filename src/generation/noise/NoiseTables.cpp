@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace vellmark::gen::noise {
+namespace vm::gen::noise {
 
 const std::array<uint8_t, 256> kReferencePermutation = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,
@@ -91,4 +91,4 @@ const NoiseTables& NoiseTables::Get() {
     return tables;
 }
 
-}  // namespace vellmark::gen::noise
+}  // namespace vm::gen::noise

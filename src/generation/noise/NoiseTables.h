@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-namespace vellmark::gen::noise {
+namespace vm::gen::noise {
 
 /// Fixed lookup tables of the lattice noises, indexed by a hashed byte. Built once on first use,
 /// read-only afterwards, safe to read from any thread.
@@ -19,4 +19,4 @@ struct NoiseTables {
 /// The reference permutation of improved lattice noise (0 to 255, each once).
 extern const std::array<uint8_t, 256> kReferencePermutation;
 
-}  // namespace vellmark::gen::noise
+}  // namespace vm::gen::noise

@@ -2,7 +2,7 @@
 
 #include "generation/noise/Noise.h"
 
-namespace vellmark::gen::noise {
+namespace vm::gen::noise {
 
 double ImplicitBias::Evaluate(const double* p, int n) {
     const double b = EvaluateInput(BiasInput, p, n);
@@ -132,4 +132,4 @@ double ImplicitCache::Evaluate(const double* p, int n) {
     return e.value;
 }
 
-}  // namespace vellmark::gen::noise
+}  // namespace vm::gen::noise

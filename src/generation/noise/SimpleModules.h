@@ -6,7 +6,7 @@
 
 /// Modules whose value is a short formula of their inputs. Inputs are public module handles, so any
 /// parameter can later be replaced by a varying module; a change takes effect at the next evaluation.
-namespace vellmark::gen::noise {
+namespace vm::gen::noise {
 
 class ImplicitConstant : public ImplicitModuleBase {
 public:
@@ -178,4 +178,4 @@ private:
     std::array<Entry, 4> _entries{};
 };
 
-}  // namespace vellmark::gen::noise
+}  // namespace vm::gen::noise

@@ -8,7 +8,7 @@
 #include "generation/noise/SimpleModules.h"
 #include "generation/worldmap/VillagePatterns.h"
 
-namespace vellmark::gen {
+namespace vm::gen {
 
 using namespace noise;
 
@@ -580,4 +580,4 @@ void SphericalGenerator::BuildVillage(int32_t id) {
         }
 }
 
-}  // namespace vellmark::gen
+}  // namespace vm::gen

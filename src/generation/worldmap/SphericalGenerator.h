@@ -10,7 +10,7 @@
 #include "generation/worldmap/TerrainImage.h"
 #include "generation/worldmap/Tile.h"
 
-namespace vellmark::gen {
+namespace vm::gen {
 
 /// Switches for developer tools; the game leaves every one off.
 struct MapDebugInfo {
@@ -88,4 +88,4 @@ private:
     size_t _landGroups = 0, _waterGroups = 0;
 };
 
-}  // namespace vellmark::gen
+}  // namespace vm::gen

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace vellmark::gen {
+namespace vm::gen {
 
 namespace {
 
@@ -190,4 +190,4 @@ RgbImage PaintTerrainImage(const std::string& name) {
     return image;
 }
 
-}  // namespace vellmark::gen
+}  // namespace vm::gen

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace vellmark::gen {
+namespace vm::gen {
 
 enum class TerrainType : int32_t {
     None = 0,
@@ -39,4 +39,4 @@ RgbImage PaintTerrainImage(const std::string& name);
 /// The names of the nine terrain pictures, in a fixed order.
 const std::vector<std::string>& TerrainImageNames();
 
-}  // namespace vellmark::gen
+}  // namespace vm::gen

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vellmark::gen {
+namespace vm::gen {
 
 bool Tile::HasRiver(const River* river) const {
     return std::find(rivers.begin(), rivers.end(), river) != rivers.end();
@@ -75,4 +75,4 @@ SDirection TileGrid::LowestNeighbor(const Tile& t) {
     return SDirection::Bottom;
 }
 
-}  // namespace vellmark::gen
+}  // namespace vm::gen

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vellmark::gen {
+namespace vm::gen {
 
 /// Height class of a world map tile; 0 is a tile nothing has classified yet.
 enum class HeightType : int32_t {
@@ -110,4 +110,4 @@ private:
     std::vector<Tile> _tiles;
 };
 
-}  // namespace vellmark::gen
+}  // namespace vm::gen

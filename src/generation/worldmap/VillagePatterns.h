@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-namespace vellmark::gen {
+namespace vm::gen {
 
 /// The built-in village layouts by size in chunks (x along East, z along North); one cell is a chunk.
 struct VillageLayoutSize {
@@ -21,4 +21,4 @@ inline VillagePatternChoice ChooseVillagePattern(int maxX, int maxZ) {
     return {kVillageLayoutSizes[0].x, 0, kVillageLayoutSizes[0].z};
 }
 
-}  // namespace vellmark::gen
+}  // namespace vm::gen
