@@ -1,0 +1,99 @@
+#include "core/io/FileWrite.h"
+
+#include <fmt/core.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace vm {
+namespace {
+
+std::string Describe(const std::filesystem::path& path, std::string_view step, int error) {
+    return fmt::format("cannot write {} ({}: {})", path.string(), step, std::strerror(error));
+}
+
+// Distinct temporary names, so two threads writing different targets in one folder never meet.
+std::filesystem::path TemporaryBeside(const std::filesystem::path& path) {
+    static std::atomic<std::uint64_t> counter{0};
+    auto name = fmt::format(".{}.{}.{}.tmp", path.filename().string(), ::getpid(), counter.fetch_add(1));
+    return path.parent_path() / name;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);  // Makes the rename itself durable; a failure here leaves a valid file either way.
+    ::close(fd);
+}
+
+}  // namespace
+
+FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    std::error_code ec;
+    const auto folder = path.parent_path();
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec) return {fmt::format("cannot write {} (create folder: {})", path.string(), ec.message())};
+    }
+    const auto temporary = TemporaryBeside(path);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return {Describe(path, "create", errno)};
+    if (!WriteAll(fd, bytes.data(), bytes.size())) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return {Describe(path, "write", error)};
+    }
+    if (::fsync(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return {Describe(path, "flush", error)};
+    }
+    if (::close(fd) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        return {Describe(path, "close", error)};
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        return {Describe(path, "rename", error)};
+    }
+    SyncFolder(folder);
+    return {};
+}
+
+FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
+    return WriteFileAtomically(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+FileWriteResult AppendToLogFile(const std::filesystem::path& path, std::string_view text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return {Describe(path, "open", errno)};
+    bool ok = WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    int error = errno;
+    ::close(fd);
+    if (!ok) return {Describe(path, "append", error)};
+    return {};
+}
+
+}  // namespace vm

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vm {
+
+/// The outcome of a file write: empty error text means the new content is in place.
+struct FileWriteResult {
+    std::string error;
+    explicit operator bool() const { return error.empty(); }
+};
+
+/// The one way the game writes a file. The bytes go to a temporary file beside the target, are
+/// flushed to the disk, and replace the target by rename, so a reader sees the old content or the
+/// new one, never a part. On failure the old file stays untouched, the temporary file is removed
+/// and the error names the path and the cause. Missing parent folders are created. Any thread;
+/// two writers of one path must be serialised by their owner.
+[[nodiscard]] FileWriteResult WriteFileAtomically(const std::filesystem::path& path,
+                                                  std::span<const std::uint8_t> bytes);
+[[nodiscard]] FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+/// Appends text to a log file, creating it when missing. Only for append-only diagnostic logs,
+/// where a torn last line after a crash is harmless; everything else uses WriteFileAtomically.
+[[nodiscard]] FileWriteResult AppendToLogFile(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace vm
