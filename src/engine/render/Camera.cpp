@@ -6,8 +6,12 @@
 
 namespace engine {
 
-Camera::Camera(RenderScene& scene) : _scene(&scene) { _scene->Add(this); }
-Camera::~Camera() { _scene->Remove(this); }
+Camera::Camera(RenderScene& scene) : _scene(&scene) {
+    _scene->Add(this);
+}
+Camera::~Camera() {
+    _scene->Remove(this);
+}
 
 void Camera::SetPose(glm::vec3 position, glm::quat rotation) {
     _position = position;

@@ -22,7 +22,9 @@ enum class ClearMode {
 
 /// Bit `layer` set for each layer a camera draws; layers are 0..31.
 using LayerMask = std::uint32_t;
-constexpr LayerMask LayerBit(int layer) { return LayerMask(1) << layer; }
+constexpr LayerMask LayerBit(int layer) {
+    return LayerMask(1) << layer;
+}
 constexpr LayerMask kAllLayers = ~LayerMask(0);
 
 /// A view of the scene: where it stands, how it projects (vertical field of view or orthographic half
@@ -30,7 +32,7 @@ constexpr LayerMask kAllLayers = ~LayerMask(0);
 /// draw in order of `Depth`, lowest first. Registered with its scene while it lives; the scene does not
 /// own it. Main thread only.
 class Camera {
-public:
+  public:
     explicit Camera(RenderScene& scene);
     ~Camera();
     Camera(const Camera&) = delete;
@@ -89,7 +91,7 @@ public:
     /// x, y in pixels from the bottom left, z the distance along the view; z < 0 lies behind the camera.
     glm::vec3 WorldToScreenPoint(glm::vec3 world, glm::vec2 size) const;
 
-private:
+  private:
     RenderScene* _scene;
     bool _enabled = true;
     bool _once = false;

@@ -19,7 +19,9 @@ struct Color32 {
 /// Linear colour, channels 0..1 (a material tint may go outside that range).
 using Color = glm::vec4;
 
-inline Color ToColor(Color32 c) { return Color(c.r, c.g, c.b, c.a) / 255.0f; }
+inline Color ToColor(Color32 c) {
+    return Color(c.r, c.g, c.b, c.a) / 255.0f;
+}
 inline Color32 ToColor32(Color c) {
     auto channel = [](float v) {
         v = v < 0 ? 0 : (v > 1 ? 1 : v);

@@ -11,7 +11,7 @@ namespace engine {
 /// The six planes of a camera's view volume, taken from its view-projection matrix (depth -1..1).
 /// A plane keeps what lies on its positive side.
 class Frustum {
-public:
+  public:
     explicit Frustum(const glm::mat4& viewProjection) {
         glm::mat4 m = glm::transpose(viewProjection);
         _planes = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
@@ -31,7 +31,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::array<glm::vec4, 6> _planes;
 };
 

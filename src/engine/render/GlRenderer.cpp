@@ -134,12 +134,23 @@ GLuint CompileStage(GLenum stage, const std::string& source, const std::string& 
 
 void SetUniformValue(const Uniform& u, const glm::vec4& v) {
     switch (u.type) {
-        case GL_FLOAT: glUniform1f(u.location, v.x); break;
-        case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
-        case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
-        case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
-        case GL_INT: glUniform1i(u.location, int(v.x)); break;
-        default: break;
+        case GL_FLOAT:
+            glUniform1f(u.location, v.x);
+            break;
+        case GL_FLOAT_VEC2:
+            glUniform2f(u.location, v.x, v.y);
+            break;
+        case GL_FLOAT_VEC3:
+            glUniform3f(u.location, v.x, v.y, v.z);
+            break;
+        case GL_FLOAT_VEC4:
+            glUniform4f(u.location, v.x, v.y, v.z, v.w);
+            break;
+        case GL_INT:
+            glUniform1i(u.location, int(v.x));
+            break;
+        default:
+            break;
     }
 }
 
@@ -152,7 +163,7 @@ struct DrawItem {
 };
 
 class GlRenderer final : public Renderer {
-public:
+  public:
     GlRenderer() {
         _context = ++g_nextContext;
         g_liveContext = _context;
@@ -163,11 +174,13 @@ public:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _overlayBuffers[1]);
         auto stride = GLsizei(sizeof(DrawList2D::Vertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(DrawList2D::Vertex, position));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              (void*)offsetof(DrawList2D::Vertex, position));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(DrawList2D::Vertex, uv));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)offsetof(DrawList2D::Vertex, color));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              (void*)offsetof(DrawList2D::Vertex, color));
         glBindVertexArray(0);
         _white = Texture::Create("white", Image(1, 1, {255, 255, 255, 255}));
     }
@@ -215,7 +228,7 @@ public:
         return image;
     }
 
-private:
+  private:
     static std::optional<Image> ReadBound(int width, int height) {
         Image image(width, height);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -327,7 +340,8 @@ private:
         auto* gl = dynamic_cast<GlTexture*>(texture.Gpu().resource.get());
         GpuSlot& slot = texture.Gpu();
         bool fresh = !gl || gl->context != _context;
-        if (!fresh && slot.uploadedVersion == texture.Version() && texture.DirtyRowBegin() == texture.DirtyRowEnd())
+        if (!fresh && slot.uploadedVersion == texture.Version() &&
+            texture.DirtyRowBegin() == texture.DirtyRowEnd())
             return gl;
         if (fresh) {
             auto made = std::make_unique<GlTexture>();
@@ -349,7 +363,8 @@ private:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
             gl->width = texture.Width();
             gl->height = texture.Height();
-            bool hasPixels = !texture.IsRenderTarget() && pixels.pixels.size() == std::size_t(gl->width) * gl->height;
+            bool hasPixels =
+                !texture.IsRenderTarget() && pixels.pixels.size() == std::size_t(gl->width) * gl->height;
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, gl->width, gl->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          hasPixels ? pixels.pixels.data() : nullptr);
             if (texture.IsRenderTarget()) MakeFramebuffer(*gl);
@@ -427,8 +442,8 @@ private:
 
     // A list whose length does not match the positions is left out, and the shader sees its default.
     template <class T>
-    static bool BindOptional(GLuint attribute, GLuint buffer, const std::vector<T>& data, GLint size, GLenum type,
-                             GLboolean normalised, std::size_t vertexCount) {
+    static bool BindOptional(GLuint attribute, GLuint buffer, const std::vector<T>& data, GLint size,
+                             GLenum type, GLboolean normalised, std::size_t vertexCount) {
         if (data.size() != vertexCount || data.empty()) {
             glDisableVertexAttribArray(attribute);
             return false;
@@ -444,9 +459,11 @@ private:
         for (int s = 0; s < Mesh::kMaxSubMeshes; ++s) gl.subMeshes[s] = {};
         for (int s = 0; s < mesh.SubMeshCount(); ++s) {
             const auto& list = mesh.Indices(s);
-            bool inRange = std::all_of(list.begin(), list.end(), [&](std::uint32_t i) { return i < gl.vertexCount; });
+            bool inRange =
+                std::all_of(list.begin(), list.end(), [&](std::uint32_t i) { return i < gl.vertexCount; });
             if (!inRange) {
-                LogWarning("Mesh {} sub-mesh {} points past its {} vertices; not drawn", mesh.Name(), s, gl.vertexCount);
+                LogWarning("Mesh {} sub-mesh {} points past its {} vertices; not drawn", mesh.Name(), s,
+                           gl.vertexCount);
                 continue;
             }
             gl.subMeshes[s] = {std::uint32_t(all.size()), std::uint32_t(list.size() / 3 * 3)};
@@ -470,7 +487,8 @@ private:
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
         glm::vec4 rect = camera.ViewportRect();
-        glm::ivec4 viewport(int(rect.x * size.x), int(rect.y * size.y), int(rect.z * size.x), int(rect.w * size.y));
+        glm::ivec4 viewport(int(rect.x * size.x), int(rect.y * size.y), int(rect.z * size.x),
+                            int(rect.w * size.y));
         if (viewport.z <= 0 || viewport.w <= 0) return;
         glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
         glEnable(GL_SCISSOR_TEST);
@@ -576,17 +594,28 @@ private:
                 case Builtin::ViewProjection:
                     glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(_viewProjection));
                     break;
-                case Builtin::CameraPosition: SetUniformValue(u, glm::vec4(_camera->Position(), 0)); break;
+                case Builtin::CameraPosition:
+                    SetUniformValue(u, glm::vec4(_camera->Position(), 0));
+                    break;
                 case Builtin::MainTextureSt:
                     SetUniformValue(u, glm::vec4(material.TextureScale(), material.TextureOffset()));
                     break;
                 case Builtin::Cutoff:
-                    SetUniformValue(u, glm::vec4(material.Blend() == BlendMode::Cutout ? material.Cutoff() : -1.0f));
+                    SetUniformValue(
+                        u, glm::vec4(material.Blend() == BlendMode::Cutout ? material.Cutoff() : -1.0f));
                     break;
-                case Builtin::Time: SetUniformValue(u, glm::vec4(globals.time)); break;
-                case Builtin::FogColor: SetUniformValue(u, globals.fogColor); break;
-                case Builtin::FogStart: SetUniformValue(u, glm::vec4(fog ? globals.fogStart : 1e30f)); break;
-                case Builtin::FogEnd: SetUniformValue(u, glm::vec4(fog ? globals.fogEnd : 2e30f)); break;
+                case Builtin::Time:
+                    SetUniformValue(u, glm::vec4(globals.time));
+                    break;
+                case Builtin::FogColor:
+                    SetUniformValue(u, globals.fogColor);
+                    break;
+                case Builtin::FogStart:
+                    SetUniformValue(u, glm::vec4(fog ? globals.fogStart : 1e30f));
+                    break;
+                case Builtin::FogEnd:
+                    SetUniformValue(u, glm::vec4(fog ? globals.fogEnd : 2e30f));
+                    break;
                 case Builtin::Other:
                     if (const glm::vec4* v = material.FindValue(u.name)) {
                         SetUniformValue(u, *v);
@@ -596,7 +625,8 @@ private:
                         SetUniformValue(u, glm::vec4(u.name == "_GlobalSkyLight" ? 1.0f : 0.0f));
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     }
@@ -616,7 +646,8 @@ private:
         glm::mat4 projection = glm::orthoLH_NO(0.0f, float(_screen.x), 0.0f, float(_screen.y), -1.0f, 1.0f);
         glUniformMatrix4fv(program->mvp, 1, GL_FALSE, glm::value_ptr(projection));
         glm::mat4 identity(1);
-        if (program->objectToWorld >= 0) glUniformMatrix4fv(program->objectToWorld, 1, GL_FALSE, glm::value_ptr(identity));
+        if (program->objectToWorld >= 0)
+            glUniformMatrix4fv(program->objectToWorld, 1, GL_FALSE, glm::value_ptr(identity));
         if (program->color >= 0) glUniform4f(program->color, 1, 1, 1, 1);
         for (const Uniform& u : program->uniforms) {
             if (u.kind == Builtin::MainTextureSt) SetUniformValue(u, glm::vec4(1, 1, 0, 0));
@@ -627,7 +658,8 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, _overlayBuffers[0]);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(DrawList2D::Vertex)),
                      list.vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * 4), list.indices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * 4), list.indices.data(),
+                     GL_STREAM_DRAW);
         bool clipping = false;
         for (const auto& command : list.commands) {
             if (command.indexCount == 0) continue;
@@ -636,7 +668,9 @@ private:
                 clip ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
                 clipping = clip;
             }
-            if (clip) glScissor(command.clip.x, command.clip.y, std::max(0, command.clip.z), std::max(0, command.clip.w));
+            if (clip)
+                glScissor(command.clip.x, command.clip.y, std::max(0, command.clip.z),
+                          std::max(0, command.clip.w));
             BindTexture(command.texture);
             glDrawElements(GL_TRIANGLES, GLsizei(command.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(std::uintptr_t(command.firstIndex) * 4));

@@ -9,7 +9,7 @@ namespace engine {
 /// it and frees it with itself; the back end creates it on first use and re-creates it when the object
 /// changes or the graphics context has been replaced. Main thread only.
 class GpuResource {
-public:
+  public:
     virtual ~GpuResource() = default;
 };
 

@@ -88,7 +88,8 @@ std::vector<std::uint8_t> EncodePng(const Image& image) {
     std::vector<std::uint8_t> out;
     if (image.Empty()) return out;
     stbi_flip_vertically_on_write(1);
-    stbi_write_png_to_func(AppendBytes, &out, image.width, image.height, 4, image.pixels.data(), image.width * 4);
+    stbi_write_png_to_func(AppendBytes, &out, image.width, image.height, 4, image.pixels.data(),
+                           image.width * 4);
     return out;
 }
 
@@ -100,7 +101,9 @@ std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality) {
     return out;
 }
 
-bool SavePng(const std::string& path, const Image& image) { return WriteWhole(path, EncodePng(image)); }
+bool SavePng(const std::string& path, const Image& image) {
+    return WriteWhole(path, EncodePng(image));
+}
 bool SaveJpeg(const std::string& path, const Image& image, int quality) {
     return WriteWhole(path, EncodeJpeg(image, quality));
 }

@@ -18,7 +18,8 @@ struct Image {
     std::vector<Color32> pixels;  // width * height, rows bottom to top
 
     Image() = default;
-    Image(int w, int h, Color32 fill = {0, 0, 0, 0}) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
+    Image(int w, int h, Color32 fill = {0, 0, 0, 0})
+        : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
 
     bool Empty() const { return width <= 0 || height <= 0; }
     Color32& At(int x, int y) { return pixels[std::size_t(y) * width + x]; }

@@ -33,9 +33,10 @@ constexpr int kQueueOverlay = 4000;
 /// by the renderers that use it (a chunk's nine materials are shared by all its chunklets); copy one to
 /// give a renderer its own tint. Main thread only.
 class Material {
-public:
+  public:
     explicit Material(const Shader* shader, std::shared_ptr<Texture> texture = nullptr);
-    static std::shared_ptr<Material> Create(const Shader* shader, std::shared_ptr<Texture> texture = nullptr) {
+    static std::shared_ptr<Material> Create(const Shader* shader,
+                                            std::shared_ptr<Texture> texture = nullptr) {
         return std::make_shared<Material>(shader, std::move(texture));
     }
     std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
@@ -75,7 +76,7 @@ public:
     const glm::vec4* FindValue(const std::string& name) const;
     const std::unordered_map<std::string, glm::vec4>& Values() const { return _values; }
 
-private:
+  private:
     const Shader* _shader;
     std::shared_ptr<Texture> _texture;
     Color _color{1, 1, 1, 1};

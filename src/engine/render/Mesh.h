@@ -18,7 +18,7 @@ namespace engine {
 /// that relighting re-uploads only them. Front faces wind clockwise. The CPU copy stays, so a headless
 /// run keeps meshes too. Main thread only; usually shared between its renderers.
 class Mesh {
-public:
+  public:
     static constexpr int kMaxSubMeshes = 9;
 
     explicit Mesh(std::string name = {}) : _name(std::move(name)) {}
@@ -59,7 +59,7 @@ public:
     std::uint64_t ColorVersion() const { return _colorVersion; }
     GpuSlot& Gpu() const { return _gpu; }
 
-private:
+  private:
     std::string _name;
     std::vector<glm::vec3> _positions;
     std::vector<glm::vec2> _uvs;

@@ -16,7 +16,7 @@ class ImmediateDraws;
 
 /// Values every shader can read by name: `_GlobalSkyLight` (0..1), running time, fog. Main thread only.
 class GlobalShaderValues {
-public:
+  public:
     void SetFloat(const std::string& name, float value) { _values[name] = glm::vec4(value, 0, 0, 0); }
     void SetVector(const std::string& name, glm::vec4 value) { _values[name] = value; }
     const glm::vec4* Find(const std::string& name) const {
@@ -36,7 +36,7 @@ public:
     /// Seconds since start; the frame loop advances it.
     float time = 0;
 
-private:
+  private:
     std::unordered_map<std::string, glm::vec4> _values;
 };
 
@@ -44,7 +44,7 @@ private:
 /// and renderables register themselves while they live. One per application, beside the renderer; main
 /// thread only.
 class RenderScene {
-public:
+  public:
     RenderScene() = default;
     RenderScene(const RenderScene&) = delete;
     RenderScene& operator=(const RenderScene&) = delete;
@@ -59,7 +59,7 @@ public:
     void Add(Renderable* renderable) { _renderables.push_back(renderable); }
     void Remove(Renderable* renderable) { Erase(_renderables, renderable); }
 
-private:
+  private:
     template <class T>
     static void Erase(std::vector<T*>& list, T* item) {
         for (std::size_t i = 0; i < list.size(); ++i) {

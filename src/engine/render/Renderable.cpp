@@ -5,8 +5,12 @@
 
 namespace engine {
 
-Renderable::Renderable(RenderScene& scene) : _scene(&scene) { _scene->Add(this); }
-Renderable::~Renderable() { _scene->Remove(this); }
+Renderable::Renderable(RenderScene& scene) : _scene(&scene) {
+    _scene->Add(this);
+}
+Renderable::~Renderable() {
+    _scene->Remove(this);
+}
 
 void Renderable::SetMaterial(int subMesh, std::shared_ptr<Material> material) {
     if (subMesh < 0 || subMesh >= kMaxMaterials) return;

@@ -19,7 +19,7 @@ class RenderScene;
 /// for as long as it lives (a scene component or a chunklet owns it); the scene does not own it.
 /// Sub-meshes without a material are not drawn. Main thread only.
 class Renderable {
-public:
+  public:
     static constexpr int kMaxMaterials = 9;
 
     explicit Renderable(RenderScene& scene);
@@ -34,7 +34,9 @@ public:
 
     const std::shared_ptr<Mesh>& GetMesh() const { return _mesh; }
     void SetMesh(std::shared_ptr<Mesh> mesh) { _mesh = std::move(mesh); }
-    const std::shared_ptr<Material>& GetMaterial(int subMesh) const { return _materials[std::size_t(subMesh)]; }
+    const std::shared_ptr<Material>& GetMaterial(int subMesh) const {
+        return _materials[std::size_t(subMesh)];
+    }
     void SetMaterial(int subMesh, std::shared_ptr<Material> material);
     /// The same material for every sub-mesh.
     void SetMaterials(const std::shared_ptr<Material>& material);
@@ -50,7 +52,7 @@ public:
     /// The mesh's box moved into the world; empty without a mesh.
     Bounds WorldBounds() const;
 
-private:
+  private:
     RenderScene* _scene;
     bool _enabled = true;
     int _layer = 0;

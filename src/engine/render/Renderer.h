@@ -29,7 +29,7 @@ struct RenderStats {
 /// and servers, which draws nothing and reads back nothing. Needs the window's graphics context
 /// current; main thread only. The window owner presents the frame.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     virtual bool IsNull() const = 0;
@@ -44,14 +44,14 @@ public:
 
 /// Headless: frames cost nothing, assets stay on the CPU.
 class NullRenderer final : public Renderer {
-public:
+  public:
     bool IsNull() const override { return true; }
     void RenderFrame(const RenderScene&, glm::ivec2, const DrawList2D*) override {}
     std::optional<Image> ReadScreen() override { return std::nullopt; }
     std::optional<Image> ReadTarget(const Texture&) override { return std::nullopt; }
     const RenderStats& Stats() const override { return _stats; }
 
-private:
+  private:
     RenderStats _stats;
 };
 

@@ -15,7 +15,7 @@ namespace engine {
 /// `_MatrixMVP`, `_WorldSpaceCameraPos`, `_MainTex`, `_MainTex_ST`, `_Color`, `_Cutoff`, `_Time`
 /// (seconds), `_FogColor`, `_FogStart`, `_FogEnd`, and any material or global value of the same name.
 class Shader {
-public:
+  public:
     Shader(std::string name, std::string vertexSource, std::string fragmentSource)
         : _name(std::move(name)), _vertex(std::move(vertexSource)), _fragment(std::move(fragmentSource)) {}
     Shader(const Shader&) = delete;
@@ -32,7 +32,7 @@ public:
     const std::string& FragmentSource() const { return _fragment; }
     GpuSlot& Gpu() const { return _gpu; }
 
-private:
+  private:
     std::string _name;
     std::string _vertex;
     std::string _fragment;

@@ -16,7 +16,7 @@ enum class WrapMode { Repeat, Clamp };
 /// target instead has only a size: a camera draws into it (with a 24-bit depth buffer) and the
 /// interface can show it. Shared by the materials and widgets that show it; main thread only.
 class Texture {
-public:
+  public:
     Texture(std::string name, Image pixels);
     static std::shared_ptr<Texture> Create(std::string name, Image pixels) {
         return std::make_shared<Texture>(std::move(name), std::move(pixels));
@@ -50,7 +50,7 @@ public:
     void ClearDirtyRows() { _dirtyBegin = _dirtyEnd = 0; }
     GpuSlot& Gpu() const { return _gpu; }
 
-private:
+  private:
     std::string _name;
     Image _pixels;
     int _width = 0;

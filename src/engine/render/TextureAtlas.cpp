@@ -25,7 +25,8 @@ void TextureAtlas::Freeze() {
 
 void TextureAtlas::Reset() {
     Image& pixels = _texture->EditPixels();
-    std::fill(pixels.pixels.begin() + std::ptrdiff_t(_frozenY) * pixels.width, pixels.pixels.end(), Color32{0, 0, 0, 0});
+    std::fill(pixels.pixels.begin() + std::ptrdiff_t(_frozenY) * pixels.width, pixels.pixels.end(),
+              Color32{0, 0, 0, 0});
     _texture->MarkRowsChanged(_frozenY, pixels.height);
     _shelfX = _shelfHeight = 0;
     _shelfY = _frozenY;
@@ -59,7 +60,9 @@ std::optional<TextureAtlas::Region> TextureAtlas::Add(const Image& image, int pa
     _shelfX += w;
     _shelfHeight = std::max(_shelfHeight, h);
     glm::vec2 size(pixels.width, pixels.height);
-    return Region{origin, {image.width, image.height}, glm::vec2(origin) / size,
+    return Region{origin,
+                  {image.width, image.height},
+                  glm::vec2(origin) / size,
                   glm::vec2(origin + glm::ivec2(image.width, image.height)) / size};
 }
 

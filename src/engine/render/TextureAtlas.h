@@ -13,7 +13,7 @@ namespace engine {
 /// from a single texture. Only the changed rows are uploaded again. Owned by whoever draws from it
 /// (the interface); main thread only.
 class TextureAtlas {
-public:
+  public:
     struct Region {
         glm::ivec2 position;  // bottom-left pixel
         glm::ivec2 size;
@@ -37,7 +37,7 @@ public:
     /// A region of one opaque white pixel, for untextured quads drawn in the same batch.
     const Region& White() const { return _white; }
 
-private:
+  private:
     std::shared_ptr<Texture> _texture;
     int _shelfX = 0;
     int _shelfY = 0;

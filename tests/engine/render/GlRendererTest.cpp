@@ -1,11 +1,11 @@
 #include "engine/render/Camera.h"
+#include "engine/render/GlTestContext.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
-#include "engine/render/GlTestContext.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -31,7 +31,8 @@ std::shared_ptr<Mesh> Wall(float depth, Color32 color, bool flipped = false) {
 }
 
 std::shared_ptr<Material> Plain(const char* shader = "Unlit") {
-    return Material::Create(Shader::Find(shader), Texture::Create("white", Image(1, 1, {255, 255, 255, 255})));
+    return Material::Create(Shader::Find(shader),
+                            Texture::Create("white", Image(1, 1, {255, 255, 255, 255})));
 }
 
 struct Scene {
@@ -65,8 +66,8 @@ TEST(GlRenderer, BlockShaderLightsTexelsByTheBrighterOfBlockAndScaledSkyLight) {
         std::uint8_t expected;
     };
     const Case cases[] = {
-        {64, 255, 0.5f, 128},  // sky wins: 255 x 0.5
-        {200, 255, 0.5f, 200}, // a torch beats the night sky
+        {64, 255, 0.5f, 128},   // sky wins: 255 x 0.5
+        {200, 255, 0.5f, 200},  // a torch beats the night sky
         {0, 255, 1.0f, 255},
         {0, 255, 0.0f, 0},
     };

@@ -13,7 +13,7 @@ namespace engine::testing {
 /// A hidden window with a GL ES 3.0 context for tests that draw; SDL's offscreen driver needs no
 /// display. Skips the test when no context can be made.
 class GlTestContext {
-public:
+  public:
     explicit GlTestContext(int width = 64, int height = 64) : _width(width), _height(height) {
         if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
@@ -38,7 +38,7 @@ public:
     Renderer* Get() const { return _renderer.get(); }
     glm::ivec2 Size() const { return {_width, _height}; }
 
-private:
+  private:
     int _width;
     int _height;
     SDL_Window* _window = nullptr;

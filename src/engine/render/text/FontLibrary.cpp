@@ -20,14 +20,17 @@ struct FontLibrary::Face {
 
 namespace {
 
-std::uint64_t Key(char32_t codePoint, int pixelSize) { return (std::uint64_t(pixelSize) << 32) | codePoint; }
+std::uint64_t Key(char32_t codePoint, int pixelSize) {
+    return (std::uint64_t(pixelSize) << 32) | codePoint;
+}
 
 constexpr int kMaxPixelSize = 512;
 
 }  // namespace
 
 std::vector<std::string> FontLibrary::DefaultFacePaths() {
-    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
+    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+            "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
 }
 
 FontLibrary::FontLibrary(TextureAtlas& atlas, const std::vector<std::string>& facePaths) : _atlas(atlas) {
@@ -120,11 +123,17 @@ FontLibrary::Glyph FontLibrary::GetGlyph(char32_t codePoint, int pixelSize) {
         region = _atlas.Add(image, 1, false);
         if (!region) return fresh;
         fresh = {{float(f->face->glyph->bitmap_left), float(f->face->glyph->bitmap_top) - image.height},
-                 {float(image.width), float(image.height)}, region->uvMin, region->uvMax, true};
+                 {float(image.width), float(image.height)},
+                 region->uvMin,
+                 region->uvMax,
+                 true};
         return fresh;
     }
     glyph = {{float(f->face->glyph->bitmap_left), float(f->face->glyph->bitmap_top) - image.height},
-             {float(image.width), float(image.height)}, region->uvMin, region->uvMax, true};
+             {float(image.width), float(image.height)},
+             region->uvMin,
+             region->uvMax,
+             true};
     return glyph;
 }
 

@@ -14,7 +14,7 @@ namespace engine {
 /// first, Chinese from a later one), with their glyphs rasterised on demand into an atlas it shares
 /// with the interface. Measuring needs no rasterising. Owned by the interface; main thread only.
 class FontLibrary {
-public:
+  public:
     struct Metrics {
         float advance = 0;  // pixels
         int face = -1;      // -1: no face has it
@@ -49,7 +49,7 @@ public:
     LineMetrics Line(int pixelSize);
     TextureAtlas& Atlas() { return _atlas; }
 
-private:
+  private:
     struct Face;
     Face* Select(int face, int pixelSize);
 

@@ -22,8 +22,8 @@ struct NamedColor {
     Color32 color;
 };
 constexpr NamedColor kNamedColors[] = {
-    {"white", {255, 255, 255, 255}}, {"black", {0, 0, 0, 255}},     {"red", {255, 80, 70, 255}},
-    {"green", {110, 210, 90, 255}},  {"blue", {90, 150, 255, 255}},  {"yellow", {255, 220, 80, 255}},
+    {"white", {255, 255, 255, 255}}, {"black", {0, 0, 0, 255}},        {"red", {255, 80, 70, 255}},
+    {"green", {110, 210, 90, 255}},  {"blue", {90, 150, 255, 255}},    {"yellow", {255, 220, 80, 255}},
     {"orange", {255, 160, 60, 255}}, {"purple", {190, 120, 240, 255}}, {"grey", {160, 160, 160, 255}},
     {"gray", {160, 160, 160, 255}},  {"cyan", {90, 220, 230, 255}},
 };
@@ -77,7 +77,9 @@ bool IsCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
            (c >= 0x3000 && c <= 0x303F) || (c >= 0xAC00 && c <= 0xD7AF);
 }
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 struct Line {
     std::size_t begin;
@@ -85,8 +87,8 @@ struct Line {
     float width;
 };
 
-std::vector<Line> BreakLines(FontLibrary& fonts, const std::vector<Char>& chars, int size, float maxWidth, bool wrap,
-                             std::vector<float>& advances) {
+std::vector<Line> BreakLines(FontLibrary& fonts, const std::vector<Char>& chars, int size, float maxWidth,
+                             bool wrap, std::vector<float>& advances) {
     advances.resize(chars.size());
     for (std::size_t i = 0; i < chars.size(); ++i) {
         advances[i] = chars[i].cp == U'\n' ? 0 : fonts.Measure(chars[i].cp, size).advance;
@@ -133,7 +135,8 @@ std::vector<Line> BreakLines(FontLibrary& fonts, const std::vector<Char>& chars,
         }
         // The last line: its width leaves out trailing spaces.
         float trimmed = width;
-        for (std::size_t j = chars.size(); j > begin && IsSpace(chars[j - 1].cp); --j) trimmed -= advances[j - 1];
+        for (std::size_t j = chars.size(); j > begin && IsSpace(chars[j - 1].cp); --j)
+            trimmed -= advances[j - 1];
         lines.push_back({begin, chars.size(), trimmed});
         break;
     }
@@ -143,7 +146,8 @@ std::vector<Line> BreakLines(FontLibrary& fonts, const std::vector<Char>& chars,
 
 // A little more than the face asks, so that a descender never touches the accent on the line below.
 float LineHeight(const FontLibrary::LineMetrics& metrics, const TextStyle& style) {
-    return std::ceil(std::max(metrics.height, metrics.ascender - metrics.descender) * 1.08f * style.lineSpacing);
+    return std::ceil(std::max(metrics.height, metrics.ascender - metrics.descender) * 1.08f *
+                     style.lineSpacing);
 }
 
 struct Fit {
@@ -154,7 +158,8 @@ struct Fit {
     bool fits = false;
 };
 
-Fit TryFit(FontLibrary& fonts, const std::vector<Char>& chars, int size, glm::vec2 box, const TextStyle& style) {
+Fit TryFit(FontLibrary& fonts, const std::vector<Char>& chars, int size, glm::vec2 box,
+           const TextStyle& style) {
     Fit fit;
     fit.lines = BreakLines(fonts, chars, size, box.x, style.wrap, fit.advances);
     auto metrics = fonts.Line(size);
@@ -242,12 +247,14 @@ TextLayout LayOutOnce(FontLibrary& fonts, std::string_view text, glm::vec2 box, 
                 auto glyph = fonts.GetGlyph(c.cp, size);
                 if (glyph.visible) {
                     glm::vec2 min(x + glyph.offset.x, baseline + glyph.offset.y);
-                    layout.glyphs.push_back({min, min + glyph.size, glyph.uvMin, glyph.uvMax, c.color, int(l)});
+                    layout.glyphs.push_back(
+                        {min, min + glyph.size, glyph.uvMin, glyph.uvMax, c.color, int(l)});
                 }
             }
             x += fit.advances[i];
         }
-        if (l + 1 == fit.lines.size()) layout.carets.push_back({text.size(), {x, baseline}, int(l)});
+        if (l + 1 == fit.lines.size())
+            layout.carets.push_back({text.size(), {x, baseline}, int(l)});
         else if (line.end < chars.size() && chars[line.end].cp == U'\n')
             layout.carets.push_back({chars[line.end].byte, {x, baseline}, int(l)});
     }

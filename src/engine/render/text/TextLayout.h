@@ -11,7 +11,17 @@ namespace engine {
 
 class FontLibrary;
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 /// How a piece of text is set in its box. Sizes are pixels.
 struct TextStyle {
@@ -41,7 +51,7 @@ struct TextLayout {
         int line;
     };
     struct Caret {
-        std::size_t byte;  // offset in the source text
+        std::size_t byte;    // offset in the source text
         glm::vec2 position;  // on the baseline
         int line;
     };
