@@ -1,0 +1,69 @@
+#include "engine/Engine.h"
+
+#include "engine/input/Input.h"
+#include "engine/platform/QuitSignals.h"
+#include "engine/platform/Window.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Backends::Backends() = default;
+Backends::Backends(Backends&&) noexcept = default;
+Backends& Backends::operator=(Backends&&) noexcept = default;
+Backends::~Backends() = default;
+
+Backends Backends::Null() {
+    Backends b;
+    b.clock = std::make_unique<ManualClock>();
+    b.window = std::make_unique<NullWindow>();
+    return b;
+}
+
+Engine::Engine(Backends backends) : _backends(std::move(backends)), _input(std::make_unique<Input>()) {
+    if (!_backends.clock) _backends.clock = std::make_unique<RealClock>();
+    if (!_backends.window) _backends.window = std::make_unique<NullWindow>();
+}
+
+Engine::~Engine() {
+    if (!_shutDown) _stage.Shutdown();
+}
+
+bool Engine::RunFrame() {
+    if (_shutDown) return false;
+    const double now = _backends.clock->Now();
+    const double delta = _lastFrameStart < 0 ? 0.0 : std::min(now - _lastFrameStart, kMaxFrameDelta);
+    _lastFrameStart = now;
+    ++_time.frame;
+    _time.delta = static_cast<float>(delta);
+    _time.time += delta;
+
+    _backends.window->PumpEvents(*_input);
+    if (_backends.window->TakeCloseRequest() || TakeQuitSignal()) _stage.RequestQuit();
+    _input->BeginFrame();
+    _stage.RunFrame(_time);
+    if (!_stage.IsQuitting()) {
+        _backends.window->Present();
+        return true;
+    }
+    _stage.Shutdown();
+    _shutDown = true;
+    return false;
+}
+
+void Engine::Pace() {
+    if (_targetFrameRate <= 0) return;
+    const double period = 1.0 / _targetFrameRate;
+    const double now = _backends.clock->Now();
+    _nextFrameDue += period;
+    // Far behind (a stall, a debugger): start counting again from now rather than rushing frames.
+    if (_nextFrameDue < now - period) _nextFrameDue = now;
+    _backends.clock->WaitUntil(_nextFrameDue);
+}
+
+void Engine::Run() {
+    _nextFrameDue = _backends.clock->Now();
+    while (RunFrame()) Pace();
+}
+
+}  // namespace engine

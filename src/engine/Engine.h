@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/base/Clock.h"
+#include "engine/scene/Stage.h"
+
+#include <memory>
+
+namespace engine {
+
+class Window;
+class Input;
+
+/// The back ends, chosen at run time. Null ones run the whole game with no display, sound or input.
+struct Backends {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Window> window;
+
+    Backends();
+    Backends(Backends&&) noexcept;
+    Backends& operator=(Backends&&) noexcept;
+    ~Backends();
+
+    /// Manual clock and null window: for servers and tests.
+    static Backends Null();
+};
+
+/// Owns the stage and the back ends and runs the frame loop: events, input, the stage's frame,
+/// presenting, then waiting for the next frame's turn. Main thread only.
+class Engine {
+  public:
+    explicit Engine(Backends backends);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    Stage& GetStage() { return _stage; }
+    Clock& GetClock() { return *_backends.clock; }
+    Window& GetWindow() { return *_backends.window; }
+    Input& GetInput() { return *_input; }
+
+    /// Frames a second that the loop keeps to; 0 runs as fast as it can.
+    void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond; }
+    int TargetFrameRate() const { return _targetFrameRate; }
+
+    /// Runs one frame; false once the stage has quit and been shut down.
+    bool RunFrame();
+    /// Waits for the next frame's turn by the target frame rate.
+    void Pace();
+    /// Frames until quit.
+    void Run();
+
+    /// The longest frame time handed on, so that a stall does not hurl everything forward.
+    static constexpr double kMaxFrameDelta = 1.0 / 3.0;
+
+  private:
+    Backends _backends;
+    std::unique_ptr<Input> _input;
+    Stage _stage;
+    int _targetFrameRate = 0;
+    double _lastFrameStart = -1;
+    double _nextFrameDue = 0;
+    FrameTime _time;
+    bool _shutDown = false;
+};
+
+}  // namespace engine
