@@ -22,7 +22,9 @@ std::uint32_t ClockSeed() {
 
 RandomManager::RandomManager(std::uint32_t salt) : _rnd(ClockSeed() + salt) {}
 
-RandomManager RandomManager::WithSeed(std::uint32_t seed) { return RandomManager(Seeded{}, seed); }
+RandomManager RandomManager::WithSeed(std::uint32_t seed) {
+    return RandomManager(Seeded{}, seed);
+}
 
 double RandomManager::NextDouble() {
     std::lock_guard lock(_mutex);
@@ -46,9 +48,13 @@ std::int32_t RandomManager::Next(std::int32_t min, std::int32_t max) {
     return static_cast<std::int32_t>(min + std::uniform_int_distribution<std::int64_t>(0, span - 1)(_rnd));
 }
 
-std::int32_t RandomManager::NextInt() { return Next(2147483647); }
+std::int32_t RandomManager::NextInt() {
+    return Next(2147483647);
+}
 
-float RandomManager::NextFloat() { return static_cast<float>(NextDouble()); }
+float RandomManager::NextFloat() {
+    return static_cast<float>(NextDouble());
+}
 
 glm::vec3 RandomManager::NextVector3(bool noY) {
     std::lock_guard lock(_mutex);

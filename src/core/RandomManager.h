@@ -14,7 +14,7 @@ namespace vm {
 /// them. World generation never uses it: a seed gives a world through its own generator. Every
 /// draw is whole under one re-entrant lock, so any thread may draw.
 class RandomManager {
-public:
+  public:
     /// Seeds from the low 32 bits of the UTC time in 100 ns units plus `salt`.
     explicit RandomManager(std::uint32_t salt = 0);
     /// A fixed seed, for tests.
@@ -32,7 +32,7 @@ public:
     glm::vec3 NextVector3(bool noY);
     glm::vec2 NextVector2();
 
-private:
+  private:
     struct Seeded {};
     RandomManager(Seeded, std::uint32_t seed) : _rnd(seed) {}
     double NextDouble();

@@ -23,14 +23,14 @@ struct BlockData;
 /// held weakly; one that is gone is skipped. Handlers run under the registration lock, which is
 /// re-entrant, so a handler may subscribe, unsubscribe or register another player. Any thread.
 class PlayerRegisteredEvent {
-public:
+  public:
     using Handler = std::function<void(const std::shared_ptr<IPlayer>&)>;
 
     PlayerRegisteredEvent() : _state(std::make_shared<State>()) {}
     [[nodiscard]] engine::Connection Subscribe(Handler handler);
     void Raise(const std::shared_ptr<IPlayer>& player);
 
-private:
+  private:
     struct Slot {
         std::uint64_t id;
         Handler handler;
@@ -38,7 +38,8 @@ private:
     };
     struct State final : engine::detail::EventSlots {
         std::recursive_mutex mutex;
-        std::deque<std::weak_ptr<IPlayer>> playersToSend;  // registered, not yet delivered to served subscribers
+        std::deque<std::weak_ptr<IPlayer>>
+            playersToSend;  // registered, not yet delivered to served subscribers
         std::vector<std::weak_ptr<IPlayer>> playersSent;
         std::vector<std::shared_ptr<Slot>> playerRegistered;     // new subscribers
         std::vector<std::shared_ptr<Slot>> oldPlayerRegistered;  // served subscribers
@@ -56,7 +57,7 @@ private:
 /// and raising are safe from any thread; handlers run on the raising thread (chunk events often
 /// come from workers).
 class EventManager {
-public:
+  public:
     /// A player's rounded position entered another cell (raised on the tick).
     engine::Event<PlayerBase&, Vector3i> PlayerMoved;
     /// The eighth chunklet render of a chunk completed.
@@ -79,7 +80,9 @@ public:
     void RaiseNonSolidBlockDestroyedByWater(Vector3i worldPos, const BlockData& oldBlock, bool drop) {
         NonSolidBlockDestroyedByWater.Raise(worldPos, oldBlock, drop);
     }
-    void RaiseWorldTypeChanged(IPlayer& player, DimensionType dimType) { WorldTypeChanged.Raise(player, dimType); }
+    void RaiseWorldTypeChanged(IPlayer& player, DimensionType dimType) {
+        WorldTypeChanged.Raise(player, dimType);
+    }
     void RaiseWorldPreGenerationFinished() { WorldPreGenerationFinished.Raise(); }
     void RaisePlayerRegistered(const std::shared_ptr<IPlayer>& player) { PlayerRegistered.Raise(player); }
 };

@@ -19,7 +19,7 @@ namespace vm {
 /// raising or subscribing thread, outside any lock; any thread may subscribe or raise.
 template <class... Args>
 class OneShotEvent {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     OneShotEvent() : _state(std::make_shared<State>()) {}
@@ -59,7 +59,7 @@ public:
         return _state->waiting.size();
     }
 
-private:
+  private:
     struct Waiting {
         std::uint64_t id;
         Handler handler;

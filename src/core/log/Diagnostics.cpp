@@ -12,7 +12,8 @@ namespace {
 
 std::string Demangle(const char* mangled) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
     std::string full = status == 0 && name ? name.get() : mangled;
     auto template_start = full.find('<');
     auto scope = full.rfind("::", template_start);
@@ -21,7 +22,9 @@ std::string Demangle(const char* mangled) {
 
 }  // namespace
 
-std::string ShortTypeName(const std::exception& error) { return Demangle(typeid(error).name()); }
+std::string ShortTypeName(const std::exception& error) {
+    return Demangle(typeid(error).name());
+}
 
 std::string ShortTypeName(const std::exception_ptr& error) {
     try {

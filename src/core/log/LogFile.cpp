@@ -24,7 +24,8 @@ struct FileCloser {
 std::string UtcTime() {
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm utc{};
     ::gmtime_r(&seconds, &utc);
     char text[32];
@@ -53,6 +54,8 @@ std::string StartLogFile(const std::filesystem::path& path) {
     return problem;
 }
 
-void StopLogFile() { engine::SetLogSink({}); }
+void StopLogFile() {
+    engine::SetLogSink({});
+}
 
 }  // namespace vm

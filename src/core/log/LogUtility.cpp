@@ -3,8 +3,8 @@
 #include "core/io/FileWrite.h"
 #include "core/log/Diagnostics.h"
 
-#include "engine/base/Log.h"
 #include <fmt/core.h>
+#include "engine/base/Log.h"
 
 #include <chrono>
 #include <ctime>
@@ -33,7 +33,8 @@ LogUtility& LogUtility::Instance() {
     return instance;
 }
 
-std::string LogUtility::FormatLine(std::string_view name, std::string_view description, std::string_view stack) {
+std::string LogUtility::FormatLine(std::string_view name, std::string_view description,
+                                   std::string_view stack) {
     return fmt::format("{};{};{};{};\n", UtcStamp(), name, description, FirstLine(stack));
 }
 

@@ -13,7 +13,7 @@ namespace vm {
 /// stay buffered and are never an error for the caller. One instance per process; every operation
 /// is serialised by one lock, so any thread may log.
 class LogUtility {
-public:
+  public:
     static constexpr int STRINGS_TO_WRITE = 100;
 
     static LogUtility& Instance();
@@ -35,9 +35,10 @@ public:
     int CountedLines() const;
 
     /// One line: "yyyyMMddHHmmss;name;description;first stack line;" and a line end.
-    static std::string FormatLine(std::string_view name, std::string_view description, std::string_view stack);
+    static std::string FormatLine(std::string_view name, std::string_view description,
+                                  std::string_view stack);
 
-private:
+  private:
     void WriteLocked(bool forced);
 
     mutable std::mutex _mutex;

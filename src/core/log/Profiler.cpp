@@ -1,7 +1,7 @@
 #include "core/log/Profiler.h"
 
-#include "engine/base/Log.h"
 #include <fmt/core.h>
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +10,8 @@ namespace vm {
 namespace {
 
 std::int64_t NowNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -64,8 +65,8 @@ std::string CustomProfiler::PrintSample(std::string_view name) const {
 
 std::string CustomProfiler::GetSampleString(const Sample& sample) {
     double average = sample.Count < 1 ? 0.0 : sample.Time / sample.Count;
-    return fmt::format("({}) = [time={}ms, count={}, avg={}ms, max={}ms", sample.Name, sample.Time, sample.Count,
-                       average, sample.Max);
+    return fmt::format("({}) = [time={}ms, count={}, avg={}ms, max={}ms", sample.Name, sample.Time,
+                       sample.Count, average, sample.Max);
 }
 
 void CustomProfiler::ResetSample(std::string_view name) {
@@ -83,12 +84,16 @@ std::vector<Sample> CustomProfiler::SortedSamples(SampleOrder order) const {
     for (const auto& name : _insertionOrder) sorted.push_back(_samples.at(name));
     auto key = [order](const Sample& s) {
         switch (order) {
-            case SampleOrder::AvgTime: return s.Count < 1 ? 0.0 : s.Time / s.Count;
-            case SampleOrder::MaxTime: return s.Max;
-            default: return s.Time;
+            case SampleOrder::AvgTime:
+                return s.Count < 1 ? 0.0 : s.Time / s.Count;
+            case SampleOrder::MaxTime:
+                return s.Max;
+            default:
+                return s.Time;
         }
     };
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const Sample& a, const Sample& b) { return key(a) > key(b); });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const Sample& a, const Sample& b) { return key(a) > key(b); });
     return sorted;
 }
 

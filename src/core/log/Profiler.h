@@ -23,7 +23,7 @@ enum class SampleOrder { Time = 0, AvgTime = 1, MaxTime = 2 };
 /// Measures named, nested code sections. One shared instance; callers on several threads must
 /// serialise their samples themselves (chunk population does so under its own lock).
 class CustomProfiler {
-public:
+  public:
     static CustomProfiler& I();
 
     void BeginSample(std::string_view name);
@@ -43,7 +43,7 @@ public:
     std::vector<Sample> SortedSamples(SampleOrder order) const;
     const Sample* Find(std::string_view name) const;
 
-private:
+  private:
     void End(Sample& sample);
 
     std::unordered_map<std::string, Sample> _samples;

@@ -13,7 +13,7 @@ namespace vm {
 /// What every pooled object is told. The pool owns a free object; whoever gets one owns it until it
 /// is put back, so nobody can hold an object that lies in a pool.
 class IPoolable {
-public:
+  public:
     virtual ~IPoolable() = default;
     /// Each time the object is handed out.
     virtual void OnGetFromPool() {}
@@ -27,7 +27,7 @@ public:
 
 /// The kind-independent face of a pool, for the manager's bookkeeping and developer views.
 class PoolBase {
-public:
+  public:
     virtual ~PoolBase() = default;
     /// Free objects held.
     virtual std::size_t Count() const = 0;
@@ -37,7 +37,7 @@ public:
     void ResizePoolByFactor(int factor);
     int Factor() const;
 
-protected:
+  protected:
     mutable std::mutex _mutex;
     int _factor = 1;
 };
@@ -49,19 +49,21 @@ protected:
 /// scene objects must be got and put on the main thread (the manager routes their puts there).
 template <class T>
 class ObjectPool final : public PoolBase {
-public:
+  public:
     using Creator = std::function<std::unique_ptr<T>()>;
     /// Disposes of an object the pool drops on overflow; by default it is simply deleted.
     using Destroyer = std::function<void(std::unique_ptr<T>)>;
 
     /// Throws std::invalid_argument "Start capacity larger than maximum capacity".
-    ObjectPool(int startCapacity, int maxCapacity, Creator creator, bool overflowEnabled, Destroyer destroyer = {})
+    ObjectPool(int startCapacity, int maxCapacity, Creator creator, bool overflowEnabled,
+               Destroyer destroyer = {})
         : _startCapacity(startCapacity),
           _maxCapacity(maxCapacity),
           _overflowEnabled(overflowEnabled),
           _creator(std::move(creator)),
           _destroyer(std::move(destroyer)) {
-        if (maxCapacity < startCapacity) throw std::invalid_argument("Start capacity larger than maximum capacity");
+        if (maxCapacity < startCapacity)
+            throw std::invalid_argument("Start capacity larger than maximum capacity");
         _cache.reserve(static_cast<std::size_t>(startCapacity));
         for (int i = 0; i < startCapacity; ++i) {
             auto object = _creator();
@@ -119,7 +121,7 @@ public:
     int MaxCapacity() const { return _maxCapacity; }
     bool OverflowEnabled() const { return _overflowEnabled; }
 
-private:
+  private:
     const int _startCapacity;
     const int _maxCapacity;
     const bool _overflowEnabled;

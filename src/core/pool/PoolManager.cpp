@@ -12,7 +12,8 @@ int PoolBase::Factor() const {
     return _factor;
 }
 
-RenderCapacities ComputeRenderCapacities(int renderDistance, bool isHost, bool isRenderOff, int maxWorldSize) {
+RenderCapacities ComputeRenderCapacities(int renderDistance, bool isHost, bool isRenderOff,
+                                         int maxWorldSize) {
     if (isHost) {
         if (isRenderOff) return {0, 0};
         return {maxWorldSize * maxWorldSize * 8, maxWorldSize * (maxWorldSize + 2)};
@@ -57,7 +58,8 @@ std::optional<PoolManager::Entry> PoolManager::FindEntry(std::type_index type) c
     return std::nullopt;
 }
 
-void PoolManager::Store(std::type_index type, std::string name, std::shared_ptr<PoolBase> pool, PoolReturn route) {
+void PoolManager::Store(std::type_index type, std::string name, std::shared_ptr<PoolBase> pool,
+                        PoolReturn route) {
     std::unique_lock lock(_poolsMutex);
     for (auto& entry : _pools) {
         if (entry.type == type) {

@@ -6,8 +6,8 @@
 #include "engine/base/Log.h"
 
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <typeindex>
@@ -35,7 +35,7 @@ enum class PoolReturn { Worker, MainThread };
 /// Gets may come from any thread for plain kinds; a put never touches the cache at once, so it
 /// never blocks its caller. Each kind is one Build line in InitializeMenu or InitializeGame.
 class PoolManager {
-public:
+  public:
     explicit PoolManager(ThreadProcessor& threads = ThreadProcessor::Instance()) : _threads(threads) {}
 
     void InitializeMenu();
@@ -87,7 +87,8 @@ public:
     void Build(std::string name, int start, int max, bool overflow, PoolReturn route,
                typename ObjectPool<T>::Creator creator = &MakePooled<T>,
                typename ObjectPool<T>::Destroyer destroyer = {}) {
-        auto pool = std::make_shared<ObjectPool<T>>(start, max, std::move(creator), overflow, std::move(destroyer));
+        auto pool =
+            std::make_shared<ObjectPool<T>>(start, max, std::move(creator), overflow, std::move(destroyer));
         Store(typeid(T), std::move(name), std::move(pool), route);
     }
 
@@ -105,7 +106,7 @@ public:
         return _pools.size();
     }
 
-private:
+  private:
     struct Entry {
         std::type_index type;
         std::string name;

@@ -15,7 +15,7 @@ namespace vm {
 /// with respect to the others. To walk it, use WithLock. Any thread.
 template <class Key, class Value, class Hash = std::hash<Key>>
 class ConcurrentDictionary {
-public:
+  public:
     /// Adds the pair when the key is absent (true). When present: with `updateIfExists` the value is
     /// replaced (true), else the stored value is kept (false). `resultingValue` gets what is stored.
     bool TryAdd(const Key& key, Value value, bool updateIfExists, Value& resultingValue) {
@@ -59,7 +59,7 @@ public:
         return std::forward<F>(f)(_dictionary);
     }
 
-private:
+  private:
     mutable std::mutex _mutex;
     std::unordered_map<Key, Value, Hash> _dictionary;
 };
@@ -67,7 +67,7 @@ private:
 /// A first-in first-out queue shared by several threads; every operation runs under one lock.
 template <class T>
 class ConcurrentQueue {
-public:
+  public:
     ConcurrentQueue() = default;
 
     void Enqueue(T item) {
@@ -98,7 +98,7 @@ public:
         return std::forward<F>(f)(_queue);
     }
 
-private:
+  private:
     mutable std::mutex _mutex;
     std::deque<T> _queue;
 };
@@ -107,7 +107,7 @@ private:
 /// is handed out whole. One thread.
 template <class T>
 class ResizableArray {
-public:
+  public:
     explicit ResizableArray(std::size_t capacity = 4) {
         if (capacity < 1) throw std::invalid_argument("ResizableArray needs a capacity of at least 1");
         _array.resize(capacity);
@@ -122,7 +122,7 @@ public:
     /// The backing store: its size is the capacity, not the count.
     const std::vector<T>& InternalArray() const { return _array; }
 
-private:
+  private:
     std::vector<T> _array;
     std::size_t _count = 0;
 };

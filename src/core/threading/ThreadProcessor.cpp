@@ -6,7 +6,9 @@ namespace vm {
 
 ThreadProcessor::ThreadProcessor() : _mainThread(std::this_thread::get_id()) {}
 
-ThreadProcessor::~ThreadProcessor() { AbortPool(); }
+ThreadProcessor::~ThreadProcessor() {
+    AbortPool();
+}
 
 ThreadProcessor& ThreadProcessor::Instance() {
     static ThreadProcessor instance;
@@ -34,11 +36,16 @@ WorkerQueue* ThreadProcessor::Worker(Priority priority) {
 
 const WorkerQueue* ThreadProcessor::Worker(Priority priority) const {
     switch (priority) {
-        case Priority::Low: return &_poolLow;
-        case Priority::Medium: return &_poolMedium;
-        case Priority::High: return &_poolHigh;
-        case Priority::Light: return &_poolLight;
-        default: return nullptr;
+        case Priority::Low:
+            return &_poolLow;
+        case Priority::Medium:
+            return &_poolMedium;
+        case Priority::High:
+            return &_poolHigh;
+        case Priority::Light:
+            return &_poolLight;
+        default:
+            return nullptr;
     }
 }
 

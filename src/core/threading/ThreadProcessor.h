@@ -18,7 +18,7 @@ namespace vm {
 /// StarPool and StopPool. Any thread may queue; StarPool, StopPool and RunMainThreadQueue belong to
 /// the main thread.
 class ThreadProcessor {
-public:
+  public:
     static constexpr int MainThreadTasksTimeout = 15;  // milliseconds of main-thread work per frame
 
     /// Records the calling thread as the main thread.
@@ -60,7 +60,7 @@ public:
     /// The engine's time at the start of the current frame, readable from workers.
     float CurrentTime() const { return _currentTime.load(); }
 
-private:
+  private:
     WorkerQueue* Worker(Priority priority);
     const WorkerQueue* Worker(Priority priority) const;
 

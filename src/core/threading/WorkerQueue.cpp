@@ -4,17 +4,19 @@
 #include "engine/base/Log.h"
 
 #include <pthread.h>
-#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <stdexcept>
 
 namespace vm {
 
 WorkerQueue::WorkerQueue(std::string name, int sleepMilliseconds)
     : _name(std::move(name)), _sleepMilliseconds(sleepMilliseconds) {}
 
-WorkerQueue::~WorkerQueue() { Abort(); }
+WorkerQueue::~WorkerQueue() {
+    Abort();
+}
 
 void WorkerQueue::AddAction(Task action, Task onComplete, Priority priority) {
     Add(std::move(action), std::move(onComplete), priority, false);
@@ -104,7 +106,8 @@ void WorkerQueue::Loop() {
             std::lock_guard lock(_mutex);
             _isBusy = !_tasks.empty();
         }
-        if (_sleepMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(_sleepMilliseconds));
+        if (_sleepMilliseconds > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(_sleepMilliseconds));
     }
 }
 

@@ -26,7 +26,7 @@ struct ActionItem {
 /// is logged and skipped, with its completion callback. Owned by ThreadProcessor; any thread may
 /// queue, only the owner starts and stops it. The queue's lock is held only to add or take items.
 class WorkerQueue {
-public:
+  public:
     /// `sleepMilliseconds` is a pause after every task, so a busy queue leaves the cores to others.
     WorkerQueue(std::string name, int sleepMilliseconds);
     ~WorkerQueue();
@@ -51,7 +51,7 @@ public:
     std::vector<ActionItem> Tasks() const;
     const std::string& Name() const { return _name; }
 
-private:
+  private:
     void Add(Task action, Task onComplete, Priority priority, bool front);
     void Loop();
     void Run(ActionItem& item);

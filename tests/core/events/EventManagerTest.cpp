@@ -10,7 +10,7 @@ namespace vm {
 
 // Players are only pointed to by the hub; a minimal stand-in type with the real name suffices here.
 class IPlayer {
-public:
+  public:
     explicit IPlayer(std::string name_) : name(std::move(name_)) {}
     std::string name;
 };
@@ -45,7 +45,7 @@ TEST(OneShotEvent, AHandlerMaySubscribeAnotherWhileBeingCalled) {
 }
 
 class PlayerRegistration : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<IPlayer> Player(const std::string& name) {
         players.push_back(std::make_shared<IPlayer>(name));
         return players.back();

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace vm {
 namespace {
@@ -41,7 +41,8 @@ TEST(EventLog, WritesInBatchesOfAHundredAndWhenForced) {
     EXPECT_EQ(log.CountedLines(), 0);
     auto text = Read(file);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 101);
-    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n\d{14};runtime_error;outside multiplayer: kept for the batch;;\n)")));
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex(R"(\n\d{14};runtime_error;outside multiplayer: kept for the batch;;\n)")));
     log.Log("Disconnected", "last");
     log.WriteToFile(true);
     text = Read(file);
@@ -61,7 +62,9 @@ TEST(LogFile, CopiesEngineLinesIntoTheFile) {
     EXPECT_EQ(StartLogFile(path), "");
     engine::LogWarning("chunk {} took {} ms", "[16,32]", 40);
     StopLogFile();
-    EXPECT_TRUE(std::regex_search(Read(path), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[warning\] chunk \[16,32\] took 40 ms\n)")));
+    EXPECT_TRUE(std::regex_search(
+        Read(path),
+        std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[warning\] chunk \[16,32\] took 40 ms\n)")));
 }
 
 TEST(Profiler, MeasuresNestedSamplesAndNamesMissingOnes) {

@@ -43,7 +43,8 @@ TEST(ObjectPool, PrefillsThenGrowsOnDemandAndReusesTheLastReturned) {
 
 TEST(ObjectPool, WithoutOverflowKeepsAtMostMaxTimesFactor) {
     int destroyed = 0;
-    ObjectPool<Counted> pool(0, 2, &MakePooled<Counted>, false, [&](std::unique_ptr<Counted>) { ++destroyed; });
+    ObjectPool<Counted> pool(0, 2, &MakePooled<Counted>, false,
+                             [&](std::unique_ptr<Counted>) { ++destroyed; });
     std::vector<std::unique_ptr<Counted>> out;
     for (int i = 0; i < 5; ++i) out.push_back(pool.Get());
     for (int i = 0; i < 3; ++i) pool.Put(std::move(out[i]));

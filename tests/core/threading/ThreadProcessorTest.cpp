@@ -47,8 +47,18 @@ TEST(ThreadProcessor, RunsEachQueueInOrderOnItsOwnThread) {
             },
             Priority::High);
     }
-    threads.AddTask([&] { std::lock_guard lock(mutex); order.push_back(100); }, Priority::Light);
-    threads.AddImportantLightTask([&] { std::lock_guard lock(mutex); order.push_back(99); }, {});
+    threads.AddTask(
+        [&] {
+            std::lock_guard lock(mutex);
+            order.push_back(100);
+        },
+        Priority::Light);
+    threads.AddImportantLightTask(
+        [&] {
+            std::lock_guard lock(mutex);
+            order.push_back(99);
+        },
+        {});
     release = true;
     ASSERT_TRUE(WaitFor([&] { return threads.AllThreadsIsClear(); }));
     std::lock_guard lock(mutex);
@@ -95,7 +105,12 @@ TEST(ThreadProcessor, MainThreadQueueKeepsToItsBudget) {
     ThreadProcessor slow;
     slow.StarPool();
     int slowRan = 0;
-    slow.AddTask([&] { ++slowRan; std::this_thread::sleep_for(std::chrono::milliseconds(40)); }, Priority::MainThread);
+    slow.AddTask(
+        [&] {
+            ++slowRan;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        },
+        Priority::MainThread);
     slow.AddTask([&] { ++slowRan; }, Priority::MainThread);
     slow.RunMainThreadQueue(0);
     EXPECT_EQ(slowRan, 1);
@@ -109,7 +124,8 @@ TEST(ThreadProcessor, AFailingMainThreadTaskReachesTheFrameAndTheRestRunNextFram
     threads.StarPool();
     bool callback = false;
     bool next = false;
-    threads.AddTask([] { throw std::runtime_error("bad mesh"); }, [&] { callback = true; }, Priority::MainThread);
+    threads.AddTask([] { throw std::runtime_error("bad mesh"); }, [&] { callback = true; },
+                    Priority::MainThread);
     threads.AddTask([&] { next = true; }, Priority::MainThread);
     EXPECT_THROW(threads.RunMainThreadQueue(0), std::runtime_error);
     EXPECT_FALSE(callback);
