@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "blocks/BlockTable.h"
 #include "world/Chunk.h"
-#include "world/light/BlockLightTable.h"
 
 namespace vm {
 
@@ -53,11 +53,13 @@ uint32_t ChunkletVisibility::ComputeMask(std::span<const uint8_t, 4096> opaque) 
 }
 
 uint32_t ChunkletVisibility::ComputeMask(const Chunk& chunk, int chunkletIndex) {
-    const BlockLightTable& table = BlockLightTable::Instance();
+    const BlockTable& table = BlockTable::Get();
     std::array<uint8_t, 4096> opaque{};
     const int base = chunkletIndex * 4096;
-    for (int i = 0; i < 4096; ++i)
-        opaque[i] = table[ChunkCell::KindId(chunk.GetCellWord(base + i))].opaqueCube;
+    for (int i = 0; i < 4096; ++i) {
+        const uint8_t id = ChunkCell::KindId(chunk.GetCellWord(base + i));
+        opaque[i] = table.IsCube(id) && !table.IsTransparent(id);
+    }
     return ComputeMask(std::span<const uint8_t, 4096>(opaque));
 }
 

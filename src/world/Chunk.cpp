@@ -1,7 +1,6 @@
 #include "world/Chunk.h"
 
-#include <cstdio>
-
+#include "engine/base/Log.h"
 #include "world/World.h"
 #include "world/light/BlockLightTable.h"
 
@@ -89,8 +88,8 @@ void Chunk::SetBlock(int x, int y, int z, const BlockData& cell, bool player, bo
                      bool justDirtyFlag) {
     _worldVersion.fetch_add(1, std::memory_order_relaxed);
     if (!IsInRange(x, y, z)) {
-        std::fprintf(stderr, "!!! [Chunk] - refused a write outside the column at (%d, %d, %d), index %d\n",
-                     x, y, z, Index(x, y, z));
+        engine::LogError("!!! [Chunk] - refused a write outside the column at ({}, {}, {}), index {}", x, y,
+                         z, Index(x, y, z));
         return;
     }
     const uint64_t word = cell.ToWord();
@@ -108,7 +107,7 @@ void Chunk::SetBlock(int x, int y, int z, const BlockData& cell, bool player, bo
 
 void Chunk::SetBlock(int index, const BlockData& cell, bool player) {
     if (index < 0 || index >= BLOCKS_COUNT) {
-        std::fprintf(stderr, "!!! [Chunk] - refused a write outside the column at index %d\n", index);
+        engine::LogError("!!! [Chunk] - refused a write outside the column at index {}", index);
         return;
     }
     SetBlock((index >> 4) & 15, index >> 8, index & 15, cell, player, false, false);
@@ -124,8 +123,8 @@ void Chunk::SetBlock(const std::vector<Vector3i>& positions, const std::vector<B
     for (size_t i = 0; i < count; ++i) {
         const Vector3i& p = positions[i];
         if (!IsInRange(p)) {
-            std::fprintf(stderr, "!!! [Chunk] - refused a batch write outside the column at (%d, %d, %d)\n",
-                         p.x, p.y, p.z);
+            engine::LogError("!!! [Chunk] - refused a batch write outside the column at ({}, {}, {})", p.x,
+                             p.y, p.z);
             continue;
         }
         const uint64_t word = cells[i].ToWord();

@@ -1,9 +1,9 @@
 #include "world/World.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "blocks/BlockDatas.h"
+#include "engine/base/Log.h"
 #include "world/Chunk.h"
 
 namespace vm {
@@ -53,7 +53,7 @@ bool World::Register(Chunk& chunk) {
     const Vector2i o = chunk.Origin();
     if (_chunks.Find(o.x, o.z) != nullptr) return false;
     if (!_chunks.Insert(chunk)) {
-        std::fprintf(stderr, "!!! [World] - no room in the chunk dictionary for %d, %d\n", o.x, o.z);
+        engine::LogError("!!! [World] - no room in the chunk dictionary for {}, {}", o.x, o.z);
         return false;
     }
     _live.push_back(&chunk);

@@ -1,7 +1,6 @@
 #include "world/light/BlockLightTable.h"
 
-#include "blocks/Block.h"
-#include "blocks/BlockData.h"
+#include "blocks/BlockTable.h"
 
 namespace vm {
 
@@ -11,15 +10,15 @@ const BlockLightTable& BlockLightTable::Instance() {
 }
 
 BlockLightTable::BlockLightTable() {
+    const BlockTable& blocks = BlockTable::Get();
     for (int id = 0; id < 256; ++id) {
-        const Block& block = BlockData(static_cast<ItemId>(id), 0).GetBlock();
+        const auto i = static_cast<uint8_t>(id);
         BlockLightProperties& row = _rows[id];
-        row.lightLevel = static_cast<uint8_t>(block.LightLevel() & 15);
-        row.skyReduction = block.SkyLightReduction();
-        row.blockReduction = block.BlockLightReduction();
-        row.transparentForLight = block.IsTransparentForLight();
-        row.collider = block.IsCollider();
-        row.opaqueCube = block.IsCube() && !block.IsTransparent();
+        row.lightLevel = static_cast<uint8_t>(blocks.LightLevel(i) & 15);
+        row.skyReduction = blocks.SkyLightReduction(i);
+        row.blockReduction = blocks.BlockLightReduction(i);
+        row.transparentForLight = blocks.IsTransparentForLight(i);
+        row.collider = blocks.IsCollider(i);
     }
 }
 

@@ -5,8 +5,8 @@
 
 namespace vm {
 
-/// What light and the chunklet visibility mask ask of a block kind, one flat row per block id so that the
-/// hot loops read one byte per question. Built once from the block registry on first use, then only read,
+/// What light asks of a block kind, one flat row per block id so that the
+/// hot loops read one byte per question. Built once from the block tables on first use, then only read,
 /// from any thread.
 struct BlockLightProperties {
     uint8_t lightLevel = 0;      // block light emitted, 0-15
@@ -14,7 +14,6 @@ struct BlockLightProperties {
     uint8_t blockReduction = 0;  // extra block light lost entering the block
     bool transparentForLight = false;
     bool collider = true;
-    bool opaqueCube = false;  // hides what lies behind it: closes the chunklet visibility flood fill
 
     /// Sky light enters it (straight down or by spreading).
     constexpr bool PassableForSky() const { return transparentForLight || skyReduction > 0; }

@@ -15,11 +15,6 @@ LightProcessor5::LightProcessor5(Chunk& chunk)
     ResetLight();
 }
 
-std::mutex& LightProcessor5::RunLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 void LightProcessor5::ResetLight() {
     for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) SetBoth(i, LightData::Fresh);
 }

@@ -33,8 +33,8 @@ struct RemovedLight {
 /// wins, queues them, runs them and publishes the result.
 ///
 /// Owned by its chunk and reused with it. Light bytes are atomics read by any thread. Requests come from any
-/// thread; runs are serialised process-wide (by the native lock on the native path, by `RunLock` on the
-/// managed one), on the "light" worker on a host and on the mesher's thread elsewhere (`DoLight`).
+/// thread; runs are serialised process-wide by the chunks' native lock, and happen on the "light" worker on
+/// a host and on the mesher's thread elsewhere (`DoLight`).
 class LightProcessor5 {
   public:
     explicit LightProcessor5(Chunk& chunk);
@@ -71,9 +71,6 @@ class LightProcessor5 {
 
     int32_t Increment() const { return _increment.load(std::memory_order_acquire); }
     bool HasQueuedRequests() const;
-
-    /// The lock that serialises managed runs.
-    static std::mutex& RunLock();
 
   private:
     friend class LightRecomputation;
