@@ -4,6 +4,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/render/Renderer.h"
 
 namespace app {
 
@@ -18,10 +19,16 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
     windowSettings.size = resolved.size;
     auto window = engine::SdlWindow::Open(windowSettings, error);
     if (!window) return nullptr;
+    auto renderer = engine::CreateGlRenderer();
+    if (!renderer) {
+        error = "the graphics driver has no OpenGL ES 3.0";
+        return nullptr;
+    }
 
     engine::Backends backends;
     backends.clock = std::make_unique<engine::RealClock>();
     backends.window = std::move(window);
+    backends.renderer = std::move(renderer);
     auto application = std::make_unique<Application>(resolved, std::move(backends));
     engine::InstallQuitSignals();
     return application;
