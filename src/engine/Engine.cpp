@@ -38,9 +38,10 @@ bool Engine::RunFrame() {
     _time.delta = static_cast<float>(delta);
     _time.time += delta;
 
+    _input->SetScreen(_backends.window->Size(), _backends.window->Dpi());
     _backends.window->PumpEvents(*_input);
     if (_backends.window->TakeCloseRequest() || TakeQuitSignal()) _stage.RequestQuit();
-    _input->BeginFrame();
+    _input->BeginFrame(_time.time);
     _stage.RunFrame(_time);
     if (!_stage.IsQuitting()) {
         _backends.window->Present();
