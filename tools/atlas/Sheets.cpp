@@ -67,6 +67,12 @@ void Scaled(Image& out, const Image& src, int ox, int oy, int scale) {
 
 }  // namespace
 
+void WriteEnlarged(const Image& image, int scale, const std::string& path) {
+    Image big(image.Width() * scale, image.Height() * scale, Rgba{46, 42, 54, 255});
+    Scaled(big, image, 0, 0, scale);
+    WritePng(big, path);
+}
+
 void WriteBlockSheets(const Image& atlas, const std::vector<Look>& looks, const std::string& folder) {
     std::filesystem::create_directories(folder);
     const int cellW = 170, cellH = 96, columns = 6, rows = 8;

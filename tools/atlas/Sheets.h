@@ -8,6 +8,9 @@
 
 namespace atlas {
 
+// An image enlarged by a whole factor on a dark ground, for looking at small textures.
+void WriteEnlarged(const paint::Image& image, int scale, const std::string& path);
+
 void WriteBlockSheets(const paint::Image& atlas, const std::vector<Look>& looks, const std::string& folder);
 
 }  // namespace atlas

@@ -24,10 +24,20 @@ int main(int argc, char** argv) {
         paint::Image blocks = atlas::BuildBlockAtlas(plan, art);
         paint::WritePng(blocks, (out / "textures" / "blocks.png").string());
         if (argc == 4) atlas::WriteBlockSheets(blocks, atlas::GameLooks(), argv[3]);
-        paint::WritePng(atlas::BuildPaintingAtlas(art), (out / "textures" / "paintings.png").string());
-        paint::WritePng(atlas::BuildWater(art), (out / "textures" / "water.png").string());
-        paint::WritePng(atlas::BuildLava(art), (out / "textures" / "lava.png").string());
-        paint::WritePng(atlas::BuildFire(art), (out / "textures" / "fire.png").string());
+        struct Texture {
+            const char* name;
+            paint::Image image;
+            int enlarge;
+        };
+        Texture textures[] = {{"paintings", atlas::BuildPaintingAtlas(art), 3},
+                              {"water", atlas::BuildWater(art), 8},
+                              {"lava", atlas::BuildLava(art), 8},
+                              {"fire", atlas::BuildFire(art), 6}};
+        for (const Texture& t : textures) {
+            paint::WritePng(t.image, (out / "textures" / (std::string(t.name) + ".png")).string());
+            if (argc == 4)
+                atlas::WriteEnlarged(t.image, t.enlarge, std::string(argv[3]) + "/" + t.name + ".png");
+        }
     } catch (const std::exception& e) {
         std::cerr << "vellmark-atlas: " << e.what() << "\n";
         return 1;
