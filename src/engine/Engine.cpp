@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
 
 #include <algorithm>
 
@@ -17,12 +18,14 @@ Backends Backends::Null() {
     Backends b;
     b.clock = std::make_unique<ManualClock>();
     b.window = std::make_unique<NullWindow>();
+    b.renderer = std::make_unique<NullRenderer>();
     return b;
 }
 
 Engine::Engine(Backends backends) : _backends(std::move(backends)), _input(std::make_unique<Input>()) {
     if (!_backends.clock) _backends.clock = std::make_unique<RealClock>();
     if (!_backends.window) _backends.window = std::make_unique<NullWindow>();
+    if (!_backends.renderer) _backends.renderer = std::make_unique<NullRenderer>();
 }
 
 Engine::~Engine() {
@@ -38,11 +41,15 @@ bool Engine::RunFrame() {
     _time.delta = static_cast<float>(delta);
     _time.time += delta;
 
+    _input->SetScreen(_backends.window->Size(), _backends.window->Dpi());
     _backends.window->PumpEvents(*_input);
     if (_backends.window->TakeCloseRequest() || TakeQuitSignal()) _stage.RequestQuit();
-    _input->BeginFrame();
+    _input->BeginFrame(_time.time);
     _stage.RunFrame(_time);
     if (!_stage.IsQuitting()) {
+        _renderScene.Globals().time = static_cast<float>(_time.time);
+        const DrawList2D* overlay = _overlay ? _overlay() : nullptr;
+        _backends.renderer->RenderFrame(_renderScene, _backends.window->Size(), overlay);
         _backends.window->Present();
         return true;
     }

@@ -1,31 +1,36 @@
 #pragma once
 
 #include "engine/base/Clock.h"
+#include "engine/render/RenderScene.h"
 #include "engine/scene/Stage.h"
 
+#include <functional>
 #include <memory>
 
 namespace engine {
 
 class Window;
 class Input;
+class Renderer;
+struct DrawList2D;
 
 /// The back ends, chosen at run time. Null ones run the whole game with no display, sound or input.
 struct Backends {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
 
     Backends();
     Backends(Backends&&) noexcept;
     Backends& operator=(Backends&&) noexcept;
     ~Backends();
 
-    /// Manual clock and null window: for servers and tests.
+    /// Manual clock, null window and null renderer: for servers and tests.
     static Backends Null();
 };
 
-/// Owns the stage and the back ends and runs the frame loop: events, input, the stage's frame,
-/// presenting, then waiting for the next frame's turn. Main thread only.
+/// Owns the stage, the render scene and the back ends and runs the frame loop: events, input, the
+/// stage's frame, drawing, presenting, then waiting for the next frame's turn. Main thread only.
 class Engine {
   public:
     explicit Engine(Backends backends);
@@ -37,6 +42,10 @@ class Engine {
     Clock& GetClock() { return *_backends.clock; }
     Window& GetWindow() { return *_backends.window; }
     Input& GetInput() { return *_input; }
+    Renderer& GetRenderer() { return *_backends.renderer; }
+    RenderScene& GetRenderScene() { return _renderScene; }
+    /// What the interface toolkit draws over the scene this frame; asked after the stage's frame.
+    void SetOverlaySource(std::function<const DrawList2D*()> source) { _overlay = std::move(source); }
 
     /// Frames a second that the loop keeps to; 0 runs as fast as it can.
     void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond; }
@@ -55,7 +64,9 @@ class Engine {
   private:
     Backends _backends;
     std::unique_ptr<Input> _input;
+    RenderScene _renderScene;  // before the stage: its objects unregister their drawables as they go
     Stage _stage;
+    std::function<const DrawList2D*()> _overlay;
     int _targetFrameRate = 0;
     double _lastFrameStart = -1;
     double _nextFrameDue = 0;

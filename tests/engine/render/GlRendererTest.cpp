@@ -6,6 +6,9 @@
 #include "engine/render/Renderable.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/WorldText.h"
+#include "engine/render/text/FontLibrary.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -231,6 +234,39 @@ TEST(GlRenderer, TintOverrideReplacesTheSharedMaterialColourForOneDraw) {
     Color32 c = Centre(*gl.Get(), s.scene, gl.Size());
     EXPECT_NEAR(c.r, 0.5 * 255 * 0.78, 30);  // tint alpha ignored, the item still shows
     EXPECT_EQ(material->GetColor().r, 1.0f);
+}
+
+TEST(GlRenderer, WorldTextAndBlobShadowBlendOverTheScene) {
+    GlTestContext gl(128, 64);
+    VELLMARK_REQUIRE_GL(gl);
+    Scene s;
+    TextureAtlas atlas("fonts", 512, 512);
+    FontLibrary fonts(atlas, FontLibrary::DefaultFacePaths());
+    WorldText sign(s.scene, fonts);
+    TextStyle style;
+    style.size = 40;
+    style.color = {255, 255, 0, 255};
+    sign.SetStyle(style);
+    sign.SetBoxSize({200, 100});
+    sign.SetText("МИР");
+    sign.SetMatrix(glm::translate(glm::mat4(1), {0, 0, 3}) * glm::scale(glm::mat4(1), glm::vec3(0.04f)));
+    sign.Refresh();
+    Renderable shadow(s.scene);
+    shadow.SetMesh(BlobShadowMesh());
+    shadow.SetMaterials(BlobShadowMaterial());
+    shadow.SetMatrix(glm::translate(glm::mat4(1), {0, -1, 3}) * glm::scale(glm::mat4(1), glm::vec3(2)));
+    s.camera.SetBackground({1, 1, 1, 1});
+    gl.Get()->RenderFrame(s.scene, gl.Size(), nullptr);
+    auto image = gl.Get()->ReadScreen();
+    ASSERT_TRUE(image.has_value());
+    int yellow = 0, dark = 0;
+    for (auto c : image->pixels) {
+        yellow += c.r > 200 && c.g > 200 && c.b < 60;
+        dark += c.r < 220 && c.g < 220 && c.b < 220;
+    }
+    EXPECT_GT(yellow, 100);
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(gl.Get()->Stats().drawCalls, 2);
 }
 
 }  // namespace
