@@ -29,6 +29,7 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
     backends.clock = std::make_unique<engine::RealClock>();
     backends.window = std::move(window);
     backends.renderer = std::move(renderer);
+    backends.openAudio = true;
     auto application = std::make_unique<Application>(resolved, std::move(backends));
     engine::InstallQuitSignals();
     return application;
