@@ -68,6 +68,7 @@ bool Engine::RunFrame() {
         return true;
     }
     _stage.Shutdown();
+    if (_settings) _settings->Flush();
     _shutDown = true;
     return false;
 }

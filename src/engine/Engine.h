@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/Resources.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/RenderScene.h"
 #include "engine/scene/Stage.h"
 
@@ -54,6 +55,9 @@ class Engine {
     RenderScene& GetRenderScene() { return _renderScene; }
     Audio& GetAudio() { return _audio; }
     const Resources& GetResources() const { return _resources; }
+    /// The player's stored settings, once the application has opened them; flushed as the game quits.
+    SettingsStore* GetSettings() { return _settings.get(); }
+    void SetSettings(std::unique_ptr<SettingsStore> settings) { _settings = std::move(settings); }
     /// What the interface toolkit draws over the scene this frame; asked after the stage's frame.
     void SetOverlaySource(std::function<const DrawList2D*()> source) { _overlay = std::move(source); }
 
@@ -76,6 +80,7 @@ class Engine {
     Audio _audio;
     Backends _backends;  // after the mixer: the sound card's thread reads it until the device closes
     std::unique_ptr<Input> _input;
+    std::unique_ptr<SettingsStore> _settings;
     RenderScene _renderScene;  // before the stage: its objects unregister their drawables as they go
     Stage _stage;
     std::function<const DrawList2D*()> _overlay;
