@@ -8,8 +8,8 @@
 
 namespace vm {
 
-DayNightTimeManager::DayNightTimeManager(EventManager& events, StageEvents& stage, engine::GlobalShaderValues* globals,
-                                         LowerWorldQuery inLowerWorld)
+DayNightTimeManager::DayNightTimeManager(EventManager& events, StageEvents& stage,
+                                         engine::GlobalShaderValues* globals, LowerWorldQuery inLowerWorld)
     : _stage(stage), _globals(globals), _inLowerWorld(std::move(inLowerWorld)), _events(events) {
     _playerRegistered = events.PlayerRegistered.Subscribe([this](const std::shared_ptr<IPlayer>&) {
         if (!_started) Start();

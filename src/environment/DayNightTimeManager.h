@@ -31,7 +31,7 @@ VM_ENUM(DayNightInterval, std::int32_t, VM_DAY_NIGHT_INTERVALS)
 /// disk: the day follows the world tick. One per game, made by game registration; it starts with the
 /// first registered player. Main thread; SkyLightLevel may be read from any thread.
 class DayNightTimeManager {
-public:
+  public:
     static constexpr std::int64_t DawnBegin = 23775, Dawn = 0, DawnEnd = 225, Sunrise = 225;
     static constexpr std::int64_t DuskBegin = 11775, Dusk = 12000, DuskEnd = 12225, Sunset = 12225;
     static constexpr std::int64_t DayLength = 24000;
@@ -78,7 +78,7 @@ public:
     /// The tick handler; public so that a test can drive the clock tick by tick.
     void OnTick(std::int64_t tick);
 
-private:
+  private:
     void Start();
     void SetSkyLightLevel(float value, bool lowerWorld);
 

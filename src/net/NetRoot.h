@@ -17,9 +17,9 @@ VM_ENUM(EncryptionMode, std::int32_t, VM_ENCRYPTION_MODES)
 /// The network settings of this process, fixed at start-up. The defaults describe a headless
 /// dedicated server; the player's game starts from PlayerGame().
 struct NetRootSettings {
-    bool IsServer = true;      // this process hosts the game
-    bool IsOrlo = true;        // control traffic goes through the backend bridge, not a local world service
-    bool IsRenderOff = true;   // nothing is drawn
+    bool IsServer = true;     // this process hosts the game
+    bool IsOrlo = true;       // control traffic goes through the backend bridge, not a local world service
+    bool IsRenderOff = true;  // nothing is drawn
     std::string Ip = "192.168.1.2";         // the local-network server address
     std::string OrloIp = "127.0.0.1:9200";  // the backend, host:port
     bool WebSocket = true;
@@ -38,7 +38,7 @@ struct NetRootSettings {
 /// The process's network root: its settings and its local-network user id. Owned by the network
 /// service locator for the life of the process; main thread.
 class NetRoot {
-public:
+  public:
     explicit NetRoot(NetRootSettings settings) : _settings(std::move(settings)) {}
 
     const NetRootSettings& Settings() const { return _settings; }
@@ -55,7 +55,7 @@ public:
     const std::string& UserId();
     void SetUserId(std::string id) { _userId = std::move(id); }
 
-private:
+  private:
     NetRootSettings _settings;
     std::string _userId;
     bool _isStarted = false;

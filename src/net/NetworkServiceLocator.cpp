@@ -18,7 +18,9 @@ NetworkServiceLocator& NetworkServiceLocator::I() {
     return *locator;
 }
 
-void NetworkServiceLocator::ResetForTest() { Current() = std::make_unique<NetworkServiceLocator>(); }
+void NetworkServiceLocator::ResetForTest() {
+    Current() = std::make_unique<NetworkServiceLocator>();
+}
 
 void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
     if (_netRoot) throw std::logic_error("Root is already set!");

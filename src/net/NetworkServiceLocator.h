@@ -15,7 +15,7 @@ class TickNetworkBehaviour;
 /// replicated tick. Single player is a client-mode process whose facade is not multiplayer.
 /// Main thread, except that workers may read the role flags.
 class NetworkServiceLocator {
-public:
+  public:
     static NetworkServiceLocator& I();
     /// A fresh locator in place of the current one; for tests, which play many processes in one.
     static void ResetForTest();
@@ -47,7 +47,7 @@ public:
     /// A multiplayer world scene has been entered and not yet left.
     bool GameInProgress = false;
 
-private:
+  private:
     std::unique_ptr<NetRoot> _netRoot;
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;

@@ -8,7 +8,7 @@ namespace vm {
 /// nothing, except that leaving runs its callback at once. One per game, made when a world is
 /// chosen and dropped when it is left; immutable; main thread.
 class NetworkTransport {
-public:
+  public:
     explicit NetworkTransport(bool isMultiplayer) : _isMultiplayer(isMultiplayer) {}
 
     /// The flag the whole game reads to know whether the game being played is multiplayer.
@@ -17,7 +17,7 @@ public:
     /// Leaves the host; `onComplete` runs once the connection is closed (at once when there is none).
     void SendPlayerDisconnected(const std::function<void()>& onComplete) const;
 
-private:
+  private:
     bool _isMultiplayer;
 };
 

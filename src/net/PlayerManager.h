@@ -28,7 +28,7 @@ struct NetPlayer {
 /// player, one record per connected player on a host, the own and every seen player on a client.
 /// Owned by the network service locator for the whole process. Changed on the main thread only.
 class PlayerManager {
-public:
+  public:
     engine::Event<const NetPlayer&> OnPlayerAdded;
     engine::Event<const NetPlayer&> OnPlayerRemoved;
 
@@ -53,7 +53,7 @@ public:
     /// and on the centre's 16-block grid.
     static bool IsInWindow(Vector2i center, int worldSize, Vector2i chunkPos);
 
-private:
+  private:
     std::vector<NetPlayer> _players;
 };
 

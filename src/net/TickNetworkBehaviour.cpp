@@ -17,7 +17,9 @@ std::int64_t TickNetworkBehaviour::UtcTicksNow() {
     return kEpochTicks + since1970 / 100;
 }
 
-std::int64_t TickNetworkBehaviour::Timestamp() const { return _isServer ? UtcTicksNow() : _timestamp.load(); }
+std::int64_t TickNetworkBehaviour::Timestamp() const {
+    return _isServer ? UtcTicksNow() : _timestamp.load();
+}
 
 void TickNetworkBehaviour::SetTimestamp(std::int64_t timestamp) {
     if (!_isServer) _timestamp = timestamp;

@@ -14,7 +14,7 @@ namespace vm {
 /// service locator while it lives. Tick and Timestamp are whole 64-bit atomics: written on the main
 /// thread (host) or the receive thread (client), read anywhere.
 class TickNetworkBehaviour final : public engine::Component {
-public:
+  public:
     /// `isServer`: this copy belongs to the host, whose clock is read live.
     explicit TickNetworkBehaviour(bool isServer = false) : _isServer(isServer) {}
 
@@ -30,11 +30,11 @@ public:
     /// The current UTC time in 100 ns units since 1 January of the year 1.
     static std::int64_t UtcTicksNow();
 
-protected:
+  protected:
     void OnStart() override;
     void OnDestroy() override;
 
-private:
+  private:
     bool _isServer;
     std::atomic<std::int64_t> _tick{0};
     std::atomic<std::int64_t> _timestamp{0};

@@ -13,7 +13,7 @@ namespace vm {
 namespace {
 
 class DayNightClock : public ::testing::Test {
-protected:
+  protected:
     DayNightClock() : clock(events, stage, &globals, [this] { return inLowerWorld; }) {
         auto counting = [this](int& counter) { return [&counter] { ++counter; }; };
         connections.push_back(clock.DayHasStarted.Subscribe(counting(dayStarts)));
@@ -52,10 +52,14 @@ TEST_F(DayNightClock, BlendsTheSkyLightThroughDawnAndDusk) {
         bool night;
     };
     const Case kCases[] = {
-        {0, DayNightInterval::Dawn, 0.5f, 9, true},        {224, DayNightInterval::Dawn, 449 / 450.0f, 14.9733f, true},
-        {225, DayNightInterval::Day, 449 / 450.0f, 15, false}, {11775, DayNightInterval::Dusk, 0, 15, false},
-        {12000, DayNightInterval::Dusk, 0.5f, 9, false},     {12224, DayNightInterval::Dusk, 449 / 450.0f, 3.0267f, false},
-        {12225, DayNightInterval::Night, 449 / 450.0f, 3, true}, {23775, DayNightInterval::Dawn, 0, 3, true},
+        {0, DayNightInterval::Dawn, 0.5f, 9, true},
+        {224, DayNightInterval::Dawn, 449 / 450.0f, 14.9733f, true},
+        {225, DayNightInterval::Day, 449 / 450.0f, 15, false},
+        {11775, DayNightInterval::Dusk, 0, 15, false},
+        {12000, DayNightInterval::Dusk, 0.5f, 9, false},
+        {12224, DayNightInterval::Dusk, 449 / 450.0f, 3.0267f, false},
+        {12225, DayNightInterval::Night, 449 / 450.0f, 3, true},
+        {23775, DayNightInterval::Dawn, 0, 3, true},
     };
     for (const auto& c : kCases) {
         clock.OnTick(c.tick);

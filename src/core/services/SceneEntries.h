@@ -8,27 +8,27 @@ namespace vm {
 /// The menu scene's entry: starts the workers and makes and fills the menu part of the service
 /// registry as the scene is created, before any other object of the scene starts.
 class MenuInitializer final : public engine::Component {
-public:
+  public:
     MenuInitializer(MenuComponents menuComponents, bool isEditor = false)
         : _menuComponents(std::move(menuComponents)), _isEditor(isEditor) {}
 
-protected:
+  protected:
     void OnCreate() override;
 
-private:
+  private:
     MenuComponents _menuComponents;
     bool _isEditor;
 };
 
 /// The world scene's entry: adds the game part of the registry when the scene starts.
 class GameInitializer final : public engine::Component {
-public:
+  public:
     explicit GameInitializer(GameComponents gameComponents) : _gameComponents(gameComponents) {}
 
-protected:
+  protected:
     void OnStart() override;
 
-private:
+  private:
     GameComponents _gameComponents;
 };
 

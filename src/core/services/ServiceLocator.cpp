@@ -40,7 +40,24 @@ void ServiceLocator::Drop() {
     // Destroyed outside the lock: services may ask for Instance() while they go, and find none.
 }
 
-ServiceLocatorInstance::ServiceLocatorInstance(engine::Stage& stage) : _stage(stage) {}
+ServiceLocatorInstance::ServiceLocatorInstance(engine::Stage& stage) : _stage(stage) {
+    _quitRequested = stage.QuitRequested.Subscribe([this] { OnQuitRequested(); });
+}
+
+// Closing the window and the terminal's signals leave a world through its saving exit first.
+void ServiceLocatorInstance::OnQuitRequested() {
+    if (_isExitInProgress || _quitPending) {
+        _quitPending = true;
+        return;
+    }
+    if (!_isGameComponentsRegistered) {
+        _stage.Quit();
+        return;
+    }
+    _quitPending = true;
+    engine::Stage& stage = _stage;
+    UnloadComponents(false, [&stage] { stage.Quit(); });
+}
 
 ServiceLocatorInstance::~ServiceLocatorInstance() = default;
 
@@ -52,8 +69,8 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     if (_isMenuComponentsRegistered) return;
 
     // The seed mixes in this registry's address, so two registries in one second draw differently.
-    _randomManager = std::make_unique<vm::RandomManager>(
-        static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
+    _randomManager =
+        std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
     _poolManager = std::make_unique<vm::PoolManager>();
     _poolManager->InitializeMenu();
 
@@ -121,7 +138,8 @@ void ServiceLocatorInstance::UnloadComponentsWithoutSave(bool /*death*/, std::fu
     Teardown(std::move(onComplete), false);
 }
 
-void ServiceLocatorInstance::UnloadComponentsWithoutSaveByUser(bool /*death*/, std::function<void()> onComplete) {
+void ServiceLocatorInstance::UnloadComponentsWithoutSaveByUser(bool /*death*/,
+                                                               std::function<void()> onComplete) {
     _isExitInProgress = true;
     StopStageEvents(true);
     auto& network = NetworkServiceLocator::I();
@@ -162,8 +180,11 @@ void ServiceLocatorInstance::Teardown(std::function<void()> onComplete, bool log
         }
         ServiceLocatorEjectedGame.Raise();
         auto done = onComplete;  // this registry is gone after Drop
+        engine::Stage& stage = _stage;
+        const bool quit = _quitPending;
         ServiceLocator::Drop();
         if (done) done();
+        if (quit) stage.Quit();
     };
     // Nothing may touch this registry after the routine starts: its first step may already drop it.
     ThreadProcessorComponent::Ensure(_stage).StartRoutine(WaitForIdleWorkers(std::move(finish)));

@@ -25,7 +25,7 @@ class StageEvents;
 /// live until it is dropped. Made, filled and dropped on the main thread; workers may read the
 /// services while it is current and must expect it to be gone after an exit.
 class ServiceLocatorInstance {
-public:
+  public:
     explicit ServiceLocatorInstance(engine::Stage& stage);
     ~ServiceLocatorInstance();
     ServiceLocatorInstance(const ServiceLocatorInstance&) = delete;
@@ -65,7 +65,7 @@ public:
     vm::EventManager* EventManager() const { return _eventManager.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
 
-private:
+  private:
     void StopStageEvents(bool logWhenMissing);
     void UnregisterTileEntities(bool logWhenMissing);
     /// Stops the workers and, once they are idle (checked at once, then every frame), clears the
@@ -73,7 +73,11 @@ private:
     /// be gone when this returns.
     void Teardown(std::function<void()> onComplete, bool logMissingPools);
 
+    void OnQuitRequested();
+
     engine::Stage& _stage;
+    engine::Connection _quitRequested;
+    bool _quitPending = false;
     bool _isMenuComponentsRegistered = false;
     bool _isGameComponentsRegistered = false;
     bool _isExitInProgress = false;
@@ -90,7 +94,7 @@ private:
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.
 class ServiceLocator {
-public:
+  public:
     static ServiceLocatorInstance* Instance() { return _instance.load(std::memory_order_acquire); }
     /// Both make a registry when none is current (one per scene entry; the same operation).
     static ServiceLocatorInstance& CreateServiceLocatorMenu(engine::Stage& stage);
@@ -98,7 +102,7 @@ public:
     /// Drops the current registry and every service it holds.
     static void Drop();
 
-private:
+  private:
     static std::mutex _lock;
     static std::unique_ptr<ServiceLocatorInstance> _owner;
     static std::atomic<ServiceLocatorInstance*> _instance;

@@ -85,7 +85,9 @@ void StageEvents::OnEndOfFrame() {
     if (!_paused) OnLateUpdate.Raise();
 }
 
-void StageEvents::OnDestroy() { OnDestroying.Raise(); }
+void StageEvents::OnDestroy() {
+    OnDestroying.Raise();
+}
 
 void StageEvents::StopEvents() {
     OnStopEvents.Raise();

@@ -16,7 +16,7 @@ namespace vm {
 /// tick is compared with the host's. Lives on the "StageEvents" object of the world scene, made by
 /// game registration; main thread, except that any thread may subscribe and read Time.
 class StageEvents final : public engine::Component {
-public:
+  public:
     static constexpr std::int64_t TickCorrectionTreshold = 200;
     static constexpr std::int64_t TickCorrectionTresholdAbsolute = 1000;
 
@@ -52,13 +52,13 @@ public:
     static std::int64_t CorrectTick(std::int64_t time, std::int64_t hostTick);
     std::size_t UpdateCount() const { return _updates.Count(); }
 
-protected:
+  protected:
     void OnStart() override;
     void OnFrame() override;
     void OnEndOfFrame() override;
     void OnDestroy() override;
 
-private:
+  private:
     void OnServicesInjected();
     engine::Routine TickLoop();
     void Tick();

@@ -15,7 +15,7 @@ namespace vm {
 /// failing entry is logged without stopping the others. The same callback may stand twice. Any
 /// thread may subscribe (chunks do so on workers); Run belongs to the main thread.
 class UpdateList {
-public:
+  public:
     UpdateList() : _state(std::make_shared<State>()) { _state->slots.reserve(100); }
 
     [[nodiscard]] engine::Connection Subscribe(std::function<void()> callback);
@@ -23,7 +23,7 @@ public:
     void Clear();
     std::size_t Count() const;
 
-private:
+  private:
     struct Slot {
         std::uint64_t id;
         std::function<void()> callback;

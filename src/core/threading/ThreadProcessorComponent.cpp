@@ -1,5 +1,6 @@
 #include "core/threading/ThreadProcessorComponent.h"
 
+#include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
@@ -13,8 +14,14 @@ ThreadProcessorComponent& ThreadProcessorComponent::Ensure(engine::Stage& stage)
     return object.AddComponent<ThreadProcessorComponent>();
 }
 
-void ThreadProcessorComponent::OnFrame() { ThreadProcessor::Instance().RunMainThreadQueue(GetStage().Time().time); }
+void ThreadProcessorComponent::OnFrame() {
+    ThreadProcessor::Instance().RunMainThreadQueue(GetStage().Time().time);
+}
 
-void ThreadProcessorComponent::OnQuit() { ThreadProcessor::Instance().AbortPool(); }
+void ThreadProcessorComponent::OnQuit() {
+    ThreadProcessor::Instance().AbortPool();
+    // The services go before the scene they point into.
+    ServiceLocator::Drop();
+}
 
 }  // namespace vm

@@ -21,7 +21,7 @@ namespace {
 
 /// The real engine on null back ends with the two scenes and their entries, as the game has them.
 class SceneLifecycle : public ::testing::Test {
-protected:
+  protected:
     SceneLifecycle() : engine(engine::Backends::Null()) {
         engine.SetTargetFrameRate(30);  // the manual clock moves only by pacing
         NetworkServiceLocator::ResetForTest();
@@ -233,12 +233,12 @@ TEST(TickCorrection, FollowsTheHostUnlessDayMeetsNight) {
         std::int64_t own, host, expected;
     };
     constexpr Case kCases[] = {
-        {5000, 5300, 5300},    // both day, 300 apart
-        {5000, 6000, 6000},    // 1000 apart: always
-        {11770, 12230, 11770}, // day against night: kept
-        {11770, 11990, 11990}, // day against dusk
-        {5000, 5100, 5000},    // under 200: kept
-        {5000, 0, 5000},       // nothing from the host yet
+        {5000, 5300, 5300},     // both day, 300 apart
+        {5000, 6000, 6000},     // 1000 apart: always
+        {11770, 12230, 11770},  // day against night: kept
+        {11770, 11990, 11990},  // day against dusk
+        {5000, 5100, 5000},     // under 200: kept
+        {5000, 0, 5000},        // nothing from the host yet
     };
     for (const auto& c : kCases) EXPECT_EQ(StageEvents::CorrectTick(c.own, c.host), c.expected) << c.own;
 }
