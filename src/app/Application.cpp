@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "core/io/FileWrite.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
@@ -29,6 +30,7 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
     backends.clock = std::make_unique<engine::RealClock>();
     backends.window = std::move(window);
     backends.renderer = std::move(renderer);
+    backends.openAudio = true;
     auto application = std::make_unique<Application>(resolved, std::move(backends));
     engine::InstallQuitSignals();
     return application;
@@ -37,6 +39,10 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
 Application::Application(const Options& options, engine::Backends backends)
     : _dataDir(options.dataDir), _engine(std::move(backends)) {
     _engine.SetTargetFrameRate(kFrameRate);
+    _engine.SetSettings(std::make_unique<engine::SettingsStore>(
+        _dataDir / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
+            return vm::WriteFileAtomically(path, text).error;
+        }));
     RegisterScenes();
 }
 

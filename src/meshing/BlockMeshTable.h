@@ -23,6 +23,8 @@ struct BlockMeshInfo {
         const int i = static_cast<int>(d);
         return i < 6 && ((SolidMask >> i) & 1) != 0;
     }
+    /// Hides the face of an opaque neighbour that touches its side `d`.
+    bool Occludes(Direction d) const { return !IsTransparent && IsSolid(d); }
 };
 
 /// Flat per-id (and per-variant) table of block properties and face tiles for the mesh builders.

@@ -144,6 +144,28 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                     mesh.NonCubeData(x, Y, z, cell, light, above, below, forward, back, right, left);
                     continue;
                 }
+                if (!xray.Enabled && !cell.IsBlueprint() && !kind.IsTransparent) {
+                    // An opaque cube: a face shows unless an opaque, solid neighbour covers it.
+                    const auto open = [&](BlockData n, Direction side) {
+                        return n.IsBlueprint() || !t.Of(n).Occludes(side);
+                    };
+                    const bool drawUp = open(above, Direction::Down) || cell.Height() < 1.0f;
+                    const bool drawDown = open(below, Direction::Up);
+                    const bool drawNorth = open(forward, Direction::South);
+                    const bool drawSouth = open(back, Direction::North);
+                    const bool drawEast = open(right, Direction::West);
+                    const bool drawWest = open(left, Direction::East);
+                    const MeshBorders box{};
+                    const UvBorders uv{};
+                    constexpr Direction S = Direction::South, None = Direction::None;
+                    if (drawUp) mesh.FaceDataUp(x, Y, z, cell, light, box, uv, false, S, None);
+                    if (drawDown) mesh.FaceDataDown(x, Y, z, cell, light, box, uv, false, S, None);
+                    if (drawNorth) mesh.FaceDataNorth(x, Y, z, cell, light, box, uv, false, false, S, None);
+                    if (drawSouth) mesh.FaceDataSouth(x, Y, z, cell, light, box, uv, false, false, S, None);
+                    if (drawEast) mesh.FaceDataEast(x, Y, z, cell, light, box, uv, false, false, S, None);
+                    if (drawWest) mesh.FaceDataWest(x, Y, z, cell, light, box, uv, false, false, S, None);
+                    continue;
+                }
                 const bool water = IsWater(cell);
                 const bool liquid = water || IsLava(cell);
                 const float h = liquid ? FaceTests::SurfaceHeight(cell, above, water) : cell.Height();

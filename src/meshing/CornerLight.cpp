@@ -30,10 +30,39 @@ std::uint8_t LightAt(const ChunkletNeighbourhood& around, int x, int columnY, in
     return around.Light(x, y, z);
 }
 
-std::uint8_t Shade(float level, float luminance, float floor) {
-    // Single precision, clamped, then truncated.
-    const float v = std::clamp(level * luminance / 255.0f, floor, 255.0f);
-    return static_cast<std::uint8_t>(v);
+// Intensity by light curve, face shade and level in quarter steps (0 to 60: four samples of 0 to 15
+// on a top face, or one level times four), computed once in single precision as the curve defines
+// it: clamped, then truncated.
+struct IntensityTable {
+    std::uint8_t Values[2][5][61];
+    IntensityTable() {
+        constexpr float kShades[5] = {255, 220, 190, 95, 240};
+        for (int c = 0; c < 2; ++c)
+            for (int l = 0; l < 5; ++l)
+                for (int q = 0; q <= 60; ++q) {
+                    const float level = static_cast<float>(q) * 0.25f * kCurves[c].K1 + kCurves[c].B1;
+                    const float v = std::clamp(level * kShades[l] / 255.0f, kCurves[c].Floor, 255.0f);
+                    Values[c][l][q] = static_cast<std::uint8_t>(v);
+                }
+    }
+};
+const IntensityTable kIntensity;
+
+int ShadeIndex(Direction d) {
+    switch (d) {
+        case Direction::Up:
+            return 0;
+        case Direction::South:
+        case Direction::North:
+            return 1;
+        case Direction::East:
+        case Direction::West:
+            return 2;
+        case Direction::Down:
+            return 3;
+        default:
+            return 4;
+    }
 }
 
 }  // namespace
@@ -57,34 +86,22 @@ std::uint8_t CornerLight::Luminance(Direction d) {
 
 LightRR CornerLight::Intensity(const ChunkletNeighbourhood* around, bool simple, std::uint8_t origin,
                                Direction dir, int x, int y, int z, int p1x, int p1z, int p2x, int p2z) {
-    const float luminance = Luminance(dir);
-    if (around == nullptr || simple) return LightRR{0, static_cast<std::uint8_t>(luminance)};
-    const Curve& curve = kCurves[static_cast<int>(around->Curve()) & 1];
+    if (around == nullptr || simple) return LightRR{0, Luminance(dir)};
+    const auto& table = kIntensity.Values[static_cast<int>(around->Curve()) & 1][ShadeIndex(dir)];
     int sky = origin >> 4;
     int block = origin & 15;
-    float skyLevel, blockLevel;
-    if (dir == Direction::None) {
-        skyLevel = static_cast<float>(sky) * curve.K1 + curve.B1;
-        blockLevel = static_cast<float>(block) * curve.K1 + curve.B1;
-    } else {
-        const Step s = kSteps[static_cast<int>(dir) & 7];
-        const std::uint8_t n = LightAt(*around, x + s.X, y + s.Y, z + s.Z);
-        sky = std::max(sky, n >> 4);
-        block = std::max(block, n & 15);
-        if (dir == Direction::Up) {
-            const std::uint8_t l1 = LightAt(*around, x + p1x, y + 1, z + p1z);
-            const std::uint8_t l2 = LightAt(*around, x + p2x, y + 1, z + p2z);
-            const std::uint8_t l3 = LightAt(*around, x + p1x + p2x, y + 1, z + p1z + p2z);
-            const int skySum = sky + (l1 >> 4) + (l2 >> 4) + (l3 >> 4);
-            const int blockSum = block + (l1 & 15) + (l2 & 15) + (l3 & 15);
-            skyLevel = static_cast<float>(skySum) * 0.25f * curve.K1 + curve.B1;
-            blockLevel = static_cast<float>(blockSum) * 0.25f * curve.K1 + curve.B1;
-        } else {
-            skyLevel = static_cast<float>(sky) * curve.K1 + curve.B1;
-            blockLevel = static_cast<float>(block) * curve.K1 + curve.B1;
-        }
-    }
-    return LightRR{Shade(blockLevel, luminance, curve.Floor), Shade(skyLevel, luminance, curve.Floor)};
+    if (dir == Direction::None) return LightRR{table[block * 4], table[sky * 4]};
+    const Step s = kSteps[static_cast<int>(dir) & 7];
+    const std::uint8_t n = LightAt(*around, x + s.X, y + s.Y, z + s.Z);
+    sky = std::max(sky, n >> 4);
+    block = std::max(block, n & 15);
+    if (dir != Direction::Up) return LightRR{table[block * 4], table[sky * 4]};
+    const std::uint8_t l1 = LightAt(*around, x + p1x, y + 1, z + p1z);
+    const std::uint8_t l2 = LightAt(*around, x + p2x, y + 1, z + p2z);
+    const std::uint8_t l3 = LightAt(*around, x + p1x + p2x, y + 1, z + p1z + p2z);
+    const int skySum = sky + (l1 >> 4) + (l2 >> 4) + (l3 >> 4);
+    const int blockSum = block + (l1 & 15) + (l2 & 15) + (l3 & 15);
+    return LightRR{table[blockSum], table[skySum]};
 }
 
 }  // namespace vm

@@ -62,7 +62,7 @@ void Chunk::Init(const Chunk2i& worldPos) {
     _lightProcessor->ResetLight();
     _dirtySelfChunklets.store(0, std::memory_order_relaxed);
     _dirtySurroundChunklets.store(0, std::memory_order_relaxed);
-    _renderedCount = 0;
+    _renderedCount.store(0, std::memory_order_release);
 }
 
 Chunk2i Chunk::WorldPos() const {

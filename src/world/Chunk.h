@@ -12,6 +12,7 @@
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector3i.h"
 #include "world/ChunkCell.h"
+#include "world/ChunkWindow.h"
 #include "world/Chunklet.h"
 #include "world/light/LightData.h"
 #include "world/light/LightProcessor5.h"
@@ -19,6 +20,7 @@
 namespace vm {
 
 class World;
+struct GeneratedMaps;
 
 /// One column of the world: 16 x 128 x 16 cells at a column origin, its height maps, biome ids, eight
 /// chunklets, light store and links to its eight horizontal neighbours.
@@ -71,6 +73,9 @@ class Chunk {
 
     /// Makes the object an empty column of air at a position (every trip through the pool).
     void Init(const Chunk2i& worldPos);
+
+    /// A generated column: its heights and the climate maps population reads.
+    void InitializeData(const GeneratedMaps& maps);
 
     Chunk2i WorldPos() const;
     Vector2i Origin() const { return WorldPos().Pos; }
@@ -137,12 +142,36 @@ class Chunk {
     /// Clears the links that point to the column of `chunk`.
     void NotifyOnDispose(const Chunk& chunk);
 
+    // The population gate (all needed neighbours exist) and the mesh gate (they are populated too), for the
+    // window of the player whose streaming caused the evaluation. Called on the "hi" worker.
+    bool CheckNeighbors(const ChunkWindow& window);
+    bool CheckInitedNeighbors(const ChunkWindow& window);
+    void CheckNeighborsAndGenerateBiome(const ChunkWindow& window);
+    void NotifyNeighborsBiome(const ChunkWindow& window);
+    /// Requests the first full light and the meshes of all eight chunklets once the mesh gate opens.
+    void CheckNeighborsAndUpdateMesh(const ChunkWindow& window);
+    void NotifyNeighborsMesh(const ChunkWindow& window);
+
+    /// Saves the chunk if it is populated, unlinks it, releases what it holds and returns it to the pool.
+    /// The world calls it after removing the chunk from its dictionary, on the "hi" worker.
+    void Dispose();
+    /// Main thread, end of frame: rebuilds the chunklets that deferred writes marked.
+    void OnLateUpdate();
+    void RebuildDirtyChunklets(uint8_t mask);
+    /// Main thread, every frame: turns pending light changes of meshed chunklets into mesh requests.
+    void OnUpdate(int64_t gameTick);
+    /// Main thread: a chunklet handled a mesh result. The eighth since the chunk was taken into use
+    /// reports the chunk rendered.
+    void OnChunkletRendered(int chunkletIndex);
+
     // Chunklets.
     Chunklet& GetChunklet(int index) { return _chunklets[index]; }
     const Chunklet& GetChunklet(int index) const { return _chunklets[index]; }
     Chunklet& ChunkletAtY(int y) { return _chunklets[y >> 4]; }
 
     // Population state.
+    int Temperature(int x, int z) const { return _temperatureMap[x & 15][z & 15]; }
+    int Humidity(int x, int z) const { return _humidityMap[x & 15][z & 15]; }
     bool IsBiomeInited() const { return _isBiomeInited.load(std::memory_order_acquire); }
     void SetIsBiomeInited(bool v) { _isBiomeInited.store(v, std::memory_order_release); }
     bool IsChunkInProcessing() const { return _isChunkInProcessing.load(std::memory_order_acquire); }
@@ -154,6 +183,7 @@ class Chunk {
     int WaterHeight() const { return _waterHeight.load(std::memory_order_relaxed); }
     void SetWaterHeight(int v) { _waterHeight.store(v, std::memory_order_relaxed); }
     bool RenderMeshInProgress() const { return _renderMeshInProgress.load(std::memory_order_acquire); }
+    int RenderedCount() const { return _renderedCount.load(std::memory_order_acquire); }
 
     // Saving.
     bool IsChanged() const { return _isChanged.load(std::memory_order_acquire); }
@@ -180,6 +210,7 @@ class Chunk {
     void BlockChanged(int x, int y, int z, const BlockData& old, bool justSetDirtyFlag);
     void SetLightDirty(int x, int y, int z, const BlockData& old);
     void RequestChunkletMesh(int chunkletIndex, bool onlyLight);
+    void Release();
     void SetLinkValue(Link link, Chunk* chunk) {
         _links[static_cast<int>(link)].store(chunk, std::memory_order_release);
     }
@@ -210,9 +241,14 @@ class Chunk {
     std::atomic<uint8_t> _dirtySelfChunklets{0};
     std::atomic<uint32_t> _dirtySurroundChunklets{0};  // bytes: Forward, Back, Right, Left neighbour
 
-    // Main thread only.
-    int _renderedCount = 0;
-    int _currentTick = 0;
+    // Written before population and read by it, on the "hi" worker.
+    std::array<std::array<int, 16>, 16> _temperatureMap{};
+    std::array<std::array<int, 16>, 16> _humidityMap{};
+    int _avgHeight = 0;
+    int _avgHumidity = 0;
+
+    std::atomic<int> _renderedCount{0};
+    int _currentTick = 0;  // main thread
 
     std::recursive_mutex _objectLock;
 

@@ -34,6 +34,15 @@ class Chunklet {
     bool IsLightDirty() const;
     bool IsMeshDirty() const;
 
+    /// Main thread, every frame: a meshed chunklet whose light changed asks for a new mesh, light-only
+    /// unless its mesh was marked dirty, at most every 21 ticks and only while its chunk's light is ready.
+    void OnUpdate(int64_t gameTick);
+    /// Main thread: a mesh result for it was handled; `drawn` when it now has geometry on screen.
+    void OnMeshed(bool drawn, int64_t gameTick);
+    /// Its chunk is disposed: it has no mesh any more.
+    void Dispose();
+    bool HasMesh() const { return _hasMesh.load(std::memory_order_acquire); }
+
     /// Face-pair visibility bits (see native/ChunkletVisibility.h); 0 until the chunklet is first meshed.
     uint32_t VisibilityMask() const { return _visibilityMask.load(std::memory_order_relaxed); }
     void SetVisibilityMask(uint32_t mask) { _visibilityMask.store(mask, std::memory_order_relaxed); }
@@ -47,6 +56,7 @@ class Chunklet {
     bool _isMeshDirty = false;
     bool _updateInProgress = false;
     int64_t _lastUpdateTick = 0;
+    std::atomic<bool> _hasMesh{false};
     std::atomic<uint32_t> _visibilityMask{0};
 };
 

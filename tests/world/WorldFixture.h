@@ -5,6 +5,7 @@
 
 #include "blocks/BlockData.h"
 #include "blocks/BlockDatas.h"
+#include "core/threading/ThreadProcessor.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -64,7 +65,8 @@ class WorldFixture {
 
     LightData Light(int x, int y, int z) { return At(x, z).GetLightData(x & 15, y, z & 15); }
 
-    World world;
+    ThreadProcessor threads;
+    World world{threads};
 };
 
 inline BlockData Stone() {
