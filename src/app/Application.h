@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/Options.h"
+#include "engine/Engine.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace app {
+
+/// The game as a program: the engine with its back ends, the data folder and the two scenes, "menu"
+/// (index 0) and "world" (index 1). main() launches it with a window; the play tests build it on
+/// their own back ends. Main thread only.
+class Application {
+  public:
+    static constexpr int kFrameRate = 30;
+
+    /// Prepares the data folder and opens the window; null, with a one-line reason, when either fails.
+    static std::unique_ptr<Application> Launch(const Options& options, std::string& error);
+    /// On given back ends and an already prepared data folder.
+    Application(const Options& options, engine::Backends backends);
+    ~Application();
+
+    engine::Engine& GetEngine() { return _engine; }
+    engine::Stage& GetStage() { return _engine.GetStage(); }
+    const std::filesystem::path& DataDirectory() const { return _dataDir; }
+
+    /// Builds the menu scene.
+    void Start();
+    /// Frames until the game quits; the process's exit code.
+    int Run();
+
+  private:
+    void RegisterScenes();
+
+    std::filesystem::path _dataDir;
+    engine::Engine _engine;
+};
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+/// What the command line chose.
+struct Options {
+    std::filesystem::path dataDir;  // empty: the user's data folder
+    glm::ivec2 size{1280, 800};
+};
+
+/// The outcome of reading the command line: options to run with, or an exit code (after --help, or
+/// after a bad option, whose one-line message has then been printed).
+struct ParsedOptions {
+    std::optional<Options> options;
+    int exitCode = 0;
+};
+
+ParsedOptions ParseOptions(int argc, const char* const* argv);
+/// "1280x800" to a size; none for anything else or sizes outside 64..16384.
+std::optional<glm::ivec2> ParseSize(const std::string& text);
+
+}  // namespace app

@@ -1,0 +1,97 @@
+#include "blocks/kinds/BlockKind.h"
+#include "blocks/kinds/BlockLeaves.h"
+
+namespace vm {
+
+using namespace kinds;
+
+namespace {
+
+constexpr BlockProperties kStem = kPlant.Variants(7).Sound(S::Leaves);
+
+// Wood, plants and crops.
+constexpr BlockKind kPlants[] = {
+    {"BlockWoodenPlanks", ItemId::Wooden_Planks,
+     HandOr(Axe).Fuel(300).Variants(5).Sound(S::Wood).Blast(15).FireEncouragement(0.05f).Flammability(0.2f)},
+    {"BlockWood", ItemId::Wood,
+     HandOr(Axe).Fuel(300).Variants(5).Sound(S::Wood).Blast(10).FireEncouragement(0.05f).Flammability(0.05f)},
+    {"BlockLeaves", ItemId::Leaves,
+     P.Transparent()
+         .SolidEverySide()
+         .SubMesh(7)
+         .Hardness(0.2f)
+         .Tools({Shears, None, Axe, Bucket, FlintAndSteel, Hoe, Pickaxe, Shovel})
+         .SilkTouch()
+         .Variants(5)
+         .Sound(S::Leaves)
+         .Blast(1)
+         .FireEncouragement(0.3f)
+         .Flammability(0.6f)
+         .LightReduction(1, 1),
+     MakeKind<BlockLeaves>},
+    {"BlockSapling", ItemId::Sapling, kPlant.Fuel(100).Variants(5).Sound(S::Leaves)},
+    {"BlockTallGrass", ItemId::Shrub,
+     kPlant.Variants(2).Sound(S::Leaves).FireEncouragement(0.6f).Flammability(1)},
+    {"BlockDeadBush", ItemId::Dead_Bush,
+     kPlant.Tools({None, Shears}).FireEncouragement(0.6f).Flammability(1)},
+    // Unlike the other flowers, the dandelion keeps the base solid sides and sound.
+    {"BlockDandelion", ItemId::Dandelion, kPlant.SolidSides(P.solidSides)},
+    {"BlockFlower", ItemId::Flower,
+     kPlant.Variants(8).Sound(S::Leaves).FireEncouragement(0.6f).Flammability(1)},
+    {"BlockBrownMushroom", ItemId::Brown_Mushroom, kPlant.Light(1)},
+    {"BlockRedMushroom", ItemId::Red_Mushroom, kPlant},
+    {"BlockCactus", ItemId::Cactus,
+     P.SolidSides({Direction::South, Direction::East, Direction::North, Direction::West, Direction::Up,
+                   Direction::Default, Direction::None})
+         .Falls()
+         .BreaksOnLanding()
+         .Hardness(0.4f)
+         .Blast(2)},
+    {"BlockSugarCane", ItemId::Sugar_Canes, kPlant},
+    {"BlockPumpkin", ItemId::Pumpkin, HandOr(Axe).Falls().BreaksOnLanding().Hardness(1).Variants(1).Blast(5)},
+    {"BlockMelon", ItemId::Melon_block,
+     HandOr(Axe).Falls().BreaksOnLanding().Hardness(1).SilkTouch().Blast(5)},
+    {"BlockPumpkinStem", ItemId::Pumpkin_Stem, kStem},
+    {"BlockPumpkinStemMature", ItemId::Pumpkin_Stem, kStem.Shape(FlatInMiddle), nullptr, true},
+    {"BlockMelonStem", ItemId::Melon_Stem, kStem},
+    {"BlockMelonStemMature", ItemId::Melon_Stem, kStem.Shape(FlatInMiddle), nullptr, true},
+    {"BlockVines", ItemId::Vines,
+     HandOr(Axe)
+         .Tools({None, Axe, Shears})
+         .NotCube()
+         .NoCollider()
+         .LightPasses()
+         .NoSolidSide()
+         .BreaksOnLanding()
+         .Hangs()
+         .Shape(Flat)
+         .Hardness(0.2f)
+         .Sound(S::Leaves)
+         .Blast(1)
+         .FireEncouragement(0.15f)
+         .Flammability(1)},
+    {"BlockLilyPad", ItemId::Lily_Pad,
+     P.NotCube().Transparent().LightPasses().Slab(SlabType::Down).NoSolidSide().Shape(LilyPad).Hardness(0)},
+    {"BlockNetherWart", ItemId::Nether_Wart, kPlant.Variants(3).Sound(S::Leaves)},
+    {"BlockCocoa", ItemId::Cocoa,
+     HandOr(Axe)
+         .NotCube()
+         .Transparent()
+         .LightPasses()
+         .NoSolidSide()
+         .Shape(Cocoa)
+         .Hardness(0.2f)
+         .Variants(2)
+         .Blast(15)},
+    {"BlockCrops", ItemId::Crops, kPlant.Variants(7).Sound(S::Leaves)},
+    {"BlockHayBale", ItemId::Hay_Bale,
+     P.Hardness(0.5f).Blast(2.5f).FireEncouragement(0.6f).Flammability(0.2f)},
+};
+
+}  // namespace
+
+std::span<const BlockKind> PlantKinds() {
+    return kPlants;
+}
+
+}  // namespace vm

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+/// Names and call stacks for log lines about failures. Any thread.
+namespace vm::Diagnostics {
+
+/// The exception's type without its namespaces ("DataError"), or "Exception" for a non-standard one.
+std::string ShortTypeName(const std::exception& error);
+std::string ShortTypeName(const std::exception_ptr& error);
+/// The message of a caught exception, whatever its type.
+std::string Message(const std::exception_ptr& error);
+/// The calling thread's stack, one frame a line, skipping `skip` frames above the caller.
+std::string CurrentStack(int skip = 0);
+
+}  // namespace vm::Diagnostics

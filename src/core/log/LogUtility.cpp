@@ -1,0 +1,95 @@
+#include "core/log/LogUtility.h"
+
+#include "core/io/FileWrite.h"
+#include "core/log/Diagnostics.h"
+
+#include <fmt/core.h>
+#include "engine/base/Log.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace vm {
+namespace {
+
+std::string FirstLine(std::string_view text) {
+    auto end = text.find_first_of("\r\n");
+    return std::string(text.substr(0, end));
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &utc);
+    return text;
+}
+
+}  // namespace
+
+LogUtility& LogUtility::Instance() {
+    static LogUtility instance;
+    return instance;
+}
+
+std::string LogUtility::FormatLine(std::string_view name, std::string_view description,
+                                   std::string_view stack) {
+    return fmt::format("{};{};{};{};\n", UtcStamp(), name, description, FirstLine(stack));
+}
+
+void LogUtility::InitPath(const std::filesystem::path& worldFolder, std::string_view worldId) {
+    std::lock_guard lock(_mutex);
+    _path = worldFolder / fmt::format("{}.log", worldId);
+}
+
+void LogUtility::SetMultiplayer(bool multiplayer) {
+    std::lock_guard lock(_mutex);
+    _multiplayer = multiplayer;
+}
+
+void LogUtility::Log(const std::exception& error, std::string_view description) {
+    std::lock_guard lock(_mutex);
+    // A C++ exception carries no stack of its own, so the stack field stays empty.
+    _buffer += FormatLine(Diagnostics::ShortTypeName(error), description, "");
+    if (_multiplayer) WriteLocked(false);
+}
+
+void LogUtility::Log(std::string_view eventName, std::string_view description) {
+    std::string stack = Diagnostics::CurrentStack(1);
+    std::lock_guard lock(_mutex);
+    _buffer += FormatLine(eventName, description, stack);
+    WriteLocked(false);
+}
+
+void LogUtility::WriteToFile(bool forced) {
+    std::lock_guard lock(_mutex);
+    WriteLocked(forced);
+}
+
+void LogUtility::WriteLocked(bool forced) {
+    ++_stringsToWrite;
+    if (_stringsToWrite < STRINGS_TO_WRITE && !forced) return;
+    if (_path.empty()) return;  // Kept until the game names its file.
+    if (!_buffer.empty()) {
+        if (auto result = AppendToLogFile(_path, _buffer); !result) {
+            engine::LogWarning("event log: {}", result.error);
+            return;
+        }
+    }
+    _buffer.clear();
+    _buffer.shrink_to_fit();
+    _stringsToWrite = 0;
+}
+
+std::string LogUtility::BufferedText() const {
+    std::lock_guard lock(_mutex);
+    return _buffer;
+}
+
+int LogUtility::CountedLines() const {
+    std::lock_guard lock(_mutex);
+    return _stringsToWrite;
+}
+
+}  // namespace vm

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace vm {
+
+/// The event log of a game: one ";"-separated line per network event or caught failure, written in
+/// batches of 100 into "<world id>.log" in the world's folder. Lines logged before a file is named
+/// stay buffered and are never an error for the caller. One instance per process; every operation
+/// is serialised by one lock, so any thread may log.
+class LogUtility {
+  public:
+    static constexpr int STRINGS_TO_WRITE = 100;
+
+    static LogUtility& Instance();
+
+    /// Names the file: `worldFolder`/"<worldId>.log".
+    void InitPath(const std::filesystem::path& worldFolder, std::string_view worldId);
+    /// A failure line; written at once in multiplayer, else kept for the next batch.
+    void Log(const std::exception& error, std::string_view description);
+    /// An event line, then a batch write when due.
+    void Log(std::string_view eventName, std::string_view description);
+    /// Counts a line and writes the buffer once 100 lines are due or when forced.
+    void WriteToFile(bool forced);
+
+    /// Whether a failure line is written at once; the network layer sets it while a multiplayer
+    /// game runs.
+    void SetMultiplayer(bool multiplayer);
+
+    std::string BufferedText() const;
+    int CountedLines() const;
+
+    /// One line: "yyyyMMddHHmmss;name;description;first stack line;" and a line end.
+    static std::string FormatLine(std::string_view name, std::string_view description,
+                                  std::string_view stack);
+
+  private:
+    void WriteLocked(bool forced);
+
+    mutable std::mutex _mutex;
+    int _stringsToWrite = 0;
+    std::filesystem::path _path;
+    std::string _buffer;
+    bool _multiplayer = false;
+};
+
+}  // namespace vm

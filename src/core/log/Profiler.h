@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vm {
+
+/// Totals of one named code section, in milliseconds.
+struct Sample {
+    std::string Name;
+    std::int64_t Start = 0;  // steady-clock nanoseconds of the last begin
+    double Time = 0;
+    int Count = 0;
+    double Max = 0;
+};
+
+enum class SampleOrder { Time = 0, AvgTime = 1, MaxTime = 2 };
+
+/// Measures named, nested code sections. One shared instance; callers on several threads must
+/// serialise their samples themselves (chunk population does so under its own lock).
+class CustomProfiler {
+  public:
+    static CustomProfiler& I();
+
+    void BeginSample(std::string_view name);
+    /// Ends the named sample, then pops the top of the name stack whatever it holds.
+    void EndSample(std::string_view name);
+    /// Ends the sample on top of the stack without popping it; logs its text when `print`. (A name of
+    /// its own: a text literal would convert to bool before it converts to a view.)
+    void EndTopSample(bool print);
+    /// The sample's text, or "Can't find sample <name>".
+    std::string PrintSample(std::string_view name) const;
+    static std::string GetSampleString(const Sample& sample);
+    void ResetSample(std::string_view name);
+    void ResetAllSamples();
+    /// Logs every sample, sorted by the order given, largest first.
+    void PrintAllSamples(SampleOrder order) const;
+    /// The samples in the order PrintAllSamples would log them.
+    std::vector<Sample> SortedSamples(SampleOrder order) const;
+    const Sample* Find(std::string_view name) const;
+
+  private:
+    void End(Sample& sample);
+
+    std::unordered_map<std::string, Sample> _samples;
+    std::vector<std::string> _insertionOrder;
+    std::vector<std::string> _sampleNames;
+    mutable std::mutex _printMutex;
+};
+
+}  // namespace vm

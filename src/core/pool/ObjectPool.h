@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+/// What every pooled object is told. The pool owns a free object; whoever gets one owns it until it
+/// is put back, so nobody can hold an object that lies in a pool.
+class IPoolable {
+  public:
+    virtual ~IPoolable() = default;
+    /// Each time the object is handed out.
+    virtual void OnGetFromPool() {}
+    /// Each time the object is taken back into a cache.
+    virtual void OnPutToPool() {}
+    /// Once, for each object made while a pool is filled at construction.
+    virtual void OnPoolInitialize() {}
+
+    bool IsCached = false;
+};
+
+/// The kind-independent face of a pool, for the manager's bookkeeping and developer views.
+class PoolBase {
+  public:
+    virtual ~PoolBase() = default;
+    /// Free objects held.
+    virtual std::size_t Count() const = 0;
+    /// Drops the free objects without telling them.
+    virtual void Clear() = 0;
+    virtual int UsedObjects() const = 0;
+    void ResizePoolByFactor(int factor);
+    int Factor() const;
+
+  protected:
+    mutable std::mutex _mutex;
+    int _factor = 1;
+};
+
+/// A stack of free objects of one kind: filled with `startCapacity` objects when built, handing out
+/// the most recently returned first and making a new one when empty, so a get never fails or waits.
+/// A returned object is kept while the cache holds fewer than maxCapacity x factor, or always when
+/// overflow is enabled; otherwise it is destroyed. Any thread may get and put; objects that are
+/// scene objects must be got and put on the main thread (the manager routes their puts there).
+template <class T>
+class ObjectPool final : public PoolBase {
+  public:
+    using Creator = std::function<std::unique_ptr<T>()>;
+    /// Disposes of an object the pool drops on overflow; by default it is simply deleted.
+    using Destroyer = std::function<void(std::unique_ptr<T>)>;
+
+    /// Throws std::invalid_argument "Start capacity larger than maximum capacity".
+    ObjectPool(int startCapacity, int maxCapacity, Creator creator, bool overflowEnabled,
+               Destroyer destroyer = {})
+        : _startCapacity(startCapacity),
+          _maxCapacity(maxCapacity),
+          _overflowEnabled(overflowEnabled),
+          _creator(std::move(creator)),
+          _destroyer(std::move(destroyer)) {
+        if (maxCapacity < startCapacity)
+            throw std::invalid_argument("Start capacity larger than maximum capacity");
+        _cache.reserve(static_cast<std::size_t>(startCapacity));
+        for (int i = 0; i < startCapacity; ++i) {
+            auto object = _creator();
+            object->OnPoolInitialize();
+            _cache.push_back(std::move(object));
+        }
+    }
+
+    std::unique_ptr<T> Get() {
+        std::unique_ptr<T> object;
+        {
+            std::lock_guard lock(_mutex);
+            if (!_cache.empty()) {
+                object = std::move(_cache.back());
+                _cache.pop_back();
+            }
+            ++_usedObjects;
+        }
+        if (!object) object = _creator();
+        object->OnGetFromPool();
+        object->IsCached = false;
+        return object;
+    }
+
+    /// Returns true when the object was kept, false when it was destroyed for lack of room.
+    bool Put(std::unique_ptr<T> object) {
+        if (!object) return false;
+        {
+            std::lock_guard lock(_mutex);
+            --_usedObjects;
+            if (_overflowEnabled || _cache.size() < static_cast<std::size_t>(_maxCapacity) * _factor) {
+                object->OnPutToPool();
+                object->IsCached = true;
+                _cache.push_back(std::move(object));
+                return true;
+            }
+        }
+        if (_destroyer) _destroyer(std::move(object));
+        return false;
+    }
+
+    std::size_t Count() const override {
+        std::lock_guard lock(_mutex);
+        return _cache.size();
+    }
+    void Clear() override {
+        std::lock_guard lock(_mutex);
+        _cache.clear();
+    }
+    int UsedObjects() const override {
+        std::lock_guard lock(_mutex);
+        return _usedObjects;
+    }
+    int StartCapacity() const { return _startCapacity; }
+    int MaxCapacity() const { return _maxCapacity; }
+    bool OverflowEnabled() const { return _overflowEnabled; }
+
+  private:
+    const int _startCapacity;
+    const int _maxCapacity;
+    const bool _overflowEnabled;
+    Creator _creator;
+    Destroyer _destroyer;
+    std::vector<std::unique_ptr<T>> _cache;
+    int _usedObjects = 0;
+};
+
+/// The creator of a plain pooled kind.
+template <class T>
+std::unique_ptr<T> MakePooled() {
+    return std::make_unique<T>();
+}
+
+}  // namespace vm

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/pool/ObjectPool.h"
+#include "core/threading/ThreadProcessor.h"
+
+#include "engine/base/Log.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace vm {
+
+/// How many chunk columns and chunklet renderers a world needs ahead of play.
+struct RenderCapacities {
+    int chunklets = 0;  // R: eight chunklet renderers and mesh buffers per chunk of the view
+    int chunks = 0;     // C
+};
+
+/// R and C from the render distance D (the side of the square of columns around a player): a
+/// player's device needs D x D x 8 and D x D + 2D; a host that renders keeps room for the largest
+/// world W; a host that renders nothing needs none.
+RenderCapacities ComputeRenderCapacities(int renderDistance, bool isHost, bool isRenderOff, int maxWorldSize);
+
+/// Where a returned object travels before it reaches its cache: plain objects through the "lo"
+/// worker, scene objects through the main-thread queue (scene objects live on the main thread).
+enum class PoolReturn { Worker, MainThread };
+
+/// Owns one pool per pooled kind and hands objects out and back. One per registry: made with the
+/// menu registration, filled for the world when the world scene starts, cleared when it is left.
+/// Gets may come from any thread for plain kinds; a put never touches the cache at once, so it
+/// never blocks its caller. Each kind is one Build line in InitializeMenu or InitializeGame.
+class PoolManager {
+  public:
+    explicit PoolManager(ThreadProcessor& threads = ThreadProcessor::Instance()) : _threads(threads) {}
+
+    void InitializeMenu();
+    /// Builds the world's pools with the capacities of this device.
+    void InitializeGame(const RenderCapacities& capacities);
+    /// Empties every cache in build order; nothing is told.
+    void ClearPools();
+    /// Lets the chunklet renderer pool keep free objects for `players` players (host).
+    void ResizePoolsByFactor(int players);
+
+    template <class T>
+    std::unique_ptr<T> Get() {
+        auto pool = Find<T>();
+        if (!pool) throw std::logic_error(std::string("no pool for ") + typeid(T).name());
+        return pool->Get();
+    }
+
+    /// Hands the object back; it reaches its cache later, on the worker or the main thread.
+    template <class T>
+    void Put(std::unique_ptr<T> object) {
+        auto entry = FindEntry(typeid(T));
+        if (!entry || !object) return;
+        std::weak_ptr<ObjectPool<T>> pool = std::static_pointer_cast<ObjectPool<T>>(entry->pool);
+        auto held = std::make_shared<std::unique_ptr<T>>(std::move(object));
+        auto put = [pool, held, name = entry->name] {
+            auto alive = pool.lock();
+            if (!alive) return;
+            if (!alive->Put(std::move(*held))) {
+                engine::LogInfo("Object {} removed from pool due to max size overflow", name);
+            }
+        };
+        if (entry->route == PoolReturn::Worker) {
+            _threads.AddTask(put, Priority::Low);
+        } else if (_threads.IsMainThread()) {
+            put();
+        } else {
+            _threads.AddTask(put, Priority::MainThread);
+        }
+    }
+
+    template <class T>
+    std::shared_ptr<ObjectPool<T>> Find() const {
+        auto entry = FindEntry(typeid(T));
+        return entry ? std::static_pointer_cast<ObjectPool<T>>(entry->pool) : nullptr;
+    }
+
+    /// Adds (or replaces) the pool of one kind.
+    template <class T>
+    void Build(std::string name, int start, int max, bool overflow, PoolReturn route,
+               typename ObjectPool<T>::Creator creator = &MakePooled<T>,
+               typename ObjectPool<T>::Destroyer destroyer = {}) {
+        auto pool =
+            std::make_shared<ObjectPool<T>>(start, max, std::move(creator), overflow, std::move(destroyer));
+        Store(typeid(T), std::move(name), std::move(pool), route);
+    }
+
+    /// Names the pool whose kept objects grow with the number of players (chunklet renderers).
+    template <class T>
+    void ScaleWithPlayers() {
+        std::unique_lock lock(_poolsMutex);
+        _factorPool = typeid(T);
+    }
+
+    /// Logs "<name> size - <free objects>".
+    void ShowSize(const std::string& name, const PoolBase& pool) const;
+    std::size_t PoolCount() const {
+        std::shared_lock lock(_poolsMutex);
+        return _pools.size();
+    }
+
+  private:
+    struct Entry {
+        std::type_index type;
+        std::string name;
+        std::shared_ptr<PoolBase> pool;
+        PoolReturn route;
+    };
+    /// A copy, so that it stays valid when the pools are rebuilt.
+    std::optional<Entry> FindEntry(std::type_index type) const;
+    void Store(std::type_index type, std::string name, std::shared_ptr<PoolBase> pool, PoolReturn route);
+
+    ThreadProcessor& _threads;
+    mutable std::shared_mutex _poolsMutex;  // changed on the main thread, read by any putting thread
+    std::vector<Entry> _pools;              // in build order
+    std::type_index _factorPool = typeid(void);
+};
+
+}  // namespace vm

@@ -1,0 +1,126 @@
+#include "core/threading/WorkerQueue.h"
+
+#include "core/log/Diagnostics.h"
+#include "engine/base/Log.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <stdexcept>
+
+namespace vm {
+
+WorkerQueue::WorkerQueue(std::string name, int sleepMilliseconds)
+    : _name(std::move(name)), _sleepMilliseconds(sleepMilliseconds) {}
+
+WorkerQueue::~WorkerQueue() {
+    Abort();
+}
+
+void WorkerQueue::AddAction(Task action, Task onComplete, Priority priority) {
+    Add(std::move(action), std::move(onComplete), priority, false);
+}
+
+void WorkerQueue::AddImportantAction(Task action, Task onComplete, Priority priority) {
+    Add(std::move(action), std::move(onComplete), priority, true);
+}
+
+void WorkerQueue::Add(Task action, Task onComplete, Priority priority, bool front) {
+    if (!action) throw std::invalid_argument("Provided action is null.");
+    {
+        std::lock_guard lock(_mutex);
+        ActionItem item{std::move(action), std::move(onComplete), priority};
+        if (front) {
+            _tasks.push_front(std::move(item));
+        } else {
+            _tasks.push_back(std::move(item));
+        }
+        _isBusy = true;
+    }
+    _inputPresent.notify_one();
+}
+
+void WorkerQueue::Start() {
+    std::lock_guard lock(_mutex);
+    _isRunning = true;
+    if (_threadAlive) return;
+    _isBusy = !_tasks.empty();
+    if (_thread.joinable()) _thread.join();  // it has already left its loop
+    _threadAlive = true;
+    _thread = std::thread([this] { Loop(); });
+}
+
+void WorkerQueue::Stop() {
+    {
+        std::lock_guard lock(_mutex);
+        _isRunning = false;
+        _tasks.clear();
+    }
+    _inputPresent.notify_all();
+}
+
+void WorkerQueue::Abort() {
+    Stop();
+    std::thread finished;
+    {
+        std::lock_guard lock(_mutex);
+        if (_threadAlive && _thread.get_id() == std::this_thread::get_id()) {
+            _thread.detach();  // a task of this queue aborting its own queue cannot wait for itself
+            return;
+        }
+        finished = std::move(_thread);
+    }
+    if (finished.joinable()) finished.join();
+}
+
+std::size_t WorkerQueue::TaskCount() const {
+    std::lock_guard lock(_mutex);
+    return _tasks.size();
+}
+
+std::vector<ActionItem> WorkerQueue::Tasks() const {
+    std::lock_guard lock(_mutex);
+    return {_tasks.begin(), _tasks.end()};
+}
+
+void WorkerQueue::Loop() {
+    pthread_setname_np(pthread_self(), _name.substr(0, 15).c_str());
+    // The lowest priority for this thread alone, so that workers never hold up the frame.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+    for (;;) {
+        ActionItem item;
+        {
+            std::unique_lock lock(_mutex);
+            _inputPresent.wait(lock, [this] { return !_isRunning || !_tasks.empty(); });
+            if (!_isRunning) {
+                _threadAlive = false;
+                _isBusy = false;
+                return;
+            }
+            item = std::move(_tasks.front());
+            _tasks.pop_front();
+        }
+        Run(item);
+        {
+            std::lock_guard lock(_mutex);
+            _isBusy = !_tasks.empty();
+        }
+        if (_sleepMilliseconds > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(_sleepMilliseconds));
+    }
+}
+
+void WorkerQueue::Run(ActionItem& item) {
+    try {
+        item.Action();
+        if (item.OnComplete) item.OnComplete();
+    } catch (...) {
+        auto error = std::current_exception();
+        engine::LogError("worker \"{}\": task failed: {}: {}", _name, Diagnostics::ShortTypeName(error),
+                         Diagnostics::Message(error));
+        engine::LogError("worker \"{}\" stack:\n{}", _name, Diagnostics::CurrentStack());
+    }
+}
+
+}  // namespace vm

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/threading/Priority.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vm {
+
+using Task = std::function<void()>;
+
+/// One queued piece of work and what to run after it on the same thread.
+struct ActionItem {
+    Task Action;
+    Task OnComplete;
+    Priority priority = Priority::MainThread;
+};
+
+/// One worker thread and its queue: tasks run one after the other in queue order. A failing task
+/// is logged and skipped, with its completion callback. Owned by ThreadProcessor; any thread may
+/// queue, only the owner starts and stops it. The queue's lock is held only to add or take items.
+class WorkerQueue {
+  public:
+    /// `sleepMilliseconds` is a pause after every task, so a busy queue leaves the cores to others.
+    WorkerQueue(std::string name, int sleepMilliseconds);
+    ~WorkerQueue();
+    WorkerQueue(const WorkerQueue&) = delete;
+    WorkerQueue& operator=(const WorkerQueue&) = delete;
+
+    /// Throws std::invalid_argument "Provided action is null." for an empty action.
+    void AddAction(Task action, Task onComplete, Priority priority);
+    /// The same, but the task goes to the front, after the one running.
+    void AddImportantAction(Task action, Task onComplete, Priority priority);
+
+    /// Starts the worker; a worker still alive from before is kept, so there is never a second one.
+    void Start();
+    /// Empties the queue and lets the worker end after the task it runs, whose callback still runs.
+    void Stop();
+    /// Stop, then wait for the worker to end.
+    void Abort();
+
+    bool IsBusy() const { return _isBusy.load(); }
+    bool IsRunning() const { return _isRunning.load(); }
+    std::size_t TaskCount() const;
+    std::vector<ActionItem> Tasks() const;
+    const std::string& Name() const { return _name; }
+
+  private:
+    void Add(Task action, Task onComplete, Priority priority, bool front);
+    void Loop();
+    void Run(ActionItem& item);
+
+    const std::string _name;
+    const int _sleepMilliseconds;
+    mutable std::mutex _mutex;
+    std::condition_variable _inputPresent;
+    std::deque<ActionItem> _tasks;
+    std::atomic<bool> _isBusy{false};
+    std::atomic<bool> _isRunning{false};
+    bool _threadAlive = false;  // guarded by _mutex
+    std::thread _thread;
+};
+
+}  // namespace vm

@@ -1,0 +1,89 @@
+#include "core/io/FileRead.h"
+#include "core/log/LogFile.h"
+#include "core/log/LogUtility.h"
+#include "core/log/Profiler.h"
+
+#include "engine/base/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+
+namespace vm {
+namespace {
+
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        char pattern[] = "/tmp/vellmark-log-XXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+};
+
+std::string Read(const std::filesystem::path& path) {
+    auto bytes = ReadFileBytes(path, 1 << 24);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "";
+}
+
+TEST(EventLog, WritesInBatchesOfAHundredAndWhenForced) {
+    TempFolder folder;
+    LogUtility log;
+    log.InitPath(folder.path, "w123");
+    auto file = folder.path / "w123.log";
+    for (int i = 0; i < 99; ++i) log.Log("Connected", std::to_string(i));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    log.Log(std::runtime_error("refused"), "outside multiplayer: kept for the batch");
+    log.Log("Connected", "99");
+    EXPECT_EQ(log.CountedLines(), 0);
+    auto text = Read(file);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 101);
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex(R"(\n\d{14};runtime_error;outside multiplayer: kept for the batch;;\n)")));
+    log.Log("Disconnected", "last");
+    log.WriteToFile(true);
+    text = Read(file);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 102);
+}
+
+TEST(EventLog, KeepsLinesUntilTheGameNamesItsFile) {
+    LogUtility log;
+    log.Log("Connected", "early");
+    log.WriteToFile(true);
+    EXPECT_NE(log.BufferedText().find(";Connected;early;"), std::string::npos);
+}
+
+TEST(LogFile, CopiesEngineLinesIntoTheFile) {
+    TempFolder folder;
+    auto path = folder.path / "logs" / "vellmark.log";
+    EXPECT_EQ(StartLogFile(path), "");
+    engine::LogWarning("chunk {} took {} ms", "[16,32]", 40);
+    StopLogFile();
+    EXPECT_TRUE(std::regex_search(
+        Read(path),
+        std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[warning\] chunk \[16,32\] took 40 ms\n)")));
+}
+
+TEST(Profiler, MeasuresNestedSamplesAndNamesMissingOnes) {
+    auto& profiler = CustomProfiler::I();
+    profiler.ResetAllSamples();
+    profiler.BeginSample("Generate");
+    profiler.BeginSample("Caves");
+    profiler.EndSample("Caves");
+    profiler.EndTopSample(false);  // ends "Generate", the new top
+    const Sample* generate = profiler.Find("Generate");
+    ASSERT_NE(generate, nullptr);
+    EXPECT_EQ(generate->Count, 1);
+    EXPECT_EQ(profiler.Find("Caves")->Count, 1);
+    profiler.EndSample("Nothing");
+    EXPECT_EQ(profiler.PrintSample("Nothing"), "Can't find sample <Nothing>");
+    Sample empty{"Idle"};
+    EXPECT_NE(CustomProfiler::GetSampleString(empty).find("avg=0ms"), std::string::npos);
+    profiler.ResetAllSamples();
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,179 @@
+#include "core/threading/ThreadProcessor.h"
+
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace vm {
+namespace {
+
+using test::WaitFor;
+
+TEST(ThreadProcessor, DropsTasksWhileStopped) {
+    ThreadProcessor threads;
+    std::atomic<int> ran{0};
+    threads.AddTask([&] { ++ran; }, Priority::High);
+    threads.AddTask([&] { ++ran; }, Priority::MainThread);
+    EXPECT_EQ(threads.GetTaskCount(Priority::High), 0u);
+    EXPECT_EQ(threads.GetTaskCount(Priority::MainThread), 0u);
+    EXPECT_TRUE(threads.AllThreadsIsClear());
+    threads.StarPool();
+    threads.RunMainThreadQueue(0);
+    threads.StopPool();
+    EXPECT_EQ(ran, 0);
+}
+
+TEST(ThreadProcessor, RunsEachQueueInOrderOnItsOwnThread) {
+    ThreadProcessor threads;
+    threads.StarPool();
+    std::mutex mutex;
+    std::vector<int> order;
+    std::atomic<bool> release{false};
+    std::thread::id hiThread;
+    threads.AddTask([&] { WaitFor([&] { return release.load(); }); }, Priority::Light);
+    for (int i = 0; i < 5; ++i) {
+        threads.AddTask(
+            [&, i] {
+                std::lock_guard lock(mutex);
+                order.push_back(i);
+                hiThread = std::this_thread::get_id();
+            },
+            Priority::High);
+    }
+    threads.AddTask(
+        [&] {
+            std::lock_guard lock(mutex);
+            order.push_back(100);
+        },
+        Priority::Light);
+    threads.AddImportantLightTask(
+        [&] {
+            std::lock_guard lock(mutex);
+            order.push_back(99);
+        },
+        {});
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return threads.AllThreadsIsClear(); }));
+    std::lock_guard lock(mutex);
+    std::vector<int> hi(order.begin(), order.end());
+    std::erase_if(hi, [](int v) { return v >= 99; });
+    EXPECT_EQ(hi, (std::vector<int>{0, 1, 2, 3, 4}));
+    auto at99 = std::find(order.begin(), order.end(), 99);
+    auto at100 = std::find(order.begin(), order.end(), 100);
+    EXPECT_LT(at99, at100);  // the important task jumped the queue, behind the one running
+    EXPECT_NE(hiThread, std::this_thread::get_id());
+}
+
+TEST(ThreadProcessor, AFailingWorkerTaskSkipsItsCallbackAndTheQueueGoesOn) {
+    ThreadProcessor threads;
+    threads.StarPool();
+    std::atomic<int> callbacks{0};
+    std::atomic<bool> nextRan{false};
+    threads.AddTask([] { throw std::runtime_error("broken chunk"); }, [&] { ++callbacks; }, Priority::Medium);
+    threads.AddTask([&] { nextRan = true; }, [&] { ++callbacks; }, Priority::Medium);
+    ASSERT_TRUE(WaitFor([&] { return threads.AllThreadsIsClear(); }));
+    EXPECT_TRUE(nextRan);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_THROW(threads.AddTask(Task{}, Priority::Low), std::invalid_argument);
+}
+
+TEST(ThreadProcessor, MainThreadQueueKeepsToItsBudget) {
+    ThreadProcessor threads;
+    threads.StarPool();
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 100; ++i) {
+        threads.AddTask(
+            [&] {
+                ++ran;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            },
+            Priority::MainThread);
+    }
+    threads.RunMainThreadQueue(1.0);
+    EXPECT_GE(ran, 1);
+    EXPECT_LE(ran, 16);
+    EXPECT_FALSE(threads.AllThreadsIsClear());
+    EXPECT_FLOAT_EQ(threads.CurrentTime(), 1.0f);
+
+    ThreadProcessor slow;
+    slow.StarPool();
+    int slowRan = 0;
+    slow.AddTask(
+        [&] {
+            ++slowRan;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        },
+        Priority::MainThread);
+    slow.AddTask([&] { ++slowRan; }, Priority::MainThread);
+    slow.RunMainThreadQueue(0);
+    EXPECT_EQ(slowRan, 1);
+    slow.RunMainThreadQueue(0);
+    EXPECT_EQ(slowRan, 2);
+    EXPECT_TRUE(slow.AllThreadsIsClear());
+}
+
+TEST(ThreadProcessor, AFailingMainThreadTaskReachesTheFrameAndTheRestRunNextFrame) {
+    ThreadProcessor threads;
+    threads.StarPool();
+    bool callback = false;
+    bool next = false;
+    threads.AddTask([] { throw std::runtime_error("bad mesh"); }, [&] { callback = true; },
+                    Priority::MainThread);
+    threads.AddTask([&] { next = true; }, Priority::MainThread);
+    EXPECT_THROW(threads.RunMainThreadQueue(0), std::runtime_error);
+    EXPECT_FALSE(callback);
+    EXPECT_FALSE(next);
+    threads.RunMainThreadQueue(0);
+    EXPECT_TRUE(next);
+    EXPECT_TRUE(threads.AllThreadsIsClear());
+}
+
+TEST(ThreadProcessor, StopEmptiesWorkersButTheMainQueueStillDrains) {
+    ThreadProcessor threads;
+    threads.StarPool();
+    std::atomic<bool> release{false};
+    std::atomic<int> ran{0};
+    std::atomic<bool> runningCallback{false};
+    std::atomic<bool> started{false};
+    threads.AddTask(
+        [&] {
+            started = true;
+            WaitFor([&] { return release.load(); });
+        },
+        [&] { runningCallback = true; }, Priority::High);
+    ASSERT_TRUE(WaitFor([&] { return started.load(); }));
+    for (int i = 0; i < 10; ++i) threads.AddTask([&] { ++ran; }, Priority::High);
+    bool mainRan = false;
+    threads.AddTask([&] { mainRan = true; }, Priority::MainThread);
+    threads.StopPool();
+    EXPECT_EQ(threads.GetTaskCount(Priority::High), 0u);
+    release = true;
+    threads.RunMainThreadQueue(0);
+    EXPECT_TRUE(mainRan);
+    ASSERT_TRUE(WaitFor([&] { return threads.AllThreadsIsClear(); }));
+    EXPECT_TRUE(runningCallback);  // the task that was running finished with its callback
+    EXPECT_EQ(ran, 0);
+
+    // Started again, each queue has one worker that runs what it is given.
+    threads.StarPool();
+    threads.StopPool();
+    threads.StarPool();
+    std::atomic<int> again{0};
+    for (auto priority : {Priority::High, Priority::Medium, Priority::Low, Priority::Light}) {
+        threads.AddTask([&] { ++again; }, priority);
+    }
+    ASSERT_TRUE(WaitFor([&] { return again == 4 && threads.AllThreadsIsClear(); }));
+    EXPECT_EQ(threads.GetTaskCount(static_cast<Priority>(7)), 0u);
+    EXPECT_FALSE(threads.GetTasks(Priority::MainThread).has_value());
+    EXPECT_TRUE(threads.GetTasks(Priority::Low).has_value());
+}
+
+}  // namespace
+}  // namespace vm
