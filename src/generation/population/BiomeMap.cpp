@@ -33,7 +33,7 @@ struct Region {
 constexpr Region kRegions[] = {
     {0, 29, 0, 100, Tundra},
     {30, 41, 0, 100, Taiga},          // snowy up to 36, plain above
-    {80, 100, 0, 34, Desert},
+    {78, 100, 0, 36, Desert},
     {70, 100, 0, 44, HotGrassDesert},
     {76, 100, 45, 59, Savanna},
     {66, 100, 65, 100, Rain},

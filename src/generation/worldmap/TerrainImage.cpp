@@ -156,37 +156,68 @@ RgbImage PaintTerrainImage(const std::string& name) {
     const Theme theme = ThemeFor(name);
     const Wobble coast(theme.seed, 24, 9);
     const Wobble ridges(theme.seed + 7, 32, 14);
-    RgbImage image{256, 256, std::vector<uint8_t>(256 * 256 * 3, 0)};
-    for (int y = 0; y < 256; ++y) {
+    std::vector<double> land(256 * 256, 0.0);
+    for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
-            double land = 0;
             const double wander = coast.At(x, y) * theme.coastWobble;
             for (const Blob& b : theme.land) {
                 const double d = TorusDistance(x, y, b.x, b.y) + wander;
-                land = std::max(land, 1.0 - SmoothStep(b.radius * 0.75, b.radius * 1.1, d));
+                land[x * 256 + y] = std::max(land[x * 256 + y], 1.0 - SmoothStep(b.radius * 0.75, b.radius * 1.1, d));
             }
+        }
+    // The village island: open sea all round, a shore within reach, nearest the theme's chosen spot.
+    int islandX = theme.plateauX, islandY = theme.plateauY;
+    double bestDistance = 1e9;
+    for (int cy = 0; cy < 256; cy += 2)
+        for (int cx = 0; cx < 256; cx += 2) {
+            bool open = true, nearShore = false;
+            for (int dy = -24; dy <= 24 && open; dy += 2)
+                for (int dx = -24; dx <= 24 && open; dx += 2) {
+                    const double d = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+                    const double l = land[((cx + dx) & 255) * 256 + ((cy + dy) & 255)];
+                    if (d <= 16 && l > 0.02) open = false;
+                    if (d > 16 && l > 0.5) nearShore = true;
+                }
+            const double distance = TorusDistance(cx, cy, theme.plateauX, theme.plateauY);
+            if (open && nearShore && distance < bestDistance) {
+                bestDistance = distance;
+                islandX = cx;
+                islandY = cy;
+            }
+        }
+    RgbImage image{256, 256, std::vector<uint8_t>(256 * 256 * 3, 0)};
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const double l = land[x * 256 + y];
             double peak = 0;
             for (const Blob& p : theme.peaks) {
                 const double d = TorusDistance(x, y, p.x, p.y);
                 peak = std::max(peak, std::exp(-(d * d) / (2 * p.radius * p.radius)));
             }
-            const double relief = theme.hills * land * std::fabs(ridges.At(x, y)) * 2;
-            const double red = std::clamp(theme.landRed * land + relief + 0.5 * peak * land, 0.0, 1.0);
-            const double blue = std::clamp(theme.seaBlue * (1 - land), 0.0, 1.0);
+            const double relief = theme.hills * l * std::fabs(ridges.At(x, y)) * 2;
+            double red = std::clamp(theme.landRed * l + relief + 0.5 * peak * l, 0.0, 1.0);
+            // A fine ripple keeps the calmed sea floor from reading as level ground.
+            const double ripple = ((x * 7 + y * 13) % 5) / 4.0 * 0.08;
+            const double blue = std::clamp(theme.seaBlue * (1 - l) + ripple * (1 - l), 0.0, 1.0);
+            // Green calms the sea, so open water stays water instead of breaking into sandbanks.
+            double green = 0.6 * (1 - l);
+            // The island: a level square for the village on a cone that falls to the sea, all of it
+            // drawn by the colour alone so that no river starts or runs on it.
+            const double dx = std::max(0.0, std::fabs(x - islandX - 0.5) - 6.0);
+            const double dy = std::max(0.0, std::fabs(y - islandY - 0.5) - 6.0);
+            const double fromSquare = std::sqrt(dx * dx + dy * dy);
+            double islandBlue = blue;
+            if (fromSquare < 11) {
+                green = 1.0;
+                red = theme.plateauRed * (1.0 - fromSquare / 11.0 * 0.8);
+                islandBlue = fromSquare < 0.01 ? 0.0 : 0.35 * fromSquare / 11.0;
+            }
             uint8_t* px = image.Pixel(x, y);
             px[0] = static_cast<uint8_t>(std::lround(red * 255));
-            px[1] = 0;
-            px[2] = static_cast<uint8_t>(std::lround(blue * 255));
+            px[1] = static_cast<uint8_t>(std::lround(green * 255));
+            px[2] = static_cast<uint8_t>(std::lround(islandBlue * 255));
         }
     }
-    // A level plateau of 12 x 12 tiles: green takes the noise away, so the ground is flat for a village.
-    for (int y = theme.plateauY; y < theme.plateauY + 12; ++y)
-        for (int x = theme.plateauX; x < theme.plateauX + 12; ++x) {
-            uint8_t* px = image.Pixel(x & 255, y & 255);
-            px[0] = static_cast<uint8_t>(std::lround(theme.plateauRed * 255));
-            px[1] = 255;
-            px[2] = 0;
-        }
     return image;
 }
 
