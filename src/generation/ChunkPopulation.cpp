@@ -5,7 +5,9 @@
 
 namespace vm::gen {
 
-Chunk2i ChunkPopulationTarget::WorldPos() const { return _chunk.WorldPos(); }
+Chunk2i ChunkPopulationTarget::WorldPos() const {
+    return _chunk.WorldPos();
+}
 
 BlockData ChunkPopulationTarget::GetBlock(int x, int y, int z) const {
     if (!InChunk(x, y, z)) return BlockDatas::VoidBlock;
@@ -17,12 +19,24 @@ void ChunkPopulationTarget::SetBlock(int x, int y, int z, BlockData cell, bool i
     _chunk.SetBlock(x, y, z, cell, false, isReverse, false);
 }
 
-int ChunkPopulationTarget::GetHeight(int x, int z, bool isReverse) const { return _chunk.GetHeight(x, z, isReverse); }
-void ChunkPopulationTarget::SetHeight(int x, int z, int height) { _chunk.SetHeight(x, z, height, false); }
-int ChunkPopulationTarget::Temperature(int x, int z) const { return _chunk.Temperature(x, z); }
-int ChunkPopulationTarget::Humidity(int x, int z) const { return _chunk.Humidity(x, z); }
-BiomeId ChunkPopulationTarget::ColumnBiome(int x, int z) const { return static_cast<BiomeId>(_chunk.GetBiome(x, z)); }
-int ChunkPopulationTarget::WaterHeight() const { return _chunk.WaterHeight(); }
+int ChunkPopulationTarget::GetHeight(int x, int z, bool isReverse) const {
+    return _chunk.GetHeight(x, z, isReverse);
+}
+void ChunkPopulationTarget::SetHeight(int x, int z, int height) {
+    _chunk.SetHeight(x, z, height, false);
+}
+int ChunkPopulationTarget::Temperature(int x, int z) const {
+    return _chunk.Temperature(x, z);
+}
+int ChunkPopulationTarget::Humidity(int x, int z) const {
+    return _chunk.Humidity(x, z);
+}
+BiomeId ChunkPopulationTarget::ColumnBiome(int x, int z) const {
+    return static_cast<BiomeId>(_chunk.GetBiome(x, z));
+}
+int ChunkPopulationTarget::WaterHeight() const {
+    return _chunk.WaterHeight();
+}
 
 bool ChunkPopulationTarget::IsCollider(BlockData cell) const {
     return BlockTable::Get().IsCollider(static_cast<uint8_t>(cell.GetItemId()));

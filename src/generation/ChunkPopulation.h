@@ -10,7 +10,7 @@ namespace vm::gen {
 /// Population's view of a world chunk: cells and heights go straight to the chunk (no player change),
 /// block kinds answer from the block tables. Lives for one population call on the population worker.
 class ChunkPopulationTarget final : public PopulationChunk {
-public:
+  public:
     explicit ChunkPopulationTarget(Chunk& chunk) : _chunk(chunk) {}
 
     Chunk2i WorldPos() const override;
@@ -25,7 +25,7 @@ public:
     bool IsCollider(BlockData cell) const override;
     bool IsRegularCube(BlockData cell) const override;
 
-private:
+  private:
     Chunk& _chunk;
 };
 

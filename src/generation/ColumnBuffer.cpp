@@ -7,7 +7,10 @@ namespace vm::gen {
 
 ColumnBuffer::ColumnBuffer(Chunk2i pos, const Map& heights, const Map& temperature, const Map& humidity,
                            const std::array<BiomeId, 256>& biomes, const Map* ceiling)
-    : _pos(pos), _cells(32768, BlockDatas::AirBlock.ToWord()), _temperature(temperature), _humidity(humidity),
+    : _pos(pos),
+      _cells(32768, BlockDatas::AirBlock.ToWord()),
+      _temperature(temperature),
+      _humidity(humidity),
       _biomes(biomes) {
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) {

@@ -9,7 +9,7 @@ namespace vm::gen {
 /// A chunk column held in plain memory, with height upkeep as the world's chunks do it. For tools,
 /// benchmarks and generation checks that need no world. One thread at a time.
 class ColumnBuffer final : public PopulationChunk {
-public:
+  public:
     using Map = std::array<std::array<int32_t, 16>, 16>;
     ColumnBuffer(Chunk2i pos, const Map& heights, const Map& temperature, const Map& humidity,
                  const std::array<BiomeId, 256>& biomes, const Map* ceiling = nullptr);
@@ -29,7 +29,7 @@ public:
     std::vector<uint8_t> RawBytes() const;
     const std::vector<uint64_t>& Words() const { return _cells; }
 
-private:
+  private:
     static int Index(int x, int y, int z) { return z + (x << 4) + (y << 8); }
     Chunk2i _pos;
     std::vector<uint64_t> _cells;

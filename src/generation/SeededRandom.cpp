@@ -9,7 +9,9 @@ constexpr int32_t kBig = 2147483647;
 constexpr int32_t kSeed = 161803398;
 
 // Wrapping 32-bit arithmetic, as the method is defined.
-int32_t Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t Sub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 }  // namespace
 
 SeededRandom::SeededRandom(int32_t seed) {
@@ -42,7 +44,9 @@ double SeededRandom::Sample() {
     return r * (1.0 / kBig);
 }
 
-int32_t SeededRandom::Next() { return static_cast<int32_t>(Sample() * kBig); }
+int32_t SeededRandom::Next() {
+    return static_cast<int32_t>(Sample() * kBig);
+}
 
 int32_t SeededRandom::Next(int32_t min, int32_t max) {
     if (max < min) throw std::out_of_range("minValue is greater than maxValue");

@@ -8,7 +8,7 @@ namespace vm::gen {
 /// lakes, layer parameters) comes from here, so one seed gives one world on every machine.
 /// A value type; one instance serves one thread at a time.
 class SeededRandom {
-public:
+  public:
     explicit SeededRandom(int32_t seed);
 
     /// A double in [0, 1).
@@ -18,7 +18,7 @@ public:
     /// An integer in [0, 2147483647).
     int32_t Next();
 
-private:
+  private:
     double Sample();
 
     int32_t _state[56];

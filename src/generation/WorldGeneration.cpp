@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "generation/ChunkPopulation.h"
+#include "generation/ColumnBuffer.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/Biome.h"
 #include "generation/population/BiomeGeneratorManager.h"
@@ -23,18 +24,22 @@ WorldGeneration::WorldGeneration(Settings settings)
 
 WorldGeneration::~WorldGeneration() = default;
 
-bool WorldGeneration::HasMap() const { return _noise->HasMap(); }
+bool WorldGeneration::HasMap() const {
+    return _noise->HasMap();
+}
 
 std::string WorldGeneration::LoadMap() {
     if (_settings.worldType != GenerationWorldType::Endless) {
         _noise->SetMap(NoiseGenManager::MakeFlatMap());
         return "World map: uniform map of a flat world";
     }
-    LoadedWorldMap map = LoadWorldMap({_settings.worldFolder, _settings.assetsFolder}, _settings.seed,
-                                      _settings.dataVersion);
+    LoadedWorldMap map =
+        LoadWorldMap({_settings.worldFolder, _settings.assetsFolder}, _settings.seed, _settings.dataVersion);
     _noise->SetMap(map.tiles);
-    static constexpr const char* kFrom[] = {"the world's stored map", "the built-in map", "a newly generated map"};
-    return std::string("World map: ") + kFrom[static_cast<int>(map.from)] + (map.note.empty() ? "" : " (" + map.note + ")");
+    static constexpr const char* kFrom[] = {"the world's stored map", "the built-in map",
+                                            "a newly generated map"};
+    return std::string("World map: ") + kFrom[static_cast<int>(map.from)] +
+           (map.note.empty() ? "" : " (" + map.note + ")");
 }
 
 WorldGeneration::ChunkMaps WorldGeneration::CreateChunkMaps(Chunk2i chunk) const {
@@ -79,6 +84,15 @@ void WorldGeneration::Populate(Chunk& chunk) {
     chunk.SetIsBiomeInited(true);
 }
 
+std::unique_ptr<ColumnBuffer> WorldGeneration::GenerateColumn(Chunk2i pos) {
+    const ChunkMaps maps = CreateChunkMaps(pos);
+    const auto choice = _biomes->ChooseBiomes(pos, maps.height, maps.temperature, maps.humidity);
+    auto column = std::make_unique<ColumnBuffer>(pos, maps.height, maps.temperature, maps.humidity,
+                                                 choice.columns, maps.hasCeiling ? &maps.ceiling : nullptr);
+    _biomes->GetBiome(choice.biome, choice.subBiome).Generate(*column);
+    return column;
+}
+
 Vector3i WorldGeneration::FindSpawnColumn() const {
     const NoiseTerrainGen& terrain = _noise->Terrain();
     // Start beside the village when the map has one, else in the middle of the first period.
@@ -86,7 +100,8 @@ Vector3i WorldGeneration::FindSpawnColumn() const {
     const TileGrid& map = _noise->Map();
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y)
-            if (map.At(x, y).villageId == 0 && map.At(x, y).villagePositionX == 0 && map.At(x, y).villagePositionZ == 0) {
+            if (map.At(x, y).villageId == 0 && map.At(x, y).villagePositionX == 0 &&
+                map.At(x, y).villagePositionZ == 0) {
                 startX = x * 8 - 12;
                 startZ = y * 8 + 20;
                 x = y = 256;
@@ -96,13 +111,15 @@ Vector3i WorldGeneration::FindSpawnColumn() const {
         if (terrain.IsWater({bx, bz}) || terrain.IsVillage({bx, bz})) return false;
         for (int dx = -2; dx <= 2; dx += 2)
             for (int dz = -2; dz <= 2; dz += 2)
-                if (terrain.IsWater({bx + dx, bz + dz}) || terrain.GetHeight(bx + dx, bz + dz) <= 53) return false;
+                if (terrain.IsWater({bx + dx, bz + dz}) || terrain.GetHeight(bx + dx, bz + dz) <= 53)
+                    return false;
         return true;
     };
     // A square spiral of 4-block steps outward from the start, the first dry column wins.
     for (int ring = 0; ring < 400; ++ring)
         for (int i = -ring; i <= ring; ++i)
-            for (const auto& [dx, dz] : {std::pair{i, -ring}, std::pair{ring, i}, std::pair{-i, ring}, std::pair{-ring, -i}}) {
+            for (const auto& [dx, dz] :
+                 {std::pair{i, -ring}, std::pair{ring, i}, std::pair{-i, ring}, std::pair{-ring, -i}}) {
                 const int bx = startX + dx * 4, bz = startZ + dz * 4;
                 if (dry(bx, bz)) return {bx, 126, bz};
             }

@@ -17,12 +17,13 @@ namespace vm::gen {
 
 class NoiseGenManager;
 class BiomeGeneratorManager;
+class ColumnBuffer;
 
 /// Everything that makes the terrain of one open world: its noise layers, its world map and the
 /// population services. Made when a world opens, before any chunk; `LoadMap` runs once on the "hi"
 /// worker, and from then on `CreateChunkMaps` and `Populate` may run on the workers.
 class WorldGeneration {
-public:
+  public:
     struct Settings {
         int64_t seed = 0;
         int32_t dataVersion = 3;
@@ -55,11 +56,14 @@ public:
     /// population lock. Marks the chunk populated. On the "hi" worker.
     void Populate(Chunk& chunk);
 
+    /// A whole chunk column generated and populated in memory, away from any world (tools, checks).
+    std::unique_ptr<ColumnBuffer> GenerateColumn(Chunk2i chunk);
+
     /// A dry land column for a new world's spawn, at positive coordinates near trees and the village when
     /// the map allows; y is left for the caller.
     Vector3i FindSpawnColumn() const;
 
-private:
+  private:
     Settings _settings;
     std::unique_ptr<NoiseGenManager> _noise;
     std::unique_ptr<BiomeGeneratorManager> _biomes;

@@ -56,6 +56,8 @@ std::vector<uint8_t> Decompress(std::span<const uint8_t> bytes, size_t maxBytes)
     return out;
 }
 
-bool IsGzip(std::span<const uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b; }
+bool IsGzip(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b;
+}
 
 }  // namespace vm::gzip

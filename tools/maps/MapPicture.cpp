@@ -22,15 +22,24 @@ struct Rgb {
 
 Rgb Shade(const gen::Tile& t) {
     switch (t.heightType) {
-        case HeightType::DeepWater: return {24, 52, 110};
-        case HeightType::ShallowWater: return {48, 96, 160};
-        case HeightType::River: return {70, 140, 220};
-        case HeightType::Sand: return {222, 206, 150};
-        case HeightType::Grass: return {98, 160, 70};
-        case HeightType::Forest: return {54, 112, 52};
-        case HeightType::Rock: return {128, 118, 108};
-        case HeightType::Snow: return {240, 240, 248};
-        default: return {255, 0, 255};
+        case HeightType::DeepWater:
+            return {24, 52, 110};
+        case HeightType::ShallowWater:
+            return {48, 96, 160};
+        case HeightType::River:
+            return {70, 140, 220};
+        case HeightType::Sand:
+            return {222, 206, 150};
+        case HeightType::Grass:
+            return {98, 160, 70};
+        case HeightType::Forest:
+            return {54, 112, 52};
+        case HeightType::Rock:
+            return {128, 118, 108};
+        case HeightType::Snow:
+            return {240, 240, 248};
+        default:
+            return {255, 0, 255};
     }
 }
 }  // namespace

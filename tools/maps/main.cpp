@@ -49,9 +49,9 @@ Verdict Check(const gen::TileGrid& tiles, const gen::BiomeSet& biomes) {
         }
     v.village = villageTiles > 0 && villageDry == villageTiles;
     v.allBiomes = true;
-    for (gen::BiomeId id : {gen::BiomeId::Tundra, gen::BiomeId::Desert, gen::BiomeId::Taiga, gen::BiomeId::Savanna,
-                            gen::BiomeId::RainForest, gen::BiomeId::GrassDesert, gen::BiomeId::HotGrassDesert,
-                            gen::BiomeId::Forest, gen::BiomeId::Swamp})
+    for (gen::BiomeId id : {gen::BiomeId::Tundra, gen::BiomeId::Desert, gen::BiomeId::Taiga,
+                            gen::BiomeId::Savanna, gen::BiomeId::RainForest, gen::BiomeId::GrassDesert,
+                            gen::BiomeId::HotGrassDesert, gen::BiomeId::Forest, gen::BiomeId::Swamp})
         if (seen[id] < 8) {
             v.allBiomes = false;
             v.missing += std::string(ToString(id)) + " ";
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(assets / "maps" / "terrain");
     std::filesystem::create_directories(pictures);
     for (const std::string& name : gen::TerrainImageNames())
-        tools::WritePng((assets / "maps" / "terrain" / (name + ".png")).string(), gen::PaintTerrainImage(name));
+        tools::WritePng((assets / "maps" / "terrain" / (name + ".png")).string(),
+                        gen::PaintTerrainImage(name));
     tools::WritePng((assets / "maps" / "BiomeMap.png").string(), gen::PaintBiomeMap());
     gen::BiomeSet biomes;
     biomes.BuildFromMap();
@@ -84,13 +85,16 @@ int main(int argc, char** argv) {
         const Verdict v = Check(generator.Tiles(), biomes);
         const bool good = v.sea && v.rivers && v.village && v.allBiomes;
         allGood = allGood && good;
-        std::printf("map %2d seed %3d (%s): %zu rivers, %zu bytes, sea %d rivers %d village %d biomes %d %s\n", n, seed,
-                    gen::TerrainImageName(gen::TerrainTypeForSeed(seed), seed).c_str(),
-                    generator.AcceptedRivers().size(), bytes.size(), v.sea, v.rivers, v.village, v.allBiomes,
-                    v.missing.c_str());
+        std::printf(
+            "map %2d seed %3d (%s): %zu rivers, %zu bytes, sea %d rivers %d village %d biomes %d %s\n", n,
+            seed, gen::TerrainImageName(gen::TerrainTypeForSeed(seed), seed).c_str(),
+            generator.AcceptedRivers().size(), bytes.size(), v.sea, v.rivers, v.village, v.allBiomes,
+            v.missing.c_str());
         const auto out = assets / "maps" / ("sw_data_" + std::to_string(n) + ".gz");
-        if (auto r = WriteFileAtomically(out, gzip::Compress(bytes)); !r) std::fprintf(stderr, "%s\n", r.error.c_str());
-        tools::WritePng((pictures / ("map_" + std::to_string(n) + ".png")).string(), tools::PaintMap(generator.Tiles()));
+        if (auto r = WriteFileAtomically(out, gzip::Compress(bytes)); !r)
+            std::fprintf(stderr, "%s\n", r.error.c_str());
+        tools::WritePng((pictures / ("map_" + std::to_string(n) + ".png")).string(),
+                        tools::PaintMap(generator.Tiles()));
         tools::WritePng((pictures / ("climate_" + std::to_string(n) + ".png")).string(),
                         tools::PaintClimate(generator.Tiles()));
     }

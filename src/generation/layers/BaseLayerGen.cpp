@@ -15,16 +15,25 @@ float Lerp01(float a, float b, float t) {
     const float c = t < 0 ? 0 : (t > 1 ? 1 : t);
     return (b - a) * c + a;
 }
-int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float ClampFloat(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int32_t TileIndex(int32_t block) { return MathHelper::Mod(MathHelper::Floor(block * 0.125f), 256); }
-int32_t AddWrap(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float ClampFloat(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+int32_t TileIndex(int32_t block) {
+    return MathHelper::Mod(MathHelper::Floor(block * 0.125f), 256);
+}
+int32_t AddWrap(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 }  // namespace
 
 int32_t BaseLayerGen::ConvertNoiseToVal11(float noise, int32_t min, int32_t max) {
-    const float v = static_cast<float>(AddWrap(min, max)) * 0.5f +
-                    static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(max) - static_cast<uint32_t>(min))) *
-                        0.5f * noise;
+    const float v =
+        static_cast<float>(AddWrap(min, max)) * 0.5f +
+        static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(max) - static_cast<uint32_t>(min))) *
+            0.5f * noise;
     return ClampInt(MathHelper::RoundToInt(v), min, max);
 }
 
@@ -34,7 +43,8 @@ float BaseLayerGen::ConvertNoiseToVal11(float noise, float min, float max) {
 
 int32_t BaseLayerGen::ConvertNoiseToVal01(float noise, int32_t min, int32_t max) {
     const float v =
-        static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(max) - static_cast<uint32_t>(min))) * noise +
+        static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(max) - static_cast<uint32_t>(min))) *
+            noise +
         static_cast<float>(min);
     return ClampInt(MathHelper::RoundToInt(v), min, max);
 }
@@ -49,31 +59,41 @@ const Tile& BaseLayerGen::GetTile(int32_t x, int32_t z) const {
 
 float BaseLayerGen::GetSphericalGeneratorValue(const Tile& tile, TerrainValueType type) {
     switch (type) {
-        case TerrainValueType::Height: return tile.heightValue;
+        case TerrainValueType::Height:
+            return tile.heightValue;
         case TerrainValueType::WaterHeight:
         case TerrainValueType::LavaHeight:
             return tile.heightType == HeightType::River ? tile.waterHeightValue : tile.heightValue - 0.005f;
         case TerrainValueType::WaterChance:
-        case TerrainValueType::LavaChance: return tile.heightType == HeightType::River ? 1.0f : 0.0f;
-        case TerrainValueType::Temperature: return tile.heatValue;
-        case TerrainValueType::Humidity: return tile.moistureValue;
-        default: throw std::out_of_range("valueType");
+        case TerrainValueType::LavaChance:
+            return tile.heightType == HeightType::River ? 1.0f : 0.0f;
+        case TerrainValueType::Temperature:
+            return tile.heatValue;
+        case TerrainValueType::Humidity:
+            return tile.moistureValue;
+        default:
+            throw std::out_of_range("valueType");
     }
 }
 
-float BaseLayerGen::GetInterpolatedValue(const Tile& t00, const Tile& t01, const Tile& t10, const Tile& t11, float tx,
-                                         float tz, TerrainValueType type, LayerInterpolation interpolation) {
+float BaseLayerGen::GetInterpolatedValue(const Tile& t00, const Tile& t01, const Tile& t10, const Tile& t11,
+                                         float tx, float tz, TerrainValueType type,
+                                         LayerInterpolation interpolation) {
     const float q00 = GetSphericalGeneratorValue(t00, type), q01 = GetSphericalGeneratorValue(t01, type);
     const float q10 = GetSphericalGeneratorValue(t10, type), q11 = GetSphericalGeneratorValue(t11, type);
     switch (interpolation) {
         case LayerInterpolation::Linear:
-        case LayerInterpolation::Heuristic: return Lerp01(Lerp01(q00, q10, tx), Lerp01(q01, q11, tx), tz);
+        case LayerInterpolation::Heuristic:
+            return Lerp01(Lerp01(q00, q10, tx), Lerp01(q01, q11, tx), tz);
         case LayerInterpolation::Parabolic: {
-            const float row0 = std::fabs(q00 - q10) < 0.001f ? Lerp01(q00, q10, tx) : ParabolicLerp(q00, q10, tx);
-            const float row1 = std::fabs(q01 - q11) < 0.001f ? Lerp01(q01, q11, tx) : ParabolicLerp(q01, q11, tx);
+            const float row0 =
+                std::fabs(q00 - q10) < 0.001f ? Lerp01(q00, q10, tx) : ParabolicLerp(q00, q10, tx);
+            const float row1 =
+                std::fabs(q01 - q11) < 0.001f ? Lerp01(q01, q11, tx) : ParabolicLerp(q01, q11, tx);
             return ParabolicLerp(row0, row1, tz);
         }
-        case LayerInterpolation::Min: return std::fmin(std::fmin(q00, q01), std::fmin(q10, q11));
+        case LayerInterpolation::Min:
+            return std::fmin(std::fmin(q00, q01), std::fmin(q10, q11));
     }
     throw std::out_of_range("interpolationType");
 }
@@ -91,8 +111,12 @@ Cell FindCell(const BaseLayerGen& layer, const NoiseGenManager& manager, int32_t
     const int32_t e = MathHelper::Mod(AddWrap(a, 1), 256), f = MathHelper::Mod(AddWrap(b, 1), 256);
     const TileGrid& map = manager.Map();
     Cell cell{c, d, &map.At(c, d), &map.At(c, f), &map.At(e, d), &map.At(e, f), 0, 0};
-    cell.tx = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(x) - 8u * static_cast<uint32_t>(a))) * 0.125f;
-    cell.tz = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(z) - 8u * static_cast<uint32_t>(b))) * 0.125f;
+    cell.tx =
+        static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(x) - 8u * static_cast<uint32_t>(a))) *
+        0.125f;
+    cell.tz =
+        static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(z) - 8u * static_cast<uint32_t>(b))) *
+        0.125f;
     return cell;
 }
 }  // namespace
@@ -115,7 +139,7 @@ float BaseLayerGen::GetInterpolatedHeightHeuristic2(int32_t x, int32_t z, Terrai
             if (t->heightType == HeightType::River && t->waterHeightValue > r) r = t->waterHeightValue;
         for (int i = 0; i < 4; ++i)
             q[i] = tiles[i]->heightType == HeightType::River ? tiles[i]->waterHeightValue
-                                                              : std::fmin(tiles[i]->heightValue - 0.005f, r);
+                                                             : std::fmin(tiles[i]->heightValue - 0.005f, r);
     }
     const float q00 = q[0], q01 = q[1], q10 = q[2], q11 = q[3];
     const int32_t cm = cell.c % 5, dm = cell.d % 5;
@@ -123,8 +147,12 @@ float BaseLayerGen::GetInterpolatedHeightHeuristic2(int32_t x, int32_t z, Terrai
     const int cz = dm <= 1 ? 4 : (dm <= 3 ? 8 : 0);
     const int g = cx + cz;
     if (g == 0) return Lerp01(Lerp01(q00, q10, cell.tx), Lerp01(q01, q11, cell.tx), cell.tz);
-    auto rise = [](float p, float qv, float t) { return qv - p > 0.02f ? ParabolicLerp2(p, qv, t) : Lerp01(p, qv, t); };
-    auto fall = [](float p, float qv, float t) { return qv - p < -0.02f ? ParabolicLerp2(p, qv, t) : Lerp01(p, qv, t); };
+    auto rise = [](float p, float qv, float t) {
+        return qv - p > 0.02f ? ParabolicLerp2(p, qv, t) : Lerp01(p, qv, t);
+    };
+    auto fall = [](float p, float qv, float t) {
+        return qv - p < -0.02f ? ParabolicLerp2(p, qv, t) : Lerp01(p, qv, t);
+    };
     const bool rowsRise = g == 5 || g == 9;
     const bool finalRise = g == 5 || g == 6;
     const float row0 = rowsRise ? rise(q00, q10, cell.tx) : fall(q00, q10, cell.tx);
@@ -139,11 +167,14 @@ int32_t BaseLayerGen::GetInterpolatedValue(int32_t x, int32_t z, TerrainValueTyp
         value = GetInterpolatedHeightHeuristic2(x, z, TerrainValueType::Height);
     else
         value = GetInterpolatedSourceValue(
-            x, z, type, interpolation == LayerInterpolation::Heuristic ? LayerInterpolation::Linear : interpolation);
+            x, z, type,
+            interpolation == LayerInterpolation::Heuristic ? LayerInterpolation::Linear : interpolation);
     return ConvertNoiseToVal01(value, MinValue, MaxValue);
 }
 
-float BaseLayerGen::Lerp(float a, float b, float t, float scale) { return (b - a) * ClampFloat(t * scale, 0, 1) + a; }
+float BaseLayerGen::Lerp(float a, float b, float t, float scale) {
+    return (b - a) * ClampFloat(t * scale, 0, 1) + a;
+}
 
 float BaseLayerGen::ParabolicLerp(float y0, float y1, float t) {
     float a = 2 * (y1 - y0);

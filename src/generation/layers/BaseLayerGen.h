@@ -25,9 +25,9 @@ enum class LayerInterpolation : int32_t { Linear = 0, Parabolic = 1, Min = 2, He
 /// function of the coordinates, the world seed and the world map. Immutable after construction, so
 /// workers and the main thread read it at once without locks. Map-based answers need the map loaded.
 class BaseLayerGen {
-public:
-    BaseLayerGen(const NoiseGenManager* manager, int32_t seed, int32_t minValue, int32_t maxValue, int32_t xOffset,
-                 int32_t zOffset, float scale)
+  public:
+    BaseLayerGen(const NoiseGenManager* manager, int32_t seed, int32_t minValue, int32_t maxValue,
+                 int32_t xOffset, int32_t zOffset, float scale)
         : Seed(seed),
           MinValue(minValue),
           MaxValue(maxValue),
@@ -44,14 +44,16 @@ public:
     /// The map tile under block column (x, z); the map repeats every 2048 blocks.
     const Tile& GetTile(int32_t x, int32_t z) const;
     static float GetSphericalGeneratorValue(const Tile& tile, TerrainValueType type);
-    static float GetInterpolatedValue(const Tile& t00, const Tile& t01, const Tile& t10, const Tile& t11, float tx,
-                                      float tz, TerrainValueType type, LayerInterpolation interpolation);
+    static float GetInterpolatedValue(const Tile& t00, const Tile& t01, const Tile& t10, const Tile& t11,
+                                      float tx, float tz, TerrainValueType type,
+                                      LayerInterpolation interpolation);
     float GetInterpolatedSourceValue(int32_t x, int32_t z, TerrainValueType type,
                                      LayerInterpolation interpolation) const;
     /// The surface-shaping interpolation; `Height` gives the ground, other types the water surface,
     /// which is -2147483648 where no river tile is near.
     float GetInterpolatedHeightHeuristic2(int32_t x, int32_t z, TerrainValueType type) const;
-    int32_t GetInterpolatedValue(int32_t x, int32_t z, TerrainValueType type, LayerInterpolation interpolation) const;
+    int32_t GetInterpolatedValue(int32_t x, int32_t z, TerrainValueType type,
+                                 LayerInterpolation interpolation) const;
 
     static float Lerp(float a, float b, float t, float scale);
     static float ParabolicLerp(float y0, float y1, float t);
@@ -69,7 +71,7 @@ public:
     const int32_t XOffset, ZOffset;
     const float Scale;
 
-protected:
+  protected:
     float HashNoise(int32_t a, int32_t z) const;
     const NoiseGenManager* _manager;
 };

@@ -17,9 +17,10 @@ NoiseGenManager::NoiseGenManager(int32_t dataVersion, int64_t seed, bool flatOrE
     const LayerParameters reverse = InitNoiseParameters(0.00005f, 0.0005f);
     const LayerParameters temperature = InitNoiseParameters(0.0001f, 0.0002f);
     const LayerParameters humidity = InitNoiseParameters(0.0005f, 0.002f);
-    _terrain = std::make_unique<NoiseTerrainGen>(this, _seed32, 35, 120, height.offsetX, height.offsetZ, height.scale);
-    _terrainReverse =
-        std::make_unique<NoiseTerrainGen>(this, _seed32, 15, 100, reverse.offsetX, reverse.offsetZ, reverse.scale);
+    _terrain = std::make_unique<NoiseTerrainGen>(this, _seed32, 35, 120, height.offsetX, height.offsetZ,
+                                                 height.scale);
+    _terrainReverse = std::make_unique<NoiseTerrainGen>(this, _seed32, 15, 100, reverse.offsetX,
+                                                        reverse.offsetZ, reverse.scale);
     _temperature = std::make_unique<NoiseTemperatureGen>(this, _seed32, 0, 100, temperature.offsetX,
                                                          temperature.offsetZ, temperature.scale);
     _humidity = std::make_unique<NoiseHumidityGen>(this, _seed32, 0, 100, humidity.offsetX, humidity.offsetZ,

@@ -13,7 +13,7 @@ class TileGrid;
 /// bits of the world seed; the layers never change afterwards. The map is installed once, before any
 /// chunk is made (the pre-generation event orders that), and only read afterwards, from any thread.
 class NoiseGenManager {
-public:
+  public:
     NoiseGenManager(int32_t dataVersion, int64_t seed, bool flatOrEditor = false);
     ~NoiseGenManager();
 
@@ -43,7 +43,7 @@ public:
     /// The random source that drew the layer parameters, as the map generator continues it.
     SeededRandom& Random() { return _rnd; }
 
-private:
+  private:
     struct LayerParameters {
         int32_t offsetX, offsetZ;
         float scale;

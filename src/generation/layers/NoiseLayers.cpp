@@ -6,16 +6,24 @@
 namespace vm::gen {
 
 namespace {
-float F(int32_t a, int32_t b) { return static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b))); }
-int32_t Mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
-int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+float F(int32_t a, int32_t b) {
+    return static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)));
+}
+int32_t Mul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+int32_t Add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 }  // namespace
 
 int32_t NoiseTerrainGen::GetHeight(int32_t x, int32_t z) const {
-    return ConvertNoiseToVal01(GetInterpolatedHeightHeuristic2(x, z, TerrainValueType::Height), MinValue, MaxValue);
+    return ConvertNoiseToVal01(GetInterpolatedHeightHeuristic2(x, z, TerrainValueType::Height), MinValue,
+                               MaxValue);
 }
 
-void NoiseTerrainGen::GetHeightMapReverse(int32_t x, int32_t z, std::array<std::array<int32_t, 16>, 16>& out) const {
+void NoiseTerrainGen::GetHeightMapReverse(int32_t x, int32_t z,
+                                          std::array<std::array<int32_t, 16>, 16>& out) const {
     GetHeightMap<16>(Add(x, 40), Add(z, -75), out);
     for (auto& row : out)
         for (auto& v : row) v += 20;
@@ -30,7 +38,9 @@ bool NoiseTerrainGen::IsWater(Vector2i column) const {
     return GetTile(column.x, column.z).IsWater();
 }
 
-bool NoiseTerrainGen::IsRiver(int32_t x, int32_t z) const { return GetTile(x, z).heightType == HeightType::River; }
+bool NoiseTerrainGen::IsRiver(int32_t x, int32_t z) const {
+    return GetTile(x, z).heightType == HeightType::River;
+}
 
 bool NoiseTerrainGen::IsVillage(Vector2i c) const {
     static constexpr int kOffsets[9][2] = {{0, 0},  {-8, -8}, {-8, 8}, {8, 8}, {8, -8},
@@ -41,13 +51,13 @@ bool NoiseTerrainGen::IsVillage(Vector2i c) const {
 }
 
 int32_t NoiseTemperatureGen::GetTemperature(int32_t x, int32_t z) const {
-    return ConvertNoiseToVal01(GetInterpolatedSourceValue(x, z, TerrainValueType::Temperature, LayerInterpolation::Linear),
-                               0, 100);
+    return ConvertNoiseToVal01(
+        GetInterpolatedSourceValue(x, z, TerrainValueType::Temperature, LayerInterpolation::Linear), 0, 100);
 }
 
 int32_t NoiseHumidityGen::GetHumidity(int32_t x, int32_t z) const {
-    return ConvertNoiseToVal01(GetInterpolatedSourceValue(x, z, TerrainValueType::Humidity, LayerInterpolation::Linear),
-                               0, 100);
+    return ConvertNoiseToVal01(
+        GetInterpolatedSourceValue(x, z, TerrainValueType::Humidity, LayerInterpolation::Linear), 0, 100);
 }
 
 int32_t NoiseCaveGen::GetDirtDepth(int32_t x, int32_t z) const {
@@ -56,22 +66,25 @@ int32_t NoiseCaveGen::GetDirtDepth(int32_t x, int32_t z) const {
 }
 
 float NoiseCaveGen::GetCaveChance(int32_t x, int32_t z) const {
-    return ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * Scale, 0 * Scale, F(z, ZOffset) * Scale), 0.0f, 1.0f);
+    return ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * Scale, 0 * Scale, F(z, ZOffset) * Scale), 0.0f,
+                               1.0f);
 }
 
-Vector2i NoiseCaveGen::GetCaveStartPosition(int32_t x, int32_t y, int32_t z, int32_t minX, int32_t maxX, int32_t minZ,
-                                            int32_t maxZ) const {
+Vector2i NoiseCaveGen::GetCaveStartPosition(int32_t x, int32_t y, int32_t z, int32_t minX, int32_t maxX,
+                                            int32_t minZ, int32_t maxZ) const {
     return {Get1DNoise(Add(x, XOffset), y, z, minX, maxX), Get1DNoise(x, y, Add(z, ZOffset), minZ, maxZ)};
 }
 
 int32_t NoiseCaveGen::GetCaveStartDepth(int32_t x, int32_t y, int32_t z) const {
     const float a = Scale * 10;
-    return ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * a, static_cast<float>(y) * a, F(z, ZOffset) * a), 0, 5);
+    return ConvertNoiseToVal11(
+        NoiseGenerator(F(x, XOffset) * a, static_cast<float>(y) * a, F(z, ZOffset) * a), 0, 5);
 }
 
 int32_t NoiseCaveGen::GetCaveDirLength(int32_t x, int32_t y, int32_t z) const {
     const float a = Scale * 10;
-    return ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * a, static_cast<float>(y) * a, F(z, ZOffset) * a), 5, 10);
+    return ConvertNoiseToVal11(
+        NoiseGenerator(F(x, XOffset) * a, static_cast<float>(y) * a, F(z, ZOffset) * a), 5, 10);
 }
 
 float NoiseCaveGen::GetWormDirection(int32_t x, int32_t y, int32_t z, float min, float max) const {
@@ -80,8 +93,8 @@ float NoiseCaveGen::GetWormDirection(int32_t x, int32_t y, int32_t z, float min,
 
 int32_t NoiseCaveGen::GetWormLifetime(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const {
     const float a = Scale * 20;
-    return ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * a, static_cast<float>(y) * a, static_cast<float>(z) * a),
-                               min, max);
+    return ConvertNoiseToVal11(
+        NoiseGenerator(F(x, XOffset) * a, static_cast<float>(y) * a, static_cast<float>(z) * a), min, max);
 }
 
 int32_t NoiseCaveGen::GetWormRadius(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const {
@@ -90,17 +103,20 @@ int32_t NoiseCaveGen::GetWormRadius(int32_t x, int32_t y, int32_t z, int32_t min
 
 int32_t NoiseCaveGen::GetWormMoveAmount(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const {
     const float a = Scale * 100;
-    return ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * a, static_cast<float>(y) * a, F(z, ZOffset) * a), min, max);
+    return ConvertNoiseToVal11(
+        NoiseGenerator(F(x, XOffset) * a, static_cast<float>(y) * a, F(z, ZOffset) * a), min, max);
 }
 
 float NoiseCaveGen::GetSpawnerChance(int32_t x, int32_t y, int32_t z) const {
     return ConvertNoiseToVal11(
-        NoiseGenerator(Scale * F(Add(x, XOffset), 123), static_cast<float>(y) * Scale, Scale * F(z, ZOffset)), 0.0f, 1.0f);
+        NoiseGenerator(Scale * F(Add(x, XOffset), 123), static_cast<float>(y) * Scale, Scale * F(z, ZOffset)),
+        0.0f, 1.0f);
 }
 
 float NoiseCaveGen::GetChestChance(int32_t x, int32_t y, int32_t z) const {
     return ConvertNoiseToVal11(
-        NoiseGenerator(Scale * F(Add(x, XOffset), 99), static_cast<float>(y) * Scale, Scale * F(z, ZOffset)), 0.0f, 1.0f);
+        NoiseGenerator(Scale * F(Add(x, XOffset), 99), static_cast<float>(y) * Scale, Scale * F(z, ZOffset)),
+        0.0f, 1.0f);
 }
 
 float NoiseDecorationGen::GetDecorationChance(int32_t x, int32_t y, int32_t z) const {
@@ -109,31 +125,42 @@ float NoiseDecorationGen::GetDecorationChance(int32_t x, int32_t y, int32_t z) c
 
 float NoiseDecorationGen::GetMushroomDecorationChance(int32_t x, int32_t y, int32_t z) const {
     return ConvertNoiseToVal11(
-        NoiseGenerator(F(x, XOffset) * Scale, static_cast<float>(y) * Scale, F(z, ZOffset) * Scale), 0.0f, 1.0f);
+        NoiseGenerator(F(x, XOffset) * Scale, static_cast<float>(y) * Scale, F(z, ZOffset) * Scale), 0.0f,
+        1.0f);
 }
 
-Vector3i NoiseDecorationGen::GetDecorationCoordinates(int32_t x, int32_t y, int32_t z, int32_t minX, int32_t maxX,
-                                                      int32_t minY, int32_t maxY, int32_t minZ, int32_t maxZ) const {
+Vector3i NoiseDecorationGen::GetDecorationCoordinates(int32_t x, int32_t y, int32_t z, int32_t minX,
+                                                      int32_t maxX, int32_t minY, int32_t maxY, int32_t minZ,
+                                                      int32_t maxZ) const {
     const float yf = static_cast<float>(y);
     const float a = Scale * 10, b = Scale * 100;
-    const int32_t rx = ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * Scale, yf * Scale, F(z, ZOffset) * Scale), minX, maxX);
-    const int32_t ry = ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * a, yf * a, F(z, ZOffset) * a), minY, maxY);
-    const int32_t rz = ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * b, yf * b, F(z, ZOffset) * b), minZ, maxZ);
+    const int32_t rx = ConvertNoiseToVal11(
+        NoiseGenerator(F(x, XOffset) * Scale, yf * Scale, F(z, ZOffset) * Scale), minX, maxX);
+    const int32_t ry =
+        ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * a, yf * a, F(z, ZOffset) * a), minY, maxY);
+    const int32_t rz =
+        ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * b, yf * b, F(z, ZOffset) * b), minZ, maxZ);
     return {rx, ry, rz};
 }
 
 int32_t NoiseTreeGen::GetTreeHeight(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const {
     return ConvertNoiseToVal11(
-        NoiseGenerator(F(x, XOffset) * Scale, static_cast<float>(y) * Scale, F(z, ZOffset) * Scale), min, max);
+        NoiseGenerator(F(x, XOffset) * Scale, static_cast<float>(y) * Scale, F(z, ZOffset) * Scale), min,
+        max);
 }
 
-int32_t NoiseTreeGen::GetJungleTreeVinesLength(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const {
+int32_t NoiseTreeGen::GetJungleTreeVinesLength(int32_t x, int32_t y, int32_t z, int32_t min,
+                                               int32_t max) const {
     return Get1DNoise(Add(x, XOffset), y, Add(z, ZOffset), min, max);
 }
 
-int32_t NoiseTreeGen::GetTreeRotation(Vector3i p) const { return GetTreeHeight(p.x, p.y, p.z, 0, 3); }
+int32_t NoiseTreeGen::GetTreeRotation(Vector3i p) const {
+    return GetTreeHeight(p.x, p.y, p.z, 0, 3);
+}
 
-int32_t NoiseTreeGen::GetTreeType(Vector3i p, int32_t types) const { return GetTreeHeight(p.x, p.y, p.z, 0, types - 1); }
+int32_t NoiseTreeGen::GetTreeType(Vector3i p, int32_t types) const {
+    return GetTreeHeight(p.x, p.y, p.z, 0, types - 1);
+}
 
 int32_t NoiseWaterGen::GetRiverWidth(int32_t x, int32_t z, int32_t min, int32_t max) const {
     const float a = Scale * 10;
@@ -141,7 +168,8 @@ int32_t NoiseWaterGen::GetRiverWidth(int32_t x, int32_t z, int32_t min, int32_t 
 }
 
 int32_t NoiseWaterGen::GetRiverDeep(int32_t x, int32_t z, int32_t min, int32_t max) const {
-    return ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * Scale, 0 * Scale, F(z, ZOffset) * Scale), min, max);
+    return ConvertNoiseToVal11(NoiseGenerator(F(x, XOffset) * Scale, 0 * Scale, F(z, ZOffset) * Scale), min,
+                               max);
 }
 
 }  // namespace vm::gen

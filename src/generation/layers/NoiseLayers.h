@@ -7,14 +7,15 @@ namespace vm::gen {
 
 /// Surface and bedrock height, and the water, river and village tests of the world map.
 class NoiseTerrainGen : public BaseLayerGen {
-public:
+  public:
     using BaseLayerGen::BaseLayerGen;
     int32_t GetHeight(int32_t x, int32_t z) const;
     /// Entry [i][j] is column (x + i, z + j).
     template <size_t N>
     void GetHeightMap(int32_t x, int32_t z, std::array<std::array<int32_t, N>, N>& out) const {
         for (size_t i = 0; i < N; ++i)
-            for (size_t j = 0; j < N; ++j) out[i][j] = GetHeight(x + static_cast<int32_t>(i), z + static_cast<int32_t>(j));
+            for (size_t j = 0; j < N; ++j)
+                out[i][j] = GetHeight(x + static_cast<int32_t>(i), z + static_cast<int32_t>(j));
     }
     /// The lower world's ceiling: the surface 40 blocks east and 75 south, raised by 20 (55 to 140).
     void GetHeightMapReverse(int32_t x, int32_t z, std::array<std::array<int32_t, 16>, 16>& out) const;
@@ -28,21 +29,21 @@ public:
 };
 
 class NoiseTemperatureGen : public BaseLayerGen {
-public:
+  public:
     using BaseLayerGen::BaseLayerGen;
     /// 0 to 100.
     int32_t GetTemperature(int32_t x, int32_t z) const;
 };
 
 class NoiseHumidityGen : public BaseLayerGen {
-public:
+  public:
     using BaseLayerGen::BaseLayerGen;
     /// 0 to 100.
     int32_t GetHumidity(int32_t x, int32_t z) const;
 };
 
 class NoiseCaveGen : public BaseLayerGen {
-public:
+  public:
     using BaseLayerGen::BaseLayerGen;
     int32_t GetDirtDepth(int32_t x, int32_t z) const;
     float GetCaveChance(int32_t x, int32_t z) const;
@@ -59,17 +60,17 @@ public:
 };
 
 class NoiseDecorationGen : public BaseLayerGen {
-public:
+  public:
     using BaseLayerGen::BaseLayerGen;
     /// 0 to 1 from the hash of ((x + XO) * y, z): it depends on the product of x and y.
     float GetDecorationChance(int32_t x, int32_t y, int32_t z) const;
     float GetMushroomDecorationChance(int32_t x, int32_t y, int32_t z) const;
-    Vector3i GetDecorationCoordinates(int32_t x, int32_t y, int32_t z, int32_t minX, int32_t maxX, int32_t minY,
-                                      int32_t maxY, int32_t minZ, int32_t maxZ) const;
+    Vector3i GetDecorationCoordinates(int32_t x, int32_t y, int32_t z, int32_t minX, int32_t maxX,
+                                      int32_t minY, int32_t maxY, int32_t minZ, int32_t maxZ) const;
 };
 
 class NoiseTreeGen : public BaseLayerGen {
-public:
+  public:
     using BaseLayerGen::BaseLayerGen;
     int32_t GetTreeHeight(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const;
     int32_t GetJungleTreeVinesLength(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const;
@@ -78,7 +79,7 @@ public:
 };
 
 class NoiseWaterGen : public BaseLayerGen {
-public:
+  public:
     using BaseLayerGen::BaseLayerGen;
     int32_t GetRiverWidth(int32_t x, int32_t z, int32_t min, int32_t max) const;
     int32_t GetRiverDeep(int32_t x, int32_t z, int32_t min, int32_t max) const;

@@ -42,8 +42,8 @@ float SeededSimplex::Generate(float x, float y, float z, int32_t seed) {
     const uint8_t* perm = kPerm.perm;
     const float s = ((x + y) + z) * F3;
     const int32_t i = FastFloor(x + s), j = FastFloor(y + s), k = FastFloor(z + s);
-    const float t = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(i) + static_cast<uint32_t>(j) +
-                                                            static_cast<uint32_t>(k))) *
+    const float t = static_cast<float>(static_cast<int32_t>(
+                        static_cast<uint32_t>(i) + static_cast<uint32_t>(j) + static_cast<uint32_t>(k))) *
                     G3;
     const float x0 = x - (static_cast<float>(i) - t);
     const float y0 = y - (static_cast<float>(j) - t);
@@ -90,6 +90,8 @@ float SeededSimplex::Generate(float x, float y, float z, int32_t seed) {
     return 32.0f * (((c[0] + c[1]) + c[2]) + c[3]);
 }
 
-float FixedSin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+float FixedSin(float x) {
+    return static_cast<float>(std::sin(static_cast<double>(x)));
+}
 
 }  // namespace vm::gen

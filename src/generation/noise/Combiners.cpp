@@ -9,7 +9,8 @@
 namespace vm::gen::noise {
 
 void ImplicitCombiner::AddSource(ModulePtr module) {
-    if (std::find(_sources.begin(), _sources.end(), module) == _sources.end()) _sources.push_back(std::move(module));
+    if (std::find(_sources.begin(), _sources.end(), module) == _sources.end())
+        _sources.push_back(std::move(module));
 }
 
 void ImplicitCombiner::RemoveSource(const ModulePtr& module) {
@@ -71,9 +72,9 @@ void ImplicitAutoCorrect::SetRange(double low, double high) {
 }
 
 void ImplicitAutoCorrect::Calibrate() {
-    const int32_t seed = _calibrationSeed ? *_calibrationSeed
-                                          : static_cast<int32_t>(
-                                                std::chrono::steady_clock::now().time_since_epoch().count());
+    const int32_t seed =
+        _calibrationSeed ? *_calibrationSeed
+                         : static_cast<int32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     SeededRandom random(seed);
     static constexpr int kDims[4] = {2, 3, 4, 6};
     for (int d = 0; d < 4; ++d) {

@@ -10,7 +10,7 @@ enum class CombinerType : int32_t { Add = 0, Multiply = 1, Max = 2, Min = 3, Ave
 
 /// Merges any number of sources; each module is held once, in the order added.
 class ImplicitCombiner : public ImplicitModuleBase {
-public:
+  public:
     explicit ImplicitCombiner(CombinerType type) : Type(type) {}
     void AddSource(ModulePtr module);
     void RemoveSource(const ModulePtr& module);
@@ -19,14 +19,14 @@ public:
 
     CombinerType Type;
 
-private:
+  private:
     std::vector<ModulePtr> _sources;
 };
 
 /// Rescales its source into [low, high] by a linear map per dimension that it measures once by
 /// sampling (10,000 points per dimension). Calibration is seeded from the clock unless a seed is given.
 class ImplicitAutoCorrect : public ImplicitModuleBase {
-public:
+  public:
     explicit ImplicitAutoCorrect(ModuleArg source, double low = -1, double high = 1,
                                  std::optional<int32_t> calibrationSeed = std::nullopt);
 
@@ -39,7 +39,7 @@ public:
     void SetRange(double low, double high);
     double Evaluate(const double* p, int n) override;
 
-private:
+  private:
     void Calibrate();
 
     ModulePtr _source;
@@ -50,7 +50,7 @@ private:
 
 /// The terrain module of the world map: a base height plus a second source damped or kept by climate.
 class ImplicitVMark : public ImplicitModuleBase {
-public:
+  public:
     ImplicitVMark(ModuleArg source1, ModuleArg source2, ModuleArg heat, ModuleArg moisture)
         : Source1(source1), Source2(source2), Heat(heat), Moisture(moisture) {}
     double Evaluate(const double* p, int n) override;

@@ -14,8 +14,9 @@ constexpr double kPi = 3.141592653589793;
 int32_t ClockSeed() {
     // Ticks of 100 ns since the start of year 1, low 32 bits.
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const uint64_t ticks = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100) +
-                           621355968000000000ull;
+    const uint64_t ticks =
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100) +
+        621355968000000000ull;
     return static_cast<int32_t>(static_cast<uint32_t>(ticks));
 }
 }  // namespace
@@ -43,17 +44,25 @@ void ImplicitBasisFunction::SetBasis(BasisType basis) {
             _noise2 = WhiteNoise, _noise3 = WhiteNoise, _noise4 = WhiteNoise, _noise6 = WhiteNoise;
             break;
         default:
-            _noise2 = GradientNoise, _noise3 = GradientNoise, _noise4 = GradientNoise, _noise6 = GradientNoise;
+            _noise2 = GradientNoise, _noise3 = GradientNoise, _noise4 = GradientNoise,
+            _noise6 = GradientNoise;
     }
 }
 
 void ImplicitBasisFunction::SetInterpolation(InterpolationType interpolation) {
     _interpolation = interpolation;
     switch (interpolation) {
-        case InterpolationType::None: _interpolator = NoInterpolation; break;
-        case InterpolationType::Linear: _interpolator = LinearInterpolation; break;
-        case InterpolationType::Cubic: _interpolator = HermiteInterpolation; break;
-        default: _interpolator = QuinticInterpolation;
+        case InterpolationType::None:
+            _interpolator = NoInterpolation;
+            break;
+        case InterpolationType::Linear:
+            _interpolator = LinearInterpolation;
+            break;
+        case InterpolationType::Cubic:
+            _interpolator = HermiteInterpolation;
+            break;
+        default:
+            _interpolator = QuinticInterpolation;
     }
 }
 
@@ -112,9 +121,14 @@ ImplicitFractal::ImplicitFractal(FractalType type, BasisType basis, Interpolatio
 void ImplicitFractal::SetType(FractalType type) {
     _type = type;
     switch (type) {
-        case FractalType::RidgedMulti: H = 0.9, Gain = 2, Offset = 1; break;
-        case FractalType::HybridMulti: H = 0.25, Gain = 1, Offset = 0.7; break;
-        default: H = 1, Gain = 0, Offset = 0;
+        case FractalType::RidgedMulti:
+            H = 0.9, Gain = 2, Offset = 1;
+            break;
+        case FractalType::HybridMulti:
+            H = 0.25, Gain = 1, Offset = 0.7;
+            break;
+        default:
+            H = 1, Gain = 0, Offset = 0;
     }
     ComputeWeights();
 }
@@ -124,12 +138,15 @@ void ImplicitFractal::ComputeWeights() {
     double min = 0, max = 0;
     double weightMin = 0, weightMax = 0;
     switch (_type) {
-        case FractalType::Multi: min = max = 1; break;
+        case FractalType::Multi:
+            min = max = 1;
+            break;
         case FractalType::HybridMulti:
             min = Offset - 1, max = Offset + 1;
             weightMin = Gain * min, weightMax = Gain * max;
             break;
-        default: break;
+        default:
+            break;
     }
     for (int i = 0; i < kMaxSources; ++i) {
         switch (_type) {
@@ -166,7 +183,8 @@ void ImplicitFractal::SetSeed(int32_t seed) {
     _seed = seed;
     for (int i = 0; i < kMaxSources; ++i) {
         if (!_sources[i]) throw std::invalid_argument("Fractal octave source is not set");
-        _sources[i]->SetSeed(static_cast<int32_t>(static_cast<uint32_t>(seed) + 300u * static_cast<uint32_t>(i)));
+        _sources[i]->SetSeed(
+            static_cast<int32_t>(static_cast<uint32_t>(seed) + 300u * static_cast<uint32_t>(i)));
     }
 }
 

@@ -7,14 +7,20 @@
 
 namespace vm::gen::noise {
 
-enum class FractalType : int32_t { FractionalBrownianMotion = 0, RidgedMulti = 1, Billow = 2, Multi = 3, HybridMulti = 4 };
+enum class FractalType : int32_t {
+    FractionalBrownianMotion = 0,
+    RidgedMulti = 1,
+    Billow = 2,
+    Multi = 3,
+    HybridMulti = 4
+};
 enum class BasisType : int32_t { Value = 0, Gradient = 1, GradientValue = 2, Simplex = 3, White = 4 };
 enum class InterpolationType : int32_t { None = 0, Linear = 1, Cubic = 2, Quintic = 3 };
 
 /// One layer of noise: rotates the point by a rotation drawn from its seed, then calls a primitive.
 /// A new basis is seeded from the clock until a seed is written.
 class ImplicitBasisFunction : public ImplicitModuleBase {
-public:
+  public:
     explicit ImplicitBasisFunction(BasisType basis = BasisType::Gradient,
                                    InterpolationType interpolation = InterpolationType::Quintic);
 
@@ -27,7 +33,7 @@ public:
     void SetSeed(int32_t seed) override;
     double Evaluate(const double* p, int n) override;
 
-private:
+  private:
     void SetRotationAngle(double x, double y, double z, double angle);
 
     int32_t _seed = 0;
@@ -44,7 +50,7 @@ private:
 
 /// Up to 19 octaves of basis noise combined by one of five rules and rescaled into [-1, 1].
 class ImplicitFractal : public ImplicitModuleBase {
-public:
+  public:
     static constexpr int kMaxSources = 20;
 
     ImplicitFractal(FractalType type, BasisType basis, InterpolationType interpolation);
@@ -70,7 +76,7 @@ public:
 
     double Evaluate(const double* p, int n) override;
 
-private:
+  private:
     void ComputeWeights();
 
     std::array<std::shared_ptr<ImplicitBasisFunction>, kMaxSources> _basis{};

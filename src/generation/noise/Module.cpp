@@ -22,7 +22,9 @@ double ImplicitModuleBase::Get(double x, double y, double z, double w, double u,
     const double p[6] = {x, y, z, w, u, v};
     return Evaluate(p, 6);
 }
-double ImplicitModuleBase::Evaluate(const double*, int) { return 0; }
+double ImplicitModuleBase::Evaluate(const double*, int) {
+    return 0;
+}
 
 ModuleArg::ModuleArg(double value) : _module(std::make_shared<ImplicitConstant>(value)) {}
 

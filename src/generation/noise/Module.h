@@ -9,7 +9,7 @@ namespace vm::gen::noise {
 /// Each dimension is a separate evaluation: a module evaluates its inputs in the dimension of the call.
 /// Modules take no locks; a graph holding a cache module serves one thread at a time.
 class ImplicitModuleBase {
-public:
+  public:
     virtual ~ImplicitModuleBase() = default;
 
     virtual int32_t Seed() const { return _seed; }
@@ -23,7 +23,7 @@ public:
     /// The value at the point p of n coordinates (n is 2, 3, 4 or 6). The base yields 0.
     virtual double Evaluate(const double* p, int n);
 
-private:
+  private:
     int32_t _seed = 0;
 };
 
@@ -31,14 +31,14 @@ using ModulePtr = std::shared_ptr<ImplicitModuleBase>;
 
 /// A module parameter: a module, or a number that becomes a constant module.
 class ModuleArg {
-public:
+  public:
     ModuleArg(double value);  // NOLINT: numbers stand in for constant modules on purpose
     template <typename T>
     ModuleArg(std::shared_ptr<T> module) : _module(std::move(module)) {}  // NOLINT
     const ModulePtr& Ptr() const { return _module; }
     operator ModulePtr() const { return _module; }  // NOLINT
 
-private:
+  private:
     ModulePtr _module;
 };
 

@@ -95,7 +95,9 @@ double LatticeNoise(const std::array<double, N>& p, int32_t seed, Interpolation 
     return lattice.Blend(static_cast<int>(N) - 1);
 }
 
-double Pow4(double t) { return t * t * t * t; }
+double Pow4(double t) {
+    return t * t * t * t;
+}
 
 // The general simplex walk of six and four dimensions.
 template <size_t N>
@@ -191,17 +193,25 @@ uint32_t Fnv32(const uint8_t* bytes, uint32_t length) {
     return h;
 }
 
-uint8_t XorFoldHash(uint32_t hash) { return static_cast<uint8_t>((hash ^ (hash >> 8)) & 255u); }
+uint8_t XorFoldHash(uint32_t hash) {
+    return static_cast<uint8_t>((hash ^ (hash >> 8)) & 255u);
+}
 
-uint32_t HashCoordinates(int32_t x, int32_t y, int32_t seed) { return HashValues(x, y, seed); }
-uint32_t HashCoordinates(int32_t x, int32_t y, int32_t z, int32_t seed) { return HashValues(x, y, z, seed); }
+uint32_t HashCoordinates(int32_t x, int32_t y, int32_t seed) {
+    return HashValues(x, y, seed);
+}
+uint32_t HashCoordinates(int32_t x, int32_t y, int32_t z, int32_t seed) {
+    return HashValues(x, y, z, seed);
+}
 uint32_t HashCoordinates(int32_t x, int32_t y, int32_t z, int32_t w, int32_t seed) {
     return HashValues(x, y, z, w, seed);
 }
 uint32_t HashCoordinates(int32_t x, int32_t y, int32_t z, int32_t w, int32_t u, int32_t v, int32_t seed) {
     return HashValues(x, y, z, w, u, v, seed);
 }
-uint32_t HashCoordinates(double x, double y, int32_t seed) { return HashValues(x, y, static_cast<double>(seed)); }
+uint32_t HashCoordinates(double x, double y, int32_t seed) {
+    return HashValues(x, y, static_cast<double>(seed));
+}
 uint32_t HashCoordinates(double x, double y, double z, int32_t seed) {
     return HashValues(x, y, z, static_cast<double>(seed));
 }
@@ -223,10 +233,18 @@ uint32_t HashCoordinatesMy(int32_t x, int32_t y, int32_t z, int32_t w, int32_t s
     return XorFoldHash(Fnv32(bytes, 5));
 }
 
-double NoInterpolation(double) { return 0; }
-double LinearInterpolation(double t) { return t; }
-double HermiteInterpolation(double t) { return t * t * (3 - 2 * t); }
-double QuinticInterpolation(double t) { return t * t * t * ((6 * t - 15) * t + 10); }
+double NoInterpolation(double) {
+    return 0;
+}
+double LinearInterpolation(double t) {
+    return t;
+}
+double HermiteInterpolation(double t) {
+    return t * t * (3 - 2 * t);
+}
+double QuinticInterpolation(double t) {
+    return t * t * t * ((6 * t - 15) * t + 10);
+}
 
 double ValueNoise(double x, double y, int32_t seed, Interpolation interp) {
     return LatticeNoise<2>({x, y}, seed, interp, Corner::Value);
@@ -237,7 +255,8 @@ double ValueNoise(double x, double y, double z, int32_t seed, Interpolation inte
 double ValueNoise(double x, double y, double z, double w, int32_t seed, Interpolation interp) {
     return LatticeNoise<4>({x, y, z, w}, seed, interp, Corner::Value);
 }
-double ValueNoise(double x, double y, double z, double w, double u, double v, int32_t seed, Interpolation interp) {
+double ValueNoise(double x, double y, double z, double w, double u, double v, int32_t seed,
+                  Interpolation interp) {
     return LatticeNoise<6>({x, y, z, w, u, v}, seed, interp, Corner::Value);
 }
 double GradientNoise(double x, double y, int32_t seed, Interpolation interp) {
@@ -288,9 +307,8 @@ double SimplexNoise(double x, double y, int32_t seed, Interpolation) {
     const int i1 = x0 > y0 ? 1 : 0, j1 = x0 > y0 ? 0 : 1;
     const uint32_t h[3] = {HashCoordinates(i, j, seed), HashCoordinates(i + i1, j + j1, seed),
                            HashCoordinates(i + 1, j + 1, seed)};
-    const double off[3][2] = {{x0, y0},
-                              {x0 - i1 + G2, y0 - j1 + G2},
-                              {x0 - 1 + 0.4226497308103742, y0 - 1 + 0.4226497308103742}};
+    const double off[3][2] = {
+        {x0, y0}, {x0 - i1 + G2, y0 - j1 + G2}, {x0 - 1 + 0.4226497308103742, y0 - 1 + 0.4226497308103742}};
     double sum = 0;
     for (int k = 0; k < 3; ++k) {
         const double a = off[k][0], b = off[k][1];
@@ -327,11 +345,13 @@ double SimplexNoise(double x, double y, double z, int32_t seed, Interpolation) {
         }
     }
     const uint32_t h[4] = {HashCoordinates(i, j, k, seed), HashCoordinates(i + i1, j + j1, k + k1, seed),
-                           HashCoordinates(i + i2, j + j2, k + k2, seed), HashCoordinates(i + 1, j + 1, k + 1, seed)};
-    const double off[4][3] = {{x0, y0, z0},
-                              {x0 - i1 + G3, y0 - j1 + G3, z0 - k1 + G3},
-                              {x0 - i2 + 0.3333333333333333, y0 - j2 + 0.3333333333333333, z0 - k2 + 0.3333333333333333},
-                              {x0 - 1 + 0.5, y0 - 1 + 0.5, z0 - 1 + 0.5}};
+                           HashCoordinates(i + i2, j + j2, k + k2, seed),
+                           HashCoordinates(i + 1, j + 1, k + 1, seed)};
+    const double off[4][3] = {
+        {x0, y0, z0},
+        {x0 - i1 + G3, y0 - j1 + G3, z0 - k1 + G3},
+        {x0 - i2 + 0.3333333333333333, y0 - j2 + 0.3333333333333333, z0 - k2 + 0.3333333333333333},
+        {x0 - 1 + 0.5, y0 - 1 + 0.5, z0 - 1 + 0.5}};
     double sum = 0;
     for (int c = 0; c < 4; ++c) {
         const double a = off[c][0], b = off[c][1], d = off[c][2];
@@ -381,7 +401,8 @@ double FastSimplex4D(double x, double y, double z, double w) {
             t2 -= off[a] * off[a];
         }
         if (t2 < 0) continue;
-        const int gi = t.perm[ii + unit[0] + t.perm[jj + unit[1] + t.perm[kk + unit[2] + t.perm[ll + unit[3]]]]] % 32;
+        const int gi =
+            t.perm[ii + unit[0] + t.perm[jj + unit[1] + t.perm[kk + unit[2] + t.perm[ll + unit[3]]]]] % 32;
         const int* g = t.grad4[gi];
         t2 *= t2;
         sum += t2 * t2 * (g[0] * off[0] + g[1] * off[1] + g[2] * off[2] + g[3] * off[3]);
@@ -389,14 +410,24 @@ double FastSimplex4D(double x, double y, double z, double w) {
     return 27.0 * sum;
 }
 
-double Clamp(double value, double low, double high) { return value < low ? low : (value > high ? high : value); }
-int32_t Clamp(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
-double Lerp(double t, double a, double b) { return (b - a) * t + a; }
-double Bias(double bias, double target) { return std::pow(target, std::log(bias) / -0.6931471805599453); }
+double Clamp(double value, double low, double high) {
+    return value < low ? low : (value > high ? high : value);
+}
+int32_t Clamp(int32_t value, int32_t low, int32_t high) {
+    return value < low ? low : (value > high ? high : value);
+}
+double Lerp(double t, double a, double b) {
+    return (b - a) * t + a;
+}
+double Bias(double bias, double target) {
+    return std::pow(target, std::log(bias) / -0.6931471805599453);
+}
 double Gain(double g, double t) {
     if (t < 0.5) return Bias(1 - g, 2 * t) * 0.5;
     return 1 - Bias(1 - g, 2 - 2 * t) * 0.5;
 }
-double QuinticBlend(double t) { return t * t * t * ((6 * t - 15) * t + 10); }
+double QuinticBlend(double t) {
+    return t * t * t * ((6 * t - 15) * t + 10);
+}
 
 }  // namespace vm::gen::noise

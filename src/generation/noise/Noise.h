@@ -40,7 +40,8 @@ double QuinticInterpolation(double t);
 double ValueNoise(double x, double y, int32_t seed, Interpolation interp);
 double ValueNoise(double x, double y, double z, int32_t seed, Interpolation interp);
 double ValueNoise(double x, double y, double z, double w, int32_t seed, Interpolation interp);
-double ValueNoise(double x, double y, double z, double w, double u, double v, int32_t seed, Interpolation interp);
+double ValueNoise(double x, double y, double z, double w, double u, double v, int32_t seed,
+                  Interpolation interp);
 double GradientNoise(double x, double y, int32_t seed, Interpolation interp);
 double GradientNoise(double x, double y, double z, int32_t seed, Interpolation interp);
 double GradientNoise(double x, double y, double z, double w, int32_t seed, Interpolation interp);
@@ -55,7 +56,8 @@ double GradientValueNoise(double x, double y, double z, double w, double u, doub
 double WhiteNoise(double x, double y, int32_t seed, Interpolation interp);
 double WhiteNoise(double x, double y, double z, int32_t seed, Interpolation interp);
 double WhiteNoise(double x, double y, double z, double w, int32_t seed, Interpolation interp);
-double WhiteNoise(double x, double y, double z, double w, double u, double v, int32_t seed, Interpolation interp);
+double WhiteNoise(double x, double y, double z, double w, double u, double v, int32_t seed,
+                  Interpolation interp);
 
 double SimplexNoise(double x, double y, int32_t seed, Interpolation interp);
 double SimplexNoise(double x, double y, double z, int32_t seed, Interpolation interp);

@@ -80,13 +80,13 @@ double ImplicitSphere::Evaluate(const double* p, int n) {
     return Clamp((r - std::sqrt(d2)) / r, 0.0, 1.0);
 }
 
-ImplicitGradient::ImplicitGradient(double x0, double x1, double y0, double y1, double z0, double z1, double w0,
-                                   double w1, double u0, double u1, double v0, double v1) {
+ImplicitGradient::ImplicitGradient(double x0, double x1, double y0, double y1, double z0, double z1,
+                                   double w0, double w1, double u0, double u1, double v0, double v1) {
     SetGradient(x0, x1, y0, y1, z0, z1, w0, w1, u0, u1, v0, v1);
 }
 
-void ImplicitGradient::SetGradient(double x0, double x1, double y0, double y1, double z0, double z1, double w0,
-                                   double w1, double u0, double u1, double v0, double v1) {
+void ImplicitGradient::SetGradient(double x0, double x1, double y0, double y1, double z0, double z1,
+                                   double w0, double w1, double u0, double u1, double v0, double v1) {
     _start = {x0, y0, z0, w0, u0, v0};
     _delta = {x1 - x0, y1 - y0, z1 - z0, w1 - w0, u1 - u0, v1 - v0};
     _length2 = _delta[0] * _delta[0] + _delta[1] * _delta[1];

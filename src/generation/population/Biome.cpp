@@ -26,13 +26,16 @@ struct DecorationStep {
     bool guaranteed;
 };
 constexpr DecorationStep kDecorationOrder[] = {
-    {S::Cactus, false},        {S::StandardTree, true},   {S::BirchTree, true},        {S::DarkOakTree, true},
-    {S::NormalSpruceTree, true}, {S::SavannaTree, true},  {S::JungleTree, true},       {S::SmallJungleTree, true},
-    {S::MossStones, false},    {S::OakSapling, false},    {S::SpruceSapling, false},   {S::BirchSapling, false},
-    {S::JungleSapling, false}, {S::AcaciaSapling, false}, {S::DarkOakSapling, false},  {S::TallGrass, false},
-    {S::TallGrassWarm, false}, {S::Sunflower, false},     {S::Flowers, false},         {S::ExtendedFlowers, false},
-    {S::Fern, false},          {S::DoubleFern, false},    {S::DeadBush, false},        {S::SugarCanes, false},
-    {S::Melons, false},        {S::Pumpkins, false},      {S::Mushroom, false},        {S::Fire, true},
+    {S::Cactus, false},        {S::StandardTree, true},     {S::BirchTree, true},
+    {S::DarkOakTree, true},    {S::NormalSpruceTree, true}, {S::SavannaTree, true},
+    {S::JungleTree, true},     {S::SmallJungleTree, true},  {S::MossStones, false},
+    {S::OakSapling, false},    {S::SpruceSapling, false},   {S::BirchSapling, false},
+    {S::JungleSapling, false}, {S::AcaciaSapling, false},   {S::DarkOakSapling, false},
+    {S::TallGrass, false},     {S::TallGrassWarm, false},   {S::Sunflower, false},
+    {S::Flowers, false},       {S::ExtendedFlowers, false}, {S::Fern, false},
+    {S::DoubleFern, false},    {S::DeadBush, false},        {S::SugarCanes, false},
+    {S::Melons, false},        {S::Pumpkins, false},        {S::Mushroom, false},
+    {S::Fire, true},
 };
 }  // namespace
 
@@ -94,16 +97,17 @@ void Biome::GenerateBaseBlocks(PopulationChunk& chunk) {
             const int h = chunk.GetHeight(x, z);
             const int d = noise.Cave().GetDirtDepth(wx, wz);
             const int b = flat ? 1 : noise.Terrain().GetBedrockHeight(wx, wz);
-            const BiomeKind& surface = _manager.KindForClimate(chunk.Dimension(), chunk.Temperature(x, z),
-                                                               chunk.Humidity(x, z));
+            const BiomeKind& surface =
+                _manager.KindForClimate(chunk.Dimension(), chunk.Temperature(x, z), chunk.Humidity(x, z));
             for (int y = 0; y < 128; ++y) {
                 BlockData cell;
                 if (y <= b) {
                     cell = BedrockBlock;
                 } else if (editor) {
-                    cell = y == 4 ? BlockData(ItemId::Grass_Block, 0)
-                                  : y == 3 ? BlockData(ItemId::Dirt, 0)
-                                           : y == 2 ? BlockData(ItemId::Stone, 0) : AirBlock;
+                    cell = y == 4   ? BlockData(ItemId::Grass_Block, 0)
+                           : y == 3 ? BlockData(ItemId::Dirt, 0)
+                           : y == 2 ? BlockData(ItemId::Stone, 0)
+                                    : AirBlock;
                 } else if (y > h) {
                     chunk.SetBlock(x, y, z, AirBlock);
                     break;
@@ -146,8 +150,8 @@ void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
             const int hr = chunk.GetHeight(x, z, true);
             const int d = noise.Cave().GetDirtDepth(wx, wz);
             const int b = noise.Terrain().GetBedrockHeight(wx, wz);
-            const BiomeKind& surface = _manager.KindForClimate(chunk.Dimension(), chunk.Temperature(x, z),
-                                                               chunk.Humidity(x, z));
+            const BiomeKind& surface =
+                _manager.KindForClimate(chunk.Dimension(), chunk.Temperature(x, z), chunk.Humidity(x, z));
             for (int y = 0; y < 127; ++y) {
                 const int t = 126 - y;
                 BlockData cell;
@@ -218,8 +222,9 @@ void Biome::DecorateBySnowCover(PopulationChunk& chunk) {
                 }
             const BlockData b = chunk.GetBlock(x, h, z);
             const ItemId id = b.GetItemId();
-            const bool validForSnow = id != ItemId::Flowing_Water && id != ItemId::Flowing_Lava && id != ItemId::Air &&
-                                      id != ItemId::Snow_Block && chunk.IsRegularCube(b) && chunk.IsCollider(b);
+            const bool validForSnow = id != ItemId::Flowing_Water && id != ItemId::Flowing_Lava &&
+                                      id != ItemId::Air && id != ItemId::Snow_Block &&
+                                      chunk.IsRegularCube(b) && chunk.IsCollider(b);
             if (validForSnow) {
                 chunk.SetBlock(x, h + 1, z, SnowBlockThin);
                 if (id == ItemId::Grass_Block && b.DecorId() == 0) chunk.SetBlock(x, h, z, GrassBlockSnow);
@@ -227,7 +232,8 @@ void Biome::DecorateBySnowCover(PopulationChunk& chunk) {
                 const bool deep = chunk.GetBlockId(x, h - 1, z) == ItemId::Flowing_Water &&
                                   chunk.GetBlockId(x, h - 2, z) == ItemId::Flowing_Water &&
                                   chunk.GetBlockId(x, h - 3, z) == ItemId::Flowing_Water;
-                if (!deep && !noise.Terrain().IsRiver(pos.Pos.x + x, pos.Pos.z + z)) chunk.SetBlock(x, h, z, IceBlock);
+                if (!deep && !noise.Terrain().IsRiver(pos.Pos.x + x, pos.Pos.z + z))
+                    chunk.SetBlock(x, h, z, IceBlock);
             }
         }
     }

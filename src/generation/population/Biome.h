@@ -15,7 +15,7 @@ struct SubBiomeKind;
 /// decoration, one after another. One per pair in a world, shared by all its chunks; `Generate` runs on
 /// the population worker and takes one lock for all population in the process.
 class Biome {
-public:
+  public:
     Biome(BiomeGeneratorManager& manager, BiomeId biome, SubBiomeId subBiome);
 
     BiomeId Id() const { return _biome; }
@@ -34,7 +34,7 @@ public:
 
     static std::mutex& PopulationLock();
 
-private:
+  private:
     void DecorateWater(PopulationChunk& chunk, int x, int z);
     void DecorateBySnowCover(PopulationChunk& chunk);
 

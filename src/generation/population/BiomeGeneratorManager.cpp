@@ -27,7 +27,8 @@ BiomeGeneratorManager::BiomeGeneratorManager(const NoiseGenManager& noise, Gener
     // The chunk-local decoration chance repeats in every chunk, so it is worked out once per world.
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 16; ++x)
-            for (int z = 0; z < 16; ++z) _localChance[(y * 16 + x) * 16 + z] = noise.Decoration().GetDecorationChance(x, y, z);
+            for (int z = 0; z < 16; ++z)
+                _localChance[(y * 16 + x) * 16 + z] = noise.Decoration().GetDecorationChance(x, y, z);
 }
 
 BiomeGeneratorManager::~BiomeGeneratorManager() = default;
@@ -40,7 +41,8 @@ Biome& BiomeGeneratorManager::GetBiome(BiomeId biome, SubBiomeId subBiome) {
     return *slot;
 }
 
-const BiomeKind& BiomeGeneratorManager::KindForClimate(DimensionType dimension, int temperature, int humidity) const {
+const BiomeKind& BiomeGeneratorManager::KindForClimate(DimensionType dimension, int temperature,
+                                                       int humidity) const {
     return GetBiomeKind(_biomeSet.GetBiomeId(dimension, temperature, humidity));
 }
 
@@ -58,9 +60,10 @@ BiomeGeneratorManager::ChunkBiomes BiomeGeneratorManager::ChooseBiomes(
     result.subBiome = _biomeSet.GetSubBiomeId(result.biome, avgTemperature, avgHumidity, chance);
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z)
-            result.columns[x * 16 + z] = chunk.Dimension == DimensionType::Nether
-                                             ? BiomeId::Hell
-                                             : _biomeSet.GetBiomeId(chunk.Dimension, temperature[x][z], humidity[x][z]);
+            result.columns[x * 16 + z] =
+                chunk.Dimension == DimensionType::Nether
+                    ? BiomeId::Hell
+                    : _biomeSet.GetBiomeId(chunk.Dimension, temperature[x][z], humidity[x][z]);
     return result;
 }
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <mutex>
 
-#include "generation/population/BiomeKinds.h"
 #include "core/math/Chunk2i.h"
+#include "generation/population/BiomeKinds.h"
 #include "generation/population/BiomeSet.h"
 
 namespace vm::gen {
@@ -24,7 +24,7 @@ class Biome;
 /// noise layers when a world opens and kept while it is played. `Biome::Generate` serialises all
 /// population with one lock, so the generators may keep per-call scratch state.
 class BiomeGeneratorManager {
-public:
+  public:
     BiomeGeneratorManager(const NoiseGenManager& noise, GenerationWorldType worldType, int64_t worldSeed,
                           int32_t dataVersion = 3);
     ~BiomeGeneratorManager();
@@ -61,7 +61,7 @@ public:
                              const std::array<std::array<int32_t, 16>, 16>& temperature,
                              const std::array<std::array<int32_t, 16>, 16>& humidity) const;
 
-private:
+  private:
     const NoiseGenManager& _noise;
     GenerationWorldType _worldType;
     int32_t _dataVersion;

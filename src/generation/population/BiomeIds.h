@@ -6,19 +6,19 @@
 namespace vm::gen {
 
 /// Biomes of columns and chunks; stored with every chunk.
-#define VM_BIOME_IDS(X) \
-    X(Default, 0)       \
-    X(Tundra, 1)        \
-    X(Desert, 2)        \
-    X(Taiga, 3)         \
-    X(Savanna, 4)       \
-    X(RainForest, 5)    \
-    X(GrassDesert, 6)   \
+#define VM_BIOME_IDS(X)  \
+    X(Default, 0)        \
+    X(Tundra, 1)         \
+    X(Desert, 2)         \
+    X(Taiga, 3)          \
+    X(Savanna, 4)        \
+    X(RainForest, 5)     \
+    X(GrassDesert, 6)    \
     X(HotGrassDesert, 7) \
-    X(Forest, 8)        \
-    X(Swamp, 9)         \
-    X(Flat, 10)         \
-    X(Hell, 11)         \
+    X(Forest, 8)         \
+    X(Swamp, 9)          \
+    X(Flat, 10)          \
+    X(Hell, 11)          \
     X(Editor, 12)
 VM_ENUM(BiomeId, int32_t, VM_BIOME_IDS)
 inline constexpr int kBiomeIdCount = 13;

@@ -17,12 +17,24 @@ struct KeyColour {
 constexpr KeyColour kKeys[] = {
     {255, 0, 0, BiomeId::Desert},          {255, 97, 97, BiomeId::HotGrassDesert},
     {255, 140, 140, BiomeId::GrassDesert}, {255, 191, 212, BiomeId::Tundra},
-    {255, 0, 170, BiomeId::Savanna},       {255, 64, 191, BiomeId::Forest},   // woods
-    {255, 128, 255, BiomeId::Taiga},       {170, 0, 255, BiomeId::Forest},    // seasonal forest
+    {255, 0, 170, BiomeId::Savanna},       {255, 64, 191, BiomeId::Forest},  // woods
+    {255, 128, 255, BiomeId::Taiga},       {170, 0, 255, BiomeId::Forest},   // seasonal forest
     {191, 64, 255, BiomeId::Forest},       {0, 0, 255, BiomeId::RainForest},
     {63, 64, 255, BiomeId::Swamp},
 };
-enum Key { Desert, HotGrassDesert, GrassDesert, Tundra, Savanna, Woods, Taiga, SeasonalForest, ForestKey, Rain, Swamp };
+enum Key {
+    Desert,
+    HotGrassDesert,
+    GrassDesert,
+    Tundra,
+    Savanna,
+    Woods,
+    Taiga,
+    SeasonalForest,
+    ForestKey,
+    Rain,
+    Swamp
+};
 
 // Climate regions, first match wins; the borders follow where the built-in maps' land lies, so every
 // biome covers ground: most land is 30 to 90 warm and 20 to 80 wet.
@@ -31,18 +43,12 @@ struct Region {
     Key key;
 };
 constexpr Region kRegions[] = {
-    {0, 29, 0, 100, Tundra},
-    {30, 41, 0, 100, Taiga},          // snowy up to 36, plain above
-    {78, 100, 0, 36, Desert},
-    {70, 100, 0, 44, HotGrassDesert},
-    {76, 100, 45, 59, Savanna},
-    {66, 100, 65, 100, Rain},
-    {76, 100, 60, 64, ForestKey},     // the warm, wet edge of the forest: sparse woods
-    {42, 65, 72, 100, Swamp},
-    {42, 69, 0, 31, GrassDesert},
-    {42, 74, 32, 49, Woods},
-    {42, 57, 50, 71, SeasonalForest},
-    {0, 100, 0, 100, ForestKey},
+    {0, 29, 0, 100, Tundra},          {30, 41, 0, 100, Taiga},  // snowy up to 36, plain above
+    {78, 100, 0, 36, Desert},         {70, 100, 0, 44, HotGrassDesert}, {76, 100, 45, 59, Savanna},
+    {66, 100, 65, 100, Rain},         {76, 100, 60, 64, ForestKey},  // the warm, wet edge of the forest:
+                                                                     // sparse woods
+    {42, 65, 72, 100, Swamp},         {42, 69, 0, 31, GrassDesert},     {42, 74, 32, 49, Woods},
+    {42, 57, 50, 71, SeasonalForest}, {0, 100, 0, 100, ForestKey},
 };
 
 }  // namespace

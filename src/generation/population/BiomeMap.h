@@ -16,13 +16,13 @@ RgbImage PaintBiomeMap();
 /// Reads biomes from the biome picture; a pixel that is not a key colour walks towards the origin
 /// until it meets one. Built on one thread, then only read.
 class BiomeMapLoader {
-public:
+  public:
     explicit BiomeMapLoader(RgbImage image);
     /// Both arguments 0 to 100; Default when the walk meets no key colour.
     BiomeId GetBiomeIdFromMap(int temperature, int rainfall) const;
     static int32_t ColorToHash(uint8_t r, uint8_t g, uint8_t b) { return (r << 16) | (g << 8) | b; }
 
-private:
+  private:
     std::optional<BiomeId> KeyAt(int x, int y) const;
     RgbImage _image;
 };

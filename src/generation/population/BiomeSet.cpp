@@ -55,7 +55,8 @@ BiomeId BiomeSet::GetBiomeId(DimensionType dimension, int temperature, int humid
     return static_cast<BiomeId>(_table.at(static_cast<size_t>(temperature * 101 + humidity)));
 }
 
-SubBiomeId BiomeSet::GetSubBiomeId(BiomeId biome, int temperature, int humidity, float decorationChance) const {
+SubBiomeId BiomeSet::GetSubBiomeId(BiomeId biome, int temperature, int humidity,
+                                   float decorationChance) const {
     if (_worldType == GenerationWorldType::Flat) return SubBiomeId::Default;
     if (biome == BiomeId::Taiga) return temperature <= 36 ? SubBiomeId::SnowyTaiga : SubBiomeId::Default;
     if (biome != BiomeId::Forest) return SubBiomeId::Default;
@@ -65,7 +66,8 @@ SubBiomeId BiomeSet::GetSubBiomeId(BiomeId biome, int temperature, int humidity,
     return SubBiomeId::Default;
 }
 
-void BiomeSet::GetHeightMapParameters(const std::array<std::array<int32_t, 16>, 16>& map, int& avg, int& elevation) {
+void BiomeSet::GetHeightMapParameters(const std::array<std::array<int32_t, 16>, 16>& map, int& avg,
+                                      int& elevation) {
     int64_t sum = 0;
     int min = 1000000, max = -1000000;
     for (const auto& row : map)

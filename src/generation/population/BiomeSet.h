@@ -19,7 +19,7 @@ enum class GenerationWorldType : int32_t { Endless = 0, Flat = 1, Editor = 2 };
 /// biome and sub-biome. The table is built from the biome picture once per device and kept in the
 /// save root as "Biome_v{n}"; afterwards only read, from any thread.
 class BiomeSet {
-public:
+  public:
     static constexpr int kTempCount = 101, kHumCount = 101;
 
     explicit BiomeSet(GenerationWorldType worldType = GenerationWorldType::Endless);
@@ -33,12 +33,15 @@ public:
     BiomeId GetBiomeId(DimensionType dimension, int temperature, int humidity) const;
     SubBiomeId GetSubBiomeId(BiomeId biome, int temperature, int humidity, float decorationChance) const;
     /// The rounded average (halves to even) and the spread of a 16 x 16 map.
-    static void GetHeightMapParameters(const std::array<std::array<int32_t, 16>, 16>& map, int& avg, int& elevation);
+    static void GetHeightMapParameters(const std::array<std::array<int32_t, 16>, 16>& map, int& avg,
+                                       int& elevation);
 
     const std::array<uint8_t, 10201>& Table() const { return _table; }
-    static std::string FileName(int32_t biomeMapVersion) { return "Biome_v" + std::to_string(biomeMapVersion); }
+    static std::string FileName(int32_t biomeMapVersion) {
+        return "Biome_v" + std::to_string(biomeMapVersion);
+    }
 
-private:
+  private:
     std::array<uint8_t, 10201> _table{};
     GenerationWorldType _worldType;
 };

@@ -16,7 +16,9 @@ constexpr float kPi = 3.1415927f;
 constexpr float kTau = 6.2831855f;
 
 // Cells that carving, lava and cave furniture never replace: bedrock, spawners and chests.
-bool IsProtected(ItemId id) { return id == ItemId::Bedrock || id == ItemId::Monster_Spawner || id == ItemId::Chest; }
+bool IsProtected(ItemId id) {
+    return id == ItemId::Bedrock || id == ItemId::Monster_Spawner || id == ItemId::Chest;
+}
 
 struct Direction3 {
     float x, y, z;
@@ -39,14 +41,18 @@ Vector3i RoundStep(float x, float y, float z) {
     return {MathHelper::RoundToInt(x), MathHelper::RoundToInt(y), MathHelper::RoundToInt(z)};
 }
 
-int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t Add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 
 Vector2i ChunkOf(int32_t x, int32_t z) {
-    return {static_cast<int32_t>(MathHelper::FloorDiv(x, 16) * 16), static_cast<int32_t>(MathHelper::FloorDiv(z, 16) * 16)};
+    return {static_cast<int32_t>(MathHelper::FloorDiv(x, 16) * 16),
+            static_cast<int32_t>(MathHelper::FloorDiv(z, 16) * 16)};
 }
 
 // Cells inside a brush of radius 3, 4 and 5 where a cave's two mushrooms stand, relative to the mask.
-constexpr int kMushroomCells[3][2][3] = {{{3, 2, 1}, {2, 2, 5}}, {{2, 3, 1}, {2, 3, 7}}, {{2, 4, 1}, {2, 4, 9}}};
+constexpr int kMushroomCells[3][2][3] = {
+    {{3, 2, 1}, {2, 2, 5}}, {{2, 3, 1}, {2, 3, 7}}, {{2, 4, 1}, {2, 4, 9}}};
 
 }  // namespace
 
@@ -59,7 +65,8 @@ CaveGenerator::Brush CaveGenerator::RegularBrush(int r) {
         for (int dy = -r; dy <= r; ++dy)
             for (int dz = -r; dz <= r; ++dz) {
                 if (dy > 0) continue;
-                const float v = (static_cast<float>(dx * dx) * 0.81f + dy * (dy * 3.61f)) + static_cast<float>(dz * dz) * 0.81f;
+                const float v = (static_cast<float>(dx * dx) * 0.81f + dy * (dy * 3.61f)) +
+                                static_cast<float>(dz * dz) * 0.81f;
                 if (v <= static_cast<float>(r * r)) b.cells.push_back({dx + r, dy + r, dz + r});
             }
     return b;
@@ -130,7 +137,8 @@ CaveGenerator::Worm CaveGenerator::CreateRegularWorm(Vector2i c, Vector3i s) con
         const Vector3i w{Add(c.x, p.x), p.y, Add(c.z, p.z)};
         const Vector2i chunk = ChunkOf(w.x, w.z);
         worm.points.push_back({w, chunk, radius, spawner, mushroom, chest});
-        if (std::find(worm.chunks.begin(), worm.chunks.end(), chunk) == worm.chunks.end()) worm.chunks.push_back(chunk);
+        if (std::find(worm.chunks.begin(), worm.chunks.end(), chunk) == worm.chunks.end())
+            worm.chunks.push_back(chunk);
     };
     for (;;) {
         const int moves = cave.GetWormMoveAmount(nx, ny, nz, 1, 2);
@@ -218,7 +226,8 @@ void CaveGenerator::PlaceMushrooms(PopulationChunk& chunk, const Worm& worm) {
         if (IsProtected(chunk.GetBlockId(x, y, z))) continue;
         const ItemId below = chunk.GetBlockId(x, y - 1, z);
         if (below != ItemId::Grass_Block && below != ItemId::Dirt && below != ItemId::Stone) continue;
-        chunk.SetBlock(x, y, z, BlockData((x + y + z) % 2 != 0 ? ItemId::Brown_Mushroom : ItemId::Red_Mushroom, 0));
+        chunk.SetBlock(x, y, z,
+                       BlockData((x + y + z) % 2 != 0 ? ItemId::Brown_Mushroom : ItemId::Red_Mushroom, 0));
     }
 }
 

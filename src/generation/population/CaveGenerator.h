@@ -17,7 +17,7 @@ class PopulationChunk;
 /// and kept while the world is open (both worlds share them); each chunk carves the points whose centre
 /// it holds. The cache has its own lock; everything else runs under the population lock.
 class CaveGenerator {
-public:
+  public:
     explicit CaveGenerator(BiomeGeneratorManager& manager);
 
     struct Point {
@@ -43,7 +43,7 @@ public:
     Worm CreateRegularWorm(Vector2i origin, Vector3i start) const;
     size_t CachedWorms() const;
 
-private:
+  private:
     struct Brush {
         Vector3i offset;
         int size;
@@ -58,8 +58,8 @@ private:
     std::array<Brush, 3> _brushes;
     mutable std::mutex _lock;
     std::vector<Worm> _worms;
-    std::unordered_map<Vector2i, int> _byOrigin;                 // -1: the column has no worm
-    std::unordered_map<Vector2i, std::vector<int>> _byChunk;     // worms through a chunk, in cache order
+    std::unordered_map<Vector2i, int> _byOrigin;              // -1: the column has no worm
+    std::unordered_map<Vector2i, std::vector<int>> _byChunk;  // worms through a chunk, in cache order
 };
 
 }  // namespace vm::gen

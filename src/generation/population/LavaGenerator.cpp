@@ -13,20 +13,25 @@
 namespace vm::gen {
 
 namespace {
-bool IsProtected(ItemId id) { return id == ItemId::Bedrock || id == ItemId::Monster_Spawner || id == ItemId::Chest; }
+bool IsProtected(ItemId id) {
+    return id == ItemId::Bedrock || id == ItemId::Monster_Spawner || id == ItemId::Chest;
+}
 }  // namespace
 
-LavaGenerator::LavaGenerator(BiomeGeneratorManager& manager, int64_t worldSeed, bool drawLakes) : _manager(manager) {
+LavaGenerator::LavaGenerator(BiomeGeneratorManager& manager, int64_t worldSeed, bool drawLakes)
+    : _manager(manager) {
     auto makeShape = [](Vector3i size, Vector3i offset, auto inside) {
         Shape s{size, offset, std::vector<uint8_t>(static_cast<size_t>(size.x * size.y * size.z))};
         for (int x = 0; x < size.x; ++x)
             for (int y = 0; y < size.y; ++y)
                 for (int z = 0; z < size.z; ++z)
-                    s.cells[(x * size.y + y) * size.z + z] = inside(x + offset.x, y + offset.y, z + offset.z) ? 1 : 0;
+                    s.cells[(x * size.y + y) * size.z + z] =
+                        inside(x + offset.x, y + offset.y, z + offset.z) ? 1 : 0;
         return s;
     };
-    _shapes[0] = makeShape({5, 5, 5}, {-2, -2, -2},
-                           [](int dx, int dy, int dz) { return dy <= 0 && std::abs(dx) + std::abs(dy) + std::abs(dz) <= 2; });
+    _shapes[0] = makeShape({5, 5, 5}, {-2, -2, -2}, [](int dx, int dy, int dz) {
+        return dy <= 0 && std::abs(dx) + std::abs(dy) + std::abs(dz) <= 2;
+    });
     _shapes[1] = makeShape({5, 5, 5}, {-2, -2, -2},
                            [](int dx, int dy, int dz) { return dy <= 0 && dx * dx + dy * dy + dz * dz < 5; });
     _shapes[2] = makeShape({5, 2, 3}, {-2, -1, -1}, [](int, int, int) { return true; });
@@ -41,7 +46,8 @@ LavaGenerator::LavaGenerator(BiomeGeneratorManager& manager, int64_t worldSeed, 
         const Vector3i p{x, y, z};
         bool tooClose = false;
         for (const Lake& l : _lakes)
-            if (std::abs(l.centre.x - x) + std::abs(l.centre.y - y) + std::abs(l.centre.z - z) < 20) tooClose = true;
+            if (std::abs(l.centre.x - x) + std::abs(l.centre.y - y) + std::abs(l.centre.z - z) < 20)
+                tooClose = true;
         if (tooClose) continue;
         const Shape& s = _shapes[type];
         const Vector3i min{x + s.offset.x, y + s.offset.y, z + s.offset.z};
@@ -114,10 +120,13 @@ void LavaGeneratorNether::GenerateRiverLava(PopulationChunk& chunk) {
     for (int i = 0; i < 32; ++i)
         for (int j = 0; j < 32; ++j) {
             Lava& l = _grid[i][j];
-            l.height = terrain.GetInterpolatedHeightHeuristic2(pos.x + i - 8, pos.z + j - 8, TerrainValueType::Height);
-            l.lavaHeight = terrain.GetInterpolatedHeightHeuristic2(pos.x + i - 8, pos.z + j - 8, TerrainValueType::LavaHeight);
+            l.height = terrain.GetInterpolatedHeightHeuristic2(pos.x + i - 8, pos.z + j - 8,
+                                                               TerrainValueType::Height);
+            l.lavaHeight = terrain.GetInterpolatedHeightHeuristic2(pos.x + i - 8, pos.z + j - 8,
+                                                                   TerrainValueType::LavaHeight);
             l.heightInt = BaseLayerGen::ConvertNoiseToVal01(l.height, 35, 120);
-            l.lavaHeightInt = BaseLayerGen::ConvertNoiseToVal01(l.lavaHeight < -1.0f ? -1.0f : l.lavaHeight, 35, 120);
+            l.lavaHeightInt =
+                BaseLayerGen::ConvertNoiseToVal01(l.lavaHeight < -1.0f ? -1.0f : l.lavaHeight, 35, 120);
         }
     static constexpr int kSides[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
     for (int pass = 0; pass < 9; ++pass)
@@ -198,7 +207,8 @@ void LavaGeneratorNether::GenerateVerticalFlowLava(int x, int z, PopulationChunk
     const int a = MathHelper::RoundToInt(decoration.GetDecorationChance(x, 11, z) * 50 - 25);
     auto column = [&](int cx, int cz) {
         const int lo = chunk.GetHeight(cx, cz, false), hi = chunk.GetHeight(cx, cz, true);
-        for (int y = std::max(lo, 0); y <= hi && y < 128; ++y) chunk.SetBlock(cx, y, cz, BlockDatas::LavaBlock);
+        for (int y = std::max(lo, 0); y <= hi && y < 128; ++y)
+            chunk.SetBlock(cx, y, cz, BlockDatas::LavaBlock);
     };
     auto floorCell = [&](int cx, int cz) {
         const int h = chunk.GetHeight(cx, cz, false);

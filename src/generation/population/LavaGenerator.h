@@ -14,7 +14,7 @@ class PopulationChunk;
 /// from its seed over a square of 2048 blocks that repeats for chunks at non-negative coordinates.
 /// Read-only after construction; used under the population lock.
 class LavaGenerator {
-public:
+  public:
     LavaGenerator(BiomeGeneratorManager& manager, int64_t worldSeed, bool drawLakes = true);
     virtual ~LavaGenerator() = default;
 
@@ -27,10 +27,10 @@ public:
     };
     const std::vector<Lake>& Lakes() const { return _lakes; }
 
-protected:
+  protected:
     BiomeGeneratorManager& _manager;
 
-private:
+  private:
     struct Shape {
         Vector3i size, offset;
         std::vector<uint8_t> cells;  // [x][y][z]
@@ -46,7 +46,7 @@ private:
 /// The lower world's lava: a sea up to height 40, lava rivers from the map's river tiles, raised beds
 /// under them, rare falls and one round pool in some chunks. Pure function of the seed and the cells.
 class LavaGeneratorNether : public LavaGenerator {
-public:
+  public:
     LavaGeneratorNether(BiomeGeneratorManager& manager) : LavaGenerator(manager, 0, false) {}
     void GenerateLava(PopulationChunk& chunk) override;
 
@@ -57,7 +57,7 @@ public:
     };
     using Grid = std::array<std::array<Lava, 32>, 32>;
 
-private:
+  private:
     void GenerateDeepLava(PopulationChunk& chunk, int level);
     void GenerateRiverLava(PopulationChunk& chunk);
     void DecorateRiverCoastLineUnder(PopulationChunk& chunk);

@@ -12,7 +12,7 @@ namespace vm::gen {
 /// through it on the population worker; the implementation keeps the height map current as cells
 /// are written (a column's height is its highest collider, -1 when none).
 class PopulationChunk {
-public:
+  public:
     virtual ~PopulationChunk() = default;
 
     virtual Chunk2i WorldPos() const = 0;
@@ -40,6 +40,8 @@ public:
     DimensionType Dimension() const { return WorldPos().Dimension; }
 };
 
-inline bool InChunk(int x, int y, int z) { return x >= 0 && x < 16 && z >= 0 && z < 16 && y >= 0 && y < 128; }
+inline bool InChunk(int x, int y, int z) {
+    return x >= 0 && x < 16 && z >= 0 && z < 16 && y >= 0 && y < 128;
+}
 
 }  // namespace vm::gen

@@ -9,10 +9,10 @@ namespace vm::gen {
 
 ResourcesGenerator::ResourcesGenerator(BiomeGeneratorManager& manager) : _manager(manager) {
     _upper = {
-        {ItemId::Clay_Block, 30, 32, 29, 33, 0.054f, 2},      {ItemId::Emerald_Ore, 1, 10, 2, 8, 0.19f, 2},
-        {ItemId::Diamond_Ore, 1, 10, 2, 8, 0.38f, 2},         {ItemId::Gold_Ore, 1, 30, 4, 27, 0.51f, 2},
-        {ItemId::Lapis_Lazuli_Ore, 1, 10, 2, 8, 0.54f, 2},    {ItemId::Iron_Ore, 1, 35, 5, 30, 2.39f, 2},
-        {ItemId::Obsidian, 5, 6, 5, 6, 3.69f, 2},             {ItemId::Coal_Ore, 1, 65, 5, 60, 4.29f, 2},
+        {ItemId::Clay_Block, 30, 32, 29, 33, 0.054f, 2},   {ItemId::Emerald_Ore, 1, 10, 2, 8, 0.19f, 2},
+        {ItemId::Diamond_Ore, 1, 10, 2, 8, 0.38f, 2},      {ItemId::Gold_Ore, 1, 30, 4, 27, 0.51f, 2},
+        {ItemId::Lapis_Lazuli_Ore, 1, 10, 2, 8, 0.54f, 2}, {ItemId::Iron_Ore, 1, 35, 5, 30, 2.39f, 2},
+        {ItemId::Obsidian, 5, 6, 5, 6, 3.69f, 2},          {ItemId::Coal_Ore, 1, 65, 5, 60, 4.29f, 2},
     };
     _lower = {
         {ItemId::Gravel, 31, 33, 32, 32, 28.0f, 10},
@@ -48,7 +48,8 @@ void ResourcesGenerator::GenerateResources(PopulationChunk& chunk) {
     const NoiseDecorationGen& decoration = _manager.Noise().Decoration();
     const std::vector<Settings>& table = chunk.Dimension() == DimensionType::Upper ? _upper : _lower;
     const Vector2i pos = chunk.WorldPos().Pos;
-    static constexpr int kCells[7][3] = {{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}};
+    static constexpr int kCells[7][3] = {{0, 0, 0},  {1, 0, 0}, {-1, 0, 0}, {0, 0, 1},
+                                         {0, 0, -1}, {0, 1, 0}, {0, -1, 0}};
     for (int c = 0; c < static_cast<int>(table.size()); ++c) {
         const Settings& s = table[c];
         const BlockData cell(s.id, 0);
@@ -56,8 +57,8 @@ void ResourcesGenerator::GenerateResources(PopulationChunk& chunk) {
         int n = MathHelper::RoundToInt(chance * static_cast<float>(s.expectedCountMax - s.expectedCountMin) +
                                        static_cast<float>(s.expectedCountMin));
         while (n >= 1) {
-            const Vector3i p = decoration.GetDecorationCoordinates(pos.x + n, c, pos.z, 0, 16, s.lowBorder, s.highBorder,
-                                                                   0, 16);
+            const Vector3i p = decoration.GetDecorationCoordinates(pos.x + n, c, pos.z, 0, 16, s.lowBorder,
+                                                                   s.highBorder, 0, 16);
             int left = s.sequenceLength;
             for (const auto& d : kCells) {
                 if (left < 1) break;

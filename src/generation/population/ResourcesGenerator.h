@@ -12,7 +12,7 @@ class PopulationChunk;
 /// The expected counts are worked out once; the count and place of each cluster come from the
 /// decoration layer. Read-only after construction; used under the population lock.
 class ResourcesGenerator {
-public:
+  public:
     explicit ResourcesGenerator(BiomeGeneratorManager& manager);
 
     struct Settings {
@@ -28,7 +28,7 @@ public:
 
     void GenerateResources(PopulationChunk& chunk);
 
-private:
+  private:
     static void Recalculate(std::vector<Settings>& table);
     BiomeGeneratorManager& _manager;
     std::vector<Settings> _upper, _lower;

@@ -57,14 +57,18 @@ void WaterGenerator::GenerateRiverWater(PopulationChunk& chunk, Grid& grid) {
     for (int i = -8; i < 24; ++i)
         for (int j = -8; j < 24; ++j) {
             Water& w = grid[i + 8][j + 8];
-            w.height = terrain.GetInterpolatedHeightHeuristic2(pos.Pos.x + i, pos.Pos.z + j, TerrainValueType::Height);
-            w.waterHeight =
-                terrain.GetInterpolatedHeightHeuristic2(pos.Pos.x + i, pos.Pos.z + j, TerrainValueType::WaterHeight);
+            w.height = terrain.GetInterpolatedHeightHeuristic2(pos.Pos.x + i, pos.Pos.z + j,
+                                                               TerrainValueType::Height);
+            w.waterHeight = terrain.GetInterpolatedHeightHeuristic2(pos.Pos.x + i, pos.Pos.z + j,
+                                                                    TerrainValueType::WaterHeight);
             // A riverless column's surface is -2147483648; the conversion clamps it as a float first.
             w.heightInt = BaseLayerGen::ConvertNoiseToVal01(w.height, 35, 120);
-            w.waterHeightInt = BaseLayerGen::ConvertNoiseToVal01(w.waterHeight < -1.0f ? -1.0f : w.waterHeight, 35, 120);
+            w.waterHeightInt =
+                BaseLayerGen::ConvertNoiseToVal01(w.waterHeight < -1.0f ? -1.0f : w.waterHeight, 35, 120);
         }
-    auto isNeighbourWater = [](const Water& w, const Water& n) { return n.IsWet() && n.waterHeightInt >= w.waterHeightInt; };
+    auto isNeighbourWater = [](const Water& w, const Water& n) {
+        return n.IsWet() && n.waterHeightInt >= w.waterHeightInt;
+    };
     for (int round = 0; round < 9; ++round)
         for (int i = 1; i < 31; ++i)
             for (int j = 1; j < 31; ++j) {
@@ -82,8 +86,9 @@ void WaterGenerator::GenerateRiverWater(PopulationChunk& chunk, Grid& grid) {
             int best = INT_MIN;
             for (const auto& s : kSides) {
                 const Water& n = grid[i + s[0]][j + s[1]];
-                const int v = w.waterHeightInt < n.heightInt && n.heightInt < n.waterHeightInt ? n.heightInt
-                                                                                               : w.waterHeightInt;
+                const int v = w.waterHeightInt < n.heightInt && n.heightInt < n.waterHeightInt
+                                  ? n.heightInt
+                                  : w.waterHeightInt;
                 if (v > best) best = v;
             }
             w.waterHeightInt = best;
@@ -107,7 +112,8 @@ void WaterGenerator::GenerateRiverWater(PopulationChunk& chunk, Grid& grid) {
             const Water& r = grid[x + 8][z + 8];
             if (!r.IsWet()) continue;
             chunk.SetBlock(x, r.heightInt, z, MainBlockOf(_manager, chunk, x, z));
-            for (int y = r.heightInt + 1; y <= r.waterHeightInt; ++y) chunk.SetBlock(x, y, z, BlockDatas::WaterBlock);
+            for (int y = r.heightInt + 1; y <= r.waterHeightInt; ++y)
+                chunk.SetBlock(x, y, z, BlockDatas::WaterBlock);
         }
 }
 

@@ -11,7 +11,7 @@ class PopulationChunk;
 /// world map smoothed so that no water hangs in the air, with raised banks and sand and clay shores.
 /// Shared by every biome; used only under the population lock.
 class WaterGenerator {
-public:
+  public:
     static constexpr int kSeaLevel = 52;
 
     explicit WaterGenerator(BiomeGeneratorManager& manager) : _manager(manager) {}
@@ -25,7 +25,7 @@ public:
     };
     using Grid = std::array<std::array<Water, 32>, 32>;
 
-private:
+  private:
     void GenerateDeepWater(PopulationChunk& chunk, int level);
     void GenerateRiverWater(PopulationChunk& chunk, Grid& grid);
     void DecorateRiverCoastLineUnder(PopulationChunk& chunk, const Grid& grid);

@@ -55,7 +55,8 @@ std::shared_ptr<ImplicitFractal> MultiFractal(BasisType basis, int octaves, doub
 
 }  // namespace
 
-SphericalGenerator::SphericalGenerator(int32_t seed, MapDebugInfo debug, std::optional<int32_t> calibrationSeed)
+SphericalGenerator::SphericalGenerator(int32_t seed, MapDebugInfo debug,
+                                       std::optional<int32_t> calibrationSeed)
     : _seed(seed),
       _terrainOctaves(debug.debugMode ? 6 : 16),
       _debug(debug),
@@ -114,7 +115,8 @@ void SphericalGenerator::Initialize() {
     if (_debug.debugMode && !_debug.useWhiteNoise)
         _heightMap = correctedTerrain;
     else
-        _heightMap = std::make_shared<ImplicitVMark>(correctedTerrain, clampedMask, MakeHeatNoise(), MakeMoistureNoise());
+        _heightMap = std::make_shared<ImplicitVMark>(correctedTerrain, clampedMask, MakeHeatNoise(),
+                                                     MakeMoistureNoise());
     _heatMap = MakeHeatNoise();
     _moistureMap = MakeMoistureNoise();
 }
@@ -177,11 +179,13 @@ void SphericalGenerator::LoadTiles() {
             const float h = (heightData.Get(x, y) - heightData.Min) / (heightData.Max - heightData.Min);
             t.heightValue = h;
             t.heightType = ClassifyHeight(h);
-            t.collidable = !(t.heightType == HeightType::DeepWater || t.heightType == HeightType::ShallowWater);
+            t.collidable =
+                !(t.heightType == HeightType::DeepWater || t.heightType == HeightType::ShallowWater);
             if (t.heightType == HeightType::DeepWater) moistureData.Increase(x, y, h * 8);
             if (t.heightType == HeightType::ShallowWater) moistureData.Increase(x, y, h * 3);
             if (t.heightType == HeightType::Sand) moistureData.Increase(x, y, h * 0.2f);
-            const float m = (moistureData.Get(x, y) - moistureData.Min) / (moistureData.Max - moistureData.Min);
+            const float m =
+                (moistureData.Get(x, y) - moistureData.Min) / (moistureData.Max - moistureData.Min);
             t.moistureValue = m;
             t.moistureType = ClassifyMoisture(m);
             float heat = h * 0.01f;
@@ -247,10 +251,12 @@ void SphericalGenerator::FindPathToWater(Tile* tile, SDirection direction, River
         if (tile->HasRiver(river)) return;
         if (!tile->rivers.empty()) ++river->intersections;
         river->AddTile(tile);
-        Tile* n[4] = {&_tiles->Left(*tile), &_tiles->Right(*tile), &_tiles->Top(*tile), &_tiles->Bottom(*tile)};
+        Tile* n[4] = {&_tiles->Left(*tile), &_tiles->Right(*tile), &_tiles->Top(*tile),
+                      &_tiles->Bottom(*tile)};
         float v[4];
         for (int i = 0; i < 4; ++i) {
-            const bool onPath = std::find(river->tiles.begin(), river->tiles.end(), n[i]) != river->tiles.end();
+            const bool onPath =
+                std::find(river->tiles.begin(), river->tiles.end(), n[i]) != river->tiles.end();
             v[i] = neighbourCount(*n[i]) <= 1 && !onPath ? n[i]->heightValue : kFar;
             if (n[i]->rivers.empty() && !n[i]->collidable) v[i] = 0;
         }
@@ -372,11 +378,20 @@ void SphericalGenerator::DigRiver(River* river, River* parent) {
     Widths w = RiverWidths(*_random, size, n);
     const int t = n - confluence;
     switch (s) {
-        case 1: w = {0, 0, 0, t}; break;
-        case 2: w = {0, 0, t, w.c4}; break;
-        case 3: w = {0, t, w.c3, w.c4}; break;
-        case 4: w = {t, w.c2, w.c3, w.c4}; break;
-        default: w = {0, 0, 0, 0};
+        case 1:
+            w = {0, 0, 0, t};
+            break;
+        case 2:
+            w = {0, 0, t, w.c4};
+            break;
+        case 3:
+            w = {0, t, w.c3, w.c4};
+            break;
+        case 4:
+            w = {t, w.c2, w.c3, w.c4};
+            break;
+        default:
+            w = {0, 0, 0, 0};
     }
     for (int k = 0; k < n; ++k) {
         Tile* tile = river->tiles[n - 1 - k];
@@ -392,7 +407,9 @@ void SphericalGenerator::DigTile(Tile* tile, River* river, int width) {
         _tiles->Wrapped(tile->x + dx, tile->y + dy).SetRiverTile(river);
     };
     switch (width) {
-        case 1: dig(0, 1), dig(1, 1), dig(1, 0); break;
+        case 1:
+            dig(0, 1), dig(1, 1), dig(1, 0);
+            break;
         case 2:
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy) dig(dx, dy);
@@ -400,14 +417,16 @@ void SphericalGenerator::DigTile(Tile* tile, River* river, int width) {
         case 3:
             for (int dx = -1; dx <= 2; ++dx)
                 for (int dy = -1; dy <= 2; ++dy)
-                    if (!((dx == -1 && dy == 2) || (dx == 2 && dy == -1) || (dx == 2 && dy == 2))) dig(dx, dy);
+                    if (!((dx == -1 && dy == 2) || (dx == 2 && dy == -1) || (dx == 2 && dy == 2)))
+                        dig(dx, dy);
             break;
         case 4:
             for (int dx = -2; dx <= 2; ++dx)
                 for (int dy = -2; dy <= 2; ++dy)
                     if (std::abs(dx) != 2 || std::abs(dy) != 2) dig(dx, dy);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -27,7 +27,7 @@ struct MapDebugInfo {
 /// terrain picture, classified into tiles, then rivers, wetter river banks, land and water groups and
 /// one village site. Runs on one thread; the grid it fills is handed over once complete.
 class SphericalGenerator {
-public:
+  public:
     /// Supplies the terrain picture of a name; by default the built-in painter.
     using TerrainSource = std::function<RgbImage(const std::string& name)>;
 
@@ -58,7 +58,7 @@ public:
 
     MapData heightData, heatData, moistureData;
 
-private:
+  private:
     noise::ModulePtr MakeHeatNoise();
     noise::ModulePtr MakeMoistureNoise();
     noise::ModulePtr Corrected(noise::ModulePtr source, double low, double high);

@@ -40,7 +40,8 @@ struct Wobble {
     }
     double At(double x, double y) const {
         double v = 0;
-        for (const auto& w : waves) v += w.amplitude * std::cos(kTau * (w.fx * x + w.fy * y) / 256.0 + w.phase);
+        for (const auto& w : waves)
+            v += w.amplitude * std::cos(kTau * (w.fx * x + w.fy * y) / 256.0 + w.phase);
         return v;
     }
 };
@@ -63,9 +64,9 @@ struct Blob {
 
 struct Theme {
     std::vector<Blob> land;
-    double landRed;       // how strongly land is raised
-    double seaBlue;       // how strongly the sea is lowered
-    double coastWobble;   // blocks of coastline wander, in pixels
+    double landRed;      // how strongly land is raised
+    double seaBlue;      // how strongly the sea is lowered
+    double coastWobble;  // blocks of coastline wander, in pixels
     uint32_t seed;
     std::vector<Blob> peaks;  // sharp spires
     double hills = 0;         // ridged relief over the land
@@ -80,17 +81,25 @@ Theme ThemeFor(const std::string& name) {
         return {{{128, 128, 104}, {20, 30, 40}}, 0.6, 0.6, 18, 23, {}, 0.12, 128, 100, 1.0};
     if (name == "archipelago") {
         Theme t{{}, 0.62, 0.7, 9, 37, {}, 0.05, 0, 0, 1.0};
-        const double spots[][3] = {{40, 40, 30},  {120, 60, 26}, {200, 30, 22}, {60, 140, 24}, {150, 150, 34},
-                                   {230, 120, 20}, {30, 220, 22}, {110, 215, 24}, {200, 210, 28}, {250, 250, 14},
-                                   {90, 100, 14}, {180, 95, 14}};
+        const double spots[][3] = {{40, 40, 30},   {120, 60, 26},  {200, 30, 22}, {60, 140, 24},
+                                   {150, 150, 34}, {230, 120, 20}, {30, 220, 22}, {110, 215, 24},
+                                   {200, 210, 28}, {250, 250, 14}, {90, 100, 14}, {180, 95, 14}};
         for (const auto& s : spots) t.land.push_back({s[0], s[1], s[2]});
         t.plateauX = 145, t.plateauY = 145;
         return t;
     }
     if (name == "spiers1" || name == "spiers2") {
         const bool first = name == "spiers1";
-        Theme t{{{128, 128, first ? 90.0 : 80.0}, {first ? 30.0 : 220.0, 40, 30}}, 0.45, 0.65, 20, first ? 51u : 53u,
-                {}, 0.05, first ? 90 : 150, first ? 150 : 90, 1.0};
+        Theme t{{{128, 128, first ? 90.0 : 80.0}, {first ? 30.0 : 220.0, 40, 30}},
+                0.45,
+                0.65,
+                20,
+                first ? 51u : 53u,
+                {},
+                0.05,
+                first ? 90 : 150,
+                first ? 150 : 90,
+                1.0};
         uint32_t h = t.seed;
         for (int i = 0; i < 22; ++i) {
             h = h * 1103515245u + 12345u;
@@ -106,13 +115,22 @@ Theme ThemeFor(const std::string& name) {
     if (name == "twelve_kingdoms") {
         Theme t{{}, 0.6, 0.7, 8, 71, {}, 0.08, 0, 0, 1.0};
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 3; ++j) t.land.push_back({32.0 + 64 * i, 43.0 + 85 * j, 24.0 + (i + j) % 3 * 3});
+            for (int j = 0; j < 3; ++j)
+                t.land.push_back({32.0 + 64 * i, 43.0 + 85 * j, 24.0 + (i + j) % 3 * 3});
         t.plateauX = 90, t.plateauY = 122;
         return t;
     }
     if (name == "mix")
-        return {{{80, 90, 60}, {190, 180, 52}, {200, 50, 22}, {40, 210, 18}, {150, 20, 14}}, 0.58, 0.7, 16, 83,
-                {{80, 90, 5}, {190, 190, 6}}, 0.2, 175, 170, 1.0};
+        return {{{80, 90, 60}, {190, 180, 52}, {200, 50, 22}, {40, 210, 18}, {150, 20, 14}},
+                0.58,
+                0.7,
+                16,
+                83,
+                {{80, 90, 5}, {190, 190, 6}},
+                0.2,
+                175,
+                170,
+                1.0};
     if (name == "test_terrain") return {{{128, 128, 64}}, 0.6, 0.6, 4, 97, {}, 0, 122, 122, 1.0};
     throw std::out_of_range("terrainType");
 }
@@ -122,14 +140,22 @@ Theme ThemeFor(const std::string& name) {
 std::string TerrainImageName(TerrainType type, int32_t seed) {
     switch (type) {
         case TerrainType::None:
-        case TerrainType::Continent: return "continent";
-        case TerrainType::Test: return "test_terrain";
-        case TerrainType::Pangaea: return "pangaea";
-        case TerrainType::Archipelago: return "archipelago";
-        case TerrainType::Spiers: return seed % 3 == 0 ? "spiers1" : "spiers2";
-        case TerrainType::ExtremelyHills: return "extremely_hills";
-        case TerrainType::TwelveKingdoms: return "twelve_kingdoms";
-        case TerrainType::Mix: return "mix";
+        case TerrainType::Continent:
+            return "continent";
+        case TerrainType::Test:
+            return "test_terrain";
+        case TerrainType::Pangaea:
+            return "pangaea";
+        case TerrainType::Archipelago:
+            return "archipelago";
+        case TerrainType::Spiers:
+            return seed % 3 == 0 ? "spiers1" : "spiers2";
+        case TerrainType::ExtremelyHills:
+            return "extremely_hills";
+        case TerrainType::TwelveKingdoms:
+            return "twelve_kingdoms";
+        case TerrainType::Mix:
+            return "mix";
     }
     throw std::out_of_range("terrainType");
 }
@@ -146,8 +172,8 @@ TerrainType TerrainTypeForSeed(int32_t seed) {
 }
 
 const std::vector<std::string>& TerrainImageNames() {
-    static const std::vector<std::string> names = {"continent",       "test_terrain", "pangaea",
-                                                   "archipelago",     "spiers1",      "spiers2",
+    static const std::vector<std::string> names = {"continent",       "test_terrain",    "pangaea",
+                                                   "archipelago",     "spiers1",         "spiers2",
                                                    "extremely_hills", "twelve_kingdoms", "mix"};
     return names;
 }
@@ -162,7 +188,8 @@ RgbImage PaintTerrainImage(const std::string& name) {
             const double wander = coast.At(x, y) * theme.coastWobble;
             for (const Blob& b : theme.land) {
                 const double d = TorusDistance(x, y, b.x, b.y) + wander;
-                land[x * 256 + y] = std::max(land[x * 256 + y], 1.0 - SmoothStep(b.radius * 0.75, b.radius * 1.1, d));
+                land[x * 256 + y] =
+                    std::max(land[x * 256 + y], 1.0 - SmoothStep(b.radius * 0.75, b.radius * 1.1, d));
             }
         }
     // The village island: open sea all round, a shore within reach, nearest the theme's chosen spot.

@@ -73,7 +73,7 @@ struct River {
 
 /// A 256 x 256 float field with running extremes, used while a map is computed.
 class MapData {
-public:
+  public:
     MapData();
     float Get(int x, int y) const { return _data[x * 256 + y]; }
     void Set(int x, int y, float value);
@@ -82,7 +82,7 @@ public:
     float Min = 3.4028235e38f;
     float Max = -3.4028235e38f;
 
-private:
+  private:
     void Widen(float v) {
         if (v < Min) Min = v;
         if (v > Max) Max = v;
@@ -94,7 +94,7 @@ constexpr int kMapSize = 256;
 
 /// The world map grid, tile [x, y] at index x * 256 + y; wraps on both axes.
 class TileGrid {
-public:
+  public:
     TileGrid();
     Tile& At(int x, int y) { return _tiles[static_cast<size_t>(x) * 256 + y]; }
     const Tile& At(int x, int y) const { return _tiles[static_cast<size_t>(x) * 256 + y]; }
@@ -106,7 +106,7 @@ public:
     void UpdateBitmasks();
     SDirection LowestNeighbor(const Tile& t);
 
-private:
+  private:
     std::vector<Tile> _tiles;
 };
 

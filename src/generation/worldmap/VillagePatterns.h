@@ -7,7 +7,8 @@ namespace vm::gen {
 struct VillageLayoutSize {
     int x, z;
 };
-inline constexpr std::array<VillageLayoutSize, 5> kVillageLayoutSizes = {{{2, 2}, {3, 2}, {3, 3}, {4, 3}, {4, 3}}};
+inline constexpr std::array<VillageLayoutSize, 5> kVillageLayoutSizes = {
+    {{2, 2}, {3, 2}, {3, 3}, {4, 3}, {4, 3}}};
 
 /// The last layout that fits an area of maxX by maxZ chunks: (cells along x, layout number, cells along z),
 /// or layout 0 when none fits.

@@ -18,13 +18,36 @@ constexpr size_t kMaxMapBytes = 8 * 1024 * 1024;
 constexpr int kVillageLayouts = 5;
 constexpr int kMaxVillages = 3;
 
-int32_t Stored(float v) { return MathHelper::Truncate(v * 1000.0f); }
-float Loaded(int32_t v) { return static_cast<float>(v) / 1000.0f; }
+int32_t Stored(float v) {
+    return MathHelper::Truncate(v * 1000.0f);
+}
+float Loaded(int32_t v) {
+    return static_cast<float>(v) / 1000.0f;
+}
 
 // The tags in file order: byte arrays hold the low eight bits, int arrays the whole value.
-enum class Field { HeightType, HeatType, MoistureType, Biome, Height, Heat, Moisture, WaterHeight, X, Y, Bitmask,
-                   BiomeBitmask, Collidable, FloodFilled, HeightUpdated, RiverSize, PatternIndex, VillageId,
-                   VillageX, VillageZ };
+enum class Field {
+    HeightType,
+    HeatType,
+    MoistureType,
+    Biome,
+    Height,
+    Heat,
+    Moisture,
+    WaterHeight,
+    X,
+    Y,
+    Bitmask,
+    BiomeBitmask,
+    Collidable,
+    FloodFilled,
+    HeightUpdated,
+    RiverSize,
+    PatternIndex,
+    VillageId,
+    VillageX,
+    VillageZ
+};
 struct TagSpec {
     const char* name;
     Field field;
@@ -32,66 +55,136 @@ struct TagSpec {
     bool required;
 };
 constexpr TagSpec kTags[] = {
-    {"A", Field::HeightType, true, true},     {"B", Field::HeatType, true, true},
-    {"C", Field::MoistureType, true, true},   {"D", Field::Biome, true, true},
-    {"E", Field::Height, false, true},        {"F", Field::Heat, false, true},
-    {"J", Field::Moisture, false, true},      {"H", Field::WaterHeight, false, true},
-    {"I", Field::X, false, true},             {"G", Field::Y, false, true},
-    {"K", Field::Bitmask, true, true},        {"L", Field::BiomeBitmask, true, true},
-    {"M", Field::Collidable, true, true},     {"N", Field::FloodFilled, true, true},
-    {"O", Field::HeightUpdated, true, true},  {"P", Field::RiverSize, true, true},
-    {"R", Field::PatternIndex, false, false}, {"Q", Field::VillageId, false, false},
-    {"S", Field::VillageX, false, false},     {"T", Field::VillageZ, false, false},
+    {"A", Field::HeightType, true, true},
+    {"B", Field::HeatType, true, true},
+    {"C", Field::MoistureType, true, true},
+    {"D", Field::Biome, true, true},
+    {"E", Field::Height, false, true},
+    {"F", Field::Heat, false, true},
+    {"J", Field::Moisture, false, true},
+    {"H", Field::WaterHeight, false, true},
+    {"I", Field::X, false, true},
+    {"G", Field::Y, false, true},
+    {"K", Field::Bitmask, true, true},
+    {"L", Field::BiomeBitmask, true, true},
+    {"M", Field::Collidable, true, true},
+    {"N", Field::FloodFilled, true, true},
+    {"O", Field::HeightUpdated, true, true},
+    {"P", Field::RiverSize, true, true},
+    {"R", Field::PatternIndex, false, false},
+    {"Q", Field::VillageId, false, false},
+    {"S", Field::VillageX, false, false},
+    {"T", Field::VillageZ, false, false},
 };
 
 int32_t Get(const Tile& t, Field f) {
     switch (f) {
-        case Field::HeightType: return static_cast<int32_t>(t.heightType);
-        case Field::HeatType: return static_cast<int32_t>(t.heatType);
-        case Field::MoistureType: return static_cast<int32_t>(t.moistureType);
-        case Field::Biome: return t.biomeType;
-        case Field::Height: return Stored(t.heightValue);
-        case Field::Heat: return Stored(t.heatValue);
-        case Field::Moisture: return Stored(t.moistureValue);
-        case Field::WaterHeight: return Stored(t.waterHeightValue);
-        case Field::X: return t.x;
-        case Field::Y: return t.y;
-        case Field::Bitmask: return t.bitmask;
-        case Field::BiomeBitmask: return t.biomeBitmask;
-        case Field::Collidable: return t.collidable ? 1 : 0;
-        case Field::FloodFilled: return t.floodFilled ? 1 : 0;
-        case Field::HeightUpdated: return t.heightUpdated ? 1 : 0;
-        case Field::RiverSize: return t.riverSize;
-        case Field::PatternIndex: return t.villagePatternIndex;
-        case Field::VillageId: return t.villageId;
-        case Field::VillageX: return t.villagePositionX;
-        case Field::VillageZ: return t.villagePositionZ;
+        case Field::HeightType:
+            return static_cast<int32_t>(t.heightType);
+        case Field::HeatType:
+            return static_cast<int32_t>(t.heatType);
+        case Field::MoistureType:
+            return static_cast<int32_t>(t.moistureType);
+        case Field::Biome:
+            return t.biomeType;
+        case Field::Height:
+            return Stored(t.heightValue);
+        case Field::Heat:
+            return Stored(t.heatValue);
+        case Field::Moisture:
+            return Stored(t.moistureValue);
+        case Field::WaterHeight:
+            return Stored(t.waterHeightValue);
+        case Field::X:
+            return t.x;
+        case Field::Y:
+            return t.y;
+        case Field::Bitmask:
+            return t.bitmask;
+        case Field::BiomeBitmask:
+            return t.biomeBitmask;
+        case Field::Collidable:
+            return t.collidable ? 1 : 0;
+        case Field::FloodFilled:
+            return t.floodFilled ? 1 : 0;
+        case Field::HeightUpdated:
+            return t.heightUpdated ? 1 : 0;
+        case Field::RiverSize:
+            return t.riverSize;
+        case Field::PatternIndex:
+            return t.villagePatternIndex;
+        case Field::VillageId:
+            return t.villageId;
+        case Field::VillageX:
+            return t.villagePositionX;
+        case Field::VillageZ:
+            return t.villagePositionZ;
     }
     return 0;
 }
 
 void Put(Tile& t, Field f, int32_t v) {
     switch (f) {
-        case Field::HeightType: t.heightType = static_cast<HeightType>(v); break;
-        case Field::HeatType: t.heatType = static_cast<HeatType>(v); break;
-        case Field::MoistureType: t.moistureType = static_cast<MoistureType>(v); break;
-        case Field::Biome: t.biomeType = v; break;
-        case Field::Height: t.heightValue = Loaded(v); break;
-        case Field::Heat: t.heatValue = Loaded(v); break;
-        case Field::Moisture: t.moistureValue = Loaded(v); break;
-        case Field::WaterHeight: t.waterHeightValue = Loaded(v); break;
-        case Field::X: t.x = v; break;
-        case Field::Y: t.y = v; break;
-        case Field::Bitmask: t.bitmask = v; break;
-        case Field::BiomeBitmask: t.biomeBitmask = v; break;
-        case Field::Collidable: t.collidable = v == 1; break;
-        case Field::FloodFilled: t.floodFilled = v == 1; break;
-        case Field::HeightUpdated: t.heightUpdated = v == 1; break;
-        case Field::RiverSize: t.riverSize = v; break;
-        case Field::PatternIndex: t.villagePatternIndex = v; break;
-        case Field::VillageId: t.villageId = v; break;
-        case Field::VillageX: t.villagePositionX = v; break;
-        case Field::VillageZ: t.villagePositionZ = v; break;
+        case Field::HeightType:
+            t.heightType = static_cast<HeightType>(v);
+            break;
+        case Field::HeatType:
+            t.heatType = static_cast<HeatType>(v);
+            break;
+        case Field::MoistureType:
+            t.moistureType = static_cast<MoistureType>(v);
+            break;
+        case Field::Biome:
+            t.biomeType = v;
+            break;
+        case Field::Height:
+            t.heightValue = Loaded(v);
+            break;
+        case Field::Heat:
+            t.heatValue = Loaded(v);
+            break;
+        case Field::Moisture:
+            t.moistureValue = Loaded(v);
+            break;
+        case Field::WaterHeight:
+            t.waterHeightValue = Loaded(v);
+            break;
+        case Field::X:
+            t.x = v;
+            break;
+        case Field::Y:
+            t.y = v;
+            break;
+        case Field::Bitmask:
+            t.bitmask = v;
+            break;
+        case Field::BiomeBitmask:
+            t.biomeBitmask = v;
+            break;
+        case Field::Collidable:
+            t.collidable = v == 1;
+            break;
+        case Field::FloodFilled:
+            t.floodFilled = v == 1;
+            break;
+        case Field::HeightUpdated:
+            t.heightUpdated = v == 1;
+            break;
+        case Field::RiverSize:
+            t.riverSize = v;
+            break;
+        case Field::PatternIndex:
+            t.villagePatternIndex = v;
+            break;
+        case Field::VillageId:
+            t.villageId = v;
+            break;
+        case Field::VillageX:
+            t.villagePositionX = v;
+            break;
+        case Field::VillageZ:
+            t.villagePositionZ = v;
+            break;
     }
 }
 
@@ -106,11 +199,13 @@ std::vector<uint8_t> WorldMapFile::Serialize(const TileGrid& tiles, int32_t vers
         if (spec.bytes) {
             std::vector<int8_t> values(kTiles);
             for (size_t k = 0; k < kTiles; ++k)
-                values[k] = static_cast<int8_t>(static_cast<uint8_t>(Get(tiles.At(static_cast<int>(k / 256), k % 256), spec.field)));
+                values[k] = static_cast<int8_t>(
+                    static_cast<uint8_t>(Get(tiles.At(static_cast<int>(k / 256), k % 256), spec.field)));
             root.Set(spec.name, nbt::Tag{std::move(values)});
         } else {
             std::vector<int32_t> values(kTiles);
-            for (size_t k = 0; k < kTiles; ++k) values[k] = Get(tiles.At(static_cast<int>(k / 256), k % 256), spec.field);
+            for (size_t k = 0; k < kTiles; ++k)
+                values[k] = Get(tiles.At(static_cast<int>(k / 256), k % 256), spec.field);
             root.Set(spec.name, nbt::Tag{std::move(values)});
         }
     }
@@ -142,13 +237,17 @@ std::unique_ptr<TileGrid> WorldMapFile::Deserialize(std::span<const uint8_t> byt
         }
         if (spec.bytes) {
             const auto* values = tag->AsByteArray();
-            if (!values || values->size() != kTiles) return fail(std::string("map array of wrong size: ") + spec.name);
+            if (!values || values->size() != kTiles)
+                return fail(std::string("map array of wrong size: ") + spec.name);
             for (size_t k = 0; k < kTiles; ++k)
-                Put(tiles->At(static_cast<int>(k / 256), k % 256), spec.field, static_cast<uint8_t>((*values)[k]));
+                Put(tiles->At(static_cast<int>(k / 256), k % 256), spec.field,
+                    static_cast<uint8_t>((*values)[k]));
         } else {
             const auto* values = tag->AsIntArray();
-            if (!values || values->size() != kTiles) return fail(std::string("map array of wrong size: ") + spec.name);
-            for (size_t k = 0; k < kTiles; ++k) Put(tiles->At(static_cast<int>(k / 256), k % 256), spec.field, (*values)[k]);
+            if (!values || values->size() != kTiles)
+                return fail(std::string("map array of wrong size: ") + spec.name);
+            for (size_t k = 0; k < kTiles; ++k)
+                Put(tiles->At(static_cast<int>(k / 256), k % 256), spec.field, (*values)[k]);
         }
     }
     for (int x = 0; x < 256; ++x)
@@ -176,7 +275,8 @@ void WorldMapFile::RoundToStored(TileGrid& tiles) {
 }
 
 int WorldMapFile::BuiltInMapIndex(int64_t seed) {
-    static constexpr int kMaps[30] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 10, 10, 10, 10, 8, 8, 9, 9, 7};
+    static constexpr int kMaps[30] = {1, 1, 1, 2, 2, 2, 3,  3,  3,  4,  4, 4, 4, 5, 5,
+                                      5, 5, 6, 6, 6, 6, 10, 10, 10, 10, 8, 8, 9, 9, 7};
     return kMaps[MathHelper::Mod(seed, 30)];
 }
 

@@ -18,7 +18,9 @@ Tag& Compound::Set(std::string name, Tag tag) {
     return entries.back().second;
 }
 
-TagType Tag::Type() const { return static_cast<TagType>(value.index()); }
+TagType Tag::Type() const {
+    return static_cast<TagType>(value.index());
+}
 
 Compound* Tag::AsCompound() const {
     const auto* c = std::get_if<std::shared_ptr<Compound>>(&value);
@@ -30,18 +32,25 @@ namespace {
 Tag ReadPayload(ByteReader& r, TagType type, const ReadLimits& limits, size_t depth) {
     if (depth > limits.maxDepth) r.Fail("NBT nested too deeply");
     switch (type) {
-        case TagType::Byte: return Tag{r.I8()};
-        case TagType::Short: return Tag{r.I16()};
-        case TagType::Int: return Tag{r.I32()};
-        case TagType::Long: return Tag{r.I64()};
-        case TagType::Float: return Tag{r.F32()};
-        case TagType::Double: return Tag{r.F64()};
+        case TagType::Byte:
+            return Tag{r.I8()};
+        case TagType::Short:
+            return Tag{r.I16()};
+        case TagType::Int:
+            return Tag{r.I32()};
+        case TagType::Long:
+            return Tag{r.I64()};
+        case TagType::Float:
+            return Tag{r.F32()};
+        case TagType::Double:
+            return Tag{r.F64()};
         case TagType::ByteArray: {
             const size_t n = r.ReadCount(limits.maxArray, 1, "NBT byte array");
             auto bytes = r.Bytes(n, "NBT byte array");
             return Tag{std::vector<int8_t>(bytes.begin(), bytes.end())};
         }
-        case TagType::String: return Tag{r.TextU16("NBT string")};
+        case TagType::String:
+            return Tag{r.TextU16("NBT string")};
         case TagType::List: {
             auto list = std::make_shared<List>();
             const uint8_t element = r.U8();
@@ -50,7 +59,8 @@ Tag ReadPayload(ByteReader& r, TagType type, const ReadLimits& limits, size_t de
             const size_t n = r.ReadCount(limits.maxArray, 1, "NBT list");
             if (n > 0 && list->elementType == TagType::End) r.Fail("NBT list of end tags");
             list->items.reserve(n);
-            for (size_t i = 0; i < n; ++i) list->items.push_back(ReadPayload(r, list->elementType, limits, depth + 1));
+            for (size_t i = 0; i < n; ++i)
+                list->items.push_back(ReadPayload(r, list->elementType, limits, depth + 1));
             return Tag{list};
         }
         case TagType::Compound: {
@@ -77,7 +87,8 @@ Tag ReadPayload(ByteReader& r, TagType type, const ReadLimits& limits, size_t de
             for (auto& v : values) v = r.I64();
             return Tag{std::move(values)};
         }
-        default: r.Fail("NBT tag of unknown type");
+        default:
+            r.Fail("NBT tag of unknown type");
     }
 }
 

@@ -43,8 +43,9 @@ struct List {
 
 /// One named binary tag value. A plain value; copied and moved freely.
 struct Tag {
-    std::variant<std::monostate, int8_t, int16_t, int32_t, int64_t, float, double, std::vector<int8_t>, std::string,
-                 std::shared_ptr<List>, std::shared_ptr<Compound>, std::vector<int32_t>, std::vector<int64_t>>
+    std::variant<std::monostate, int8_t, int16_t, int32_t, int64_t, float, double, std::vector<int8_t>,
+                 std::string, std::shared_ptr<List>, std::shared_ptr<Compound>, std::vector<int32_t>,
+                 std::vector<int64_t>>
         value;
 
     TagType Type() const;

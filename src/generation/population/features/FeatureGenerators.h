@@ -16,27 +16,28 @@ class PopulationChunk;
 /// Every choice is read from the seeded noise layers at the feature's world position. Generators keep
 /// no per-call state, so population and sapling growth may share them.
 class BaseFeatureGenerator {
-public:
+  public:
     explicit BaseFeatureGenerator(const NoiseGenManager& noise) : _noise(noise) {}
     virtual ~BaseFeatureGenerator() = default;
     /// True when the feature was placed. With `checkNeighbour` a tree may reach into the loaded side
     /// neighbours (growing saplings); population keeps every feature inside the chunk.
-    virtual bool GenerateFeature(PopulationChunk& chunk, Vector3i position, bool checkNeighbour = false) const = 0;
+    virtual bool GenerateFeature(PopulationChunk& chunk, Vector3i position,
+                                 bool checkNeighbour = false) const = 0;
 
-protected:
+  protected:
     const NoiseGenManager& _noise;
 };
 
 /// One shared generator per feature kind, made when the manager is made.
 class FeatureGeneratorManager {
-public:
+  public:
     explicit FeatureGeneratorManager(const NoiseGenManager& noise);
     ~FeatureGeneratorManager();
     const BaseFeatureGenerator& Get(SurfaceDecorativeItems kind) const;
     /// The tree that a sapling of this variant grows into.
     const BaseFeatureGenerator& TreeForSapling(int variant) const;
 
-private:
+  private:
     std::array<std::unique_ptr<BaseFeatureGenerator>, kSurfaceItemCount> _generators;
 };
 

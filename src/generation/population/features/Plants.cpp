@@ -10,7 +10,9 @@ namespace vm::gen {
 
 namespace {
 
-bool IsGrassOrDirt(ItemId id) { return id == ItemId::Grass_Block || id == ItemId::Dirt; }
+bool IsGrassOrDirt(ItemId id) {
+    return id == ItemId::Grass_Block || id == ItemId::Dirt;
+}
 
 Vector3i WorldOf(const PopulationChunk& chunk, Vector3i p) {
     const Vector2i o = chunk.WorldPos().Pos;
@@ -18,26 +20,34 @@ Vector3i WorldOf(const PopulationChunk& chunk, Vector3i p) {
 }
 
 // The chunk read by position answers Void outside the chunk, so a position above the top never fits.
-bool IsAirAt(const PopulationChunk& chunk, Vector3i p) { return chunk.GetBlockId(p.x, p.y, p.z) == ItemId::Air; }
+bool IsAirAt(const PopulationChunk& chunk, Vector3i p) {
+    return chunk.GetBlockId(p.x, p.y, p.z) == ItemId::Air;
+}
 
 enum class Ground { Any, Sand, DirtOrSand, GrassOrDirt, GrassDirtOrSnow };
 
 bool GroundFits(Ground g, ItemId id) {
     switch (g) {
-        case Ground::Any: return true;
-        case Ground::Sand: return id == ItemId::Sand;
-        case Ground::DirtOrSand: return id == ItemId::Dirt || id == ItemId::Sand;
-        case Ground::GrassOrDirt: return IsGrassOrDirt(id);
-        case Ground::GrassDirtOrSnow: return IsGrassOrDirt(id) || id == ItemId::Snow_Block;
+        case Ground::Any:
+            return true;
+        case Ground::Sand:
+            return id == ItemId::Sand;
+        case Ground::DirtOrSand:
+            return id == ItemId::Dirt || id == ItemId::Sand;
+        case Ground::GrassOrDirt:
+            return IsGrassOrDirt(id);
+        case Ground::GrassDirtOrSnow:
+            return IsGrassOrDirt(id) || id == ItemId::Snow_Block;
     }
     return false;
 }
 
 /// One cell on fitting ground; the cactus and the canes stack more cells above it.
 class SingleBlockGenerator : public BaseFeatureGenerator {
-public:
+  public:
     enum class Extra { None, Cactus, Canes };
-    SingleBlockGenerator(const NoiseGenManager& noise, BlockData block, Ground ground, Extra extra = Extra::None)
+    SingleBlockGenerator(const NoiseGenManager& noise, BlockData block, Ground ground,
+                         Extra extra = Extra::None)
         : BaseFeatureGenerator(noise), _block(block), _ground(ground), _extra(extra) {}
 
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool) const override {
@@ -50,10 +60,10 @@ public:
         return true;
     }
 
-private:
+  private:
     static bool NearWater(const PopulationChunk& chunk, Vector3i p) {
-        static constexpr int kOffsets[12][2] = {{-1, 0}, {1, 0},  {0, -1}, {0, 1},  {-2, 0}, {2, 0},
-                                                {0, -2}, {0, 2},  {-1, -1}, {1, -1}, {1, 1},  {-1, 1}};
+        static constexpr int kOffsets[12][2] = {{-1, 0}, {1, 0}, {0, -1},  {0, 1},  {-2, 0}, {2, 0},
+                                                {0, -2}, {0, 2}, {-1, -1}, {1, -1}, {1, 1},  {-1, 1}};
         for (const auto& o : kOffsets) {
             const int x = p.x + o[0], y = p.y - 1, z = p.z + o[1];
             if (!InChunk(x, y, z)) continue;
@@ -70,7 +80,7 @@ private:
 
 /// A flower whose kind is drawn from the tree layer at its place.
 class FlowersGenerator : public BaseFeatureGenerator {
-public:
+  public:
     FlowersGenerator(const NoiseGenManager& noise, std::vector<BlockData> choices)
         : BaseFeatureGenerator(noise), _choices(std::move(choices)) {}
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool) const override {
@@ -81,13 +91,13 @@ public:
         return true;
     }
 
-private:
+  private:
     std::vector<BlockData> _choices;
 };
 
 /// Mushrooms grow only at the foot of a trunk.
 class MushroomGenerator : public BaseFeatureGenerator {
-public:
+  public:
     using BaseFeatureGenerator::BaseFeatureGenerator;
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool) const override {
         const Vector3i w = WorldOf(chunk, p);
@@ -104,13 +114,14 @@ public:
                            (p.z <= 14 && chunk.GetBlockId(p.x, y, p.z + 1) == ItemId::Wood) ||
                            (p.z >= 1 && chunk.GetBlockId(p.x, y, p.z - 1) == ItemId::Wood);
         if (!trunk) return false;
-        chunk.SetBlock(p.x, y, p.z, BlockData(chance < 0.5f ? ItemId::Brown_Mushroom : ItemId::Red_Mushroom, 0));
+        chunk.SetBlock(p.x, y, p.z,
+                       BlockData(chance < 0.5f ? ItemId::Brown_Mushroom : ItemId::Red_Mushroom, 0));
         return true;
     }
 };
 
 class FireGenerator : public BaseFeatureGenerator {
-public:
+  public:
     using BaseFeatureGenerator::BaseFeatureGenerator;
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool) const override {
         if (!IsAirAt(chunk, p)) return false;
@@ -123,7 +134,7 @@ public:
 
 /// Boulders of moss stone: a small heap, or a larger block in one of four turns.
 class MossStonesGenerator : public BaseFeatureGenerator {
-public:
+  public:
     using BaseFeatureGenerator::BaseFeatureGenerator;
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool) const override {
         if (!IsAirAt(chunk, p) || !IsGrassOrDirt(chunk.GetBlockId(p.x, p.y - 1, p.z))) return false;
@@ -144,15 +155,20 @@ public:
             return true;
         }
         const int rot = _noise.Tree().GetTreeHeight(w.x, p.y, w.z, 1, 4);
-        static constexpr int kPoints[17][3] = {{-1, 0, -1}, {0, 0, -1}, {1, 0, -1}, {-1, 0, 0}, {0, 0, 0},  {1, 0, 0},
-                                               {-1, 0, 1},  {0, 0, 1},  {1, 0, 1},  {-1, 0, 2}, {0, 0, 2},  {1, 0, 2},
-                                               {0, 1, 0},   {0, 1, -1}, {-1, 1, 0}, {1, 1, 0},  {0, 1, 1}};
+        static constexpr int kPoints[17][3] = {{-1, 0, -1}, {0, 0, -1}, {1, 0, -1}, {-1, 0, 0}, {0, 0, 0},
+                                               {1, 0, 0},   {-1, 0, 1}, {0, 0, 1},  {1, 0, 1},  {-1, 0, 2},
+                                               {0, 0, 2},   {1, 0, 2},  {0, 1, 0},  {0, 1, -1}, {-1, 1, 0},
+                                               {1, 1, 0},   {0, 1, 1}};
         auto turned = [rot](const int* o) -> Vector3i {
             switch (rot) {
-                case 2: return {o[2], o[1], -o[0]};
-                case 3: return {-o[0], o[1], -o[2]};
-                case 4: return {-o[2], o[1], o[0]};
-                default: return {o[0], o[1], o[2]};
+                case 2:
+                    return {o[2], o[1], -o[0]};
+                case 3:
+                    return {-o[0], o[1], -o[2]};
+                case 4:
+                    return {-o[2], o[1], o[0]};
+                default:
+                    return {o[0], o[1], o[2]};
             }
         };
         for (const auto& o : kPoints) {
@@ -162,7 +178,8 @@ public:
         }
         for (const auto& o : kPoints) {
             const Vector3i d = turned(o);
-            if (IsAirAt(chunk, {p.x + d.x, p.y + d.y, p.z + d.z})) chunk.SetBlock(p.x + d.x, p.y + d.y, p.z + d.z, stone);
+            if (IsAirAt(chunk, {p.x + d.x, p.y + d.y, p.z + d.z}))
+                chunk.SetBlock(p.x + d.x, p.y + d.y, p.z + d.z, stone);
         }
         return true;
     }
@@ -173,11 +190,15 @@ public:
 FeatureGeneratorManager::FeatureGeneratorManager(const NoiseGenManager& noise) {
     using S = SurfaceDecorativeItems;
     using E = SingleBlockGenerator::Extra;
-    auto single = [&](BlockData b, Ground g, E e = E::None) { return std::make_unique<SingleBlockGenerator>(noise, b, g, e); };
-    auto set = [&](S kind, std::unique_ptr<BaseFeatureGenerator> g) { _generators[static_cast<int>(kind)] = std::move(g); };
+    auto single = [&](BlockData b, Ground g, E e = E::None) {
+        return std::make_unique<SingleBlockGenerator>(noise, b, g, e);
+    };
+    auto set = [&](S kind, std::unique_ptr<BaseFeatureGenerator> g) {
+        _generators[static_cast<int>(kind)] = std::move(g);
+    };
     set(S::Cactus, single(BlockDatas::CactusBlock, Ground::Sand, E::Cactus));
-    for (S tree : {S::StandardTree, S::BirchTree, S::DarkOakTree, S::NormalSpruceTree, S::SavannaTree, S::JungleTree,
-                   S::SmallJungleTree})
+    for (S tree : {S::StandardTree, S::BirchTree, S::DarkOakTree, S::NormalSpruceTree, S::SavannaTree,
+                   S::JungleTree, S::SmallJungleTree})
         set(tree, MakeTreeGenerator(noise, tree));
     set(S::MossStones, std::make_unique<MossStonesGenerator>(noise));
     set(S::OakSapling, single(BlockData(ItemId::Sapling, 0), Ground::GrassOrDirt));
@@ -200,9 +221,9 @@ FeatureGeneratorManager::FeatureGeneratorManager(const NoiseGenManager& noise) {
     set(S::Pumpkins, single(BlockData(ItemId::Pumpkin, 1), Ground::GrassOrDirt));
     set(S::Mushroom, std::make_unique<MushroomGenerator>(noise));
     set(S::ExtendedFlowers,
-        std::make_unique<FlowersGenerator>(noise, std::vector<BlockData>{BlockData(ItemId::Sunflower, 1),
-                                                                         BlockData(ItemId::Sunflower, 4),
-                                                                         BlockData(ItemId::Sunflower, 5)}));
+        std::make_unique<FlowersGenerator>(
+            noise, std::vector<BlockData>{BlockData(ItemId::Sunflower, 1), BlockData(ItemId::Sunflower, 4),
+                                          BlockData(ItemId::Sunflower, 5)}));
     set(S::Fire, std::make_unique<FireGenerator>(noise));
 }
 

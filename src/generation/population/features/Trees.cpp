@@ -33,7 +33,10 @@ TreeTemplate ParseTable(const TableTemplate& t) {
             std::string column;
             text >> column;
             for (int z = 0; z < t.z; ++z)
-                tree.At(x, y, z) = column[z] == 'T' ? kWood : column[z] == 'L' ? kLeaves : column[z] == 'V' ? kVines : 0;
+                tree.At(x, y, z) = column[z] == 'T'   ? kWood
+                                   : column[z] == 'L' ? kLeaves
+                                   : column[z] == 'V' ? kVines
+                                                      : 0;
         }
     }
     return tree;
@@ -60,7 +63,9 @@ uint32_t Hash(int a, int b, int c, int d) {
 
 TreeTemplate Grow(const GrownTemplate& g, int salt) {
     TreeTemplate t{g.x, g.y, g.z, std::vector<uint8_t>(static_cast<size_t>(g.x * g.y * g.z))};
-    auto inside = [&](int x, int y, int z) { return x >= 0 && x < g.x && y >= 0 && y < g.y && z >= 0 && z < g.z; };
+    auto inside = [&](int x, int y, int z) {
+        return x >= 0 && x < g.x && y >= 0 && y < g.y && z >= 0 && z < g.z;
+    };
     const int trunkCells = g.thick ? 4 : 1;
     int woodLeft = g.wood;
     const int crown = g.style == Style::Spruce ? g.y - 2 : g.style == Style::Savanna ? g.y - 3 : g.y - 3;
@@ -85,10 +90,12 @@ TreeTemplate Grow(const GrownTemplate& g, int salt) {
     // Branches leave the upper trunk outward and upward; whatever cannot branch extends a neighbour.
     static constexpr int kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
     for (int attempt = 0; woodLeft > 0 && attempt < 4000; ++attempt) {
-        const auto& base = trunk[trunk.size() / 2 + (attempt % std::max<size_t>(1, trunk.size() - trunk.size() / 2))];
+        const auto& base =
+            trunk[trunk.size() / 2 + (attempt % std::max<size_t>(1, trunk.size() - trunk.size() / 2))];
         const auto& d = kDirs[(attempt + salt) % 8];
         const int length = 1 + attempt / 8 % 3;
-        int x = base[0] + (g.thick && d[0] > 0 ? 1 : 0), y = base[1], z = base[2] + (g.thick && d[1] > 0 ? 1 : 0);
+        int x = base[0] + (g.thick && d[0] > 0 ? 1 : 0), y = base[1],
+            z = base[2] + (g.thick && d[1] > 0 ? 1 : 0);
         for (int s = 0; s < length && woodLeft > 0; ++s) {
             x += d[0];
             z += d[1];
@@ -109,11 +116,11 @@ TreeTemplate Grow(const GrownTemplate& g, int salt) {
                 }
     // Leaves fill the cells nearest the crown's centre, in the kind's silhouette, with a little jitter.
     const float cx = top[0] + (g.thick ? 1.0f : 0.5f), cz = top[2] + (g.thick ? 1.0f : 0.5f);
-    const float base = g.style == Style::Spruce ? 1.0f
+    const float base = g.style == Style::Spruce    ? 1.0f
                        : g.style == Style::Savanna ? g.y - 3.0f
-                       : g.style == Style::Birch ? g.y * 0.4f
-                       : g.style == Style::Jungle ? g.y * 0.5f
-                                                  : g.y * 0.35f;
+                       : g.style == Style::Birch   ? g.y * 0.4f
+                       : g.style == Style::Jungle  ? g.y * 0.5f
+                                                   : g.y * 0.35f;
     const float rx = g.x * 0.5f, rz = g.z * 0.5f, ry = std::max(1.0f, (g.y - base) * 0.5f);
     const float cy = base + ry;
     struct Candidate {
@@ -142,8 +149,10 @@ TreeTemplate Grow(const GrownTemplate& g, int salt) {
                 score += (Hash(x, y, z, salt) % 1000) / 4000.0f;
                 candidates.push_back({score, x, y, z});
             }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
-    if (static_cast<int>(candidates.size()) < g.leaves) throw std::logic_error("Tree template has no room for its leaves");
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+    if (static_cast<int>(candidates.size()) < g.leaves)
+        throw std::logic_error("Tree template has no room for its leaves");
     for (int i = 0; i < g.leaves; ++i) t.At(candidates[i].x, candidates[i].y, candidates[i].z) = kLeaves;
     // Vines hang from the crown's rim: empty cells beside leaves, lowest first.
     std::vector<Candidate> rim;
@@ -153,12 +162,15 @@ TreeTemplate Grow(const GrownTemplate& g, int salt) {
                 if (t.At(x, y, z) != 0) continue;
                 bool beside = false;
                 for (const auto& d : kDirs)
-                    if (d[0] * d[1] == 0 && inside(x + d[0], y, z + d[1]) && t.At(x + d[0], y, z + d[1]) == kLeaves)
+                    if (d[0] * d[1] == 0 && inside(x + d[0], y, z + d[1]) &&
+                        t.At(x + d[0], y, z + d[1]) == kLeaves)
                         beside = true;
                 if (beside) rim.push_back({y + (Hash(x, y, z, salt + 7) % 1000) / 500.0f, x, y, z});
             }
-    std::stable_sort(rim.begin(), rim.end(), [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
-    for (int i = 0; i < g.vines && i < static_cast<int>(rim.size()); ++i) t.At(rim[i].x, rim[i].y, rim[i].z) = kVines;
+    std::stable_sort(rim.begin(), rim.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+    for (int i = 0; i < g.vines && i < static_cast<int>(rim.size()); ++i)
+        t.At(rim[i].x, rim[i].y, rim[i].z) = kVines;
     return t;
 }
 
@@ -176,7 +188,9 @@ TreeKindTemplates Build(const TableTemplate& first, std::vector<GrownTemplate> g
 
 }  // namespace
 
-int TreeTemplate::Count(uint8_t id) const { return static_cast<int>(std::count(cells.begin(), cells.end(), id)); }
+int TreeTemplate::Count(uint8_t id) const {
+    return static_cast<int>(std::count(cells.begin(), cells.end(), id));
+}
 
 TreeTemplate TreeTemplate::Rotated(int times) const {
     times = ((times % 4) + 4) % 4;
@@ -238,14 +252,22 @@ const TreeKindTemplates& TreeTemplatesOf(SurfaceDecorativeItems kind) {
                                                         {7, 8, 9, 3, 4, 11, 41, 20, false, Style::Jungle}},
                                                        true, true, 71);
     switch (kind) {
-        case S::StandardTree: return standard;
-        case S::BirchTree: return birch;
-        case S::DarkOakTree: return darkOak;
-        case S::SavannaTree: return savanna;
-        case S::NormalSpruceTree: return spruce;
-        case S::JungleTree: return jungle;
-        case S::SmallJungleTree: return smallJungle;
-        default: throw std::out_of_range("tree kind");
+        case S::StandardTree:
+            return standard;
+        case S::BirchTree:
+            return birch;
+        case S::DarkOakTree:
+            return darkOak;
+        case S::SavannaTree:
+            return savanna;
+        case S::NormalSpruceTree:
+            return spruce;
+        case S::JungleTree:
+            return jungle;
+        case S::SmallJungleTree:
+            return smallJungle;
+        default:
+            throw std::out_of_range("tree kind");
     }
 }
 
@@ -254,7 +276,7 @@ namespace {
 /// Places a tree by copying a template, turned by a draw of the tree layer, anchored at its first trunk
 /// cell, and only when every cell it covers is free. Tree kinds differ in data and finishing steps.
 class TreeGenerator : public BaseFeatureGenerator {
-public:
+  public:
     TreeGenerator(const NoiseGenManager& noise, SurfaceDecorativeItems kind, uint8_t variant, bool fillGround,
                   bool vines, bool waterTolerant)
         : BaseFeatureGenerator(noise),
@@ -283,7 +305,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static Vector3i Offset(const TreeTemplate& t) {
         for (int x = 0; x < t.sizeX; ++x)
             for (int z = 0; z < t.sizeZ; ++z)
@@ -320,7 +342,8 @@ private:
         if (PopulationChunk* c = Locate(chunk, x, z); c && y >= 0 && y < 128) c->SetBlock(x, y, z, cell);
     }
 
-    bool Fits(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off, bool checkNeighbour) const {
+    bool Fits(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off,
+              bool checkNeighbour) const {
         const ItemId at = chunk.GetBlockId(p.x, p.y, p.z);
         const bool water = at == ItemId::Flowing_Water;
         if (at != ItemId::Air && !(_waterTolerant && water)) return false;
@@ -350,7 +373,8 @@ private:
                 for (int z = 0; z < t.sizeZ; ++z) {
                     const uint8_t v = t.At(x, y, z);
                     if (v != kWood && v != kLeaves) continue;
-                    Write(chunk, p.x + x + off.x, p.y + y, p.z + z + off.z, BlockData(static_cast<ItemId>(v), _variant));
+                    Write(chunk, p.x + x + off.x, p.y + y, p.z + z + off.z,
+                          BlockData(static_cast<ItemId>(v), _variant));
                 }
     }
 
@@ -362,12 +386,14 @@ private:
                     const int tx = p.x + x + off.x, ty = p.y - d, tz = p.z + z + off.z;
                     if (ty < 0) continue;
                     const ItemId id = Read(chunk, tx, ty, tz, true).GetItemId();
-                    if (id == ItemId::Air || id == ItemId::Flowing_Water) Write(chunk, tx, ty, tz, BlockDatas::DirtBlock);
+                    if (id == ItemId::Air || id == ItemId::Flowing_Water)
+                        Write(chunk, tx, ty, tz, BlockDatas::DirtBlock);
                 }
             }
     }
 
-    void HangVines(PopulationChunk& chunk, Vector3i p, Vector3i w, const TreeTemplate& t, Vector3i off) const {
+    void HangVines(PopulationChunk& chunk, Vector3i p, Vector3i w, const TreeTemplate& t,
+                   Vector3i off) const {
         auto solid = [&](int x, int y, int z) {
             if (x < 0 || x >= t.sizeX || z < 0 || z >= t.sizeZ) return false;
             const uint8_t v = t.At(x, y, z);
@@ -383,7 +409,8 @@ private:
                         if (t.At(a, i, k0) != 0 || chunk.GetBlockId(tx, p.y + i, tz) != ItemId::Air) break;
                         ++b;
                     }
-                    const int length = _noise.Tree().GetJungleTreeVinesLength(w.x + a, p.y + j0, w.z + k0, 1, b);
+                    const int length =
+                        _noise.Tree().GetJungleTreeVinesLength(w.x + a, p.y + j0, w.z + k0, 1, b);
                     const BlockData vine = solid(a - 1, j0, k0)   ? BlockDatas::VinesWest
                                            : solid(a + 1, j0, k0) ? BlockDatas::VinesEast
                                            : solid(a, j0, k0 - 1) ? BlockDatas::VinesSouth
@@ -415,7 +442,8 @@ private:
                         const int cx = tx + s.dx, cz = tz + s.dz;
                         if (!InChunk(cx, ty, cz) || chunk.GetBlockId(cx, ty, cz) != ItemId::Air) continue;
                         const uint8_t variant = static_cast<uint8_t>(((tx + ty + tz) % 3 + 3) % 3);
-                        chunk.SetBlock(cx, ty, cz, BlockData(ItemId::Cocoa, variant, s.face, 15, 7, s.overlay, 0));
+                        chunk.SetBlock(cx, ty, cz,
+                                       BlockData(ItemId::Cocoa, variant, s.face, 15, 7, s.overlay, 0));
                         return;
                     }
                 }
@@ -428,17 +456,25 @@ private:
 
 }  // namespace
 
-std::unique_ptr<BaseFeatureGenerator> MakeTreeGenerator(const NoiseGenManager& noise, SurfaceDecorativeItems kind) {
+std::unique_ptr<BaseFeatureGenerator> MakeTreeGenerator(const NoiseGenManager& noise,
+                                                        SurfaceDecorativeItems kind) {
     using S = SurfaceDecorativeItems;
     switch (kind) {
-        case S::StandardTree: return std::make_unique<TreeGenerator>(noise, kind, 0, false, false, false);
-        case S::BirchTree: return std::make_unique<TreeGenerator>(noise, kind, 2, false, false, false);
-        case S::DarkOakTree: return std::make_unique<TreeGenerator>(noise, kind, 5, true, false, false);
-        case S::NormalSpruceTree: return std::make_unique<TreeGenerator>(noise, kind, 1, true, false, false);
-        case S::SavannaTree: return std::make_unique<TreeGenerator>(noise, kind, 4, false, false, false);
+        case S::StandardTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 0, false, false, false);
+        case S::BirchTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 2, false, false, false);
+        case S::DarkOakTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 5, true, false, false);
+        case S::NormalSpruceTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 1, true, false, false);
+        case S::SavannaTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 4, false, false, false);
         case S::JungleTree:
-        case S::SmallJungleTree: return std::make_unique<TreeGenerator>(noise, kind, 3, true, true, true);
-        default: throw std::out_of_range("tree kind");
+        case S::SmallJungleTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 3, true, true, true);
+        default:
+            throw std::out_of_range("tree kind");
     }
 }
 

@@ -25,6 +25,7 @@ struct TreeKindTemplates {
 };
 const TreeKindTemplates& TreeTemplatesOf(SurfaceDecorativeItems kind);
 
-std::unique_ptr<BaseFeatureGenerator> MakeTreeGenerator(const NoiseGenManager& noise, SurfaceDecorativeItems kind);
+std::unique_ptr<BaseFeatureGenerator> MakeTreeGenerator(const NoiseGenManager& noise,
+                                                        SurfaceDecorativeItems kind);
 
 }  // namespace vm::gen
