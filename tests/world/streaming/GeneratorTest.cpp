@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "core/threading/ThreadProcessor.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/streaming/GeneratorBase.h"
+
+namespace vm::test {
+namespace {
+
+class GeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        threads.StarPool();
+        generator.Init();
+    }
+    void TearDown() override { threads.AbortPool(); }
+
+    // Waits until no worker is busy and the main-thread queue is empty.
+    void Settle() {
+        while (!threads.AllThreadsIsClear()) {
+            threads.RunMainThreadQueue(0.0);
+            std::this_thread::yield();
+        }
+    }
+
+    // Ticks until every request is served; the largest number of columns loaded at once.
+    size_t TickUntilDone() {
+        size_t most = world.GetAllChunks().size();
+        Settle();
+        while (generator.PendingBuilds() + generator.PendingRemovals() > 0) {
+            generator.OnTick(++tick);
+            Settle();
+            most = std::max(most, world.GetAllChunks().size());
+        }
+        return most;
+    }
+
+    void Step(int dx, int dz) {
+        const Vector2i old = view.CurrentPosChunk;
+        view.CurrentPosChunk = {old.x + 16 * dx, old.z + 16 * dz};
+        generator.OnPlayerChunkChanged(view, old);
+    }
+
+    ThreadProcessor threads;
+    World world{threads};
+    GeneratorClientLocal generator{world, threads};
+    StreamingView view{{0, 0}, 7, DimensionType::Upper};
+    int64_t tick = 0;
+};
+
+TEST_F(GeneratorTest, TheWindowLoadsOneColumnPerTick) {
+    generator.OnWorldPreGenerationFinished({view});
+    Settle();
+    ASSERT_EQ(generator.PendingBuilds(), 49u);
+    for (size_t n = 1; n <= 5; ++n) {
+        generator.OnTick(++tick);
+        Settle();
+        EXPECT_EQ(world.GetAllChunks().size(), n);
+    }
+    TickUntilDone();
+    EXPECT_EQ(world.GetAllChunks().size(), 49u);
+    EXPECT_NE(world.GetChunk(-48, -48), nullptr);
+    EXPECT_NE(world.GetChunk(48, 48), nullptr);
+    EXPECT_EQ(world.GetChunk(64, 0), nullptr);
+    EXPECT_EQ(world.GetChunk(0, 0)->GetHeight(3, 3), 6);  // a flat world without a map source
+}
+
+TEST_F(GeneratorTest, InSinglePlayerTheThirdLineBehindTheWindowIsDropped) {
+    generator.OnWorldPreGenerationFinished({view});
+    TickUntilDone();
+    for (int i = 0; i < 3; ++i) Step(1, 0);
+    TickUntilDone();
+    // Columns x = -48, -32 and -16 are within two lines of the trailing edge (x = 0) and stay.
+    EXPECT_NE(world.GetChunk(-16, 0), nullptr);
+    EXPECT_NE(world.GetChunk(-48, 0), nullptr);
+    Step(1, 0);
+    TickUntilDone();
+    EXPECT_EQ(world.GetChunk(-48, 0), nullptr);  // x = nx - s - 48
+    EXPECT_NE(world.GetChunk(-32, 0), nullptr);
+    EXPECT_NE(world.GetChunk(112, 48), nullptr);  // the new leading line
+}
+
+TEST_F(GeneratorTest, WalkingToAndFroOverABorderReloadsNothing) {
+    generator.OnWorldPreGenerationFinished({view});
+    TickUntilDone();
+    Step(1, 0);
+    TickUntilDone();
+    const size_t loaded = world.GetAllChunks().size();
+    const size_t objects = world.ChunkObjectCount();
+    for (int i = 0; i < 4; ++i) {
+        Step(-1, 0);
+        TickUntilDone();
+        Step(1, 0);
+        TickUntilDone();
+    }
+    EXPECT_EQ(world.GetAllChunks().size(), loaded);
+    EXPECT_EQ(world.ChunkObjectCount(), objects);
+}
+
+TEST_F(GeneratorTest, ALongWalkKeepsAtMostTheLoadingMaximum) {
+    generator.OnWorldPreGenerationFinished({view});
+    size_t most = TickUntilDone();
+    for (const auto& [dx, dz] : {std::pair{1, 0}, {0, 1}, {1, 1}, {-1, 1}, {-1, -1}, {1, 0}, {0, -1}}) {
+        for (int i = 0; i < 6; ++i) {
+            Step(dx, dz);
+            most = std::max(most, TickUntilDone());
+        }
+    }
+    RecordProperty("most_loaded", static_cast<int>(most));
+    EXPECT_LE(most, 81u);
+    EXPECT_GE(world.GetAllChunks().size(), 49u);
+}
+
+}  // namespace
+}  // namespace vm::test
