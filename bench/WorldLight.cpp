@@ -43,7 +43,8 @@ struct LandWorld {
                 Chunk& chunk = world.TakeChunk(Chunk2i(cx, cz, DimensionType::Upper));
                 for (int x = 0; x < 16; ++x) {
                     for (int z = 0; z < 16; ++z) {
-                        for (int y = 0; y < Chunk::SIZE_Y; ++y) chunk.SetBlock(x, y, z, Land(cx + x, y, cz + z), false);
+                        for (int y = 0; y < Chunk::SIZE_Y; ++y)
+                            chunk.SetBlock(x, y, z, Land(cx + x, y, cz + z), false);
                     }
                 }
                 world.Register(chunk);
@@ -95,11 +96,13 @@ void Measure(benchmark::State& state, Body&& body) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         body();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    if (state.iterations() > 0) state.counters["vs_yardstick"] = total / state.iterations() / YardstickSeconds();
+    if (state.iterations() > 0)
+        state.counters["vs_yardstick"] = total / state.iterations() / YardstickSeconds();
 }
 
 void Yardstick(benchmark::State& state) {

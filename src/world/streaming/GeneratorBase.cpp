@@ -19,9 +19,13 @@ GeneratedMaps FlatMaps() {
 
 GeneratorBase::GeneratorBase(World& world, ThreadProcessor& threads) : _world(world), _threads(threads) {}
 
-GeneratorBase::~GeneratorBase() { *_alive = false; }
+GeneratorBase::~GeneratorBase() {
+    *_alive = false;
+}
 
-void GeneratorBase::Init() { _bufSize = 0; }
+void GeneratorBase::Init() {
+    _bufSize = 0;
+}
 
 void GeneratorClientLocal::Init() {
     GeneratorBase::Init();

@@ -11,6 +11,7 @@
 #include "core/math/Chunk2i.h"
 #include "core/math/Direction.h"
 #include "core/math/Vector2i.h"
+#include "core/threading/Priority.h"
 #include "world/ChunkWindow.h"
 #include "world/World.h"
 
@@ -47,7 +48,7 @@ struct ChunkData {
 /// One per game, created by the service registry. `OnTick` and the window operations run on the main
 /// thread; requests are computed on the workers and the two queues are guarded each by its own lock.
 class GeneratorBase {
-public:
+  public:
     /// The maps of a generated column. Flat and editor worlds use heights of 6 everywhere.
     using MapSource = std::function<GeneratedMaps(const Chunk2i& pos)>;
 
@@ -78,7 +79,8 @@ public:
     /// Queues the removal of one column.
     virtual void Destroy(const StreamingView& player, const Vector2i& chunkPos);
     /// Queues a load of a column from bytes the host sent.
-    void AddChunkToQueue(const StreamingView& player, const Chunk2i& chunkPos, std::vector<uint8_t> chunkData);
+    void AddChunkToQueue(const StreamingView& player, const Chunk2i& chunkPos,
+                         std::vector<uint8_t> chunkData);
 
     /// The player model's chunk tracking: one removal and one request per axis that changed, x first.
     void OnPlayerChunkChanged(const StreamingView& player, const Vector2i& oldPos);
@@ -103,7 +105,7 @@ public:
     size_t PendingBuilds() const;
     size_t PendingRemovals() const;
 
-protected:
+  protected:
     void RequestColumn(const StreamingView& player, int x, int z, Priority priority);
     void CreateChunkData(const StreamingView& player, int x, int z, bool saved);
 
@@ -125,7 +127,7 @@ protected:
 /// Single player: two lines behind the window stay loaded, so walking to and fro over a border reloads
 /// nothing.
 class GeneratorClientLocal : public GeneratorBase {
-public:
+  public:
     using GeneratorBase::GeneratorBase;
     void Init() override;
 };
@@ -133,13 +135,13 @@ public:
 /// A host: one window per player. Removing a column that another player's window holds is left to the
 /// player registry.
 class GeneratorServer : public GeneratorBase {
-public:
+  public:
     using GeneratorBase::GeneratorBase;
 };
 
 /// A joined client: columns arrive only from the host, through `AddChunkToQueue`.
 class GeneratorClientRemote : public GeneratorBase {
-public:
+  public:
     using GeneratorBase::GeneratorBase;
     void Build(const StreamingView&) override {}
     void BuildWorld(const StreamingView&) override {}
