@@ -2,6 +2,8 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockSet.h"
+#include "blocks/tiles/PaintingTileSet.h"
+#include "blocks/tiles/TileSet.h"
 
 namespace vm {
 
@@ -52,6 +54,16 @@ BlockBox BlockData::GetBoundBox() const {
             break;
     }
     return box;
+}
+
+Tile BlockData::TexturePosition(Direction direction, Direction faceDirection, std::uint8_t addData) const {
+    const int side = static_cast<int>(GetDirection(direction, faceDirection));
+    // Only a facing above West (bytes from a file or a peer) gives a side outside the six.
+    if (side < 0 || side >= 6) return Tile{};
+    if (_itemId == static_cast<std::uint8_t>(ItemId::Painting)) {
+        return PaintingTileSet::GetTile(GetInnerItemId(), _decorId, addData)[side];
+    }
+    return TileSet::GetTiles(GetInnerItemId(), _decorId, addData)[side];
 }
 
 }  // namespace vm

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class Engine;
+
 /// The live scene: owns every scene object, runs their hooks and routines each frame, destroys and
 /// loads scenes at the end of the frame, and carries the quit request. One per application; main
 /// thread only (other threads hand work to the main thread through the game's queue).
@@ -85,6 +87,10 @@ class Stage {
     bool IsQuitting() const { return _quitting; }
     /// OnQuit to every live component, then destroys every object. The frame loop calls it.
     void Shutdown();
+
+    /// The engine running this stage (its audio, input, render scene), or null for a bare stage.
+    Engine* GetEngine() const { return _engine; }
+    void SetEngine(Engine* engine) { _engine = engine; }
 
     // Frames.
     void RunFrame(const FrameTime& time);
@@ -158,6 +164,7 @@ class Stage {
     std::optional<std::size_t> _sceneToLoad;
     bool _quitting = false;
     FrameTime _time;
+    Engine* _engine = nullptr;
 };
 
 /// A component remembered across frames: gives null once its object or the component is gone, even

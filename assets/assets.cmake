@@ -1,0 +1,36 @@
+# Turns the sources under assets/ into the files the game loads, in <build>/assets/.
+# Every output is made by one of our tools, so the same sources give the same files.
+
+set(VELLMARK_ASSET_OUT ${CMAKE_BINARY_DIR}/assets)
+file(GLOB_RECURSE VELLMARK_ASSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/palette/* ${CMAKE_SOURCE_DIR}/assets/blocks/*)
+
+set(VELLMARK_ATLAS_OUTPUTS
+  ${VELLMARK_ASSET_OUT}/textures/blocks.png
+  ${VELLMARK_ASSET_OUT}/textures/paintings.png
+  ${VELLMARK_ASSET_OUT}/textures/water.png
+  ${VELLMARK_ASSET_OUT}/textures/lava.png
+  ${VELLMARK_ASSET_OUT}/textures/fire.png)
+add_custom_command(
+  OUTPUT ${VELLMARK_ATLAS_OUTPUTS}
+  COMMAND vellmark-atlas ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
+  DEPENDS vellmark-atlas ${VELLMARK_ASSET_SOURCES}
+  COMMENT "Painting the block atlas"
+  VERBATIM)
+
+file(GLOB_RECURSE VELLMARK_UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/palette/* ${CMAKE_SOURCE_DIR}/assets/ui/*)
+set(VELLMARK_SKIN_OUTPUTS
+  ${VELLMARK_ASSET_OUT}/ui/skin.png
+  ${VELLMARK_ASSET_OUT}/ui/skin.json
+  ${VELLMARK_ASSET_OUT}/ui/logo.png
+  ${VELLMARK_ASSET_OUT}/ui/background.png)
+add_custom_command(
+  OUTPUT ${VELLMARK_SKIN_OUTPUTS}
+  COMMAND vellmark-skin ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
+  DEPENDS vellmark-skin ${VELLMARK_UI_SOURCES}
+  COMMENT "Painting the interface skin"
+  VERBATIM)
+
+add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS})
+add_dependencies(vellmark vellmark_assets)
+# The tests are declared after this file is read, so their dependency waits until the end.
+cmake_language(DEFER CALL add_dependencies vellmark-tests vellmark_assets)

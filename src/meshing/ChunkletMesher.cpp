@@ -1,0 +1,220 @@
+#include "meshing/ChunkletMesher.h"
+
+#include "meshing/BlockMeshTable.h"
+#include "meshing/ChunkletNeighbourhood.h"
+#include "meshing/LiquidNeighbors.h"
+#include "meshing/MeshData.h"
+
+namespace vm {
+
+XRaySettings& XRaySettings::Instance() {
+    static XRaySettings settings;
+    return settings;
+}
+
+namespace {
+
+using N = ChunkletNeighbourhood;
+
+bool IsWater(BlockData c) {
+    return c.GetInnerItemId() == ItemId::Flowing_Water;
+}
+bool IsLava(BlockData c) {
+    return c.GetInnerItemId() == ItemId::Flowing_Lava;
+}
+bool IsLiquid(BlockData c) {
+    return IsWater(c) || IsLava(c);
+}
+
+/// The face tests, pure functions of two cells and the block table.
+class FaceTests {
+  public:
+    FaceTests(const BlockMeshTable& table, const N& around) : _t(table), _around(around) {}
+
+    bool Transparent(BlockData c) const { return _t.Of(c).IsTransparent; }
+
+    bool IsBothNeighboursTransparent(BlockData cur, BlockData chk) const {
+        if (cur.IsBlueprint()) return chk.IsBlueprint() ? !chk.IsVisible() : true;
+        return Transparent(cur) && Transparent(chk) && cur.GetInnerItemId() != chk.GetInnerItemId();
+    }
+    bool IsTransparentNeighbour(BlockData cur, BlockData chk) const {
+        return (chk.IsBlueprint() || Transparent(chk)) && !(cur.IsBlueprint() || Transparent(cur));
+    }
+    static float FallingHeight(BlockData cell, BlockData above, bool water) {
+        const ItemId id = water ? ItemId::Flowing_Water : ItemId::Flowing_Lava;
+        return cell.GetInnerItemId() == id && above.GetInnerItemId() == id ? 1.0f : -1.0f;
+    }
+    static float SurfaceHeight(BlockData cell, BlockData above, bool water) {
+        const float h = FallingHeight(cell, above, water);
+        return h < 0 ? cell.Height() : h;
+    }
+    // (x, y, z) is the tested neighbour's position in the window.
+    bool CheckTransparentHeight(BlockData cur, BlockData chk, BlockData aboveCur, int x, int y, int z) const {
+        const bool bothWater = IsWater(cur) && IsWater(chk), bothLava = IsLava(cur) && IsLava(chk);
+        if (!bothWater && !bothLava) return chk.Height() < cur.Height();
+        const BlockData aboveChk = N::Inside(x, y + 1, z) ? _around.Cell(x, y + 1, z) : BlockDatas::VoidBlock;
+        return SurfaceHeight(chk, aboveChk, bothWater) < SurfaceHeight(cur, aboveCur, bothWater);
+    }
+    bool IsLiquidNeighbour(BlockData cur, BlockData chk) const {
+        return Transparent(cur) && Transparent(chk) && (_t.Of(cur).IsCollider != _t.Of(chk).IsCollider) &&
+               !IsLiquid(cur) && IsLiquid(chk);
+    }
+    bool Side(BlockData cur, BlockData chk, BlockData aboveCur, bool checkHeight, int x, int y, int z) const {
+        if (IsBothNeighboursTransparent(cur, chk) || IsTransparentNeighbour(cur, chk)) return true;
+        if (checkHeight && Transparent(cur) && Transparent(chk) &&
+            CheckTransparentHeight(cur, chk, aboveCur, x, y, z))
+            return true;
+        return IsLiquidNeighbour(cur, chk);
+    }
+    bool Up(BlockData cur, BlockData chk, BlockData aboveCur, int x, int y, int z) const {
+        if (Side(cur, chk, aboveCur, false, x, y, z)) return true;
+        // A liquid's top shows under every other block.
+        return IsLiquid(cur) && chk.GetInnerItemId() != ItemId::Air &&
+               chk.GetInnerItemId() != cur.GetInnerItemId();
+    }
+    bool IsNonSolidNeighbour(BlockData cur, BlockData chk, Direction direction, float height) const {
+        const bool side = direction != Direction::Up && direction != Direction::Down;
+        if (side && cur.GetInnerItemId() == ItemId::Snow && chk.GetInnerItemId() == ItemId::Snow)
+            return false;
+        return !_t.Of(chk).IsSolid(direction) || height < 1.0f;
+    }
+    bool IsEdgeOfLiquid(BlockData n, bool water) const {
+        const bool solid = _t.Of(n).IsSolid(Direction::South);
+        const bool same = water ? IsWater(n) : IsLava(n);
+        return !solid || (!same && Transparent(n));
+    }
+
+  private:
+    const BlockMeshTable& _t;
+    const N& _around;
+};
+
+LiquidNeighbors FillLiquidNeighbours(const FaceTests& tests, const N& a, int x, int y, int z, BlockData cell,
+                                     float h, BlockData below) {
+    const bool water = IsWater(cell);
+    const auto same = [&](BlockData n) { return water ? IsWater(n) : IsLava(n); };
+    const auto up = [&](BlockData n) { return same(n) ? n.Height() : h; };
+    const auto down = [&](BlockData n) { return same(n) ? n.Height() : 0.0f; };
+    const BlockData f = a.Cell(x, y, z + 1), b = a.Cell(x, y, z - 1), r = a.Cell(x + 1, y, z),
+                    l = a.Cell(x - 1, y, z);
+    const BlockData fr = a.Cell(x + 1, y, z + 1), fl = a.Cell(x - 1, y, z + 1), br = a.Cell(x + 1, y, z - 1),
+                    bl = a.Cell(x - 1, y, z - 1);
+    LiquidNeighbors n;
+    n.Inited = true;
+    n.ForwardUp = up(f), n.BackwardUp = up(b), n.RightUp = up(r), n.LeftUp = up(l);
+    n.ForwardRightUp = up(fr), n.ForwardLeftUp = up(fl), n.BackwardRightUp = up(br),
+    n.BackwardLeftUp = up(bl);
+    n.ForwardDown = down(f), n.BackwardDown = down(b), n.RightDown = down(r), n.LeftDown = down(l);
+    n.ForwardRightDown = down(fr), n.ForwardLeftDown = down(fl), n.BackwardRightDown = down(br),
+    n.BackwardLeftDown = down(bl);
+    n.IsDown = same(below);
+    n.IsForwardAir = tests.IsEdgeOfLiquid(f, water);
+    n.IsBackwardAir = tests.IsEdgeOfLiquid(b, water);
+    n.IsRightAir = tests.IsEdgeOfLiquid(r, water);
+    n.IsLeftAir = tests.IsEdgeOfLiquid(l, water);
+    return n;
+}
+
+}  // namespace
+
+bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, bool lowPerformance) {
+    mesh.Neighbourhood = &around;
+    mesh.SimpleLight = lowPerformance;
+    const BlockMeshTable& t = *mesh.Blocks;
+    const FaceTests tests(t, around);
+    const XRaySettings& xray = XRaySettings::Instance();
+    const BlockData* cells = around.Cells();
+    const std::uint8_t* lights = around.Lights();
+    const int base = around.BaseY();
+    const std::size_t before = mesh.Colors().size();
+
+    for (int x = 0; x < 16; ++x) {
+        for (int z = 0; z < 16; ++z) {
+            int i = N::Index(x, 0, z);
+            for (int y = 0; y < 16; ++y, i += N::kStrideY) {
+                const BlockData cell = xray.CheckXRay(cells[i]);
+                if (cell.GetItemId() == ItemId::Air && !cell.IsVisibleBlueprint()) continue;
+                const std::uint8_t light = lights[i];
+                const BlockMeshInfo& kind = t.Of(cell);
+                const BlockData above = cells[i + N::kStrideY], below = cells[i - N::kStrideY];
+                const BlockData forward = cells[i + N::kStrideZ], back = cells[i - N::kStrideZ];
+                const BlockData right = cells[i + N::kStrideX], left = cells[i - N::kStrideX];
+                const int Y = base + y;
+                if (!kind.IsCube) {
+                    mesh.NonCubeData(x, Y, z, cell, light, above, below, forward, back, right, left);
+                    continue;
+                }
+                if (!xray.Enabled && !cell.IsBlueprint() && !kind.IsTransparent) {
+                    // An opaque cube: a face shows unless an opaque, solid neighbour covers it.
+                    const auto open = [&](BlockData n, Direction side) {
+                        return n.IsBlueprint() || !t.Of(n).Occludes(side);
+                    };
+                    const bool drawUp = open(above, Direction::Down) || cell.Height() < 1.0f;
+                    const bool drawDown = open(below, Direction::Up);
+                    const bool drawNorth = open(forward, Direction::South);
+                    const bool drawSouth = open(back, Direction::North);
+                    const bool drawEast = open(right, Direction::West);
+                    const bool drawWest = open(left, Direction::East);
+                    const MeshBorders box{};
+                    const UvBorders uv{};
+                    constexpr Direction S = Direction::South, None = Direction::None;
+                    if (drawUp) mesh.FaceDataUp(x, Y, z, cell, light, box, uv, false, S, None);
+                    if (drawDown) mesh.FaceDataDown(x, Y, z, cell, light, box, uv, false, S, None);
+                    if (drawNorth) mesh.FaceDataNorth(x, Y, z, cell, light, box, uv, false, false, S, None);
+                    if (drawSouth) mesh.FaceDataSouth(x, Y, z, cell, light, box, uv, false, false, S, None);
+                    if (drawEast) mesh.FaceDataEast(x, Y, z, cell, light, box, uv, false, false, S, None);
+                    if (drawWest) mesh.FaceDataWest(x, Y, z, cell, light, box, uv, false, false, S, None);
+                    continue;
+                }
+                const bool water = IsWater(cell);
+                const bool liquid = water || IsLava(cell);
+                const float h = liquid ? FaceTests::SurfaceHeight(cell, above, water) : cell.Height();
+
+                const BlockData up = xray.CheckXRay(above), down = xray.CheckXRay(below);
+                const BlockData north = xray.CheckXRay(forward), south = xray.CheckXRay(back);
+                const BlockData east = xray.CheckXRay(right), west = xray.CheckXRay(left);
+                const bool drawUp = tests.Up(cell, up, above, x, y + 1, z) ||
+                                    tests.IsNonSolidNeighbour(cell, up, Direction::Down, h);
+                const bool drawDown = tests.Side(cell, down, above, false, x, y - 1, z) ||
+                                      tests.IsNonSolidNeighbour(cell, down, Direction::Up, 1);
+                const bool drawNorth = tests.Side(cell, north, above, true, x, y, z + 1) ||
+                                       tests.IsNonSolidNeighbour(cell, north, Direction::South, 1);
+                const bool drawSouth = tests.Side(cell, south, above, true, x, y, z - 1) ||
+                                       tests.IsNonSolidNeighbour(cell, south, Direction::North, 1);
+                const bool drawEast = tests.Side(cell, east, above, true, x + 1, y, z) ||
+                                      tests.IsNonSolidNeighbour(cell, east, Direction::West, 1);
+                const bool drawWest = tests.Side(cell, west, above, true, x - 1, y, z) ||
+                                      tests.IsNonSolidNeighbour(cell, west, Direction::East, 1);
+                if (!(drawUp || drawDown || drawNorth || drawSouth || drawEast || drawWest)) continue;
+
+                if (liquid) {
+                    const LiquidNeighbors n = FillLiquidNeighbours(tests, around, x, y, z, cell, h, below);
+                    const MeshBorders box = MeshBorders::UpTo(h);
+                    // On the lowest setting liquid faces are also built inward, to be seen from below.
+                    for (int pass = 0; pass < (lowPerformance ? 2 : 1); ++pass) {
+                        const bool inv = pass == 1;
+                        if (drawUp) mesh.FaceDataUpLiquid(x, Y, z, cell, light, box, inv, n);
+                        if (drawDown) mesh.FaceDataDownLiquid(x, Y, z, cell, light, box, inv, n);
+                        if (drawNorth) mesh.FaceDataNorthLiquid(x, Y, z, cell, light, box, inv, n);
+                        if (drawSouth) mesh.FaceDataSouthLiquid(x, Y, z, cell, light, box, inv, n);
+                        if (drawEast) mesh.FaceDataEastLiquid(x, Y, z, cell, light, box, inv, n);
+                        if (drawWest) mesh.FaceDataWestLiquid(x, Y, z, cell, light, box, inv, n);
+                    }
+                    continue;
+                }
+                const MeshBorders box{};
+                const UvBorders uv{};
+                constexpr Direction S = Direction::South, None = Direction::None;
+                if (drawUp) mesh.FaceDataUp(x, Y, z, cell, light, box, uv, false, S, None);
+                if (drawDown) mesh.FaceDataDown(x, Y, z, cell, light, box, uv, false, S, None);
+                if (drawNorth) mesh.FaceDataNorth(x, Y, z, cell, light, box, uv, false, false, S, None);
+                if (drawSouth) mesh.FaceDataSouth(x, Y, z, cell, light, box, uv, false, false, S, None);
+                if (drawEast) mesh.FaceDataEast(x, Y, z, cell, light, box, uv, false, false, S, None);
+                if (drawWest) mesh.FaceDataWest(x, Y, z, cell, light, box, uv, false, false, S, None);
+            }
+        }
+    }
+    return mesh.Colors().size() > before;
+}
+
+}  // namespace vm

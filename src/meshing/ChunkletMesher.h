@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "blocks/BlockData.h"
+#include "blocks/BlockDatas.h"
+
+namespace vm {
+
+class ChunkletNeighbourhood;
+class MeshData;
+
+/// A developer filter that meshes the listed block kinds as air, so that what lies inside them
+/// shows. Off unless a developer switches it on; read by the meshing threads, changed only before
+/// a world is meshed.
+class XRaySettings {
+  public:
+    static XRaySettings& Instance();
+
+    bool Enabled = false;
+    void AddItem(ItemId id) { _hidden[static_cast<std::uint8_t>(id)] = true; }
+    void RemoveItem(ItemId id) { _hidden[static_cast<std::uint8_t>(id)] = false; }
+    /// The cell as meshing sees it: air when x-ray hides its kind. Void is never hidden.
+    BlockData CheckXRay(BlockData cell) const {
+        if (!Enabled || cell.GetItemId() == ItemId::Void) return cell;
+        return _hidden[static_cast<std::uint8_t>(cell.GetItemId())] ? BlockDatas::AirBlock : cell;
+    }
+
+  private:
+    std::array<bool, 256> _hidden{};
+};
+
+/// The geometry core shared by both mesh paths: walks the 4096 cells of one chunklet in a copied
+/// neighbourhood, culls the faces that cannot be seen and sends each visible face and each
+/// non-cube cell to its builder. Stateless; runs on whichever thread meshes and allocates nothing
+/// beyond the growth of the mesh's own lists.
+namespace ChunkletMesher {
+
+/// Meshes `around`'s chunklet into `mesh` (full or, with `mesh.OnlyLight`, colours only), reading
+/// block kinds from `mesh.Blocks`, which the caller picks for the performance setting. The lowest performance
+/// setting makes leaves opaque, shades faces without corner light and builds every liquid face from both
+/// sides. Returns false when the chunklet holds nothing to draw.
+bool Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, bool lowPerformance);
+
+}  // namespace ChunkletMesher
+
+}  // namespace vm

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vm {
+
+/// A box inside one cell, in cell units from the cell's lower corner (0 to 1 on each axis).
+/// Box-based shape builders pass it to the face builders. A value type; any thread.
+struct MeshBorders {
+    bool Inited = false;  // false stands for the whole cell up to its height
+    float MinX = 0, MaxX = 0;
+    float MinY = 0, MaxY = 0;
+    float MinZ = 0, MaxZ = 0;
+
+    static constexpr MeshBorders Box(float minX, float maxX, float minY, float maxY, float minZ, float maxZ) {
+        return MeshBorders{true, minX, maxX, minY, maxY, minZ, maxZ};
+    }
+    static constexpr MeshBorders UpTo(float height) { return Box(0, 1, 0, height, 0, 1); }
+    static const MeshBorders Default;
+};
+inline constexpr MeshBorders MeshBorders::Default = MeshBorders::Box(0, 1, 0, 1, 0, 1);
+
+/// The rotation of a tile on its face; the diagonals occur only on liquid surfaces.
+enum class ExtendedDirection : std::uint8_t {
+    None = 0,
+    Default = 1,
+    South = 2,
+    East = 3,
+    North = 4,
+    West = 5,
+    Up = 6,
+    Down = 7,
+    NE = 8,
+    NW = 9,
+    SE = 10,
+    SW = 11,
+};
+
+enum class ScaleType : std::uint8_t { Simple = 0, Sliced = 1, UserScale = 2 };
+
+/// The part of an atlas tile that a face shows, in tile units (0 to 1 spans the whole tile).
+/// A zero-initialised value (not Inited, Simple) stands for the whole tile.
+struct UvBorders {
+    bool Inited = false;
+    ScaleType Scale = ScaleType::Simple;
+    float CenterX = 0, CenterY = 0;
+    float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+
+    static constexpr UvBorders Whole() { return UvBorders{true, ScaleType::Simple, 0.5f, 0.5f, 0, 1, 0, 1}; }
+    /// Centred on (cx, cy); a face builder sizes it to the face it lands on.
+    static constexpr UvBorders Sliced(float cx, float cy) {
+        return UvBorders{false, ScaleType::Sliced, cx, cy, 0, 1, 0, 1};
+    }
+    static constexpr UvBorders User(float minX, float minY, float maxX, float maxY) {
+        return UvBorders{true, ScaleType::UserScale, -1, -1, minX, maxX, minY, maxY};
+    }
+    static const UvBorders Default;
+
+    /// Only Sliced regions are sized; others keep their region.
+    constexpr void SetSize(float sizeX, float sizeY) {
+        if (Scale != ScaleType::Sliced) return;
+        Inited = true;
+        MinX = CenterX - sizeX / 2;
+        MaxX = CenterX + sizeX / 2;
+        MinY = CenterY - sizeY / 2;
+        MaxY = CenterY + sizeY / 2;
+    }
+    constexpr void SwitchXY() {
+        float t = MinX;
+        MinX = MinY;
+        MinY = t;
+        t = MaxX;
+        MaxX = MaxY;
+        MaxY = t;
+    }
+    /// An unset region becomes the whole tile; an unsized Sliced one covers (1, 1) round its centre.
+    static constexpr UvBorders InitUvBorders(UvBorders uv) {
+        if (uv.Inited) return uv;
+        if (uv.Scale == ScaleType::Sliced) {
+            uv.SetSize(1, 1);
+            return uv;
+        }
+        return Whole();
+    }
+};
+inline constexpr UvBorders UvBorders::Default = UvBorders::Whole();
+
+}  // namespace vm

@@ -1,0 +1,339 @@
+#include "world/Chunk.h"
+
+#include "engine/base/Log.h"
+#include "world/World.h"
+#include "world/light/BlockLightTable.h"
+
+namespace vm {
+
+std::atomic<int> Chunk::_worldVersion{0};
+
+namespace {
+
+constexpr uint8_t kVoidId = 232;
+
+const BlockLightProperties& Kind(uint64_t word) {
+    return BlockLightTable::Instance()[ChunkCell::KindId(word)];
+}
+const BlockLightProperties& Kind(const BlockData& cell) {
+    return Kind(cell.ToWord());
+}
+
+}  // namespace
+
+Chunk::Chunk(World& world)
+    : _world(world),
+      _cells(std::make_unique<std::atomic<uint64_t>[]>(BLOCKS_COUNT)),
+      _lightProcessor(std::make_unique<LightProcessor5>(*this)) {
+    const uint64_t air = BlockDatas::AirBlock.ToWord();
+    for (int i = 0; i < BLOCKS_COUNT; ++i) _cells[i].store(air, std::memory_order_relaxed);
+    for (auto& h : _heightMap) h.store(-1, std::memory_order_relaxed);
+    for (auto& h : _heightMapReverse) h.store(SIZE_Y, std::memory_order_relaxed);
+    for (int i = 0; i < CHUNKLET_COUNT; ++i) _chunklets[i].Init(this, i);
+}
+
+Chunk::~Chunk() = default;
+
+std::mutex& Chunk::NativeGlobalLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void Chunk::OnGetFromPool() {
+    SetIsCached(false);
+}
+
+void Chunk::OnPutToPool() {
+    _isChanged.store(false, std::memory_order_release);
+    _currentTick = 0;
+}
+
+void Chunk::Init(const Chunk2i& worldPos) {
+    _generation.fetch_add(1, std::memory_order_acq_rel);
+    const auto packed = static_cast<int64_t>(static_cast<uint32_t>(worldPos.Pos.x)) |
+                        (static_cast<int64_t>(static_cast<uint32_t>(worldPos.Pos.z)) << 32);
+    _packedPos.store(packed, std::memory_order_release);
+    _dimension.store(static_cast<int32_t>(worldPos.Dimension), std::memory_order_release);
+    for (int i = 0; i < CHUNKLET_COUNT; ++i) _chunklets[i].Init(this, i);
+    const uint64_t air = BlockDatas::AirBlock.ToWord();
+    for (int i = 0; i < BLOCKS_COUNT; ++i) _cells[i].store(air, std::memory_order_relaxed);
+    for (auto& h : _heightMap) h.store(-1, std::memory_order_relaxed);
+    for (auto& h : _heightMapReverse) h.store(SIZE_Y, std::memory_order_relaxed);
+    _lightProcessor->ResetLight();
+    _dirtySelfChunklets.store(0, std::memory_order_relaxed);
+    _dirtySurroundChunklets.store(0, std::memory_order_relaxed);
+    _renderedCount.store(0, std::memory_order_release);
+}
+
+Chunk2i Chunk::WorldPos() const {
+    const int64_t packed = _packedPos.load(std::memory_order_acquire);
+    Chunk2i pos;
+    pos.Pos.x = static_cast<int32_t>(static_cast<uint32_t>(packed));
+    pos.Pos.z = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(packed) >> 32));
+    pos.Dimension = static_cast<DimensionType>(_dimension.load(std::memory_order_acquire));
+    return pos;
+}
+
+BlockData Chunk::GetBlock(int x, int y, int z) const {
+    if (!IsInRange(x, y, z)) return BlockDatas::VoidBlock;
+    return GetBlockUnsafe(Index(x, y, z));
+}
+
+uint8_t Chunk::GetKindId(int x, int y, int z) const {
+    if (!IsInRange(x, y, z)) return kVoidId;
+    return ChunkCell::KindId(GetCellWord(Index(x, y, z)));
+}
+
+void Chunk::SetBlock(int x, int y, int z, const BlockData& cell, bool player, bool isReverse,
+                     bool justDirtyFlag) {
+    _worldVersion.fetch_add(1, std::memory_order_relaxed);
+    if (!IsInRange(x, y, z)) {
+        engine::LogError("!!! [Chunk] - refused a write outside the column at ({}, {}, {}), index {}", x, y,
+                         z, Index(x, y, z));
+        return;
+    }
+    const uint64_t word = cell.ToWord();
+    const uint64_t oldWord = _cells[Index(x, y, z)].exchange(word, std::memory_order_relaxed);
+    const uint8_t kind = ChunkCell::KindId(word);
+    if (isReverse) {
+        RecalcNewHeightReverse(x, y, z, kind);
+    } else {
+        RecalcNewHeight(x, y, z, kind);
+    }
+    if (!player) return;
+    BlockChanged(x, y, z, BlockData::FromWord(oldWord), justDirtyFlag);
+    _isChanged.store(true, std::memory_order_release);
+}
+
+void Chunk::SetBlock(int index, const BlockData& cell, bool player) {
+    if (index < 0 || index >= BLOCKS_COUNT) {
+        engine::LogError("!!! [Chunk] - refused a write outside the column at index {}", index);
+        return;
+    }
+    SetBlock((index >> 4) & 15, index >> 8, index & 15, cell, player, false, false);
+}
+
+void Chunk::SetBlock(const std::vector<Vector3i>& positions, const std::vector<BlockData>& cells,
+                     bool render) {
+    _worldVersion.fetch_add(1, std::memory_order_relaxed);
+    // Each chunklet is meshed once however many of its cells changed: own, right, left, forward, back.
+    std::array<uint8_t, 5> touched{};
+    const size_t count = std::min(positions.size(), cells.size());
+    bool first = true;
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3i& p = positions[i];
+        if (!IsInRange(p)) {
+            engine::LogError("!!! [Chunk] - refused a batch write outside the column at ({}, {}, {})", p.x,
+                             p.y, p.z);
+            continue;
+        }
+        const uint64_t word = cells[i].ToWord();
+        const uint64_t oldWord = _cells[Index(p.x, p.y, p.z)].exchange(word, std::memory_order_relaxed);
+        if (render && (first || Kind(word).lightLevel < Kind(oldWord).lightLevel)) {
+            SetLightDirty(p.x, p.y, p.z, BlockData::FromWord(oldWord));
+        }
+        first = false;
+        RecalcNewHeight(p.x, p.y, p.z, ChunkCell::KindId(word));
+        const int k = p.y >> 4;
+        const int r = p.y & 15;
+        uint8_t own = static_cast<uint8_t>(1u << k);
+        if (r == 0 && k > 0) own |= static_cast<uint8_t>(1u << (k - 1));
+        if (r == 15 && k < 7) own |= static_cast<uint8_t>(1u << (k + 1));
+        touched[0] |= own;
+        if (p.x == 15 && RightNeighbor() != nullptr) touched[1] |= static_cast<uint8_t>(1u << k);
+        if (p.x == 0 && LeftNeighbor() != nullptr) touched[2] |= static_cast<uint8_t>(1u << k);
+        if (p.z == 15 && ForwardNeighbor() != nullptr) touched[3] |= static_cast<uint8_t>(1u << k);
+        if (p.z == 0 && BackNeighbor() != nullptr) touched[4] |= static_cast<uint8_t>(1u << k);
+    }
+    if (render) {
+        constexpr Link kTargets[] = {Link::Right, Link::Left, Link::Forward, Link::Back};
+        for (int k = 0; k < CHUNKLET_COUNT; ++k) {
+            if (touched[0] & (1u << k)) RequestChunkletMesh(k, false);
+        }
+        for (int n = 0; n < 4; ++n) {
+            Chunk* neighbour = LiveLink(kTargets[n]);
+            if (neighbour == nullptr) continue;
+            for (int k = 0; k < CHUNKLET_COUNT; ++k) {
+                if (touched[n + 1] & (1u << k)) neighbour->RequestChunkletMesh(k, false);
+            }
+        }
+    }
+    _isChanged.store(true, std::memory_order_release);
+}
+
+void Chunk::BlockChanged(int x, int y, int z, const BlockData& old, bool justSetDirtyFlag) {
+    const int k = y >> 4;
+    const int r = y & 15;
+    if (justSetDirtyFlag) {
+        uint8_t own = static_cast<uint8_t>(1u << k);
+        if (r == 0 && k > 0) {
+            own |= static_cast<uint8_t>(1u << (k - 1));
+        } else if (r == 15 && k < 7) {
+            own |= static_cast<uint8_t>(1u << (k + 1));
+        }
+        _dirtySelfChunklets.fetch_or(own, std::memory_order_relaxed);
+        uint32_t around = 0;
+        if (x == 15 && RightNeighbor() != nullptr) {
+            around |= (1u << k) << 16;
+        } else if (x == 0 && LeftNeighbor() != nullptr) {
+            around |= (1u << k) << 24;
+        }
+        if (z == 15 && ForwardNeighbor() != nullptr) {
+            around |= (1u << k);
+        } else if (z == 0 && BackNeighbor() != nullptr) {
+            around |= (1u << k) << 8;
+        }
+        if (around != 0) _dirtySurroundChunklets.fetch_or(around, std::memory_order_relaxed);
+        // The end-of-frame rebuild makes one request for the chunk; the light the old block gave must still
+        // be taken away by it.
+        const uint8_t oldLevel = Kind(old).lightLevel;
+        if (oldLevel > 0) _lightProcessor->RememberRemovedLight({x, y, z}, oldLevel);
+        return;
+    }
+    SetLightDirty(x, y, z, old);
+    RequestChunkletMesh(k, false);
+    if (x == 15) {
+        if (Chunk* n = LiveLink(Link::Right)) n->RequestChunkletMesh(k, false);
+    } else if (x == 0) {
+        if (Chunk* n = LiveLink(Link::Left)) n->RequestChunkletMesh(k, false);
+    }
+    if (z == 15) {
+        if (Chunk* n = LiveLink(Link::Forward)) n->RequestChunkletMesh(k, false);
+    } else if (z == 0) {
+        if (Chunk* n = LiveLink(Link::Back)) n->RequestChunkletMesh(k, false);
+    }
+    if (r == 15 && k < 7) {
+        RequestChunkletMesh(k + 1, false);
+    } else if (r == 0 && k > 0) {
+        RequestChunkletMesh(k - 1, false);
+    }
+}
+
+void Chunk::SetLightDirty(int x, int y, int z, const BlockData& old) {
+    _lightProcessor->SetDirty({x, y, z}, Kind(old).lightLevel);
+}
+
+void Chunk::RequestChunkletMesh(int chunkletIndex, bool onlyLight) {
+    _world.RequestChunkletMesh(*this, chunkletIndex, onlyLight);
+}
+
+int Chunk::GetHeight(int x, int z, bool isReverse) const {
+    const auto& map = isReverse ? _heightMapReverse : _heightMap;
+    return map[ColumnIndex(x & 15, z & 15)].load(std::memory_order_relaxed);
+}
+
+void Chunk::SetHeight(int x, int z, int height, bool isReverse) {
+    auto& map = isReverse ? _heightMapReverse : _heightMap;
+    map[ColumnIndex(x & 15, z & 15)].store(static_cast<int16_t>(height), std::memory_order_relaxed);
+}
+
+void Chunk::RecalcNewHeight(int x, int y, int z, uint8_t kindId) {
+    const BlockLightTable& table = BlockLightTable::Instance();
+    const int h = GetHeight(x, z, false);
+    if (y == h) {
+        if (table[kindId].collider) return;
+        int below = y - 1;
+        while (below >= 0 && !table[ChunkCell::KindId(GetCellWord(Index(x, below, z)))].collider) --below;
+        SetHeight(x, z, below, false);
+    } else if (y > h && table[kindId].collider) {
+        SetHeight(x, z, y, false);
+    }
+}
+
+void Chunk::RecalcNewHeightReverse(int x, int y, int z, uint8_t kindId) {
+    const BlockLightTable& table = BlockLightTable::Instance();
+    const int h = GetHeight(x, z, true);
+    if (y == h) {
+        if (table[kindId].collider) return;
+        int above = y + 1;
+        while (above < SIZE_Y && !table[ChunkCell::KindId(GetCellWord(Index(x, above, z)))].collider) ++above;
+        SetHeight(x, z, above, true);
+    } else if (y < h && table[kindId].collider) {
+        SetHeight(x, z, y, true);
+    }
+}
+
+void Chunk::RecalculateHeightMap() {
+    const BlockLightTable& table = BlockLightTable::Instance();
+    for (int x = 0; x < SIZE_X; ++x) {
+        for (int z = 0; z < SIZE_Z; ++z) {
+            int y = SIZE_Y - 1;
+            while (y >= 0 && !table[ChunkCell::KindId(GetCellWord(Index(x, y, z)))].collider) --y;
+            SetHeight(x, z, y, false);
+        }
+    }
+}
+
+LightData Chunk::GetLightData(int x, int y, int z) const {
+    if (!IsInRange(x, y, z)) return LightData(LightData::Undefined);
+    return LightData(_lightProcessor->Published(Index(x, y, z)));
+}
+
+LightData Chunk::GetRawLightData(int x, int y, int z) const {
+    if (!IsInRange(x, y, z)) return LightData(LightData::Undefined);
+    return LightData(_lightProcessor->Working(Index(x, y, z)));
+}
+
+void Chunk::SetLight(int index, int skyLight, int blockLight) {
+    if (index < 0 || index >= BLOCKS_COUNT) return;
+    _lightProcessor->SetBoth(index, LightData::Make(skyLight, blockLight).value);
+}
+
+Chunk* Chunk::LiveLink(Link link) const {
+    Chunk* chunk = GetLink(link);
+    if (chunk == nullptr || chunk->IsCached()) return nullptr;
+    return chunk;
+}
+
+Chunk* Chunk::GetNeighbourChunk(const Vector2i& pos) const {
+    const Vector2i o = Origin();
+    const bool west = pos.x < o.x;
+    const bool east = pos.x >= o.x + 16;
+    const bool south = pos.z < o.z;
+    const bool north = pos.z >= o.z + 16;
+    if (west && south) return GetLink(Link::BackLeft);
+    if (east && south) return GetLink(Link::BackRight);
+    if (west && north) return GetLink(Link::ForwardLeft);
+    if (east && north) return GetLink(Link::ForwardRight);
+    if (west) return GetLink(Link::Left);
+    if (east) return GetLink(Link::Right);
+    if (south) return GetLink(Link::Back);
+    if (!north) return const_cast<Chunk*>(this);
+    return GetLink(Link::Forward);
+}
+
+std::vector<Chunk*> Chunk::GetNeighbors() const {
+    std::vector<Chunk*> result;
+    result.reserve(LINK_COUNT);
+    for (int i = 0; i < LINK_COUNT; ++i) {
+        if (Chunk* c = GetLink(static_cast<Link>(i))) result.push_back(c);
+    }
+    return result;
+}
+
+void Chunk::RefreshLinks() {
+    struct Offset {
+        Link link;
+        int dx, dz;
+    };
+    static constexpr Offset kOffsets[] = {
+        {Link::Left, -16, 0},   {Link::Right, 16, 0},         {Link::ForwardLeft, -16, 16},
+        {Link::Forward, 0, 16}, {Link::ForwardRight, 16, 16}, {Link::BackLeft, -16, -16},
+        {Link::Back, 0, -16},   {Link::BackRight, 16, -16},
+    };
+    const Vector2i o = Origin();
+    for (const Offset& off : kOffsets) SetLinkValue(off.link, _world.GetChunk(o.x + off.dx, o.z + off.dz));
+}
+
+void Chunk::NotifyOnDispose(const Chunk& chunk) {
+    for (auto& link : _links) {
+        Chunk* expected = link.load(std::memory_order_acquire);
+        if (expected == &chunk) link.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    }
+}
+
+void Chunk::MarkAsChanged(bool priority) {
+    if (priority) _isChanged.store(true, std::memory_order_release);
+}
+
+}  // namespace vm

@@ -1,0 +1,258 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "blocks/BlockData.h"
+#include "blocks/BlockDatas.h"
+#include "core/math/Chunk2i.h"
+#include "core/math/Vector3i.h"
+#include "world/ChunkCell.h"
+#include "world/ChunkWindow.h"
+#include "world/Chunklet.h"
+#include "world/light/LightData.h"
+#include "world/light/LightProcessor5.h"
+
+namespace vm {
+
+class World;
+struct GeneratedMaps;
+
+/// One column of the world: 16 x 128 x 16 cells at a column origin, its height maps, biome ids, eight
+/// chunklets, light store and links to its eight horizontal neighbours.
+///
+/// Chunk objects are pooled and never freed while the world lives, so a pointer to one stays valid memory
+/// on every thread; whether it still holds the same column is told by `Generation`, which changes each time
+/// the object is initialised for a position. Anything that keeps a chunk across a task compares it.
+///
+/// Threads: cells, heights, biome ids, light bytes, links and flags are atomics and may be read and written
+/// by any thread without a lock (the mesher and the saver copy what they need first). Frame handlers
+/// (`OnUpdate`, `OnLateUpdate`, `OnChunkletRendered`, `OnTick`) run on the main thread only.
+class Chunk {
+  public:
+    static constexpr int CHUNKLET_COUNT = 8;
+    static constexpr int SIZE_X_BITS = 4;
+    static constexpr int SIZE_Z_BITS = 4;
+    static constexpr int SIZE_Y_BITS = 7;
+    static constexpr int SIZE_XZ_BITS = 8;
+    static constexpr int SIZE_X = 16;
+    static constexpr int SIZE_Z = 16;
+    static constexpr int SIZE_Y = 128;
+    static constexpr int BLOCKS_COUNT = 32768;
+    static constexpr int COLUMNS_COUNT = 256;
+
+    /// Neighbour links, in the order `GetNeighbors` visits them.
+    enum class Link : uint8_t { Left, Right, Forward, Back, ForwardLeft, ForwardRight, BackLeft, BackRight };
+    static constexpr int LINK_COUNT = 8;
+
+    static constexpr int Index(int x, int y, int z) { return z + (x << 4) + (y << 8); }
+    static constexpr int ColumnIndex(int x, int z) { return (x << 4) + z; }
+    static constexpr bool IsInRange(int x, int y, int z) {
+        return x >= 0 && x < SIZE_X && y >= 0 && y < SIZE_Y && z >= 0 && z < SIZE_Z;
+    }
+    static constexpr bool IsInRange(const Vector3i& p) { return IsInRange(p.x, p.y, p.z); }
+
+    explicit Chunk(World& world);
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    ~Chunk();
+
+    // Pool hooks.
+    void OnGetFromPool();
+    void OnPutToPool();
+    void OnPoolInitialize() {}
+    bool IsCached() const { return _isCached.load(std::memory_order_acquire); }
+    void SetIsCached(bool value) { _isCached.store(value, std::memory_order_release); }
+    bool IsDisposing() const { return _isDisposing.load(std::memory_order_acquire); }
+    /// Changes each time the object is initialised for a column; a late result for an older one is dropped.
+    uint32_t Generation() const { return _generation.load(std::memory_order_acquire); }
+
+    /// Makes the object an empty column of air at a position (every trip through the pool).
+    void Init(const Chunk2i& worldPos);
+
+    /// A generated column: its heights and the climate maps population reads.
+    void InitializeData(const GeneratedMaps& maps);
+
+    Chunk2i WorldPos() const;
+    Vector2i Origin() const { return WorldPos().Pos; }
+    World& GetWorld() const { return _world; }
+
+    // Cells.
+    BlockData GetBlock(int x, int y, int z) const;
+    BlockData GetBlock(const Vector3i& p) const { return GetBlock(p.x, p.y, p.z); }
+    uint64_t GetCellWord(int index) const { return _cells[index].load(std::memory_order_relaxed); }
+    BlockData GetBlockUnsafe(int index) const { return BlockData::FromWord(GetCellWord(index)); }
+    /// The kind id of a cell (a blueprint ghost reads as air); `Void` outside the column.
+    uint8_t GetKindId(int x, int y, int z) const;
+
+    /// The single write. x and z must lie in 0..15 and y in 0..127: any other position is refused with an
+    /// error line. `player` marks a change made during play: light, meshes and saving follow. Without it
+    /// (generation, loading) only the cell and the height map change.
+    void SetBlock(int x, int y, int z, const BlockData& cell, bool player, bool isReverse = false,
+                  bool justDirtyFlag = false);
+    void SetBlock(const Vector3i& p, const BlockData& cell, bool player, bool justDirtyFlag = false) {
+        SetBlock(p.x, p.y, p.z, cell, player, false, justDirtyFlag);
+    }
+    void SetBlock(int index, const BlockData& cell, bool player);
+    /// The batch write of parallel lists of in-chunk positions and cells; a position outside the column is
+    /// refused with an error line and the rest of the batch still applies.
+    void SetBlock(const std::vector<Vector3i>& positions, const std::vector<BlockData>& cells, bool render);
+
+    // Height maps and biomes.
+    int GetHeight(int x, int z, bool isReverse = false) const;
+    void SetHeight(int x, int z, int height, bool isReverse);
+    uint8_t GetBiome(int x, int z) const {
+        return _biomes[ColumnIndex(x, z)].load(std::memory_order_relaxed);
+    }
+    void SetBiome(int x, int z, uint8_t id) {
+        _biomes[ColumnIndex(x, z)].store(id, std::memory_order_relaxed);
+    }
+    /// Fills the top height map from the cells (for generated or loaded chunks whose writes skipped it).
+    void RecalculateHeightMap();
+
+    // Light: every read sees the published copy except `GetRawLightData`, the working one.
+    LightProcessor5& LightProcessor() { return *_lightProcessor; }
+    const LightProcessor5& LightProcessor() const { return *_lightProcessor; }
+    LightData GetLightData(int x, int y, int z) const;
+    LightData GetRawLightData(int x, int y, int z) const;
+    LightData GetLightDataUnsafe(int index) const { return LightData(_lightProcessor->Published(index)); }
+    int GetBlockLight(int index) const { return _lightProcessor->Published(index) & 0x0F; }
+    int GetSkyLight(int index) const { return _lightProcessor->Published(index) >> 4; }
+    void SetLight(int index, int skyLight, int blockLight);
+
+    // Neighbours.
+    Chunk* GetLink(Link link) const { return _links[static_cast<int>(link)].load(std::memory_order_acquire); }
+    Chunk* LeftNeighbor() const { return GetLink(Link::Left); }
+    Chunk* RightNeighbor() const { return GetLink(Link::Right); }
+    Chunk* ForwardNeighbor() const { return GetLink(Link::Forward); }
+    Chunk* BackNeighbor() const { return GetLink(Link::Back); }
+    /// A linked neighbour that is live: a pooled or disposed one counts as missing.
+    Chunk* LiveLink(Link link) const;
+    /// The chunk holding a world column, among this one and its links.
+    Chunk* GetNeighbourChunk(const Vector2i& pos) const;
+    /// The existing links, in the order Left, Right, Forward, Back, ForwardLeft, ForwardRight, BackLeft,
+    /// BackRight.
+    std::vector<Chunk*> GetNeighbors() const;
+    /// Looks every link up again in the world's dictionary.
+    void RefreshLinks();
+    /// Clears the links that point to the column of `chunk`.
+    void NotifyOnDispose(const Chunk& chunk);
+
+    // The population gate (all needed neighbours exist) and the mesh gate (they are populated too), for the
+    // window of the player whose streaming caused the evaluation. Called on the "hi" worker.
+    bool CheckNeighbors(const ChunkWindow& window);
+    bool CheckInitedNeighbors(const ChunkWindow& window);
+    void CheckNeighborsAndGenerateBiome(const ChunkWindow& window);
+    void NotifyNeighborsBiome(const ChunkWindow& window);
+    /// Requests the first full light and the meshes of all eight chunklets once the mesh gate opens.
+    void CheckNeighborsAndUpdateMesh(const ChunkWindow& window);
+    void NotifyNeighborsMesh(const ChunkWindow& window);
+
+    /// Saves the chunk if it is populated, unlinks it, releases what it holds and returns it to the pool.
+    /// The world calls it after removing the chunk from its dictionary, on the "hi" worker.
+    void Dispose();
+    /// Main thread, end of frame: rebuilds the chunklets that deferred writes marked.
+    void OnLateUpdate();
+    void RebuildDirtyChunklets(uint8_t mask);
+    /// Main thread, every frame: turns pending light changes of meshed chunklets into mesh requests.
+    void OnUpdate(int64_t gameTick);
+    /// Main thread: a chunklet handled a mesh result. The eighth since the chunk was taken into use
+    /// reports the chunk rendered.
+    void OnChunkletRendered(int chunkletIndex);
+
+    // Chunklets.
+    Chunklet& GetChunklet(int index) { return _chunklets[index]; }
+    const Chunklet& GetChunklet(int index) const { return _chunklets[index]; }
+    Chunklet& ChunkletAtY(int y) { return _chunklets[y >> 4]; }
+
+    // Population state.
+    int Temperature(int x, int z) const { return _temperatureMap[x & 15][z & 15]; }
+    int Humidity(int x, int z) const { return _humidityMap[x & 15][z & 15]; }
+    bool IsBiomeInited() const { return _isBiomeInited.load(std::memory_order_acquire); }
+    void SetIsBiomeInited(bool v) { _isBiomeInited.store(v, std::memory_order_release); }
+    bool IsChunkInProcessing() const { return _isChunkInProcessing.load(std::memory_order_acquire); }
+    void SetIsChunkInProcessing(bool v) { _isChunkInProcessing.store(v, std::memory_order_release); }
+    int BiomeInitedCounter() const { return _biomeInitedCounter.load(std::memory_order_relaxed); }
+    void SetBiomeInitedCounter(int v) { _biomeInitedCounter.store(v, std::memory_order_relaxed); }
+    bool HasVillage() const { return _hasVillage.load(std::memory_order_relaxed) != 0; }
+    void SetHasVillage(int v) { _hasVillage.store(v, std::memory_order_relaxed); }
+    int WaterHeight() const { return _waterHeight.load(std::memory_order_relaxed); }
+    void SetWaterHeight(int v) { _waterHeight.store(v, std::memory_order_relaxed); }
+    bool RenderMeshInProgress() const { return _renderMeshInProgress.load(std::memory_order_acquire); }
+    int RenderedCount() const { return _renderedCount.load(std::memory_order_acquire); }
+
+    // Saving.
+    bool IsChanged() const { return _isChanged.load(std::memory_order_acquire); }
+    void MarkAsChanged(bool priority);
+    /// The chunk object's own lock (re-entrant): held while it is saved or a whole-chunk mesh is set up.
+    std::recursive_mutex& ObjectLock() { return _objectLock; }
+
+    /// Chunklets marked by deferred writes, taken and cleared at the end of the frame.
+    uint8_t DirtySelfChunklets() const { return _dirtySelfChunklets.load(std::memory_order_relaxed); }
+    uint32_t DirtySurroundChunklets() const {
+        return _dirtySurroundChunklets.load(std::memory_order_relaxed);
+    }
+
+    /// The lock around every operation of the native support layer on chunks (light, population, water).
+    static std::mutex& NativeGlobalLock();
+    /// Process-wide count of cell writes; culling skips its pass while it is unchanged.
+    static int WorldVersion() { return _worldVersion.load(std::memory_order_relaxed); }
+
+  private:
+    friend class World;
+
+    void RecalcNewHeight(int x, int y, int z, uint8_t kindId);
+    void RecalcNewHeightReverse(int x, int y, int z, uint8_t kindId);
+    void BlockChanged(int x, int y, int z, const BlockData& old, bool justSetDirtyFlag);
+    void SetLightDirty(int x, int y, int z, const BlockData& old);
+    void RequestChunkletMesh(int chunkletIndex, bool onlyLight);
+    void Release();
+    void SetLinkValue(Link link, Chunk* chunk) {
+        _links[static_cast<int>(link)].store(chunk, std::memory_order_release);
+    }
+
+    World& _world;
+    std::unique_ptr<std::atomic<uint64_t>[]> _cells;
+    std::array<std::atomic<int16_t>, COLUMNS_COUNT> _heightMap{};
+    std::array<std::atomic<int16_t>, COLUMNS_COUNT> _heightMapReverse{};
+    std::array<std::atomic<uint8_t>, COLUMNS_COUNT> _biomes{};
+    std::array<std::atomic<Chunk*>, LINK_COUNT> _links{};
+    std::array<Chunklet, CHUNKLET_COUNT> _chunklets;
+    std::unique_ptr<LightProcessor5> _lightProcessor;
+
+    std::atomic<int64_t> _packedPos{0};  // x in the low 32 bits, z in the high
+    std::atomic<int32_t> _dimension{0};
+    std::atomic<uint32_t> _generation{0};
+
+    std::atomic<bool> _isCached{true};
+    std::atomic<bool> _isDisposing{false};
+    std::atomic<bool> _isBiomeInited{false};
+    std::atomic<bool> _isChunkInProcessing{false};
+    std::atomic<bool> _renderMeshInProgress{false};
+    std::atomic<bool> _isChanged{false};
+    std::atomic<int> _biomeInitedCounter{0};
+    std::atomic<int> _hasVillage{0};
+    std::atomic<int> _waterHeight{0};
+
+    std::atomic<uint8_t> _dirtySelfChunklets{0};
+    std::atomic<uint32_t> _dirtySurroundChunklets{0};  // bytes: Forward, Back, Right, Left neighbour
+
+    // Written before population and read by it, on the "hi" worker.
+    std::array<std::array<int, 16>, 16> _temperatureMap{};
+    std::array<std::array<int, 16>, 16> _humidityMap{};
+    int _avgHeight = 0;
+    int _avgHumidity = 0;
+
+    std::atomic<int> _renderedCount{0};
+    int _currentTick = 0;  // main thread
+
+    std::recursive_mutex _objectLock;
+
+    static std::atomic<int> _worldVersion;
+};
+
+}  // namespace vm

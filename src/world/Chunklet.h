@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "core/math/Vector3i.h"
+
+namespace vm {
+
+class Chunk;
+
+/// One 16 x 16 x 16 section of a chunk: the unit of meshing, light refresh and visibility culling. It holds
+/// no cells, only its place, its dirty flags and the spacing of its light refreshes.
+///
+/// Owned by its chunk and reused with it. The dirty flags are set by any thread (the light run marks them)
+/// under the process-wide `Lock`; `OnUpdate` runs on the main thread. `VisibilityMask` is written by the
+/// mesher and read by the camera's culling.
+class Chunklet {
+  public:
+    static constexpr int SIZE = 16;
+    static constexpr int BLOCKS_COUNT = 4096;
+
+    void Init(Chunk* chunk, int index);
+
+    int Index() const { return _index; }
+    Chunk* GetChunk() const { return _chunk; }
+    Vector3i WorldPos() const;
+
+    /// Its light changed: the next frame step refreshes its vertex light.
+    void SetChunkletDirty();
+    /// Its mesh no longer fits a light-only refresh: the next refresh rebuilds it whole.
+    void SetMeshChunkletDirty();
+    bool IsLightDirty() const;
+    bool IsMeshDirty() const;
+
+    /// Main thread, every frame: a meshed chunklet whose light changed asks for a new mesh, light-only
+    /// unless its mesh was marked dirty, at most every 21 ticks and only while its chunk's light is ready.
+    void OnUpdate(int64_t gameTick);
+    /// Main thread: a mesh result for it was handled; `drawn` when it now has geometry on screen.
+    void OnMeshed(bool drawn, int64_t gameTick);
+    /// Its chunk is disposed: it has no mesh any more.
+    void Dispose();
+    bool HasMesh() const { return _hasMesh.load(std::memory_order_acquire); }
+
+    /// Face-pair visibility bits (see native/ChunkletVisibility.h); 0 until the chunklet is first meshed.
+    uint32_t VisibilityMask() const { return _visibilityMask.load(std::memory_order_relaxed); }
+    void SetVisibilityMask(uint32_t mask) { _visibilityMask.store(mask, std::memory_order_relaxed); }
+
+  private:
+    static std::mutex& Lock();
+
+    Chunk* _chunk = nullptr;
+    int _index = 0;
+    bool _isLightDirty = false;
+    bool _isMeshDirty = false;
+    bool _updateInProgress = false;
+    int64_t _lastUpdateTick = 0;
+    std::atomic<bool> _hasMesh{false};
+    std::atomic<uint32_t> _visibilityMask{0};
+};
+
+}  // namespace vm

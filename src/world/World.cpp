@@ -1,0 +1,245 @@
+#include "world/World.h"
+
+#include <algorithm>
+
+#include "blocks/BlockDatas.h"
+#include "core/events/EventManager.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/base/Log.h"
+#include "world/Chunk.h"
+
+namespace vm {
+
+UpdatedBlocks* EvolvedBlocks::Find(const Chunk& chunk) {
+    const Vector2i o = chunk.Origin();
+    auto it = Blocks.find({o.x, o.z});
+    return it == Blocks.end() ? nullptr : &it->second;
+}
+
+World::World(ThreadProcessor& threads, EventManager* events) : _threads(threads), _events(events) {}
+
+World::~World() {
+    *_alive = false;
+}
+
+std::vector<Chunk*> World::GetAllChunks() const {
+    std::lock_guard lock(_liveLock);
+    return _live;
+}
+
+BlockData World::GetBlock(const Vector3i& worldPos) const {
+    if (worldPos.y < 0 || worldPos.y >= Chunk::SIZE_Y) return BlockDatas::VoidBlock;
+    const Chunk* chunk = GetChunk(worldPos.x, worldPos.z);
+    if (chunk == nullptr || chunk->IsCached()) return BlockDatas::VoidBlock;
+    return chunk->GetBlock(worldPos.x & 15, worldPos.y, worldPos.z & 15);
+}
+
+void World::CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const GeneratedMaps& maps) {
+    std::lock_guard lock(_dictionaryLock);
+    if (GetChunk(pos.Pos) != nullptr) return;
+    Chunk& chunk = TakeChunk(pos);
+    chunk.InitializeData(maps);
+    if (!Register(chunk)) {
+        ReturnChunk(chunk);
+        return;
+    }
+    chunk.CheckNeighborsAndGenerateBiome(window);
+    chunk.NotifyNeighborsBiome(window);
+}
+
+bool World::CreateChunk(const ChunkWindow& window, const Chunk2i& pos,
+                        const std::function<bool(Chunk&)>& load) {
+    std::lock_guard lock(_dictionaryLock);
+    if (GetChunk(pos.Pos) != nullptr) return false;
+    Chunk& chunk = TakeChunk(pos);
+    bool loaded = false;
+    try {
+        loaded = load(chunk);
+    } catch (const std::exception& error) {
+        engine::LogError("!!! [World] - the stored column {} could not be read: {}", pos.ToString(),
+                         error.what());
+    }
+    // A column that did not load never joins the world: back to the pool, neither ticking nor active.
+    if (!loaded || !Register(chunk)) {
+        ReturnChunk(chunk);
+        return false;
+    }
+    chunk.SetIsBiomeInited(true);
+    chunk.CheckNeighborsAndGenerateBiome(window);
+    chunk.NotifyNeighborsBiome(window);
+    chunk.CheckNeighborsAndUpdateMesh(window);
+    chunk.NotifyNeighborsMesh(window);
+    return true;
+}
+
+void World::DestroyChunk(const Vector2i& worldPos) {
+    std::lock_guard lock(_dictionaryLock);
+    Chunk* chunk = GetChunk(worldPos);
+    if (chunk == nullptr) return;
+    Unregister(*chunk);
+    chunk->Dispose();
+}
+
+void World::DestroyAllChunk() {
+    std::lock_guard lock(_dictionaryLock);
+    for (Chunk* chunk : GetAllChunks()) {
+        Unregister(*chunk);
+        chunk->Dispose();
+    }
+    // The main thread counts rendered chunks again from zero.
+    QueueOnMainThread([this] { _startWorldChunks = 0; });
+    _worldBuilded.store(false, std::memory_order_release);
+}
+
+void World::AddUpdatedBlock(std::optional<EvolvedBlocks>& result, Chunk& chunk, const Vector3i& worldPos,
+                            const BlockData& oldBlock, const BlockData& newBlock) {
+    if (!result) result.emplace();
+    const Vector2i o = chunk.Origin();
+    const bool known = std::any_of(result->Chunks.begin(), result->Chunks.end(),
+                                   [&](const Chunk* c) { return c->Origin() == o; });
+    if (!known) result->Chunks.push_back(&chunk);
+    UpdatedBlocks& cells = result->Blocks[{o.x, o.z}];
+    cells.WorldPositions.push_back(worldPos);
+    cells.OldBlocks.push_back(oldBlock);
+    cells.NewBlocks.push_back(newBlock);
+}
+
+void World::RaiseUpdatedBlockEvents(const std::optional<EvolvedBlocks>& updated) {
+    if (!updated || !updated->Success) return;
+    for (Chunk* chunk : updated->Chunks) {
+        auto it = updated->Blocks.find({chunk->Origin().x, chunk->Origin().z});
+        if (it == updated->Blocks.end()) continue;
+        RiseOnBlockChanged(*chunk, it->second.WorldPositions, it->second.OldBlocks, it->second.NewBlocks);
+    }
+}
+
+void World::UpdateBlockWithRender(const std::optional<EvolvedBlocks>& origin, bool raiseEvent) {
+    if (!origin || !origin->Success) return;
+    for (Chunk* chunk : origin->Chunks) {
+        const Vector2i o = chunk->Origin();
+        auto it = origin->Blocks.find({o.x, o.z});
+        if (it == origin->Blocks.end() || chunk->IsCached()) continue;
+        std::vector<Vector3i> local;
+        local.reserve(it->second.WorldPositions.size());
+        for (const Vector3i& p : it->second.WorldPositions) local.push_back({p.x - o.x, p.y, p.z - o.z});
+        chunk->SetBlock(local, it->second.NewBlocks, true);
+        if (raiseEvent) {
+            RiseOnBlockChanged(*chunk, it->second.WorldPositions, it->second.OldBlocks, it->second.NewBlocks);
+        }
+    }
+}
+
+void World::QueueOnMainThread(std::function<void()> action) {
+    std::weak_ptr<bool> alive = _alive;
+    _threads.AddTask(
+        [alive, action = std::move(action)] {
+            if (auto a = alive.lock(); a && *a) action();
+        },
+        Priority::MainThread);
+}
+
+void World::RaiseCellsChanged(CellsChanged& event, Chunk& chunk, std::vector<Vector3i> positions,
+                              std::vector<BlockData> oldCells, std::vector<BlockData> newCells) {
+    // The lists travel with the task; an event for a chunk reused meanwhile would name another column.
+    const uint32_t generation = chunk.Generation();
+    QueueOnMainThread([&event, &chunk, generation, positions = std::move(positions),
+                       oldCells = std::move(oldCells), newCells = std::move(newCells)] {
+        if (chunk.Generation() != generation) return;
+        event.Raise(chunk, positions, oldCells, newCells);
+    });
+}
+
+void World::RiseOnBlockChanged(Chunk& chunk, std::vector<Vector3i> positions, std::vector<BlockData> oldCells,
+                               std::vector<BlockData> newCells) {
+    RaiseCellsChanged(BlockChanged, chunk, std::move(positions), std::move(oldCells), std::move(newCells));
+}
+
+void World::RiseOnLiquidBlockChanged(Chunk& chunk, std::vector<Vector3i> positions,
+                                     std::vector<BlockData> oldCells, std::vector<BlockData> newCells) {
+    RaiseCellsChanged(LiquidBlockChanged, chunk, std::move(positions), std::move(oldCells),
+                      std::move(newCells));
+}
+
+void World::RiseOnSignBuilt(Chunk& chunk, const Vector3i& inChunkPos) {
+    const uint32_t generation = chunk.Generation();
+    QueueOnMainThread([this, &chunk, generation, inChunkPos] {
+        if (chunk.Generation() == generation) BuildSign.Raise(chunk, inChunkPos);
+    });
+}
+
+void World::OnChunkRendered(Chunk& chunk) {
+    OnChunkRenderer.Raise(chunk);
+    if (WorldBuilded()) return;
+    if (!_isHost.load()) {
+        const int r = _renderDistance.load();
+        if (++_startWorldChunks < r * r) return;
+    }
+    _worldBuilded.store(true, std::memory_order_release);
+    StartWorldBuilded.Raise();
+}
+
+void World::OnTick(int64_t tick) {
+    _gameTick.store(tick, std::memory_order_relaxed);
+}
+
+void World::OnUpdate() {
+    const int64_t tick = GameTick();
+    for (Chunk* chunk : GetAllChunks()) chunk->OnUpdate(tick);
+}
+
+void World::OnLateUpdate() {
+    for (Chunk* chunk : GetAllChunks()) chunk->OnLateUpdate();
+}
+
+void World::RequestChunkletMesh(Chunk& /*chunk*/, int /*chunkletIndex*/, bool /*onlyLight*/) {}
+
+Chunk& World::TakeChunk(const Chunk2i& pos) {
+    Chunk* chunk = nullptr;
+    {
+        std::lock_guard lock(_poolLock);
+        if (_freeChunks.empty()) {
+            _chunkObjects.push_back(std::make_unique<Chunk>(*this));
+            chunk = _chunkObjects.back().get();
+        } else {
+            chunk = _freeChunks.back();
+            _freeChunks.pop_back();
+        }
+    }
+    chunk->OnGetFromPool();
+    chunk->Init(pos);
+    return *chunk;
+}
+
+void World::ReturnChunk(Chunk& chunk) {
+    chunk.SetIsCached(true);
+    chunk.OnPutToPool();
+    std::lock_guard lock(_poolLock);
+    _freeChunks.push_back(&chunk);
+}
+
+bool World::Register(Chunk& chunk) {
+    std::lock_guard lock(_dictionaryLock);
+    const Vector2i o = chunk.Origin();
+    if (_chunks.Find(o.x, o.z) != nullptr) return false;
+    if (!_chunks.Insert(chunk)) {
+        engine::LogError("!!! [World] - no room in the chunk dictionary for {}, {}", o.x, o.z);
+        return false;
+    }
+    std::lock_guard live(_liveLock);
+    _live.push_back(&chunk);
+    return true;
+}
+
+void World::Unregister(Chunk& chunk) {
+    std::lock_guard lock(_dictionaryLock);
+    _chunks.Remove(chunk);
+    std::lock_guard live(_liveLock);
+    _live.erase(std::remove(_live.begin(), _live.end(), &chunk), _live.end());
+}
+
+size_t World::ChunkObjectCount() const {
+    std::lock_guard lock(_poolLock);
+    return _chunkObjects.size();
+}
+
+}  // namespace vm

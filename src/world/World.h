@@ -1,0 +1,174 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "blocks/BlockData.h"
+#include "core/math/Chunk2i.h"
+#include "core/math/Vector2i.h"
+#include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
+#include "world/ChunkMap.h"
+#include "world/ChunkWindow.h"
+
+namespace vm {
+
+class Chunk;
+class EventManager;
+class ThreadProcessor;
+
+/// The changed cells of one chunk: parallel lists in the order the cells were added.
+struct UpdatedBlocks {
+    std::vector<Vector3i> WorldPositions;
+    std::vector<BlockData> OldBlocks;
+    std::vector<BlockData> NewBlocks;
+};
+
+/// A batch of changed cells over several chunks, in the order the columns were first touched.
+struct EvolvedBlocks {
+    bool Success = true;
+    std::vector<Chunk*> Chunks;
+    std::map<std::pair<int, int>, UpdatedBlocks> Blocks;  // by column origin (x, z)
+
+    UpdatedBlocks* Find(const Chunk& chunk);
+};
+
+/// The maps a generated column is made from, each indexed [x][z] over its 16 x 16 columns.
+struct GeneratedMaps {
+    using Map = std::array<std::array<int, 16>, 16>;
+    Map HeightMap{};
+    std::optional<Map> HeightMapReverse;
+    Map Temperature{};
+    Map Humidity{};
+};
+
+/// The loaded columns of the world being played: the dictionary of live chunks, the chunk objects
+/// themselves (pooled, freed only with the world), cell reads by world position, chunk creation and
+/// removal, batches of changed cells and the world's events.
+///
+/// One per world scene; it outlives every thread that touches chunks. `GetChunk` and `GetBlock` may be
+/// called from any thread and take no lock. Creation and removal run on the "hi" worker under the
+/// dictionary lock, which is taken before any chunk's own lock and before the native lock, never after.
+/// The events are raised on the main thread only: the raising operations queue them there.
+class World {
+  public:
+    using CellsChanged = engine::Event<Chunk&, const std::vector<Vector3i>&, const std::vector<BlockData>&,
+                                       const std::vector<BlockData>&>;
+
+    explicit World(ThreadProcessor& threads, EventManager* events = nullptr);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    // Events, raised on the main thread.
+    CellsChanged BlockChanged;
+    CellsChanged LiquidBlockChanged;
+    engine::Event<Chunk&, Vector3i> BuildSign;
+    engine::Event<Chunk&> OnChunkRenderer;
+    engine::Event<> StartWorldBuilded;
+
+    /// The live chunk of the column holding (x, z), in blocks; null when it is not loaded.
+    Chunk* GetChunk(int x, int z) const { return _chunks.Find(x & ~15, z & ~15); }
+    Chunk* GetChunk(const Vector2i& pos) const { return GetChunk(pos.x, pos.z); }
+    /// A copy of the live chunks.
+    std::vector<Chunk*> GetAllChunks() const;
+
+    /// The cell at a world position; the solid void cell outside y 0..127 or in a column not loaded.
+    BlockData GetBlock(const Vector3i& worldPos) const;
+
+    /// Creates a column from generated maps; nothing when it is loaded already. "hi" worker.
+    void CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const GeneratedMaps& maps);
+    /// Creates a column by loading it: `load` fills a fresh chunk and answers whether it could. The chunk
+    /// joins the world only when it did. False, changing nothing, when the column is loaded already.
+    bool CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const std::function<bool(Chunk&)>& load);
+    /// Removes and disposes one column. "hi" worker.
+    void DestroyChunk(const Vector2i& worldPos);
+    /// Removes and disposes every column; the next rendered chunks start a new build count.
+    void DestroyAllChunk();
+
+    // Changed-cell batches.
+    static void AddUpdatedBlock(std::optional<EvolvedBlocks>& result, Chunk& chunk, const Vector3i& worldPos,
+                                const BlockData& oldBlock, const BlockData& newBlock);
+    /// One `BlockChanged` per chunk of the batch; the cells were written already.
+    void RaiseUpdatedBlockEvents(const std::optional<EvolvedBlocks>& updated);
+    /// Writes a batch into its chunks with light and meshes, announcing each chunk when asked.
+    void UpdateBlockWithRender(const std::optional<EvolvedBlocks>& origin, bool raiseEvent);
+
+    void RiseOnBlockChanged(Chunk& chunk, std::vector<Vector3i> positions, std::vector<BlockData> oldCells,
+                            std::vector<BlockData> newCells);
+    void RiseOnLiquidBlockChanged(Chunk& chunk, std::vector<Vector3i> positions,
+                                  std::vector<BlockData> oldCells, std::vector<BlockData> newCells);
+    void RiseOnSignBuilt(Chunk& chunk, const Vector3i& inChunkPos);
+
+    /// True once enough chunks rendered since the world was started or emptied.
+    bool WorldBuilded() const { return _worldBuilded.load(std::memory_order_acquire); }
+    /// The render distance R: the world counts as built after R x R rendered chunks.
+    void SetRenderDistance(int renderDistance) { _renderDistance.store(renderDistance); }
+    /// On a host the first rendered chunk counts the world as built.
+    void SetIsHost(bool host) { _isHost.store(host); }
+    /// Main thread: a chunk reported all eight chunklets meshed.
+    void OnChunkRendered(Chunk& chunk);
+
+    // Frame hooks, on the main thread.
+    /// Every tick: keeps the game tick that spaces light refreshes.
+    void OnTick(int64_t tick);
+    /// Every frame: light refreshes of meshed chunklets.
+    void OnUpdate();
+    /// End of every frame: rebuilds of chunklets marked by deferred writes.
+    void OnLateUpdate();
+    int64_t GameTick() const { return _gameTick.load(std::memory_order_relaxed); }
+
+    /// Asks the mesher for a chunklet's mesh.
+    void RequestChunkletMesh(Chunk& chunk, int chunkletIndex, bool onlyLight);
+
+    ThreadProcessor& Threads() const { return _threads; }
+    EventManager* Events() const { return _events; }
+
+    // The chunk pool. Chunk objects are never freed before the world.
+    /// Takes a chunk object from the pool, initialised as an empty column at `pos`, not yet registered.
+    Chunk& TakeChunk(const Chunk2i& pos);
+    /// Returns a chunk object that was never registered, or whose disposal has finished.
+    void ReturnChunk(Chunk& chunk);
+    /// Makes a filled chunk live. False (and the chunk stays out) when the column is loaded already.
+    bool Register(Chunk& chunk);
+    /// Removes a chunk from the dictionary (its disposal follows).
+    void Unregister(Chunk& chunk);
+    size_t ChunkObjectCount() const;
+
+    /// The lock held while columns are created or removed.
+    std::recursive_mutex& DictionaryLock() const { return _dictionaryLock; }
+
+  private:
+    void QueueOnMainThread(std::function<void()> action);
+    void RaiseCellsChanged(CellsChanged& event, Chunk& chunk, std::vector<Vector3i> positions,
+                           std::vector<BlockData> oldCells, std::vector<BlockData> newCells);
+
+    ThreadProcessor& _threads;
+    EventManager* _events;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // queued tasks check it
+
+    mutable std::recursive_mutex _dictionaryLock;
+    ChunkMap _chunks;
+    // The live chunks, under a lock of their own so that a frame never waits for a column being loaded.
+    mutable std::mutex _liveLock;
+    std::vector<Chunk*> _live;
+
+    mutable std::mutex _poolLock;
+    std::vector<std::unique_ptr<Chunk>> _chunkObjects;
+    std::vector<Chunk*> _freeChunks;
+
+    std::atomic<bool> _worldBuilded{false};
+    std::atomic<int> _renderDistance{7};
+    std::atomic<bool> _isHost{false};
+    int _startWorldChunks = 0;  // main thread
+    std::atomic<int64_t> _gameTick{0};
+};
+
+}  // namespace vm

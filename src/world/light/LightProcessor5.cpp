@@ -1,0 +1,108 @@
+#include "world/light/LightProcessor5.h"
+
+#include "world/Chunk.h"
+#include "world/light/LightController.h"
+#include "world/light/LightData.h"
+#include "world/light/LightRecomputation.h"
+
+namespace vm {
+
+LightProcessor5::LightProcessor5(Chunk& chunk)
+    : _chunk(chunk),
+      _light(std::make_unique<std::atomic<uint8_t>[]>(Chunk::BLOCKS_COUNT)),
+      _prevLight(std::make_unique<std::atomic<uint8_t>[]>(Chunk::BLOCKS_COUNT)),
+      _isDirty(!LightController::IsSimpleLight()) {
+    ResetLight();
+}
+
+void LightProcessor5::ResetLight() {
+    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) SetBoth(i, LightData::Fresh);
+}
+
+void LightProcessor5::OnDispose() {
+    {
+        std::lock_guard lock(_requestLock);
+        lightQueue.clear();
+        _removed.clear();
+        _isDirty.store(true, std::memory_order_release);
+        // A newer number stops every run still working on this chunk.
+        _increment.fetch_add(1, std::memory_order_acq_rel);
+    }
+    _isLightPopulated.store(false, std::memory_order_release);
+    if (!LightController::IsSimpleLight()) ResetLight();
+}
+
+int32_t LightProcessor5::NextRequestNumber() {
+    return _increment.fetch_add(1, std::memory_order_acq_rel) + 1;
+}
+
+bool LightProcessor5::HasQueuedRequests() const {
+    std::lock_guard lock(_requestLock);
+    return !lightQueue.empty();
+}
+
+void LightProcessor5::RememberRemovedLight(const Vector3i& localPos, uint8_t level) {
+    if (LightController::IsSimpleLight() || level == 0) return;
+    std::lock_guard lock(_requestLock);
+    _removed.push_back({localPos, level});
+}
+
+void LightProcessor5::SetDirty(const Vector3i& localPos, uint8_t oldLightLevel) {
+    if (LightController::IsSimpleLight()) return;
+    std::lock_guard lock(_requestLock);
+    if (oldLightLevel > 0) _removed.push_back({localPos, oldLightLevel});
+    const int32_t inc = NextRequestNumber();
+    lightQueue.push_back({inc, localPos, oldLightLevel});
+    _isDirty.store(true, std::memory_order_release);
+}
+
+void LightProcessor5::UpdateSkyLight() {
+    if (LightController::IsSimpleLight()) return;
+    if (_isLightPopulated.exchange(false, std::memory_order_acq_rel)) {
+        std::lock_guard lock(_requestLock);
+        if (lightQueue.empty()) _isDirty.store(false, std::memory_order_release);
+        return;
+    }
+    std::lock_guard lock(_requestLock);
+    const int32_t inc = NextRequestNumber();
+    lightQueue.push_back({inc, {0, 0, 0}, 0});
+    _isDirty.store(true, std::memory_order_release);
+}
+
+void LightProcessor5::DoLight() {
+    LightUpConfig newest;
+    {
+        std::lock_guard lock(_requestLock);
+        if (lightQueue.empty()) return;
+        // Requests are numbered in order, so the last one supersedes every other.
+        newest = lightQueue.back();
+        lightQueue.clear();
+    }
+    UpdateLightInternal(newest.inc, newest.l_pos, newest.prev_light, false);
+}
+
+void LightProcessor5::UpdateLightInternal(int32_t inc, const Vector3i& /*localPos*/, uint8_t /*oldLum*/,
+                                          bool /*onlySky*/) {
+    // The light the changed cell took away is in `_removed`, with that of every superseded request.
+    {
+        std::lock_guard native(Chunk::NativeGlobalLock());
+        if (!_chunk.IsDisposing() && !_chunk.IsCached()) UpdateLightInternalSharp(inc);
+    }
+    std::lock_guard lock(_requestLock);
+    _isDirty.store(!lightQueue.empty(), std::memory_order_release);
+}
+
+void LightProcessor5::UpdateLightInternalSharp(int32_t inc) {
+    std::vector<RemovedLight> removed;
+    {
+        std::lock_guard lock(_requestLock);
+        removed = _removed;
+    }
+    if (!LightRecomputation::Run(*this, inc, removed)) return;
+    std::lock_guard lock(_requestLock);
+    // Entries added while the run worked belong to a newer request.
+    _removed.erase(_removed.begin(),
+                   _removed.begin() + static_cast<std::ptrdiff_t>(std::min(removed.size(), _removed.size())));
+}
+
+}  // namespace vm

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/math/Vector3i.h"
+
+namespace vm {
+
+class Chunk;
+
+/// A queued light request: its number, the changed cell (chunk-local) and the light level of the block that
+/// was there before.
+struct LightUpConfig {
+    int32_t inc = 0;
+    Vector3i l_pos;
+    uint8_t prev_light = 0;
+};
+
+/// Light taken away by a change (a torch dug out), kept until a run has cleared it: a newer request that
+/// supersedes the one that carried it must still clear it.
+struct RemovedLight {
+    Vector3i localPos;
+    uint8_t level = 0;
+};
+
+/// The light of one chunk, in two copies: the working copy that a recomputation reads and writes, and the
+/// published copy that meshing, saving and every other reader see. It numbers requests so that the newest
+/// wins, queues them, runs them and publishes the result.
+///
+/// Owned by its chunk and reused with it. Light bytes are atomics read by any thread. Requests come from any
+/// thread; runs are serialised process-wide by the chunks' native lock, and happen on the "light" worker on
+/// a host and on the mesher's thread elsewhere (`DoLight`).
+class LightProcessor5 {
+  public:
+    explicit LightProcessor5(Chunk& chunk);
+
+    uint8_t Working(int index) const { return _light[index].load(std::memory_order_relaxed); }
+    uint8_t Published(int index) const { return _prevLight[index].load(std::memory_order_relaxed); }
+    void SetWorking(int index, uint8_t value) { _light[index].store(value, std::memory_order_relaxed); }
+    void SetBoth(int index, uint8_t value) {
+        _light[index].store(value, std::memory_order_relaxed);
+        _prevLight[index].store(value, std::memory_order_relaxed);
+    }
+
+    /// Every cell back to full sky, no block light (the chunk is initialised for a new column).
+    void ResetLight();
+    /// The chunk is disposed: runs and queued requests for it stop, and its light is forgotten.
+    void OnDispose();
+
+    bool IsReady() const { return !_isDirty.load(std::memory_order_acquire); }
+    /// The light was restored from storage complete, so the first full request keeps it.
+    bool IsLightPopulated() const { return _isLightPopulated.load(std::memory_order_acquire); }
+    void SetIsLightPopulated(bool value) { _isLightPopulated.store(value, std::memory_order_release); }
+
+    /// A request after a cell at `localPos` changed; `oldLightLevel` is the light its previous block gave.
+    void SetDirty(const Vector3i& localPos, uint8_t oldLightLevel);
+    /// Light that a deferred write took away; the next request's run clears it.
+    void RememberRemovedLight(const Vector3i& localPos, uint8_t level);
+    /// The first full request, once the chunk and its neighbours exist.
+    void UpdateSkyLight();
+    /// Runs the queued requests (the newest supersedes the rest). The mesher calls it before it meshes a
+    /// chunklet of a chunk whose light is not ready.
+    void DoLight();
+    /// Runs one request, native or managed by the light switch.
+    void UpdateLightInternal(int32_t inc, const Vector3i& localPos, uint8_t oldLum, bool onlySky);
+
+    int32_t Increment() const { return _increment.load(std::memory_order_acquire); }
+    bool HasQueuedRequests() const;
+
+  private:
+    friend class LightRecomputation;
+
+    int32_t NextRequestNumber();
+    void UpdateLightInternalSharp(int32_t inc);
+
+    Chunk& _chunk;
+    std::unique_ptr<std::atomic<uint8_t>[]> _light;
+    std::unique_ptr<std::atomic<uint8_t>[]> _prevLight;
+    std::atomic<int32_t> _increment{0};
+    std::atomic<bool> _isDirty{true};
+    std::atomic<bool> _isLightPopulated{false};
+
+    mutable std::mutex _requestLock;  // guards lightQueue and _removed
+    std::deque<LightUpConfig> lightQueue;
+    std::vector<RemovedLight> _removed;
+};
+
+}  // namespace vm

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "world/WorldFixture.h"
+
+namespace vm::test {
+namespace {
+
+BlockData Air(int, int, int) {
+    return BlockDatas::AirBlock;
+}
+
+TEST(ChunkTest, ReadsOutsideTheColumnAnswerVoid) {
+    WorldFixture w(Air, 0);
+    Chunk& c = w.At(0, 0);
+    for (const Vector3i& p :
+         {Vector3i(16, 0, 0), Vector3i(0, 128, 0), Vector3i(0, -1, 0), Vector3i(0, 0, -1)}) {
+        EXPECT_EQ(c.GetBlock(p).GetItemId(), ItemId::Void) << p.ToString();
+    }
+    EXPECT_EQ(w.world.GetBlock({40, 10, 0}).GetItemId(), ItemId::Void);  // not loaded
+    EXPECT_EQ(w.world.GetBlock({3, 200, 3}).GetItemId(), ItemId::Void);
+    EXPECT_EQ(w.world.GetBlock({3, 10, 3}).GetItemId(), ItemId::Air);
+}
+
+TEST(ChunkTest, WritesOutsideTheColumnAreRefused) {
+    WorldFixture w(Air, 0);
+    Chunk& c = w.At(0, 0);
+    c.SetBlock(16, 0, 0, Stone(), true);   // would land on (0, 1, 0)
+    c.SetBlock(0, 128, 0, Stone(), true);  // would run past the cells
+    c.SetBlock(-1, 5, 3, Stone(), false);
+    c.SetBlock(40000, Stone(), false);
+    for (int y = 0; y < 128; ++y) EXPECT_EQ(c.GetBlock(0, y, 0).GetItemId(), ItemId::Air);
+    EXPECT_EQ(c.GetHeight(0, 0), -1);
+
+    // A bad position in a batch is skipped; the rest applies.
+    c.SetBlock({{3, 3, 3}, {3, 3, 16}, {4, 4, 4}}, {Stone(), Stone(), Stone()}, false);
+    EXPECT_EQ(c.GetBlock(3, 3, 3).GetItemId(), ItemId::Stone);
+    EXPECT_EQ(c.GetBlock(4, 4, 4).GetItemId(), ItemId::Stone);
+}
+
+TEST(ChunkTest, TheHeightMapFollowsTheHighestCollider) {
+    WorldFixture w(Air, 0);
+    Chunk& c = w.At(0, 0);
+    c.SetBlock(2, 10, 2, Stone(), false);
+    c.SetBlock(2, 20, 2, Stone(), false);
+    EXPECT_EQ(c.GetHeight(2, 2), 20);
+    c.SetBlock(2, 15, 2, Torch(), false);  // a non-collider below changes nothing
+    EXPECT_EQ(c.GetHeight(2, 2), 20);
+    c.SetBlock(2, 20, 2, BlockDatas::AirBlock, false);
+    EXPECT_EQ(c.GetHeight(2, 2), 10);
+    c.SetBlock(2, 10, 2, BlockDatas::AirBlock, false);
+    EXPECT_EQ(c.GetHeight(2, 2), -1);
+
+    c.SetBlock(5, 40, 5, Stone(), false, true);
+    EXPECT_EQ(c.GetHeight(5, 5, true), 40);
+    c.SetBlock(5, 40, 5, BlockDatas::AirBlock, false, true);
+    EXPECT_EQ(c.GetHeight(5, 5, true), 128);
+}
+
+TEST(ChunkTest, DeferredWritesMarkChunkletsForTheEndOfTheFrame) {
+    WorldFixture w(Air);
+    Chunk& c = w.At(0, 0);
+    c.SetBlock(0, 16, 15, Stone(), true, false, true);
+    EXPECT_EQ(c.DirtySelfChunklets(), 0b11);
+    EXPECT_EQ(c.DirtySurroundChunklets(), (0b10u << 24) | 0b10u);  // Left byte 3, Forward byte 0
+    EXPECT_FALSE(c.LightProcessor().HasQueuedRequests());
+    EXPECT_TRUE(c.IsChanged());
+}
+
+TEST(ChunkTest, FindsTheChunkHoldingANearbyColumn) {
+    WorldFixture w(Air);
+    Chunk& c = w.At(0, 0);
+    EXPECT_EQ(c.GetNeighbourChunk({-1, 20}), c.GetLink(Chunk::Link::ForwardLeft));
+    EXPECT_EQ(c.GetNeighbourChunk({3, 15}), &c);
+    EXPECT_EQ(c.GetNeighbourChunk({-40, 3}), c.LeftNeighbor());
+    EXPECT_EQ(c.GetLink(Chunk::Link::ForwardLeft), &w.At(-16, 16));
+    EXPECT_EQ(c.GetNeighbors().size(), 8u);
+}
+
+TEST(ChunkTest, AReusedChunkIsANewColumnOfAir) {
+    WorldFixture w(Air, 0);
+    Chunk& c = w.At(0, 0);
+    c.SetBlock(1, 1, 1, Stone(), true);
+    const uint32_t generation = c.Generation();
+    w.world.Unregister(c);
+    w.world.ReturnChunk(c);
+    Chunk& again = w.world.TakeChunk(Chunk2i(64, 64, DimensionType::Upper));
+    EXPECT_EQ(&again, &c);
+    EXPECT_NE(again.Generation(), generation);
+    EXPECT_EQ(again.GetBlock(1, 1, 1).GetItemId(), ItemId::Air);
+    EXPECT_EQ(again.Origin(), Vector2i(64, 64));
+    EXPECT_EQ(again.GetLightData(1, 1, 1).AllLight(), LightData::Fresh);
+    EXPECT_EQ(w.world.GetChunk(0, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace vm::test

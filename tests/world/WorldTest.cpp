@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "world/WorldFixture.h"
+
+namespace vm::test {
+namespace {
+
+bool FillGround(Chunk& chunk) {
+    for (int x = 0; x < 16; ++x) {
+        for (int z = 0; z < 16; ++z) {
+            for (int y = 0; y < 40; ++y) chunk.SetBlock(x, y, z, Stone(), false);
+        }
+    }
+    return true;
+}
+
+class WorldTest : public ::testing::Test {
+  protected:
+    void SetUp() override { threads.StarPool(); }
+    void TearDown() override { threads.AbortPool(); }
+
+    // Runs main-thread tasks until none is left.
+    void DrainMainThread() {
+        for (int i = 0; i < 100; ++i) threads.RunMainThreadQueue(0.0);
+    }
+
+    ThreadProcessor threads;
+    World world{threads};
+};
+
+TEST_F(WorldTest, ARestoredChunkIsLitAndMeshedWhenTheLastOfItsNeighboursArrives) {
+    const ChunkWindow window{{0, 0}, 64};  // render distance 7
+    for (int x = -16; x <= 16; x += 16) {
+        for (int z = -16; z <= 16; z += 16) {
+            if (x == 16 && z == 16) continue;
+            ASSERT_TRUE(world.CreateChunk(window, Chunk2i(x, z, DimensionType::Upper), FillGround));
+        }
+    }
+    Chunk& centre = *world.GetChunk(0, 0);
+    EXPECT_FALSE(centre.RenderMeshInProgress());
+    EXPECT_FALSE(centre.LightProcessor().HasQueuedRequests());
+    ASSERT_TRUE(world.CreateChunk(window, Chunk2i(16, 16, DimensionType::Upper), FillGround));
+    EXPECT_TRUE(centre.RenderMeshInProgress());
+    EXPECT_TRUE(centre.LightProcessor().HasQueuedRequests());
+
+    // A second load of a loaded column changes nothing; a failed load leaves the column absent.
+    EXPECT_FALSE(world.CreateChunk(window, Chunk2i(0, 0, DimensionType::Upper), FillGround));
+    EXPECT_FALSE(
+        world.CreateChunk(window, Chunk2i(160, 0, DimensionType::Upper), [](Chunk&) { return false; }));
+    EXPECT_EQ(world.GetChunk(160, 0), nullptr);
+    EXPECT_EQ(world.GetAllChunks().size(), 9u);
+}
+
+TEST_F(WorldTest, TheGatesDoNotWaitForNeighboursBeyondTheWindowsEdge) {
+    const ChunkWindow window{{0, 0}, 48};
+    // (-32, 32) lies on the left and forward edges: it needs only its right, back and back-right neighbours.
+    for (const auto& [x, z] : {std::pair{-32, 32}, {-16, 32}, {-32, 16}}) {
+        world.CreateChunk(window, Chunk2i(x, z, DimensionType::Upper), FillGround);
+    }
+    EXPECT_FALSE(world.GetChunk(-32, 32)->RenderMeshInProgress());
+    world.CreateChunk(window, Chunk2i(-16, 16, DimensionType::Upper), FillGround);
+    EXPECT_TRUE(world.GetChunk(-32, 32)->RenderMeshInProgress());
+    EXPECT_FALSE(world.GetChunk(-16, 16)->RenderMeshInProgress());  // not on an edge: waits for more
+}
+
+TEST_F(WorldTest, DestroyingAChunkUnlinksItAndReturnsItToThePool) {
+    const ChunkWindow window{{0, 0}, 64};
+    for (int x = -16; x <= 16; x += 16)
+        world.CreateChunk(window, Chunk2i(x, 0, DimensionType::Upper), FillGround);
+    Chunk* centre = world.GetChunk(0, 0);
+    Chunk* east = world.GetChunk(16, 0);
+    centre->RefreshLinks();
+    east->RefreshLinks();
+    ASSERT_EQ(east->LeftNeighbor(), centre);
+    world.DestroyChunk({0, 0});
+    EXPECT_EQ(world.GetChunk(0, 0), nullptr);
+    EXPECT_EQ(east->LeftNeighbor(), nullptr);
+    EXPECT_TRUE(centre->IsCached());
+    EXPECT_EQ(centre->GetNeighbors().size(), 0u);
+    EXPECT_EQ(world.GetBlock({3, 10, 3}).GetItemId(), ItemId::Void);
+    // The object comes back for the next column.
+    world.CreateChunk(window, Chunk2i(48, 0, DimensionType::Upper), FillGround);
+    EXPECT_EQ(world.GetChunk(48, 0), centre);
+    EXPECT_EQ(world.ChunkObjectCount(), 3u);
+}
+
+TEST_F(WorldTest, ChangedCellsAreAnnouncedOnTheMainThreadOncePerChunk) {
+    const ChunkWindow window{{0, 0}, 64};
+    world.CreateChunk(window, Chunk2i(0, 0, DimensionType::Upper), FillGround);
+    world.CreateChunk(window, Chunk2i(16, 0, DimensionType::Upper), FillGround);
+    Chunk& a = *world.GetChunk(0, 0);
+    Chunk& b = *world.GetChunk(16, 0);
+
+    std::optional<EvolvedBlocks> batch;
+    World::AddUpdatedBlock(batch, a, {1, 50, 1}, BlockDatas::AirBlock, Stone());
+    World::AddUpdatedBlock(batch, b, {17, 50, 1}, BlockDatas::AirBlock, Stone());
+    World::AddUpdatedBlock(batch, a, {2, 50, 1}, BlockDatas::AirBlock, Torch());
+    ASSERT_EQ(batch->Chunks.size(), 2u);
+    EXPECT_EQ(batch->Chunks[0], &a);
+
+    std::vector<std::pair<Vector2i, size_t>> heard;
+    auto connection =
+        world.BlockChanged.Subscribe([&](Chunk& c, const std::vector<Vector3i>& positions,
+                                         const std::vector<BlockData>&, const std::vector<BlockData>& cells) {
+            EXPECT_TRUE(threads.IsMainThread());
+            EXPECT_EQ(positions.size(), cells.size());
+            heard.emplace_back(c.Origin(), positions.size());
+        });
+    world.UpdateBlockWithRender(batch, true);
+    EXPECT_EQ(a.GetBlock(2, 50, 1).GetItemId(), ItemId::Torch);
+    EXPECT_EQ(b.GetBlock(1, 50, 1).GetItemId(), ItemId::Stone);
+    EXPECT_TRUE(heard.empty());  // queued, not yet raised
+    DrainMainThread();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], (std::pair{Vector2i(0, 0), size_t{2}}));
+    EXPECT_EQ(heard[1], (std::pair{Vector2i(16, 0), size_t{1}}));
+}
+
+TEST_F(WorldTest, TheWorldCountsAsBuiltAfterRenderDistanceSquaredChunks) {
+    world.SetRenderDistance(3);
+    int built = 0;
+    auto connection = world.StartWorldBuilded.Subscribe([&] { ++built; });
+    const ChunkWindow window{{0, 0}, 32};
+    for (int x = -16; x <= 16; x += 16) {
+        for (int z = -16; z <= 16; z += 16)
+            world.CreateChunk(window, Chunk2i(x, z, DimensionType::Upper), FillGround);
+    }
+    std::vector<Chunk*> chunks = world.GetAllChunks();
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        for (int k = 0; k < 8; ++k) chunks[i]->OnChunkletRendered(k);
+        EXPECT_EQ(built, i + 1 == chunks.size() ? 1 : 0);
+    }
+    for (int k = 0; k < 8; ++k) chunks[0]->OnChunkletRendered(k);  // later results raise nothing more
+    EXPECT_TRUE(world.WorldBuilded());
+    EXPECT_EQ(built, 1);
+}
+
+}  // namespace
+}  // namespace vm::test

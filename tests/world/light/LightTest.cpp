@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "world/WorldFixture.h"
+#include "world/light/LightController.h"
+
+namespace vm::test {
+namespace {
+
+/// Chooses a performance setting for one test and restores the default afterwards.
+class PerformanceScope {
+  public:
+    explicit PerformanceScope(int performance) { LightController::SetPerformance(performance); }
+    ~PerformanceScope() { LightController::SetPerformance(LightController::PerformanceHigh); }
+};
+
+BlockData FlatGround(int /*x*/, int y, int /*z*/) {
+    return y < 64 ? Stone() : BlockDatas::AirBlock;
+}
+
+TEST(LightTest, TorchGivesFourteenLessOnePerStepAcrossChunkBorders) {
+    for (int performance : {LightController::PerformanceMedium, LightController::PerformanceHigh}) {
+        PerformanceScope scope(performance);
+        WorldFixture w(FlatGround);
+        w.LightAll();
+        w.Write(14, 70, 8, Torch());
+        w.Settle();
+        for (int n = 0; n <= 13; ++n) {
+            EXPECT_EQ(w.Light(14 + n, 70, 8).BlockLight(), 14 - n) << "east, step " << n;
+            EXPECT_EQ(w.Light(14 - n, 70, 8).BlockLight(), 14 - n) << "west, step " << n;
+            EXPECT_EQ(w.Light(14, 70 - std::min(n, 5), 8 + n - std::min(n, 5)).BlockLight(), 14 - n)
+                << "down and north, step " << n;
+        }
+        EXPECT_EQ(w.Light(14 + 14, 70, 8).BlockLight(), 0);
+    }
+}
+
+TEST(LightTest, DiggingATorchOutTakesItsLightAwayBeyondTheRecomputedBorder) {
+    WorldFixture w(FlatGround);
+    w.LightAll();
+    w.Write(14, 70, 8, Torch());
+    w.Settle();
+    ASSERT_EQ(w.Light(27, 70, 8).BlockLight(), 1);  // 12 columns beyond the chunk: past its light border
+    w.Write(14, 70, 8, BlockDatas::AirBlock);
+    w.Settle();
+    for (int x = -16; x < 32; ++x) EXPECT_EQ(w.Light(x, 70, 8).BlockLight(), 0) << "x " << x;
+}
+
+TEST(LightTest, ARequestSupersededBeforeItRanStillClearsTheLightItTookAway) {
+    WorldFixture w(FlatGround);
+    w.LightAll();
+    w.Write(14, 70, 8, Torch());
+    w.Settle();
+    w.Write(14, 70, 8, BlockDatas::AirBlock);  // never runs on its own:
+    w.Write(2, 90, 2, Stone());                // this newer request supersedes it
+    w.Settle();
+    EXPECT_EQ(w.Light(26, 70, 8).BlockLight(), 0);
+    EXPECT_EQ(w.Light(14, 70, 8).BlockLight(), 0);
+}
+
+TEST(LightTest, AnEditKeepsTheLightOfATorchBeyondTheRecomputedBorder) {
+    WorldFixture w(FlatGround);
+    w.LightAll();
+    w.Write(-10, 70, 8, Torch());  // ten columns west of the centre chunk
+    w.Settle();
+    ASSERT_EQ(w.Light(2, 70, 8).BlockLight(), 2);
+    w.Write(8, 100, 8, Stone());  // a run of the centre chunk clears and rebuilds its border columns
+    w.Settle();
+    EXPECT_EQ(w.Light(-4, 70, 8).BlockLight(), 8);
+    EXPECT_EQ(w.Light(2, 70, 8).BlockLight(), 2);
+}
+
+TEST(LightTest, SkyLightUnderAnOverhangFallsBySkyStepPerCell) {
+    struct Case {
+        int performance;
+        std::vector<int> expected;  // sky light at z = 8, 9, ... under the roof
+    };
+    const Case cases[] = {
+        {LightController::PerformanceHigh, {13, 11, 9, 7, 5, 3, 1, 0}},
+        {LightController::PerformanceMedium, {11, 7, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        PerformanceScope scope(c.performance);
+        // Open sky for z < 8; a stone roof at y 70 over everything north of it.
+        WorldFixture w(
+            [](int, int y, int z) { return y < 64 || (y == 70 && z >= 8) ? Stone() : BlockDatas::AirBlock; });
+        w.LightAll();
+        EXPECT_EQ(w.Light(8, 66, 7).SkyLight(), 15);
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(w.Light(8, 66, 8 + static_cast<int>(i)).SkyLight(), c.expected[i])
+                << "performance " << c.performance << ", " << i + 1 << " cells in";
+        }
+        EXPECT_EQ(w.Light(8, 71, 20).SkyLight(), 15);  // the roof's top is open
+        EXPECT_EQ(w.Light(8, 63, 4).SkyLight(), 0);    // no sky light enters the ground
+    }
+}
+
+TEST(LightTest, AnyBytesAsCellsCanBeLit) {
+    std::mt19937_64 random(1234);
+    WorldFixture w([&](int, int, int) { return BlockData::FromWord(random() & 0xFFFFFFFFFFFFull); });
+    w.LightAll();
+    for (int i = 0; i < 50; ++i) {
+        const auto v = random();
+        w.Write(static_cast<int>(v % 48) - 16, static_cast<int>((v >> 8) % 128),
+                static_cast<int>((v >> 16) % 48) - 16, BlockData::FromWord(v >> 16));
+    }
+    w.Settle();
+    for (Chunk* chunk : w.world.GetAllChunks()) EXPECT_TRUE(chunk->LightProcessor().IsReady());
+}
+
+TEST(LightTest, AChangedCellMarksItsChunkletsAndTheNeighboursFacingIt) {
+    WorldFixture w(FlatGround);
+    w.LightAll();
+    Chunk& centre = w.At(0, 0);
+    Chunk& east = w.At(16, 0);
+    // Clear the marks the first light left behind.
+    for (Chunk* c : w.world.GetAllChunks()) {
+        for (int k = 0; k < 8; ++k) c->GetChunklet(k).SetMeshChunkletDirty();
+    }
+    w.Write(15, 80, 8, Torch());
+    w.Settle();
+    EXPECT_TRUE(centre.GetChunklet(5).IsLightDirty());
+    EXPECT_TRUE(east.GetChunklet(5).IsLightDirty());
+    EXPECT_TRUE(centre.GetChunklet(4).IsLightDirty());  // the light reaches down into chunklet 4
+}
+
+TEST(LightIntensityTest, FollowsTheCurveOfEachWorld) {
+    const auto up = LightController::Intensity(15, 0, Direction::Up, DimensionType::Upper);
+    EXPECT_EQ(up.Sky, 255);
+    EXPECT_EQ(up.Block, 10);
+    EXPECT_EQ(LightController::Intensity(0, 0, Direction::Down, DimensionType::Upper).Sky, 10);
+    EXPECT_EQ(LightController::Intensity(0, 0, Direction::Down, DimensionType::Nether).Sky, 80);
+    EXPECT_EQ(LightController::Intensity(15, 15, Direction::East, DimensionType::Upper).Sky, 190);
+    EXPECT_EQ((LightController::RR{40, 255}.Actual(3.0f)), 51);
+    EXPECT_EQ((LightController::RR{40, 255}.Actual(15.0f)), 255);
+    EXPECT_EQ(LightData(0xF5).ToString(), "5-240");
+}
+
+TEST(LightIntensityTest, LowPerformanceShadesFacesFlat) {
+    PerformanceScope scope(LightController::PerformanceLow);
+    WorldFixture w(FlatGround, 0);
+    const auto rr = LightController::GetLightIntensity(LightData(0x0F), Direction::North, {3, 64, 3},
+                                                       &w.At(0, 0), {1, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(rr.Block, 0);
+    EXPECT_EQ(rr.Sky, 220);
+}
+
+}  // namespace
+}  // namespace vm::test

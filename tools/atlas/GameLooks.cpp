@@ -1,0 +1,9 @@
+#include "atlas/Looks.h"
+
+namespace atlas {
+
+const std::vector<Look>& GameLooks() {
+    return InterimLooks();
+}
+
+}  // namespace atlas

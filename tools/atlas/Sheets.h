@@ -1,0 +1,16 @@
+#pragma once
+// Writes labelled contact sheets of the block looks to a folder. Single-threaded.
+
+#include <string>
+#include <vector>
+
+#include "atlas/Atlas.h"
+
+namespace atlas {
+
+// An image enlarged by a whole factor on a dark ground, for looking at small textures.
+void WriteEnlarged(const paint::Image& image, int scale, const std::string& path);
+
+void WriteBlockSheets(const paint::Image& atlas, const std::vector<Look>& looks, const std::string& folder);
+
+}  // namespace atlas
