@@ -122,8 +122,10 @@ TEST(UiGallery, EveryWidgetDrawsInAFewBatchesAtEveryAspect) {
         EXPECT_LE(gl.Get()->Stats().drawCalls, 2) << s.name;
         auto image = gl.Get()->ReadScreen();
         ASSERT_TRUE(image.has_value());
-        std::filesystem::create_directories("shots");
-        SavePng(std::string("shots/ui-gallery-") + s.name + ".png", *image);
+        // Beside the test binary, as build/<preset>/shots/, for a person to look at.
+        auto shots = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "shots";
+        std::filesystem::create_directories(shots);
+        EXPECT_TRUE(SavePng((shots / (std::string("ui-gallery-") + s.name + ".png")).string(), *image));
     }
 }
 
