@@ -59,7 +59,7 @@ void DrawContext::DrawSprite(const Sprite& sprite, const Rect& rect, Color32 col
         if (sprite.border != glm::vec4(0)) {
             // A framed bar keeps its rounded ends: draw it whole, cut to the filled part.
             Rect previous = PushClip(r);
-            DrawSprite(sprite, rect, color, ImageType::Sliced, borderScale);
+            DrawSprite(sprite, rect, color, ImageType::Sliced, borderScale);  // already in screen pixels
             PopClip(previous);
             return;
         }

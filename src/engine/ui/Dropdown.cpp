@@ -94,7 +94,7 @@ void Dropdown::Open() {
     glm::vec2 topLeft = glm::vec2(rect.min.x, rect.min.y) / scale;
     float width = rect.Size().x / scale;
     float rows = float(std::min<std::size_t>(_options.size(), 6));
-    float height = rows * kRowHeight + 16;
+    float height = rows * kRowHeight + std::max(0.0f, rows - 1) * kRowSpacing + 16;
     bool below = topLeft.y - height >= 0 || topLeft.y > canvas.CanvasSize().y - rect.max.y / scale;
     Element& panel = CreatePanel(blocker, "Options", "panel");
     panel.SetAnchors({0, 0}, {0, 0});
@@ -107,9 +107,9 @@ void Dropdown::Open() {
     for (std::size_t i = 0; i < _options.size(); ++i) {
         Button& row = CreateButton(*content, "Option" + std::to_string(i), _options[i]);
         row.GetElement().SetSizeDelta({0, kRowHeight});
-        if (int(i) == _value) row.GetElement().GetComponent<Image>()->SetSprite("tab_on");
-        row.SetTargetGraphic(row.GetElement().GetComponent<Image>(), int(i) == _value ? "tab_on" : "tab",
-                             "button_pressed", "");
+        if (int(i) == _value) row.GetElement().GetComponent<Image>()->SetSprite("tab_selected");
+        row.SetTargetGraphic(row.GetElement().GetComponent<Image>(),
+                             int(i) == _value ? "tab_selected" : "tab", "button_pressed", "");
         std::uint64_t self = GetElement().Id();
         int index = int(i);
         // The connection lives in the row: rows die with the list.

@@ -36,6 +36,7 @@ class Dropdown : public Cloneable<Dropdown, Selectable> {
 
     /// Canvas units a row of the open list takes.
     static constexpr float kRowHeight = 56;
+    static constexpr float kRowSpacing = 6;
 
   private:
     void ShowValue();

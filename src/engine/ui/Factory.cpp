@@ -59,10 +59,10 @@ Toggle& CreateToggle(Element& parent, std::string name, std::string caption, boo
     box.SetPivot({0, 0.5f});
     box.SetSizeDelta({48, 48});
     box.SetAnchoredPosition({2, 0});
-    box.AddComponent<Image>(radio ? "radio" : "toggle", radio ? ImageType::Simple : ImageType::Sliced);
+    box.AddComponent<Image>(radio ? "radio" : "toggle_off", ImageType::Simple).SetPreserveAspect(true);
     Element& check = box.CreateChild("Checkmark");
-    check.Fill(radio ? 6 : 4);
-    check.AddComponent<Image>(radio ? "radio_dot" : "check", ImageType::Simple);
+    check.Fill(radio ? 6 : 0);
+    check.AddComponent<Image>(radio ? "radio_dot" : "toggle_on", ImageType::Simple).SetPreserveAspect(true);
     Element& label = e.CreateChild("Label");
     label.SetAnchors({0, 0}, {1, 1});
     label.SetOffsetMin({62, 0});
@@ -82,19 +82,19 @@ Slider& CreateSlider(Element& parent, std::string name, float min, float max) {
     Element& track = e.CreateChild("Background");
     track.SetAnchors({0, 0.5f}, {1, 0.5f});
     track.SetSizeDelta({0, 14});
-    track.AddComponent<Image>("track", ImageType::Sliced);
+    track.AddComponent<Image>("slider_track", ImageType::Sliced);
     Element& fillArea = e.CreateChild("Fill Area");
     fillArea.SetAnchors({0, 0.5f}, {1, 0.5f});
     fillArea.SetSizeDelta({0, 14});
     Element& fill = fillArea.CreateChild("Fill");
     fill.SetSizeDelta({0, 0});
-    fill.AddComponent<Image>("fill", ImageType::Sliced);
+    fill.AddComponent<Image>("slider_fill", ImageType::Sliced);
     Element& handleArea = e.CreateChild("Handle Slide Area");
     handleArea.Fill();
-    handleArea.SetSizeDelta({-40, 0});
+    handleArea.SetSizeDelta({-32, 0});
     Element& handle = handleArea.CreateChild("Handle");
-    handle.SetSizeDelta({40, 0});
-    handle.AddComponent<Image>("knob", ImageType::Simple);
+    handle.SetSizeDelta({32, 0});
+    handle.AddComponent<Image>("slider_knob", ImageType::Simple).SetPreserveAspect(true);
     Slider& slider = e.AddComponent<Slider>();
     slider.SetParts(&fill, &handle);
     slider.SetRange(min, max);
@@ -104,7 +104,7 @@ Slider& CreateSlider(Element& parent, std::string name, float min, float max) {
 Dropdown& CreateDropdown(Element& parent, std::string name, std::vector<std::string> options) {
     Element& e = parent.CreateChild(std::move(name));
     e.SetSizeDelta({320, 64});
-    Image& image = e.AddComponent<Image>("button", ImageType::Sliced);
+    Image& image = e.AddComponent<Image>("dropdown", ImageType::Sliced);
     Element& label = e.CreateChild("Label");
     label.Fill();
     label.SetOffsetMin({18, 6});
@@ -113,11 +113,13 @@ Dropdown& CreateDropdown(Element& parent, std::string name, std::vector<std::str
     Element& arrow = e.CreateChild("Arrow");
     arrow.SetAnchors({1, 0.5f}, {1, 0.5f});
     arrow.SetPivot({1, 0.5f});
-    arrow.SetSizeDelta({32, 32});
+    arrow.SetSizeDelta({28, 28});
     arrow.SetAnchoredPosition({-14, 0});
-    arrow.AddComponent<Image>("arrow_down", ImageType::Simple).SetRaycastTarget(false);
+    Image& arrowImage = arrow.AddComponent<Image>("dropdown_arrow", ImageType::Simple);
+    arrowImage.SetRaycastTarget(false);
+    arrowImage.SetPreserveAspect(true);
     Dropdown& dropdown = e.AddComponent<Dropdown>();
-    dropdown.SetTargetGraphic(&image, "button", "button_pressed", "button_disabled");
+    dropdown.SetTargetGraphic(&image, "dropdown", "button_pressed", "button_disabled");
     dropdown.SetLabel(&text);
     dropdown.SetCaption(&text);
     dropdown.SetOptions(std::move(options));
@@ -127,7 +129,7 @@ Dropdown& CreateDropdown(Element& parent, std::string name, std::vector<std::str
 InputField& CreateInputField(Element& parent, std::string name, std::string placeholder) {
     Element& e = parent.CreateChild(std::move(name));
     e.SetSizeDelta({360, 64});
-    Image& image = e.AddComponent<Image>("field", ImageType::Sliced);
+    Image& image = e.AddComponent<Image>("text_field", ImageType::Sliced);
     Element& area = e.CreateChild("Text Area");
     area.Fill();
     area.SetOffsetMin({16, 4});
@@ -145,7 +147,7 @@ InputField& CreateInputField(Element& parent, std::string name, std::string plac
     value.SetAnchoredPosition({0, 0});
     Text& valueText = value.AddComponent<Text>("", 28, TextAlign::MiddleLeft);
     InputField& field = e.AddComponent<InputField>();
-    field.SetTargetGraphic(&image, "field", "field", "button_disabled");
+    field.SetTargetGraphic(&image, "text_field", "text_field", "button_disabled");
     field.SetParts(&valueText, &hintText);
     return field;
 }
@@ -172,7 +174,7 @@ ScrollRect& CreateScrollView(Element& parent, std::string name) {
     Element& slide = bar.CreateChild("Sliding Area");
     slide.Fill();
     Element& handle = slide.CreateChild("Handle");
-    handle.AddComponent<Image>("scroll_handle", ImageType::Sliced);
+    handle.AddComponent<Image>("scroll_thumb", ImageType::Sliced);
     Scrollbar& scrollbar = bar.AddComponent<Scrollbar>();
     scrollbar.SetHandle(&handle);
     ScrollRect& scroll = e.AddComponent<ScrollRect>();

@@ -9,8 +9,18 @@ namespace engine::ui {
 
 void Image::Draw(DrawContext& context) {
     const Element& e = GetElement();
-    context.DrawSprite(context.GetSkin().Find(_sprite), e.CachedScreenRect(), _color, _type,
-                       e.CachedScreenScale().y, _fill, _method, _fromEnd);
+    const Sprite& sprite = context.GetSkin().Find(_sprite);
+    Rect rect = e.CachedScreenRect();
+    if (_preserveAspect && _type == ImageType::Simple && sprite.region.size.x > 0 &&
+        sprite.region.size.y > 0) {
+        glm::vec2 size = rect.Size(), native(sprite.region.size);
+        float fit = std::min(size.x / native.x, size.y / native.y);
+        glm::vec2 shown = glm::round(native * fit);
+        rect.min = glm::round(rect.Centre() - shown * 0.5f);
+        rect.max = rect.min + shown;
+    }
+    context.DrawSprite(sprite, rect, _color, _type, e.CachedScreenScale().y * sprite.unitsPerPixel, _fill,
+                       _method, _fromEnd);
 }
 
 void RawImage::SetTexture(std::shared_ptr<Texture> texture) {

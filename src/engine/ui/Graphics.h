@@ -33,12 +33,15 @@ class Image : public Cloneable<Image> {
         _method = method, _fromEnd = fromEnd, Changed();
     }
     void SetRaycastTarget(bool on) { _raycast = on; }
+    /// A plain sprite keeps its shape, centred in the rectangle, rather than stretching.
+    void SetPreserveAspect(bool on) { _preserveAspect = on, Changed(); }
 
     bool IsRaycastTarget() const override { return _raycast; }
     void Draw(DrawContext& context) override;
 
   private:
     void Changed() { Redraw(); }
+    bool _preserveAspect = false;
 
     std::string _sprite = "white";
     Color32 _color{255, 255, 255, 255};

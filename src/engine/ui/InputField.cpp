@@ -210,7 +210,7 @@ void InputField::Show() {
     if (_placeholder) _placeholder->GetElement().SetActive(_text.empty());
     Refresh();
     if (Attached() && _target)
-        _target->SetSprite(_focused ? "field_focus" : _normal.empty() ? "field" : _normal);
+        _target->SetSprite(_focused ? "text_field_focus" : _normal.empty() ? "text_field" : _normal);
 }
 
 void InputField::Update(float seconds) {

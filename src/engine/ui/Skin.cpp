@@ -130,13 +130,13 @@ const Sprite& Skin::Find(std::string_view name) const {
     return _sprites.at("white");
 }
 
-void Skin::Add(const std::string& name, const Image& image, glm::vec4 border) {
+void Skin::Add(const std::string& name, const Image& image, glm::vec4 border, float unitsPerPixel) {
     auto region = _atlas.Add(image, 2, true);
     if (!region) {
         LogError("No room in the interface atlas for the sprite {}", name);
         return;
     }
-    _sprites[name] = {*region, border};
+    _sprites[name] = {*region, border, unitsPerPixel};
 }
 
 bool Skin::LoadFrom(const std::string& directory) {
@@ -150,7 +150,8 @@ bool Skin::LoadFrom(const std::string& directory) {
         LogError("The interface skin in {} is unreadable; drawing the built-in one", directory);
         return false;
     }
-    // Rectangles are x, y, width, height in pixels from the sheet's top left, as an image editor shows them.
+    // Rectangles are x, y, width, height in pixels, y counted from the bottom as the image is held.
+    float unitsPerPixel = json.value("unitsPerPixel", 2.0f);
     for (const auto& [name, entry] : json["sprites"].items()) {
         auto rect = entry.value("rect", std::vector<int>{});
         auto border = entry.value("border", std::vector<float>{0, 0, 0, 0});
@@ -160,11 +161,12 @@ bool Skin::LoadFrom(const std::string& directory) {
             continue;
         }
         Image part(rect[2], rect[3]);
-        int bottom = sheet->height - rect[1] - rect[3];
         for (int y = 0; y < rect[3]; ++y)
-            for (int x = 0; x < rect[2]; ++x) part.At(x, y) = sheet->At(rect[0] + x, bottom + y);
-        Add(name, part, {border[0], border[1], border[2], border[3]});
+            for (int x = 0; x < rect[2]; ++x) part.At(x, y) = sheet->At(rect[0] + x, rect[1] + y);
+        Add(name, part, {border[0], border[1], border[2], border[3]}, unitsPerPixel);
     }
+    _pixelArt = true;
+    _atlas.GetTexture()->SetFilter(FilterMode::Nearest);
     Paint();  // whatever the sheet lacks
     return true;
 }
@@ -193,28 +195,58 @@ void Skin::Paint() {
         Box(32, 32, {outline, {52, 58, 72, 255}, {62, 69, 85, 255}, {40, 44, 56, 255}, clear, 7, 2, 0}), 11);
     add("button_disabled",
         Box(32, 32, {{36, 38, 44, 255}, {60, 62, 68, 255}, {54, 56, 62, 255}, clear, clear, 7, 2, 0}), 11);
-    add("field",
+    add("text_field",
         Box(32, 32, {outline, {24, 27, 35, 255}, {30, 34, 43, 255}, {12, 14, 20, 255}, clear, 6, 2, 0}), 10);
-    add("field_focus",
+    add("text_field_focus",
         Box(32, 32, {{240, 168, 48, 255}, {24, 27, 35, 255}, {30, 34, 43, 255}, clear, clear, 6, 2, 0}), 10);
-    add("toggle",
-        Box(32, 32, {outline, {24, 27, 35, 255}, {32, 36, 46, 255}, {12, 14, 20, 255}, clear, 6, 2, 0}), 10);
-    add("check", Check(32, Palette::kAccent), 0);
+    Image box =
+        Box(40, 40, {outline, {24, 27, 35, 255}, {32, 36, 46, 255}, {12, 14, 20, 255}, clear, 7, 2, 0});
+    add("toggle_off", box, 0);
+    Image checked = box;
+    Image mark = Check(40, Palette::kAccent);
+    for (std::size_t i = 0; i < checked.pixels.size(); ++i) {
+        Color32 m = mark.pixels[i];
+        if (m.a > 0) checked.pixels[i] = Mix(checked.pixels[i], {m.r, m.g, m.b, 255}, float(m.a) / 255);
+    }
+    add("toggle_on", checked, 0);
+    add("dropdown",
+        Box(32, 32,
+            {outline,
+             {92, 102, 122, 255},
+             {66, 74, 92, 255},
+             {140, 146, 160, 255},
+             {34, 38, 50, 255},
+             7,
+             2,
+             3}),
+        11);
+    add("button_accent",
+        Box(32, 32,
+            {{120, 78, 20, 255},
+             {250, 196, 96, 255},
+             {226, 160, 60, 255},
+             {255, 230, 160, 255},
+             {150, 96, 30, 255},
+             7,
+             2,
+             3}),
+        11);
     add("radio", Disc(32, 15, {28, 31, 40, 255}, outline, 2), 0);
     add("radio_dot", Disc(32, 8, Palette::kAccent, Palette::kAccent, 0), 0);
-    add("track", Box(16, 16, {outline, {22, 25, 32, 255}, {28, 31, 40, 255}, clear, clear, 6, 2, 0}), 7);
-    add("fill",
+    add("slider_track", Box(16, 16, {outline, {22, 25, 32, 255}, {28, 31, 40, 255}, clear, clear, 6, 2, 0}),
+        7);
+    add("slider_fill",
         Box(16, 16, {{120, 78, 20, 255}, {250, 190, 80, 255}, {224, 148, 40, 255}, clear, clear, 6, 2, 0}),
         7);
-    add("knob", Disc(40, 18, {236, 224, 196, 255}, {60, 52, 40, 255}, 2.5f), 0);
+    add("slider_knob", Disc(40, 18, {236, 224, 196, 255}, {60, 52, 40, 255}, 2.5f), 0);
     add("scroll_track",
         Box(12, 32, {{20, 22, 30, 200}, {26, 29, 37, 200}, {26, 29, 37, 200}, clear, clear, 5, 1, 0}), 5);
-    add("scroll_handle",
+    add("scroll_thumb",
         Box(12, 32, {outline, {122, 128, 142, 255}, {100, 106, 120, 255}, clear, clear, 5, 1, 0}), 5);
-    add("arrow_down", ArrowDown(16, Palette::kText), 0);
+    add("dropdown_arrow", ArrowDown(16, Palette::kText), 0);
     add("tab",
         Box(32, 32, {outline, {58, 64, 78, 255}, {48, 54, 66, 255}, {92, 98, 110, 255}, clear, 7, 2, 0}), 10);
-    add("tab_on",
+    add("tab_selected",
         Box(32, 32,
             {Palette::kAccent, {84, 92, 110, 255}, {66, 74, 92, 255}, {140, 146, 160, 255}, clear, 7, 2, 0}),
         10);

@@ -16,6 +16,7 @@ namespace engine::ui {
 struct Sprite {
     TextureAtlas::Region region;
     glm::vec4 border{0};
+    float unitsPerPixel = 1;  // canvas units one sprite pixel covers (pixel art is drawn large)
 };
 
 /// The skin's colours: dark slate panels, parchment text, one amber accent.
@@ -30,10 +31,12 @@ struct Palette {
 };
 
 /// The named sprites the widgets draw with: "panel", "frame", "button", "button_pressed",
-/// "button_disabled", "field", "toggle", "check", "radio", "radio_dot", "track", "fill", "knob",
-/// "scroll_track", "scroll_handle", "arrow_down", "tab", "tab_on", "dot", "white". They come from
-/// `<directory>/skin.png` with `skin.json` (name to pixel rectangle and border) when those exist,
-/// and are painted here otherwise. Lives in the canvas's atlas, added before any glyph. Main thread only.
+/// "button_disabled", "button_accent", "tab", "tab_selected", "text_field", "text_field_focus",
+/// "toggle_off", "toggle_on", "radio", "radio_dot", "slider_track", "slider_fill", "slider_knob",
+/// "scroll_track", "scroll_thumb", "dropdown", "dropdown_arrow", "white", and whatever else the sheet
+/// holds. They come from `<directory>/skin.png` with `skin.json` (name to pixel rectangle, counted from
+/// the bottom, and nine-slice border; one art pixel is two canvas units) when those exist; any the
+/// sheet lacks are painted here. Lives in the canvas's atlas, added before any glyph. Main thread only.
 class Skin {
   public:
     Skin(TextureAtlas& atlas, const std::string& directory);
@@ -41,13 +44,16 @@ class Skin {
     /// The sprite of that name; "white" for an unknown name.
     const Sprite& Find(std::string_view name) const;
     bool Has(std::string_view name) const { return _sprites.count(std::string(name)) != 0; }
+    /// A loaded sheet is pixel art, sampled without filtering.
+    bool IsPixelArt() const { return _pixelArt; }
     const std::shared_ptr<Texture>& GetTexture() const { return _atlas.GetTexture(); }
     const TextureAtlas& Atlas() const { return _atlas; }
 
   private:
     bool LoadFrom(const std::string& directory);
     void Paint();
-    void Add(const std::string& name, const Image& image, glm::vec4 border);
+    void Add(const std::string& name, const Image& image, glm::vec4 border, float unitsPerPixel = 1);
+    bool _pixelArt = false;
 
     TextureAtlas& _atlas;
     std::unordered_map<std::string, Sprite> _sprites;

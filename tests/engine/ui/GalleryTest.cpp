@@ -59,10 +59,10 @@ void BuildGallery(Canvas& canvas) {
     CreateInputField(left, "SeedField", "Seed / 种子");
     Element& bar = left.CreateChild("Health");
     bar.SetSizeDelta({0, 28});
-    bar.AddComponent<Image>("track", ImageType::Sliced);
+    bar.AddComponent<Image>("bar_frame", ImageType::Sliced);
     Element& fill = bar.CreateChild("Fill");
     fill.Fill(3);
-    Image& fillImage = fill.AddComponent<Image>("fill", ImageType::Filled);
+    Image& fillImage = fill.AddComponent<Image>("bar_health", ImageType::Filled);
     fillImage.SetFillAmount(0.65f);
 
     Element& right = panel.CreateChild("Right");
@@ -98,7 +98,8 @@ void BuildGallery(Canvas& canvas) {
     grid.columns = 4;
     grid.cellSize = {44, 44};
     grid.spacing = {6, 6};
-    for (int i = 0; i < 7; ++i) swatch.CreateChild("Cell").AddComponent<Image>(i % 2 ? "tab" : "tab_on");
+    for (int i = 0; i < 7; ++i)
+        swatch.CreateChild("Cell").AddComponent<Image>(i % 2 ? "slot" : "slot_selected");
 }
 
 TEST(UiGallery, EveryWidgetDrawsInAFewBatchesAtEveryAspect) {
@@ -107,10 +108,11 @@ TEST(UiGallery, EveryWidgetDrawsInAFewBatchesAtEveryAspect) {
         const char* name;
     };
     const Screen screens[] = {{1280, 800, "16x10"}, {1024, 768, "4x3"}, {1680, 720, "21x9"}};
+    auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     for (const Screen& s : screens) {
         testing::GlTestContext gl(s.w, s.h);
         VELLMARK_REQUIRE_GL(gl);
-        Canvas canvas;
+        Canvas canvas((build / "assets" / "ui").string());
         canvas.SetScreenSize({s.w, s.h});
         BuildGallery(canvas);
         canvas.Update(0);
@@ -123,10 +125,45 @@ TEST(UiGallery, EveryWidgetDrawsInAFewBatchesAtEveryAspect) {
         auto image = gl.Get()->ReadScreen();
         ASSERT_TRUE(image.has_value());
         // Beside the test binary, as build/<preset>/shots/, for a person to look at.
-        auto shots = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "shots";
+        auto shots = build / "shots";
         std::filesystem::create_directories(shots);
         EXPECT_TRUE(SavePng((shots / (std::string("ui-gallery-") + s.name + ".png")).string(), *image));
     }
+}
+
+void Tap(Canvas& canvas, std::string_view name) {
+    auto centre = canvas.CenterOf(name);
+    ASSERT_TRUE(centre.has_value()) << name;
+    canvas.PointerDown(0, *centre);
+    canvas.PointerUp(0, *centre);
+    canvas.Update(0.1f);
+}
+
+TEST(UiGallery, OpenDropdownAndFocusedFieldDrawOverTheRest) {
+    auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    testing::GlTestContext gl(1280, 800);
+    VELLMARK_REQUIRE_GL(gl);
+    Canvas canvas((build / "assets" / "ui").string());
+    BuildGallery(canvas);
+    Tap(canvas, "SeedField");
+    canvas.TextInput("种子 42");
+    RenderScene scene;
+    Camera camera(scene);
+    camera.SetBackground({0.35f, 0.55f, 0.75f, 1});
+    gl.Get()->RenderFrame(scene, {1280, 800}, &canvas.Build());
+    auto focused = gl.Get()->ReadScreen();
+    ASSERT_TRUE(focused.has_value());
+    EXPECT_TRUE(SavePng((build / "shots" / "ui-gallery-focus.png").string(), *focused));
+    auto* dropdown = canvas.Root().Find("Language")->GetComponent<Dropdown>();
+    Tap(canvas, "Language");
+    EXPECT_TRUE(dropdown->IsOpen());
+    gl.Get()->RenderFrame(scene, {1280, 800}, &canvas.Build());
+    auto image = gl.Get()->ReadScreen();
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(SavePng((build / "shots" / "ui-gallery-open.png").string(), *image));
+    Tap(canvas, "Option2");
+    EXPECT_FALSE(dropdown->IsOpen());
+    EXPECT_EQ(dropdown->Value(), 2);
 }
 
 }  // namespace
