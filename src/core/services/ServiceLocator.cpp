@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "environment/DayNightTimeManager.h"
 #include "net/NetworkServiceLocator.h"
+#include "world/World.h"
 
 #include <functional>
 
@@ -86,6 +87,14 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     auto& stageEvents = stageObject.AddComponent<vm::StageEvents>();
     _stageEvents = engine::ComponentRef<vm::StageEvents>(&stageEvents);
     _eventManager = std::make_unique<vm::EventManager>();
+    _world = std::make_unique<vm::World>(ThreadProcessor::Instance(), _eventManager.get());
+    _world->SetIsHost(network.IsServer());
+    _worldHooks.clear();
+    _worldHooks.push_back(
+        stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
+    _worldHooks.push_back(stageEvents.OnUpdate([world = _world.get()] { world->OnUpdate(); }));
+    _worldHooks.push_back(
+        stageEvents.OnLateUpdate.Subscribe([world = _world.get()] { world->OnLateUpdate(); }));
     _dayNightTime =
         std::make_unique<vm::DayNightTimeManager>(*_eventManager, stageEvents, gameComponents.ShaderGlobals);
 

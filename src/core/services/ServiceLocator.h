@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace vm {
 
@@ -18,6 +19,7 @@ class EventManager;
 class PoolManager;
 class RandomManager;
 class StageEvents;
+class World;
 
 /// The registry through which every game service is reached, and the composition root that makes
 /// them in a fixed order: the menu part when the menu scene starts, the game part when the world
@@ -63,6 +65,7 @@ class ServiceLocatorInstance {
     /// The tick relay, while the world scene holds it.
     vm::StageEvents* StageEvents() const { return _stageEvents.Get(_stage); }
     vm::EventManager* EventManager() const { return _eventManager.get(); }
+    vm::World* World() const { return _world.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
 
   private:
@@ -89,6 +92,8 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::PoolManager> _poolManager;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
+    std::unique_ptr<vm::World> _world;
+    std::vector<engine::Connection> _worldHooks;
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
 };
 
