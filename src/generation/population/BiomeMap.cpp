@@ -42,14 +42,22 @@ struct Region {
     int tMin, tMax, hMin, hMax;  // inclusive bounds
     Key key;
 };
+// clang-format off
 constexpr Region kRegions[] = {
-    {0, 29, 0, 100, Tundra},          {30, 41, 0, 100, Taiga},  // snowy up to 36, plain above
-    {78, 100, 0, 36, Desert},         {70, 100, 0, 44, HotGrassDesert}, {76, 100, 45, 59, Savanna},
-    {66, 100, 65, 100, Rain},         {76, 100, 60, 64, ForestKey},  // sparse woods at the forest's warm, wet
-                                                                     // edge
-    {42, 65, 72, 100, Swamp},         {42, 69, 0, 31, GrassDesert},     {42, 74, 32, 49, Woods},
-    {42, 57, 50, 71, SeasonalForest}, {0, 100, 0, 100, ForestKey},
+    {0, 29, 0, 100, Tundra},
+    {30, 41, 0, 100, Taiga},         // snowy up to 36, plain above
+    {78, 100, 0, 36, Desert},
+    {70, 100, 0, 44, HotGrassDesert},
+    {76, 100, 45, 59, Savanna},
+    {66, 100, 65, 100, Rain},
+    {76, 100, 60, 64, ForestKey},    // sparse woods at the forest's warm, wet edge
+    {42, 65, 72, 100, Swamp},
+    {42, 69, 0, 31, GrassDesert},
+    {42, 74, 32, 49, Woods},
+    {42, 57, 50, 71, SeasonalForest},
+    {0, 100, 0, 100, ForestKey},
 };
+// clang-format on
 
 }  // namespace
 
