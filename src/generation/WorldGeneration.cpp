@@ -78,8 +78,7 @@ void WorldGeneration::Populate(Chunk& chunk) {
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) chunk.SetBiome(x, z, static_cast<uint8_t>(choice.columns[x * 16 + z]));
     ChunkPopulationTarget target(chunk);
-    _biomes->GetBiome(choice.biome, choice.subBiome).Generate(target);
-    if (chunk.IsCached()) return;
+    if (!_biomes->GetBiome(choice.biome, choice.subBiome).Generate(target)) return;
     chunk.SetBiomeInitedCounter(15);
     chunk.SetIsBiomeInited(true);
 }

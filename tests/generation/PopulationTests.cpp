@@ -155,3 +155,21 @@ TEST(SpawnColumn, EveryNewWorldSpawnsOnDryLand) {
 }
 
 }  // namespace vm::gen
+
+namespace vm::gen {
+
+// One fixed column of one seed, hashed: any change of arithmetic (fused multiply-add, another sine, a
+// different build) that moves a single cell changes the hash.
+TEST(Population, AFixedSeedGivesTheSameCellsInEveryBuild) {
+    auto world = testing::MakeWorld(1234567);
+    uint64_t h = 1469598103934665603ull;
+    for (const Chunk2i pos :
+         {Chunk2i{{1040, 1040}, DimensionType::Upper}, Chunk2i{{-336, 720}, DimensionType::Upper},
+          Chunk2i{{96, 96}, DimensionType::Nether}}) {
+        const auto column = world->GenerateColumn(pos);
+        for (uint64_t w : column->Words()) h = (h ^ w) * 1099511628211ull;
+    }
+    EXPECT_EQ(h, 0x25fbbe7853ad87ecull) << std::hex << h;
+}
+
+}  // namespace vm::gen

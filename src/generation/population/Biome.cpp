@@ -70,15 +70,20 @@ bool Biome::Generate(PopulationChunk& chunk) {
     GenerateBaseBlocks(chunk);
     if (_manager.WorldType() == GenerationWorldType::Endless) {
         const bool upper = chunk.Dimension() == DimensionType::Upper;
+        if (chunk.IsGivenBack()) return false;
         if (upper) _manager.Water().GenerateWaterBlocks(chunk, _isSnowy);
+        if (chunk.IsGivenBack()) return false;
         _manager.Cave().FillWorms(chunk);
         _manager.Cave().DigCaves(chunk);
+        if (chunk.IsGivenBack()) return false;
         if (upper)
             _manager.Lava().GenerateLava(chunk);
         else
             _manager.NetherLava().GenerateLava(chunk);
+        if (chunk.IsGivenBack()) return false;
         _manager.Resources().GenerateResources(chunk);
     }
+    if (chunk.IsGivenBack()) return false;
     Decorate(chunk);
     return true;
 }
