@@ -7,6 +7,7 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/Biome.h"
 #include "generation/population/BiomeGeneratorManager.h"
+#include "generation/villages/VillageGenerator.h"
 #include "generation/worldmap/Tile.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "world/Chunk.h"
@@ -20,6 +21,8 @@ WorldGeneration::WorldGeneration(Settings settings)
       _biomes(std::make_unique<BiomeGeneratorManager>(*_noise, _settings.worldType, _settings.seed,
                                                       _settings.dataVersion)) {
     _biomes->Biomes().Init(_settings.saveRoot, 3, _settings.dataVersion);
+    if (_settings.worldType == GenerationWorldType::Endless)
+        _biomes->SetVillages(std::make_unique<VillageGenerator>(*_noise, _settings.assetsFolder));
 }
 
 WorldGeneration::~WorldGeneration() = default;

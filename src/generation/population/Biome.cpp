@@ -13,6 +13,7 @@
 #include "generation/population/ResourcesGenerator.h"
 #include "generation/population/WaterGenerator.h"
 #include "generation/population/features/FeatureGenerators.h"
+#include "generation/villages/VillageGenerator.h"
 
 namespace vm::gen {
 
@@ -80,6 +81,8 @@ bool Biome::Generate(PopulationChunk& chunk) {
             _manager.Lava().GenerateLava(chunk);
         else
             _manager.NetherLava().GenerateLava(chunk);
+        if (chunk.IsGivenBack()) return false;
+        if (VillageGenerator* villages = _manager.Villages()) villages->GenerateVillage(chunk, *this);
         if (chunk.IsGivenBack()) return false;
         _manager.Resources().GenerateResources(chunk);
     }
