@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <utility>
+
 namespace engine {
 
 Input::Input() : _desktop(*this) {}
@@ -83,6 +85,8 @@ void Input::BeginFrame(double now) {
         _backPending = false;
         BackPressed.Raise();
     }
+    if (!_pendingText.empty()) TextEntered.Raise(std::exchange(_pendingText, {}));
+    for (TextKey key : std::exchange(_pendingTextKeys, {})) TextKeyPressed.Raise(key);
 
     // Handlers may inject more edges (a test's, or the desktop's), which wait for the next frame.
     std::vector<Edge> edges;
