@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <span>
 
 #include "paint/Png.h"
 #include "paint/Text.h"
@@ -15,7 +16,7 @@ using namespace paint;
 
 namespace {
 
-Image TileAt(const Image& atlas, TilePos t) {
+Image TileAt(const Image& atlas, vm::Tile t) {
     return atlas.Crop(TileLeft(t), TileTop(t), kTile, kTile);
 }
 
@@ -73,7 +74,8 @@ void WriteEnlarged(const Image& image, int scale, const std::string& path) {
     WritePng(big, path);
 }
 
-void WriteBlockSheets(const Image& atlas, const std::vector<Look>& looks, const std::string& folder) {
+void WriteBlockSheets(const Image& atlas, const std::string& folder) {
+    std::span<const vm::BlockLookInfo> looks = vm::kBlockLookInfos;
     std::filesystem::create_directories(folder);
     const int cellW = 170, cellH = 96, columns = 6, rows = 8;
     const Rgba background{46, 42, 54, 255}, text{236, 226, 200, 255};
@@ -81,7 +83,7 @@ void WriteBlockSheets(const Image& atlas, const std::vector<Look>& looks, const 
     for (size_t page = 0; page * perPage < looks.size(); ++page) {
         Image sheet(columns * cellW, rows * cellH, background);
         for (size_t i = 0; i < perPage && page * perPage + i < looks.size(); ++i) {
-            const Look& look = looks[page * perPage + i];
+            const vm::BlockLookInfo& look = looks[page * perPage + i];
             int cx = static_cast<int>(i % columns) * cellW, cy = static_cast<int>(i / columns) * cellH;
             // A checker behind see-through tiles shows where they are clear.
             for (int y = 0; y < 48; ++y)
@@ -96,7 +98,7 @@ void WriteBlockSheets(const Image& atlas, const std::vector<Look>& looks, const 
                 for (int tx = 0; tx < 3; ++tx) tiled.Copy(south, tx * 16, ty * 16);
             Scaled(sheet, tiled, cx + 58, cy + 6, 1);
             Scaled(sheet, south, cx + 110, cy + 6, 3);
-            DrawText(sheet, cx + 4, cy + 80, look.name, text);
+            DrawText(sheet, cx + 4, cy + 80, std::string(look.name), text);
         }
         // Text was drawn at one pixel a unit; the sheet is read at twice that.
         Image big(sheet.Width() * 2, sheet.Height() * 2);

@@ -10,14 +10,17 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace vm {
 
 class DayNightTimeManager;
 class EventManager;
+class GameSettings;
 class PoolManager;
 class RandomManager;
 class StageEvents;
+class World;
 
 /// The registry through which every game service is reached, and the composition root that makes
 /// them in a fixed order: the menu part when the menu scene starts, the game part when the world
@@ -56,6 +59,7 @@ class ServiceLocatorInstance {
     engine::Stage& GetStage() const { return _stage; }
 
     // Menu services.
+    vm::GameSettings* GameSettings() const { return _gameSettings.get(); }
     vm::RandomManager* RandomManager() const { return _randomManager.get(); }
     vm::PoolManager* PoolManager() const { return _poolManager.get(); }
     // Game services.
@@ -63,6 +67,7 @@ class ServiceLocatorInstance {
     /// The tick relay, while the world scene holds it.
     vm::StageEvents* StageEvents() const { return _stageEvents.Get(_stage); }
     vm::EventManager* EventManager() const { return _eventManager.get(); }
+    vm::World* World() const { return _world.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
 
   private:
@@ -85,10 +90,13 @@ class ServiceLocatorInstance {
     std::filesystem::path _applicationDataPath;
     GameComponents _gameComponents;
 
+    std::unique_ptr<vm::GameSettings> _gameSettings;
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
+    std::unique_ptr<vm::World> _world;
+    std::vector<engine::Connection> _worldHooks;
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
 };
 

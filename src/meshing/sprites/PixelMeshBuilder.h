@@ -10,17 +10,19 @@
 
 namespace engine {
 class Mesh;
+class Texture;
 struct Image;
 }  // namespace engine
 
 namespace vm {
 
-/// A rectangle of a readable texture, in pixels from its bottom-left corner. The texture must
-/// outlive the build.
+/// A rectangle of a readable texture, in pixels from its bottom-left corner, named uniquely within
+/// its set. The pixels must outlive the build; `GpuTexture` is the same picture for drawing.
 struct PixelSprite {
     const engine::Image* Texture = nullptr;
     float X = 0, Y = 0, Width = 0, Height = 0;
     std::string Name;
+    std::shared_ptr<engine::Texture> GpuTexture;
 };
 
 enum class MeshQuality : std::uint8_t { Low = 0, Medium = 1, High = 2 };
