@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/JointedModel.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/CameraView.h"
@@ -55,7 +56,8 @@ TEST(ModelPlayTest, AJointedModelWalksInFrontOfACamera) {
 
     engine::SceneObject& eye = stage.CreateObject("Eye");
     eye.GetTransform().SetPosition({1.6f, 1.6f, 2.4f});
-    eye.GetTransform().SetRotation(engine::LookRotation(glm::vec3(0, 0.6f, 0) - eye.GetTransform().Position()));
+    eye.GetTransform().SetRotation(
+        engine::LookRotation(glm::vec3(0, 0.6f, 0) - eye.GetTransform().Position()));
     engine::CameraView& camera = eye.AddComponent<engine::CameraView>(scene);
     camera.View().SetBackground({0.42f, 0.55f, 0.72f, 1});
     camera.View().SetFieldOfView(60);
@@ -72,7 +74,7 @@ TEST(ModelPlayTest, AJointedModelWalksInFrontOfACamera) {
     engine::Animator& animator = cow.AddComponent<engine::Animator>(controller);
     animator.SetBool("IsRunning", true);
 
-    driver.Step(6);
+    driver.Step(9);  // a quarter of a second into the walk, past the swing's middle
     EXPECT_EQ(animator.CurrentState(0), "Run");
     const float swing = cow.FindChild("Body/FrontLeft")->GetTransform().LocalEulerAngles().x;
     EXPECT_GT(std::min(swing, 360 - swing), 5.0f);

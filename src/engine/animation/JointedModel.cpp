@@ -55,11 +55,13 @@ std::shared_ptr<const JointedModel> JointedModel::Parse(std::string_view text, s
     try {
         if (document.contains("textureSize")) {
             const glm::vec2 size = ReadVec2(document["textureSize"], "textureSize");
-            if (size.x < 1 || size.y < 1 || size.x > 4096 || size.y > 4096) throw ParseError{"textureSize out of range"};
+            if (size.x < 1 || size.y < 1 || size.x > 4096 || size.y > 4096)
+                throw ParseError{"textureSize out of range"};
             model->_textureSize = glm::ivec2(size);
         }
         const json parts = document.value("parts", json::array());
-        if (!parts.is_array() || parts.empty() || parts.size() > kMaxParts) throw ParseError{"parts must be a list"};
+        if (!parts.is_array() || parts.empty() || parts.size() > kMaxParts)
+            throw ParseError{"parts must be a list"};
         for (const json& p : parts) {
             Part part;
             part.name = p.at("name").get<std::string>();
@@ -74,7 +76,8 @@ std::shared_ptr<const JointedModel> JointedModel::Parse(std::string_view text, s
             if (p.contains("pivot")) part.pivot = ReadVec3(p["pivot"], where + " pivot");
             if (p.contains("rotation")) part.rotation = ReadVec3(p["rotation"], where + " rotation");
             const json boxes = p.value("boxes", json::array());
-            if (!boxes.is_array() || boxes.size() > kMaxBoxes) throw ParseError{where + ": boxes must be a list"};
+            if (!boxes.is_array() || boxes.size() > kMaxBoxes)
+                throw ParseError{where + ": boxes must be a list"};
             for (const json& b : boxes) {
                 Box box;
                 box.from = ReadVec3(b.at("from"), where + " box");

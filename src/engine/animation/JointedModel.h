@@ -30,7 +30,7 @@ class Stage;
 ///     row 1, h high:   [west d] [north w] [east d] [south w]
 /// Immutable once loaded; the part meshes are made with it and shared by every copy. Main thread.
 class JointedModel {
-public:
+  public:
     struct Box {
         glm::vec3 from{0};
         glm::vec3 to{0};
@@ -53,9 +53,10 @@ public:
 
     /// Makes the parts as children of `root`, named as the parts, each part with boxes drawn with
     /// `material`; an Animator on `root` then finds them by name.
-    void Build(Stage& stage, SceneObject& root, RenderScene& scene, const std::shared_ptr<Material>& material) const;
+    void Build(Stage& stage, SceneObject& root, RenderScene& scene,
+               const std::shared_ptr<Material>& material) const;
 
-private:
+  private:
     std::shared_ptr<Mesh> MakeMesh(const Part& part) const;
 
     glm::ivec2 _textureSize{64, 32};

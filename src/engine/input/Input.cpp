@@ -62,7 +62,25 @@ void Input::OnMouseMotion(glm::vec2 position, glm::vec2 relative) {
     _desktop.OnMouseMotion(position, relative);
 }
 void Input::OnKey(Key key, bool down) {
+    // While a text field has the keyboard, letters are text, not fingers; Escape stays the back key.
+    if (_textInput && key != Key::Escape && down) return;
     _desktop.OnKey(key, down);
+}
+
+void Input::OnText(const std::string& utf8) {
+    if (_textInput) _pendingText += utf8;
+}
+
+void Input::OnTextKey(TextKey key) {
+    if (_textInput) _pendingTextKeys.push_back(key);
+}
+
+void Input::SetTextInput(bool active) {
+    if (active == _textInput) return;
+    _textInput = active;
+    if (active) _desktop.ReleaseKeys();
+    _pendingText.clear();
+    _pendingTextKeys.clear();
 }
 
 void Input::ReleaseAll() {

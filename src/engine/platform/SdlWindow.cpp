@@ -32,12 +32,18 @@ struct TextKeyName {
     TextKey key;
 };
 constexpr TextKeyName kTextKeys[] = {
-    {SDLK_BACKSPACE, false, TextKey::Backspace}, {SDLK_DELETE, false, TextKey::Delete},
-    {SDLK_LEFT, false, TextKey::Left},           {SDLK_RIGHT, false, TextKey::Right},
-    {SDLK_HOME, false, TextKey::Home},           {SDLK_END, false, TextKey::End},
-    {SDLK_RETURN, false, TextKey::Enter},        {SDLK_KP_ENTER, false, TextKey::Enter},
-    {SDLK_a, true, TextKey::SelectAll},          {SDLK_c, true, TextKey::Copy},
-    {SDLK_x, true, TextKey::Cut},                {SDLK_v, true, TextKey::Paste},
+    {SDLK_BACKSPACE, false, TextKey::Backspace},
+    {SDLK_DELETE, false, TextKey::Delete},
+    {SDLK_LEFT, false, TextKey::Left},
+    {SDLK_RIGHT, false, TextKey::Right},
+    {SDLK_HOME, false, TextKey::Home},
+    {SDLK_END, false, TextKey::End},
+    {SDLK_RETURN, false, TextKey::Enter},
+    {SDLK_KP_ENTER, false, TextKey::Enter},
+    {SDLK_a, true, TextKey::SelectAll},
+    {SDLK_c, true, TextKey::Copy},
+    {SDLK_x, true, TextKey::Cut},
+    {SDLK_v, true, TextKey::Paste},
 };
 
 Key KeyOf(SDL_Keycode sym) {

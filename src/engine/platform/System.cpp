@@ -35,7 +35,9 @@ std::string ClipboardText() {
     return result;
 }
 
-void SetClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+void SetClipboardText(const std::string& text) {
+    SDL_SetClipboardText(text.c_str());
+}
 
 bool OpenLink(const std::string& url) {
     // A link from a server or a news item must not open files or programs on this machine.

@@ -10,18 +10,18 @@ class RenderScene;
 /// A camera that stands where its object stands, looking along the object's +z; it draws while the
 /// component is active and enabled. Main thread only.
 class CameraView : public Component {
-public:
+  public:
     explicit CameraView(RenderScene& scene);
     CameraView(const CameraView&) = delete;
 
     Camera& View() { return _camera; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnEndOfFrame() override;
     void OnDisable() override;
 
-private:
+  private:
     void Follow();
     Camera _camera;
 };

@@ -4,13 +4,16 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer(RenderScene& scene) : _scene(&scene), _renderable(scene) { _renderable.SetEnabled(false); }
+MeshRenderer::MeshRenderer(RenderScene& scene) : _scene(&scene), _renderable(scene) {
+    _renderable.SetEnabled(false);
+}
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Component(other), _scene(other._scene), _renderable(*other._scene) {
     _renderable.SetEnabled(false);
     _renderable.SetMesh(other._renderable.GetMesh());
-    for (int i = 0; i < Renderable::kMaxMaterials; ++i) _renderable.SetMaterial(i, other._renderable.GetMaterial(i));
+    for (int i = 0; i < Renderable::kMaxMaterials; ++i)
+        _renderable.SetMaterial(i, other._renderable.GetMaterial(i));
     _renderable.SetTintOverride(other._renderable.TintOverride());
 }
 
@@ -24,8 +27,12 @@ void MeshRenderer::OnEnable() {
     _renderable.SetEnabled(true);
 }
 
-void MeshRenderer::OnEndOfFrame() { Follow(); }
+void MeshRenderer::OnEndOfFrame() {
+    Follow();
+}
 
-void MeshRenderer::OnDisable() { _renderable.SetEnabled(false); }
+void MeshRenderer::OnDisable() {
+    _renderable.SetEnabled(false);
+}
 
 }  // namespace engine

@@ -10,7 +10,7 @@ class RenderScene;
 /// Draws a mesh where its object stands: the renderable follows the object's transform and layer at the
 /// end of every frame, and is drawn only while the component is active and enabled. Main thread only.
 class MeshRenderer : public Component {
-public:
+  public:
     explicit MeshRenderer(RenderScene& scene);
     /// A clone draws the same mesh with the same materials, as a drawable of its own.
     MeshRenderer(const MeshRenderer& other);
@@ -18,12 +18,12 @@ public:
     Renderable& Drawable() { return _renderable; }
     const Renderable& Drawable() const { return _renderable; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnEndOfFrame() override;
     void OnDisable() override;
 
-private:
+  private:
     void Follow();
     RenderScene* _scene;
     Renderable _renderable;
