@@ -65,6 +65,7 @@ void Application::RegisterScenes() {
         vm::MenuComponents components;
         components.StreamingAssetsPath = engine::ExecutableDirectory() / "assets";
         components.ApplicationDataPath = _dataDir;
+        components.Settings = _engine.GetSettings();
         s.CreateObject("Menu").AddComponent<vm::MenuInitializer>(components);
     });
     stage.RegisterScene("world", [this](engine::Stage& s) {

@@ -6,7 +6,8 @@
 
 namespace engine {
 class GlobalShaderValues;
-}
+class SettingsStore;
+}  // namespace engine
 
 namespace vm {
 
@@ -15,6 +16,8 @@ namespace vm {
 struct MenuComponents {
     std::filesystem::path StreamingAssetsPath;
     std::filesystem::path ApplicationDataPath;
+    /// The player's stored settings; the game settings are made only when they are given.
+    engine::SettingsStore* Settings = nullptr;
 };
 
 /// What the world scene hands its registration. The renderer's shader values are absent when

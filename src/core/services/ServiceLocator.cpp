@@ -1,8 +1,10 @@
 #include "core/services/ServiceLocator.h"
 
 #include "core/RandomManager.h"
+#include "core/config/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
+#include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
@@ -69,6 +71,8 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     _applicationDataPath = menuComponents.ApplicationDataPath;
     if (_isMenuComponentsRegistered) return;
 
+    if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);
+
     // The seed mixes in this registry's address, so two registries in one second draw differently.
     _randomManager =
         std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
@@ -89,6 +93,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _eventManager = std::make_unique<vm::EventManager>();
     _world = std::make_unique<vm::World>(ThreadProcessor::Instance(), _eventManager.get());
     _world->SetIsHost(network.IsServer());
+    const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
+    _world->SetRenderDistance(renderDistance);
     _worldHooks.clear();
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
@@ -99,10 +105,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         std::make_unique<vm::DayNightTimeManager>(*_eventManager, stageEvents, gameComponents.ShaderGlobals);
 
     if (_poolManager) {
-        // Render distance 3 until the stored settings give the player's own.
-        const int maxWorldSize = 13;
-        _poolManager->InitializeGame(
-            ComputeRenderCapacities(3, network.IsServer(), network.IsRenderOff(), maxWorldSize));
+        _poolManager->InitializeGame(ComputeRenderCapacities(renderDistance, network.IsServer(),
+                                                             network.IsRenderOff(), Constants::MaxWorldSize));
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
 

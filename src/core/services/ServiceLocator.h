@@ -16,6 +16,7 @@ namespace vm {
 
 class DayNightTimeManager;
 class EventManager;
+class GameSettings;
 class PoolManager;
 class RandomManager;
 class StageEvents;
@@ -58,6 +59,7 @@ class ServiceLocatorInstance {
     engine::Stage& GetStage() const { return _stage; }
 
     // Menu services.
+    vm::GameSettings* GameSettings() const { return _gameSettings.get(); }
     vm::RandomManager* RandomManager() const { return _randomManager.get(); }
     vm::PoolManager* PoolManager() const { return _poolManager.get(); }
     // Game services.
@@ -88,6 +90,7 @@ class ServiceLocatorInstance {
     std::filesystem::path _applicationDataPath;
     GameComponents _gameComponents;
 
+    std::unique_ptr<vm::GameSettings> _gameSettings;
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
