@@ -1,11 +1,14 @@
 #include "app/Application.h"
 
 #include "core/io/FileWrite.h"
+#include "core/log/LogFile.h"
+#include "core/services/SceneEntries.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Renderer.h"
+#include "net/NetworkServiceLocator.h"
 
 namespace app {
 
@@ -15,6 +18,10 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
     if (const std::string reason = engine::PrepareWritableFolder(resolved.dataDir); !reason.empty()) {
         error = "cannot write to the data folder " + resolved.dataDir.string() + ": " + reason;
         return nullptr;
+    }
+    if (const std::string problem = vm::StartLogFile(resolved.dataDir / "logs" / "vellmark.log");
+        !problem.empty()) {
+        engine::LogWarning("{}", problem);
     }
     engine::WindowSettings windowSettings;
     windowSettings.size = resolved.size;
@@ -43,6 +50,10 @@ Application::Application(const Options& options, engine::Backends backends)
         _dataDir / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
             return vm::WriteFileAtomically(path, text).error;
         }));
+    // This process is a player's game: a client that draws. Set once per process.
+    if (!vm::NetworkServiceLocator::I().GetNetRoot()) {
+        vm::NetworkServiceLocator::I().SetNetRoot(vm::NetRootSettings::PlayerGame());
+    }
     RegisterScenes();
 }
 
@@ -50,8 +61,18 @@ Application::~Application() = default;
 
 void Application::RegisterScenes() {
     engine::Stage& stage = _engine.GetStage();
-    stage.RegisterScene("menu", [](engine::Stage& s) { s.CreateObject("Menu"); });
-    stage.RegisterScene("world", [](engine::Stage& s) { s.CreateObject("World"); });
+    stage.RegisterScene("menu", [this](engine::Stage& s) {
+        vm::MenuComponents components;
+        components.StreamingAssetsPath = engine::ExecutableDirectory() / "assets";
+        components.ApplicationDataPath = _dataDir;
+        components.Settings = _engine.GetSettings();
+        s.CreateObject("Menu").AddComponent<vm::MenuInitializer>(components);
+    });
+    stage.RegisterScene("world", [this](engine::Stage& s) {
+        vm::GameComponents components;
+        components.ShaderGlobals = &_engine.GetRenderScene().Globals();
+        s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
+    });
 }
 
 void Application::Start() {

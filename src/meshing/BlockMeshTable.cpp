@@ -27,8 +27,13 @@ void BlockMeshTable::SetVariant(ItemId id, std::uint8_t variant, const BlockMesh
 
 namespace {
 
+Tile CellTile(BlockData cell, Direction direction, Direction faceDirection) {
+    return cell.TexturePosition(direction, faceDirection, cell.AdditionalData());
+}
+
 BlockMeshTable FromBlockModel(bool lowPerformance) {
     BlockMeshTable table;
+    table.SetTileLookup(&CellTile);
     for (int id = 0; id < 256; ++id) {
         for (int variant = 0; variant < BlockMeshTable::kVariants; ++variant) {
             const Block& block =

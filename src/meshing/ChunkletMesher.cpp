@@ -132,13 +132,19 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
         for (int z = 0; z < 16; ++z) {
             int i = N::Index(x, 0, z);
             for (int y = 0; y < 16; ++y, i += N::kStrideY) {
-                const BlockData cell = xray.CheckXRay(cells[i]);
+                // Neighbours are read in place: copying six-byte cells costs more than the tests.
+                const BlockData& raw = cells[i];
+                if (raw.GetItemId() == ItemId::Air && !raw.IsVisibleBlueprint() && !xray.Enabled) continue;
+                const BlockData cell = xray.CheckXRay(raw);
                 if (cell.GetItemId() == ItemId::Air && !cell.IsVisibleBlueprint()) continue;
                 const std::uint8_t light = lights[i];
                 const BlockMeshInfo& kind = t.Of(cell);
-                const BlockData above = cells[i + N::kStrideY], below = cells[i - N::kStrideY];
-                const BlockData forward = cells[i + N::kStrideZ], back = cells[i - N::kStrideZ];
-                const BlockData right = cells[i + N::kStrideX], left = cells[i - N::kStrideX];
+                const BlockData& above = cells[i + N::kStrideY];
+                const BlockData& below = cells[i - N::kStrideY];
+                const BlockData& forward = cells[i + N::kStrideZ];
+                const BlockData& back = cells[i - N::kStrideZ];
+                const BlockData& right = cells[i + N::kStrideX];
+                const BlockData& left = cells[i - N::kStrideX];
                 const int Y = base + y;
                 if (!kind.IsCube) {
                     mesh.NonCubeData(x, Y, z, cell, light, above, below, forward, back, right, left);
@@ -146,7 +152,7 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                 }
                 if (!xray.Enabled && !cell.IsBlueprint() && !kind.IsTransparent) {
                     // An opaque cube: a face shows unless an opaque, solid neighbour covers it.
-                    const auto open = [&](BlockData n, Direction side) {
+                    const auto open = [&](const BlockData& n, Direction side) {
                         return n.IsBlueprint() || !t.Of(n).Occludes(side);
                     };
                     const bool drawUp = open(above, Direction::Down) || cell.Height() < 1.0f;
@@ -170,6 +176,17 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                 const bool liquid = water || IsLava(cell);
                 const float h = liquid ? FaceTests::SurfaceHeight(cell, above, water) : cell.Height();
 
+                // A full-height transparent cell beside an identical one (water in water, a glass
+                // wall, a leaf cluster) shows no face between them.
+                const std::uint64_t word = cell.ToWord();
+                const bool full = !cell.IsBlueprint() && cell.Height() >= 1.0f;
+                const auto same = [&](const BlockData& n, Direction side) {
+                    return full && n.ToWord() == word && kind.IsSolid(side);
+                };
+                if (same(above, Direction::Down) && same(below, Direction::Up) &&
+                    same(forward, Direction::South) && same(back, Direction::North) &&
+                    same(right, Direction::West) && same(left, Direction::East))
+                    continue;
                 const BlockData up = xray.CheckXRay(above), down = xray.CheckXRay(below);
                 const BlockData north = xray.CheckXRay(forward), south = xray.CheckXRay(back);
                 const BlockData east = xray.CheckXRay(right), west = xray.CheckXRay(left);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "blocks/tiles/BlockAtlas.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Image.h"
 
@@ -48,6 +49,40 @@ TEST(BlockAtlas, HasThirtyTwoTilesEachWayWithTheFixedTilesInPlace) {
         EXPECT_GT(crack.clear, 0) << stage;
         EXPECT_GT(crack.opaque, previous) << stage;
         previous = crack.opaque;
+    }
+}
+
+TEST(BlockAtlas, EveryLookOfTheGamesTableShowsADrawnTileOnEveryFace) {
+    engine::Image atlas = LoadTexture("blocks.png");
+    ASSERT_EQ(atlas.width, 512);
+    for (const auto& look : vm::kBlockLookInfos)
+        for (int face = 0; face < 6; ++face) {
+            vm::Tile t = look.faces[face];
+            if (t == vm::kEmptyTile) continue;
+            TileCoverage c = Coverage(atlas, t.X, t.Y);
+            EXPECT_GT(c.opaque, 0) << look.name << " face " << face;
+            EXPECT_GT(c.colours, 2) << look.name << " face " << face << " is a flat fill, not a drawing";
+        }
+}
+
+TEST(BlockAtlas, EveryNamedTileHasADrawingOfItsOwn) {
+    engine::Image atlas = LoadTexture("blocks.png");
+    ASSERT_EQ(atlas.width, 512);
+    auto pixels = [&](vm::Tile t) {
+        std::vector<uint32_t> p;
+        for (int y = t.Y * 16; y < t.Y * 16 + 16; ++y)
+            for (int x = t.X * 16; x < t.X * 16 + 16; ++x) {
+                auto c = atlas.At(x, y);
+                p.push_back(uint32_t(c.r) << 24 | c.g << 16 | c.b << 8 | c.a);
+            }
+        return p;
+    };
+    std::vector<std::pair<std::string_view, std::vector<uint32_t>>> seen;
+    for (const auto& info : vm::kAtlasTileInfos) {
+        if (info.tile == vm::kEmptyTile) continue;
+        auto p = pixels(info.tile);
+        for (const auto& [other, q] : seen) EXPECT_NE(p, q) << info.name << " is drawn the same as " << other;
+        seen.emplace_back(info.name, std::move(p));
     }
 }
 

@@ -1,39 +1,32 @@
 #pragma once
-// Assembles block tiles into the 32 x 32 tile atlas, and the textures that sit beside it.
+// Assembles block tiles into the 32 x 32 tile atlas that the game's tile table names, and the
+// textures that sit beside it. Used only by the atlas program.
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "atlas/Looks.h"
 #include "atlas/Painters.h"
+#include "blocks/tiles/BlockAtlas.h"
 
 namespace atlas {
 
 constexpr int kAtlasTiles = 32;
-constexpr TilePos kEmpty{31, 31};
 
-// Which painter draws each used tile. Fails (throws) when a look has no painter for a face.
-struct TilePlan {
-    std::map<TilePos, std::string> painterOf;
-};
-TilePlan PlanTiles(const std::vector<Look>& looks, const PainterMap& painters);
+// The names of the game's tiles that have no painter; the atlas is not built while any remain.
+std::vector<std::string> TilesWithoutPainter(const PainterMap& painters);
 
-// The painter key that draws one face of a look, or empty if none.
-std::string ResolvePainter(const Look& look, int face, const PainterMap& painters);
-
-paint::Image BuildBlockAtlas(const TilePlan& plan, const Art& art);
+paint::Image BuildBlockAtlas(const Art& art);
 paint::Image BuildPaintingAtlas(const Art& art);
 paint::Image BuildWater(const Art& art);
 paint::Image BuildLava(const Art& art);
 paint::Image BuildFire(const Art& art);
 
-// Pixel rectangle of an atlas tile in the PNG, whose top row is the atlas's highest row.
-inline int TileLeft(TilePos t) {
-    return t.x * kTile;
+// Pixel position of an atlas tile in the PNG, whose top row is the atlas's highest row.
+inline int TileLeft(vm::Tile t) {
+    return t.X * kTile;
 }
-inline int TileTop(TilePos t) {
-    return (kAtlasTiles - 1 - t.z) * kTile;
+inline int TileTop(vm::Tile t) {
+    return (kAtlasTiles - 1 - t.Y) * kTile;
 }
 
 }  // namespace atlas

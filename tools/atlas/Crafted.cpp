@@ -20,7 +20,7 @@ Image Planks(const Ramp& r, uint32_t seed) {
     for (int board = 0; board < 4; ++board) {
         int y0 = board * 4;
         int joint = (board * 7 + 3) % kTile;
-        float tone = 2.0f + (Rand01(board, 0, seed) - 0.5f) * 0.8f;
+        float tone = 2.0f + (Rand01(board, 0, seed) - 0.5f) * 0.5f;
         for (int y = y0; y < y0 + 4; ++y)
             for (int x = 0; x < kTile; ++x) {
                 float grain =
@@ -32,7 +32,10 @@ Image Planks(const Ramp& r, uint32_t seed) {
             img.Set(x, y0 + 3, r[0]);  // The gap under each board.
             img.Set(x, y0, Shade(r, tone + 0.9f));
         }
-        for (int y = y0; y < y0 + 3; ++y) img.Set(joint, y, r[0]);
+        for (int y = y0; y < y0 + 3; ++y) img.Set(joint, y, r[1]);
+        // A long grain streak along each board.
+        int streak = static_cast<int>(Rand01(board, 7, seed) * kTile);
+        for (int k = 0; k < 7; ++k) img.SetWrap(streak + k, y0 + 1 + (k > 3), Shade(r, tone - 0.7f));
         img.Set(WrapInt(joint + 2, kTile), y0 + 1, r[4]);  // Nail head.
         img.Set(WrapInt(joint - 2, kTile), y0 + 1, r[4]);
         int knot = static_cast<int>(Rand01(board, 9, seed) * kTile);
@@ -105,10 +108,15 @@ Image Wool(const Ramp& r, uint32_t seed) {
 // Fired clay: smooth, with faint layers.
 Image Clay(const Ramp& r, uint32_t seed) {
     Image img = Blank();
-    NoiseFill(img, r, 2.0f, 0.3f, seed);
-    for (int y = 3; y < kTile; y += 6)
-        for (int x = 0; x < kTile; ++x)
-            if (Rand01(x, y, seed) < 0.7f) img.Set(x, y, r[1]);
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) {
+            // Soft layers that wander a little, lighter on their upper edge, with grit.
+            float layer = std::sin((y + std::sin(x * 0.39f + seed) * 1.2f) * 0.9f);
+            float t = 2.0f + layer * 0.45f + (TileNoise(x, y, seed) - 0.5f) * 0.8f;
+            if (Rand01(x, y, seed + 3) < 0.05f) t += 1.0f;
+            if (Rand01(x, y, seed + 4) < 0.04f) t -= 1.0f;
+            img.Set(x, y, Shade(r, t));
+        }
     return img;
 }
 
@@ -288,24 +296,17 @@ Image Sponge(const Ramp& r, uint32_t seed) {
 }  // namespace
 
 void AddCraftedPainters(PainterMap& m) {
-    static const char* kPlankLooks[][2] = {
-        {"WoodenPlanks", "oak"},        {"SpruceWoodPlanks", "spruce"}, {"BirchWoodPlanks", "birch"},
-        {"JungleWoodPlanks", "jungle"}, {"AcaciaWoodPlanks", "acacia"}, {"DarkOakWoodPlanks", "darkoak"},
+    static const char* kPlanks[][2] = {
+        {"OakPlanks", "oak"},       {"SprucePlanks", "spruce"}, {"BirchPlanks", "birch"},
+        {"JunglePlanks", "jungle"}, {"AcaciaPlanks", "acacia"}, {"DarkOakPlanks", "darkoak"},
     };
-    static const char* kSlabs[] = {"OakWoodSlab",    "SpruceWoodSlab", "BirchWoodSlab",
-                                   "JungleWoodSlab", "AcaciaWoodSlab", "DarkOakWoodSlab"};
-    static const char* kStairs[] = {"OakWoodStairs",    "SpruceWoodStairs", "BirchWoodStairs",
-                                    "JungleWoodStairs", "AcaciaWoodStairs", "DarkOakWoodStairs"};
     for (int i = 0; i < 6; ++i) {
-        std::string ramp = kPlankLooks[i][1];
+        std::string ramp = kPlanks[i][1];
         uint32_t seed = 100 + i;
         Painter p = [ramp, seed](const Art& a) { return Planks(a.pal[ramp], seed); };
-        m[kPlankLooks[i][0]] = p;
-        m[kSlabs[i]] = p;
-        m[kStairs[i]] = p;
+        m[kPlanks[i][0]] = p;
     }
     m["Bricks"] = [](const Art& a) { return Bricks(a.pal["brick"], a.pal["mortar"], 110); };
-    m["BricksSlab"] = m["Bricks"];
     m["NetherBrick"] = [](const Art& a) {
         return Bricks(a.pal["netherbrick"], a.pal["netherbrick"], 111, 8, 4);
     };
@@ -313,7 +314,6 @@ void AddCraftedPainters(PainterMap& m) {
         return Bricks(a.pal["rednetherbrick"], a.pal["netherbrick"], 112, 8, 4);
     };
     m["StoneBrick"] = [](const Art& a) { return CutStone(a.pal["stone"], 113); };
-    m["StoneBrickSlab"] = m["StoneBrick"];
     m["MossyStoneBrick"] = [](const Art& a) {
         Image img = CutStone(a.pal["stone"], 113);
         const Ramp& moss = a.pal["leafoak"];
@@ -349,10 +349,6 @@ void AddCraftedPainters(PainterMap& m) {
                                   "YellowWool",    "LimeWool",   "PinkWool",    "GrayWool",
                                   "LightGrayWool", "CyanWool",   "PurpleWool",  "BlueWool",
                                   "BrownWool",     "GreenWool",  "RedWool",     "BlackWool"};
-    static const char* kCarpet[] = {"WhiteCarpet",     "OrangeCarpet", "MagentaCarpet", "LightBlueCarpet",
-                                    "YellowCarpet",    "LimeCarpet",   "PinkCarpet",    "GrayCarpet",
-                                    "LightGrayCarpet", "CyanCarpet",   "PurpleCarpet",  "BlueCarpet",
-                                    "BrownCarpet",     "GreenCarpet",  "RedCarpet",     "BlackCarpet"};
     static const char* kClay[] = {
         "WhiteStainedClay",     "OrangeStainedClay", "MagentaStainedClay", "LightBlueStainedClay",
         "YellowStainedClay",    "LimeStainedClay",   "PinkStainedClay",    "GrayStainedClay",
@@ -362,34 +358,32 @@ void AddCraftedPainters(PainterMap& m) {
         std::string wool = std::string("wool_") + kColours[i], clay = std::string("clay_") + kColours[i];
         Painter w = [wool, i](const Art& a) { return Wool(a.pal[wool], 120 + i); };
         m[kWool[i]] = w;
-        m[kCarpet[i]] = w;
         m[kClay[i]] = [clay, i](const Art& a) { return Clay(a.pal[clay], 140 + i); };
     }
     m["HardenedClay"] = [](const Art& a) { return Clay(a.pal["hardclay"], 160); };
-    m["SandStone.Side"] = [](const Art& a) { return SandstoneSide(a.pal["sand"], 161, 0); };
-    m["SandStoneSlab.Side"] = m["SandStone.Side"];
-    m["ChiseledSandstone.Side"] = [](const Art& a) { return SandstoneSide(a.pal["sand"], 161, 1); };
-    m["SmoothSandstone.Side"] = [](const Art& a) { return SandstoneSide(a.pal["sand"], 161, 2); };
-    m["SandStone.End"] = [](const Art& a) {
+    m["SandstoneSide"] = [](const Art& a) { return SandstoneSide(a.pal["sand"], 161, 0); };
+    m["ChiseledSandstoneSide"] = [](const Art& a) { return SandstoneSide(a.pal["sand"], 161, 1); };
+    m["SmoothSandstoneSide"] = [](const Art& a) { return SandstoneSide(a.pal["sand"], 161, 2); };
+    m["SandstoneTop"] = [](const Art& a) {
         const Ramp& r = a.pal["sand"];
         Image img = Blank();
         NoiseFill(img, r, 2.6f, 0.3f, 162);
         Bevel(img, 0, 0, kTile, kTile, r[4], r[1]);
         return img;
     };
-    m["BlockofGold"] = [](const Art& a) { return GoldBlock(a.pal["gold"], 170); };
-    m["BlockofIron"] = [](const Art& a) { return MetalPlate(a.pal["iron_block"], 171); };
-    m["BlockofDiamond"] = [](const Art& a) { return GemBlock(a.pal["diamond"], 172, false); };
-    m["BlockofEmerald"] = [](const Art& a) { return GemBlock(a.pal["emerald"], 173, true); };
-    m["LapisLazuliBlock"] = [](const Art& a) { return LapisBlock(a.pal["lapis"], 174); };
-    m["BlockofCoal"] = [](const Art& a) { return CoalBlock(a.pal["coal"], 175); };
-    m["BlockofQuartz"] = [](const Art& a) { return Quartz(a.pal["quartz"], 176, 0); };
-    m["ChiseledQuartzBlock"] = [](const Art& a) { return Quartz(a.pal["quartz"], 177, 1); };
-    m["PillarQuartzBlock.Side"] = [](const Art& a) { return Quartz(a.pal["quartz"], 178, 2); };
-    m["PillarQuartzBlock.End"] = [](const Art& a) { return Quartz(a.pal["quartz"], 178, 3); };
+    m["GoldBlock"] = [](const Art& a) { return GoldBlock(a.pal["gold"], 170); };
+    m["IronBlock"] = [](const Art& a) { return MetalPlate(a.pal["iron_block"], 171); };
+    m["DiamondBlock"] = [](const Art& a) { return GemBlock(a.pal["diamond"], 172, false); };
+    m["EmeraldBlock"] = [](const Art& a) { return GemBlock(a.pal["emerald"], 173, true); };
+    m["LapisBlock"] = [](const Art& a) { return LapisBlock(a.pal["lapis"], 174); };
+    m["CoalBlock"] = [](const Art& a) { return CoalBlock(a.pal["coal"], 175); };
+    m["QuartzBlock"] = [](const Art& a) { return Quartz(a.pal["quartz"], 176, 0); };
+    m["ChiseledQuartz"] = [](const Art& a) { return Quartz(a.pal["quartz"], 177, 1); };
+    m["QuartzPillarSide"] = [](const Art& a) { return Quartz(a.pal["quartz"], 178, 2); };
+    m["QuartzPillarTop"] = [](const Art& a) { return Quartz(a.pal["quartz"], 178, 3); };
     m["Glass"] = [](const Art& a) { return Glass(a.pal["ice"]); };
-    m["HayBale.Side"] = [](const Art& a) { return Hay(a.pal["hay"], 180, false); };
-    m["HayBale.End"] = [](const Art& a) { return Hay(a.pal["hay"], 181, true); };
+    m["HayBaleSide"] = [](const Art& a) { return Hay(a.pal["hay"], 180, false); };
+    m["HayBaleTop"] = [](const Art& a) { return Hay(a.pal["hay"], 181, true); };
     m["Sponge"] = [](const Art& a) { return Sponge(a.pal["gold"], 182); };
 }
 

@@ -15,9 +15,16 @@ Image Blank() {
     return Image(kTile, kTile);
 }
 
-Image PlankBase(const Art& a, const char* wood, uint32_t seed) {
-    return TilePainters().at(std::string(wood))(a);
-    (void)seed;
+Image PlankBase(const Art& a, const char* wood) {
+    return TilePainters().at(wood)(a);
+}
+
+// The far side of a bed is seen from the other way, so its profile is drawn mirrored.
+Image Mirrored(const Image& src) {
+    Image img(src.Width(), src.Height());
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x) img.Set(src.Width() - 1 - x, y, src.Get(x, y));
+    return img;
 }
 
 Image Framed(const Image& inner, const Ramp& frame) {
@@ -28,7 +35,7 @@ Image Framed(const Image& inner, const Ramp& frame) {
 
 Image CraftingTop(const Art& a) {
     const Ramp& w = a.pal["oak"];
-    Image img = Framed(PlankBase(a, "WoodenPlanks", 0), w);
+    Image img = Framed(PlankBase(a, "OakPlanks"), w);
     // A cross of grooves dividing the top into a working grid.
     for (int i = 1; i < kTile - 1; ++i) {
         img.Set(5, i, w[0]), img.Set(10, i, w[0]);
@@ -40,7 +47,7 @@ Image CraftingTop(const Art& a) {
 Image CraftingSide(const Art& a) {
     const Ramp& w = a.pal["oak"];
     const Ramp& m = a.pal["metal"];
-    Image img = PlankBase(a, "WoodenPlanks", 0);
+    Image img = PlankBase(a, "OakPlanks");
     for (int x = 0; x < kTile; ++x) img.Set(x, 0, w[4]), img.Set(x, 1, w[3]), img.Set(x, 2, w[0]);
     // A saw and a hammer hang on the side.
     Line(img, 2, 12, 7, 7, m[3]);
@@ -81,7 +88,7 @@ Image FurnaceFront(const Art& a, bool lit) {
 Image ChestBody(const Art& a, bool top) {
     const Ramp& w = a.pal["oak"];
     const Ramp& m = a.pal["iron"];
-    Image img = PlankBase(a, "WoodenPlanks", 0);
+    Image img = PlankBase(a, "OakPlanks");
     Bevel(img, 0, 0, kTile, kTile, w[3], w[0]);
     if (!top)
         for (int x = 0; x < kTile; ++x) img.Set(x, 5, w[0]), img.Set(x, 6, w[3]);
@@ -167,7 +174,7 @@ Image MelonTop(const Art& a) {
 
 Image BookshelfSide(const Art& a) {
     const Ramp& w = a.pal["oak"];
-    Image img = PlankBase(a, "WoodenPlanks", 0);
+    Image img = PlankBase(a, "OakPlanks");
     static const char* kBooks[] = {"book_red", "book_blue", "book_green", "leafacacia",
                                    "book_red", "enchant",   "book_blue"};
     for (int shelf = 0; shelf < 2; ++shelf) {
@@ -240,7 +247,7 @@ Image CactusEnd(const Art& a, bool top) {
     for (int y = 1; y < kTile - 1; ++y)
         for (int x = 1; x < kTile - 1; ++x) {
             float d = std::max(std::abs(x - 7.5f), std::abs(y - 7.5f));
-            img.Set(x, y, Shade(r, top ? 3.0f - d * 0.25f : 1.5f));
+            img.Set(x, y, Shade(r, top ? 3.0f - d * 0.25f : 1.2f + (static_cast<int>(d) % 2) * 0.9f));
         }
     if (top) {
         Disc(img, 8.0f, 8.0f, 1.5f, a.pal["petal_pink"][3]);
@@ -308,6 +315,8 @@ Image CakeTop(const Art& a) {
 Image CakeBottom(const Art& a) {
     Image img = Blank();
     img.FillRect(1, 1, 14, 14, a.pal["cake"][1]);
+    Bevel(img, 1, 1, 14, 14, a.pal["cake"][2], a.pal["cake"][0]);  // The baked crust underneath.
+    for (int i = 0; i < 6; ++i) img.Set(3 + i * 2, 4 + (i * 5) % 8, a.pal["cake"][0]);
     return img;
 }
 
@@ -443,7 +452,7 @@ Image HatchEdge(const Art& a, bool iron) {
 }
 
 Image FrameBack(const Art& a) {
-    Image img = PlankBase(a, "BirchWoodPlanks", 0);
+    Image img = PlankBase(a, "BirchPlanks");
     Bevel(img, 0, 0, kTile, kTile, a.pal["birch"][4], a.pal["birch"][1]);
     return img;
 }
@@ -501,7 +510,7 @@ Image Unknown(const Art& a) {
 
 Image SignBoard(const Art& a) {
     const Ramp& w = a.pal["oak"];
-    Image img = PlankBase(a, "WoodenPlanks", 0);
+    Image img = PlankBase(a, "OakPlanks");
     Bevel(img, 0, 0, kTile, kTile, w[4], w[0]);
     return img;
 }
@@ -510,59 +519,72 @@ Image SignBoard(const Art& a) {
 
 void AddFurniturePainters(PainterMap& m) {
     m["Default"] = Unknown;
-    m["CraftingTable.Side"] = CraftingSide;
-    m["CraftingTable.End"] = CraftingTop;
-    m["Furnace.South"] = [](const Art& a) { return FurnaceFront(a, false); };
-    m["BurningFurnace.South"] = [](const Art& a) { return FurnaceFront(a, true); };
-    m["Furnace.East"] = FurnaceSide;
-    m["Chest.South"] = [](const Art& a) { return ChestFront(a, 0); };
-    m["ChestLeft.South"] = [](const Art& a) { return ChestFront(a, 1); };
-    m["ChestRight.South"] = [](const Art& a) { return ChestFront(a, 2); };
-    m["Chest.North"] = [](const Art& a) { return ChestBody(a, false); };
-    m["Chest.Up"] = [](const Art& a) { return ChestBody(a, true); };
-    m["Pumpkin0.South"] = PumpkinFace;
-    m["Pumpkin1.Side"] = PumpkinSide;
-    m["Pumpkin1.Up"] = PumpkinTop;
-    m["MelonBlock.Side"] = MelonSide;
-    m["MelonBlock.End"] = MelonTop;
-    m["Bookshelf.Side"] = BookshelfSide;
-    m["TNT.Side"] = TntSide;
-    m["TNT.Up"] = [](const Art& a) { return TntEnd(a, true); };
-    m["TNT.Down"] = [](const Art& a) { return TntEnd(a, false); };
-    m["Cactus.Side"] = CactusSide;
-    m["Cactus.Up"] = [](const Art& a) { return CactusEnd(a, true); };
-    m["Cactus.Down"] = [](const Art& a) { return CactusEnd(a, false); };
-    m["EnchantmentTable.Side"] = EnchantSide;
-    m["EnchantmentTable.Up"] = EnchantTop;
-    m["EnchantmentTable.Down"] = [](const Art& a) { return TilePainters().at("Obsidian")(a); };
-    m["CakeBlock.South"] = [](const Art& a) { return CakeSide(a, false); };
-    m["CakeBlock.East"] = [](const Art& a) { return CakeSide(a, true); };
-    m["CakeBlock.Up"] = CakeTop;
-    m["CakeBlock.Down"] = CakeBottom;
-    m["FlowerPot.Side"] = PotSide;
-    m["FlowerPot.Up"] = PotTop;
+    m["CraftingTableSide"] = CraftingSide;
+    m["CraftingTableTop"] = CraftingTop;
+    m["FurnaceFront"] = [](const Art& a) { return FurnaceFront(a, false); };
+    m["BurningFurnaceFront"] = [](const Art& a) { return FurnaceFront(a, true); };
+    m["FurnaceSide"] = FurnaceSide;
+    m["ChestFront"] = [](const Art& a) { return ChestFront(a, 0); };
+    m["ChestLeftFront"] = [](const Art& a) { return ChestFront(a, 1); };
+    m["ChestRightFront"] = [](const Art& a) { return ChestFront(a, 2); };
+    m["ChestBack"] = [](const Art& a) { return ChestBody(a, false); };
+    m["ChestSide"] = [](const Art& a) { return ChestBody(a, true); };
+    m["PumpkinFace"] = PumpkinFace;
+    m["PumpkinSide"] = PumpkinSide;
+    m["PumpkinTop"] = PumpkinTop;
+    m["MelonSide"] = MelonSide;
+    m["MelonTop"] = MelonTop;
+    m["BookshelfSide"] = BookshelfSide;
+    m["TntSide"] = TntSide;
+    m["TntTop"] = [](const Art& a) { return TntEnd(a, true); };
+    m["TntBottom"] = [](const Art& a) { return TntEnd(a, false); };
+    m["CactusSide"] = CactusSide;
+    m["CactusTop"] = [](const Art& a) { return CactusEnd(a, true); };
+    m["CactusBottom"] = [](const Art& a) { return CactusEnd(a, false); };
+    m["EnchantmentTableSide"] = EnchantSide;
+    m["EnchantmentTableTop"] = EnchantTop;
+    m["EnchantmentTableBottom"] = [](const Art& a) {
+        Image img = TilePainters().at("Obsidian")(a);
+        Bevel(img, 0, 0, kTile, kTile, a.pal["obsidian"][2], a.pal["obsidian"][0]);
+        return img;
+    };
+    m["CakeCut"] = [](const Art& a) { return CakeSide(a, true); };
+    m["CakeSide"] = [](const Art& a) { return CakeSide(a, false); };
+    m["CakeTop"] = CakeTop;
+    m["CakeBottom"] = CakeBottom;
+    m["FlowerPotSide"] = PotSide;
+    m["FlowerPotTop"] = PotTop;
     m["Anvil"] = AnvilSide;
-    m["AnvilSlightlyDamaged.Up"] = [](const Art& a) { return AnvilTop(a, 1); };
-    m["AnvilVeryDamaged.Up"] = [](const Art& a) { return AnvilTop(a, 2); };
-    m["BedFoot.South"] = [](const Art& a) { return BedProfile(a, true, false); };
-    m["BedFoot.East"] = [](const Art& a) { return BedProfile(a, false, false); };
-    m["BedFoot.West"] = [](const Art& a) { return BedProfile(a, false, false); };
-    m["BedFoot.Up"] = [](const Art& a) { return BedTop(a, false); };
-    m["BedFoot.Down"] = [](const Art& a) { return TilePainters().at("WoodenPlanks")(a); };
-    m["BedHead.North"] = [](const Art& a) { return BedProfile(a, true, true); };
-    m["BedHead.East"] = [](const Art& a) { return BedProfile(a, false, true); };
-    m["BedHead.West"] = [](const Art& a) { return BedProfile(a, false, true); };
-    m["BedHead.Up"] = [](const Art& a) { return BedTop(a, true); };
+    m["AnvilTopChipped"] = [](const Art& a) { return AnvilTop(a, 1); };
+    m["AnvilTopCracked"] = [](const Art& a) { return AnvilTop(a, 2); };
+    m["BedFootEnd"] = [](const Art& a) { return BedProfile(a, true, false); };
+    m["BedFootSide"] = [](const Art& a) { return BedProfile(a, false, false); };
+    m["BedFootSideMirror"] = [](const Art& a) { return Mirrored(BedProfile(a, false, false)); };
+    m["BedFootTop"] = [](const Art& a) { return BedTop(a, false); };
+    m["BedBottom"] = [](const Art& a) {
+        // The underside: slats across the frame.
+        const Ramp& w = a.pal["oak"];
+        Image img = Blank();
+        for (int y = 0; y < kTile; ++y)
+            for (int x = 0; x < kTile; ++x)
+                img.Set(x, y, y % 4 == 3 ? w[0] : Shade(w, 1.6f + (Rand01(x, y, 710) - 0.5f)));
+        Bevel(img, 0, 0, kTile, kTile, w[3], w[0]);
+        return img;
+    };
+    m["BedHeadEnd"] = [](const Art& a) { return BedProfile(a, true, true); };
+    m["BedHeadSide"] = [](const Art& a) { return BedProfile(a, false, true); };
+    m["BedHeadSideMirror"] = [](const Art& a) { return Mirrored(BedProfile(a, false, true)); };
+    m["BedHeadTop"] = [](const Art& a) { return BedTop(a, true); };
     m["WoodenDoorLower"] = [](const Art& a) { return Door(a, false, false); };
-    m["WoodenDoorUpper.South"] = [](const Art& a) { return Door(a, false, true); };
+    m["WoodenDoorUpper"] = [](const Art& a) { return Door(a, false, true); };
     m["IronDoorLower"] = [](const Art& a) { return Door(a, true, false); };
-    m["IronDoorUpper.South"] = [](const Art& a) { return Door(a, true, true); };
-    m["WoodenTrapDoor.Up"] = [](const Art& a) { return Hatch(a, false); };
-    m["WoodenTrapDoor.Side"] = [](const Art& a) { return HatchEdge(a, false); };
-    m["IronTrapDoor.Up"] = [](const Art& a) { return Hatch(a, true); };
-    m["IronTrapDoor.Side"] = [](const Art& a) { return HatchEdge(a, true); };
-    m["ItemFrameBlock.South"] = FrameFront;
-    m["ItemFrameBlock.East"] = FrameBack;
+    m["IronDoorUpper"] = [](const Art& a) { return Door(a, true, true); };
+    m["WoodenTrapdoorFace"] = [](const Art& a) { return Hatch(a, false); };
+    m["WoodenTrapdoorSide"] = [](const Art& a) { return HatchEdge(a, false); };
+    m["IronTrapdoorFace"] = [](const Art& a) { return Hatch(a, true); };
+    m["IronTrapdoorSide"] = [](const Art& a) { return HatchEdge(a, true); };
+    m["ItemFrameFront"] = FrameFront;
+    m["ItemFrameBack"] = FrameBack;
     m["Sign"] = SignBoard;
     for (int s = 0; s < 9; ++s) m["Crack" + std::to_string(s)] = [s](const Art&) { return Crack(s); };
 }

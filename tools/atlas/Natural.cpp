@@ -420,13 +420,12 @@ Image Lava(const Ramp& r, uint32_t seed) {
 
 void AddNaturalPainters(PainterMap& m) {
     m["Stone"] = [](const Art& a) { return Strata(a.pal["stone"], 1); };
-    m["StoneSlab"] = [](const Art& a) { return Strata(a.pal["stone"], 1); };
-    m["GraniteStone"] = [](const Art& a) { return Grained(a.pal["granite"], a.pal["stone"], 2, 0.12f); };
-    m["PolishedGraniteStone"] = [](const Art& a) { return Polished(a.pal["granite"], 2); };
-    m["DioriteStone"] = [](const Art& a) { return Grained(a.pal["diorite"], a.pal["stone"], 3, 0.16f); };
-    m["PolishedDioriteStone"] = [](const Art& a) { return Polished(a.pal["diorite"], 3); };
-    m["AndesiteStone"] = [](const Art& a) { return Grained(a.pal["andesite"], a.pal["diorite"], 4, 0.07f); };
-    m["PolishedAndesiteStone"] = [](const Art& a) { return Polished(a.pal["andesite"], 4); };
+    m["Granite"] = [](const Art& a) { return Grained(a.pal["granite"], a.pal["stone"], 2, 0.12f); };
+    m["PolishedGranite"] = [](const Art& a) { return Polished(a.pal["granite"], 2); };
+    m["Diorite"] = [](const Art& a) { return Grained(a.pal["diorite"], a.pal["stone"], 3, 0.16f); };
+    m["PolishedDiorite"] = [](const Art& a) { return Polished(a.pal["diorite"], 3); };
+    m["Andesite"] = [](const Art& a) { return Grained(a.pal["andesite"], a.pal["diorite"], 4, 0.07f); };
+    m["PolishedAndesite"] = [](const Art& a) { return Polished(a.pal["andesite"], 4); };
     m["Cobblestone"] = [](const Art& a) { return Stones(a.pal["cobble"], 5, 9); };
     m["MossStone"] = [](const Art& a) {
         Image img = Stones(a.pal["cobble"], 5, 9);
@@ -440,7 +439,7 @@ void AddNaturalPainters(PainterMap& m) {
     m["Bedrock"] = [](const Art& a) { return Bedrock(a.pal["bedrock"], 6); };
     m["Obsidian"] = [](const Art& a) { return Obsidian(a.pal["obsidian"], 7); };
     m["Dirt"] = [](const Art& a) { return Dirt(a.pal["dirt"], 8); };
-    m["CoarceDirt"] = [](const Art& a) {
+    m["CoarseDirt"] = [](const Art& a) {
         Image img = Dirt(a.pal["dirt"], 9);
         const Ramp& g = a.pal["gravel"];
         for (int i = 0; i < 14; ++i) {
@@ -451,12 +450,12 @@ void AddNaturalPainters(PainterMap& m) {
         }
         return img;
     };
-    m["GrassBlock.Up"] = [](const Art& a) { return GrassTop(a.pal["grass"], 10); };
-    m["GrassBlock.Side"] = [](const Art& a) { return Lip(a.pal["dirt"], a.pal["grass"], 8, 3); };
-    m["WarmGrassBlock.Up"] = [](const Art& a) { return GrassTop(a.pal["grasswarm"], 11); };
-    m["WarmGrassBlock.Side"] = [](const Art& a) { return Lip(a.pal["dirt"], a.pal["grasswarm"], 8, 3); };
-    m["SnowGrassBlock.Side"] = [](const Art& a) { return Lip(a.pal["dirt"], a.pal["snow"], 8, 4); };
-    m["Podzol.Up"] = [](const Art& a) {
+    m["GrassTop"] = [](const Art& a) { return GrassTop(a.pal["grass"], 10); };
+    m["GrassSide"] = [](const Art& a) { return Lip(a.pal["dirt"], a.pal["grass"], 8, 3); };
+    m["WarmGrassTop"] = [](const Art& a) { return GrassTop(a.pal["grasswarm"], 11); };
+    m["WarmGrassSide"] = [](const Art& a) { return Lip(a.pal["dirt"], a.pal["grasswarm"], 8, 3); };
+    m["SnowGrassSide"] = [](const Art& a) { return Lip(a.pal["dirt"], a.pal["snow"], 8, 4); };
+    m["PodzolTop"] = [](const Art& a) {
         Image img = Dirt(a.pal["spruce"], 12);
         const Ramp& n = a.pal["leafspruce"];
         for (int i = 0; i < 20; ++i) {
@@ -467,20 +466,20 @@ void AddNaturalPainters(PainterMap& m) {
         }
         return img;
     };
-    m["Podzol.Side"] = [](const Art& a) { return Lip(a.pal["dirt"], a.pal["spruce"], 8, 3); };
-    m["GrassPath.Up"] = [](const Art& a) {
+    m["PodzolSide"] = [](const Art& a) { return Lip(a.pal["dirt"], a.pal["spruce"], 8, 3); };
+    m["GrassPathTop"] = [](const Art& a) {
         Image img = Dirt(a.pal["hardclay"], 13);
         for (int y = 0; y < kTile; ++y)
             for (int x = 0; x < kTile; ++x)
                 if (Rand01(x, y, 13) < 0.25f) img.Set(x, y, a.pal["dirt"][3]);
         return img;
     };
-    m["GrassPath.Side"] = [](const Art& a) {
+    m["GrassPathSide"] = [](const Art& a) {
         Image img = Lip(a.pal["dirt"], a.pal["hardclay"], 8, 2);
         for (int x = 0; x < kTile; ++x) img.Set(x, 0, kClear);  // The path sits a little lower.
         return img;
     };
-    m["GrassPath.Down"] = [](const Art& a) { return Dirt(a.pal["dirt"], 8); };
+    m["GrassPathBottom"] = [](const Art& a) { return Dirt(a.pal["dirt"], 18); };
     auto farmland = [](const Art& a, bool wet) {
         const Ramp& r = a.pal["dirt"];
         Image img = Dirt(r, 14);
@@ -493,12 +492,12 @@ void AddNaturalPainters(PainterMap& m) {
             }
         return img;
     };
-    m["Farmland.Up"] = [farmland](const Art& a) { return farmland(a, false); };
-    m["FullyHydratedFarmland.Up"] = [farmland](const Art& a) { return farmland(a, true); };
+    m["FarmlandTop"] = [farmland](const Art& a) { return farmland(a, false); };
+    m["FarmlandWetTop"] = [farmland](const Art& a) { return farmland(a, true); };
     m["Sand"] = [](const Art& a) { return Sand(a.pal["sand"], 15); };
     m["RedSand"] = [](const Art& a) { return Sand(a.pal["redsand"], 16); };
     m["Gravel"] = [](const Art& a) { return Stones(a.pal["gravel"], 17, 14); };
-    m["ClayBlock"] = [](const Art& a) {
+    m["Clay"] = [](const Art& a) {
         Image img = Blank();
         NoiseFill(img, a.pal["clay"], 2.3f, 0.35f, 18);
         for (int i = 0; i < 5; ++i) {
@@ -527,10 +526,10 @@ void AddNaturalPainters(PainterMap& m) {
         std::string name = w.name;
         std::string bark = w.bark, wood = w.wood;
         uint32_t s = seed++;
-        m[name + "Wood.Side"] = [bark, s, name](const Art& a) {
+        m[name + "Log"] = [bark, s, name](const Art& a) {
             return name == "Birch" ? BirchBark(a.pal[bark], s) : Bark(a.pal[bark], s);
         };
-        m[name + "Wood.End"] = [wood, bark, s](const Art& a) { return LogEnd(a.pal[wood], a.pal[bark], s); };
+        m[name + "LogTop"] = [wood, bark, s](const Art& a) { return LogEnd(a.pal[wood], a.pal[bark], s); };
         std::string leaf = "leaf" + wood;
         m[name + "Leaves"] = [leaf, s, name](const Art& a) {
             return Leaves(a.pal[leaf], s + 50, name == "Spruce");
@@ -552,7 +551,7 @@ void AddNaturalPainters(PainterMap& m) {
     m["EmeraldOre"] = [](const Art& a) {
         return Ore(Strata(a.pal["stone"], 1), a.pal["emerald"], OreShape::Crystals, 44);
     };
-    m["LapisLazuliOre"] = [](const Art& a) {
+    m["LapisOre"] = [](const Art& a) {
         return Ore(Strata(a.pal["stone"], 1), a.pal["lapis"], OreShape::Specks, 45);
     };
     m["NetherQuartzOre"] = [](const Art& a) {
@@ -561,29 +560,21 @@ void AddNaturalPainters(PainterMap& m) {
     m["Netherrack"] = [](const Art& a) { return Netherrack(a.pal["netherrack"], 46); };
     m["SoulSand"] = [](const Art& a) { return SoulSand(a.pal["soulsand"], 47); };
     m["Glowstone"] = [](const Art& a) { return Glowstone(a.pal["glowstone"], 48); };
-    m["MagmaBlock"] = [](const Art& a) { return Magma(a.pal["magma"], 49); };
+    m["Magma"] = [](const Art& a) { return Magma(a.pal["magma"], 49); };
     m["NetherWartBlock"] = [](const Art& a) {
         Image img = Blank();
         NoiseFill(img, a.pal["wart"], 2.0f, 0.9f, 50);
         return img;
     };
-    m["FlowingWater"] = [](const Art& a) { return Water(a.pal["water"], 51); };
-    m["FlowingWaterSwamp"] = [](const Art& a) { return Water(a.pal["leafdarkoak"], 52); };
-    m["FlowingLava"] = [](const Art& a) { return Lava(a.pal["lava"], 53); };
-    m["FlowingLavaSwamp"] = [](const Art& a) { return Lava(a.pal["magma"], 54); };
+    m["Water"] = [](const Art& a) { return Water(a.pal["water"], 51); };
+    m["SwampWater"] = [](const Art& a) { return Water(a.pal["leafdarkoak"], 52); };
+    m["Lava"] = [](const Art& a) { return Lava(a.pal["lava"], 53); };
+    m["SwampLava"] = [](const Art& a) { return Lava(a.pal["magma"], 54); };
     m["Cloud"] = [](const Art& a) {
         Image img = Blank();
         NoiseFill(img, a.pal["cloud"], 3.0f, 0.6f, 55);
         return img;
     };
-}
-
-// Exposed for the liquid and other whole-texture painters.
-paint::Image PaintWaterTile(const paint::Ramp& r, uint32_t seed) {
-    return Water(r, seed);
-}
-paint::Image PaintLavaTile(const paint::Ramp& r, uint32_t seed) {
-    return Lava(r, seed);
 }
 
 }  // namespace atlas

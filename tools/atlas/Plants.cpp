@@ -190,14 +190,17 @@ Image Wheat(const Art& a, int stage) {
     const Ramp& g = a.pal["crop"];
     const Ramp& w = a.pal["wheat"];
     const Ramp& r = stage >= 6 ? w : g;
-    int height = 2 + stage * 2;
+    int height = 3 + stage * 2;
     for (int i = 0; i < 5; ++i) {
         int x = 1 + i * 3;
-        int top = kTile - height + static_cast<int>(Rand01(i, stage, 300) * 2);
-        Line(img, x, kTile - 1, x + (i % 2), std::max(0, top), r[1 + i % 2]);
+        int top = std::max(0, kTile - height + static_cast<int>(Rand01(i, stage, 300) * 2));
+        Line(img, x, kTile - 1, x + (i % 2), top, r[2 + i % 2]);
+        // A leaf off each stalk, low down.
+        img.Set(x + (i % 2 ? -1 : 1), kTile - 3 - (i % 3), r[3]);
+        img.Set(x + (i % 2 ? -2 : 2), kTile - 4 - (i % 3), r[4]);
         if (stage >= 5)
             for (int k = 0; k < 3; ++k)
-                img.Set(x + (i % 2) + (k % 2 ? 1 : -1), std::max(0, top) + k, w[stage == 7 ? 4 : 3]);
+                img.Set(x + (i % 2) + (k % 2 ? 1 : -1), top + k, w[stage == 7 ? 4 : 3]);
     }
     return img;
 }
@@ -207,12 +210,24 @@ Image RootCrop(const Art& a, const char* crop, int stage) {
     Image img = Blank();
     const Ramp& g = a.pal["crop"];
     const Ramp& c = a.pal[crop];
+    std::string kind = crop;
     int height = 4 + stage * 3;
     for (int i = 0; i < 4; ++i) {
         int x = 2 + i * 4;
-        Line(img, x, kTile - 1, x - 1, kTile - height, g[2]);
-        Line(img, x, kTile - 1, x + 1, kTile - height + 1, g[3]);
-        if (stage >= 2) Leaf(img, g, x, kTile - height + 2, i % 2 ? 1 : -1);
+        int top = kTile - height;
+        if (kind == "carrot") {  // Feathery fronds on thin stalks.
+            Line(img, x, kTile - 1, x - 1, top, g[2]);
+            for (int y = top; y < kTile - 2; y += 2)
+                img.Set(x - 2 + (y % 4 == 0), y, g[3]), img.Set(x + (y % 4 == 0), y + 1, g[4]);
+        } else if (kind == "potato") {  // Broad rounded leaves on short stems.
+            Line(img, x, kTile - 1, x, top + 2, g[1]);
+            Disc(img, x + 0.5f, top + 2.0f, 1.0f + stage * 0.5f, g[3]);
+            img.Set(x, top + 1, g[4]);
+        } else {  // Beetroot: red-veined stems under wide leaves.
+            Line(img, x, kTile - 1, x + (i % 2 ? 1 : -1), top + 1, c[2]);
+            Leaf(img, g, x, top + 2, i % 2 ? 1 : -1);
+            img.Set(x + (i % 2 ? 1 : -1), top + 1, g[3]);
+        }
         if (stage == 3) {
             img.Set(x, kTile - 1, c[2]), img.Set(x + 1, kTile - 1, c[1]), img.Set(x, kTile - 2, c[3]);
         }
@@ -475,9 +490,8 @@ void AddPlantPainters(PainterMap& m) {
     m["TallWarmGrass"] = [](const Art& a) { return Blades(a.pal["grasswarm"], 211, 10, 4); };
     m["Fern"] = [](const Art& a) { return Fern(a, false); };
     m["DeadBush"] = [](const Art& a) { return DeadBush(a); };
-    static const char* kFlowers[] = {
-        "PoppyFlower",       "BlueOrchidFlower", "AlliumFlower",    "AzureBluetFlower", "RedTulipFlower",
-        "OrangeTulipFlower", "WhiteTulipFlower", "PinkTulipFlower", "OxeyeDaisyFlower", "Dandelion"};
+    static const char* kFlowers[] = {"Poppy",       "BlueOrchid", "Allium",    "AzureBluet", "RedTulip",
+                                     "OrangeTulip", "WhiteTulip", "PinkTulip", "OxeyeDaisy", "Dandelion"};
     for (int i = 0; i < 10; ++i) m[kFlowers[i]] = [i](const Art& a) { return Flower(a, i); };
     m["BrownMushroom"] = [](const Art& a) { return Mushroom(a, false); };
     m["RedMushroom"] = [](const Art& a) { return Mushroom(a, true); };
@@ -497,15 +511,12 @@ void AddPlantPainters(PainterMap& m) {
     static const char* kTall[] = {"Sunflower",  "LilacSunflower", "DoubleTallgrassSunflower",
                                   "DoubleFern", "RoseBush",       "Peony"};
     for (int i = 0; i < 6; ++i) m[kTall[i]] = [i](const Art& a) { return TallPlant(a, i); };
-    for (int s = 0; s < 4; ++s)
-        m["NetherWart" + std::to_string(s)] = [s](const Art& a) {
-            return NetherWart(a, s == 0 ? 0 : s == 3 ? 2 : 1);
-        };
+    for (int s = 0; s < 3; ++s)
+        m["NetherWart" + std::to_string(s)] = [s](const Art& a) { return NetherWart(a, s); };
     m["Ladder"] = [](const Art& a) { return Ladder(a); };
     m["IronBars"] = [](const Art& a) { return IronBars(a); };
-    m["Torch.Side"] = [](const Art& a) { return TorchSide(a); };
-    m["Torch.Down"] = m["Torch.Side"];
-    m["Torch.Up"] = [](const Art& a) { return TorchTop(a); };
+    m["TorchSide"] = [](const Art& a) { return TorchSide(a); };
+    m["TorchTop"] = [](const Art& a) { return TorchTop(a); };
     m["MobSpawner"] = [](const Art& a) { return Spawner(a); };
     m["Portal"] = [](const Art& a) { return Portal(a); };
     m["Fire"] = [](const Art& a) {

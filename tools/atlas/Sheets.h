@@ -11,6 +11,7 @@ namespace atlas {
 // An image enlarged by a whole factor on a dark ground, for looking at small textures.
 void WriteEnlarged(const paint::Image& image, int scale, const std::string& path);
 
-void WriteBlockSheets(const paint::Image& atlas, const std::vector<Look>& looks, const std::string& folder);
+// Every look of the game's tile table as a lit cube, its south face tiled 3 x 3 and enlarged.
+void WriteBlockSheets(const paint::Image& atlas, const std::string& folder);
 
 }  // namespace atlas

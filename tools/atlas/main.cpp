@@ -20,10 +20,9 @@ int main(int argc, char** argv) {
         paint::Palette palette = paint::Palette::Load((src / "palette" / "master.txt").string());
         paint::GridSheet grids;
         atlas::Art art{palette, grids};
-        atlas::TilePlan plan = atlas::PlanTiles(atlas::GameLooks(), atlas::TilePainters());
-        paint::Image blocks = atlas::BuildBlockAtlas(plan, art);
+        paint::Image blocks = atlas::BuildBlockAtlas(art);
         paint::WritePng(blocks, (out / "textures" / "blocks.png").string());
-        if (argc == 4) atlas::WriteBlockSheets(blocks, atlas::GameLooks(), argv[3]);
+        if (argc == 4) atlas::WriteBlockSheets(blocks, argv[3]);
         struct Texture {
             const char* name;
             paint::Image image;

@@ -44,6 +44,7 @@ class OneShotEvent {
         {
             std::lock_guard lock(_state->mutex);
             _state->raised = true;
+            _state->arguments.reset();
             _state->arguments.emplace(args...);
         }
         CallWaiting();
@@ -79,13 +80,13 @@ class OneShotEvent {
 
     void CallWaiting() {
         std::vector<Waiting> taken;
-        std::tuple<Args...> arguments;
+        std::optional<std::tuple<Args...>> arguments;
         {
             std::lock_guard lock(_state->mutex);
             taken.swap(_state->waiting);  // one atomic step: a handler is called by one raise only
-            arguments = *_state->arguments;
+            arguments.emplace(*_state->arguments);
         }
-        for (auto& w : taken) std::apply(w.handler, arguments);
+        for (auto& w : taken) std::apply(w.handler, *arguments);
     }
 
     std::shared_ptr<State> _state;

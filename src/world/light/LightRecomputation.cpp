@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdlib>
 
 #include "world/Chunk.h"
@@ -16,6 +17,7 @@ constexpr uint8_t kVoidId = 232;
 constexpr int kMinXZ = -16;  // the area a run may touch: this chunk and one chunk around it
 constexpr int kMaxXZ = 31;
 constexpr int kMaxSpreadDistance = 14;
+constexpr int16_t kUnknownTop = -2;
 
 // Horizontal distance of a chunk-local column from the chunk's own 16 x 16 columns.
 constexpr int ColumnDistance(int x, int z) {
@@ -48,6 +50,11 @@ struct Area {
     int blockStep = LightController::BlockStep();
     int d = LightController::SkyRuby();
     std::vector<int32_t>& queue;
+    // Columns whose working light was written, per chunk of the area: only they can need publishing.
+    std::array<std::array<std::bitset<256>, 3>, 3> written{};
+    // Per column of the area (x and z from -16 to 31), the highest y whose sky light is below 15 after
+    // the sources are prepared; above it and its four sides nothing can seed the spread.
+    std::array<std::array<int16_t, 48>, 48> lowSkyTop{};
 
     Area(LightProcessor5& processor, Chunk& chunk, int32_t request, std::vector<int32_t>& sources)
         : self(processor), centre(chunk), centreGeneration(chunk.Generation()), inc(request), queue(sources) {
@@ -75,8 +82,11 @@ struct Area {
         return c ? c->LightProcessor().Working(CellIndex(x, y, z)) : 0;
     }
 
+    void MarkWritten(int x, int z) { written[(x + 16) >> 4][(z + 16) >> 4].set(((x & 15) << 4) | (z & 15)); }
+
     void SetLight(Chunk& c, int x, int y, int z, uint8_t value) {
         c.LightProcessor().SetWorking(CellIndex(x, y, z), value);
+        MarkWritten(x, z);
     }
 
     const BlockLightProperties& KindOf(const Chunk* c, int x, int y, int z) const {
@@ -97,32 +107,32 @@ struct Area {
         if (value != old) SetLight(*c, x, y, z, value);
     }
 
-    // The column scan: sky falls straight down open columns; emitting blocks become sources.
+    // Clears a column's light and scans it: sky falls straight down open columns, emitting blocks become
+    // sources. Cells below `lowestY` are only cleared.
     void ScanColumn(Chunk& c, int x, int z, int lowestY) {
+        MarkWritten(x, z);
+        LightProcessor5& light = c.LightProcessor();
         int sky = 15;
         bool open = true;
         const int h = c.GetHeight(x & 15, z & 15, false);
+        const int base = CellIndex(x, 0, z);
+        uint64_t below = c.GetCellWord(base + (Chunk::SIZE_Y - 1) * 256);
         for (int y = Chunk::SIZE_Y - 1; y >= lowestY; --y) {
-            const int index = CellIndex(x, y, z);
-            const BlockLightProperties& kind = table[ChunkCell::KindId(c.GetCellWord(index))];
-            LightProcessor5& light = c.LightProcessor();
+            const int index = base + y * 256;
+            const BlockLightProperties& kind = table[ChunkCell::KindId(below)];
+            below = y > 0 ? c.GetCellWord(index - 256) : 0;
             const bool source = kind.lightLevel > 0;
-            if (source) {
-                light.SetWorking(index,
-                                 static_cast<uint8_t>((light.Working(index) & 0xF0) | kind.lightLevel));
-            }
-            if (!open) {
-                if (source) Append(x, y, z);
-                continue;
-            }
-            if (y <= h && !kind.PassableForSky()) {
+            int value = kind.lightLevel;
+            if (!open || (y <= h && !kind.PassableForSky())) {
+                light.SetWorking(index, static_cast<uint8_t>(value));
                 if (source) Append(x, y, z);
                 continue;
             }
             sky = std::max(0, sky - kind.skyReduction);
-            light.SetWorking(index, static_cast<uint8_t>((light.Working(index) & 0x0F) | (sky << 4)));
+            value |= sky << 4;
+            light.SetWorking(index, static_cast<uint8_t>(value));
             // Below the bottom there is no cell, which reads as Void: passable here.
-            const bool belowPassable = y == 0 || KindOf(&c, x, y - 1, z).PassableForSky();
+            const bool belowPassable = y == 0 || table[ChunkCell::KindId(below)].PassableForSky();
             if (belowPassable) {
                 if (source) Append(x, y, z);
             } else {
@@ -130,6 +140,7 @@ struct Area {
                 open = false;
             }
         }
+        for (int y = lowestY - 1; y >= 0; --y) light.SetWorking(base + y * 256, 0);
     }
 
     bool HasDarkerSide(int x, int y, int z, int sky) const {
@@ -145,18 +156,44 @@ struct Area {
         return false;
     }
 
+    // The highest y of a column whose sky light is below 15 (a missing column counts as dark throughout).
+    int LowSkyTop(int x, int z) {
+        if (x < kMinXZ || x > kMaxXZ || z < kMinXZ || z > kMaxXZ) return Chunk::SIZE_Y - 1;
+        int16_t& cached = lowSkyTop[x + 16][z + 16];
+        if (cached != kUnknownTop) return cached;
+        const Chunk* c = At(x, z);
+        int y = Chunk::SIZE_Y - 1;
+        if (c != nullptr) {
+            const LightProcessor5& light = c->LightProcessor();
+            while (y >= 0 && (light.Working(CellIndex(x, y, z)) >> 4) == 15) --y;
+        }
+        cached = static_cast<int16_t>(y);
+        return y;
+    }
+
+    void ForgetLowSkyTops() {
+        for (auto& row : lowSkyTop) row.fill(kUnknownTop);
+    }
+
+    // Cells whose sky light can flow to a darker side start the spread; above every side's full sky there
+    // are none.
     void SeedColumn(int x, int z, bool outerRing) {
         const Chunk* c = At(x, z);
         if (c == nullptr) return;
-        for (int y = Chunk::SIZE_Y - 1; y >= 0; --y) {
+        int top = LowSkyTop(x, z);
+        top = std::max(
+            {top, LowSkyTop(x + 1, z), LowSkyTop(x - 1, z), LowSkyTop(x, z + 1), LowSkyTop(x, z - 1)});
+        if (outerRing) top = Chunk::SIZE_Y - 1;
+        for (int y = top; y >= 0; --y) {
             const uint8_t light = c->LightProcessor().Working(CellIndex(x, y, z));
             // Light from sources beyond the recomputed area flows back in from the first ring outside it.
             if (outerRing && LightData::GetBlockLight(light) > 1) {
                 Append(x, y, z);
                 continue;
             }
-            if (!KindOf(c, x, y, z).PassableForSky()) continue;
-            if (HasDarkerSide(x, y, z, LightData::GetSkyLight(light))) Append(x, y, z);
+            const int sky = LightData::GetSkyLight(light);
+            if (sky == 0 || !KindOf(c, x, y, z).PassableForSky()) continue;  // no side is darker than 0
+            if (HasDarkerSide(x, y, z, sky)) Append(x, y, z);
         }
     }
 
@@ -165,30 +202,24 @@ struct Area {
         // Interior columns lie wholly in this chunk.
         for (int x = 1; x <= 14; ++x) {
             for (int z = 1; z <= 14; ++z) {
-                for (int y = 0; y < Chunk::SIZE_Y; ++y)
-                    centre.LightProcessor().SetWorking(CellIndex(x, y, z), 0);
                 ScanColumn(centre, x, z, 1);
             }
         }
         if (Stopped()) return false;
+        ForgetLowSkyTops();
         for (int x = 1; x <= 14; ++x) {
-            for (int z = 1; z <= 14; ++z) {
-                for (int y = Chunk::SIZE_Y - 1; y >= 0; --y) {
-                    if (!KindOf(&centre, x, y, z).PassableForSky()) continue;
-                    if (HasDarkerSide(x, y, z, LightData::GetSkyLight(Light(x, y, z)))) Append(x, y, z);
-                }
-            }
+            for (int z = 1; z <= 14; ++z) SeedColumn(x, z, false);
         }
         for (int x = -d; x <= 15 + d; ++x) {
             for (int z = -d; z <= 15 + d; ++z) {
                 if (IsInterior(x, z) || ColumnDistance(x, z) > d) continue;
                 Chunk* c = At(x, z);
                 if (c == nullptr) continue;
-                for (int y = 0; y < Chunk::SIZE_Y; ++y) SetLight(*c, x, y, z, 0);
                 ScanColumn(*c, x, z, 0);
             }
         }
         if (Stopped()) return false;
+        ForgetLowSkyTops();
         for (int x = -d - 1; x <= 16 + d; ++x) {
             for (int z = -d - 1; z <= 16 + d; ++z) {
                 const int dist = ColumnDistance(x, z);
@@ -228,7 +259,7 @@ struct Area {
                     if (level > 0) {
                         const int index = CellIndex(x, y, z);
                         const uint8_t light = c->LightProcessor().Working(index);
-                        c->LightProcessor().SetWorking(index, static_cast<uint8_t>((light & 0xF0) | level));
+                        SetLight(*c, x, y, z, static_cast<uint8_t>((light & 0xF0) | level));
                         Append(x, y, z);
                     }
                 }
@@ -262,6 +293,7 @@ struct Area {
             next = static_cast<uint8_t>((next & 0x0F) | (sky << 4));
         if (next == cur) return false;
         c->LightProcessor().SetWorking(index, next);
+        MarkWritten(x, z);
         return true;
     }
 
@@ -289,33 +321,37 @@ struct Area {
             for (int j = 0; j < 3; ++j) {
                 Chunk* c = chunks[i][j];
                 if (c == nullptr || c->Generation() != generations[i][j] || c->IsCached()) continue;
-                PublishChunk(*c);
+                if (written[i][j].any()) PublishChunk(*c, written[i][j]);
             }
         }
     }
 
-    static void PublishChunk(Chunk& c) {
+    static void PublishChunk(Chunk& c, const std::bitset<256>& columns) {
         LightProcessor5& light = c.LightProcessor();
         uint8_t own = 0;
         std::array<uint8_t, 4> sides{};  // Right, Left, Forward, Back
-        for (int y = 0; y < Chunk::SIZE_Y; ++y) {
-            const int k = y >> 4;
-            const int r = y & 15;
-            for (int x = 0; x < 16; ++x) {
-                for (int z = 0; z < 16; ++z) {
-                    const int index = CellIndex(x, y, z);
-                    const uint8_t w = light.Working(index);
-                    if (w == light.Published(index)) continue;
-                    light.SetBoth(index, w);
-                    own |= static_cast<uint8_t>(1u << k);
-                    if (r == 0 && y > 15) own |= static_cast<uint8_t>(1u << (k - 1));
-                    if (r == 15 && y <= 111) own |= static_cast<uint8_t>(1u << (k + 1));
-                    if (x == 15) sides[0] |= static_cast<uint8_t>(1u << k);
-                    if (x == 0) sides[1] |= static_cast<uint8_t>(1u << k);
-                    if (z == 15) sides[2] |= static_cast<uint8_t>(1u << k);
-                    if (z == 0) sides[3] |= static_cast<uint8_t>(1u << k);
-                }
+        for (int column = 0; column < 256; ++column) {
+            if (!columns.test(static_cast<size_t>(column))) continue;
+            const int x = column >> 4;
+            const int z = column & 15;
+            uint8_t changed = 0;  // chunklets with a changed cell
+            uint8_t edges = 0;    // chunklets whose bottom or top layer changed, by the one across it
+            for (int y = 0; y < Chunk::SIZE_Y; ++y) {
+                const int index = CellIndex(x, y, z);
+                const uint8_t w = light.Working(index);
+                if (w == light.Published(index)) continue;
+                light.SetBoth(index, w);
+                const int k = y >> 4;
+                const int r = y & 15;
+                changed |= static_cast<uint8_t>(1u << k);
+                if (r == 0 && y > 15) edges |= static_cast<uint8_t>(1u << (k - 1));
+                if (r == 15 && y <= 111) edges |= static_cast<uint8_t>(1u << (k + 1));
             }
+            own |= changed | edges;
+            if (x == 15) sides[0] |= changed;
+            if (x == 0) sides[1] |= changed;
+            if (z == 15) sides[2] |= changed;
+            if (z == 0) sides[3] |= changed;
         }
         MarkChunklets(&c, own);
         using L = Chunk::Link;

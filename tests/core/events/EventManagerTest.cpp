@@ -1,5 +1,7 @@
 #include "core/events/EventManager.h"
 
+#include "support/NamedPlayer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,13 +9,6 @@
 #include <vector>
 
 namespace vm {
-
-// Players are only pointed to by the hub; a minimal stand-in type with the real name suffices here.
-class IPlayer {
-  public:
-    explicit IPlayer(std::string name_) : name(std::move(name_)) {}
-    std::string name;
-};
 
 namespace {
 
@@ -47,11 +42,11 @@ TEST(OneShotEvent, AHandlerMaySubscribeAnotherWhileBeingCalled) {
 class PlayerRegistration : public ::testing::Test {
   protected:
     std::shared_ptr<IPlayer> Player(const std::string& name) {
-        players.push_back(std::make_shared<IPlayer>(name));
+        players.push_back(test::NamedPlayer(name));
         return players.back();
     }
     auto Recorder(const std::string& who) {
-        return [this, who](const std::shared_ptr<IPlayer>& p) { log.push_back(who + ":" + p->name); };
+        return [this, who](const std::shared_ptr<IPlayer>& p) { log.push_back(who + ":" + test::NameOf(p)); };
     }
     EventManager hub;
     std::vector<std::shared_ptr<IPlayer>> players;
@@ -73,12 +68,12 @@ TEST_F(PlayerRegistration, LateSubscribersReceiveEveryPlayerOnceInOrder) {
 TEST_F(PlayerRegistration, AHandlerMayUnsubscribeItselfOrRegisterAnotherPlayer) {
     engine::Connection once;
     once = hub.PlayerRegistered.Subscribe([&](const std::shared_ptr<IPlayer>& p) {
-        log.push_back("once:" + p->name);
+        log.push_back("once:" + test::NameOf(p));
         once.Disconnect();
     });
     auto chain = hub.PlayerRegistered.Subscribe([&](const std::shared_ptr<IPlayer>& p) {
-        log.push_back("chain:" + p->name);
-        if (p->name == "A") hub.RaisePlayerRegistered(Player("B"));
+        log.push_back("chain:" + test::NameOf(p));
+        if (test::NameOf(p) == "A") hub.RaisePlayerRegistered(Player("B"));
     });
     hub.RaisePlayerRegistered(Player("A"));
     hub.RaisePlayerRegistered(Player("C"));

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/config/DebugPerf.h"
+#include "core/math/Direction.h"
+
+#include <cstdint>
+#include <string_view>
+
+/// The game's fixed numbers: sizes of the world and its parts, reaches, capacities and versions.
+namespace vm::Constants {
+
+inline constexpr float Sqrt2 = 1.4142135f;
+inline constexpr int MinWorldSize = 3;
+/// The largest render distance; sizes the host's chunk pools.
+inline constexpr int MaxWorldSize = 13;
+/// Chunk and region files of the game's own chunk format are gzipped when the native coder is off.
+inline bool GZipEnabled() {
+    return !DebugPerf::IsCpp();
+}
+/// The game's own chunk format groups 4 x 4 chunks into region files when the native coder is on.
+inline bool RegionsEnabled() {
+    return DebugPerf::IsCpp();
+}
+
+inline constexpr std::uint8_t CHUNK_SIZE_Y_BITS = 3;  // 8 chunklets a chunk
+inline constexpr std::uint8_t CHUNKLET_SIZE_X_BITS = 4;
+inline constexpr std::uint8_t CHUNKLET_SIZE_Y_BITS = 4;
+inline constexpr std::uint8_t CHUNKLET_SIZE_Z_BITS = 4;
+inline constexpr int MaxWorldHeight = 128;
+inline constexpr int BlockWidthHeight = 16;
+inline constexpr int MaxWaterDepth = 8;
+inline constexpr int MaxLavaDepth = 4;
+inline constexpr int BiomeSize = 8;
+inline constexpr int BiomeSizeX = 128;
+inline constexpr int BiomeSizeZ = 128;
+inline constexpr int PreGeneratedWorldSizeX = 256;
+inline constexpr int PreGeneratedWorldSizeZ = 256;
+inline constexpr int InterpolationSize = 8;
+inline constexpr int MinHeight = 35;
+inline constexpr int MaxHeight = 120;
+inline constexpr int MinHeightReverse = 15;
+inline constexpr int MaxHeightReverse = 100;
+inline constexpr int MinTemperature = 0;
+inline constexpr int MaxTemperature = 100;
+inline constexpr int MinHumidity = 0;
+inline constexpr int MaxHumidity = 100;
+inline constexpr int MaxColdTemperature = 36;
+inline constexpr int FreezingTemperature = 26;
+inline constexpr int MeltingTemperature = 47;
+inline constexpr int BiomeIdOffset = 16;
+inline constexpr float TileSize = 0.03125f;  // one tile of a 32-tile-wide atlas, in texture units
+inline constexpr float TexCrc = 0.0001f;
+inline constexpr int DigDistance = 5;
+inline constexpr int DigDistanceCreative = 8;
+inline constexpr int MeleeAttackDistance = 5;
+inline constexpr int MeleeAttackDistanceCreative = 7;
+inline constexpr int ENTITY_POOL_MAX_SIZE = 0;
+inline constexpr int ENTITY_POOL_START_SIZE = 0;
+inline constexpr Direction DEFAULT_DIRECTION = Direction::South;
+inline constexpr float INPUT_TIME_HELDDOWN_THRESHOLD = 0.25f;  // seconds
+inline constexpr bool FishEnabled = true;
+inline constexpr int HotbarSize = 8;
+inline constexpr int ArmorCount = 4;
+inline constexpr int ItemLifeTime = 6000;  // ticks
+inline constexpr int MaxLightLevels = 8;
+inline constexpr std::uint8_t MaxSkyLight = 15;
+inline constexpr int DAY_DURATION = 24000;  // ticks
+inline constexpr int CLOUD_SIZE = 8;
+inline constexpr int BACKPACK_SIZE = 36;
+inline constexpr int CREATIVE_BACKPACK_SIZE = 1000;
+inline constexpr int CHEST_SIZE = 16;
+inline constexpr int PICK_UP_DISTANCE = 5;
+inline constexpr int STACK_DISTANCE = 1;
+/// The world data version written into new worlds.
+inline constexpr int DATA_VERSION = 3;
+inline constexpr int MAX_AVAILABLE_HEIGHT = 126;
+inline constexpr bool LightIsDisabled = false;
+inline constexpr bool MainThreadOnly = false;
+inline constexpr bool ChunckletRenderCulling = true;
+inline constexpr std::int16_t CHUNK_BUILD_MESSAGE_ID = 1001;
+inline constexpr std::int16_t CHUNK_REMOVE_MESSAGE_ID = 1001;
+inline constexpr bool IS_SINGLEPLAYER = false;
+inline constexpr bool IS_SURVIVAL_ENABLED = true;
+inline constexpr bool HIGH_QUALITY_TEXTURE = false;
+inline constexpr float HOLD_TIME_HOTBAR = 1.0f;  // seconds
+inline constexpr std::string_view SKIN_ELEMENT_MAN_KEY = "SkinElementMan";
+inline constexpr std::string_view SKIN_ELEMENT_GIRL_KEY = "SkinElementGirl";
+inline constexpr int UI_LAYER = 1 << 5;
+inline constexpr int PLAYER_LAYER = 1 << 8;
+inline constexpr int HAND_LAYER = 1 << 29;
+inline constexpr bool IsBotEnabled = false;
+inline constexpr int BiomeMapVersion = 3;
+/// The version the backend client announces.
+inline constexpr std::string_view ProtocolVersion = "2.3";
+inline constexpr bool BUY_COINS_PANEL_IS_DISABLED = false;
+inline constexpr bool IsOvalWorld = false;
+
+}  // namespace vm::Constants

@@ -1,0 +1,45 @@
+#include "core/config/DeviceAnalyzer.h"
+
+#include <unistd.h>
+#include <thread>
+
+namespace vm {
+namespace {
+
+// Unknown graphics memory counts as plenty, or a desktop would get neither light nor weather.
+constexpr int kUnknownGraphicsMemoryMb = 4096;
+
+DevicePerformance Grade(int value, int lowUpTo, int mediumUpTo) {
+    if (value <= lowUpTo) return DevicePerformance::Low;
+    if (value <= mediumUpTo) return DevicePerformance::Medium;
+    return DevicePerformance::High;
+}
+
+}  // namespace
+
+DeviceInfo DeviceInfo::Measure() {
+    DeviceInfo info;
+    long pages = ::sysconf(_SC_PHYS_PAGES);
+    long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0) {
+        info.SystemMemoryMb = static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+    }
+    info.ProcessorCount = static_cast<int>(std::thread::hardware_concurrency());
+    return info;
+}
+
+DeviceAnalyzer::DeviceAnalyzer(const DeviceInfo& info) : _info(info) {
+    const int graphics = info.GraphicsMemoryMb.value_or(kUnknownGraphicsMemoryMb);
+    _graphicsPerformance = Grade(graphics, 256, 512);
+    _memoryPerformance = Grade(info.SystemMemoryMb, 1024, 2048);
+    _processorPerformance = info.ProcessorCount <= 3 ? DevicePerformance::Medium : DevicePerformance::High;
+    if (graphics <= 256 || info.SystemMemoryMb <= 1024 || info.ProcessorCount <= 2) {
+        _totalPerformance = DevicePerformance::Low;
+    } else if (graphics <= 512 || info.SystemMemoryMb <= 2048 || info.ProcessorCount <= 3) {
+        _totalPerformance = DevicePerformance::Medium;
+    } else {
+        _totalPerformance = DevicePerformance::High;
+    }
+}
+
+}  // namespace vm

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/scene/ObjectId.h"
+
+#include <filesystem>
+
+namespace engine {
+class GlobalShaderValues;
+class SettingsStore;
+}  // namespace engine
+
+namespace vm {
+
+/// What the menu scene hands its registration: where the game's read-only assets and its writable
+/// data live. Templates of the menu's pooled and singleton objects join it as they are built.
+struct MenuComponents {
+    std::filesystem::path StreamingAssetsPath;
+    std::filesystem::path ApplicationDataPath;
+    /// The player's stored settings; the game settings are made only when they are given.
+    engine::SettingsStore* Settings = nullptr;
+};
+
+/// What the world scene hands its registration. The renderer's shader values are absent when
+/// nothing is drawn.
+struct GameComponents {
+    engine::GlobalShaderValues* ShaderGlobals = nullptr;
+};
+
+/// The argument of the menu's injected event: the scene's main menu object, when there is one.
+struct EventArgsGameObject {
+    engine::ObjectId Attachment;
+};
+
+}  // namespace vm

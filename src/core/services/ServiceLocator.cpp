@@ -1,0 +1,206 @@
+#include "core/services/ServiceLocator.h"
+
+#include "core/RandomManager.h"
+#include "core/config/Constants.h"
+#include "core/events/EventManager.h"
+#include "core/pool/PoolManager.h"
+#include "core/settings/GameSettings.h"
+#include "core/stage/StageEvents.h"
+#include "core/threading/ThreadProcessor.h"
+#include "core/threading/ThreadProcessorComponent.h"
+#include "engine/base/Log.h"
+#include "environment/DayNightTimeManager.h"
+#include "net/NetworkServiceLocator.h"
+#include "world/World.h"
+
+#include <functional>
+
+namespace vm {
+
+std::mutex ServiceLocator::_lock;
+std::unique_ptr<ServiceLocatorInstance> ServiceLocator::_owner;
+std::atomic<ServiceLocatorInstance*> ServiceLocator::_instance{nullptr};
+
+ServiceLocatorInstance& ServiceLocator::CreateServiceLocatorMenu(engine::Stage& stage) {
+    if (auto* current = Instance()) return *current;
+    std::lock_guard lock(_lock);
+    _owner = std::make_unique<ServiceLocatorInstance>(stage);
+    _instance.store(_owner.get(), std::memory_order_release);
+    return *_owner;
+}
+
+ServiceLocatorInstance& ServiceLocator::CreateServiceLocatorGame(engine::Stage& stage) {
+    return CreateServiceLocatorMenu(stage);
+}
+
+void ServiceLocator::Drop() {
+    std::unique_ptr<ServiceLocatorInstance> dropped;
+    {
+        std::lock_guard lock(_lock);
+        _instance.store(nullptr, std::memory_order_release);
+        dropped = std::move(_owner);
+    }
+    // Destroyed outside the lock: services may ask for Instance() while they go, and find none.
+}
+
+ServiceLocatorInstance::ServiceLocatorInstance(engine::Stage& stage) : _stage(stage) {
+    _quitRequested = stage.QuitRequested.Subscribe([this] { OnQuitRequested(); });
+}
+
+// Closing the window and the terminal's signals leave a world through its saving exit first.
+void ServiceLocatorInstance::OnQuitRequested() {
+    if (_isExitInProgress || _quitPending) {
+        _quitPending = true;
+        return;
+    }
+    if (!_isGameComponentsRegistered) {
+        _stage.Quit();
+        return;
+    }
+    _quitPending = true;
+    engine::Stage& stage = _stage;
+    UnloadComponents(false, [&stage] { stage.Quit(); });
+}
+
+ServiceLocatorInstance::~ServiceLocatorInstance() = default;
+
+void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuComponents& menuComponents,
+                                                    bool /*isEditor*/) {
+    NetworkServiceLocator::I().GetPlayerManager().ClearPlayers();
+    _streamingAssetsPath = menuComponents.StreamingAssetsPath;
+    _applicationDataPath = menuComponents.ApplicationDataPath;
+    if (_isMenuComponentsRegistered) return;
+
+    if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);
+
+    // The seed mixes in this registry's address, so two registries in one second draw differently.
+    _randomManager =
+        std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
+    _poolManager = std::make_unique<vm::PoolManager>();
+    _poolManager->InitializeMenu();
+
+    _isMenuComponentsRegistered = true;
+    ServiceLocatorInjectedMenu.Raise(*this, EventArgsGameObject{});
+}
+
+void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
+    auto& network = NetworkServiceLocator::I();
+    _gameComponents = gameComponents;
+
+    auto& stageObject = _stage.CreateObject("StageEvents");
+    auto& stageEvents = stageObject.AddComponent<vm::StageEvents>();
+    _stageEvents = engine::ComponentRef<vm::StageEvents>(&stageEvents);
+    _eventManager = std::make_unique<vm::EventManager>();
+    _world = std::make_unique<vm::World>(ThreadProcessor::Instance(), _eventManager.get());
+    _world->SetIsHost(network.IsServer());
+    const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
+    _world->SetRenderDistance(renderDistance);
+    _worldHooks.clear();
+    _worldHooks.push_back(
+        stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
+    _worldHooks.push_back(stageEvents.OnUpdate([world = _world.get()] { world->OnUpdate(); }));
+    _worldHooks.push_back(
+        stageEvents.OnLateUpdate.Subscribe([world = _world.get()] { world->OnLateUpdate(); }));
+    _dayNightTime =
+        std::make_unique<vm::DayNightTimeManager>(*_eventManager, stageEvents, gameComponents.ShaderGlobals);
+
+    if (_poolManager) {
+        _poolManager->InitializeGame(ComputeRenderCapacities(renderDistance, network.IsServer(),
+                                                             network.IsRenderOff(), Constants::MaxWorldSize));
+    }
+    if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+
+    _isGameComponentsRegistered = true;
+    ServiceLocatorInjectedGame.Raise();
+}
+
+void ServiceLocatorInstance::InitializeGenerator() {
+    // The noise, biome and feature generators of the world being played join here.
+}
+
+void ServiceLocatorInstance::StopStageEvents(bool logWhenMissing) {
+    if (auto* stageEvents = StageEvents()) {
+        stageEvents->StopEvents();
+    } else if (logWhenMissing) {
+        engine::LogError("ServiceLocatorInstance: StageEvents is null!");
+    }
+}
+
+void ServiceLocatorInstance::UnregisterTileEntities(bool /*logWhenMissing*/) {
+    // Tile entities unregister here once their manager exists.
+}
+
+void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void()> onComplete) {
+    _isExitInProgress = true;
+    StopStageEvents(false);
+    // The world header takes the tick and the day time, then players and the world are saved,
+    // once those services exist. A joined client saves neither: its host keeps them.
+    _isExitInProgress = false;
+    UnregisterTileEntities(false);
+    Teardown(std::move(onComplete), false);
+}
+
+void ServiceLocatorInstance::UnloadComponentsWithoutSave(bool /*death*/, std::function<void()> onComplete) {
+    _isExitInProgress = true;
+    StopStageEvents(false);
+    auto& network = NetworkServiceLocator::I();
+    if (auto* transport = network.Transport()) transport->SendPlayerDisconnected({});
+    network.Unload();
+    UnregisterTileEntities(false);
+    _isExitInProgress = false;
+    Teardown(std::move(onComplete), false);
+}
+
+void ServiceLocatorInstance::UnloadComponentsWithoutSaveByUser(bool /*death*/,
+                                                               std::function<void()> onComplete) {
+    _isExitInProgress = true;
+    StopStageEvents(true);
+    auto& network = NetworkServiceLocator::I();
+    auto teardown = [this, onComplete = std::move(onComplete)]() mutable {
+        auto& network = NetworkServiceLocator::I();
+        network.GameInProgress = false;
+        network.Unload();
+        UnregisterTileEntities(true);
+        _isExitInProgress = false;
+        Teardown(std::move(onComplete), true);
+    };
+    if (auto* transport = network.Transport()) {
+        transport->SendPlayerDisconnected(teardown);
+    } else {
+        // Without a transport there is no host to tell; stopping here would leave the game stuck
+        // half-way out with the exit flag set, so the registry is torn down all the same.
+        engine::LogError("ServiceLocatorInstance: ((NetworkServiceLocator.I.Transport is null!");
+        teardown();
+    }
+}
+
+namespace {
+
+engine::Routine WaitForIdleWorkers(std::function<void()> then) {
+    while (!ThreadProcessor::Instance().AllThreadsIsClear()) co_await engine::NextFrame{};
+    then();
+}
+
+}  // namespace
+
+void ServiceLocatorInstance::Teardown(std::function<void()> onComplete, bool logMissingPools) {
+    ThreadProcessor::Instance().StopPool();
+    auto finish = [this, onComplete = std::move(onComplete), logMissingPools] {
+        if (_poolManager) {
+            _poolManager->ClearPools();
+        } else if (logMissingPools) {
+            engine::LogError("ServiceLocatorInstance: PoolManager is null!");
+        }
+        ServiceLocatorEjectedGame.Raise();
+        auto done = onComplete;  // this registry is gone after Drop
+        engine::Stage& stage = _stage;
+        const bool quit = _quitPending;
+        ServiceLocator::Drop();
+        if (done) done();
+        if (quit) stage.Quit();
+    };
+    // Nothing may touch this registry after the routine starts: its first step may already drop it.
+    ThreadProcessorComponent::Ensure(_stage).StartRoutine(WaitForIdleWorkers(std::move(finish)));
+}
+
+}  // namespace vm

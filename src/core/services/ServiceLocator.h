@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/events/OneShotEvent.h"
+#include "core/services/SceneComponents.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Stage.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace vm {
+
+class DayNightTimeManager;
+class EventManager;
+class GameSettings;
+class PoolManager;
+class RandomManager;
+class StageEvents;
+class World;
+
+/// The registry through which every game service is reached, and the composition root that makes
+/// them in a fixed order: the menu part when the menu scene starts, the game part when the world
+/// scene starts, and all of it dropped by one of the three exits. It owns what it makes; services
+/// live until it is dropped. Made, filled and dropped on the main thread; workers may read the
+/// services while it is current and must expect it to be gone after an exit.
+class ServiceLocatorInstance {
+  public:
+    explicit ServiceLocatorInstance(engine::Stage& stage);
+    ~ServiceLocatorInstance();
+    ServiceLocatorInstance(const ServiceLocatorInstance&) = delete;
+    ServiceLocatorInstance& operator=(const ServiceLocatorInstance&) = delete;
+
+    /// The end of menu registration; a late subscriber is called at once.
+    OneShotEvent<ServiceLocatorInstance&, EventArgsGameObject> ServiceLocatorInjectedMenu;
+    /// The end of game registration, once every game service exists; late subscribers at once.
+    OneShotEvent<> ServiceLocatorInjectedGame;
+    /// Raised once per exit, just before the registry is dropped.
+    engine::Event<> ServiceLocatorEjectedGame;
+
+    void RegisterMenuComponents(bool mock, const MenuComponents& menuComponents, bool isEditor);
+    void RegisterGameComponents(const GameComponents& gameComponents);
+    /// Leaves the world with saving (the in-game quit, also after death). `onComplete` runs once the
+    /// registry has been dropped, after the workers went idle.
+    void UnloadComponents(bool death, std::function<void()> onComplete);
+    /// Leaves without saving when the network layer drops the local player.
+    void UnloadComponentsWithoutSave(bool death, std::function<void()> onComplete);
+    /// Leaves without saving from the loading screen's exit and retry buttons.
+    void UnloadComponentsWithoutSaveByUser(bool death, std::function<void()> onComplete);
+    /// Makes the world generators; a joined client calls it when the host confirms the connection.
+    void InitializeGenerator();
+
+    bool IsExitInProgress() const { return _isExitInProgress; }
+    const std::filesystem::path& StreamingAssetsPath() const { return _streamingAssetsPath; }
+    const std::filesystem::path& ApplicationDataPath() const { return _applicationDataPath; }
+    engine::Stage& GetStage() const { return _stage; }
+
+    // Menu services.
+    vm::GameSettings* GameSettings() const { return _gameSettings.get(); }
+    vm::RandomManager* RandomManager() const { return _randomManager.get(); }
+    vm::PoolManager* PoolManager() const { return _poolManager.get(); }
+    // Game services.
+    const GameComponents& GetGameComponents() const { return _gameComponents; }
+    /// The tick relay, while the world scene holds it.
+    vm::StageEvents* StageEvents() const { return _stageEvents.Get(_stage); }
+    vm::EventManager* EventManager() const { return _eventManager.get(); }
+    vm::World* World() const { return _world.get(); }
+    vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
+
+  private:
+    void StopStageEvents(bool logWhenMissing);
+    void UnregisterTileEntities(bool logWhenMissing);
+    /// Stops the workers and, once they are idle (checked at once, then every frame), clears the
+    /// pools, raises the ejected event, drops the registry and calls `onComplete`. The registry may
+    /// be gone when this returns.
+    void Teardown(std::function<void()> onComplete, bool logMissingPools);
+
+    void OnQuitRequested();
+
+    engine::Stage& _stage;
+    engine::Connection _quitRequested;
+    bool _quitPending = false;
+    bool _isMenuComponentsRegistered = false;
+    bool _isGameComponentsRegistered = false;
+    bool _isExitInProgress = false;
+    std::filesystem::path _streamingAssetsPath;
+    std::filesystem::path _applicationDataPath;
+    GameComponents _gameComponents;
+
+    std::unique_ptr<vm::GameSettings> _gameSettings;
+    std::unique_ptr<vm::RandomManager> _randomManager;
+    std::unique_ptr<vm::PoolManager> _poolManager;
+    engine::ComponentRef<vm::StageEvents> _stageEvents;
+    std::unique_ptr<vm::EventManager> _eventManager;
+    std::unique_ptr<vm::World> _world;
+    std::vector<engine::Connection> _worldHooks;
+    std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
+};
+
+/// Holds the current registry. Instance() is null between an exit and the next menu visit.
+class ServiceLocator {
+  public:
+    static ServiceLocatorInstance* Instance() { return _instance.load(std::memory_order_acquire); }
+    /// Both make a registry when none is current (one per scene entry; the same operation).
+    static ServiceLocatorInstance& CreateServiceLocatorMenu(engine::Stage& stage);
+    static ServiceLocatorInstance& CreateServiceLocatorGame(engine::Stage& stage);
+    /// Drops the current registry and every service it holds.
+    static void Drop();
+
+  private:
+    static std::mutex _lock;
+    static std::unique_ptr<ServiceLocatorInstance> _owner;
+    static std::atomic<ServiceLocatorInstance*> _instance;
+};
+
+}  // namespace vm

@@ -1,0 +1,101 @@
+#include "core/stage/StageEvents.h"
+
+#include "core/log/Diagnostics.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "environment/DayNightTimeManager.h"
+#include "net/NetworkServiceLocator.h"
+#include "net/TickNetworkBehaviour.h"
+
+#include <cmath>
+
+namespace vm {
+
+std::int64_t StageEvents::AddTime(std::int64_t timeSpan) {
+    _time += timeSpan;
+    _paused = false;
+    return _time;
+}
+
+void StageEvents::OnStart() {
+    _tickInterval = 0.05f;
+    if (auto* services = ServiceLocator::Instance()) {
+        // Registration has raised the event by now, so this runs at once.
+        _injected = services->ServiceLocatorInjectedGame.Subscribe([this] { OnServicesInjected(); });
+    }
+}
+
+void StageEvents::OnServicesInjected() {
+    auto& network = NetworkServiceLocator::I();
+    if (network.IsServer()) {
+        // A host's tick is replicated by the network layer, which spawns it once it runs.
+    } else if (!network.IsMultiplayer()) {
+        GetStage().CreateObject("TickNetworkBehaviour").AddComponent<TickNetworkBehaviour>(false);
+    }
+    StartRoutine(TickLoop());
+}
+
+engine::Routine StageEvents::TickLoop() {
+    for (;;) {
+        co_await engine::Seconds{_tickInterval};
+        if (_paused) continue;
+        Tick();
+    }
+}
+
+std::int64_t StageEvents::CorrectTick(std::int64_t time, std::int64_t hostTick) {
+    const std::int64_t host = hostTick > 0 ? hostTick : time;
+    const float difference = std::fabs(static_cast<float>(time - host));
+    if (difference >= static_cast<float>(TickCorrectionTresholdAbsolute)) return host;
+    if (difference >= static_cast<float>(TickCorrectionTreshold)) {
+        auto own = DayNightTimeManager::GetDayNightInterval(time);
+        auto theirs = DayNightTimeManager::GetDayNightInterval(host);
+        bool dayAgainstNight = (own == DayNightInterval::Day && theirs == DayNightInterval::Night) ||
+                               (own == DayNightInterval::Night && theirs == DayNightInterval::Day);
+        return dayAgainstNight ? time : host;
+    }
+    return time;
+}
+
+void StageEvents::Tick() {
+    auto& network = NetworkServiceLocator::I();
+    std::int64_t time = _time;
+    if (time % 10 == 0 && network.IsMultiplayer() && !network.IsServer() && network.ServerTick()) {
+        time = CorrectTick(time, network.ServerTick()->Tick());
+    }
+    _time = ++time;
+    try {
+        OnTick.Raise(time);
+    } catch (...) {
+        auto error = std::current_exception();
+        engine::LogError("tick {} failed: {}: {}\n{}", time, Diagnostics::ShortTypeName(error),
+                         Diagnostics::Message(error), Diagnostics::CurrentStack());
+    }
+}
+
+void StageEvents::OnFrame() {
+    _stageTime = GetStage().Time().time;
+    if (_paused) return;
+    _updates.Run();
+}
+
+void StageEvents::OnEndOfFrame() {
+    if (!_paused) OnLateUpdate.Raise();
+}
+
+void StageEvents::OnDestroy() {
+    OnDestroying.Raise();
+}
+
+void StageEvents::StopEvents() {
+    OnStopEvents.Raise();
+    OnStopEvents.Clear();
+    _updates.Clear();
+    OnLateUpdate.Clear();
+    OnDestroying.Clear();
+    OnTick.Clear();
+}
+
+}  // namespace vm

@@ -1,0 +1,51 @@
+#include "generation/ChunkPopulation.h"
+
+#include "blocks/BlockTable.h"
+#include "world/Chunk.h"
+
+namespace vm::gen {
+
+Chunk2i ChunkPopulationTarget::WorldPos() const {
+    return _chunk.WorldPos();
+}
+
+BlockData ChunkPopulationTarget::GetBlock(int x, int y, int z) const {
+    if (!InChunk(x, y, z)) return BlockDatas::VoidBlock;
+    return _chunk.GetBlock(x, y, z);
+}
+
+void ChunkPopulationTarget::SetBlock(int x, int y, int z, BlockData cell, bool isReverse) {
+    if (!InChunk(x, y, z)) return;
+    _chunk.SetBlock(x, y, z, cell, false, isReverse, false);
+}
+
+int ChunkPopulationTarget::GetHeight(int x, int z, bool isReverse) const {
+    return _chunk.GetHeight(x, z, isReverse);
+}
+void ChunkPopulationTarget::SetHeight(int x, int z, int height) {
+    _chunk.SetHeight(x, z, height, false);
+}
+int ChunkPopulationTarget::Temperature(int x, int z) const {
+    return _chunk.Temperature(x, z);
+}
+int ChunkPopulationTarget::Humidity(int x, int z) const {
+    return _chunk.Humidity(x, z);
+}
+BiomeId ChunkPopulationTarget::ColumnBiome(int x, int z) const {
+    return static_cast<BiomeId>(_chunk.GetBiome(x, z));
+}
+int ChunkPopulationTarget::WaterHeight() const {
+    return _chunk.WaterHeight();
+}
+
+bool ChunkPopulationTarget::IsCollider(BlockData cell) const {
+    return BlockTable::Get().IsCollider(static_cast<uint8_t>(cell.GetItemId()));
+}
+
+bool ChunkPopulationTarget::IsRegularCube(BlockData cell) const {
+    const auto id = static_cast<uint8_t>(cell.GetItemId());
+    const BlockTable& table = BlockTable::Get();
+    return table.IsCube(id) && table.Shape(id, cell.DecorId()) == BlockType::Regular;
+}
+
+}  // namespace vm::gen

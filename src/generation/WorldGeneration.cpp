@@ -1,0 +1,129 @@
+#include "generation/WorldGeneration.h"
+
+#include <mutex>
+
+#include "generation/ChunkPopulation.h"
+#include "generation/ColumnBuffer.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/population/Biome.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "generation/worldmap/Tile.h"
+#include "generation/worldmap/WorldMapFile.h"
+#include "world/Chunk.h"
+
+namespace vm::gen {
+
+WorldGeneration::WorldGeneration(Settings settings)
+    : _settings(std::move(settings)),
+      _noise(std::make_unique<NoiseGenManager>(_settings.dataVersion, _settings.seed,
+                                               _settings.worldType != GenerationWorldType::Endless)),
+      _biomes(std::make_unique<BiomeGeneratorManager>(*_noise, _settings.worldType, _settings.seed,
+                                                      _settings.dataVersion)) {
+    _biomes->Biomes().Init(_settings.saveRoot, 3, _settings.dataVersion);
+}
+
+WorldGeneration::~WorldGeneration() = default;
+
+bool WorldGeneration::HasMap() const {
+    return _noise->HasMap();
+}
+
+std::string WorldGeneration::LoadMap() {
+    if (_settings.worldType != GenerationWorldType::Endless) {
+        _noise->SetMap(NoiseGenManager::MakeFlatMap());
+        return "World map: uniform map of a flat world";
+    }
+    LoadedWorldMap map =
+        LoadWorldMap({_settings.worldFolder, _settings.assetsFolder}, _settings.seed, _settings.dataVersion);
+    _noise->SetMap(map.tiles);
+    static constexpr const char* kFrom[] = {"the world's stored map", "the built-in map",
+                                            "a newly generated map"};
+    return std::string("World map: ") + kFrom[static_cast<int>(map.from)] +
+           (map.note.empty() ? "" : " (" + map.note + ")");
+}
+
+WorldGeneration::ChunkMaps WorldGeneration::CreateChunkMaps(Chunk2i chunk) const {
+    ChunkMaps maps;
+    const int x = chunk.Pos.x, z = chunk.Pos.z;
+    if (_settings.worldType != GenerationWorldType::Endless) {
+        for (auto* m : {&maps.height, &maps.temperature, &maps.humidity})
+            for (auto& row : *m) row.fill(6);
+        return maps;
+    }
+    _noise->Terrain().GetHeightMap<16>(x, z, maps.height);
+    if (chunk.Dimension == DimensionType::Nether) {
+        _noise->Terrain().GetHeightMapReverse(x, z, maps.ceiling);
+        maps.hasCeiling = true;
+    }
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j) {
+            maps.temperature[i][j] = _noise->Temperature().GetTemperature(x + i, z + j);
+            maps.humidity[i][j] = _noise->Humidity().GetHumidity(x + i, z + j);
+        }
+    return maps;
+}
+
+void WorldGeneration::Populate(Chunk& chunk) {
+    if (chunk.IsCached() || chunk.IsChunkInProcessing()) return;
+    chunk.SetIsChunkInProcessing(true);
+    const Chunk2i pos = chunk.WorldPos();
+    Map height{}, temperature{}, humidity{};
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z) {
+            height[x][z] = chunk.GetHeight(x, z);
+            temperature[x][z] = chunk.Temperature(x, z);
+            humidity[x][z] = chunk.Humidity(x, z);
+        }
+    const auto choice = _biomes->ChooseBiomes(pos, height, temperature, humidity);
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z) chunk.SetBiome(x, z, static_cast<uint8_t>(choice.columns[x * 16 + z]));
+    ChunkPopulationTarget target(chunk);
+    _biomes->GetBiome(choice.biome, choice.subBiome).Generate(target);
+    if (chunk.IsCached()) return;
+    chunk.SetBiomeInitedCounter(15);
+    chunk.SetIsBiomeInited(true);
+}
+
+std::unique_ptr<ColumnBuffer> WorldGeneration::GenerateColumn(Chunk2i pos) {
+    const ChunkMaps maps = CreateChunkMaps(pos);
+    const auto choice = _biomes->ChooseBiomes(pos, maps.height, maps.temperature, maps.humidity);
+    auto column = std::make_unique<ColumnBuffer>(pos, maps.height, maps.temperature, maps.humidity,
+                                                 choice.columns, maps.hasCeiling ? &maps.ceiling : nullptr);
+    _biomes->GetBiome(choice.biome, choice.subBiome).Generate(*column);
+    return column;
+}
+
+Vector3i WorldGeneration::FindSpawnColumn() const {
+    const NoiseTerrainGen& terrain = _noise->Terrain();
+    // Start beside the village when the map has one, else in the middle of the first period.
+    int startX = 1024, startZ = 1024;
+    const TileGrid& map = _noise->Map();
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y)
+            if (map.At(x, y).villageId == 0 && map.At(x, y).villagePositionX == 0 &&
+                map.At(x, y).villagePositionZ == 0) {
+                startX = x * 8 - 12;
+                startZ = y * 8 + 20;
+                x = y = 256;
+            }
+    auto dry = [&](int bx, int bz) {
+        if (bx < 1 || bz < 1) return false;
+        if (terrain.IsWater({bx, bz}) || terrain.IsVillage({bx, bz})) return false;
+        for (int dx = -2; dx <= 2; dx += 2)
+            for (int dz = -2; dz <= 2; dz += 2)
+                if (terrain.IsWater({bx + dx, bz + dz}) || terrain.GetHeight(bx + dx, bz + dz) <= 53)
+                    return false;
+        return true;
+    };
+    // A square spiral of 4-block steps outward from the start, the first dry column wins.
+    for (int ring = 0; ring < 400; ++ring)
+        for (int i = -ring; i <= ring; ++i)
+            for (const auto& [dx, dz] :
+                 {std::pair{i, -ring}, std::pair{ring, i}, std::pair{-i, ring}, std::pair{-ring, -i}}) {
+                const int bx = startX + dx * 4, bz = startZ + dz * 4;
+                if (dry(bx, bz)) return {bx, 126, bz};
+            }
+    return {startX > 0 ? startX : 1024, 126, startZ > 0 ? startZ : 1024};
+}
+
+}  // namespace vm::gen

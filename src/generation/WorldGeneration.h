@@ -1,0 +1,72 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/math/Chunk2i.h"
+#include "core/math/Vector3i.h"
+#include "generation/population/BiomeSet.h"
+
+namespace vm {
+class Chunk;
+}
+
+namespace vm::gen {
+
+class NoiseGenManager;
+class BiomeGeneratorManager;
+class ColumnBuffer;
+
+/// Everything that makes the terrain of one open world: its noise layers, its world map and the
+/// population services. Made when a world opens, before any chunk; `LoadMap` runs once on the "hi"
+/// worker, and from then on `CreateChunkMaps` and `Populate` may run on the workers.
+class WorldGeneration {
+  public:
+    struct Settings {
+        int64_t seed = 0;
+        int32_t dataVersion = 3;
+        GenerationWorldType worldType = GenerationWorldType::Endless;
+        std::filesystem::path worldFolder;   // the world's folder (its stored map); empty keeps nothing
+        std::filesystem::path assetsFolder;  // the built-in maps
+        std::filesystem::path saveRoot;      // the shared biome table; empty keeps it in memory
+    };
+
+    explicit WorldGeneration(Settings settings);
+    ~WorldGeneration();
+
+    /// Loads the stored map, else the built-in map of the seed, else generates one; a flat or editor
+    /// world gets the uniform map. Returns a line for the log saying where the map came from.
+    std::string LoadMap();
+    bool HasMap() const;
+
+    NoiseGenManager& Noise() { return *_noise; }
+    BiomeGeneratorManager& Biomes() { return *_biomes; }
+
+    /// The height, ceiling, temperature and humidity of a new chunk's columns, entry [x][z].
+    using Map = std::array<std::array<int32_t, 16>, 16>;
+    struct ChunkMaps {
+        Map height{}, ceiling{}, temperature{}, humidity{};
+        bool hasCeiling = false;
+    };
+    ChunkMaps CreateChunkMaps(Chunk2i chunk) const;
+
+    /// Fills a new chunk whose maps are set: chooses its biomes, then runs every population step under the
+    /// population lock. Marks the chunk populated. On the "hi" worker.
+    void Populate(Chunk& chunk);
+
+    /// A whole chunk column generated and populated in memory, away from any world (tools, checks).
+    std::unique_ptr<ColumnBuffer> GenerateColumn(Chunk2i chunk);
+
+    /// A dry land column for a new world's spawn, at positive coordinates near trees and the village when
+    /// the map allows; y is left for the caller.
+    Vector3i FindSpawnColumn() const;
+
+  private:
+    Settings _settings;
+    std::unique_ptr<NoiseGenManager> _noise;
+    std::unique_ptr<BiomeGeneratorManager> _biomes;
+};
+
+}  // namespace vm::gen

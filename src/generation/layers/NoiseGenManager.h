@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "generation/SeededRandom.h"
+#include "generation/layers/NoiseLayers.h"
+
+namespace vm::gen {
+
+class TileGrid;
+
+/// The noise layers of one world and its world map. Built once when a world opens, from the low 32
+/// bits of the world seed; the layers never change afterwards. The map is installed once, before any
+/// chunk is made (the pre-generation event orders that), and only read afterwards, from any thread.
+class NoiseGenManager {
+  public:
+    NoiseGenManager(int32_t dataVersion, int64_t seed, bool flatOrEditor = false);
+    ~NoiseGenManager();
+
+    const NoiseTerrainGen& Terrain() const { return *_terrain; }
+    const NoiseTerrainGen& TerrainReverse() const { return *_terrainReverse; }
+    const NoiseTemperatureGen& Temperature() const { return *_temperature; }
+    const NoiseHumidityGen& Humidity() const { return *_humidity; }
+    const NoiseTreeGen& Tree() const { return *_tree; }
+    const NoiseWaterGen& Water() const { return *_water; }
+    const NoiseCaveGen& Cave() const { return *_cave; }
+    const NoiseDecorationGen& Decoration() const { return *_decoration; }
+
+    int32_t GeneratorVersion() const { return _version; }
+    int32_t Seed32() const { return _seed32; }
+    bool IsFlatOrEditor() const { return _flatOrEditor; }
+
+    /// Installs the loaded or generated world map. Throws when a map is already installed.
+    void SetMap(std::shared_ptr<const TileGrid> map);
+    bool HasMap() const { return _map != nullptr; }
+    /// The world map; valid once installed.
+    const TileGrid& Map() const { return *_map; }
+    std::shared_ptr<const TileGrid> MapPtr() const { return _map; }
+
+    /// The uniform map of flat and editor worlds: every tile grass at height 0.01, dry and warm.
+    static std::shared_ptr<TileGrid> MakeFlatMap();
+
+    /// The random source that drew the layer parameters, as the map generator continues it.
+    SeededRandom& Random() { return _rnd; }
+
+  private:
+    struct LayerParameters {
+        int32_t offsetX, offsetZ;
+        float scale;
+    };
+    LayerParameters InitNoiseParameters(float min, float max);
+
+    int32_t _version;
+    int32_t _seed32;
+    bool _flatOrEditor;
+    SeededRandom _rnd;
+    std::unique_ptr<NoiseTerrainGen> _terrain, _terrainReverse;
+    std::unique_ptr<NoiseTemperatureGen> _temperature;
+    std::unique_ptr<NoiseHumidityGen> _humidity;
+    std::unique_ptr<NoiseTreeGen> _tree;
+    std::unique_ptr<NoiseWaterGen> _water;
+    std::unique_ptr<NoiseCaveGen> _cave;
+    std::unique_ptr<NoiseDecorationGen> _decoration;
+    std::shared_ptr<const TileGrid> _map;
+};
+
+}  // namespace vm::gen

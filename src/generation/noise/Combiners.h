@@ -1,0 +1,62 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "generation/noise/Module.h"
+
+namespace vm::gen::noise {
+
+enum class CombinerType : int32_t { Add = 0, Multiply = 1, Max = 2, Min = 3, Average = 4 };
+
+/// Merges any number of sources; each module is held once, in the order added.
+class ImplicitCombiner : public ImplicitModuleBase {
+  public:
+    explicit ImplicitCombiner(CombinerType type) : Type(type) {}
+    void AddSource(ModulePtr module);
+    void RemoveSource(const ModulePtr& module);
+    void ClearSources() { _sources.clear(); }
+    double Evaluate(const double* p, int n) override;
+
+    CombinerType Type;
+
+  private:
+    std::vector<ModulePtr> _sources;
+};
+
+/// Rescales its source into [low, high] by a linear map per dimension that it measures once by
+/// sampling (10,000 points per dimension). Calibration is seeded from the clock unless a seed is given.
+class ImplicitAutoCorrect : public ImplicitModuleBase {
+  public:
+    explicit ImplicitAutoCorrect(ModuleArg source, double low = -1, double high = 1,
+                                 std::optional<int32_t> calibrationSeed = std::nullopt);
+
+    const ModulePtr& Source() const { return _source; }
+    void SetSource(ModulePtr source);
+    double Low() const { return _low; }
+    double High() const { return _high; }
+    void SetLow(double low);
+    void SetHigh(double high);
+    void SetRange(double low, double high);
+    double Evaluate(const double* p, int n) override;
+
+  private:
+    void Calibrate();
+
+    ModulePtr _source;
+    double _low, _high;
+    std::optional<int32_t> _calibrationSeed;
+    double _scale[4] = {}, _offset[4] = {};
+};
+
+/// The terrain module of the world map: a base height plus a second source damped or kept by climate.
+class ImplicitVMark : public ImplicitModuleBase {
+  public:
+    ImplicitVMark(ModuleArg source1, ModuleArg source2, ModuleArg heat, ModuleArg moisture)
+        : Source1(source1), Source2(source2), Heat(heat), Moisture(moisture) {}
+    double Evaluate(const double* p, int n) override;
+    static double NormalizedNoise(double b, double heat, double moisture);
+
+    ModulePtr Source1, Source2, Heat, Moisture;
+};
+
+}  // namespace vm::gen::noise

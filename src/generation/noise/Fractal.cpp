@@ -1,0 +1,268 @@
+#include "generation/noise/Fractal.h"
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+#include "generation/SeededRandom.h"
+
+namespace vm::gen::noise {
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+
+int32_t ClockSeed() {
+    // Ticks of 100 ns since the start of year 1, low 32 bits.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const uint64_t ticks =
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100) +
+        621355968000000000ull;
+    return static_cast<int32_t>(static_cast<uint32_t>(ticks));
+}
+}  // namespace
+
+ImplicitBasisFunction::ImplicitBasisFunction(BasisType basis, InterpolationType interpolation) {
+    SetBasis(basis);
+    SetInterpolation(interpolation);
+    SetSeed(ClockSeed());
+}
+
+void ImplicitBasisFunction::SetBasis(BasisType basis) {
+    _basis = basis;
+    switch (basis) {
+        case BasisType::Value:
+            _noise2 = ValueNoise, _noise3 = ValueNoise, _noise4 = ValueNoise, _noise6 = ValueNoise;
+            break;
+        case BasisType::GradientValue:
+            _noise2 = GradientValueNoise, _noise3 = GradientValueNoise, _noise4 = GradientValueNoise,
+            _noise6 = GradientValueNoise;
+            break;
+        case BasisType::Simplex:
+            _noise2 = SimplexNoise, _noise3 = SimplexNoise, _noise4 = SimplexNoise, _noise6 = SimplexNoise;
+            break;
+        case BasisType::White:
+            _noise2 = WhiteNoise, _noise3 = WhiteNoise, _noise4 = WhiteNoise, _noise6 = WhiteNoise;
+            break;
+        default:
+            _noise2 = GradientNoise, _noise3 = GradientNoise, _noise4 = GradientNoise,
+            _noise6 = GradientNoise;
+    }
+}
+
+void ImplicitBasisFunction::SetInterpolation(InterpolationType interpolation) {
+    _interpolation = interpolation;
+    switch (interpolation) {
+        case InterpolationType::None:
+            _interpolator = NoInterpolation;
+            break;
+        case InterpolationType::Linear:
+            _interpolator = LinearInterpolation;
+            break;
+        case InterpolationType::Cubic:
+            _interpolator = HermiteInterpolation;
+            break;
+        default:
+            _interpolator = QuinticInterpolation;
+    }
+}
+
+void ImplicitBasisFunction::SetSeed(int32_t seed) {
+    _seed = seed;
+    SeededRandom random(seed);
+    // One draw per statement: the order of draws decides the rotation.
+    const double a = random.NextDouble();
+    const double b = random.NextDouble();
+    const double c = random.NextDouble();
+    const double l = std::sqrt(a * a + b * b + c * c);
+    const double angle = random.NextDouble() * kPi * 2;
+    SetRotationAngle(a / l, b / l, c / l, angle);
+    const double t = random.NextDouble() * kPi * 2;
+    _cos2D = std::cos(t);
+    _sin2D = std::sin(t);
+}
+
+void ImplicitBasisFunction::SetRotationAngle(double x, double y, double z, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle), k = 1 - c;
+    _rotation[0][0] = 1 + k * (x * x - 1);
+    _rotation[0][1] = k * x * y + s * z;
+    _rotation[0][2] = k * x * z - s * y;
+    _rotation[1][0] = k * x * y - s * z;
+    _rotation[1][1] = 1 + k * (y * y - 1);
+    _rotation[1][2] = k * y * z + s * x;
+    _rotation[2][0] = k * x * z + s * y;
+    _rotation[2][1] = k * y * z - s * x;
+    _rotation[2][2] = 1 + k * (z * z - 1);
+}
+
+double ImplicitBasisFunction::Evaluate(const double* p, int n) {
+    if (n == 2) {
+        const double x = p[0] * _cos2D - p[1] * _sin2D;
+        const double y = p[1] * _cos2D + p[0] * _sin2D;
+        return _noise2(x, y, _seed, _interpolator);
+    }
+    const auto& m = _rotation;
+    const double x = m[0][0] * p[0] + m[1][0] * p[1] + m[2][0] * p[2];
+    const double y = m[0][1] * p[0] + m[1][1] * p[1] + m[2][1] * p[2];
+    const double z = m[0][2] * p[0] + m[1][2] * p[1] + m[2][2] * p[2];
+    if (n == 3) return _noise3(x, y, z, _seed, _interpolator);
+    if (n == 4) return _noise4(x, y, z, p[3], _seed, _interpolator);
+    return _noise6(x, y, z, p[3], p[4], p[5], _seed, _interpolator);
+}
+
+ImplicitFractal::ImplicitFractal(FractalType type, BasisType basis, InterpolationType interpolation) {
+    _octaves = 8;
+    Frequency = 1;
+    Lacunarity = 2;
+    SetType(type);
+    SetAllSourceTypes(basis, interpolation);
+    ResetAllSources();
+}
+
+void ImplicitFractal::SetType(FractalType type) {
+    _type = type;
+    switch (type) {
+        case FractalType::RidgedMulti:
+            H = 0.9, Gain = 2, Offset = 1;
+            break;
+        case FractalType::HybridMulti:
+            H = 0.25, Gain = 1, Offset = 0.7;
+            break;
+        default:
+            H = 1, Gain = 0, Offset = 0;
+    }
+    ComputeWeights();
+}
+
+void ImplicitFractal::ComputeWeights() {
+    for (int i = 0; i < kMaxSources; ++i) _exp[i] = std::pow(Lacunarity, -i * H);
+    double min = 0, max = 0;
+    double weightMin = 0, weightMax = 0;
+    switch (_type) {
+        case FractalType::Multi:
+            min = max = 1;
+            break;
+        case FractalType::HybridMulti:
+            min = Offset - 1, max = Offset + 1;
+            weightMin = Gain * min, weightMax = Gain * max;
+            break;
+        default:
+            break;
+    }
+    for (int i = 0; i < kMaxSources; ++i) {
+        switch (_type) {
+            case FractalType::RidgedMulti:
+                min += (Offset - 1) * (Offset - 1) * _exp[i];
+                max += Offset * Offset * _exp[i];
+                break;
+            case FractalType::Multi:
+                min *= 1 - _exp[i];
+                max *= _exp[i] + 1;
+                break;
+            case FractalType::HybridMulti:
+                if (i > 0) {
+                    if (weightMax > 1) weightMax = 1;
+                    if (weightMin > 1) weightMin = 1;
+                    double signal = (Offset - 1) * _exp[i];
+                    min += weightMin * signal;
+                    weightMin *= Gain * signal;
+                    signal = (Offset + 1) * _exp[i];
+                    max += weightMax * signal;
+                    weightMax *= Gain * signal;
+                }
+                break;
+            default:
+                min -= _exp[i];
+                max += _exp[i];
+        }
+        const double a = 2 / (max - min);
+        _correct[i] = {a, -1 - min * a};
+    }
+}
+
+void ImplicitFractal::SetSeed(int32_t seed) {
+    _seed = seed;
+    for (int i = 0; i < kMaxSources; ++i) {
+        if (!_sources[i]) throw std::invalid_argument("Fractal octave source is not set");
+        _sources[i]->SetSeed(
+            static_cast<int32_t>(static_cast<uint32_t>(seed) + 300u * static_cast<uint32_t>(i)));
+    }
+}
+
+void ImplicitFractal::SetAllSourceTypes(BasisType basis, InterpolationType interpolation) {
+    for (auto& b : _basis) b = std::make_shared<ImplicitBasisFunction>(basis, interpolation);
+}
+
+void ImplicitFractal::ResetAllSources() {
+    for (int i = 0; i < kMaxSources; ++i) _sources[i] = _basis[i];
+}
+
+void ImplicitFractal::SetSourceType(int which, BasisType basis, InterpolationType interpolation) {
+    if (which < 0 || which >= kMaxSources) return;
+    _basis[which]->SetBasis(basis);
+    _basis[which]->SetInterpolation(interpolation);
+}
+
+void ImplicitFractal::SetSourceOverride(int which, ModulePtr module) {
+    if (which >= 0 && which < kMaxSources) _sources[which] = std::move(module);
+}
+
+void ImplicitFractal::ResetSource(int which) {
+    if (which >= 0 && which < kMaxSources) _sources[which] = _basis[which];
+}
+
+std::shared_ptr<ImplicitBasisFunction> ImplicitFractal::GetBasis(int which) const {
+    if (which < 0 || which >= kMaxSources) return nullptr;
+    return _basis[which];
+}
+
+double ImplicitFractal::Evaluate(const double* p, int n) {
+    double q[6] = {};
+    for (int a = 0; a < n; ++a) q[a] = p[a] * Frequency;
+    const int octaves = _octaves;
+    auto octave = [&](int i) {
+        const double s = EvaluateInput(_sources[i], q, n);
+        for (int a = 0; a < n; ++a) q[a] *= Lacunarity;
+        return s;
+    };
+    auto correct = [&](double v) {
+        if (octaves < 1) throw std::out_of_range("Fractal with fewer than one octave");
+        return v * _correct[octaves - 1][0] + _correct[octaves - 1][1];
+    };
+    double v = 0;
+    switch (_type) {
+        case FractalType::RidgedMulti:
+            for (int i = 0; i < octaves; ++i) {
+                const double s = Offset - std::fabs(octave(i));
+                v += s * s * _exp[i];
+            }
+            v = correct(v);
+            break;
+        case FractalType::Billow:
+            for (int i = 0; i < octaves; ++i) v += (2 * std::fabs(octave(i)) - 1) * _exp[i];
+            v = correct(v + 0.5);
+            break;
+        case FractalType::Multi:
+            v = 1;
+            for (int i = 0; i < octaves; ++i) v *= octave(i) * _exp[i] + 1;
+            v = correct(v);
+            break;
+        case FractalType::HybridMulti: {
+            v = octave(0) + Offset;
+            double weight = Gain * v;
+            for (int i = 1; i < octaves; ++i) {
+                if (weight > 1) weight = 1;
+                const double signal = (octave(i) + Offset) * _exp[i];
+                v += weight * signal;
+                weight *= Gain * signal;
+            }
+            v = correct(v);
+            break;
+        }
+        default:
+            for (int i = 0; i < octaves; ++i) v += octave(i) * _exp[i];
+            if (n >= 4) v = correct(v);
+    }
+    return Clamp(v, -1.0, 1.0);
+}
+
+}  // namespace vm::gen::noise

@@ -1,0 +1,91 @@
+#pragma once
+#include <array>
+#include <memory>
+
+#include "generation/noise/Module.h"
+#include "generation/noise/Noise.h"
+
+namespace vm::gen::noise {
+
+enum class FractalType : int32_t {
+    FractionalBrownianMotion = 0,
+    RidgedMulti = 1,
+    Billow = 2,
+    Multi = 3,
+    HybridMulti = 4
+};
+enum class BasisType : int32_t { Value = 0, Gradient = 1, GradientValue = 2, Simplex = 3, White = 4 };
+enum class InterpolationType : int32_t { None = 0, Linear = 1, Cubic = 2, Quintic = 3 };
+
+/// One layer of noise: rotates the point by a rotation drawn from its seed, then calls a primitive.
+/// A new basis is seeded from the clock until a seed is written.
+class ImplicitBasisFunction : public ImplicitModuleBase {
+  public:
+    explicit ImplicitBasisFunction(BasisType basis = BasisType::Gradient,
+                                   InterpolationType interpolation = InterpolationType::Quintic);
+
+    BasisType Basis() const { return _basis; }
+    void SetBasis(BasisType basis);
+    InterpolationType Interpolation() const { return _interpolation; }
+    void SetInterpolation(InterpolationType interpolation);
+
+    int32_t Seed() const override { return _seed; }
+    void SetSeed(int32_t seed) override;
+    double Evaluate(const double* p, int n) override;
+
+  private:
+    void SetRotationAngle(double x, double y, double z, double angle);
+
+    int32_t _seed = 0;
+    BasisType _basis = BasisType::Gradient;
+    InterpolationType _interpolation = InterpolationType::Quintic;
+    Noise2D _noise2 = nullptr;
+    Noise3D _noise3 = nullptr;
+    Noise4D _noise4 = nullptr;
+    Noise6D _noise6 = nullptr;
+    noise::Interpolation _interpolator = nullptr;
+    double _rotation[3][3] = {};
+    double _cos2D = 1, _sin2D = 0;
+};
+
+/// Up to 19 octaves of basis noise combined by one of five rules and rescaled into [-1, 1].
+class ImplicitFractal : public ImplicitModuleBase {
+  public:
+    static constexpr int kMaxSources = 20;
+
+    ImplicitFractal(FractalType type, BasisType basis, InterpolationType interpolation);
+
+    FractalType Type() const { return _type; }
+    /// Sets the type's H, gain and offset and recomputes the octave weights from the current settings.
+    void SetType(FractalType type);
+    int32_t Octaves() const { return _octaves; }
+    void SetOctaves(int32_t octaves) { _octaves = octaves > 19 ? 19 : octaves; }
+
+    double Frequency = 1, Lacunarity = 2, Gain = 0, Offset = 0, H = 1;
+
+    int32_t Seed() const override { return _seed; }
+    /// Octave i gets seed + 300 i, with wrapping arithmetic.
+    void SetSeed(int32_t seed) override;
+
+    void SetAllSourceTypes(BasisType basis, InterpolationType interpolation);
+    void ResetAllSources();
+    void SetSourceType(int which, BasisType basis, InterpolationType interpolation);
+    void SetSourceOverride(int which, ModulePtr module);
+    void ResetSource(int which);
+    std::shared_ptr<ImplicitBasisFunction> GetBasis(int which) const;
+
+    double Evaluate(const double* p, int n) override;
+
+  private:
+    void ComputeWeights();
+
+    std::array<std::shared_ptr<ImplicitBasisFunction>, kMaxSources> _basis{};
+    std::array<ModulePtr, kMaxSources> _sources{};
+    std::array<double, kMaxSources> _exp{};
+    std::array<std::array<double, 2>, kMaxSources> _correct{};
+    int32_t _seed = 0;
+    FractalType _type = FractalType::FractionalBrownianMotion;
+    int32_t _octaves = 8;
+};
+
+}  // namespace vm::gen::noise

@@ -1,0 +1,135 @@
+#include "generation/noise/SimpleModules.h"
+
+#include "generation/noise/Noise.h"
+
+namespace vm::gen::noise {
+
+double ImplicitBias::Evaluate(const double* p, int n) {
+    const double b = EvaluateInput(BiasInput, p, n);
+    const double s = EvaluateInput(Source, p, n);
+    return Bias(b, s);
+}
+
+double ImplicitGain::Evaluate(const double* p, int n) {
+    const double g = EvaluateInput(GainInput, p, n);
+    const double s = EvaluateInput(Source, p, n);
+    return Gain(g, s);
+}
+
+double ImplicitClamp::Evaluate(const double* p, int n) {
+    const double s = EvaluateInput(Source, p, n);
+    const double l = EvaluateInput(Low, p, n);
+    const double h = EvaluateInput(High, p, n);
+    return Clamp(s, l, h);
+}
+
+double ImplicitScaleOffset::Evaluate(const double* p, int n) {
+    const double s = EvaluateInput(Source, p, n);
+    const double scale = EvaluateInput(Scale, p, n);
+    return s * scale + EvaluateInput(Offset, p, n);
+}
+
+void ImplicitScaleDomain::SetScales(double x, double y, double z, double w, double u, double v) {
+    const double values[6] = {x, y, z, w, u, v};
+    for (int a = 0; a < 6; ++a) Scales[a] = std::make_shared<ImplicitConstant>(values[a]);
+}
+
+double ImplicitScaleDomain::Evaluate(const double* p, int n) {
+    double q[6] = {};
+    for (int a = 0; a < n; ++a) q[a] = p[a] * EvaluateInput(Scales[a], p, n);
+    return EvaluateInput(Source, q, n);
+}
+
+double ImplicitTranslateDomain::Evaluate(const double* p, int n) {
+    double q[6] = {};
+    for (int a = 0; a < n; ++a) q[a] = p[a] + EvaluateInput(Offsets[a], p, n);
+    return EvaluateInput(Source, q, n);
+}
+
+double ImplicitSelect::Evaluate(const double* p, int n) {
+    const double c = EvaluateInput(Source, p, n);
+    const double f = EvaluateInput(Falloff, p, n);
+    const double t = EvaluateInput(Threshold, p, n);
+    if (f > 0) {
+        if (c < t - f) return EvaluateInput(Low, p, n);
+        if (c > t + f) return EvaluateInput(High, p, n);
+        const double b = QuinticBlend((c - (t - f)) / ((t + f) - (t - f)));
+        const double low = EvaluateInput(Low, p, n);
+        return Lerp(b, low, EvaluateInput(High, p, n));
+    }
+    return c < t ? EvaluateInput(Low, p, n) : EvaluateInput(High, p, n);
+}
+
+double ImplicitTiers::Evaluate(const double* p, int n) {
+    const double count = Smooth ? Tiers - 1 : Tiers;
+    const double s = EvaluateInput(Source, p, n);
+    const double b = std::floor(s * count);
+    const double lower = b / count;
+    const double upper = (b + 1) / count;
+    const double blend = Smooth ? QuinticBlend(s * count - b) : 0;
+    return lower + (upper - lower) * blend;
+}
+
+double ImplicitSphere::Evaluate(const double* p, int n) {
+    double d2 = 0;
+    for (int a = 0; a < n; ++a) {
+        const double d = p[a] - EvaluateInput(Centre[a], p, n);
+        d2 += d * d;
+    }
+    const double r = EvaluateInput(Radius, p, n);
+    return Clamp((r - std::sqrt(d2)) / r, 0.0, 1.0);
+}
+
+ImplicitGradient::ImplicitGradient(double x0, double x1, double y0, double y1, double z0, double z1,
+                                   double w0, double w1, double u0, double u1, double v0, double v1) {
+    SetGradient(x0, x1, y0, y1, z0, z1, w0, w1, u0, u1, v0, v1);
+}
+
+void ImplicitGradient::SetGradient(double x0, double x1, double y0, double y1, double z0, double z1,
+                                   double w0, double w1, double u0, double u1, double v0, double v1) {
+    _start = {x0, y0, z0, w0, u0, v0};
+    _delta = {x1 - x0, y1 - y0, z1 - z0, w1 - w0, u1 - u0, v1 - v0};
+    _length2 = _delta[0] * _delta[0] + _delta[1] * _delta[1];
+    _length3 = _length2 + _delta[2] * _delta[2];
+    _length4 = _length3 + _delta[3] * _delta[3];
+    _length6 = _length4 + _delta[4] * _delta[4] + _delta[5] * _delta[5];
+}
+
+double ImplicitGradient::Evaluate(const double* p, int n) {
+    double dot = 0;
+    for (int a = 0; a < n; ++a) dot += (p[a] - _start[a]) * _delta[a];
+    const double length = n == 2 ? _length2 : n == 3 ? _length3 : n == 4 ? _length4 : _length6;
+    return dot / length;
+}
+
+double ImplicitBlend::Evaluate(const double* p, int n) {
+    const double lo = EvaluateInput(Low, p, n);
+    const double hi = EvaluateInput(High, p, n);
+    const double c = EvaluateInput(Source, p, n);
+    return n == 2 ? Lerp((c + 1) * 0.5, lo, hi) : Lerp(c, lo, hi);
+}
+
+double ImplicitBrightContrast::Evaluate(const double* p, int n) {
+    const double v = EvaluateInput(Source, p, n) + EvaluateInput(Brightness, p, n);
+    const double t = EvaluateInput(ContrastThreshold, p, n);
+    const double f = EvaluateInput(ContrastFactor, p, n);
+    return t + (v - t) * f;
+}
+
+double ImplicitPow::Evaluate(const double* p, int n) {
+    const double s = EvaluateInput(Source, p, n);
+    return std::pow(s, EvaluateInput(Power, p, n));
+}
+
+double ImplicitCache::Evaluate(const double* p, int n) {
+    Entry& e = _entries[n == 2 ? 0 : n == 3 ? 1 : n == 4 ? 2 : 3];
+    bool hit = e.valid;
+    for (int a = 0; a < n && hit; ++a) hit = e.point[a] == p[a];
+    if (hit) return e.value;
+    for (int a = 0; a < n; ++a) e.point[a] = p[a];
+    e.valid = true;
+    e.value = EvaluateInput(Source, p, n);
+    return e.value;
+}
+
+}  // namespace vm::gen::noise

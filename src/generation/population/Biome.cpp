@@ -1,0 +1,242 @@
+#include "generation/population/Biome.h"
+
+#include <cmath>
+
+#include "blocks/BlockDatas.h"
+#include "core/math/MathHelper.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/BiomeKinds.h"
+#include "generation/population/CaveGenerator.h"
+#include "generation/population/LavaGenerator.h"
+#include "generation/population/PopulationChunk.h"
+#include "generation/population/ResourcesGenerator.h"
+#include "generation/population/WaterGenerator.h"
+#include "generation/population/features/FeatureGenerators.h"
+
+namespace vm::gen {
+
+namespace {
+constexpr uint8_t kGranites[4] = {0, 1, 3, 5};
+using S = SurfaceDecorativeItems;
+
+// The order in which features are offered to each column; guaranteed kinds carry a missed hit on.
+struct DecorationStep {
+    S item;
+    bool guaranteed;
+};
+constexpr DecorationStep kDecorationOrder[] = {
+    {S::Cactus, false},        {S::StandardTree, true},     {S::BirchTree, true},
+    {S::DarkOakTree, true},    {S::NormalSpruceTree, true}, {S::SavannaTree, true},
+    {S::JungleTree, true},     {S::SmallJungleTree, true},  {S::MossStones, false},
+    {S::OakSapling, false},    {S::SpruceSapling, false},   {S::BirchSapling, false},
+    {S::JungleSapling, false}, {S::AcaciaSapling, false},   {S::DarkOakSapling, false},
+    {S::TallGrass, false},     {S::TallGrassWarm, false},   {S::Sunflower, false},
+    {S::Flowers, false},       {S::ExtendedFlowers, false}, {S::Fern, false},
+    {S::DoubleFern, false},    {S::DeadBush, false},        {S::SugarCanes, false},
+    {S::Melons, false},        {S::Pumpkins, false},        {S::Mushroom, false},
+    {S::Fire, true},
+};
+}  // namespace
+
+std::mutex& Biome::PopulationLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+Biome::Biome(BiomeGeneratorManager& manager, BiomeId biome, SubBiomeId subBiome)
+    : _manager(manager), _biome(biome), _subBiome(subBiome), _kind(&GetBiomeKind(biome)) {
+    const SubBiomeKind& sub = GetSubBiomeKind(subBiome);
+    _isSnowy = sub.snowy >= 0 ? sub.snowy == 1 : _kind->isSnowy;
+    std::array<float, 28> p{};
+    float sum = 0;
+    for (int i = 0; i < 28; ++i) {
+        p[i] = _kind->itemsPerChunk[i] * (1.0f / 256);
+        if (sub.itemsPerChunk[i] >= 0) p[i] = sub.itemsPerChunk[i] * (1.0f / 256);
+        sum += p[i];
+    }
+    const float a = sum > 1 ? 1 / sum : 1;
+    float total = 0;
+    for (int i = 0; i < 28; ++i) {
+        _lower[i] = total;
+        _upper[i] = total + a * p[i];
+        total = _upper[i];
+    }
+}
+
+bool Biome::Generate(PopulationChunk& chunk) {
+    std::lock_guard lock(PopulationLock());
+    // Every world is populated by these steps: there is no other population path to fall back on.
+    GenerateBaseBlocks(chunk);
+    if (_manager.WorldType() == GenerationWorldType::Endless) {
+        const bool upper = chunk.Dimension() == DimensionType::Upper;
+        if (upper) _manager.Water().GenerateWaterBlocks(chunk, _isSnowy);
+        _manager.Cave().FillWorms(chunk);
+        _manager.Cave().DigCaves(chunk);
+        if (upper)
+            _manager.Lava().GenerateLava(chunk);
+        else
+            _manager.NetherLava().GenerateLava(chunk);
+        _manager.Resources().GenerateResources(chunk);
+    }
+    Decorate(chunk);
+    return true;
+}
+
+void Biome::GenerateBaseBlocks(PopulationChunk& chunk) {
+    using namespace BlockDatas;
+    const NoiseGenManager& noise = _manager.Noise();
+    const bool flat = _manager.WorldType() != GenerationWorldType::Endless;
+    const bool editor = _manager.WorldType() == GenerationWorldType::Editor;
+    const bool upper = chunk.Dimension() == DimensionType::Upper;
+    const Chunk2i pos = chunk.WorldPos();
+    bool lavaPlaced = false;
+    for (int x = 0; x < 16; ++x) {
+        for (int z = 0; z < 16; ++z) {
+            const int wx = pos.Pos.x + x, wz = pos.Pos.z + z;
+            const int h = chunk.GetHeight(x, z);
+            const int d = noise.Cave().GetDirtDepth(wx, wz);
+            const int b = flat ? 1 : noise.Terrain().GetBedrockHeight(wx, wz);
+            const BiomeKind& surface =
+                _manager.KindForClimate(chunk.Dimension(), chunk.Temperature(x, z), chunk.Humidity(x, z));
+            for (int y = 0; y < 128; ++y) {
+                BlockData cell;
+                if (y <= b) {
+                    cell = BedrockBlock;
+                } else if (editor) {
+                    cell = y == 4   ? BlockData(ItemId::Grass_Block, 0)
+                           : y == 3 ? BlockData(ItemId::Dirt, 0)
+                           : y == 2 ? BlockData(ItemId::Stone, 0)
+                                    : AirBlock;
+                } else if (y > h) {
+                    chunk.SetBlock(x, y, z, AirBlock);
+                    break;
+                } else if (y >= h - d) {
+                    cell = y == h ? surface.topBlock : surface.mainBlock;
+                } else {
+                    const float c1 = _manager.LocalDecorationChance(x, y, z);
+                    if (!lavaPlaced && y < 30) {
+                        const float c2 = noise.Decoration().GetDecorationChance(wx, y, wz);
+                        if (c2 > 0.2f && c2 < 0.202f) {
+                            chunk.SetBlock(x, y, z, BlockData(ItemId::Flowing_Lava, 0));
+                            lavaPlaced = true;
+                            continue;
+                        }
+                    }
+                    if (c1 >= 0.6f && c1 < 0.7f) {
+                        cell = GravelBlock;
+                    } else if (upper) {
+                        const int i = std::clamp(MathHelper::Floor((c1 - 0.7f) / 0.075f), 0, 3);
+                        cell = BlockData(ItemId::Stone, kGranites[i]);
+                    } else {
+                        cell = Netherrack;
+                    }
+                }
+                chunk.SetBlock(x, y, z, cell);
+            }
+        }
+    }
+    if (!upper) GenerateBaseBlocksReverse(chunk);
+}
+
+void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
+    using namespace BlockDatas;
+    const NoiseGenManager& noise = _manager.Noise();
+    const Chunk2i pos = chunk.WorldPos();
+    bool lavaPlaced = false;
+    for (int x = 0; x < 16; ++x) {
+        for (int z = 0; z < 16; ++z) {
+            const int wx = pos.Pos.x + x, wz = pos.Pos.z + z;
+            const int hr = chunk.GetHeight(x, z, true);
+            const int d = noise.Cave().GetDirtDepth(wx, wz);
+            const int b = noise.Terrain().GetBedrockHeight(wx, wz);
+            const BiomeKind& surface =
+                _manager.KindForClimate(chunk.Dimension(), chunk.Temperature(x, z), chunk.Humidity(x, z));
+            for (int y = 0; y < 127; ++y) {
+                const int t = 126 - y;
+                BlockData cell;
+                if (y <= b) {
+                    cell = BedrockBlock;
+                } else if (t < hr) {
+                    break;
+                } else if (y < hr + d) {
+                    cell = y == hr ? surface.topBlock : surface.mainBlock;
+                } else {
+                    const float c1 = _manager.LocalDecorationChance(x, t, z);
+                    const float c2 = noise.Decoration().GetDecorationChance(wx, t, wz);
+                    if (y < 30 && c2 > 0.2f && c2 < 0.202f && !lavaPlaced) {
+                        cell = BlockData(ItemId::Flowing_Lava, 0);
+                        lavaPlaced = true;
+                    } else if (c1 >= 0.6f && c1 < 0.7f) {
+                        cell = GravelBlock;
+                    } else {
+                        cell = Netherrack;
+                    }
+                }
+                chunk.SetBlock(x, t, z, cell, true);
+            }
+        }
+    }
+}
+
+void Biome::Decorate(PopulationChunk& chunk) {
+    FeatureGeneratorManager& features = _manager.Features();
+    const NoiseGenManager& noise = _manager.Noise();
+    const Chunk2i pos = chunk.WorldPos();
+    std::array<bool, 28> owed{};
+    for (int x = 0; x < 16; ++x) {
+        for (int z = 0; z < 16; ++z) {
+            const int y = chunk.GetHeight(x, z) + 1;
+            const float rnd = noise.Decoration().GetDecorationChance(pos.Pos.x + x, y, pos.Pos.z + z);
+            for (const DecorationStep& step : kDecorationOrder) {
+                const int i = static_cast<int>(step.item);
+                const bool hit = rnd >= _lower[i] && rnd < _upper[i];
+                if (!hit && !(step.guaranteed && owed[i])) continue;
+                const bool placed = features.Get(step.item).GenerateFeature(chunk, {x, y, z});
+                if (step.guaranteed) owed[i] = !placed;
+            }
+            DecorateWater(chunk, x, z);
+        }
+    }
+    if (_isSnowy) DecorateBySnowCover(chunk);
+}
+
+void Biome::DecorateWater(PopulationChunk& chunk, int x, int z) {
+    const int w = chunk.WaterHeight();
+    if (chunk.GetBlockId(x, w, z) == ItemId::Flowing_Water && chunk.ColumnBiome(x, z) == BiomeId::Swamp &&
+        w - chunk.GetHeight(x, z) <= 2)
+        chunk.SetBlock(x, w, z, BlockDatas::WaterBlockSwamp);
+}
+
+void Biome::DecorateBySnowCover(PopulationChunk& chunk) {
+    using namespace BlockDatas;
+    const NoiseGenManager& noise = _manager.Noise();
+    const Chunk2i pos = chunk.WorldPos();
+    for (int x = 0; x < 16; ++x) {
+        for (int z = 0; z < 16; ++z) {
+            int h = chunk.GetHeight(x, z);
+            for (int i = h + 1, end = h + 30; i < end && i <= 127; ++i)
+                if (chunk.GetBlockId(x, i, z) != ItemId::Air) {
+                    h = i;
+                    end = i + 30;
+                }
+            const BlockData b = chunk.GetBlock(x, h, z);
+            const ItemId id = b.GetItemId();
+            const bool validForSnow = id != ItemId::Flowing_Water && id != ItemId::Flowing_Lava &&
+                                      id != ItemId::Air && id != ItemId::Snow_Block &&
+                                      chunk.IsRegularCube(b) && chunk.IsCollider(b);
+            if (validForSnow) {
+                chunk.SetBlock(x, h + 1, z, SnowBlockThin);
+                if (id == ItemId::Grass_Block && b.DecorId() == 0) chunk.SetBlock(x, h, z, GrassBlockSnow);
+            } else if (id == ItemId::Flowing_Water) {
+                const bool deep = chunk.GetBlockId(x, h - 1, z) == ItemId::Flowing_Water &&
+                                  chunk.GetBlockId(x, h - 2, z) == ItemId::Flowing_Water &&
+                                  chunk.GetBlockId(x, h - 3, z) == ItemId::Flowing_Water;
+                if (!deep && !noise.Terrain().IsRiver(pos.Pos.x + x, pos.Pos.z + z))
+                    chunk.SetBlock(x, h, z, IceBlock);
+            }
+        }
+    }
+}
+
+}  // namespace vm::gen

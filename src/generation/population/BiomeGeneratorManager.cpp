@@ -1,0 +1,70 @@
+#include "generation/population/BiomeGeneratorManager.h"
+
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/population/Biome.h"
+#include "generation/population/CaveGenerator.h"
+#include "generation/population/LavaGenerator.h"
+#include "generation/population/ResourcesGenerator.h"
+#include "generation/population/WaterGenerator.h"
+#include "generation/population/features/FeatureGenerators.h"
+
+namespace vm::gen {
+
+BiomeGeneratorManager::BiomeGeneratorManager(const NoiseGenManager& noise, GenerationWorldType worldType,
+                                             int64_t worldSeed, int32_t dataVersion)
+    : _noise(noise),
+      _worldType(worldType),
+      _dataVersion(dataVersion),
+      _biomeSet(worldType),
+      _water(std::make_unique<WaterGenerator>(*this)),
+      _cave(std::make_unique<CaveGenerator>(*this)),
+      _lava(std::make_unique<LavaGenerator>(*this, worldSeed)),
+      _netherLava(std::make_unique<LavaGeneratorNether>(*this)),
+      _resources(std::make_unique<ResourcesGenerator>(*this)),
+      _features(std::make_unique<FeatureGeneratorManager>(noise)),
+      _localChance(16 * 128 * 16) {
+    _biomeSet.BuildFromMap();
+    // The chunk-local decoration chance repeats in every chunk, so it is worked out once per world.
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 16; ++x)
+            for (int z = 0; z < 16; ++z)
+                _localChance[(y * 16 + x) * 16 + z] = noise.Decoration().GetDecorationChance(x, y, z);
+}
+
+BiomeGeneratorManager::~BiomeGeneratorManager() = default;
+
+Biome& BiomeGeneratorManager::GetBiome(BiomeId biome, SubBiomeId subBiome) {
+    const int key = static_cast<int>(biome) * kSubBiomeIdCount + static_cast<int>(subBiome);
+    std::lock_guard lock(_biomesLock);
+    auto& slot = _biomes.at(static_cast<size_t>(key));
+    if (!slot) slot = std::make_unique<Biome>(*this, biome, subBiome);
+    return *slot;
+}
+
+const BiomeKind& BiomeGeneratorManager::KindForClimate(DimensionType dimension, int temperature,
+                                                       int humidity) const {
+    return GetBiomeKind(_biomeSet.GetBiomeId(dimension, temperature, humidity));
+}
+
+BiomeGeneratorManager::ChunkBiomes BiomeGeneratorManager::ChooseBiomes(
+    Chunk2i chunk, const std::array<std::array<int32_t, 16>, 16>& height,
+    const std::array<std::array<int32_t, 16>, 16>& temperature,
+    const std::array<std::array<int32_t, 16>, 16>& humidity) const {
+    int avgHeight, elevation, avgTemperature, avgHumidity, unused;
+    BiomeSet::GetHeightMapParameters(height, avgHeight, elevation);
+    BiomeSet::GetHeightMapParameters(temperature, avgTemperature, unused);
+    BiomeSet::GetHeightMapParameters(humidity, avgHumidity, unused);
+    ChunkBiomes result{};
+    result.biome = _biomeSet.GetBiomeId(chunk.Dimension, avgTemperature, avgHumidity);
+    const float chance = _noise.Decoration().GetDecorationChance(chunk.Pos.x, 0, chunk.Pos.z);
+    result.subBiome = _biomeSet.GetSubBiomeId(result.biome, avgTemperature, avgHumidity, chance);
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z)
+            result.columns[x * 16 + z] =
+                chunk.Dimension == DimensionType::Nether
+                    ? BiomeId::Hell
+                    : _biomeSet.GetBiomeId(chunk.Dimension, temperature[x][z], humidity[x][z]);
+    return result;
+}
+
+}  // namespace vm::gen

@@ -1,0 +1,80 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <mutex>
+
+#include "core/math/Chunk2i.h"
+#include "generation/population/BiomeKinds.h"
+#include "generation/population/BiomeSet.h"
+
+namespace vm::gen {
+
+class NoiseGenManager;
+class PopulationChunk;
+class WaterGenerator;
+class CaveGenerator;
+class LavaGenerator;
+class LavaGeneratorNether;
+class ResourcesGenerator;
+class FeatureGeneratorManager;
+class Biome;
+
+/// The population services of one open world: the biome table, the shared water, cave, lava and ore
+/// generators, the feature generators and one `Biome` per pair of biome and sub-biome. Made after the
+/// noise layers when a world opens and kept while it is played. `Biome::Generate` serialises all
+/// population with one lock, so the generators may keep per-call scratch state.
+class BiomeGeneratorManager {
+  public:
+    BiomeGeneratorManager(const NoiseGenManager& noise, GenerationWorldType worldType, int64_t worldSeed,
+                          int32_t dataVersion = 3);
+    ~BiomeGeneratorManager();
+
+    const NoiseGenManager& Noise() const { return _noise; }
+    BiomeSet& Biomes() { return _biomeSet; }
+    const BiomeSet& Biomes() const { return _biomeSet; }
+    GenerationWorldType WorldType() const { return _worldType; }
+    int32_t DataVersion() const { return _dataVersion; }
+
+    WaterGenerator& Water() { return *_water; }
+    CaveGenerator& Cave() { return *_cave; }
+    LavaGenerator& Lava() { return *_lava; }
+    LavaGeneratorNether& NetherLava() { return *_netherLava; }
+    ResourcesGenerator& Resources() { return *_resources; }
+    FeatureGeneratorManager& Features() { return *_features; }
+
+    /// The population driver of a biome pair, made on first use.
+    Biome& GetBiome(BiomeId biome, SubBiomeId subBiome);
+
+    /// The decoration chance at a chunk-local cell, tabled once: it depends on the seed alone.
+    float LocalDecorationChance(int x, int y, int z) const { return _localChance[(y * 16 + x) * 16 + z]; }
+
+    /// The top and main cells for a column of the given climate.
+    const BiomeKind& KindForClimate(DimensionType dimension, int temperature, int humidity) const;
+
+    /// Chooses a chunk's biome and sub-biome from its maps, as new chunks get them.
+    struct ChunkBiomes {
+        BiomeId biome;
+        SubBiomeId subBiome;
+        std::array<BiomeId, 256> columns;  // index x * 16 + z
+    };
+    ChunkBiomes ChooseBiomes(Chunk2i chunk, const std::array<std::array<int32_t, 16>, 16>& height,
+                             const std::array<std::array<int32_t, 16>, 16>& temperature,
+                             const std::array<std::array<int32_t, 16>, 16>& humidity) const;
+
+  private:
+    const NoiseGenManager& _noise;
+    GenerationWorldType _worldType;
+    int32_t _dataVersion;
+    BiomeSet _biomeSet;
+    std::unique_ptr<WaterGenerator> _water;
+    std::unique_ptr<CaveGenerator> _cave;
+    std::unique_ptr<LavaGenerator> _lava;
+    std::unique_ptr<LavaGeneratorNether> _netherLava;
+    std::unique_ptr<ResourcesGenerator> _resources;
+    std::unique_ptr<FeatureGeneratorManager> _features;
+    std::vector<float> _localChance;
+    std::mutex _biomesLock;
+    std::array<std::unique_ptr<Biome>, kBiomeIdCount * kSubBiomeIdCount> _biomes;
+};
+
+}  // namespace vm::gen

@@ -1,0 +1,83 @@
+#include "generation/population/BiomeSet.h"
+
+#include "core/io/FileRead.h"
+#include "core/io/FileWrite.h"
+#include "core/math/MathHelper.h"
+#include "generation/population/BiomeMap.h"
+#include "persistence/nbt/Nbt.h"
+
+namespace vm::gen {
+
+BiomeSet::BiomeSet(GenerationWorldType worldType) : _worldType(worldType) {}
+
+void BiomeSet::BuildFromMap() {
+    const BiomeMapLoader loader(PaintBiomeMap());
+    for (int t = 0; t < kTempCount; ++t)
+        for (int h = 0; h < kHumCount; ++h)
+            _table[t * 101 + h] = static_cast<uint8_t>(loader.GetBiomeIdFromMap(t, h));
+}
+
+void BiomeSet::Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersion, int32_t dataVersion) {
+    const std::string name = FileName(biomeMapVersion);
+    if (!saveRoot.empty()) {
+        const auto path = saveRoot / name;
+        if (auto bytes = ReadFileBytes(path, 1 << 20)) {
+            try {
+                const nbt::File file = nbt::Read(*bytes);
+                const nbt::Tag* tag = file.root.AsCompound()->Find(name);
+                const auto* table = tag ? tag->AsByteArray() : nullptr;
+                // A stored table is used only when every entry is a biome id.
+                bool valid = table && table->size() == _table.size();
+                for (size_t i = 0; valid && i < table->size(); ++i)
+                    valid = (*table)[i] >= 0 && (*table)[i] < kBiomeIdCount;
+                if (valid) {
+                    for (size_t i = 0; i < _table.size(); ++i) _table[i] = static_cast<uint8_t>((*table)[i]);
+                    return;
+                }
+            } catch (const std::exception&) {
+                // An unreadable table is rebuilt below.
+            }
+        }
+    }
+    BuildFromMap();
+    if (saveRoot.empty()) return;
+    nbt::File file;
+    file.rootName = "Root";
+    file.root.AsCompound()->Set("Version", nbt::Tag{dataVersion});
+    file.root.AsCompound()->Set(name, nbt::Tag{std::vector<int8_t>(_table.begin(), _table.end())});
+    (void)WriteFileAtomically(saveRoot / name, nbt::Write(file));
+}
+
+BiomeId BiomeSet::GetBiomeId(DimensionType dimension, int temperature, int humidity) const {
+    if (_worldType == GenerationWorldType::Editor) return BiomeId::Editor;
+    if (_worldType == GenerationWorldType::Flat) return BiomeId::Flat;
+    if (dimension == DimensionType::Nether) return BiomeId::Hell;
+    return static_cast<BiomeId>(_table.at(static_cast<size_t>(temperature * 101 + humidity)));
+}
+
+SubBiomeId BiomeSet::GetSubBiomeId(BiomeId biome, int temperature, int humidity,
+                                   float decorationChance) const {
+    if (_worldType == GenerationWorldType::Flat) return SubBiomeId::Default;
+    if (biome == BiomeId::Taiga) return temperature <= 36 ? SubBiomeId::SnowyTaiga : SubBiomeId::Default;
+    if (biome != BiomeId::Forest) return SubBiomeId::Default;
+    if (temperature >= 51 && decorationChance > 0.95f) return SubBiomeId::Flowers;
+    if (temperature >= 76 && humidity > 50) return SubBiomeId::SparseWoods;
+    if (humidity < 50 && temperature < 75) return SubBiomeId::Woods;
+    return SubBiomeId::Default;
+}
+
+void BiomeSet::GetHeightMapParameters(const std::array<std::array<int32_t, 16>, 16>& map, int& avg,
+                                      int& elevation) {
+    int64_t sum = 0;
+    int min = 1000000, max = -1000000;
+    for (const auto& row : map)
+        for (int v : row) {
+            sum += v;
+            if (v < min) min = v;
+            if (v > max) max = v;
+        }
+    avg = MathHelper::RoundToInt(static_cast<float>(sum) / 256.0f);
+    elevation = max - min;
+}
+
+}  // namespace vm::gen

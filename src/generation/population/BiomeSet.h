@@ -1,0 +1,49 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/types/DimensionType.h"
+#include "generation/population/BiomeIds.h"
+
+namespace vm::gen {
+
+class PopulationChunk;
+class NoiseGenManager;
+
+/// The kind of world being generated.
+enum class GenerationWorldType : int32_t { Endless = 0, Flat = 1, Editor = 2 };
+
+/// The 101 x 101 table from temperature and humidity to biome, and the rules that give a chunk one
+/// biome and sub-biome. The table is built from the biome picture once per device and kept in the
+/// save root as "Biome_v{n}"; afterwards only read, from any thread.
+class BiomeSet {
+  public:
+    static constexpr int kTempCount = 101, kHumCount = 101;
+
+    explicit BiomeSet(GenerationWorldType worldType = GenerationWorldType::Endless);
+
+    /// Loads the stored table, or builds it from the picture and stores it when the file is missing
+    /// or holds anything but 10201 valid ids. An empty save root keeps the table in memory only.
+    void Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersion = 3, int32_t dataVersion = 3);
+    /// Builds the table from the biome picture.
+    void BuildFromMap();
+
+    BiomeId GetBiomeId(DimensionType dimension, int temperature, int humidity) const;
+    SubBiomeId GetSubBiomeId(BiomeId biome, int temperature, int humidity, float decorationChance) const;
+    /// The rounded average (halves to even) and the spread of a 16 x 16 map.
+    static void GetHeightMapParameters(const std::array<std::array<int32_t, 16>, 16>& map, int& avg,
+                                       int& elevation);
+
+    const std::array<uint8_t, 10201>& Table() const { return _table; }
+    static std::string FileName(int32_t biomeMapVersion) {
+        return "Biome_v" + std::to_string(biomeMapVersion);
+    }
+
+  private:
+    std::array<uint8_t, 10201> _table{};
+    GenerationWorldType _worldType;
+};
+
+}  // namespace vm::gen

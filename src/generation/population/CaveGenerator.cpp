@@ -1,0 +1,234 @@
+#include "generation/population/CaveGenerator.h"
+
+#include <cmath>
+
+#include "blocks/BlockDatas.h"
+#include "core/math/MathHelper.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/PopulationChunk.h"
+
+namespace vm::gen {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTau = 6.2831855f;
+
+// Cells that carving, lava and cave furniture never replace: bedrock, spawners and chests.
+bool IsProtected(ItemId id) {
+    return id == ItemId::Bedrock || id == ItemId::Monster_Spawner || id == ItemId::Chest;
+}
+
+struct Direction3 {
+    float x, y, z;
+    bool valid;
+};
+
+// The direction of a leg from three angles. A vanishing or non-finite divisor ends the worm.
+Direction3 LegDirection(float a, float b, float c) {
+    const float vx = std::cos(a) + std::cos(b);
+    const float vy = std::sin(b) + std::sin(c);
+    const float vz = std::sin(a) + std::cos(c);
+    const float m = std::fmax(std::fmax(vx, vy), vz);
+    Direction3 d{vx / m, vy / m, vz / m, false};
+    d.valid = std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) && std::fabs(d.x) < 64 &&
+              std::fabs(d.y) < 64 && std::fabs(d.z) < 64;
+    return d;
+}
+
+Vector3i RoundStep(float x, float y, float z) {
+    return {MathHelper::RoundToInt(x), MathHelper::RoundToInt(y), MathHelper::RoundToInt(z)};
+}
+
+int32_t Add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+Vector2i ChunkOf(int32_t x, int32_t z) {
+    return {static_cast<int32_t>(MathHelper::FloorDiv(x, 16) * 16),
+            static_cast<int32_t>(MathHelper::FloorDiv(z, 16) * 16)};
+}
+
+// Cells inside a brush of radius 3, 4 and 5 where a cave's two mushrooms stand, relative to the mask.
+constexpr int kMushroomCells[3][2][3] = {
+    {{3, 2, 1}, {2, 2, 5}}, {{2, 3, 1}, {2, 3, 7}}, {{2, 4, 1}, {2, 4, 9}}};
+
+}  // namespace
+
+CaveGenerator::CaveGenerator(BiomeGeneratorManager& manager)
+    : _manager(manager), _brushes{RegularBrush(3), RegularBrush(4), RegularBrush(5)} {}
+
+CaveGenerator::Brush CaveGenerator::RegularBrush(int r) {
+    Brush b{{-r, -r, -r}, 2 * r + 1, {}};
+    for (int dx = -r; dx <= r; ++dx)
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dz = -r; dz <= r; ++dz) {
+                if (dy > 0) continue;
+                const float v = (static_cast<float>(dx * dx) * 0.81f + dy * (dy * 3.61f)) +
+                                static_cast<float>(dz * dz) * 0.81f;
+                if (v <= static_cast<float>(r * r)) b.cells.push_back({dx + r, dy + r, dz + r});
+            }
+    return b;
+}
+
+const CaveGenerator::Brush& CaveGenerator::GetBrush(int radius) const {
+    if (radius < 3 || radius > 5) throw std::out_of_range("brushInfo");
+    return _brushes[radius - 3];
+}
+
+size_t CaveGenerator::CachedWorms() const {
+    std::lock_guard lock(_lock);
+    return _worms.size();
+}
+
+void CaveGenerator::FillWorms(const PopulationChunk& chunk) {
+    const NoiseGenManager& noise = _manager.Noise();
+    const Vector2i pos = chunk.WorldPos().Pos;
+    std::lock_guard lock(_lock);
+    for (int dx = -3; dx <= 3; ++dx) {
+        for (int dz = -3; dz <= 3; ++dz) {
+            const Vector2i q{Add(pos.x, 16 * dx), Add(pos.z, 16 * dz)};
+            if (_byOrigin.contains(q)) continue;
+            int index = -1;
+            if (noise.Cave().GetCaveChance(q.x, q.z) < 0.15f) {
+                const int h = noise.Terrain().GetHeight(q.x, q.z);
+                const Vector2i s = noise.Cave().GetCaveStartPosition(q.x, h, q.z, 4, 11, 4, 11);
+                const Vector2i w{Add(q.x, s.x), Add(q.z, s.z)};
+                if (!noise.Terrain().IsWater(w) && !noise.Terrain().IsVillage(w)) {
+                    const int h2 = noise.Terrain().GetHeight(w.x, w.z);
+                    const int depth = noise.Cave().GetCaveStartDepth(w.x, h2, w.z);
+                    _worms.push_back(CreateRegularWorm(q, {s.x, h2 - depth, s.z}));
+                    index = static_cast<int>(_worms.size()) - 1;
+                    for (const Vector2i& c : _worms.back().chunks) _byChunk[c].push_back(index);
+                }
+            }
+            // A column without a worm stays without one, so the answer is kept too.
+            _byOrigin.emplace(q, index);
+        }
+    }
+}
+
+CaveGenerator::Worm CaveGenerator::CreateRegularWorm(Vector2i c, Vector3i s) const {
+    const NoiseCaveGen& cave = _manager.Noise().Cave();
+    const NoiseTerrainGen& terrain = _manager.Noise().Terrain();
+    Worm worm;
+    worm.origin = c;
+    int32_t nx = Add(c.x, s.x), nz = Add(c.z, s.z);
+    float a = cave.GetWormDirection(nx, 0, nz, 0, kTau);
+    float b = cave.GetWormDirection(nx, s.y, 0, kPi, kTau);
+    float cc = cave.GetWormDirection(0, s.y, nz, kPi, kTau);
+    Direction3 dir = LegDirection(a, b, cc);
+    if (!dir.valid) return worm;
+    int legLength = cave.GetCaveDirLength(nx, s.y, nz);
+    Vector3i step = RoundStep(dir.x, dir.y, dir.z);
+    const int y0 = dir.y < 0 ? s.y - 1 : s.y;
+    if (y0 <= 9) step.y = 0;
+    worm.start = {Add(c.x, s.x), y0, Add(c.z, s.z)};
+    int radius = cave.GetWormRadius(nx, s.y, nz, 3, 5);
+    const int lifetime = cave.GetWormLifetime(nx, s.y, nz, 20, 47);
+    worm.length = lifetime;
+    if (lifetime < 1) return worm;
+    Vector3i p{s.x, s.y + 1, s.z};
+    int ny = s.y;
+    int made = 0, j = 1;
+    bool spawnerTaken = false, chestTaken = false;
+    auto addPoint = [&](bool spawner, bool mushroom, bool chest) {
+        const Vector3i w{Add(c.x, p.x), p.y, Add(c.z, p.z)};
+        const Vector2i chunk = ChunkOf(w.x, w.z);
+        worm.points.push_back({w, chunk, radius, spawner, mushroom, chest});
+        if (std::find(worm.chunks.begin(), worm.chunks.end(), chunk) == worm.chunks.end())
+            worm.chunks.push_back(chunk);
+    };
+    for (;;) {
+        const int moves = cave.GetWormMoveAmount(nx, ny, nz, 1, 2);
+        for (int m = 0; m < moves; ++m) {
+            if (terrain.IsWater({Add(c.x, p.x), Add(c.z, p.z)})) return worm;
+            const float spawnerChance = cave.GetSpawnerChance(nx, ny, nz);
+            const bool spawner = !spawnerTaken && ny <= 39 && step.y >= 0 && spawnerChance < 0.7f;
+            spawnerTaken = spawnerTaken || spawner;
+            const float chestChance = cave.GetChestChance(nx, ny, nz);
+            const bool chest = !chestTaken && ny <= 49 && step.y >= 0 && chestChance < 0.8f;
+            chestTaken = chestTaken || chest;
+            const bool mushroom = step.y <= 0 && spawnerChance < 0.5f;
+            addPoint(spawner, mushroom, chest);
+            p = {Add(p.x, step.x), Add(p.y, step.y), Add(p.z, step.z)};
+            if (p.y <= 9) step.y = 0;
+            ++made;
+        }
+        nx = Add(c.x, p.x);
+        nz = Add(c.z, p.z);
+        radius = cave.GetWormRadius(nx, p.y, nz, 3, 5);
+        ++j;
+        if (j > legLength) {
+            a = cave.GetWormDirection(nx, 0, nz, 0, kTau);
+            b = cave.GetWormDirection(nx, p.y, 0, 0, kTau);
+            cc = cave.GetWormDirection(0, p.y, nz, 0, kTau);
+            dir = LegDirection(a, b, cc);
+            if (!dir.valid) return worm;
+            legLength = cave.GetCaveDirLength(nx, p.y, nz);
+            step = RoundStep(dir.x, dir.y, dir.z);
+            if (p.y <= 9) step.y = 0;
+            j = 1;
+        } else {
+            const Vector3i next = RoundStep(j * dir.x, j * dir.y, j * dir.z);
+            step = {next.x - step.x, next.y - step.y, next.z - step.z};
+            if (p.y <= 9) step.y = 0;
+        }
+        if (made >= lifetime) return worm;
+        ny = p.y;
+    }
+}
+
+void CaveGenerator::DigCaves(PopulationChunk& chunk) {
+    const Vector2i pos = chunk.WorldPos().Pos;
+    std::vector<Worm> copies;
+    {
+        std::lock_guard lock(_lock);
+        auto it = _byChunk.find(pos);
+        if (it == _byChunk.end()) return;
+        for (int i : it->second) copies.push_back(_worms[i]);
+    }
+    for (const Worm& worm : copies) {
+        for (const Point& point : worm.points)
+            if (point.chunk == pos) DrawPoint(chunk, point);
+        PlaceMushrooms(chunk, worm);
+    }
+}
+
+void CaveGenerator::DrawPoint(PopulationChunk& chunk, const Point& point) {
+    const Brush& brush = GetBrush(point.radius);
+    const Vector2i pos = chunk.WorldPos().Pos;
+    const int lx = point.world.x - pos.x, ly = point.world.y, lz = point.world.z - pos.z;
+    const bool nether = chunk.Dimension() == DimensionType::Nether;
+    for (const Vector3i& e : brush.cells) {
+        const int x = lx + brush.offset.x + e.x, y = ly + brush.offset.y + e.y, z = lz + brush.offset.z + e.z;
+        if (!InChunk(x, y, z)) continue;
+        if (nether && y >= chunk.GetHeight(x, z, true)) continue;
+        if (IsProtected(chunk.GetBlockId(x, y, z))) continue;
+        chunk.SetBlock(x, y, z, BlockDatas::AirBlock);
+    }
+}
+
+void CaveGenerator::PlaceMushrooms(PopulationChunk& chunk, const Worm& worm) {
+    const Point* lowest = nullptr;
+    for (const Point& p : worm.points)
+        if (p.mushroom && (!lowest || p.world.y < lowest->world.y)) lowest = &p;
+    const Vector2i pos = chunk.WorldPos().Pos;
+    if (!lowest || lowest->chunk != pos) return;
+    const int r = lowest->radius;
+    const Vector3i base{lowest->world.x - pos.x - r, lowest->world.y - r, lowest->world.z - pos.z - r};
+    const bool nether = chunk.Dimension() == DimensionType::Nether;
+    for (const auto& e : kMushroomCells[r - 3]) {
+        const int x = base.x + e[0], y = base.y + e[1], z = base.z + e[2];
+        if (!InChunk(x, y, z)) continue;
+        if (nether && y >= chunk.GetHeight(x, z, true)) continue;
+        if (IsProtected(chunk.GetBlockId(x, y, z))) continue;
+        const ItemId below = chunk.GetBlockId(x, y - 1, z);
+        if (below != ItemId::Grass_Block && below != ItemId::Dirt && below != ItemId::Stone) continue;
+        chunk.SetBlock(x, y, z,
+                       BlockData((x + y + z) % 2 != 0 ? ItemId::Brown_Mushroom : ItemId::Red_Mushroom, 0));
+    }
+}
+
+}  // namespace vm::gen

@@ -1,0 +1,65 @@
+#pragma once
+#include <array>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/math/Vector2i.h"
+#include "core/math/Vector3i.h"
+
+namespace vm::gen {
+
+class BiomeGeneratorManager;
+class PopulationChunk;
+
+/// Caves dug by worms: chains of points that start under one column and wander in straight legs whose
+/// direction, length and thickness come from the cave noise layer. Worms are made once per origin column
+/// and kept while the world is open (both worlds share them); each chunk carves the points whose centre
+/// it holds. The cache has its own lock; everything else runs under the population lock.
+class CaveGenerator {
+  public:
+    explicit CaveGenerator(BiomeGeneratorManager& manager);
+
+    struct Point {
+        Vector3i world;
+        Vector2i chunk;  // the chunk column (block units) that holds the point
+        int radius;
+        bool spawner, mushroom, chest;
+    };
+    struct Worm {
+        Vector2i origin;
+        Vector3i start;
+        int length = 0;
+        std::vector<Vector2i> chunks;
+        std::vector<Point> points;
+    };
+
+    /// Makes sure every column within three chunks has its worm, if it has one.
+    void FillWorms(const PopulationChunk& chunk);
+    /// Carves every cached worm point that lies in the chunk, then the worms' mushrooms.
+    void DigCaves(PopulationChunk& chunk);
+
+    /// The worm of an origin column with a start offset and absolute start height.
+    Worm CreateRegularWorm(Vector2i origin, Vector3i start) const;
+    size_t CachedWorms() const;
+
+  private:
+    struct Brush {
+        Vector3i offset;
+        int size;
+        std::vector<Vector3i> cells;  // the true entries, in mask order
+    };
+    static Brush RegularBrush(int radius);
+    const Brush& GetBrush(int radius) const;
+    void DrawPoint(PopulationChunk& chunk, const Point& point);
+    void PlaceMushrooms(PopulationChunk& chunk, const Worm& worm);
+
+    BiomeGeneratorManager& _manager;
+    std::array<Brush, 3> _brushes;
+    mutable std::mutex _lock;
+    std::vector<Worm> _worms;
+    std::unordered_map<Vector2i, int> _byOrigin;              // -1: the column has no worm
+    std::unordered_map<Vector2i, std::vector<int>> _byChunk;  // worms through a chunk, in cache order
+};
+
+}  // namespace vm::gen

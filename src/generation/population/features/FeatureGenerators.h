@@ -1,0 +1,44 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <mutex>
+
+#include "core/math/Vector3i.h"
+#include "generation/population/BiomeIds.h"
+
+namespace vm::gen {
+
+class NoiseGenManager;
+class PopulationChunk;
+
+/// Something population adds on top of a finished column: a plant, a tree, a boulder, fire. Given a
+/// chunk-local position (the cell above the ground) it decides whether the feature fits and writes it.
+/// Every choice is read from the seeded noise layers at the feature's world position. Generators keep
+/// no per-call state, so population and sapling growth may share them.
+class BaseFeatureGenerator {
+  public:
+    explicit BaseFeatureGenerator(const NoiseGenManager& noise) : _noise(noise) {}
+    virtual ~BaseFeatureGenerator() = default;
+    /// True when the feature was placed. With `checkNeighbour` a tree may reach into the loaded side
+    /// neighbours (growing saplings); population keeps every feature inside the chunk.
+    virtual bool GenerateFeature(PopulationChunk& chunk, Vector3i position,
+                                 bool checkNeighbour = false) const = 0;
+
+  protected:
+    const NoiseGenManager& _noise;
+};
+
+/// One shared generator per feature kind, made when the manager is made.
+class FeatureGeneratorManager {
+  public:
+    explicit FeatureGeneratorManager(const NoiseGenManager& noise);
+    ~FeatureGeneratorManager();
+    const BaseFeatureGenerator& Get(SurfaceDecorativeItems kind) const;
+    /// The tree that a sapling of this variant grows into.
+    const BaseFeatureGenerator& TreeForSapling(int variant) const;
+
+  private:
+    std::array<std::unique_ptr<BaseFeatureGenerator>, kSurfaceItemCount> _generators;
+};
+
+}  // namespace vm::gen

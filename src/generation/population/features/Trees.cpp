@@ -1,0 +1,481 @@
+#include "generation/population/features/Trees.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+#include "blocks/BlockDatas.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/population/PopulationChunk.h"
+
+namespace vm::gen {
+
+namespace {
+
+constexpr uint8_t kWood = static_cast<uint8_t>(ItemId::Wood);
+constexpr uint8_t kLeaves = static_cast<uint8_t>(ItemId::Leaves);
+constexpr uint8_t kVines = static_cast<uint8_t>(ItemId::Vines);
+
+struct TableTemplate {
+    int x, y, z;
+    const char* rows;
+};
+#include "generation/population/features/TreeTables.inc"
+
+TreeTemplate ParseTable(const TableTemplate& t) {
+    TreeTemplate tree{t.x, t.y, t.z, std::vector<uint8_t>(static_cast<size_t>(t.x * t.y * t.z))};
+    std::istringstream text(t.rows);
+    for (int row = 0; row < t.y; ++row) {
+        int y;
+        text >> y;
+        for (int x = 0; x < t.x; ++x) {
+            std::string column;
+            text >> column;
+            for (int z = 0; z < t.z; ++z)
+                tree.At(x, y, z) = column[z] == 'T'   ? kWood
+                                   : column[z] == 'L' ? kLeaves
+                                   : column[z] == 'V' ? kVines
+                                                      : 0;
+        }
+    }
+    return tree;
+}
+
+enum class Style { Broad, Birch, Savanna, Spruce, Jungle };
+
+// The trees not drawn by hand are grown from their measures: sizes, the first trunk cell, and how many
+// wood, leaf and vine cells they hold. The shape follows the kind's style.
+struct GrownTemplate {
+    int x, y, z, anchorX, anchorZ, wood, leaves, vines;
+    bool thick;
+    Style style;
+};
+
+uint32_t Hash(int a, int b, int c, int d) {
+    uint32_t h = 2166136261u;
+    for (int v : {a, b, c, d}) h = (h ^ static_cast<uint32_t>(v)) * 16777619u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h;
+}
+
+TreeTemplate Grow(const GrownTemplate& g, int salt) {
+    TreeTemplate t{g.x, g.y, g.z, std::vector<uint8_t>(static_cast<size_t>(g.x * g.y * g.z))};
+    auto inside = [&](int x, int y, int z) {
+        return x >= 0 && x < g.x && y >= 0 && y < g.y && z >= 0 && z < g.z;
+    };
+    const int trunkCells = g.thick ? 4 : 1;
+    int woodLeft = g.wood;
+    const int crown = g.style == Style::Spruce ? g.y - 2 : g.style == Style::Savanna ? g.y - 3 : g.y - 3;
+    const int trunkTop = std::clamp(woodLeft / trunkCells - 1, 0, std::max(0, crown));
+    // A savanna trunk leans toward the middle of its box as it rises.
+    const int leanX = g.style == Style::Savanna ? g.x / 2 - g.anchorX : 0;
+    const int leanZ = g.style == Style::Savanna ? g.z / 2 - g.anchorZ : 0;
+    std::vector<std::array<int, 3>> trunk;
+    for (int y = 0; y <= trunkTop && woodLeft >= trunkCells; ++y) {
+        const float f = trunkTop > 0 ? std::pow(static_cast<float>(y) / trunkTop, 1.5f) : 0;
+        const int tx = g.anchorX + static_cast<int>(std::lround(leanX * f));
+        const int tz = g.anchorZ + static_cast<int>(std::lround(leanZ * f));
+        for (int dx = 0; dx < (g.thick ? 2 : 1); ++dx)
+            for (int dz = 0; dz < (g.thick ? 2 : 1); ++dz)
+                if (inside(tx + dx, y, tz + dz) && t.At(tx + dx, y, tz + dz) == 0) {
+                    t.At(tx + dx, y, tz + dz) = kWood;
+                    --woodLeft;
+                }
+        trunk.push_back({tx, y, tz});
+    }
+    const auto top = trunk.back();
+    // Branches leave the upper trunk outward and upward; whatever cannot branch extends a neighbour.
+    static constexpr int kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    for (int attempt = 0; woodLeft > 0 && attempt < 4000; ++attempt) {
+        const auto& base =
+            trunk[trunk.size() / 2 + (attempt % std::max<size_t>(1, trunk.size() - trunk.size() / 2))];
+        const auto& d = kDirs[(attempt + salt) % 8];
+        const int length = 1 + attempt / 8 % 3;
+        int x = base[0] + (g.thick && d[0] > 0 ? 1 : 0), y = base[1],
+            z = base[2] + (g.thick && d[1] > 0 ? 1 : 0);
+        for (int s = 0; s < length && woodLeft > 0; ++s) {
+            x += d[0];
+            z += d[1];
+            if (s % 2 == 1) ++y;
+            if (!inside(x, y, z) || y == 0) break;
+            if (t.At(x, y, z) == 0) {
+                t.At(x, y, z) = kWood;
+                --woodLeft;
+            }
+        }
+    }
+    for (int y = 1; woodLeft > 0 && y < g.y; ++y)
+        for (int x = 0; woodLeft > 0 && x < g.x; ++x)
+            for (int z = 0; woodLeft > 0 && z < g.z; ++z)
+                if (t.At(x, y, z) == 0 && y > 0 && t.At(x, y - 1, z) == kWood) {
+                    t.At(x, y, z) = kWood;
+                    --woodLeft;
+                }
+    // Leaves fill the cells nearest the crown's centre, in the kind's silhouette, with a little jitter.
+    const float cx = top[0] + (g.thick ? 1.0f : 0.5f), cz = top[2] + (g.thick ? 1.0f : 0.5f);
+    const float base = g.style == Style::Spruce    ? 1.0f
+                       : g.style == Style::Savanna ? g.y - 3.0f
+                       : g.style == Style::Birch   ? g.y * 0.4f
+                       : g.style == Style::Jungle  ? g.y * 0.5f
+                                                   : g.y * 0.35f;
+    const float rx = g.x * 0.5f, rz = g.z * 0.5f, ry = std::max(1.0f, (g.y - base) * 0.5f);
+    const float cy = base + ry;
+    struct Candidate {
+        float score;
+        int x, y, z;
+    };
+    std::vector<Candidate> candidates;
+    for (int x = 0; x < g.x; ++x)
+        for (int y = 1; y < g.y; ++y)
+            for (int z = 0; z < g.z; ++z) {
+                if (t.At(x, y, z) != 0) continue;
+                const float dx = (x + 0.5f - cx) / rx, dz = (z + 0.5f - cz) / rz;
+                float score;
+                if (g.style == Style::Spruce) {
+                    const float height = (y - base) / std::max(1.0f, g.y - base);
+                    const float skirt = (y % 2 == 0) ? 1.0f : 0.72f;
+                    const float radius = std::max(0.15f, (1.0f - height) * skirt);
+                    score = std::sqrt(dx * dx + dz * dz) / radius + (y < base ? 9.0f : 0.0f);
+                } else if (g.style == Style::Savanna) {
+                    const float dy = (y - cy) / 1.2f;
+                    score = dx * dx + dz * dz + dy * dy * 2.5f;
+                } else {
+                    const float dy = (y + 0.5f - cy) / ry;
+                    score = dx * dx + dy * dy + dz * dz;
+                }
+                score += (Hash(x, y, z, salt) % 1000) / 4000.0f;
+                candidates.push_back({score, x, y, z});
+            }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+    if (static_cast<int>(candidates.size()) < g.leaves)
+        throw std::logic_error("Tree template has no room for its leaves");
+    for (int i = 0; i < g.leaves; ++i) t.At(candidates[i].x, candidates[i].y, candidates[i].z) = kLeaves;
+    // Vines hang from the crown's rim: empty cells beside leaves, lowest first.
+    std::vector<Candidate> rim;
+    for (int x = 0; x < g.x; ++x)
+        for (int y = 1; y < g.y; ++y)
+            for (int z = 0; z < g.z; ++z) {
+                if (t.At(x, y, z) != 0) continue;
+                bool beside = false;
+                for (const auto& d : kDirs)
+                    if (d[0] * d[1] == 0 && inside(x + d[0], y, z + d[1]) &&
+                        t.At(x + d[0], y, z + d[1]) == kLeaves)
+                        beside = true;
+                if (beside) rim.push_back({y + (Hash(x, y, z, salt + 7) % 1000) / 500.0f, x, y, z});
+            }
+    std::stable_sort(rim.begin(), rim.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+    for (int i = 0; i < g.vines && i < static_cast<int>(rim.size()); ++i)
+        t.At(rim[i].x, rim[i].y, rim[i].z) = kVines;
+    return t;
+}
+
+TreeKindTemplates Build(const TableTemplate& first, std::vector<GrownTemplate> grown, bool firstRotatable,
+                        bool restRotatable, int salt) {
+    TreeKindTemplates kind;
+    kind.trees.push_back(ParseTable(first));
+    kind.rotatable.push_back(firstRotatable);
+    for (size_t i = 0; i < grown.size(); ++i) {
+        kind.trees.push_back(Grow(grown[i], salt + static_cast<int>(i) * 31));
+        kind.rotatable.push_back(restRotatable);
+    }
+    return kind;
+}
+
+}  // namespace
+
+int TreeTemplate::Count(uint8_t id) const {
+    return static_cast<int>(std::count(cells.begin(), cells.end(), id));
+}
+
+TreeTemplate TreeTemplate::Rotated(int times) const {
+    times = ((times % 4) + 4) % 4;
+    if (times == 0) return *this;
+    const bool swap = times != 2;
+    TreeTemplate r{swap ? sizeZ : sizeX, sizeY, swap ? sizeX : sizeZ, std::vector<uint8_t>(cells.size())};
+    for (int x = 0; x < sizeX; ++x)
+        for (int y = 0; y < sizeY; ++y)
+            for (int z = 0; z < sizeZ; ++z) {
+                const uint8_t v = At(x, y, z);
+                if (times == 1) r.At(sizeZ - 1 - z, y, x) = v;
+                if (times == 2) r.At(sizeX - 1 - x, y, sizeZ - 1 - z) = v;
+                if (times == 3) r.At(z, y, sizeX - 1 - x) = v;
+            }
+    return r;
+}
+
+const TreeKindTemplates& TreeTemplatesOf(SurfaceDecorativeItems kind) {
+    using S = SurfaceDecorativeItems;
+    static const TreeKindTemplates standard = Build(kStandardFirst,
+                                                    {{7, 9, 7, 3, 3, 9, 103, 0, false, Style::Broad},
+                                                     {5, 8, 5, 2, 2, 7, 61, 0, false, Style::Broad},
+                                                     {5, 9, 5, 2, 2, 9, 61, 0, false, Style::Broad},
+                                                     {4, 7, 6, 2, 2, 7, 38, 0, false, Style::Broad}},
+                                                    true, true, 11);
+    static const TreeKindTemplates birch = Build(kBirchFirst,
+                                                 {{5, 8, 5, 2, 2, 5, 35, 0, false, Style::Birch},
+                                                  {7, 12, 7, 3, 3, 8, 108, 0, false, Style::Birch},
+                                                  {3, 6, 3, 1, 1, 4, 18, 0, false, Style::Birch},
+                                                  {5, 9, 5, 2, 2, 5, 64, 0, false, Style::Birch}},
+                                                 false, false, 23);
+    static const TreeKindTemplates darkOak = Build(kDarkOakFirst,
+                                                   {{12, 12, 11, 5, 4, 54, 234, 0, true, Style::Broad},
+                                                    {7, 8, 6, 3, 2, 4, 83, 0, false, Style::Broad},
+                                                    {9, 14, 11, 3, 4, 43, 247, 0, true, Style::Broad},
+                                                    {5, 8, 5, 2, 2, 6, 71, 0, false, Style::Broad}},
+                                                   false, true, 37);
+    static const TreeKindTemplates savanna = Build(kSavannaFirst,
+                                                   {{6, 7, 9, 3, 2, 9, 52, 0, false, Style::Savanna},
+                                                    {12, 8, 7, 3, 5, 17, 60, 0, false, Style::Savanna},
+                                                    {7, 8, 7, 6, 3, 6, 42, 0, false, Style::Savanna},
+                                                    {12, 8, 15, 4, 8, 31, 127, 0, false, Style::Savanna}},
+                                                   true, true, 41);
+    static const TreeKindTemplates spruce = Build(kSpruceFirst,
+                                                  {{9, 10, 9, 4, 4, 6, 100, 0, false, Style::Spruce},
+                                                   {12, 15, 12, 5, 5, 40, 276, 0, true, Style::Spruce},
+                                                   {10, 10, 9, 5, 4, 9, 196, 0, false, Style::Spruce},
+                                                   {7, 9, 7, 3, 3, 6, 95, 0, false, Style::Spruce},
+                                                   {5, 14, 5, 2, 2, 13, 48, 0, false, Style::Spruce},
+                                                   {5, 7, 5, 2, 2, 6, 41, 0, false, Style::Spruce},
+                                                   {7, 14, 7, 3, 3, 11, 71, 0, false, Style::Spruce}},
+                                                  true, true, 53);
+    static const TreeKindTemplates jungle = Build(kJungleFirst,
+                                                  {{15, 14, 10, 7, 4, 56, 185, 35, true, Style::Jungle},
+                                                   {12, 11, 10, 4, 4, 38, 116, 32, true, Style::Jungle}},
+                                                  true, true, 67);
+    static const TreeKindTemplates smallJungle = Build(kSmallJungleFirst,
+                                                       {{9, 8, 12, 4, 6, 20, 73, 28, false, Style::Jungle},
+                                                        {7, 8, 9, 3, 4, 11, 41, 20, false, Style::Jungle}},
+                                                       true, true, 71);
+    switch (kind) {
+        case S::StandardTree:
+            return standard;
+        case S::BirchTree:
+            return birch;
+        case S::DarkOakTree:
+            return darkOak;
+        case S::SavannaTree:
+            return savanna;
+        case S::NormalSpruceTree:
+            return spruce;
+        case S::JungleTree:
+            return jungle;
+        case S::SmallJungleTree:
+            return smallJungle;
+        default:
+            throw std::out_of_range("tree kind");
+    }
+}
+
+namespace {
+
+/// Places a tree by copying a template, turned by a draw of the tree layer, anchored at its first trunk
+/// cell, and only when every cell it covers is free. Tree kinds differ in data and finishing steps.
+class TreeGenerator : public BaseFeatureGenerator {
+  public:
+    TreeGenerator(const NoiseGenManager& noise, SurfaceDecorativeItems kind, uint8_t variant, bool fillGround,
+                  bool vines, bool waterTolerant)
+        : BaseFeatureGenerator(noise),
+          _templates(TreeTemplatesOf(kind)),
+          _variant(variant),
+          _fillGround(fillGround),
+          _vines(vines),
+          _waterTolerant(waterTolerant) {}
+
+    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool checkNeighbour) const override {
+        const Vector2i o = chunk.WorldPos().Pos;
+        const Vector3i w{o.x + p.x, p.y, o.z + p.z};
+        // No tree grows inside a village's area.
+        if (_noise.Terrain().IsVillage({w.x, w.z})) return false;
+        const int type = _noise.Tree().GetTreeType(w, static_cast<int>(_templates.trees.size()));
+        TreeTemplate tree = _templates.trees[type];
+        if (_templates.rotatable[type]) tree = tree.Rotated(_noise.Tree().GetTreeRotation(p));
+        const Vector3i offset = Offset(tree);
+        if (!Fits(chunk, p, tree, offset, checkNeighbour)) return false;
+        Copy(chunk, p, tree, offset, checkNeighbour);
+        if (_fillGround) FillGround(chunk, p, tree, offset, checkNeighbour);
+        if (_vines) {
+            HangVines(chunk, p, w, tree, offset);
+            AddCocoa(chunk, p, w, tree, offset);
+        }
+        return true;
+    }
+
+  private:
+    static Vector3i Offset(const TreeTemplate& t) {
+        for (int x = 0; x < t.sizeX; ++x)
+            for (int z = 0; z < t.sizeZ; ++z)
+                if (t.At(x, 0, z) == kWood) return {-x, 0, -z};
+        throw std::logic_error("No trunk wooden found");
+    }
+
+    // The chunk that holds a cell beyond the side, when neighbours may be reached; null when missing.
+    static PopulationChunk* Locate(PopulationChunk& chunk, int& x, int& z) {
+        PopulationChunk* c = &chunk;
+        if (x < 0 || x > 15) {
+            c = c->Neighbour(x < 0 ? -1 : 1, 0);
+            x += x < 0 ? 16 : -16;
+        }
+        if (c && (z < 0 || z > 15)) {
+            c = c->Neighbour(0, z < 0 ? -1 : 1);
+            z += z < 0 ? 16 : -16;
+        }
+        return c;
+    }
+
+    static BlockData Read(PopulationChunk& chunk, int x, int y, int z, bool checkNeighbour) {
+        if (!checkNeighbour || (x >= 0 && x < 16 && z >= 0 && z < 16 && y >= 0 && y < 127))
+            return chunk.GetBlock(x, y, z);
+        PopulationChunk* c = Locate(chunk, x, z);
+        return c ? c->GetBlock(x, y, z) : BlockData();
+    }
+
+    static void Write(PopulationChunk& chunk, int x, int y, int z, BlockData cell) {
+        if (x >= 0 && x < 16 && z >= 0 && z < 16) {
+            if (y >= 0 && y < 127) chunk.SetBlock(x, y, z, cell);
+            return;
+        }
+        if (PopulationChunk* c = Locate(chunk, x, z); c && y >= 0 && y < 128) c->SetBlock(x, y, z, cell);
+    }
+
+    bool Fits(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off,
+              bool checkNeighbour) const {
+        const ItemId at = chunk.GetBlockId(p.x, p.y, p.z);
+        const bool water = at == ItemId::Flowing_Water;
+        if (at != ItemId::Air && !(_waterTolerant && water)) return false;
+        const ItemId ground = chunk.GetBlockId(p.x, p.y - 1, p.z);
+        if (ground != ItemId::Grass_Block && ground != ItemId::Dirt) return false;
+        if (water && chunk.GetBlockId(p.x, p.y + 1, p.z) == ItemId::Flowing_Water) return false;
+        for (int x = 0; x < t.sizeX; ++x)
+            for (int y = 0; y < t.sizeY; ++y)
+                for (int z = 0; z < t.sizeZ; ++z) {
+                    if (t.At(x, y, z) == 0) continue;
+                    const int tx = p.x + x + off.x, ty = p.y + y, tz = p.z + z + off.z;
+                    const bool inside = tx >= 0 && tx < 16 && ty >= 0 && ty < 127 && tz >= 0 && tz < 16;
+                    if (!inside) {
+                        if (!checkNeighbour) return false;
+                        int lx = tx, lz = tz;
+                        if (!Locate(chunk, lx, lz)) return false;
+                    }
+                    const ItemId id = Read(chunk, tx, ty, tz, checkNeighbour).GetItemId();
+                    if (id != ItemId::Air && !(_waterTolerant && id == ItemId::Flowing_Water)) return false;
+                }
+        return true;
+    }
+
+    void Copy(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off, bool) const {
+        for (int x = 0; x < t.sizeX; ++x)
+            for (int y = 0; y < t.sizeY; ++y)
+                for (int z = 0; z < t.sizeZ; ++z) {
+                    const uint8_t v = t.At(x, y, z);
+                    if (v != kWood && v != kLeaves) continue;
+                    Write(chunk, p.x + x + off.x, p.y + y, p.z + z + off.z,
+                          BlockData(static_cast<ItemId>(v), _variant));
+                }
+    }
+
+    void FillGround(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off, bool) const {
+        for (int x = 0; x < t.sizeX; ++x)
+            for (int z = 0; z < t.sizeZ; ++z) {
+                if (t.At(x, 0, z) != kWood) continue;
+                for (int d = 1; d <= 3; ++d) {
+                    const int tx = p.x + x + off.x, ty = p.y - d, tz = p.z + z + off.z;
+                    if (ty < 0) continue;
+                    const ItemId id = Read(chunk, tx, ty, tz, true).GetItemId();
+                    if (id == ItemId::Air || id == ItemId::Flowing_Water)
+                        Write(chunk, tx, ty, tz, BlockDatas::DirtBlock);
+                }
+            }
+    }
+
+    void HangVines(PopulationChunk& chunk, Vector3i p, Vector3i w, const TreeTemplate& t,
+                   Vector3i off) const {
+        auto solid = [&](int x, int y, int z) {
+            if (x < 0 || x >= t.sizeX || z < 0 || z >= t.sizeZ) return false;
+            const uint8_t v = t.At(x, y, z);
+            return v == kLeaves || v == kWood;
+        };
+        for (int a = 0; a < t.sizeX; ++a)
+            for (int j0 = 0; j0 < t.sizeY; ++j0)
+                for (int k0 = 0; k0 < t.sizeZ; ++k0) {
+                    if (t.At(a, j0, k0) != kVines) continue;
+                    const int tx = p.x + a + off.x, tz = p.z + k0 + off.z;
+                    int b = 1;
+                    for (int i = j0 - 1; i >= 0; --i) {
+                        if (t.At(a, i, k0) != 0 || chunk.GetBlockId(tx, p.y + i, tz) != ItemId::Air) break;
+                        ++b;
+                    }
+                    const int length =
+                        _noise.Tree().GetJungleTreeVinesLength(w.x + a, p.y + j0, w.z + k0, 1, b);
+                    const BlockData vine = solid(a - 1, j0, k0)   ? BlockDatas::VinesWest
+                                           : solid(a + 1, j0, k0) ? BlockDatas::VinesEast
+                                           : solid(a, j0, k0 - 1) ? BlockDatas::VinesSouth
+                                                                  : BlockDatas::VinesNorth;
+                    for (int c = 0; c < length; ++c) {
+                        const int ty = p.y + j0 - c;
+                        if (tx < 0 || tx > 15 || tz < 0 || tz > 15 || ty < 0 || ty > 126) continue;
+                        if (chunk.GetBlockId(tx, ty, tz) == ItemId::Air) chunk.SetBlock(tx, ty, tz, vine);
+                    }
+                }
+    }
+
+    void AddCocoa(PopulationChunk& chunk, Vector3i p, Vector3i w, const TreeTemplate& t, Vector3i off) const {
+        if (_noise.Decoration().GetMushroomDecorationChance(w.x, p.y, w.z) >= 0.15f) return;
+        struct Side {
+            int dx, dz;
+            Direction face, overlay;
+        };
+        static constexpr Side kSides[4] = {{1, 0, Direction::East, Direction::West},
+                                           {-1, 0, Direction::West, Direction::East},
+                                           {0, 1, Direction::North, Direction::South},
+                                           {0, -1, Direction::South, Direction::North}};
+        for (int x = 0; x < t.sizeX; ++x)
+            for (int y = 3; y < t.sizeY; ++y)
+                for (int z = 0; z < t.sizeZ; ++z) {
+                    if (t.At(x, y, z) != kWood) continue;
+                    const int tx = p.x + x + off.x, ty = p.y + y, tz = p.z + z + off.z;
+                    for (const Side& s : kSides) {
+                        const int cx = tx + s.dx, cz = tz + s.dz;
+                        if (!InChunk(cx, ty, cz) || chunk.GetBlockId(cx, ty, cz) != ItemId::Air) continue;
+                        const uint8_t variant = static_cast<uint8_t>(((tx + ty + tz) % 3 + 3) % 3);
+                        chunk.SetBlock(cx, ty, cz,
+                                       BlockData(ItemId::Cocoa, variant, s.face, 15, 7, s.overlay, 0));
+                        return;
+                    }
+                }
+    }
+
+    const TreeKindTemplates& _templates;
+    uint8_t _variant;
+    bool _fillGround, _vines, _waterTolerant;
+};
+
+}  // namespace
+
+std::unique_ptr<BaseFeatureGenerator> MakeTreeGenerator(const NoiseGenManager& noise,
+                                                        SurfaceDecorativeItems kind) {
+    using S = SurfaceDecorativeItems;
+    switch (kind) {
+        case S::StandardTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 0, false, false, false);
+        case S::BirchTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 2, false, false, false);
+        case S::DarkOakTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 5, true, false, false);
+        case S::NormalSpruceTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 1, true, false, false);
+        case S::SavannaTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 4, false, false, false);
+        case S::JungleTree:
+        case S::SmallJungleTree:
+            return std::make_unique<TreeGenerator>(noise, kind, 3, true, true, true);
+        default:
+            throw std::out_of_range("tree kind");
+    }
+}
+
+}  // namespace vm::gen

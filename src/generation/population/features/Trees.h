@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "generation/population/features/FeatureGenerators.h"
+
+namespace vm::gen {
+
+/// A tree's shape: a grid of block ids indexed [x, y, z], layer 0 the lowest; 0 leaves a cell alone,
+/// `Wood` and `Leaves` are written, `Vines` marks where a vine hangs.
+struct TreeTemplate {
+    int sizeX = 0, sizeY = 0, sizeZ = 0;
+    std::vector<uint8_t> cells;
+    uint8_t At(int x, int y, int z) const { return cells[(static_cast<size_t>(x) * sizeY + y) * sizeZ + z]; }
+    uint8_t& At(int x, int y, int z) { return cells[(static_cast<size_t>(x) * sizeY + y) * sizeZ + z]; }
+    int Count(uint8_t id) const;
+    /// Quarter turns about the vertical axis.
+    TreeTemplate Rotated(int times) const;
+};
+
+/// The templates of a tree kind and whether each may be turned.
+struct TreeKindTemplates {
+    std::vector<TreeTemplate> trees;
+    std::vector<bool> rotatable;
+};
+const TreeKindTemplates& TreeTemplatesOf(SurfaceDecorativeItems kind);
+
+std::unique_ptr<BaseFeatureGenerator> MakeTreeGenerator(const NoiseGenManager& noise,
+                                                        SurfaceDecorativeItems kind);
+
+}  // namespace vm::gen

@@ -1,0 +1,346 @@
+#include "generation/worldmap/WorldMapFile.h"
+
+#include <cmath>
+
+#include "core/io/FileRead.h"
+#include "core/io/FileWrite.h"
+#include "core/math/MathHelper.h"
+#include "generation/worldmap/SphericalGenerator.h"
+#include "persistence/GZip.h"
+#include "persistence/nbt/Nbt.h"
+
+namespace vm::gen {
+
+namespace {
+
+constexpr size_t kTiles = 65536;
+constexpr size_t kMaxMapBytes = 8 * 1024 * 1024;
+constexpr int kVillageLayouts = 5;
+constexpr int kMaxVillages = 3;
+
+int32_t Stored(float v) {
+    return MathHelper::Truncate(v * 1000.0f);
+}
+float Loaded(int32_t v) {
+    return static_cast<float>(v) / 1000.0f;
+}
+
+// The tags in file order: byte arrays hold the low eight bits, int arrays the whole value.
+enum class Field {
+    HeightType,
+    HeatType,
+    MoistureType,
+    Biome,
+    Height,
+    Heat,
+    Moisture,
+    WaterHeight,
+    X,
+    Y,
+    Bitmask,
+    BiomeBitmask,
+    Collidable,
+    FloodFilled,
+    HeightUpdated,
+    RiverSize,
+    PatternIndex,
+    VillageId,
+    VillageX,
+    VillageZ
+};
+struct TagSpec {
+    const char* name;
+    Field field;
+    bool bytes;
+    bool required;
+};
+constexpr TagSpec kTags[] = {
+    {"A", Field::HeightType, true, true},
+    {"B", Field::HeatType, true, true},
+    {"C", Field::MoistureType, true, true},
+    {"D", Field::Biome, true, true},
+    {"E", Field::Height, false, true},
+    {"F", Field::Heat, false, true},
+    {"J", Field::Moisture, false, true},
+    {"H", Field::WaterHeight, false, true},
+    {"I", Field::X, false, true},
+    {"G", Field::Y, false, true},
+    {"K", Field::Bitmask, true, true},
+    {"L", Field::BiomeBitmask, true, true},
+    {"M", Field::Collidable, true, true},
+    {"N", Field::FloodFilled, true, true},
+    {"O", Field::HeightUpdated, true, true},
+    {"P", Field::RiverSize, true, true},
+    {"R", Field::PatternIndex, false, false},
+    {"Q", Field::VillageId, false, false},
+    {"S", Field::VillageX, false, false},
+    {"T", Field::VillageZ, false, false},
+};
+
+int32_t Get(const Tile& t, Field f) {
+    switch (f) {
+        case Field::HeightType:
+            return static_cast<int32_t>(t.heightType);
+        case Field::HeatType:
+            return static_cast<int32_t>(t.heatType);
+        case Field::MoistureType:
+            return static_cast<int32_t>(t.moistureType);
+        case Field::Biome:
+            return t.biomeType;
+        case Field::Height:
+            return Stored(t.heightValue);
+        case Field::Heat:
+            return Stored(t.heatValue);
+        case Field::Moisture:
+            return Stored(t.moistureValue);
+        case Field::WaterHeight:
+            return Stored(t.waterHeightValue);
+        case Field::X:
+            return t.x;
+        case Field::Y:
+            return t.y;
+        case Field::Bitmask:
+            return t.bitmask;
+        case Field::BiomeBitmask:
+            return t.biomeBitmask;
+        case Field::Collidable:
+            return t.collidable ? 1 : 0;
+        case Field::FloodFilled:
+            return t.floodFilled ? 1 : 0;
+        case Field::HeightUpdated:
+            return t.heightUpdated ? 1 : 0;
+        case Field::RiverSize:
+            return t.riverSize;
+        case Field::PatternIndex:
+            return t.villagePatternIndex;
+        case Field::VillageId:
+            return t.villageId;
+        case Field::VillageX:
+            return t.villagePositionX;
+        case Field::VillageZ:
+            return t.villagePositionZ;
+    }
+    return 0;
+}
+
+void Put(Tile& t, Field f, int32_t v) {
+    switch (f) {
+        case Field::HeightType:
+            t.heightType = static_cast<HeightType>(v);
+            break;
+        case Field::HeatType:
+            t.heatType = static_cast<HeatType>(v);
+            break;
+        case Field::MoistureType:
+            t.moistureType = static_cast<MoistureType>(v);
+            break;
+        case Field::Biome:
+            t.biomeType = v;
+            break;
+        case Field::Height:
+            t.heightValue = Loaded(v);
+            break;
+        case Field::Heat:
+            t.heatValue = Loaded(v);
+            break;
+        case Field::Moisture:
+            t.moistureValue = Loaded(v);
+            break;
+        case Field::WaterHeight:
+            t.waterHeightValue = Loaded(v);
+            break;
+        case Field::X:
+            t.x = v;
+            break;
+        case Field::Y:
+            t.y = v;
+            break;
+        case Field::Bitmask:
+            t.bitmask = v;
+            break;
+        case Field::BiomeBitmask:
+            t.biomeBitmask = v;
+            break;
+        case Field::Collidable:
+            t.collidable = v == 1;
+            break;
+        case Field::FloodFilled:
+            t.floodFilled = v == 1;
+            break;
+        case Field::HeightUpdated:
+            t.heightUpdated = v == 1;
+            break;
+        case Field::RiverSize:
+            t.riverSize = v;
+            break;
+        case Field::PatternIndex:
+            t.villagePatternIndex = v;
+            break;
+        case Field::VillageId:
+            t.villageId = v;
+            break;
+        case Field::VillageX:
+            t.villagePositionX = v;
+            break;
+        case Field::VillageZ:
+            t.villagePositionZ = v;
+            break;
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> WorldMapFile::Serialize(const TileGrid& tiles, int32_t version) {
+    nbt::File file;
+    file.rootName = "Root";
+    nbt::Compound& root = *file.root.AsCompound();
+    root.Set("Version", nbt::Tag{version});
+    for (const TagSpec& spec : kTags) {
+        if (spec.bytes) {
+            std::vector<int8_t> values(kTiles);
+            for (size_t k = 0; k < kTiles; ++k)
+                values[k] = static_cast<int8_t>(
+                    static_cast<uint8_t>(Get(tiles.At(static_cast<int>(k / 256), k % 256), spec.field)));
+            root.Set(spec.name, nbt::Tag{std::move(values)});
+        } else {
+            std::vector<int32_t> values(kTiles);
+            for (size_t k = 0; k < kTiles; ++k)
+                values[k] = Get(tiles.At(static_cast<int>(k / 256), k % 256), spec.field);
+            root.Set(spec.name, nbt::Tag{std::move(values)});
+        }
+    }
+    return nbt::Write(file);
+}
+
+std::unique_ptr<TileGrid> WorldMapFile::Deserialize(std::span<const uint8_t> bytes, std::string* error) {
+    auto fail = [error](const std::string& why) -> std::unique_ptr<TileGrid> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    nbt::File file;
+    try {
+        file = nbt::Read(bytes);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    const nbt::Compound& root = *file.root.AsCompound();
+    const nbt::Tag* version = root.Find("Version");
+    if (!version || !version->AsInt()) return fail("map without a version");
+    if (*version->AsInt() < 2) return fail("map of an old version");
+    auto tiles = std::make_unique<TileGrid>();
+    const bool hasVillages = root.Find("Q") != nullptr;
+    for (const TagSpec& spec : kTags) {
+        const nbt::Tag* tag = root.Find(spec.name);
+        if (!tag) {
+            if (spec.required || hasVillages) return fail(std::string("map without array ") + spec.name);
+            continue;
+        }
+        if (spec.bytes) {
+            const auto* values = tag->AsByteArray();
+            if (!values || values->size() != kTiles)
+                return fail(std::string("map array of wrong size: ") + spec.name);
+            for (size_t k = 0; k < kTiles; ++k)
+                Put(tiles->At(static_cast<int>(k / 256), k % 256), spec.field,
+                    static_cast<uint8_t>((*values)[k]));
+        } else {
+            const auto* values = tag->AsIntArray();
+            if (!values || values->size() != kTiles)
+                return fail(std::string("map array of wrong size: ") + spec.name);
+            for (size_t k = 0; k < kTiles; ++k)
+                Put(tiles->At(static_cast<int>(k / 256), k % 256), spec.field, (*values)[k]);
+        }
+    }
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) {
+            const Tile& t = tiles->At(x, y);
+            const bool noVillage = t.villagePatternIndex == -1 && t.villageId == -1;
+            const bool village = t.villagePatternIndex >= 0 && t.villagePatternIndex < kVillageLayouts &&
+                                 t.villageId >= 0 && t.villageId < kMaxVillages && t.villagePositionX >= 0 &&
+                                 t.villagePositionX < 4 && t.villagePositionZ >= 0 && t.villagePositionZ < 3;
+            if (!noVillage && !village) return fail("map with a village index out of range");
+        }
+    return tiles;
+}
+
+void WorldMapFile::RoundToStored(TileGrid& tiles) {
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) {
+            Tile& t = tiles.At(x, y);
+            t.heightValue = Loaded(Stored(t.heightValue));
+            t.heatValue = Loaded(Stored(t.heatValue));
+            t.moistureValue = Loaded(Stored(t.moistureValue));
+            t.waterHeightValue = Loaded(Stored(t.waterHeightValue));
+            t.rivers.clear();  // river paths belong to the generator and are not stored
+        }
+}
+
+int WorldMapFile::BuiltInMapIndex(int64_t seed) {
+    static constexpr int kMaps[30] = {1, 1, 1, 2, 2, 2, 3,  3,  3,  4,  4, 4, 4, 5, 5,
+                                      5, 5, 6, 6, 6, 6, 10, 10, 10, 10, 8, 8, 9, 9, 7};
+    return kMaps[MathHelper::Mod(seed, 30)];
+}
+
+LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion) {
+    LoadedWorldMap result;
+    const auto stored = source.worldFolder / "sw_data.gz";
+    const auto plain = source.worldFolder / "sw_data";
+    std::string why;
+    if (!source.worldFolder.empty()) {
+        // A plain copy found in the world folder is compressed once and replaces the gzipped one.
+        if (auto bytes = ReadFileBytes(plain, kMaxMapBytes)) {
+            std::vector<uint8_t> content = *bytes;
+            try {
+                if (gzip::IsGzip(content)) content = gzip::Decompress(content, kMaxMapBytes);
+            } catch (const std::exception& e) {
+                why = e.what();
+                content.clear();
+            }
+            if (auto tiles = WorldMapFile::Deserialize(content, &why)) {
+                if (WriteFileAtomically(stored, gzip::Compress(content))) std::filesystem::remove(plain);
+                result.tiles = std::move(tiles);
+                result.from = LoadedWorldMap::From::Stored;
+                return result;
+            }
+            result.note += "plain stored map skipped: " + why + "; ";
+        }
+        if (auto bytes = ReadFileBytes(stored, kMaxMapBytes)) {
+            try {
+                const auto content = gzip::Decompress(*bytes, kMaxMapBytes);
+                if (auto tiles = WorldMapFile::Deserialize(content, &why)) {
+                    result.tiles = std::move(tiles);
+                    result.from = LoadedWorldMap::From::Stored;
+                    return result;
+                }
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+            result.note += "stored map skipped: " + why + "; ";
+        }
+    }
+    const int index = WorldMapFile::BuiltInMapIndex(seed);
+    const auto builtIn = source.assetsFolder / ("sw_data_" + std::to_string(index));
+    if (auto bytes = ReadFileBytes(builtIn, kMaxMapBytes)) {
+        if (auto tiles = WorldMapFile::Deserialize(*bytes, &why)) {
+            if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
+                (void)WriteFileAtomically(stored, gzip::Compress(*bytes));
+            result.tiles = std::move(tiles);
+            result.from = LoadedWorldMap::From::BuiltIn;
+            return result;
+        }
+        result.note += "built-in map " + std::to_string(index) + " skipped: " + why + "; ";
+    } else {
+        result.note += "built-in map " + builtIn.string() + " missing; ";
+    }
+    SphericalGenerator generator(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seed))));
+    generator.Generate();
+    auto tiles = std::make_shared<TileGrid>(std::move(generator.Tiles()));
+    // The map is used as it will be read back, so later chunks meet earlier ones.
+    WorldMapFile::RoundToStored(*tiles);
+    if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
+        (void)WriteFileAtomically(stored, gzip::Compress(WorldMapFile::Serialize(*tiles, dataVersion)));
+    result.tiles = std::move(tiles);
+    result.from = LoadedWorldMap::From::Generated;
+    return result;
+}
+
+}  // namespace vm::gen

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "generation/worldmap/Tile.h"
+
+namespace vm::gen {
+
+/// The stored form of a world map: an NBT compound "Root" of twenty per-tile arrays and a "Version",
+/// kept gzipped in the world folder as "sw_data.gz" and, uncompressed, as the built-in maps.
+namespace WorldMapFile {
+
+/// The uncompressed NBT bytes of a map.
+std::vector<uint8_t> Serialize(const TileGrid& tiles, int32_t version);
+
+/// A map read from uncompressed NBT bytes, or null when the bytes are not a readable map of version 2
+/// or later: a missing version, array or tile count, or a village index out of range all count as
+/// unreadable. Throws nothing.
+std::unique_ptr<TileGrid> Deserialize(std::span<const uint8_t> bytes, std::string* error = nullptr);
+
+/// Stores values as the file does: truncated to thousandths, so a generated map is used exactly as it
+/// will later be read back.
+void RoundToStored(TileGrid& tiles);
+
+/// The built-in map a seed selects, 1 to 10.
+int BuiltInMapIndex(int64_t seed);
+
+}  // namespace WorldMapFile
+
+/// Where a world's map comes from, in order: the world's own stored copy, the built-in map of its seed,
+/// and last a map generated from the seed. A damaged source is skipped, never overwritten.
+struct WorldMapSource {
+    std::filesystem::path worldFolder;   // holds "sw_data.gz"; may be empty for a world not kept on disk
+    std::filesystem::path assetsFolder;  // holds the built-in "sw_data_{n}"
+};
+
+struct LoadedWorldMap {
+    std::shared_ptr<TileGrid> tiles;
+    enum class From { Stored, BuiltIn, Generated } from;
+    std::string note;  // what was skipped and why, for the log
+};
+
+/// Loads (or makes) the map of an endless world. Writes the world's stored copy when it has none.
+LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion);
+
+}  // namespace vm::gen

@@ -1,0 +1,164 @@
+#include "meshing/items/ItemMeshBuilder.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockSet.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "meshing/BlockMeshTable.h"
+#include "meshing/MeshData.h"
+
+namespace vm {
+
+namespace {
+
+bool IsFence(ItemId id) {
+    return id == ItemId::Oak_Fence || id == ItemId::Cobblestone_Wall || id == ItemId::Nether_Brick_Fence;
+}
+
+BlockData CellOf(const ItemMeshRequest& item) {
+    return BlockData(item.Id, item.DecorId, item.HeightCode, item.WidthCode, Direction::South);
+}
+
+// Builds the cell at block position (0, 0, z) the way the chunk mesher would, with no light.
+void AddCell(MeshData& mesh, BlockData cell, int z) {
+    const BlockMeshInfo& kind = mesh.Blocks->Of(cell);
+    constexpr Direction S = Direction::South, None = Direction::None;
+    if (kind.IsCube) {
+        mesh.FaceDataNorth(0, 0, z, cell, 0, {}, {}, false, false, S, None);
+        mesh.FaceDataEast(0, 0, z, cell, 0, {}, {}, false, false, S, None);
+        mesh.FaceDataSouth(0, 0, z, cell, 0, {}, {}, false, false, S, None);
+        mesh.FaceDataWest(0, 0, z, cell, 0, {}, {}, false, false, S, None);
+        mesh.FaceDataUp(0, 0, z, cell, 0, {}, {}, false, S, None);
+        mesh.FaceDataDown(0, 0, z, cell, 0, {}, {}, false, S, None);
+        return;
+    }
+    const BlockData air{};
+    mesh.NonCubeData(0, 0, z, cell, 0, air, air, air, air, air, air);
+}
+
+}  // namespace
+
+ItemMeshBuilder::ItemMeshBuilder(ToolMeshes tools, const engine::Shader* spriteShader, IconLookup icons)
+    : _tools(std::move(tools)), _pmbShader(spriteShader), _icons(std::move(icons)) {}
+
+int ItemMeshBuilder::GetMaterialIndex(ItemMaterial material) {
+    switch (material) {
+        case ItemMaterial::Stone:
+            return 1;
+        case ItemMaterial::Iron:
+            return 2;
+        case ItemMaterial::Dimond:
+            return 3;
+        case ItemMaterial::Golden:
+            return 4;
+        case ItemMaterial::Bow:
+            return 5;
+        default:
+            return 0;
+    }
+}
+
+std::shared_ptr<engine::Material> ItemMeshBuilder::ToolMaterial(ItemMaterial material) const {
+    const auto i = static_cast<std::size_t>(GetMaterialIndex(material));
+    return i < _tools.ToolMaterials.size() ? _tools.ToolMaterials[i] : nullptr;
+}
+
+std::shared_ptr<engine::Mesh> ItemMeshBuilder::GetBlockMesh(BlockData cell) {
+    MeshData mesh;
+    if (IsFence(cell.GetInnerItemId())) {
+        // Two posts one block apart, joined by one section.
+        cell.SetAdditionalData(2);
+        AddCell(mesh, cell, 0);
+        cell.SetAdditionalData(8);
+        AddCell(mesh, cell, 1);
+    } else if (mesh.Blocks->Of(cell).IsCube) {
+        mesh.AddSimpleCubeMeshData(0, 0, 0, cell, 0, MeshBorders::UpTo(cell.Height()), true, true);
+    } else {
+        const ItemId id = cell.GetInnerItemId();
+        if (id == ItemId::Glass_Pane || id == ItemId::Iron_Bars)
+            cell.SetAdditionalData(5);  // one west-east span
+        AddCell(mesh, cell, 0);
+    }
+    auto out = std::make_shared<engine::Mesh>();
+    out->SetPositions(mesh.Vertices());
+    out->SetUvs(mesh.Uv());
+    out->SetSubMeshCount(1);
+    out->SetIndices(0, mesh.Triangles(mesh.Blocks->Of(cell).SubMeshId));
+    return out;
+}
+
+std::shared_ptr<engine::Mesh> ItemMeshBuilder::GetToolMesh(const ItemMeshRequest& item) const {
+    switch (item.Tool) {
+        case ToolType::Axe:
+            return _tools.Axe;
+        case ToolType::Hoe:
+            return _tools.Hoe;
+        case ToolType::Pickaxe:
+            return _tools.Pickaxe;
+        case ToolType::Shovel:
+            return _tools.Showel;
+        default:
+            break;
+    }
+    switch (item.Weapon) {
+        case WeaponType::Sword:
+            return _tools.Sword;
+        case WeaponType::Bow:
+            return _tools.BowZornik;
+        default:
+            return nullptr;
+    }
+}
+
+ItemMesh ItemMeshBuilder::GetSpriteMesh(const PixelSprite& sprite, glm::vec3 scale) {
+    if (auto found = _sprites.find(sprite.Name); found != _sprites.end()) return found->second;
+    auto& builder = _builders[sprite.Texture];
+    if (!builder) builder = std::make_unique<PixelMeshBuilder>(MeshQuality::Medium);
+    std::shared_ptr<engine::Mesh> mesh = builder->BuildMesh(&sprite, scale, true, true);
+    auto material = engine::Material::Create(_pmbShader, sprite.GpuTexture);
+    material->SetColor(engine::Color(0, 1, 1, 1));
+    ItemMesh result{std::move(mesh), std::move(material), MeshType::Sprite};
+    _sprites.emplace(sprite.Name, result);
+    return result;
+}
+
+ItemMesh ItemMeshBuilder::IconMesh(const ItemMeshRequest& item) {
+    if (!_icons) return {};
+    const std::optional<PixelSprite> icon = _icons(item.Id, item.DecorId);
+    if (!icon || icon->Texture == nullptr) return {};
+    return GetSpriteMesh(*icon);
+}
+
+ItemMesh ItemMeshBuilder::GetMesh(const ItemMeshRequest* item) {
+    if (item == nullptr) return {};
+    if (item->IsBlock) {
+        const Block& block = BlockSet::GetBlock(item->Id, item->DecorId);
+        const BlockType shape = block.GetBlockType();
+        if (block.IsCube() || shape == BlockType::Stairs || shape == BlockType::Slab ||
+            shape == BlockType::Fence || shape == BlockType::FenceGate || shape == BlockType::Cake ||
+            shape == BlockType::Anvil) {
+            return {GetBlockMesh(CellOf(*item)), nullptr, MeshType::Block};
+        }
+    }
+    if (item->Tool != ToolType::None && item->Id != ItemId::Flint_and_Steel && item->Id != ItemId::Shears) {
+        return {GetToolMesh(*item), ToolMaterial(item->ToolMaterial), MeshType::Tool};
+    }
+    if (item->Weapon != WeaponType::None) {
+        return {GetToolMesh(*item), ToolMaterial(item->WeaponMaterial), MeshType::Tool};
+    }
+    return IconMesh(*item);
+}
+
+ItemMesh ItemMeshBuilder::GetMeshForItemFrame(const ItemMeshRequest* item) {
+    if (item == nullptr) return {};
+    if (item->IsBlock) {
+        const Block& block = BlockSet::GetBlock(item->Id, item->DecorId);
+        const BlockType shape = block.GetBlockType();
+        if (block.IsCube() || shape == BlockType::Stairs || shape == BlockType::Slab) {
+            return {GetBlockMesh(CellOf(*item)), nullptr, MeshType::Block};
+        }
+    }
+    return IconMesh(*item);
+}
+
+}  // namespace vm

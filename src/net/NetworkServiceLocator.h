@@ -1,0 +1,57 @@
+#pragma once
+
+#include "net/NetRoot.h"
+#include "net/NetworkTransport.h"
+#include "net/PlayerManager.h"
+
+#include <memory>
+
+namespace vm {
+
+class TickNetworkBehaviour;
+
+/// The composition root of everything multiplayer, one per process and alive for all of it: the
+/// network role, the transport facade of the game being played, the player registry and the
+/// replicated tick. Single player is a client-mode process whose facade is not multiplayer.
+/// Main thread, except that workers may read the role flags.
+class NetworkServiceLocator {
+  public:
+    static NetworkServiceLocator& I();
+    /// A fresh locator in place of the current one; for tests, which play many processes in one.
+    static void ResetForTest();
+
+    /// Fixes the network role for the rest of the process. Throws std::logic_error "Root is
+    /// already set!" on a second call.
+    void SetNetRoot(NetRootSettings settings);
+    NetRoot* GetNetRoot() const { return _netRoot.get(); }
+
+    /// This process hosts the game. Not about whether a game is multiplayer.
+    bool IsServer() const { return _netRoot && _netRoot->IsServer(); }
+    bool IsClient() const { return !IsServer(); }
+    /// A transport facade is set and it is multiplayer.
+    bool IsMultiplayer() const { return _transport && _transport->IsMultiplayer(); }
+    bool IsRenderOff() const { return _netRoot && _netRoot->IsRenderOff(); }
+
+    NetworkTransport* Transport() const { return _transport.get(); }
+    /// Installs the facade of the game being chosen.
+    void InitTransport(std::unique_ptr<NetworkTransport> transport) { _transport = std::move(transport); }
+    /// Drops the facade; every exit from a game calls it.
+    void Unload() { _transport.reset(); }
+
+    PlayerManager& GetPlayerManager() { return _playerManager; }
+
+    /// The replicated tick of the game being played, set by that object while it lives.
+    TickNetworkBehaviour* ServerTick() const { return _serverTick; }
+    void SetServerTick(TickNetworkBehaviour* tick) { _serverTick = tick; }
+
+    /// A multiplayer world scene has been entered and not yet left.
+    bool GameInProgress = false;
+
+  private:
+    std::unique_ptr<NetRoot> _netRoot;
+    std::unique_ptr<NetworkTransport> _transport;
+    PlayerManager _playerManager;
+    TickNetworkBehaviour* _serverTick = nullptr;
+};
+
+}  // namespace vm

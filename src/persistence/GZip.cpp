@@ -1,0 +1,63 @@
+#include "persistence/GZip.h"
+
+#include <zlib.h>
+
+#include <stdexcept>
+
+#include "core/io/ByteReader.h"
+
+namespace vm::gzip {
+
+std::vector<uint8_t> Compress(std::span<const uint8_t> bytes) {
+    z_stream s{};
+    if (deflateInit2(&s, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("gzip: cannot start compressing");
+    std::vector<uint8_t> out(deflateBound(&s, static_cast<uLong>(bytes.size())) + 32);
+    s.next_in = const_cast<Bytef*>(bytes.data());
+    s.avail_in = static_cast<uInt>(bytes.size());
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&s, Z_FINISH);
+    const size_t written = s.total_out;
+    deflateEnd(&s);
+    if (rc != Z_STREAM_END) throw std::runtime_error("gzip: compression failed");
+    out.resize(written);
+    return out;
+}
+
+std::vector<uint8_t> Decompress(std::span<const uint8_t> bytes, size_t maxBytes) {
+    z_stream s{};
+    if (inflateInit2(&s, 15 + 16) != Z_OK) throw DataError("gzip: cannot start inflating");
+    std::vector<uint8_t> out;
+    uint8_t buffer[65536];
+    s.next_in = const_cast<Bytef*>(bytes.data());
+    s.avail_in = static_cast<uInt>(bytes.size());
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        s.next_out = buffer;
+        s.avail_out = sizeof buffer;
+        rc = inflate(&s, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            inflateEnd(&s);
+            throw DataError("gzip: damaged stream");
+        }
+        const size_t produced = sizeof buffer - s.avail_out;
+        if (out.size() + produced > maxBytes) {
+            inflateEnd(&s);
+            throw DataError("gzip: content larger than allowed");
+        }
+        out.insert(out.end(), buffer, buffer + produced);
+        if (rc == Z_OK && s.avail_in == 0 && produced == 0) {
+            inflateEnd(&s);
+            throw DataError("gzip: truncated stream");
+        }
+    }
+    inflateEnd(&s);
+    return out;
+}
+
+bool IsGzip(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b;
+}
+
+}  // namespace vm::gzip

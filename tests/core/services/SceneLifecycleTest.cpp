@@ -1,0 +1,247 @@
+#include "core/events/EventManager.h"
+#include "core/pool/PoolManager.h"
+#include "core/services/SceneEntries.h"
+#include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/Engine.h"
+#include "environment/DayNightTimeManager.h"
+#include "net/NetworkServiceLocator.h"
+#include "net/TickNetworkBehaviour.h"
+
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+namespace vm {
+namespace {
+
+/// The real engine on null back ends with the two scenes and their entries, as the game has them.
+class SceneLifecycle : public ::testing::Test {
+  protected:
+    SceneLifecycle() : engine(engine::Backends::Null()) {
+        engine.SetTargetFrameRate(30);  // the manual clock moves only by pacing
+        NetworkServiceLocator::ResetForTest();
+        NetworkServiceLocator::I().SetNetRoot(NetRootSettings::PlayerGame());
+        auto& stage = engine.GetStage();
+        stage.RegisterScene("menu", [](engine::Stage& s) {
+            s.CreateObject("Menu").AddComponent<MenuInitializer>(MenuComponents{"/tmp/assets", "/tmp/data"});
+        });
+        stage.RegisterScene("world", [this](engine::Stage& s) {
+            GameComponents components;
+            components.ShaderGlobals = &engine.GetRenderScene().Globals();
+            s.CreateObject("World").AddComponent<GameInitializer>(components);
+        });
+    }
+    ~SceneLifecycle() override {
+        engine.GetStage().Shutdown();
+        ServiceLocator::Drop();
+        ThreadProcessor::Instance().StopPool();
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine.RunFrame();
+            engine.Pace();
+        }
+    }
+    template <class Condition>
+    bool FramesUntil(Condition condition, int limit = 600) {
+        for (int i = 0; i < limit && !condition(); ++i) Frames(1);
+        return condition();
+    }
+
+    void EnterWorld() {
+        engine.GetStage().LoadScene("world");
+        ASSERT_TRUE(FramesUntil([] {
+            auto* services = ServiceLocator::Instance();
+            return services && services->StageEvents() && services->ServiceLocatorInjectedGame.HasHappened();
+        }));
+    }
+
+    /// Leaves through the saving exit and waits for the menu to be registered again.
+    void LeaveWorld() {
+        bool completed = false;
+        ServiceLocator::Instance()->UnloadComponents(false, [&] {
+            completed = true;
+            engine.GetStage().LoadScene("menu");
+        });
+        ASSERT_TRUE(FramesUntil([&] { return completed && ServiceLocator::Instance() != nullptr; }));
+    }
+
+    engine::Engine engine;
+};
+
+TEST_F(SceneLifecycle, TheMenuRegistersItsServicesAndStartsTheWorkers) {
+    bool injected = false;
+    engine.GetStage().LoadSceneNow("menu");
+    auto* services = ServiceLocator::Instance();
+    ASSERT_NE(services, nullptr);
+    EXPECT_NE(services->RandomManager(), nullptr);
+    EXPECT_NE(services->PoolManager(), nullptr);
+    EXPECT_EQ(services->StreamingAssetsPath(), "/tmp/assets");
+    EXPECT_TRUE(ThreadProcessor::Instance().IsRunning());
+    auto late = services->ServiceLocatorInjectedMenu.Subscribe(
+        [&](ServiceLocatorInstance& sender, EventArgsGameObject) { injected = &sender == services; });
+    EXPECT_TRUE(injected);
+    EXPECT_EQ(services->StageEvents(), nullptr);
+}
+
+TEST_F(SceneLifecycle, GameServicesExistWhenTheInjectedEventReachesEarlyAndLateSubscribers) {
+    engine.GetStage().LoadSceneNow("menu");
+    int early = 0;
+    auto* services = ServiceLocator::Instance();
+    auto earlyConnection = services->ServiceLocatorInjectedGame.Subscribe([&] {
+        ++early;
+        EXPECT_NE(ServiceLocator::Instance()->EventManager(), nullptr);
+        EXPECT_NE(ServiceLocator::Instance()->DayNightTime(), nullptr);
+    });
+    EnterWorld();
+    EXPECT_EQ(early, 1);
+    int late = 0;
+    auto lateConnection = services->ServiceLocatorInjectedGame.Subscribe([&] { ++late; });
+    auto again = services->ServiceLocatorInjectedGame.Subscribe([&] { ++late; });
+    EXPECT_EQ(late, 2);
+    EXPECT_EQ(early, 1);
+    // Single player makes a plain local tick object, registered with the network locator.
+    Frames(2);
+    EXPECT_NE(NetworkServiceLocator::I().ServerTick(), nullptr);
+}
+
+TEST_F(SceneLifecycle, TheClockTicksTwentyTimesASecondAtThirtyAndSixtyFrames) {
+    for (int framesPerSecond : {30, 60}) {
+        engine.SetTargetFrameRate(framesPerSecond);
+        engine.GetStage().LoadSceneNow("menu");
+        EnterWorld();
+        auto* stageEvents = ServiceLocator::Instance()->StageEvents();
+        std::int64_t first = stageEvents->Time();
+        std::int64_t ticks = 0;
+        auto counting = stageEvents->OnTick.Subscribe([&](std::int64_t) { ++ticks; });
+        Frames(framesPerSecond * 60);
+        EXPECT_NEAR(static_cast<double>(ticks), 1200, 2) << framesPerSecond << " frames a second";
+        EXPECT_EQ(stageEvents->Time() - first, ticks);
+        LeaveWorld();
+    }
+}
+
+TEST_F(SceneLifecycle, PausingHoldsTheClockAndTheFrameCallbacks) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    auto* stageEvents = ServiceLocator::Instance()->StageEvents();
+    int updates = 0, lates = 0;
+    auto update = stageEvents->OnUpdate([&] { ++updates; });
+    auto twice = stageEvents->OnUpdate([&] { ++updates; });
+    auto late = stageEvents->OnLateUpdate.Subscribe([&] { ++lates; });
+    auto failing = stageEvents->OnUpdate([] { throw std::runtime_error("broken view"); });
+    Frames(3);
+    EXPECT_EQ(updates, 6);  // a failing entry does not stop the others
+    EXPECT_EQ(lates, 3);
+    stageEvents->Pause(true);
+    std::int64_t held = stageEvents->Time();
+    Frames(30);
+    EXPECT_EQ(stageEvents->Time(), held);
+    EXPECT_EQ(updates, 6);
+    EXPECT_EQ(stageEvents->AddTime(6000), held + 6000);
+    EXPECT_FALSE(stageEvents->Paused());
+    Frames(30);
+    EXPECT_GT(stageEvents->Time(), held + 6000);
+}
+
+TEST_F(SceneLifecycle, StoppingEventsDetachesEverySubscriberButTheClockRuns) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    auto* stageEvents = ServiceLocator::Instance()->StageEvents();
+    int ticks = 0, updates = 0, stops = 0;
+    auto tick = stageEvents->OnTick.Subscribe([&](std::int64_t) { ++ticks; });
+    auto update = stageEvents->OnUpdate([&] { ++updates; });
+    auto stop = stageEvents->OnStopEvents.Subscribe([&] { ++stops; });
+    Frames(10);
+    stageEvents->StopEvents();
+    int ticksBefore = ticks, updatesBefore = updates;
+    std::int64_t time = stageEvents->Time();
+    Frames(10);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(ticks, ticksBefore);
+    EXPECT_EQ(updates, updatesBefore);
+    EXPECT_GT(stageEvents->Time(), time);
+}
+
+TEST_F(SceneLifecycle, LeavingWaitsForIdleWorkersThenDropsTheRegistry) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    std::atomic<bool> release{false}, started{false};
+    ThreadProcessor::Instance().AddTask(
+        [&] {
+            started = true;
+            while (!release) std::this_thread::yield();
+        },
+        Priority::High);
+    while (!started) std::this_thread::yield();
+    bool completed = false, ejected = false;
+    auto* services = ServiceLocator::Instance();
+    auto ejectedConnection = services->ServiceLocatorEjectedGame.Subscribe([&] { ejected = true; });
+    services->UnloadComponents(false, [&] { completed = true; });
+    Frames(20);
+    EXPECT_FALSE(completed);  // the worker is still busy
+    EXPECT_NE(ServiceLocator::Instance(), nullptr);
+    release = true;
+    ASSERT_TRUE(test::WaitFor([] { return ThreadProcessor::Instance().AllThreadsIsClear(); }));
+    ASSERT_TRUE(FramesUntil([&] { return completed; }));
+    EXPECT_TRUE(ejected);
+    EXPECT_EQ(ServiceLocator::Instance(), nullptr);
+    // Stopped until the menu starts the workers again.
+    std::atomic<bool> ran{false};
+    ThreadProcessor::Instance().AddTask([&] { ran = true; }, Priority::High);
+    EXPECT_EQ(ThreadProcessor::Instance().GetTaskCount(Priority::High), 0u);
+}
+
+TEST_F(SceneLifecycle, TheUsersExitWithoutATransportStillTearsDown) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    ASSERT_EQ(NetworkServiceLocator::I().Transport(), nullptr);
+    bool completed = false;
+    ServiceLocator::Instance()->UnloadComponentsWithoutSaveByUser(false, [&] { completed = true; });
+    ASSERT_TRUE(FramesUntil([&] { return completed; }));
+    EXPECT_EQ(ServiceLocator::Instance(), nullptr);
+
+    engine.GetStage().LoadScene("menu");
+    EnterWorld();
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(false));
+    completed = false;
+    ServiceLocator::Instance()->UnloadComponentsWithoutSave(false, [&] { completed = true; });
+    ASSERT_TRUE(FramesUntil([&] { return completed; }));
+    EXPECT_EQ(NetworkServiceLocator::I().Transport(), nullptr);
+}
+
+TEST_F(SceneLifecycle, BothScenesChangeBackAndForthFiftyTimes) {
+    engine.GetStage().LoadSceneNow("menu");
+    for (int i = 0; i < 50; ++i) {
+        EnterWorld();
+        Frames(3);
+        LeaveWorld();
+    }
+    EXPECT_EQ(engine.GetStage().SceneName(), "menu");
+    // Only the kept worker-service object and the menu's entry remain.
+    EXPECT_LE(engine.GetStage().ObjectCount(), 3u);
+}
+
+TEST(TickCorrection, FollowsTheHostUnlessDayMeetsNight) {
+    struct Case {
+        std::int64_t own, host, expected;
+    };
+    constexpr Case kCases[] = {
+        {5000, 5300, 5300},     // both day, 300 apart
+        {5000, 6000, 6000},     // 1000 apart: always
+        {11770, 12230, 11770},  // day against night: kept
+        {11770, 11990, 11990},  // day against dusk
+        {5000, 5100, 5000},     // under 200: kept
+        {5000, 0, 5000},        // nothing from the host yet
+    };
+    for (const auto& c : kCases) EXPECT_EQ(StageEvents::CorrectTick(c.own, c.host), c.expected) << c.own;
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "generation/SeededRandom.h"
+#include "generation/noise/Combiners.h"
+#include "generation/noise/Fractal.h"
+#include "generation/noise/Noise.h"
+#include "generation/noise/SimpleModules.h"
+
+namespace vm::gen::noise {
+
+TEST(NoiseHashes, LatticeHashesGiveTheKnownBytes) {
+    EXPECT_EQ(HashCoordinates(0, 0, 0), 215u);
+    EXPECT_EQ(HashCoordinates(0, 0, 1), 135u);
+    EXPECT_EQ(HashCoordinates(1, 2, 3), 196u);
+    EXPECT_EQ(HashCoordinates(1, 2, 3, 4), 218u);
+    EXPECT_EQ(HashCoordinates(0, 0, 0, 0, 0, 0, 0), 12u);
+    EXPECT_EQ(HashCoordinates(1.0, 2.0, 3), 155u);
+    EXPECT_EQ(HashCoordinates(0.0, 0.0, 0), 177u);
+    // The bytes of the double are hashed, so negative zero is a different point.
+    EXPECT_EQ(HashCoordinates(-0.0, 0.0, 0), 27u);
+    const uint8_t a = 'a';
+    EXPECT_EQ(Fnv32(&a, 1), 0xe40c292cu);
+    EXPECT_EQ(HashCoordinatesMy(1, 2, 3, 4, 5), 165u);
+    EXPECT_EQ(HashCoordinatesMy(3, 4, 5, 6, 7), 165u);
+}
+
+TEST(NoiseHashes, FastFloorStepsDownAtWholeNumbersAndNeverOverflows) {
+    EXPECT_EQ(FastFloor(0.0), -1);
+    EXPECT_EQ(FastFloor(-2.0), -3);
+    EXPECT_EQ(FastFloor(-0.5), -1);
+    EXPECT_EQ(FastFloor(2.0), 2);
+    EXPECT_EQ(FastFloor(1e300), INT_MAX);
+    EXPECT_EQ(FastFloor(-1e300), INT_MIN);
+    EXPECT_EQ(FastFloor(std::nan("")), -1);
+}
+
+TEST(NoiseLattice, CornersAndWhiteNoiseReadTheirTables) {
+    EXPECT_NEAR(WhiteNoise(0.5, 0.25, 0, QuinticInterpolation), 0.84127, 1e-9);
+    // Without a curve the lattice noise takes its lower corner, which at 0.0 is corner -1.
+    EXPECT_DOUBLE_EQ(ValueNoise(0.0, 0.5, 0, NoInterpolation), ValueNoise(-0.5, 0.5, 0, NoInterpolation));
+    EXPECT_DOUBLE_EQ(ValueNoise(3.0, 0.5, 0, NoInterpolation), ValueNoise(3.5, 0.5, 0, NoInterpolation));
+    EXPECT_NEAR(ValueNoise(0.0, 0.0, 0, QuinticInterpolation),
+                ValueNoise(1e-9, 1e-9, 0, QuinticInterpolation), 1e-6);
+    EXPECT_DOUBLE_EQ(
+        GradientValueNoise(0.3, 0.7, 5, QuinticInterpolation),
+        ValueNoise(0.3, 0.7, 5, QuinticInterpolation) + GradientNoise(0.3, 0.7, 5, QuinticInterpolation));
+    EXPECT_DOUBLE_EQ(SimplexNoise(0.1, 0.2, 0.3, 0.4, 1, nullptr),
+                     SimplexNoise(0.1, 0.2, 0.3, 0.4, 99, nullptr));
+    EXPECT_NE(SimplexNoise(0.1, 0.2, 1, nullptr), SimplexNoise(0.1, 0.2, 2, nullptr));
+    EXPECT_DOUBLE_EQ(Gain(0.3, 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(Bias(0.5, 0.37), 0.37);
+}
+
+TEST(SeededRandomSource, SameSeedSameDrawsAndASeedEqualsItsNegation) {
+    SeededRandom a(12345), b(12345), c(-12345);
+    for (int i = 0; i < 100; ++i) {
+        const double v = a.NextDouble();
+        EXPECT_EQ(v, b.NextDouble());
+        EXPECT_EQ(v, c.NextDouble());
+        EXPECT_GE(v, 0.0);
+        EXPECT_LT(v, 1.0);
+    }
+    // A range of one value consumes no draw.
+    SeededRandom d(7), e(7);
+    EXPECT_EQ(d.Next(5, 6), 5);
+    EXPECT_EQ(d.Next(0, 100), e.Next(0, 100));
+    EXPECT_THROW(d.Next(3, 2), std::out_of_range);
+}
+
+TEST(NoiseModules, FractalSeedsEveryOctaveWithWrappingSteps) {
+    ImplicitFractal f(FractalType::Multi, BasisType::Simplex, InterpolationType::Quintic);
+    EXPECT_EQ(f.Octaves(), 8);
+    f.SetOctaves(25);
+    EXPECT_EQ(f.Octaves(), 19);
+    f.SetSeed(5);
+    EXPECT_EQ(f.GetBasis(19)->Seed(), 5705);
+    f.SetSeed(INT_MAX);
+    EXPECT_LT(f.GetBasis(1)->Seed(), 0);
+    EXPECT_EQ(f.GetBasis(20), nullptr);
+    ImplicitFractal g(FractalType::Multi, BasisType::Simplex, InterpolationType::Quintic);
+    g.SetOctaves(19);
+    g.SetSeed(INT_MAX);
+    EXPECT_DOUBLE_EQ(f.Get(0.1, 0.2, 0.3, 0.4), g.Get(0.1, 0.2, 0.3, 0.4));
+}
+
+TEST(NoiseModules, CombinerHoldsEachSourceOnceAndMinNeedsOne) {
+    auto m = std::make_shared<ImplicitConstant>(0.25);
+    ImplicitCombiner add(CombinerType::Add);
+    add.AddSource(m);
+    add.AddSource(m);
+    EXPECT_DOUBLE_EQ(add.Get(0, 0), 0.25);
+    ImplicitCombiner product(CombinerType::Multiply);
+    EXPECT_DOUBLE_EQ(product.Get(1, 2), 1.0);
+    ImplicitCombiner min(CombinerType::Min);
+    EXPECT_THROW(min.Get(1, 2), std::logic_error);
+}
+
+TEST(NoiseModules, AutoCorrectMapsTheSampledRangeAndCutsBeyondIt) {
+    // A ramp of x over the sampled square [-2, 2) maps onto [0, 1].
+    auto ramp = std::make_shared<ImplicitGradient>(0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    ImplicitAutoCorrect corrected(ramp, 0, 1, 42);
+    EXPECT_NEAR(corrected.Get(0.0, 0.0), 0.5, 0.01);
+    EXPECT_DOUBLE_EQ(corrected.Get(5.0, 0.0), 1.0);
+    EXPECT_DOUBLE_EQ(corrected.Get(-5.0, 0.0), 0.0);
+}
+
+TEST(NoiseModules, ClimateModuleFlattensHotDryLand) {
+    struct Case {
+        double heat, moisture, b, expected;
+    };
+    const Case cases[] = {{0.9, 0.1, 0.9, -1.0},
+                          {0.1, 0.9, 1.0, -0.5},
+                          {0.5, 0.5, 1.0, -0.65},
+                          {0.8, 0.1, 1.0, -0.65},
+                          {0.9, 0.9, 1.0, -0.65}};
+    for (const Case& c : cases) {
+        ImplicitVMark v(0.0, c.b, c.heat, c.moisture);
+        EXPECT_NEAR(v.Get(0, 0, 0, 0), c.expected, 1e-12) << c.heat << " " << c.moisture;
+    }
+    EXPECT_DOUBLE_EQ(ImplicitGradient().Get(0.4, 0.8), 0.6);
+}
+
+}  // namespace vm::gen::noise

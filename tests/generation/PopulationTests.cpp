@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "GenerationFixture.h"
+#include "generation/ColumnBuffer.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/features/Trees.h"
+#include "generation/worldmap/Tile.h"
+
+namespace vm::gen {
+
+namespace {
+
+struct ColumnFacts {
+    int minGround = 999, maxGround = -1, maxBedrock = 0, seaCells = 0;
+};
+
+ColumnFacts Describe(const ColumnBuffer& c) {
+    ColumnFacts f;
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z) {
+            int bedrock = 0;
+            while (bedrock < 128 && c.GetBlockId(x, bedrock, z) == ItemId::Bedrock) ++bedrock;
+            f.maxBedrock = std::max(f.maxBedrock, bedrock - 1);
+            int ground = 127;
+            while (ground > 0 && c.GetBlockId(x, ground, z) == ItemId::Air) --ground;
+            f.minGround = std::min(f.minGround, ground);
+            f.maxGround = std::max(f.maxGround, ground);
+            if (c.GetBlockId(x, 52, z) == ItemId::Flowing_Water &&
+                c.GetBlockId(x, 53, z) != ItemId::Flowing_Water)
+                ++f.seaCells;
+        }
+    return f;
+}
+
+}  // namespace
+
+TEST(Population, DefaultWorldHasGroundSeaAndBedrockWhereExpected) {
+    auto world = testing::MakeWorld(5);
+    ColumnFacts all;
+    for (int i = 0; i < 24; ++i) {
+        auto column = world->GenerateColumn({{i * 176 - 1600, i * 96 + 48}, DimensionType::Upper});
+        const ColumnFacts f = Describe(*column);
+        all.minGround = std::min(all.minGround, f.minGround);
+        all.maxGround = std::max(all.maxGround, f.maxGround);
+        all.maxBedrock = std::max(all.maxBedrock, f.maxBedrock);
+        all.seaCells += f.seaCells;
+        EXPECT_GE(f.maxBedrock, 1);
+    }
+    EXPECT_GE(all.minGround, 30);  // caves and sea floors dig a little below the surface range
+    EXPECT_LE(all.maxGround, 127);
+    EXPECT_LE(all.maxBedrock, 5);
+    EXPECT_GT(all.seaCells, 0);
+}
+
+TEST(Population, OneSeedGivesTheSameCellsAndTheReliefRepeatsEvery2048Blocks) {
+    auto a = testing::MakeWorld(77), b = testing::MakeWorld(77);
+    for (const Chunk2i pos :
+         {Chunk2i{{160, -320}, DimensionType::Upper}, Chunk2i{{-48, 992}, DimensionType::Upper}}) {
+        EXPECT_EQ(a->GenerateColumn(pos)->Words(), b->GenerateColumn(pos)->Words());
+        const auto& noise = a->Noise();
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(noise.Terrain().GetHeight(pos.Pos.x + x, pos.Pos.z),
+                      noise.Terrain().GetHeight(pos.Pos.x + x + 2048, pos.Pos.z - 2048));
+    }
+}
+
+TEST(Population, FlatWorldIsBedrockDirtAndGrassWithoutOresOrCaves) {
+    auto world = testing::MakeWorld(9, GenerationWorldType::Flat);
+    auto c = world->GenerateColumn({{32, 32}, DimensionType::Upper});
+    std::map<ItemId, int> seen;
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z) {
+            EXPECT_EQ(c->GetBlockId(x, 0, z), ItemId::Bedrock);
+            EXPECT_EQ(c->GetBlockId(x, 1, z), ItemId::Bedrock);
+            EXPECT_EQ(c->GetBlockId(x, 6, z), ItemId::Grass_Block);
+            for (int y = 0; y < 7; ++y) ++seen[c->GetBlockId(x, y, z)];
+        }
+    EXPECT_EQ(seen.count(ItemId::Coal_Ore), 0u);
+    EXPECT_EQ(seen.count(ItemId::Air), 0u);
+}
+
+TEST(Population, LowerWorldHasALavaSeaAndABedrockCeiling) {
+    auto world = testing::MakeWorld(5);
+    int lavaAt40 = 0, chunks = 0;
+    // The lower world's floor follows the map's relief: its lava sea lies under the map's seas.
+    for (int i = 0; i < 4096 && chunks < 6; ++i) {
+        const Vector2i pos{(i % 64) * 32, (i / 64) * 32};
+        if (world->Noise().Terrain().GetHeight(pos.x + 8, pos.z + 8) >= 39) continue;
+        ++chunks;
+        auto c = world->GenerateColumn({pos, DimensionType::Nether});
+        for (int x = 0; x < 16; ++x)
+            for (int z = 0; z < 16; ++z) {
+                EXPECT_EQ(c->GetBlockId(x, 126, z), ItemId::Bedrock);
+                EXPECT_NE(c->GetBlockId(x, 41, z), ItemId::Flowing_Water);
+                lavaAt40 += c->GetBlockId(x, 40, z) == ItemId::Flowing_Lava;
+            }
+    }
+    EXPECT_EQ(chunks, 6);
+    EXPECT_GT(lavaAt40, 0);
+}
+
+TEST(TreeTemplates, EveryTemplateHasItsTrunkAnchorAndCounts) {
+    using S = SurfaceDecorativeItems;
+    struct Expect {
+        S kind;
+        int templates;
+    };
+    for (const Expect e : {Expect{S::StandardTree, 5}, Expect{S::BirchTree, 5}, Expect{S::DarkOakTree, 5},
+                           Expect{S::SavannaTree, 5}, Expect{S::NormalSpruceTree, 8},
+                           Expect{S::JungleTree, 3}, Expect{S::SmallJungleTree, 3}}) {
+        const TreeKindTemplates& kind = TreeTemplatesOf(e.kind);
+        ASSERT_EQ(static_cast<int>(kind.trees.size()), e.templates);
+        for (const TreeTemplate& t : kind.trees) {
+            bool trunk = false;
+            for (int x = 0; x < t.sizeX; ++x)
+                for (int z = 0; z < t.sizeZ; ++z)
+                    trunk = trunk || t.At(x, 0, z) == static_cast<uint8_t>(ItemId::Wood);
+            EXPECT_TRUE(trunk);
+            EXPECT_EQ(t.Rotated(4).cells, t.cells);
+            EXPECT_EQ(t.Rotated(1).Rotated(3).cells, t.cells);
+        }
+    }
+    const TreeTemplate& dark = TreeTemplatesOf(S::DarkOakTree).trees[1];
+    EXPECT_EQ(dark.Count(static_cast<uint8_t>(ItemId::Wood)), 54);
+    EXPECT_EQ(dark.Count(static_cast<uint8_t>(ItemId::Leaves)), 234);
+    const TreeTemplate& jungle = TreeTemplatesOf(S::JungleTree).trees[1];
+    EXPECT_EQ(jungle.Count(static_cast<uint8_t>(ItemId::Vines)), 35);
+    EXPECT_EQ(jungle.At(7, 0, 4), static_cast<uint8_t>(ItemId::Wood));
+}
+
+TEST(Population, ForestChunksGrowTreesThatStayInsideTheirChunk) {
+    auto world = testing::MakeWorld(5);
+    int wood = 0;
+    for (int i = 0; i < 40 && wood == 0; ++i) {
+        auto c = world->GenerateColumn({{i * 208 + 16, i * 144 + 32}, DimensionType::Upper});
+        for (int x = 0; x < 16; ++x)
+            for (int z = 0; z < 16; ++z)
+                for (int y = 0; y < 128; ++y) wood += c->GetBlockId(x, y, z) == ItemId::Wood;
+    }
+    EXPECT_GT(wood, 0);
+}
+
+TEST(SpawnColumn, EveryNewWorldSpawnsOnDryLand) {
+    for (int64_t seed = 0; seed < 100; ++seed) {
+        auto world = testing::MakeWorld(seed * 7919 - 300);
+        const Vector3i spawn = world->FindSpawnColumn();
+        EXPECT_GT(spawn.x, 0);
+        EXPECT_GT(spawn.z, 0);
+        EXPECT_FALSE(world->Noise().Terrain().IsWater({spawn.x, spawn.z})) << seed;
+        EXPECT_GT(world->Noise().Terrain().GetHeight(spawn.x, spawn.z), 52) << seed;
+    }
+}
+
+}  // namespace vm::gen

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "GenerationFixture.h"
+#include "core/io/FileRead.h"
+#include "core/io/FileWrite.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/layers/SeededSimplex.h"
+#include "generation/worldmap/TerrainImage.h"
+#include "generation/worldmap/WorldMapFile.h"
+#include "persistence/GZip.h"
+#include "persistence/nbt/Nbt.h"
+
+namespace vm::gen {
+
+namespace {
+std::filesystem::path TempFolder(const std::string& name) {
+    auto path =
+        std::filesystem::temp_directory_path() / ("vellmark-maps-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+std::vector<uint8_t> BuiltInBytes(int n) {
+    return *ReadFileBytes(testing::BuiltInAssets() / ("sw_data_" + std::to_string(n)), 8 << 20);
+}
+}  // namespace
+
+TEST(WorldMapChoice, SeedsPickTheirBuiltInMapAndTerrain) {
+    EXPECT_EQ(WorldMapFile::BuiltInMapIndex(0), 1);
+    EXPECT_EQ(WorldMapFile::BuiltInMapIndex(30), 1);
+    EXPECT_EQ(WorldMapFile::BuiltInMapIndex(21), 10);
+    EXPECT_EQ(WorldMapFile::BuiltInMapIndex(-1), 7);
+    EXPECT_EQ(TerrainTypeForSeed(40), TerrainType::TwelveKingdoms);
+    EXPECT_EQ(TerrainTypeForSeed(41), TerrainType::Mix);
+    EXPECT_EQ(TerrainTypeForSeed(-41), TerrainType::Continent);
+    EXPECT_EQ(TerrainImageName(TerrainType::Spiers, 36), "spiers1");
+    EXPECT_EQ(TerrainImageName(TerrainType::Spiers, 37), "spiers2");
+}
+
+TEST(WorldMapFiles, BuiltInMapsAreWholeAndRoundTrip) {
+    for (int n = 1; n <= 10; ++n) {
+        const auto bytes = BuiltInBytes(n);
+        ASSERT_EQ(bytes.size(), 3276982u) << n;
+        auto tiles = WorldMapFile::Deserialize(bytes);
+        ASSERT_NE(tiles, nullptr) << n;
+        EXPECT_EQ(WorldMapFile::Serialize(*tiles, 2), bytes) << n;
+    }
+}
+
+TEST(WorldMapFiles, ADamagedOrIncompleteMapIsUnreadable) {
+    const auto bytes = BuiltInBytes(3);
+    nbt::File file = nbt::Read(bytes);
+    auto without = [&](std::initializer_list<std::string> tags) {
+        nbt::File copy = file;
+        auto root = std::make_shared<nbt::Compound>(*copy.root.AsCompound());
+        std::erase_if(root->entries,
+                      [&](auto& e) { return std::find(tags.begin(), tags.end(), e.first) != tags.end(); });
+        copy.root = nbt::Tag{root};
+        return nbt::Write(copy);
+    };
+    std::string why;
+    EXPECT_EQ(WorldMapFile::Deserialize(without({"Version"}), &why), nullptr);
+    EXPECT_EQ(WorldMapFile::Deserialize(without({"E"})), nullptr);
+    EXPECT_EQ(WorldMapFile::Deserialize(std::span(bytes).first(bytes.size() / 2)), nullptr);
+    // A village index beyond the layouts is refused, not used.
+    nbt::File bad = file;
+    auto root = std::make_shared<nbt::Compound>(*bad.root.AsCompound());
+    root->Set("R", nbt::Tag{std::vector<int32_t>(65536, 77)});
+    root->Set("Q", nbt::Tag{std::vector<int32_t>(65536, 0)});
+    bad.root = nbt::Tag{root};
+    EXPECT_EQ(WorldMapFile::Deserialize(nbt::Write(bad)), nullptr);
+    // A file with village ids needs all four village arrays; without any of them it loads with no village.
+    EXPECT_EQ(WorldMapFile::Deserialize(without({"R"})), nullptr);
+    auto tiles = WorldMapFile::Deserialize(without({"R", "Q", "S", "T"}));
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->At(100, 100).villageId, -1);
+}
+
+TEST(WorldMapLoading, ANewWorldCopiesItsBuiltInMapAndADamagedCopyFallsBack) {
+    const auto world = TempFolder("load");
+    const WorldMapSource source{world, testing::BuiltInAssets()};
+    const LoadedWorldMap first = LoadWorldMap(source, 21, 3);
+    EXPECT_EQ(first.from, LoadedWorldMap::From::BuiltIn);
+    const auto stored = *ReadFileBytes(world / "sw_data.gz", 8 << 20);
+    EXPECT_EQ(gzip::Decompress(stored, 8 << 20), BuiltInBytes(10));
+    EXPECT_EQ(LoadWorldMap(source, 21, 3).from, LoadedWorldMap::From::Stored);
+    // A damaged stored copy is skipped and kept, and the world still gets its map.
+    ASSERT_TRUE(WriteFileAtomically(world / "sw_data.gz", std::string_view("not a map")));
+    const LoadedWorldMap again = LoadWorldMap(source, 21, 3);
+    EXPECT_EQ(again.from, LoadedWorldMap::From::BuiltIn);
+    EXPECT_FALSE(again.note.empty());
+    std::filesystem::remove_all(world);
+}
+
+TEST(SeededSimplexNoise, FloorsAndSeedsAsTheLayersNeed) {
+    EXPECT_EQ(SeededSimplex::FastFloor(0.0f), -1);
+    EXPECT_EQ(SeededSimplex::FastFloor(-1.0f), -2);
+    EXPECT_EQ(SeededSimplex::FastFloor(0.5f), 0);
+    EXPECT_EQ(SeededSimplex::Generate(0.5f, 0.5f, 0.5f, 0), 0.0f);
+    for (float x : {0.3f, 17.2f, -70000.5f}) {
+        const float v = SeededSimplex::Generate(x, 0.7f, 1.9f, 17);
+        EXPECT_EQ(v, SeededSimplex::Generate(x, 0.7f, 1.9f, 17 + (1 << 20)));
+        EXPECT_EQ(v, SeededSimplex::Generate(x, 0.7f, 1.9f, static_cast<int32_t>(17u | 0x80000000u)));
+        EXPECT_LE(std::fabs(v), 1.01f);
+    }
+}
+
+TEST(NoiseLayers, ConversionsRoundHalvesToEvenAndTheMapRepeats) {
+    EXPECT_EQ(BaseLayerGen::ConvertNoiseToVal01(0.5f, 0, 1), 0);
+    EXPECT_EQ(BaseLayerGen::ConvertNoiseToVal01(0.5f, 1, 2), 2);
+    auto world = testing::MakeWorld(5);
+    const NoiseTerrainGen& terrain = world->Noise().Terrain();
+    EXPECT_EQ(&terrain.GetTile(-1, -1), &terrain.GetTile(2047, 2047));
+    EXPECT_EQ(&terrain.GetTile(2048, 0), &terrain.GetTile(0, 0));
+    for (int x = 0; x < 64; ++x) {
+        const int b = terrain.GetBedrockHeight(x * 37, x * 11);
+        EXPECT_GE(b, 1);
+        EXPECT_LE(b, 5);
+        EXPECT_EQ(terrain.GetHeight(x * 37, x * 11), terrain.GetHeight(x * 37 + 2048, x * 11 - 4096));
+    }
+    // Seeds that differ only above bit 31 make the same layers.
+    NoiseGenManager a(3, 5), b(3, 5 + (int64_t{1} << 40));
+    EXPECT_EQ(a.Terrain().XOffset, b.Terrain().XOffset);
+    EXPECT_EQ(a.Humidity().Scale, b.Humidity().Scale);
+}
+
+}  // namespace vm::gen

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/Application.h"
+
+#include <glm/vec2.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace play {
+
+/// Runs the real game in this process for a test: a fresh temporary data folder, the offscreen video
+/// driver with a real GL ES context, the manual clock at 30 frames a second, no sound card. The test
+/// finds widgets by name, lands fingers, steps frames and saves screenshots to `shots/` beside the
+/// program. Main thread only; one at a time.
+class PlayDriver {
+  public:
+    explicit PlayDriver(glm::ivec2 size = {1280, 800});
+    ~PlayDriver();
+
+    app::Application& App() { return *_app; }
+    engine::Engine& Engine() { return _app->GetEngine(); }
+    engine::Stage& Stage() { return _app->GetStage(); }
+    const std::filesystem::path& DataFolder() const { return _dataFolder; }
+
+    /// Runs frames, each 1/30 s of game time later than the last.
+    void Step(int frames = 1);
+    /// Steps until the condition holds; false if it still does not after `maxFrames`.
+    bool StepUntil(const std::function<bool()>& condition, int maxFrames = 300);
+
+    /// The centre of the active widget of that name, if it is shown.
+    std::optional<glm::vec2> WidgetCenter(std::string_view name) const;
+    /// Lands a finger and lifts it in the next frame; false when no such widget is shown.
+    bool TapWidget(std::string_view name);
+    void Tap(glm::vec2 at);
+    /// A finger on the screen: lands, moves, lifts; each takes effect at the next step.
+    int Press(glm::vec2 at);
+    void MoveTo(int finger, glm::vec2 at);
+    void Release(int finger);
+
+    /// Saves what the last frame showed as shots/<name>.png; the path, or none without a picture.
+    std::optional<std::filesystem::path> Screenshot(std::string_view name);
+
+  private:
+    std::filesystem::path _dataFolder;
+    std::unique_ptr<app::Application> _app;
+};
+
+}  // namespace play

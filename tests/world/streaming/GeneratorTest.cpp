@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "core/threading/ThreadProcessor.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/streaming/GeneratorBase.h"
+
+namespace vm::test {
+namespace {
+
+class GeneratorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        threads.StarPool();
+        generator.Init();
+    }
+    void TearDown() override { threads.AbortPool(); }
+
+    // Waits until no worker is busy and the main-thread queue is empty.
+    void Settle() {
+        while (!threads.AllThreadsIsClear()) {
+            threads.RunMainThreadQueue(0.0);
+            std::this_thread::yield();
+        }
+    }
+
+    // Ticks until every request is served; the largest number of columns loaded at once.
+    size_t TickUntilDone() {
+        size_t most = world.GetAllChunks().size();
+        Settle();
+        while (generator.PendingBuilds() + generator.PendingRemovals() > 0) {
+            generator.OnTick(++tick);
+            Settle();
+            most = std::max(most, world.GetAllChunks().size());
+        }
+        return most;
+    }
+
+    void Step(int dx, int dz) {
+        const Vector2i old = view.CurrentPosChunk;
+        view.CurrentPosChunk = {old.x + 16 * dx, old.z + 16 * dz};
+        generator.OnPlayerChunkChanged(view, old);
+    }
+
+    ThreadProcessor threads;
+    World world{threads};
+    GeneratorClientLocal generator{world, threads};
+    StreamingView view{{0, 0}, 7, DimensionType::Upper};
+    int64_t tick = 0;
+};
+
+TEST_F(GeneratorTest, TheWindowLoadsOneColumnPerTick) {
+    generator.OnWorldPreGenerationFinished({view});
+    Settle();
+    ASSERT_EQ(generator.PendingBuilds(), 49u);
+    for (size_t n = 1; n <= 5; ++n) {
+        generator.OnTick(++tick);
+        Settle();
+        EXPECT_EQ(world.GetAllChunks().size(), n);
+    }
+    TickUntilDone();
+    EXPECT_EQ(world.GetAllChunks().size(), 49u);
+    EXPECT_NE(world.GetChunk(-48, -48), nullptr);
+    EXPECT_NE(world.GetChunk(48, 48), nullptr);
+    EXPECT_EQ(world.GetChunk(64, 0), nullptr);
+    EXPECT_EQ(world.GetChunk(0, 0)->GetHeight(3, 3), 6);  // a flat world without a map source
+}
+
+TEST_F(GeneratorTest, InSinglePlayerTheThirdLineBehindTheWindowIsDropped) {
+    generator.OnWorldPreGenerationFinished({view});
+    TickUntilDone();
+    for (int i = 0; i < 3; ++i) Step(1, 0);
+    TickUntilDone();
+    // The window now starts at x = 0: the two lines behind it stay, the third is gone (x = nx - s - 48).
+    EXPECT_NE(world.GetChunk(-16, -48), nullptr);
+    EXPECT_NE(world.GetChunk(-32, 48), nullptr);
+    EXPECT_EQ(world.GetChunk(-48, 0), nullptr);
+    Step(1, 0);
+    TickUntilDone();
+    EXPECT_EQ(world.GetChunk(-32, 0), nullptr);
+    EXPECT_NE(world.GetChunk(-16, 0), nullptr);
+    EXPECT_NE(world.GetChunk(112, 48), nullptr);  // the new leading line
+}
+
+TEST_F(GeneratorTest, WalkingToAndFroOverABorderReloadsNothing) {
+    generator.OnWorldPreGenerationFinished({view});
+    TickUntilDone();
+    Step(1, 0);
+    TickUntilDone();
+    const size_t loaded = world.GetAllChunks().size();
+    const size_t objects = world.ChunkObjectCount();
+    for (int i = 0; i < 4; ++i) {
+        Step(-1, 0);
+        TickUntilDone();
+        Step(1, 0);
+        TickUntilDone();
+    }
+    EXPECT_EQ(world.GetAllChunks().size(), loaded);
+    EXPECT_EQ(world.ChunkObjectCount(), objects);
+}
+
+TEST_F(GeneratorTest, WalkingKeepsABoundedNumberOfColumns) {
+    generator.OnWorldPreGenerationFinished({view});
+    size_t most = TickUntilDone();
+    // Straight walks: the window and the two lines kept behind it, on both axes after a turn.
+    for (const auto& [dx, dz] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}}) {
+        for (int i = 0; i < 5; ++i) {
+            Step(dx, dz);
+            most = std::max(most, TickUntilDone());
+        }
+    }
+    RecordProperty("most_loaded_straight", static_cast<int>(most));
+    EXPECT_LE(most, 9u * 9u + 9u);  // 83 measured: a new line lands before the old one is gone
+    // Diagonal loops: whatever one loop leaves loaded, the next leaves the same.
+    std::vector<size_t> after;
+    for (int loop = 0; loop < 3; ++loop) {
+        for (const auto& [dx, dz] : {std::pair{1, 1}, {1, -1}, {-1, -1}, {-1, 1}}) {
+            for (int i = 0; i < 5; ++i) {
+                Step(dx, dz);
+                most = std::max(most, TickUntilDone());
+            }
+        }
+        after.push_back(world.GetAllChunks().size());
+    }
+    RecordProperty("most_loaded", static_cast<int>(most));
+    EXPECT_EQ(after[1], after[0]);
+    EXPECT_EQ(after[2], after[0]);
+    EXPECT_LE(most, 13u * 13u);
+}
+
+}  // namespace
+}  // namespace vm::test

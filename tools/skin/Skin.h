@@ -1,0 +1,40 @@
+#pragma once
+// The interface skin: every sprite the toolkit draws, packed into one texture with a manifest
+// of rectangles and nine-slice borders. Used only by the skin program.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "paint/Grid.h"
+#include "paint/Image.h"
+#include "paint/Palette.h"
+
+namespace skin {
+
+struct Sprite {
+    std::string name;
+    paint::Image image;
+    std::array<int, 4> border{0, 0, 0, 0};  // Nine-slice insets in pixels: left, bottom, right, top.
+};
+
+struct Inputs {
+    const paint::Palette& pal;
+    const paint::GridSheet& icons;
+    const paint::GridSheet& logo;
+};
+
+// Frames, buttons, slots, bars and the small widgets, at their final size.
+void AddWidgets(const Inputs& in, std::vector<Sprite>& out);
+// Stat icons, control buttons, markers and notification icons.
+void AddIcons(const Inputs& in, std::vector<Sprite>& out);
+
+paint::Image PaintLogo(const Inputs& in);
+paint::Image PaintMenuBackground(const Inputs& in, int width, int height);
+
+// Each sprite is drawn at this many screen pixels per art pixel.
+constexpr int kPixel = 2;
+
+paint::Image Enlarge(const paint::Image& src, int scale);
+
+}  // namespace skin
