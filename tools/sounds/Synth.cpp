@@ -208,7 +208,8 @@ std::vector<float> Render(const Recipe& recipe, int variant) {
     double sum = 0;
     for (float s : out) sum += s * s;
     float rms = static_cast<float>(std::sqrt(sum / out.size()));
-    if (!(rms > 0) || !std::isfinite(rms)) throw std::runtime_error("sound " + recipe.name + " is silent or unstable");
+    if (!(rms > 0) || !std::isfinite(rms))
+        throw std::runtime_error("sound " + recipe.name + " is silent or unstable");
     float gain = std::pow(10.0f, recipe.level / 20) / rms;
     float peak = 0;
     for (float s : out) peak = std::max(peak, std::abs(s * gain));
