@@ -30,7 +30,26 @@ add_custom_command(
   COMMENT "Painting the interface skin"
   VERBATIM)
 
-add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS})
+# Block icons are drawn from the block atlas, so the icons follow it.
+file(GLOB_RECURSE VELLMARK_ITEM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/palette/* ${CMAKE_SOURCE_DIR}/assets/items/*)
+set(VELLMARK_ICON_OUTPUTS ${VELLMARK_ASSET_OUT}/textures/items.png ${VELLMARK_ASSET_OUT}/textures/items.json)
+add_custom_command(
+  OUTPUT ${VELLMARK_ICON_OUTPUTS}
+  COMMAND vellmark-icons ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
+  DEPENDS vellmark-icons ${VELLMARK_ITEM_SOURCES} ${VELLMARK_ATLAS_OUTPUTS}
+  COMMENT "Drawing the item icons"
+  VERBATIM)
+
+set(VELLMARK_SOUND_OUTPUTS ${VELLMARK_ASSET_OUT}/sounds/sounds.json)
+add_custom_command(
+  OUTPUT ${VELLMARK_SOUND_OUTPUTS}
+  COMMAND vellmark-sounds ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
+  DEPENDS vellmark-sounds ${CMAKE_SOURCE_DIR}/assets/sounds/recipes.txt
+  COMMENT "Synthesising the sounds"
+  VERBATIM)
+
+add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}
+  ${VELLMARK_SOUND_OUTPUTS})
 add_dependencies(vellmark vellmark_assets)
 # The tests are declared after this file is read, so their dependency waits until the end.
 cmake_language(DEFER CALL add_dependencies vellmark-tests vellmark_assets)

@@ -22,8 +22,8 @@ class Application {
     Application(const Options& options, engine::Backends backends);
     ~Application();
 
-    engine::Engine& GetEngine() { return _engine; }
-    engine::Stage& GetStage() { return _engine.GetStage(); }
+    engine::Engine& GetEngine() { return *_engine; }
+    engine::Stage& GetStage() { return _engine->GetStage(); }
     const std::filesystem::path& DataDirectory() const { return _dataDir; }
 
     /// Builds the menu scene.
@@ -35,7 +35,7 @@ class Application {
     void RegisterScenes();
 
     std::filesystem::path _dataDir;
-    engine::Engine _engine;
+    std::unique_ptr<engine::Engine> _engine;
 };
 
 }  // namespace app

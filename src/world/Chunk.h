@@ -19,7 +19,10 @@
 
 namespace vm {
 
+class ChunkletNeighbourhood;
+class IChunkletMeshSource;
 class World;
+struct ChunkletMeshResult;
 struct GeneratedMaps;
 
 /// One column of the world: 16 x 128 x 16 cells at a column origin, its height maps, biome ids, eight
@@ -32,7 +35,7 @@ struct GeneratedMaps;
 /// Threads: cells, heights, biome ids, light bytes, links and flags are atomics and may be read and written
 /// by any thread without a lock (the mesher and the saver copy what they need first). Frame handlers
 /// (`OnUpdate`, `OnLateUpdate`, `OnChunkletRendered`, `OnTick`) run on the main thread only.
-class Chunk {
+class Chunk : public std::enable_shared_from_this<Chunk> {
   public:
     static constexpr int CHUNKLET_COUNT = 8;
     static constexpr int SIZE_X_BITS = 4;
@@ -164,6 +167,16 @@ class Chunk {
     /// reports the chunk rendered.
     void OnChunkletRendered(int chunkletIndex);
 
+    // What the mesher asks of the chunk (any thread, except `OnChunkletMeshed` on the main thread).
+    bool IsLiveForMeshing() const { return !IsCached() && !IsDisposing(); }
+    void ApplyPendingLight();
+    /// Copies the chunklet's cells and published light and its neighbours' (a pooled neighbour reads as
+    /// missing), and refreshes the chunklet's visibility mask.
+    void CopyNeighbourhood(int chunkletIndex, ChunkletNeighbourhood& into);
+    void OnChunkletMeshed(ChunkletMeshResult& result);
+    /// What the mesher's jobs hold of the chunk.
+    std::shared_ptr<IChunkletMeshSource> MeshSource();
+
     // Chunklets.
     Chunklet& GetChunklet(int index) { return _chunklets[index]; }
     const Chunklet& GetChunklet(int index) const { return _chunklets[index]; }
@@ -223,6 +236,8 @@ class Chunk {
     std::array<std::atomic<Chunk*>, LINK_COUNT> _links{};
     std::array<Chunklet, CHUNKLET_COUNT> _chunklets;
     std::unique_ptr<LightProcessor5> _lightProcessor;
+    std::shared_ptr<IChunkletMeshSource> _meshSource;  // made on first use
+    std::mutex _meshSourceLock;
 
     std::atomic<int64_t> _packedPos{0};  // x in the low 32 bits, z in the high
     std::atomic<int32_t> _dimension{0};

@@ -134,7 +134,10 @@ void Chunk::Release() {
     _renderMeshInProgress.store(false, std::memory_order_release);
     _renderedCount.store(0, std::memory_order_release);
     _lightProcessor->OnDispose();
-    for (Chunklet& chunklet : _chunklets) chunklet.Dispose();
+    // Renderers belong to the main thread; this runs before any mesh of the chunk's next column arrives.
+    _world.QueueOnMainThread([this] {
+        for (Chunklet& chunklet : _chunklets) chunklet.Dispose();
+    });
     _world.ReturnChunk(*this);
 }
 

@@ -1,7 +1,10 @@
 #include "world/Chunklet.h"
 
+#include "meshing/MeshBuilder.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/light/LightController.h"
+#include "world/render/ChunkletGO.h"
 
 namespace vm {
 
@@ -42,7 +45,7 @@ bool Chunklet::IsMeshDirty() const {
 }
 
 void Chunklet::OnUpdate(int64_t gameTick) {
-    if (!_hasMesh || !_chunk->LightProcessor().IsReady()) return;
+    if (_go == nullptr || !_chunk->LightProcessor().IsReady()) return;
     bool onlyLight = true;
     {
         std::lock_guard lock(Lock());
@@ -56,16 +59,41 @@ void Chunklet::OnUpdate(int64_t gameTick) {
     _chunk->GetWorld().RequestChunkletMesh(*_chunk, _index, onlyLight);
 }
 
-void Chunklet::OnMeshed(bool drawn, int64_t gameTick) {
-    if (drawn) _hasMesh = true;
-    std::lock_guard lock(Lock());
-    if (!_updateInProgress) return;
-    _updateInProgress = false;
-    if (_lastUpdateTick < gameTick + 10) _lastUpdateTick = gameTick + 10;
+void Chunklet::OnChunkletBuilded(ChunkletMeshResult& result) {
+    World& world = _chunk->GetWorld();
+    {
+        std::lock_guard lock(Lock());
+        if (_updateInProgress) {
+            _updateInProgress = false;
+            if (_lastUpdateTick < world.GameTick() + 10) _lastUpdateTick = world.GameTick() + 10;
+        }
+    }
+    if (!result.Valid || !result.Mesh || !world.DrawsChunklets()) return;
+    const MeshData& mesh = *result.Mesh;
+    if (!mesh.OnlyLight && mesh.VertexCount() == 0) {
+        Dispose();  // the last block was dug: nothing of it may stay on screen
+        return;
+    }
+    if (_go == nullptr) {
+        if (mesh.OnlyLight) return;
+        _go = world.TakeChunkletGO();
+        if (_go == nullptr) return;
+        _go->Init(WorldPos());
+        _go->Renderer().SetEnabled(_meshRendererVisible);
+    }
+    if (!_go->RenderMesh(mesh, world.Materials(), LightController::IsSimpleLight())) SetMeshChunkletDirty();
+    _go->Renderer().SetEnabled(_meshRendererVisible);
 }
 
 void Chunklet::Dispose() {
-    _hasMesh = false;
+    if (_go == nullptr) return;
+    _chunk->GetWorld().PutChunkletGO(_go);
+    _go = nullptr;
+}
+
+void Chunklet::SetMeshRendererVisibility(bool value) {
+    _meshRendererVisible = value;
+    if (_go != nullptr) _go->Renderer().SetEnabled(value);
 }
 
 }  // namespace vm

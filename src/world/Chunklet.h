@@ -9,13 +9,15 @@
 namespace vm {
 
 class Chunk;
+class ChunkletGO;
+struct ChunkletMeshResult;
 
 /// One 16 x 16 x 16 section of a chunk: the unit of meshing, light refresh and visibility culling. It holds
 /// no cells, only its place, its dirty flags and the spacing of its light refreshes.
 ///
 /// Owned by its chunk and reused with it. The dirty flags are set by any thread (the light run marks them)
 /// under the process-wide `Lock`; `OnUpdate` runs on the main thread. `VisibilityMask` is written by the
-/// mesher and read by the camera's culling.
+/// mesher and read by the camera's culling. The renderer is touched on the main thread only.
 class Chunklet {
   public:
     static constexpr int SIZE = 16;
@@ -37,11 +39,15 @@ class Chunklet {
     /// Main thread, every frame: a meshed chunklet whose light changed asks for a new mesh, light-only
     /// unless its mesh was marked dirty, at most every 21 ticks and only while its chunk's light is ready.
     void OnUpdate(int64_t gameTick);
-    /// Main thread: a mesh result for it was handled; `drawn` when it now has geometry on screen.
-    void OnMeshed(bool drawn, int64_t gameTick);
-    /// Its chunk is disposed: it has no mesh any more.
+    /// Main thread: a mesh result for it. A full result with geometry is uploaded into its renderer (taken
+    /// from the world's pool on the first one); an empty one takes what was drawn away.
+    void OnChunkletBuilded(ChunkletMeshResult& result);
+    /// Main thread: its chunk was disposed; the renderer goes back to the pool.
     void Dispose();
-    bool HasMesh() const { return _hasMesh.load(std::memory_order_acquire); }
+    /// Shows or hides what it draws (the camera's culling).
+    void SetMeshRendererVisibility(bool value);
+    bool HasMesh() const { return _go != nullptr; }
+    ChunkletGO* Renderer() const { return _go; }
 
     /// Face-pair visibility bits (see native/ChunkletVisibility.h); 0 until the chunklet is first meshed.
     uint32_t VisibilityMask() const { return _visibilityMask.load(std::memory_order_relaxed); }
@@ -56,7 +62,8 @@ class Chunklet {
     bool _isMeshDirty = false;
     bool _updateInProgress = false;
     int64_t _lastUpdateTick = 0;
-    std::atomic<bool> _hasMesh{false};
+    ChunkletGO* _go = nullptr;  // main thread
+    bool _meshRendererVisible = true;
     std::atomic<uint32_t> _visibilityMask{0};
 };
 

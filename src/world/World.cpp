@@ -6,7 +6,9 @@
 #include "core/events/EventManager.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
+#include "meshing/MeshBuilder.h"
 #include "world/Chunk.h"
+#include "world/render/ChunkletGO.h"
 
 namespace vm {
 
@@ -191,14 +193,39 @@ void World::OnLateUpdate() {
     for (Chunk* chunk : GetAllChunks()) chunk->OnLateUpdate();
 }
 
-void World::RequestChunkletMesh(Chunk& /*chunk*/, int /*chunkletIndex*/, bool /*onlyLight*/) {}
+void World::RequestChunkletMesh(Chunk& chunk, int chunkletIndex, bool onlyLight) {
+    MeshBuilder* builder = _meshBuilder.load();
+    if (builder == nullptr || !chunk.IsLiveForMeshing()) return;
+    builder->CalculateChunkletMesh(chunk.MeshSource(), chunkletIndex, onlyLight);
+}
+
+void World::SetRenderer(engine::RenderScene* scene, const WorldObjects* materials) {
+    _scene = scene;
+    _materials = materials;
+}
+
+ChunkletGO* World::TakeChunkletGO() {
+    if (_scene == nullptr) return nullptr;
+    if (_freeChunkletGOs.empty()) {
+        _chunkletGOs.push_back(std::make_unique<ChunkletGO>(*_scene));
+        return _chunkletGOs.back().get();
+    }
+    ChunkletGO* go = _freeChunkletGOs.back();
+    _freeChunkletGOs.pop_back();
+    return go;
+}
+
+void World::PutChunkletGO(ChunkletGO* go) {
+    go->Disable();
+    _freeChunkletGOs.push_back(go);
+}
 
 Chunk& World::TakeChunk(const Chunk2i& pos) {
     Chunk* chunk = nullptr;
     {
         std::lock_guard lock(_poolLock);
         if (_freeChunks.empty()) {
-            _chunkObjects.push_back(std::make_unique<Chunk>(*this));
+            _chunkObjects.push_back(std::make_shared<Chunk>(*this));
             chunk = _chunkObjects.back().get();
         } else {
             chunk = _freeChunks.back();

@@ -18,11 +18,18 @@
 #include "world/ChunkMap.h"
 #include "world/ChunkWindow.h"
 
+namespace engine {
+class RenderScene;
+}
+
 namespace vm {
 
 class Chunk;
+class ChunkletGO;
 class EventManager;
+class MeshBuilder;
 class ThreadProcessor;
+class WorldObjects;
 
 /// The changed cells of one chunk: parallel lists in the order the cells were added.
 struct UpdatedBlocks {
@@ -127,6 +134,21 @@ class World {
 
     /// Asks the mesher for a chunklet's mesh.
     void RequestChunkletMesh(Chunk& chunk, int chunkletIndex, bool onlyLight);
+    /// The mesher that builds chunklet meshes; without one nothing is meshed. It must outlive the world's
+    /// use of it (the application owns both).
+    void SetMeshBuilder(MeshBuilder* builder) { _meshBuilder.store(builder); }
+
+    // Drawing, main thread only. Without a scene (a server that draws nothing) mesh results are counted
+    // but not drawn.
+    void SetRenderer(engine::RenderScene* scene, const WorldObjects* materials);
+    bool DrawsChunklets() const { return _scene != nullptr && _materials != nullptr; }
+    const WorldObjects& Materials() const { return *_materials; }
+    ChunkletGO* TakeChunkletGO();
+    void PutChunkletGO(ChunkletGO* go);
+    size_t ChunkletGOsInUse() const { return _chunkletGOs.size() - _freeChunkletGOs.size(); }
+
+    /// Runs an action on the main thread, unless the world is gone by then.
+    void QueueOnMainThread(std::function<void()> action);
 
     ThreadProcessor& Threads() const { return _threads; }
     EventManager* Events() const { return _events; }
@@ -146,7 +168,6 @@ class World {
     std::recursive_mutex& DictionaryLock() const { return _dictionaryLock; }
 
   private:
-    void QueueOnMainThread(std::function<void()> action);
     void RaiseCellsChanged(CellsChanged& event, Chunk& chunk, std::vector<Vector3i> positions,
                            std::vector<BlockData> oldCells, std::vector<BlockData> newCells);
 
@@ -161,7 +182,7 @@ class World {
     std::vector<Chunk*> _live;
 
     mutable std::mutex _poolLock;
-    std::vector<std::unique_ptr<Chunk>> _chunkObjects;
+    std::vector<std::shared_ptr<Chunk>> _chunkObjects;  // shared with the mesher's jobs
     std::vector<Chunk*> _freeChunks;
 
     std::atomic<bool> _worldBuilded{false};
@@ -169,6 +190,12 @@ class World {
     std::atomic<bool> _isHost{false};
     int _startWorldChunks = 0;  // main thread
     std::atomic<int64_t> _gameTick{0};
+
+    std::atomic<MeshBuilder*> _meshBuilder{nullptr};
+    engine::RenderScene* _scene = nullptr;
+    const WorldObjects* _materials = nullptr;
+    std::vector<std::unique_ptr<ChunkletGO>> _chunkletGOs;
+    std::vector<ChunkletGO*> _freeChunkletGOs;
 };
 
 }  // namespace vm

@@ -153,6 +153,15 @@ void DesktopFingers::Press(const std::string& name, int times) {
     _lastPress[name] = _now;
 }
 
+void DesktopFingers::ReleaseKeys() {
+    Lift(_moveFinger);
+    _moveButton.clear();
+    _moveKeys = 0;
+    Lift(_spaceFinger);
+    Lift(_shiftFinger);
+    for (int& f : _digitFingers) Lift(f);
+}
+
 void DesktopFingers::ReleaseAll() {
     if (_mouseFinger >= 0) Lift(_mouseFinger);
     Lift(_moveFinger);

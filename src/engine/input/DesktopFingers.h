@@ -34,6 +34,8 @@ class DesktopFingers {
     void OnMouseMotion(glm::vec2 position, glm::vec2 relative);
     void OnKey(Key key, bool down);
     void ReleaseAll();
+    /// Lifts the key fingers only, as a text field takes the keyboard.
+    void ReleaseKeys();
     bool WantsCapture() const { return _capturing; }
     /// Lands and lifts this frame's fingers; called by Input before it recognises gestures.
     void Update(double now);

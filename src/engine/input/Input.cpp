@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <utility>
+
 namespace engine {
 
 Input::Input() : _desktop(*this) {}
@@ -60,7 +62,25 @@ void Input::OnMouseMotion(glm::vec2 position, glm::vec2 relative) {
     _desktop.OnMouseMotion(position, relative);
 }
 void Input::OnKey(Key key, bool down) {
+    // While a text field has the keyboard, letters are text, not fingers; Escape stays the back key.
+    if (_textInput && key != Key::Escape && down) return;
     _desktop.OnKey(key, down);
+}
+
+void Input::OnText(const std::string& utf8) {
+    if (_textInput) _pendingText += utf8;
+}
+
+void Input::OnTextKey(TextKey key) {
+    if (_textInput) _pendingTextKeys.push_back(key);
+}
+
+void Input::SetTextInput(bool active) {
+    if (active == _textInput) return;
+    _textInput = active;
+    if (active) _desktop.ReleaseKeys();
+    _pendingText.clear();
+    _pendingTextKeys.clear();
 }
 
 void Input::ReleaseAll() {
@@ -83,6 +103,8 @@ void Input::BeginFrame(double now) {
         _backPending = false;
         BackPressed.Raise();
     }
+    if (!_pendingText.empty()) TextEntered.Raise(std::exchange(_pendingText, {}));
+    for (TextKey key : std::exchange(_pendingTextKeys, {})) TextKeyPressed.Raise(key);
 
     // Handlers may inject more edges (a test's, or the desktop's), which wait for the next frame.
     std::vector<Edge> edges;

@@ -41,6 +41,13 @@ class Input {
     Event<int, glm::vec2, float> FingerStationary;    // seconds since the finger last moved
     /// The device's back key (Escape on a desktop).
     Event<> BackPressed;
+    /// Typed text (UTF-8) and editing keys, while a text field asked for the keyboard.
+    Event<const std::string&> TextEntered;
+    Event<TextKey> TextKeyPressed;
+
+    /// A text field takes the keyboard (the on-screen one, where there is one); keys stop being fingers.
+    void SetTextInput(bool active);
+    bool TextInputActive() const { return _textInput; }
 
     /// This frame's touches, by finger index.
     const std::vector<Touch>& Touches() const { return _touches; }
@@ -61,6 +68,8 @@ class Input {
     void OnMouseButton(MouseButton button, bool down, glm::vec2 position);
     void OnMouseMotion(glm::vec2 position, glm::vec2 relative);
     void OnKey(Key key, bool down);
+    void OnText(const std::string& utf8);
+    void OnTextKey(TextKey key);
     /// Lifts every finger: focus lost, the application sent to the background.
     void ReleaseAll();
     bool WantsMouseCaptured() const { return _desktop.WantsCapture(); }
@@ -101,6 +110,9 @@ class Input {
     std::vector<Touch> _touches;
     bool _primaryPressed = false;
     bool _backPending = false;
+    bool _textInput = false;
+    std::string _pendingText;
+    std::vector<TextKey> _pendingTextKeys;
     glm::ivec2 _screenSize{1280, 800};
     float _dpi = 160;
     const WidgetLocator* _locator = nullptr;

@@ -28,6 +28,9 @@ enum class Key {
     Digit8
 };
 
+/// Keys that edit text in a focused text field.
+enum class TextKey { Backspace, Delete, Left, Right, Home, End, Enter, Escape, SelectAll, Copy, Cut, Paste };
+
 /// One finger as it stands this frame.
 struct Touch {
     int finger = 0;

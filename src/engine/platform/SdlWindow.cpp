@@ -26,6 +26,26 @@ constexpr KeyName kKeys[] = {
     {SDLK_7, Key::Digit7},     {SDLK_8, Key::Digit8},
 };
 
+struct TextKeyName {
+    SDL_Keycode sdl;
+    bool control;
+    TextKey key;
+};
+constexpr TextKeyName kTextKeys[] = {
+    {SDLK_BACKSPACE, false, TextKey::Backspace},
+    {SDLK_DELETE, false, TextKey::Delete},
+    {SDLK_LEFT, false, TextKey::Left},
+    {SDLK_RIGHT, false, TextKey::Right},
+    {SDLK_HOME, false, TextKey::Home},
+    {SDLK_END, false, TextKey::End},
+    {SDLK_RETURN, false, TextKey::Enter},
+    {SDLK_KP_ENTER, false, TextKey::Enter},
+    {SDLK_a, true, TextKey::SelectAll},
+    {SDLK_c, true, TextKey::Copy},
+    {SDLK_x, true, TextKey::Cut},
+    {SDLK_v, true, TextKey::Paste},
+};
+
 Key KeyOf(SDL_Keycode sym) {
     for (const KeyName& k : kKeys) {
         if (k.sdl == sym) return k.key;
@@ -71,6 +91,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
     }
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(0);  // the frame loop paces itself
+    SDL_StopTextInput();        // keys are fingers until a text field asks for the keyboard
     using GetString = const unsigned char* (*)(unsigned);
     constexpr unsigned kGlVersion = 0x1F02;
     if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
@@ -143,8 +164,17 @@ void SdlWindow::PumpEvents(Input& input) {
                 input.OnMouseMotion(mousePixel(event.motion.x, event.motion.y),
                                     glm::vec2(event.motion.xrel * scale.x, -event.motion.yrel * scale.y));
                 break;
+            case SDL_TEXTINPUT:
+                input.OnText(event.text.text);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                if (input.TextInputActive() && event.type == SDL_KEYDOWN) {
+                    const bool control = (event.key.keysym.mod & KMOD_CTRL) != 0;
+                    for (const TextKeyName& k : kTextKeys) {
+                        if (k.sdl == event.key.keysym.sym && k.control == control) input.OnTextKey(k.key);
+                    }
+                }
                 if (event.key.repeat) break;
                 input.OnKey(KeyOf(event.key.keysym.sym), event.type == SDL_KEYDOWN);
                 break;
@@ -156,6 +186,9 @@ void SdlWindow::PumpEvents(Input& input) {
         }
     }
     SetMouseCaptured(input.WantsMouseCaptured());
+    if (input.TextInputActive() != static_cast<bool>(SDL_IsTextInputActive())) {
+        input.TextInputActive() ? SDL_StartTextInput() : SDL_StopTextInput();
+    }
 }
 
 bool SdlWindow::TakeCloseRequest() {

@@ -189,13 +189,17 @@ Component* FindHandler(Element* from, Predicate wants) {
     }
     return nullptr;
 }
-template <class Predicate>
-Component* HandlerOn(Element* element, Predicate wants) {
-    if (!element) return nullptr;
-    for (const auto& c : element->Components()) {
-        if (wants(*c)) return c.get();
+/// Calls `action` on each component of `element` that takes presses; a handler may destroy the
+/// element meanwhile, so the list is walked by index and the walk stops once the element is gone.
+template <class Action>
+void ForEachPressHandler(Element& element, Action action) {
+    Canvas& canvas = element.GetCanvas();
+    std::uint64_t id = element.Id();
+    for (std::size_t i = 0; i < element.Components().size(); ++i) {
+        Component& c = *element.Components()[i];
+        if (c.HandlesPress()) action(c);
+        if (!canvas.Resolve(id)) return;
     }
-    return nullptr;
 }
 }  // namespace
 
@@ -212,9 +216,11 @@ bool Canvas::PointerDown(int pointer, glm::vec2 position) {
     Component* focus = FindHandler(hit, [](const Component& c) { return c.TakesFocus(); });
     if (focus != _focusedComponent) SetFocus(focus);
     if (handler) {
+        // Every component of that element that takes presses hears it: a slot's button and its triggers.
         press.pressed = handler->GetElement().Id();
         _presses[pointer] = press;
-        handler->OnPointerDown(MakeEvent(pointer, press, position));
+        PointerEvent event = MakeEvent(pointer, press, position);
+        ForEachPressHandler(handler->GetElement(), [&](Component& c) { c.OnPointerDown(event); });
     } else {
         _presses[pointer] = press;
     }
@@ -232,10 +238,8 @@ void Canvas::PointerMove(int pointer, glm::vec2 position) {
             if (Component* dragger = FindHandler(hit, [](const Component& c) { return c.HandlesDrag(); })) {
                 press.dragging = dragger->GetElement().Id();
                 if (press.pressed && press.pressed != press.dragging) {
-                    if (Element* pressed = Resolve(press.pressed)) {
-                        for (const auto& c : pressed->Components())
-                            if (c->HandlesPress()) c->OnDragStolen();
-                    }
+                    if (Element* pressed = Resolve(press.pressed))
+                        ForEachPressHandler(*pressed, [](Component& c) { c.OnDragStolen(); });
                 }
                 PointerEvent event = MakeEvent(pointer, press, position);
                 event.delta = position - press.pressPosition;
@@ -262,13 +266,12 @@ void Canvas::PointerUp(int pointer, glm::vec2 position) {
     PointerEvent event = MakeEvent(pointer, press, position);
     // Up first, then the click, then the drag's end.
     if (Element* pressed = Resolve(press.pressed)) {
-        Component* handler = HandlerOn(pressed, [](const Component& c) { return c.HandlesPress(); });
-        if (handler) handler->OnPointerUp(event);
+        ForEachPressHandler(*pressed, [&](Component& c) { c.OnPointerUp(event); });
         if (!press.dragged && Resolve(press.pressed)) {
             Element* over = HitTest(position);
             bool inside = false;
             for (Element* e = over; e; e = e->Parent()) inside = inside || e == pressed;
-            if (inside && handler) handler->OnClick(event);
+            if (inside) ForEachPressHandler(*pressed, [&](Component& c) { c.OnClick(event); });
         }
     }
     if (Element* dragging = Resolve(press.dragging)) {

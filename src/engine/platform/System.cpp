@@ -1,0 +1,51 @@
+#include "engine/platform/System.h"
+
+#include "engine/base/Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+
+DeviceInfo QueryDevice() {
+    DeviceInfo info;
+    info.systemMemoryMb = SDL_GetSystemRAM();
+    info.cores = std::max(1, SDL_GetCPUCount());
+    // Desktop GL ES drivers do not report their memory through any call we can rely on.
+    return info;
+}
+
+std::string SystemLanguage() {
+    std::string language = "en";
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) language = locales[0].language;
+        SDL_free(locales);
+    }
+    std::transform(language.begin(), language.end(), language.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return language;
+}
+
+std::string ClipboardText() {
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void SetClipboardText(const std::string& text) {
+    SDL_SetClipboardText(text.c_str());
+}
+
+bool OpenLink(const std::string& url) {
+    // A link from a server or a news item must not open files or programs on this machine.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        LogWarning("refusing to open '{}': not a web address", url);
+        return false;
+    }
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "meshing/ChunkletNeighbourhood.h"
+#include "meshing/MeshBuilder.h"
+#include "native/ChunkletVisibility.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+namespace vm {
+
+namespace {
+
+// The chunk as the mesher sees it. Jobs may outlive a chunk's use for a column (its generation tells) and,
+// in principle, the world itself: the chunk is held weakly.
+class ChunkMeshSource final : public IChunkletMeshSource {
+  public:
+    explicit ChunkMeshSource(std::weak_ptr<Chunk> chunk) : _chunk(std::move(chunk)) {}
+
+    bool IsLiveForMeshing() const override {
+        const auto chunk = _chunk.lock();
+        return chunk && chunk->IsLiveForMeshing();
+    }
+    uint32_t PoolGeneration() const override {
+        const auto chunk = _chunk.lock();
+        return chunk ? chunk->Generation() : 0;
+    }
+    void ApplyPendingLight() override {
+        if (const auto chunk = _chunk.lock()) chunk->ApplyPendingLight();
+    }
+    void CopyNeighbourhood(int chunkletIndex, ChunkletNeighbourhood& into) override {
+        if (const auto chunk = _chunk.lock()) chunk->CopyNeighbourhood(chunkletIndex, into);
+    }
+    void OnChunkletMeshed(ChunkletMeshResult result) override {
+        if (const auto chunk = _chunk.lock()) chunk->OnChunkletMeshed(result);
+    }
+
+  private:
+    std::weak_ptr<Chunk> _chunk;
+};
+
+}  // namespace
+
+std::shared_ptr<IChunkletMeshSource> Chunk::MeshSource() {
+    std::lock_guard lock(_meshSourceLock);
+    if (!_meshSource) _meshSource = std::make_shared<ChunkMeshSource>(weak_from_this());
+    return _meshSource;
+}
+
+void Chunk::ApplyPendingLight() {
+    if (_lightProcessor->HasQueuedRequests()) _lightProcessor->DoLight();
+}
+
+void Chunk::CopyNeighbourhood(int chunkletIndex, ChunkletNeighbourhood& into) {
+    into.Reset(chunkletIndex,
+               WorldPos().Dimension == DimensionType::Nether ? LightCurve::Lower : LightCurve::Upper);
+    struct Column {
+        int dx, dz;
+        Link link;
+    };
+    static constexpr Column kColumns[] = {
+        {-1, 0, Link::Left},      {1, 0, Link::Right},        {0, 1, Link::Forward},
+        {0, -1, Link::Back},      {-1, 1, Link::ForwardLeft}, {1, 1, Link::ForwardRight},
+        {-1, -1, Link::BackLeft}, {1, -1, Link::BackRight},
+    };
+    auto copy = [&](const Chunk& c, int dx, int dz) {
+        into.CopyColumn(
+            dx, dz, [&](int x, int y, int z) { return c.GetBlockUnsafe(Index(x, y, z)); },
+            [&](int x, int y, int z) { return c._lightProcessor->Published(Index(x, y, z)); });
+    };
+    copy(*this, 0, 0);
+    for (const Column& column : kColumns) {
+        // A neighbour back in its pool holds another column by now: it counts as missing.
+        if (const Chunk* n = LiveLink(column.link)) copy(*n, column.dx, column.dz);
+    }
+    _chunklets[chunkletIndex].SetVisibilityMask(ChunkletVisibility::ComputeMask(*this, chunkletIndex));
+}
+
+void Chunk::OnChunkletMeshed(ChunkletMeshResult& result) {
+    if (result.Generation != Generation() || IsCached()) return;  // a late mesh of the column held before
+    if (result.ChunkletIndex < 0 || result.ChunkletIndex >= CHUNKLET_COUNT) return;
+    _chunklets[result.ChunkletIndex].OnChunkletBuilded(result);
+    OnChunkletRendered(result.ChunkletIndex);
+}
+
+}  // namespace vm

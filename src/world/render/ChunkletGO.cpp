@@ -1,0 +1,63 @@
+#include "world/render/ChunkletGO.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Color.h"
+#include "engine/render/Mesh.h"
+#include "meshing/MeshData.h"
+#include "world/render/WorldObjects.h"
+
+namespace vm {
+
+static_assert(sizeof(MeshColor) == sizeof(engine::Color32), "vertex colours upload as they are");
+
+namespace {
+
+std::span<const engine::Color32> AsColors(const std::vector<MeshColor>& colors) {
+    return {reinterpret_cast<const engine::Color32*>(colors.data()), colors.size()};
+}
+
+}  // namespace
+
+ChunkletGO::ChunkletGO(engine::RenderScene& scene)
+    : _renderable(scene), _mesh(std::make_shared<engine::Mesh>("chunklet")) {
+    _renderable.SetMesh(_mesh);
+    _renderable.SetEnabled(false);
+}
+
+ChunkletGO::~ChunkletGO() = default;
+
+void ChunkletGO::Init(const Vector3i& worldPos) {
+    _worldPos = worldPos;
+    _renderable.SetMatrix(glm::translate(glm::mat4(1.0f), glm::vec3(worldPos.x, worldPos.y, worldPos.z)));
+    _renderable.SetEnabled(true);
+}
+
+bool ChunkletGO::RenderMesh(const MeshData& mesh, const WorldObjects& materials, bool lowPerformance) {
+    if (mesh.OnlyLight) {
+        if (static_cast<int>(mesh.Colors().size()) != _c) return false;
+        _mesh->SetColors(AsColors(mesh.Colors()));
+        return true;
+    }
+    _c = static_cast<int>(mesh.VertexCount());
+    _mesh->Clear();
+    _mesh->SetPositions(mesh.Vertices());
+    _mesh->SetUvs(mesh.Uv());
+    _mesh->SetColors(AsColors(mesh.Colors()));
+    _mesh->SetSubMeshCount(MeshData::SubMeshCount);
+    for (int k = 0; k < MeshData::SubMeshCount; ++k) {
+        _mesh->SetIndices(k, mesh.Triangles(k));
+        _renderable.SetMaterial(
+            k, mesh.Triangles(k).empty() ? nullptr : materials.ChunkletMaterial(k, lowPerformance));
+    }
+    _renderable.SetEnabled(true);
+    return true;
+}
+
+void ChunkletGO::Disable() {
+    _renderable.SetEnabled(false);
+    _mesh->Clear();
+    _c = 0;
+}
+
+}  // namespace vm

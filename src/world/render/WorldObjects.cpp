@@ -1,0 +1,71 @@
+#include "world/render/WorldObjects.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "meshing/MeshData.h"
+
+namespace vm {
+
+namespace {
+
+std::shared_ptr<engine::Texture> LoadTexture(const std::filesystem::path& file) {
+    try {
+        return engine::Texture::Load(file.string());
+    } catch (const std::exception& error) {
+        engine::LogError("!!! [WorldObjects] - {} could not be read: {}", file.string(), error.what());
+        return nullptr;
+    }
+}
+
+struct Look {
+    const char* texture;
+    engine::BlendMode high;
+    engine::BlendMode low;
+    engine::CullMode cull;
+};
+
+// By sub-mesh kind. Liquids are seen from below too; leaves are cut out, solid on Low.
+constexpr Look kLooks[WorldObjects::SubMeshCount] = {
+    {"blocks.png", engine::BlendMode::Cutout, engine::BlendMode::Cutout, engine::CullMode::Back},
+    {"water.png", engine::BlendMode::Transparent, engine::BlendMode::Transparent, engine::CullMode::Off},
+    {"water.png", engine::BlendMode::Transparent, engine::BlendMode::Transparent, engine::CullMode::Off},
+    {"fire.png", engine::BlendMode::Cutout, engine::BlendMode::Cutout, engine::CullMode::Off},
+    {"paintings.png", engine::BlendMode::Opaque, engine::BlendMode::Opaque, engine::CullMode::Back},
+    {"lava.png", engine::BlendMode::Opaque, engine::BlendMode::Opaque, engine::CullMode::Off},
+    {"lava.png", engine::BlendMode::Opaque, engine::BlendMode::Opaque, engine::CullMode::Off},
+    {"blocks.png", engine::BlendMode::Cutout, engine::BlendMode::Opaque, engine::CullMode::Back},
+    {"blocks.png", engine::BlendMode::Transparent, engine::BlendMode::Transparent, engine::CullMode::Back},
+};
+static_assert(WorldObjects::SubMeshCount == MeshData::SubMeshCount);
+
+}  // namespace
+
+WorldObjects::WorldObjects(const std::filesystem::path& textures) {
+    const engine::Shader* shader = engine::Shader::Find("Block");
+    std::array<std::shared_ptr<engine::Texture>, SubMeshCount> loaded;
+    for (int i = 0; i < SubMeshCount; ++i) {
+        for (int j = 0; j < i; ++j) {
+            if (std::string_view(kLooks[j].texture) == kLooks[i].texture) loaded[i] = loaded[j];
+        }
+        if (!loaded[i]) loaded[i] = LoadTexture(textures / kLooks[i].texture);
+        auto make = [&](engine::BlendMode blend) {
+            auto material = engine::Material::Create(shader, loaded[i]);
+            material->SetBlend(blend);
+            material->SetCull(kLooks[i].cull);
+            return material;
+        };
+        _chunkletMaterials[i] = {make(kLooks[i].high), make(kLooks[i].low)};
+    }
+}
+
+WorldObjects::~WorldObjects() = default;
+
+const std::shared_ptr<engine::Material>& WorldObjects::ChunkletMaterial(int index,
+                                                                        bool lowPerformance) const {
+    const ChunkletMaterials& pair = _chunkletMaterials[index];
+    return lowPerformance ? pair.LowMaterial : pair.HighMaterial;
+}
+
+}  // namespace vm

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+namespace engine {
+class Material;
+}
+
+namespace vm {
+
+/// The materials that chunklet meshes are drawn with: one pair (High, Low) per sub-mesh kind, on the
+/// block shader (texel x max(block light, sky light x `_GlobalSkyLight`), fogged) over the block atlas and
+/// the liquid, fire and painting textures.
+///
+/// One per world scene, made on the main thread; its materials are shared by every chunklet renderer.
+class WorldObjects {
+  public:
+    static constexpr int SubMeshCount = 9;
+
+    struct ChunkletMaterials {
+        std::shared_ptr<engine::Material> HighMaterial;
+        std::shared_ptr<engine::Material> LowMaterial;
+    };
+
+    /// Loads the textures from the game's texture folder (blocks.png, water.png, lava.png, fire.png,
+    /// paintings.png). A texture that cannot be read is logged and its sub-mesh drawn untextured.
+    explicit WorldObjects(const std::filesystem::path& textures);
+    ~WorldObjects();
+
+    /// The High material on Medium and High performance, the Low one on Low.
+    const std::shared_ptr<engine::Material>& ChunkletMaterial(int index, bool lowPerformance) const;
+
+  private:
+    std::array<ChunkletMaterials, SubMeshCount> _chunkletMaterials;
+};
+
+}  // namespace vm

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "blocks/BlockDatas.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderScene.h"
+#include "meshing/MeshBuilder.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/render/ChunkletGO.h"
+#include "world/render/WorldObjects.h"
+
+namespace vm::test {
+namespace {
+
+class ChunkletRenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        threads.StarPool();
+        builder.Initialize();
+        world.SetMeshBuilder(&builder);
+        world.SetRenderer(&scene, &objects);
+    }
+    void TearDown() override {
+        builder.Finalize();
+        threads.AbortPool();
+    }
+
+    // Until the workers, the mesher and the main-thread queue have nothing left to do.
+    void Settle() {
+        while (!threads.AllThreadsIsClear() || !builder.IsIdle()) {
+            threads.RunMainThreadQueue(0.0);
+            std::this_thread::yield();
+        }
+        threads.RunMainThreadQueue(0.0);
+    }
+
+    // Nine columns of air around the origin; `stone` holds one block at (8, 40, 8) of the centre.
+    void LoadAround(bool stone) {
+        const ChunkWindow window{{0, 0}, 32};
+        for (int x = -16; x <= 16; x += 16) {
+            for (int z = -16; z <= 16; z += 16) {
+                world.CreateChunk(window, Chunk2i(x, z, DimensionType::Upper), [&](Chunk& c) {
+                    if (stone && x == 0 && z == 0) c.SetBlock(8, 40, 8, BlockData(ItemId::Stone, 0), false);
+                    return true;
+                });
+            }
+        }
+        Settle();
+    }
+
+    ThreadProcessor threads;
+    World world{threads};
+    MeshBuilder builder{threads};
+    engine::RenderScene scene;
+    WorldObjects objects{"textures-not-built"};
+};
+
+TEST_F(ChunkletRenderTest, OneBlockInOpenSkyIsDrawnAndDiggingItTakesItAway) {
+    LoadAround(true);
+    Chunk& centre = *world.GetChunk(0, 0);
+    ASSERT_EQ(centre.RenderedCount(), 8);
+    EXPECT_FALSE(centre.RenderMeshInProgress());
+    EXPECT_TRUE(world.WorldBuilded() || world.GetAllChunks().size() == 9u);
+    const ChunkletGO* go = centre.GetChunklet(2).Renderer();
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->GetMesh()->VertexCount(), 24u);
+    EXPECT_EQ(go->GetMesh()->TriangleCount(), 12u);
+    EXPECT_EQ(world.ChunkletGOsInUse(), 1u);  // air draws nothing
+    // Its sky light is full: the top face's blue is 255.
+    uint8_t topBlue = 0;
+    const auto& positions = go->GetMesh()->Positions();
+    for (size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i].y > 40 - 32) topBlue = std::max(topBlue, go->GetMesh()->Colors()[i].b);
+    }
+    EXPECT_EQ(topBlue, 255);
+
+    centre.SetBlock(8, 40, 8, BlockDatas::AirBlock, true);
+    Settle();
+    EXPECT_EQ(centre.GetChunklet(2).Renderer(), nullptr);
+    EXPECT_EQ(world.ChunkletGOsInUse(), 0u);
+}
+
+TEST_F(ChunkletRenderTest, ADisposedChunkGivesItsRenderersBack) {
+    LoadAround(true);
+    ASSERT_EQ(world.ChunkletGOsInUse(), 1u);
+    threads.AddTask([&] { world.DestroyChunk({0, 0}); }, Priority::High);
+    Settle();
+    EXPECT_EQ(world.ChunkletGOsInUse(), 0u);
+    EXPECT_EQ(world.GetChunk(0, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace vm::test

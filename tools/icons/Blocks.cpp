@@ -1,0 +1,132 @@
+// Icons of blocks, drawn from the block atlas: whole blocks as a lit cube, plants, rails of
+// light and other flat things as their own tile.
+
+#include <set>
+
+#include "blocks/BlockTable.h"
+#include "blocks/tiles/TileSet.h"
+#include "core/ItemId.h"
+#include "icons/Icons.h"
+#include "paint/Iso.h"
+
+namespace icons {
+
+using namespace paint;
+
+namespace {
+
+constexpr int kAtlasTiles = 32;
+
+Image TileAt(const Image& atlas, vm::Tile t) {
+    return atlas.Crop(t.X * 16, (kAtlasTiles - 1 - t.Y) * 16, 16, 16);
+}
+
+Image Doubled(const Image& src) {
+    Image out(kIcon, kIcon);
+    for (int y = 0; y < kIcon; ++y)
+        for (int x = 0; x < kIcon; ++x) out.Set(x, y, src.Get(x / 2, y / 2));
+    return out;
+}
+
+Image CubeIcon(const Image& atlas, const vm::TileFaces& faces, int height) {
+    Image icon(kIcon, kIcon);
+    Cube(icon, 0, 0, TileAt(atlas, faces[4]), TileAt(atlas, faces[0]), TileAt(atlas, faces[1]), 1.0f, height);
+    return icon;
+}
+
+// A door in the hand: the upper half above the lower, narrowed to the door's proportions.
+Image DoorIcon(const Image& atlas, vm::ItemId id) {
+    const auto& upper = vm::TileSet::GetTiles(id, 1, 0);
+    const auto& lower = vm::TileSet::GetTiles(id, 0, 0);
+    Image top = TileAt(atlas, upper[0]), bottom = TileAt(atlas, lower[0]);
+    Image icon(kIcon, kIcon);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            icon.Set(8 + x, y, top.Get(x, y));
+            icon.Set(8 + x, 16 + y, bottom.Get(x, y));
+        }
+    return icon;
+}
+
+enum class Form { Cube, Slab, Flat, FlatTop, Door, Painting };
+
+Form FormOf(vm::BlockType shape) {
+    using T = vm::BlockType;
+    switch (shape) {
+        case T::Regular:
+        case T::Liquid:
+        case T::Stairs:
+        case T::BackFace:
+        case T::Cake:
+        case T::Anvil:
+        case T::Fence:
+        case T::FenceGate:
+        case T::VerticalSlab:
+            return Form::Cube;
+        case T::Slab:
+        case T::SlabInMiddle:
+            return Form::Slab;
+        case T::LilyPad:
+        case T::TrapDoor:
+            return Form::FlatTop;
+        case T::Door:
+            return Form::Door;
+        case T::Painting:
+            return Form::Painting;
+        default:
+            return Form::Flat;
+    }
+}
+
+}  // namespace
+
+std::vector<Icon> BlockIcons(const Sources& in, const std::vector<Icon>& drawn) {
+    std::set<std::string> taken;
+    for (const Icon& icon : drawn) taken.insert(icon.key);
+    std::vector<Icon> out;
+    const vm::BlockTable& table = vm::BlockTable::Get();
+    for (int number = 1; number <= vm::kMaxBlockId; ++number) {
+        auto id = static_cast<vm::ItemId>(number);
+        if (!vm::IsKnownItemId(id)) continue;
+        const vm::BlockLook first = vm::TileSet::GetLook(id, 0, 0);
+        for (int variant = 0; variant < 16; ++variant) {
+            // Every variant that looks different from the first gets an icon of its own.
+            vm::BlockLook look = vm::TileSet::GetLook(id, variant, 0);
+            if (look == vm::BlockLook::Default || (variant > 0 && look == first)) continue;
+            std::string key = IconKey(number, variant);
+            if (taken.count(key)) continue;
+            const vm::TileFaces& faces = vm::LookFaces(look);
+            Image image;
+            switch (FormOf(table.Shape(static_cast<uint8_t>(number), static_cast<uint8_t>(variant)))) {
+                case Form::Cube:
+                    image = CubeIcon(in.blocks, faces, 16);
+                    break;
+                case Form::Slab:
+                    image = CubeIcon(in.blocks, faces, 8);
+                    break;
+                    image = CubeIcon(in.blocks, faces, 2);
+                    break;
+                case Form::Flat:
+                    image = Doubled(TileAt(in.blocks, faces[0]));
+                    break;
+                case Form::FlatTop:
+                    image = Doubled(TileAt(in.blocks, faces[4]));
+                    break;
+                case Form::Door:
+                    image = DoorIcon(in.blocks, id);
+                    break;
+                case Form::Painting:
+                    image = Doubled(in.paintings.Crop(0, 0, 16, 16));
+                    break;
+            }
+            if (id == vm::ItemId::Carpet) image = CubeIcon(in.blocks, faces, 2);
+            if (image.Empty()) continue;  // A half that shows nothing alone (the bed's head end).
+            std::string label =
+                std::string(vm::ToString(id)) + (variant ? ":" + std::to_string(variant) : "");
+            out.push_back({key, label, std::move(image)});
+        }
+    }
+    return out;
+}
+
+}  // namespace icons
