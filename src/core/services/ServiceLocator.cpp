@@ -5,6 +5,7 @@
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
 #include "core/settings/GameSettings.h"
+#include "core/sprites/SpriteManager.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
@@ -101,6 +102,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _worldHooks.push_back(stageEvents.OnUpdate([world = _world.get()] { world->OnUpdate(); }));
     _worldHooks.push_back(
         stageEvents.OnLateUpdate.Subscribe([world = _world.get()] { world->OnLateUpdate(); }));
+    _spriteManager = std::make_unique<vm::SpriteManager>(_streamingAssetsPath / "textures");
     _dayNightTime =
         std::make_unique<vm::DayNightTimeManager>(*_eventManager, stageEvents, gameComponents.ShaderGlobals);
 

@@ -19,6 +19,7 @@ class EventManager;
 class GameSettings;
 class PoolManager;
 class RandomManager;
+class SpriteManager;
 class StageEvents;
 class World;
 
@@ -68,6 +69,7 @@ class ServiceLocatorInstance {
     vm::StageEvents* StageEvents() const { return _stageEvents.Get(_stage); }
     vm::EventManager* EventManager() const { return _eventManager.get(); }
     vm::World* World() const { return _world.get(); }
+    vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
 
   private:
@@ -97,6 +99,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::EventManager> _eventManager;
     std::unique_ptr<vm::World> _world;
     std::vector<engine::Connection> _worldHooks;
+    std::unique_ptr<vm::SpriteManager> _spriteManager;
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
 };
 

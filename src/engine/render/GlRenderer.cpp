@@ -195,6 +195,7 @@ class GlRenderer final : public Renderer {
     }
 
     bool IsNull() const override { return false; }
+    void WaitIdle() override { glFinish(); }
     const RenderStats& Stats() const override { return _stats; }
 
     void RenderFrame(const RenderScene& scene, glm::ivec2 screenSize, const DrawList2D* overlay) override {
