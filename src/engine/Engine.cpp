@@ -4,10 +4,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
-#include "engine/platform/System.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Canvas.h"
 
 #include <algorithm>
 
@@ -31,8 +29,7 @@ Engine::Engine(Backends backends, std::filesystem::path assetRoot)
     : _resources(assetRoot.empty() ? ExecutableDirectory() / "assets" : std::move(assetRoot)),
       _audio(_resources),
       _backends(std::move(backends)),
-      _input(std::make_unique<Input>()),
-      _canvas(std::make_unique<ui::Canvas>((_resources.Root() / "ui").string())) {
+      _input(std::make_unique<Input>()) {
     _stage.SetEngine(this);
     if (!_backends.clock) _backends.clock = std::make_unique<RealClock>();
     if (!_backends.window) _backends.window = std::make_unique<NullWindow>();
@@ -41,31 +38,6 @@ Engine::Engine(Backends backends, std::filesystem::path assetRoot)
         _backends.audio =
             _backends.openAudio ? OpenAudioDevice(_audio.Mixer()) : std::make_unique<NullAudioDevice>();
     }
-}
-
-void Engine::ConnectCanvas() {
-    // Text keys and the toolkit's edit keys list the same keys in the same order.
-    static_assert(static_cast<int>(TextKey::Paste) == static_cast<int>(ui::EditKey::Paste));
-    ui::Canvas& canvas = *_canvas;
-    Input& input = *_input;
-    _input->SetWidgetLocator(&canvas);
-    _canvasInput.push_back(
-        input.FingerDown.Subscribe([&canvas](int finger, glm::vec2 at) { canvas.PointerDown(finger, at); }));
-    _canvasInput.push_back(input.FingerDragMove.Subscribe(
-        [&canvas](int finger, glm::vec2 at, glm::vec2) { canvas.PointerMove(finger, at); }));
-    _canvasInput.push_back(input.FingerUp.Subscribe(
-        [&canvas](int finger, glm::vec2 at, float) { canvas.PointerUp(finger, at); }));
-    _canvasInput.push_back(
-        input.TextEntered.Subscribe([&canvas](const std::string& text) { canvas.TextInput(text); }));
-    _canvasInput.push_back(input.TextKeyPressed.Subscribe(
-        [&canvas](TextKey key) { canvas.EditKeyPressed(static_cast<ui::EditKey>(key)); }));
-    ui::Hooks& hooks = canvas.GetHooks();
-    const bool windowed = _backends.window->HasGraphics();
-    if (windowed) {
-        hooks.getClipboard = [] { return ClipboardText(); };
-        hooks.setClipboard = [](const std::string& text) { SetClipboardText(text); };
-    }
-    hooks.showKeyboard = [&input](bool shown) { input.SetTextInput(shown); };
 }
 
 Engine::~Engine() {
@@ -84,15 +56,13 @@ bool Engine::RunFrame() {
 
     _input->SetScreen(_backends.window->Size(), _backends.window->Dpi());
     _backends.window->PumpEvents(*_input);
-    _canvas->SetScreenSize(_backends.window->Size());
     if (_backends.window->TakeCloseRequest() || TakeQuitSignal()) _stage.RequestQuit();
     _input->BeginFrame(_time.time);
     _stage.RunFrame(_time);
     if (!_backends.audio->Pulls()) _audio.Mixer().Advance(delta);
     if (!_stage.IsQuitting()) {
-        _canvas->Update(_time.delta);
         _renderScene.Globals().time = static_cast<float>(_time.time);
-        const DrawList2D* overlay = _backends.renderer->IsNull() ? nullptr : &_canvas->Build();
+        const DrawList2D* overlay = _overlay ? _overlay() : nullptr;
         _backends.renderer->RenderFrame(_renderScene, _backends.window->Size(), overlay);
         _backends.window->Present();
         return true;

@@ -15,9 +15,7 @@ namespace engine {
 
 class Window;
 class Input;
-namespace ui {
-class Canvas;
-}
+
 class Renderer;
 class AudioDevice;
 struct DrawList2D;
@@ -61,9 +59,8 @@ class Engine {
     /// The player's stored settings, once the application has opened them; flushed as the game quits.
     SettingsStore* GetSettings() { return _settings.get(); }
     void SetSettings(std::unique_ptr<SettingsStore> settings) { _settings = std::move(settings); }
-    /// The interface: laid over the scene, fed the fingers and typed text, answering the input's hit
-    /// tests. Its skin comes from the assets' `ui/` folder.
-    ui::Canvas& GetCanvas() { return *_canvas; }
+    /// What the interface draws over the scene this frame; asked after the stage's frame.
+    void SetOverlaySource(std::function<const DrawList2D*()> source) { _overlay = std::move(source); }
 
     /// Frames a second that the loop keeps to; 0 runs as fast as it can.
     void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond; }
@@ -80,17 +77,14 @@ class Engine {
     static constexpr double kMaxFrameDelta = 1.0 / 3.0;
 
   private:
-    void ConnectCanvas();
-
     Resources _resources;
     Audio _audio;
     Backends _backends;  // after the mixer: the sound card's thread reads it until the device closes
     std::unique_ptr<Input> _input;
     std::unique_ptr<SettingsStore> _settings;
     RenderScene _renderScene;  // before the stage: its objects unregister their drawables as they go
-    std::unique_ptr<ui::Canvas> _canvas;  // before the stage: scene components hold its elements
-    std::vector<Connection> _canvasInput;
     Stage _stage;
+    std::function<const DrawList2D*()> _overlay;
     int _targetFrameRate = 0;
     double _lastFrameStart = -1;
     double _nextFrameDue = 0;
