@@ -56,6 +56,7 @@ Application::Application(const Options& options, engine::Backends backends)
     if (!vm::NetworkServiceLocator::I().GetNetRoot()) {
         vm::NetworkServiceLocator::I().SetNetRoot(vm::NetRootSettings::PlayerGame());
     }
+    vm::NetworkServiceLocator::I().InitIdentity(*_engine->GetSettings(), _dataDir);
     _interface = std::make_unique<engine::ui::InterfaceHost>(
         *_engine, (_engine->GetResources().Root() / "ui").string());
     RegisterScenes();
@@ -67,6 +68,7 @@ Application::~Application() {
     _interface.reset();
     _engine.reset();
     vm::ServiceLocator::Drop();
+    vm::NetworkServiceLocator::I().DropIdentity();  // it points into this application's settings
 }
 
 void Application::RegisterScenes() {
