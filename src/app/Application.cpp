@@ -55,6 +55,7 @@ Application::Application(const Options& options, engine::Backends backends)
     if (!vm::NetworkServiceLocator::I().GetNetRoot()) {
         vm::NetworkServiceLocator::I().SetNetRoot(vm::NetRootSettings::PlayerGame());
     }
+    vm::NetworkServiceLocator::I().InitIdentity(*_engine->GetSettings(), _dataDir);
     RegisterScenes();
 }
 
@@ -62,6 +63,7 @@ Application::~Application() {
     // The scenes go first, then whatever registry they left: the next application starts afresh.
     _engine.reset();
     vm::ServiceLocator::Drop();
+    vm::NetworkServiceLocator::I().DropIdentity();  // it points into this application's settings
 }
 
 void Application::RegisterScenes() {
