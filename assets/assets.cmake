@@ -40,7 +40,25 @@ add_custom_command(
   COMMENT "Drawing the item icons"
   VERBATIM)
 
-add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS})
+set(VELLMARK_SOUND_OUTPUTS ${VELLMARK_ASSET_OUT}/sounds/sounds.json)
+add_custom_command(
+  OUTPUT ${VELLMARK_SOUND_OUTPUTS}
+  COMMAND vellmark-sounds ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
+  DEPENDS vellmark-sounds ${CMAKE_SOURCE_DIR}/assets/sounds/recipes.txt
+  COMMENT "Synthesising the sounds"
+  VERBATIM)
+
+set(VELLMARK_SKY_OUTPUTS ${VELLMARK_ASSET_OUT}/textures/clouds.json ${VELLMARK_ASSET_OUT}/textures/clouds.png
+  ${VELLMARK_ASSET_OUT}/textures/sun.png ${VELLMARK_ASSET_OUT}/textures/moon.png)
+add_custom_command(
+  OUTPUT ${VELLMARK_SKY_OUTPUTS}
+  COMMAND vellmark-sky ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
+  DEPENDS vellmark-sky ${CMAKE_SOURCE_DIR}/assets/palette/master.txt
+  COMMENT "Painting the sky and weather"
+  VERBATIM)
+
+add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_SKY_OUTPUTS} ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}
+  ${VELLMARK_SOUND_OUTPUTS})
 add_dependencies(vellmark vellmark_assets)
 # The tests are declared after this file is read, so their dependency waits until the end.
 cmake_language(DEFER CALL add_dependencies vellmark-tests vellmark_assets)
