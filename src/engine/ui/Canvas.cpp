@@ -95,6 +95,7 @@ void Canvas::Draw(Element& element, DrawContext& context) {
 }
 
 const DrawList2D& Canvas::Build() {
+    if (!_drawDirty && !_dirty && _builtGeneration == _fonts->Atlas().Generation()) return _drawList;
     for (int attempt = 0; attempt < 2; ++attempt) {
         EnsureLayout();
         int generation = _fonts->Atlas().Generation();
@@ -105,6 +106,7 @@ const DrawList2D& Canvas::Build() {
         if (_fonts->Atlas().Generation() == generation) break;
     }
     _drawDirty = false;
+    _builtGeneration = _fonts->Atlas().Generation();
     return _drawList;
 }
 
