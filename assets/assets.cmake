@@ -70,3 +70,16 @@ add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_CREATURE_OUTPUTS} ${VEL
 add_dependencies(vellmark vellmark_assets)
 # The tests are declared after this file is read, so their dependency waits until the end.
 cmake_language(DEFER CALL add_dependencies vellmark-tests vellmark_assets)
+
+# Interface layouts are read as they are written: copied beside the skin.
+file(GLOB VELLMARK_LAYOUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/ui/layouts/*.json)
+set(VELLMARK_LAYOUT_OUTPUTS "")
+foreach(layout ${VELLMARK_LAYOUTS})
+  get_filename_component(layout_name ${layout} NAME)
+  set(layout_out ${VELLMARK_ASSET_OUT}/ui/layouts/${layout_name})
+  add_custom_command(OUTPUT ${layout_out} COMMAND ${CMAKE_COMMAND} -E copy ${layout} ${layout_out} DEPENDS ${layout}
+    VERBATIM)
+  list(APPEND VELLMARK_LAYOUT_OUTPUTS ${layout_out})
+endforeach()
+add_custom_target(vellmark_layouts ALL DEPENDS ${VELLMARK_LAYOUT_OUTPUTS})
+add_dependencies(vellmark_assets vellmark_layouts)

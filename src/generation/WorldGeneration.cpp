@@ -11,6 +11,7 @@
 #include "generation/worldmap/Tile.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "world/Chunk.h"
+#include "world/World.h"
 
 namespace vm::gen {
 
@@ -64,6 +65,16 @@ WorldGeneration::ChunkMaps WorldGeneration::CreateChunkMaps(Chunk2i chunk) const
             maps.humidity[i][j] = _noise->Humidity().GetHumidity(x + i, z + j);
         }
     return maps;
+}
+
+GeneratedMaps WorldGeneration::MapsFor(Chunk2i chunk) const {
+    const ChunkMaps maps = CreateChunkMaps(chunk);
+    GeneratedMaps out;
+    out.HeightMap = maps.height;
+    out.Temperature = maps.temperature;
+    out.Humidity = maps.humidity;
+    if (maps.hasCeiling) out.HeightMapReverse = maps.ceiling;
+    return out;
 }
 
 void WorldGeneration::Populate(Chunk& chunk) {

@@ -62,7 +62,10 @@ Verdict Check(const gen::TileGrid& tiles, const gen::BiomeSet& biomes) {
 
 }  // namespace
 
+int RunTerrainView(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "look") return RunTerrainView(argc - 1, argv + 1);
     if (argc < 3) {
         std::fprintf(stderr, "usage: vellmark-maps <assets folder> <pictures folder>\n");
         return 2;
