@@ -9,6 +9,7 @@
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/InterfaceHost.h"
 #include "net/NetworkServiceLocator.h"
 
 namespace app {
@@ -55,13 +56,19 @@ Application::Application(const Options& options, engine::Backends backends)
     if (!vm::NetworkServiceLocator::I().GetNetRoot()) {
         vm::NetworkServiceLocator::I().SetNetRoot(vm::NetRootSettings::PlayerGame());
     }
+    vm::NetworkServiceLocator::I().InitIdentity(*_engine->GetSettings(), _dataDir);
+    _interface = std::make_unique<engine::ui::InterfaceHost>(
+        *_engine, (_engine->GetResources().Root() / "ui").string());
     RegisterScenes();
 }
 
 Application::~Application() {
     // The scenes go first, then whatever registry they left: the next application starts afresh.
+    _engine->GetStage().Shutdown();  // the scenes' widgets go while the interface stands
+    _interface.reset();
     _engine.reset();
     vm::ServiceLocator::Drop();
+    vm::NetworkServiceLocator::I().DropIdentity();  // it points into this application's settings
 }
 
 void Application::RegisterScenes() {

@@ -1,5 +1,6 @@
 #include "core/services/ServiceLocator.h"
 
+#include "blocks/kinds/BlockLeaves.h"
 #include "core/RandomManager.h"
 #include "core/config/Constants.h"
 #include "core/events/EventManager.h"
@@ -87,6 +88,8 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
     auto& network = NetworkServiceLocator::I();
     _gameComponents = gameComponents;
+    // Leaves are see-through except on the lowest performance setting, read once for the world's life.
+    if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
 
     auto& stageObject = _stage.CreateObject("StageEvents");
     auto& stageEvents = stageObject.AddComponent<vm::StageEvents>();

@@ -95,6 +95,7 @@ void Canvas::Draw(Element& element, DrawContext& context) {
 }
 
 const DrawList2D& Canvas::Build() {
+    if (!_drawDirty && !_dirty && _builtGeneration == _fonts->Atlas().Generation()) return _drawList;
     for (int attempt = 0; attempt < 2; ++attempt) {
         EnsureLayout();
         int generation = _fonts->Atlas().Generation();
@@ -105,6 +106,7 @@ const DrawList2D& Canvas::Build() {
         if (_fonts->Atlas().Generation() == generation) break;
     }
     _drawDirty = false;
+    _builtGeneration = _fonts->Atlas().Generation();
     return _drawList;
 }
 
@@ -153,11 +155,19 @@ std::vector<std::string> Canvas::ActiveNamesAt(glm::vec2 point) const {
     return names;
 }
 
-Element* Canvas::FindActive(std::string_view name) const {
-    for (const auto& [id, e] : _elements) {
-        if (e->Name() == name && e->ActiveInHierarchy()) return e;
+namespace {
+/// The last match in drawing order: the one on top when two share a name.
+Element* FindActiveIn(Element& element, std::string_view name) {
+    if (!element.ActiveSelf() || element.IsDestroyed()) return nullptr;
+    for (std::size_t i = element.ChildCount(); i-- > 0;) {
+        if (Element* found = FindActiveIn(*element.Child(i), name)) return found;
     }
-    return nullptr;
+    return element.Name() == name ? &element : nullptr;
+}
+}  // namespace
+
+Element* Canvas::FindActive(std::string_view name) const {
+    return FindActiveIn(*_root, name);
 }
 
 std::optional<glm::vec2> Canvas::CenterOf(std::string_view name) const {

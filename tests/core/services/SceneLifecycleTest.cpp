@@ -113,8 +113,9 @@ TEST_F(SceneLifecycle, GameServicesExistWhenTheInjectedEventReachesEarlyAndLateS
 
 TEST_F(SceneLifecycle, TheClockTicksTwentyTimesASecondAtThirtyAndSixtyFrames) {
     for (int framesPerSecond : {30, 60}) {
+        engine.GetStage().LoadSceneNow("menu");  // the menu caps the game at 30 frames a second
+        EXPECT_EQ(engine.TargetFrameRate(), 30);
         engine.SetTargetFrameRate(framesPerSecond);
-        engine.GetStage().LoadSceneNow("menu");
         EnterWorld();
         auto* stageEvents = ServiceLocator::Instance()->StageEvents();
         std::int64_t first = stageEvents->Time();
