@@ -176,6 +176,7 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                 const bool liquid = water || IsLava(cell);
                 const float h = liquid ? FaceTests::SurfaceHeight(cell, above, water) : cell.Height();
 
+                if (cell.GetInnerItemId() == ItemId::Air) continue;  // a shown ghost of nothing
                 // A full-height transparent cell beside an identical one (water in water, a glass
                 // wall, a leaf cluster) shows no face between them.
                 const std::uint64_t word = cell.ToWord();
