@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <thread>
 
 #include "GenerationFixture.h"
 #include "generation/ColumnBuffer.h"
@@ -232,6 +233,30 @@ TEST(DensityGenerator, BuildsStoneWaterAndAirTheSameForOneSeed) {
     EXPECT_GT(seen[ItemId::Stone], 0);
     EXPECT_GT(seen[ItemId::Air], 0);
     EXPECT_EQ(seen.size() - seen.count(ItemId::Flowing_Water) - seen.count(ItemId::Flowing_Lava), 2u);
+}
+
+}  // namespace vm::gen
+
+namespace vm::gen {
+
+// Workers may ask for chunk maps while another populates; population itself goes one chunk at a time.
+TEST(Population, SeveralWorkersGenerateAtOnceWithTheSameSurface) {
+    auto world = testing::MakeWorld(31);
+    std::vector<std::thread> workers;
+    std::vector<std::vector<int>> heights(4);
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 6; ++i) {
+                const Chunk2i pos{{(t * 6 + i) * 16, 512}, DimensionType::Upper};
+                const auto maps = world->CreateChunkMaps(pos);
+                auto column = world->GenerateColumn(pos);
+                heights[t].push_back(maps.height[7][7]);
+            }
+        });
+    for (auto& w : workers) w.join();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(heights[t][i], world->Noise().Terrain().GetHeight((t * 6 + i) * 16 + 7, 512 + 7));
 }
 
 }  // namespace vm::gen
