@@ -211,6 +211,19 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
     EXPECT_GT(seen[ItemId::Farmland], 0);
     EXPECT_EQ(heights.size(), 1u);       // level ways: one village height
     EXPECT_LE(seen[ItemId::Leaves], 1);  // no tree grows in a village; the garden house has one hedge cell
+    // The map repeats every 2048 blocks, and so does its village.
+    const Vector2i gate = cells.at({1, 2});
+    auto here = world->GenerateColumn({gate, DimensionType::Upper});
+    auto there = world->GenerateColumn({{gate.x + 2048, gate.z - 2048}, DimensionType::Upper});
+    int gates = 0;
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z)
+            for (int y = 0; y < 128; ++y)
+                if (there->GetBlockId(x, y, z) == ItemId::Oak_fence_gate) {
+                    ++gates;
+                    EXPECT_EQ(here->GetBlockId(x, y, z), ItemId::Oak_fence_gate);
+                }
+    EXPECT_EQ(gates, 2);
 }
 
 }  // namespace vm::gen
