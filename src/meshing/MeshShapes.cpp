@@ -1,7 +1,7 @@
 // Cells that are not full cubes: the dispatch by render shape, and the shapes built from boxes.
 #include "meshing/BlockMeshTable.h"
-#include "meshing/MeshData.h"
 #include "meshing/FireMeshData.h"
+#include "meshing/MeshData.h"
 #include "meshing/TorchMeshData.h"
 
 namespace vm {
