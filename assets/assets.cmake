@@ -57,7 +57,15 @@ add_custom_command(
   COMMENT "Painting the sky and weather"
   VERBATIM)
 
-add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_SKY_OUTPUTS} ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}
+set(VELLMARK_CREATURE_OUTPUTS ${VELLMARK_ASSET_OUT}/models/Zombie.json ${VELLMARK_ASSET_OUT}/models/Man.json)
+add_custom_command(
+  OUTPUT ${VELLMARK_CREATURE_OUTPUTS}
+  COMMAND vellmark-creatures ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
+  DEPENDS vellmark-creatures ${CMAKE_SOURCE_DIR}/assets/creatures/creatures.txt ${CMAKE_SOURCE_DIR}/assets/palette/master.txt
+  COMMENT "Building the creature models"
+  VERBATIM)
+
+add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_CREATURE_OUTPUTS} ${VELLMARK_SKY_OUTPUTS} ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}
   ${VELLMARK_SOUND_OUTPUTS})
 add_dependencies(vellmark vellmark_assets)
 # The tests are declared after this file is read, so their dependency waits until the end.

@@ -94,6 +94,25 @@ TEST_F(Mesher, MissingNeighbourHidesBorderFacesButOpenAirAboveTheWorldDoesNot) {
     EXPECT_EQ(FacesOnPlane(1, 15.5f), 1);
 }
 
+TEST_F(Mesher, BlueprintGhostsShowTheirFacesAndTheirNeighboursFacesTowardThem) {
+    for (int x = 3; x <= 5; ++x)
+        for (int y = 2; y <= 4; ++y)
+            for (int z = 6; z <= 8; ++z) Put(x, y, z, kStone);
+    BlockData ghost = kStone;
+    ghost.SetIsBlueprint(true);
+    ghost.SetIsVisible(true);
+    Put(4, 3, 7, ghost);
+    Run();
+    // The outer shell (9 faces a side), the ghost's six faces, and the six stone faces toward it.
+    EXPECT_EQ(mesh.Triangles(MeshData::Blueprints).size(), 36u);
+    EXPECT_EQ(mesh.VertexCount(), (54u + 6 + 6) * 4);
+    mesh.Clear();
+    ghost.SetIsVisible(false);
+    Put(4, 3, 7, ghost);
+    Run();
+    EXPECT_EQ(mesh.Triangles(MeshData::Blueprints).size(), 0u);
+}
+
 TEST_F(Mesher, EmptyChunkletMakesNothing) {
     Run();
     EXPECT_TRUE(mesh.IsEmpty());

@@ -74,6 +74,10 @@ TEST(UiGallery, OpenDropdownAndFocusedFieldDrawOverTheRest) {
     BuildGallery(canvas);
     Tap(canvas, "SeedField");
     canvas.TextInput("种子 42");
+    Tap(canvas, "NameField");
+    canvas.EditKeyPressed(EditKey::End);
+    canvas.TextInput(" — длинное имя, которое прокручивается влево");  // runs past the edge: scrolls
+    canvas.Update(0.1f);
     RenderScene scene;
     Camera camera(scene);
     camera.SetBackground({0.35f, 0.55f, 0.75f, 1});
