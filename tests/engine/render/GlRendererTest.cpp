@@ -250,9 +250,8 @@ TEST(GlRenderer, WorldTextAndBlobShadowBlendOverTheScene) {
     GlTestContext gl(128, 64);
     VELLMARK_REQUIRE_GL(gl);
     Scene s;
-    TextureAtlas atlas("fonts", 512, 512);
-    FontLibrary fonts(atlas, FontLibrary::DefaultFacePaths());
-    WorldText sign(s.scene, fonts);
+    WorldFonts fonts;
+    WorldText sign(s.scene, fonts.Fonts());
     TextStyle style;
     style.size = 40;
     style.color = {255, 255, 0, 255};
