@@ -31,11 +31,11 @@ bool LoadLand(Chunk& chunk, const ChunkData&) {
 TEST(WorldStressTest, StreamingEditingLightingAndMeshingRunTogether) {
     ThreadProcessor threads;
     threads.StarPool();
+    engine::RenderScene scene;
+    WorldObjects objects{"textures-not-built"};
     World world{threads};
     MeshBuilder builder{threads};
     builder.Initialize();
-    engine::RenderScene scene;
-    WorldObjects objects{"textures-not-built"};
     world.SetMeshBuilder(&builder);
     world.SetRenderer(&scene, &objects);
     world.SetRenderDistance(5);
@@ -46,9 +46,9 @@ TEST(WorldStressTest, StreamingEditingLightingAndMeshingRunTogether) {
     StreamingView view{{0, 0}, 5, DimensionType::Upper};
     generator.OnWorldPreGenerationFinished({view});
     std::mt19937 random(7);
-    const BlockData cells[] = {BlockDatas::AirBlock, BlockData(ItemId::Stone, 0), BlockData(ItemId::Torch, 0),
-                               BlockData(ItemId::Glowstone, 0), BlockData(ItemId::Leaves, 0),
-                               BlockData::FromWord(0x1234567890ABull)};
+    const BlockData cells[] = {BlockDatas::AirBlock,         BlockData(ItemId::Stone, 0),
+                               BlockData(ItemId::Torch, 0),  BlockData(ItemId::Glowstone, 0),
+                               BlockData(ItemId::Leaves, 0), BlockData::FromWord(0x1234567890ABull)};
     const int ticks = 2500;
     for (int tick = 1; tick <= ticks; ++tick) {
         generator.OnTick(tick);
