@@ -40,7 +40,46 @@ add_custom_command(
   COMMENT "Drawing the item icons"
   VERBATIM)
 
-add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS})
+set(VELLMARK_SOUND_OUTPUTS ${VELLMARK_ASSET_OUT}/sounds/sounds.json)
+add_custom_command(
+  OUTPUT ${VELLMARK_SOUND_OUTPUTS}
+  COMMAND vellmark-sounds ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
+  DEPENDS vellmark-sounds ${CMAKE_SOURCE_DIR}/assets/sounds/recipes.txt
+  COMMENT "Synthesising the sounds"
+  VERBATIM)
+
+set(VELLMARK_SKY_OUTPUTS ${VELLMARK_ASSET_OUT}/textures/clouds.json ${VELLMARK_ASSET_OUT}/textures/clouds.png
+  ${VELLMARK_ASSET_OUT}/textures/sun.png ${VELLMARK_ASSET_OUT}/textures/moon.png)
+add_custom_command(
+  OUTPUT ${VELLMARK_SKY_OUTPUTS}
+  COMMAND vellmark-sky ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
+  DEPENDS vellmark-sky ${CMAKE_SOURCE_DIR}/assets/palette/master.txt
+  COMMENT "Painting the sky and weather"
+  VERBATIM)
+
+set(VELLMARK_CREATURE_OUTPUTS ${VELLMARK_ASSET_OUT}/models/Zombie.json ${VELLMARK_ASSET_OUT}/models/Man.json)
+add_custom_command(
+  OUTPUT ${VELLMARK_CREATURE_OUTPUTS}
+  COMMAND vellmark-creatures ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
+  DEPENDS vellmark-creatures ${CMAKE_SOURCE_DIR}/assets/creatures/creatures.txt ${CMAKE_SOURCE_DIR}/assets/palette/master.txt
+  COMMENT "Building the creature models"
+  VERBATIM)
+
+add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_CREATURE_OUTPUTS} ${VELLMARK_SKY_OUTPUTS} ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}
+  ${VELLMARK_SOUND_OUTPUTS})
 add_dependencies(vellmark vellmark_assets)
 # The tests are declared after this file is read, so their dependency waits until the end.
 cmake_language(DEFER CALL add_dependencies vellmark-tests vellmark_assets)
+
+# Interface layouts are read as they are written: copied beside the skin.
+file(GLOB VELLMARK_LAYOUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/ui/layouts/*.json)
+set(VELLMARK_LAYOUT_OUTPUTS "")
+foreach(layout ${VELLMARK_LAYOUTS})
+  get_filename_component(layout_name ${layout} NAME)
+  set(layout_out ${VELLMARK_ASSET_OUT}/ui/layouts/${layout_name})
+  add_custom_command(OUTPUT ${layout_out} COMMAND ${CMAKE_COMMAND} -E copy ${layout} ${layout_out} DEPENDS ${layout}
+    VERBATIM)
+  list(APPEND VELLMARK_LAYOUT_OUTPUTS ${layout_out})
+endforeach()
+add_custom_target(vellmark_layouts ALL DEPENDS ${VELLMARK_LAYOUT_OUTPUTS})
+add_dependencies(vellmark_assets vellmark_layouts)

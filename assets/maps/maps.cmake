@@ -30,3 +30,18 @@ endforeach()
 add_custom_target(vellmark_maps ALL DEPENDS ${VELLMARK_MAP_OUTPUTS})
 add_dependencies(vellmark vellmark_maps)
 cmake_language(DEFER CALL add_dependencies vellmark-tests vellmark_maps)
+
+# The six village houses, from text layers.
+file(GLOB VELLMARK_HOUSE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/houses/*.txt)
+set(VELLMARK_HOUSE_OUTPUTS "")
+foreach(n RANGE 0 5)
+  list(APPEND VELLMARK_HOUSE_OUTPUTS ${VELLMARK_MAP_OUT}/HouseGenerator/HouseGenerator_${n})
+endforeach()
+add_custom_command(OUTPUT ${VELLMARK_HOUSE_OUTPUTS}
+  COMMAND vellmark-houses ${CMAKE_SOURCE_DIR}/assets/houses ${VELLMARK_MAP_OUT}
+  DEPENDS vellmark-houses ${VELLMARK_HOUSE_SOURCES}
+  COMMENT "Building the village houses"
+  VERBATIM)
+add_custom_target(vellmark_houses ALL DEPENDS ${VELLMARK_HOUSE_OUTPUTS})
+add_dependencies(vellmark vellmark_houses)
+cmake_language(DEFER CALL add_dependencies vellmark-tests vellmark_houses)

@@ -3,11 +3,13 @@
 #include "core/io/FileWrite.h"
 #include "core/log/LogFile.h"
 #include "core/services/SceneEntries.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/InterfaceHost.h"
 #include "net/NetworkServiceLocator.h"
 
 namespace app {
@@ -44,9 +46,9 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
 }
 
 Application::Application(const Options& options, engine::Backends backends)
-    : _dataDir(options.dataDir), _engine(std::move(backends)) {
-    _engine.SetTargetFrameRate(kFrameRate);
-    _engine.SetSettings(std::make_unique<engine::SettingsStore>(
+    : _dataDir(options.dataDir), _engine(std::make_unique<engine::Engine>(std::move(backends))) {
+    _engine->SetTargetFrameRate(kFrameRate);
+    _engine->SetSettings(std::make_unique<engine::SettingsStore>(
         _dataDir / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
             return vm::WriteFileAtomically(path, text).error;
         }));
@@ -54,34 +56,44 @@ Application::Application(const Options& options, engine::Backends backends)
     if (!vm::NetworkServiceLocator::I().GetNetRoot()) {
         vm::NetworkServiceLocator::I().SetNetRoot(vm::NetRootSettings::PlayerGame());
     }
+    vm::NetworkServiceLocator::I().InitIdentity(*_engine->GetSettings(), _dataDir);
+    _interface = std::make_unique<engine::ui::InterfaceHost>(
+        *_engine, (_engine->GetResources().Root() / "ui").string());
     RegisterScenes();
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    // The scenes go first, then whatever registry they left: the next application starts afresh.
+    _engine->GetStage().Shutdown();  // the scenes' widgets go while the interface stands
+    _interface.reset();
+    _engine.reset();
+    vm::ServiceLocator::Drop();
+    vm::NetworkServiceLocator::I().DropIdentity();  // it points into this application's settings
+}
 
 void Application::RegisterScenes() {
-    engine::Stage& stage = _engine.GetStage();
+    engine::Stage& stage = _engine->GetStage();
     stage.RegisterScene("menu", [this](engine::Stage& s) {
         vm::MenuComponents components;
         components.StreamingAssetsPath = engine::ExecutableDirectory() / "assets";
         components.ApplicationDataPath = _dataDir;
-        components.Settings = _engine.GetSettings();
+        components.Settings = _engine->GetSettings();
         s.CreateObject("Menu").AddComponent<vm::MenuInitializer>(components);
     });
     stage.RegisterScene("world", [this](engine::Stage& s) {
         vm::GameComponents components;
-        components.ShaderGlobals = &_engine.GetRenderScene().Globals();
+        components.ShaderGlobals = &_engine->GetRenderScene().Globals();
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
     });
 }
 
 void Application::Start() {
-    _engine.GetStage().LoadSceneNow("menu");
+    _engine->GetStage().LoadSceneNow("menu");
 }
 
 int Application::Run() {
     Start();
-    _engine.Run();
+    _engine->Run();
     engine::LogInfo("vellmark: goodbye");
     return 0;
 }

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+namespace engine::ui {
+class InterfaceHost;
+}
+
 namespace app {
 
 /// The game as a program: the engine with its back ends, the data folder and the two scenes, "menu"
@@ -22,8 +26,10 @@ class Application {
     Application(const Options& options, engine::Backends backends);
     ~Application();
 
-    engine::Engine& GetEngine() { return _engine; }
-    engine::Stage& GetStage() { return _engine.GetStage(); }
+    engine::Engine& GetEngine() { return *_engine; }
+    engine::Stage& GetStage() { return _engine->GetStage(); }
+    /// The interface laid over the game, fed by the fingers.
+    engine::ui::InterfaceHost& Interface() { return *_interface; }
     const std::filesystem::path& DataDirectory() const { return _dataDir; }
 
     /// Builds the menu scene.
@@ -35,7 +41,8 @@ class Application {
     void RegisterScenes();
 
     std::filesystem::path _dataDir;
-    engine::Engine _engine;
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
 };
 
 }  // namespace app

@@ -57,8 +57,11 @@ BlockBox BlockData::GetBoundBox() const {
 }
 
 Tile BlockData::TexturePosition(Direction direction, Direction faceDirection, std::uint8_t addData) const {
+    // A facing above West (the predefined cake cell faces Default; bytes from a file or a peer may hold
+    // anything) would pick a side outside the six: such a cell is drawn unturned.
+    if (static_cast<unsigned>(faceDirection) > static_cast<unsigned>(Direction::West))
+        faceDirection = Direction::South;
     const int side = static_cast<int>(GetDirection(direction, faceDirection));
-    // Only a facing above West (bytes from a file or a peer) gives a side outside the six.
     if (side < 0 || side >= 6) return Tile{};
     if (_itemId == static_cast<std::uint8_t>(ItemId::Painting)) {
         return PaintingTileSet::GetTile(GetInnerItemId(), _decorId, addData)[side];

@@ -214,7 +214,8 @@ struct BlockData {
     BlockBox GetBoundBox() const;
 
     /// The atlas tile that the face towards `direction` shows when the cell faces `faceDirection`.
-    /// Never fails: a side that the tables do not have (a facing above West) shows the default tile.
+    /// Never fails: a facing above West counts as South, and a face direction outside the six shows the
+    /// default tile.
     Tile TexturePosition(Direction direction, Direction faceDirection, std::uint8_t addData) const;
 
   private:

@@ -15,6 +15,7 @@ namespace engine {
 
 class Window;
 class Input;
+
 class Renderer;
 class AudioDevice;
 struct DrawList2D;
@@ -58,7 +59,7 @@ class Engine {
     /// The player's stored settings, once the application has opened them; flushed as the game quits.
     SettingsStore* GetSettings() { return _settings.get(); }
     void SetSettings(std::unique_ptr<SettingsStore> settings) { _settings = std::move(settings); }
-    /// What the interface toolkit draws over the scene this frame; asked after the stage's frame.
+    /// What the interface draws over the scene this frame; asked after the stage's frame.
     void SetOverlaySource(std::function<const DrawList2D*()> source) { _overlay = std::move(source); }
 
     /// Frames a second that the loop keeps to; 0 runs as fast as it can.

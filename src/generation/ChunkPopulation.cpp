@@ -38,6 +38,10 @@ int ChunkPopulationTarget::WaterHeight() const {
     return _chunk.WaterHeight();
 }
 
+bool ChunkPopulationTarget::IsGivenBack() const {
+    return _chunk.IsCached() || _chunk.IsDisposing();
+}
+
 bool ChunkPopulationTarget::IsCollider(BlockData cell) const {
     return BlockTable::Get().IsCollider(static_cast<uint8_t>(cell.GetItemId()));
 }

@@ -24,6 +24,7 @@ class ChunkPopulationTarget final : public PopulationChunk {
     int WaterHeight() const override;
     bool IsCollider(BlockData cell) const override;
     bool IsRegularCube(BlockData cell) const override;
+    bool IsGivenBack() const override;
 
   private:
     Chunk& _chunk;

@@ -7,9 +7,11 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/Biome.h"
 #include "generation/population/BiomeGeneratorManager.h"
+#include "generation/villages/VillageGenerator.h"
 #include "generation/worldmap/Tile.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "world/Chunk.h"
+#include "world/World.h"
 
 namespace vm::gen {
 
@@ -20,6 +22,8 @@ WorldGeneration::WorldGeneration(Settings settings)
       _biomes(std::make_unique<BiomeGeneratorManager>(*_noise, _settings.worldType, _settings.seed,
                                                       _settings.dataVersion)) {
     _biomes->Biomes().Init(_settings.saveRoot, 3, _settings.dataVersion);
+    if (_settings.worldType == GenerationWorldType::Endless)
+        _biomes->SetVillages(std::make_unique<VillageGenerator>(*_noise, _settings.assetsFolder));
 }
 
 WorldGeneration::~WorldGeneration() = default;
@@ -63,6 +67,16 @@ WorldGeneration::ChunkMaps WorldGeneration::CreateChunkMaps(Chunk2i chunk) const
     return maps;
 }
 
+GeneratedMaps WorldGeneration::MapsFor(Chunk2i chunk) const {
+    const ChunkMaps maps = CreateChunkMaps(chunk);
+    GeneratedMaps out;
+    out.HeightMap = maps.height;
+    out.Temperature = maps.temperature;
+    out.Humidity = maps.humidity;
+    if (maps.hasCeiling) out.HeightMapReverse = maps.ceiling;
+    return out;
+}
+
 void WorldGeneration::Populate(Chunk& chunk) {
     if (chunk.IsCached() || chunk.IsChunkInProcessing()) return;
     chunk.SetIsChunkInProcessing(true);
@@ -78,8 +92,7 @@ void WorldGeneration::Populate(Chunk& chunk) {
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) chunk.SetBiome(x, z, static_cast<uint8_t>(choice.columns[x * 16 + z]));
     ChunkPopulationTarget target(chunk);
-    _biomes->GetBiome(choice.biome, choice.subBiome).Generate(target);
-    if (chunk.IsCached()) return;
+    if (!_biomes->GetBiome(choice.biome, choice.subBiome).Generate(target)) return;
     chunk.SetBiomeInitedCounter(15);
     chunk.SetIsBiomeInited(true);
 }

@@ -11,7 +11,8 @@
 
 namespace vm {
 class Chunk;
-}
+struct GeneratedMaps;
+}  // namespace vm
 
 namespace vm::gen {
 
@@ -51,6 +52,8 @@ class WorldGeneration {
         bool hasCeiling = false;
     };
     ChunkMaps CreateChunkMaps(Chunk2i chunk) const;
+    /// The same, in the form the world's chunk streaming takes (its map source).
+    GeneratedMaps MapsFor(Chunk2i chunk) const;
 
     /// Fills a new chunk whose maps are set: chooses its biomes, then runs every population step under the
     /// population lock. Marks the chunk populated. On the "hi" worker.

@@ -1,5 +1,9 @@
 #include "net/NetworkServiceLocator.h"
 
+#include "core/log/LogUtility.h"
+#include "online/JavaPlayerData.h"
+#include "online/ProtectedStore.h"
+
 #include <stdexcept>
 
 namespace vm {
@@ -20,6 +24,38 @@ NetworkServiceLocator& NetworkServiceLocator::I() {
 
 void NetworkServiceLocator::ResetForTest() {
     Current() = std::make_unique<NetworkServiceLocator>();
+}
+
+NetworkServiceLocator::NetworkServiceLocator() = default;
+NetworkServiceLocator::~NetworkServiceLocator() = default;
+
+void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,
+                                         const std::filesystem::path& dataFolder) {
+    _javaPlayerData.reset();
+    _credentials = std::make_unique<ProtectedStore>(dataFolder / "credentials");
+    _javaPlayerData = std::make_unique<vm::JavaPlayerData>(settings, *_credentials);
+}
+
+void NetworkServiceLocator::InitTransport(std::unique_ptr<NetworkTransport> transport) {
+    _transport = std::move(transport);
+    // A multiplayer game's event log writes failures at once.
+    LogUtility::Instance().SetMultiplayer(IsMultiplayer());
+}
+
+void NetworkServiceLocator::Unload() {
+    _transport.reset();
+    LogUtility::Instance().SetMultiplayer(false);
+}
+
+void NetworkServiceLocator::DropIdentity() {
+    _javaPlayerData.reset();
+    _credentials.reset();
+}
+
+std::string NetworkServiceLocator::OwnPlayerId() {
+    if (_netRoot && _netRoot->IsOrlo())
+        return _javaPlayerData ? _javaPlayerData->PlayerPublicKey() : std::string();
+    return _netRoot ? _netRoot->UserId() : std::string();
 }
 
 void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {

@@ -4,11 +4,18 @@
 #include "net/NetworkTransport.h"
 #include "net/PlayerManager.h"
 
+#include <filesystem>
 #include <memory>
+
+namespace engine {
+class SettingsStore;
+}
 
 namespace vm {
 
 class TickNetworkBehaviour;
+class JavaPlayerData;
+class ProtectedStore;
 
 /// The composition root of everything multiplayer, one per process and alive for all of it: the
 /// network role, the transport facade of the game being played, the player registry and the
@@ -16,6 +23,9 @@ class TickNetworkBehaviour;
 /// Main thread, except that workers may read the role flags.
 class NetworkServiceLocator {
   public:
+    NetworkServiceLocator();
+    ~NetworkServiceLocator();
+
     static NetworkServiceLocator& I();
     /// A fresh locator in place of the current one; for tests, which play many processes in one.
     static void ResetForTest();
@@ -34,11 +44,21 @@ class NetworkServiceLocator {
 
     NetworkTransport* Transport() const { return _transport.get(); }
     /// Installs the facade of the game being chosen.
-    void InitTransport(std::unique_ptr<NetworkTransport> transport) { _transport = std::move(transport); }
+    void InitTransport(std::unique_ptr<NetworkTransport> transport);
     /// Drops the facade; every exit from a game calls it.
-    void Unload() { _transport.reset(); }
+    void Unload();
 
     PlayerManager& GetPlayerManager() { return _playerManager; }
+
+    /// Loads the player's identity from the stored settings and the protected store in `dataFolder`,
+    /// at start-up. The settings must outlive the identity, or DropIdentity be called first.
+    void InitIdentity(engine::SettingsStore& settings, const std::filesystem::path& dataFolder);
+    void DropIdentity();
+    /// The player's identity; none until InitIdentity.
+    vm::JavaPlayerData* JavaPlayerData() const { return _javaPlayerData.get(); }
+    /// The id this process's player is known by: the identity's public key when bridged to the
+    /// backend, else the root's local-network user id.
+    std::string OwnPlayerId();
 
     /// The replicated tick of the game being played, set by that object while it lives.
     TickNetworkBehaviour* ServerTick() const { return _serverTick; }
@@ -48,6 +68,8 @@ class NetworkServiceLocator {
     bool GameInProgress = false;
 
   private:
+    std::unique_ptr<ProtectedStore> _credentials;
+    std::unique_ptr<vm::JavaPlayerData> _javaPlayerData;
     std::unique_ptr<NetRoot> _netRoot;
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;

@@ -1,39 +1,64 @@
 #include "app/Application.h"
 
+#include "core/services/ServiceLocator.h"
+
 #include <gtest/gtest.h>
 
 namespace app {
 namespace {
 
-TEST(ApplicationTest, ScenesChangeBackAndForthWithoutGrowing) {
-    Options options;
-    options.dataDir = testing::TempDir();
-    Application application(options, engine::Backends::Null());
-    engine::Engine& engine = application.GetEngine();
+/// The game as the play tests and the server run it: no window, the manual clock at 30 frames a second.
+class ApplicationTest : public testing::Test {
+  protected:
+    ApplicationTest() : application(MakeOptions(), engine::Backends::Null()) { application.Start(); }
+    static Options MakeOptions() {
+        Options options;
+        options.dataDir = testing::TempDir();
+        return options;
+    }
+    bool StepUntil(const std::function<bool()>& condition, int frames = 300) {
+        for (int i = 0; i < frames && !condition(); ++i) {
+            application.GetEngine().RunFrame();
+            application.GetEngine().Pace();
+        }
+        return condition();
+    }
+    Application application;
     engine::Stage& stage = application.GetStage();
-    application.Start();
+};
+
+TEST_F(ApplicationTest, ScenesChangeBackAndForthThroughTheSavingExitWithoutGrowing) {
     ASSERT_EQ(stage.SceneName(), "menu");
-    engine.RunFrame();
+    ASSERT_TRUE(StepUntil([] { return vm::ServiceLocator::Instance() != nullptr; }));
     const std::size_t menuObjects = stage.ObjectCount();
 
     std::size_t worldObjects = 0;
     for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
         stage.LoadScene("world");
-        engine.RunFrame();
-        ASSERT_EQ(stage.SceneIndex(), 1);
-        engine.RunFrame();
+        ASSERT_TRUE(StepUntil([&] { return stage.SceneIndex() == 1 && stage.FindByName("StageEvents"); }));
+        StepUntil([] { return false; }, 3);
         if (round == 0) worldObjects = stage.ObjectCount();
         EXPECT_EQ(stage.ObjectCount(), worldObjects);
-        stage.LoadScene("menu");
-        engine.RunFrame();
-        ASSERT_EQ(stage.SceneIndex(), 0);
+
+        bool left = false;
+        vm::ServiceLocator::Instance()->UnloadComponents(false, [&] {
+            left = true;
+            stage.LoadScene("menu");
+        });
+        ASSERT_TRUE(
+            StepUntil([&] { return left && stage.SceneIndex() == 0 && vm::ServiceLocator::Instance(); }));
         EXPECT_EQ(stage.ObjectCount(), menuObjects);
     }
-    EXPECT_EQ(stage.RoutineCount(), 0u);
+}
 
-    stage.RequestQuit();
-    EXPECT_FALSE(engine.RunFrame());
+TEST_F(ApplicationTest, AQuitRequestInTheWorldLeavesThroughTheSavingExitAndShutsDown) {
+    stage.LoadScene("world");
+    ASSERT_TRUE(StepUntil([&] { return stage.FindByName("StageEvents") != nullptr; }));
+    stage.RequestQuit();  // the exit waits for idle workers, then quits
+    ASSERT_TRUE(StepUntil([&] { return !application.GetEngine().RunFrame(); }));
     EXPECT_EQ(stage.ObjectCount(), 0u);
+    EXPECT_EQ(vm::ServiceLocator::Instance(), nullptr);
 }
 
 }  // namespace

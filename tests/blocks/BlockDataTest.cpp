@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "blocks/Block.h"
+#include "blocks/tiles/Tile.h"
+
 #include <array>
 #include <cstring>
+#include <random>
 
 namespace vm {
 namespace {
@@ -113,6 +117,25 @@ TEST(BlockDataTest, RotatedSidesAndInverseDirections) {
     EXPECT_EQ(BlockData::GetInverseDirection(Direction::West), Direction::East);
     EXPECT_EQ(BlockData::GetInverseDirection(Direction::Up), Direction::Default);
     EXPECT_EQ(BlockData::GetInverseDirection(Direction::None), Direction::Default);
+}
+
+// Cells arrive from files and peers: every operation must answer for any six bytes.
+TEST(BlockDataTest, AnySixBytesAnswerEveryCellQuestion) {
+    std::mt19937_64 random(7);
+    int drawnTiles = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const BlockData cell = BlockData::FromWord(random() & 0x0000FFFFFFFFFFFFull);
+        const BlockBox box = cell.GetBoundBox();
+        EXPECT_GT(box.size.x * box.size.y * box.size.z, 0.0f);
+        EXPECT_LE(cell.Depth(), 8);
+        (void)cell.GetInnerBlock().IsCube();
+        const auto face = static_cast<Direction>(i & 7);
+        const Tile tile = cell.TexturePosition(face, cell.FaceDirection(), cell.AdditionalData());
+        ASSERT_LT(tile.X, kAtlasTiles);
+        ASSERT_LT(tile.Y, kAtlasTiles);
+        drawnTiles += tile == Tile{} ? 0 : 1;
+    }
+    EXPECT_GT(drawnTiles, 0);
 }
 
 }  // namespace

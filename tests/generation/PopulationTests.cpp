@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "GenerationFixture.h"
 #include "generation/ColumnBuffer.h"
+#include "generation/layers/DensityGenerator.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/features/Trees.h"
@@ -152,6 +154,84 @@ TEST(SpawnColumn, EveryNewWorldSpawnsOnDryLand) {
         EXPECT_FALSE(world->Noise().Terrain().IsWater({spawn.x, spawn.z})) << seed;
         EXPECT_GT(world->Noise().Terrain().GetHeight(spawn.x, spawn.z), 52) << seed;
     }
+}
+
+}  // namespace vm::gen
+
+namespace vm::gen {
+
+// One fixed column of one seed, hashed: any change of arithmetic (fused multiply-add, another sine, a
+// different build) that moves a single cell changes the hash.
+TEST(Population, AFixedSeedGivesTheSameCellsInEveryBuild) {
+    auto world = testing::MakeWorld(1234567);
+    uint64_t h = 1469598103934665603ull;
+    for (const Chunk2i pos :
+         {Chunk2i{{1040, 1040}, DimensionType::Upper}, Chunk2i{{-336, 720}, DimensionType::Upper},
+          Chunk2i{{96, 96}, DimensionType::Nether}}) {
+        const auto column = world->GenerateColumn(pos);
+        for (uint64_t w : column->Words()) h = (h ^ w) * 1099511628211ull;
+    }
+    EXPECT_EQ(h, 0x25fbbe7853ad87ecull) << std::hex << h;
+}
+
+}  // namespace vm::gen
+
+namespace vm::gen {
+
+TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
+    auto world = testing::MakeWorld(5);
+    const TileGrid& map = world->Noise().Map();
+    // The chunks of the village: one per layout cell, found through the tiles that name their cell.
+    std::map<std::pair<int, int>, Vector2i> cells;
+    for (int x = 0; x < 256; x += 2)
+        for (int y = 0; y < 256; y += 2) {
+            const Tile& t = map.At(x, y);  // the tile at a chunk's corner names the chunk's cell
+            if (t.villageId == 0)
+                cells.emplace(std::pair{t.villagePositionX, t.villagePositionZ}, Vector2i{x * 8, y * 8});
+        }
+    ASSERT_FALSE(cells.empty());
+    std::map<ItemId, int> seen;
+    std::set<int> heights;
+    for (const auto& [cell, pos] : cells) {
+        auto column = world->GenerateColumn({pos, DimensionType::Upper});
+        for (int x = 0; x < 16; ++x)
+            for (int z = 0; z < 16; ++z)
+                for (int y = 0; y < 128; ++y) {
+                    const ItemId id = column->GetBlockId(x, y, z);
+                    ++seen[id];
+                    if (id == ItemId::Grass_Path) heights.insert(y);
+                }
+    }
+    EXPECT_EQ(cells.size(), 12u);  // layout 4, 4 x 3 chunks
+    EXPECT_EQ(seen[ItemId::Oak_fence_gate], 2);
+    EXPECT_GE(seen[ItemId::Wooden_door], 10);
+    EXPECT_GT(seen[ItemId::Grass_Path], 100);
+    EXPECT_GT(seen[ItemId::Oak_Fence], 40);
+    EXPECT_GT(seen[ItemId::Farmland], 0);
+    EXPECT_EQ(heights.size(), 1u);       // level ways: one village height
+    EXPECT_LE(seen[ItemId::Leaves], 1);  // no tree grows in a village; the garden house has one hedge cell
+}
+
+}  // namespace vm::gen
+
+namespace vm::gen {
+
+TEST(DensityGenerator, BuildsStoneWaterAndAirTheSameForOneSeed) {
+    DensityChunkGenerator a(42), b(42);
+    const auto first = a.BuildColumn(3, -2);
+    const auto second = b.BuildColumn(3, -2);
+    std::map<ItemId, int> seen;
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].ToWord(), second[i].ToWord());
+        ++seen[first[i].GetItemId()];
+        const int y = static_cast<int>(i % 256);
+        if (first[i].GetItemId() == ItemId::Flowing_Water) {
+            EXPECT_LT(y, 63);
+        }
+    }
+    EXPECT_GT(seen[ItemId::Stone], 0);
+    EXPECT_GT(seen[ItemId::Air], 0);
+    EXPECT_EQ(seen.size() - seen.count(ItemId::Flowing_Water) - seen.count(ItemId::Flowing_Lava), 2u);
 }
 
 }  // namespace vm::gen

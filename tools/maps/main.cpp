@@ -47,7 +47,8 @@ Verdict Check(const gen::TileGrid& tiles, const gen::BiomeSet& biomes) {
             const int humidity = std::clamp(static_cast<int>(std::lround(t.moistureValue * 100)), 0, 100);
             ++seen[biomes.GetBiomeId(DimensionType::Upper, temperature, humidity)];
         }
-    v.village = villageTiles > 0 && villageDry == villageTiles;
+    // The largest layout, 8 x 6 tiles, all of it dry.
+    v.village = villageTiles == 48 && villageDry == villageTiles;
     v.allBiomes = true;
     for (gen::BiomeId id : {gen::BiomeId::Tundra, gen::BiomeId::Desert, gen::BiomeId::Taiga,
                             gen::BiomeId::Savanna, gen::BiomeId::RainForest, gen::BiomeId::GrassDesert,
@@ -61,7 +62,10 @@ Verdict Check(const gen::TileGrid& tiles, const gen::BiomeSet& biomes) {
 
 }  // namespace
 
+int RunTerrainView(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "look") return RunTerrainView(argc - 1, argv + 1);
     if (argc < 3) {
         std::fprintf(stderr, "usage: vellmark-maps <assets folder> <pictures folder>\n");
         return 2;

@@ -54,7 +54,7 @@ Image PaintLogo(const Inputs& in) {
         }
     }
     Outline(img, in.pal["slate"][0], true);
-    return Enlarge(img, kPixel);
+    return Enlarge(img, kUnitsPerPixel);
 }
 
 // A frontier valley at dawn, painted at a quarter size and enlarged, with ridges stepped like

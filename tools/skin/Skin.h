@@ -32,8 +32,10 @@ void AddIcons(const Inputs& in, std::vector<Sprite>& out);
 paint::Image PaintLogo(const Inputs& in);
 paint::Image PaintMenuBackground(const Inputs& in, int width, int height);
 
-// Each sprite is drawn at this many screen pixels per art pixel.
-constexpr int kPixel = 2;
+// Sprites are stored one image pixel per art pixel; the manifest tells the toolkit to draw each
+// at two canvas units (kUnitsPerPixel) on the 1280 x 800 canvas.
+constexpr int kPixel = 1;
+constexpr int kUnitsPerPixel = 2;
 
 paint::Image Enlarge(const paint::Image& src, int scale);
 

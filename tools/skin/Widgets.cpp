@@ -125,13 +125,28 @@ void AddWidgets(const Inputs& in, std::vector<Sprite>& out) {
     {
         Image off = Box(10, 10, slate, ink, 1, true);
         Image on = off;
-        const int tick[][2] = {{2, 5}, {3, 6}, {4, 7}, {5, 6}, {6, 5}, {7, 4}, {7, 3}};
+        // A tick: a short stroke down to the right, then a long one up (image rows run down).
+        const int tick[][2] = {{2, 5}, {3, 6}, {4, 7}, {5, 6}, {6, 5}, {7, 4}, {8, 3}};
         for (auto [x, y] : tick) {
-            on.Set(x, 9 - y, amber[3]);
-            on.Set(x, 10 - y, amber[2]);
+            on.Set(x, y - 1, amber[4]);
+            on.Set(x, y, amber[2]);
         }
         out.push_back(Plain("toggle_off", off));
         out.push_back(Plain("toggle_on", on));
+    }
+    {
+        // Radio buttons: a round well, and the amber dot drawn inside it.
+        Image radio(10, 10);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) {
+                float dx = x + 0.5f - 5, dy = y + 0.5f - 5, d = std::sqrt(dx * dx + dy * dy);
+                if (d <= 5) radio.Set(x, y, d > 4 ? ink : d > 3.2f && dx + dy > 0 ? slate[2] : slate[1]);
+            }
+        out.push_back(Plain("radio", radio));
+        Image dot(4, 4, amber[3]);
+        dot.Set(0, 0, kClear), dot.Set(3, 0, kClear), dot.Set(0, 3, kClear), dot.Set(3, 3, kClear);
+        dot.Set(1, 1, amber[4]);
+        out.push_back(Plain("radio_dot", dot));
     }
     out.push_back(Sliced("slider_track", Box(10, 6, slate, ink, 0, true), 2));
     {

@@ -67,7 +67,7 @@ void WriteSheet(const std::vector<skin::Sprite>& sprites, const Image& logo, con
         Image shown = s.image;
         // A nine-slice sprite is shown stretched, as a window would use it.
         if (s.border[0] > 0) {
-            int tw = 150, th = 80;
+            int tw = 75, th = 40;
             shown = Image(tw, th);
             const Image& src = s.image;
             int l = s.border[0], r = s.border[2], t = s.border[3], b = s.border[1];
@@ -81,7 +81,7 @@ void WriteSheet(const std::vector<skin::Sprite>& sprites, const Image& logo, con
                 for (int x = 0; x < tw; ++x)
                     shown.Set(x, y, src.Get(map(x, tw, l, r, src.Width()), map(y, th, t, b, src.Height())));
         }
-        sheet.Draw(shown, cx + 8, cy + 8);
+        sheet.Draw(skin::Enlarge(shown, 2), cx + 8, cy + 8);
         DrawText(sheet, cx + 8, cy + cellH - 18, s.name, text);
     }
     sheet.Draw(logo, 10, rows * cellH + 10);
@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         nlohmann::ordered_json manifest;
         manifest["texture"] = "skin.png";
         manifest["size"] = {kSheetWidth, height};
+        manifest["unitsPerPixel"] = skin::kUnitsPerPixel;
         manifest["colours"] = {{"slate", "#2e2a38"},     {"slate_dark", "#17151d"},
                                {"parchment", "#ece2c8"}, {"parchment_dim", "#b4a68a"},
                                {"amber", "#f4bc52"},     {"danger", "#e0605a"}};

@@ -55,16 +55,11 @@ inline constexpr BlockProperties kPickaxe =
 constexpr BlockProperties HandOr(ToolType tool) {
     return P.Tools({None, tool}).Accelerators(kAllFiveMaterials);
 }
+/// Thin things that neither hold nor stop anything: torches, fire, ladders, pictures.
+inline constexpr BlockProperties kFixture =
+    P.NotCube().NoCollider().Transparent().LightPasses().NoSolidSide();
 /// The shared profile of small plants: a see-through cross that breaks at once and when its support goes.
-inline constexpr BlockProperties kPlant = P.NotCube()
-                                              .NoCollider()
-                                              .Transparent()
-                                              .LightPasses()
-                                              .NoSolidSide()
-                                              .Falls()
-                                              .BreaksOnLanding()
-                                              .Shape(Cross)
-                                              .Hardness(0.0f);
+inline constexpr BlockProperties kPlant = kFixture.Falls().BreaksOnLanding().Shape(Cross).Hardness(0.0f);
 }  // namespace kinds
 
 }  // namespace vm

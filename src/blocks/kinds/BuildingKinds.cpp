@@ -129,8 +129,7 @@ constexpr BlockKind kBuilding[] = {
          .Blast(25)
          .LightReduction(4, 4)},
     {"BlockLadder", ItemId::Ladder,
-     kPanel.NoCollider()
-         .Hangs()
+     kFixture.Hangs()
          .Shape(Flat)
          .Hardness(0.4f)
          .Tools({None, Axe})

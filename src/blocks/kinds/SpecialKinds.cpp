@@ -15,29 +15,9 @@ constexpr BlockKind kSpecial[] = {
      P.NoCollider().Transparent().SolidEverySide().SubMesh(1).Hardness(100).Blast(500).LightReduction(2, 2)},
     {"BlockLava", ItemId::Flowing_Lava,
      P.NoCollider().Transparent().SolidEverySide().SubMesh(5).Hardness(100).Fuel(20000).Blast(500).Light(15)},
-    {"BlockFire", ItemId::Fire,
-     P.NotCube()
-         .NoCollider()
-         .Transparent()
-         .LightPasses()
-         .NoSolidSide()
-         .Shape(Fire)
-         .SubMesh(3)
-         .NotDiggable()
-         .Hardness(100)
-         .Light(15)},
+    {"BlockFire", ItemId::Fire, kFixture.Shape(Fire).SubMesh(3).NotDiggable().Hardness(100).Light(15)},
     {"BlockTorch", ItemId::Torch,
-     P.NotCube()
-         .NoCollider()
-         .Transparent()
-         .LightPasses()
-         .NoSolidSide()
-         .BreaksOnLanding()
-         .Hangs()
-         .Shape(Torch)
-         .Hardness(0)
-         .Sound(S::Wood)
-         .Light(14)},
+     kFixture.BreaksOnLanding().Hangs().Shape(Torch).Hardness(0).Sound(S::Wood).Light(14)},
     {"BlockPortal", ItemId::Portal, P.NoCollider().Transparent().NotDiggable().Hardness(100).Light(14)},
     {"BlockTNT", ItemId::TNT,
      P.Hardness(0).Sound(S::Gravel).Explosion(4).FireEncouragement(0.15f).Flammability(1).RateLimited(300)},
@@ -50,7 +30,7 @@ constexpr BlockKind kSpecial[] = {
      kPickaxe.NotCube().LightPasses().NoSolidSide().Falls().Shape(Anvil).Hardness(5).Variants(3).Blast(6000)},
     {"BlockBed", ItemId::Bed,
      P.NotCube().LightPasses().NoSolidSide().Shape(Bed).Hardness(0.2f).Sound(S::Wood).Blast(1)},
-    // No tool harvests a cake. Its slice count is its own answer (BlockCake::kMaxSlices), not the variant
+    // No tool harvests a cake. Its slice count is its own answer (BlockCake::kMaxDecorId), not the variant
     // range.
     {"BlockCake", ItemId::Cake_Block,
      P.NotCube().Transparent().LightPasses().Falls().BreaksOnLanding().Shape(Cake).Hardness(0.1f).Tools({}),
@@ -64,19 +44,8 @@ constexpr BlockKind kSpecial[] = {
          .BreaksOnLanding()
          .Shape(FlowerPot)
          .Hardness(0)},
-    {"BlockItemFrame", ItemId::Item_Frame,
-     P.NotCube().NoCollider().Transparent().LightPasses().NoSolidSide().Hangs().Hardness(0)},
-    {"BlockPainting", ItemId::Painting,
-     P.NotCube()
-         .NoCollider()
-         .Transparent()
-         .LightPasses()
-         .NoSolidSide()
-         .Hangs()
-         .Shape(Painting)
-         .SubMesh(4)
-         .Hardness(0)
-         .Variants(16)},
+    {"BlockItemFrame", ItemId::Item_Frame, kFixture.Hangs().Hardness(0)},
+    {"BlockPainting", ItemId::Painting, kFixture.Hangs().Shape(Painting).SubMesh(4).Hardness(0).Variants(16)},
     // A pickaxe digs it fast, but no material harvests it.
     {"BlockMonsterSpawner", ItemId::Monster_Spawner,
      P.NotCube()

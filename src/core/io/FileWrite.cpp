@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
@@ -45,7 +46,8 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                    unsigned mode) {
     std::error_code ec;
     const auto folder = path.parent_path();
     if (!folder.empty()) {
@@ -53,8 +55,9 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span
         if (ec) return {fmt::format("cannot write {} (create folder: {})", path.string(), ec.message())};
     }
     const auto temporary = TemporaryBeside(path);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return {Describe(path, "create", errno)};
+    // The umask can only narrow these bits, so a private file stays private.
     if (!WriteAll(fd, bytes.data(), bytes.size())) {
         int error = errno;
         ::close(fd);

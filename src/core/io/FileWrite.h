@@ -19,8 +19,9 @@ struct FileWriteResult {
 /// new one, never a part. On failure the old file stays untouched, the temporary file is removed
 /// and the error names the path and the cause. Missing parent folders are created. Any thread;
 /// two writers of one path must be serialised by their owner.
+/// `mode` is the new file's permission bits (0600 for a file only its owner may read).
 [[nodiscard]] FileWriteResult WriteFileAtomically(const std::filesystem::path& path,
-                                                  std::span<const std::uint8_t> bytes);
+                                                  std::span<const std::uint8_t> bytes, unsigned mode = 0644);
 [[nodiscard]] FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
 
 /// Appends text to a log file, creating it when missing. Only for append-only diagnostic logs,

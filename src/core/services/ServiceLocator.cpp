@@ -1,15 +1,18 @@
 #include "core/services/ServiceLocator.h"
 
+#include "blocks/kinds/BlockLeaves.h"
 #include "core/RandomManager.h"
 #include "core/config/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
 #include "core/settings/GameSettings.h"
+#include "core/sprites/SpriteManager.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
 #include "engine/base/Log.h"
 #include "environment/DayNightTimeManager.h"
+#include "meshing/MeshBuilder.h"
 #include "net/NetworkServiceLocator.h"
 #include "world/World.h"
 
@@ -86,6 +89,8 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
     auto& network = NetworkServiceLocator::I();
     _gameComponents = gameComponents;
+    // Leaves are see-through except on the lowest performance setting, read once for the world's life.
+    if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
 
     auto& stageObject = _stage.CreateObject("StageEvents");
     auto& stageEvents = stageObject.AddComponent<vm::StageEvents>();
@@ -95,12 +100,18 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _world->SetIsHost(network.IsServer());
     const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
     _world->SetRenderDistance(renderDistance);
+    _meshBuilder = std::make_unique<vm::MeshBuilder>(ThreadProcessor::Instance());
+    _meshBuilder->SetRenderOff(network.IsRenderOff());
+    _meshBuilder->SetLowPerformance(_gameSettings && _gameSettings->Performance() == DevicePerformance::Low);
+    _meshBuilder->Initialize();
+    _world->SetMeshBuilder(_meshBuilder.get());
     _worldHooks.clear();
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
     _worldHooks.push_back(stageEvents.OnUpdate([world = _world.get()] { world->OnUpdate(); }));
     _worldHooks.push_back(
         stageEvents.OnLateUpdate.Subscribe([world = _world.get()] { world->OnLateUpdate(); }));
+    _spriteManager = std::make_unique<vm::SpriteManager>(_streamingAssetsPath / "textures");
     _dayNightTime =
         std::make_unique<vm::DayNightTimeManager>(*_eventManager, stageEvents, gameComponents.ShaderGlobals);
 

@@ -17,8 +17,10 @@ namespace vm {
 class DayNightTimeManager;
 class EventManager;
 class GameSettings;
+class MeshBuilder;
 class PoolManager;
 class RandomManager;
+class SpriteManager;
 class StageEvents;
 class World;
 
@@ -68,6 +70,7 @@ class ServiceLocatorInstance {
     vm::StageEvents* StageEvents() const { return _stageEvents.Get(_stage); }
     vm::EventManager* EventManager() const { return _eventManager.get(); }
     vm::World* World() const { return _world.get(); }
+    vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
 
   private:
@@ -96,7 +99,9 @@ class ServiceLocatorInstance {
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
     std::unique_ptr<vm::World> _world;
+    std::unique_ptr<vm::MeshBuilder> _meshBuilder;  // after the world: stops meshing before the world goes
     std::vector<engine::Connection> _worldHooks;
+    std::unique_ptr<vm::SpriteManager> _spriteManager;
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
 };
 

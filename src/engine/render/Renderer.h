@@ -40,6 +40,8 @@ class Renderer {
     /// A render target's pixels; empty when it was never drawn or on the null renderer.
     virtual std::optional<Image> ReadTarget(const Texture& renderTarget) = 0;
     virtual const RenderStats& Stats() const = 0;
+    /// Blocks until the GPU has finished the frame: for measuring what a frame costs.
+    virtual void WaitIdle() {}
 };
 
 /// Headless: frames cost nothing, assets stay on the CPU.

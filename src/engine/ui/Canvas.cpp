@@ -4,6 +4,7 @@
 #include "engine/render/text/FontLibrary.h"
 #include "engine/ui/DrawContext.h"
 #include "engine/ui/Skin.h"
+#include "engine/ui/Widgets.h"
 
 #include <algorithm>
 
@@ -84,6 +85,11 @@ void Canvas::Update(float seconds) {
 
 void Canvas::Draw(Element& element, DrawContext& context) {
     if (!element.ActiveSelf() || element.IsDestroyed()) return;
+    float alpha = context.Alpha();
+    if (const auto* group = element.GetComponent<CanvasGroup>()) {
+        if (group->Alpha() <= 0) return;
+        context.SetAlpha(alpha * group->Alpha());
+    }
     for (const auto& component : element.Components()) component->Draw(context);
     bool clips = std::any_of(element.Components().begin(), element.Components().end(),
                              [](const auto& c) { return c->ClipsChildren(); });
@@ -92,9 +98,11 @@ void Canvas::Draw(Element& element, DrawContext& context) {
         for (std::size_t i = 0; i < element.ChildCount(); ++i) Draw(*element.Child(i), context);
     }
     context.PopClip(previous);
+    context.SetAlpha(alpha);
 }
 
 const DrawList2D& Canvas::Build() {
+    if (!_drawDirty && !_dirty && _builtGeneration == _fonts->Atlas().Generation()) return _drawList;
     for (int attempt = 0; attempt < 2; ++attempt) {
         EnsureLayout();
         int generation = _fonts->Atlas().Generation();
@@ -105,13 +113,21 @@ const DrawList2D& Canvas::Build() {
         if (_fonts->Atlas().Generation() == generation) break;
     }
     _drawDirty = false;
+    _builtGeneration = _fonts->Atlas().Generation();
     return _drawList;
 }
 
 // ---- hit testing ----
 
+namespace {
+bool PassesPointers(const Element& element) {
+    const auto* group = element.GetComponent<CanvasGroup>();
+    return group && !group->BlocksPointers();
+}
+}  // namespace
+
 Element* Canvas::HitTestIn(Element& element, glm::vec2 position, const Rect& clip) const {
-    if (!element.ActiveSelf() || element.IsDestroyed()) return nullptr;
+    if (!element.ActiveSelf() || element.IsDestroyed() || PassesPointers(element)) return nullptr;
     const Rect& rect = element.CachedScreenRect();
     bool clips = std::any_of(element.Components().begin(), element.Components().end(),
                              [](const auto& c) { return c->ClipsChildren(); });
@@ -133,7 +149,7 @@ Element* Canvas::HitTest(glm::vec2 position) const {
 
 void Canvas::CollectNames(const Element& element, glm::vec2 position, const Rect& clip,
                           std::vector<std::string>& names) const {
-    if (!element.ActiveSelf() || element.IsDestroyed()) return;
+    if (!element.ActiveSelf() || element.IsDestroyed() || PassesPointers(element)) return;
     const Rect& rect = element.CachedScreenRect();
     bool clips = std::any_of(element.Components().begin(), element.Components().end(),
                              [](const auto& c) { return c->ClipsChildren(); });
@@ -153,11 +169,19 @@ std::vector<std::string> Canvas::ActiveNamesAt(glm::vec2 point) const {
     return names;
 }
 
-Element* Canvas::FindActive(std::string_view name) const {
-    for (const auto& [id, e] : _elements) {
-        if (e->Name() == name && e->ActiveInHierarchy()) return e;
+namespace {
+/// The last match in drawing order: the one on top when two share a name.
+Element* FindActiveIn(Element& element, std::string_view name) {
+    if (!element.ActiveSelf() || element.IsDestroyed()) return nullptr;
+    for (std::size_t i = element.ChildCount(); i-- > 0;) {
+        if (Element* found = FindActiveIn(*element.Child(i), name)) return found;
     }
-    return nullptr;
+    return element.Name() == name ? &element : nullptr;
+}
+}  // namespace
+
+Element* Canvas::FindActive(std::string_view name) const {
+    return FindActiveIn(*_root, name);
 }
 
 std::optional<glm::vec2> Canvas::CenterOf(std::string_view name) const {
@@ -189,13 +213,17 @@ Component* FindHandler(Element* from, Predicate wants) {
     }
     return nullptr;
 }
-template <class Predicate>
-Component* HandlerOn(Element* element, Predicate wants) {
-    if (!element) return nullptr;
-    for (const auto& c : element->Components()) {
-        if (wants(*c)) return c.get();
+/// Calls `action` on each component of `element` that takes presses; a handler may destroy the
+/// element meanwhile, so the list is walked by index and the walk stops once the element is gone.
+template <class Action>
+void ForEachPressHandler(Element& element, Action action) {
+    Canvas& canvas = element.GetCanvas();
+    std::uint64_t id = element.Id();
+    for (std::size_t i = 0; i < element.Components().size(); ++i) {
+        Component& c = *element.Components()[i];
+        if (c.HandlesPress()) action(c);
+        if (!canvas.Resolve(id)) return;
     }
-    return nullptr;
 }
 }  // namespace
 
@@ -212,9 +240,11 @@ bool Canvas::PointerDown(int pointer, glm::vec2 position) {
     Component* focus = FindHandler(hit, [](const Component& c) { return c.TakesFocus(); });
     if (focus != _focusedComponent) SetFocus(focus);
     if (handler) {
+        // Every component of that element that takes presses hears it: a slot's button and its triggers.
         press.pressed = handler->GetElement().Id();
         _presses[pointer] = press;
-        handler->OnPointerDown(MakeEvent(pointer, press, position));
+        PointerEvent event = MakeEvent(pointer, press, position);
+        ForEachPressHandler(handler->GetElement(), [&](Component& c) { c.OnPointerDown(event); });
     } else {
         _presses[pointer] = press;
     }
@@ -232,10 +262,8 @@ void Canvas::PointerMove(int pointer, glm::vec2 position) {
             if (Component* dragger = FindHandler(hit, [](const Component& c) { return c.HandlesDrag(); })) {
                 press.dragging = dragger->GetElement().Id();
                 if (press.pressed && press.pressed != press.dragging) {
-                    if (Element* pressed = Resolve(press.pressed)) {
-                        for (const auto& c : pressed->Components())
-                            if (c->HandlesPress()) c->OnDragStolen();
-                    }
+                    if (Element* pressed = Resolve(press.pressed))
+                        ForEachPressHandler(*pressed, [](Component& c) { c.OnDragStolen(); });
                 }
                 PointerEvent event = MakeEvent(pointer, press, position);
                 event.delta = position - press.pressPosition;
@@ -262,13 +290,12 @@ void Canvas::PointerUp(int pointer, glm::vec2 position) {
     PointerEvent event = MakeEvent(pointer, press, position);
     // Up first, then the click, then the drag's end.
     if (Element* pressed = Resolve(press.pressed)) {
-        Component* handler = HandlerOn(pressed, [](const Component& c) { return c.HandlesPress(); });
-        if (handler) handler->OnPointerUp(event);
+        ForEachPressHandler(*pressed, [&](Component& c) { c.OnPointerUp(event); });
         if (!press.dragged && Resolve(press.pressed)) {
             Element* over = HitTest(position);
             bool inside = false;
             for (Element* e = over; e; e = e->Parent()) inside = inside || e == pressed;
-            if (inside && handler) handler->OnClick(event);
+            if (inside) ForEachPressHandler(*pressed, [&](Component& c) { c.OnClick(event); });
         }
     }
     if (Element* dragging = Resolve(press.dragging)) {

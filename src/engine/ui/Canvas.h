@@ -62,7 +62,8 @@ class Canvas final : public WidgetLocator {
 
     /// Once a frame: removes destroyed elements, runs components' Update, times holds.
     void Update(float seconds);
-    /// Lays out if needed and fills the draw list for the renderer.
+    /// Lays out if needed and fills the draw list for the renderer; an unchanged interface keeps last
+    /// frame's list.
     const DrawList2D& Build();
 
     // Pointers, in screen pixels from the bottom left. True when the interface took the press.
@@ -80,7 +81,7 @@ class Canvas final : public WidgetLocator {
     // WidgetLocator.
     std::vector<std::string> ActiveNamesAt(glm::vec2 point) const override;
     std::optional<glm::vec2> CenterOf(std::string_view name) const override;
-    /// An active element by name, anywhere in the tree.
+    /// An active element by name, anywhere in the tree; the topmost when several share it.
     Element* FindActive(std::string_view name) const;
 
     /// Raised when the focused component changes (null for none).
@@ -94,6 +95,7 @@ class Canvas final : public WidgetLocator {
         if (!_layingOut) _dirty = true;
         _drawDirty = true;
     }
+    void MarkDrawDirty() { _drawDirty = true; }
     void EnsureLayout();
     void QueueDestroy(Element* element) { _destroyQueue.push_back(element->Id()); }
 
@@ -125,6 +127,7 @@ class Canvas final : public WidgetLocator {
     float _scale = 1;
     bool _dirty = true;
     bool _drawDirty = true;
+    int _builtGeneration = -1;
     bool _layingOut = false;
     DrawList2D _drawList;
     std::vector<std::uint64_t> _destroyQueue;

@@ -82,6 +82,10 @@ class Component {
     bool Attached() const { return _element != nullptr; }
     /// Asks the canvas to lay out and draw again, once attached.
     void Redraw() const {
+        if (_element) _element->Redrawn();
+    }
+    /// Asks for layout as well: the component's preferred size may have changed.
+    void Relayout() const {
         if (_element) _element->Changed();
     }
     Component(const Component&) = default;

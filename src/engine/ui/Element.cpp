@@ -19,6 +19,9 @@ Element::~Element() {
 void Element::Changed() const {
     _canvas->MarkDirty();
 }
+void Element::Redrawn() const {
+    _canvas->MarkDrawDirty();
+}
 
 Element& Element::CreateChild(std::string name) {
     auto child = std::make_unique<Element>(*_canvas, std::move(name));

@@ -87,13 +87,16 @@ class Element {
     glm::vec2 AnchoredPosition() const { return _anchoredPosition; }
     glm::vec2 SizeDelta() const { return _sizeDelta; }
     glm::vec2 Scale() const { return _scale; }
-    void SetAnchorMin(glm::vec2 v) { _anchorMin = v, Changed(); }
-    void SetAnchorMax(glm::vec2 v) { _anchorMax = v, Changed(); }
-    void SetAnchors(glm::vec2 min, glm::vec2 max) { _anchorMin = min, _anchorMax = max, Changed(); }
-    void SetPivot(glm::vec2 v) { _pivot = v, Changed(); }
-    void SetAnchoredPosition(glm::vec2 v) { _anchoredPosition = v, Changed(); }
-    void SetSizeDelta(glm::vec2 v) { _sizeDelta = v, Changed(); }
-    void SetScale(glm::vec2 v) { _scale = v, Changed(); }
+    void SetAnchorMin(glm::vec2 v) { Assign(_anchorMin, v); }
+    void SetAnchorMax(glm::vec2 v) { Assign(_anchorMax, v); }
+    void SetAnchors(glm::vec2 min, glm::vec2 max) {
+        Assign(_anchorMin, min);
+        Assign(_anchorMax, max);
+    }
+    void SetPivot(glm::vec2 v) { Assign(_pivot, v); }
+    void SetAnchoredPosition(glm::vec2 v) { Assign(_anchoredPosition, v); }
+    void SetSizeDelta(glm::vec2 v) { Assign(_sizeDelta, v); }
+    void SetScale(glm::vec2 v) { Assign(_scale, v); }
     /// The lower-left and upper-right corners' distances from their anchors.
     glm::vec2 OffsetMin() const { return _anchoredPosition - _sizeDelta * _pivot; }
     glm::vec2 OffsetMax() const { return _anchoredPosition + _sizeDelta * (glm::vec2(1) - _pivot); }
@@ -151,9 +154,17 @@ class Element {
     glm::vec2 CachedScreenScale() const { return _screenScale; }
     /// Marks the canvas for layout and redraw.
     void Changed() const;
+    /// Marks the canvas for redraw only.
+    void Redrawn() const;
 
   private:
     friend class Canvas;
+    /// Setting what is already there costs no layout: game code may set a value every frame.
+    void Assign(glm::vec2& field, glm::vec2 value) {
+        if (field == value) return;
+        field = value;
+        Changed();
+    }
     void Attach(std::unique_ptr<Component> component);
     void CloneInto(Element& copy, std::unordered_map<const Element*, Element*>& map) const;
     void NotifyActive(bool active);

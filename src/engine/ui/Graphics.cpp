@@ -52,7 +52,7 @@ Text::Text(std::string text, float size, TextAlign align) : _text(std::move(text
 
 void Text::Invalidate() {
     _valid = false;
-    Redraw();
+    Relayout();  // a parent that fits its content may need another size
 }
 
 void Text::SetText(std::string text) {

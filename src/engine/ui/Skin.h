@@ -21,12 +21,13 @@ struct Sprite {
 
 /// The skin's colours: dark slate panels, parchment text, one amber accent.
 struct Palette {
-    static constexpr Color32 kText{236, 224, 196, 255};  // parchment
-    static constexpr Color32 kTextDim{168, 160, 140, 255};
-    static constexpr Color32 kTextDisabled{120, 118, 112, 255};
-    static constexpr Color32 kAccent{240, 168, 48, 255};  // amber
-    static constexpr Color32 kPanel{46, 52, 64, 255};     // slate
-    static constexpr Color32 kPanelDark{30, 34, 44, 255};
+    static constexpr Color32 kText{236, 226, 200, 255};  // parchment
+    static constexpr Color32 kTextDim{180, 166, 138, 255};
+    static constexpr Color32 kTextDisabled{122, 116, 110, 255};
+    static constexpr Color32 kAccent{244, 188, 82, 255};  // amber
+    static constexpr Color32 kDanger{224, 96, 90, 255};
+    static constexpr Color32 kPanel{46, 42, 56, 255};  // slate
+    static constexpr Color32 kPanelDark{23, 21, 29, 255};
     static constexpr Color32 kWhite{255, 255, 255, 255};
 };
 

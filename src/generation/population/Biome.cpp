@@ -13,6 +13,7 @@
 #include "generation/population/ResourcesGenerator.h"
 #include "generation/population/WaterGenerator.h"
 #include "generation/population/features/FeatureGenerators.h"
+#include "generation/villages/VillageGenerator.h"
 
 namespace vm::gen {
 
@@ -70,15 +71,22 @@ bool Biome::Generate(PopulationChunk& chunk) {
     GenerateBaseBlocks(chunk);
     if (_manager.WorldType() == GenerationWorldType::Endless) {
         const bool upper = chunk.Dimension() == DimensionType::Upper;
+        if (chunk.IsGivenBack()) return false;
         if (upper) _manager.Water().GenerateWaterBlocks(chunk, _isSnowy);
+        if (chunk.IsGivenBack()) return false;
         _manager.Cave().FillWorms(chunk);
         _manager.Cave().DigCaves(chunk);
+        if (chunk.IsGivenBack()) return false;
         if (upper)
             _manager.Lava().GenerateLava(chunk);
         else
             _manager.NetherLava().GenerateLava(chunk);
+        if (chunk.IsGivenBack()) return false;
+        if (VillageGenerator* villages = _manager.Villages()) villages->GenerateVillage(chunk, *this);
+        if (chunk.IsGivenBack()) return false;
         _manager.Resources().GenerateResources(chunk);
     }
+    if (chunk.IsGivenBack()) return false;
     Decorate(chunk);
     return true;
 }

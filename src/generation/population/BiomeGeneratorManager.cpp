@@ -7,6 +7,7 @@
 #include "generation/population/ResourcesGenerator.h"
 #include "generation/population/WaterGenerator.h"
 #include "generation/population/features/FeatureGenerators.h"
+#include "generation/villages/VillageGenerator.h"
 
 namespace vm::gen {
 
@@ -32,6 +33,10 @@ BiomeGeneratorManager::BiomeGeneratorManager(const NoiseGenManager& noise, Gener
 }
 
 BiomeGeneratorManager::~BiomeGeneratorManager() = default;
+
+void BiomeGeneratorManager::SetVillages(std::unique_ptr<VillageGenerator> village) {
+    _village = std::move(village);
+}
 
 Biome& BiomeGeneratorManager::GetBiome(BiomeId biome, SubBiomeId subBiome) {
     const int key = static_cast<int>(biome) * kSubBiomeIdCount + static_cast<int>(subBiome);

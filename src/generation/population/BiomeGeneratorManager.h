@@ -18,6 +18,7 @@ class LavaGeneratorNether;
 class ResourcesGenerator;
 class FeatureGeneratorManager;
 class Biome;
+class VillageGenerator;
 
 /// The population services of one open world: the biome table, the shared water, cave, lava and ore
 /// generators, the feature generators and one `Biome` per pair of biome and sub-biome. Made after the
@@ -41,6 +42,9 @@ class BiomeGeneratorManager {
     LavaGeneratorNether& NetherLava() { return *_netherLava; }
     ResourcesGenerator& Resources() { return *_resources; }
     FeatureGeneratorManager& Features() { return *_features; }
+    /// The village builder, when the world has its house templates; set once before population starts.
+    VillageGenerator* Villages() { return _village.get(); }
+    void SetVillages(std::unique_ptr<VillageGenerator> village);
 
     /// The population driver of a biome pair, made on first use.
     Biome& GetBiome(BiomeId biome, SubBiomeId subBiome);
@@ -72,6 +76,7 @@ class BiomeGeneratorManager {
     std::unique_ptr<LavaGeneratorNether> _netherLava;
     std::unique_ptr<ResourcesGenerator> _resources;
     std::unique_ptr<FeatureGeneratorManager> _features;
+    std::unique_ptr<VillageGenerator> _village;
     std::vector<float> _localChance;
     std::mutex _biomesLock;
     std::array<std::unique_ptr<Biome>, kBiomeIdCount * kSubBiomeIdCount> _biomes;

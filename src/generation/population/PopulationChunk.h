@@ -36,6 +36,9 @@ class PopulationChunk {
         return nullptr;
     }
 
+    /// True once the chunk has gone back to its pool: the remaining steps are skipped.
+    virtual bool IsGivenBack() const { return false; }
+
     ItemId GetBlockId(int x, int y, int z) const { return GetBlock(x, y, z).GetItemId(); }
     DimensionType Dimension() const { return WorldPos().Dimension; }
 };

@@ -205,8 +205,10 @@ RgbImage PaintTerrainImage(const std::string& name) {
                     if (d <= 16 && l > 0.02) open = false;
                     if (d > 16 && l > 0.5) nearShore = true;
                 }
-            const double distance = TorusDistance(cx, cy, theme.plateauX, theme.plateauY);
-            if (open && nearShore && distance < bestDistance) {
+            // The westmost site wins: the village search runs from the west, and the first level area
+            // it meets must be this one.
+            const double distance = cx * 1000.0 + TorusDistance(cx, cy, theme.plateauX, theme.plateauY);
+            if (open && nearShore && cx >= 8 && distance < bestDistance) {
                 bestDistance = distance;
                 islandX = cx;
                 islandY = cy;

@@ -1,5 +1,6 @@
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
+#include "blocks/BlockDatas.h"
 #include "blocks/BlockSet.h"
 #include "blocks/tiles/BlockAtlas.h"
 #include "blocks/tiles/PaintingTileSet.h"
@@ -137,8 +138,11 @@ TEST(TileSetTest, TexturePositionTurnsSidesWithTheFacing) {
     BlockData chest(ItemId::Chest, 0, Direction::North);
     EXPECT_EQ(chest.TexturePosition(Direction::North, Direction::North, 0), (Tile{2, 7}));
     EXPECT_EQ(chest.TexturePosition(Direction::South, Direction::North, 0), (Tile{1, 7}));
-    // A facing above West (bad bytes) shows the default tile instead of failing mid-face.
-    EXPECT_EQ(chest.TexturePosition(Direction::South, Direction::Down, 0), Tile{});
+    // A facing above West (bad bytes, or the predefined cake cell) is drawn unturned instead of failing.
+    EXPECT_EQ(chest.TexturePosition(Direction::South, Direction::Down, 0), (Tile{2, 7}));
+    const BlockData cake = BlockDatas::CakeBlock;
+    EXPECT_EQ(cake.TexturePosition(Direction::East, cake.FaceDirection(), 0), (Tile{1, 29}));
+    EXPECT_EQ(cake.TexturePosition(static_cast<Direction>(-5), cake.FaceDirection(), 0), Tile{});
     BlockData trapdoor(ItemId::Wooden_Trapdoor, 0);
     EXPECT_EQ(trapdoor.TexturePosition(Direction::Up, Direction::South, 1), (Tile{27, 9}));
 }

@@ -40,8 +40,8 @@ TEST(JointedModelTest, PartsBecomeANamedTreeOfBoxesFacingOutward) {
     EXPECT_FLOAT_EQ(lowestU, d / 64);
     EXPECT_FLOAT_EQ(body.Uvs()[1].x, (d + w) / 64);
 
+    RenderScene scene;  // Outlives the stage, whose renderers leave it as they are destroyed.
     Stage stage;
-    RenderScene scene;
     SceneObject& cow = stage.CreateObject("Cow");
     model->Build(stage, cow, scene, nullptr);
     SceneObject* head = cow.FindChild("Body/Neck/Head");

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/ItemId.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+class Texture;
+}
+
+namespace vm {
+
+/// One named picture inside an atlas texture. The rectangle is in pixels from the bottom left.
+struct Sprite {
+    std::string Name;
+    std::shared_ptr<engine::Texture> Texture;
+    glm::ivec4 Rect{0};  // x, y, width, height
+    glm::vec2 UvMin{0};
+    glm::vec2 UvMax{0};
+};
+
+/// The icons of items and the cloud pictures, looked up by key. An atlas is a PNG with a JSON index
+/// beside it ({"texture": ..., "size": [w, h], "sprites": {name: [x, y, w, h]}}); item icons are
+/// named by item number, then "_" and the variant when it is not 0. One per game, made by game
+/// registration; main thread.
+class SpriteManager {
+  public:
+    /// Loads the item atlas and then the cloud atlas from `texturesFolder`; a missing atlas is logged
+    /// and its lookups give none.
+    explicit SpriteManager(std::filesystem::path texturesFolder);
+
+    void LoadItemsAtlas();
+    void LoadCloudsAtlas();
+
+    /// The icon of an item; none, with one warning, when it has none.
+    const Sprite* GetItemIcon(ItemId id, std::uint8_t variant) const;
+    /// Cloud number n, named "cloud" and two digits at least (cloud07, cloud12).
+    const Sprite* GetCloudSprite(int number) const;
+
+    std::size_t ItemIconCount() const { return _items.size(); }
+
+    /// Reads an atlas index and its texture; the sprites by name, empty (and logged) on failure.
+    static std::unordered_map<std::string, Sprite> LoadAtlas(const std::filesystem::path& index);
+
+  private:
+    std::filesystem::path _folder;
+    std::unordered_map<std::string, Sprite> _items;
+    std::unordered_map<std::string, Sprite> _clouds;
+};
+
+}  // namespace vm

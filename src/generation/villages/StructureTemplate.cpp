@@ -1,0 +1,234 @@
+#include "generation/villages/StructureTemplate.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "blocks/BlockDatas.h"
+#include "core/io/ByteReader.h"
+#include "core/io/ByteWriter.h"
+#include "core/io/FileRead.h"
+#include "core/math/MathHelper.h"
+
+namespace vm::gen {
+
+namespace {
+
+struct LegendEntry {
+    char c;
+    ItemId id;
+    int decor;
+    Direction face, overlay;
+    int height, width, additional;
+};
+#include "generation/villages/StructureTables.inc"
+
+template <size_t N, size_t R>
+StructureTemplate FromTables(const LegendEntry (&legend)[N], const char* const (&rows)[R], Direction door) {
+    StructureTemplate t;
+    t.door = door;
+    t.sizeX = static_cast<int>(R);
+    std::string first = rows[0];
+    t.sizeZ = static_cast<int>(first.find(' '));
+    t.sizeY = static_cast<int>((first.size() + 1) / (t.sizeZ + 1));
+    t.cells.resize(static_cast<size_t>(t.sizeX * t.sizeY * t.sizeZ));
+    for (int x = 0; x < t.sizeX; ++x) {
+        const std::string row = rows[x];
+        for (int y = 0; y < t.sizeY; ++y)
+            for (int z = 0; z < t.sizeZ; ++z) {
+                const char c = row[static_cast<size_t>(y * (t.sizeZ + 1) + z)];
+                const LegendEntry* e = nullptr;
+                for (const LegendEntry& l : legend)
+                    if (l.c == c) e = &l;
+                if (!e) throw std::logic_error(std::string("Structure table uses an unknown cell: ") + c);
+                t.At(x, y, z) = BlockData(e->id, static_cast<uint8_t>(e->decor), e->face,
+                                          static_cast<uint8_t>(e->height), static_cast<uint8_t>(e->width),
+                                          e->overlay, static_cast<uint8_t>(e->additional));
+            }
+    }
+    return t;
+}
+
+bool Horizontal(Direction d) {
+    return static_cast<int>(d) >= 0 && static_cast<int>(d) <= 3;
+}
+
+}  // namespace
+
+RotationType StructureTurning::GetDegrees(Direction from, Direction to) {
+    if (from == Direction::None || to == Direction::None) return RotationType::Degrees0;
+    switch (static_cast<int>(from) - static_cast<int>(to)) {
+        case -3:
+        case 1:
+            return RotationType::Plus90Degrees;
+        case -1:
+        case 3:
+            return RotationType::Minus90Degrees;
+        default:
+            return RotationType::Degrees180;
+    }
+}
+
+Direction StructureTurning::GetRotatedDir(Direction dir, RotationType type) {
+    // Only the four horizontal sides turn; Up, Down and the markers keep their value under every turn,
+    // so a standing torch stays standing and an unset overlay stays unset.
+    if (!Horizontal(dir)) return dir;
+    const int d = static_cast<int>(dir);
+    switch (type) {
+        case RotationType::Minus90Degrees:
+            return static_cast<Direction>((d + 1) % 4);
+        case RotationType::Plus90Degrees:
+            return static_cast<Direction>((d + 3) % 4);
+        case RotationType::Degrees180:
+            return static_cast<Direction>((d + 2) % 4);
+        default:
+            return dir;
+    }
+}
+
+uint8_t StructureTurning::RotateFenceData(uint8_t data, RotationType type) {
+    if (type == RotationType::Degrees0) return data;
+    static constexpr struct {
+        Direction side;
+        uint8_t bit;
+    } kBits[4] = {{Direction::East, 4}, {Direction::North, 2}, {Direction::South, 8}, {Direction::West, 1}};
+    auto bitOf = [](Direction d) -> uint8_t {
+        for (const auto& b : kBits)
+            if (b.side == d) return b.bit;
+        return 0;
+    };
+    uint8_t result = 0;
+    for (const auto& b : kBits)
+        if (data & b.bit) result |= bitOf(GetRotatedDir(b.side, type));
+    return result;
+}
+
+BlockData StructureTurning::RotateAndProcessBlock(BlockData cell, RotationType type) {
+    const ItemId id = cell.GetInnerItemId();
+    if (id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence) {
+        cell.SetAdditionalData(RotateFenceData(cell.AdditionalData(), type));
+        return cell;
+    }
+    // Every overlay that names a side turns with the cell, so a door's picking panel stays on its side.
+    cell.SetOverlayDirection(GetRotatedDir(cell.OverlayDirection(), type));
+    cell.SetFaceDirection(GetRotatedDir(cell.FaceDirection(), type));
+    return cell;
+}
+
+StructureTemplate StructureTurning::Rotate(const StructureTemplate& s, RotationType type) {
+    StructureTemplate r;
+    r.door = GetRotatedDir(s.door, type);
+    const bool swap = type == RotationType::Plus90Degrees || type == RotationType::Minus90Degrees;
+    r.sizeX = swap ? s.sizeZ : s.sizeX;
+    r.sizeY = s.sizeY;
+    r.sizeZ = swap ? s.sizeX : s.sizeZ;
+    r.cells.resize(s.cells.size());
+    for (int a = 0; a < r.sizeX; ++a)
+        for (int y = 0; y < r.sizeY; ++y)
+            for (int b = 0; b < r.sizeZ; ++b) {
+                BlockData source;
+                switch (type) {
+                    case RotationType::Plus90Degrees:
+                        source = s.At(s.sizeX - 1 - b, y, a);
+                        break;
+                    case RotationType::Minus90Degrees:
+                        source = s.At(b, y, s.sizeZ - 1 - a);
+                        break;
+                    case RotationType::Degrees180:
+                        source = s.At(s.sizeX - 1 - a, y, s.sizeZ - 1 - b);
+                        break;
+                    default:
+                        source = s.At(a, y, b);
+                }
+                r.At(a, y, b) = RotateAndProcessBlock(source, type);
+            }
+    return r;
+}
+
+std::shared_ptr<const StructureTemplate> StructureTurning::RotateTo(
+    const std::shared_ptr<const StructureTemplate>& t, Direction target) {
+    if (!t || target == Direction::None || target == t->door) return t;
+    const RotationType turn = GetDegrees(t->door, target);
+    if (turn == RotationType::Degrees0) return t;
+    return std::make_shared<const StructureTemplate>(Rotate(*t, turn));
+}
+
+std::shared_ptr<const StructureTemplate> StructureGenerator::GetData(int index,
+                                                                     std::span<const Direction> sides) const {
+    if (index < 0 || index >= static_cast<int>(_container.size())) return nullptr;
+    const auto& t = _container[static_cast<size_t>(index)];
+    return sides.size() == 1 ? StructureTurning::RotateTo(t, sides[0]) : t;
+}
+
+std::shared_ptr<const StructureTemplate> StructureGenerator::GetData(std::span<const Direction> sides,
+                                                                     float rnd) const {
+    std::vector<int> fitting;
+    for (size_t i = 0; i < _container.size(); ++i)
+        if (_container[i]->sizeX <= 16 && _container[i]->sizeZ <= 16) fitting.push_back(static_cast<int>(i));
+    if (fitting.empty()) return nullptr;
+    int index = MathHelper::Floor(static_cast<float>(fitting.size()) * rnd - 0.0001f);
+    index = std::clamp(index, 0, static_cast<int>(fitting.size()) - 1);
+    return GetData(fitting[static_cast<size_t>(index)], sides);
+}
+
+WellGenerator::WellGenerator() {
+    _container.push_back(
+        std::make_shared<const StructureTemplate>(FromTables(kWellLegend, kWellRows, Direction::None)));
+}
+
+FieldGenerator::FieldGenerator() {
+    _container.push_back(
+        std::make_shared<const StructureTemplate>(FromTables(kFieldLegend, kField0Rows, Direction::South)));
+    _container.push_back(
+        std::make_shared<const StructureTemplate>(FromTables(kFieldLegend, kField1Rows, Direction::South)));
+}
+
+GardenHouseGenerator::GardenHouseGenerator() {
+    _container.push_back(std::make_shared<const StructureTemplate>(
+        FromTables(kGardenHouseLegend, kGardenHouseRows, Direction::West)));
+}
+
+HouseGenerator::HouseGenerator(const std::filesystem::path& assetsFolder) {
+    for (int i = 0; i < 6; ++i) {
+        const auto path = assetsFolder / "HouseGenerator" / ("HouseGenerator_" + std::to_string(i));
+        const auto bytes = ReadFileBytes(path, 1 << 20);
+        if (!bytes) throw std::runtime_error("Missing house template " + path.string());
+        auto t = Read(*bytes);
+        if (!t) throw std::runtime_error("Unreadable house template " + path.string());
+        _container.push_back(std::make_shared<const StructureTemplate>(std::move(*t)));
+    }
+}
+
+std::optional<StructureTemplate> HouseGenerator::Read(std::span<const uint8_t> bytes) {
+    try {
+        ByteReader r(bytes, Endian::Little);
+        (void)r.I32();
+        StructureTemplate t;
+        t.door = static_cast<Direction>(r.I32() & 7);
+        t.sizeX = r.I32();
+        t.sizeY = r.I32();
+        t.sizeZ = r.I32();
+        if (t.sizeX < 1 || t.sizeY < 1 || t.sizeZ < 1 || t.sizeX > 64 || t.sizeY > 64 || t.sizeZ > 64)
+            return std::nullopt;
+        const size_t count = static_cast<size_t>(t.sizeX) * t.sizeY * t.sizeZ;
+        if (r.Remaining() < count * 8) return std::nullopt;
+        t.cells.resize(count);
+        for (auto& cell : t.cells) cell = BlockData::FromWord(r.U64() & 0xFFFFFFFFFFFFull);
+        return t;
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<uint8_t> HouseGenerator::Write(const StructureTemplate& t) {
+    ByteWriter w(Endian::Little);
+    w.I32(0);
+    w.I32(static_cast<int32_t>(t.door));
+    w.I32(t.sizeX);
+    w.I32(t.sizeY);
+    w.I32(t.sizeZ);
+    for (const BlockData& cell : t.cells) w.U64(cell.ToWord());
+    return w.Take();
+}
+
+}  // namespace vm::gen

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "blocks/BlockData.h"
+
+namespace vm::gen {
+
+/// A box of cells with the side its entrance faces, indexed [x][y][z]: x East, y up from the build
+/// height, z North. Shared and read-only once made; turning makes a new box.
+struct StructureTemplate {
+    int sizeX = 0, sizeY = 0, sizeZ = 0;
+    std::vector<BlockData> cells;
+    Direction door = Direction::South;
+
+    bool Empty() const { return cells.empty(); }
+    BlockData At(int x, int y, int z) const {
+        return cells[(static_cast<size_t>(x) * sizeY + y) * sizeZ + z];
+    }
+    BlockData& At(int x, int y, int z) { return cells[(static_cast<size_t>(x) * sizeY + y) * sizeZ + z]; }
+};
+
+enum class RotationType : int32_t { Degrees0 = 0, Minus90Degrees = 1, Plus90Degrees = 2, Degrees180 = 3 };
+
+/// Turning of templates and of the direction-bearing contents of cells about the vertical axis.
+namespace StructureTurning {
+RotationType GetDegrees(Direction from, Direction to);
+Direction GetRotatedDir(Direction dir, RotationType type);
+uint8_t RotateFenceData(uint8_t data, RotationType type);
+/// Turns horizontal facings and overlays; vertical values and the markers stay as they are.
+BlockData RotateAndProcessBlock(BlockData cell, RotationType type);
+StructureTemplate Rotate(const StructureTemplate& t, RotationType type);
+/// The template turned so that its entrance faces `target`, or itself (shared) when no turn is needed.
+std::shared_ptr<const StructureTemplate> RotateTo(const std::shared_ptr<const StructureTemplate>& t,
+                                                  Direction target);
+}  // namespace StructureTurning
+
+/// Holds one kind of structure's templates and hands them out, turned to face a side.
+class StructureGenerator {
+  public:
+    virtual ~StructureGenerator() = default;
+    /// By number; turned when exactly one side is asked for. Null for a number out of range.
+    std::shared_ptr<const StructureTemplate> GetData(int index, std::span<const Direction> sides) const;
+    /// Chosen by `rnd` in [0, 1] among the templates that fit one chunk.
+    std::shared_ptr<const StructureTemplate> GetData(std::span<const Direction> sides, float rnd) const;
+    size_t Count() const { return _container.size(); }
+
+  protected:
+    std::vector<std::shared_ptr<const StructureTemplate>> _container;
+};
+
+class WellGenerator : public StructureGenerator {
+  public:
+    WellGenerator();
+};
+class FieldGenerator : public StructureGenerator {
+  public:
+    FieldGenerator();
+};
+class GardenHouseGenerator : public StructureGenerator {
+  public:
+    GardenHouseGenerator();
+};
+
+/// The six village houses, read from "HouseGenerator/HouseGenerator_{n}" among the built assets.
+class HouseGenerator : public StructureGenerator {
+  public:
+    /// Throws when a house file is missing or unreadable: the houses are part of the game.
+    explicit HouseGenerator(const std::filesystem::path& assetsFolder);
+
+    /// A house file: 20-byte little-endian header (reserved, door, X, Y, Z), then 8 bytes a cell in x, y, z
+    /// order. The sizes are checked against the length before anything is allocated.
+    static std::optional<StructureTemplate> Read(std::span<const uint8_t> bytes);
+    static std::vector<uint8_t> Write(const StructureTemplate& t);
+};
+
+}  // namespace vm::gen

@@ -1,0 +1,283 @@
+#include "generation/villages/VillageGenerator.h"
+
+#include "blocks/BlockDatas.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/population/Biome.h"
+#include "generation/population/PopulationChunk.h"
+#include "generation/worldmap/Tile.h"
+
+namespace vm::gen {
+
+namespace {
+
+using D = Direction;
+using T = VillageElementType;
+
+VillageGenerator::Layout MakeLayout(int sx, int sz, std::vector<VillageGenerator::Element> rows) {
+    return {sx, sz, std::move(rows)};
+}
+
+bool IsFenceKind(ItemId id) {
+    return id == ItemId::Oak_Fence || id == ItemId::Oak_fence_gate || id == ItemId::Nether_Brick_Fence ||
+           id == ItemId::Cobblestone_Wall;
+}
+
+constexpr int kAlignHeight = 20;
+
+}  // namespace
+
+const std::array<VillageGenerator::Layout, 5>& VillageGenerator::Layouts() {
+    static const std::array<Layout, 5> layouts = {
+        MakeLayout(2, 2,
+                   {{T::House, {D::East}},
+                    {T::Field, {}},
+                    {T::Gates, {D::West, D::North, D::South}},
+                    {T::Well, {D::South}}}),
+        MakeLayout(3, 2,
+                   {{T::House, {D::East}},
+                    {T::House, {D::East}},
+                    {T::Way, {D::East, D::West, D::North}},
+                    {T::Gates, {D::East, D::North, D::South, D::West}},
+                    {T::House, {D::West}},
+                    {T::House, {D::West}}}),
+        MakeLayout(3, 3,
+                   {{T::Field, {}},
+                    {T::House, {D::East}},
+                    {T::Field, {}},
+                    {T::House, {D::North}},
+                    {T::Well, {D::East, D::North, D::South, D::West}},
+                    {T::House, {D::South}},
+                    {T::Field, {}},
+                    {T::House, {D::West}},
+                    {T::Gates, {}}}),
+        MakeLayout(4, 3,
+                   {{T::House, {D::North}},
+                    {T::Gates, {D::South, D::East, D::North, D::West}},
+                    {T::House, {D::South}},
+                    {T::House, {D::North}},
+                    {T::Way, {D::South, D::East, D::North, D::West}},
+                    {T::House, {D::South}},
+                    {T::House, {D::North}},
+                    {T::Way, {D::South, D::East, D::North, D::West}},
+                    {T::House, {D::South}},
+                    {T::House, {D::North}},
+                    {T::Way, {D::South, D::North, D::West}},
+                    {T::House, {D::South}}}),
+        MakeLayout(4, 3,
+                   {{T::House, {D::East}},
+                    {T::House, {D::East}},
+                    {T::House, {D::East}},
+                    {T::Way, {D::West, D::North, D::East}},
+                    {T::Well, {D::West, D::North, D::East, D::South}},
+                    {T::Gates, {D::West, D::East, D::South, D::North}},
+                    {T::House, {D::West, D::North}},
+                    {T::Way, {D::West, D::North, D::East, D::South}},
+                    {T::House, {D::West, D::South}},
+                    {T::Field, {}},
+                    {T::GardenHouse, {D::West}},
+                    {T::Field, {}}}),
+    };
+    return layouts;
+}
+
+VillageGenerator::VillageGenerator(const NoiseGenManager& noise, const std::filesystem::path& assetsFolder)
+    : _noise(noise), _houses(assetsFolder) {}
+
+const StructureGenerator* VillageGenerator::GeneratorFor(VillageElementType type) const {
+    switch (type) {
+        case T::House:
+            return &_houses;
+        case T::Field:
+            return &_fields;
+        case T::Well:
+            return &_well;
+        case T::GardenHouse:
+            return &_gardenHouse;
+        default:
+            return nullptr;
+    }
+}
+
+int VillageGenerator::VillageHeight(int villageId) const {
+    std::lock_guard lock(_heightsLock);
+    auto& h = _heights.at(static_cast<size_t>(villageId));
+    if (!h) {
+        const TileGrid& map = _noise.Map();
+        int height = 64;
+        for (int x = 0; x < 256 && !h; ++x)
+            for (int y = 0; y < 256 && !h; ++y) {
+                const Tile& t = map.At(x, y);
+                if (t.villageId == villageId && t.villagePositionX == 0 && t.villagePositionZ == 0) {
+                    height = _noise.Terrain().GetHeight(x * 8, y * 8) + 1;
+                    h = height;
+                }
+            }
+        if (!h) h = height;
+    }
+    return *h;
+}
+
+void VillageGenerator::GenerateVillage(PopulationChunk& chunk, const Biome& biome) {
+    if (chunk.Dimension() != DimensionType::Upper) return;
+    const Vector2i pos = chunk.WorldPos().Pos;
+    const Tile& tile = _noise.Terrain().GetTile(pos.x, pos.z);
+    if (tile.villagePatternIndex < 0 || tile.villagePatternIndex >= 5 || tile.villageId < 0 ||
+        tile.villageId >= 3)
+        return;
+    const Layout& layout = Layouts()[static_cast<size_t>(tile.villagePatternIndex)];
+    const int x = tile.villagePositionX, z = tile.villagePositionZ;
+    if (x < 0 || x >= layout.sizeX || z < 0 || z >= layout.sizeZ) return;
+    const int h = VillageHeight(tile.villageId);
+    const BlockData ground = biome.Id() == BiomeId::Desert             ? BlockDatas::SandBlock
+                             : biome.SubId() == SubBiomeId::SnowyTaiga ? BlockDatas::SnowBlock
+                                                                       : BlockDatas::GrassBlock;
+    const Element& element = layout.elements[static_cast<size_t>(x * layout.sizeZ + z)];
+    AlignArea(chunk, h, h + kAlignHeight, ground);
+    BuildElement(chunk, x * layout.sizeZ + z, element, h);
+    // Fences on the village's outer edge; the gate goes only into the gate cell's lines.
+    const bool gates = element.type == T::Gates;
+    const int y = h + 1, sx = layout.sizeX, sz = layout.sizeZ;
+    const bool west = x == 0, east = x == sx - 1, south = z == 0, north = z == sz - 1;
+    if (west) BuildFence(chunk, y, 0, 0, 1, 16, gates && !(south || north));
+    if (east) BuildFence(chunk, y, 15, 0, 16, 16, gates && !(south || north));
+    if (south) BuildFence(chunk, y, 0, 0, 16, 1, gates);
+    if (north) BuildFence(chunk, y, 0, 15, 16, 16, gates);
+}
+
+void VillageGenerator::BuildElement(PopulationChunk& chunk, int offset, const Element& element, int height) {
+    const StructureGenerator* generator = GeneratorFor(element.type);
+    const Vector2i pos = chunk.WorldPos().Pos;
+    const float rnd = _noise.Decoration().GetDecorationChance(pos.x, offset, pos.z);
+    std::shared_ptr<const StructureTemplate> t;
+    if (generator) t = generator->GetData(element.ways, rnd);
+    if (!element.ways.empty()) {
+        const int xs = t ? t->sizeX : 0, zs = t ? t->sizeZ : 0;
+        const BlockData way(ItemId::Grass_Path, 0);
+        for (Direction side : element.ways) {
+            Vector3i start{0, height, 0};
+            switch (side) {
+                case D::East:
+                    start = {8 + xs / 2, height, 6};
+                    break;
+                case D::West:
+                    start = {8 - xs / 2, height, 6};
+                    break;
+                case D::North:
+                    start = {6, height, 8 + zs / 2};
+                    break;
+                case D::South:
+                    start = {6, height, 8 - zs / 2};
+                    break;
+                default:
+                    break;
+            }
+            BuildWay(chunk, start, side, 4, way);
+        }
+    }
+    if (t && !t->Empty()) BuildStructure(chunk, *t, height);
+}
+
+void VillageGenerator::AlignArea(PopulationChunk& chunk, int startHeight, int endHeight, BlockData ground) {
+    for (int x = 0; x < 16; ++x)
+        for (int y = startHeight - 2; y < endHeight; ++y)
+            for (int z = 0; z < 16; ++z) {
+                if (y < 0 || y > 127) continue;
+                const BlockData cell = chunk.GetBlock(x, y, z);
+                if (y <= startHeight) {
+                    if (!chunk.IsCollider(cell)) chunk.SetBlock(x, y, z, ground);
+                } else if (cell.GetItemId() != ItemId::Air) {
+                    chunk.SetBlock(x, y, z, BlockDatas::AirBlock);
+                }
+            }
+}
+
+void VillageGenerator::BuildWay(PopulationChunk& chunk, Vector3i s, Direction dir, int width, BlockData way) {
+    if (s.x < 0 || s.x > 15 || s.z < 0 || s.z > 15) return;
+    auto clamp8 = [](int v) { return std::clamp(v, 0, 8); };
+    int x0 = s.x, x1 = s.x + width, z0 = s.z, z1 = s.z + width;
+    if (s.x == 0) x0 = 0, x1 = clamp8(width);
+    if (s.z == 0) z0 = 0, z1 = clamp8(width);
+    switch (dir) {
+        case D::East:
+            x0 = s.x, x1 = 16;
+            break;
+        case D::West:
+            x0 = 0, x1 = clamp8(s.x + width);
+            break;
+        case D::North:
+            z0 = s.z, z1 = 16;
+            break;
+        case D::South:
+            z0 = 0, z1 = clamp8(s.z + width);
+            break;
+        default:
+            break;
+    }
+    for (int x = x0; x < x1; ++x)
+        for (int z = z0; z < z1; ++z) {
+            if (!InChunk(x, s.y, z)) continue;
+            if (chunk.GetBlockId(x, s.y, z) != way.GetItemId()) chunk.SetBlock(x, s.y, z, way);
+        }
+}
+
+void VillageGenerator::BuildFence(PopulationChunk& chunk, int y, int minX, int minZ, int maxX, int maxZ,
+                                  bool withGates) {
+    if (minX >= maxX) return;
+    struct Side {
+        int dx, dz;
+        uint8_t bit, back;
+        Direction gate;
+    };
+    // Neighbours in the order x + 1, x - 1, z - 1, z + 1 with the bit of their side, the bit they get
+    // for the new cell, and the direction a gate takes when that neighbour is the last to connect.
+    static constexpr Side kSides[4] = {
+        {1, 0, 4, 1, D::South}, {-1, 0, 1, 4, D::North}, {0, -1, 8, 2, D::West}, {0, 1, 2, 8, D::East}};
+    for (int x = minX; x < maxX; ++x)
+        for (int z = minZ; z < maxZ; ++z) {
+            const BlockData here = chunk.GetBlock(x, y, z);
+            if (chunk.IsCollider(here) || here.GetItemId() == ItemId::Void) continue;
+            const bool gate = withGates && ((maxX >= 4 && (x == maxX / 2 - 1 || x == maxX / 2)) ||
+                                            (maxZ >= 4 && (z == maxZ / 2 - 1 || z == maxZ / 2)));
+            uint8_t bits = 0;
+            Direction gateDir = D::West;
+            for (const Side& s : kSides) {
+                const int nx = x + s.dx, nz = z + s.dz;
+                if (!InChunk(nx, y, nz)) continue;  // a neighbour in another chunk is passed over
+                const BlockData n = chunk.GetBlock(nx, y, nz);
+                const ItemId id = n.GetItemId();
+                const bool connects = gate ? (id == ItemId::Oak_Fence || id == ItemId::Cobblestone_Wall ||
+                                              id == ItemId::Oak_fence_gate)
+                                           : IsFenceKind(id);
+                if (!connects) continue;
+                bits |= s.bit;
+                if (gate) gateDir = s.gate;
+                if (id == ItemId::Oak_Fence || id == ItemId::Cobblestone_Wall ||
+                    id == ItemId::Nether_Brick_Fence)
+                    chunk.SetBlock(nx, y, nz,
+                                   BlockData(id, n.DecorId(), D::South, 15, 15, D::None,
+                                             static_cast<uint8_t>(n.AdditionalData() | s.back)));
+            }
+            const Direction face = gate ? gateDir : D::South;
+            chunk.SetBlock(
+                x, y, z,
+                BlockData(gate ? ItemId::Oak_fence_gate : ItemId::Oak_Fence, 0, face, 1, 1, face, bits));
+        }
+}
+
+bool VillageGenerator::BuildStructure(PopulationChunk& chunk, const StructureTemplate& t, int height) {
+    if (t.sizeX > 16 || t.sizeZ > 16) return false;
+    for (int i = 0; i < t.sizeX; ++i)
+        for (int j = 0; j < t.sizeY; ++j)
+            for (int k = 0; k < t.sizeZ; ++k) {
+                const int x = 8 + i - t.sizeX / 2, y = height + j, z = 8 + k - t.sizeZ / 2;
+                if (!InChunk(x, y, z)) continue;
+                const BlockData cell = t.At(i, j, k);
+                const ItemId there = chunk.GetBlockId(x, y, z);
+                if (cell.GetInnerItemId() == there) continue;
+                if (cell.GetInnerItemId() == ItemId::Air && there == ItemId::Leaves) continue;
+                chunk.SetBlock(x, y, z, cell);
+            }
+    return true;
+}
+
+}  // namespace vm::gen

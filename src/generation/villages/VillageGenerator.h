@@ -1,0 +1,76 @@
+#pragma once
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "blocks/BlockData.h"
+#include "core/math/Vector2i.h"
+#include "core/math/Vector3i.h"
+#include "generation/villages/StructureTemplate.h"
+
+namespace vm::gen {
+
+class NoiseGenManager;
+class PopulationChunk;
+class Biome;
+
+enum class VillageElementType : int32_t {
+    None = 0,
+    Way = 1,
+    Gates = 2,
+    House = 3,
+    Field = 4,
+    Well = 5,
+    GardenHouse = 6
+};
+
+/// Builds the village that the world map marks, one chunk (one layout cell) at a time, as chunks are
+/// populated: levels the ground, lays the ways, builds the cell's structure and fences the village's edge.
+/// Used under the population lock; the layouts and templates are read-only after construction.
+class VillageGenerator {
+  public:
+    VillageGenerator(const NoiseGenManager& noise, const std::filesystem::path& assetsFolder);
+
+    struct Element {
+        VillageElementType type = VillageElementType::None;
+        std::vector<Direction> ways;
+    };
+    struct Layout {
+        int sizeX, sizeZ;
+        std::vector<Element> elements;  // [x * sizeZ + z]
+    };
+    static const std::array<Layout, 5>& Layouts();
+
+    /// Builds this chunk's part of a village, if it lies in one.
+    void GenerateVillage(PopulationChunk& chunk, const Biome& biome);
+
+    /// The height a village stands at: one above the ground of its first cell, read from the terrain, so
+    /// every chunk of it agrees whichever is built first and after any restart.
+    int VillageHeight(int villageId) const;
+
+    // The ground operations, chunk-local.
+    static void AlignArea(PopulationChunk& chunk, int startHeight, int endHeight, BlockData ground);
+    static void BuildWay(PopulationChunk& chunk, Vector3i start, Direction dir, int width, BlockData way);
+    static void BuildFence(PopulationChunk& chunk, int y, int minX, int minZ, int maxX, int maxZ,
+                           bool withGates);
+    /// Writes a template centred on the chunk's middle column with its base at `height`; false when it
+    /// does not fit one chunk.
+    static bool BuildStructure(PopulationChunk& chunk, const StructureTemplate& t, int height);
+
+  private:
+    const StructureGenerator* GeneratorFor(VillageElementType type) const;
+    void BuildElement(PopulationChunk& chunk, int offset, const Element& element, int height);
+
+    const NoiseGenManager& _noise;
+    HouseGenerator _houses;
+    WellGenerator _well;
+    FieldGenerator _fields;
+    GardenHouseGenerator _gardenHouse;
+    mutable std::mutex _heightsLock;
+    mutable std::array<std::optional<int>, 3> _heights;
+};
+
+}  // namespace vm::gen

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/base/Event.h"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+class SettingsStore;
+}
+
+namespace vm {
+
+class ProtectedStore;
+
+/// The player's identity towards the online backend: the key pair the backend issues and the nick
+/// name. The public key is the player's id everywhere; the private key is the credential, kept only
+/// in the protected store, sealed. The public key and the name live in the stored settings. Owned by
+/// the network service locator for the life of the process; main thread.
+class JavaPlayerData {
+  public:
+    static constexpr std::string_view PLAYER_PRIVATE_KEY = "PrivateKey";
+    static constexpr std::string_view PLAYER_PUBLIC_KEY = "PublicKey";
+    static constexpr std::string_view NICK_NAME = "NickName";
+    static constexpr std::string_view GUEST_KEY = "guest";
+    /// The play window's record that the player has chosen a name.
+    static constexpr std::string_view NICK_NAME_ENTERED = "NickNameEntered";
+
+    /// Loads the three values. A private key an earlier version left in the plain settings is moved
+    /// into the protected store.
+    JavaPlayerData(engine::SettingsStore& settings, ProtectedStore& credentials);
+
+    const std::string& PlayerPrivateKey();
+    /// Stored (and saved at once) only when it differs from the value held.
+    void SetPlayerPrivateKey(std::string_view key);
+    const std::string& PlayerPublicKey();
+    void SetPlayerPublicKey(std::string_view key);
+    const std::string& NickName();
+    /// Always stored; a name without "guest" in it marks the name as chosen by the player.
+    void SetNickName(std::string_view name);
+    /// Both keys are known.
+    bool PlayerRegistered();
+    /// Forgets both keys (the backend no longer knows them); the name stays.
+    void ClearJavaPlayerDataPrefs();
+
+    engine::Event<const std::string&> OnNickNameChange;
+
+  private:
+    engine::SettingsStore& _settings;
+    ProtectedStore& _credentials;
+    bool _privateKeyInitialized = false;
+    bool _publicKeyInitialized = false;
+    bool _nickNameInitialized = false;
+    std::string _privateKey;
+    std::string _publicKey;
+    std::string _nickName;
+};
+
+}  // namespace vm
