@@ -57,8 +57,38 @@ add_custom_command(
   COMMENT "Painting the sky and weather"
   VERBATIM)
 
-add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_SKY_OUTPUTS} ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}
+set(VELLMARK_CREATURE_OUTPUTS ${VELLMARK_ASSET_OUT}/models/Zombie.json ${VELLMARK_ASSET_OUT}/models/Man.json)
+add_custom_command(
+  OUTPUT ${VELLMARK_CREATURE_OUTPUTS}
+  COMMAND vellmark-creatures ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
+  DEPENDS vellmark-creatures ${CMAKE_SOURCE_DIR}/assets/creatures/creatures.txt ${CMAKE_SOURCE_DIR}/assets/palette/master.txt
+  COMMENT "Building the creature models"
+  VERBATIM)
+
+file(GLOB VELLMARK_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/localization/*)
+set(VELLMARK_TEXT_OUTPUTS ${VELLMARK_ASSET_OUT}/localization/english/uicollection)
+add_custom_command(
+  OUTPUT ${VELLMARK_TEXT_OUTPUTS}
+  COMMAND vellmark-texts ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
+  DEPENDS vellmark-texts ${VELLMARK_TEXT_SOURCES}
+  COMMENT "Writing the text tables of every language"
+  VERBATIM)
+
+add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_TEXT_OUTPUTS} ${VELLMARK_CREATURE_OUTPUTS} ${VELLMARK_SKY_OUTPUTS} ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}
   ${VELLMARK_SOUND_OUTPUTS})
 add_dependencies(vellmark vellmark_assets)
 # The tests are declared after this file is read, so their dependency waits until the end.
 cmake_language(DEFER CALL add_dependencies vellmark-tests vellmark_assets)
+
+# Interface layouts are read as they are written: copied beside the skin.
+file(GLOB VELLMARK_LAYOUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/ui/layouts/*.json)
+set(VELLMARK_LAYOUT_OUTPUTS "")
+foreach(layout ${VELLMARK_LAYOUTS})
+  get_filename_component(layout_name ${layout} NAME)
+  set(layout_out ${VELLMARK_ASSET_OUT}/ui/layouts/${layout_name})
+  add_custom_command(OUTPUT ${layout_out} COMMAND ${CMAKE_COMMAND} -E copy ${layout} ${layout_out} DEPENDS ${layout}
+    VERBATIM)
+  list(APPEND VELLMARK_LAYOUT_OUTPUTS ${layout_out})
+endforeach()
+add_custom_target(vellmark_layouts ALL DEPENDS ${VELLMARK_LAYOUT_OUTPUTS})
+add_dependencies(vellmark_assets vellmark_layouts)

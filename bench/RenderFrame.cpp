@@ -127,7 +127,7 @@ void RenderWorldFrame(benchmark::State& state) {
     state.counters["triangles"] = double(stats.triangles);
     state.counters["culled"] = stats.culled;
 }
-BENCHMARK(RenderWorldFrame)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderWorldFrame)->Arg(0)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
 
 void RenderInterfaceFrame(benchmark::State& state) {
     Context& gl = Gl();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/config/DebugPerf.h"
 #include "meshing/MeshBuffer.h"
 
 namespace vm {
@@ -70,7 +71,7 @@ class MeshBuilder {
     /// Meshes chunklets min(cmax, 7) down to 0, top first.
     void CalculateMesh(const std::shared_ptr<IChunkletMeshSource>& chunk, int cmax, bool onlyLight);
 
-    /// On: the builder thread meshes; off: the calling thread does.
+    /// On (the native-meshing switch, by default): the builder thread meshes; off: the calling thread does.
     void SetUseBuilderThread(bool on) { _useBuilderThread.store(on); }
     /// A server that draws nothing completes every request at once with nothing built.
     void SetRenderOff(bool off) { _renderOff.store(off); }
@@ -104,7 +105,7 @@ class MeshBuilder {
 
     ThreadProcessor& _threads;
     std::shared_ptr<MeshDataPool> _pool = MeshDataPool::Create();
-    std::atomic<bool> _useBuilderThread{true};
+    std::atomic<bool> _useBuilderThread{DebugPerf::IsCppMeshBuilder()};
     std::atomic<bool> _renderOff{false};
     std::atomic<bool> _lowPerformance{false};
 

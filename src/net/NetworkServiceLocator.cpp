@@ -1,5 +1,6 @@
 #include "net/NetworkServiceLocator.h"
 
+#include "core/log/LogUtility.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
 
@@ -33,6 +34,17 @@ void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,
     _javaPlayerData.reset();
     _credentials = std::make_unique<ProtectedStore>(dataFolder / "credentials");
     _javaPlayerData = std::make_unique<vm::JavaPlayerData>(settings, *_credentials);
+}
+
+void NetworkServiceLocator::InitTransport(std::unique_ptr<NetworkTransport> transport) {
+    _transport = std::move(transport);
+    // A multiplayer game's event log writes failures at once.
+    LogUtility::Instance().SetMultiplayer(IsMultiplayer());
+}
+
+void NetworkServiceLocator::Unload() {
+    _transport.reset();
+    LogUtility::Instance().SetMultiplayer(false);
 }
 
 void NetworkServiceLocator::DropIdentity() {

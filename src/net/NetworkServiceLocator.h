@@ -44,9 +44,9 @@ class NetworkServiceLocator {
 
     NetworkTransport* Transport() const { return _transport.get(); }
     /// Installs the facade of the game being chosen.
-    void InitTransport(std::unique_ptr<NetworkTransport> transport) { _transport = std::move(transport); }
+    void InitTransport(std::unique_ptr<NetworkTransport> transport);
     /// Drops the facade; every exit from a game calls it.
-    void Unload() { _transport.reset(); }
+    void Unload();
 
     PlayerManager& GetPlayerManager() { return _playerManager; }
 

@@ -3,10 +3,13 @@
 #include <climits>
 
 #include "generation/SeededRandom.h"
+#include "generation/noise/Cellular.h"
 #include "generation/noise/Combiners.h"
 #include "generation/noise/Fractal.h"
+#include "generation/noise/Mapping.h"
 #include "generation/noise/Noise.h"
 #include "generation/noise/SimpleModules.h"
+#include "generation/noise/XmlChain.h"
 
 namespace vm::gen::noise {
 
@@ -120,6 +123,60 @@ TEST(NoiseModules, ClimateModuleFlattensHotDryLand) {
         EXPECT_NEAR(v.Get(0, 0, 0, 0), c.expected, 1e-12) << c.heat << " " << c.moisture;
     }
     EXPECT_DOUBLE_EQ(ImplicitGradient().Get(0.4, 0.8), 0.6);
+}
+
+}  // namespace vm::gen::noise
+
+namespace vm::gen::noise {
+
+TEST(CellularNoise, FindsFourSortedDistancesAndCachesTheLastQuery) {
+    auto generator = std::make_shared<CellularGenerator>();
+    const double p[3] = {0.3, 1.7, -2.2};
+    const auto& c = generator->Get(p, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_LE(c.f[i], c.f[i + 1]);
+    EXPECT_LT(c.f[3], 99999.0);
+    EXPECT_EQ(&generator->Get(p, 3), &c);
+    ImplicitCellular module(generator);
+    EXPECT_DOUBLE_EQ(module.Get(0.3, 1.7, -2.2), 0.0);
+    module.Coefficients = {1, 0, 0, 0};
+    EXPECT_DOUBLE_EQ(module.Get(0.3, 1.7, -2.2), c.f[0]);
+    EXPECT_THROW(ImplicitCellular(nullptr), std::invalid_argument);
+}
+
+TEST(AreaMapping, SamplesTheAreaAndWrapsChosenAxes) {
+    auto ramp = std::make_shared<ImplicitGradient>(0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    Grid2 grid{4, 4, std::vector<double>(16)};
+    Mapping::Map2DNoZ(MappingMode::SeamlessNone, grid, *ramp, MappingRanges{});
+    EXPECT_DOUBLE_EQ(grid.At(0, 0), -1.0);
+    EXPECT_DOUBLE_EQ(grid.At(3, 3), 0.5);
+    Mapping::Map2DNoZ(MappingMode::SeamlessX, grid, *ramp, MappingRanges{});
+    EXPECT_NEAR(grid.At(0, 0), -0.6816901138162093, 1e-12);
+    Mapping::Map2DNoZ(MappingMode::SeamlessZ, grid, *ramp, MappingRanges{});
+    EXPECT_DOUBLE_EQ(grid.At(2, 1), 0.0);
+}
+
+TEST(ModuleChains, BuildGraphsFromXmlAndRefuseWhatTheyCannotBuild) {
+    auto chain = ImplicitXmlChain::FromString(
+        "<noise><module name='f' type='fractal' fractal='FBM' basis='simplex' interpolation='quintic' "
+        "octaves='40'/>"
+        "<module name='0.5' type='constant' value='0.25'/>"
+        "<module name='s' type='scale_offset' source='f' scale='0.5' offset='1,000.5'/>"
+        "<module name='c' type='combiner' combiner_type='add'><source>s</source><source>0.5</source></module>"
+        "<chain source='c'/></noise>");
+    EXPECT_EQ(chain->Modules().size(), 4u);
+    EXPECT_EQ(std::dynamic_pointer_cast<ImplicitFractal>(chain->Modules().at("f"))->Octaves(), 19);
+    const double v = chain->Get(0.1, 0.2);
+    EXPECT_GT(v, 1000.0);
+    auto bias = ImplicitXmlChain::FromString(
+        "<m><module name='b' type='bias' source='0.5' low='0.25'/><chain source='b'/></m>");
+    EXPECT_DOUBLE_EQ(bias->Get(0, 0), Bias(0.25, 0.5));
+    EXPECT_THROW(
+        ImplicitXmlChain::FromString("<m><module name='a' type='cos' source='1'/><chain source='a'/></m>"),
+        NotImplementedModule);
+    EXPECT_THROW(ImplicitXmlChain::FromString("<m><module name='a' type='clamp'/><chain source='a'/></m>"),
+                 std::logic_error);
+    EXPECT_THROW(ImplicitXmlChain::FromString("<m><module type='cos'/></m>"), std::logic_error);  // no chain
+    EXPECT_THROW(ImplicitXmlChain::FromString("<m><module"), std::invalid_argument);
 }
 
 }  // namespace vm::gen::noise

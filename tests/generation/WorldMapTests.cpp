@@ -8,6 +8,7 @@
 #include "core/io/FileWrite.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/SeededSimplex.h"
+#include "generation/population/BiomeSet.h"
 #include "generation/worldmap/TerrainImage.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "persistence/GZip.h"
@@ -126,6 +127,37 @@ TEST(NoiseLayers, ConversionsRoundHalvesToEvenAndTheMapRepeats) {
     NoiseGenManager a(3, 5), b(3, 5 + (int64_t{1} << 40));
     EXPECT_EQ(a.Terrain().XOffset, b.Terrain().XOffset);
     EXPECT_EQ(a.Humidity().Scale, b.Humidity().Scale);
+}
+
+}  // namespace vm::gen
+
+namespace vm::gen {
+
+TEST(BiomeTable, IsStoredOnceAndRebuiltWhenTheStoredOneIsNotWhole) {
+    const auto root = TempFolder("biomes");
+    BiomeSet first;
+    first.Init(root);
+    const auto stored = ReadFileBytes(root / "Biome_v3", 1 << 20);
+    ASSERT_TRUE(stored.has_value());
+    const nbt::File file = nbt::Read(*stored);
+    EXPECT_EQ(file.root.AsCompound()->Find("Biome_v3")->AsByteArray()->size(), 10201u);
+    // Taiga straddles 36, so both taigas occur; the forest reaches the warm wet and the dry corners.
+    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 34, 50), BiomeId::Taiga);
+    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 38, 50), BiomeId::Taiga);
+    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 78, 62), BiomeId::Forest);
+    EXPECT_EQ(first.GetBiomeId(DimensionType::Upper, 60, 40), BiomeId::Forest);
+    EXPECT_EQ(first.GetBiomeId(DimensionType::Nether, 60, 40), BiomeId::Hell);
+    EXPECT_EQ(first.GetSubBiomeId(BiomeId::Taiga, 36, 50, 0), SubBiomeId::SnowyTaiga);
+    EXPECT_EQ(first.GetSubBiomeId(BiomeId::Forest, 74, 49, 0), SubBiomeId::Woods);
+    EXPECT_EQ(first.GetSubBiomeId(BiomeId::Forest, 76, 51, 0), SubBiomeId::SparseWoods);
+    // A short table, or one holding a value that is no biome, is built again rather than indexed.
+    nbt::File bad = file;
+    bad.root.AsCompound()->Set("Biome_v3", nbt::Tag{std::vector<int8_t>(100, 99)});
+    ASSERT_TRUE(WriteFileAtomically(root / "Biome_v3", nbt::Write(bad)));
+    BiomeSet second;
+    second.Init(root);
+    EXPECT_EQ(second.Table(), first.Table());
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace vm::gen

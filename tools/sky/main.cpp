@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
             Image c = Cloud(i);
             int x = (i % 4) * cell, y = (i / 4) * cell;
             clouds.Copy(c, x, y);
-            char name[32];  // room for any int, or GCC warns of truncation
+            char name[32];
             std::snprintf(name, sizeof name, "cloud%02d", i);
             // Rectangles count rows from the bottom of the image, as the engine loads it.
             manifest["sprites"][name] = {x, clouds.Height() - y - c.Height(), c.Width(), c.Height()};

@@ -3,10 +3,12 @@
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
+#include "engine/Engine.h"
 
 namespace vm {
 
 void MenuInitializer::OnCreate() {
+    if (engine::Engine* owner = GetStage().GetEngine()) owner->SetTargetFrameRate(30);
     ThreadProcessorComponent::Ensure(GetStage());
     ThreadProcessor::Instance().StarPool();
     auto& services = ServiceLocator::CreateServiceLocatorMenu(GetStage());

@@ -12,6 +12,7 @@
 #include "core/threading/ThreadProcessorComponent.h"
 #include "engine/base/Log.h"
 #include "environment/DayNightTimeManager.h"
+#include "meshing/MeshBuilder.h"
 #include "net/NetworkServiceLocator.h"
 #include "world/World.h"
 
@@ -99,6 +100,11 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _world->SetIsHost(network.IsServer());
     const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
     _world->SetRenderDistance(renderDistance);
+    _meshBuilder = std::make_unique<vm::MeshBuilder>(ThreadProcessor::Instance());
+    _meshBuilder->SetRenderOff(network.IsRenderOff());
+    _meshBuilder->SetLowPerformance(_gameSettings && _gameSettings->Performance() == DevicePerformance::Low);
+    _meshBuilder->Initialize();
+    _world->SetMeshBuilder(_meshBuilder.get());
     _worldHooks.clear();
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));

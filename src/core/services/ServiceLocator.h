@@ -17,6 +17,7 @@ namespace vm {
 class DayNightTimeManager;
 class EventManager;
 class GameSettings;
+class MeshBuilder;
 class PoolManager;
 class RandomManager;
 class SpriteManager;
@@ -98,6 +99,7 @@ class ServiceLocatorInstance {
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
     std::unique_ptr<vm::World> _world;
+    std::unique_ptr<vm::MeshBuilder> _meshBuilder;  // after the world: stops meshing before the world goes
     std::vector<engine::Connection> _worldHooks;
     std::unique_ptr<vm::SpriteManager> _spriteManager;
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;

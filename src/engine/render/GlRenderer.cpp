@@ -205,6 +205,13 @@ class GlRenderer final : public Renderer {
         std::vector<Camera*> cameras = scene.Cameras();
         std::stable_sort(cameras.begin(), cameras.end(),
                          [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+        // With no camera clearing the screen first (the menu has none), the screen would show whatever
+        // the driver left there: start from black.
+        auto firstOnScreen = std::find_if(cameras.begin(), cameras.end(),
+                                          [](const Camera* c) { return c->Enabled() && !c->Target(); });
+        bool fullClear = firstOnScreen != cameras.end() && (*firstOnScreen)->Clear() == ClearMode::Color &&
+                         (*firstOnScreen)->ViewportRect() == glm::vec4(0, 0, 1, 1);
+        if (!fullClear) ClearScreen();
         for (Camera* camera : cameras) {
             if (!camera->Enabled()) continue;
             DrawCamera(scene, *camera);
@@ -235,6 +242,15 @@ class GlRenderer final : public Renderer {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
         return image;
+    }
+
+    void ClearScreen() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, _screen.x, _screen.y);
+        glDepthMask(GL_TRUE);
+        _depthWrite = 1;
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     // ---- state, set only when it changes ----

@@ -4,8 +4,11 @@
 
 namespace engine {
 
+// Clear texels are white, so that filtering at a glyph's edge fades it out rather than darkening it.
+constexpr Color32 kClear{255, 255, 255, 0};
+
 TextureAtlas::TextureAtlas(std::string name, int width, int height)
-    : _texture(Texture::Create(std::move(name), Image(width, height))) {
+    : _texture(Texture::Create(std::move(name), Image(width, height, kClear))) {
     _texture->SetFilter(FilterMode::Linear);
     _texture->SetWrap(WrapMode::Clamp);
     // A 4 x 4 white block: sampled at its centre, filtering never reaches its edge.
@@ -25,8 +28,7 @@ void TextureAtlas::Freeze() {
 
 void TextureAtlas::Reset() {
     Image& pixels = _texture->EditPixels();
-    std::fill(pixels.pixels.begin() + std::ptrdiff_t(_frozenY) * pixels.width, pixels.pixels.end(),
-              Color32{0, 0, 0, 0});
+    std::fill(pixels.pixels.begin() + std::ptrdiff_t(_frozenY) * pixels.width, pixels.pixels.end(), kClear);
     _texture->MarkRowsChanged(_frozenY, pixels.height);
     _shelfX = _shelfHeight = 0;
     _shelfY = _frozenY;
@@ -47,7 +49,7 @@ std::optional<TextureAtlas::Region> TextureAtlas::Add(const Image& image, int pa
     for (int y = -padding; y < image.height + padding; ++y) {
         for (int x = -padding; x < image.width + padding; ++x) {
             bool inside = x >= 0 && y >= 0 && x < image.width && y < image.height;
-            Color32 c{0, 0, 0, 0};
+            Color32 c = kClear;
             if (inside) {
                 c = image.At(x, y);
             } else if (extrudeEdges && !image.Empty()) {

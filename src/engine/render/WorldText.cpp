@@ -4,12 +4,19 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/render/text/FontLibrary.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+WorldFonts::WorldFonts()
+    : _atlas(std::make_unique<TextureAtlas>("world text", 1024, 1024)),
+      _fonts(std::make_unique<FontLibrary>(*_atlas, FontLibrary::DefaultFacePaths())) {}
+
+WorldFonts::~WorldFonts() = default;
 
 WorldText::WorldText(RenderScene& scene, FontLibrary& fonts)
     : _fonts(fonts), _renderable(scene), _mesh(std::make_shared<Mesh>("text")) {

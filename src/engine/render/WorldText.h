@@ -10,7 +10,22 @@ namespace engine {
 
 class FontLibrary;
 class Material;
+class TextureAtlas;
 class Mesh;
+
+/// The faces and glyph atlas for text in the world. Its atlas filters smoothly, since world text is
+/// seen at every size; the interface's keeps its pixel art crisp instead. One for the world scene;
+/// main thread only.
+class WorldFonts {
+  public:
+    WorldFonts();
+    ~WorldFonts();
+    FontLibrary& Fonts() { return *_fonts; }
+
+  private:
+    std::unique_ptr<TextureAtlas> _atlas;
+    std::unique_ptr<FontLibrary> _fonts;
+};
 
 /// Text standing in the world: sign lines, name labels. It is set in a box of `boxSize` pixels whose
 /// centre is the renderable's origin, one world unit per pixel before the matrix's scale (0.01 makes a

@@ -4,6 +4,7 @@
 #include "engine/render/text/FontLibrary.h"
 #include "engine/ui/DrawContext.h"
 #include "engine/ui/Skin.h"
+#include "engine/ui/Widgets.h"
 
 #include <algorithm>
 
@@ -84,6 +85,11 @@ void Canvas::Update(float seconds) {
 
 void Canvas::Draw(Element& element, DrawContext& context) {
     if (!element.ActiveSelf() || element.IsDestroyed()) return;
+    float alpha = context.Alpha();
+    if (const auto* group = element.GetComponent<CanvasGroup>()) {
+        if (group->Alpha() <= 0) return;
+        context.SetAlpha(alpha * group->Alpha());
+    }
     for (const auto& component : element.Components()) component->Draw(context);
     bool clips = std::any_of(element.Components().begin(), element.Components().end(),
                              [](const auto& c) { return c->ClipsChildren(); });
@@ -92,6 +98,7 @@ void Canvas::Draw(Element& element, DrawContext& context) {
         for (std::size_t i = 0; i < element.ChildCount(); ++i) Draw(*element.Child(i), context);
     }
     context.PopClip(previous);
+    context.SetAlpha(alpha);
 }
 
 const DrawList2D& Canvas::Build() {
@@ -112,8 +119,15 @@ const DrawList2D& Canvas::Build() {
 
 // ---- hit testing ----
 
+namespace {
+bool PassesPointers(const Element& element) {
+    const auto* group = element.GetComponent<CanvasGroup>();
+    return group && !group->BlocksPointers();
+}
+}  // namespace
+
 Element* Canvas::HitTestIn(Element& element, glm::vec2 position, const Rect& clip) const {
-    if (!element.ActiveSelf() || element.IsDestroyed()) return nullptr;
+    if (!element.ActiveSelf() || element.IsDestroyed() || PassesPointers(element)) return nullptr;
     const Rect& rect = element.CachedScreenRect();
     bool clips = std::any_of(element.Components().begin(), element.Components().end(),
                              [](const auto& c) { return c->ClipsChildren(); });
@@ -135,7 +149,7 @@ Element* Canvas::HitTest(glm::vec2 position) const {
 
 void Canvas::CollectNames(const Element& element, glm::vec2 position, const Rect& clip,
                           std::vector<std::string>& names) const {
-    if (!element.ActiveSelf() || element.IsDestroyed()) return;
+    if (!element.ActiveSelf() || element.IsDestroyed() || PassesPointers(element)) return;
     const Rect& rect = element.CachedScreenRect();
     bool clips = std::any_of(element.Components().begin(), element.Components().end(),
                              [](const auto& c) { return c->ClipsChildren(); });
@@ -155,11 +169,19 @@ std::vector<std::string> Canvas::ActiveNamesAt(glm::vec2 point) const {
     return names;
 }
 
-Element* Canvas::FindActive(std::string_view name) const {
-    for (const auto& [id, e] : _elements) {
-        if (e->Name() == name && e->ActiveInHierarchy()) return e;
+namespace {
+/// The last match in drawing order: the one on top when two share a name.
+Element* FindActiveIn(Element& element, std::string_view name) {
+    if (!element.ActiveSelf() || element.IsDestroyed()) return nullptr;
+    for (std::size_t i = element.ChildCount(); i-- > 0;) {
+        if (Element* found = FindActiveIn(*element.Child(i), name)) return found;
     }
-    return nullptr;
+    return element.Name() == name ? &element : nullptr;
+}
+}  // namespace
+
+Element* Canvas::FindActive(std::string_view name) const {
+    return FindActiveIn(*_root, name);
 }
 
 std::optional<glm::vec2> Canvas::CenterOf(std::string_view name) const {

@@ -81,7 +81,7 @@ class Canvas final : public WidgetLocator {
     // WidgetLocator.
     std::vector<std::string> ActiveNamesAt(glm::vec2 point) const override;
     std::optional<glm::vec2> CenterOf(std::string_view name) const override;
-    /// An active element by name, anywhere in the tree.
+    /// An active element by name, anywhere in the tree; the topmost when several share it.
     Element* FindActive(std::string_view name) const;
 
     /// Raised when the focused component changes (null for none).

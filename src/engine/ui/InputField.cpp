@@ -213,7 +213,30 @@ void InputField::Show() {
         _target->SetSprite(_focused ? "text_field_focus" : _normal.empty() ? "text_field" : _normal);
 }
 
+void InputField::KeepCaretVisible() {
+    if (!_display) return;
+    Element& textElement = _display->GetElement();
+    Element* area = textElement.Parent();
+    if (!area) return;
+    // Slide the text left when the caret runs past the visible area's right edge, back when it returns.
+    const TextLayout& layout = _display->Layout();
+    float caretX = 0;
+    for (const auto& c : layout.carets) {
+        if (c.byte == _caret) caretX = c.position.x;
+    }
+    float scale = textElement.ScreenScale().x;
+    float visible = area->ScreenRect().Size().x;
+    float margin = 4 * scale;
+    float wanted = _focused ? std::clamp(_scroll, std::max(0.0f, caretX - visible + margin),
+                                         std::max(0.0f, caretX - margin))
+                            : 0.0f;
+    if (std::abs(wanted - _scroll) < 0.5f) return;
+    _scroll = wanted;
+    textElement.SetAnchoredPosition({-_scroll / scale, textElement.AnchoredPosition().y});
+}
+
 void InputField::Update(float seconds) {
+    KeepCaretVisible();
     if (!_focused) return;
     float before = _blink;
     _blink += seconds;
@@ -226,21 +249,11 @@ void InputField::Draw(DrawContext& context) {
     Rect field = GetElement().CachedScreenRect();
     const TextLayout& layout = _display->Layout();
     glm::vec2 scale = GetElement().CachedScreenScale();
-    // Keep the caret inside the field: slide the text left when it runs past the right edge.
     float caretX = 0, baseline = layout.lineHeight * 0.5f;
     for (const auto& c : layout.carets) {
         if (c.byte == _caret) caretX = c.position.x, baseline = c.position.y;
     }
     Rect textRect = textElement.CachedScreenRect();
-    float visible = textRect.Size().x;
-    float wanted = std::clamp(_scroll, std::max(0.0f, caretX - visible + 4 * scale.x),
-                              std::max(0.0f, caretX - 4 * scale.x));
-    if (!_focused) wanted = 0;
-    if (std::abs(wanted - _scroll) > 0.5f) {
-        _scroll = wanted;
-        glm::vec2 p = textElement.AnchoredPosition();
-        textElement.SetAnchoredPosition({-_scroll / scale.x, p.y});
-    }
     if (_allSelected && _focused && !layout.carets.empty()) {
         float width = layout.carets.back().position.x - layout.carets.front().position.x;
         Rect selection{

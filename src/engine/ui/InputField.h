@@ -51,6 +51,7 @@ class InputField : public Cloneable<InputField, Selectable> {
     void Insert(std::string_view utf8);
     void Changed();
     void Show();
+    void KeepCaretVisible();
     int CodePoints() const;
 
     std::string _text;
@@ -62,7 +63,7 @@ class InputField : public Cloneable<InputField, Selectable> {
     Text* _placeholder = nullptr;
     bool _focused = false;
     float _blink = 0;
-    float _scroll = 0;  // canvas units the text is moved left
+    float _scroll = 0;  // screen pixels the text is moved left
 };
 
 }  // namespace engine::ui

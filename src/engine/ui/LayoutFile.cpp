@@ -65,7 +65,7 @@ const std::set<std::string> kKeys = {
     "text",           "fontSize",    "align",        "color",       "sprite",         "imageType",   "fill",
     "preserveAspect", "raycast",     "interactable", "isOn",        "group",          "min",         "max",
     "wholeNumbers",   "value",       "options",      "placeholder", "characterLimit", "contentType", "mask",
-    "events",         "toggleGroup", "layout",       "children",    "comment"};
+    "events",         "toggleGroup", "layout",       "children",    "comment",        "alpha"};
 
 class Builder {
   public:
@@ -335,6 +335,7 @@ class Builder {
             if (node.contains("text")) field->SetTextWithoutNotify(String(node, "text"));
         }
         if (Bool(node, "mask", false)) e.AddComponent<RectMask>();
+        if (node.contains("alpha")) e.AddComponent<CanvasGroup>().SetAlpha(Number(node, "alpha", 1));
         if (Bool(node, "events", false)) e.AddComponent<EventTrigger>();
         if (node.contains("toggleGroup")) {
             auto& group = e.AddComponent<ToggleGroup>();

@@ -23,7 +23,8 @@ class Element;
 /// dim, accent, danger), "sprite", "imageType" (simple, sliced, filled), "fill", "preserveAspect",
 /// "raycast", "interactable", "isOn", "group" (the name of an element with "toggleGroup"), "min",
 /// "max", "wholeNumbers", "value", "options", "placeholder", "characterLimit", "contentType"
-/// (standard, integer, alphanumeric), "mask", "events" (pointer events for code), "toggleGroup"
+/// (standard, integer, alphanumeric), "mask", "alpha" (fades the subtree as one), "events" (pointer
+/// events for code), "toggleGroup"
 /// ({"allowSwitchOff": false}), "layout" ({"type": vertical|horizontal|grid, "spacing",
 /// "padding": [l, r, t, b], "fit", "stretch", "columns", "cell": [w, h]}).
 ///

@@ -3,6 +3,7 @@
 #include "engine/ui/Component.h"
 #include "engine/ui/Signal.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,25 @@ class ConnectionHolder : public Component {
 class RectMask : public Cloneable<RectMask> {
   public:
     bool ClipsChildren() const override { return true; }
+};
+
+/// Fades its element and everything under it as one (a window fading in), and can let fingers pass
+/// through it while it fades.
+class CanvasGroup : public Cloneable<CanvasGroup> {
+  public:
+    float Alpha() const { return _alpha; }
+    void SetAlpha(float alpha) {
+        alpha = std::clamp(alpha, 0.0f, 1.0f);
+        if (alpha == _alpha) return;
+        _alpha = alpha;
+        Redraw();
+    }
+    bool BlocksPointers() const { return _blocks; }
+    void SetBlocksPointers(bool on) { _blocks = on; }
+
+  private:
+    float _alpha = 1;
+    bool _blocks = true;
 };
 
 }  // namespace engine::ui

@@ -121,6 +121,34 @@ double ImplicitPow::Evaluate(const double* p, int n) {
     return std::pow(s, EvaluateInput(Power, p, n));
 }
 
+void ImplicitRotateDomain::SetAxis(double x, double y, double z) {
+    X = std::make_shared<ImplicitConstant>(x);
+    Y = std::make_shared<ImplicitConstant>(y);
+    Z = std::make_shared<ImplicitConstant>(z);
+}
+
+double ImplicitRotateDomain::Evaluate(const double* p, int n) {
+    if (n == 2) {
+        const double a = EvaluateInput(Angle, p, n) * 360 * 3.14159265 / 180;
+        const double q[2] = {p[0] * std::cos(a) - p[1] * std::sin(a),
+                             p[1] * std::cos(a) + p[0] * std::sin(a)};
+        return EvaluateInput(Source, q, 2);
+    }
+    const double angle = EvaluateInput(Angle, p, n);
+    const double x = EvaluateInput(X, p, n), y = EvaluateInput(Y, p, n), z = EvaluateInput(Z, p, n);
+    const double a = angle * 360 * 3.141592653589793 / 180;
+    const double c = std::cos(a), s = std::sin(a), k = 1 - c;
+    const double m[3][3] = {{1 + k * (x * x - 1), k * x * y + s * z, k * x * z - s * y},
+                            {k * x * y - s * z, 1 + k * (y * y - 1), k * y * z + s * x},
+                            {k * x * z + s * y, k * y * z - s * x, 1 + k * (z * z - 1)}};
+    double q[6] = {};
+    for (int i = 0; i < n; ++i) q[i] = p[i];
+    q[0] = m[0][0] * p[0] + m[1][0] * p[1] + m[2][0] * p[2];
+    q[1] = m[0][1] * p[0] + m[1][1] * p[1] + m[2][1] * p[2];
+    q[2] = m[0][2] * p[0] + m[1][2] * p[1] + m[2][2] * p[2];
+    return EvaluateInput(Source, q, n);
+}
+
 double ImplicitCache::Evaluate(const double* p, int n) {
     Entry& e = _entries[n == 2 ? 0 : n == 3 ? 1 : n == 4 ? 2 : 3];
     bool hit = e.valid;

@@ -178,6 +178,16 @@ class ImplicitPow : public ImplicitModuleBase {
     ModulePtr Source, Power;
 };
 
+/// Turns the point about an axis before the source sees it; the angle counts whole turns.
+class ImplicitRotateDomain : public ImplicitModuleBase {
+  public:
+    ImplicitRotateDomain(ModuleArg source, double x, double y, double z, double angle)
+        : Source(source), X(ModuleArg(x)), Y(ModuleArg(y)), Z(ModuleArg(z)), Angle(ModuleArg(angle)) {}
+    void SetAxis(double x, double y, double z);
+    double Evaluate(const double* p, int n) override;
+    ModulePtr Source, X, Y, Z, Angle;
+};
+
 /// Remembers the last point of each dimension and its value, so a shared input is evaluated once.
 class ImplicitCache : public ImplicitModuleBase {
   public:

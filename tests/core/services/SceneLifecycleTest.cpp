@@ -113,8 +113,9 @@ TEST_F(SceneLifecycle, GameServicesExistWhenTheInjectedEventReachesEarlyAndLateS
 
 TEST_F(SceneLifecycle, TheClockTicksTwentyTimesASecondAtThirtyAndSixtyFrames) {
     for (int framesPerSecond : {30, 60}) {
+        engine.GetStage().LoadSceneNow("menu");  // the menu caps the game at 30 frames a second
+        EXPECT_EQ(engine.TargetFrameRate(), 30);
         engine.SetTargetFrameRate(framesPerSecond);
-        engine.GetStage().LoadSceneNow("menu");
         EnterWorld();
         auto* stageEvents = ServiceLocator::Instance()->StageEvents();
         std::int64_t first = stageEvents->Time();
@@ -214,6 +215,25 @@ TEST_F(SceneLifecycle, TheUsersExitWithoutATransportStillTearsDown) {
     ServiceLocator::Instance()->UnloadComponentsWithoutSave(false, [&] { completed = true; });
     ASSERT_TRUE(FramesUntil([&] { return completed; }));
     EXPECT_EQ(NetworkServiceLocator::I().Transport(), nullptr);
+}
+
+TEST_F(SceneLifecycle, ClosingTheWindowLeavesTheWorldByItsSavingExitFirst) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    bool ejected = false;
+    auto connection =
+        ServiceLocator::Instance()->ServiceLocatorEjectedGame.Subscribe([&] { ejected = true; });
+    engine.GetStage().RequestQuit();
+    engine.GetStage().RequestQuit();  // a second request while leaving changes nothing
+    ASSERT_TRUE(FramesUntil([&] { return engine.GetStage().IsQuitting(); }));
+    EXPECT_TRUE(ejected);
+    EXPECT_EQ(ServiceLocator::Instance(), nullptr);
+}
+
+TEST_F(SceneLifecycle, ClosingTheWindowInTheMenuQuitsAtOnce) {
+    engine.GetStage().LoadSceneNow("menu");
+    engine.GetStage().RequestQuit();
+    EXPECT_TRUE(engine.GetStage().IsQuitting());
 }
 
 TEST_F(SceneLifecycle, BothScenesChangeBackAndForthFiftyTimes) {

@@ -60,6 +60,10 @@ TEST(BuiltAtlases, HoldAnIconForStone) {
     SpriteManager sprites(textures);
     EXPECT_GT(sprites.ItemIconCount(), 100u);
     EXPECT_NE(sprites.GetItemIcon(ItemId::Stone, 0), nullptr);
+    if (std::filesystem::exists(textures / "clouds.json")) {
+        EXPECT_NE(sprites.GetCloudSprite(0), nullptr);
+        EXPECT_NE(sprites.GetCloudSprite(15), nullptr);
+    }
 }
 
 }  // namespace

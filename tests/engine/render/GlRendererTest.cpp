@@ -60,6 +60,16 @@ void ExpectNear(Color32 actual, Color32 expected, int slack = 2) {
     EXPECT_NEAR(actual.b, expected.b, slack);
 }
 
+TEST(GlRenderer, ScreenStartsBlackWhenNoCameraClearsIt) {
+    GlTestContext gl;
+    VELLMARK_REQUIRE_GL(gl);
+    RenderScene scene;  // the menu: no camera, only the interface
+    gl.Get()->RenderFrame(scene, gl.Size(), nullptr);
+    auto image = gl.Get()->ReadScreen();
+    ASSERT_TRUE(image.has_value());
+    for (auto c : image->pixels) ASSERT_EQ(c, (Color32{0, 0, 0, 255}));
+}
+
 TEST(GlRenderer, BlockShaderLightsTexelsByTheBrighterOfBlockAndScaledSkyLight) {
     GlTestContext gl;
     VELLMARK_REQUIRE_GL(gl);
@@ -240,9 +250,8 @@ TEST(GlRenderer, WorldTextAndBlobShadowBlendOverTheScene) {
     GlTestContext gl(128, 64);
     VELLMARK_REQUIRE_GL(gl);
     Scene s;
-    TextureAtlas atlas("fonts", 512, 512);
-    FontLibrary fonts(atlas, FontLibrary::DefaultFacePaths());
-    WorldText sign(s.scene, fonts);
+    WorldFonts fonts;
+    WorldText sign(s.scene, fonts.Fonts());
     TextStyle style;
     style.size = 40;
     style.color = {255, 255, 0, 255};

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace engine::ui {
 namespace {
 
@@ -205,6 +207,28 @@ TEST(Canvas, HitTestNamesTheTopmostActiveWidgetAndSkipsHiddenOrClippedOnes) {
     Element* hit = f.canvas.HitTest(hidden);
     EXPECT_TRUE(hit == nullptr || !hit->GetComponentInParent<ScrollRect>());
     EXPECT_FALSE(f.canvas.PointerDown(1, {5, 5}));  // nothing there: the world gets it
+}
+
+TEST(Canvas, AFadingGroupDimsItsSubtreeAndCanLetFingersThrough) {
+    Canvas canvas;
+    Element& window = CreatePanel(canvas.Root(), "Window");
+    CreateButton(window, "Ok", "OK");
+    auto& group = window.AddComponent<CanvasGroup>();
+    glm::vec2 centre = window.ScreenRect().Centre();
+    auto alphas = [&] {
+        std::set<int> seen;
+        for (const auto& v : canvas.Build().vertices) seen.insert(v.color.a);
+        return seen;
+    };
+    EXPECT_EQ(*alphas().rbegin(), 255);
+    group.SetAlpha(0.5f);
+    EXPECT_LE(*alphas().rbegin(), 128);
+    EXPECT_EQ(canvas.ActiveNamesAt(centre).front(), "Ok");
+    group.SetBlocksPointers(false);
+    EXPECT_TRUE(canvas.ActiveNamesAt(centre).empty());
+    EXPECT_FALSE(canvas.PointerDown(0, centre));
+    group.SetAlpha(0);
+    EXPECT_TRUE(canvas.Build().vertices.empty());
 }
 
 TEST(Canvas, AHandlerMayDestroyTheWindowItSitsIn) {

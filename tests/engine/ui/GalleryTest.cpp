@@ -8,6 +8,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/LayoutFile.h"
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Skin.h"
 #include "engine/ui/Widgets.h"
@@ -17,89 +18,15 @@
 namespace engine::ui {
 namespace {
 
+std::filesystem::path BuildDirectory() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+/// The gallery screen, from its layout file as the build copies it.
 void BuildGallery(Canvas& canvas) {
-    Element& root = canvas.Root();
-    Element& panel = CreatePanel(root, "Panel");
-    panel.Fill(24);
-    Text& title = CreateLabel(panel, "Title", "Галерея · Galeri · 控件展示", 40, TextAlign::MiddleCenter);
-    title.GetElement().SetAnchors({0, 1}, {1, 1});
-    title.GetElement().SetPivot({0.5f, 1});
-    title.GetElement().SetSizeDelta({-40, 64});
-    title.GetElement().SetAnchoredPosition({0, -16});
-    title.SetColor(Palette::kAccent);
-
-    Element& left = panel.CreateChild("Left");
-    left.SetAnchors({0, 0}, {0.5f, 1});
-    left.SetOffsetMin({24, 24});
-    left.SetOffsetMax({-12, -96});
-    auto& column = left.AddComponent<LinearLayout>(true);
-    column.spacing = 12;
-    CreateButton(left, "PlayButton", "Играть").GetElement().SetSizeDelta({0, 64});
-    Button& off = CreateButton(left, "DisabledButton", "Devre dışı düğme");
-    off.SetInteractable(false);
-    CreateToggle(left, "SoundToggle", "Звук и музыка").SetIsOn(true);
-    Element& radios = left.CreateChild("Radios");
-    radios.SetSizeDelta({0, 56});
-    auto& row = radios.AddComponent<LinearLayout>(false);
-    row.spacing = 8;
-    auto& group = radios.AddComponent<ToggleGroup>();
-    const char* names[] = {"简单", "Normal", "Zor"};
-    for (int i = 0; i < 3; ++i) {
-        Toggle& t = CreateToggle(radios, std::string("Difficulty") + names[i], names[i], true);
-        t.GetElement().SetSizeDelta({170, 56});
-        t.SetGroup(&group);
-        if (i == 1) t.SetIsOn(true);
-    }
-    Slider& slider = CreateSlider(left, "Volume", 0, 10);
-    slider.SetWholeNumbers(true);
-    slider.SetValue(7);
-    CreateDropdown(left, "Language", {"Русский", "Türkçe", "中文", "English"}).SetValue(1);
-    InputField& field = CreateInputField(left, "NameField", "Имя мира");
-    field.SetText("Şehir Köyü");
-    CreateInputField(left, "SeedField", "Seed / 种子");
-    Element& bar = left.CreateChild("Health");
-    bar.SetSizeDelta({0, 28});
-    bar.AddComponent<Image>("bar_frame", ImageType::Sliced);
-    Element& fill = bar.CreateChild("Fill");
-    fill.Fill(3);
-    Image& fillImage = fill.AddComponent<Image>("bar_health", ImageType::Filled);
-    fillImage.SetFillAmount(0.65f);
-
-    Element& right = panel.CreateChild("Right");
-    right.SetAnchors({0.5f, 0}, {1, 1});
-    right.SetOffsetMin({12, 24});
-    right.SetOffsetMax({-24, -96});
-    ScrollRect& scroll = CreateScrollView(right, "WorldList");
-    scroll.GetElement().SetAnchors({0, 0.45f}, {1, 1});
-    scroll.GetElement().SetSizeDelta({0, 0});
-    const char* worlds[] = {"Мой первый мир", "Yeşil Vadi — çiftlik",
-                            "雪山上的村庄",   "A very long world name that must wrap or shrink to fit",
-                            "Остров",         "Kale",
-                            "新世界"};
-    for (const char* w : worlds) {
-        Button& b = CreateButton(*scroll.Content(), "World", w);
-        b.GetElement().SetSizeDelta({0, 60});
-    }
-    Element& chat = CreatePanel(right, "Chat", "frame");
-    chat.SetAnchors({0, 0}, {1, 0.42f});
-    chat.SetSizeDelta({0, 0});
-    Text& lines =
-        CreateLabel(chat, "Lines",
-                    "<color=yellow>Алексей:</color> Привет всем!\n<color=yellow>Ayşe:</color> Merhaba, "
-                    "nasılsınız?\n<color=red>Сервер:</color> 玩家 小明 加入了游戏",
-                    26, TextAlign::UpperLeft);
-    lines.GetElement().Fill(14);
-    Element& swatch = chat.CreateChild("Grid");
-    swatch.SetAnchors({1, 0}, {1, 0});
-    swatch.SetPivot({1, 0});
-    swatch.SetSizeDelta({200, 90});
-    swatch.SetAnchoredPosition({-12, 12});
-    auto& grid = swatch.AddComponent<GridLayout>();
-    grid.columns = 4;
-    grid.cellSize = {44, 44};
-    grid.spacing = {6, 6};
-    for (int i = 0; i < 7; ++i)
-        swatch.CreateChild("Cell").AddComponent<Image>(i % 2 ? "slot" : "slot_selected");
+    Element* gallery =
+        LayoutFile::Load(canvas.Root(), (BuildDirectory() / "assets/ui/layouts/gallery.json").string());
+    ASSERT_NE(gallery, nullptr);
 }
 
 TEST(UiGallery, EveryWidgetDrawsInAFewBatchesAtEveryAspect) {
@@ -108,7 +35,7 @@ TEST(UiGallery, EveryWidgetDrawsInAFewBatchesAtEveryAspect) {
         const char* name;
     };
     const Screen screens[] = {{1280, 800, "16x10"}, {1024, 768, "4x3"}, {1680, 720, "21x9"}};
-    auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    auto build = BuildDirectory();
     for (const Screen& s : screens) {
         testing::GlTestContext gl(s.w, s.h);
         VELLMARK_REQUIRE_GL(gl);
@@ -140,13 +67,17 @@ void Tap(Canvas& canvas, std::string_view name) {
 }
 
 TEST(UiGallery, OpenDropdownAndFocusedFieldDrawOverTheRest) {
-    auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    auto build = BuildDirectory();
     testing::GlTestContext gl(1280, 800);
     VELLMARK_REQUIRE_GL(gl);
     Canvas canvas((build / "assets" / "ui").string());
     BuildGallery(canvas);
     Tap(canvas, "SeedField");
     canvas.TextInput("种子 42");
+    Tap(canvas, "NameField");
+    canvas.EditKeyPressed(EditKey::End);
+    canvas.TextInput(" — длинное имя, которое прокручивается влево");  // runs past the edge: scrolls
+    canvas.Update(0.1f);
     RenderScene scene;
     Camera camera(scene);
     camera.SetBackground({0.35f, 0.55f, 0.75f, 1});

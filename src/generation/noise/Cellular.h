@@ -1,0 +1,45 @@
+#pragma once
+#include <array>
+#include <memory>
+
+#include "generation/noise/Module.h"
+
+namespace vm::gen::noise {
+
+/// Worley-style noise: one feature point per lattice cell; a query reports the four smallest squared
+/// distances to nearby points (ascending) and a value of each point's cell. Pure; any thread.
+void CellularFunction(const double* p, int n, int32_t seed, double f[4], double disp[4]);
+/// Inserts one candidate into the sorted four-entry lists; an equal distance goes after the kept one.
+void AddDistance(double f[4], double disp[4], double testdist, double testdisp);
+
+/// Remembers the last query of each dimension. One thread at a time.
+class CellularGenerator {
+  public:
+    struct Cache {
+        std::array<double, 6> point{};
+        bool valid = false;
+        std::array<double, 4> f{}, d{};
+    };
+    int32_t Seed() const { return _seed; }
+    void SetSeed(int32_t seed);
+    const Cache& Get(const double* p, int n);
+
+  private:
+    int32_t _seed = 10000;
+    std::array<Cache, 4> _caches{};
+};
+
+/// Weights the four distances of a cellular query by its coefficients.
+class ImplicitCellular : public ImplicitModuleBase {
+  public:
+    explicit ImplicitCellular(std::shared_ptr<CellularGenerator> generator);
+    const std::shared_ptr<CellularGenerator>& Generator() const { return _generator; }
+    void SetGenerator(std::shared_ptr<CellularGenerator> generator);
+    double Evaluate(const double* p, int n) override;
+    std::array<double, 4> Coefficients{};
+
+  private:
+    std::shared_ptr<CellularGenerator> _generator;
+};
+
+}  // namespace vm::gen::noise

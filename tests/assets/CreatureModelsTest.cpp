@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <glm/common.hpp>
+
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/JointedModel.h"
+#include "engine/platform/Paths.h"
+#include "engine/render/Image.h"
+
+namespace {
+
+std::filesystem::path Models() {
+    return engine::ExecutableDirectory() / "assets" / "models";
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Kind {
+    const char* name;
+    float width, height, depth;  // The collision box, in blocks.
+};
+
+constexpr Kind kKinds[] = {
+    {"Zombie", 0.6f, 1.9f, 0.6f},        {"Skeleton", 0.6f, 1.9f, 0.6f}, {"Mummy", 0.6f, 1.9f, 0.6f},
+    {"BlackSkeleton", 0.6f, 1.9f, 0.6f}, {"Mantis", 0.6f, 1.9f, 0.6f},   {"Creeper", 0.9f, 1.95f, 0.9f},
+    {"Spider", 1.8f, 0.9f, 1.8f},        {"Lion", 1.3f, 1.4f, 1.9f},     {"PolarBear", 1.3f, 1.4f, 1.9f},
+    {"GrizzlyBear", 1.3f, 1.4f, 1.9f},   {"Scorpion", 1.9f, 1.7f, 1.9f}, {"Pig", 0.9f, 0.95f, 1.5f},
+    {"Cow", 0.9f, 1.5f, 1.7f},           {"Chicken", 0.4f, 0.55f, 0.6f}, {"Sheep", 0.8f, 1.2f, 1.3f},
+    {"PrimedTNT", 0.9f, 0.9f, 0.9f},     {"Man", 0.6f, 1.9f, 0.6f},      {"Woman", 0.6f, 1.9f, 0.6f},
+};
+
+TEST(CreatureModels, EveryCreatureHasAModelSizedToItsBoxWithATexture) {
+    for (const Kind& kind : kKinds) {
+        std::string error;
+        auto model = engine::JointedModel::Parse(Slurp(Models() / (std::string(kind.name) + ".json")), error);
+        ASSERT_TRUE(model) << kind.name << ": " << error;
+        // The model's extent in the rest pose, from its part pivots and boxes.
+        std::vector<glm::vec3> world(model->Parts().size());
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (size_t i = 0; i < model->Parts().size(); ++i) {
+            const auto& part = model->Parts()[i];
+            world[i] = part.pivot + (part.parent >= 0 ? world[part.parent] : glm::vec3(0));
+            for (const auto& box : part.boxes)
+                lo = glm::min(lo, world[i] + box.from), hi = glm::max(hi, world[i] + box.to);
+        }
+        glm::vec3 size = hi - lo;
+        EXPECT_NEAR(lo.y, 0, 0.07f) << kind.name << " stands on the ground";
+        EXPECT_NEAR(size.y, kind.height, kind.height * 0.2f) << kind.name << " height";
+        // Limbs, tails and manes may reach past the box, but the body fills it.
+        float reach = std::max(size.x, size.z), box = std::max(kind.width, kind.depth);
+        EXPECT_TRUE(reach > box * 0.7f && reach < box * 1.7f)
+            << kind.name << " reaches " << reach << " for a box of " << box;
+        auto texture = engine::LoadImageFile((Models() / (std::string(kind.name) + ".png")).string());
+        ASSERT_TRUE(texture) << kind.name;
+        EXPECT_EQ(texture->width, model->TextureSize().x) << kind.name;
+        EXPECT_EQ(texture->height, model->TextureSize().y) << kind.name;
+    }
+}
+
+TEST(CreatureModels, EveryCreatureIdlesRunsAttacksAndDiesByTheGamesParameters) {
+    for (const Kind& kind : kKinds) {
+        std::string error;
+        auto controller = engine::AnimatorController::Parse(
+            Slurp(Models() / (std::string(kind.name) + ".anim.json")), error);
+        ASSERT_TRUE(controller) << kind.name << ": " << error;
+        for (const char* parameter : {"IsRunning", "IsDead", "Attack"})
+            EXPECT_TRUE(controller->parameters.count(parameter)) << kind.name << " lacks " << parameter;
+        for (const char* clip : {"Idle", "Run", "Attack", "Death"})
+            EXPECT_TRUE(controller->clips.count(clip)) << kind.name << " lacks " << clip;
+        EXPECT_FLOAT_EQ(controller->clips.at("Death").length, 1.0f) << kind.name;
+        EXPECT_FALSE(controller->clips.at("Death").loop) << kind.name << " must stay down";
+        EXPECT_NEAR(controller->clips.at("Attack").length, 0.9f, 1e-4f) << kind.name;
+    }
+    std::string error;
+    auto chicken = engine::AnimatorController::Parse(Slurp(Models() / "Chicken.anim.json"), error);
+    ASSERT_TRUE(chicken);
+    EXPECT_TRUE(chicken->parameters.count("Wings")) << "the chicken flaps while it falls";
+}
+
+TEST(CreatureModels, EachAvatarHasElevenSkinsAndAHeadAndAHandToHoldThings) {
+    for (const char* avatar : {"Man", "Woman"}) {
+        std::string error;
+        auto model = engine::JointedModel::Parse(Slurp(Models() / (std::string(avatar) + ".json")), error);
+        ASSERT_TRUE(model) << error;
+        bool head = false, hand = false;
+        for (const auto& part : model->Parts())
+            head |= part.name == "Head", hand |= part.name == "hand_holder";
+        EXPECT_TRUE(head && hand) << avatar;
+        for (int i = 0; i < 11; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d.png", avatar, i);
+            auto skin = engine::LoadImageFile((Models() / name).string());
+            ASSERT_TRUE(skin) << name;
+            EXPECT_EQ(skin->width, model->TextureSize().x) << name;
+        }
+    }
+}
+
+}  // namespace

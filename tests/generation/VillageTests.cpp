@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "GenerationFixture.h"
+#include "generation/villages/StructureTemplate.h"
+#include "generation/villages/VillageGenerator.h"
+
+namespace vm::gen {
+
+namespace T = StructureTurning;
+
+TEST(StructureTurning, BoxesAndCellsTurnTogether) {
+    StructureTemplate box{2, 3, 4, std::vector<BlockData>(24)};
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 3; ++y)
+            for (int z = 0; z < 4; ++z)
+                box.At(x, y, z) = BlockData(ItemId::Stone, static_cast<uint8_t>(x * 16 + z));
+    const StructureTemplate plus = T::Rotate(box, RotationType::Plus90Degrees);
+    EXPECT_EQ(plus.sizeX, 4);
+    EXPECT_EQ(plus.sizeZ, 2);
+    EXPECT_EQ(plus.At(0, 1, 0).DecorId(), box.At(1, 1, 0).DecorId());
+    EXPECT_EQ(plus.At(0, 1, 1).DecorId(), box.At(0, 1, 0).DecorId());
+    const StructureTemplate minus = T::Rotate(box, RotationType::Minus90Degrees);
+    EXPECT_EQ(minus.At(0, 0, 0).DecorId(), box.At(0, 0, 3).DecorId());
+    EXPECT_EQ(minus.At(3, 0, 1).DecorId(), box.At(1, 0, 0).DecorId());
+
+    const BlockData torch(ItemId::Torch, 1, Direction::South, 15, 1, Direction::South, 0);
+    const BlockData turned = T::RotateAndProcessBlock(torch, RotationType::Minus90Degrees);
+    EXPECT_EQ(turned.FaceDirection(), Direction::East);
+    EXPECT_EQ(turned.OverlayDirection(), Direction::East);
+    // A door's overlay turns with it; vertical and unset values stay as they are under a half turn.
+    const BlockData door(ItemId::Wooden_door, 0, Direction::West, 15, 6, Direction::East, 0);
+    EXPECT_EQ(T::RotateAndProcessBlock(door, RotationType::Degrees180).OverlayDirection(), Direction::West);
+    EXPECT_EQ(T::GetRotatedDir(Direction::Up, RotationType::Degrees180), Direction::Up);
+    EXPECT_EQ(T::GetRotatedDir(Direction::None, RotationType::Degrees180), Direction::None);
+    EXPECT_EQ(T::RotateFenceData(9, RotationType::Plus90Degrees), 3);
+    EXPECT_EQ(T::RotateFenceData(0xF9, RotationType::Degrees0), 0xF9);
+    EXPECT_EQ(T::GetDegrees(Direction::South, Direction::East), RotationType::Minus90Degrees);
+    EXPECT_EQ(T::GetDegrees(Direction::West, Direction::North), RotationType::Plus90Degrees);
+}
+
+TEST(StructureTemplates, BuiltInStructuresAndHousesHaveTheirShapes) {
+    WellGenerator well;
+    auto w = well.GetData(0, std::vector<Direction>{Direction::East});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->door, Direction::None);  // never turned
+    EXPECT_EQ(w->At(3, 0, 3).GetItemId(), ItemId::Flowing_Water);
+    EXPECT_EQ(w->At(3, 2, 3).GetItemId(), ItemId::Air);
+    FieldGenerator fields;
+    EXPECT_EQ(fields.GetData(std::vector<Direction>{}, 1.0f)->sizeX, 10);  // the 19-long field never fits
+    GardenHouseGenerator garden;
+    EXPECT_EQ(garden.GetData(0, {})->sizeX * garden.GetData(0, {})->sizeY * garden.GetData(0, {})->sizeZ,
+              693);
+    HouseGenerator houses(testing::BuiltInAssets());
+    ASSERT_EQ(houses.Count(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        auto h = houses.GetData(i, {});
+        EXPECT_EQ(h->door, Direction::West);
+        EXPECT_LE(h->sizeX, 14);
+        EXPECT_LE(h->sizeZ, 14);
+        EXPECT_LE(h->sizeY, 20);
+        // Round trip through the house file, and a file shorter than its sizes is refused.
+        const auto bytes = HouseGenerator::Write(*h);
+        const auto back = HouseGenerator::Read(bytes);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(HouseGenerator::Write(*back), bytes);
+        EXPECT_FALSE(HouseGenerator::Read(std::span(bytes).first(bytes.size() - 8)).has_value());
+    }
+}
+
+}  // namespace vm::gen
