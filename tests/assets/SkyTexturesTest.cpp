@@ -19,7 +19,7 @@ TEST(SkyTextures, SixteenCloudShapesAndTheSunMoonAndWeatherArePainted) {
     auto sheet = engine::LoadImageFile((Textures() / manifest["texture"].get<std::string>()).string());
     ASSERT_TRUE(sheet);
     for (int i = 0; i < 16; ++i) {
-        char name[32];  // room for any int, or GCC warns of truncation
+        char name[16];
         std::snprintf(name, sizeof name, "cloud%02d", i);
         ASSERT_TRUE(manifest["sprites"].contains(name)) << name;
         auto r = manifest["sprites"][name];
