@@ -5,6 +5,7 @@
 
 #include "GenerationFixture.h"
 #include "generation/ColumnBuffer.h"
+#include "generation/layers/DensityGenerator.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/features/Trees.h"
@@ -209,6 +210,28 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
     EXPECT_GT(seen[ItemId::Farmland], 0);
     EXPECT_EQ(heights.size(), 1u);       // level ways: one village height
     EXPECT_LE(seen[ItemId::Leaves], 1);  // no tree grows in a village; the garden house has one hedge cell
+}
+
+}  // namespace vm::gen
+
+namespace vm::gen {
+
+TEST(DensityGenerator, BuildsStoneWaterAndAirTheSameForOneSeed) {
+    DensityChunkGenerator a(42), b(42);
+    const auto first = a.BuildColumn(3, -2);
+    const auto second = b.BuildColumn(3, -2);
+    std::map<ItemId, int> seen;
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].ToWord(), second[i].ToWord());
+        ++seen[first[i].GetItemId()];
+        const int y = static_cast<int>(i % 256);
+        if (first[i].GetItemId() == ItemId::Flowing_Water) {
+            EXPECT_LT(y, 63);
+        }
+    }
+    EXPECT_GT(seen[ItemId::Stone], 0);
+    EXPECT_GT(seen[ItemId::Air], 0);
+    EXPECT_EQ(seen.size() - seen.count(ItemId::Flowing_Water) - seen.count(ItemId::Flowing_Lava), 2u);
 }
 
 }  // namespace vm::gen

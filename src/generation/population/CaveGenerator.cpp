@@ -37,6 +37,16 @@ Direction3 LegDirection(float a, float b, float c) {
     return d;
 }
 
+// A rift stays level: its legs have no height.
+Direction3 LevelDirection(float a, float b, float c) {
+    const float vx = std::cos(a) + std::cos(b);
+    const float vz = std::sin(a) + std::cos(c);
+    const float m = std::fmax(std::fmax(vx, 0.0f), vz);
+    Direction3 d{vx / m, 0.0f, vz / m, false};
+    d.valid = std::isfinite(d.x) && std::isfinite(d.z) && std::fabs(d.x) < 64 && std::fabs(d.z) < 64;
+    return d;
+}
+
 Vector3i RoundStep(float x, float y, float z) {
     return {MathHelper::RoundToInt(x), MathHelper::RoundToInt(y), MathHelper::RoundToInt(z)};
 }
@@ -57,7 +67,17 @@ constexpr int kMushroomCells[3][2][3] = {
 }  // namespace
 
 CaveGenerator::CaveGenerator(BiomeGeneratorManager& manager)
-    : _manager(manager), _brushes{RegularBrush(3), RegularBrush(4), RegularBrush(5)} {}
+    : _manager(manager),
+      _brushes{RegularBrush(3), RegularBrush(4), RegularBrush(5)},
+      _rifts{RiftBrush(1), RiftBrush(2), RiftBrush(3)} {}
+
+CaveGenerator::Brush CaveGenerator::RiftBrush(int r) {
+    Brush b{{-r, -7 * r, -r}, 2 * r + 1, {}};
+    for (int x = 0; x < 2 * r + 1; ++x)
+        for (int y = 0; y < 7 * r + 2; ++y)
+            for (int z = 0; z < 2 * r + 1; ++z) b.cells.push_back({x, y, z});
+    return b;
+}
 
 CaveGenerator::Brush CaveGenerator::RegularBrush(int r) {
     Brush b{{-r, -r, -r}, 2 * r + 1, {}};
@@ -72,9 +92,10 @@ CaveGenerator::Brush CaveGenerator::RegularBrush(int r) {
     return b;
 }
 
-const CaveGenerator::Brush& CaveGenerator::GetBrush(int radius) const {
-    if (radius < 3 || radius > 5) throw std::out_of_range("brushInfo");
-    return _brushes[radius - 3];
+const CaveGenerator::Brush& CaveGenerator::GetBrush(BrushType type, int radius) const {
+    if (type == BrushType::Rift && radius >= 1 && radius <= 3) return _rifts[radius - 1];
+    if (type == BrushType::Regular && radius >= 3 && radius <= 5) return _brushes[radius - 3];
+    throw std::out_of_range("brushInfo");
 }
 
 size_t CaveGenerator::CachedWorms() const {
@@ -110,6 +131,14 @@ void CaveGenerator::FillWorms(const PopulationChunk& chunk) {
 }
 
 CaveGenerator::Worm CaveGenerator::CreateRegularWorm(Vector2i c, Vector3i s) const {
+    return CreateWorm(c, s, false);
+}
+
+CaveGenerator::Worm CaveGenerator::CreateRiftWorm(Vector2i c, Vector3i s) const {
+    return CreateWorm(c, s, true);
+}
+
+CaveGenerator::Worm CaveGenerator::CreateWorm(Vector2i c, Vector3i s, bool rift) const {
     const NoiseCaveGen& cave = _manager.Noise().Cave();
     const NoiseTerrainGen& terrain = _manager.Noise().Terrain();
     Worm worm;
@@ -118,14 +147,15 @@ CaveGenerator::Worm CaveGenerator::CreateRegularWorm(Vector2i c, Vector3i s) con
     float a = cave.GetWormDirection(nx, 0, nz, 0, kTau);
     float b = cave.GetWormDirection(nx, s.y, 0, kPi, kTau);
     float cc = cave.GetWormDirection(0, s.y, nz, kPi, kTau);
-    Direction3 dir = LegDirection(a, b, cc);
+    Direction3 dir = rift ? LevelDirection(a, b, cc) : LegDirection(a, b, cc);
     if (!dir.valid) return worm;
     int legLength = cave.GetCaveDirLength(nx, s.y, nz);
     Vector3i step = RoundStep(dir.x, dir.y, dir.z);
-    const int y0 = dir.y < 0 ? s.y - 1 : s.y;
-    if (y0 <= 9) step.y = 0;
+    const int y0 = rift ? s.y : (dir.y < 0 ? s.y - 1 : s.y);
+    if (!rift && y0 <= 9) step.y = 0;
     worm.start = {Add(c.x, s.x), y0, Add(c.z, s.z)};
-    int radius = cave.GetWormRadius(nx, s.y, nz, 3, 5);
+    const int minRadius = rift ? 1 : 3, maxRadius = rift ? 3 : 5;
+    int radius = cave.GetWormRadius(nx, s.y, nz, minRadius, maxRadius);
     const int lifetime = cave.GetWormLifetime(nx, s.y, nz, 20, 47);
     worm.length = lifetime;
     if (lifetime < 1) return worm;
@@ -136,7 +166,8 @@ CaveGenerator::Worm CaveGenerator::CreateRegularWorm(Vector2i c, Vector3i s) con
     auto addPoint = [&](bool spawner, bool mushroom, bool chest) {
         const Vector3i w{Add(c.x, p.x), p.y, Add(c.z, p.z)};
         const Vector2i chunk = ChunkOf(w.x, w.z);
-        worm.points.push_back({w, chunk, radius, spawner, mushroom, chest});
+        worm.points.push_back({w, chunk, radius, spawner && !rift, mushroom && !rift, chest && !rift,
+                               rift ? BrushType::Rift : BrushType::Regular});
         if (std::find(worm.chunks.begin(), worm.chunks.end(), chunk) == worm.chunks.end())
             worm.chunks.push_back(chunk);
     };
@@ -153,27 +184,27 @@ CaveGenerator::Worm CaveGenerator::CreateRegularWorm(Vector2i c, Vector3i s) con
             const bool mushroom = step.y <= 0 && spawnerChance < 0.5f;
             addPoint(spawner, mushroom, chest);
             p = {Add(p.x, step.x), Add(p.y, step.y), Add(p.z, step.z)};
-            if (p.y <= 9) step.y = 0;
+            if (!rift && p.y <= 9) step.y = 0;
             ++made;
         }
         nx = Add(c.x, p.x);
         nz = Add(c.z, p.z);
-        radius = cave.GetWormRadius(nx, p.y, nz, 3, 5);
+        radius = cave.GetWormRadius(nx, p.y, nz, minRadius, maxRadius);
         ++j;
         if (j > legLength) {
             a = cave.GetWormDirection(nx, 0, nz, 0, kTau);
             b = cave.GetWormDirection(nx, p.y, 0, 0, kTau);
             cc = cave.GetWormDirection(0, p.y, nz, 0, kTau);
-            dir = LegDirection(a, b, cc);
+            dir = rift ? LevelDirection(a, b, cc) : LegDirection(a, b, cc);
             if (!dir.valid) return worm;
             legLength = cave.GetCaveDirLength(nx, p.y, nz);
             step = RoundStep(dir.x, dir.y, dir.z);
-            if (p.y <= 9) step.y = 0;
+            if (!rift && p.y <= 9) step.y = 0;
             j = 1;
         } else {
             const Vector3i next = RoundStep(j * dir.x, j * dir.y, j * dir.z);
             step = {next.x - step.x, next.y - step.y, next.z - step.z};
-            if (p.y <= 9) step.y = 0;
+            if (!rift && p.y <= 9) step.y = 0;
         }
         if (made >= lifetime) return worm;
         ny = p.y;
@@ -197,7 +228,7 @@ void CaveGenerator::DigCaves(PopulationChunk& chunk) {
 }
 
 void CaveGenerator::DrawPoint(PopulationChunk& chunk, const Point& point) {
-    const Brush& brush = GetBrush(point.radius);
+    const Brush& brush = GetBrush(point.brush, point.radius);
     const Vector2i pos = chunk.WorldPos().Pos;
     const int lx = point.world.x - pos.x, ly = point.world.y, lz = point.world.z - pos.z;
     const bool nether = chunk.Dimension() == DimensionType::Nether;

@@ -20,11 +20,13 @@ class CaveGenerator {
   public:
     explicit CaveGenerator(BiomeGeneratorManager& manager);
 
+    enum class BrushType : int32_t { Regular = 0, Rift = 1 };
     struct Point {
         Vector3i world;
         Vector2i chunk;  // the chunk column (block units) that holds the point
         int radius;
         bool spawner, mushroom, chest;
+        BrushType brush = BrushType::Regular;
     };
     struct Worm {
         Vector2i origin;
@@ -41,6 +43,8 @@ class CaveGenerator {
 
     /// The worm of an origin column with a start offset and absolute start height.
     Worm CreateRegularWorm(Vector2i origin, Vector3i start) const;
+    /// A level worm of tall, narrow boxes (a rift); no chunk asks for one yet.
+    Worm CreateRiftWorm(Vector2i origin, Vector3i start) const;
     size_t CachedWorms() const;
 
   private:
@@ -50,12 +54,14 @@ class CaveGenerator {
         std::vector<Vector3i> cells;  // the true entries, in mask order
     };
     static Brush RegularBrush(int radius);
-    const Brush& GetBrush(int radius) const;
+    static Brush RiftBrush(int radius);
+    const Brush& GetBrush(BrushType type, int radius) const;
+    Worm CreateWorm(Vector2i origin, Vector3i start, bool rift) const;
     void DrawPoint(PopulationChunk& chunk, const Point& point);
     void PlaceMushrooms(PopulationChunk& chunk, const Worm& worm);
 
     BiomeGeneratorManager& _manager;
-    std::array<Brush, 3> _brushes;
+    std::array<Brush, 3> _brushes, _rifts;
     mutable std::mutex _lock;
     std::vector<Worm> _worms;
     std::unordered_map<Vector2i, int> _byOrigin;              // -1: the column has no worm

@@ -217,6 +217,25 @@ TEST_F(SceneLifecycle, TheUsersExitWithoutATransportStillTearsDown) {
     EXPECT_EQ(NetworkServiceLocator::I().Transport(), nullptr);
 }
 
+TEST_F(SceneLifecycle, ClosingTheWindowLeavesTheWorldByItsSavingExitFirst) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    bool ejected = false;
+    auto connection =
+        ServiceLocator::Instance()->ServiceLocatorEjectedGame.Subscribe([&] { ejected = true; });
+    engine.GetStage().RequestQuit();
+    engine.GetStage().RequestQuit();  // a second request while leaving changes nothing
+    ASSERT_TRUE(FramesUntil([&] { return engine.GetStage().IsQuitting(); }));
+    EXPECT_TRUE(ejected);
+    EXPECT_EQ(ServiceLocator::Instance(), nullptr);
+}
+
+TEST_F(SceneLifecycle, ClosingTheWindowInTheMenuQuitsAtOnce) {
+    engine.GetStage().LoadSceneNow("menu");
+    engine.GetStage().RequestQuit();
+    EXPECT_TRUE(engine.GetStage().IsQuitting());
+}
+
 TEST_F(SceneLifecycle, BothScenesChangeBackAndForthFiftyTimes) {
     engine.GetStage().LoadSceneNow("menu");
     for (int i = 0; i < 50; ++i) {
