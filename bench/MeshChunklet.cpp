@@ -1,122 +1,121 @@
-// Meshing one surface chunklet, the copy of its neighbourhood included.
+// Meshing one surface chunklet of land, the copy of its neighbourhood included, as a
+// ratio to compressing the cells of its column.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
-#include <array>
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
-#include "blocks/BlockData.h"
 #include "blocks/BlockDatas.h"
-#include "meshing/ChunkletNeighbourhood.h"
+#include "core/threading/ThreadProcessor.h"
 #include "meshing/MeshBuilder.h"
 #include "meshing/MeshData.h"
+#include "world/Chunk.h"
+#include "world/World.h"
 
 namespace vm {
 namespace {
 
-/// Nine columns of rolling land kept as the world keeps them (atomic cell words and light bytes):
-/// stone, dirt, grass, sand and water, tall grass and flowers, a few trees.
-class SurfaceColumns : public IChunkletMeshSource {
-  public:
-    SurfaceColumns() {
-        for (int cz = 0; cz < 3; ++cz)
-            for (int cx = 0; cx < 3; ++cx) Fill(cx, cz);
-    }
-    bool IsLiveForMeshing() const override { return true; }
-    std::uint32_t PoolGeneration() const override { return 1; }
-    void ApplyPendingLight() override {}
-    void CopyNeighbourhood(int chunkletIndex, ChunkletNeighbourhood& into) override {
-        into.Reset(chunkletIndex);
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const Column& c = _columns[(dz + 1) * 3 + dx + 1];
-                into.CopyColumn(
-                    dx, dz,
-                    [&](int x, int y, int z) {
-                        return BlockData::FromWord(c.Cells[Index(x, y, z)].load(std::memory_order_relaxed));
-                    },
-                    [&](int x, int y, int z) {
-                        return c.Light[Index(x, y, z)].load(std::memory_order_relaxed);
-                    });
-            }
-    }
-    void OnChunkletMeshed(ChunkletMeshResult) override {}
+/// Rolling land with sea, sand, grass, flowers and trees, as generation makes it.
+BlockData Land(int x, int y, int z) {
+    const double h = 62 + 6 * std::sin(x * 0.11) + 5 * std::cos(z * 0.07) + 2 * std::sin((x + z) * 0.31);
+    const int ground = static_cast<int>(h);
+    if (y == 0) return BlockDatas::BedrockBlock;
+    if (y < ground - 4)
+        return (x * 31 + y * 7 + z * 13) % 41 == 0 ? BlockData(ItemId::Coal_Ore, 0)
+                                                   : BlockData(ItemId::Stone, 0);
+    if (y < ground) return BlockDatas::DirtBlock;
+    if (y == ground) return ground < 60 ? BlockDatas::SandBlock : BlockDatas::GrassBlock;
+    if (y <= 60) return BlockDatas::WaterBlock;
+    const bool trunk = (x % 11 == 3) && (z % 13 == 5) && ground >= 60;
+    if (trunk && y <= ground + 5) return BlockData(ItemId::Wood, 0);
+    const bool crown = ((x + 8) % 11 < 3) && ((z + 8) % 13 < 3) && ground >= 60;
+    if (crown && y >= ground + 4 && y <= ground + 7) return BlockData(ItemId::Leaves, 0);
+    if (y == ground + 1 && ground >= 60 && (x * 7 + z * 3) % 9 == 0)
+        return (x + z) % 2 == 0 ? BlockDatas::PoppyBlock : BlockDatas::TallGrassBlock;
+    return BlockDatas::AirBlock;
+}
 
-  private:
-    struct Column {
-        std::array<std::atomic<std::uint64_t>, 32768> Cells;
-        std::array<std::atomic<std::uint8_t>, 32768> Light;
-    };
-    static int Index(int x, int y, int z) { return y * 256 + x * 16 + z; }
-    void Set(Column& c, int x, int y, int z, BlockData cell, std::uint8_t light) {
-        c.Cells[Index(x, y, z)].store(cell.ToWord(), std::memory_order_relaxed);
-        c.Light[Index(x, y, z)].store(light, std::memory_order_relaxed);
-    }
-    void Fill(int cx, int cz) {
-        Column& c = _columns[cz * 3 + cx];
-        for (int x = 0; x < 16; ++x)
-            for (int z = 0; z < 16; ++z) {
-                const int wx = cx * 16 + x, wz = cz * 16 + z;
-                const int ground =
-                    22 + static_cast<int>(std::lround(4 * std::sin(wx * 0.21) + 3 * std::cos(wz * 0.17)));
-                for (int y = 0; y < 128; ++y) {
-                    BlockData cell = BlockDatas::AirBlock;
-                    std::uint8_t light = 0xF0;
-                    if (y < ground - 3) {
-                        cell = (wx * 31 + y * 7 + wz * 13) % 23 == 0 ? BlockData(ItemId::Coal_Ore, 0)
-                                                                     : BlockData(ItemId::Stone, 0);
-                    } else if (y < ground) {
-                        cell = ground < 21 ? BlockDatas::SandBlock : BlockDatas::DirtBlock;
-                    } else if (y == ground) {
-                        cell = ground < 21 ? BlockDatas::SandBlock : BlockDatas::GrassBlock;
-                    } else if (y <= 20) {
-                        cell = BlockDatas::WaterBlock;
-                        light = static_cast<std::uint8_t>(std::max(0, 15 - 2 * (21 - y)) << 4);
-                    } else if (y == ground + 1 && (wx * 7 + wz * 3) % 5 == 0) {
-                        cell = (wx + wz) % 3 == 0 ? BlockDatas::PoppyBlock : BlockDatas::TallGrassBlock;
-                    }
-                    if (y < ground) light = 0;
-                    Set(c, x, y, z, cell, light);
-                }
-                // A tree now and then.
-                if ((wx % 9 == 4) && (wz % 11 == 5) && ground >= 21) {
-                    for (int y = ground + 1; y < ground + 6; ++y)
-                        Set(c, x, y, z, BlockData(ItemId::Wood, 0), 0);
-                }
-            }
-        for (int x = 0; x < 16; ++x)
-            for (int z = 0; z < 16; ++z) {
-                const int wx = cx * 16 + x, wz = cz * 16 + z;
-                for (int tx = -2; tx <= 2; ++tx)
-                    for (int tz = -2; tz <= 2; ++tz) {
-                        const int ox = wx + tx, oz = wz + tz;
-                        if (!(ox % 9 == 4 && oz % 11 == 5)) continue;
-                        for (int y = 27; y < 30; ++y) {
-                            auto& word = c.Cells[Index(x, y, z)];
-                            if (BlockData::FromWord(word.load()).GetItemId() == ItemId::Air)
-                                word.store(BlockData(ItemId::Leaves, 0).ToWord());
-                        }
-                    }
-            }
-    }
+/// Nine land columns around the origin, lit once; meshing copies its chunklet from them.
+struct MeshedLand {
+    ThreadProcessor threads;
+    World world{threads};
 
-    std::array<Column, 9> _columns;
+    MeshedLand() {
+        for (int cx = -16; cx <= 16; cx += 16) {
+            for (int cz = -16; cz <= 16; cz += 16) {
+                Chunk& chunk = world.TakeChunk(Chunk2i(cx, cz, DimensionType::Upper));
+                for (int x = 0; x < 16; ++x)
+                    for (int z = 0; z < 16; ++z)
+                        for (int y = 0; y < Chunk::SIZE_Y; ++y)
+                            chunk.SetBlock(x, y, z, Land(cx + x, y, cz + z), false);
+                world.Register(chunk);
+            }
+        }
+        for (Chunk* chunk : world.GetAllChunks()) chunk->RefreshLinks();
+        for (Chunk* chunk : world.GetAllChunks()) {
+            chunk->LightProcessor().UpdateSkyLight();
+            chunk->LightProcessor().DoLight();
+        }
+    }
+    Chunk& Centre() { return *world.GetChunk(0, 0); }
+    /// The chunklet that holds the ground in the middle of the column.
+    int SurfaceChunklet() { return std::min(Centre().GetHeight(8, 8) / 16, Chunk::CHUNKLET_COUNT - 1); }
 };
 
-void MeshChunklet(benchmark::State& state) {
-    static auto columns = std::make_unique<SurfaceColumns>();
-    MeshData mesh;
-    std::size_t vertices = 0;
-    for (auto _ : state) {
-        mesh.Clear();
-        MeshBuilder::BuildChunklet(*columns, 1, mesh, false);
-        vertices = mesh.VertexCount();
-        benchmark::DoNotOptimize(mesh.Vertices().data());
-    }
-    state.counters["vertices"] = static_cast<double>(vertices);
+MeshedLand& TheLand() {
+    static MeshedLand land;
+    return land;
 }
-BENCHMARK(MeshChunklet)->Unit(benchmark::kMicrosecond);
+
+// zlib level 6 over the 196,608 raw cell bytes of the centre column.
+void CompressColumn(Chunk& chunk, std::vector<Bytef>& raw, std::vector<Bytef>& out) {
+    raw.resize(Chunk::BLOCKS_COUNT * 6);
+    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
+        const std::uint64_t word = chunk.GetCellWord(i);
+        for (int b = 0; b < 6; ++b) raw[i * 6 + b] = static_cast<Bytef>(word >> (8 * b));
+    }
+    uLongf size = compressBound(raw.size());
+    out.resize(size);
+    compress2(out.data(), &size, raw.data(), raw.size(), 6);
+    benchmark::DoNotOptimize(size);
+}
+
+double CompressSeconds() {
+    static const double seconds = [] {
+        std::vector<Bytef> raw, out;
+        CompressColumn(TheLand().Centre(), raw, out);
+        const int runs = 20;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < runs; ++i) CompressColumn(TheLand().Centre(), raw, out);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+    }();
+    return seconds;
+}
+
+void MeshChunklet(benchmark::State& state) {
+    MeshedLand& land = TheLand();
+    const std::shared_ptr<IChunkletMeshSource> source = land.Centre().MeshSource();
+    const int chunklet = land.SurfaceChunklet();
+    MeshData mesh;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        mesh.Clear();
+        MeshBuilder::BuildChunklet(*source, chunklet, mesh, false);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["vertices"] = static_cast<double>(mesh.VertexCount());
+    if (state.iterations() > 0)
+        state.counters["vs_yardstick"] = total / state.iterations() / CompressSeconds();
+}
+BENCHMARK(MeshChunklet)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vm

@@ -1,5 +1,7 @@
 #include "meshing/ChunkletMesher.h"
 
+#include <cstring>
+
 #include "meshing/BlockMeshTable.h"
 #include "meshing/ChunkletNeighbourhood.h"
 #include "meshing/LiquidNeighbors.h"
@@ -152,7 +154,10 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                 }
                 if (!xray.Enabled && !cell.IsBlueprint() && !kind.IsTransparent) {
                     // An opaque cube: a face shows unless an opaque, solid neighbour covers it.
+                    const bool solidCube = kind.SolidMask == 0x3F;
                     const auto open = [&](const BlockData& n, Direction side) {
+                        // Most neighbours of stone are the same stone: no table lookup for them.
+                        if (solidCube && std::memcmp(&n, &raw, sizeof(BlockData)) == 0) return false;
                         return n.IsBlueprint() || !t.Of(n).Occludes(side);
                     };
                     const bool drawUp = open(above, Direction::Down) || cell.Height() < 1.0f;

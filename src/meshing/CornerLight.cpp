@@ -104,4 +104,24 @@ LightRR CornerLight::Intensity(const ChunkletNeighbourhood* around, bool simple,
     return LightRR{table[blockSum], table[skySum]};
 }
 
+void CornerLight::TopCorners(const ChunkletNeighbourhood& around, std::uint8_t origin, int x, int y, int z,
+                             const int (&px)[4], const int (&pz)[4], LightRR (&out)[4]) {
+    const auto& table = kIntensity.Values[static_cast<int>(around.Curve()) & 1][0];
+    std::uint8_t plane[3][3];  // the light of the cells above, by x and z offset
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dz = -1; dz <= 1; ++dz) plane[dx + 1][dz + 1] = LightAt(around, x + dx, y + 1, z + dz);
+    const std::uint8_t n = plane[1][1];
+    const int sky = std::max(origin >> 4, n >> 4);
+    const int block = std::max(origin & 15, n & 15);
+    for (int c = 0; c < 4; ++c) {
+        const int a = c, b = (c + 1) & 3;
+        const std::uint8_t l1 = plane[px[a] + 1][pz[a] + 1];
+        const std::uint8_t l2 = plane[px[b] + 1][pz[b] + 1];
+        const std::uint8_t l3 = plane[px[a] + px[b] + 1][pz[a] + pz[b] + 1];
+        const int skySum = sky + (l1 >> 4) + (l2 >> 4) + (l3 >> 4);
+        const int blockSum = block + (l1 & 15) + (l2 & 15) + (l3 & 15);
+        out[c] = LightRR{table[blockSum], table[skySum]};
+    }
+}
+
 }  // namespace vm

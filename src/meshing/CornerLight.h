@@ -27,6 +27,11 @@ std::uint8_t Luminance(Direction d);
 LightRR Intensity(const ChunkletNeighbourhood* around, bool simple, std::uint8_t origin, Direction dir, int x,
                   int y, int z, int p1x, int p1z, int p2x, int p2z);
 
+/// The four corners (p1, p2), (p2, p3), (p3, p4), (p4, p1) of a top face at once, reading the
+/// nine cells above only once; the same values as Intensity for each corner. Offsets lie in -1..1.
+void TopCorners(const ChunkletNeighbourhood& around, std::uint8_t origin, int x, int y, int z,
+                const int (&px)[4], const int (&pz)[4], LightRR (&out)[4]);
+
 }  // namespace CornerLight
 
 }  // namespace vm

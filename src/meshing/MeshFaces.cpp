@@ -79,8 +79,20 @@ void MeshData::AddLight(Direction direction, std::uint8_t lightData, int x, int 
         return MeshColor{0, rr.Block, rr.Sky, 255};
     };
     const auto set = [](LightOffset o) { return o.X != 0 || o.Z != 0; };
+    const bool four = set(p1) && set(p2) && set(p3) && set(p4);
+    const auto small = [](LightOffset o) { return o.X >= -1 && o.X <= 1 && o.Z >= -1 && o.Z <= 1; };
+    if (four && direction == Direction::Up && Neighbourhood != nullptr && !SimpleLight && small(p1) &&
+        small(p2) && small(p3) && small(p4) && small({p1.X + p2.X, p1.Z + p2.Z}) &&
+        small({p2.X + p3.X, p2.Z + p3.Z}) && small({p3.X + p4.X, p3.Z + p4.Z}) &&
+        small({p4.X + p1.X, p4.Z + p1.Z})) {
+        const int px[4] = {p1.X, p2.X, p3.X, p4.X}, pz[4] = {p1.Z, p2.Z, p3.Z, p4.Z};
+        LightRR rr[4];
+        CornerLight::TopCorners(*Neighbourhood, lightData, x, y, z, px, pz, rr);
+        for (const LightRR& r : rr) _colors.push_back(MeshColor{0, r.Block, r.Sky, 255});
+        return;
+    }
     const MeshColor c = corner(p1, p2);
-    if (set(p1) && set(p2) && set(p3) && set(p4)) {
+    if (four) {
         _colors.push_back(c);
         _colors.push_back(corner(p2, p3));
         _colors.push_back(corner(p3, p4));

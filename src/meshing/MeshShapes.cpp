@@ -1,5 +1,6 @@
 // Cells that are not full cubes: the dispatch by render shape, and the shapes built from boxes.
 #include "meshing/BlockMeshTable.h"
+#include "meshing/FireMeshData.h"
 #include "meshing/MeshData.h"
 #include "meshing/TorchMeshData.h"
 

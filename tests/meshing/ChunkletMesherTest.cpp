@@ -1,6 +1,7 @@
 #include "meshing/ChunkletMesher.h"
 
 #include "meshing/ChunkletNeighbourhood.h"
+#include "meshing/CornerLight.h"
 #include "meshing/MeshData.h"
 #include "meshing/MeshTestBlocks.h"
 
@@ -59,6 +60,24 @@ TEST_F(Mesher, StoneInOpenSkyIsOneLitCube) {
         }
     }
     EXPECT_FLOAT_EQ(mesh.Vertices()[0].y, 3.5f);  // the top face
+}
+
+TEST_F(Mesher, TopCornersAverageTheLightAboveThem) {
+    // A torch-lit pocket: every corner of a top face reads its own four cells above.
+    for (int x = -1; x <= 16; ++x)
+        for (int z = -1; z <= 16; ++z)
+            for (int y = 4; y <= 16; ++y)
+                Put(x, y, z, BlockDatas::AirBlock, static_cast<std::uint8_t>((x * 3 + z * 5) % 16));
+    Put(5, 3, 7, kStone);
+    Run();
+    for (int k = 0; k < 4; ++k) {
+        const int px[4] = {-1, 0, 1, 0}, pz[4] = {0, 1, 0, -1};
+        const int a = k, b = (k + 1) % 4;
+        const LightRR expected = CornerLight::Intensity(&around, false, 0, Direction::Up, 5, 16 + 3, 7, px[a],
+                                                        pz[a], px[b], pz[b]);
+        EXPECT_EQ(mesh.Colors()[k].G, expected.Block) << k;
+        EXPECT_EQ(mesh.Colors()[k].B, expected.Sky) << k;
+    }
 }
 
 TEST_F(Mesher, TwoStonesSideBySideShareNoFace) {
