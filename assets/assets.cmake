@@ -65,7 +65,16 @@ add_custom_command(
   COMMENT "Building the creature models"
   VERBATIM)
 
-add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_CREATURE_OUTPUTS} ${VELLMARK_SKY_OUTPUTS} ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}
+file(GLOB VELLMARK_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/localization/*)
+set(VELLMARK_TEXT_OUTPUTS ${VELLMARK_ASSET_OUT}/localization/english/uicollection)
+add_custom_command(
+  OUTPUT ${VELLMARK_TEXT_OUTPUTS}
+  COMMAND vellmark-texts ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
+  DEPENDS vellmark-texts ${VELLMARK_TEXT_SOURCES}
+  COMMENT "Writing the text tables of every language"
+  VERBATIM)
+
+add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_TEXT_OUTPUTS} ${VELLMARK_CREATURE_OUTPUTS} ${VELLMARK_SKY_OUTPUTS} ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}
   ${VELLMARK_SOUND_OUTPUTS})
 add_dependencies(vellmark vellmark_assets)
 # The tests are declared after this file is read, so their dependency waits until the end.

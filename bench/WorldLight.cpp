@@ -1,52 +1,46 @@
-// Light of one land column with its eight neighbours, as ratios to compressing the column's cells.
+// Light of one generated land column with its eight neighbours, as ratios to compressing its cells.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "blocks/BlockData.h"
 #include "blocks/BlockDatas.h"
 #include "core/threading/ThreadProcessor.h"
+#include "engine/platform/Paths.h"
+#include "generation/WorldGeneration.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/streaming/GeneratorBase.h"
 
 namespace vm {
 namespace {
 
-// Rolling land: stone under dirt under grass, water in the hollows, a few trees with leaves.
-BlockData Land(int x, int y, int z) {
-    const double h = 62 + 6 * std::sin(x * 0.11) + 5 * std::cos(z * 0.07) + 2 * std::sin((x + z) * 0.31);
-    const int ground = static_cast<int>(h);
-    if (y == 0) return BlockDatas::BedrockBlock;
-    if (y < ground - 4) return BlockData(ItemId::Stone, 0);
-    if (y < ground) return BlockDatas::DirtBlock;
-    if (y == ground) return ground < 60 ? BlockDatas::SandBlock : BlockDatas::GrassBlock;
-    if (y <= 60) return BlockDatas::WaterBlock;
-    const bool trunk = (x % 11 == 3) && (z % 13 == 5) && ground >= 60;
-    if (trunk && y <= ground + 5) return BlockData(ItemId::Wood, 0);
-    const bool crown = ((x + 8) % 11 < 3) && ((z + 8) % 13 < 3) && ground >= 60;
-    if (crown && y >= ground + 4 && y <= ground + 7) return BlockData(ItemId::Leaves, 0);
-    return BlockDatas::AirBlock;
-}
-
-/// Nine land columns around the origin, lit once.
+/// Nine generated land columns around the spawn of a fixed seed, populated and lit once.
 struct LandWorld {
     ThreadProcessor threads;
     World world{threads};
+    std::unique_ptr<gen::WorldGeneration> generation;
+    Vector2i centre;
 
     LandWorld() {
-        for (int cx = -16; cx <= 16; cx += 16) {
-            for (int cz = -16; cz <= 16; cz += 16) {
-                Chunk& chunk = world.TakeChunk(Chunk2i(cx, cz, DimensionType::Upper));
-                for (int x = 0; x < 16; ++x) {
-                    for (int z = 0; z < 16; ++z) {
-                        for (int y = 0; y < Chunk::SIZE_Y; ++y)
-                            chunk.SetBlock(x, y, z, Land(cx + x, y, cz + z), false);
-                    }
-                }
+        gen::WorldGeneration::Settings settings;
+        settings.seed = 20240611;
+        settings.assetsFolder = engine::ExecutableDirectory() / "assets";
+        generation = std::make_unique<gen::WorldGeneration>(settings);
+        generation->LoadMap();
+        world.SetGeneration(generation.get());
+        const Vector3i spawn = generation->FindSpawnColumn();
+        centre = {spawn.x & ~15, spawn.z & ~15};
+        GeneratorClientLocal streamer(world, threads);
+        for (int dx = -16; dx <= 16; dx += 16) {
+            for (int dz = -16; dz <= 16; dz += 16) {
+                const Chunk2i pos(centre.x + dx, centre.z + dz, DimensionType::Upper);
+                Chunk& chunk = world.TakeChunk(pos);
+                chunk.InitializeData(streamer.MapsFor(pos));
+                generation->Populate(chunk);
                 world.Register(chunk);
             }
         }
@@ -56,7 +50,7 @@ struct LandWorld {
             chunk->LightProcessor().DoLight();
         }
     }
-    Chunk& Centre() { return *world.GetChunk(0, 0); }
+    Chunk& Centre() { return *world.GetChunk(centre); }
 };
 
 LandWorld& TheLand() {

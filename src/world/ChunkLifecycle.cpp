@@ -4,6 +4,7 @@
 #include "core/events/EventManager.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
+#include "generation/WorldGeneration.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -76,8 +77,10 @@ void Chunk::CheckNeighborsAndGenerateBiome(const ChunkWindow& window) {
     const uint32_t generation = Generation();
     auto stillOurs = [this, generation] { return !IsCached() && Generation() == generation; };
     _world.Threads().AddTask(
-        [stillOurs] {
+        [this, stillOurs] {
             if (!stillOurs()) return;
+            // Population happens once: it skips a chunk whose population has started.
+            if (gen::WorldGeneration* generation = _world.Generation()) generation->Populate(*this);
         },
         [this, stillOurs, window] {
             if (!stillOurs()) return;

@@ -200,6 +200,19 @@ void World::RequestChunkletMesh(Chunk& chunk, int chunkletIndex, bool onlyLight)
 }
 
 void World::SetRenderer(engine::RenderScene* scene, const WorldObjects* materials) {
+    if (scene != _scene) {
+        // The renderers belong to the old scene: every chunklet lets go of its one first.
+        std::vector<std::shared_ptr<Chunk>> chunks;
+        {
+            std::lock_guard lock(_poolLock);
+            chunks = _chunkObjects;
+        }
+        for (const auto& chunk : chunks) {
+            for (int k = 0; k < Chunk::CHUNKLET_COUNT; ++k) chunk->GetChunklet(k).Dispose();
+        }
+        _freeChunkletGOs.clear();
+        _chunkletGOs.clear();
+    }
     _scene = scene;
     _materials = materials;
 }

@@ -22,6 +22,10 @@ namespace engine {
 class RenderScene;
 }
 
+namespace vm::gen {
+class WorldGeneration;
+}
+
 namespace vm {
 
 class Chunk;
@@ -120,6 +124,8 @@ class World {
     void SetRenderDistance(int renderDistance) { _renderDistance.store(renderDistance); }
     /// On a host the first rendered chunk counts the world as built.
     void SetIsHost(bool host) { _isHost.store(host); }
+    /// On a host light runs on the "light" worker.
+    bool IsHost() const { return _isHost.load(); }
     /// Main thread: a chunk reported all eight chunklets meshed.
     void OnChunkRendered(Chunk& chunk);
 
@@ -149,6 +155,11 @@ class World {
 
     /// Runs an action on the main thread, unless the world is gone by then.
     void QueueOnMainThread(std::function<void()> action);
+
+    /// The terrain of the world being played: the maps of new columns and their population. Without it new
+    /// columns are flat and stay unpopulated. It must outlive the world's use of it.
+    void SetGeneration(gen::WorldGeneration* generation) { _generation.store(generation); }
+    gen::WorldGeneration* Generation() const { return _generation.load(); }
 
     ThreadProcessor& Threads() const { return _threads; }
     EventManager* Events() const { return _events; }
@@ -192,6 +203,7 @@ class World {
     std::atomic<int64_t> _gameTick{0};
 
     std::atomic<MeshBuilder*> _meshBuilder{nullptr};
+    std::atomic<gen::WorldGeneration*> _generation{nullptr};
     engine::RenderScene* _scene = nullptr;
     const WorldObjects* _materials = nullptr;
     std::vector<std::unique_ptr<ChunkletGO>> _chunkletGOs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pool/ObjectPool.h"
+#include "core/pool/SceneObjectPool.h"
 #include "core/threading/ThreadProcessor.h"
 
 #include "engine/base/Log.h"
@@ -90,6 +91,47 @@ class PoolManager {
         auto pool =
             std::make_shared<ObjectPool<T>>(start, max, std::move(creator), overflow, std::move(destroyer));
         Store(typeid(T), std::move(name), std::move(pool), route);
+    }
+
+    /// Adds (or replaces) the pool of a kind of scene object, copied from `prefab` under `container`.
+    template <class T>
+    void BuildScene(std::string name, engine::Stage& stage, engine::ObjectId prefab,
+                    engine::ObjectId container, int start, int max, bool overflow) {
+        auto pool = std::make_shared<SceneObjectPool<T>>(stage, prefab, container, start, max, overflow);
+        Store(typeid(SceneObjectPool<T>), std::move(name), std::move(pool), PoolReturn::MainThread);
+    }
+
+    /// A scene object of the kind; main thread. Null when the kind has no pool or its template is gone.
+    template <class T>
+    T* GetScene() {
+        auto entry = FindEntry(typeid(SceneObjectPool<T>));
+        return entry ? std::static_pointer_cast<SceneObjectPool<T>>(entry->pool)->Get() : nullptr;
+    }
+
+    /// Hands a scene object back: at once on the main thread, else on the main thread's next turn (and
+    /// not at all if the object is gone by then).
+    template <class T>
+    void PutScene(T* object) {
+        auto entry = FindEntry(typeid(SceneObjectPool<T>));
+        if (!entry || !object) return;
+        std::weak_ptr<SceneObjectPool<T>> pool = std::static_pointer_cast<SceneObjectPool<T>>(entry->pool);
+        auto put = [pool, name = entry->name](T* target) {
+            auto alive = pool.lock();
+            if (alive && !alive->Put(target)) {
+                engine::LogInfo("Object {} removed from pool due to max size overflow", name);
+            }
+        };
+        if (_threads.IsMainThread()) {
+            put(object);
+            return;
+        }
+        engine::ComponentRef<T> ref(object);
+        engine::Stage* stage = &object->GetStage();
+        _threads.AddTask(
+            [put, ref, stage] {
+                if (T* alive = ref.Get(*stage)) put(alive);
+            },
+            Priority::MainThread);
     }
 
     /// Names the pool whose kept objects grow with the number of players (chunklet renderers).

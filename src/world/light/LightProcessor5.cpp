@@ -1,6 +1,8 @@
 #include "world/light/LightProcessor5.h"
 
+#include "core/threading/ThreadProcessor.h"
 #include "world/Chunk.h"
+#include "world/World.h"
 #include "world/light/LightController.h"
 #include "world/light/LightData.h"
 #include "world/light/LightRecomputation.h"
@@ -49,11 +51,14 @@ void LightProcessor5::RememberRemovedLight(const Vector3i& localPos, uint8_t lev
 
 void LightProcessor5::SetDirty(const Vector3i& localPos, uint8_t oldLightLevel) {
     if (LightController::IsSimpleLight()) return;
-    std::lock_guard lock(_requestLock);
-    if (oldLightLevel > 0) _removed.push_back({localPos, oldLightLevel});
-    const int32_t inc = NextRequestNumber();
-    lightQueue.push_back({inc, localPos, oldLightLevel});
-    _isDirty.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(_requestLock);
+        if (oldLightLevel > 0) _removed.push_back({localPos, oldLightLevel});
+        const int32_t inc = NextRequestNumber();
+        lightQueue.push_back({inc, localPos, oldLightLevel});
+        _isDirty.store(true, std::memory_order_release);
+    }
+    RunOnLightWorker(true);
 }
 
 void LightProcessor5::UpdateSkyLight() {
@@ -63,10 +68,28 @@ void LightProcessor5::UpdateSkyLight() {
         if (lightQueue.empty()) _isDirty.store(false, std::memory_order_release);
         return;
     }
-    std::lock_guard lock(_requestLock);
-    const int32_t inc = NextRequestNumber();
-    lightQueue.push_back({inc, {0, 0, 0}, 0});
-    _isDirty.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(_requestLock);
+        const int32_t inc = NextRequestNumber();
+        lightQueue.push_back({inc, {0, 0, 0}, 0});
+        _isDirty.store(true, std::memory_order_release);
+    }
+    RunOnLightWorker(false);
+}
+
+void LightProcessor5::RunOnLightWorker(bool important) {
+    // Elsewhere the mesher's thread runs the queue before it meshes one of the chunk's chunklets.
+    World& world = _chunk.GetWorld();
+    if (!world.IsHost()) return;
+    std::weak_ptr<Chunk> chunk = _chunk.weak_from_this();
+    auto run = [chunk] {
+        if (auto c = chunk.lock()) c->LightProcessor().DoLight();
+    };
+    if (important) {
+        world.Threads().AddImportantLightTask(run, {});
+    } else {
+        world.Threads().AddTask(run, Priority::Light);
+    }
 }
 
 void LightProcessor5::DoLight() {

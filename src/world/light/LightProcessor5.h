@@ -76,6 +76,7 @@ class LightProcessor5 {
     friend class LightRecomputation;
 
     int32_t NextRequestNumber();
+    void RunOnLightWorker(bool important);
     void UpdateLightInternalSharp(int32_t inc);
 
     Chunk& _chunk;

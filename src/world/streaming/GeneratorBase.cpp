@@ -1,6 +1,7 @@
 #include "world/streaming/GeneratorBase.h"
 
 #include "core/threading/ThreadProcessor.h"
+#include "generation/WorldGeneration.h"
 #include "world/Chunk.h"
 
 namespace vm {
@@ -142,9 +143,31 @@ void GeneratorBase::CreateChunkData(const StreamingView& player, int x, int z, b
     request.WorldPos = Chunk2i(x, z, player.Dimension);
     request.Saved = saved;
     // The maps are computed here, on the worker, before the queue's lock is taken.
-    if (!saved) request.Maps = _mapSource ? _mapSource(request.WorldPos) : FlatMaps();
+    if (!saved) request.Maps = MapsOf(request.WorldPos);
     std::lock_guard lock(_buildLock);
     _buildDatas.push_back(std::move(request));
+}
+
+GeneratedMaps GeneratorBase::MapsOf(const Chunk2i& pos) const {
+    if (_mapSource) return _mapSource(pos);
+    const gen::WorldGeneration* generation = _world.Generation();
+    if (generation == nullptr) return FlatMaps();
+    const gen::WorldGeneration::ChunkMaps made = generation->CreateChunkMaps(pos);
+    GeneratedMaps maps;
+    for (int x = 0; x < 16; ++x) {
+        for (int z = 0; z < 16; ++z) {
+            maps.HeightMap[x][z] = made.height[x][z];
+            maps.Temperature[x][z] = made.temperature[x][z];
+            maps.Humidity[x][z] = made.humidity[x][z];
+        }
+    }
+    if (made.hasCeiling) {
+        maps.HeightMapReverse.emplace();
+        for (int x = 0; x < 16; ++x) {
+            for (int z = 0; z < 16; ++z) (*maps.HeightMapReverse)[x][z] = made.ceiling[x][z];
+        }
+    }
+    return maps;
 }
 
 void GeneratorBase::OnTick(int64_t /*tick*/) {

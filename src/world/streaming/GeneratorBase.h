@@ -94,7 +94,8 @@ class GeneratorBase {
     /// Whether a column is stored.
     using StoredQuery = std::function<bool(const Chunk2i& pos)>;
 
-    /// Endless worlds generate from the noise layers; without a source every column is flat.
+    /// Replaces the maps of the world's generation (for tools and tests); without either every column is
+    /// flat.
     void SetMapSource(MapSource source) { _mapSource = std::move(source); }
     /// The chunk store; without one nothing is stored and every column is generated.
     void SetChunkStore(StoredQuery isChunkSaved, ChunkLoader load) {
@@ -102,12 +103,15 @@ class GeneratorBase {
         _load = std::move(load);
     }
     int BufSize() const { return _bufSize; }
+    /// The maps a column generated now would be made from. Any thread.
+    GeneratedMaps MapsFor(const Chunk2i& pos) const { return MapsOf(pos); }
     size_t PendingBuilds() const;
     size_t PendingRemovals() const;
 
   protected:
     void RequestColumn(const StreamingView& player, int x, int z, Priority priority);
     void CreateChunkData(const StreamingView& player, int x, int z, bool saved);
+    GeneratedMaps MapsOf(const Chunk2i& pos) const;
 
     World& _world;
     ThreadProcessor& _threads;

@@ -52,10 +52,10 @@ class ChunkletRenderTest : public ::testing::Test {
     }
 
     ThreadProcessor threads;
-    World world{threads};
-    MeshBuilder builder{threads};
     engine::RenderScene scene;
     WorldObjects objects{"textures-not-built"};
+    World world{threads};
+    MeshBuilder builder{threads};
 };
 
 TEST_F(ChunkletRenderTest, OneBlockInOpenSkyIsDrawnAndDiggingItTakesItAway) {

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "core/threading/ThreadProcessor.h"
+#include "generation/GenerationFixture.h"
+#include "native/SpawnFinder.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -129,6 +131,25 @@ TEST_F(GeneratorTest, WalkingKeepsABoundedNumberOfColumns) {
     EXPECT_EQ(after[1], after[0]);
     EXPECT_EQ(after[2], after[0]);
     EXPECT_LE(most, 13u * 13u);
+}
+
+TEST_F(GeneratorTest, GeneratedColumnsArePopulatedLitAndAroundASpawnOnLand) {
+    const auto generation = gen::testing::MakeWorld(20240611);
+    world.SetGeneration(generation.get());
+    const Vector3i spawn = NewWorldSpawnPosition(*generation);
+    EXPECT_EQ(spawn.y, 126);
+    view.CurrentPosChunk = {spawn.x & ~15, spawn.z & ~15};
+    view.WorldSize = 3;
+    generator.OnWorldPreGenerationFinished({view});
+    TickUntilDone();
+    Chunk& centre = *world.GetChunk(spawn.x, spawn.z);
+    EXPECT_TRUE(centre.IsBiomeInited());
+    EXPECT_TRUE(centre.RenderMeshInProgress());  // its light and meshes were asked for
+    const int ground = centre.GetHeight(spawn.x & 15, spawn.z & 15);
+    EXPECT_GT(ground, 53);
+    EXPECT_NE(centre.GetBlock(spawn.x & 15, ground, spawn.z & 15).GetItemId(), ItemId::Flowing_Water);
+    centre.LightProcessor().DoLight();
+    EXPECT_EQ(centre.GetLightData(spawn.x & 15, ground + 1, spawn.z & 15).SkyLight(), 15);
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/pool/ObjectPool.h"
+#include "engine/scene/ObjectId.h"
+#include "engine/scene/Stage.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <vector>
+
+namespace vm {
+
+/// Copies a template under a container object with an identity local transform: the new object of
+/// a scene pool, and the way the game adds a child from a template. Main thread.
+engine::SceneObject& AddChild(engine::Stage& stage, engine::SceneObject* parent,
+                              const engine::SceneObject& source);
+
+/// A pool of scene objects made from one template, each with a component T (an IPoolable) by which
+/// it is handed out. The stage owns the objects; the pool remembers its free ones by checked
+/// reference, so one destroyed by its scene is simply forgotten. An object that does not fit is
+/// destroyed. Main thread only, as scene objects are.
+template <class T>
+class SceneObjectPool final : public PoolBase {
+  public:
+    SceneObjectPool(engine::Stage& stage, engine::ObjectId prefab, engine::ObjectId container,
+                    int startCapacity, int maxCapacity, bool overflowEnabled)
+        : _stage(stage),
+          _prefab(prefab),
+          _container(container),
+          _maxCapacity(maxCapacity),
+          _overflowEnabled(overflowEnabled) {
+        if (maxCapacity < startCapacity)
+            throw std::invalid_argument("Start capacity larger than maximum capacity");
+        for (int i = 0; i < startCapacity; ++i) {
+            if (T* object = Create()) {
+                object->OnPoolInitialize();
+                _cache.emplace_back(object);
+            }
+        }
+    }
+
+    /// A free object, or a new copy of the template; null only when the template is gone.
+    T* Get() {
+        T* object = nullptr;
+        while (!object && !_cache.empty()) {
+            object = _cache.back().Get(_stage);
+            _cache.pop_back();
+        }
+        if (!object) object = Create();
+        if (!object) return nullptr;
+        ++_usedObjects;
+        object->OnGetFromPool();
+        object->IsCached = false;
+        return object;
+    }
+
+    /// Takes the object back, or destroys it when the cache is full and overflow is off.
+    bool Put(T* object) {
+        if (!object) return false;
+        --_usedObjects;
+        if (_overflowEnabled || _cache.size() < static_cast<std::size_t>(_maxCapacity) * Factor()) {
+            object->OnPutToPool();
+            object->IsCached = true;
+            _cache.emplace_back(object);
+            return true;
+        }
+        _stage.Destroy(object->Object());
+        return false;
+    }
+
+    std::size_t Count() const override { return _cache.size(); }
+    void Clear() override { _cache.clear(); }
+    int UsedObjects() const override { return _usedObjects; }
+
+  private:
+    T* Create() {
+        engine::SceneObject* prefab = _stage.Resolve(_prefab);
+        if (!prefab) return nullptr;
+        engine::SceneObject& copy = AddChild(_stage, _stage.Resolve(_container), *prefab);
+        return copy.GetComponentInChildren<T>(true);
+    }
+
+    engine::Stage& _stage;
+    engine::ObjectId _prefab;
+    engine::ObjectId _container;
+    int _maxCapacity;
+    bool _overflowEnabled;
+    std::vector<engine::ComponentRef<T>> _cache;
+    int _usedObjects = 0;
+};
+
+}  // namespace vm
