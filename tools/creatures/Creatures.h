@@ -38,10 +38,20 @@ struct Skin {
     std::vector<std::pair<std::string, std::string>> ramps;
 };
 
+// A set of armour of one material, fitted over an avatar's parts.
+struct Armour {
+    std::string material, ramp, of;
+};
+
 struct Catalogue {
     std::vector<Creature> creatures;
     std::vector<Skin> skins;
+    std::vector<Armour> armour;
 };
+
+// The four pieces of one material as creatures of their own: the avatar's parts that each piece
+// covers, with boxes grown round them.
+std::vector<Creature> ArmourPieces(const Creature& avatar, const Armour& armour);
 
 Catalogue LoadCreatures(const std::string& path);
 

@@ -71,6 +71,135 @@ const Poly kBody = {{11, 7}, {13, 7}, {13, 19}, {11, 19}};
 
 }  // namespace
 
+namespace {
+
+// A block turning on its corner, for the loading screen: frame `i` of `count`.
+Image LoadingCube(const Palette& pal, int i, int count) {
+    const int n = 32;
+    Image img(n, n);
+    float a = 6.2831853f * i / count / 4;  // A quarter turn repeats the cube.
+    const Ramp& top = pal["grass"];
+    const Ramp& side = pal["dirt"];
+    // Corners of the cube's top square, turned, then seen from above at a tilt.
+    auto corner = [&](int k, float y) {
+        float ang = a + k * 1.5707963f + 0.7853982f;
+        return std::pair<float, float>{16 + std::cos(ang) * 10.0f, y + std::sin(ang) * 5.0f};
+    };
+    std::vector<std::pair<float, float>> topFace;
+    for (int k = 0; k < 4; ++k) topFace.push_back(corner(k, 11));
+    // Side faces: each edge of the top square whose outward side faces the viewer.
+    for (int k = 0; k < 4; ++k) {
+        auto p0 = corner(k, 11), p1 = corner((k + 1) % 4, 11);
+        if (p0.second + p1.second < 22) continue;  // The back edges are hidden.
+        std::vector<std::pair<float, float>> face = {
+            p0, p1, {p1.first, p1.second + 12}, {p0.first, p0.second + 12}};
+        float lit = (p1.first - p0.first) > 0 ? 2.4f : 1.4f;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                if (InPolygon(face, x + 0.5f, y + 0.5f))
+                    img.Set(x, y, Shade(side, lit + (y - p0.second > 3 ? 0 : 0.6f)));
+    }
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (InPolygon(topFace, x + 0.5f, y + 0.5f)) img.Set(x, y, Shade(top, 3.0f - (y - 6) * 0.1f));
+    Outline(img, pal["slate"][0]);
+    return img;
+}
+
+Image Disc(int size, Rgba fill, Rgba rim) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f, d = std::sqrt(dx * dx + dy * dy);
+            if (d <= size / 2.0f) img.Set(x, y, d > size / 2.0f - 1.2f ? rim : fill);
+        }
+    return img;
+}
+
+// How far the world is drawn: one, two or three arcs spreading from the eye.
+Image Distance(const Palette& pal, int rings) {
+    Image img(16, 16);
+    const Ramp& p = pal["parchment"];
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            float dx = x + 0.5f - 3, dy = y + 0.5f - 13, d = std::sqrt(dx * dx + dy * dy);
+            if (dx < 0 || dy > 0) continue;
+            for (int r = 1; r <= rings; ++r)
+                if (std::abs(d - r * 4.0f) < 0.8f) img.Set(x, y, p[4 - (r - 1)]);
+        }
+    img.FillRect(2, 12, 2, 2, pal["amber"][3]);
+    Outline(img, pal["slate"][0]);
+    return img;
+}
+
+}  // namespace
+
+void AddMenuPictures(const Inputs& in, std::vector<Sprite>& out) {
+    const Palette& pal = in.pal;
+    const Ramp& slate = pal["slate"];
+    const Ramp& amber = pal["amber"];
+    for (const char* name : {"mode_survival", "mode_creative", "mode_multiplayer", "reward_chest"})
+        out.push_back({name, Enlarge(in.icons.Render(name, pal), kPixel)});
+    out.push_back({"mark_online", Disc(8, pal["vigour"][3], slate[0])});
+    out.push_back({"mark_offline", Disc(8, slate[3], slate[0])});
+    for (int r = 1; r <= 3; ++r) out.push_back({"distance_" + std::to_string(r), Distance(pal, r)});
+    // Coin packs grow from a few coins to a heap.
+    Image coin = in.icons.Render("coin", pal);
+    const int offsets[][2] = {{10, 18}, {2, 18}, {18, 18}, {6, 12}, {14, 12},
+                              {10, 6},  {0, 10}, {20, 10}, {10, 0}};
+    const int sizes[] = {1, 3, 5, 7, 9};
+    for (int pack = 0; pack < 5; ++pack) {
+        Image heap(32, 32);
+        for (int c = sizes[pack] - 1; c >= 0; --c) heap.Draw(coin, offsets[c][0], offsets[c][1]);
+        out.push_back({"coin_pack_" + std::to_string(pack + 1), heap});
+    }
+    {
+        Image pile(32, 32);
+        for (int c = 4; c >= 0; --c) pile.Draw(coin, offsets[c][0], offsets[c][1]);
+        out.push_back({"reward_coins", pile});
+    }
+    // Daily reward tiles: a plain day, today in amber, a claimed day, a day still to come.
+    auto tile = [&](int fill, Rgba rim, Rgba band) {
+        Image t(20, 24);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 20; ++x) {
+                bool edge = x == 0 || y == 0 || x == 19 || y == 23;
+                bool corner = (x == 0 || x == 19) && (y == 0 || y == 23);
+                if (!corner) t.Set(x, y, edge ? rim : y < 6 ? band : slate[fill]);
+            }
+        return t;
+    };
+    out.push_back({"day_tile", tile(2, slate[0], slate[3]), {3, 3, 3, 7}});
+    out.push_back({"day_tile_today", tile(2, amber[3], amber[2]), {3, 3, 3, 7}});
+    out.push_back({"day_tile_claimed", tile(1, slate[0], slate[1]), {3, 3, 3, 7}});
+    out.push_back({"day_tile_locked", tile(0, slate[0], slate[1]), {3, 3, 3, 7}});
+    {
+        Image frame(12, 12);
+        for (int k = 0; k < 12; ++k)
+            for (int w = 0; w < 2; ++w)
+                frame.Set(k, w, amber[3]), frame.Set(k, 11 - w, amber[2]), frame.Set(w, k, amber[3]),
+                    frame.Set(11 - w, k, amber[2]);
+        out.push_back({"day_frame_today", frame, {3, 3, 3, 3}});
+        Image plain = frame;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                if (plain.Get(x, y).a) plain.Set(x, y, slate[4]);
+        out.push_back({"day_frame", plain, {3, 3, 3, 3}});
+    }
+    {
+        Image mark(10, 10);
+        const int tick[][2] = {{1, 5}, {2, 6}, {3, 7}, {4, 6}, {5, 5}, {6, 4}, {7, 3}, {8, 2}};
+        for (auto [x, y] : tick) mark.Set(x, y, pal["vigour"][4]), mark.Set(x, y + 1, pal["vigour"][3]);
+        Outline(mark, slate[0]);
+        out.push_back({"day_mark", mark});
+    }
+    for (int i = 0; i < 12; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "loading_cube_%02d", i);
+        out.push_back({name, LoadingCube(pal, i, 12)});
+    }
+}
+
 void AddIcons(const Inputs& in, std::vector<Sprite>& out) {
     const Palette& pal = in.pal;
     const Rgba outline = pal["slate"][0];

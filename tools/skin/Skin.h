@@ -28,6 +28,9 @@ struct Inputs {
 void AddWidgets(const Inputs& in, std::vector<Sprite>& out);
 // Stat icons, control buttons, markers and notification icons.
 void AddIcons(const Inputs& in, std::vector<Sprite>& out);
+// Pictures of the menus: game modes, online marks, view distance, coin packs, daily reward tiles
+// and the turning block of the loading screen.
+void AddMenuPictures(const Inputs& in, std::vector<Sprite>& out);
 
 paint::Image PaintLogo(const Inputs& in);
 paint::Image PaintMenuBackground(const Inputs& in, int width, int height);

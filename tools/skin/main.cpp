@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         std::vector<skin::Sprite> sprites;
         skin::AddWidgets(in, sprites);
         skin::AddIcons(in, sprites);
+        skin::AddMenuPictures(in, sprites);
 
         int height = 0;
         std::vector<Placed> placed = Pack(sprites, height);

@@ -22,6 +22,7 @@ struct Rect {
     glm::vec2 Size() const { return max - min; }
     glm::vec2 Centre() const { return (min + max) * 0.5f; }
     bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y; }
+    /// The overlap; an empty rectangle (max never below min) when there is none.
     Rect Intersect(const Rect& o) const {
         return {glm::max(min, o.min), glm::max(glm::max(min, o.min), glm::min(max, o.max))};
     }

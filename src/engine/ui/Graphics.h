@@ -99,7 +99,6 @@ class Text : public Cloneable<Text> {
 
     /// The text as it was last set in its box (laid out now if needed).
     const TextLayout& Layout();
-    /// Screen pixels of the box's bottom left at the last layout.
     bool IsRaycastTarget() const override { return _raycast; }
     void Draw(DrawContext& context) override;
     /// Height the text needs at its width without shrinking, in canvas units.

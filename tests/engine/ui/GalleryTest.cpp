@@ -29,6 +29,15 @@ void BuildGallery(Canvas& canvas) {
     ASSERT_NE(gallery, nullptr);
 }
 
+/// No text of the screen spills out of its box, whatever the language and the screen's shape.
+void ExpectEveryTextFits(Element& element, const char* screen) {
+    if (!element.ActiveInHierarchy()) return;
+    if (auto* text = element.GetComponent<Text>(); text && !text->GetText().empty()) {
+        EXPECT_TRUE(text->Layout().fits) << element.Name() << " on " << screen;
+    }
+    for (std::size_t i = 0; i < element.ChildCount(); ++i) ExpectEveryTextFits(*element.Child(i), screen);
+}
+
 TEST(UiGallery, EveryWidgetDrawsInAFewBatchesAtEveryAspect) {
     struct Screen {
         int w, h;
@@ -49,6 +58,7 @@ TEST(UiGallery, EveryWidgetDrawsInAFewBatchesAtEveryAspect) {
         const DrawList2D& list = canvas.Build();
         gl.Get()->RenderFrame(scene, {s.w, s.h}, &list);
         EXPECT_LE(gl.Get()->Stats().drawCalls, 2) << s.name;
+        ExpectEveryTextFits(canvas.Root(), s.name);
         auto image = gl.Get()->ReadScreen();
         ASSERT_TRUE(image.has_value());
         // Beside the test binary, as build/<preset>/shots/, for a person to look at.
