@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <thread>
 
 #include "GenerationFixture.h"
 #include "generation/ColumnBuffer.h"
@@ -210,6 +211,19 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
     EXPECT_GT(seen[ItemId::Farmland], 0);
     EXPECT_EQ(heights.size(), 1u);       // level ways: one village height
     EXPECT_LE(seen[ItemId::Leaves], 1);  // no tree grows in a village; the garden house has one hedge cell
+    // The map repeats every 2048 blocks, and so does its village.
+    const Vector2i gate = cells.at({1, 2});
+    auto here = world->GenerateColumn({gate, DimensionType::Upper});
+    auto there = world->GenerateColumn({{gate.x + 2048, gate.z - 2048}, DimensionType::Upper});
+    int gates = 0;
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z)
+            for (int y = 0; y < 128; ++y)
+                if (there->GetBlockId(x, y, z) == ItemId::Oak_fence_gate) {
+                    ++gates;
+                    EXPECT_EQ(here->GetBlockId(x, y, z), ItemId::Oak_fence_gate);
+                }
+    EXPECT_EQ(gates, 2);
 }
 
 }  // namespace vm::gen
@@ -232,6 +246,30 @@ TEST(DensityGenerator, BuildsStoneWaterAndAirTheSameForOneSeed) {
     EXPECT_GT(seen[ItemId::Stone], 0);
     EXPECT_GT(seen[ItemId::Air], 0);
     EXPECT_EQ(seen.size() - seen.count(ItemId::Flowing_Water) - seen.count(ItemId::Flowing_Lava), 2u);
+}
+
+}  // namespace vm::gen
+
+namespace vm::gen {
+
+// Workers may ask for chunk maps while another populates; population itself goes one chunk at a time.
+TEST(Population, SeveralWorkersGenerateAtOnceWithTheSameSurface) {
+    auto world = testing::MakeWorld(31);
+    std::vector<std::thread> workers;
+    std::vector<std::vector<int>> heights(4);
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 6; ++i) {
+                const Chunk2i pos{{(t * 6 + i) * 16, 512}, DimensionType::Upper};
+                const auto maps = world->CreateChunkMaps(pos);
+                auto column = world->GenerateColumn(pos);
+                heights[t].push_back(maps.height[7][7]);
+            }
+        });
+    for (auto& w : workers) w.join();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(heights[t][i], world->Noise().Terrain().GetHeight((t * 6 + i) * 16 + 7, 512 + 7));
 }
 
 }  // namespace vm::gen
