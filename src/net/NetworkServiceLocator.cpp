@@ -1,6 +1,7 @@
 #include "net/NetworkServiceLocator.h"
 
 #include "core/log/LogUtility.h"
+#include "core/services/ServiceLocator.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
 
@@ -26,7 +27,23 @@ void NetworkServiceLocator::ResetForTest() {
     Current() = std::make_unique<NetworkServiceLocator>();
 }
 
-NetworkServiceLocator::NetworkServiceLocator() = default;
+NetworkServiceLocator::NetworkServiceLocator() {
+    _playerRemoved = _playerManager.OnPlayerRemoved.Subscribe(
+        [this](const NetPlayer& record) { OnPlayerRemoved(record); });
+}
+
+void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
+    if (!IsMultiplayer() || !IsClient()) return;
+    if (record.Id != OwnPlayerId()) return;
+    GameInProgress = false;
+    auto* services = ServiceLocator::Instance();
+    if (!services || services->IsExitInProgress()) return;
+    // With its local player in the world, the player is told by the disconnect panel of the HUD;
+    // while the world is still loading there is nothing to show, so the game goes back to the menu.
+    if (record.Player) return;
+    engine::Stage& stage = services->GetStage();
+    services->UnloadComponentsWithoutSave(false, [&stage] { stage.LoadScene("menu"); });
+}
 NetworkServiceLocator::~NetworkServiceLocator() = default;
 
 void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,

@@ -68,12 +68,16 @@ class NetworkServiceLocator {
     bool GameInProgress = false;
 
   private:
+    /// A client that sees its own record go has lost its host.
+    void OnPlayerRemoved(const NetPlayer& record);
+
     std::unique_ptr<ProtectedStore> _credentials;
     std::unique_ptr<vm::JavaPlayerData> _javaPlayerData;
     std::unique_ptr<NetRoot> _netRoot;
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;
     TickNetworkBehaviour* _serverTick = nullptr;
+    engine::Connection _playerRemoved;
 };
 
 }  // namespace vm

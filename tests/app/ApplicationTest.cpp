@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,23 @@ TEST_F(ApplicationTest, ScenesChangeBackAndForthThroughTheSavingExitWithoutGrowi
         ASSERT_TRUE(
             StepUntil([&] { return left && stage.SceneIndex() == 0 && vm::ServiceLocator::Instance(); }));
         EXPECT_EQ(stage.ObjectCount(), menuObjects);
+    }
+}
+
+TEST_F(ApplicationTest, TheWorldTicksTwentyTimesASecondAtThirtyAndAtSixtyFrames) {
+    stage.LoadScene("world");
+    ASSERT_TRUE(StepUntil([&] { return stage.FindByType<vm::StageEvents>() != nullptr; }));
+    for (int framesPerSecond : {30, 60}) {
+        SCOPED_TRACE(framesPerSecond);
+        application.GetEngine().SetTargetFrameRate(framesPerSecond);
+        auto* events = stage.FindByType<vm::StageEvents>();
+        const std::int64_t start = events->Time();
+        // Two minutes of play, with no window.
+        for (int frame = 0; frame < 120 * framesPerSecond; ++frame) {
+            application.GetEngine().RunFrame();
+            application.GetEngine().Pace();
+        }
+        EXPECT_NEAR(static_cast<double>(events->Time() - start), 2400.0, 3.0);
     }
 }
 

@@ -100,8 +100,59 @@ TEST(CreatureModels, EachAvatarHasElevenSkinsAndAHeadAndAHandToHoldThings) {
             auto skin = engine::LoadImageFile((Models() / name).string());
             ASSERT_TRUE(skin) << name;
             EXPECT_EQ(skin->width, model->TextureSize().x) << name;
+            std::snprintf(name, sizeof name, "%s%02d_preview.png", avatar, i);
+            EXPECT_TRUE(engine::LoadImageFile((Models() / name).string()))
+                << name << " is the picture in the list of looks";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CreatureModels, TheArmsDigEatAndStrikeAndTheBowDrawsItsArrow) {
+    std::string error;
+    for (const char* arm : {"ArmMan", "ArmWoman"}) {
+        auto controller =
+            engine::AnimatorController::Parse(Slurp(Models() / (std::string(arm) + ".anim.json")), error);
+        ASSERT_TRUE(controller) << arm << ": " << error;
+        EXPECT_EQ(controller->parameters.at("Dig"), engine::AnimatorController::ParameterKind::Bool);
+        EXPECT_EQ(controller->parameters.at("Eat"), engine::AnimatorController::ParameterKind::Bool);
+        EXPECT_EQ(controller->parameters.at("Attack"), engine::AnimatorController::ParameterKind::Trigger);
+        auto model = engine::JointedModel::Parse(Slurp(Models() / (std::string(arm) + ".json")), error);
+        ASSERT_TRUE(model) << error;
+        EXPECT_TRUE(std::any_of(model->Parts().begin(), model->Parts().end(),
+                                [](const auto& p) { return p.name == "hand_holder"; }));
+    }
+    auto bow = engine::JointedModel::Parse(Slurp(Models() / "Bow.json"), error);
+    ASSERT_TRUE(bow) << error;
+    EXPECT_TRUE(std::any_of(bow->Parts().begin(), bow->Parts().end(),
+                            [](const auto& p) { return p.name == "arrow"; }));
+    auto draw = engine::AnimatorController::Parse(Slurp(Models() / "Bow.anim.json"), error);
+    ASSERT_TRUE(draw) << error;
+    EXPECT_TRUE(draw->parameters.count("IsShooting"));
+}
+
+TEST(CreatureModels, EveryArmourPieceOfEveryMaterialFitsOverTheAvatar) {
+    std::string error;
+    auto avatar = engine::JointedModel::Parse(Slurp(Models() / "Man.json"), error);
+    ASSERT_TRUE(avatar) << error;
+    for (const char* material : {"Leather", "Iron", "Gold", "Diamond"})
+        for (const char* piece : {"Helmet", "Chestplate", "Leggings", "Boots"}) {
+            std::string name = std::string("Armour") + material + piece;
+            auto model = engine::JointedModel::Parse(Slurp(Models() / (name + ".json")), error);
+            ASSERT_TRUE(model) << name << ": " << error;
+            // Each armoured part is a part of the avatar, at the same pivot, so one animator moves both.
+            for (const auto& part : model->Parts()) {
+                if (part.boxes.empty()) continue;
+                auto same = std::find_if(avatar->Parts().begin(), avatar->Parts().end(),
+                                         [&](const auto& p) { return p.name == part.name; });
+                ASSERT_NE(same, avatar->Parts().end()) << name << " " << part.name;
+                EXPECT_EQ(same->pivot, part.pivot) << name << " " << part.name;
+            }
+            EXPECT_TRUE(engine::LoadImageFile((Models() / (name + ".png")).string())) << name;
+        }
 }
 
 }  // namespace

@@ -13,5 +13,7 @@ void WriteEnlarged(const paint::Image& image, int scale, const std::string& path
 
 // Every look of the game's tile table as a lit cube, its south face tiled 3 x 3 and enlarged.
 void WriteBlockSheets(const paint::Image& atlas, const std::string& folder);
+// A little landscape of the tiles together, by day and at night by torchlight.
+void WriteWorldPreview(const paint::Image& atlas, const std::string& folder);
 
 }  // namespace atlas

@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
         atlas::Art art{palette, grids};
         paint::Image blocks = atlas::BuildBlockAtlas(art);
         paint::WritePng(blocks, (out / "textures" / "blocks.png").string());
-        if (argc == 4) atlas::WriteBlockSheets(blocks, argv[3]);
+        if (argc == 4) {
+            atlas::WriteBlockSheets(blocks, argv[3]);
+            atlas::WriteWorldPreview(blocks, argv[3]);
+        }
         struct Texture {
             const char* name;
             paint::Image image;

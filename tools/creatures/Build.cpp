@@ -210,7 +210,80 @@ Keys Swing(float length, float axisX, float axisY, float axisZ, float sign) {
 
 }  // namespace
 
+namespace {
+
+// The first-person arm: bools "Dig" and "Eat" loop their motions; the trigger "Attack" swings once.
+std::string ArmAnimator(const Creature& c) {
+    const std::string arm = c.parts.empty() ? "Arm" : c.parts.front().name;
+    ordered_json clips;
+    clips["Idle"] = {{"length", 2.0f},
+                     {"loop", true},
+                     {"tracks", {{arm, {{"rotation", {{0, 0, 0, 0}, {1.0f, 2, 0, 1}, {2.0f, 0, 0, 0}}}}}}}};
+    clips["Dig"] = {{"length", 0.3f},
+                    {"loop", true},
+                    {"tracks", {{arm, {{"rotation", {{0, 0, 0, 0}, {0.12f, 40, 0, 10}, {0.3f, 0, 0, 0}}}}}}}};
+    clips["Eat"] = {
+        {"length", 0.4f},
+        {"loop", true},
+        {"tracks",
+         {{arm,
+           {{"rotation", {{0, 30, -35, 0}, {0.2f, 38, -35, 0}, {0.4f, 30, -35, 0}}},
+            {"position", {{0, 0, -0.1f, -0.1f}, {0.2f, 0, -0.06f, -0.1f}, {0.4f, 0, -0.1f, -0.1f}}}}}}}};
+    clips["Attack"] = {
+        {"length", 0.35f},
+        {"loop", false},
+        {"tracks",
+         {{arm, {{"rotation", {{0, 0, 0, 0}, {0.1f, -20, 0, 0}, {0.2f, 55, 10, 15}, {0.35f, 0, 0, 0}}}}}}}};
+    ordered_json transitions = ordered_json::array();
+    transitions.push_back({{"from", "*"}, {"to", "Attack"}, {"trigger", "Attack"}, {"fade", 0.03f}});
+    transitions.push_back({{"from", "Idle"}, {"to", "Dig"}, {"when", {{"Dig", true}}}, {"fade", 0.05f}});
+    transitions.push_back({{"from", "Dig"}, {"to", "Idle"}, {"when", {{"Dig", false}}}, {"fade", 0.1f}});
+    transitions.push_back({{"from", "Idle"}, {"to", "Eat"}, {"when", {{"Eat", true}}}, {"fade", 0.1f}});
+    transitions.push_back({{"from", "Eat"}, {"to", "Idle"}, {"when", {{"Eat", false}}}, {"fade", 0.1f}});
+    transitions.push_back({{"from", "Attack"}, {"to", "Idle"}, {"atEnd", true}, {"fade", 0.05f}});
+    ordered_json doc;
+    doc["clips"] = clips;
+    doc["parameters"] = {{"Dig", "bool"}, {"Eat", "bool"}, {"Attack", "trigger"}};
+    doc["layers"] = ordered_json::array({{{"name", "Base"},
+                                          {"default", "Idle"},
+                                          {"states",
+                                           {{"Idle", {{"clip", "Idle"}}},
+                                            {"Dig", {{"clip", "Dig"}}},
+                                            {"Eat", {{"clip", "Eat"}}},
+                                            {"Attack", {{"clip", "Attack"}}}}},
+                                          {"transitions", transitions}}});
+    return doc.dump(1);
+}
+
+// The bow: while "IsShooting" is on, the string and the arrow draw back and the limbs bend.
+std::string BowAnimator() {
+    ordered_json clips;
+    clips["Draw"] = {{"length", 0.6f},
+                     {"loop", false},
+                     {"tracks",
+                      {{"String", {{"position", {{0, 0, 0, 0}, {0.6f, 0, 0, -0.22f}}}}},
+                       {"arrow", {{"position", {{0, 0, 0, 0}, {0.6f, 0, 0, -0.22f}}}}},
+                       {"UpperLimb", {{"rotation", {{0, 0, 0, 0}, {0.6f, -12, 0, 0}}}}},
+                       {"LowerLimb", {{"rotation", {{0, 0, 0, 0}, {0.6f, 12, 0, 0}}}}}}}};
+    ordered_json doc;
+    doc["clips"] = clips;
+    doc["parameters"] = {{"IsShooting", "bool"}};
+    doc["layers"] = ordered_json::array(
+        {{{"name", "Base"},
+          {"default", "Rest"},
+          {"states", {{"Rest", ordered_json::object()}, {"Draw", {{"clip", "Draw"}}}}},
+          {"transitions",
+           ordered_json::array(
+               {{{"from", "Rest"}, {"to", "Draw"}, {"when", {{"IsShooting", true}}}},
+                {{"from", "Draw"}, {"to", "Rest"}, {"when", {{"IsShooting", false}}}, {"fade", 0.05f}}})}}});
+    return doc.dump(1);
+}
+
+}  // namespace
+
 std::string AnimatorJson(const Creature& c) {
+    if (c.plan == "arm") return ArmAnimator(c);
+    if (c.plan == "bow") return BowAnimator();
     const bool legged = c.plan != "block";
     ordered_json clips;
     // Run: legs swing in opposite pairs, arms against the legs; spiders sweep their legs sideways.
@@ -321,7 +394,7 @@ std::string AnimatorJson(const Creature& c) {
     return doc.dump(1);
 }
 
-Image Views(const Creature& c, const Image& tex, int scale) {
+Image Views(const Creature& c, const Image& tex, int scale, bool frontOnly) {
     // Each box in model space, in texels.
     struct Box {
         float x0, y0, z0, x1, y1, z1;
@@ -339,7 +412,7 @@ Image Views(const Creature& c, const Image& tex, int scale) {
     }
     int spanX = static_cast<int>(maxX - minX) + 2, spanZ = static_cast<int>(maxZ - minZ) + 2,
         spanY = static_cast<int>(maxY) + 2;
-    Image out((spanX * 2 + spanZ + 6) * scale, spanY * scale);
+    Image out((frontOnly ? spanX + 1 : spanX * 2 + spanZ + 6) * scale, spanY * scale);
     // Draws one face: the texture rectangle (u, v, w, h) over screen texels from (sx, sy).
     auto face = [&](int u, int v, int w, int h, float sx, float sy, bool mirror) {
         for (int y = 0; y < h * scale; ++y)
@@ -356,6 +429,7 @@ Image Views(const Creature& c, const Image& tex, int scale) {
         const Part& p = *b.part;
         face(p.uv[0] + D(p), p.uv[1] + D(p), W(p), H(p), 1 + (maxX - b.x1), 1 + maxY - b.y1, false);
     }
+    if (frontOnly) return out;
     auto byX = boxes;
     std::sort(byX.begin(), byX.end(), [](const Box& a, const Box& b) { return a.x1 < b.x1; });
     float ox = static_cast<float>(spanX + 3);

@@ -38,10 +38,20 @@ struct Skin {
     std::vector<std::pair<std::string, std::string>> ramps;
 };
 
+// A set of armour of one material, fitted over an avatar's parts.
+struct Armour {
+    std::string material, ramp, of;
+};
+
 struct Catalogue {
     std::vector<Creature> creatures;
     std::vector<Skin> skins;
+    std::vector<Armour> armour;
 };
+
+// The four pieces of one material as creatures of their own: the avatar's parts that each piece
+// covers, with boxes grown round them.
+std::vector<Creature> ArmourPieces(const Creature& avatar, const Armour& armour);
 
 Catalogue LoadCreatures(const std::string& path);
 
@@ -50,7 +60,7 @@ void PackUv(Creature& c);
 paint::Image PaintTexture(const Creature& c, const paint::Palette& pal);
 std::string ModelJson(const Creature& c);
 std::string AnimatorJson(const Creature& c);
-// Front, side and back views, for contact sheets.
-paint::Image Views(const Creature& c, const paint::Image& texture, int scale);
+// Front, side and back views, for contact sheets; or the front alone, for the list of looks.
+paint::Image Views(const Creature& c, const paint::Image& texture, int scale, bool frontOnly = false);
 
 }  // namespace creatures

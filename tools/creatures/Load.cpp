@@ -61,6 +61,20 @@ Catalogue LoadCreatures(const std::string& path) {
             out.push_back(c);
             continue;
         }
+        if (head == "armour") {
+            Armour a;
+            a.material = name;
+            for (auto& [k, v] : kv) {
+                if (k == "ramp")
+                    a.ramp = v;
+                else if (k == "of")
+                    a.of = v;
+                else
+                    throw std::runtime_error(where + ": unknown armour setting " + k);
+            }
+            catalogue.armour.push_back(a);
+            continue;
+        }
         if (head == "skin") {
             Skin skin;
             skin.name = name;

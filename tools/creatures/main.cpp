@@ -34,6 +34,14 @@ int main(int argc, char** argv) {
         creatures::Catalogue catalogue =
             creatures::LoadCreatures((src / "creatures" / "creatures.txt").string());
         std::vector<std::pair<std::string, Image>> views;
+        for (const creatures::Armour& a : catalogue.armour) {
+            auto avatar = std::find_if(catalogue.creatures.begin(), catalogue.creatures.end(),
+                                       [&](const creatures::Creature& c) { return c.name == a.of; });
+            if (avatar == catalogue.creatures.end())
+                throw std::runtime_error("armour " + a.material + " for no avatar " + a.of);
+            auto pieces = creatures::ArmourPieces(*avatar, a);
+            catalogue.creatures.insert(catalogue.creatures.end(), pieces.begin(), pieces.end());
+        }
         for (creatures::Creature& c : catalogue.creatures) {
             creatures::PackUv(c);
             Image texture = creatures::PaintTexture(c, pal);
@@ -58,6 +66,9 @@ int main(int argc, char** argv) {
             }
             Image texture = creatures::PaintTexture(dressed, pal);
             WritePng(texture, (out / (skin.name + ".png")).string());
+            // The picture in the list of looks: the avatar from the front.
+            WritePng(creatures::Views(dressed, texture, 4, true),
+                     (out / (skin.name + "_preview.png")).string());
             views.emplace_back(skin.name, creatures::Views(dressed, texture, 3));
         }
         if (argc == 4) {

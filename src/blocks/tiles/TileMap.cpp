@@ -4,6 +4,7 @@
 #include "blocks/tiles/PaintingTileSet.h"
 #include "blocks/tiles/TileSet.h"
 #include "engine/base/Log.h"
+#include "native/TileIds.h"
 
 #include <stdexcept>
 
@@ -57,6 +58,11 @@ std::vector<TileMap::Pair> MakePairs() {
 }
 
 }  // namespace
+
+const TileMap& TileMap::Native() {
+    static const TileMap map(&GetTileID);
+    return map;
+}
 
 int TileMap::FirstPaintingRow() {
     return kBlockLookCount;

@@ -36,6 +36,9 @@ class TileMap {
     /// Every registered pair, in registration order.
     static std::span<const Pair> RegisteredPairs();
 
+    /// The tables of the native mesh path, indexed by the native library's tile index; built on first use.
+    static const TileMap& Native();
+
     /// Builds the tables with the given index function. Two pairs that share an index are logged as a
     /// conflict; the later pair's row stands there.
     explicit TileMap(TileIndexFn tileIndex);

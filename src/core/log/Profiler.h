@@ -52,4 +52,15 @@ class CustomProfiler {
     mutable std::mutex _printMutex;
 };
 
+/// The short front of the shared profiler, for code that measures one section at a time.
+namespace VMarkProfiler {
+inline void BeginSample(std::string_view name) {
+    CustomProfiler::I().BeginSample(name);
+}
+/// Ends the innermost sample; logs its totals when `print`.
+inline void EndSample(bool print) {
+    CustomProfiler::I().EndTopSample(print);
+}
+}  // namespace VMarkProfiler
+
 }  // namespace vm

@@ -9,14 +9,6 @@
 
 namespace engine {
 
-DeviceInfo QueryDevice() {
-    DeviceInfo info;
-    info.systemMemoryMb = SDL_GetSystemRAM();
-    info.cores = std::max(1, SDL_GetCPUCount());
-    // Desktop GL ES drivers do not report their memory through any call we can rely on.
-    return info;
-}
-
 std::string SystemLanguage() {
     std::string language = "en";
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
@@ -26,17 +18,6 @@ std::string SystemLanguage() {
     std::transform(language.begin(), language.end(), language.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return language;
-}
-
-std::string ClipboardText() {
-    char* text = SDL_GetClipboardText();
-    std::string result = text ? text : "";
-    SDL_free(text);
-    return result;
-}
-
-void SetClipboardText(const std::string& text) {
-    SDL_SetClipboardText(text.c_str());
 }
 
 bool OpenLink(const std::string& url) {

@@ -1,6 +1,7 @@
 #include "blocks/tiles/BlockAtlas.h"
 #include "blocks/tiles/TileMap.h"
 #include "blocks/tiles/TileSet.h"
+#include "native/TileIds.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,14 @@ TEST(TileMapTest, PaintingRowsAndConflicts) {
     TileMap clashing(&CollidingIndex);
     EXPECT_EQ(clashing.ConflictCount(), 1);
     EXPECT_EQ(clashing.RemapTable()[SpreadIndex(1, 0)], static_cast<int>(BlockLook::GraniteStone));
+}
+
+TEST(TileMapTest, NativeIndexKeepsEveryRegisteredPairApart) {
+    const TileMap& map = TileMap::Native();
+    EXPECT_EQ(map.ConflictCount(), 0);
+    for (const TileMap::Pair& pair : TileMap::RegisteredPairs()) {
+        EXPECT_EQ(map.RemapTable()[GetTileID(static_cast<std::uint16_t>(pair.id), pair.decorId)], pair.row);
+    }
 }
 
 }  // namespace

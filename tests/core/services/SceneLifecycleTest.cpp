@@ -236,6 +236,24 @@ TEST_F(SceneLifecycle, ClosingTheWindowInTheMenuQuitsAtOnce) {
     EXPECT_TRUE(engine.GetStage().IsQuitting());
 }
 
+TEST_F(SceneLifecycle, AClientThatLosesItsHostWhileLoadingGoesBackToTheMenu) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    auto& network = NetworkServiceLocator::I();
+    network.InitTransport(std::make_unique<NetworkTransport>(true));
+    network.GameInProgress = true;
+    const std::string own = network.OwnPlayerId();
+    network.GetPlayerManager().AddPlayer({"someone-else", nullptr, nullptr, true});
+    network.GetPlayerManager().AddPlayer({own, nullptr, nullptr, true});
+    network.GetPlayerManager().RemovePlayer("someone-else");
+    EXPECT_TRUE(network.GameInProgress);
+    network.GetPlayerManager().RemovePlayer(own);
+    EXPECT_FALSE(network.GameInProgress);
+    ASSERT_TRUE(
+        FramesUntil([&] { return engine.GetStage().SceneName() == "menu" && ServiceLocator::Instance(); }));
+    EXPECT_EQ(network.Transport(), nullptr);
+}
+
 TEST_F(SceneLifecycle, BothScenesChangeBackAndForthFiftyTimes) {
     engine.GetStage().LoadSceneNow("menu");
     for (int i = 0; i < 50; ++i) {

@@ -162,6 +162,29 @@ TEST_F(DesktopFingersTest, EscapeIsTheBackKeyAndDigitsTapTheHotbar) {
     EXPECT_EQ(log.Take(), (Lines{"back", "down 0 500,40", "up 0 500,40 0"}));
 }
 
+TEST_F(DesktopFingersTest, ATextFieldTakesTheKeysFromTheFingers) {
+    std::string typed;
+    std::vector<TextKey> keys;
+    Connection text = input.TextEntered.Subscribe([&](const std::string& t) { typed += t; });
+    Connection edits = input.TextKeyPressed.Subscribe([&](TextKey k) { keys.push_back(k); });
+    input.OnKey(Key::W, true);
+    Frame();
+    input.SetTextInput(true);  // the walking finger lifts as the field takes the keyboard
+    input.OnKey(Key::A, true);
+    input.OnText("aé");
+    input.OnText("漢");
+    input.OnTextKey(TextKey::Backspace);
+    Frame();
+    EXPECT_EQ(typed, "aé漢");
+    EXPECT_EQ(keys, (std::vector<TextKey>{TextKey::Backspace}));
+    EXPECT_EQ(log.Take(), (Lines{"down 0 150,250", "up 0 150,250 10"}));
+
+    input.SetTextInput(false);
+    input.OnText("lost");
+    Frame();
+    EXPECT_EQ(typed, "aé漢");
+}
+
 TEST_F(DesktopFingersTest, MouseIsAFingerUntilMouseLookCapturesIt) {
     input.OnMouseButton(MouseButton::Left, true, {400, 400});
     input.OnMouseMotion({430, 400}, {30, 0});
