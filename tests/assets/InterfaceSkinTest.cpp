@@ -68,4 +68,18 @@ TEST(InterfaceSkin, StatBarsPulseWhenLowAndShakeWhenHurt) {
     EXPECT_EQ(controller->parameters.at("Damage"), engine::AnimatorController::ParameterKind::Trigger);
 }
 
+TEST(InterfaceSkin, TheIntroComicsAreTimedPicturesForAWideScreen) {
+    std::ifstream in(UiFolder() / "comics" / "comics.json");
+    ASSERT_TRUE(in);
+    nlohmann::json frames = nlohmann::json::parse(in)["frames"];
+    ASSERT_GE(frames.size(), 4u);
+    for (const auto& frame : frames) {
+        auto picture =
+            engine::LoadImageFile((UiFolder() / "comics" / frame["image"].get<std::string>()).string());
+        ASSERT_TRUE(picture) << frame["image"];
+        EXPECT_EQ(picture->width * 9, picture->height * 16) << frame["image"];
+        EXPECT_GT(frame["seconds"].get<float>(), 1.0f);
+    }
+}
+
 }  // namespace
