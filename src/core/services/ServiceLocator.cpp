@@ -14,6 +14,7 @@
 #include "environment/DayNightTimeManager.h"
 #include "meshing/MeshBuilder.h"
 #include "net/NetworkServiceLocator.h"
+#include "players/LocalPlayer.h"
 #include "world/World.h"
 
 #include <functional>
@@ -120,6 +121,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                                              network.IsRenderOff(), Constants::MaxWorldSize));
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+    if (!network.IsRenderOff()) _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();
