@@ -48,7 +48,41 @@ Image DoorIcon(const Image& atlas, vm::ItemId id) {
     return icon;
 }
 
-enum class Form { Cube, Slab, Flat, FlatTop, Door, Painting };
+// A fence or wall in the hand: two posts and two rails cut from the block's tile.
+Image FenceIcon(const Image& atlas, const vm::TileFaces& faces, bool gate, bool wall) {
+    Image tile = TileAt(atlas, faces[0]);
+    Image icon(kIcon, kIcon);
+    auto paint = [&](int x0, int y0, int w, int h, float light) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                Rgba c = tile.Get((x * 16 / kIcon) % 16, (y * 16 / kIcon) % 16);
+                icon.Set(x, y, Lit(c, light));
+            }
+    };
+    if (wall) {
+        paint(11, 3, 10, 27, 1.0f);
+        paint(2, 12, 28, 18, 0.85f);
+        paint(11, 3, 10, 27, 1.0f);
+    } else if (gate) {
+        paint(2, 6, 5, 22, 1.0f), paint(25, 6, 5, 22, 1.0f);
+        paint(7, 9, 18, 4, 0.85f), paint(7, 19, 18, 4, 0.85f);
+        paint(14, 13, 4, 6, 0.85f);
+    } else {
+        paint(7, 4, 5, 25, 1.0f), paint(20, 4, 5, 25, 1.0f);
+        paint(2, 9, 28, 4, 0.85f), paint(2, 18, 28, 4, 0.85f);
+        paint(7, 4, 5, 25, 1.0f), paint(20, 4, 5, 25, 1.0f);
+    }
+    // A dark rim so the shape reads on any slot.
+    Image shape = icon;
+    for (int y = 0; y < kIcon; ++y)
+        for (int x = 0; x < kIcon; ++x)
+            if (!shape.Get(x, y).a && (shape.Get(x - 1, y).a || shape.Get(x + 1, y).a ||
+                                       shape.Get(x, y - 1).a || shape.Get(x, y + 1).a))
+                icon.Set(x, y, Rgba{23, 20, 29, 255});
+    return icon;
+}
+
+enum class Form { Cube, Slab, Flat, FlatTop, Door, Painting, Fence, Gate, Wall };
 
 Form FormOf(vm::BlockType shape) {
     using T = vm::BlockType;
@@ -59,10 +93,12 @@ Form FormOf(vm::BlockType shape) {
         case T::BackFace:
         case T::Cake:
         case T::Anvil:
-        case T::Fence:
-        case T::FenceGate:
         case T::VerticalSlab:
             return Form::Cube;
+        case T::Fence:
+            return Form::Fence;
+        case T::FenceGate:
+            return Form::Gate;
         case T::Slab:
         case T::SlabInMiddle:
             return Form::Slab;
@@ -104,7 +140,14 @@ std::vector<Icon> BlockIcons(const Sources& in, const std::vector<Icon>& drawn) 
                 case Form::Slab:
                     image = CubeIcon(in.blocks, faces, 8);
                     break;
-                    image = CubeIcon(in.blocks, faces, 2);
+                case Form::Fence:
+                    image = FenceIcon(in.blocks, faces, false, id == vm::ItemId::Cobblestone_Wall);
+                    break;
+                case Form::Gate:
+                    image = FenceIcon(in.blocks, faces, true, false);
+                    break;
+                case Form::Wall:
+                    image = FenceIcon(in.blocks, faces, false, true);
                     break;
                 case Form::Flat:
                     image = Doubled(TileAt(in.blocks, faces[0]));
