@@ -44,8 +44,8 @@ std::optional<BlockHit> HitBox(const Box& box, const glm::vec3& origin, const gl
 
 }  // namespace
 
-std::optional<BlockHit> BlockPicker::Pick(const World& world, const glm::vec3& origin, const glm::vec3& rawDirection,
-                                          float maxDistance) {
+std::optional<BlockHit> BlockPicker::Pick(const World& world, const glm::vec3& origin,
+                                          const glm::vec3& rawDirection, float maxDistance) {
     const float length = glm::length(rawDirection);
     if (length < 0.00001f) return std::nullopt;
     const glm::vec3 direction = rawDirection / length;
@@ -63,7 +63,8 @@ std::optional<BlockHit> BlockPicker::Pick(const World& world, const glm::vec3& o
             next[a] = delta[a] = std::numeric_limits<float>::max();
             continue;
         }
-        const float boundary = direction[a] > 0 ? static_cast<float>(cell[a] + 1) : static_cast<float>(cell[a]);
+        const float boundary =
+            direction[a] > 0 ? static_cast<float>(cell[a] + 1) : static_cast<float>(cell[a]);
         next[a] = (boundary - shifted[a]) / direction[a];
         delta[a] = std::fabs(1.0f / direction[a]);
     }

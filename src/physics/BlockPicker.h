@@ -26,8 +26,8 @@ struct BlockHit {
 /// and liquids are passed through. Any thread that may read the world's cells.
 class BlockPicker {
   public:
-    static std::optional<BlockHit> Pick(const World& world, const glm::vec3& origin, const glm::vec3& direction,
-                                        float maxDistance);
+    static std::optional<BlockHit> Pick(const World& world, const glm::vec3& origin,
+                                        const glm::vec3& direction, float maxDistance);
 };
 
 }  // namespace vm

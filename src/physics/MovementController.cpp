@@ -82,8 +82,10 @@ glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds
 
 void MovementController::ScanSurroundings(const glm::vec3& position) {
     const Box body = BodyBox(position);
-    const BlockData feet = _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Min.y + 0.3f, position.z)));
-    const BlockData head = _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Max.y - 0.2f, position.z)));
+    const BlockData feet =
+        _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Min.y + 0.3f, position.z)));
+    const BlockData head =
+        _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Max.y - 0.2f, position.z)));
     _inWater = BlockShapes::IsWater(feet) || BlockShapes::IsWater(head);
     _inLava = BlockShapes::IsLava(feet) || BlockShapes::IsLava(head);
     _headInWater = BlockShapes::IsWater(head);
@@ -253,7 +255,8 @@ void MovementController::CollectColliders(const Box& region) const {
         for (int y = low.y; y <= high.y; ++y) {
             for (int z = low.z; z <= high.z; ++z) {
                 const Vector3i cell(x, y, z);
-                if (auto box = BlockShapes::Collision(_world.GetBlock(cell), cell)) _colliders.push_back(*box);
+                if (auto box = BlockShapes::Collision(_world.GetBlock(cell), cell))
+                    _colliders.push_back(*box);
             }
         }
     }

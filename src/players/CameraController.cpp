@@ -31,7 +31,8 @@ glm::quat LookRotation(float yaw, float pitch) {
 
 }  // namespace
 
-CameraController::CameraController(LocalPlayer& player, engine::CameraView& view) : _player(player), _view(view) {}
+CameraController::CameraController(LocalPlayer& player, engine::CameraView& view)
+    : _player(player), _view(view) {}
 
 CamType CameraController::FromSetting(int value) {
     if (value == 0) return CamType::FPC;
@@ -67,7 +68,8 @@ void CameraController::OnEndOfFrame() {
             const MovementController& body = _player.Movement();
             glm::vec3 sway(0.0f);
             _bobAmount = 0;
-            const bool walking = body.IsGrounded() && !body.IsFlying() && _player.Touch().Controls().Move != glm::vec2(0);
+            const bool walking =
+                body.IsGrounded() && !body.IsFlying() && _player.Touch().Controls().Move != glm::vec2(0);
             if (_bobbing && walking) {
                 _timer = std::fmod(_timer + seconds * body.Speed() * kStepsPerBlock * kTwoPi * 0.5f, kTwoPi);
                 _bobAmount = std::sin(_timer);

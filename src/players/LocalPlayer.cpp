@@ -2,6 +2,7 @@
 
 #include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
@@ -11,12 +12,14 @@
 #include "engine/scene/Stage.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "native/SpawnFinder.h"
 #include "physics/BlockShapes.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
 #include "players/TouchInputController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/streaming/GeneratorBase.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -109,28 +112,32 @@ void LocalPlayer::OnCreate() {
             _camera->SetBobbing(_settings->Bobbing());
             _connections.push_back(_settings->OnCamTypeChange.Subscribe(
                 [this](int mode) { _camera->SetCamType(CameraController::FromSetting(mode)); }));
-            _connections.push_back(_settings->OnBobbingChanged.Subscribe([this](bool on) { _camera->SetBobbing(on); }));
             _connections.push_back(
-                _settings->OnFieldOfViewChange.Subscribe([this](float degrees) { _camera->SetFieldOfView(degrees); }));
+                _settings->OnBobbingChanged.Subscribe([this](bool on) { _camera->SetBobbing(on); }));
+            _connections.push_back(_settings->OnFieldOfViewChange.Subscribe(
+                [this](float degrees) { _camera->SetFieldOfView(degrees); }));
             _connections.push_back(
                 _settings->OnAutoJumpChange.Subscribe([this](bool on) { _movement->SetAutoJump(on); }));
-            _connections.push_back(
-                _settings->OnSensivityChange.Subscribe([this](float value) { _touch->SetSensitivity(value); }));
+            _connections.push_back(_settings->OnSensivityChange.Subscribe(
+                [this](float value) { _touch->SetSensitivity(value); }));
         }
     }
 }
 
 void LocalPlayer::ConnectControls() {
     TouchInputController& touch = *_touch;
-    _connections.push_back(touch.Look.Subscribe([this](glm::vec2 turn) { SetLook(_yaw + turn.x, _pitch + turn.y); }));
+    _connections.push_back(
+        touch.Look.Subscribe([this](glm::vec2 turn) { SetLook(_yaw + turn.x, _pitch + turn.y); }));
     _connections.push_back(touch.Tap.Subscribe([this](glm::vec2 at) { OnTap(at); }));
     _connections.push_back(touch.Hold.Subscribe([this](glm::vec2 at) { OnHold(at); }));
     _connections.push_back(touch.Aim.Subscribe([this](glm::vec2 at, bool show) { OnAim(at, show); }));
     _connections.push_back(touch.JumpDoublePressed.Subscribe([this] {
         if (_creative) _movement->SetFlying(!_movement->IsFlying());
     }));
-    _connections.push_back(touch.FlyToggled.Subscribe([this] { _movement->SetFlying(!_movement->IsFlying()); }));
-    _connections.push_back(touch.SneakToggled.Subscribe([this] { _movement->SetSneaking(!_movement->IsSneaking()); }));
+    _connections.push_back(
+        touch.FlyToggled.Subscribe([this] { _movement->SetFlying(!_movement->IsFlying()); }));
+    _connections.push_back(
+        touch.SneakToggled.Subscribe([this] { _movement->SetSneaking(!_movement->IsSneaking()); }));
     engine::Input& input = GetStage().GetEngine()->GetInput();
     _connections.push_back(input.FingerDown.Subscribe([this, &input](int, glm::vec2 at) {
         const auto names = input.WidgetsAt(at);
@@ -146,8 +153,37 @@ void LocalPlayer::OnDestroy() {
     _touch.reset();
 }
 
+void LocalPlayer::OnStart() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services == nullptr) return;
+    if (services->Generation() != nullptr) _spawnColumn = NewWorldSpawnPosition(*services->Generation());
+    _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
+    if (GeneratorBase* generator = services->Generator()) {
+        StreamingView view;
+        view.CurrentPosChunk = Vector2i(_spawnColumn.x & ~15, _spawnColumn.z & ~15);
+        view.WorldSize = _settings ? _settings->RenderDistance() : 7;
+        generator->OnWorldPreGenerationFinished({view});
+        _streamedColumn = view.CurrentPosChunk;
+        _streaming = true;
+    }
+}
+
+void LocalPlayer::FollowStreaming() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    GeneratorBase* generator = services ? services->Generator() : nullptr;
+    if (!_streaming || generator == nullptr) return;
+    const Vector3i cell = Utils::ToV3i(_position);
+    const Vector2i column(cell.x & ~15, cell.z & ~15);
+    if (column == _streamedColumn) return;
+    StreamingView view;
+    view.CurrentPosChunk = column;
+    view.WorldSize = _settings ? _settings->RenderDistance() : 7;
+    generator->OnPlayerChunkChanged(view, _streamedColumn);
+    _streamedColumn = column;
+}
+
 bool LocalPlayer::TrySpawn() {
-    const Vector3i column(0, 0, 0);
+    const Vector3i column = _spawnColumn;
     const Chunk* chunk = _world.GetChunk(column.x, column.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return false;
     int top = Chunk::SIZE_Y - 1;
@@ -176,6 +212,7 @@ void LocalPlayer::OnFrame() {
     GetTransform().SetPosition(_position);
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);
+    FollowStreaming();
 }
 
 ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {

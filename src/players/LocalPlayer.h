@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/math/Vector2i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 #include "players/Hotbar.h"
@@ -65,11 +66,14 @@ class LocalPlayer final : public engine::Component, public IPlayer {
 
   protected:
     void OnCreate() override;
+    void OnStart() override;
     void OnFrame() override;
     void OnDestroy() override;
 
   private:
     bool TrySpawn();
+    /// Tells the chunk streamer which column the player stands in, when that changed.
+    void FollowStreaming();
     void ConnectControls();
     void OnTap(glm::vec2 at);
     void OnHold(glm::vec2 at);
@@ -89,6 +93,9 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
+    Vector3i _spawnColumn;
+    Vector2i _streamedColumn;
+    bool _streaming = false;
     bool _creative = true;
     double _now = 0;
 };

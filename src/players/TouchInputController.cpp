@@ -14,12 +14,13 @@ struct PadButton {
 };
 
 constexpr PadButton kPad[] = {
-    {"ForwardButton", {0, 1}},      {"BackButton", {0, -1}},         {"LeftButton", {-1, 0}},
-    {"RightButton", {1, 0}},        {"TopLeftButton", {-1, 1}},      {"TopRightButton", {1, 1}},
+    {"ForwardButton", {0, 1}},      {"BackButton", {0, -1}},        {"LeftButton", {-1, 0}},
+    {"RightButton", {1, 0}},        {"TopLeftButton", {-1, 1}},     {"TopRightButton", {1, 1}},
     {"BottomLeftButton", {-1, -1}}, {"BottomRightButton", {1, -1}},
 };
 
-constexpr std::string_view kButtons[] = {"JumpButton", "FlyButton", "UpButton", "DownButton", "SneakingButton"};
+constexpr std::string_view kButtons[] = {"JumpButton", "FlyButton", "UpButton", "DownButton",
+                                         "SneakingButton"};
 
 bool IsControlButton(const std::string& name) {
     for (const PadButton& pad : kPad) {

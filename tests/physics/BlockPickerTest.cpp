@@ -9,7 +9,8 @@ namespace vm {
 namespace {
 
 TEST(BlockPickerTest, FindsTheFaceTheRayEntersAndTheCellToPlaceInto) {
-    test::WorldFixture fixture([](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; }, 1);
+    test::WorldFixture fixture([](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; },
+                               1);
     struct Case {
         glm::vec3 origin, direction;
         Vector3i cell, normal;
@@ -33,7 +34,8 @@ TEST(BlockPickerTest, FindsTheFaceTheRayEntersAndTheCellToPlaceInto) {
 }
 
 TEST(BlockPickerTest, ASlabIsHitOnItsTopNearTheEdgeAndRaysPassOverItsEmptyHalf) {
-    test::WorldFixture fixture([](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; }, 1);
+    test::WorldFixture fixture([](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; },
+                               1);
     const ItemId slab = ItemId::Stone_Slab;
     fixture.Write(0, 11, 0, BlockData(slab, 0, std::uint8_t{7}));
     // Steeply down onto the slab's top, 0.05 from its edge: the face entered is the top.

@@ -17,8 +17,8 @@ constexpr int kGround = 10;  // the top stone layer; its top face is at 10.5
 constexpr float kStandingY = kGround + 0.5f + 0.9f;
 
 test::WorldFixture FlatWorld(int radius = 2) {
-    return test::WorldFixture([](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; },
-                              radius);
+    return test::WorldFixture(
+        [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, radius);
 }
 
 glm::quat Heading(float degrees) {
@@ -30,7 +30,9 @@ struct Body {
     MovementController controller;
     MovementUpdateData data;
 
-    Body(const World& world, glm::vec3 at) : controller(world, MovementBaseData{}, true) { data.Position = at; }
+    Body(const World& world, glm::vec3 at) : controller(world, MovementBaseData{}, true) {
+        data.Position = at;
+    }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) data.Position = controller.Move(data, kFrame);
     }
@@ -40,7 +42,8 @@ struct Body {
             for (int y = int(std::floor(box.Min.y + 0.5f)); y <= int(std::floor(box.Max.y + 0.5f)); ++y)
                 for (int z = int(std::floor(box.Min.z + 0.5f)); z <= int(std::floor(box.Max.z + 0.5f)); ++z) {
                     const Vector3i cell(x, y, z);
-                    if (auto b = BlockShapes::Collision(world.GetBlock(cell), cell); b && b->Overlaps(box)) return true;
+                    if (auto b = BlockShapes::Collision(world.GetBlock(cell), cell); b && b->Overlaps(box))
+                        return true;
                 }
         return false;
     }
@@ -157,7 +160,8 @@ TEST(MovementControllerTest, ASneakingBodyStopsAtTheEdge) {
 TEST(MovementControllerTest, InWaterABodySinksSlowlyAndSwimsUpWithJumpHeld) {
     auto fixture = test::WorldFixture(
         [](int, int y, int) {
-            return y <= 2 ? test::Stone() : (y <= 30 ? BlockData(ItemId::Flowing_Water, 0) : BlockDatas::AirBlock);
+            return y <= 2 ? test::Stone()
+                          : (y <= 30 ? BlockData(ItemId::Flowing_Water, 0) : BlockDatas::AirBlock);
         },
         1);
     Body body(fixture.world, {0, 20, 0});

@@ -14,19 +14,26 @@ namespace vm {
 namespace {
 
 bool NeverDug(ItemId id) {
-    return id == ItemId::Air || id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava || id == ItemId::Portal ||
-           id == ItemId::Void;
+    return id == ItemId::Air || id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava ||
+           id == ItemId::Portal || id == ItemId::Void;
 }
 
 Direction Reverse(Direction d) {
     switch (d) {
-        case Direction::South: return Direction::North;
-        case Direction::North: return Direction::South;
-        case Direction::East: return Direction::West;
-        case Direction::West: return Direction::East;
-        case Direction::Up: return Direction::Down;
-        case Direction::Down: return Direction::Up;
-        default: return d;
+        case Direction::South:
+            return Direction::North;
+        case Direction::North:
+            return Direction::South;
+        case Direction::East:
+            return Direction::West;
+        case Direction::West:
+            return Direction::East;
+        case Direction::Up:
+            return Direction::Down;
+        case Direction::Down:
+            return Direction::Up;
+        default:
+            return d;
     }
 }
 
@@ -49,10 +56,12 @@ bool BuildManager::CanDig(const BlockHit& hit, const IPlayer& player) const {
     return !NeverDug(_world.GetBlock(hit.Cell).GetItemId());
 }
 
-void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held, Direction look) {
+void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held,
+                             Direction look) {
     const auto hit = Aim(ray, player);
     if (!hit) return;
-    const NetBuildResult result = _rules.Build(*hit, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
+    const NetBuildResult result =
+        _rules.Build(*hit, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
     if (result.Success) Placed.Raise(result.WorldPos, result.Block);
 }
 

@@ -35,7 +35,8 @@ class BuildManagerBase {
 
     /// Places the item against the face that was hit.
     virtual NetBuildResult Build(const BlockHit& hit, const IPlayer& player, Direction lookDirection,
-                                 Direction oppositeDirection, ItemId itemId, std::uint8_t decorId, bool isBlock);
+                                 Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
+                                 bool isBlock);
     /// Removes the block in the cell; false when there is nothing there that may be dug.
     bool Dig(const Vector3i& cell, const IPlayer& player);
 

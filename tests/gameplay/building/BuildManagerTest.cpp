@@ -57,9 +57,10 @@ TEST(BuildManagerTest, DigTimesFollowTheBlockAndTheToolInNineWholeFrameStages) {
         HeldItem held;
         int frames;
     } cases[] = {
-        {ItemId::Dirt, {}, 27},   // 0.9 s
+        {ItemId::Dirt, {}, 27},    // 0.9 s
         {ItemId::Stone, {}, 225},  // 7.49 s: nine stages of 25 frames
-        {ItemId::Stone, {ItemId::Wooden_Pickaxe, 0, false, ToolType::Pickaxe, WeaponType::None, ItemMaterial::Wooden},
+        {ItemId::Stone,
+         {ItemId::Wooden_Pickaxe, 0, false, ToolType::Pickaxe, WeaponType::None, ItemMaterial::Wooden},
          36},  // 1.125 s: nine stages of 4 frames
     };
     for (const Case& c : cases) {
