@@ -22,6 +22,7 @@
 #include "world/render/WorldObjects.h"
 #include "world/streaming/GeneratorBase.h"
 
+#include <exception>
 #include <functional>
 
 namespace vm {
@@ -147,9 +148,14 @@ void ServiceLocatorInstance::InitializeGenerator() {
     gen::WorldGeneration::Settings settings;
     settings.seed = _gameComponents.Seed;
     settings.assetsFolder = _streamingAssetsPath;
-    _generation = std::make_unique<gen::WorldGeneration>(settings);
-    if (const std::string problem = _generation->LoadMap(); !problem.empty()) {
-        engine::LogInfo("{}", problem);
+    try {
+        _generation = std::make_unique<gen::WorldGeneration>(settings);
+        engine::LogInfo("{}", _generation->LoadMap());
+    } catch (const std::exception& e) {
+        // Without its built-in data the world cannot be generated; it stays empty rather than half made.
+        engine::LogError("ServiceLocatorInstance: the world cannot be generated: {}", e.what());
+        _generation.reset();
+        return;
     }
     _world->SetGeneration(_generation.get());
     _generator = std::make_unique<vm::GeneratorClientLocal>(*_world, ThreadProcessor::Instance());
