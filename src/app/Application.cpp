@@ -14,6 +14,24 @@
 
 namespace app {
 
+const std::vector<std::string>& Application::RequiredAssets() {
+    static const std::vector<std::string> assets = {
+        "textures/blocks.png",
+        "textures/items.png",
+        "ui/skin.png",
+        "ui/skin.json",
+    };
+    return assets;
+}
+
+std::string Application::CheckAssets(const std::filesystem::path& root) {
+    const engine::Resources resources(root);
+    if (const auto missing = resources.FirstMissing(RequiredAssets())) {
+        return "missing asset " + *missing + " in " + root.string() + " (build the game with scripts/build)";
+    }
+    return {};
+}
+
 std::unique_ptr<Application> Application::Launch(const Options& options, std::string& error) {
     Options resolved = options;
     if (resolved.dataDir.empty()) resolved.dataDir = engine::DefaultDataDirectory();
@@ -25,6 +43,8 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
         !problem.empty()) {
         engine::LogWarning("{}", problem);
     }
+    error = CheckAssets(engine::ExecutableDirectory() / "assets");
+    if (!error.empty()) return nullptr;
     engine::WindowSettings windowSettings;
     windowSettings.size = resolved.size;
     auto window = engine::SdlWindow::Open(windowSettings, error);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine::ui {
 class InterfaceHost;
@@ -20,7 +21,13 @@ class Application {
   public:
     static constexpr int kFrameRate = 30;
 
-    /// Prepares the data folder and opens the window; null, with a one-line reason, when either fails.
+    /// The built assets the game cannot start without.
+    static const std::vector<std::string>& RequiredAssets();
+    /// Why the game cannot start with the assets under `root`, or empty when it can.
+    static std::string CheckAssets(const std::filesystem::path& root);
+
+    /// Prepares the data folder, checks the assets and opens the window; null, with a one-line reason,
+    /// when any of that fails.
     static std::unique_ptr<Application> Launch(const Options& options, std::string& error);
     /// On given back ends and an already prepared data folder.
     Application(const Options& options, engine::Backends backends);

@@ -20,6 +20,7 @@
 namespace vm {
 
 class ChunkletNeighbourhood;
+class RandomManager;
 class IChunkletMeshSource;
 class World;
 struct ChunkletMeshResult;
@@ -176,6 +177,22 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     void OnChunkletMeshed(ChunkletMeshResult& result);
     /// What the mesher's jobs hold of the chunk.
     std::shared_ptr<IChunkletMeshSource> MeshSource();
+
+    // Wander targets of creatures around the chunk. Positions are world positions; `random` is the shared
+    // random source.
+    /// A random column within maxDist (and at least minDist) of pos in this chunk or a loaded neighbour.
+    bool GetNearRandomPosition(const Vector2i& pos, float maxDist, float minDist, Vector2i& newPos,
+                               RandomManager& random) const;
+    /// A dry spot on the chunk's ground; false (pos still set above the ground) when it is under water.
+    bool FindPositionWithoutWater(Vector3i& pos, RandomManager& random) const;
+    bool GetRandomWaterNearPosition(const Vector3i& pos, float maxDist, float minDist, Vector3i& newPos,
+                                    RandomManager& random) const;
+    /// The first cell above the column's highest collider.
+    int GetBotWaterY(const Vector2i& pos) const;
+    /// The highest water cell of the unbroken run above `GetBotWaterY`, or that y when there is none.
+    int GetTopWaterY(const Vector2i& pos) const;
+    /// Whether a column of this chunk is dry land by the terrain's map.
+    bool Check(const Vector2i& pos) const;
 
     // Chunklets.
     Chunklet& GetChunklet(int index) { return _chunklets[index]; }

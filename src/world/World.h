@@ -94,6 +94,16 @@ class World {
     /// The cell at a world position; the solid void cell outside y 0..127 or in a column not loaded.
     BlockData GetBlock(const Vector3i& worldPos) const;
 
+    /// Whether a body may stand in the cell: true in a column not loaded.
+    bool IsPositionCorrect(const Vector3i& pos) const;
+    /// Moves a position up out of solid cells: true when it was free already; otherwise `corrected` is the
+    /// first free cell above (y 128 when there is none) and the answer false.
+    bool CorrectPosition(const Vector3i& pos, Vector3i& corrected) const;
+
+    /// The chunklet visibility masks of the worldSize x worldSize columns centred on `centre`, in the layout
+    /// of `ChunkletVisibilityFilter`; a column not loaded is open.
+    void GatherVisibilityMasks(const Vector2i& centre, int worldSize, std::vector<int32_t>& masks) const;
+
     /// Creates a column from generated maps; nothing when it is loaded already. "hi" worker.
     void CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const GeneratedMaps& maps);
     /// Creates a column by loading it: `load` fills a fresh chunk and answers whether it could. The chunk

@@ -2,6 +2,7 @@
 
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
+#include "engine/platform/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,13 @@ class ApplicationTest : public testing::Test {
     Application application;
     engine::Stage& stage = application.GetStage();
 };
+
+TEST(ApplicationAssetsTest, AMissingAssetIsNamedAndTheBuiltOnesAreThere) {
+    EXPECT_EQ(Application::CheckAssets(engine::ExecutableDirectory() / "assets"), "");
+    const std::string reason = Application::CheckAssets(testing::TempDir() + "/no-assets-here");
+    EXPECT_NE(reason.find("missing asset textures/blocks.png"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos);
+}
 
 TEST_F(ApplicationTest, ScenesChangeBackAndForthThroughTheSavingExitWithoutGrowing) {
     ASSERT_EQ(stage.SceneName(), "menu");

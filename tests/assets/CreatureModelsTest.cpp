@@ -100,6 +100,9 @@ TEST(CreatureModels, EachAvatarHasElevenSkinsAndAHeadAndAHandToHoldThings) {
             auto skin = engine::LoadImageFile((Models() / name).string());
             ASSERT_TRUE(skin) << name;
             EXPECT_EQ(skin->width, model->TextureSize().x) << name;
+            std::snprintf(name, sizeof name, "%s%02d_preview.png", avatar, i);
+            EXPECT_TRUE(engine::LoadImageFile((Models() / name).string()))
+                << name << " is the picture in the list of looks";
         }
     }
 }

@@ -2,12 +2,15 @@
 
 #include <map>
 #include <set>
+#include <thread>
 
 #include "GenerationFixture.h"
+#include "blocks/BlockDatas.h"
 #include "generation/ColumnBuffer.h"
 #include "generation/layers/DensityGenerator.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/features/FeatureGenerators.h"
 #include "generation/population/features/Trees.h"
 #include "generation/worldmap/Tile.h"
 
@@ -210,6 +213,19 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
     EXPECT_GT(seen[ItemId::Farmland], 0);
     EXPECT_EQ(heights.size(), 1u);       // level ways: one village height
     EXPECT_LE(seen[ItemId::Leaves], 1);  // no tree grows in a village; the garden house has one hedge cell
+    // The map repeats every 2048 blocks, and so does its village.
+    const Vector2i gate = cells.at({1, 2});
+    auto here = world->GenerateColumn({gate, DimensionType::Upper});
+    auto there = world->GenerateColumn({{gate.x + 2048, gate.z - 2048}, DimensionType::Upper});
+    int gates = 0;
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z)
+            for (int y = 0; y < 128; ++y)
+                if (there->GetBlockId(x, y, z) == ItemId::Oak_fence_gate) {
+                    ++gates;
+                    EXPECT_EQ(here->GetBlockId(x, y, z), ItemId::Oak_fence_gate);
+                }
+    EXPECT_EQ(gates, 2);
 }
 
 }  // namespace vm::gen
@@ -232,6 +248,67 @@ TEST(DensityGenerator, BuildsStoneWaterAndAirTheSameForOneSeed) {
     EXPECT_GT(seen[ItemId::Stone], 0);
     EXPECT_GT(seen[ItemId::Air], 0);
     EXPECT_EQ(seen.size() - seen.count(ItemId::Flowing_Water) - seen.count(ItemId::Flowing_Lava), 2u);
+}
+
+}  // namespace vm::gen
+
+namespace vm::gen {
+
+// Workers may ask for chunk maps while another populates; population itself goes one chunk at a time.
+TEST(Population, SeveralWorkersGenerateAtOnceWithTheSameSurface) {
+    auto world = testing::MakeWorld(31);
+    std::vector<std::thread> workers;
+    std::vector<std::vector<int>> heights(4);
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 6; ++i) {
+                const Chunk2i pos{{(t * 6 + i) * 16, 512}, DimensionType::Upper};
+                const auto maps = world->CreateChunkMaps(pos);
+                auto column = world->GenerateColumn(pos);
+                heights[t].push_back(maps.height[7][7]);
+            }
+        });
+    for (auto& w : workers) w.join();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(heights[t][i], world->Noise().Terrain().GetHeight((t * 6 + i) * 16 + 7, 512 + 7));
+}
+
+}  // namespace vm::gen
+
+namespace vm::gen {
+
+TEST(TreeGrowth, ASaplingTreeMayReachIntoItsNeighbourAndReportsEveryCell) {
+    auto world = testing::MakeWorld(5);
+    ColumnBuffer::Map heights{}, climate{};
+    for (auto& row : heights) row.fill(60);
+    for (auto& row : climate) row.fill(50);
+    std::array<BiomeId, 256> biomes;
+    biomes.fill(BiomeId::Forest);
+    // Two grass columns far from the village, side by side along x.
+    ColumnBuffer left({{-4096 + 320, 640}, DimensionType::Upper}, heights, climate, climate, biomes);
+    ColumnBuffer right({{-4096 + 336, 640}, DimensionType::Upper}, heights, climate, climate, biomes);
+    for (ColumnBuffer* c : {&left, &right})
+        for (int x = 0; x < 16; ++x)
+            for (int z = 0; z < 16; ++z)
+                for (int y = 0; y <= 60; ++y)
+                    c->SetBlock(x, y, z, y == 60 ? BlockDatas::GrassBlock : BlockDatas::DirtBlock);
+    left.SetNeighbour(1, 0, &right);
+    const BaseFeatureGenerator& oak = world->Biomes().Features().TreeForSapling(0);
+    FeatureChanges changes;
+    // During population a tree beside the border does not fit; a growing one does, across it.
+    EXPECT_FALSE(oak.GenerateFeature(left, {15, 61, 8}, false, &changes));
+    ASSERT_TRUE(oak.GenerateFeature(left, {15, 61, 8}, true, &changes));
+    ASSERT_EQ(changes.positions.size(), changes.cells.size());
+    int inRight = 0;
+    for (size_t i = 0; i < changes.positions.size(); ++i)
+        if (changes.positions[i].x >= right.WorldPos().Pos.x) {
+            ++inRight;
+            const Vector3i p = changes.positions[i];
+            EXPECT_EQ(right.GetBlock(p.x - right.WorldPos().Pos.x, p.y, p.z - 640).ToWord(),
+                      changes.cells[i].ToWord());
+        }
+    EXPECT_GT(inRight, 0);
 }
 
 }  // namespace vm::gen

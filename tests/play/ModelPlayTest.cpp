@@ -1,11 +1,14 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/JointedModel.h"
+#include "engine/platform/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/CameraView.h"
 #include "play/PlayDriver.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,51 @@ TEST(ModelPlayTest, AJointedModelWalksInFrontOfACamera) {
     const engine::Color32 middle = image->At(image->width / 2, image->height / 2);
     const engine::Color32 corner = image->At(4, image->height - 4);
     EXPECT_NE(middle.b, corner.b);
+}
+
+TEST(ModelPlayTest, EveryBuiltModelStandsInALineup) {
+    PlayDriver driver;
+    engine::Stage& stage = driver.Stage();
+    engine::RenderScene& scene = driver.Engine().GetRenderScene();
+    const engine::Resources& assets = driver.Engine().GetResources();
+    if (!std::filesystem::is_directory(assets.Root() / "models")) GTEST_SKIP() << "no models built";
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(assets.Root() / "models")) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() == ".json" && file.find(".anim.") == std::string::npos) {
+            names.push_back(entry.path().stem().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    const float spacing = 1.6f;
+    const float width = spacing * static_cast<float>(names.size() - 1);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string error;
+        const auto model =
+            engine::JointedModel::Parse(*assets.ReadText("models/" + names[i] + ".json"), error);
+        ASSERT_TRUE(model) << names[i] << ": " << error;
+        auto texture = engine::Texture::Load((assets.Root() / "models" / (names[i] + ".png")).string());
+        auto material = engine::Material::Create(engine::Shader::Find("Unlit"), texture);
+        engine::SceneObject& root = stage.CreateObject(names[i]);
+        root.GetTransform().SetPosition({static_cast<float>(i) * spacing - width / 2, 0, 0});
+        root.GetTransform().SetEulerAngles({0, 200, 0});  // turned to show the face and a flank
+        model->Build(stage, root, scene, material);
+        if (assets.Exists("models/" + names[i] + ".anim.json")) {
+            const auto animation = engine::AnimatorController::Parse(
+                *assets.ReadText("models/" + names[i] + ".anim.json"), error);
+            ASSERT_TRUE(animation) << names[i] << ": " << error;
+            root.AddComponent<engine::Animator>(animation);
+        }
+    }
+    engine::SceneObject& eye = stage.CreateObject("Eye");
+    eye.GetTransform().SetPosition({0, 1.8f, -0.6f * width - 3});
+    eye.GetTransform().SetRotation(
+        engine::LookRotation(glm::vec3(0, 0.9f, 0) - eye.GetTransform().Position()));
+    engine::CameraView& camera = eye.AddComponent<engine::CameraView>(scene);
+    camera.View().SetBackground({0.42f, 0.55f, 0.72f, 1});
+    driver.Step(3);
+    EXPECT_TRUE(driver.Screenshot("models-lineup"));
 }
 
 }  // namespace

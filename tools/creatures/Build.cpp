@@ -394,7 +394,7 @@ std::string AnimatorJson(const Creature& c) {
     return doc.dump(1);
 }
 
-Image Views(const Creature& c, const Image& tex, int scale) {
+Image Views(const Creature& c, const Image& tex, int scale, bool frontOnly) {
     // Each box in model space, in texels.
     struct Box {
         float x0, y0, z0, x1, y1, z1;
@@ -412,7 +412,7 @@ Image Views(const Creature& c, const Image& tex, int scale) {
     }
     int spanX = static_cast<int>(maxX - minX) + 2, spanZ = static_cast<int>(maxZ - minZ) + 2,
         spanY = static_cast<int>(maxY) + 2;
-    Image out((spanX * 2 + spanZ + 6) * scale, spanY * scale);
+    Image out((frontOnly ? spanX + 1 : spanX * 2 + spanZ + 6) * scale, spanY * scale);
     // Draws one face: the texture rectangle (u, v, w, h) over screen texels from (sx, sy).
     auto face = [&](int u, int v, int w, int h, float sx, float sy, bool mirror) {
         for (int y = 0; y < h * scale; ++y)
@@ -429,6 +429,7 @@ Image Views(const Creature& c, const Image& tex, int scale) {
         const Part& p = *b.part;
         face(p.uv[0] + D(p), p.uv[1] + D(p), W(p), H(p), 1 + (maxX - b.x1), 1 + maxY - b.y1, false);
     }
+    if (frontOnly) return out;
     auto byX = boxes;
     std::sort(byX.begin(), byX.end(), [](const Box& a, const Box& b) { return a.x1 < b.x1; });
     float ox = static_cast<float>(spanX + 3);

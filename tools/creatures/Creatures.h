@@ -60,7 +60,7 @@ void PackUv(Creature& c);
 paint::Image PaintTexture(const Creature& c, const paint::Palette& pal);
 std::string ModelJson(const Creature& c);
 std::string AnimatorJson(const Creature& c);
-// Front, side and back views, for contact sheets.
-paint::Image Views(const Creature& c, const paint::Image& texture, int scale);
+// Front, side and back views, for contact sheets; or the front alone, for the list of looks.
+paint::Image Views(const Creature& c, const paint::Image& texture, int scale, bool frontOnly = false);
 
 }  // namespace creatures

@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
             }
             Image texture = creatures::PaintTexture(dressed, pal);
             WritePng(texture, (out / (skin.name + ".png")).string());
+            // The picture in the list of looks: the avatar from the front.
+            WritePng(creatures::Views(dressed, texture, 4, true),
+                     (out / (skin.name + "_preview.png")).string());
             views.emplace_back(skin.name, creatures::Views(dressed, texture, 3));
         }
         if (argc == 4) {

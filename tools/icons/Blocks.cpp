@@ -48,21 +48,82 @@ Image DoorIcon(const Image& atlas, vm::ItemId id) {
     return icon;
 }
 
-enum class Form { Cube, Slab, Flat, FlatTop, Door, Painting };
+// A fence or wall in the hand: two posts and two rails cut from the block's tile.
+Image FenceIcon(const Image& atlas, const vm::TileFaces& faces, bool gate, bool wall) {
+    Image tile = TileAt(atlas, faces[0]);
+    Image icon(kIcon, kIcon);
+    auto paint = [&](int x0, int y0, int w, int h, float light) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                Rgba c = tile.Get((x * 16 / kIcon) % 16, (y * 16 / kIcon) % 16);
+                icon.Set(x, y, Lit(c, light));
+            }
+    };
+    if (wall) {
+        paint(11, 3, 10, 27, 1.0f);
+        paint(2, 12, 28, 18, 0.85f);
+        paint(11, 3, 10, 27, 1.0f);
+    } else if (gate) {
+        paint(2, 6, 5, 22, 1.0f), paint(25, 6, 5, 22, 1.0f);
+        paint(7, 9, 18, 4, 0.85f), paint(7, 19, 18, 4, 0.85f);
+        paint(14, 13, 4, 6, 0.85f);
+    } else {
+        paint(7, 4, 5, 25, 1.0f), paint(20, 4, 5, 25, 1.0f);
+        paint(2, 9, 28, 4, 0.85f), paint(2, 18, 28, 4, 0.85f);
+        paint(7, 4, 5, 25, 1.0f), paint(20, 4, 5, 25, 1.0f);
+    }
+    // A dark rim so the shape reads on any slot.
+    Image shape = icon;
+    for (int y = 0; y < kIcon; ++y)
+        for (int x = 0; x < kIcon; ++x)
+            if (!shape.Get(x, y).a && (shape.Get(x - 1, y).a || shape.Get(x + 1, y).a ||
+                                       shape.Get(x, y - 1).a || shape.Get(x, y + 1).a))
+                icon.Set(x, y, Rgba{23, 20, 29, 255});
+    return icon;
+}
+
+// One quarter of a tile, drawn at tile size, so a half-size box shows the right part of it.
+Image Quarter(const Image& tile, int qx, int qy) {
+    Image out(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) out.Set(x, y, tile.Get(qx * 8 + x / 2, qy * 8 + y / 2));
+    return out;
+}
+
+// Stairs: a half-height block with a step standing on its back half.
+Image StairsIcon(const Image& atlas, const vm::TileFaces& faces) {
+    Image icon(kIcon, kIcon);
+    Image top = TileAt(atlas, faces[4]), south = TileAt(atlas, faces[0]), east = TileAt(atlas, faces[1]);
+    Cube(icon, 0, 0, top, south, east, 1.0f, 8);
+    // The step: two half-size boxes along the back, farthest first. A box at texels (x0, y0, z0)
+    // has its top corner at the full block's top corner moved along the iso axes.
+    for (int x0 : {0, 8}) {
+        const int y0 = 8, z0 = 0;
+        float vx = 16 + x0 - z0, vy = (16 - (y0 + 8)) + x0 * 0.5f + z0 * 0.5f;
+        Cube(icon, static_cast<int>(vx) - 8, static_cast<int>(vy), Quarter(top, x0 / 8, 0),
+             Quarter(south, x0 / 8, 0), Quarter(east, 0, 0), 0.5f);
+    }
+    return icon;
+}
+
+enum class Form { Cube, Slab, Flat, FlatTop, Door, Painting, Fence, Gate, Wall, Stairs };
 
 Form FormOf(vm::BlockType shape) {
     using T = vm::BlockType;
     switch (shape) {
         case T::Regular:
         case T::Liquid:
-        case T::Stairs:
         case T::BackFace:
         case T::Cake:
         case T::Anvil:
-        case T::Fence:
-        case T::FenceGate:
         case T::VerticalSlab:
             return Form::Cube;
+        case T::Stairs:
+            return Form::Stairs;
+        case T::Fence:
+            return Form::Fence;
+        case T::FenceGate:
+            return Form::Gate;
         case T::Slab:
         case T::SlabInMiddle:
             return Form::Slab;
@@ -104,7 +165,17 @@ std::vector<Icon> BlockIcons(const Sources& in, const std::vector<Icon>& drawn) 
                 case Form::Slab:
                     image = CubeIcon(in.blocks, faces, 8);
                     break;
-                    image = CubeIcon(in.blocks, faces, 2);
+                case Form::Stairs:
+                    image = StairsIcon(in.blocks, faces);
+                    break;
+                case Form::Fence:
+                    image = FenceIcon(in.blocks, faces, false, id == vm::ItemId::Cobblestone_Wall);
+                    break;
+                case Form::Gate:
+                    image = FenceIcon(in.blocks, faces, true, false);
+                    break;
+                case Form::Wall:
+                    image = FenceIcon(in.blocks, faces, false, true);
                     break;
                 case Form::Flat:
                     image = Doubled(TileAt(in.blocks, faces[0]));

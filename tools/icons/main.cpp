@@ -19,7 +19,7 @@ using namespace paint;
 constexpr int kColumns = 32;
 
 void WriteSheet(const std::vector<icons::Icon>& all, const std::string& path) {
-    const int cellW = 150, cellH = 58, columns = 10;
+    const int cellW = 150, cellH = 58, columns = 8;
     const Rgba ground{58, 54, 66, 255}, slot{38, 35, 44, 255}, text{236, 226, 200, 255};
     int rows = static_cast<int>((all.size() + columns - 1) / columns);
     Image sheet(columns * cellW, rows * cellH, ground);
@@ -34,7 +34,7 @@ void WriteSheet(const std::vector<icons::Icon>& all, const std::string& path) {
     for (int y = 0; y < big.Height(); ++y)
         for (int x = 0; x < big.Width(); ++x) big.Set(x, y, sheet.Get(x / 2, y / 2));
     // Several pages keep each one readable.
-    const int pageRows = 18 * 2 * cellH;
+    const int pageRows = 12 * 2 * cellH;
     for (int page = 0; page * pageRows < big.Height(); ++page) {
         int h = std::min(pageRows, big.Height() - page * pageRows);
         WritePng(big.Crop(0, page * pageRows, big.Width(), h),

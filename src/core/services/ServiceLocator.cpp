@@ -11,8 +11,10 @@
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
 #include "engine/base/Log.h"
+#include "engine/render/Shader.h"
 #include "environment/DayNightTimeManager.h"
 #include "meshing/MeshBuilder.h"
+#include "meshing/items/ItemMeshBuilder.h"
 #include "net/NetworkServiceLocator.h"
 #include "world/World.h"
 
@@ -112,6 +114,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _worldHooks.push_back(
         stageEvents.OnLateUpdate.Subscribe([world = _world.get()] { world->OnLateUpdate(); }));
     _spriteManager = std::make_unique<vm::SpriteManager>(_streamingAssetsPath / "textures");
+    _itemMeshBuilder = std::make_unique<vm::ItemMeshBuilder>(vm::ToolMeshes{}, engine::Shader::Find("Unlit"),
+                                                             vm::ItemMeshBuilder::IconsFrom(*_spriteManager));
     _dayNightTime =
         std::make_unique<vm::DayNightTimeManager>(*_eventManager, stageEvents, gameComponents.ShaderGlobals);
 

@@ -17,6 +17,7 @@ namespace vm {
 class DayNightTimeManager;
 class EventManager;
 class GameSettings;
+class ItemMeshBuilder;
 class MeshBuilder;
 class PoolManager;
 class RandomManager;
@@ -71,6 +72,7 @@ class ServiceLocatorInstance {
     vm::EventManager* EventManager() const { return _eventManager.get(); }
     vm::World* World() const { return _world.get(); }
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
+    vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
 
   private:
@@ -102,6 +104,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::MeshBuilder> _meshBuilder;  // after the world: stops meshing before the world goes
     std::vector<engine::Connection> _worldHooks;
     std::unique_ptr<vm::SpriteManager> _spriteManager;
+    std::unique_ptr<vm::ItemMeshBuilder> _itemMeshBuilder;  // after the sprites, whose icons it reads
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
 };
 

@@ -1,9 +1,13 @@
 #include "meshing/items/ItemMeshBuilder.h"
 
+#include <algorithm>
+
 #include "blocks/Block.h"
 #include "blocks/BlockSet.h"
+#include "core/sprites/SpriteManager.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 #include "meshing/BlockMeshTable.h"
 #include "meshing/MeshData.h"
 
@@ -37,6 +41,26 @@ void AddCell(MeshData& mesh, BlockData cell, int z) {
 }
 
 }  // namespace
+
+PixelSprite ItemMeshBuilder::ToPixelSprite(const Sprite& sprite) {
+    PixelSprite out;
+    out.Texture = sprite.Texture ? &sprite.Texture->Pixels() : nullptr;
+    out.X = static_cast<float>(sprite.Rect.x);
+    out.Y = static_cast<float>(sprite.Rect.y);
+    out.Width = static_cast<float>(sprite.Rect.z);
+    out.Height = static_cast<float>(sprite.Rect.w);
+    out.Name = sprite.Name;
+    out.GpuTexture = sprite.Texture;
+    return out;
+}
+
+ItemMeshBuilder::IconLookup ItemMeshBuilder::IconsFrom(const SpriteManager& sprites) {
+    return [&sprites](ItemId id, std::uint8_t variant) -> std::optional<PixelSprite> {
+        const Sprite* icon = sprites.GetItemIcon(id, variant);
+        if (icon == nullptr || !icon->Texture) return std::nullopt;
+        return ToPixelSprite(*icon);
+    };
+}
 
 ItemMeshBuilder::ItemMeshBuilder(ToolMeshes tools, const engine::Shader* spriteShader, IconLookup icons)
     : _tools(std::move(tools)), _pmbShader(spriteShader), _icons(std::move(icons)) {}
@@ -126,7 +150,10 @@ ItemMesh ItemMeshBuilder::IconMesh(const ItemMeshRequest& item) {
     if (!_icons) return {};
     const std::optional<PixelSprite> icon = _icons(item.Id, item.DecorId);
     if (!icon || icon->Texture == nullptr) return {};
-    return GetSpriteMesh(*icon);
+    // The item scale is set for icons of 16 pixels; larger icons keep the same size in the world.
+    const float side = std::max(icon->Width, icon->Height);
+    const float fit = side > 16 ? 16.0f / side : 1.0f;
+    return GetSpriteMesh(*icon, {kItemScale.x * fit, kItemScale.y * fit, kItemScale.z});
 }
 
 ItemMesh ItemMeshBuilder::GetMesh(const ItemMeshRequest* item) {

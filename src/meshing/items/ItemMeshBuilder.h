@@ -22,6 +22,9 @@ class Shader;
 
 namespace vm {
 
+class SpriteManager;
+struct Sprite;
+
 /// What kind of mesh an item got, and so whether a material came with it.
 enum class MeshType : std::uint8_t { None = 0, Block = 1, Tool = 2, Sprite = 3 };
 
@@ -59,9 +62,15 @@ class ItemMeshBuilder {
   public:
     /// The icon of an item kind and variant, or none.
     using IconLookup = std::function<std::optional<PixelSprite>(ItemId, std::uint8_t)>;
+    /// Per pixel of a 16-pixel icon: 3/8 of a block across, 9/64 thick.
     static constexpr glm::vec3 kItemScale{0.0234375f, 0.0234375f, 0.140625f};
 
     ItemMeshBuilder(ToolMeshes tools, const engine::Shader* spriteShader, IconLookup icons);
+
+    /// Icons from the game's item atlas; `sprites` must outlive the lookup.
+    static IconLookup IconsFrom(const SpriteManager& sprites);
+    /// A sprite of an atlas, as the extrusion builders read it.
+    static PixelSprite ToPixelSprite(const Sprite& sprite);
 
     ItemMesh GetMesh(const ItemMeshRequest* item);
     /// As GetMesh, with fewer block models and no tool models.

@@ -1,5 +1,7 @@
 #include "meshing/items/ItemMeshBuilder.h"
 
+#include "core/sprites/SpriteManager.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -122,6 +124,22 @@ TEST_F(Items, IconsExtrudeOncePerNameAndMissingIconsGiveNothing) {
     EXPECT_EQ(none.Kind, MeshType::None);
     EXPECT_EQ(none.Mesh, nullptr);
     EXPECT_EQ(builder->GetMesh(nullptr).Kind, MeshType::None);
+}
+
+TEST(ItemIcons, TheGamesItemAtlasExtrudesIntoClosedSlabs) {
+    SpriteManager sprites(engine::ExecutableDirectory() / "assets" / "textures");
+    ASSERT_GT(sprites.ItemIconCount(), 0u);
+    ItemMeshBuilder builder(ToolMeshes{}, nullptr, ItemMeshBuilder::IconsFrom(sprites));
+    ItemMeshRequest apple;
+    apple.Id = ItemId::Apple;
+    const ItemMesh mesh = builder.GetMesh(&apple);
+    ASSERT_EQ(mesh.Kind, MeshType::Sprite);
+    EXPECT_GT(mesh.Mesh->VertexCount(), 8u);
+    // Centred on the item's origin, a little over a third of a block wide.
+    const auto& b = mesh.Mesh->LocalBounds();
+    EXPECT_LT(b.max.x - b.min.x, 0.4f);
+    EXPECT_NEAR(b.max.z - b.min.z, ItemMeshBuilder::kItemScale.z, 1e-5f);
+    EXPECT_EQ(mesh.Material->MainTexture(), sprites.GetItemIcon(ItemId::Apple, 0)->Texture);
 }
 
 }  // namespace

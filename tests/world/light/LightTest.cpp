@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include "world/WorldFixture.h"
 #include "world/light/LightController.h"
@@ -123,6 +124,36 @@ TEST(LightTest, AChangedCellMarksItsChunkletsAndTheNeighboursFacingIt) {
     EXPECT_TRUE(centre.GetChunklet(5).IsLightDirty());
     EXPECT_TRUE(east.GetChunklet(5).IsLightDirty());
     EXPECT_TRUE(centre.GetChunklet(4).IsLightDirty());  // the light reaches down into chunklet 4
+}
+
+TEST(LightTest, AReusedChunkForgetsItsStoredLightAndStopsOldRuns) {
+    WorldFixture w(FlatGround, 0);
+    Chunk& c = w.At(0, 0);
+    c.LightProcessor().SetIsLightPopulated(true);
+    c.LightProcessor().SetDirty({1, 70, 1}, 0);
+    const int32_t before = c.LightProcessor().Increment();
+    w.world.Unregister(c);
+    c.Dispose();
+    EXPECT_FALSE(c.LightProcessor().IsLightPopulated());
+    EXPECT_FALSE(c.LightProcessor().HasQueuedRequests());
+    EXPECT_GT(c.LightProcessor().Increment(), before);  // a run numbered before it stops at its next check
+    Chunk& again = w.world.TakeChunk(Chunk2i(64, 0, DimensionType::Upper));
+    ASSERT_EQ(&again, &c);
+    again.LightProcessor().UpdateSkyLight();
+    EXPECT_TRUE(again.LightProcessor().HasQueuedRequests());  // the new column is lit, not taken as stored
+}
+
+TEST(LightTest, OnAHostLightRunsOnTheLightWorker) {
+    WorldFixture w(FlatGround, 0);
+    w.threads.StarPool();
+    w.world.SetIsHost(true);
+    Chunk& c = w.At(0, 0);
+    c.LightProcessor().UpdateSkyLight();
+    while (!w.threads.AllThreadsIsClear()) std::this_thread::yield();
+    EXPECT_TRUE(c.LightProcessor().IsReady());
+    EXPECT_EQ(c.GetLightData(3, 70, 3).SkyLight(), 15);
+    EXPECT_EQ(c.GetLightData(3, 50, 3).SkyLight(), 0);
+    w.threads.AbortPool();
 }
 
 TEST(LightIntensityTest, FollowsTheCurveOfEachWorld) {

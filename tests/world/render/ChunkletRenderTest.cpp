@@ -83,6 +83,29 @@ TEST_F(ChunkletRenderTest, OneBlockInOpenSkyIsDrawnAndDiggingItTakesItAway) {
     EXPECT_EQ(world.ChunkletGOsInUse(), 0u);
 }
 
+TEST_F(ChunkletRenderTest, LightFromANeighbourRecoloursAMeshedChunklet) {
+    LoadAround(true);
+    const ChunkletGO* go = world.GetChunk(0, 0)->GetChunklet(2).Renderer();
+    ASSERT_NE(go, nullptr);
+    auto brightestBlockLight = [&] {
+        uint8_t most = 0;
+        for (const engine::Color32& c : go->GetMesh()->Colors()) most = std::max(most, c.g);
+        return most;
+    };
+    const uint8_t before = brightestBlockLight();
+    world.GetChunk(-16, 0)->SetBlock(13, 40, 8, BlockData(ItemId::Torch, 0),
+                                     true);  // 11 steps from the stone
+    Settle();
+    for (int tick = 1; tick <= 30; ++tick) {
+        world.OnTick(tick);
+        world.OnUpdate();
+        Settle();
+    }
+    EXPECT_GT(brightestBlockLight(), before);
+    EXPECT_EQ(go->GetMesh()->VertexCount(), 24u);
+    EXPECT_FALSE(world.GetChunk(0, 0)->GetChunklet(2).IsLightDirty());
+}
+
 TEST_F(ChunkletRenderTest, ADisposedChunkGivesItsRenderersBack) {
     LoadAround(true);
     ASSERT_EQ(world.ChunkletGOsInUse(), 1u);

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "blocks/BlockDatas.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/platform/Paths.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/CameraView.h"
+#include "generation/WorldGeneration.h"
+#include "meshing/MeshBuilder.h"
+#include "native/SpawnFinder.h"
+#include "play/PlayDriver.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/render/WorldObjects.h"
+#include "world/streaming/GeneratorBase.h"
+
+namespace play {
+namespace {
+
+using namespace vm;
+
+/// Generated land streamed around a spawn, meshed and drawn through the game's renderer, with a camera
+/// looking over it.
+class WorldView {
+  public:
+    explicit WorldView(PlayDriver& driver)
+        : _driver(driver), _objects(engine::ExecutableDirectory() / "assets" / "textures") {
+        gen::WorldGeneration::Settings settings;
+        settings.seed = 20240611;
+        settings.assetsFolder = engine::ExecutableDirectory() / "assets";
+        _generation = std::make_unique<gen::WorldGeneration>(settings);
+        _generation->LoadMap();
+        _threads.StarPool();
+        _builder.Initialize();
+        _world.SetGeneration(_generation.get());
+        _world.SetMeshBuilder(&_builder);
+        _world.SetRenderer(&driver.Engine().GetRenderScene(), &_objects);
+        _streamer.Init();
+        spawn = NewWorldSpawnPosition(*_generation);
+    }
+    ~WorldView() {
+        _builder.Finalize();
+        _threads.AbortPool();
+    }
+
+    // Streams a window of the given render distance around the spawn and waits until it is drawn.
+    void Load(int renderDistance) {
+        StreamingView view{{spawn.x & ~15, spawn.z & ~15}, renderDistance, DimensionType::Upper};
+        _world.SetRenderDistance(renderDistance);
+        _streamer.OnWorldPreGenerationFinished({view});
+        for (int frame = 0; frame < 200000; ++frame) {
+            Frame();
+            if (frame > 10 && _streamer.PendingBuilds() == 0 && _threads.AllThreadsIsClear() &&
+                _builder.IsIdle() && _world.WorldBuilded()) {
+                break;
+            }
+        }
+        Frame();
+    }
+
+    void Frame() {
+        ++_tick;
+        _streamer.OnTick(_tick);
+        _world.OnTick(_tick);
+        _threads.RunMainThreadQueue(_tick * 0.05);
+        _world.OnUpdate();
+        _world.OnLateUpdate();
+        _driver.Step();
+        std::this_thread::yield();
+    }
+
+    World& world() { return _world; }
+    Vector3i spawn;
+
+  private:
+    PlayDriver& _driver;
+    ThreadProcessor _threads;
+    std::unique_ptr<gen::WorldGeneration> _generation;
+    WorldObjects _objects;
+    World _world{_threads};
+    MeshBuilder _builder{_threads};
+    GeneratorClientLocal _streamer{_world, _threads};
+    int64_t _tick = 0;
+};
+
+engine::CameraView& Eye(PlayDriver& driver, glm::vec3 at, glm::vec3 target) {
+    engine::SceneObject& eye = driver.Stage().CreateObject("Eye");
+    eye.GetTransform().SetPosition(at);
+    eye.GetTransform().SetRotation(engine::LookRotation(target - at));
+    engine::CameraView& camera = eye.AddComponent<engine::CameraView>(driver.Engine().GetRenderScene());
+    camera.View().SetBackground({0.55f, 0.72f, 0.92f, 1});
+    camera.View().SetFieldOfView(60);
+    camera.View().SetClipPlanes(0.1f, 400);
+    return camera;
+}
+
+TEST(WorldPlayTest, GeneratedLandIsDrawnByDayAndByTorchlight) {
+    PlayDriver driver;
+    WorldView land(driver);
+    land.Load(7);
+    Chunk* centre = land.world().GetChunk(land.spawn.x, land.spawn.z);
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(land.world().GetAllChunks().size(), 49u);
+    EXPECT_GE(centre->RenderedCount(), 8);
+    const int ground = centre->GetHeight(land.spawn.x & 15, land.spawn.z & 15);
+    const glm::vec3 feet(land.spawn.x, ground + 1, land.spawn.z);
+
+    engine::GlobalShaderValues& globals = driver.Engine().GetRenderScene().Globals();
+    globals.SetFloat("_GlobalSkyLight", 1.0f);
+    globals.fogEnabled = true;
+    globals.fogStart = 40;
+    globals.fogEnd = 56;
+    globals.fogColor = {0.55f, 0.72f, 0.92f, 1};
+    Eye(driver, feet + glm::vec3(-14, 12, -14), feet);
+    driver.Step(2);
+    ASSERT_TRUE(driver.Screenshot("world-day"));
+    const auto image = driver.Engine().GetRenderer().ReadScreen();
+    ASSERT_TRUE(image);
+    // The lower middle of the picture is ground, not sky.
+    const engine::Color32 ground_pixel = image->At(image->width / 2, image->height / 3);
+    EXPECT_FALSE(ground_pixel.b > 200 && ground_pixel.g > 160 && ground_pixel.r > 120);
+
+    // Night: the sky light counts for little, torches ring the spawn.
+    for (int i = 0; i < 8; ++i) {
+        const int x = land.spawn.x + (i % 4) * 3 - 4;
+        const int z = land.spawn.z + (i / 4) * 6 - 3;
+        Chunk* chunk = land.world().GetChunk(x, z);
+        ASSERT_NE(chunk, nullptr);
+        const int y = chunk->GetHeight(x & 15, z & 15) + 1;
+        chunk->SetBlock(x & 15, y, z & 15, BlockData(ItemId::Torch, 0, Direction::Up), true);
+    }
+    for (int i = 0; i < 120; ++i) land.Frame();
+    globals.SetFloat("_GlobalSkyLight", 0.15f);
+    globals.fogColor = {0.05f, 0.06f, 0.12f, 1};
+    driver.Step(2);
+    ASSERT_TRUE(driver.Screenshot("world-night-torches"));
+}
+
+}  // namespace
+}  // namespace play

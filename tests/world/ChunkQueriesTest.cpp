@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "core/RandomManager.h"
+#include "world/WorldFixture.h"
+
+namespace vm::test {
+namespace {
+
+BlockData Water() {
+    return BlockData(ItemId::Flowing_Water, 0);
+}
+
+TEST(ChunkQueriesTest, TheTopOfAWaterColumnIsTheHighestCellOfItsUnbrokenRun) {
+    WorldFixture w(
+        [](int x, int y, int) {
+            if (y < 40) return Stone();
+            if (x == 1 && y <= 62) return Water();
+            if (x == 2 && y == 40) return Water();
+            return BlockDatas::AirBlock;
+        },
+        0);
+    Chunk& c = w.At(0, 0);
+    EXPECT_EQ(c.GetBotWaterY({1, 3}), 40);
+    EXPECT_EQ(c.GetTopWaterY({1, 3}), 62);
+    EXPECT_EQ(c.GetTopWaterY({2, 3}), 40);
+    EXPECT_EQ(c.GetTopWaterY({5, 3}), 40);  // no water at all
+}
+
+TEST(ChunkQueriesTest, RandomPositionsKeepTheirDistanceAndDrySpotsAvoidWater) {
+    RandomManager random = RandomManager::WithSeed(11);
+    WorldFixture dry([](int, int y, int) { return y < 40 ? Stone() : BlockDatas::AirBlock; });
+    Chunk& c = dry.At(0, 0);
+    for (int i = 0; i < 200; ++i) {
+        Vector2i p;
+        if (!c.GetNearRandomPosition({8, 8}, 8, 2, p, random)) continue;
+        const float d = Vector2i(p.x - 8, p.z - 8).magnitude();
+        EXPECT_GE(d, 2.0f);
+        EXPECT_LE(d, 8.0f);
+    }
+    Vector3i spot;
+    ASSERT_TRUE(c.FindPositionWithoutWater(spot, random));
+    EXPECT_EQ(spot.y, 40);
+    EXPECT_TRUE(spot.x >= 0 && spot.x < 16 && spot.z >= 0 && spot.z < 16);
+
+    WorldFixture flooded(
+        [](int, int y, int) { return y < 40 ? Stone() : (y < 45 ? Water() : BlockDatas::AirBlock); });
+    Vector3i wet;
+    EXPECT_FALSE(flooded.At(0, 0).FindPositionWithoutWater(wet, random));
+    EXPECT_EQ(wet.y, 40);
+}
+
+TEST(ChunkQueriesTest, AFishFindsWaterNearIt) {
+    RandomManager random = RandomManager::WithSeed(3);
+    WorldFixture pond(
+        [](int, int y, int) { return y < 40 ? Stone() : (y < 50 ? Water() : BlockDatas::AirBlock); });
+    Vector3i target;
+    bool found = false;
+    for (int i = 0; i < 20 && !found; ++i)
+        found = pond.At(0, 0).GetRandomWaterNearPosition({4, 45, 4}, 6, 1, target, random);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(pond.world.GetBlock(target).GetItemId(), ItemId::Flowing_Water);
+    EXPECT_FALSE(pond.At(0, 0).Check(Vector2i::Undefined));
+    EXPECT_FALSE(pond.At(0, 0).Check({20, 3}));
+}
+
+}  // namespace
+}  // namespace vm::test
+
+namespace vm::test {
+namespace {
+
+TEST(WorldPositionTest, APositionIsMovedUpOutOfSolidCells) {
+    WorldFixture w([](int, int y, int) { return y < 40 ? Stone() : BlockDatas::AirBlock; }, 0);
+    Vector3i corrected;
+    EXPECT_TRUE(w.world.CorrectPosition({3, 45, 3}, corrected));
+    EXPECT_EQ(corrected, Vector3i(3, 45, 3));
+    EXPECT_FALSE(w.world.CorrectPosition({3, 20, 3}, corrected));
+    EXPECT_EQ(corrected, Vector3i(3, 40, 3));
+    EXPECT_FALSE(w.world.CorrectPosition({3, -1, 3}, corrected));
+    EXPECT_EQ(corrected, Vector3i(3, 40, 3));
+    EXPECT_TRUE(w.world.IsPositionCorrect({300, 10, 3}));  // not loaded
+}
+
+}  // namespace
+}  // namespace vm::test
+
+#include "native/ChunkletVisibility.h"
+
+namespace vm::test {
+namespace {
+
+TEST(WorldCullingTest, SolidGroundBelowTheSurfaceIsCutFromAViewAboveIt) {
+    WorldFixture w([](int, int y, int) { return y < 64 ? Stone() : BlockDatas::AirBlock; }, 2);
+    for (Chunk* c : w.world.GetAllChunks()) {
+        for (int k = 0; k < 8; ++k)
+            c->GetChunklet(k).SetVisibilityMask(ChunkletVisibility::ComputeMask(*c, k));
+    }
+    std::vector<int32_t> masks;
+    w.world.GatherVisibilityMasks({0, 0}, 5, masks);
+    ChunkletVisibilityFilter(masks.data(), 5, 4);
+    int shown = 0;
+    for (size_t i = 0; i < masks.size(); ++i) {
+        const bool visible = masks[i] < 0;
+        shown += visible;
+        if (i % 8 >= 4) {
+            EXPECT_TRUE(visible) << i;  // the open air
+        } else if (i % 8 < 3) {
+            EXPECT_FALSE(visible) << i;  // under the surface layer
+        }
+    }
+    EXPECT_LT(shown, 5 * 5 * 8);
+}
+
+}  // namespace
+}  // namespace vm::test
