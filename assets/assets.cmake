@@ -74,7 +74,15 @@ add_custom_command(
   COMMENT "Writing the text tables of every language"
   VERBATIM)
 
-add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_TEXT_OUTPUTS} ${VELLMARK_CREATURE_OUTPUTS} ${VELLMARK_SKY_OUTPUTS} ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}
+# Data the game reads as written.
+set(VELLMARK_COPIED_OUTPUTS ${VELLMARK_ASSET_OUT}/ui/stat_bar.anim.json)
+add_custom_command(
+  OUTPUT ${VELLMARK_COPIED_OUTPUTS}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/ui/stat_bar.anim.json ${VELLMARK_ASSET_OUT}/ui/stat_bar.anim.json
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/ui/stat_bar.anim.json
+  VERBATIM)
+
+add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_COPIED_OUTPUTS} ${VELLMARK_TEXT_OUTPUTS} ${VELLMARK_CREATURE_OUTPUTS} ${VELLMARK_SKY_OUTPUTS} ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}
   ${VELLMARK_SOUND_OUTPUTS})
 add_dependencies(vellmark vellmark_assets)
 # The tests are declared after this file is read, so their dependency waits until the end.

@@ -14,6 +14,24 @@
 
 namespace app {
 
+const std::vector<std::string>& Application::RequiredAssets() {
+    static const std::vector<std::string> assets = {
+        "textures/blocks.png",
+        "textures/items.png",
+        "ui/skin.png",
+        "ui/skin.json",
+    };
+    return assets;
+}
+
+std::string Application::CheckAssets(const std::filesystem::path& root) {
+    const engine::Resources resources(root);
+    if (const auto missing = resources.FirstMissing(RequiredAssets())) {
+        return "missing asset " + *missing + " in " + root.string() + " (build the game with scripts/build)";
+    }
+    return {};
+}
+
 std::unique_ptr<Application> Application::Launch(const Options& options, std::string& error) {
     Options resolved = options;
     if (resolved.dataDir.empty()) resolved.dataDir = engine::DefaultDataDirectory();
@@ -25,6 +43,8 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
         !problem.empty()) {
         engine::LogWarning("{}", problem);
     }
+    error = CheckAssets(engine::ExecutableDirectory() / "assets");
+    if (!error.empty()) return nullptr;
     engine::WindowSettings windowSettings;
     windowSettings.size = resolved.size;
     auto window = engine::SdlWindow::Open(windowSettings, error);
@@ -46,7 +66,9 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
 }
 
 Application::Application(const Options& options, engine::Backends backends)
-    : _dataDir(options.dataDir), _engine(std::make_unique<engine::Engine>(std::move(backends))) {
+    : _dataDir(options.dataDir),
+      _play(options.play),
+      _engine(std::make_unique<engine::Engine>(std::move(backends))) {
     _engine->SetTargetFrameRate(kFrameRate);
     _engine->SetSettings(std::make_unique<engine::SettingsStore>(
         _dataDir / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
@@ -83,12 +105,18 @@ void Application::RegisterScenes() {
     stage.RegisterScene("world", [this](engine::Stage& s) {
         vm::GameComponents components;
         components.ShaderGlobals = &_engine->GetRenderScene().Globals();
+        components.Scene = &_engine->GetRenderScene();
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
     });
 }
 
 void Application::Start() {
     _engine->GetStage().LoadSceneNow("menu");
+    if (_play) EnterWorld();
+}
+
+void Application::EnterWorld() {
+    _engine->GetStage().LoadScene("world");
 }
 
 int Application::Run() {

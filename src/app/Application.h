@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine::ui {
 class InterfaceHost;
@@ -20,7 +21,13 @@ class Application {
   public:
     static constexpr int kFrameRate = 30;
 
-    /// Prepares the data folder and opens the window; null, with a one-line reason, when either fails.
+    /// The built assets the game cannot start without.
+    static const std::vector<std::string>& RequiredAssets();
+    /// Why the game cannot start with the assets under `root`, or empty when it can.
+    static std::string CheckAssets(const std::filesystem::path& root);
+
+    /// Prepares the data folder, checks the assets and opens the window; null, with a one-line reason,
+    /// when any of that fails.
     static std::unique_ptr<Application> Launch(const Options& options, std::string& error);
     /// On given back ends and an already prepared data folder.
     Application(const Options& options, engine::Backends backends);
@@ -34,6 +41,9 @@ class Application {
 
     /// Builds the menu scene.
     void Start();
+    /// Leaves the menu for the world scene at the end of this frame: the world of the current seed is
+    /// generated around the player as it loads.
+    void EnterWorld();
     /// Frames until the game quits; the process's exit code.
     int Run();
 
@@ -41,6 +51,7 @@ class Application {
     void RegisterScenes();
 
     std::filesystem::path _dataDir;
+    bool _play = false;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
 };

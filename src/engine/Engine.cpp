@@ -57,6 +57,7 @@ bool Engine::RunFrame() {
     _input->SetScreen(_backends.window->Size(), _backends.window->Dpi());
     _backends.window->PumpEvents(*_input);
     if (_backends.window->TakeCloseRequest() || TakeQuitSignal()) _stage.RequestQuit();
+    if (const auto focus = _backends.window->TakeFocusChange()) _stage.FocusChanged.Raise(*focus);
     _input->BeginFrame(_time.time);
     _stage.RunFrame(_time);
     if (!_backends.audio->Pulls()) _audio.Mixer().Advance(delta);
@@ -79,7 +80,7 @@ void Engine::Pace() {
     const double now = _backends.clock->Now();
     _nextFrameDue += period;
     // Far behind (a stall, a debugger): start counting again from now rather than rushing frames.
-    if (_nextFrameDue < now - period) _nextFrameDue = now;
+    if (_nextFrameDue < now - period) _nextFrameDue = std::max(now, _lastFrameStart + period);
     _backends.clock->WaitUntil(_nextFrameDue);
 }
 

@@ -42,6 +42,17 @@ bool ChunkPopulationTarget::IsGivenBack() const {
     return _chunk.IsCached() || _chunk.IsDisposing();
 }
 
+PopulationChunk* ChunkPopulationTarget::Neighbour(int dx, int dz) const {
+    const int side = dx < 0 ? 0 : dx > 0 ? 1 : dz < 0 ? 2 : 3;
+    static constexpr Chunk::Link kLinks[4] = {Chunk::Link::Left, Chunk::Link::Right, Chunk::Link::Back,
+                                              Chunk::Link::Forward};
+    Chunk* next = _chunk.LiveLink(kLinks[side]);
+    if (!next) return nullptr;
+    auto& slot = _sides[static_cast<size_t>(side)];
+    if (!slot || &slot->_chunk != next) slot = std::make_unique<ChunkPopulationTarget>(*next);
+    return slot.get();
+}
+
 bool ChunkPopulationTarget::IsCollider(BlockData cell) const {
     return BlockTable::Get().IsCollider(static_cast<uint8_t>(cell.GetItemId()));
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <memory>
+
 #include "generation/population/PopulationChunk.h"
 
 namespace vm {
@@ -15,8 +18,8 @@ class ChunkPopulationTarget final : public PopulationChunk {
 
     Chunk2i WorldPos() const override;
     BlockData GetBlock(int x, int y, int z) const override;
-    void SetBlock(int x, int y, int z, BlockData cell, bool isReverse) override;
-    int GetHeight(int x, int z, bool isReverse) const override;
+    void SetBlock(int x, int y, int z, BlockData cell, bool isReverse = false) override;
+    int GetHeight(int x, int z, bool isReverse = false) const override;
     void SetHeight(int x, int z, int height) override;
     int Temperature(int x, int z) const override;
     int Humidity(int x, int z) const override;
@@ -25,9 +28,12 @@ class ChunkPopulationTarget final : public PopulationChunk {
     bool IsCollider(BlockData cell) const override;
     bool IsRegularCube(BlockData cell) const override;
     bool IsGivenBack() const override;
+    /// The live side neighbour, for trees that grow across the border.
+    PopulationChunk* Neighbour(int dx, int dz) const override;
 
   private:
     Chunk& _chunk;
+    mutable std::array<std::unique_ptr<ChunkPopulationTarget>, 4> _sides;
 };
 
 }  // namespace vm::gen

@@ -16,8 +16,8 @@ class ColumnBuffer final : public PopulationChunk {
 
     Chunk2i WorldPos() const override { return _pos; }
     BlockData GetBlock(int x, int y, int z) const override;
-    void SetBlock(int x, int y, int z, BlockData cell, bool isReverse) override;
-    int GetHeight(int x, int z, bool isReverse) const override;
+    void SetBlock(int x, int y, int z, BlockData cell, bool isReverse = false) override;
+    int GetHeight(int x, int z, bool isReverse = false) const override;
     void SetHeight(int x, int z, int height) override { _height[x * 16 + z] = height; }
     int Temperature(int x, int z) const override { return _temperature[x][z]; }
     int Humidity(int x, int z) const override { return _humidity[x][z]; }
@@ -25,12 +25,18 @@ class ColumnBuffer final : public PopulationChunk {
     bool IsCollider(BlockData cell) const override;
     bool IsRegularCube(BlockData cell) const override;
 
+    /// Links a side neighbour (dx or dz of -1 or 1) that growing trees may reach into.
+    void SetNeighbour(int dx, int dz, ColumnBuffer* neighbour) { _sides[Side(dx, dz)] = neighbour; }
+    PopulationChunk* Neighbour(int dx, int dz) const override { return _sides[Side(dx, dz)]; }
+
     /// The raw cell bytes in chunk order (y, then x, then z), six a cell.
     std::vector<uint8_t> RawBytes() const;
     const std::vector<uint64_t>& Words() const { return _cells; }
 
   private:
     static int Index(int x, int y, int z) { return z + (x << 4) + (y << 8); }
+    static int Side(int dx, int dz) { return dx < 0 ? 0 : dx > 0 ? 1 : dz < 0 ? 2 : 3; }
+    std::array<ColumnBuffer*, 4> _sides{};
     Chunk2i _pos;
     std::vector<uint64_t> _cells;
     std::array<int, 256> _height{}, _ceiling{};

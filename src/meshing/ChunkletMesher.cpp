@@ -125,6 +125,7 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
     const BlockMeshTable& t = *mesh.Blocks;
     const FaceTests tests(t, around);
     const XRaySettings& xray = XRaySettings::Instance();
+    const bool xrayOn = xray.Enabled;  // read once: the walk's stores could otherwise alias it
     const BlockData* cells = around.Cells();
     const std::uint8_t* lights = around.Lights();
     const int base = around.BaseY();
@@ -136,8 +137,8 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
             for (int y = 0; y < 16; ++y, i += N::kStrideY) {
                 // Neighbours are read in place: copying six-byte cells costs more than the tests.
                 const BlockData& raw = cells[i];
-                if (raw.GetItemId() == ItemId::Air && !raw.IsVisibleBlueprint() && !xray.Enabled) continue;
-                const BlockData cell = xray.CheckXRay(raw);
+                if (raw.GetItemId() == ItemId::Air && !raw.IsVisibleBlueprint() && !xrayOn) continue;
+                const BlockData cell = xrayOn ? xray.CheckXRay(raw) : raw;
                 if (cell.GetItemId() == ItemId::Air && !cell.IsVisibleBlueprint()) continue;
                 const std::uint8_t light = lights[i];
                 const BlockMeshInfo& kind = t.Of(cell);
@@ -152,7 +153,7 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                     mesh.NonCubeData(x, Y, z, cell, light, above, below, forward, back, right, left);
                     continue;
                 }
-                if (!xray.Enabled && !cell.IsBlueprint() && !kind.IsTransparent) {
+                if (!xrayOn && !cell.IsBlueprint() && !kind.IsTransparent) {
                     // An opaque cube: a face shows unless an opaque, solid neighbour covers it.
                     const bool solidCube = kind.SolidMask == 0x3F;
                     const auto open = [&](const BlockData& n, Direction side) {

@@ -2,6 +2,7 @@
 
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
+#include "engine/platform/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,13 @@ class ApplicationTest : public testing::Test {
     engine::Stage& stage = application.GetStage();
 };
 
+TEST(ApplicationAssetsTest, AMissingAssetIsNamedAndTheBuiltOnesAreThere) {
+    EXPECT_EQ(Application::CheckAssets(engine::ExecutableDirectory() / "assets"), "");
+    const std::string reason = Application::CheckAssets(testing::TempDir() + "/no-assets-here");
+    EXPECT_NE(reason.find("missing asset textures/blocks.png"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos);
+}
+
 TEST_F(ApplicationTest, ScenesChangeBackAndForthThroughTheSavingExitWithoutGrowing) {
     ASSERT_EQ(stage.SceneName(), "menu");
     ASSERT_TRUE(StepUntil([] { return vm::ServiceLocator::Instance() != nullptr; }));
@@ -47,8 +55,8 @@ TEST_F(ApplicationTest, ScenesChangeBackAndForthThroughTheSavingExitWithoutGrowi
             left = true;
             stage.LoadScene("menu");
         });
-        ASSERT_TRUE(
-            StepUntil([&] { return left && stage.SceneIndex() == 0 && vm::ServiceLocator::Instance(); }));
+        ASSERT_TRUE(StepUntil(
+            [&] { return left && stage.SceneIndex() == 0 && vm::ServiceLocator::Instance(); }, 100000));
         EXPECT_EQ(stage.ObjectCount(), menuObjects);
     }
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Image.h"
 
@@ -54,6 +55,31 @@ TEST(InterfaceSkin, HasTheWidgetsControlsAndPicturesTheGameNames) {
     }
     auto background = engine::LoadImageFile((UiFolder() / "background.png").string());
     EXPECT_EQ(background->width * 800, background->height * 1280) << "the menu background is drawn for 16:10";
+}
+
+TEST(InterfaceSkin, StatBarsPulseWhenLowAndShakeWhenHurt) {
+    std::ifstream in(UiFolder() / "stat_bar.anim.json");
+    ASSERT_TRUE(in);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::string error;
+    auto controller = engine::AnimatorController::Parse(text, error);
+    ASSERT_TRUE(controller) << error;
+    EXPECT_EQ(controller->parameters.at("Limit"), engine::AnimatorController::ParameterKind::Bool);
+    EXPECT_EQ(controller->parameters.at("Damage"), engine::AnimatorController::ParameterKind::Trigger);
+}
+
+TEST(InterfaceSkin, TheIntroComicsAreTimedPicturesForAWideScreen) {
+    std::ifstream in(UiFolder() / "comics" / "comics.json");
+    ASSERT_TRUE(in);
+    nlohmann::json frames = nlohmann::json::parse(in)["frames"];
+    ASSERT_GE(frames.size(), 4u);
+    for (const auto& frame : frames) {
+        auto picture =
+            engine::LoadImageFile((UiFolder() / "comics" / frame["image"].get<std::string>()).string());
+        ASSERT_TRUE(picture) << frame["image"];
+        EXPECT_EQ(picture->width * 9, picture->height * 16) << frame["image"];
+        EXPECT_GT(frame["seconds"].get<float>(), 1.0f);
+    }
 }
 
 }  // namespace

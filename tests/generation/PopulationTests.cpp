@@ -5,10 +5,12 @@
 #include <thread>
 
 #include "GenerationFixture.h"
+#include "blocks/BlockDatas.h"
 #include "generation/ColumnBuffer.h"
 #include "generation/layers/DensityGenerator.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/features/FeatureGenerators.h"
 #include "generation/population/features/Trees.h"
 #include "generation/worldmap/Tile.h"
 
@@ -270,6 +272,43 @@ TEST(Population, SeveralWorkersGenerateAtOnceWithTheSameSurface) {
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(heights[t][i], world->Noise().Terrain().GetHeight((t * 6 + i) * 16 + 7, 512 + 7));
+}
+
+}  // namespace vm::gen
+
+namespace vm::gen {
+
+TEST(TreeGrowth, ASaplingTreeMayReachIntoItsNeighbourAndReportsEveryCell) {
+    auto world = testing::MakeWorld(5);
+    ColumnBuffer::Map heights{}, climate{};
+    for (auto& row : heights) row.fill(60);
+    for (auto& row : climate) row.fill(50);
+    std::array<BiomeId, 256> biomes;
+    biomes.fill(BiomeId::Forest);
+    // Two grass columns far from the village, side by side along x.
+    ColumnBuffer left({{-4096 + 320, 640}, DimensionType::Upper}, heights, climate, climate, biomes);
+    ColumnBuffer right({{-4096 + 336, 640}, DimensionType::Upper}, heights, climate, climate, biomes);
+    for (ColumnBuffer* c : {&left, &right})
+        for (int x = 0; x < 16; ++x)
+            for (int z = 0; z < 16; ++z)
+                for (int y = 0; y <= 60; ++y)
+                    c->SetBlock(x, y, z, y == 60 ? BlockDatas::GrassBlock : BlockDatas::DirtBlock);
+    left.SetNeighbour(1, 0, &right);
+    const BaseFeatureGenerator& oak = world->Biomes().Features().TreeForSapling(0);
+    FeatureChanges changes;
+    // During population a tree beside the border does not fit; a growing one does, across it.
+    EXPECT_FALSE(oak.GenerateFeature(left, {15, 61, 8}, false, &changes));
+    ASSERT_TRUE(oak.GenerateFeature(left, {15, 61, 8}, true, &changes));
+    ASSERT_EQ(changes.positions.size(), changes.cells.size());
+    int inRight = 0;
+    for (size_t i = 0; i < changes.positions.size(); ++i)
+        if (changes.positions[i].x >= right.WorldPos().Pos.x) {
+            ++inRight;
+            const Vector3i p = changes.positions[i];
+            EXPECT_EQ(right.GetBlock(p.x - right.WorldPos().Pos.x, p.y, p.z - 640).ToWord(),
+                      changes.cells[i].ToWord());
+        }
+    EXPECT_GT(inRight, 0);
 }
 
 }  // namespace vm::gen

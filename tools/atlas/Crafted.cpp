@@ -88,20 +88,23 @@ Image CutStone(const Ramp& r, uint32_t seed) {
     return img;
 }
 
-// Knitted cloth: rows of small V-stitches.
+// Felted wool: soft clumps of fleece with little curls caught in the light.
 Image Wool(const Ramp& r, uint32_t seed) {
     Image img = Blank();
     for (int y = 0; y < kTile; ++y)
         for (int x = 0; x < kTile; ++x) {
-            int sx = x % 4, sy = y % 3;
-            bool stitchLeft = sx < 2;
-            float tone = 2.0f;
-            if (sy == 0) tone += stitchLeft ? 0.9f : 0.4f;
-            if (sy == 2) tone -= 0.9f;
-            if ((sx == 1 && sy == 1) || (sx == 2 && sy == 1)) tone -= 0.5f;
-            tone += (TileNoise(x, y, seed) - 0.5f) * 0.8f;
-            img.Set(x, y, Shade(r, tone));
+            float clump = ValueNoise(x + 0.5f, y + 0.5f, 4, kTile, seed) - 0.5f;
+            float fine = ValueNoise(x + 0.5f, y + 0.5f, 2, kTile, seed + 3) - 0.5f;
+            img.Set(x, y, Shade(r, 2.1f + clump * 1.6f + fine * 0.9f));
         }
+    for (int i = 0; i < 7; ++i) {
+        int x = static_cast<int>(Rand01(i, 1, seed) * kTile),
+            y = static_cast<int>(Rand01(i, 2, seed) * kTile);
+        img.SetWrap(x, y, r[4]);
+        img.SetWrap(x + 1, y, r[3]);
+        img.SetWrap(x + 2, y + 1, r[3]);
+        img.SetWrap(x, y + 1, r[1]);
+    }
     return img;
 }
 

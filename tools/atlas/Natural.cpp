@@ -376,16 +376,25 @@ Image Bedrock(const Ramp& r, uint32_t seed) {
 
 Image Ice(const Ramp& r, uint32_t seed, bool packed) {
     Image img = Blank();
-    NoiseFill(img, r, packed ? 2.0f : 2.5f, 0.3f, seed);
+    if (packed) {
+        // Pressed ice: frosted plates jammed together, darker and without the clear streaks.
+        for (int y = 0; y < kTile; ++y)
+            for (int x = 0; x < kTile; ++x) {
+                int plate = ((y / 5) * 3 + (x + (y / 5) * 3) / 6) % 4;
+                float t = 1.6f + plate * 0.35f + (Rand01(x, y, seed) - 0.5f) * 0.5f;
+                bool seam = y % 5 == 4 || (x + (y / 5) * 3) % 6 == 5;
+                img.Set(x, y, seam ? r[0] : Shade(r, t));
+            }
+        for (int i = 0; i < 6; ++i)
+            img.Set(static_cast<int>(Rand01(i, 1, seed) * kTile),
+                    static_cast<int>(Rand01(i, 2, seed) * kTile), r[4]);
+        return img;
+    }
+    NoiseFill(img, r, 2.5f, 0.3f, seed);
     Line(img, 2, 13, 12, 3, r[4]);
     Line(img, 5, 14, 14, 5, r[3]);
     Line(img, 3, 4, 6, 7, r[1]);
     Line(img, 9, 10, 13, 12, r[1]);
-    if (packed) {
-        for (int y = 0; y < kTile; y += 5)
-            for (int x = 0; x < kTile; ++x)
-                if (Rand01(x, y, seed) < 0.7f) img.Set(x, y, r[1]);
-    }
     return img;
 }
 

@@ -194,7 +194,8 @@ Image Wheat(const Art& a, int stage) {
     for (int i = 0; i < 5; ++i) {
         int x = 1 + i * 3;
         int top = std::max(0, kTile - height + static_cast<int>(Rand01(i, stage, 300) * 2));
-        Line(img, x, kTile - 1, x + (i % 2), top, r[2 + i % 2]);
+        Line(img, x, kTile - 1, x + (i % 2), top, r[3 + i % 2]);
+        Line(img, x + 1, kTile - 1, x + 1 + (i % 2), top + 2, r[1]);  // A shaded side gives each stalk body.
         // A leaf off each stalk, low down.
         img.Set(x + (i % 2 ? -1 : 1), kTile - 3 - (i % 3), r[3]);
         img.Set(x + (i % 2 ? -2 : 2), kTile - 4 - (i % 3), r[4]);

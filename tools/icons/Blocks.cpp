@@ -82,19 +82,44 @@ Image FenceIcon(const Image& atlas, const vm::TileFaces& faces, bool gate, bool 
     return icon;
 }
 
-enum class Form { Cube, Slab, Flat, FlatTop, Door, Painting, Fence, Gate, Wall };
+// One quarter of a tile, drawn at tile size, so a half-size box shows the right part of it.
+Image Quarter(const Image& tile, int qx, int qy) {
+    Image out(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) out.Set(x, y, tile.Get(qx * 8 + x / 2, qy * 8 + y / 2));
+    return out;
+}
+
+// Stairs: a half-height block with a step standing on its back half.
+Image StairsIcon(const Image& atlas, const vm::TileFaces& faces) {
+    Image icon(kIcon, kIcon);
+    Image top = TileAt(atlas, faces[4]), south = TileAt(atlas, faces[0]), east = TileAt(atlas, faces[1]);
+    Cube(icon, 0, 0, top, south, east, 1.0f, 8);
+    // The step: two half-size boxes along the back, farthest first. A box at texels (x0, y0, z0)
+    // has its top corner at the full block's top corner moved along the iso axes.
+    for (int x0 : {0, 8}) {
+        const int y0 = 8, z0 = 0;
+        float vx = 16 + x0 - z0, vy = (16 - (y0 + 8)) + x0 * 0.5f + z0 * 0.5f;
+        Cube(icon, static_cast<int>(vx) - 8, static_cast<int>(vy), Quarter(top, x0 / 8, 0),
+             Quarter(south, x0 / 8, 0), Quarter(east, 0, 0), 0.5f);
+    }
+    return icon;
+}
+
+enum class Form { Cube, Slab, Flat, FlatTop, Door, Painting, Fence, Gate, Wall, Stairs };
 
 Form FormOf(vm::BlockType shape) {
     using T = vm::BlockType;
     switch (shape) {
         case T::Regular:
         case T::Liquid:
-        case T::Stairs:
         case T::BackFace:
         case T::Cake:
         case T::Anvil:
         case T::VerticalSlab:
             return Form::Cube;
+        case T::Stairs:
+            return Form::Stairs;
         case T::Fence:
             return Form::Fence;
         case T::FenceGate:
@@ -139,6 +164,9 @@ std::vector<Icon> BlockIcons(const Sources& in, const std::vector<Icon>& drawn) 
                     break;
                 case Form::Slab:
                     image = CubeIcon(in.blocks, faces, 8);
+                    break;
+                case Form::Stairs:
+                    image = StairsIcon(in.blocks, faces);
                     break;
                 case Form::Fence:
                     image = FenceIcon(in.blocks, faces, false, id == vm::ItemId::Cobblestone_Wall);

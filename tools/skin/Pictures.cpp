@@ -105,3 +105,105 @@ Image PaintMenuBackground(const Inputs& in, int width, int height) {
 }
 
 }  // namespace skin
+
+namespace skin {
+
+using namespace paint;
+
+// The intro pictures: a traveller arrives, builds a home, lights it against the night and sees
+// the morning. Painted at a quarter of 1280 x 720 and enlarged.
+std::vector<Image> PaintComics(const Inputs& in) {
+    const Palette& p = in.pal;
+    const int w = 320, h = 180;
+    Image hero = in.icons.Render("hero", p), ghoul = in.icons.Render("ghoul", p);
+    auto ground = [&](Scene& s, bool night) {
+        s.Hills(h * 0.62f, 14, 0.03f, 1.0f, p[night ? "leafdarkoak" : "stone"], night ? 0.8f : 1.8f);
+        s.Hills(h * 0.74f, 6, 0.05f, 2.5f, p[night ? "leafspruce" : "grass"], night ? 0.9f : 2.0f);
+    };
+    auto house = [&](Scene& s, int x, int base, int rows, bool lit) {
+        // Plank walls course by course, then a roof and a window once the walls are up.
+        const Ramp& wood = p["oak"];
+        for (int r = 0; r < rows && r < 6; ++r)
+            for (int dx = 0; dx < 36; ++dx)
+                s.img.Set(x + dx, base - r * 4 - 1, wood[1]),
+                    s.img.FillRect(x + dx, base - r * 4 - 4, 1, 3, wood[(dx / 6 + r) % 2 ? 2 : 3]);
+        if (rows >= 6) {
+            for (int k = 0; k < 20; ++k)
+                for (int dx = k - 2; dx < 38 - k; ++dx)
+                    s.img.Set(x + dx, base - 24 - k, p["brick"][k % 3 == 0 ? 1 : 2]);
+            s.img.FillRect(x + 14, base - 12, 8, 12, wood[0]);
+            s.img.FillRect(x + 25, base - 18, 6, 6, lit ? p["flame"][4] : p["ice"][3]);
+        }
+    };
+    std::vector<Image> panels;
+    for (int panel = 0; panel < 6; ++panel) {
+        Scene s(p, w, h);
+        bool night = panel == 3;
+        if (panel == 5) {
+            Image bg = PaintMenuBackground(in, w * 4, h * 4);
+            Image logo = PaintLogo(in);
+            bg.Draw(logo, (bg.Width() - logo.Width()) / 2, bg.Height() / 3 - logo.Height() / 2);
+            panels.push_back(bg);
+            continue;
+        }
+        if (night) {
+            s.Sky(p["obsidian"][0], p["water"][0], 10);
+            s.Stars(31, 0.008f);
+            Disc(s.img, 260, 30, 7, p["diorite"][3]);
+        } else {
+            s.Sky(p["sky"][1], panel == 0 ? p["petal_peony"][3] : p["sky"][4], 10);
+            s.Sun(panel == 0 ? 60.0f : 240.0f, panel == 0 ? 70.0f : 30.0f, 8, p["gold"]);
+        }
+        ground(s, night);
+        int base = static_cast<int>(h * 0.74f) + 6;
+        switch (panel) {
+            case 0:  // Arrival over the hill.
+                s.Tree(230, base, 40, p["leafoak"], p["barkoak"], false);
+                s.Tree(270, base + 4, 30, p["leafspruce"], p["barkspruce"], true);
+                s.img.Draw(hero, 70, base - 14);
+                break;
+            case 1:  // The first tree comes down.
+                s.Tree(150, base, 44, p["leafoak"], p["barkoak"], false);
+                s.img.Draw(hero, 132, base - 14);
+                for (int i = 0; i < 6; ++i) s.img.Set(144 + i * 2, base - 10 - (i % 3) * 2, p["oak"][3]);
+                break;
+            case 2:  // Walls rising.
+                house(s, 150, base, 4, false);
+                s.img.Draw(hero, 128, base - 14);
+                for (int i = 0; i < 3; ++i) s.img.FillRect(110 + i * 5, base - 3, 4, 3, p["oak"][2 + i % 2]);
+                break;
+            case 3:  // Night, a lit window and shapes in the dark.
+                house(s, 150, base, 6, true);
+                s.img.FillRect(140, base - 10, 1, 10, p["torchwood"][2]);
+                s.img.FillRect(139, base - 12, 3, 2, p["flame"][4]);
+                // The torch's warm glow on the grass and the wall.
+                for (int y = base - 26; y < base + 4; ++y) {
+                    for (int x = 124; x < 158; ++x) {
+                        float d =
+                            std::sqrt((x - 140.0f) * (x - 140.0f) + (y - base + 11.0f) * (y - base + 11.0f));
+                        if (d < 15)
+                            s.img.Blend(x, y,
+                                        WithAlpha(p["flame"][3], static_cast<uint8_t>(60 * (1 - d / 15))));
+                    }
+                }
+                s.img.Draw(ghoul, 60, base - 13);
+                s.img.Draw(ghoul, 84, base - 12);
+                s.img.Draw(ghoul, 250, base - 12);
+                break;
+            case 4:  // Morning: a home with a garden.
+                house(s, 150, base, 6, false);
+                for (int x = 96; x < 146; x += 6) s.img.FillRect(x, base - 8, 2, 8, p["oak"][2]);
+                s.img.FillRect(96, base - 6, 50, 1, p["oak"][3]);
+                for (int x = 100; x < 144; x += 7) {
+                    s.img.Set(x, base - 2, p["petal_red"][3]);
+                    s.img.Set(x + 3, base - 2, p["petal_yellow"][3]);
+                }
+                s.img.Draw(hero, 200, base - 14);
+                break;
+        }
+        panels.push_back(Enlarge(s.img, 4));
+    }
+    return panels;
+}
+
+}  // namespace skin

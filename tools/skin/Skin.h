@@ -34,6 +34,8 @@ void AddMenuPictures(const Inputs& in, std::vector<Sprite>& out);
 
 paint::Image PaintLogo(const Inputs& in);
 paint::Image PaintMenuBackground(const Inputs& in, int width, int height);
+// The pictures of the intro comics, 1280 x 720 each, in order.
+std::vector<paint::Image> PaintComics(const Inputs& in);
 
 // Sprites are stored one image pixel per art pixel; the manifest tells the toolkit to draw each
 // at two canvas units (kUnitsPerPixel) on the 1280 x 800 canvas.

@@ -134,8 +134,21 @@ int main(int argc, char** argv) {
         WritePng(logo, (out / "ui" / "logo.png").string());
         Image background = skin::PaintMenuBackground(in, 1280, 800);
         WritePng(background, (out / "ui" / "background.png").string());
+        // The intro comics: pictures shown in turn, each for its number of seconds.
+        std::filesystem::create_directories(out / "ui" / "comics");
+        nlohmann::ordered_json comics;
+        const float seconds[] = {3.5f, 3.0f, 3.0f, 3.5f, 3.5f, 3.0f};
+        std::vector<Image> panels = skin::PaintComics(in);
+        for (size_t i = 0; i < panels.size(); ++i) {
+            std::string name = "panel" + std::to_string(i + 1) + ".png";
+            WritePng(panels[i], (out / "ui" / "comics" / name).string());
+            comics["frames"].push_back({{"image", name}, {"seconds", seconds[i]}});
+        }
+        std::ofstream((out / "ui" / "comics" / "comics.json").string()) << comics.dump(1) << "\n";
         if (argc == 4) {
             std::filesystem::create_directories(argv[3]);
+            for (size_t i = 0; i < panels.size(); ++i)
+                WritePng(panels[i], std::string(argv[3]) + "/comics-" + std::to_string(i + 1) + ".png");
             WriteSheet(sprites, logo, std::string(argv[3]) + "/skin.png");
             WritePng(background, std::string(argv[3]) + "/background.png");
         }

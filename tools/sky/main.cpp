@@ -161,6 +161,18 @@ int main(int argc, char** argv) {
         WritePng(Glow(32, {230, 236, 255, 255}, 1.6f), (out / "flash.png").string());
         WritePng(Smoke(), (out / "smoke.png").string());
         WritePng(Glow(32, {0, 0, 0, 150}, 1.2f), (out / "shadow.png").string());
+        // The blueprint marker's faces: a bright frame over a faint veil, white so its material
+        // can turn it red where the region is not allowed.
+        Image marker(16, 16, {255, 255, 255, 46});
+        for (int i = 0; i < 16; ++i) {
+            marker.Set(i, 0, {255, 255, 255, 255});
+            marker.Set(i, 15, {255, 255, 255, 255});
+            marker.Set(0, i, {255, 255, 255, 255});
+            marker.Set(15, i, {255, 255, 255, 255});
+        }
+        for (int i = 2; i < 14; i += 3)
+            marker.Set(i, 1, {255, 255, 255, 160}), marker.Set(1, i, {255, 255, 255, 160});
+        WritePng(marker, (out / "marker.png").string());
     } catch (const std::exception& e) {
         std::cerr << "vellmark-sky: " << e.what() << "\n";
         return 1;

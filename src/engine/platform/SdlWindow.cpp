@@ -137,7 +137,11 @@ void SdlWindow::PumpEvents(Input& input) {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) _closeRequested = true;
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    input.ReleaseAll();
+                    _focusChange = false;
+                }
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) _focusChange = true;
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -180,6 +184,10 @@ void SdlWindow::PumpEvents(Input& input) {
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 input.ReleaseAll();
+                _focusChange = false;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                _focusChange = true;
                 break;
             default:
                 break;

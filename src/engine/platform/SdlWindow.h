@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 struct SDL_Window;
 
@@ -27,6 +28,7 @@ class SdlWindow final : public Window {
     bool HasGraphics() const override { return true; }
     void PumpEvents(Input& input) override;
     bool TakeCloseRequest() override;
+    std::optional<bool> TakeFocusChange() override { return std::exchange(_focusChange, std::nullopt); }
     void Present() override;
 
     void SetMouseCaptured(bool captured);
@@ -38,6 +40,7 @@ class SdlWindow final : public Window {
     void* _context;
     float _dpi;
     bool _closeRequested = false;
+    std::optional<bool> _focusChange;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <optional>
+
 namespace engine {
 
 class Input;
@@ -20,6 +22,8 @@ class Window {
     virtual void PumpEvents(Input& input) = 0;
     /// True once after the player asked to close the window.
     virtual bool TakeCloseRequest() = 0;
+    /// Once after the game came to the front (true) or went to the back (false): focus or background.
+    virtual std::optional<bool> TakeFocusChange() { return std::nullopt; }
     virtual void Present() = 0;
 };
 

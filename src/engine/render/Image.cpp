@@ -37,9 +37,16 @@ void Image::Blit(const Image& source, int x, int y) {
     }
 }
 
+namespace {
+constexpr int kMaxImageSide = 8192;
+}  // namespace
+
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > std::size_t(std::numeric_limits<int>::max())) return std::nullopt;
     int w = 0, h = 0, channels = 0;
+    // Check the size a file claims before decoding it, so a damaged one cannot ask for gigabytes.
+    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels)) return std::nullopt;
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
     stbi_set_flip_vertically_on_load_thread(1);
     std::uint8_t* data = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
     if (!data) return std::nullopt;

@@ -28,7 +28,8 @@ struct Image {
     void Blit(const Image& source, int x, int y);
 };
 
-/// Decodes PNG or JPEG bytes; flips them so that row 0 is the bottom. Empty on unreadable data.
+/// Decodes PNG or JPEG bytes; flips them so that row 0 is the bottom. Empty on unreadable data or a
+/// side over 8192 pixels.
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes);
 std::optional<Image> LoadImageFile(const std::string& path);
 

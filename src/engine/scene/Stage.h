@@ -78,6 +78,8 @@ class Stage {
     const std::string& SceneName() const;
     /// Raised after a scene was built, with its index and name.
     Event<int, const std::string&> SceneLoaded;
+    /// Raised when the game comes back to the front (true) or goes to the back (false).
+    Event<bool> FocusChanged;
 
     // Quitting. Closing the window and the terminal's signals ask; the game's scenes answer by leaving
     // through their saving exit and then calling Quit. With no handler, a request quits at once.

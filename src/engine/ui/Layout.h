@@ -24,6 +24,9 @@ class LinearLayout : public Cloneable<LinearLayout> {
     /// Where the column sits across when children do not stretch: 0 start, 0.5 centre, 1 end.
     float crossAlign = 0.5f;
 
+    /// After changing the settings above on a shown layout: lays it out again.
+    void Apply() { Relayout(); }
+
     bool PlacesChildren() const override { return true; }
     void PlaceChildren() override;
     void FitSelf() override;
@@ -44,6 +47,9 @@ class GridLayout : public Cloneable<GridLayout> {
     int columns = 4;
     bool fitContent = false;
     bool centreRows = false;  // centres the block of columns in the width
+
+    /// After changing the settings above on a shown layout: lays it out again.
+    void Apply() { Relayout(); }
 
     bool PlacesChildren() const override { return true; }
     void PlaceChildren() override;

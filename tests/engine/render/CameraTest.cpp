@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/Image.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderScene.h"
 
@@ -69,6 +70,25 @@ TEST(Mesh, NormalsPointOutOfClockwiseFrontFacesAndBoundsFollowPositions) {
     ExpectNear(moved.max, {-0.5f, 0.5f, 0.5f});
     mesh.SetSubMeshCount(20);
     EXPECT_EQ(mesh.SubMeshCount(), Mesh::kMaxSubMeshes);
+}
+
+TEST(Image, PngKeepsRowZeroAtTheBottomAndDamagedBytesDecodeToNothing) {
+    Image image(3, 2, {0, 0, 0, 255});
+    image.At(0, 0) = {255, 0, 0, 255};
+    image.At(2, 1) = {0, 0, 255, 128};
+    auto bytes = EncodePng(image);
+    auto back = DecodeImage(bytes);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->pixels, image.pixels);
+    bytes.resize(bytes.size() / 2);
+    EXPECT_FALSE(DecodeImage(bytes).has_value());
+    // A header that claims 100000 x 100000 pixels is refused before anything is allocated.
+    auto huge = EncodePng(Image(1, 1));
+    const std::uint8_t side[4] = {0x00, 0x01, 0x86, 0xA0};
+    std::copy(side, side + 4, huge.begin() + 16);
+    std::copy(side, side + 4, huge.begin() + 20);
+    EXPECT_FALSE(DecodeImage(huge).has_value());
+    EXPECT_FALSE(DecodeImage({}).has_value());
 }
 
 }  // namespace

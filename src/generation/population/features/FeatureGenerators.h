@@ -2,7 +2,9 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include "blocks/BlockData.h"
 #include "core/math/Vector3i.h"
 #include "generation/population/BiomeIds.h"
 
@@ -10,6 +12,13 @@ namespace vm::gen {
 
 class NoiseGenManager;
 class PopulationChunk;
+
+/// The cells a growing tree wrote, by world position, for the block-changed events of growth. The old
+/// cell of every entry reads as air.
+struct FeatureChanges {
+    std::vector<Vector3i> positions;
+    std::vector<BlockData> cells;
+};
 
 /// Something population adds on top of a finished column: a plant, a tree, a boulder, fire. Given a
 /// chunk-local position (the cell above the ground) it decides whether the feature fits and writes it.
@@ -20,9 +29,10 @@ class BaseFeatureGenerator {
     explicit BaseFeatureGenerator(const NoiseGenManager& noise) : _noise(noise) {}
     virtual ~BaseFeatureGenerator() = default;
     /// True when the feature was placed. With `checkNeighbour` a tree may reach into the loaded side
-    /// neighbours (growing saplings); population keeps every feature inside the chunk.
-    virtual bool GenerateFeature(PopulationChunk& chunk, Vector3i position,
-                                 bool checkNeighbour = false) const = 0;
+    /// neighbours (growing saplings) and reports what it wrote in `changes`; population keeps every
+    /// feature inside the chunk.
+    virtual bool GenerateFeature(PopulationChunk& chunk, Vector3i position, bool checkNeighbour = false,
+                                 FeatureChanges* changes = nullptr) const = 0;
 
   protected:
     const NoiseGenManager& _noise;

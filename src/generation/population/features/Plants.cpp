@@ -50,7 +50,7 @@ class SingleBlockGenerator : public BaseFeatureGenerator {
                          Extra extra = Extra::None)
         : BaseFeatureGenerator(noise), _block(block), _ground(ground), _extra(extra) {}
 
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool) const override {
+    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
         const Vector3i w = WorldOf(chunk, p);
         const int height = _extra == Extra::Cactus ? _noise.Tree().GetTreeHeight(w.x, w.y, w.z, 1, 3) : 1;
         if (!IsAirAt(chunk, p) || !GroundFits(_ground, chunk.GetBlockId(p.x, p.y - 1, p.z))) return false;
@@ -83,7 +83,7 @@ class FlowersGenerator : public BaseFeatureGenerator {
   public:
     FlowersGenerator(const NoiseGenManager& noise, std::vector<BlockData> choices)
         : BaseFeatureGenerator(noise), _choices(std::move(choices)) {}
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool) const override {
+    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
         if (!IsAirAt(chunk, p) || !IsGrassOrDirt(chunk.GetBlockId(p.x, p.y - 1, p.z))) return false;
         const Vector3i w = WorldOf(chunk, p);
         const int i = _noise.Tree().GetTreeHeight(w.x, w.y, w.z, 0, static_cast<int>(_choices.size()) - 1);
@@ -99,7 +99,7 @@ class FlowersGenerator : public BaseFeatureGenerator {
 class MushroomGenerator : public BaseFeatureGenerator {
   public:
     using BaseFeatureGenerator::BaseFeatureGenerator;
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool) const override {
+    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
         const Vector3i w = WorldOf(chunk, p);
         int y = p.y;
         for (;;) {
@@ -123,7 +123,7 @@ class MushroomGenerator : public BaseFeatureGenerator {
 class FireGenerator : public BaseFeatureGenerator {
   public:
     using BaseFeatureGenerator::BaseFeatureGenerator;
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool) const override {
+    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
         if (!IsAirAt(chunk, p)) return false;
         const ItemId below = chunk.GetBlockId(p.x, p.y - 1, p.z);
         if (below != ItemId::Flowing_Lava && below != ItemId::Netherrack) return false;
@@ -136,7 +136,7 @@ class FireGenerator : public BaseFeatureGenerator {
 class MossStonesGenerator : public BaseFeatureGenerator {
   public:
     using BaseFeatureGenerator::BaseFeatureGenerator;
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool) const override {
+    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
         if (!IsAirAt(chunk, p) || !IsGrassOrDirt(chunk.GetBlockId(p.x, p.y - 1, p.z))) return false;
         const Vector3i w = WorldOf(chunk, p);
         const int h = _noise.Tree().GetTreeHeight(w.x, p.y, w.z, 1, 10);

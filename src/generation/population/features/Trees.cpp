@@ -286,7 +286,8 @@ class TreeGenerator : public BaseFeatureGenerator {
           _vines(vines),
           _waterTolerant(waterTolerant) {}
 
-    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool checkNeighbour) const override {
+    bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool checkNeighbour,
+                         FeatureChanges* changes) const override {
         const Vector2i o = chunk.WorldPos().Pos;
         const Vector3i w{o.x + p.x, p.y, o.z + p.z};
         // No tree grows inside a village's area.
@@ -296,11 +297,13 @@ class TreeGenerator : public BaseFeatureGenerator {
         if (_templates.rotatable[type]) tree = tree.Rotated(_noise.Tree().GetTreeRotation(p));
         const Vector3i offset = Offset(tree);
         if (!Fits(chunk, p, tree, offset, checkNeighbour)) return false;
-        Copy(chunk, p, tree, offset, checkNeighbour);
-        if (_fillGround) FillGround(chunk, p, tree, offset, checkNeighbour);
+        // Growing trees report every cell they write; population records nothing.
+        Writer writer{chunk, checkNeighbour ? changes : nullptr};
+        Copy(writer, p, tree, offset);
+        if (_fillGround) FillGround(writer, p, tree, offset);
         if (_vines) {
-            HangVines(chunk, p, w, tree, offset);
-            AddCocoa(chunk, p, w, tree, offset);
+            HangVines(writer, p, w, tree, offset);
+            AddCocoa(writer, p, w, tree, offset);
         }
         return true;
     }
@@ -334,13 +337,27 @@ class TreeGenerator : public BaseFeatureGenerator {
         return c ? c->GetBlock(x, y, z) : BlockData();
     }
 
-    static void Write(PopulationChunk& chunk, int x, int y, int z, BlockData cell) {
-        if (x >= 0 && x < 16 && z >= 0 && z < 16) {
-            if (y >= 0 && y < 127) chunk.SetBlock(x, y, z, cell);
-            return;
+    struct Writer {
+        PopulationChunk& chunk;
+        FeatureChanges* changes;
+        void Write(int x, int y, int z, BlockData cell) const {
+            const Vector2i o = chunk.WorldPos().Pos;
+            const Vector3i world{o.x + x, y, o.z + z};
+            if (x >= 0 && x < 16 && z >= 0 && z < 16) {
+                if (y < 0 || y >= 127) return;
+                chunk.SetBlock(x, y, z, cell);
+            } else {
+                int lx = x, lz = z;
+                PopulationChunk* c = Locate(chunk, lx, lz);
+                if (!c || y < 0 || y >= 128) return;
+                c->SetBlock(lx, y, lz, cell);
+            }
+            if (changes) {
+                changes->positions.push_back(world);
+                changes->cells.push_back(cell);
+            }
         }
-        if (PopulationChunk* c = Locate(chunk, x, z); c && y >= 0 && y < 128) c->SetBlock(x, y, z, cell);
-    }
+    };
 
     bool Fits(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off,
               bool checkNeighbour) const {
@@ -367,18 +384,19 @@ class TreeGenerator : public BaseFeatureGenerator {
         return true;
     }
 
-    void Copy(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off, bool) const {
+    void Copy(const Writer& out, Vector3i p, const TreeTemplate& t, Vector3i off) const {
         for (int x = 0; x < t.sizeX; ++x)
             for (int y = 0; y < t.sizeY; ++y)
                 for (int z = 0; z < t.sizeZ; ++z) {
                     const uint8_t v = t.At(x, y, z);
                     if (v != kWood && v != kLeaves) continue;
-                    Write(chunk, p.x + x + off.x, p.y + y, p.z + z + off.z,
-                          BlockData(static_cast<ItemId>(v), _variant));
+                    out.Write(p.x + x + off.x, p.y + y, p.z + z + off.z,
+                              BlockData(static_cast<ItemId>(v), _variant));
                 }
     }
 
-    void FillGround(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off, bool) const {
+    void FillGround(const Writer& out, Vector3i p, const TreeTemplate& t, Vector3i off) const {
+        PopulationChunk& chunk = out.chunk;
         for (int x = 0; x < t.sizeX; ++x)
             for (int z = 0; z < t.sizeZ; ++z) {
                 if (t.At(x, 0, z) != kWood) continue;
@@ -387,13 +405,13 @@ class TreeGenerator : public BaseFeatureGenerator {
                     if (ty < 0) continue;
                     const ItemId id = Read(chunk, tx, ty, tz, true).GetItemId();
                     if (id == ItemId::Air || id == ItemId::Flowing_Water)
-                        Write(chunk, tx, ty, tz, BlockDatas::DirtBlock);
+                        out.Write(tx, ty, tz, BlockDatas::DirtBlock);
                 }
             }
     }
 
-    void HangVines(PopulationChunk& chunk, Vector3i p, Vector3i w, const TreeTemplate& t,
-                   Vector3i off) const {
+    void HangVines(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t, Vector3i off) const {
+        PopulationChunk& chunk = out.chunk;
         auto solid = [&](int x, int y, int z) {
             if (x < 0 || x >= t.sizeX || z < 0 || z >= t.sizeZ) return false;
             const uint8_t v = t.At(x, y, z);
@@ -418,12 +436,13 @@ class TreeGenerator : public BaseFeatureGenerator {
                     for (int c = 0; c < length; ++c) {
                         const int ty = p.y + j0 - c;
                         if (tx < 0 || tx > 15 || tz < 0 || tz > 15 || ty < 0 || ty > 126) continue;
-                        if (chunk.GetBlockId(tx, ty, tz) == ItemId::Air) chunk.SetBlock(tx, ty, tz, vine);
+                        if (chunk.GetBlockId(tx, ty, tz) == ItemId::Air) out.Write(tx, ty, tz, vine);
                     }
                 }
     }
 
-    void AddCocoa(PopulationChunk& chunk, Vector3i p, Vector3i w, const TreeTemplate& t, Vector3i off) const {
+    void AddCocoa(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t, Vector3i off) const {
+        PopulationChunk& chunk = out.chunk;
         if (_noise.Decoration().GetMushroomDecorationChance(w.x, p.y, w.z) >= 0.15f) return;
         struct Side {
             int dx, dz;
@@ -442,8 +461,7 @@ class TreeGenerator : public BaseFeatureGenerator {
                         const int cx = tx + s.dx, cz = tz + s.dz;
                         if (!InChunk(cx, ty, cz) || chunk.GetBlockId(cx, ty, cz) != ItemId::Air) continue;
                         const uint8_t variant = static_cast<uint8_t>(((tx + ty + tz) % 3 + 3) % 3);
-                        chunk.SetBlock(cx, ty, cz,
-                                       BlockData(ItemId::Cocoa, variant, s.face, 15, 7, s.overlay, 0));
+                        out.Write(cx, ty, cz, BlockData(ItemId::Cocoa, variant, s.face, 15, 7, s.overlay, 0));
                         return;
                     }
                 }
