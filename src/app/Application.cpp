@@ -66,7 +66,9 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
 }
 
 Application::Application(const Options& options, engine::Backends backends)
-    : _dataDir(options.dataDir), _engine(std::make_unique<engine::Engine>(std::move(backends))) {
+    : _dataDir(options.dataDir),
+      _play(options.play),
+      _engine(std::make_unique<engine::Engine>(std::move(backends))) {
     _engine->SetTargetFrameRate(kFrameRate);
     _engine->SetSettings(std::make_unique<engine::SettingsStore>(
         _dataDir / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
@@ -103,12 +105,18 @@ void Application::RegisterScenes() {
     stage.RegisterScene("world", [this](engine::Stage& s) {
         vm::GameComponents components;
         components.ShaderGlobals = &_engine->GetRenderScene().Globals();
+        components.Scene = &_engine->GetRenderScene();
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
     });
 }
 
 void Application::Start() {
     _engine->GetStage().LoadSceneNow("menu");
+    if (_play) EnterWorld();
+}
+
+void Application::EnterWorld() {
+    _engine->GetStage().LoadScene("world");
 }
 
 int Application::Run() {

@@ -2,10 +2,12 @@
 
 #include "engine/scene/ObjectId.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace engine {
 class GlobalShaderValues;
+class RenderScene;
 class SettingsStore;
 }  // namespace engine
 
@@ -24,6 +26,10 @@ struct MenuComponents {
 /// nothing is drawn.
 struct GameComponents {
     engine::GlobalShaderValues* ShaderGlobals = nullptr;
+    /// Where the world's chunklets are drawn; absent when nothing is drawn.
+    engine::RenderScene* Scene = nullptr;
+    /// The seed of the world being played.
+    std::int64_t Seed = 20240611;
 };
 
 /// The argument of the menu's injected event: the scene's main menu object, when there is one.

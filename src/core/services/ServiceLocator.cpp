@@ -13,11 +13,16 @@
 #include "engine/base/Log.h"
 #include "engine/render/Shader.h"
 #include "environment/DayNightTimeManager.h"
+#include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "net/NetworkServiceLocator.h"
+#include "players/LocalPlayer.h"
 #include "world/World.h"
+#include "world/render/WorldObjects.h"
+#include "world/streaming/GeneratorBase.h"
 
+#include <exception>
 #include <functional>
 
 namespace vm {
@@ -107,7 +112,14 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _meshBuilder->SetLowPerformance(_gameSettings && _gameSettings->Performance() == DevicePerformance::Low);
     _meshBuilder->Initialize();
     _world->SetMeshBuilder(_meshBuilder.get());
+    if (gameComponents.Scene != nullptr && !network.IsRenderOff()) {
+        _worldObjects = std::make_unique<vm::WorldObjects>(_streamingAssetsPath / "textures");
+        _world->SetRenderer(gameComponents.Scene, _worldObjects.get());
+    }
     _worldHooks.clear();
+    _worldHooks.push_back(stageEvents.OnTick.Subscribe([this](std::int64_t tick) {
+        if (_generator) _generator->OnTick(tick);
+    }));
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
     _worldHooks.push_back(stageEvents.OnUpdate([world = _world.get()] { world->OnUpdate(); }));
@@ -124,13 +136,30 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                                              network.IsRenderOff(), Constants::MaxWorldSize));
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+    if (!network.IsRenderOff())
+        _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();
 }
 
 void ServiceLocatorInstance::InitializeGenerator() {
-    // The noise, biome and feature generators of the world being played join here.
+    if (_generation) return;
+    gen::WorldGeneration::Settings settings;
+    settings.seed = _gameComponents.Seed;
+    settings.assetsFolder = _streamingAssetsPath;
+    try {
+        _generation = std::make_unique<gen::WorldGeneration>(settings);
+        engine::LogInfo("{}", _generation->LoadMap());
+    } catch (const std::exception& e) {
+        // Without its built-in data the world cannot be generated; it stays empty rather than half made.
+        engine::LogError("ServiceLocatorInstance: the world cannot be generated: {}", e.what());
+        _generation.reset();
+        return;
+    }
+    _world->SetGeneration(_generation.get());
+    _generator = std::make_unique<vm::GeneratorClientLocal>(*_world, ThreadProcessor::Instance());
+    _generator->Init();
 }
 
 void ServiceLocatorInstance::StopStageEvents(bool logWhenMissing) {

@@ -24,6 +24,11 @@ class RandomManager;
 class SpriteManager;
 class StageEvents;
 class World;
+class WorldObjects;
+class GeneratorBase;
+namespace gen {
+class WorldGeneration;
+}
 
 /// The registry through which every game service is reached, and the composition root that makes
 /// them in a fixed order: the menu part when the menu scene starts, the game part when the world
@@ -71,6 +76,9 @@ class ServiceLocatorInstance {
     vm::StageEvents* StageEvents() const { return _stageEvents.Get(_stage); }
     vm::EventManager* EventManager() const { return _eventManager.get(); }
     vm::World* World() const { return _world.get(); }
+    /// The chunk streamer, once the world's generation exists (single player and host).
+    vm::GeneratorBase* Generator() const { return _generator.get(); }
+    gen::WorldGeneration* Generation() const { return _generation.get(); }
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
@@ -100,7 +108,11 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::PoolManager> _poolManager;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
+    // The world's generation and the chunklet materials outlive the world that points at them.
+    std::unique_ptr<gen::WorldGeneration> _generation;
+    std::unique_ptr<vm::WorldObjects> _worldObjects;
     std::unique_ptr<vm::World> _world;
+    std::unique_ptr<vm::GeneratorBase> _generator;  // before the world goes: it feeds the world
     std::unique_ptr<vm::MeshBuilder> _meshBuilder;  // after the world: stops meshing before the world goes
     std::vector<engine::Connection> _worldHooks;
     std::unique_ptr<vm::SpriteManager> _spriteManager;
