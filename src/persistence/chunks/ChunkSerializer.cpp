@@ -174,8 +174,12 @@ FileWriteResult ChunkSerializer::Serialize(Chunk& chunk, std::int64_t tick) {
     try {
         std::lock_guard lock(chunk.ObjectLock());
         if (chunk.IsCached()) return {};
+        const std::uint32_t generation = chunk.Generation();
         pos = chunk.WorldPos();
         bytes = EncodeStore(chunk, tick);
+        // Pooled chunks are reused: a column released while it was copied must not be written under
+        // its old name with another column's cells.
+        if (chunk.IsCached() || chunk.Generation() != generation) return {};
     } catch (const std::exception& error) {
         FileWriteResult failed{
             fmt::format("chunk {} could not be encoded: {}", pos.ToString(), error.what())};
