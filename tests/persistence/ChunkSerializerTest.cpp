@@ -3,12 +3,11 @@
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
 #include "native/StoreCoder.h"
+#include "persistence/FullDisk.h"
+#include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "world/WorldFixture.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -126,16 +125,11 @@ TEST_F(ChunkSerializerTest, AFailingWriteKeepsTheOldStoreAndTheNextSaveSucceeds)
     ASSERT_TRUE(serializer.Serialize(chunk, 1));
     chunk.SetBlock(1, 60, 1, Stone(), true);
 
-    // A full disk: every write past 64 bytes fails.
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 64;
-    ::setrlimit(RLIMIT_FSIZE, &tiny);
-    const FileWriteResult failed = serializer.Serialize(chunk, 2);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    FileWriteResult failed;
+    {
+        FullDisk full;
+        failed = serializer.Serialize(chunk, 2);
+    }
 
     EXPECT_FALSE(failed);
     EXPECT_NE(log.find("saving [0,0"), std::string::npos) << log;
@@ -151,6 +145,25 @@ TEST_F(ChunkSerializerTest, AFailingWriteKeepsTheOldStoreAndTheNextSaveSucceeds)
     w.world.ReturnChunk(after);
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().extension(), ".rcs") << "left behind: " << entry.path();
+}
+
+TEST_F(ChunkSerializerTest, APeriodicPassSavesChangedColumnsAndRetriesFailedOnes) {
+    WorldFixture w(Ground, 1);
+    SaveManager saves(folder);
+    w.Write(3, 50, 3, Stone());
+    w.Write(20, 50, 3, Stone());
+    {
+        FullDisk full;
+        EXPECT_EQ(saves.SaveChangedChunks(w.world), 2);
+    }
+    EXPECT_TRUE(w.At(3, 3).IsChanged());  // still owed to the disk
+    EXPECT_FALSE(saves.IsChunkSaved(Chunk2i(0, 0, DimensionType::Upper)));
+
+    EXPECT_EQ(saves.SaveChangedChunks(w.world), 0);
+    EXPECT_FALSE(w.At(3, 3).IsChanged());
+    EXPECT_TRUE(saves.IsChunkSaved(Chunk2i(0, 0, DimensionType::Upper)));
+    EXPECT_TRUE(saves.IsChunkSaved(Chunk2i(16, 0, DimensionType::Upper)));
+    EXPECT_FALSE(saves.IsChunkSaved(Chunk2i(-16, 0, DimensionType::Upper)));  // untouched: regenerates
 }
 
 }  // namespace
