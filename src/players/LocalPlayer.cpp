@@ -10,6 +10,10 @@
 #include "engine/scene/CameraView.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/LayoutFile.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "native/SpawnFinder.h"
@@ -99,6 +103,13 @@ void LocalPlayer::OnCreate() {
     }
     if (_settings) _movement->SetAutoJump(_settings->AutoJump());
 
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (engine != nullptr && services != nullptr && services->GetGameComponents().Interface != nullptr) {
+        engine::ui::Canvas& canvas = *services->GetGameComponents().Interface;
+        const auto layout = engine->GetResources().Root() / "ui" / "layouts" / "controls.json";
+        _controls = engine::ui::LayoutFile::Load(canvas.Root(), layout.string());
+    }
+
     // The camera rig, a child so that it goes with the player.
     if (engine != nullptr) {
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
@@ -148,7 +159,28 @@ void LocalPlayer::ConnectControls() {
     }));
 }
 
+void LocalPlayer::UpdateControlsLayout() {
+    if (_controls == nullptr) return;
+    const int flying = _movement->IsFlying() ? 1 : 0;
+    if (flying != _shownFlying) {
+        _shownFlying = flying;
+        for (const char* path : {"ActionPad/UpButton", "ActionPad/DownButton", "ActionPad/FlyButton"}) {
+            if (engine::ui::Element* button = _controls->Find(path)) button->SetActive(flying == 1);
+        }
+        if (engine::ui::Element* jump = _controls->Find("ActionPad/JumpButton")) jump->SetActive(flying == 0);
+    }
+    if (_hotbar.Selected() == _shownSlot) return;
+    _shownSlot = _hotbar.Selected();
+    for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
+        engine::ui::Element* element = _controls->Find(std::string("Hotbar/") + kHotbarButtons[slot]);
+        auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
+        if (image) image->SetSprite(slot == _hotbar.Selected() ? "slot_selected" : "slot");
+    }
+}
+
 void LocalPlayer::OnDestroy() {
+    if (_controls != nullptr) _controls->Destroy();
+    _controls = nullptr;
     _connections.clear();
     _touch.reset();
 }
@@ -197,6 +229,7 @@ void LocalPlayer::OnFrame() {
     const engine::FrameTime& time = GetStage().Time();
     _now = time.time;
     if (_touch) _touch->SetTime(_now);
+    UpdateControlsLayout();
     if (!_spawned && !TrySpawn()) return;
 
     MovementUpdateData data;
