@@ -16,6 +16,7 @@
 #include "engine/ui/LayoutFile.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/CubeCursor.h"
 #include "native/SpawnFinder.h"
 #include "physics/BlockShapes.h"
 #include "physics/MovementController.h"
@@ -112,6 +113,10 @@ void LocalPlayer::OnCreate() {
 
     // The camera rig, a child so that it goes with the player.
     if (engine != nullptr) {
+        // The block cursor, also a child: it shows what this player's build input aims at.
+        GetStage()
+            .CreateObject("CubeCursor", &Object())
+            .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _camera = &rig.AddComponent<CameraController>(*this, view);
