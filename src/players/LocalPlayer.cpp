@@ -105,6 +105,9 @@ void LocalPlayer::OnCreate() {
     if (_settings) _movement->SetAutoJump(_settings->AutoJump());
 
     ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services != nullptr) {
+        _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] { OnWorldLeft(); }));
+    }
     if (engine != nullptr && services != nullptr && services->GetGameComponents().Interface != nullptr) {
         engine::ui::Canvas& canvas = *services->GetGameComponents().Interface;
         const auto layout = engine->GetResources().Root() / "ui" / "layouts" / "controls.json";
@@ -181,6 +184,15 @@ void LocalPlayer::UpdateControlsLayout() {
         auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
         if (image) image->SetSprite(slot == _hotbar.Selected() ? "slot_selected" : "slot");
     }
+}
+
+void LocalPlayer::OnWorldLeft() {
+    // The scene outlives the registry by a frame or more; the player, its camera and its cursor sleep
+    // until the scene goes, and none of them reads the world again.
+    _settings = nullptr;
+    _connections.clear();
+    _touch.reset();
+    Object().SetActive(false);
 }
 
 void LocalPlayer::OnDestroy() {
