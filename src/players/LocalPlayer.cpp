@@ -19,6 +19,7 @@
 #include "gameplay/building/CubeCursor.h"
 #include "native/SpawnFinder.h"
 #include "physics/BlockShapes.h"
+#include "physics/DamageController.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
 #include "players/TouchInputController.h"
@@ -73,6 +74,20 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
       _rules(std::make_unique<BuildManagerBase>(world)),
       _builder(std::make_unique<BuildManager>(world, *_rules)) {
     for (int slot = 0; slot < Hotbar::kSlots; ++slot) _hotbar.Set(slot, kStartingHotbar[slot]);
+    _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
+        if (_creative) return;
+        const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
+        const bool hay = _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale;
+        _stats.Damage(DamageController::FallDamage(fallen, hay));
+    }));
+    _movementHooks.push_back(_stats.Died.Subscribe([this] { _respawnPending = true; }));
+}
+
+void LocalPlayer::Respawn() {
+    _stats.Restore();
+    _movement->ResetParameters();
+    _respawnPending = false;
+    _spawned = false;  // stands again on the spawn column once it is there
 }
 
 LocalPlayer::~LocalPlayer() = default;
@@ -269,6 +284,7 @@ void LocalPlayer::OnFrame() {
     _now = time.time;
     if (_touch) _touch->SetTime(_now);
     UpdateControlsLayout();
+    if (_respawnPending) Respawn();
     if (!_spawned && !TrySpawn()) return;
 
     MovementUpdateData data;
