@@ -71,8 +71,7 @@ TEST_F(ItemSetTest, DefinitionsCarryTheirKindsValues) {
     const auto& anvil = *ItemSet::GetItem(ItemId::Anvil, 0);
     EXPECT_TRUE(anvil.IsBlock());
     EXPECT_EQ(anvil.MaxStackCount(), 64);
-    // Tools are the very outputs of their recipes.
-    EXPECT_EQ(ItemSet::GetItem(ItemId::Wooden_Pickaxe, 0), test::GameRecipes().GetRecipe(0)->GetOutputItem());
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Wooden_Pickaxe, 0)->ItemProperties().Durability(), 60);
     EXPECT_EQ(ItemSet::GetItem(ItemId::Bow, 0)->ItemProperties().Durability(), 385);
 }
 
