@@ -4,8 +4,8 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Signal.h"
 
+#include <deque>
 #include <functional>
-#include <vector>
 
 namespace engine::ui {
 class Canvas;
@@ -35,7 +35,8 @@ class Hud final : public engine::Component {
 
     engine::ui::Canvas& _canvas;
     engine::ui::Element* _root = nullptr;
-    std::vector<engine::ui::WidgetConnection> _connections;  // a copy of the component starts without them
+    // A deque, since a copied WidgetConnection starts empty and a growing vector would copy them.
+    std::deque<engine::ui::WidgetConnection> _connections;  // a copy of the component starts without them
     int _framesDrawn = 0;
 };
 

@@ -4,8 +4,8 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Signal.h"
 
+#include <deque>
 #include <functional>
-#include <vector>
 
 namespace engine::ui {
 class Canvas;
@@ -36,7 +36,8 @@ class MainMenu final : public engine::Component {
 
     engine::ui::Canvas& _canvas;
     engine::ui::Element* _window = nullptr;
-    std::vector<engine::ui::WidgetConnection> _connections;  // a copy of the component starts without them
+    // A deque, since a copied WidgetConnection starts empty and a growing vector would copy them.
+    std::deque<engine::ui::WidgetConnection> _connections;  // a copy of the component starts without them
 };
 
 }  // namespace vm
