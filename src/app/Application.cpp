@@ -113,6 +113,7 @@ void Application::RegisterScenes() {
         vm::GameComponents components;
         components.ShaderGlobals = &_engine->GetRenderScene().Globals();
         components.Scene = &_engine->GetRenderScene();
+        components.Interface = &_interface->GetCanvas();
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
         s.CreateObject("Hud").AddComponent<vm::Hud>(_interface->GetCanvas());
     });

@@ -10,8 +10,13 @@
 #include "engine/scene/CameraView.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/LayoutFile.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/CubeCursor.h"
 #include "native/SpawnFinder.h"
 #include "physics/BlockShapes.h"
 #include "physics/MovementController.h"
@@ -99,8 +104,22 @@ void LocalPlayer::OnCreate() {
     }
     if (_settings) _movement->SetAutoJump(_settings->AutoJump());
 
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services != nullptr) {
+        _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] { OnWorldLeft(); }));
+    }
+    if (engine != nullptr && services != nullptr && services->GetGameComponents().Interface != nullptr) {
+        engine::ui::Canvas& canvas = *services->GetGameComponents().Interface;
+        const auto layout = engine->GetResources().Root() / "ui" / "layouts" / "controls.json";
+        _controls = engine::ui::LayoutFile::Load(canvas.Root(), layout.string());
+    }
+
     // The camera rig, a child so that it goes with the player.
     if (engine != nullptr) {
+        // The block cursor, also a child: it shows what this player's build input aims at.
+        GetStage()
+            .CreateObject("CubeCursor", &Object())
+            .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _camera = &rig.AddComponent<CameraController>(*this, view);
@@ -148,7 +167,37 @@ void LocalPlayer::ConnectControls() {
     }));
 }
 
+void LocalPlayer::UpdateControlsLayout() {
+    if (_controls == nullptr) return;
+    const int flying = _movement->IsFlying() ? 1 : 0;
+    if (flying != _shownFlying) {
+        _shownFlying = flying;
+        for (const char* path : {"ActionPad/UpButton", "ActionPad/DownButton", "ActionPad/FlyButton"}) {
+            if (engine::ui::Element* button = _controls->Find(path)) button->SetActive(flying == 1);
+        }
+        if (engine::ui::Element* jump = _controls->Find("ActionPad/JumpButton")) jump->SetActive(flying == 0);
+    }
+    if (_hotbar.Selected() == _shownSlot) return;
+    _shownSlot = _hotbar.Selected();
+    for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
+        engine::ui::Element* element = _controls->Find(std::string("Hotbar/") + kHotbarButtons[slot]);
+        auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
+        if (image) image->SetSprite(slot == _hotbar.Selected() ? "slot_selected" : "slot");
+    }
+}
+
+void LocalPlayer::OnWorldLeft() {
+    // The scene outlives the registry by a frame or more; the player, its camera and its cursor sleep
+    // until the scene goes, and none of them reads the world again.
+    _settings = nullptr;
+    _connections.clear();
+    _touch.reset();
+    Object().SetActive(false);
+}
+
 void LocalPlayer::OnDestroy() {
+    if (_controls != nullptr) _controls->Destroy();
+    _controls = nullptr;
     _connections.clear();
     _touch.reset();
 }
@@ -197,6 +246,7 @@ void LocalPlayer::OnFrame() {
     const engine::FrameTime& time = GetStage().Time();
     _now = time.time;
     if (_touch) _touch->SetTime(_now);
+    UpdateControlsLayout();
     if (!_spawned && !TrySpawn()) return;
 
     MovementUpdateData data;

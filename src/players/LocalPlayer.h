@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+namespace engine::ui {
+class Element;
+}
+
 namespace vm {
 
 class BuildManager;
@@ -71,6 +75,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     void OnDestroy() override;
 
   private:
+    /// The registry is about to go with the world and settings it owns: stop touching them.
+    void OnWorldLeft();
     bool TrySpawn();
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();
@@ -78,7 +84,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     void OnTap(glm::vec2 at);
     void OnHold(glm::vec2 at);
     void OnAim(glm::vec2 at, bool show);
-    void PlaceSelected(glm::vec2 at);
+    /// Shows the flight buttons while flying and marks the slot in hand.
+    void UpdateControlsLayout();
 
     World& _world;
     GameSettings* _settings;
@@ -88,6 +95,9 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     std::unique_ptr<TouchInputController> _touch;
     CameraController* _camera = nullptr;  // a component of the child rig, which goes with this object
     std::vector<engine::Connection> _connections;
+    engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
+    int _shownFlying = -1;
+    int _shownSlot = -1;
     Hotbar _hotbar;
     glm::vec3 _position{0.0f};
     float _yaw = 0;

@@ -11,6 +11,10 @@ class RenderScene;
 class SettingsStore;
 }  // namespace engine
 
+namespace engine::ui {
+class Canvas;
+}
+
 namespace vm {
 
 /// What the menu scene hands its registration: where the game's read-only assets and its writable
@@ -28,6 +32,8 @@ struct GameComponents {
     engine::GlobalShaderValues* ShaderGlobals = nullptr;
     /// Where the world's chunklets are drawn; absent when nothing is drawn.
     engine::RenderScene* Scene = nullptr;
+    /// The interface the world's controls are laid out on; absent when nothing is drawn.
+    engine::ui::Canvas* Interface = nullptr;
     /// The seed of the world being played.
     std::int64_t Seed = 20240611;
 };
