@@ -21,6 +21,7 @@ class ItemMeshBuilder;
 class MeshBuilder;
 class PoolManager;
 class RandomManager;
+class SaveManager;
 class SpriteManager;
 class StageEvents;
 class World;
@@ -78,6 +79,8 @@ class ServiceLocatorInstance {
     vm::World* World() const { return _world.get(); }
     /// The chunk streamer, once the world's generation exists (single player and host).
     vm::GeneratorBase* Generator() const { return _generator.get(); }
+    /// Chunk saving and loading of the world being played; absent on a joined client, whose host keeps it.
+    vm::SaveManager* SaveManager() const { return _saveManager.get(); }
     gen::WorldGeneration* Generation() const { return _generation.get(); }
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
@@ -111,6 +114,7 @@ class ServiceLocatorInstance {
     // The world's generation and the chunklet materials outlive the world that points at them.
     std::unique_ptr<gen::WorldGeneration> _generation;
     std::unique_ptr<vm::WorldObjects> _worldObjects;
+    std::unique_ptr<vm::SaveManager> _saveManager;  // outlives the world, whose disposals it saves
     std::unique_ptr<vm::World> _world;
     std::unique_ptr<vm::GeneratorBase> _generator;  // before the world goes: it feeds the world
     std::unique_ptr<vm::MeshBuilder> _meshBuilder;  // after the world: stops meshing before the world goes
