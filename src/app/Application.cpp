@@ -106,6 +106,7 @@ void Application::RegisterScenes() {
         vm::GameComponents components;
         components.ShaderGlobals = &_engine->GetRenderScene().Globals();
         components.Scene = &_engine->GetRenderScene();
+        components.Interface = &_interface->GetCanvas();
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
     });
 }

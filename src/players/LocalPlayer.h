@@ -5,12 +5,17 @@
 #include "engine/scene/Component.h"
 #include "players/Hotbar.h"
 #include "players/IPlayer.h"
+#include "players/PlayerStats.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <memory>
 #include <vector>
+
+namespace engine::ui {
+class Element;
+}
 
 namespace vm {
 
@@ -57,6 +62,9 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     const MovementController& Movement() const { return *_movement; }
     BuildManager& Builder() { return *_builder; }
     Hotbar& GetHotbar() { return _hotbar; }
+    PlayerStats& Stats() { return _stats; }
+    /// Back at the spawn point with full health and hunger, standing still.
+    void Respawn();
     TouchInputController& Touch() { return *_touch; }
     CameraController* Camera() const { return _camera; }
     const World& GetWorld() const { return _world; }
@@ -71,6 +79,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     void OnDestroy() override;
 
   private:
+    /// The registry is about to go with the world and settings it owns: stop touching them.
+    void OnWorldLeft();
     bool TrySpawn();
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();
@@ -78,7 +88,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     void OnTap(glm::vec2 at);
     void OnHold(glm::vec2 at);
     void OnAim(glm::vec2 at, bool show);
-    void PlaceSelected(glm::vec2 at);
+    /// Shows the flight buttons while flying and marks the slot in hand.
+    void UpdateControlsLayout();
 
     World& _world;
     GameSettings* _settings;
@@ -88,11 +99,17 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     std::unique_ptr<TouchInputController> _touch;
     CameraController* _camera = nullptr;  // a component of the child rig, which goes with this object
     std::vector<engine::Connection> _connections;
+    engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
+    int _shownFlying = -1;
+    int _shownSlot = -1;
     Hotbar _hotbar;
+    PlayerStats _stats;
     glm::vec3 _position{0.0f};
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
+    bool _respawnPending = false;  // death is handled at the next frame, outside the blow's event
+    std::vector<engine::Connection> _movementHooks;  // to members of this player, for its whole life
     Vector3i _spawnColumn;
     Vector2i _streamedColumn;
     bool _streaming = false;
