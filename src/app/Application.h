@@ -41,6 +41,9 @@ class Application {
 
     /// Builds the menu scene.
     void Start();
+    /// Leaves the menu for the world scene at the end of this frame: the world of the current seed is
+    /// generated around the player as it loads.
+    void EnterWorld();
     /// Frames until the game quits; the process's exit code.
     int Run();
 
@@ -48,6 +51,7 @@ class Application {
     void RegisterScenes();
 
     std::filesystem::path _dataDir;
+    bool _play = false;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
 };

@@ -29,6 +29,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     std::string size = "1280x800";
     cli.add_option("--data-dir", dataDir, "Folder for worlds and settings (default: the user's data folder)");
     cli.add_option("--size", size, "Window size as WIDTHxHEIGHT")->capture_default_str();
+    bool play = false;
+    cli.add_flag("--play", play, "Go straight into the world from the menu");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -40,6 +42,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     }
     Options options;
     options.dataDir = dataDir;
+    options.play = play;
     const auto parsed = ParseSize(size);
     if (!parsed) {
         std::fprintf(stderr, "vellmark: --size wants WIDTHxHEIGHT such as 1280x800, not '%s'\n",

@@ -15,6 +15,8 @@
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+
+#include <glm/vec3.hpp>
 #include "world/ChunkMap.h"
 #include "world/ChunkWindow.h"
 
@@ -99,6 +101,11 @@ class World {
     /// Moves a position up out of solid cells: true when it was free already; otherwise `corrected` is the
     /// first free cell above (y 128 when there is none) and the answer false.
     bool CorrectPosition(const Vector3i& pos, Vector3i& corrected) const;
+
+    /// The cell a ray hit at `point` on a face with normal `normal`: a coordinate lying on a cell boundary
+    /// moves half the normal into the cell hit, or with `adjacent` into the cell in front of the face, then
+    /// each rounds to the nearest integer, halves to even.
+    static Vector3i GetWorldBlockPos(const glm::vec3& point, const glm::vec3& normal, bool adjacent);
 
     /// The chunklet visibility masks of the worldSize x worldSize columns centred on `centre`, in the layout
     /// of `ChunkletVisibilityFilter`; a column not loaded is open.

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cmath>
 
 #include "blocks/BlockTable.h"
 #include "core/helpers/BlockHelper.h"
+#include "core/math/MathHelper.h"
 #include "native/ChunkletVisibility.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -24,6 +26,15 @@ bool World::CorrectPosition(const Vector3i& pos, Vector3i& corrected) const {
         ++y;
     corrected = {pos.x, std::max(y, 0), pos.z};
     return false;
+}
+
+Vector3i World::GetWorldBlockPos(const glm::vec3& point, const glm::vec3& normal, bool adjacent) {
+    auto axis = [adjacent](float p, float n) {
+        const float fraction = std::fabs(p - std::trunc(p));
+        if (std::fabs(fraction - 0.5f) <= 0.001f) p += (adjacent ? 0.5f : -0.5f) * n;
+        return MathHelper::RoundToInt(p);
+    };
+    return {axis(point.x, normal.x), axis(point.y, normal.y), axis(point.z, normal.z)};
 }
 
 void World::GatherVisibilityMasks(const Vector2i& centre, int worldSize, std::vector<int32_t>& masks) const {

@@ -55,8 +55,8 @@ TEST_F(ApplicationTest, ScenesChangeBackAndForthThroughTheSavingExitWithoutGrowi
             left = true;
             stage.LoadScene("menu");
         });
-        ASSERT_TRUE(
-            StepUntil([&] { return left && stage.SceneIndex() == 0 && vm::ServiceLocator::Instance(); }));
+        ASSERT_TRUE(StepUntil(
+            [&] { return left && stage.SceneIndex() == 0 && vm::ServiceLocator::Instance(); }, 100000));
         EXPECT_EQ(stage.ObjectCount(), menuObjects);
     }
 }

@@ -113,3 +113,19 @@ TEST(WorldCullingTest, SolidGroundBelowTheSurfaceIsCutFromAViewAboveIt) {
 
 }  // namespace
 }  // namespace vm::test
+
+namespace vm::test {
+namespace {
+
+TEST(WorldPositionTest, ARayHitNamesTheCellHitOrTheOneInFrontOfItsFace) {
+    // The top face of the cell (2, 5, -3) is at y 5.5; the normal points up.
+    const glm::vec3 top(2.2f, 5.5f, -3.4f);
+    EXPECT_EQ(World::GetWorldBlockPos(top, {0, 1, 0}, false), Vector3i(2, 5, -3));
+    EXPECT_EQ(World::GetWorldBlockPos(top, {0, 1, 0}, true), Vector3i(2, 6, -3));
+    // The west face of the cell (-1, 0, 0) lies at x -1.5.
+    EXPECT_EQ(World::GetWorldBlockPos({-1.5f, 0.1f, 0.3f}, {-1, 0, 0}, false), Vector3i(-1, 0, 0));
+    EXPECT_EQ(World::GetWorldBlockPos({-1.5f, 0.1f, 0.3f}, {-1, 0, 0}, true), Vector3i(-2, 0, 0));
+}
+
+}  // namespace
+}  // namespace vm::test

@@ -27,9 +27,10 @@ void PoolManager::InitializeMenu() {
 
 void PoolManager::InitializeGame(const RenderCapacities& capacities) {
     (void)capacities;
-    // Each pooled kind of the world is one Build line here, in this order: biomes, chunklet
-    // renderers (R, 2R, overflow off, main thread), chunks (C, 2C), mesh buffers (R, 2R), item
-    // slots, signs, dropped items, falling blocks, quest rows.
+    // Each pooled kind of the world is one Build or BuildScene line here, in this order: biomes,
+    // chunklet renderers (R, 2R, overflow off, scaled with players), mesh buffers (R, 2R), item
+    // slots, signs, dropped items, falling blocks, quest rows. Chunk columns (C) are pooled inside
+    // the world, which frees them only with itself.
 }
 
 void PoolManager::ClearPools() {

@@ -2,12 +2,19 @@
 
 #include "engine/scene/ObjectId.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace engine {
 class GlobalShaderValues;
+class RenderScene;
 class SettingsStore;
 }  // namespace engine
+
+namespace engine::ui {
+class Canvas;
+}
 
 namespace vm {
 
@@ -24,6 +31,14 @@ struct MenuComponents {
 /// nothing is drawn.
 struct GameComponents {
     engine::GlobalShaderValues* ShaderGlobals = nullptr;
+    /// Where the world's chunklets are drawn; absent when nothing is drawn.
+    engine::RenderScene* Scene = nullptr;
+    /// The interface the world's controls are laid out on; absent when nothing is drawn.
+    engine::ui::Canvas* Interface = nullptr;
+    /// The seed of the world being played.
+    std::int64_t Seed = 20240611;
+    /// The folder name of the world being played, under the save root.
+    std::string WorldName = "World";
 };
 
 /// The argument of the menu's injected event: the scene's main menu object, when there is one.

@@ -1,0 +1,134 @@
+#include "gameplay/building/BuildManager.h"
+
+#include "blocks/Block.h"
+#include "core/helpers/Conversions.h"
+#include "gameplay/building/BuildManagerBase.h"
+#include "physics/BlockPicker.h"
+#include "players/IPlayer.h"
+#include "world/World.h"
+
+#include <glm/geometric.hpp>
+
+namespace vm {
+
+namespace {
+
+bool NeverDug(ItemId id) {
+    return id == ItemId::Air || id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava ||
+           id == ItemId::Portal || id == ItemId::Void;
+}
+
+Direction Reverse(Direction d) {
+    switch (d) {
+        case Direction::South:
+            return Direction::North;
+        case Direction::North:
+            return Direction::South;
+        case Direction::East:
+            return Direction::West;
+        case Direction::West:
+            return Direction::East;
+        case Direction::Up:
+            return Direction::Down;
+        case Direction::Down:
+            return Direction::Up;
+        default:
+            return d;
+    }
+}
+
+}  // namespace
+
+BuildManager::BuildManager(const World& world, BuildManagerBase& rules) : _world(world), _rules(rules) {}
+
+std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& player) const {
+    // The ray may start behind the head (a third-person camera); reach is measured from the head.
+    const float extra = glm::length(ray.Origin - player.HeadPosition());
+    auto hit = BlockPicker::Pick(_world, ray.Origin, ray.Direction, player.DigDistance() + extra);
+    if (!hit) return std::nullopt;
+    const glm::vec3 reach = hit->Point - player.HeadPosition();
+    if (glm::dot(reach, reach) > player.DigDistance() * player.DigDistance()) return std::nullopt;
+    return hit;
+}
+
+bool BuildManager::CanDig(const BlockHit& hit, const IPlayer& player) const {
+    (void)player;
+    return !NeverDug(_world.GetBlock(hit.Cell).GetItemId());
+}
+
+void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held,
+                             Direction look) {
+    const auto hit = Aim(ray, player);
+    if (!hit) return;
+    const NetBuildResult result =
+        _rules.Build(*hit, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
+    if (result.Success) Placed.Raise(result.WorldPos, result.Block);
+}
+
+void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const HeldItem& held, double now) {
+    const auto hit = Aim(ray, player);
+    if (!hit || !CanDig(*hit, player)) {
+        HideCursor();  // the aim left every block: the dig stops; the dig cell is kept
+        return;
+    }
+    if (_digBlockPos && *_digBlockPos == hit->Cell) return;  // the dig in progress goes on
+    if (now - _lastDigTime > kDigDelay) StartDig(*hit, player, held, now);
+}
+
+void BuildManager::StartDig(const BlockHit& hit, const IPlayer& player, const HeldItem& held, double now) {
+    if (!player.IsCanWrite()) return;
+    const BlockData cell = _world.GetBlock(hit.Cell);
+    const Block& block = cell.GetBlock();
+    _digBlockPos = hit.Cell;
+    _cursorCell = hit.Cell;
+    _crackTarget = hit.Cell;
+    _crackBlock = cell;
+    if (block.IsBreakingInstantly(held.Tool, held.Weapon, held.Material)) {
+        FinishDig(player, now);
+        return;
+    }
+    if (!block.IsDestroyable()) return;  // bedrock: the cursor shows, but no crack and no dig follow
+    const double seconds =
+        player.IsCreative() ? 0.05 : block.DiggingTime(held.Tool, held.Weapon, held.Material);
+    _stageSeconds = seconds / kCrackStages;
+    _crackStage = 0;
+    _stageEnd = now + _stageSeconds;
+}
+
+void BuildManager::Update(const IPlayer& player, double now) {
+    if (_crackStage < 0) return;
+    // One stage per check at most, each ending on the first frame past its time: stages round up to frames.
+    if (now + 1e-5 < _stageEnd) return;  // float dig times land a hair past a frame
+    if (++_crackStage < kCrackStages) {
+        _stageEnd = now + _stageSeconds;
+        return;
+    }
+    FinishDig(player, now);
+}
+
+void BuildManager::FinishDig(const IPlayer& player, double now) {
+    _lastDigTime = now;
+    _crackStage = -1;
+    const Vector3i cell = _crackTarget;
+    const BlockData old = _crackBlock;
+    _cursorCell.reset();
+    if (_rules.Dig(cell, player)) Dug.Raise(cell, old);
+}
+
+void BuildManager::ProcessShowCursor(const ViewRay& ray, const IPlayer& player, bool show) {
+    if (show) {
+        if (const auto hit = Aim(ray, player)) {
+            if (!(_digBlockPos && *_digBlockPos == hit->Cell)) _cursorCell = hit->Cell;
+            return;
+        }
+    }
+    HideCursor();
+    _digBlockPos.reset();
+}
+
+void BuildManager::HideCursor() {
+    _cursorCell.reset();
+    _crackStage = -1;
+}
+
+}  // namespace vm

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "blocks/BlockData.h"
+#include "blocks/BlockTypes.h"
+#include "core/ItemId.h"
+#include "core/math/Direction.h"
+#include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <optional>
+
+namespace vm {
+
+class BuildManagerBase;
+class IPlayer;
+class World;
+struct BlockHit;
+
+/// What the player holds, as digging and placing see it. Nothing held is `Void`.
+struct HeldItem {
+    ItemId Id = ItemId::Void;
+    std::uint8_t DecorId = 0;
+    bool IsBlock = false;
+    ToolType Tool = ToolType::None;
+    WeaponType Weapon = WeaponType::None;
+    ItemMaterial Material = ItemMaterial::None;
+};
+
+/// A view ray from the player's eye: the start and the way it points.
+struct ViewRay {
+    glm::vec3 Origin{0.0f};
+    glm::vec3 Direction{0, 0, 1};
+};
+
+/// The local player's touch side of digging and placing: a tap places against the aimed face, a
+/// resting finger digs the aimed block with a crack that grows in nine stages, and the cursor follows
+/// the aim. The rules of the change itself are the general build manager's. One per local player,
+/// owned by it; main thread only, stepped once per frame by `Update`.
+class BuildManager {
+  public:
+    static constexpr int kCrackStages = 9;
+    /// Seconds after a finished dig before the next may start.
+    static constexpr double kDigDelay = 0.01;
+
+    BuildManager(const World& world, BuildManagerBase& rules);
+
+    /// A tap: uses or places.
+    void ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held, Direction look);
+    /// One frame of a resting finger: starts or continues the dig of the aimed block.
+    void ProcessHold(const ViewRay& ray, const IPlayer& player, const HeldItem& held, double now);
+    /// The aim moved, landed or lifted: shows the cursor on the aimed block, or hides it and ends the dig.
+    void ProcessShowCursor(const ViewRay& ray, const IPlayer& player, bool show);
+    /// Advances the crack; digs the block when its last stage ends.
+    void Update(const IPlayer& player, double now);
+
+    /// The cell the cursor outlines, none when it is hidden.
+    const std::optional<Vector3i>& CursorCell() const { return _cursorCell; }
+    /// The crack stage shown, 0 to 8, or -1 without a crack.
+    int CrackStage() const { return _crackStage; }
+    bool IsDigging() const { return _crackStage >= 0; }
+
+    /// A dig finished: the cell and what it held.
+    engine::Event<const Vector3i&, const BlockData&> Dug;
+    /// A placement succeeded.
+    engine::Event<const Vector3i&, const BlockData&> Placed;
+
+  private:
+    std::optional<BlockHit> Aim(const ViewRay& ray, const IPlayer& player) const;
+    bool CanDig(const BlockHit& hit, const IPlayer& player) const;
+    void StartDig(const BlockHit& hit, const IPlayer& player, const HeldItem& held, double now);
+    void FinishDig(const IPlayer& player, double now);
+    void HideCursor();
+
+    const World& _world;
+    BuildManagerBase& _rules;
+    std::optional<Vector3i> _cursorCell;
+    std::optional<Vector3i> _digBlockPos;
+    Vector3i _crackTarget;
+    BlockData _crackBlock;
+    int _crackStage = -1;
+    double _stageEnd = 0;
+    double _stageSeconds = 0;
+    double _lastDigTime = -1;
+};
+
+}  // namespace vm

@@ -1,0 +1,87 @@
+#include "physics/BlockPicker.h"
+
+#include "blocks/BlockData.h"
+#include "core/helpers/Conversions.h"
+#include "physics/BlockShapes.h"
+#include "world/World.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace vm {
+
+namespace {
+
+/// Where the ray enters the box (slab test), and through which face; none when it misses.
+std::optional<BlockHit> HitBox(const Box& box, const glm::vec3& origin, const glm::vec3& direction) {
+    float entry = 0;
+    float exit = std::numeric_limits<float>::max();
+    int entryAxis = -1;
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(direction[a]) < 1e-9f) {
+            if (origin[a] < box.Min[a] || origin[a] > box.Max[a]) return std::nullopt;
+            continue;
+        }
+        float near = (box.Min[a] - origin[a]) / direction[a];
+        float far = (box.Max[a] - origin[a]) / direction[a];
+        if (near > far) std::swap(near, far);
+        if (near > entry) entry = near, entryAxis = a;
+        exit = std::fmin(exit, far);
+        if (entry > exit) return std::nullopt;
+    }
+    BlockHit hit;
+    hit.Distance = entry;
+    hit.Point = origin + direction * entry;
+    if (entryAxis >= 0) {
+        int n[3] = {0, 0, 0};
+        n[entryAxis] = direction[entryAxis] > 0 ? -1 : 1;  // the face entered faces back along the ray
+        hit.Normal = Vector3i(n[0], n[1], n[2]);
+    }
+    return hit;
+}
+
+}  // namespace
+
+std::optional<BlockHit> BlockPicker::Pick(const World& world, const glm::vec3& origin,
+                                          const glm::vec3& rawDirection, float maxDistance) {
+    const float length = glm::length(rawDirection);
+    if (length < 0.00001f) return std::nullopt;
+    const glm::vec3 direction = rawDirection / length;
+
+    // Cells are centred on integers, so cell boundaries lie at half-integers.
+    const glm::vec3 shifted = origin + glm::vec3(0.5f);
+    int cell[3] = {static_cast<int>(std::floor(shifted.x)), static_cast<int>(std::floor(shifted.y)),
+                   static_cast<int>(std::floor(shifted.z))};
+    int step[3];
+    float next[3];
+    float delta[3];
+    for (int a = 0; a < 3; ++a) {
+        step[a] = direction[a] > 0 ? 1 : -1;
+        if (std::fabs(direction[a]) < 1e-9f) {
+            next[a] = delta[a] = std::numeric_limits<float>::max();
+            continue;
+        }
+        const float boundary =
+            direction[a] > 0 ? static_cast<float>(cell[a] + 1) : static_cast<float>(cell[a]);
+        next[a] = (boundary - shifted[a]) / direction[a];
+        delta[a] = std::fabs(1.0f / direction[a]);
+    }
+    for (float travelled = 0; travelled <= maxDistance;) {
+        const Vector3i at(cell[0], cell[1], cell[2]);
+        if (auto box = BlockShapes::Pick(world.GetBlock(at), at)) {
+            if (auto hit = HitBox(*box, origin, direction); hit && hit->Distance <= maxDistance) {
+                hit->Cell = at;
+                return hit;
+            }
+        }
+        const int axis = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+        travelled = next[axis];
+        next[axis] += delta[axis];
+        cell[axis] += step[axis];
+    }
+    return std::nullopt;
+}
+
+}  // namespace vm

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/math/Vector3i.h"
+
+#include <glm/vec3.hpp>
+
+#include <optional>
+
+namespace vm {
+
+class World;
+
+/// What a view ray hit: the cell, the outward normal of the face it entered through, the point and
+/// the distance along the ray.
+struct BlockHit {
+    Vector3i Cell;
+    Vector3i Normal;
+    glm::vec3 Point{0.0f};
+    float Distance = 0;
+    /// The cell a block placed against this face goes into.
+    Vector3i Adjacent() const { return Vector3i(Cell.x + Normal.x, Cell.y + Normal.y, Cell.z + Normal.z); }
+};
+
+/// Finds the first block a ray meets, walking the cells it crosses in order and testing each one's
+/// pick shape, so a slab is hit on its own face and the ray passes over its empty half. Air, void
+/// and liquids are passed through. Any thread that may read the world's cells.
+class BlockPicker {
+  public:
+    static std::optional<BlockHit> Pick(const World& world, const glm::vec3& origin,
+                                        const glm::vec3& direction, float maxDistance);
+};
+
+}  // namespace vm

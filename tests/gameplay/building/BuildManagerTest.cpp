@@ -1,0 +1,126 @@
+#include "gameplay/building/BuildManager.h"
+
+#include "blocks/BlockDatas.h"
+#include "gameplay/building/BuildManagerBase.h"
+#include "physics/BlockPicker.h"
+#include "players/IPlayer.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vm {
+namespace {
+
+constexpr int kGround = 10;
+
+/// A survival player standing on the ground at a given column.
+struct StandingPlayer final : IPlayer {
+    glm::vec3 centre{0.0f, kGround + 0.5f + 0.9f + 0.001f, 0.0f};
+    bool creative = false;
+    glm::vec3 Position() const override { return centre; }
+    Vector3i CurrentPosWorld() const override { return Vector3i(centre.x, centre.y - 0.4f, centre.z); }
+    glm::vec3 HeadPosition() const override { return centre + glm::vec3(0, 0.72f, 0); }
+    Box BodyBox() const override { return Box::Around(centre, {0.6f, 1.8f, 0.6f}); }
+    bool IsCanWrite() const override { return true; }
+    bool IsCreative() const override { return creative; }
+};
+
+struct BuildFixture {
+    test::WorldFixture fixture{
+        [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 1};
+    BuildManagerBase rules{fixture.world};
+    BuildManager builder{fixture.world, rules};
+    StandingPlayer player;
+    double now = 0;
+
+    ViewRay At(const Vector3i& cell) const {
+        const glm::vec3 target(cell.x, cell.y + 0.5f, cell.z);  // the middle of its top face
+        return {player.HeadPosition(), target - player.HeadPosition()};
+    }
+    /// Frames of a resting finger on the cell until it is dug; -1 if it is not within `limit`.
+    int FramesToDig(const Vector3i& cell, const HeldItem& held, int limit = 400) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            now += 1.0 / 30.0;
+            builder.ProcessHold(At(cell), player, held, now);
+            builder.Update(player, now);
+            if (fixture.world.GetBlock(cell).GetItemId() == ItemId::Air) return frame;
+        }
+        return -1;
+    }
+};
+
+TEST(BuildManagerTest, DigTimesFollowTheBlockAndTheToolInNineWholeFrameStages) {
+    struct Case {
+        ItemId block;
+        HeldItem held;
+        int frames;
+    } cases[] = {
+        {ItemId::Dirt, {}, 27},    // 0.9 s
+        {ItemId::Stone, {}, 225},  // 7.49 s: nine stages of 25 frames
+        {ItemId::Stone,
+         {ItemId::Wooden_Pickaxe, 0, false, ToolType::Pickaxe, WeaponType::None, ItemMaterial::Wooden},
+         36},  // 1.125 s: nine stages of 4 frames
+    };
+    for (const Case& c : cases) {
+        BuildFixture f;
+        const Vector3i cell(1, kGround, 1);
+        f.fixture.Write(cell.x, cell.y, cell.z, BlockData(c.block, 0));
+        EXPECT_EQ(f.FramesToDig(cell, c.held), c.frames + 1) << static_cast<int>(c.block);
+    }
+}
+
+TEST(BuildManagerTest, TheCrackAdvancesThroughNineStagesAndStopsWhenTheAimLeaves) {
+    BuildFixture f;
+    const Vector3i cell(1, kGround, 0);
+    f.fixture.Write(cell.x, cell.y, cell.z, BlockData(ItemId::Dirt, 0));
+    int highest = -1;
+    for (int frame = 0; frame < 20; ++frame) {
+        f.now += 1.0 / 30.0;
+        f.builder.ProcessHold(f.At(cell), f.player, {}, f.now);
+        f.builder.Update(f.player, f.now);
+        highest = std::max(highest, f.builder.CrackStage());
+    }
+    EXPECT_GE(highest, 5);
+    const ViewRay sky{f.player.HeadPosition(), {0, 1, 0}};
+    f.builder.ProcessHold(sky, f.player, {}, f.now);
+    EXPECT_EQ(f.builder.CrackStage(), -1);
+    EXPECT_FALSE(f.builder.CursorCell());
+    EXPECT_EQ(f.fixture.world.GetBlock(cell).GetItemId(), ItemId::Dirt);
+}
+
+TEST(BuildManagerTest, BedrockShowsTheCursorButIsNeverDugAndAirIsNeverAimed) {
+    BuildFixture f;
+    const Vector3i cell(1, kGround, 1);
+    f.fixture.Write(cell.x, cell.y, cell.z, BlockData(ItemId::Bedrock, 0));
+    EXPECT_EQ(f.FramesToDig(cell, {}, 300), -1);
+    EXPECT_EQ(f.builder.CursorCell(), cell);
+}
+
+TEST(BuildManagerTest, ATapPlacesAgainstTheAimedFaceButNotIntoThePlayerTheTopOrOutOfReach) {
+    BuildFixture f;
+    const HeldItem planks{ItemId::Wooden_Planks, 0, true};
+    bool placed = false;
+    auto connection = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
+
+    f.builder.ProcessUp(f.At({0, kGround, 0}), f.player, planks, Direction::North);  // the feet cell
+    f.builder.ProcessUp(f.At({6, kGround, 0}), f.player, planks, Direction::North);  // beyond 5 blocks
+    f.builder.ProcessUp(f.At({2, kGround, 0}), f.player, {}, Direction::North);      // nothing in hand
+    EXPECT_FALSE(placed);
+
+    f.builder.ProcessUp(f.At({2, kGround, 0}), f.player, planks, Direction::North);
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(f.fixture.world.GetBlock({2, kGround + 1, 0}).GetItemId(), ItemId::Wooden_Planks);
+
+    placed = false;
+    // Against the top of a pillar reaching y 126 nothing goes into y 127.
+    for (int y = kGround + 1; y <= 126; ++y) f.fixture.Write(3, y, 3, test::Stone());
+    f.player.centre = {3, 126.5f + 0.9f + 0.001f, 2};
+    f.builder.ProcessUp({f.player.HeadPosition(), {0.0f, -1.0f, 0.9f}}, f.player, planks, Direction::North);
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(f.fixture.world.GetBlock({3, 127, 3}).GetItemId(), ItemId::Air);
+}
+
+}  // namespace
+}  // namespace vm

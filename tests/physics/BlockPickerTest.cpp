@@ -1,0 +1,53 @@
+#include "physics/BlockPicker.h"
+
+#include "blocks/BlockDatas.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+TEST(BlockPickerTest, FindsTheFaceTheRayEntersAndTheCellToPlaceInto) {
+    test::WorldFixture fixture([](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; },
+                               1);
+    struct Case {
+        glm::vec3 origin, direction;
+        Vector3i cell, normal;
+    } cases[] = {
+        {{0.2f, 12.6f, 0.1f}, {0, -1, 0}, {0, 10, 0}, {0, 1, 0}},
+        {{0.0f, 12.6f, 0.0f}, {1, -1, 0.3f}, {2, 10, 1}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto hit = BlockPicker::Pick(fixture.world, c.origin, c.direction, 5);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->Cell, c.cell);
+        EXPECT_EQ(hit->Normal, c.normal);
+    }
+    fixture.Write(3, 11, 0, test::Stone());
+    const auto side = BlockPicker::Pick(fixture.world, {0, 11, 0}, {1, 0, 0}, 5);
+    ASSERT_TRUE(side);
+    EXPECT_EQ(side->Cell, Vector3i(3, 11, 0));
+    EXPECT_EQ(side->Adjacent(), Vector3i(2, 11, 0));
+    EXPECT_FALSE(BlockPicker::Pick(fixture.world, {0, 11, 0}, {1, 0, 0}, 2));
+    EXPECT_FALSE(BlockPicker::Pick(fixture.world, {0, 11, 0}, {0, 1, 0}, 5));
+}
+
+TEST(BlockPickerTest, ASlabIsHitOnItsTopNearTheEdgeAndRaysPassOverItsEmptyHalf) {
+    test::WorldFixture fixture([](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; },
+                               1);
+    const ItemId slab = ItemId::Stone_Slab;
+    fixture.Write(0, 11, 0, BlockData(slab, 0, std::uint8_t{7}));
+    // Steeply down onto the slab's top, 0.05 from its edge: the face entered is the top.
+    const auto top = BlockPicker::Pick(fixture.world, {0.45f, 12.5f, 0}, {0.0f, -1, 0.0f}, 5);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->Cell, Vector3i(0, 11, 0));
+    EXPECT_EQ(top->Normal, Vector3i(0, 1, 0));
+    EXPECT_NEAR(top->Point.y, 11.0f, 1e-4f);
+    // Level over the lower half's top: the ray passes through the empty half.
+    const auto over = BlockPicker::Pick(fixture.world, {-2, 11.2f, 0}, {1, 0, 0}, 5);
+    EXPECT_FALSE(over && over->Cell == Vector3i(0, 11, 0));
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,220 @@
+#include "physics/MovementController.h"
+
+#include "blocks/BlockDatas.h"
+#include "physics/BlockShapes.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace vm {
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr int kGround = 10;  // the top stone layer; its top face is at 10.5
+constexpr float kStandingY = kGround + 0.5f + 0.9f;
+
+test::WorldFixture FlatWorld(int radius = 2) {
+    return test::WorldFixture(
+        [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, radius);
+}
+
+glm::quat Heading(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+}
+
+/// A body and its snapshot, stepped frame by frame as the player's owner does.
+struct Body {
+    MovementController controller;
+    MovementUpdateData data;
+
+    Body(const World& world, glm::vec3 at) : controller(world, MovementBaseData{}, true) {
+        data.Position = at;
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) data.Position = controller.Move(data, kFrame);
+    }
+    bool InsideABlock(const World& world) const {
+        const Box box = controller.BodyBox(data.Position);
+        for (int x = int(std::floor(box.Min.x + 0.5f)); x <= int(std::floor(box.Max.x + 0.5f)); ++x)
+            for (int y = int(std::floor(box.Min.y + 0.5f)); y <= int(std::floor(box.Max.y + 0.5f)); ++y)
+                for (int z = int(std::floor(box.Min.z + 0.5f)); z <= int(std::floor(box.Max.z + 0.5f)); ++z) {
+                    const Vector3i cell(x, y, z);
+                    if (auto b = BlockShapes::Collision(world.GetBlock(cell), cell); b && b->Overlaps(box))
+                        return true;
+                }
+        return false;
+    }
+};
+
+TEST(MovementControllerTest, ABodyFallsOntoTheGroundAndRestsOnItWithoutJitter) {
+    auto fixture = FlatWorld(1);
+    Body body(fixture.world, {0.2f, 20.0f, 0.3f});
+    float fallen = -1;
+    auto landed = body.controller.Landed.Subscribe([&](float distance) { fallen = distance; });
+    body.Step(60);
+    EXPECT_TRUE(body.controller.IsGrounded());
+    EXPECT_NEAR(body.data.Position.y, kStandingY, 0.01f);
+    EXPECT_NEAR(fallen, 20.0f - kStandingY, 0.05f);
+    const float rest = body.data.Position.y;
+    for (int i = 0; i < 30; ++i) {
+        body.Step();
+        EXPECT_EQ(body.data.Position.y, rest);
+        EXPECT_TRUE(body.controller.IsGrounded());
+    }
+}
+
+TEST(MovementControllerTest, WalkingForFiveSecondsCoversTwentyBlocksStraightOrDiagonally) {
+    auto fixture = FlatWorld();
+    for (const glm::vec2 input : {glm::vec2(0, 1), glm::vec2(0.7071f, 0.7071f), glm::vec2(1, 1)}) {
+        Body body(fixture.world, {0, kStandingY, 0});
+        body.Step(5);
+        body.data.Rotation = Heading(90);
+        body.data.Input = input;
+        const glm::vec3 start = body.data.Position;
+        body.Step(150);
+        const glm::vec3 travelled = body.data.Position - start;
+        EXPECT_NEAR(std::hypot(travelled.x, travelled.z), 20.0f, 0.05f) << input.x << "," << input.y;
+        EXPECT_NEAR(body.data.Position.y, start.y, 0.001f);
+    }
+}
+
+TEST(MovementControllerTest, SpeedFollowsTheModeWithEatingFirst) {
+    auto fixture = FlatWorld(1);
+    MovementController controller(fixture.world, MovementBaseData{}, true);
+    EXPECT_EQ(controller.Speed(), 4);
+    controller.SetRunning(true);
+    EXPECT_EQ(controller.Speed(), 8);
+    controller.SetSneaking(true);
+    EXPECT_EQ(controller.Speed(), 2);
+    controller.SetEating(true);
+    EXPECT_EQ(controller.Speed(), 1);
+    controller.SetFlying(true);
+    EXPECT_EQ(controller.Speed(), 4);
+}
+
+TEST(MovementControllerTest, AWallStopsTheBodyFlushAndItSlidesAlongIt) {
+    auto fixture = FlatWorld(1);
+    for (int y = kGround + 1; y <= kGround + 3; ++y)
+        for (int x = -8; x <= 8; ++x) fixture.Write(x, y, 3, test::Stone());
+    Body body(fixture.world, {0, kStandingY, 0});
+    body.controller.SetAutoJump(false);
+    body.Step(5);
+    body.data.Input = {1, 1};  // north-east, into the wall running east-west
+    body.Step(60);
+    EXPECT_NEAR(body.data.Position.z, 2.5f - 0.3f, 0.01f);
+    EXPECT_GT(body.data.Position.x, 3.0f);
+    EXPECT_FALSE(body.InsideABlock(fixture.world));
+}
+
+TEST(MovementControllerTest, AJumpRisesOverABlockAndACeilingEndsIt) {
+    auto fixture = FlatWorld(1);
+    Body body(fixture.world, {0, kStandingY, 0});
+    body.Step(5);
+    body.controller.SetJumpInput(true);
+    float highest = 0;
+    for (int i = 0; i < 20; ++i) {
+        body.Step();
+        highest = std::fmax(highest, body.data.Position.y - kStandingY);
+        body.controller.SetJumpInput(false);
+    }
+    EXPECT_GT(highest, 1.05f);
+    EXPECT_LT(highest, 1.4f);
+
+    fixture.Write(0, kGround + 3, 0, test::Stone());  // a ceiling a block above the head
+    body.Step(30);
+    body.controller.SetJumpInput(true);
+    body.Step(3);
+    EXPECT_LE(body.data.Position.y + 0.9f, kGround + 2.5f + 0.001f);
+    EXPECT_LE(body.controller.VerticalMove(), 0.0f);
+}
+
+TEST(MovementControllerTest, WalkingIntoAStepJumpsOntoIt) {
+    auto fixture = FlatWorld(1);
+    for (int x = -8; x <= 8; ++x)
+        for (int z = 3; z <= 8; ++z) fixture.Write(x, kGround + 1, z, test::Stone());
+    Body body(fixture.world, {0, kStandingY, 0});
+    body.Step(5);
+    body.data.Input = {0, 1};
+    body.Step(40);
+    EXPECT_NEAR(body.data.Position.y, kStandingY + 1, 0.01f);
+    EXPECT_GT(body.data.Position.z, 4.0f);
+}
+
+TEST(MovementControllerTest, ASneakingBodyStopsAtTheEdge) {
+    auto fixture = test::WorldFixture(
+        [](int, int y, int z) { return y <= kGround && z <= 0 ? test::Stone() : BlockDatas::AirBlock; }, 1);
+    Body body(fixture.world, {0, kStandingY, 0});
+    body.Step(5);
+    body.controller.SetSneaking(true);
+    body.data.Input = {0.3f, 1};
+    body.Step(60);
+    EXPECT_TRUE(body.controller.IsGrounded());
+    EXPECT_NEAR(body.data.Position.y, kStandingY, 0.01f);
+    EXPECT_LT(body.data.Position.z, 0.5f + 0.3f);
+    EXPECT_GT(body.data.Position.x, 0.5f);  // it slid along the edge
+}
+
+TEST(MovementControllerTest, InWaterABodySinksSlowlyAndSwimsUpWithJumpHeld) {
+    auto fixture = test::WorldFixture(
+        [](int, int y, int) {
+            return y <= 2 ? test::Stone()
+                          : (y <= 30 ? BlockData(ItemId::Flowing_Water, 0) : BlockDatas::AirBlock);
+        },
+        1);
+    Body body(fixture.world, {0, 20, 0});
+    body.Step(30);
+    EXPECT_TRUE(body.controller.IsInWater());
+    const float before = body.data.Position.y;
+    body.Step(30);
+    EXPECT_NEAR(before - body.data.Position.y, 1.0f, 0.05f);
+    body.controller.SetJumpInput(true);
+    body.Step(30);
+    EXPECT_GT(body.data.Position.y, before);
+}
+
+TEST(MovementControllerTest, NothingMovesInAColumnThatIsNotLoaded) {
+    auto fixture = FlatWorld(0);
+    Body body(fixture.world, {40, 30, 40});
+    body.Step(30);
+    EXPECT_EQ(body.data.Position, glm::vec3(40, 30, 40));
+}
+
+TEST(MovementControllerTest, ARandomlyDrivenBodyNeverEndsInsideABlockOrBelowTheWorld) {
+    // Bumpy land with pillars, pits, a low roof and a pool, walked, jumped and flown at random.
+    auto fixture = test::WorldFixture(
+        [](int x, int y, int z) {
+            const int height = 10 + static_cast<int>(3 * std::sin(x * 0.7) + 2 * std::cos(z * 0.9));
+            if (y <= height) return test::Stone();
+            if ((x * 7 + z * 13) % 11 == 0 && y <= height + 2) return test::Stone();
+            if ((x * 5 - z * 3) % 17 == 0 && y == height + 3) return test::Stone();
+            if (x > 8 && x < 14 && y <= 12) return BlockData(ItemId::Flowing_Water, 0);
+            return BlockDatas::AirBlock;
+        },
+        1);
+    Body body(fixture.world, {0, 40, 0});
+    std::uint32_t seed = 12345;
+    auto draw = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int frame = 0; frame < 100000; ++frame) {
+        if (frame % 15 == 0) {
+            body.data.Rotation = Heading(static_cast<float>(draw() % 360));
+            body.data.Input = {static_cast<float>(draw() % 3) - 1.0f, static_cast<float>(draw() % 3) - 1.0f};
+            body.data.VerticalInput = static_cast<float>(draw() % 3) - 1.0f;
+            body.controller.SetJumpInput(draw() % 3 == 0);
+            body.controller.SetSneaking(draw() % 6 == 0);
+            body.controller.SetRunning(draw() % 4 == 0);
+            if (draw() % 40 == 0) body.controller.SetFlying(!body.controller.IsFlying());
+        }
+        // Keep it in the loaded columns: the walls of the world are not loaded terrain.
+        body.data.Position.x = std::fmin(std::fmax(body.data.Position.x, -14.0f), 28.0f);
+        body.data.Position.z = std::fmin(std::fmax(body.data.Position.z, -14.0f), 28.0f);
+        body.Step();
+        ASSERT_FALSE(body.InsideABlock(fixture.world)) << "frame " << frame;
+        ASSERT_GT(body.data.Position.y, 0.0f);
+    }
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,80 @@
+#include "play/PlayDriver.h"
+
+#include "gameplay/building/BuildManager.h"
+#include "physics/MovementController.h"
+#include "players/LocalPlayer.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+namespace play {
+namespace {
+
+TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    vm::LocalPlayer* player = nullptr;
+    ASSERT_TRUE(driver.StepUntil(
+        [&] {
+            player = driver.Stage().FindByType<vm::LocalPlayer>();
+            return player && player->IsSpawned() && player->Movement().IsGrounded();
+        },
+        6000));
+    driver.Step(10);
+    driver.Screenshot("player-spawned");
+
+    // A finger on the pad walks; a second finger drags the view at the same time.
+    const glm::vec3 start = player->Position();
+    const float yaw = player->Yaw();
+    const auto forward = driver.WidgetCenter("ForwardButton");
+    ASSERT_TRUE(forward);
+    const int walker = driver.Press(*forward);
+    const glm::vec2 middle(640, 400);
+    const int looker = driver.Press(middle);
+    driver.Step(2);
+    for (int i = 1; i <= 9; ++i) {
+        driver.MoveTo(looker, middle + glm::vec2(20.0f * i, 0));
+        driver.Step();
+    }
+    driver.Release(looker);
+    driver.Step(40);
+    driver.Release(walker);
+    driver.Step(5);
+    const glm::vec3 walked = player->Position() - start;
+    EXPECT_GT(glm::length(glm::vec2(walked.x, walked.z)), 3.0f);
+    // 180 px at the default sensitivity is a quarter turn; the first 15 px only start the drag.
+    EXPECT_NEAR(std::fmod(player->Yaw() - yaw + 360.0f, 360.0f), 90.0f, 8.0f);
+    driver.Screenshot("player-walked");
+
+    // In survival, looking down, a resting finger cracks and digs the block in front of the feet.
+    player->SetCreative(false);
+    player->SetLook(player->Yaw(), -60);
+    int dug = 0;
+    int placed = 0;
+    auto onDug = player->Builder().Dug.Subscribe([&](const vm::Vector3i&, const vm::BlockData&) { ++dug; });
+    auto onPlaced =
+        player->Builder().Placed.Subscribe([&](const vm::Vector3i&, const vm::BlockData&) { ++placed; });
+    const int digger = driver.Press(middle);
+    driver.Step(12);
+    EXPECT_TRUE(player->Builder().CursorCell().has_value());
+    driver.Step(12);
+    EXPECT_EQ(dug, 0);
+    EXPECT_GT(player->Builder().CrackStage(), 2);
+    driver.Screenshot("player-digging");
+    EXPECT_TRUE(driver.StepUntil([&] { return dug > 0; }, 400));
+    driver.Release(digger);
+    driver.Step(10);
+    driver.Screenshot("player-dug");
+
+    // A tap places the block in hand against the aimed face and takes one from the stack.
+    const int before = player->GetHotbar().GetSelected()->Count;
+    driver.Tap(middle);
+    driver.Step(10);
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(player->GetHotbar().GetSelected()->Count, before - 1);
+    driver.Screenshot("player-placed");
+}
+
+}  // namespace
+}  // namespace play
