@@ -146,7 +146,7 @@ void LocalPlayer::OnCreate() {
         // The block cursor, also a child: it shows what this player's build input aims at.
         GetStage()
             .CreateObject("CubeCursor", &Object())
-            .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder);
+            .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder, _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _camera = &rig.AddComponent<CameraController>(*this, view);
@@ -230,7 +230,7 @@ void LocalPlayer::OnWorldLeft() {
     _settings = nullptr;
     _connections.clear();
     _touch.reset();
-    Object().SetActive(false);
+    _worldLeft = true;
 }
 
 void LocalPlayer::ShowHotbar() {
@@ -325,6 +325,7 @@ bool LocalPlayer::TrySpawn() {
 void LocalPlayer::OnFrame() {
     const engine::FrameTime& time = GetStage().Time();
     _now = time.time;
+    if (_worldLeft) return;
     if (_touch) _touch->SetTime(_now);
     UpdateControlsLayout();
     if (_respawnPending) Respawn();

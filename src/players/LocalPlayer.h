@@ -52,6 +52,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     bool IsCreative() const override { return _creative; }
 
     bool IsSpawned() const { return _spawned; }
+    /// The registry that owns the world is gone or going; nothing may read the world any more.
+    bool WorldLeft() const { return _worldLeft; }
     /// Heading in degrees, 0 toward +z, 90 toward +x; pitch in degrees, up positive, within -89..89.
     float Yaw() const { return _yaw; }
     float Pitch() const { return _pitch; }
@@ -119,7 +121,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     Vector2i _streamedColumn;
     bool _streaming = false;
     bool _creative = true;
-    bool _inversionY = false;  // a look drag up turns the view down
+    bool _inversionY = false;
+    bool _worldLeft = false;  // a look drag up turns the view down
     double _now = 0;
 };
 
