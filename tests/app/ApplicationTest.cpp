@@ -4,7 +4,14 @@
 #include "core/stage/StageEvents.h"
 #include "engine/platform/Paths.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 
 namespace app {
 namespace {
@@ -12,19 +19,47 @@ namespace {
 /// The game as the play tests and the server run it: no window, the manual clock at 30 frames a second.
 class ApplicationTest : public testing::Test {
   protected:
-    ApplicationTest() : application(MakeOptions(), engine::Backends::Null()) { application.Start(); }
-    static Options MakeOptions() {
+    ApplicationTest() : application(MakeOptions(dataDir.path), engine::Backends::Null()) {
+        application.Start();
+    }
+    static Options MakeOptions(const std::filesystem::path& folder) {
         Options options;
-        options.dataDir = testing::TempDir();
+        options.dataDir = folder;
         return options;
     }
-    bool StepUntil(const std::function<bool()>& condition, int frames = 300) {
-        for (int i = 0; i < frames && !condition(); ++i) {
+    /// A data folder of this test's own, as other runs share the temporary directory; it goes after the
+    /// game has shut down and saved.
+    struct DataFolder {
+        DataFolder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-app-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
+            path = pattern;
+        }
+        ~DataFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::filesystem::path path;
+    };
+    /// Runs frames until the condition holds. Scene changes wait on real worker threads, which the manual
+    /// clock does not slow down, so the bound is generous wall time rather than a frame count.
+    bool StepUntil(const std::function<bool()>& condition) {
+        return vm::test::WaitFor(
+            [&] {
+                if (condition()) return true;
+                application.GetEngine().RunFrame();
+                application.GetEngine().Pace();
+                return false;
+            },
+            std::chrono::seconds(60));
+    }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
             application.GetEngine().RunFrame();
             application.GetEngine().Pace();
         }
-        return condition();
     }
+    DataFolder dataDir;
     Application application;
     engine::Stage& stage = application.GetStage();
 };
@@ -46,7 +81,7 @@ TEST_F(ApplicationTest, ScenesChangeBackAndForthThroughTheSavingExitWithoutGrowi
         SCOPED_TRACE(round);
         stage.LoadScene("world");
         ASSERT_TRUE(StepUntil([&] { return stage.SceneIndex() == 1 && stage.FindByName("StageEvents"); }));
-        StepUntil([] { return false; }, 3);
+        Step(3);
         if (round == 0) worldObjects = stage.ObjectCount();
         EXPECT_EQ(stage.ObjectCount(), worldObjects);
 
@@ -55,8 +90,8 @@ TEST_F(ApplicationTest, ScenesChangeBackAndForthThroughTheSavingExitWithoutGrowi
             left = true;
             stage.LoadScene("menu");
         });
-        ASSERT_TRUE(StepUntil(
-            [&] { return left && stage.SceneIndex() == 0 && vm::ServiceLocator::Instance(); }, 100000));
+        ASSERT_TRUE(
+            StepUntil([&] { return left && stage.SceneIndex() == 0 && vm::ServiceLocator::Instance(); }));
         EXPECT_EQ(stage.ObjectCount(), menuObjects);
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "blocks/BlockDatas.h"
 #include "core/threading/ThreadProcessor.h"
@@ -45,19 +47,32 @@ class WorldView {
         _threads.AbortPool();
     }
 
-    // Streams a window of the given render distance around the spawn and waits until it is drawn.
-    void Load(int renderDistance) {
+    // Streams a window of the given render distance around the spawn and waits until all of it is drawn
+    // and the workers have nothing left to do; false if that never happens.
+    bool Load(int renderDistance) {
         StreamingView view{{spawn.x & ~15, spawn.z & ~15}, renderDistance, DimensionType::Upper};
         _world.SetRenderDistance(renderDistance);
         _streamer.OnWorldPreGenerationFinished({view});
+        const std::size_t expected = static_cast<std::size_t>(renderDistance * renderDistance);
+        // A bound only against a hang: a busy machine slows the workers, not the frames.
         for (int frame = 0; frame < 200000; ++frame) {
             Frame();
-            if (frame > 10 && _streamer.PendingBuilds() == 0 && _threads.AllThreadsIsClear() &&
-                _builder.IsIdle() && _world.WorldBuilded()) {
-                break;
-            }
+            if (IsIdle() && AllRendered(expected)) return true;
         }
-        Frame();
+        return false;
+    }
+
+    bool IsIdle() const {
+        return _streamer.PendingBuilds() == 0 && _threads.AllThreadsIsClear() && _builder.IsIdle() &&
+               _world.WorldBuilded();
+    }
+    // Every chunk of the window has drawn each of its chunklets at least once.
+    bool AllRendered(std::size_t expected) const {
+        const std::vector<Chunk*> chunks = _world.GetAllChunks();
+        if (chunks.size() != expected) return false;
+        return std::all_of(chunks.begin(), chunks.end(), [](const Chunk* chunk) {
+            return chunk->RenderedCount() >= Chunk::CHUNKLET_COUNT;
+        });
     }
 
     void Frame() {
@@ -101,7 +116,7 @@ TEST(WorldPlayTest, GeneratedLandIsDrawnByDayAndByTorchlight) {
     // The world alone: the menu's interface is not drawn over it.
     driver.Engine().SetOverlaySource([]() -> const engine::DrawList2D* { return nullptr; });
     WorldView land(driver);
-    land.Load(7);
+    ASSERT_TRUE(land.Load(7));
     Chunk* centre = land.world().GetChunk(land.spawn.x, land.spawn.z);
     ASSERT_NE(centre, nullptr);
     EXPECT_EQ(land.world().GetAllChunks().size(), 49u);

@@ -17,7 +17,11 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <atomic>
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -76,7 +80,10 @@ bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes)
         LogError("Could not encode the image for {}", path);
         return false;
     }
-    std::string temporary = path + ".tmp";
+    // A temporary name of this writer's own: two programs saving the same picture must not share one.
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary =
+        path + "." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) + ".tmp";
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
     bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (f) ok = (std::fflush(f) == 0) && ok, ok = (std::fclose(f) == 0) && ok;

@@ -14,7 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
 
 namespace vm {
 namespace {
@@ -22,13 +27,13 @@ namespace {
 /// The real engine on null back ends with the two scenes and their entries, as the game has them.
 class SceneLifecycle : public ::testing::Test {
   protected:
-    SceneLifecycle() : engine(engine::Backends::Null()) {
+    SceneLifecycle() : dataFolder(MakeDataFolder()), engine(engine::Backends::Null()) {
         engine.SetTargetFrameRate(30);  // the manual clock moves only by pacing
         NetworkServiceLocator::ResetForTest();
         NetworkServiceLocator::I().SetNetRoot(NetRootSettings::PlayerGame());
         auto& stage = engine.GetStage();
-        stage.RegisterScene("menu", [](engine::Stage& s) {
-            s.CreateObject("Menu").AddComponent<MenuInitializer>(MenuComponents{"/tmp/assets", "/tmp/data"});
+        stage.RegisterScene("menu", [this](engine::Stage& s) {
+            s.CreateObject("Menu").AddComponent<MenuInitializer>(MenuComponents{"/tmp/assets", dataFolder});
         });
         stage.RegisterScene("world", [this](engine::Stage& s) {
             GameComponents components;
@@ -40,6 +45,15 @@ class SceneLifecycle : public ::testing::Test {
         engine.GetStage().Shutdown();
         ServiceLocator::Drop();
         ThreadProcessor::Instance().StopPool();
+        std::error_code ignored;
+        std::filesystem::remove_all(dataFolder, ignored);
+    }
+
+    /// The saves go to a folder of this test's own: other runs share the temporary directory.
+    static std::filesystem::path MakeDataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-scenes-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
+        return pattern;
     }
 
     void Frames(int count) {
@@ -48,10 +62,17 @@ class SceneLifecycle : public ::testing::Test {
             engine.Pace();
         }
     }
+    /// Runs frames until the condition holds. Leaving and loading wait on real worker threads, which the
+    /// manual clock does not slow down, so the bound is generous wall time rather than a frame count.
     template <class Condition>
-    bool FramesUntil(Condition condition, int limit = 600) {
-        for (int i = 0; i < limit && !condition(); ++i) Frames(1);
-        return condition();
+    bool FramesUntil(Condition condition) {
+        return test::WaitFor(
+            [&] {
+                if (condition()) return true;
+                Frames(1);
+                return false;
+            },
+            std::chrono::seconds(60));
     }
 
     void EnterWorld() {
@@ -72,6 +93,7 @@ class SceneLifecycle : public ::testing::Test {
         ASSERT_TRUE(FramesUntil([&] { return completed && ServiceLocator::Instance() != nullptr; }));
     }
 
+    std::filesystem::path dataFolder;
     engine::Engine engine;
 };
 

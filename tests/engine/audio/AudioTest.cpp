@@ -8,9 +8,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace engine {
 namespace {
+
+/// A folder under the temporary directory that belongs to this process: other runs share that directory.
+std::filesystem::path OwnTempFolder(const char* name) {
+    return std::filesystem::path(testing::TempDir()) / (std::string(name) + "-" + std::to_string(getpid()));
+}
 
 /// A mono 16-bit WAV file of a sine, as the asset build writes them.
 std::vector<std::uint8_t> SineWav(int rate, float seconds, float amplitude = 0.5f) {
@@ -112,7 +120,7 @@ TEST(AudioTest, VoicesEndAfterTheirLengthScaledByPitchUnlessLooping) {
 }
 
 TEST(AudioTest, SourcesPlayClipsByNameAndFallSilentWithTheirObject) {
-    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "audio-assets";
+    const std::filesystem::path root = OwnTempFolder("audio-assets");
     std::filesystem::create_directories(root / "sounds");
     {
         const auto wav = SineWav(44100, 0.5f);
@@ -148,10 +156,10 @@ TEST(AudioTest, SourcesPlayClipsByNameAndFallSilentWithTheirObject) {
 }
 
 TEST(ResourcesTest, ReadsInsideTheRootOnlyAndReportsWhatIsMissing) {
-    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "resource-root";
+    const std::filesystem::path root = OwnTempFolder("resources") / "root";
     std::filesystem::create_directories(root / "ui");
     std::ofstream(root / "ui" / "layout.json") << "{}";
-    std::ofstream(std::filesystem::path(testing::TempDir()) / "secret.txt") << "outside";
+    std::ofstream(root.parent_path() / "secret.txt") << "outside";
     const Resources resources(root);
     EXPECT_EQ(resources.ReadText("ui/layout.json"), "{}");
     EXPECT_TRUE(resources.Exists("ui/layout.json"));

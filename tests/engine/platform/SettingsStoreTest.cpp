@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -14,8 +17,10 @@ std::string WriteWhole(const std::filesystem::path& path, std::string_view text)
     return vm::WriteFileAtomically(path, text).error;
 }
 
+/// A folder of its own for this process: several test runs may share the temporary directory.
 std::filesystem::path FreshFolder(const char* name) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / name;
+    const auto folder =
+        std::filesystem::path(testing::TempDir()) / (std::string(name) + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
