@@ -10,6 +10,7 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/InterfaceHost.h"
+#include "environment/sky/EnvironmentManager.h"
 #include "net/NetworkServiceLocator.h"
 #include "ui/hud/Hud.h"
 #include "ui/localization/LocalizationController.h"
@@ -116,6 +117,7 @@ void Application::RegisterScenes() {
         components.Interface = &_interface->GetCanvas();
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
         s.CreateObject("Hud").AddComponent<vm::Hud>(_interface->GetCanvas());
+        s.CreateObject("Environment").AddComponent<vm::EnvironmentManager>(components.ShaderGlobals);
     });
 }
 
