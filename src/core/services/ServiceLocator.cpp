@@ -18,6 +18,7 @@
 #include "meshing/items/ItemMeshBuilder.h"
 #include "net/NetworkServiceLocator.h"
 #include "players/LocalPlayer.h"
+#include "simulation/liquids/FlowControllers.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
 #include "world/streaming/GeneratorBase.h"
@@ -96,6 +97,9 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
     auto& network = NetworkServiceLocator::I();
     _gameComponents = gameComponents;
+    // A new world retires the old world's liquid controllers and their subscriptions first.
+    _waterFlow.reset();
+    _lavaFlow.reset();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
     if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
 
@@ -136,6 +140,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                                              network.IsRenderOff(), Constants::MaxWorldSize));
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+    if (!network.IsMultiplayer() || network.IsServer()) {
+        _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), &stageEvents);
+        _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), &stageEvents);
+    }
     if (!network.IsRenderOff())
         _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
 
