@@ -16,6 +16,7 @@
 #include "engine/ui/LayoutFile.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/CubeCursor.h"
 #include "native/SpawnFinder.h"
 #include "physics/BlockShapes.h"
 #include "physics/MovementController.h"
@@ -104,6 +105,9 @@ void LocalPlayer::OnCreate() {
     if (_settings) _movement->SetAutoJump(_settings->AutoJump());
 
     ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services != nullptr) {
+        _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] { OnWorldLeft(); }));
+    }
     if (engine != nullptr && services != nullptr && services->GetGameComponents().Interface != nullptr) {
         engine::ui::Canvas& canvas = *services->GetGameComponents().Interface;
         const auto layout = engine->GetResources().Root() / "ui" / "layouts" / "controls.json";
@@ -112,6 +116,10 @@ void LocalPlayer::OnCreate() {
 
     // The camera rig, a child so that it goes with the player.
     if (engine != nullptr) {
+        // The block cursor, also a child: it shows what this player's build input aims at.
+        GetStage()
+            .CreateObject("CubeCursor", &Object())
+            .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _camera = &rig.AddComponent<CameraController>(*this, view);
@@ -176,6 +184,15 @@ void LocalPlayer::UpdateControlsLayout() {
         auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
         if (image) image->SetSprite(slot == _hotbar.Selected() ? "slot_selected" : "slot");
     }
+}
+
+void LocalPlayer::OnWorldLeft() {
+    // The scene outlives the registry by a frame or more; the player, its camera and its cursor sleep
+    // until the scene goes, and none of them reads the world again.
+    _settings = nullptr;
+    _connections.clear();
+    _touch.reset();
+    Object().SetActive(false);
 }
 
 void LocalPlayer::OnDestroy() {

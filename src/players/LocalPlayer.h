@@ -75,6 +75,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     void OnDestroy() override;
 
   private:
+    /// The registry is about to go with the world and settings it owns: stop touching them.
+    void OnWorldLeft();
     bool TrySpawn();
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();

@@ -47,7 +47,8 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     EXPECT_NEAR(std::fmod(player->Yaw() - yaw + 360.0f, 360.0f), 90.0f, 8.0f);
     driver.Screenshot("player-walked");
 
-    // Looking down, a resting finger digs the block in front of the feet.
+    // In survival, looking down, a resting finger cracks and digs the block in front of the feet.
+    player->SetCreative(false);
     player->SetLook(player->Yaw(), -60);
     int dug = 0;
     int placed = 0;
@@ -57,15 +58,21 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     const int digger = driver.Press(middle);
     driver.Step(12);
     EXPECT_TRUE(player->Builder().CursorCell().has_value());
+    driver.Step(12);
+    EXPECT_EQ(dug, 0);
+    EXPECT_GT(player->Builder().CrackStage(), 2);
+    driver.Screenshot("player-digging");
     EXPECT_TRUE(driver.StepUntil([&] { return dug > 0; }, 400));
     driver.Release(digger);
     driver.Step(10);
     driver.Screenshot("player-dug");
 
-    // A tap places the block in hand against the aimed face.
+    // A tap places the block in hand against the aimed face and takes one from the stack.
+    const int before = player->GetHotbar().GetSelected()->Count;
     driver.Tap(middle);
     driver.Step(10);
     EXPECT_EQ(placed, 1);
+    EXPECT_EQ(player->GetHotbar().GetSelected()->Count, before - 1);
     driver.Screenshot("player-placed");
 }
 

@@ -1,0 +1,113 @@
+#include "gameplay/building/CubeCursor.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockData.h"
+#include "core/helpers/Conversions.h"
+#include "engine/render/Lines.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/Transform.h"
+#include "gameplay/building/BuildManager.h"
+#include "world/World.h"
+#include "world/render/WorldObjects.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <array>
+
+namespace vm {
+
+namespace {
+
+constexpr float kAtlasTiles = 32.0f;
+
+/// A unit cube whose every face shows the whole texture, for the crack overlay.
+std::shared_ptr<engine::Mesh> CrackCube() {
+    auto mesh = std::make_shared<engine::Mesh>("CrackCube");
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uvs;
+    std::vector<std::uint32_t> indices;
+    // Each face: a corner and two edges, wound clockwise seen from outside.
+    const std::array<std::array<glm::vec3, 3>, 6> faces{{
+        {{{-0.5f, -0.5f, -0.5f}, {0, 1, 0}, {1, 0, 0}}},  // south
+        {{{0.5f, -0.5f, 0.5f}, {0, 1, 0}, {-1, 0, 0}}},   // north
+        {{{0.5f, -0.5f, -0.5f}, {0, 1, 0}, {0, 0, 1}}},   // east
+        {{{-0.5f, -0.5f, 0.5f}, {0, 1, 0}, {0, 0, -1}}},  // west
+        {{{-0.5f, 0.5f, -0.5f}, {0, 0, 1}, {1, 0, 0}}},   // up
+        {{{-0.5f, -0.5f, 0.5f}, {0, 0, -1}, {1, 0, 0}}},  // down
+    }};
+    for (const auto& [corner, up, right] : faces) {
+        const auto base = static_cast<std::uint32_t>(positions.size());
+        positions.insert(positions.end(), {corner, corner + up, corner + up + right, corner + right});
+        uvs.insert(uvs.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    mesh->SetPositions(positions);
+    mesh->SetUvs(uvs);
+    mesh->SetSubMeshCount(1);
+    mesh->SetIndices(0, indices);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+}  // namespace
+
+CubeCursor::CubeCursor(engine::RenderScene& scene, const World& world, const BuildManager& builder)
+    : _scene(scene), _world(world), _builder(builder) {}
+
+void CubeCursor::OnCreate() {
+    auto outline = std::make_shared<engine::Mesh>("CursorOutline");
+    engine::BuildBoxOutlineMesh(*outline, glm::vec3(-0.5f), glm::vec3(0.5f), 0.012f,
+                                engine::Color32{24, 20, 30, 220});
+    auto lineMaterial = engine::Material::Create(engine::Shader::Find("Line"));
+    lineMaterial->SetCull(engine::CullMode::Off);
+    _outline = &Object().AddComponent<engine::MeshRenderer>(_scene);
+    _outline->Drawable().SetMesh(outline);
+    _outline->Drawable().SetMaterials(lineMaterial);
+
+    engine::SceneObject& crackObject = GetStage().CreateObject("Crack", &Object());
+    _crack = &crackObject.AddComponent<engine::MeshRenderer>(_scene);
+    _crack->Drawable().SetMesh(CrackCube());
+    std::shared_ptr<engine::Texture> atlas;
+    if (_world.DrawsChunklets()) atlas = _world.Materials().ChunkletMaterial(0, false)->MainTexture();
+    _crackMaterial = engine::Material::Create(engine::Shader::Find("Unlit"), atlas);
+    _crackMaterial->SetBlend(engine::BlendMode::Transparent);
+    _crackMaterial->SetTextureScale(glm::vec2(1.0f / kAtlasTiles));
+    _crack->Drawable().SetMaterials(_crackMaterial);
+    _crack->SetEnabled(false);
+    _outline->SetEnabled(false);
+}
+
+void CubeCursor::OnEndOfFrame() {
+    const auto& cell = _builder.CursorCell();
+    _outline->SetEnabled(cell.has_value());
+    const int stage = cell ? _builder.CrackStage() : -1;
+    _crack->SetEnabled(stage >= 0);
+    if (!cell) return;
+
+    // Shaped to the block: a slab is outlined as high as it stands.
+    const BlockData block = _world.GetBlock(*cell);
+    glm::vec3 centre = Utils::ToV3(*cell);
+    glm::vec3 size(NormalSize);
+    if (block.GetBlock().GetBlockType() == BlockType::Slab ||
+        block.GetBlock().GetSlabType() == SlabType::Down) {
+        size.y = block.Height() + 0.01f;
+        centre.y += -0.5f + block.Height() * 0.5f;
+    }
+    engine::Transform& transform = GetTransform();
+    transform.SetPosition(centre);
+    transform.SetRotation(glm::quat(1, 0, 0, 0));  // the grid's axes, whichever way the player faces
+    transform.SetLocalScale(size);
+
+    if (stage != _shownStage && stage >= 0) {
+        _crackMaterial->SetTextureOffset(
+            glm::vec2(static_cast<float>(X + stage) / kAtlasTiles, static_cast<float>(Y) / kAtlasTiles));
+    }
+    _shownStage = stage;
+}
+
+}  // namespace vm

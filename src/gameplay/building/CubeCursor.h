@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+
+#include <memory>
+
+namespace engine {
+class Material;
+class MeshRenderer;
+class RenderScene;
+}  // namespace engine
+
+namespace vm {
+
+class BuildManager;
+class World;
+
+/// The outline around the aimed block and, while it is dug, the crack over it in nine stages from the
+/// block atlas. It follows the local player's build input every frame and shapes itself to slabs.
+/// A component of its own scene object, made by the local player as its child; main thread only.
+class CubeCursor final : public engine::Component {
+  public:
+    static constexpr int SpriteCount = 9;
+    /// Atlas column of the first crack tile and the row of all of them, in tiles from the bottom left.
+    static constexpr int X = 18;
+    static constexpr int Y = 22;
+    static constexpr float NormalSize = 1.01f;
+
+    CubeCursor(engine::RenderScene& scene, const World& world, const BuildManager& builder);
+
+  protected:
+    void OnCreate() override;
+    void OnEndOfFrame() override;
+
+  private:
+    engine::RenderScene& _scene;
+    const World& _world;
+    const BuildManager& _builder;
+    engine::MeshRenderer* _outline = nullptr;
+    engine::MeshRenderer* _crack = nullptr;
+    std::shared_ptr<engine::Material> _crackMaterial;
+    int _shownStage = -2;
+};
+
+}  // namespace vm
