@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "gameplay/building/BuildManagerBase.h"
+#include "players/IPlayer.h"
 #include "simulation/liquids/FlowControllers.h"
 #include "world/WorldFixture.h"
 
@@ -178,6 +180,30 @@ TEST(LiquidFlowTest, AnEntryInAnUnloadedColumnWaitsAndResumesWhenItIsBack) {
     w.liquid.CheckFlow(w.fixture.At(15, 5), {edge}, {cell}, {cell});
     w.RunToRest(400);
     EXPECT_EQ(w.fixture.world.GetBlock({16, kGround, 5}).GetItemId(), ItemId::Flowing_Water);
+}
+
+struct Digger final : IPlayer {
+    glm::vec3 Position() const override { return {0, 40, 0}; }
+    Vector3i CurrentPosWorld() const override { return {0, 40, 0}; }
+    glm::vec3 HeadPosition() const override { return {0, 41, 0}; }
+    Box BodyBox() const override { return Box::Around(Position(), {0.6f, 1.8f, 0.6f}); }
+    bool IsCanWrite() const override { return true; }
+    bool IsCreative() const override { return false; }
+};
+
+TEST(LiquidFlowTest, DiggingThroughTheBuildRulesWakesTheWaterBeside) {
+    LiquidWorld<WaterFlowController> w;
+    w.Place(5, kGround, 5, w.liquid.LiquidBlock(0, LiquidDirection::None));
+    w.RunToRest(400);
+    BuildManagerBase rules{w.fixture.world};
+    w.fixture.threads.StarPool();
+    ASSERT_TRUE(rules.Dig({5, kGround - 1, 12}, Digger{}));  // under the tip of the diamond
+    // The world's change event arrives through the main-thread queue.
+    while (w.fixture.threads.GetTaskCount(Priority::MainThread) > 0) w.fixture.threads.RunMainThreadQueue(0);
+    EXPECT_GT(w.liquid.QueuedCount(), 0u);
+    w.RunToRest(400);
+    EXPECT_EQ(w.fixture.world.GetBlock({5, kGround - 1, 12}).GetItemId(), ItemId::Flowing_Water);
+    w.fixture.threads.AbortPool();
 }
 
 }  // namespace
