@@ -57,6 +57,7 @@ void CameraController::SetFarClip(float distance) {
 }
 
 void CameraController::OnEndOfFrame() {
+    if (_player.WorldLeft()) return;
     const glm::vec3 head = _player.HeadPosition();
     const float yaw = _player.Yaw();
     const float pitch = _player.Pitch();

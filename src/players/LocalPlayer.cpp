@@ -4,6 +4,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "core/sprites/SpriteManager.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
+#include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
 #include "gameplay/building/BuildManager.h"
@@ -19,6 +21,7 @@
 #include "gameplay/building/CubeCursor.h"
 #include "native/SpawnFinder.h"
 #include "physics/BlockShapes.h"
+#include "physics/DamageController.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
 #include "players/TouchInputController.h"
@@ -55,6 +58,11 @@ Direction LookDirection(float yaw) {
     return Direction::West;
 }
 
+/// The far plane just past the corners of the loaded square of chunks.
+float FarClip(int renderDistance) {
+    return (static_cast<float>(renderDistance - 1) * 0.5f + 1.0f) * 1.4142135f * 16.0f;
+}
+
 glm::quat HeadingRotation(float yaw) {
     return glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
 }
@@ -68,6 +76,20 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
       _rules(std::make_unique<BuildManagerBase>(world)),
       _builder(std::make_unique<BuildManager>(world, *_rules)) {
     for (int slot = 0; slot < Hotbar::kSlots; ++slot) _hotbar.Set(slot, kStartingHotbar[slot]);
+    _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
+        if (_creative) return;
+        const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
+        const bool hay = _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale;
+        _stats.Damage(DamageController::FallDamage(fallen, hay));
+    }));
+    _movementHooks.push_back(_stats.Died.Subscribe([this] { _respawnPending = true; }));
+}
+
+void LocalPlayer::Respawn() {
+    _stats.Restore();
+    _movement->ResetParameters();
+    _respawnPending = false;
+    _spawned = false;  // stands again on the spawn column once it is there
 }
 
 LocalPlayer::~LocalPlayer() = default;
@@ -102,7 +124,12 @@ void LocalPlayer::OnCreate() {
         if (_settings) _touch->SetSensitivity(_settings->Sensivity());
         ConnectControls();
     }
-    if (_settings) _movement->SetAutoJump(_settings->AutoJump());
+    if (_settings) {
+        _movement->SetAutoJump(_settings->AutoJump());
+        _inversionY = _settings->InversionY();
+        _connections.push_back(
+            _settings->OnInversionYChange.Subscribe([this](bool on) { _inversionY = on; }));
+    }
 
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services != nullptr) {
@@ -119,12 +146,12 @@ void LocalPlayer::OnCreate() {
         // The block cursor, also a child: it shows what this player's build input aims at.
         GetStage()
             .CreateObject("CubeCursor", &Object())
-            .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder);
+            .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder, _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _camera = &rig.AddComponent<CameraController>(*this, view);
         const int distance = _settings ? _settings->RenderDistance() : 7;
-        _camera->SetFarClip(static_cast<float>(distance * 16 / 2 + 32));
+        _camera->SetFarClip(FarClip(distance));
         _camera->SetFieldOfView(_settings ? _settings->FieldOfView() : 60.0f);
         if (_settings) {
             _camera->SetCamType(CameraController::FromSetting(_settings->CamType()));
@@ -137,6 +164,8 @@ void LocalPlayer::OnCreate() {
                 [this](float degrees) { _camera->SetFieldOfView(degrees); }));
             _connections.push_back(
                 _settings->OnAutoJumpChange.Subscribe([this](bool on) { _movement->SetAutoJump(on); }));
+            _connections.push_back(_settings->OnRenderDistanceChange.Subscribe(
+                [this](int, int current) { _camera->SetFarClip(FarClip(current)); }));
             _connections.push_back(_settings->OnSensivityChange.Subscribe(
                 [this](float value) { _touch->SetSensitivity(value); }));
         }
@@ -177,13 +206,22 @@ void LocalPlayer::UpdateControlsLayout() {
         }
         if (engine::ui::Element* jump = _controls->Find("ActionPad/JumpButton")) jump->SetActive(flying == 0);
     }
-    if (_hotbar.Selected() == _shownSlot) return;
-    _shownSlot = _hotbar.Selected();
-    for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
-        engine::ui::Element* element = _controls->Find(std::string("Hotbar/") + kHotbarButtons[slot]);
-        auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
-        if (image) image->SetSprite(slot == _hotbar.Selected() ? "slot_selected" : "slot");
+    // A button under a finger shows pressed.
+    if (_touch) {
+        for (engine::ui::Element* pad : {_controls->Find("MovePad"), _controls->Find("ActionPad")}) {
+            if (pad == nullptr) continue;
+            for (std::size_t i = 0; i < pad->ChildCount(); ++i) {
+                engine::ui::Element* button = pad->Child(i);
+                auto* image = button->GetComponent<engine::ui::Image>();
+                if (image == nullptr) continue;
+                bool held = false;
+                for (const auto& [finger, name] : _touch->HeldButtons()) held |= name == button->Name();
+                const char* sprite = held ? "control_pad_pressed" : "control_pad";
+                if (image->SpriteName() != sprite) image->SetSprite(sprite);
+            }
+        }
     }
+    ShowHotbar();
 }
 
 void LocalPlayer::OnWorldLeft() {
@@ -192,7 +230,49 @@ void LocalPlayer::OnWorldLeft() {
     _settings = nullptr;
     _connections.clear();
     _touch.reset();
-    Object().SetActive(false);
+    _worldLeft = true;
+}
+
+void LocalPlayer::ShowHotbar() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    const SpriteManager* icons = services ? services->SpriteManager() : nullptr;
+    for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
+        engine::ui::Element* element = _controls->Find(std::string("Hotbar/") + kHotbarButtons[slot]);
+        if (element == nullptr) continue;
+        const auto& stack = _hotbar.At(slot);
+        const std::uint64_t shown = stack ? (static_cast<std::uint64_t>(stack->Id) << 40) |
+                                                (static_cast<std::uint64_t>(stack->DecorId) << 32) |
+                                                static_cast<std::uint32_t>(stack->Count)
+                                          : 0;
+        const bool selected = slot == _hotbar.Selected();
+        if (_shownSlots[slot] == shown && (_shownSlot == slot) == selected) continue;
+        _shownSlots[slot] = shown;
+        if (auto* image = element->GetComponent<engine::ui::Image>())
+            image->SetSprite(selected ? "slot_selected" : "slot");
+
+        // The item's icon fills the slot; the count sits in its corner when there is more than one.
+        engine::ui::Element* icon = element->Find("Icon");
+        if (icon == nullptr) {
+            auto& raw = engine::ui::CreateRawImage(*element, "Icon");
+            raw.SetRaycastTarget(false);
+            raw.GetElement().Fill(8);
+            icon = &raw.GetElement();
+            auto& count = engine::ui::CreateLabel(*element, "Count", "", 20, engine::TextAlign::LowerRight);
+            count.GetElement().Fill(4);
+        }
+        const Sprite* sprite = stack && icons ? icons->GetItemIcon(stack->Id, stack->DecorId) : nullptr;
+        icon->SetActive(sprite != nullptr);
+        if (sprite) {
+            auto* raw = icon->GetComponent<engine::ui::RawImage>();
+            raw->SetTexture(sprite->Texture);
+            raw->SetUvRect(sprite->UvMin, sprite->UvMax);
+        }
+        if (auto* count = element->Find("Count")) {
+            count->GetComponent<engine::ui::Text>()->SetText(
+                stack && stack->Count > 1 ? std::to_string(stack->Count) : "");
+        }
+    }
+    _shownSlot = _hotbar.Selected();
 }
 
 void LocalPlayer::OnDestroy() {
@@ -245,8 +325,10 @@ bool LocalPlayer::TrySpawn() {
 void LocalPlayer::OnFrame() {
     const engine::FrameTime& time = GetStage().Time();
     _now = time.time;
+    if (_worldLeft) return;
     if (_touch) _touch->SetTime(_now);
     UpdateControlsLayout();
+    if (_respawnPending) Respawn();
     if (!_spawned && !TrySpawn()) return;
 
     MovementUpdateData data;

@@ -5,10 +5,13 @@
 #include "engine/scene/Component.h"
 #include "players/Hotbar.h"
 #include "players/IPlayer.h"
+#include "players/PlayerStats.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,6 +52,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     bool IsCreative() const override { return _creative; }
 
     bool IsSpawned() const { return _spawned; }
+    /// The registry that owns the world is gone or going; nothing may read the world any more.
+    bool WorldLeft() const { return _worldLeft; }
     /// Heading in degrees, 0 toward +z, 90 toward +x; pitch in degrees, up positive, within -89..89.
     float Yaw() const { return _yaw; }
     float Pitch() const { return _pitch; }
@@ -61,6 +66,9 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     const MovementController& Movement() const { return *_movement; }
     BuildManager& Builder() { return *_builder; }
     Hotbar& GetHotbar() { return _hotbar; }
+    PlayerStats& Stats() { return _stats; }
+    /// Back at the spawn point with full health and hunger, standing still.
+    void Respawn();
     TouchInputController& Touch() { return *_touch; }
     CameraController* Camera() const { return _camera; }
     const World& GetWorld() const { return _world; }
@@ -86,6 +94,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     void OnAim(glm::vec2 at, bool show);
     /// Shows the flight buttons while flying and marks the slot in hand.
     void UpdateControlsLayout();
+    /// Puts each slot's icon and count on the hotbar, and marks the slot in hand; only what changed.
+    void ShowHotbar();
 
     World& _world;
     GameSettings* _settings;
@@ -98,15 +108,21 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
     int _shownFlying = -1;
     int _shownSlot = -1;
+    std::array<std::uint64_t, Hotbar::kSlots> _shownSlots{};
     Hotbar _hotbar;
+    PlayerStats _stats;
     glm::vec3 _position{0.0f};
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
+    bool _respawnPending = false;  // death is handled at the next frame, outside the blow's event
+    std::vector<engine::Connection> _movementHooks;  // to members of this player, for its whole life
     Vector3i _spawnColumn;
     Vector2i _streamedColumn;
     bool _streaming = false;
     bool _creative = true;
+    bool _inversionY = false;
+    bool _worldLeft = false;  // a look drag up turns the view down
     double _now = 0;
 };
 

@@ -218,6 +218,8 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     // Saving.
     bool IsChanged() const { return _isChanged.load(std::memory_order_acquire); }
     void MarkAsChanged(bool priority);
+    /// Clears the change flag and says whether it was set: a save takes it before copying the cells.
+    bool TakeChanged() { return _isChanged.exchange(false, std::memory_order_acq_rel); }
     /// The chunk object's own lock (re-entrant): held while it is saved or a whole-chunk mesh is set up.
     std::recursive_mutex& ObjectLock() { return _objectLock; }
 

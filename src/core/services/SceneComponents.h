@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace engine {
 class GlobalShaderValues;
@@ -36,6 +37,8 @@ struct GameComponents {
     engine::ui::Canvas* Interface = nullptr;
     /// The seed of the world being played.
     std::int64_t Seed = 20240611;
+    /// The folder name of the world being played, under the save root.
+    std::string WorldName = "World";
 };
 
 /// The argument of the menu's injected event: the scene's main menu object, when there is one.

@@ -13,12 +13,17 @@
 #include "engine/base/Log.h"
 #include "engine/render/Shader.h"
 #include "environment/DayNightTimeManager.h"
+#include "gameplay/crafting/CraftManager.h"
+#include "gameplay/items/ItemSet.h"
 #include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "net/NetworkServiceLocator.h"
+#include "persistence/PathHelper.h"
+#include "persistence/SaveManager.h"
 #include "players/LocalPlayer.h"
 #include "simulation/liquids/FlowControllers.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
 #include "world/streaming/GeneratorBase.h"
@@ -80,6 +85,7 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     NetworkServiceLocator::I().GetPlayerManager().ClearPlayers();
     _streamingAssetsPath = menuComponents.StreamingAssetsPath;
     _applicationDataPath = menuComponents.ApplicationDataPath;
+    if (!_applicationDataPath.empty()) PathHelper::SetSavePath(_applicationDataPath / "saves");
     if (_isMenuComponentsRegistered) return;
 
     if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);
@@ -89,6 +95,9 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
         std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
     _poolManager = std::make_unique<vm::PoolManager>();
     _poolManager->InitializeMenu();
+    // Recipes first: the item catalogue takes its tools, weapons and armour from their outputs.
+    _craftManager = vm::CraftManager::CreateWithAllRecipes();
+    ItemSet::Build(*_craftManager);
 
     _isMenuComponentsRegistered = true;
     ServiceLocatorInjectedMenu.Raise(*this, EventArgsGameObject{});
@@ -109,6 +118,15 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _eventManager = std::make_unique<vm::EventManager>();
     _world = std::make_unique<vm::World>(ThreadProcessor::Instance(), _eventManager.get());
     _world->SetIsHost(network.IsServer());
+    // A joined client keeps nothing: its host owns the world and sends the columns.
+    if (!network.IsMultiplayer() || network.IsServer()) {
+        try {
+            _saveManager = std::make_unique<vm::SaveManager>(
+                PathHelper::WorldPath(gameComponents.WorldName, -1, network.IsMultiplayer()));
+        } catch (const std::exception& e) {
+            engine::LogError("ServiceLocatorInstance: the world cannot be saved: {}", e.what());
+        }
+    }
     const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
     _world->SetRenderDistance(renderDistance);
     _meshBuilder = std::make_unique<vm::MeshBuilder>(ThreadProcessor::Instance());
@@ -126,6 +144,13 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     }));
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
+    if (auto* saves = _saveManager.get()) {
+        _worldHooks.push_back(stageEvents.OnTick.Subscribe(
+            [saves, world = _world.get()](std::int64_t tick) { saves->OnTick(*world, tick); }));
+        // A column leaving the window is saved on its way out, on the worker that releases it.
+        _worldHooks.push_back(_eventManager->ChunkDisposed.Subscribe(
+            [saves, world = _world.get()](Chunk& chunk) { saves->SaveIfChanged(chunk, world->GameTick()); }));
+    }
     _worldHooks.push_back(stageEvents.OnUpdate([world = _world.get()] { world->OnUpdate(); }));
     _worldHooks.push_back(
         stageEvents.OnLateUpdate.Subscribe([world = _world.get()] { world->OnLateUpdate(); }));
@@ -168,6 +193,13 @@ void ServiceLocatorInstance::InitializeGenerator() {
     _world->SetGeneration(_generation.get());
     _generator = std::make_unique<vm::GeneratorClientLocal>(*_world, ThreadProcessor::Instance());
     _generator->Init();
+    if (auto* saves = _saveManager.get()) {
+        _generator->SetChunkStore([saves](const Chunk2i& pos) { return saves->IsChunkSaved(pos); },
+                                  [saves](Chunk& chunk, const ChunkData& request) {
+                                      return saves->DeserializeChunk(chunk,
+                                                                     request.Data ? &*request.Data : nullptr);
+                                  });
+    }
 }
 
 void ServiceLocatorInstance::StopStageEvents(bool logWhenMissing) {
@@ -185,8 +217,18 @@ void ServiceLocatorInstance::UnregisterTileEntities(bool /*logWhenMissing*/) {
 void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void()> onComplete) {
     _isExitInProgress = true;
     StopStageEvents(false);
-    // The world header takes the tick and the day time, then players and the world are saved,
-    // once those services exist. A joined client saves neither: its host keeps them.
+    // The world header takes the tick and the day time, then players are saved, once those services
+    // exist. A joined client saves nothing: its host keeps the world.
+    if (_saveManager && _world) {
+        // A single-player world is saved with its liquids at rest; a host's keep moving.
+        if (!NetworkServiceLocator::I().IsMultiplayer()) {
+            if (_waterFlow) _waterFlow->UpdateBeforeExit();
+            if (_lavaFlow) _lavaFlow->UpdateBeforeExit();
+        }
+        const int failed = _saveManager->SaveChangedChunks(*_world);
+        if (failed > 0)
+            engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
+    }
     _isExitInProgress = false;
     UnregisterTileEntities(false);
     Teardown(std::move(onComplete), false);

@@ -14,6 +14,7 @@
 
 namespace vm {
 
+class CraftManager;
 class DayNightTimeManager;
 class EventManager;
 class GameSettings;
@@ -23,6 +24,7 @@ class ItemMeshBuilder;
 class MeshBuilder;
 class PoolManager;
 class RandomManager;
+class SaveManager;
 class SpriteManager;
 class StageEvents;
 class World;
@@ -72,6 +74,8 @@ class ServiceLocatorInstance {
     vm::GameSettings* GameSettings() const { return _gameSettings.get(); }
     vm::RandomManager* RandomManager() const { return _randomManager.get(); }
     vm::PoolManager* PoolManager() const { return _poolManager.get(); }
+    /// The crafting recipes and smelting pairs, registered in their fixed order.
+    vm::CraftManager* CraftManager() const { return _craftManager.get(); }
     // Game services.
     const GameComponents& GetGameComponents() const { return _gameComponents; }
     /// The tick relay, while the world scene holds it.
@@ -80,6 +84,8 @@ class ServiceLocatorInstance {
     vm::World* World() const { return _world.get(); }
     /// The chunk streamer, once the world's generation exists (single player and host).
     vm::GeneratorBase* Generator() const { return _generator.get(); }
+    /// Chunk saving and loading of the world being played; absent on a joined client, whose host keeps it.
+    vm::SaveManager* SaveManager() const { return _saveManager.get(); }
     gen::WorldGeneration* Generation() const { return _generation.get(); }
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
@@ -108,11 +114,13 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::GameSettings> _gameSettings;
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
+    std::unique_ptr<vm::CraftManager> _craftManager;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
     // The world's generation and the chunklet materials outlive the world that points at them.
     std::unique_ptr<gen::WorldGeneration> _generation;
     std::unique_ptr<vm::WorldObjects> _worldObjects;
+    std::unique_ptr<vm::SaveManager> _saveManager;  // outlives the world, whose disposals it saves
     std::unique_ptr<vm::World> _world;
     std::unique_ptr<vm::GeneratorBase> _generator;  // before the world goes: it feeds the world
     std::unique_ptr<vm::MeshBuilder> _meshBuilder;  // after the world: stops meshing before the world goes

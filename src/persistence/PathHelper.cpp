@@ -1,0 +1,43 @@
+#include "persistence/PathHelper.h"
+
+#include <mutex>
+#include <stdexcept>
+
+namespace vm {
+
+namespace {
+
+std::mutex gRootLock;
+std::filesystem::path gRoot;
+
+}  // namespace
+
+void PathHelper::SetSavePath(std::filesystem::path root) {
+    std::lock_guard lock(gRootLock);
+    gRoot = std::move(root);
+}
+
+const std::filesystem::path& PathHelper::SavePath() {
+    std::lock_guard lock(gRootLock);
+    return gRoot;
+}
+
+bool PathHelper::IsValidWorldName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::filesystem::path PathHelper::WorldPath(std::string_view worldName, int worldId, bool onlineMultiplayer) {
+    if (!IsValidWorldName(worldName))
+        throw std::invalid_argument("world name \"" + std::string(worldName) + "\" cannot name a folder");
+    std::string folder(worldName);
+    if (onlineMultiplayer && folder.find('$') == std::string::npos) folder += "$" + std::to_string(worldId);
+    return SavePath() / folder;
+}
+
+std::filesystem::path PathHelper::FilePath(std::string_view worldName, int worldId, bool onlineMultiplayer,
+                                           std::string_view fileName) {
+    return WorldPath(worldName, worldId, onlineMultiplayer) / std::string(fileName);
+}
+
+}  // namespace vm
