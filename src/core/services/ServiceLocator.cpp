@@ -118,6 +118,16 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             engine::LogError("ServiceLocatorInstance: the world cannot be saved: {}", e.what());
         }
     }
+    if (_saveManager) {
+        const HeaderRead header = _saveManager->OpenWorld(gameComponents.WorldName, gameComponents.Seed);
+        if (header.status == HeaderRead::Status::Corrupted) {
+            // Its files are kept as they are for the player to recover; this session saves nothing over them.
+            engine::LogError("ServiceLocatorInstance: World is corrupted; it is played without saving");
+            _saveManager.reset();
+        } else {
+            _gameComponents.Seed = _saveManager->Game().WorldData.RandomSeed;
+        }
+    }
     const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
     _world->SetRenderDistance(renderDistance);
     _meshBuilder = std::make_unique<vm::MeshBuilder>(ThreadProcessor::Instance());
@@ -210,6 +220,9 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
         const int failed = _saveManager->SaveChangedChunks(*_world);
         if (failed > 0)
             engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
+        // A failure is logged by the writer; the previous header stays whole.
+        if (_saveManager->SaveHeader(_world->GameTick()) && failed == 0)
+            engine::LogInfo("World saved in {}", _saveManager->WorldFolder().string());
     }
     _isExitInProgress = false;
     UnregisterTileEntities(false);
