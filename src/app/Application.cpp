@@ -11,6 +11,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/InterfaceHost.h"
 #include "net/NetworkServiceLocator.h"
+#include "ui/hud/Hud.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/menu/MainMenu.h"
+#include "ui/menu/MenuLayouts.h"
 
 namespace app {
 
@@ -81,6 +85,8 @@ Application::Application(const Options& options, engine::Backends backends)
     vm::NetworkServiceLocator::I().InitIdentity(*_engine->GetSettings(), _dataDir);
     _interface = std::make_unique<engine::ui::InterfaceHost>(
         *_engine, (_engine->GetResources().Root() / "ui").string());
+    vm::SetLayoutDirectory((_engine->GetResources().Root() / "ui" / "layouts").string());
+    vm::LocalizationController::Instance().Configure(_engine->GetResources().Root(), _engine->GetSettings());
     RegisterScenes();
 }
 
@@ -101,6 +107,7 @@ void Application::RegisterScenes() {
         components.ApplicationDataPath = _dataDir;
         components.Settings = _engine->GetSettings();
         s.CreateObject("Menu").AddComponent<vm::MenuInitializer>(components);
+        s.CreateObject("MainMenu").AddComponent<vm::MainMenu>(_interface->GetCanvas());
     });
     stage.RegisterScene("world", [this](engine::Stage& s) {
         vm::GameComponents components;
@@ -108,6 +115,7 @@ void Application::RegisterScenes() {
         components.Scene = &_engine->GetRenderScene();
         components.Interface = &_interface->GetCanvas();
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
+        s.CreateObject("Hud").AddComponent<vm::Hud>(_interface->GetCanvas());
     });
 }
 

@@ -19,6 +19,7 @@
 #include "gameplay/building/CubeCursor.h"
 #include "native/SpawnFinder.h"
 #include "physics/BlockShapes.h"
+#include "physics/DamageController.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
 #include "players/TouchInputController.h"
@@ -55,6 +56,11 @@ Direction LookDirection(float yaw) {
     return Direction::West;
 }
 
+/// The far plane just past the corners of the loaded square of chunks.
+float FarClip(int renderDistance) {
+    return (static_cast<float>(renderDistance - 1) * 0.5f + 1.0f) * 1.4142135f * 16.0f;
+}
+
 glm::quat HeadingRotation(float yaw) {
     return glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
 }
@@ -68,6 +74,20 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
       _rules(std::make_unique<BuildManagerBase>(world)),
       _builder(std::make_unique<BuildManager>(world, *_rules)) {
     for (int slot = 0; slot < Hotbar::kSlots; ++slot) _hotbar.Set(slot, kStartingHotbar[slot]);
+    _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
+        if (_creative) return;
+        const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
+        const bool hay = _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale;
+        _stats.Damage(DamageController::FallDamage(fallen, hay));
+    }));
+    _movementHooks.push_back(_stats.Died.Subscribe([this] { _respawnPending = true; }));
+}
+
+void LocalPlayer::Respawn() {
+    _stats.Restore();
+    _movement->ResetParameters();
+    _respawnPending = false;
+    _spawned = false;  // stands again on the spawn column once it is there
 }
 
 LocalPlayer::~LocalPlayer() = default;
@@ -124,7 +144,7 @@ void LocalPlayer::OnCreate() {
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _camera = &rig.AddComponent<CameraController>(*this, view);
         const int distance = _settings ? _settings->RenderDistance() : 7;
-        _camera->SetFarClip(static_cast<float>(distance * 16 / 2 + 32));
+        _camera->SetFarClip(FarClip(distance));
         _camera->SetFieldOfView(_settings ? _settings->FieldOfView() : 60.0f);
         if (_settings) {
             _camera->SetCamType(CameraController::FromSetting(_settings->CamType()));
@@ -137,6 +157,8 @@ void LocalPlayer::OnCreate() {
                 [this](float degrees) { _camera->SetFieldOfView(degrees); }));
             _connections.push_back(
                 _settings->OnAutoJumpChange.Subscribe([this](bool on) { _movement->SetAutoJump(on); }));
+            _connections.push_back(_settings->OnRenderDistanceChange.Subscribe(
+                [this](int, int current) { _camera->SetFarClip(FarClip(current)); }));
             _connections.push_back(_settings->OnSensivityChange.Subscribe(
                 [this](float value) { _touch->SetSensitivity(value); }));
         }
@@ -176,6 +198,21 @@ void LocalPlayer::UpdateControlsLayout() {
             if (engine::ui::Element* button = _controls->Find(path)) button->SetActive(flying == 1);
         }
         if (engine::ui::Element* jump = _controls->Find("ActionPad/JumpButton")) jump->SetActive(flying == 0);
+    }
+    // A button under a finger shows pressed.
+    if (_touch) {
+        for (engine::ui::Element* pad : {_controls->Find("MovePad"), _controls->Find("ActionPad")}) {
+            if (pad == nullptr) continue;
+            for (std::size_t i = 0; i < pad->ChildCount(); ++i) {
+                engine::ui::Element* button = pad->Child(i);
+                auto* image = button->GetComponent<engine::ui::Image>();
+                if (image == nullptr) continue;
+                bool held = false;
+                for (const auto& [finger, name] : _touch->HeldButtons()) held |= name == button->Name();
+                const char* sprite = held ? "control_pad_pressed" : "control_pad";
+                if (image->SpriteName() != sprite) image->SetSprite(sprite);
+            }
+        }
     }
     if (_hotbar.Selected() == _shownSlot) return;
     _shownSlot = _hotbar.Selected();
@@ -247,6 +284,7 @@ void LocalPlayer::OnFrame() {
     _now = time.time;
     if (_touch) _touch->SetTime(_now);
     UpdateControlsLayout();
+    if (_respawnPending) Respawn();
     if (!_spawned && !TrySpawn()) return;
 
     MovementUpdateData data;

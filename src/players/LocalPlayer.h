@@ -5,6 +5,7 @@
 #include "engine/scene/Component.h"
 #include "players/Hotbar.h"
 #include "players/IPlayer.h"
+#include "players/PlayerStats.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -61,6 +62,9 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     const MovementController& Movement() const { return *_movement; }
     BuildManager& Builder() { return *_builder; }
     Hotbar& GetHotbar() { return _hotbar; }
+    PlayerStats& Stats() { return _stats; }
+    /// Back at the spawn point with full health and hunger, standing still.
+    void Respawn();
     TouchInputController& Touch() { return *_touch; }
     CameraController* Camera() const { return _camera; }
     const World& GetWorld() const { return _world; }
@@ -99,10 +103,13 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     int _shownFlying = -1;
     int _shownSlot = -1;
     Hotbar _hotbar;
+    PlayerStats _stats;
     glm::vec3 _position{0.0f};
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
+    bool _respawnPending = false;  // death is handled at the next frame, outside the blow's event
+    std::vector<engine::Connection> _movementHooks;  // to members of this player, for its whole life
     Vector3i _spawnColumn;
     Vector2i _streamedColumn;
     bool _streaming = false;

@@ -30,6 +30,8 @@ class TouchInputController {
     explicit TouchInputController(engine::Input& input);
 
     const PlayerControls& Controls() const { return _controls; }
+    /// The control buttons a finger rests on now, by finger.
+    const std::map<int, std::string>& HeldButtons() const { return _buttonFingers; }
     /// Degrees per pixel of a look drag.
     void SetSensitivity(float degreesPerPixel) { _sensitivity = degreesPerPixel; }
     /// Called once per frame with the engine time, before the events of the frame are read.

@@ -83,6 +83,15 @@ TEST(CreatureModels, EveryCreatureIdlesRunsAttacksAndDiesByTheGamesParameters) {
     auto chicken = engine::AnimatorController::Parse(Slurp(Models() / "Chicken.anim.json"), error);
     ASSERT_TRUE(chicken);
     EXPECT_TRUE(chicken->parameters.count("Wings")) << "the chicken flaps while it falls";
+    // The creeper's attack is its lit fuse: it must swell where it stands, not lunge like a biter.
+    auto creeper = engine::AnimatorController::Parse(Slurp(Models() / "Creeper.anim.json"), error);
+    ASSERT_TRUE(creeper) << error;
+    const engine::PartTrack* fuse = creeper->clips.at("Attack").Track("Root");
+    ASSERT_TRUE(fuse);
+    EXPECT_TRUE(fuse->position.empty()) << "a burning creeper stays put";
+    float widest = 0;
+    for (const auto& key : fuse->scale) widest = std::max(widest, key.value.x);
+    EXPECT_GT(widest, 1.1f) << "a burning creeper visibly swells";
 }
 
 TEST(CreatureModels, EachAvatarHasElevenSkinsAndAHeadAndAHandToHoldThings) {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/ItemId.h"
+#include "core/types/GameEnums.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/text/FontLibrary.h"
 
@@ -42,6 +43,25 @@ std::map<std::string, std::string> ItemNames(const char* language) {
         names[std::string(e.attribute("ItemId").value()) + ":" + e.attribute("DecorId").value()] =
             e.child("Description").child("DescriptionItem").child_value("Description");
     return names;
+}
+
+std::map<std::string, std::string> EnchantmentNames(const char* language) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file((Folder(language) / "enchantmentcollection").string().c_str())) << language;
+    std::map<std::string, std::string> names;
+    for (auto e : doc.child("EnchantmentCollection").child("Enchantment").children("Enchantment"))
+        names[e.attribute("EnchantmentType").value()] =
+            e.child("Description").child("DescriptionItem").child_value("Description");
+    return names;
+}
+
+std::map<std::string, std::string> Tips(const char* language) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file((Folder(language) / "tipscollection").string().c_str())) << language;
+    std::map<std::string, std::string> tips;
+    for (auto e : doc.child("TipsCollection").child("TipsElement").children("TipsElement"))
+        tips[e.attribute("TipsElement").value()] = e.attribute("Description").value();
+    return tips;
 }
 
 std::set<std::string> Placeholders(const std::string& text) {
@@ -111,6 +131,22 @@ TEST(TextTables, EveryItemAndVariantHasANameInEveryLanguage) {
     }
 }
 
+TEST(TextTables, EveryEnchantmentKindHasANameInEveryLanguage) {
+    auto english = EnchantmentNames("english");
+    for (const char* language : kLanguages) {
+        auto names = EnchantmentNames(language);
+        for (const auto& row : vm::EnumRows(vm::EnchantmentType{})) {
+            if (row.value == vm::EnchantmentType::None) continue;
+            std::string key(row.name);
+            ASSERT_TRUE(names.count(key) && !names[key].empty()) << language << " has no name for " << key;
+            if (std::string(language) == "russian" || std::string(language) == "chinesesimplified") {
+                EXPECT_NE(names[key], english[key]) << language << " " << key << " is left in English";
+            }
+        }
+        EXPECT_EQ(names.size(), 29u) << language << " names a kind that does not exist";
+    }
+}
+
 TEST(TextTables, TipsAndNameListsAreFullAndWorldNamesAreAccepted) {
     for (const char* language : kLanguages) {
         pugi::xml_document doc;
@@ -172,6 +208,12 @@ TEST(TextTables, EveryCharacterOfEveryTextHasAGlyphInTheGamesFonts) {
     for (const char* language : kLanguages) {
         for (const auto& [key, text] : UiTexts(language)) check(text);
         for (const auto& [key, text] : ItemNames(language)) check(text);
+        for (const auto& [key, text] : EnchantmentNames(language)) check(text);
+        for (const auto& [key, text] : Tips(language)) check(text);
+        for (const char* list : {"worlds", "nicknames"}) {
+            std::ifstream in(Folder(language) / list);
+            for (std::string line; std::getline(in, line);) check(line);
+        }
     }
     EXPECT_TRUE(missing.empty()) << missing.size() << " characters have no glyph, the first U+" << std::hex
                                  << static_cast<unsigned>(missing.empty() ? 0 : *missing.begin());

@@ -98,6 +98,8 @@ engine::CameraView& Eye(PlayDriver& driver, glm::vec3 at, glm::vec3 target) {
 
 TEST(WorldPlayTest, GeneratedLandIsDrawnByDayAndByTorchlight) {
     PlayDriver driver;
+    // The world alone: the menu's interface is not drawn over it.
+    driver.Engine().SetOverlaySource([]() -> const engine::DrawList2D* { return nullptr; });
     WorldView land(driver);
     land.Load(7);
     Chunk* centre = land.world().GetChunk(land.spawn.x, land.spawn.z);

@@ -6,6 +6,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/render/RenderScene.h"
+#include "generation/GenerationFixture.h"
 #include "meshing/MeshBuilder.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -41,7 +42,10 @@ TEST(WorldStressTest, StreamingEditingLightingAndMeshingRunTogether) {
     world.SetRenderDistance(5);
     GeneratorClientLocal generator{world, threads};
     generator.Init();
-    generator.SetChunkStore([](const Chunk2i&) { return true; }, LoadLand);
+    // Half the columns are stored, the other half generated and populated while the rest goes on.
+    const auto generation = gen::testing::MakeWorld(99);
+    world.SetGeneration(generation.get());
+    generator.SetChunkStore([](const Chunk2i& pos) { return ((pos.Pos.x ^ pos.Pos.z) & 16) == 0; }, LoadLand);
 
     StreamingView view{{0, 0}, 5, DimensionType::Upper};
     generator.OnWorldPreGenerationFinished({view});

@@ -334,8 +334,19 @@ std::string AnimatorJson(const Creature& c) {
                 Track(tracks, p.name, "rotation",
                       {{0, 0, 0, 0}, {0.3f, -25, 0, 0}, {0.5f, 45, 0, 0}, {0.9f, 0, 0, 0}});
         }
-        Track(tracks, "Root", "position",
-              {{0, 0, 0, 0}, {0.3f, 0, 0, -0.08f}, {0.5f, 0, 0, 0.18f}, {0.9f, 0, 0, 0}});
+        if (c.attack == "swell") {
+            // A lit fuse: the creature stands its ground and puffs up in throbs, each fuller.
+            Track(tracks, "Root", "scale",
+                  {{0, 1, 1, 1},
+                   {0.2f, 1.08f, 1.04f, 1.08f},
+                   {0.32f, 1.02f, 1.01f, 1.02f},
+                   {0.55f, 1.18f, 1.08f, 1.18f},
+                   {0.68f, 1.06f, 1.03f, 1.06f},
+                   {0.9f, 1, 1, 1}});
+        } else {
+            Track(tracks, "Root", "position",
+                  {{0, 0, 0, 0}, {0.3f, 0, 0, -0.08f}, {0.5f, 0, 0, 0.18f}, {0.9f, 0, 0, 0}});
+        }
         if (c.plan == "block")  // Primed explosives swell before they burst.
             Track(tracks, "Root", "scale", {{0, 1, 1, 1}, {0.45f, 1.15f, 1.15f, 1.15f}, {0.9f, 1, 1, 1}});
         clips["Attack"] = {{"length", 0.9f}, {"loop", false}, {"tracks", tracks}};

@@ -29,7 +29,8 @@ struct Creature {
     int textureWidth = 64, textureHeight = 64;
     std::vector<std::pair<std::string, std::string>> ramps;  // Colour name -> palette ramp.
     std::vector<Part> parts;
-    std::string plan = "biped";  // biped, quadruped, spider, bird, crawler, block
+    std::string plan = "biped";     // biped, quadruped, spider, bird, crawler, block
+    std::string attack = "strike";  // strike (a lunge and a blow) or swell (a lit fuse: it puffs up)
 };
 
 // Another picture for a creature: its name and the colours that differ.

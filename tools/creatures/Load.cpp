@@ -54,6 +54,10 @@ Catalogue LoadCreatures(const std::string& path) {
                     c.textureHeight = std::stoi(v.substr(x + 1));
                 } else if (k == "plan") {
                     c.plan = v;
+                } else if (k == "attack") {
+                    if (v != "strike" && v != "swell")
+                        throw std::runtime_error(where + ": unknown attack " + v);
+                    c.attack = v;
                 } else {
                     c.ramps.emplace_back(k, v);  // A colour of this creature.
                 }

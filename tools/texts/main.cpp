@@ -1,6 +1,7 @@
 // Turns the text tables under assets/localization/ (one row per text, one column per language,
 // tab-separated) into each language's resource files in the layout the game reads:
-// localization/<language>/{uicollection, itemcollection, tipscollection, nicknames, worlds}.
+// localization/<language>/{uicollection, itemcollection, tipscollection, enchantmentcollection,
+// nicknames, worlds}.
 // Usage: vellmark-texts <assets source folder> <output folder>
 
 #include <algorithm>
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
         std::vector<Row> ui = ReadTable(src / "ui.tsv");
         std::vector<Row> items = ReadTable(src / "items.tsv");
         std::vector<Row> tips = ReadTable(src / "tips.tsv");
+        std::vector<Row> enchantments = ReadTable(src / "enchantments.tsv");
         std::vector<Row> worlds = ReadTable(src / "worlds.tsv");
         std::ifstream nickFile(src / "nicknames.txt");
         if (!nickFile) throw std::runtime_error("cannot read nicknames.txt");
@@ -126,6 +128,17 @@ int main(int argc, char** argv) {
                 e.append_attribute("Description") = r.texts[lang].c_str();
             }
             Save(tipDoc, out / "tipscollection");
+
+            // The display names of the enchantment kinds, keyed by the kind's name.
+            pugi::xml_document enchantDoc;
+            pugi::xml_node enchantList =
+                enchantDoc.append_child("EnchantmentCollection").append_child("Enchantment");
+            for (const Row& r : enchantments) {
+                pugi::xml_node e = enchantList.append_child("Enchantment");
+                e.append_attribute("EnchantmentType") = r.key.c_str();
+                Variant(e.append_child("Description"), r.texts[lang]);
+            }
+            Save(enchantDoc, out / "enchantmentcollection");
 
             std::ofstream w(out / "worlds");
             for (const Row& r : worlds) w << r.texts[lang] << "\n";

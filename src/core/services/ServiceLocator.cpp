@@ -13,6 +13,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/Shader.h"
 #include "environment/DayNightTimeManager.h"
+#include "gameplay/crafting/CraftManager.h"
+#include "gameplay/items/ItemSet.h"
 #include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
 #include "meshing/items/ItemMeshBuilder.h"
@@ -92,6 +94,9 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
         std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
     _poolManager = std::make_unique<vm::PoolManager>();
     _poolManager->InitializeMenu();
+    // Recipes first: the item catalogue takes its tools, weapons and armour from their outputs.
+    _craftManager = vm::CraftManager::CreateWithAllRecipes();
+    ItemSet::Build(*_craftManager);
 
     _isMenuComponentsRegistered = true;
     ServiceLocatorInjectedMenu.Raise(*this, EventArgsGameObject{});

@@ -14,6 +14,7 @@
 
 namespace vm {
 
+class CraftManager;
 class DayNightTimeManager;
 class EventManager;
 class GameSettings;
@@ -71,6 +72,8 @@ class ServiceLocatorInstance {
     vm::GameSettings* GameSettings() const { return _gameSettings.get(); }
     vm::RandomManager* RandomManager() const { return _randomManager.get(); }
     vm::PoolManager* PoolManager() const { return _poolManager.get(); }
+    /// The crafting recipes and smelting pairs, registered in their fixed order.
+    vm::CraftManager* CraftManager() const { return _craftManager.get(); }
     // Game services.
     const GameComponents& GetGameComponents() const { return _gameComponents; }
     /// The tick relay, while the world scene holds it.
@@ -109,6 +112,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::GameSettings> _gameSettings;
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
+    std::unique_ptr<vm::CraftManager> _craftManager;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
     // The world's generation and the chunklet materials outlive the world that points at them.

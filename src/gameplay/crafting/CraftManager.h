@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "gameplay/crafting/Recipe.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+/// One component of a recipe pattern: the symbol used in its rows and the kind and variant it stands for.
+struct RecipeComponent {
+    char Symbol;
+    ItemId Id;
+    int Variant;
+};
+
+/// The registry of crafting recipes and smelting pairs. Filled once at start-up by the recipe sets,
+/// in the order tools, armour, weapons, crafting table, furnace; recipe ids are registration
+/// positions, the same on every peer. Owned by the service registry. Registration on the main
+/// thread; afterwards read-only and readable from any thread.
+class CraftManager {
+  public:
+    /// Registers every recipe set in the fixed order.
+    static std::unique_ptr<CraftManager> CreateWithAllRecipes();
+
+    /// Registers one recipe from its pattern rows (top first; the last row's length is the width)
+    /// and its components. A malformed list throws std::invalid_argument and registers nothing.
+    const ShapedRecipe& AddRecipe(ConstItemPtr resultItem, const std::vector<std::string>& pattern,
+                                  const std::vector<RecipeComponent>& components, bool considerDecor = true,
+                                  std::vector<ConstItemPtr> refuseItems = {});
+    const FurnaceRecipe& AddFurnaceRecipe(ConstItemPtr recipeItem, ConstItemPtr outputItem);
+
+    const std::vector<std::unique_ptr<ShapedRecipe>>& GetCraftRecipes() const { return _craftRecipes; }
+    const std::vector<FurnaceRecipe>& GetFurnaceRecipes() const { return _furnaceRecipes; }
+    /// Null for an id no recipe has, such as an unknown id from a peer.
+    const ShapedRecipe* GetRecipe(int recipeId) const;
+    /// The recipes a crafting grid of `cells` cells offers (4 in the backpack, 9 at a crafting table).
+    std::vector<const ShapedRecipe*> GetRecipesForGrid(int cells) const;
+    /// What smelting `inputItem` gives, by kind alone; null for what no furnace takes. The caller clones it.
+    ConstItemPtr GetCookedItem(ItemId inputItem) const;
+
+    /// Raised with the recipe id and whether the craft happened.
+    engine::Event<int, bool> OnCraft;
+
+  private:
+    std::vector<std::unique_ptr<ShapedRecipe>> _craftRecipes;
+    std::vector<FurnaceRecipe> _furnaceRecipes;
+};
+
+}  // namespace vm

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/types/GameEnums.h"
+#include "gameplay/items/Item.h"
+
+namespace vm {
+
+class CraftManager;
+class ShapedRecipe;
+
+/// What crafting needs of the crafting player's backpack. The player's backpack implements it;
+/// main thread, or the host's message thread for a remote player.
+class ICraftingBackpack {
+  public:
+    virtual ~ICraftingBackpack() = default;
+    /// Units held of the kind, of the variant too when `considerDecor`.
+    virtual int CountOf(ItemId id, std::uint8_t decorId, bool considerDecor) const = 0;
+    virtual void Remove(ItemId id, std::uint8_t decorId, int count, bool considerDecor) = 0;
+    /// Units of this stack's kind and variant that still fit: free slots and the room of like stacks.
+    virtual int RoomFor(const Item& stack) const = 0;
+    /// Puts the whole stack in and offers it to the hotbar.
+    virtual void Add(ItemPtr stack) = 0;
+    /// Throws the whole stack in front of the player.
+    virtual void Drop(ItemPtr stack) = 0;
+    virtual GameType WorldGameType() const = 0;
+};
+
+/// Crafts one recipe from the backpack: spends the summed components, gives the result and any
+/// refuse, and raises the registry's `OnCraft`. False, with nothing changed, when a component is
+/// missing or the recipe is null (an id no recipe has, from a peer). A result that does not fit is
+/// dropped in a survival world and lost in a creative one; a stack is never split.
+bool Craft(CraftManager& manager, ICraftingBackpack& backpack, const ShapedRecipe* recipe);
+
+}  // namespace vm

@@ -1,0 +1,240 @@
+#include "gameplay/items/ItemProperties.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockData.h"
+#include "core/RandomManager.h"
+
+#include <algorithm>
+
+namespace vm {
+
+void BaseProperties::SetDurability(float value) {
+    _durability = value;
+    if (_owner) _owner->DurabilityChanged.Raise();
+}
+
+ToolProperties::ToolProperties(vm::ToolType toolType, vm::ItemMaterial material, float maxDamage,
+                               float damage, float durability, float maxDurability)
+    : ToolType(toolType), MaxDamage(maxDamage), Damage(damage) {
+    ItemMaterial = material;
+    SetDurability(durability);
+    MaxDurability = maxDurability;
+}
+
+ToolProperties ToolProperties::Clone() const {
+    return ToolProperties(ToolType, ItemMaterial, MaxDamage, Damage, Durability(), MaxDurability);
+}
+
+namespace {
+
+bool BreaksInstantly(const BlockData* cell, ToolType tool, WeaponType weapon, ItemMaterial material) {
+    return cell && cell->GetBlock().IsBreakingInstantly(tool, weapon, material);
+}
+
+bool IsShearedBlock(const BlockData* cell) {
+    if (!cell) return false;
+    switch (cell->GetItemId()) {
+        case ItemId::Leaves:
+        case ItemId::Shrub:
+        case ItemId::Wool:
+        case ItemId::Vines:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int ToolWear(ToolType tool, ItemAction action, const BlockData* cell, ItemMaterial material) {
+    switch (action) {
+        case ItemAction::Breaking: {
+            int wear = 0;
+            if (tool == ToolType::Pickaxe || tool == ToolType::Shovel || tool == ToolType::Axe) wear = 1;
+            if (tool == ToolType::Shears && IsShearedBlock(cell)) wear = 1;
+            return BreaksInstantly(cell, tool, WeaponType::None, material) ? 0 : wear;
+        }
+        case ItemAction::Tilling:
+            return tool == ToolType::Hoe ? 1 : 0;
+        case ItemAction::Hitting:
+            switch (tool) {
+                case ToolType::Axe:
+                case ToolType::Pickaxe:
+                case ToolType::Shovel:
+                    return 2;
+                case ToolType::Hoe:
+                    return 1;
+                default:
+                    return 0;
+            }
+        case ItemAction::Shearing:
+            return tool == ToolType::Shears ? 1 : 0;
+        case ItemAction::Using:
+            return tool == ToolType::FlintAndSteel ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+int WeaponWear(WeaponType weapon, ItemAction action, const BlockData* cell, ItemMaterial material) {
+    switch (action) {
+        case ItemAction::Firing:
+            return weapon == WeaponType::Bow ? 1 : 0;
+        case ItemAction::Hitting:
+            return weapon == WeaponType::Sword ? 1 : 0;
+        case ItemAction::Breaking:
+            return weapon == WeaponType::Sword && !BreaksInstantly(cell, ToolType::None, weapon, material)
+                       ? 2
+                       : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+// Every use writes the durability, a wear of 0 too, so that views of the item hear of each use.
+void ToolProperties::Use(ItemAction action, const BlockData* onWhichUsed) {
+    SetDurability(Durability() - static_cast<float>(ToolWear(ToolType, action, onWhichUsed, ItemMaterial)));
+}
+
+WeaponProperties::WeaponProperties(float durability, float maxDurability, float damage, float maxDamage,
+                                   vm::WeaponType weaponType, vm::ItemMaterial material)
+    : Damage(damage), MaxDamage(maxDamage), WeaponType(weaponType) {
+    ItemMaterial = material;
+    SetDurability(durability);
+    MaxDurability = maxDurability;
+}
+
+WeaponProperties WeaponProperties::Clone() const {
+    return WeaponProperties(Durability(), MaxDurability, Damage, MaxDamage, WeaponType, ItemMaterial);
+}
+
+void WeaponProperties::Use(ItemAction action, const BlockData* onWhichUsed) {
+    SetDurability(Durability() -
+                  static_cast<float>(WeaponWear(WeaponType, action, onWhichUsed, ItemMaterial)));
+}
+
+ArmorProperties::ArmorProperties(float durability, float maxDurability, int defense, vm::ArmorType armorType,
+                                 vm::ItemMaterial material)
+    : DefensePoints(defense), ArmorType(armorType) {
+    ItemMaterial = material;
+    MaxDurability = maxDurability;
+    SetDurability(durability);
+}
+
+ArmorProperties ArmorProperties::Clone() const {
+    return ArmorProperties(Durability(), MaxDurability, DefensePoints, ArmorType, ItemMaterial);
+}
+
+void ArmorProperties::Hit(RandomManager& random) {
+    if (random.NextFloat() > UnbreakingChance) SetDurability(Durability() - 1);
+}
+
+bool EnchantProperties::IsSame(const std::vector<EnchantElement>* other) const {
+    if (!other || other->size() != Enchantments.size()) return false;
+    return std::all_of(Enchantments.begin(), Enchantments.end(), [other](const EnchantElement& mine) {
+        return std::any_of(other->begin(), other->end(), [&mine](const EnchantElement& theirs) {
+            return theirs.EnchantmentType == mine.EnchantmentType && theirs.Level == mine.Level;
+        });
+    });
+}
+
+ItemProperties::ItemProperties(const ToolProperties& tool, const ArmorProperties& armor,
+                               const WeaponProperties& weapon, FoodProperties food, EnchantProperties enchant)
+    : _tool(tool), _armor(armor), _weapon(weapon), _food(food), _enchant(std::move(enchant)) {
+    Link();
+}
+
+void ItemProperties::Link() {
+    _tool._owner = this;
+    _armor._owner = this;
+    _weapon._owner = this;
+}
+
+std::unique_ptr<ItemProperties> ItemProperties::WithTool(const ToolProperties& tool) {
+    return std::make_unique<ItemProperties>(tool, ArmorProperties{}, WeaponProperties{}, FoodProperties{},
+                                            EnchantProperties{});
+}
+
+std::unique_ptr<ItemProperties> ItemProperties::WithWeapon(const WeaponProperties& weapon) {
+    return std::make_unique<ItemProperties>(ToolProperties{}, ArmorProperties{}, weapon, FoodProperties{},
+                                            EnchantProperties{});
+}
+
+std::unique_ptr<ItemProperties> ItemProperties::WithArmor(const ArmorProperties& armor) {
+    return std::make_unique<ItemProperties>(ToolProperties{}, armor, WeaponProperties{}, FoodProperties{},
+                                            EnchantProperties{});
+}
+
+std::unique_ptr<ItemProperties> ItemProperties::WithFood(int foodPoints) {
+    return std::make_unique<ItemProperties>(ToolProperties{}, ArmorProperties{}, WeaponProperties{},
+                                            FoodProperties{foodPoints}, EnchantProperties{});
+}
+
+float ItemProperties::Durability() const {
+    if (_tool.ToolType != ToolType::None) return _tool.Durability();
+    if (_weapon.WeaponType != WeaponType::None) return _weapon.Durability();
+    if (_armor.ArmorType != ArmorType::None) return _armor.Durability();
+    return 1;
+}
+
+void ItemProperties::SetDurability(float value) {
+    if (_tool.ToolType != ToolType::None) _tool.SetDurability(value);
+    if (_weapon.WeaponType != WeaponType::None) _weapon.SetDurability(value);
+    if (_armor.ArmorType != ArmorType::None) _armor.SetDurability(value);
+}
+
+float ItemProperties::MaxDurability() const {
+    if (_tool.ToolType != ToolType::None) return _tool.MaxDurability;
+    if (_weapon.WeaponType != WeaponType::None) return _weapon.MaxDurability;
+    if (_armor.ArmorType != ArmorType::None) return _armor.MaxDurability;
+    return 1;
+}
+
+float ItemProperties::Damage() const {
+    if (_tool.ToolType != ToolType::None) return _enchant.ModifiedDemage(_tool);
+    if (_weapon.WeaponType != WeaponType::None) return _enchant.ModifiedDemage(_weapon);
+    return 1;
+}
+
+float ItemProperties::MaxDamage() const {
+    if (_tool.ToolType != ToolType::None) return _tool.MaxDamage;
+    if (_weapon.WeaponType != WeaponType::None) return _weapon.MaxDamage;
+    return 1;
+}
+
+ItemMaterial ItemProperties::ItemMaterial() const {
+    if (_tool.ToolType != ToolType::None) return _tool.ItemMaterial;
+    if (_weapon.WeaponType != WeaponType::None) return _weapon.ItemMaterial;
+    if (_armor.ArmorType != ArmorType::None) return _armor.ItemMaterial;
+    return vm::ItemMaterial::None;
+}
+
+void ItemProperties::Use(ItemAction action, const BlockData* onWhichUsed, GameType gameType,
+                         RandomManager& random) {
+    if (gameType == GameType::Creative) return;
+    if (_tool.ToolType != ToolType::None) {
+        _tool.Use(action, onWhichUsed);
+    } else if (_weapon.WeaponType != WeaponType::None) {
+        if (random.NextFloat() > _weapon.UnbreakingChance) _weapon.Use(action, onWhichUsed);
+    }
+}
+
+std::unique_ptr<ItemProperties> ItemProperties::Clone() const {
+    EnchantProperties enchant(_enchant.Enchantments);
+    enchant.WorkPenalty = _enchant.WorkPenalty;
+    return std::make_unique<ItemProperties>(_tool.Clone(), _armor.Clone(), _weapon.Clone(), _food,
+                                            std::move(enchant));
+}
+
+void ItemProperties::Clear() {
+    _tool = ToolProperties{};
+    _weapon.Damage = 0;
+    _weapon.MaxDamage = 0;
+    _weapon.WeaponType = WeaponType::None;
+    _weapon.ItemMaterial = vm::ItemMaterial::None;
+    _armor = ArmorProperties{};
+    _food = FoodProperties{};
+    _enchant.Enchantments.clear();
+}
+
+}  // namespace vm

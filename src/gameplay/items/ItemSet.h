@@ -1,0 +1,63 @@
+#pragma once
+
+#include "gameplay/items/Item.h"
+
+#include <vector>
+
+namespace vm {
+
+class CraftManager;
+
+/// The catalogue: one shared, read-only definition for every item kind and variant, and the four
+/// creative tabs. Tools, weapons and armour are the very output items of their recipes, so it is
+/// built from the recipe registry, once, by `Build`, before anything asks; after that any thread
+/// may read it without a lock. Callers that change a stack ask for a `GetItemClone`.
+class ItemSet {
+  public:
+    static constexpr int CoalCount = 2;
+    static constexpr int SpawnEggCount = 12;
+    static constexpr int WoodCount = 6;
+    static constexpr int StoneCount = 7;
+    static constexpr int DirtCount = 3;
+    static constexpr int Wooden_PlanksCount = 6;
+    static constexpr int SaplingCount = 6;
+    static constexpr int SandCount = 2;
+    static constexpr int LeavesCount = 6;
+    static constexpr int SandstoneCount = 3;
+    static constexpr int ShrubCount = 3;
+    static constexpr int WoolCount = 16;
+    static constexpr int FlowerCount = 9;
+    static constexpr int Stone_SlabCount = 16;
+    static constexpr int Oak_FenceCount = 6;
+    static constexpr int PumpkinCount = 2;
+    static constexpr int Stone_BricksCount = 4;
+    static constexpr int Cobblestone_WallCount = 2;
+    static constexpr int Wood_SlabCount = 6;
+    static constexpr int Stained_ClayCount = 16;
+    static constexpr int CarpetCount = 16;
+    static constexpr int SunflowerCount = 6;
+    static constexpr int DyeCount = 16;
+
+    /// Builds the catalogue from the registered recipes; later calls do nothing. Throws
+    /// std::runtime_error when a recipe that defines a kind is missing, and then every use fails.
+    static void Build(const CraftManager& recipes);
+    static bool IsBuilt();
+
+    /// The definition of (kind, variant), or null: for kinds without a definition (logged, unless
+    /// the kind is known to have none) and for a variant past the end of a family (from a damaged
+    /// record or a peer). Constant time, no allocation on the found path.
+    static const ConstItemPtr& GetItem(ItemId itemId, std::uint8_t decorId);
+    /// A new stack copied from the definition, or null where `GetItem` gives null.
+    static ItemPtr GetItemClone(ItemId itemId, std::uint8_t decorId);
+
+    /// The tab arrays with their empty (null) positions; position order is display order.
+    static const std::vector<ConstItemPtr>& GetBuildingItems();
+    static const std::vector<ConstItemPtr>& GetNormalItems();
+    static const std::vector<ConstItemPtr>& GetToolItems();
+    static const std::vector<ConstItemPtr>& GetDecorativeItems();
+
+    /// Every definition, for checks over the whole catalogue.
+    static std::vector<ConstItemPtr> AllDefinitions();
+};
+
+}  // namespace vm

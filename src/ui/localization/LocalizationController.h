@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/RandomManager.h"
+#include "engine/base/Event.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class SettingsStore;
+}
+
+namespace vm {
+
+/// The interface texts of the chosen language: the interface, item and tip tables and the nickname and
+/// world-name lists built under assets/localization/<language>/, looked up when a text is shown. The
+/// language is a platform language code, stored under "LANG_UI"; a code the game has no tables for
+/// reads as English. One per process, configured by the menu scene with the assets folder and the
+/// stored settings; main thread only.
+class LocalizationController {
+  public:
+    static constexpr int kEnglish = 10;
+    static constexpr int kPortuguese = 28;
+    static constexpr int kSpanish = 34;
+    static constexpr int kRussian = 30;
+    static constexpr int kTurkish = 37;
+    static constexpr int kChineseSimplified = 40;
+    static constexpr std::string_view kLanguageKey = "LANG_UI";
+    static constexpr std::string_view kGameName = "Vellmark";
+
+    struct Language {
+        int code;
+        std::string_view folder;  // its name in resource paths, before lower-casing
+    };
+    /// The offered languages in the order the language window lists them.
+    static const std::array<Language, 6>& AvailableLanguages();
+
+    static LocalizationController& Instance();
+
+    /// Points the controller at the built assets and the player's settings (either may change between
+    /// tests) and loads the tables of the stored language, or of `deviceLanguage` when none is stored.
+    void Configure(std::filesystem::path assetsRoot, engine::SettingsStore* settings,
+                   int deviceLanguage = kEnglish);
+    /// Chooses the language and reloads every table; leaves the stored settings alone.
+    void Init();
+
+    int SystemLanguage() const { return _systemLanguage; }
+    /// The interface text named `key` (an interface element's name such as "StartButton"), with the
+    /// game's name put in; empty when the table has no such text.
+    std::string GetDescription(std::string_view key) const;
+    /// The display name of an item kind ("Stone") and variant; the name itself when there is none.
+    std::string GetItemDescription(std::string_view itemName, int decorId = 0) const;
+    std::string GetTip() const;
+    std::string GetRandomNickName() const;
+    std::string GetRandomWorldName() const;
+
+    /// Stores the new language, reloads the tables and raises LanguageChanged; nothing when it is the
+    /// language in use.
+    void ChangeLanguage(int language);
+    /// Raised after a change of language, once the new tables are loaded.
+    engine::Event<> LanguageChanged;
+
+    /// The resource path of one of the current language's files ("UiCollection" ->
+    /// "localization/english/uicollection"); falls back to English for a language with no tables.
+    std::string GetFileLocation(std::string_view fileName);
+
+  private:
+    void LoadTexts(std::string_view fileName, std::string_view listName, std::string_view entryName,
+                   std::string_view keyAttribute, std::unordered_map<std::string, std::string>& into);
+    std::vector<std::string> LoadLines(std::string_view fileName);
+
+    std::filesystem::path _assetsRoot;
+    engine::SettingsStore* _settings = nullptr;
+    int _deviceLanguage = kEnglish;
+    int _systemLanguage = kEnglish;
+    std::unordered_map<std::string, std::string> _uiTexts;
+    std::unordered_map<std::string, std::string> _itemTexts;  // "Name" or "Name:variant"
+    std::vector<std::string> _tips;
+    std::vector<std::string> _nickNames;
+    std::vector<std::string> _worldNames;
+    mutable RandomManager _random;
+};
+
+}  // namespace vm

@@ -1,0 +1,104 @@
+#include "gameplay/crafting/CraftingTestSupport.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockSet.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace vm {
+namespace {
+
+std::vector<ConstItemPtr> Shown(const std::vector<ConstItemPtr>& tab) {
+    std::vector<ConstItemPtr> shown;
+    for (const auto& item : tab) {
+        if (item) shown.push_back(item);
+    }
+    return shown;
+}
+
+class ItemSetTest : public ::testing::Test {
+  protected:
+    void SetUp() override { test::GameRecipes(); }
+};
+
+TEST_F(ItemSetTest, HoldsEveryDefinitionOnceUnderItsOwnKey) {
+    const auto all = ItemSet::AllDefinitions();
+    EXPECT_EQ(all.size(), 384u);  // 382 and the enchanting table and the anvil
+    std::set<std::pair<int, int>> keys;
+    for (const auto& item : all) {
+        EXPECT_TRUE(keys.emplace(static_cast<int>(item->ItemId()), item->DecorId()).second);
+        EXPECT_EQ(ItemSet::GetItem(item->ItemId(), item->DecorId()), item);
+        EXPECT_EQ(item->StackCount(), 1);
+    }
+}
+
+TEST_F(ItemSetTest, CreativeTabsShowTheirEntriesInOrder) {
+    const auto normal = Shown(ItemSet::GetNormalItems());
+    EXPECT_EQ(Shown(ItemSet::GetBuildingItems()).size(), 100u);
+    EXPECT_EQ(normal.size(), 101u);
+    EXPECT_EQ(Shown(ItemSet::GetToolItems()).size(), 52u);
+    EXPECT_EQ(Shown(ItemSet::GetDecorativeItems()).size(), 113u);
+    EXPECT_EQ(ItemSet::GetNormalItems().size(), 1301u);
+    EXPECT_EQ(&ItemSet::GetNormalItems(), &ItemSet::GetNormalItems());
+    EXPECT_EQ(normal.front()->ItemId(), ItemId::Pumpkin_Seeds);
+    EXPECT_EQ(normal[4]->ItemId(), ItemId::Egg);
+    EXPECT_EQ(normal.back()->ItemId(), ItemId::String);
+
+    std::vector<int> slabs;
+    for (const auto& item : Shown(ItemSet::GetBuildingItems())) {
+        if (item->ItemId() == ItemId::Stone_Slab) slabs.push_back(item->DecorId());
+    }
+    EXPECT_EQ(slabs, (std::vector<int>{0, 1, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(ItemSetTest, DefinitionsCarryTheirKindsValues) {
+    const auto& coal = *ItemSet::GetItem(ItemId::Coal, 1);
+    EXPECT_EQ(coal.BurningTime(), 1600);
+    EXPECT_FALSE(coal.IsBlock());
+    const auto& wood = *ItemSet::GetItem(ItemId::Wood, 3);
+    EXPECT_TRUE(wood.IsBlock());
+    EXPECT_EQ(wood.BurningTime(), BlockSet::GetBlock(ItemId::Wood, 3).BurningTicks());
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Carpet, 0)->Height(), 1);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Oak_fence_gate, 0)->Width(), 1);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Wood_Slab, 5)->Height(), 9);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Enchanted_Book, 0)->MaxStackCount(), 1);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Egg, 0)->MaxStackCount(), 16);
+    EXPECT_TRUE(ItemSet::GetItem(ItemId::Sign_item, 0)->IsBlock());
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Golden_Apple, 0)->ItemProperties().Food().FoodPoints, 4);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Lava_Bucket, 0)->BurningTime(), 20000);
+    const auto& anvil = *ItemSet::GetItem(ItemId::Anvil, 0);
+    EXPECT_TRUE(anvil.IsBlock());
+    EXPECT_EQ(anvil.MaxStackCount(), 64);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Wooden_Pickaxe, 0)->ItemProperties().Durability(), 60);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Bow, 0)->ItemProperties().Durability(), 385);
+}
+
+TEST_F(ItemSetTest, LookupsOutsideTheCatalogueGiveNull) {
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Wool, 15)->DecorId(), 15);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Wool, 16), nullptr);  // from a damaged record or a peer
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Stick, 7)->DecorId(), 0);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Block_of_Quartz, 1)->DecorId(), 1);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Block_of_Quartz, 3), nullptr);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Void, 0), nullptr);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Chain_Helmet, 0), nullptr);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Air, 0), nullptr);
+    EXPECT_EQ(ItemSet::GetItem(static_cast<ItemId>(321), 0), nullptr);
+    EXPECT_EQ(ItemSet::GetItem(static_cast<ItemId>(-5), 0), nullptr);
+    EXPECT_EQ(ItemSet::GetItemClone(ItemId::Cooked_Fish, 0), nullptr);
+}
+
+TEST_F(ItemSetTest, ClonesAreSeparateFromTheDefinition) {
+    auto a = ItemSet::GetItemClone(ItemId::Iron_Sword, 0);
+    auto b = ItemSet::GetItemClone(ItemId::Iron_Sword, 0);
+    ASSERT_NE(a, b);
+    a->SetStackCount(5);
+    a->ChangeDurability(-10);
+    EXPECT_EQ(ItemSet::GetItem(ItemId::Iron_Sword, 0)->StackCount(), 1);
+    EXPECT_EQ(b->ItemProperties().Durability(), 251);
+    EXPECT_EQ(a->ItemProperties().Durability(), 241);
+}
+
+}  // namespace
+}  // namespace vm

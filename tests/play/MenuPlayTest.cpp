@@ -1,0 +1,85 @@
+#include "play/PlayDriver.h"
+
+#include "ui/localization/LocalizationController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace play {
+namespace {
+
+struct Language {
+    const char* button;
+    const char* shotName;
+    int code;
+};
+constexpr Language kLanguages[] = {
+    {"LanguageRussian", "ru", vm::LocalizationController::kRussian},
+    {"LanguageChineseSimplified", "zh", vm::LocalizationController::kChineseSimplified},
+    {"LanguageEnglish", "en", vm::LocalizationController::kEnglish},
+};
+
+class MenuPlayTest : public ::testing::TestWithParam<glm::ivec2> {};
+
+TEST_P(MenuPlayTest, EveryLanguageRelabelsTheMenuAndTheOnlineRoadSaysNotConnected) {
+    const glm::ivec2 size = GetParam();
+    PlayDriver driver(size);
+    driver.Step(3);
+    const std::string suffix = std::to_string(size.x) + "x" + std::to_string(size.y);
+    for (const Language& language : kLanguages) {
+        ASSERT_TRUE(driver.TapWidget("LanguageButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter(language.button).has_value(); }));
+        if (language.code == vm::LocalizationController::kRussian)
+            driver.Screenshot("menu-languages-" + suffix);
+        ASSERT_TRUE(driver.TapWidget(language.button));
+        driver.Step(2);
+        EXPECT_EQ(vm::LocalizationController::Instance().SystemLanguage(), language.code);
+        EXPECT_EQ(driver.Engine().GetSettings()->GetInt("LANG_UI"), language.code);
+        driver.Screenshot(std::string("menu-") + language.shotName + "-" + suffix);
+
+        ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MessageClose").has_value(); }));
+        driver.Screenshot(std::string("menu-not-connected-") + language.shotName + "-" + suffix);
+        ASSERT_TRUE(driver.TapWidget("MessageClose"));
+        ASSERT_TRUE(driver.StepUntil([&] { return !driver.WidgetCenter("MessageClose").has_value(); }));
+    }
+}
+
+TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindowLeavesIt) {
+    const glm::ivec2 size = GetParam();
+    const std::string suffix = std::to_string(size.x) + "x" + std::to_string(size.y);
+    PlayDriver driver(size);
+    driver.Step(3);
+    ASSERT_TRUE(driver.TapWidget("SurvivalSingleplayerButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("LoadingScreen").has_value(); }, 10));
+    driver.Screenshot("loading-" + suffix);
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.Stage().SceneName() == "world"; }));
+    ASSERT_TRUE(driver.StepUntil([&] { return !driver.WidgetCenter("LoadingScreen").has_value(); }));
+    EXPECT_FALSE(driver.WidgetCenter("PlayWindow").has_value());
+    driver.Step(30);
+    driver.Screenshot("hud-" + suffix);
+
+    ASSERT_TRUE(driver.TapWidget("PauseButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));
+    driver.Screenshot("pause-" + suffix);
+    ASSERT_TRUE(driver.TapWidget("BackToGameButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return !driver.WidgetCenter("ToMainMenuButton").has_value(); }));
+
+    ASSERT_TRUE(driver.TapWidget("PauseButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));
+    ASSERT_TRUE(driver.TapWidget("ToMainMenuButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.Stage().SceneName() == "menu"; }));
+    ASSERT_TRUE(
+        driver.StepUntil([&] { return driver.WidgetCenter("SurvivalSingleplayerButton").has_value(); }));
+    EXPECT_FALSE(driver.WidgetCenter("PauseButton").has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuPlayTest,
+                         ::testing::Values(glm::ivec2{1280, 800}, glm::ivec2{1920, 900}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
+
+}  // namespace
+}  // namespace play

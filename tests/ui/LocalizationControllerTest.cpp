@@ -1,0 +1,101 @@
+#include "ui/localization/LocalizationController.h"
+
+#include "core/io/FileWrite.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/LayoutFile.h"
+#include "ui/localization/ButtonLocalization.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vm {
+namespace {
+
+std::filesystem::path BuiltAssets() {
+    return engine::ExecutableDirectory() / "assets";
+}
+
+class LocalizationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        _folder = std::filesystem::temp_directory_path() /
+                  ("vellmark-texts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(_folder);
+        std::filesystem::create_directories(_folder);
+        _settings = std::make_unique<engine::SettingsStore>(
+            _folder / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
+                return WriteFileAtomically(path, text).error;
+            });
+    }
+    void TearDown() override {
+        LocalizationController::Instance().Configure(BuiltAssets(), nullptr);
+        std::filesystem::remove_all(_folder);
+    }
+
+    std::filesystem::path _folder;
+    std::unique_ptr<engine::SettingsStore> _settings;
+};
+
+TEST_F(LocalizationTest, EveryLanguageHasEveryMenuText) {
+    auto& texts = LocalizationController::Instance();
+    for (const auto& language : LocalizationController::AvailableLanguages()) {
+        _settings->SetInt(LocalizationController::kLanguageKey, language.code);
+        texts.Configure(BuiltAssets(), _settings.get());
+        EXPECT_EQ(texts.SystemLanguage(), language.code);
+        for (const char* key : {"StartButton", "SurviveButton", "CreativeButton", "MultiplayerButton",
+                                "SingleplayerButton", "Language", "NotConnectedMessage", "LoadingGenerate",
+                                "GameMenu", "BackToGameButton", "ToMainMenu", "Close"}) {
+            EXPECT_FALSE(texts.GetDescription(key).empty()) << language.folder << " " << key;
+        }
+        EXPECT_FALSE(texts.GetTip().empty()) << language.folder;
+        EXPECT_FALSE(texts.GetRandomWorldName().empty()) << language.folder;
+    }
+}
+
+TEST_F(LocalizationTest, GameNameIsPutInAndUnknownKeysAreEmpty) {
+    auto& texts = LocalizationController::Instance();
+    texts.Configure(BuiltAssets(), _settings.get());
+    EXPECT_EQ(texts.GetDescription("NoSuchText"), "");
+    for (const char* key : {"QuitText", "RateUsHeader", "DeleteText"}) {
+        EXPECT_EQ(texts.GetDescription(key).find("GAME_NAME"), std::string::npos) << key;
+    }
+}
+
+TEST_F(LocalizationTest, UnofferedDeviceLanguageFallsBackToEnglishWithoutStoringIt) {
+    auto& texts = LocalizationController::Instance();
+    texts.Configure(BuiltAssets(), _settings.get(), 14);  // a language with no tables
+    EXPECT_EQ(texts.SystemLanguage(), LocalizationController::kEnglish);
+    EXPECT_EQ(texts.GetDescription("StartButton"), "Play");
+    EXPECT_FALSE(_settings->HasKey(LocalizationController::kLanguageKey));
+}
+
+TEST_F(LocalizationTest, ChangingLanguageStoresItAndRelabelsAtOnce) {
+    auto& texts = LocalizationController::Instance();
+    texts.Configure(BuiltAssets(), _settings.get());
+    engine::ui::Canvas canvas;
+    engine::ui::Element* root = engine::ui::LayoutFile::Parse(canvas.Root(), R"({"root": {"name": "W",
+        "children": [{"name": "Play", "type": "Label", "text": "@StartButton"},
+                     {"name": "Gone", "type": "Label", "text": "@NoSuchText"}]}})");
+    ASSERT_NE(root, nullptr);
+    LocalizeTree(*root);
+    auto label = [&](const char* name) { return root->Find(name)->GetComponent<engine::ui::Text>(); };
+    EXPECT_EQ(label("Play")->GetText(), "Play");
+    EXPECT_EQ(label("Gone")->GetText(), "![NoSuchText]");
+
+    int raised = 0;
+    auto connection = texts.LanguageChanged.Subscribe([&] { ++raised; });
+    texts.ChangeLanguage(LocalizationController::kRussian);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(_settings->GetInt(LocalizationController::kLanguageKey), 30);
+    EXPECT_EQ(label("Play")->GetText(), "Играть");
+    texts.ChangeLanguage(LocalizationController::kRussian);
+    EXPECT_EQ(raised, 1);
+}
+
+}  // namespace
+}  // namespace vm
