@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "blocks/tiles/TileSet.h"
 #include "core/ItemId.h"
@@ -60,6 +61,43 @@ TEST(ItemIcons, EveryItemAndVariantOfTheGameHasADrawnIcon) {
         for (int yy = y; yy < y + h; ++yy)
             for (int xx = x; xx < x + w; ++xx) opaque += atlas->At(xx, yy).a > 0;
         EXPECT_GT(opaque, 12) << "the icon of item " << key << " is (nearly) empty";
+    }
+}
+
+// The held tools: a strip per material whose drawings share one outline, so a single model
+// extruded from one strip can wear any of them.
+TEST(ItemIcons, EveryToolMaterialHasAStripOfTheFiveToolsWithOneOutline) {
+    auto folder = engine::ExecutableDirectory() / "assets" / "textures";
+    std::ifstream in(folder / "tools.json");
+    ASSERT_TRUE(in);
+    nlohmann::json manifest = nlohmann::json::parse(in);
+    ASSERT_EQ(manifest["materials"].size(), 5u) << "wood, stone, iron, diamond and gold";
+    std::optional<engine::Image> first;
+    for (const auto& name : manifest["materials"]) {
+        auto strip = engine::LoadImageFile((folder / name.get<std::string>()).string());
+        ASSERT_TRUE(strip) << name;
+        if (!first) {
+            first = *strip;
+            for (const char* tool : {"pickaxe", "shovel", "axe", "hoe", "sword"}) {
+                ASSERT_TRUE(manifest["sprites"].contains(tool)) << tool;
+                auto r = manifest["sprites"][tool];
+                int opaque = 0;
+                for (int y = r[1].get<int>(); y < r[1].get<int>() + r[3].get<int>(); ++y)
+                    for (int x = r[0].get<int>(); x < r[0].get<int>() + r[2].get<int>(); ++x)
+                        opaque += strip->At(x, y).a > 0;
+                EXPECT_GT(opaque, 12) << tool << " is (nearly) empty";
+            }
+            continue;
+        }
+        ASSERT_EQ(strip->width, first->width) << name;
+        ASSERT_EQ(strip->height, first->height) << name;
+        int differ = 0, recoloured = 0;
+        for (size_t i = 0; i < strip->pixels.size(); ++i) {
+            differ += (strip->pixels[i].a > 0) != (first->pixels[i].a > 0);
+            recoloured += strip->pixels[i].a > 0 && strip->pixels[i].r != first->pixels[i].r;
+        }
+        EXPECT_EQ(differ, 0) << name << " changes the outline";
+        EXPECT_GT(recoloured, 20) << name << " looks like wood";
     }
 }
 

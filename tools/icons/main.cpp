@@ -42,6 +42,32 @@ void WriteSheet(const std::vector<icons::Icon>& all, const std::string& path) {
     }
 }
 
+// The tools held in the hand: one strip per tool material, with the five tool drawings at the
+// same places in each. The drawings share their outline, so a model extruded from one strip's
+// sprites wears any other strip as its material.
+void WriteToolStrips(const icons::Sources& in, const std::filesystem::path& folder) {
+    const char* sprites[] = {"pickaxe", "shovel", "axe", "hoe", "sword"};
+    const char* materials[] = {"oak", "cobble", "iron_block", "diamond", "gold"};  // wood to gold
+    constexpr int kSide = 16;
+    nlohmann::ordered_json manifest;
+    manifest["size"] = {kSide * 5, kSide};
+    for (int m = 0; m < 5; ++m) {
+        Image strip(kSide * 5, kSide);
+        for (int t = 0; t < 5; ++t) {
+            const auto& ramp = in.pal[materials[m]];
+            Image art = in.grids.Render(sprites[t], in.pal, &ramp, &ramp);
+            if (art.Width() != kSide || art.Height() != kSide)
+                throw std::runtime_error(std::string("the tool drawing ") + sprites[t] + " is not 16 x 16");
+            strip.Copy(art, t * kSide, 0);
+            if (m == 0) manifest["sprites"][sprites[t]] = {t * kSide, 0, kSide, kSide};
+        }
+        std::string name = "tools_" + std::to_string(m) + ".png";
+        manifest["materials"].push_back(name);
+        WritePng(strip, (folder / name).string());
+    }
+    std::ofstream((folder / "tools.json").string()) << manifest.dump(1) << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +113,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(out / "textures");
         WritePng(atlas, (out / "textures" / "items.png").string());
         std::ofstream((out / "textures" / "items.json").string()) << manifest.dump(1) << "\n";
+        WriteToolStrips(in, out / "textures");
         if (argc == 4) {
             std::filesystem::create_directories(argv[3]);
             WriteSheet(all, std::string(argv[3]) + "/items");
