@@ -45,7 +45,7 @@ int SaveManager::SaveChangedChunks(World& world) {
 }
 
 void SaveManager::OnTick(World& world, std::int64_t tick) {
-    if (tick % kSavePeriodTicks != 0 || _passQueued.exchange(true)) return;
+    if (tick <= 0 || tick % kSavePeriodTicks != 0 || _passQueued.exchange(true)) return;
     // The pass runs behind chunk creation on the same worker, so streaming never waits for a save
     // and a frame never waits for the disk.
     ThreadProcessor::Instance().AddTask(

@@ -84,7 +84,9 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     NetworkServiceLocator::I().GetPlayerManager().ClearPlayers();
     _streamingAssetsPath = menuComponents.StreamingAssetsPath;
     _applicationDataPath = menuComponents.ApplicationDataPath;
-    if (!_applicationDataPath.empty()) PathHelper::SetSavePath(_applicationDataPath / "saves");
+    // Without a data folder (tools, tests) nothing is saved.
+    PathHelper::SetSavePath(_applicationDataPath.empty() ? std::filesystem::path{}
+                                                         : _applicationDataPath / "saves");
     if (_isMenuComponentsRegistered) return;
 
     if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);
@@ -115,7 +117,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _world = std::make_unique<vm::World>(ThreadProcessor::Instance(), _eventManager.get());
     _world->SetIsHost(network.IsServer());
     // A joined client keeps nothing: its host owns the world and sends the columns.
-    if (!network.IsMultiplayer() || network.IsServer()) {
+    if (PathHelper::SavePath().empty()) {
+        engine::LogInfo("ServiceLocatorInstance: no save folder; the world is not kept");
+    } else if (!network.IsMultiplayer() || network.IsServer()) {
         try {
             _saveManager = std::make_unique<vm::SaveManager>(
                 PathHelper::WorldPath(gameComponents.WorldName, -1, network.IsMultiplayer()));
