@@ -4,12 +4,15 @@
 #include "core/log/LogFile.h"
 #include "core/services/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/InterfaceHost.h"
+#include "environment/sky/EnvironmentManager.h"
+#include "environment/sound/SoundManager.h"
 #include "net/NetworkServiceLocator.h"
 #include "ui/hud/Hud.h"
 #include "ui/localization/LocalizationController.h"
@@ -85,6 +88,12 @@ Application::Application(const Options& options, engine::Backends backends)
     vm::NetworkServiceLocator::I().InitIdentity(*_engine->GetSettings(), _dataDir);
     _interface = std::make_unique<engine::ui::InterfaceHost>(
         *_engine, (_engine->GetResources().Root() / "ui").string());
+    _sounds = std::make_unique<vm::SoundManager>(_engine->GetAudio(), [this] {
+        vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+        if (services && services->GameSettings()) return services->GameSettings()->Volume();
+        return _engine->GetSettings()->GetFloat("Volume", 1.0f);
+    });
+    _interface->GetCanvas().GetHooks().playClick = [this] { _sounds->PlayButtonClick(); };
     vm::SetLayoutDirectory((_engine->GetResources().Root() / "ui" / "layouts").string());
     vm::LocalizationController::Instance().Configure(_engine->GetResources().Root(), _engine->GetSettings());
     RegisterScenes();
@@ -94,6 +103,7 @@ Application::~Application() {
     // The scenes go first, then whatever registry they left: the next application starts afresh.
     _engine->GetStage().Shutdown();  // the scenes' widgets go while the interface stands
     _interface.reset();
+    _sounds.reset();
     _engine.reset();
     vm::ServiceLocator::Drop();
     vm::NetworkServiceLocator::I().DropIdentity();  // it points into this application's settings
@@ -116,6 +126,7 @@ void Application::RegisterScenes() {
         components.Interface = &_interface->GetCanvas();
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
         s.CreateObject("Hud").AddComponent<vm::Hud>(_interface->GetCanvas());
+        s.CreateObject("Environment").AddComponent<vm::EnvironmentManager>(components.ShaderGlobals);
     });
 }
 

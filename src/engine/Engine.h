@@ -15,7 +15,6 @@ namespace engine {
 
 class Window;
 class Input;
-
 class Renderer;
 class AudioDevice;
 struct DrawList2D;

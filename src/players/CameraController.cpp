@@ -57,6 +57,7 @@ void CameraController::SetFarClip(float distance) {
 }
 
 void CameraController::OnEndOfFrame() {
+    if (_player.WorldLeft()) return;
     const glm::vec3 head = _player.HeadPosition();
     const float yaw = _player.Yaw();
     const float pitch = _player.Pitch();
@@ -93,6 +94,7 @@ void CameraController::OnEndOfFrame() {
             break;
         }
     }
+    _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
 }
 
 glm::vec3 CameraController::PullIn(const glm::vec3& head, const glm::vec3& wanted) const {

@@ -4,6 +4,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "core/sprites/SpriteManager.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
+#include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
 #include "gameplay/building/BuildManager.h"
@@ -122,7 +124,12 @@ void LocalPlayer::OnCreate() {
         if (_settings) _touch->SetSensitivity(_settings->Sensivity());
         ConnectControls();
     }
-    if (_settings) _movement->SetAutoJump(_settings->AutoJump());
+    if (_settings) {
+        _movement->SetAutoJump(_settings->AutoJump());
+        _inversionY = _settings->InversionY();
+        _connections.push_back(
+            _settings->OnInversionYChange.Subscribe([this](bool on) { _inversionY = on; }));
+    }
 
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services != nullptr) {
@@ -139,7 +146,7 @@ void LocalPlayer::OnCreate() {
         // The block cursor, also a child: it shows what this player's build input aims at.
         GetStage()
             .CreateObject("CubeCursor", &Object())
-            .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder);
+            .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder, _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _camera = &rig.AddComponent<CameraController>(*this, view);
@@ -214,13 +221,7 @@ void LocalPlayer::UpdateControlsLayout() {
             }
         }
     }
-    if (_hotbar.Selected() == _shownSlot) return;
-    _shownSlot = _hotbar.Selected();
-    for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
-        engine::ui::Element* element = _controls->Find(std::string("Hotbar/") + kHotbarButtons[slot]);
-        auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
-        if (image) image->SetSprite(slot == _hotbar.Selected() ? "slot_selected" : "slot");
-    }
+    ShowHotbar();
 }
 
 void LocalPlayer::OnWorldLeft() {
@@ -229,7 +230,49 @@ void LocalPlayer::OnWorldLeft() {
     _settings = nullptr;
     _connections.clear();
     _touch.reset();
-    Object().SetActive(false);
+    _worldLeft = true;
+}
+
+void LocalPlayer::ShowHotbar() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    const SpriteManager* icons = services ? services->SpriteManager() : nullptr;
+    for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
+        engine::ui::Element* element = _controls->Find(std::string("Hotbar/") + kHotbarButtons[slot]);
+        if (element == nullptr) continue;
+        const auto& stack = _hotbar.At(slot);
+        const std::uint64_t shown = stack ? (static_cast<std::uint64_t>(stack->Id) << 40) |
+                                                (static_cast<std::uint64_t>(stack->DecorId) << 32) |
+                                                static_cast<std::uint32_t>(stack->Count)
+                                          : 0;
+        const bool selected = slot == _hotbar.Selected();
+        if (_shownSlots[slot] == shown && (_shownSlot == slot) == selected) continue;
+        _shownSlots[slot] = shown;
+        if (auto* image = element->GetComponent<engine::ui::Image>())
+            image->SetSprite(selected ? "slot_selected" : "slot");
+
+        // The item's icon fills the slot; the count sits in its corner when there is more than one.
+        engine::ui::Element* icon = element->Find("Icon");
+        if (icon == nullptr) {
+            auto& raw = engine::ui::CreateRawImage(*element, "Icon");
+            raw.SetRaycastTarget(false);
+            raw.GetElement().Fill(8);
+            icon = &raw.GetElement();
+            auto& count = engine::ui::CreateLabel(*element, "Count", "", 20, engine::TextAlign::LowerRight);
+            count.GetElement().Fill(4);
+        }
+        const Sprite* sprite = stack && icons ? icons->GetItemIcon(stack->Id, stack->DecorId) : nullptr;
+        icon->SetActive(sprite != nullptr);
+        if (sprite) {
+            auto* raw = icon->GetComponent<engine::ui::RawImage>();
+            raw->SetTexture(sprite->Texture);
+            raw->SetUvRect(sprite->UvMin, sprite->UvMax);
+        }
+        if (auto* count = element->Find("Count")) {
+            count->GetComponent<engine::ui::Text>()->SetText(
+                stack && stack->Count > 1 ? std::to_string(stack->Count) : "");
+        }
+    }
+    _shownSlot = _hotbar.Selected();
 }
 
 void LocalPlayer::OnDestroy() {
@@ -282,6 +325,7 @@ bool LocalPlayer::TrySpawn() {
 void LocalPlayer::OnFrame() {
     const engine::FrameTime& time = GetStage().Time();
     _now = time.time;
+    if (_worldLeft) return;
     if (_touch) _touch->SetTime(_now);
     UpdateControlsLayout();
     if (_respawnPending) Respawn();

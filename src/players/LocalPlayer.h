@@ -10,6 +10,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     bool IsCreative() const override { return _creative; }
 
     bool IsSpawned() const { return _spawned; }
+    /// The registry that owns the world is gone or going; nothing may read the world any more.
+    bool WorldLeft() const { return _worldLeft; }
     /// Heading in degrees, 0 toward +z, 90 toward +x; pitch in degrees, up positive, within -89..89.
     float Yaw() const { return _yaw; }
     float Pitch() const { return _pitch; }
@@ -90,6 +94,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     void OnAim(glm::vec2 at, bool show);
     /// Shows the flight buttons while flying and marks the slot in hand.
     void UpdateControlsLayout();
+    /// Puts each slot's icon and count on the hotbar, and marks the slot in hand; only what changed.
+    void ShowHotbar();
 
     World& _world;
     GameSettings* _settings;
@@ -102,6 +108,7 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
     int _shownFlying = -1;
     int _shownSlot = -1;
+    std::array<std::uint64_t, Hotbar::kSlots> _shownSlots{};
     Hotbar _hotbar;
     PlayerStats _stats;
     glm::vec3 _position{0.0f};
@@ -114,6 +121,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     Vector2i _streamedColumn;
     bool _streaming = false;
     bool _creative = true;
+    bool _inversionY = false;
+    bool _worldLeft = false;  // a look drag up turns the view down
     double _now = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "play/PlayDriver.h"
 
+#include "engine/scene/CameraView.h"
+#include "environment/sky/EnvironmentManager.h"
 #include "ui/localization/LocalizationController.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,13 @@ TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindo
     EXPECT_FALSE(driver.WidgetCenter("PlayWindow").has_value());
     driver.Step(30);
     driver.Screenshot("hud-" + suffix);
+    // The sky camera shows the sky of the clock's hour.
+    auto* sky = driver.Stage().FindByType<vm::EnvironmentManager>();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_TRUE(sky->IsStarted());
+    auto* camera = driver.Stage().FindByType<engine::CameraView>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->View().Background(), sky->SkyColor());
 
     ASSERT_TRUE(driver.TapWidget("PauseButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));

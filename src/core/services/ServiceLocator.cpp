@@ -17,6 +17,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
+#include "meshing/TextureAnimator.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "net/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
@@ -154,6 +155,19 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     }));
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
+    if (_worldObjects) {
+        // Flowing liquids scroll and fire flickers by moving their materials' textures every tick. Both
+        // performance variants move, so a change of setting never shows a still frame.
+        for (const bool low : {false, true}) {
+            vm::TextureAnimator animator(_worldObjects->ChunkletMaterial(2, low),
+                                         _worldObjects->ChunkletMaterial(3, low),
+                                         _worldObjects->ChunkletMaterial(6, low));
+            _worldHooks.push_back(
+                stageEvents.OnTick.Subscribe([animator, stage = &_stage](std::int64_t tick) mutable {
+                    animator.OnTick(static_cast<std::uint64_t>(tick), stage->Time().time);
+                }));
+        }
+    }
     if (auto* saves = _saveManager.get()) {
         _worldHooks.push_back(stageEvents.OnTick.Subscribe(
             [saves, world = _world.get()](std::int64_t tick) { saves->OnTick(*world, tick); }));

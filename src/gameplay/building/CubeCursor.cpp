@@ -56,8 +56,9 @@ std::shared_ptr<engine::Mesh> CrackCube() {
 
 }  // namespace
 
-CubeCursor::CubeCursor(engine::RenderScene& scene, const World& world, const BuildManager& builder)
-    : _scene(scene), _world(world), _builder(builder) {}
+CubeCursor::CubeCursor(engine::RenderScene& scene, const World& world, const BuildManager& builder,
+                       const bool& worldLeft)
+    : _scene(scene), _world(world), _builder(builder), _worldLeft(worldLeft) {}
 
 void CubeCursor::OnCreate() {
     auto outline = std::make_shared<engine::Mesh>("CursorOutline");
@@ -83,6 +84,11 @@ void CubeCursor::OnCreate() {
 }
 
 void CubeCursor::OnEndOfFrame() {
+    if (_worldLeft) {
+        _outline->SetEnabled(false);
+        _crack->SetEnabled(false);
+        return;
+    }
     const auto& cell = _builder.CursorCell();
     _outline->SetEnabled(cell.has_value());
     const int stage = cell ? _builder.CrackStage() : -1;

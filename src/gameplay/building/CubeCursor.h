@@ -26,7 +26,9 @@ class CubeCursor final : public engine::Component {
     static constexpr int Y = 22;
     static constexpr float NormalSize = 1.01f;
 
-    CubeCursor(engine::RenderScene& scene, const World& world, const BuildManager& builder);
+    /// `worldLeft` turns true when the registry that owns the world goes; the cursor hides for good.
+    CubeCursor(engine::RenderScene& scene, const World& world, const BuildManager& builder,
+               const bool& worldLeft);
 
   protected:
     void OnCreate() override;
@@ -36,6 +38,7 @@ class CubeCursor final : public engine::Component {
     engine::RenderScene& _scene;
     const World& _world;
     const BuildManager& _builder;
+    const bool& _worldLeft;
     engine::MeshRenderer* _outline = nullptr;
     engine::MeshRenderer* _crack = nullptr;
     std::shared_ptr<engine::Material> _crackMaterial;
