@@ -17,11 +17,13 @@
 #include "gameplay/items/ItemSet.h"
 #include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
+#include "meshing/TextureAnimator.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "net/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "players/LocalPlayer.h"
+#include "simulation/liquids/FlowControllers.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
@@ -105,6 +107,9 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
     auto& network = NetworkServiceLocator::I();
     _gameComponents = gameComponents;
+    // A new world retires the old world's liquid controllers and their subscriptions first.
+    _waterFlow.reset();
+    _lavaFlow.reset();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
     if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
 
@@ -140,6 +145,19 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     }));
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
+    if (_worldObjects) {
+        // Flowing liquids scroll and fire flickers by moving their materials' textures every tick. Both
+        // performance variants move, so a change of setting never shows a still frame.
+        for (const bool low : {false, true}) {
+            vm::TextureAnimator animator(_worldObjects->ChunkletMaterial(2, low),
+                                         _worldObjects->ChunkletMaterial(3, low),
+                                         _worldObjects->ChunkletMaterial(6, low));
+            _worldHooks.push_back(
+                stageEvents.OnTick.Subscribe([animator, stage = &_stage](std::int64_t tick) mutable {
+                    animator.OnTick(static_cast<std::uint64_t>(tick), stage->Time().time);
+                }));
+        }
+    }
     if (auto* saves = _saveManager.get()) {
         _worldHooks.push_back(stageEvents.OnTick.Subscribe(
             [saves, world = _world.get()](std::int64_t tick) { saves->OnTick(*world, tick); }));
@@ -161,6 +179,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                                              network.IsRenderOff(), Constants::MaxWorldSize));
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+    if (!network.IsMultiplayer() || network.IsServer()) {
+        _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), &stageEvents);
+        _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), &stageEvents);
+    }
     if (!network.IsRenderOff())
         _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
 
@@ -212,6 +234,11 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
     // The world header takes the tick and the day time, then players are saved, once those services
     // exist. A joined client saves nothing: its host keeps the world.
     if (_saveManager && _world) {
+        // A single-player world is saved with its liquids at rest; a host's keep moving.
+        if (!NetworkServiceLocator::I().IsMultiplayer()) {
+            if (_waterFlow) _waterFlow->UpdateBeforeExit();
+            if (_lavaFlow) _lavaFlow->UpdateBeforeExit();
+        }
         const int failed = _saveManager->SaveChangedChunks(*_world);
         if (failed > 0)
             engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
