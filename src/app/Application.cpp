@@ -4,6 +4,7 @@
 #include "core/log/LogFile.h"
 #include "core/services/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/InterfaceHost.h"
 #include "environment/sky/EnvironmentManager.h"
+#include "environment/sound/SoundManager.h"
 #include "net/NetworkServiceLocator.h"
 #include "ui/hud/Hud.h"
 #include "ui/localization/LocalizationController.h"
@@ -86,6 +88,12 @@ Application::Application(const Options& options, engine::Backends backends)
     vm::NetworkServiceLocator::I().InitIdentity(*_engine->GetSettings(), _dataDir);
     _interface = std::make_unique<engine::ui::InterfaceHost>(
         *_engine, (_engine->GetResources().Root() / "ui").string());
+    _sounds = std::make_unique<vm::SoundManager>(_engine->GetAudio(), [this] {
+        vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+        if (services && services->GameSettings()) return services->GameSettings()->Volume();
+        return _engine->GetSettings()->GetFloat("Volume", 1.0f);
+    });
+    _interface->GetCanvas().GetHooks().playClick = [this] { _sounds->PlayButtonClick(); };
     vm::SetLayoutDirectory((_engine->GetResources().Root() / "ui" / "layouts").string());
     vm::LocalizationController::Instance().Configure(_engine->GetResources().Root(), _engine->GetSettings());
     RegisterScenes();
@@ -95,6 +103,7 @@ Application::~Application() {
     // The scenes go first, then whatever registry they left: the next application starts afresh.
     _engine->GetStage().Shutdown();  // the scenes' widgets go while the interface stands
     _interface.reset();
+    _sounds.reset();
     _engine.reset();
     vm::ServiceLocator::Drop();
     vm::NetworkServiceLocator::I().DropIdentity();  // it points into this application's settings

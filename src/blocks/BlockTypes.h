@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Enum.h"
 #include "core/math/Direction.h"
 
 #include <cstdint>
@@ -9,29 +10,17 @@ namespace vm {
 
 // The answers of the block model. Their numbers are stored and sent; never renumber them.
 
-enum class ToolType : std::int32_t {
-    None = 0,
-    Axe = 1,
-    Hoe = 2,
-    Shears = 3,
-    Pickaxe = 4,
-    Shovel = 5,
-    Bucket = 6,
-    FlintAndSteel = 7
-};
+// Item records store these names.
+#define VM_TOOL_TYPES(X) \
+    X(None, 0) X(Axe, 1) X(Hoe, 2) X(Shears, 3) X(Pickaxe, 4) X(Shovel, 5) X(Bucket, 6) X(FlintAndSteel, 7)
+VM_ENUM(ToolType, std::int32_t, VM_TOOL_TYPES)
 
-enum class WeaponType : std::int32_t { None = 0, Sword = 1, Bow = 2 };
+#define VM_WEAPON_TYPES(X) X(None, 0) X(Sword, 1) X(Bow, 2)
+VM_ENUM(WeaponType, std::int32_t, VM_WEAPON_TYPES)
 
-enum class ItemMaterial : std::int32_t {
-    None = 0,
-    Wooden = 1,
-    Stone = 2,
-    Iron = 3,
-    Dimond = 4,
-    Golden = 5,
-    Leather = 6,
-    Bow = 7
-};
+#define VM_ITEM_MATERIALS(X) \
+    X(None, 0) X(Wooden, 1) X(Stone, 2) X(Iron, 3) X(Dimond, 4) X(Golden, 5) X(Leather, 6) X(Bow, 7)
+VM_ENUM(ItemMaterial, std::int32_t, VM_ITEM_MATERIALS)
 
 /// Which half of its cell a low cell fills.
 enum class SlabType : std::int32_t { None = 0, Up = 1, Down = 2 };

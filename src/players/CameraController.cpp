@@ -94,6 +94,7 @@ void CameraController::OnEndOfFrame() {
             break;
         }
     }
+    _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
 }
 
 glm::vec3 CameraController::PullIn(const glm::vec3& head, const glm::vec3& wanted) const {

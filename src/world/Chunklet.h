@@ -46,6 +46,7 @@ class Chunklet {
     void Dispose();
     /// Shows or hides what it draws (the camera's culling).
     void SetMeshRendererVisibility(bool value);
+    bool IsMeshRendererVisible() const { return _meshRendererVisible; }
     bool HasMesh() const { return _go != nullptr; }
     ChunkletGO* Renderer() const { return _go; }
 

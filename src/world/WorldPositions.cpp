@@ -54,4 +54,29 @@ void World::GatherVisibilityMasks(const Vector2i& centre, int worldSize, std::ve
     }
 }
 
+void World::CullChunklets(const glm::dvec3& camera) const {
+    const int size = std::clamp(_renderDistance.load(), 1, 25);
+    const Vector2i centre{static_cast<int>(std::floor(camera.x)) & ~15,
+                          static_cast<int>(std::floor(camera.z)) & ~15};
+    const int startChunklet = static_cast<int>(std::floor(camera.y)) >> 4;
+    const bool inside = startChunklet >= 0 && startChunklet < Chunk::CHUNKLET_COUNT;
+    if (inside) {
+        GatherVisibilityMasks(centre, size, _cullMasks);
+        ChunkletVisibilityFilter(_cullMasks.data(), size, startChunklet);
+    }
+    const int half = size / 2;
+    for (int cx = 0; cx < size; ++cx) {
+        for (int cz = 0; cz < size; ++cz) {
+            Chunk* chunk = GetChunk(centre.x + 16 * (cx - half), centre.z + 16 * (cz - half));
+            if (chunk == nullptr || chunk->IsCached()) continue;
+            for (int k = 0; k < Chunk::CHUNKLET_COUNT; ++k) {
+                const bool shown =
+                    !inside ||
+                    _cullMasks[static_cast<size_t>((cx * size + cz) * Chunk::CHUNKLET_COUNT + k)] < 0;
+                chunk->GetChunklet(k).SetMeshRendererVisibility(shown);
+            }
+        }
+    }
+}
+
 }  // namespace vm

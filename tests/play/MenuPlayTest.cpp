@@ -1,5 +1,6 @@
 #include "play/PlayDriver.h"
 
+#include "engine/input/Input.h"
 #include "engine/scene/CameraView.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "ui/localization/LocalizationController.h"
@@ -43,7 +44,11 @@ TEST_P(MenuPlayTest, EveryLanguageRelabelsTheMenuAndTheOnlineRoadSaysNotConnecte
         ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MessageClose").has_value(); }));
         driver.Screenshot(std::string("menu-not-connected-") + language.shotName + "-" + suffix);
-        ASSERT_TRUE(driver.TapWidget("MessageClose"));
+        if (language.code == vm::LocalizationController::kEnglish) {
+            driver.Engine().GetInput().BackPressed.Raise();  // the back key leaves it too
+        } else {
+            ASSERT_TRUE(driver.TapWidget("MessageClose"));
+        }
         ASSERT_TRUE(driver.StepUntil([&] { return !driver.WidgetCenter("MessageClose").has_value(); }));
     }
 }
@@ -74,6 +79,10 @@ TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindo
     driver.Screenshot("pause-" + suffix);
     ASSERT_TRUE(driver.TapWidget("BackToGameButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return !driver.WidgetCenter("ToMainMenuButton").has_value(); }));
+    driver.Engine().GetInput().BackPressed.Raise();  // the back key opens the pause window and closes it
+    EXPECT_TRUE(driver.WidgetCenter("ToMainMenuButton").has_value());
+    driver.Engine().GetInput().BackPressed.Raise();
+    EXPECT_FALSE(driver.WidgetCenter("ToMainMenuButton").has_value());
 
     ASSERT_TRUE(driver.TapWidget("PauseButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "blocks/BlockDatas.h"
+#include "blocks/BlockSet.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Renderer.h"
@@ -73,6 +74,15 @@ class WorldView {
         return std::all_of(chunks.begin(), chunks.end(), [](const Chunk* chunk) {
             return chunk->RenderedCount() >= Chunk::CHUNKLET_COUNT;
         });
+    }
+
+    // Runs frames until every edit so far is lit, meshed and drawn.
+    void Settle() {
+        for (int frame = 0; frame < 2000; ++frame) {
+            Frame();
+            if (frame > 30 && _threads.AllThreadsIsClear() && _builder.IsIdle()) break;
+        }
+        for (int frame = 0; frame < 30; ++frame) Frame();
     }
 
     void Frame() {
@@ -153,6 +163,61 @@ TEST(WorldPlayTest, GeneratedLandIsDrawnByDayAndByTorchlight) {
     globals.fogColor = {0.05f, 0.06f, 0.12f, 1};
     driver.Step(2);
     ASSERT_TRUE(driver.Screenshot("world-night-torches"));
+}
+
+TEST(WorldPlayTest, EveryBlockKindIsDrawnOnAShelfByDayAndByTorchlight) {
+    PlayDriver driver;
+    driver.Engine().SetOverlaySource([]() -> const engine::DrawList2D* { return nullptr; });
+    WorldView land(driver);
+    land.Load(5);
+    World& world = land.world();
+
+    // One cell of every kind, two apart, twelve a row, on a stone shelf above the land around the spawn.
+    std::vector<ItemId> kinds;
+    const Block& voidKind = BlockSet::GetBlock(ItemId::Void);
+    for (int id = 1; id < 256; ++id) {
+        const auto item = static_cast<ItemId>(id);
+        if (&BlockSet::GetBlock(item) != &voidKind || item == ItemId::Void) kinds.push_back(item);
+    }
+    ASSERT_GE(kinds.size(), 100u);
+    const int x0 = (land.spawn.x & ~15) - 8, z0 = (land.spawn.z & ~15) - 8;
+    const int rows = static_cast<int>(kinds.size() + 11) / 12;
+    int top = 0;
+    for (int x = x0 - 1; x < x0 + 25; ++x) {
+        for (int z = z0 - 1; z < z0 + 2 * rows + 1; ++z) {
+            Chunk* chunk = world.GetChunk(x, z);
+            ASSERT_NE(chunk, nullptr);
+            top = std::max(top, chunk->GetHeight(x & 15, z & 15));
+        }
+    }
+    const int shelf = std::min(top + 2, 120);
+    auto put = [&](int x, int y, int z, const BlockData& cell) {
+        world.GetChunk(x, z)->SetBlock(x & 15, y, z & 15, cell, true);
+    };
+    for (int x = x0 - 1; x < x0 + 25; ++x) {
+        for (int z = z0 - 1; z < z0 + 2 * rows + 1; ++z) put(x, shelf, z, BlockData(ItemId::Stone, 0));
+    }
+    for (size_t i = 0; i < kinds.size(); ++i)
+        put(x0 + 2 * static_cast<int>(i % 12), shelf + 1, z0 + 2 * static_cast<int>(i / 12),
+            BlockData(kinds[i], 0));
+    land.Settle();
+
+    engine::GlobalShaderValues& globals = driver.Engine().GetRenderScene().Globals();
+    globals.SetFloat("_GlobalSkyLight", 1.0f);
+    const glm::vec3 middle(x0 + 11, shelf + 1, z0 + rows);
+    engine::CameraView& eye = Eye(driver, middle + glm::vec3(0, 16, -rows - 14), middle);
+    driver.Step(2);
+    ASSERT_TRUE(driver.Screenshot("block-kinds-day"));
+
+    // Night: torches between the rows, far enough apart that their light is seen to fall off.
+    for (int x = x0 + 1; x < x0 + 24; x += 8) {
+        for (int z = z0 + 1; z < z0 + 2 * rows; z += 8) put(x, shelf + 1, z, BlockData(ItemId::Torch, 0));
+    }
+    land.Settle();
+    globals.SetFloat("_GlobalSkyLight", 0.1f);
+    eye.View().SetBackground({0.03f, 0.04f, 0.08f, 1});
+    driver.Step(2);
+    ASSERT_TRUE(driver.Screenshot("block-kinds-torchlight"));
 }
 
 }  // namespace

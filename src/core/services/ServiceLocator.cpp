@@ -17,11 +17,13 @@
 #include "gameplay/items/ItemSet.h"
 #include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
+#include "meshing/TextureAnimator.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "net/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "players/LocalPlayer.h"
+#include "simulation/liquids/FlowControllers.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
@@ -84,7 +86,9 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     NetworkServiceLocator::I().GetPlayerManager().ClearPlayers();
     _streamingAssetsPath = menuComponents.StreamingAssetsPath;
     _applicationDataPath = menuComponents.ApplicationDataPath;
-    if (!_applicationDataPath.empty()) PathHelper::SetSavePath(_applicationDataPath / "saves");
+    // Without a data folder (tools, tests) nothing is saved.
+    PathHelper::SetSavePath(_applicationDataPath.empty() ? std::filesystem::path{}
+                                                         : _applicationDataPath / "saves");
     if (_isMenuComponentsRegistered) return;
 
     if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);
@@ -105,6 +109,9 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
     auto& network = NetworkServiceLocator::I();
     _gameComponents = gameComponents;
+    // A new world retires the old world's liquid controllers and their subscriptions first.
+    _waterFlow.reset();
+    _lavaFlow.reset();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
     if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
 
@@ -115,12 +122,24 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _world = std::make_unique<vm::World>(ThreadProcessor::Instance(), _eventManager.get());
     _world->SetIsHost(network.IsServer());
     // A joined client keeps nothing: its host owns the world and sends the columns.
-    if (!network.IsMultiplayer() || network.IsServer()) {
+    if (PathHelper::SavePath().empty()) {
+        engine::LogInfo("ServiceLocatorInstance: no save folder; the world is not kept");
+    } else if (!network.IsMultiplayer() || network.IsServer()) {
         try {
             _saveManager = std::make_unique<vm::SaveManager>(
                 PathHelper::WorldPath(gameComponents.WorldName, -1, network.IsMultiplayer()));
         } catch (const std::exception& e) {
             engine::LogError("ServiceLocatorInstance: the world cannot be saved: {}", e.what());
+        }
+    }
+    if (_saveManager) {
+        const HeaderRead header = _saveManager->OpenWorld(gameComponents.WorldName, gameComponents.Seed);
+        if (header.status == HeaderRead::Status::Corrupted) {
+            // Its files are kept as they are for the player to recover; this session saves nothing over them.
+            engine::LogError("ServiceLocatorInstance: World is corrupted; it is played without saving");
+            _saveManager.reset();
+        } else {
+            _gameComponents.Seed = _saveManager->Game().WorldData.RandomSeed;
         }
     }
     const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
@@ -140,6 +159,19 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     }));
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
+    if (_worldObjects) {
+        // Flowing liquids scroll and fire flickers by moving their materials' textures every tick. Both
+        // performance variants move, so a change of setting never shows a still frame.
+        for (const bool low : {false, true}) {
+            vm::TextureAnimator animator(_worldObjects->ChunkletMaterial(2, low),
+                                         _worldObjects->ChunkletMaterial(3, low),
+                                         _worldObjects->ChunkletMaterial(6, low));
+            _worldHooks.push_back(
+                stageEvents.OnTick.Subscribe([animator, stage = &_stage](std::int64_t tick) mutable {
+                    animator.OnTick(static_cast<std::uint64_t>(tick), stage->Time().time);
+                }));
+        }
+    }
     if (auto* saves = _saveManager.get()) {
         _worldHooks.push_back(stageEvents.OnTick.Subscribe(
             [saves, world = _world.get()](std::int64_t tick) { saves->OnTick(*world, tick); }));
@@ -161,6 +193,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                                              network.IsRenderOff(), Constants::MaxWorldSize));
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+    if (!network.IsMultiplayer() || network.IsServer()) {
+        _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), &stageEvents);
+        _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), &stageEvents);
+    }
     if (!network.IsRenderOff())
         _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
 
@@ -212,9 +248,17 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
     // The world header takes the tick and the day time, then players are saved, once those services
     // exist. A joined client saves nothing: its host keeps the world.
     if (_saveManager && _world) {
+        // A single-player world is saved with its liquids at rest; a host's keep moving.
+        if (!NetworkServiceLocator::I().IsMultiplayer()) {
+            if (_waterFlow) _waterFlow->UpdateBeforeExit();
+            if (_lavaFlow) _lavaFlow->UpdateBeforeExit();
+        }
         const int failed = _saveManager->SaveChangedChunks(*_world);
         if (failed > 0)
             engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
+        // A failure is logged by the writer; the previous header stays whole.
+        if (_saveManager->SaveHeader(_world->GameTick()) && failed == 0)
+            engine::LogInfo("World saved in {}", _saveManager->WorldFolder().string());
     }
     _isExitInProgress = false;
     UnregisterTileEntities(false);

@@ -18,6 +18,8 @@ class CraftManager;
 class DayNightTimeManager;
 class EventManager;
 class GameSettings;
+class LavaFlowController;
+class WaterFlowController;
 class ItemMeshBuilder;
 class MeshBuilder;
 class PoolManager;
@@ -126,6 +128,9 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::SpriteManager> _spriteManager;
     std::unique_ptr<vm::ItemMeshBuilder> _itemMeshBuilder;  // after the sprites, whose icons it reads
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
+    // Liquids flow only in single player and on a host; both go before the world, whose events they hold.
+    std::unique_ptr<vm::WaterFlowController> _waterFlow;
+    std::unique_ptr<vm::LavaFlowController> _lavaFlow;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.

@@ -54,7 +54,10 @@ bool BuildManagerBase::Write(const Vector3i& cell, const BlockData& block) {
     if (cell.y < 0 || cell.y >= Chunk::SIZE_Y) return false;
     Chunk* chunk = _world.GetChunk(cell.x, cell.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return false;
+    const BlockData old = chunk->GetBlock(cell.x & 15, cell.y, cell.z & 15);
     chunk->SetBlock(cell.x & 15, cell.y, cell.z & 15, block, true);
+    // Announced so that what watches cells (flowing liquids, the host's journal) sees the change.
+    _world.RiseOnBlockChanged(*chunk, {cell}, {old}, {block});
     return true;
 }
 

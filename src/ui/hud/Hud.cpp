@@ -1,5 +1,7 @@
 #include "ui/hud/Hud.h"
 
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
@@ -19,6 +21,10 @@ void Hud::OnCreate() {
     WireButton("PauseButton", [this] { SetPaused(true); });
     WireButton("PauseWindow/Buttons/BackToGameButton", [this] { SetPaused(false); });
     WireButton("PauseWindow/Buttons/ToMainMenuButton", [this] { GetStage().LoadScene("menu"); });
+    if (engine::Engine* owner = GetStage().GetEngine()) {
+        _connections.emplace_back() =
+            owner->GetInput().BackPressed.Subscribe([this] { SetPaused(!IsPaused()); });
+    }
 }
 
 void Hud::OnFrame() {
@@ -38,7 +44,9 @@ bool Hud::IsPaused() const {
 
 void Hud::SetPaused(bool paused) {
     engine::ui::Element* window = _root ? _root->Find("PauseWindow") : nullptr;
-    if (window) window->SetActive(paused);
+    if (!window) return;
+    window->SetActive(paused);
+    if (paused) _root->SetAsLastSibling();  // over the touch controls, which are laid after the HUD
 }
 
 void Hud::WireButton(const char* path, std::function<void()> action) {

@@ -1,5 +1,7 @@
 #include "ui/menu/MainMenu.h"
 
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
@@ -45,6 +47,19 @@ void MainMenu::OnCreate() {
     WireButton("Message/MessageClose", [this] {
         if (auto* message = _window->Find("Message")) message->SetActive(false);
     });
+    if (engine::Engine* owner = GetStage().GetEngine()) {
+        _connections.emplace_back() = owner->GetInput().BackPressed.Subscribe([this] { Back(); });
+    }
+}
+
+void MainMenu::Back() {
+    // One press closes the top-most thing open, and only that.
+    for (const char* path : {"Message", "LanguageList"}) {
+        if (engine::ui::Element* open = _window ? _window->Find(path) : nullptr; open && open->ActiveSelf()) {
+            open->SetActive(false);
+            return;
+        }
+    }
 }
 
 void MainMenu::OnDestroy() {

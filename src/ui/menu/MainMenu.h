@@ -32,6 +32,7 @@ class MainMenu final : public engine::Component {
   private:
     void WireButton(const char* path, std::function<void()> action);
     void StartSingleplayer();
+    void Back();
     void ShowMessage(const char* key);
 
     engine::ui::Canvas& _canvas;

@@ -1,0 +1,472 @@
+#include "simulation/liquids/BaseLiquid.h"
+
+#include <algorithm>
+
+#include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
+#include "core/events/EventManager.h"
+#include "core/stage/StageEvents.h"
+#include "engine/base/Log.h"
+#include "entities/pathfinding/LeePathfinder.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+namespace vm {
+
+namespace {
+
+uint64_t Key(const Vector3i& p) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) ^
+           (static_cast<uint64_t>(static_cast<uint32_t>(p.z)) << 7) ^ static_cast<uint64_t>(p.y & 127);
+}
+
+bool IsFloating(ItemId id) {
+    return id == ItemId::Lily_Pad || id == ItemId::Cocoa || id == ItemId::Flower_Pot_Block ||
+           id == ItemId::Carpet;
+}
+
+bool IsSign(ItemId id) {
+    return id == ItemId::Standing_Sign || id == ItemId::Wall_Sign;
+}
+
+constexpr int kRunToRestPasses = 256;
+
+}  // namespace
+
+uint8_t LiquidDirection::Combine(uint8_t a, uint8_t b) {
+    const uint8_t any = a | b;
+    uint8_t out = None;
+    if ((any & South) && !(any & North)) out |= South;
+    if ((any & North) && !(any & South)) out |= North;
+    if ((any & East) && !(any & West)) out |= East;
+    if ((any & West) && !(any & East)) out |= West;
+    return out;
+}
+
+/// The queue entries in order, with a hash from cell to entry.
+class BaseLiquid::Queue {
+  public:
+    std::vector<Liquid> Items;
+
+    Liquid* Find(const Vector3i& p) {
+        auto it = _index.find(Key(p));
+        return it == _index.end() ? nullptr : &Items[it->second];
+    }
+    void Append(Liquid liquid) {
+        _index[Key(liquid.WorldPos)] = Items.size();
+        Items.push_back(std::move(liquid));
+    }
+    void Remove(const Vector3i& p) {
+        auto it = _index.find(Key(p));
+        if (it == _index.end()) return;
+        Items[it->second].Removed = true;
+        _index.erase(it);
+    }
+    /// Drops removed entries and those `drop` names, keeping the order of the rest.
+    template <class Pred>
+    void Compact(Pred drop) {
+        std::vector<Liquid> kept;
+        kept.reserve(Items.size());
+        for (Liquid& l : Items) {
+            if (!l.Removed && !drop(l)) kept.push_back(std::move(l));
+        }
+        Items = std::move(kept);
+        Reindex();
+    }
+    void Reindex() {
+        _index.clear();
+        for (size_t i = 0; i < Items.size(); ++i) _index[Key(Items[i].WorldPos)] = i;
+    }
+    bool Empty() const { return Items.empty(); }
+
+  private:
+    std::unordered_map<uint64_t, size_t> _index;
+};
+
+BaseLiquid::BaseLiquid(const LiquidTraits& traits, World& world, EventManager* events, StageEvents* stage)
+    : _traits(traits), _world(world), _events(events), _liquids(std::make_unique<Queue>()) {
+    if (stage != nullptr) _tick = stage->OnTick.Subscribe([this](int64_t tick) { FlowProcessing(tick); });
+    _blockChanged = world.BlockChanged.Subscribe(
+        [this](Chunk& chunk, const std::vector<Vector3i>& p, const std::vector<BlockData>& o,
+               const std::vector<BlockData>& n) { CheckFlow(chunk, p, o, n); });
+}
+
+BaseLiquid::~BaseLiquid() = default;
+
+size_t BaseLiquid::QueuedCount() const {
+    std::lock_guard lock(_lock);
+    return _liquids->Items.size();
+}
+
+BlockData BaseLiquid::LiquidBlock(int level, uint8_t direction) const {
+    return BlockData(_traits.Id, 0, static_cast<uint8_t>(15 - _traits.HeightScale * level), direction);
+}
+
+bool BaseLiquid::IsInfoCollider(const BlockData& cell) const {
+    if (cell.IsBlueprint()) return true;
+    const ItemId id = cell.GetItemId();
+    if (cell.GetBlock().IsCollider() && !IsFloating(id)) return true;
+    if (id == ItemId::Ladder || IsSign(id)) return true;
+    return false;
+}
+
+bool BaseLiquid::IsEngineCollider(const BlockData& cell) const {
+    const ItemId id = cell.GetItemId();
+    if (cell.GetBlock().IsCollider() && id != ItemId::Flower_Pot_Block && id != ItemId::Carpet) return true;
+    if (id == ItemId::Ladder || IsSign(id)) return true;
+    return _traits.Type == LiquidType::Water && id == ItemId::Flowing_Lava && cell.Depth() == 3;
+}
+
+BaseLiquid::BlockInfo BaseLiquid::GetBlockInfo(const Vector3i& p) const {
+    if (p.y >= 0 && p.y < 128 && _world.GetChunk(p.x, p.z) == nullptr) {
+        return {ItemId::Air, false, false, false, _traits.MaxDepth - 1};
+    }
+    const BlockData cell = _world.GetBlock(p);  // void outside the height range: a collider
+    const ItemId id = cell.GetItemId();
+    return {id, IsInfoCollider(cell), id == ItemId::Flowing_Water && _traits.Type == LiquidType::Water,
+            id == ItemId::Flowing_Lava && _traits.Type == LiquidType::Lava, cell.Depth()};
+}
+
+void BaseLiquid::RefreshSnapshots(Liquid& l, bool all) const {
+    const Vector3i p = l.WorldPos;
+    l.Left = GetBlockInfo(p + Vector3i(-1, 0, 0));
+    l.Right = GetBlockInfo(p + Vector3i(1, 0, 0));
+    l.Forward = GetBlockInfo(p + Vector3i(0, 0, 1));
+    l.Backward = GetBlockInfo(p + Vector3i(0, 0, -1));
+    if (!all) return;
+    l.Top = GetBlockInfo(p + Vector3i(0, 1, 0));
+    l.Bottom = GetBlockInfo(p + Vector3i(0, -1, 0));
+}
+
+void BaseLiquid::FlowProcessing(int64_t tick) {
+    std::lock_guard lock(_lock);
+    if (_liquids->Empty() && _updatedBlocks.empty()) return;
+    if (tick % _traits.TickCount != 0) return;
+    if (!_liquids->Empty()) FlowProcessingInternal();
+    ApplyBatch();
+}
+
+void BaseLiquid::UpdateBeforeExit() {
+    std::lock_guard lock(_lock);
+    for (int i = 0; i < kRunToRestPasses; ++i) {
+        if (_liquids->Empty() && _updatedBlocks.empty()) return;
+        FlowProcessing(0);
+    }
+}
+
+void BaseLiquid::FlowProcessingInternal() {
+    Queue next;
+    // Entries appended meanwhile (none today) would be walked too: the count is read at every step.
+    for (size_t i = 0; i < _liquids->Items.size(); ++i) {
+        if (_liquids->Items[i].Removed) continue;
+        if (_world.GetChunk(_liquids->Items[i].WorldPos.x, _liquids->Items[i].WorldPos.z) == nullptr)
+            continue;
+        Liquid liquid = _liquids->Items[i];
+        RefreshSnapshots(liquid, false);
+        _liquids->Items[i] = liquid;
+        if (IsSourceDriedUp(liquid)) {
+            DryUp(next, liquid);
+            continue;
+        }
+        const bool below = CanSpread(liquid.Bottom);
+        if (liquid.Depth == 0) {
+            if (!below || CanSpreadHorizontal(liquid)) SpreadHorizontally(next, liquid);
+            if (below) SpreadVertically(next, liquid);
+        } else if (below) {
+            SpreadVertically(next, liquid);
+        } else {
+            SpreadHorizontally(next, liquid);
+        }
+    }
+    // Entries in columns that are not loaded stay; every other one was processed and gives way to `next`.
+    _liquids->Compact(
+        [this](const Liquid& l) { return _world.GetChunk(l.WorldPos.x, l.WorldPos.z) != nullptr; });
+    for (Liquid& l : next.Items) {
+        if (l.Removed) continue;
+        if (Liquid* old = _liquids->Find(l.WorldPos)) {
+            *old = l;
+        } else {
+            _liquids->Append(std::move(l));
+        }
+    }
+}
+
+void BaseLiquid::ApplyBatch() {
+    // Chunks in the order of their first change; each gets one write and one event.
+    std::vector<std::pair<int, int>> order;
+    std::unordered_map<uint64_t, std::vector<size_t>> byChunk;
+    for (size_t i = 0; i < _updatedBlocks.size(); ++i) {
+        const Vector3i& p = _updatedBlocks[i].WorldPos;
+        const uint64_t key = Key({p.x & ~15, 0, p.z & ~15});
+        auto [it, added] = byChunk.try_emplace(key);
+        if (added) order.emplace_back(p.x & ~15, p.z & ~15);
+        it->second.push_back(i);
+    }
+    for (const auto& [ox, oz] : order) {
+        Chunk* chunk = _world.GetChunk(ox, oz);
+        if (chunk == nullptr) continue;  // unloaded since the pass: its quiet writes left with it
+        std::vector<Vector3i> local, world;
+        std::vector<BlockData> oldCells, newCells;
+        for (size_t i : byChunk[Key({ox, 0, oz})]) {
+            const Change& c = _updatedBlocks[i];
+            local.emplace_back(c.WorldPos.x - ox, c.WorldPos.y, c.WorldPos.z - oz);
+            world.push_back(c.WorldPos);
+            oldCells.push_back(c.OldBlock);
+            newCells.push_back(c.NewBlock);
+        }
+        chunk->SetBlock(local, newCells, true);
+        _world.RiseOnLiquidBlockChanged(*chunk, std::move(world), std::move(oldCells), std::move(newCells));
+    }
+    _updatedBlocks.clear();
+    _updatedIndex.clear();
+}
+
+void BaseLiquid::Record(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock) {
+    auto [it, added] = _updatedIndex.try_emplace(Key(worldPos), _updatedBlocks.size());
+    if (added) {
+        _updatedBlocks.push_back({worldPos, oldBlock, newBlock});
+    } else {
+        _updatedBlocks[it->second].NewBlock = newBlock;
+    }
+}
+
+void BaseLiquid::SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock) {
+    const BlockData old = _world.GetBlock(worldPos);
+    Record(worldPos, old, newBlock);
+    const ItemId id = old.GetItemId();
+    const bool keeps = (IsEngineCollider(old) && id != ItemId::Lily_Pad) || id == ItemId::Flowing_Water ||
+                       id == ItemId::Flowing_Lava || id == ItemId::Air;
+    if (!keeps && _events != nullptr) _events->RaiseNonSolidBlockDestroyedByWater(worldPos, old, true);
+    OnLiquidWritten(chunk, worldPos, newBlock);
+}
+
+bool BaseLiquid::CanSpread(const BlockInfo& n) const {
+    if (n.IsCollider && !IsFloating(n.BlockId)) return false;
+    if (n.BlockId == _traits.Id) return true;
+    const int id = static_cast<int>(n.BlockId);
+    if (id <= 62) return n.BlockId != ItemId::Flowing_Water && n.BlockId != ItemId::Flowing_Lava;
+    return !IsSign(n.BlockId);
+}
+
+bool BaseLiquid::CanSpreadHorizontal(const Liquid& l) const {
+    return CanSpread(l.Backward) || CanSpread(l.Forward) || CanSpread(l.Left) || CanSpread(l.Right);
+}
+
+bool BaseLiquid::IsFlowToBlock(const BlockInfo& info, int newDepth) const {
+    const bool same = info.BlockId == _traits.Id;
+    if (!info.IsCollider && (info.Depth > newDepth || !same)) return true;
+    return _traits.Type == LiquidType::Water && same && info.Depth == 1 && newDepth == 1;
+}
+
+bool BaseLiquid::IsNeighborSuitable(const Vector3i& neighborPos, const Vector3i& currentPos) const {
+    const bool canChange = true;  // the spawn's protected columns are not kept in this world yet
+    const BlockData neighbor = _world.GetBlock(neighborPos);
+    const BlockData current = _world.GetBlock(currentPos);
+    const ItemId nid = neighbor.GetItemId();
+    if (neighbor.GetBlock().IsCollider() && !IsFloating(nid)) return false;
+    if (!current.GetBlock().IsCollider()) return canChange;
+    const ItemId cid = current.GetItemId();
+    if (cid == ItemId::Lily_Pad || cid == ItemId::Flower_Pot_Block || cid == ItemId::Cocoa) return canChange;
+    return canChange && (IsSign(nid) || nid == ItemId::Carpet);
+}
+
+bool BaseLiquid::BecomesSource(const Liquid& l) const {
+    if (!_traits.MakesSources) return false;
+    int sources = 0;
+    for (const BlockInfo* n : {&l.Left, &l.Right, &l.Forward, &l.Backward}) {
+        if (n->IsWater && n->Depth == 0) ++sources;
+    }
+    return sources >= 2 && (l.Bottom.IsCollider || (l.Bottom.IsWater && l.Bottom.Depth == 0));
+}
+
+bool BaseLiquid::AddCollectionItem(Queue& list, const Vector3i& p, int depth, bool isGeneratedBySource,
+                                   uint8_t direction, uint8_t& finalDirection, int& newDepth) {
+    finalDirection = direction;
+    newDepth = -1;
+    if (depth >= _traits.MaxDepth) return false;
+    Liquid* found = list.Find(p);
+    if (found == nullptr) {
+        Liquid l;
+        l.WorldPos = p;
+        l.Depth = depth;
+        l.IsGeneratedBySource = isGeneratedBySource;
+        l.Direction = direction;
+        RefreshSnapshots(l, true);
+        if (BecomesSource(l)) {
+            l.Depth = 0;
+            l.Direction = LiquidDirection::None;
+            finalDirection = LiquidDirection::None;
+            depth = 0;
+        }
+        list.Append(l);
+        newDepth = depth;
+        return true;
+    }
+    if (found->Depth == 0) return false;
+    if (depth >= 2 && found->Depth < depth) return false;
+    if (depth >= 2 && found->Depth == depth) {
+        found->Direction = LiquidDirection::Combine(found->Direction, direction);
+        finalDirection = found->Direction;
+        RefreshSnapshots(*found, true);
+        newDepth = depth;
+        return true;
+    }
+    RefreshSnapshots(*found, true);
+    if (BecomesSource(*found)) {
+        found->Depth = 0;
+        finalDirection = LiquidDirection::None;
+        newDepth = 0;
+        return true;
+    }
+    found->Depth = depth;
+    found->IsGeneratedBySource = found->IsGeneratedBySource || isGeneratedBySource;
+    finalDirection = found->Top.BlockId == _traits.Id ? LiquidDirection::None
+                                                      : LiquidDirection::Combine(found->Direction, direction);
+    newDepth = depth;
+    return true;
+}
+
+void BaseLiquid::AddNewLiquid(Queue& list, const Vector3i& p, int depth, bool isGeneratedBySource,
+                              uint8_t direction) {
+    Chunk* chunk = p.y >= 0 && p.y < 128 ? _world.GetChunk(p.x, p.z) : nullptr;
+    if (chunk == nullptr) return;  // a column not loaded: the flow resumes when a change wakes it there
+    const BlockData old = chunk->GetBlock(p.x & 15, p.y, p.z & 15);
+    uint8_t finalDirection = 0;
+    int newDepth = 0;
+    if (!AddCollectionItem(list, p, depth, isGeneratedBySource, direction, finalDirection, newDepth)) return;
+    if (IsThisLiquid(old) && old.Depth() <= newDepth && old.AdditionalData() == finalDirection) return;
+    if (old.GetBlock().IsCollider() && !IsFloating(old.GetItemId())) return;  // solid blocks stay
+    const BlockData block = LiquidBlock(newDepth, finalDirection);
+    SetChunkForUpdate(*chunk, p, block);
+    chunk->SetBlock(p.x & 15, p.y, p.z & 15, block, false);
+}
+
+void BaseLiquid::AddNeighbour(Queue& list, const Vector3i& p, uint8_t direction) {
+    if (p.y < 0 || p.y >= 128 || _world.GetChunk(p.x, p.z) == nullptr) return;
+    const BlockData cell = _world.GetBlock(p);
+    if (!IsThisLiquid(cell)) return;
+    uint8_t finalDirection = 0;
+    int newDepth = 0;
+    AddCollectionItem(list, p, cell.Depth(), false, direction, finalDirection, newDepth);
+}
+
+void BaseLiquid::AddNeighbourLiquids(Queue& list, const Vector3i& p) {
+    AddNeighbour(list, p + Vector3i(-1, 0, 0), LiquidDirection::West);
+    AddNeighbour(list, p + Vector3i(1, 0, 0), LiquidDirection::East);
+    AddNeighbour(list, p + Vector3i(0, 0, -1), LiquidDirection::South);
+    AddNeighbour(list, p + Vector3i(0, 0, 1), LiquidDirection::North);
+    AddNeighbour(list, p + Vector3i(0, -1, 0), LiquidDirection::None);
+    AddNeighbour(list, p + Vector3i(0, 1, 0), LiquidDirection::None);
+}
+
+void BaseLiquid::SpreadVertically(Queue& list, const Liquid& l) {
+    AddNewLiquid(list, l.WorldPos + Vector3i(0, -1, 0), 1, l.Depth == 0, LiquidDirection::None);
+}
+
+void BaseLiquid::SpreadHorizontally(Queue& list, const Liquid& l) {
+    const int newDepth = l.Depth + 1;
+    const Vector3i wp = l.WorldPos;
+    struct Side {
+        const BlockInfo& Info;
+        Vector3i Offset;
+        uint8_t Direction;
+    };
+    const Side sides[] = {{l.Left, {-1, 0, 0}, LiquidDirection::West},
+                          {l.Right, {1, 0, 0}, LiquidDirection::East},
+                          {l.Forward, {0, 0, 1}, LiquidDirection::North},
+                          {l.Backward, {0, 0, -1}, LiquidDirection::South}};
+    bool open[4];
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        open[i] = IsFlowToBlock(sides[i].Info, newDepth) && IsNeighborSuitable(wp + sides[i].Offset, wp);
+        any = any || open[i];
+    }
+    if (!any) return;
+    const int r = _traits.SearchRadius;
+    PathfindingSettings settings;
+    settings.Start = wp;
+    const auto ways =
+        Pathfinder::GetWaterDirections(_world, settings, {{wp.x - r, wp.z - r}, {wp.x + r, wp.z + r}});
+    uint8_t preferred = 0;
+    for (const Vector3i& w : ways) {
+        if (w.x < wp.x) preferred |= LiquidDirection::West;
+        if (w.x > wp.x) preferred |= LiquidDirection::East;
+        if (w.z < wp.z) preferred |= LiquidDirection::South;
+        if (w.z > wp.z) preferred |= LiquidDirection::North;
+    }
+    if (preferred == 0) preferred = 0x0F;  // no way down within reach: everywhere
+    for (int i = 0; i < 4; ++i) {
+        if (open[i] && (preferred & sides[i].Direction)) {
+            AddNewLiquid(list, wp + sides[i].Offset, newDepth, l.Depth == 0, sides[i].Direction);
+        }
+    }
+}
+
+bool BaseLiquid::IsSourceDriedUp(const Liquid& l) const {
+    if (l.Depth == 0 || l.Top.BlockId == _traits.Id) return false;
+    int minDepth = -1;
+    for (const BlockInfo* n : {&l.Left, &l.Right, &l.Forward, &l.Backward}) {
+        if (n->BlockId != _traits.Id) continue;
+        if (minDepth < 0 || n->Depth < minDepth) minDepth = n->Depth;
+    }
+    return minDepth < 0 || minDepth >= l.Depth;
+}
+
+void BaseLiquid::DryUp(Queue& list, const Liquid& l) {
+    const Vector3i p = l.WorldPos;
+    Chunk* chunk = _world.GetChunk(p.x, p.z);
+    if (chunk != nullptr && IsThisLiquid(chunk->GetBlock(p.x & 15, p.y, p.z & 15))) {
+        const int newDepth = l.Depth + 1;
+        BlockData block = BlockDatas::AirBlock;
+        if (newDepth < _traits.MaxDepth) {
+            uint8_t finalDirection = 0;
+            int unused = 0;
+            AddCollectionItem(list, p, newDepth, false, l.Direction, finalDirection, unused);
+            block = LiquidBlock(newDepth, finalDirection);
+        }
+        SetChunkForUpdate(*chunk, p, block);
+        chunk->SetBlock(p.x & 15, p.y, p.z & 15, block, false);
+    }
+    AddNeighbourLiquids(list, p);
+}
+
+bool BaseLiquid::CheckLiquidNeighbour(const Vector3i& p) const {
+    static constexpr Vector3i kOffsets[] = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1},
+                                            {0, 0, 1},  {0, 1, 0},  {1, 0, 0}};
+    for (const Vector3i& o : kOffsets) {
+        const BlockInfo info = GetBlockInfo(p + o);
+        if (info.IsWater || info.IsLava) return true;
+    }
+    return false;
+}
+
+void BaseLiquid::CheckFlow(Chunk& /*chunk*/, const std::vector<Vector3i>& worldPos,
+                           const std::vector<BlockData>& oldBlocks, const std::vector<BlockData>& newBlocks) {
+    std::lock_guard lock(_lock);
+    const size_t n = std::min({worldPos.size(), oldBlocks.size(), newBlocks.size()});
+    for (size_t i = 0; i < n; ++i) {
+        if (IsThisLiquid(oldBlocks[i]) || IsThisLiquid(newBlocks[i]) || CheckLiquidNeighbour(worldPos[i])) {
+            UpdateList(worldPos[i], oldBlocks[i], newBlocks[i]);
+        }
+    }
+}
+
+void BaseLiquid::UpdateList(const Vector3i& p, const BlockData& oldBlock, const BlockData& newBlock) {
+    const bool oldNonSource = !IsThisLiquid(oldBlock) || oldBlock.Depth() != 0;
+    const ItemId newId = newBlock.GetItemId();
+    if (oldNonSource && IsThisLiquid(newBlock)) {
+        uint8_t finalDirection = 0;
+        int newDepth = 0;
+        AddCollectionItem(*_liquids, p, newBlock.Depth(), true, LiquidDirection::None, finalDirection,
+                          newDepth);
+        AddNeighbourLiquids(*_liquids, p);
+    } else if (IsThisLiquid(oldBlock) &&
+               (IsEngineCollider(newBlock) || newId == ItemId::Air || newId == _traits.OtherId)) {
+        _liquids->Remove(p);
+        AddNeighbourLiquids(*_liquids, p);
+    } else if ((IsEngineCollider(oldBlock) || IsThisLiquid(oldBlock)) && !IsEngineCollider(newBlock)) {
+        AddNeighbourLiquids(*_liquids, p);
+    }
+}
+
+}  // namespace vm

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "blocks/BlockData.h"
+#include "core/ItemId.h"
+#include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
+
+namespace vm {
+
+class Chunk;
+class EventManager;
+class StageEvents;
+class World;
+
+enum class LiquidType : uint8_t { None = 0, Water = 1, Lava = 2 };
+
+/// The directions a liquid flows through a cell, kept in the cell's additional-data byte.
+struct LiquidDirection {
+    static constexpr uint8_t None = 0;
+    static constexpr uint8_t South = 1;
+    static constexpr uint8_t East = 2;
+    static constexpr uint8_t North = 4;
+    static constexpr uint8_t West = 8;
+    /// Both sets joined, opposite directions cancelling.
+    static uint8_t Combine(uint8_t a, uint8_t b);
+};
+
+/// What differs between the liquids: identity, pace, reach and the rules only water has.
+struct LiquidTraits {
+    LiquidType Type;
+    ItemId Id;
+    ItemId OtherId;
+    int TickCount;      // a pass on ticks that are multiples of this
+    int MaxDepth;       // levels 0 .. MaxDepth - 1
+    int HeightScale;    // height code = 15 - scale * level
+    int SearchRadius;   // columns around a spreading cell that the way down is looked for in
+    bool MakesSources;  // a cell between two sources becomes a source
+};
+
+inline constexpr LiquidTraits kWaterTraits{
+    LiquidType::Water, ItemId::Flowing_Water, ItemId::Flowing_Lava, 10, 8, 2, 5, true};
+inline constexpr LiquidTraits kLavaTraits{
+    LiquidType::Lava, ItemId::Flowing_Lava, ItemId::Flowing_Water, 30, 4, 4, 3, false};
+
+/// One liquid's cellular flow: the queue of cells still moving, the pass that advances them every
+/// `TickCount` ticks, and the cells a pass changed, written per chunk in one batch with one
+/// `LiquidBlockChanged` event. Block changes next to the liquid wake it.
+///
+/// Owned by the world registry, one per liquid, only in single player and on a host; it must go before the
+/// world. Every entry point takes the controller's lock, so the tick on the main thread and a run to rest on
+/// a worker never interleave. Queue entries name their cell by world position, never by chunk object: an
+/// entry whose column is not loaded waits in the queue and resumes once the column is back.
+class BaseLiquid {
+  public:
+    /// A snapshot of one neighbour cell as this liquid sees it.
+    struct BlockInfo {
+        ItemId BlockId = ItemId::Air;
+        bool IsCollider = false;
+        bool IsWater = false;
+        bool IsLava = false;
+        int Depth = 0;
+    };
+
+    /// One queued liquid cell.
+    struct Liquid {
+        Vector3i WorldPos;
+        int Depth = 0;
+        bool IsGeneratedBySource = false;
+        BlockInfo Left, Right, Forward, Backward, Top, Bottom;
+        uint8_t Direction = LiquidDirection::None;
+        bool Removed = false;
+    };
+
+    /// `events` and `stage` may be null (tests drive the controller by hand).
+    BaseLiquid(const LiquidTraits& traits, World& world, EventManager* events, StageEvents* stage);
+    virtual ~BaseLiquid();
+    BaseLiquid(const BaseLiquid&) = delete;
+    BaseLiquid& operator=(const BaseLiquid&) = delete;
+
+    const LiquidTraits& Traits() const { return _traits; }
+    LiquidType CurrentLiquid() const { return _traits.Type; }
+    int TickCount() const { return _traits.TickCount; }
+
+    /// Every tick: on multiples of `TickCount` one pass and the batch of what changed.
+    void FlowProcessing(int64_t tick);
+    /// A change of cells in one chunk, from the world's block-changed event: wakes the liquid around them.
+    void CheckFlow(Chunk& chunk, const std::vector<Vector3i>& worldPos,
+                   const std::vector<BlockData>& oldBlocks, const std::vector<BlockData>& newBlocks);
+    /// Runs passes until nothing moves, at most 256, so that a saved world holds its liquid at rest.
+    void UpdateBeforeExit();
+
+    /// The cell of this liquid at a level, flowing in `direction`.
+    BlockData LiquidBlock(int level, uint8_t direction) const;
+    size_t QueuedCount() const;
+
+  protected:
+    /// The controller's collider test for snapshots.
+    virtual bool IsInfoCollider(const BlockData& cell) const;
+    /// Water adds its side effects to a liquid write.
+    virtual void OnLiquidWritten(Chunk&, const Vector3i& /*worldPos*/, const BlockData& /*newBlock*/) {}
+
+  private:
+    class Queue;
+
+    bool IsThisLiquid(const BlockData& cell) const { return cell.GetItemId() == _traits.Id; }
+    bool IsEngineCollider(const BlockData& cell) const;
+    BlockInfo GetBlockInfo(const Vector3i& worldPos) const;
+    void RefreshSnapshots(Liquid& liquid, bool all) const;
+
+    void FlowProcessingInternal();
+    void ApplyBatch();
+    void Record(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock);
+    void SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock);
+
+    bool CanSpread(const BlockInfo& neighbor) const;
+    bool CanSpreadHorizontal(const Liquid& liquid) const;
+    bool IsFlowToBlock(const BlockInfo& info, int newDepth) const;
+    bool IsNeighborSuitable(const Vector3i& neighborPos, const Vector3i& currentPos) const;
+    bool BecomesSource(const Liquid& liquid) const;
+    bool AddCollectionItem(Queue& list, const Vector3i& worldPos, int depth, bool isGeneratedBySource,
+                           uint8_t direction, uint8_t& finalDirection, int& newDepth);
+    void AddNewLiquid(Queue& list, const Vector3i& worldPos, int depth, bool isGeneratedBySource,
+                      uint8_t direction);
+    void AddNeighbour(Queue& list, const Vector3i& worldPos, uint8_t direction);
+    void AddNeighbourLiquids(Queue& list, const Vector3i& worldPos);
+    void SpreadVertically(Queue& list, const Liquid& liquid);
+    void SpreadHorizontally(Queue& list, const Liquid& liquid);
+    bool IsSourceDriedUp(const Liquid& liquid) const;
+    void DryUp(Queue& list, const Liquid& liquid);
+    bool CheckLiquidNeighbour(const Vector3i& worldPos) const;
+    void UpdateList(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock);
+
+    struct Change {
+        Vector3i WorldPos;
+        BlockData OldBlock;
+        BlockData NewBlock;
+    };
+
+    const LiquidTraits _traits;
+    World& _world;
+    EventManager* _events;
+    mutable std::recursive_mutex _lock;
+    std::unique_ptr<Queue> _liquids;
+    std::vector<Change> _updatedBlocks;
+    std::unordered_map<uint64_t, size_t> _updatedIndex;
+    engine::Connection _tick;
+    engine::Connection _blockChanged;
+};
+
+}  // namespace vm
