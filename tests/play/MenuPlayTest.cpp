@@ -61,8 +61,8 @@ TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindo
     ASSERT_TRUE(driver.TapWidget("SurvivalSingleplayerButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("LoadingScreen").has_value(); }, 10));
     driver.Screenshot("loading-" + suffix);
-    ASSERT_TRUE(driver.StepUntil([&] { return driver.Stage().SceneName() == "world"; }));
-    ASSERT_TRUE(driver.StepUntil([&] { return !driver.WidgetCenter("LoadingScreen").has_value(); }));
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "world"; }));
+    ASSERT_TRUE(driver.WaitUntil([&] { return !driver.WidgetCenter("LoadingScreen").has_value(); }));
     EXPECT_FALSE(driver.WidgetCenter("PlayWindow").has_value());
     driver.Step(30);
     driver.Screenshot("hud-" + suffix);
@@ -87,7 +87,7 @@ TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindo
     ASSERT_TRUE(driver.TapWidget("PauseButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));
     ASSERT_TRUE(driver.TapWidget("ToMainMenuButton"));
-    ASSERT_TRUE(driver.StepUntil([&] { return driver.Stage().SceneName() == "menu"; }));
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "menu"; }));
     ASSERT_TRUE(
         driver.StepUntil([&] { return driver.WidgetCenter("SurvivalSingleplayerButton").has_value(); }));
     EXPECT_FALSE(driver.WidgetCenter("PauseButton").has_value());

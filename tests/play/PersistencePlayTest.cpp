@@ -24,16 +24,14 @@ World* LiveWorld() {
 /// A populated column of the world being played: only populated columns are saved.
 Chunk* PopulatedColumn(PlayDriver& driver) {
     Chunk* found = nullptr;
-    driver.StepUntil(
-        [&] {
-            World* world = LiveWorld();
-            if (world == nullptr) return false;
-            for (Chunk* chunk : world->GetAllChunks()) {
-                if (chunk->IsBiomeInited()) found = chunk;
-            }
-            return found != nullptr;
-        },
-        20000);
+    driver.WaitUntil([&] {
+        World* world = LiveWorld();
+        if (world == nullptr) return false;
+        for (Chunk* chunk : world->GetAllChunks()) {
+            if (chunk->IsBiomeInited()) found = chunk;
+        }
+        return found != nullptr;
+    });
     return found;
 }
 
@@ -50,7 +48,7 @@ TEST(PersistencePlayTest, AnEditedWorldIsBackAfterLeavingAndEnteringAgain) {
         left = true;
         driver.Stage().LoadScene("menu");
     });
-    ASSERT_TRUE(driver.StepUntil([&] { return left && driver.Stage().SceneName() == "menu"; }, 3000));
+    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
     const auto store = driver.DataFolder() / "saves" / "World" /
                        ("c." + std::to_string(origin.x) + "." + std::to_string(origin.z) + ".rcs");
     EXPECT_TRUE(std::filesystem::exists(store)) << store;
@@ -59,12 +57,10 @@ TEST(PersistencePlayTest, AnEditedWorldIsBackAfterLeavingAndEnteringAgain) {
     EXPECT_TRUE(std::filesystem::exists(store.parent_path() / "level_buff"));
 
     driver.App().EnterWorld();
-    ASSERT_TRUE(driver.StepUntil(
-        [&] {
-            World* world = LiveWorld();
-            return world != nullptr && world->GetChunk(origin) != nullptr;
-        },
-        20000));
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        World* world = LiveWorld();
+        return world != nullptr && world->GetChunk(origin) != nullptr;
+    }));
     EXPECT_EQ(LiveWorld()->GetChunk(origin)->GetBlock(kCell).GetItemId(), ItemId::Bedrock);
 }
 

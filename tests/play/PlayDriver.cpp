@@ -66,6 +66,15 @@ bool PlayDriver::StepUntil(const std::function<bool()>& condition, int maxFrames
     return condition();
 }
 
+bool PlayDriver::WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        Step();
+    }
+    return condition();
+}
+
 std::optional<glm::vec2> PlayDriver::WidgetCenter(std::string_view name) const {
     const engine::WidgetLocator* locator = _app->GetEngine().GetInput().Locator();
     return locator ? locator->CenterOf(name) : std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,6 +32,10 @@ class PlayDriver {
     void Step(int frames = 1);
     /// Steps until the condition holds; false if it still does not after `maxFrames`.
     bool StepUntil(const std::function<bool()>& condition, int maxFrames = 300);
+    /// Steps until a condition that waits on worker threads holds; false if it still does not after `limit`
+    /// of wall time. The workers go at the machine's pace, while frames of the manual clock cost little.
+    bool WaitUntil(const std::function<bool()>& condition,
+                   std::chrono::seconds limit = std::chrono::seconds(120));
 
     /// The centre of the active widget of that name, if it is shown.
     std::optional<glm::vec2> WidgetCenter(std::string_view name) const;

@@ -15,14 +15,11 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     PlayDriver driver;
     driver.App().EnterWorld();
     vm::LocalPlayer* player = nullptr;
-    // The land under the player comes from worker threads, which a busy machine slows while frames go
-    // on: the bound is half an hour of game time, against a hang only.
-    ASSERT_TRUE(driver.StepUntil(
-        [&] {
-            player = driver.Stage().FindByType<vm::LocalPlayer>();
-            return player && player->IsSpawned() && player->Movement().IsGrounded();
-        },
-        54000));
+    // The land under the player comes from the worker threads.
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        player = driver.Stage().FindByType<vm::LocalPlayer>();
+        return player && player->IsSpawned() && player->Movement().IsGrounded();
+    }));
     driver.Step(10);
     driver.Screenshot("player-spawned");
 

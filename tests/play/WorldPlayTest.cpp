@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -55,11 +56,14 @@ class WorldView {
         _world.SetRenderDistance(renderDistance);
         _streamer.OnWorldPreGenerationFinished({view});
         const std::size_t expected = static_cast<std::size_t>(renderDistance * renderDistance);
-        // A bound only against a hang: a busy machine slows the workers, not the frames.
-        for (int frame = 0; frame < 200000; ++frame) {
+        // Frames with nothing to draw take microseconds, and a busy machine slows the workers, not the
+        // frames: the bound, against a hang only, is wall time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < deadline) {
             Frame();
             if (IsIdle() && AllRendered(expected)) return true;
         }
+        ADD_FAILURE() << _world.GetAllChunks().size() << " chunks of " << expected << ", idle " << IsIdle();
         return false;
     }
 
@@ -78,7 +82,8 @@ class WorldView {
 
     // Runs frames until every edit so far is lit, meshed and drawn.
     void Settle() {
-        for (int frame = 0; frame < 2000; ++frame) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (int frame = 0; std::chrono::steady_clock::now() < deadline; ++frame) {
             Frame();
             if (frame > 30 && _threads.AllThreadsIsClear() && _builder.IsIdle()) break;
         }
@@ -169,7 +174,7 @@ TEST(WorldPlayTest, EveryBlockKindIsDrawnOnAShelfByDayAndByTorchlight) {
     PlayDriver driver;
     driver.Engine().SetOverlaySource([]() -> const engine::DrawList2D* { return nullptr; });
     WorldView land(driver);
-    land.Load(5);
+    ASSERT_TRUE(land.Load(5));
     World& world = land.world();
 
     // One cell of every kind, two apart, twelve a row, on a stone shelf above the land around the spawn.

@@ -91,7 +91,7 @@ class SceneLifecycle : public ::testing::Test {
             engine.GetStage().LoadScene("menu");
         });
         // The exit waits for the workers, which may be flushing a save to the disk.
-        ASSERT_TRUE(FramesUntil([&] { return completed && ServiceLocator::Instance() != nullptr; }, 2000000));
+        ASSERT_TRUE(FramesUntil([&] { return completed && ServiceLocator::Instance() != nullptr; }));
     }
 
     std::filesystem::path dataFolder;
