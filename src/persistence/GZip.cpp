@@ -25,9 +25,12 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> bytes) {
     return out;
 }
 
-std::vector<uint8_t> Decompress(std::span<const uint8_t> bytes, size_t maxBytes) {
+namespace {
+
+// windowBits 15 + 16 takes gzip only, 15 + 32 gzip or zlib by their headers.
+std::vector<uint8_t> Inflate(std::span<const uint8_t> bytes, size_t maxBytes, int windowBits) {
     z_stream s{};
-    if (inflateInit2(&s, 15 + 16) != Z_OK) throw DataError("gzip: cannot start inflating");
+    if (inflateInit2(&s, windowBits) != Z_OK) throw DataError("gzip: cannot start inflating");
     std::vector<uint8_t> out;
     uint8_t buffer[65536];
     s.next_in = const_cast<Bytef*>(bytes.data());
@@ -54,6 +57,24 @@ std::vector<uint8_t> Decompress(std::span<const uint8_t> bytes, size_t maxBytes)
     }
     inflateEnd(&s);
     return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> Decompress(std::span<const uint8_t> bytes, size_t maxBytes) {
+    return Inflate(bytes, maxBytes, 15 + 16);
+}
+
+bool IsZlib(std::span<const uint8_t> bytes) {
+    // A zlib header: deflate with a window of at most 32 KiB, and a check sum of the two bytes.
+    return bytes.size() >= 2 && (bytes[0] & 0x0F) == 8 && (bytes[0] >> 4) <= 7 &&
+           ((bytes[0] << 8) | bytes[1]) % 31 == 0;
+}
+
+std::vector<uint8_t> Uncompressed(std::span<const uint8_t> bytes, size_t maxBytes) {
+    if (IsGzip(bytes) || IsZlib(bytes)) return Inflate(bytes, maxBytes, 15 + 32);
+    if (bytes.size() > maxBytes) throw DataError("content larger than allowed");
+    return {bytes.begin(), bytes.end()};
 }
 
 bool IsGzip(std::span<const uint8_t> bytes) {

@@ -1,12 +1,26 @@
 #include "persistence/SaveManager.h"
 
 #include "core/threading/ThreadProcessor.h"
+#include "engine/base/Log.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
 namespace vm {
 
 SaveManager::SaveManager(std::filesystem::path worldFolder) : _chunks(std::move(worldFolder)) {}
+
+HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t newSeed) {
+    HeaderRead read = _header.Deserialize(WorldFolder(), worldName, _game);
+    if (read.status != HeaderRead::Status::Missing) return read;
+    WorldData& world = _game.WorldData;
+    world.DataVersion = ChunkSerializer::kDataVersion;
+    world.RandomSeed = newSeed;
+    world.Time = kNewWorldTime;
+    world.IsNew = true;
+    if (FileWriteResult written = SaveHeader(std::nullopt); !written)
+        engine::LogError("SaveManager: the new world's header could not be written: {}", written.error);
+    return read;
+}
 
 bool SaveManager::SerializeChunk(Chunk& chunk, std::int64_t tick) {
     return static_cast<bool>(_chunks.Serialize(chunk, tick));
@@ -31,7 +45,7 @@ int SaveManager::SaveChangedChunks(World& world) {
 }
 
 void SaveManager::OnTick(World& world, std::int64_t tick) {
-    if (tick % kSavePeriodTicks != 0 || _passQueued.exchange(true)) return;
+    if (tick <= 0 || tick % kSavePeriodTicks != 0 || _passQueued.exchange(true)) return;
     // The pass runs behind chunk creation on the same worker, so streaming never waits for a save
     // and a frame never waits for the disk.
     ThreadProcessor::Instance().AddTask(
@@ -41,6 +55,12 @@ void SaveManager::OnTick(World& world, std::int64_t tick) {
             _passQueued.store(false);
         },
         Priority::High);
+    ThreadProcessor::Instance().AddTask(
+        [this, game = _game, tick, alive = std::weak_ptr<bool>(_alive)] {
+            if (auto a = alive.lock(); !a || !*a) return;
+            (void)_header.Serialize(WorldFolder(), game, tick);  // a failure is logged; the next pass retries
+        },
+        Priority::Medium);
 }
 
 }  // namespace vm

@@ -3,11 +3,14 @@
 #include "core/io/FileWrite.h"
 #include "core/math/Chunk2i.h"
 #include "persistence/chunks/ChunkSerializer.h"
+#include "persistence/world/WorldSerializer.h"
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vm {
@@ -23,6 +26,8 @@ class SaveManager {
   public:
     /// Ticks between two periodic saves of the changed chunks (20 ticks a second).
     static constexpr std::int64_t kSavePeriodTicks = 200;
+    /// The tick a new world starts at.
+    static constexpr std::int64_t kNewWorldTime = 600;
 
     explicit SaveManager(std::filesystem::path worldFolder);
     ~SaveManager() { *_alive = false; }
@@ -30,6 +35,17 @@ class SaveManager {
     SaveManager& operator=(const SaveManager&) = delete;
 
     ChunkSerializer& Chunks() { return _chunks; }
+    const std::filesystem::path& WorldFolder() const { return _chunks.WorldFolder(); }
+
+    /// Reads the world's header, or makes a new one with this seed when the world has none (and
+    /// writes it, so the world exists from its first minute). Main thread, before the world streams.
+    HeaderRead OpenWorld(const std::string& worldName, std::int64_t newSeed);
+    /// The header and player records of the world being played. Main thread.
+    GameData& Game() { return _game; }
+    /// Writes the header now, with the live tick when in a game.
+    FileWriteResult SaveHeader(std::optional<std::int64_t> liveTick) {
+        return _header.Serialize(WorldFolder(), _game, liveTick);
+    }
 
     bool IsChunkSaved(const Chunk2i& pos) const { return _chunks.IsChunkSaved(pos); }
     /// Writes a chunk now; false (logged) when the write failed.
@@ -45,11 +61,14 @@ class SaveManager {
     /// Saves every changed chunk of the world; returns how many writes failed. Any thread.
     int SaveChangedChunks(World& world);
 
-    /// Main thread, every tick: every kSavePeriodTicks queues one periodic pass, never two at once.
+    /// Main thread, every tick: every kSavePeriodTicks queues one periodic pass of the changed chunks
+    /// and a header write from a copy taken now, never two passes at once.
     void OnTick(World& world, std::int64_t tick);
 
   private:
     ChunkSerializer _chunks;
+    WorldSerializer _header;
+    GameData _game;
     std::atomic<bool> _passQueued{false};
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -8,6 +8,7 @@ namespace vm {
 namespace {
 
 TEST(PathHelperTest, WorldFoldersLieUnderTheSaveRoot) {
+    const std::filesystem::path previous = PathHelper::SavePath();
     PathHelper::SetSavePath("/saves");
     EXPECT_EQ(PathHelper::FilePath("Castle", -1, false, "level"),
               std::filesystem::path("/saves/Castle/level"));
@@ -15,6 +16,7 @@ TEST(PathHelperTest, WorldFoldersLieUnderTheSaveRoot) {
     EXPECT_EQ(PathHelper::WorldPath("Castle", -5, true), std::filesystem::path("/saves/Castle$-5"));
     EXPECT_EQ(PathHelper::WorldPath("Castle$7", 9, true), std::filesystem::path("/saves/Castle$7"));
     EXPECT_EQ(PathHelper::WorldPath("Castle", 7, false), std::filesystem::path("/saves/Castle"));
+    PathHelper::SetSavePath(previous);
 }
 
 TEST(PathHelperTest, NamesThatWouldLeaveTheSaveRootAreRefused) {

@@ -54,6 +54,9 @@ TEST(PersistencePlayTest, AnEditedWorldIsBackAfterLeavingAndEnteringAgain) {
     const auto store = driver.DataFolder() / "saves" / "World" /
                        ("c." + std::to_string(origin.x) + "." + std::to_string(origin.z) + ".rcs");
     EXPECT_TRUE(std::filesystem::exists(store)) << store;
+    // The new world's header was written on entering, and again with its backup on leaving.
+    EXPECT_TRUE(std::filesystem::exists(store.parent_path() / "level"));
+    EXPECT_TRUE(std::filesystem::exists(store.parent_path() / "level_buff"));
 
     driver.App().EnterWorld();
     ASSERT_TRUE(driver.StepUntil(

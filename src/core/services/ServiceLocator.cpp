@@ -87,7 +87,9 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     NetworkServiceLocator::I().GetPlayerManager().ClearPlayers();
     _streamingAssetsPath = menuComponents.StreamingAssetsPath;
     _applicationDataPath = menuComponents.ApplicationDataPath;
-    if (!_applicationDataPath.empty()) PathHelper::SetSavePath(_applicationDataPath / "saves");
+    // Without a data folder (tools, tests) nothing is saved.
+    PathHelper::SetSavePath(_applicationDataPath.empty() ? std::filesystem::path{}
+                                                         : _applicationDataPath / "saves");
     if (_isMenuComponentsRegistered) return;
 
     if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);
@@ -124,12 +126,24 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _world = std::make_unique<vm::World>(ThreadProcessor::Instance(), _eventManager.get());
     _world->SetIsHost(network.IsServer());
     // A joined client keeps nothing: its host owns the world and sends the columns.
-    if (!network.IsMultiplayer() || network.IsServer()) {
+    if (PathHelper::SavePath().empty()) {
+        engine::LogInfo("ServiceLocatorInstance: no save folder; the world is not kept");
+    } else if (!network.IsMultiplayer() || network.IsServer()) {
         try {
             _saveManager = std::make_unique<vm::SaveManager>(
                 PathHelper::WorldPath(gameComponents.WorldName, -1, network.IsMultiplayer()));
         } catch (const std::exception& e) {
             engine::LogError("ServiceLocatorInstance: the world cannot be saved: {}", e.what());
+        }
+    }
+    if (_saveManager) {
+        const HeaderRead header = _saveManager->OpenWorld(gameComponents.WorldName, gameComponents.Seed);
+        if (header.status == HeaderRead::Status::Corrupted) {
+            // Its files are kept as they are for the player to recover; this session saves nothing over them.
+            engine::LogError("ServiceLocatorInstance: World is corrupted; it is played without saving");
+            _saveManager.reset();
+        } else {
+            _gameComponents.Seed = _saveManager->Game().WorldData.RandomSeed;
         }
     }
     const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
@@ -246,6 +260,9 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
         const int failed = _saveManager->SaveChangedChunks(*_world);
         if (failed > 0)
             engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
+        // A failure is logged by the writer; the previous header stays whole.
+        if (_saveManager->SaveHeader(_world->GameTick()) && failed == 0)
+            engine::LogInfo("World saved in {}", _saveManager->WorldFolder().string());
     }
     _isExitInProgress = false;
     UnregisterTileEntities(false);

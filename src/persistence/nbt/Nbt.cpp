@@ -18,6 +18,16 @@ Tag& Compound::Set(std::string name, Tag tag) {
     return entries.back().second;
 }
 
+bool Compound::Erase(const std::string& name) {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->first == name) {
+            entries.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 TagType Tag::Type() const {
     return static_cast<TagType>(value.index());
 }

@@ -34,6 +34,8 @@ struct Compound {
     std::vector<std::pair<std::string, Tag>> entries;
     const Tag* Find(const std::string& name) const;
     Tag& Set(std::string name, Tag tag);
+    /// Removes the tag of that name; false when there was none.
+    bool Erase(const std::string& name);
 };
 
 struct List {

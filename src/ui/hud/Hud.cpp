@@ -44,7 +44,9 @@ bool Hud::IsPaused() const {
 
 void Hud::SetPaused(bool paused) {
     engine::ui::Element* window = _root ? _root->Find("PauseWindow") : nullptr;
-    if (window) window->SetActive(paused);
+    if (!window) return;
+    window->SetActive(paused);
+    if (paused) _root->SetAsLastSibling();  // over the touch controls, which are laid after the HUD
 }
 
 void Hud::WireButton(const char* path, std::function<void()> action) {

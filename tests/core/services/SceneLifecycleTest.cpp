@@ -69,7 +69,8 @@ class SceneLifecycle : public ::testing::Test {
             completed = true;
             engine.GetStage().LoadScene("menu");
         });
-        ASSERT_TRUE(FramesUntil([&] { return completed && ServiceLocator::Instance() != nullptr; }));
+        // The exit waits for the workers, which may be flushing a save to the disk.
+        ASSERT_TRUE(FramesUntil([&] { return completed && ServiceLocator::Instance() != nullptr; }, 2000000));
     }
 
     engine::Engine engine;

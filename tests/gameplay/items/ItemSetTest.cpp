@@ -2,6 +2,7 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockSet.h"
+#include "gameplay/items/CreativeBackpackFiller.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@
 
 namespace vm {
 namespace {
-
-std::vector<ConstItemPtr> Shown(const std::vector<ConstItemPtr>& tab) {
-    std::vector<ConstItemPtr> shown;
-    for (const auto& item : tab) {
-        if (item) shown.push_back(item);
-    }
-    return shown;
-}
 
 class ItemSetTest : public ::testing::Test {
   protected:
@@ -35,19 +28,22 @@ TEST_F(ItemSetTest, HoldsEveryDefinitionOnceUnderItsOwnKey) {
 }
 
 TEST_F(ItemSetTest, CreativeTabsShowTheirEntriesInOrder) {
-    const auto normal = Shown(ItemSet::GetNormalItems());
-    EXPECT_EQ(Shown(ItemSet::GetBuildingItems()).size(), 100u);
+    CreativeBackpackFiller filler;
+    auto tab = [&](BlockInventoryType type) { return *filler.GetCreativeBackpackItems(type); };
+    const auto normal = tab(BlockInventoryType::NormalItem);
+    EXPECT_EQ(tab(BlockInventoryType::BuildingBlock).size(), 100u);
     EXPECT_EQ(normal.size(), 101u);
-    EXPECT_EQ(Shown(ItemSet::GetToolItems()).size(), 52u);
-    EXPECT_EQ(Shown(ItemSet::GetDecorativeItems()).size(), 113u);
+    EXPECT_EQ(tab(BlockInventoryType::Tool).size(), 52u);
+    EXPECT_EQ(tab(BlockInventoryType::DecorativeBlock).size(), 113u);
+    EXPECT_EQ(filler.GetCreativeBackpackItems(BlockInventoryType::None), nullptr);
     EXPECT_EQ(ItemSet::GetNormalItems().size(), 1301u);
-    EXPECT_EQ(&ItemSet::GetNormalItems(), &ItemSet::GetNormalItems());
     EXPECT_EQ(normal.front()->ItemId(), ItemId::Pumpkin_Seeds);
     EXPECT_EQ(normal[4]->ItemId(), ItemId::Egg);
     EXPECT_EQ(normal.back()->ItemId(), ItemId::String);
+    EXPECT_EQ(normal[7], ItemSet::GetItem(ItemId::Golden_Apple, 0));  // the definitions themselves
 
     std::vector<int> slabs;
-    for (const auto& item : Shown(ItemSet::GetBuildingItems())) {
+    for (const auto& item : tab(BlockInventoryType::BuildingBlock)) {
         if (item->ItemId() == ItemId::Stone_Slab) slabs.push_back(item->DecorId());
     }
     EXPECT_EQ(slabs, (std::vector<int>{0, 1, 3, 4, 5, 6, 7}));

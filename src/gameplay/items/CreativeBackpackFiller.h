@@ -1,0 +1,26 @@
+#pragma once
+
+#include "blocks/BlockTypes.h"
+#include "gameplay/items/Item.h"
+
+#include <array>
+#include <vector>
+
+namespace vm {
+
+/// The four tabs of a creative player's inventory: the catalogue's own definitions in display
+/// order, empty positions left out. Read-only; a player takes a copy of an entry, never the entry.
+/// Made by the player of a creative world once the catalogue is built and kept as long as it;
+/// main thread.
+class CreativeBackpackFiller {
+  public:
+    CreativeBackpackFiller();
+
+    /// The same list on every call; null for `None`.
+    const std::vector<ConstItemPtr>* GetCreativeBackpackItems(BlockInventoryType type) const;
+
+  private:
+    std::array<std::vector<ConstItemPtr>, 4> _items;
+};
+
+}  // namespace vm

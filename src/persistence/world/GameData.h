@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/records/WorldData.h"
+#include "persistence/nbt/Nbt.h"
+
+#include <vector>
+
+namespace vm {
+
+/// Everything a world keeps outside its chunks: the header record and the stored player records.
+/// Player records are kept as their stored compounds, passed through unchanged on every write, so
+/// no player is lost by a header save. A plain value; the registry's copy is the main thread's.
+struct GameData {
+    vm::WorldData WorldData;
+    std::vector<nbt::Tag> PlayerRecords;
+};
+
+}  // namespace vm

@@ -1,0 +1,274 @@
+#include "persistence/world/WorldSerializer.h"
+
+#include "core/io/ByteReader.h"
+#include "core/io/FileRead.h"
+#include "engine/base/Log.h"
+#include "persistence/GZip.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <ctime>
+#include <system_error>
+
+namespace vm {
+
+namespace {
+
+constexpr std::size_t kMaxHeaderFileBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxHeaderBytes = 64 * 1024 * 1024;
+constexpr std::int32_t kAbsentBiomeMapVersion = 2;
+
+using nbt::Compound;
+using nbt::Tag;
+using nbt::TagType;
+
+/// A tag looked up by name and type: none when absent, DataError when it has another type.
+template <class T>
+std::optional<T> Get(const Compound& c, const char* name) {
+    const Tag* tag = c.Find(name);
+    if (tag == nullptr) return std::nullopt;
+    if (const T* v = std::get_if<T>(&tag->value)) return *v;
+    throw DataError(fmt::format("header tag \"{}\" has the wrong type", name));
+}
+
+/// Any integer tag, for fields older files stored in other widths.
+std::optional<std::int64_t> GetInteger(const Compound& c, const char* name) {
+    const Tag* tag = c.Find(name);
+    if (tag == nullptr) return std::nullopt;
+    switch (tag->Type()) {
+        case TagType::Byte:
+            return std::get<std::int8_t>(tag->value);
+        case TagType::Short:
+            return std::get<std::int16_t>(tag->value);
+        case TagType::Int:
+            return std::get<std::int32_t>(tag->value);
+        case TagType::Long:
+            return std::get<std::int64_t>(tag->value);
+        default:
+            throw DataError(fmt::format("header tag \"{}\" is not an integer", name));
+    }
+}
+
+std::optional<bool> GetFlag(const Compound& c, const char* name) {
+    if (auto b = Get<std::int8_t>(c, name)) return *b == 1;
+    return std::nullopt;
+}
+
+const Compound& AsCompound(const Tag& tag, const char* what) {
+    const Compound* c = tag.AsCompound();
+    if (c == nullptr) throw DataError(fmt::format("{} entry is not a compound", what));
+    return *c;
+}
+
+std::shared_ptr<nbt::List> GetList(const Compound& c, const char* name) {
+    const Tag* tag = c.Find(name);
+    if (tag == nullptr) return nullptr;
+    if (const auto* list = std::get_if<std::shared_ptr<nbt::List>>(&tag->value)) return *list;
+    throw DataError(fmt::format("header tag \"{}\" is not a list", name));
+}
+
+Tag Byte(bool v) {
+    return Tag{static_cast<std::int8_t>(v ? 1 : 0)};
+}
+
+Tag CompoundList(std::vector<Tag> items) {
+    auto list = std::make_shared<nbt::List>();
+    list->elementType = TagType::Compound;
+    list->items = std::move(items);
+    return Tag{list};
+}
+
+/// The header file's bytes as NBT, uncompressed or gzip or zlib.
+nbt::File ReadHeaderFile(const std::filesystem::path& path) {
+    std::string error;
+    const auto bytes = ReadFileBytes(path, kMaxHeaderFileBytes, &error);
+    if (!bytes) throw DataError(error.empty() ? "cannot be read" : error);
+    return nbt::Read(gzip::Uncompressed(*bytes, kMaxHeaderBytes));
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+std::int64_t WorldSerializer::LocalTimeStamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    constexpr std::int64_t kEpochFromYearOne = 62135596800;  // seconds from 0001-01-01 to 1970-01-01
+    const auto sinceEpoch =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    return (kEpochFromYearOne + local.tm_gmtoff) * 10'000'000 + sinceEpoch * 10;
+}
+
+nbt::File WorldSerializer::ToNbt(const GameData& data, std::int64_t tick, std::int64_t lastPlayed,
+                                 bool wasCreative) {
+    const WorldData& w = data.WorldData;
+    nbt::File file;
+    file.rootName = "WorldData";
+    Compound& root = *file.root.AsCompound();
+    root.Set("DataVersion", Tag{w.DataVersion});
+    root.Set("WorldId", Tag{w.WorldId});
+    root.Set("IsNew", Byte(w.IsNew));
+    root.Set("Time", Tag{tick});
+    root.Set("DayTime", Tag{((tick % kDayTicks) + kDayTicks) % kDayTicks});
+    root.Set("Seed", Tag{w.RandomSeed});
+    root.Set("WorldType", Tag{static_cast<std::int32_t>(w.WorldType)});
+    root.Set("GameType", Tag{static_cast<std::int32_t>(w.GameType)});
+    root.Set("Size", Tag{w.Size});
+    root.Set("Players", CompoundList(data.PlayerRecords));
+    root.Set("Last_played", Tag{lastPlayed});
+    Tag weather = Tag::MakeCompound();
+    weather.AsCompound()->Set("WeatherType", Tag{static_cast<std::int32_t>(w.WeatherData.WeatherType)});
+    weather.AsCompound()->Set("WeatherTimeToStart", Tag{w.WeatherData.TimeWhenStartWeatherEvent});
+    weather.AsCompound()->Set("WeatherTimeToEnd", Tag{w.WeatherData.TimeWhenEndWeatherEvent});
+    root.Set("WeatherData", weather);
+    root.Set("IsMultiplayer", Byte(w.IsMultiplayer));
+    root.Set("SpawnPosX", Tag{w.WorldSpawnPosition.x});
+    root.Set("SpawnPosY", Tag{w.WorldSpawnPosition.y});
+    root.Set("SpawnPosZ", Tag{w.WorldSpawnPosition.z});
+    root.Set("WasCreative", Byte(wasCreative));
+    std::vector<Tag> portals;
+    for (const PortalData& p : w.Portals) {
+        Tag portal = Tag::MakeCompound();
+        Compound& c = *portal.AsCompound();
+        c.Set("X", Tag{p.Position.x});
+        c.Set("Y", Tag{p.Position.y});
+        c.Set("Z", Tag{p.Position.z});
+        c.Set("IsDirectionX", Byte(p.IsDirectionX));
+        c.Set("DimensionType", Tag{static_cast<std::int8_t>(p.DimensionType)});
+        portals.push_back(std::move(portal));
+    }
+    root.Set("Portals", CompoundList(std::move(portals)));
+    root.Set("BiomeMapVersion", Tag{w.BiomeMapVersion});
+    root.Set("Difficulty", Tag{static_cast<std::int32_t>(w.LevelDifficulty)});
+    return file;
+}
+
+void WorldSerializer::FromNbt(const nbt::File& file, GameData& data) {
+    const Compound* rootPtr = file.root.AsCompound();
+    if (rootPtr == nullptr) throw DataError("header without a root compound");
+    const Compound& root = *rootPtr;
+    WorldData& w = data.WorldData;
+    if (auto v = Get<std::int32_t>(root, "DataVersion")) w.DataVersion = *v;
+    w.BiomeMapVersion = Get<std::int32_t>(root, "BiomeMapVersion").value_or(kAbsentBiomeMapVersion);
+    if (auto v = Get<std::int32_t>(root, "WorldId")) w.WorldId = *v;
+    if (auto v = GetFlag(root, "IsMultiplayer")) w.IsMultiplayer = *v;
+    w.WorldSpawnPosition = Vector3i(Get<std::int32_t>(root, "SpawnPosX").value_or(0),
+                                    Get<std::int32_t>(root, "SpawnPosY").value_or(0),
+                                    Get<std::int32_t>(root, "SpawnPosZ").value_or(0));
+    if (auto v = Get<std::int64_t>(root, "Time")) w.Time = *v;
+    if (auto v = Get<std::int64_t>(root, "DayTime")) w.DayTime = *v;
+    if (auto v = Get<std::int64_t>(root, "Seed")) w.RandomSeed = *v;
+    if (auto v = Get<std::int32_t>(root, "GameType")) {
+        w.GameType = static_cast<GameType>(*v);
+        w.WasCreative = w.GameType == GameType::Creative;
+    }
+    if (auto v = GetFlag(root, "WasCreative")) w.WasCreative = *v;
+    if (auto v = Get<std::int32_t>(root, "WorldType")) w.WorldType = static_cast<WorldType>(*v);
+    if (auto v = GetFlag(root, "IsNew")) w.IsNew = *v;
+    if (auto v = Get<double>(root, "Size")) w.Size = *v;
+    if (auto v = Get<std::int64_t>(root, "Last_played")) w.LastTimePlayed = *v;
+    if (auto v = Get<std::int32_t>(root, "Difficulty")) w.LevelDifficulty = static_cast<LevelDifficulty>(*v);
+    if (const Tag* weatherTag = root.Find("WeatherData")) {
+        const Compound& weather = AsCompound(*weatherTag, "WeatherData");
+        WeatherData value;
+        value.WeatherType = static_cast<WeatherType>(Get<std::int32_t>(weather, "WeatherType").value_or(0));
+        value.TimeWhenStartWeatherEvent = GetInteger(weather, "WeatherTimeToStart").value_or(0);
+        value.TimeWhenEndWeatherEvent = GetInteger(weather, "WeatherTimeToEnd").value_or(0);
+        w.WeatherData = value;
+    }
+    if (const Tag* player = root.Find("Player")) {
+        (void)AsCompound(*player, "Player");
+        data.PlayerRecords.push_back(*player);
+    }
+    if (auto players = GetList(root, "Players")) {
+        for (const Tag& entry : players->items) {
+            (void)AsCompound(entry, "Players");
+            data.PlayerRecords.push_back(entry);
+        }
+    }
+    if (auto portals = GetList(root, "Portals")) {
+        for (const Tag& entry : portals->items) {
+            const Compound& c = AsCompound(entry, "Portals");
+            PortalData p;
+            auto need = [&](const char* name) {
+                auto v = GetInteger(c, name);
+                if (!v) throw DataError(fmt::format("portal without \"{}\"", name));
+                return *v;
+            };
+            p.Position = Vector3i(static_cast<int>(need("X")), static_cast<int>(need("Y")),
+                                  static_cast<int>(need("Z")));
+            p.IsDirectionX = need("IsDirectionX") == 1;
+            p.DimensionType = static_cast<DimensionType>(need("DimensionType"));
+            w.Portals.push_back(p);
+        }
+    }
+}
+
+FileWriteResult WorldSerializer::Serialize(const std::filesystem::path& worldFolder, const GameData& data,
+                                           std::optional<std::int64_t> liveTick) {
+    std::lock_guard lock(_writeLock);
+    const std::int64_t tick = liveTick.value_or(data.WorldData.Time);
+    const std::int64_t lastPlayed = liveTick ? LocalTimeStamp() : data.WorldData.LastTimePlayed;
+
+    // A world once played in creative keeps the mark; an unreadable stored header never stops the write.
+    bool wasCreative = data.WorldData.WasCreative;
+    GameData stored;
+    if (Deserialize(worldFolder, data.WorldData.WorldName, stored).status == HeaderRead::Status::Read)
+        wasCreative = stored.WorldData.WasCreative;
+    if (data.WorldData.GameType == GameType::Creative) wasCreative = true;
+
+    const std::vector<std::uint8_t> bytes = nbt::Write(ToNbt(data, tick, lastPlayed, wasCreative));
+    const auto primary = worldFolder / PRIMARY;
+    const auto secondary = worldFolder / SECONDARY;
+    if (!Exists(primary)) {
+        FileWriteResult written = WriteFileAtomically(primary, bytes);
+        if (!written) engine::LogError("Cant save primary{}", written.error);
+        return written;
+    }
+    if (FileWriteResult written = WriteFileAtomically(secondary, bytes); !written) {
+        engine::LogError("Cant save secondary{}", written.error);
+        std::error_code ec;
+        std::filesystem::remove(secondary, ec);  // an older backup must not win over the newer "level"
+    }
+    FileWriteResult written = WriteFileAtomically(primary, bytes);
+    if (!written) engine::LogError("Cant save primary{}", written.error);
+    return written;
+}
+
+HeaderRead WorldSerializer::Deserialize(const std::filesystem::path& worldFolder,
+                                        const std::string& worldName, GameData& data) {
+    std::string errors;
+    bool anyPresent = false;
+    for (const char* name : {SECONDARY, PRIMARY}) {
+        const auto path = worldFolder / name;
+        if (!Exists(path)) continue;
+        anyPresent = true;
+        GameData attempt = data;  // a file that fails half way leaves nothing behind
+        try {
+            FromNbt(ReadHeaderFile(path), attempt);
+        } catch (const std::exception& error) {
+            errors += fmt::format("{}{}: {}", errors.empty() ? "" : "; ", name, error.what());
+            engine::LogWarning("World header {} cannot be read: {}", path.string(), error.what());
+            continue;
+        }
+        data = std::move(attempt);
+        data.WorldData.WorldName = worldName;
+        return {HeaderRead::Status::Read, {}};
+    }
+    if (anyPresent) {
+        engine::LogError("World is corrupted: {} ({})", worldFolder.string(), errors);
+        return {HeaderRead::Status::Corrupted, errors};
+    }
+    data.WorldData.WorldName = worldName;
+    data.WorldData.BiomeMapVersion = kAbsentBiomeMapVersion;
+    data.WorldData.WorldSpawnPosition = Vector3i(0, 0, 0);
+    return {HeaderRead::Status::Missing, {}};
+}
+
+}  // namespace vm

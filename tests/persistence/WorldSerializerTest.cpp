@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "core/io/FileRead.h"
+#include "engine/base/Log.h"
+#include "persistence/FullDisk.h"
+#include "persistence/GZip.h"
+#include "persistence/world/WorldSerializer.h"
+
+#include <filesystem>
+#include <string>
+
+namespace vm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorldSerializerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("vellmark-header-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        engine::SetLogSink(
+            [this](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+        data.WorldData.WorldName = "Castle";
+        data.WorldData.DataVersion = 3;
+        data.WorldData.RandomSeed = 987654321012345;
+        data.WorldData.Time = 600;
+        data.WorldData.WorldSpawnPosition = Vector3i(12, 70, -40);
+        data.WorldData.WeatherData.WeatherType = WeatherType::Rain;
+        data.WorldData.WeatherData.TimeWhenEndWeatherEvent = 9000;
+        data.WorldData.Portals.push_back({DimensionType::Nether, Vector3i(1, 2, 3), true});
+        nbt::Tag player = nbt::Tag::MakeCompound();
+        player.AsCompound()->Set("Id", nbt::Tag{std::string("player-one")});
+        data.PlayerRecords.push_back(player);
+    }
+    void TearDown() override {
+        engine::SetLogSink(nullptr);
+        fs::remove_all(folder);
+    }
+    std::vector<std::uint8_t> Bytes(const char* name) { return *ReadFileBytes(folder / name, 1 << 24); }
+    void Cut(const char* name, std::size_t size) {
+        auto bytes = Bytes(name);
+        bytes.resize(size);
+        ASSERT_TRUE(WriteFileAtomically(folder / name, bytes));
+    }
+
+    fs::path folder;
+    std::string log;
+    GameData data;
+    WorldSerializer serializer;
+};
+
+TEST_F(WorldSerializerTest, TheFirstWriteMakesLevelOnlyAndLaterOnesTheBackupToo) {
+    ASSERT_TRUE(serializer.Serialize(folder, data, 48123));
+    EXPECT_TRUE(fs::exists(folder / "level"));
+    EXPECT_FALSE(fs::exists(folder / "level_buff"));
+
+    const auto bytes = Bytes("level");
+    EXPECT_EQ(bytes.front(), 10);  // plain NBT, no compression
+    const nbt::File file = nbt::Read(bytes);
+    EXPECT_EQ(file.rootName, "WorldData");
+    const nbt::Compound& root = *file.root.AsCompound();
+    EXPECT_EQ(root.entries.size(), 20u);
+    EXPECT_EQ(std::get<std::int64_t>(root.Find("Time")->value), 48123);
+    EXPECT_EQ(std::get<std::int64_t>(root.Find("DayTime")->value), 123);
+    EXPECT_EQ(data.WorldData.Time, 600);  // the record itself is unchanged
+
+    ASSERT_TRUE(serializer.Serialize(folder, data, 48200));
+    EXPECT_EQ(Bytes("level_buff"), Bytes("level"));
+}
+
+TEST_F(WorldSerializerTest, EveryFieldComesBackAndFlagsAreTrueOnlyForOne) {
+    data.WorldData.GameType = GameType::Creative;
+    ASSERT_TRUE(serializer.Serialize(folder, data, std::nullopt));
+    GameData read;
+    ASSERT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
+    const WorldData& w = read.WorldData;
+    EXPECT_EQ(w.WorldName, "Castle");
+    EXPECT_EQ(w.RandomSeed, 987654321012345);
+    EXPECT_EQ(w.Time, 600);
+    EXPECT_EQ(w.WorldSpawnPosition, Vector3i(12, 70, -40));
+    EXPECT_EQ(w.WeatherData.WeatherType, WeatherType::Rain);
+    EXPECT_EQ(w.WeatherData.TimeWhenEndWeatherEvent, 9000);
+    ASSERT_EQ(w.Portals.size(), 1u);
+    EXPECT_TRUE(w.Portals[0].IsDirectionX);
+    EXPECT_EQ(w.Portals[0].DimensionType, DimensionType::Nether);
+    EXPECT_TRUE(w.WasCreative);
+    ASSERT_EQ(read.PlayerRecords.size(), 1u);
+
+    // Switched to survival, the world keeps its creative mark.
+    data.WorldData.GameType = GameType::Survival;
+    data.WorldData.WasCreative = false;
+    ASSERT_TRUE(serializer.Serialize(folder, data, std::nullopt));
+    GameData again;
+    serializer.Deserialize(folder, "Castle", again);
+    EXPECT_TRUE(again.WorldData.WasCreative);
+
+    nbt::File file = nbt::Read(Bytes("level"));
+    file.root.AsCompound()->Set("IsNew", nbt::Tag{std::int8_t{2}});
+    file.root.AsCompound()->Erase("BiomeMapVersion");
+    ASSERT_TRUE(WriteFileAtomically(folder / "level", nbt::Write(file)));
+    fs::remove(folder / "level_buff");
+    GameData edited;
+    serializer.Deserialize(folder, "Castle", edited);
+    EXPECT_FALSE(edited.WorldData.IsNew);
+    EXPECT_EQ(edited.WorldData.BiomeMapVersion, 2);
+}
+
+TEST_F(WorldSerializerTest, ADamagedBackupFallsBackToTheMainFile) {
+    ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+    ASSERT_TRUE(serializer.Serialize(folder, data, 800));
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"cut to ten bytes", [&] { Cut("level_buff", 10); }},
+        {"wrong tag type",
+         [&] {
+             nbt::File file = nbt::Read(Bytes("level"));
+             file.root.AsCompound()->Set("Seed", nbt::Tag{std::string("not a number")});
+             ASSERT_TRUE(WriteFileAtomically(folder / "level_buff", nbt::Write(file)));
+         }},
+        {"missing", [&] { fs::remove(folder / "level_buff"); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(serializer.Serialize(folder, data, 800));
+        c.damage();
+        GameData read;
+        EXPECT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read) << c.what;
+        EXPECT_EQ(read.WorldData.RandomSeed, 987654321012345) << c.what;
+        EXPECT_EQ(read.PlayerRecords.size(), 1u) << c.what;
+    }
+}
+
+TEST_F(WorldSerializerTest, TwoDamagedFilesAreReportedAndLeftAsTheyAre) {
+    ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+    ASSERT_TRUE(serializer.Serialize(folder, data, 800));
+    Cut("level_buff", 10);
+    Cut("level", 10);
+    const auto buff = Bytes("level_buff");
+    const auto level = Bytes("level");
+
+    GameData read;
+    read.WorldData.RandomSeed = 5;
+    const HeaderRead result = serializer.Deserialize(folder, "Castle", read);
+    EXPECT_EQ(result.status, HeaderRead::Status::Corrupted);
+    EXPECT_NE(log.find("World is corrupted"), std::string::npos) << log;
+    EXPECT_EQ(read.WorldData.RandomSeed, 5);
+    EXPECT_EQ(Bytes("level_buff"), buff);
+    EXPECT_EQ(Bytes("level"), level);
+}
+
+TEST_F(WorldSerializerTest, CompressedHeadersAreRead) {
+    ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+    ASSERT_TRUE(WriteFileAtomically(folder / "level", gzip::Compress(Bytes("level"))));
+    GameData read;
+    EXPECT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
+    EXPECT_EQ(read.WorldData.RandomSeed, 987654321012345);
+}
+
+TEST_F(WorldSerializerTest, AFailingWriteKeepsTheOldHeaderAndTheNextOneSucceeds) {
+    ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+    ASSERT_TRUE(serializer.Serialize(folder, data, 800));
+    const auto before = Bytes("level");
+    data.WorldData.RandomSeed = 42;
+    {
+        FullDisk full;
+        EXPECT_FALSE(serializer.Serialize(folder, data, 900));
+    }
+    EXPECT_NE(log.find("Cant save primary"), std::string::npos) << log;
+    EXPECT_EQ(Bytes("level"), before);
+    EXPECT_FALSE(fs::exists(folder / "level_buff"));  // a stale backup would not be the newest copy anyway
+    GameData read;
+    serializer.Deserialize(folder, "Castle", read);
+    EXPECT_EQ(read.WorldData.RandomSeed, 987654321012345);
+
+    ASSERT_TRUE(serializer.Serialize(folder, data, 1000));
+    GameData after;
+    serializer.Deserialize(folder, "Castle", after);
+    EXPECT_EQ(after.WorldData.RandomSeed, 42);
+}
+
+}  // namespace
+}  // namespace vm::test
