@@ -55,7 +55,9 @@ void World::GatherVisibilityMasks(const Vector2i& centre, int worldSize, std::ve
 }
 
 void World::CullChunklets(const glm::dvec3& camera) const {
-    const int size = std::clamp(_renderDistance.load(), 1, 25);
+    // One column wider on each side than the loaded window: a camera behind the player may stand in the
+    // next column, and every loaded chunklet must still be decided.
+    const int size = std::clamp(_renderDistance.load() + 2, 1, 25);
     const Vector2i centre{static_cast<int>(std::floor(camera.x)) & ~15,
                           static_cast<int>(std::floor(camera.z)) & ~15};
     const int startChunklet = static_cast<int>(std::floor(camera.y)) >> 4;

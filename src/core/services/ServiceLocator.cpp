@@ -26,6 +26,7 @@
 #include "simulation/liquids/FlowControllers.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/light/LightController.h"
 #include "world/render/WorldObjects.h"
 #include "world/streaming/GeneratorBase.h"
 
@@ -114,6 +115,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _lavaFlow.reset();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
     if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
+    // Light spreads by the same setting, also read once: stored light and its reach must agree.
+    vm::LightController::SetPerformance(_gameSettings ? static_cast<int>(_gameSettings->Performance())
+                                                      : vm::LightController::PerformanceHigh);
 
     auto& stageObject = _stage.CreateObject("StageEvents");
     auto& stageEvents = stageObject.AddComponent<vm::StageEvents>();
