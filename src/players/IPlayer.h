@@ -23,6 +23,10 @@ class IPlayer {
     virtual bool IsCreative() const = 0;
     /// How far the player reaches to dig and place, in blocks.
     virtual float DigDistance() const { return IsCreative() ? 8.0f : 5.0f; }
+    /// Whether the body is on fire (a burning player may not lie down).
+    virtual bool IsBurning() const { return false; }
+    /// Leaves the bed; `success` when the night was slept through.
+    virtual void CancelSleep(bool /*success*/) {}
 };
 
 }  // namespace vm

@@ -15,6 +15,8 @@
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/items/ItemSet.h"
+#include "gameplay/portals/PortalManager.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
 #include "meshing/TextureAnimator.h"
@@ -80,7 +82,10 @@ void ServiceLocatorInstance::OnQuitRequested() {
     UnloadComponents(false, [&stage] { stage.Quit(); });
 }
 
-ServiceLocatorInstance::~ServiceLocatorInstance() = default;
+ServiceLocatorInstance::~ServiceLocatorInstance() {
+    if (_saveManager) _saveManager->Chunks().SetTileEntities(nullptr);
+    if (_tileEntities) _tileEntities->UnregisterTileEntities();
+}
 
 void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuComponents& menuComponents,
                                                     bool /*isEditor*/) {
@@ -192,6 +197,13 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _dayNightTime =
         std::make_unique<vm::DayNightTimeManager>(*_eventManager, stageEvents, gameComponents.ShaderGlobals);
 
+    _tileEntities = std::make_unique<vm::TileEntityManager>(_world.get(), &stageEvents, _craftManager.get());
+    if (_saveManager) _saveManager->Chunks().SetTileEntities(_tileEntities.get());
+    // A column leaving the window takes its tile entities along, once the save above has written them.
+    _worldHooks.push_back(_eventManager->ChunkDisposed.Subscribe([tiles = _tileEntities.get()](Chunk& chunk) {
+        tiles->UnregisterTileEntitiesOnChunk(chunk.WorldPos());
+    }));
+
     if (_poolManager) {
         _poolManager->InitializeGame(ComputeRenderCapacities(renderDistance, network.IsServer(),
                                                              network.IsRenderOff(), Constants::MaxWorldSize));
@@ -201,8 +213,19 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), &stageEvents);
         _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), &stageEvents);
     }
-    if (!network.IsRenderOff())
-        _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+    if (!network.IsRenderOff()) {
+        auto& player = _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+        _tileEntities->GetChestManager().SetLocalPlayer(&player);
+    }
+    // Last of the game services: portals live in the world header, which the save services hold.
+    _portals = std::make_unique<vm::PortalManager>(
+        *_world, _saveManager ? &_saveManager->Game().WorldData.Portals : nullptr, network.IsMultiplayer());
+    _worldHooks.push_back(_world->BlockChanged.Subscribe(
+        [portals = _portals.get()](Chunk&, const std::vector<Vector3i>& positions,
+                                   const std::vector<BlockData>& oldCells,
+                                   const std::vector<BlockData>& newCells) {
+            portals->OnBlockChanged(positions, oldCells, newCells);
+        }));
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();
@@ -242,8 +265,12 @@ void ServiceLocatorInstance::StopStageEvents(bool logWhenMissing) {
     }
 }
 
-void ServiceLocatorInstance::UnregisterTileEntities(bool /*logWhenMissing*/) {
-    // Tile entities unregister here once their manager exists.
+void ServiceLocatorInstance::UnregisterTileEntities(bool logWhenMissing) {
+    if (_tileEntities) {
+        _tileEntities->UnregisterTileEntities();
+    } else if (logWhenMissing) {
+        engine::LogError("ServiceLocatorInstance: TileEntityManager is null!");
+    }
 }
 
 void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void()> onComplete) {

@@ -27,6 +27,8 @@ class RandomManager;
 class SaveManager;
 class SpriteManager;
 class StageEvents;
+class TileEntityManager;
+class PortalManager;
 class World;
 class WorldObjects;
 class GeneratorBase;
@@ -90,6 +92,10 @@ class ServiceLocatorInstance {
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
+    /// The registries of chests, furnaces, beds, doors, signs, frames and crafting tables.
+    vm::TileEntityManager* TileEntityManager() const { return _tileEntities.get(); }
+    /// The portals between the two worlds, kept in the world header.
+    vm::PortalManager* PortalManager() const { return _portals.get(); }
 
   private:
     void StopStageEvents(bool logWhenMissing);
@@ -128,6 +134,9 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::SpriteManager> _spriteManager;
     std::unique_ptr<vm::ItemMeshBuilder> _itemMeshBuilder;  // after the sprites, whose icons it reads
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
+    // After the world, which it reads, so it goes first; the chunk store forgets it in the destructor.
+    std::unique_ptr<vm::TileEntityManager> _tileEntities;
+    std::unique_ptr<vm::PortalManager> _portals;
     // Liquids flow only in single player and on a host; both go before the world, whose events they hold.
     std::unique_ptr<vm::WaterFlowController> _waterFlow;
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;

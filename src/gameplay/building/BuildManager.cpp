@@ -2,7 +2,11 @@
 
 #include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/interaction/BlockUse.h"
+#include "gameplay/portals/PortalManager.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "physics/BlockPicker.h"
 #include "players/IPlayer.h"
 #include "world/World.h"
@@ -60,9 +64,30 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
                              Direction look) {
     const auto hit = Aim(ray, player);
     if (!hit) return;
+    // The tapped block may take the tap itself (a chest opens, a door swings); then nothing is placed.
+    if (UseTapped(*hit, player, held)) return;
     const NetBuildResult result =
         _rules.Build(*hit, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
     if (result.Success) Placed.Raise(result.WorldPos, result.Block);
+}
+
+bool BuildManager::UseTapped(const BlockHit& hit, const IPlayer& player, const HeldItem& held) {
+    auto* services = ServiceLocator::Instance();
+    World* world = services ? services->World() : nullptr;
+    if (world == nullptr || !player.IsCanWrite()) return false;
+    // Tile entities keep the player who uses them; the player outlives every tap.
+    BlockUseContext context{const_cast<IPlayer&>(player), *world};
+    context.TileEntities = services->TileEntityManager();
+    context.Portals = services->PortalManager();
+    context.PlayerBackpack = _backpack;
+    context.HeldId = held.Id;
+    context.HeldDecor = held.DecorId;
+    context.HeldSlot = held.Slot;
+    context.Creative = player.IsCreative();
+    BlockUse::SetRoles(context);
+    const glm::vec3 normal{static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
+                           static_cast<float>(hit.Normal.z)};
+    return BlockUse::Use(context, hit.Cell, normal);
 }
 
 void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const HeldItem& held, double now) {

@@ -14,6 +14,7 @@
 
 namespace vm {
 
+class Backpack;
 class BuildManagerBase;
 class IPlayer;
 class World;
@@ -27,6 +28,8 @@ struct HeldItem {
     ToolType Tool = ToolType::None;
     WeaponType Weapon = WeaponType::None;
     ItemMaterial Material = ItemMaterial::None;
+    /// The backpack slot of the held stack; -1 for none.
+    int Slot = -1;
 };
 
 /// A view ray from the player's eye: the start and the way it points.
@@ -46,6 +49,8 @@ class BuildManager {
     static constexpr double kDigDelay = 0.01;
 
     BuildManager(const World& world, BuildManagerBase& rules);
+    /// The backpack the held stack comes from, for uses that take it (putting an item in a frame).
+    void SetBackpack(Backpack* backpack) { _backpack = backpack; }
 
     /// A tap: uses or places.
     void ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held, Direction look);
@@ -70,6 +75,8 @@ class BuildManager {
   private:
     std::optional<BlockHit> Aim(const ViewRay& ray, const IPlayer& player) const;
     bool CanDig(const BlockHit& hit, const IPlayer& player) const;
+    bool UseTapped(const BlockHit& hit, const IPlayer& player, const HeldItem& held);
+    Backpack* _backpack = nullptr;
     void StartDig(const BlockHit& hit, const IPlayer& player, const HeldItem& held, double now);
     void FinishDig(const IPlayer& player, double now);
     void HideCursor();

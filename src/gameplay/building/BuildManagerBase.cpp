@@ -2,6 +2,9 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
+#include "core/services/ServiceLocator.h"
+#include "gameplay/portals/PortalManager.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "physics/BlockPicker.h"
 #include "physics/BlockShapes.h"
 #include "players/IPlayer.h"
@@ -18,9 +21,18 @@ bool BuildManagerBase::IsReplaceable(const BlockData& cell) const {
            (type == BlockType::Cross && !cell.GetBlock().IsCollider() && id != ItemId::Sapling);
 }
 
-NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& player,
-                                       Direction /*lookDirection*/, Direction oppositeDirection,
-                                       ItemId itemId, std::uint8_t decorId, bool isBlock) {
+namespace {
+
+TileEntityManager* TileEntities() {
+    auto* services = ServiceLocator::Instance();
+    return services ? services->TileEntityManager() : nullptr;
+}
+
+}  // namespace
+
+NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& player, Direction lookDirection,
+                                       Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
+                                       bool isBlock) {
     if (!player.IsCanWrite() || itemId == ItemId::Void || itemId == ItemId::Air || !isBlock) return {};
     const Vector3i target = hit.Adjacent();
     NetBuildResult result{false, target, _world.GetBlock(target)};
@@ -34,7 +46,20 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     const BlockData placed(itemId, decorId, oppositeDirection);
     if (auto box = BlockShapes::Collision(placed, target); box && box->Overlaps(player.BodyBox()))
         return result;
+    TileEntityManager* tiles = TileEntities();
+    // Two-cell blocks write both halves themselves, and register once both stand.
+    if (tiles != nullptr && (itemId == ItemId::Wooden_door || itemId == ItemId::Iron_Door)) {
+        if (!tiles->GetDoorManager().BuildDoor(itemId, target, oppositeDirection)) return result;
+        tiles->GetDoorManager().RegisterEntity(target);
+        return {true, target, _world.GetBlock(target)};
+    }
+    if (tiles != nullptr && itemId == ItemId::Bed) {
+        if (!tiles->GetBedManager().BuildBed(target, lookDirection)) return result;
+        tiles->GetBedManager().RegisterEntity(target);
+        return {true, target, _world.GetBlock(target)};
+    }
     if (!Write(target, placed)) return result;
+    if (tiles != nullptr) tiles->RegisterTileEntity(itemId, target, placed);
     return {true, target, placed};
 }
 
@@ -47,7 +72,16 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         return false;
     }
     if (!old.GetBlock().IsDestroyable() && !player.IsCreative()) return false;
-    return Write(cell, BlockDatas::AirBlock);
+    std::vector<ItemPtr> contents;
+    if (TileEntityManager* tiles = TileEntities()) contents = tiles->UnregisterAndTakeContents(old, cell);
+    // Removing a bed or a door took both halves away already.
+    if (_world.GetBlock(cell).GetItemId() != ItemId::Air && !Write(cell, BlockDatas::AirBlock)) return false;
+    if (!contents.empty()) ContentsReleased.Raise(cell, contents);
+    if (id == ItemId::Obsidian) {
+        if (auto* services = ServiceLocator::Instance(); services && services->PortalManager())
+            services->PortalManager()->RemovePortal(cell);
+    }
+    return true;
 }
 
 bool BuildManagerBase::Write(const Vector3i& cell, const BlockData& block) {

@@ -4,8 +4,11 @@
 #include "core/ItemId.h"
 #include "core/math/Direction.h"
 #include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
+#include "gameplay/items/Item.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vm {
 
@@ -42,6 +45,9 @@ class BuildManagerBase {
 
     /// Whether a block can go into the cell: air, a liquid, or a plant that gives way.
     bool IsReplaceable(const BlockData& cell) const;
+
+    /// What a dug chest, furnace or frame held, to be dropped at the cell.
+    engine::Event<const Vector3i&, const std::vector<ItemPtr>&> ContentsReleased;
 
   protected:
     bool Write(const Vector3i& cell, const BlockData& block);

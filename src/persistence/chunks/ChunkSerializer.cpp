@@ -21,7 +21,8 @@ constexpr std::uint8_t kTypeHeader = 0;
 constexpr std::uint8_t kTypeBiomes = 1;
 constexpr std::uint8_t kTypeHeights = 2;
 constexpr std::uint8_t kTypeCells = 3;
-constexpr std::uint8_t kTypeLight = 4;  // two streams: block light, then sky light
+constexpr std::uint8_t kTypeLight = 4;       // two streams: block light, then sky light
+constexpr std::uint8_t kTypeTileEntity = 7;  // one entry per tile entity
 constexpr std::uint8_t kTypePopulation = 101;
 
 constexpr std::size_t kHeaderBytes = 25;
@@ -101,6 +102,9 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
     for (int i = 1; i < Chunk::BLOCKS_COUNT; ++i)
         encoder.CodeShort(static_cast<std::uint8_t>(chunk.GetSkyLight(i) << 4));
     encoder.CompleteShortCoder();
+    if (const ITileEntityRecords* tiles = _tileEntities.load()) {
+        for (const auto& record : tiles->WriteRecords(chunk)) encoder.CodeBlob(record, kTypeTileEntity);
+    }
     return encoder.Close();
 }
 
@@ -164,6 +168,12 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     chunk.SetWaterHeight(column.waterHeight);
     chunk.SetBiomeInitedCounter(column.populationCounter);
     chunk.SetHasVillage(column.village);
+    // Tile entities come back once their cells are in place: several rebuild from them.
+    if (ITileEntityRecords* tiles = _tileEntities.load()) {
+        for (const auto& entry : decoder.Entries(kTypeTileEntity)) {
+            if (entry.form == store::EntryForm::Blob) tiles->ReadRecord(chunk, entry.bytes);
+        }
+    }
 }
 
 FileWriteResult ChunkSerializer::Serialize(Chunk& chunk, std::int64_t tick) {

@@ -3,6 +3,7 @@
 #include "core/io/FileWrite.h"
 #include "core/math/Chunk2i.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -13,6 +14,15 @@
 namespace vm {
 
 class Chunk;
+
+/// What keeps the records of a column's tile entities: written with the column and read back after
+/// its cells. Any thread.
+class ITileEntityRecords {
+  public:
+    virtual ~ITileEntityRecords() = default;
+    virtual std::vector<std::vector<std::uint8_t>> WriteRecords(const Chunk& chunk) const = 0;
+    virtual void ReadRecord(Chunk& chunk, std::span<const std::uint8_t> record) = 0;
+};
 
 /// Chunk storage of one world: the saved test, the store file names and paths, chunk save and
 /// chunk load in the native store form (one "c.X.Z.rcs" file per column, "cn." in the lower world).
@@ -49,6 +59,9 @@ class ChunkSerializer {
     /// cell is written. Throws DataError naming what is wrong.
     void DecodeStore(std::span<const std::uint8_t> bytes, Chunk& chunk) const;
 
+    /// The tile entities whose records travel with the columns; none keeps the cells alone.
+    void SetTileEntities(ITileEntityRecords* records) { _tileEntities.store(records); }
+
     /// Moves a damaged file aside and returns where it went (empty when it could not be moved).
     static std::filesystem::path SetAside(const std::filesystem::path& path);
 
@@ -56,6 +69,7 @@ class ChunkSerializer {
     std::filesystem::path _worldFolder;
     std::int32_t _dataVersion;
     std::mutex _diskLock;
+    std::atomic<ITileEntityRecords*> _tileEntities{nullptr};
 };
 
 }  // namespace vm

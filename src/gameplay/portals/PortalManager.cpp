@@ -1,0 +1,187 @@
+#include "gameplay/portals/PortalManager.h"
+
+#include "core/helpers/BlockHelper.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <cmath>
+
+namespace vm {
+
+PortalManager::PortalManager(World& world, std::vector<PortalData>* portals, bool multiplayer)
+    : _world(world), _portals(portals ? portals : &_ownPortals), _multiplayer(multiplayer) {}
+
+DimensionType PortalManager::DimensionAt(const Vector3i& pos) const {
+    const Chunk* chunk = _world.GetChunk(pos.x, pos.z);
+    return chunk ? chunk->WorldPos().Dimension : DimensionType::Upper;
+}
+
+PortalData PortalManager::AddPortal(const Vector3i& position, bool isDirectionX, DimensionType dimType) {
+    for (const PortalData& p : *_portals) {
+        if (p.Position == position && p.DimensionType == dimType) return p;
+    }
+    PortalData data{dimType, position, isDirectionX};
+    _portals->push_back(data);
+    return data;
+}
+
+void PortalManager::CreateNetherPortal(const Vector3i& p) {
+    if (_multiplayer) {
+        RemovePortal(p);
+        return;
+    }
+    for (PortalPattern& s : _patterns) {
+        s.Init();
+        if (!s.FindPortalFrame(_world, p) || !s.CheckIfEmptyInside(_world)) continue;
+        std::optional<EvolvedBlocks> batch;
+        s.PlaceInnerBlocks(_world, ItemId::Portal, batch, {});
+        _world.UpdateBlockWithRender(batch, true);
+        const Vector3i anchor = s.GetPortalPosition();
+        AddPortal(anchor, s.IsDirectionX(), DimensionAt(anchor));
+        return;
+    }
+}
+
+void PortalManager::RemovePortal(const Vector3i& pos) {
+    if (pos.y < 0 || pos.y >= Chunk::SIZE_Y) return;
+    Vector3i base = pos;
+    while (_world.GetBlock(base).GetItemId() != ItemId::Obsidian) {
+        if (base.y < 2) return;
+        --base.y;
+    }
+    if (base.y < 2 && _world.GetBlock(base).GetItemId() != ItemId::Obsidian) return;
+    const DimensionType dim = DimensionAt(base);
+    for (const Vector3i& d : Vector3i::Directions6) {
+        const Vector3i start = base + d;
+        const Chunk* chunk = _world.GetChunk(start.x, start.z);
+        if (chunk == nullptr || chunk->IsCached()) continue;
+        for (PortalPattern& s : _patterns) {
+            s.Init();
+            if (!s.FindPortalFrame(_world, start)) continue;
+            const Vector3i anchor = s.GetPortalPosition();
+            std::vector<PortalData> kept;
+            for (const PortalData& p : *_portals) {
+                if (!(p.Position == anchor && p.DimensionType == dim)) kept.push_back(p);
+            }
+            if (kept.size() == _portals->size()) continue;
+            *_portals = std::move(kept);
+            std::optional<EvolvedBlocks> batch;
+            s.PlaceInnerBlocks(_world, ItemId::Air, batch, [](ItemId id) { return id == ItemId::Portal; });
+            _world.UpdateBlockWithRender(batch, true);
+            break;
+        }
+    }
+}
+
+PortalResult PortalManager::Find(const Vector3i& desired, DimensionType dimType) const {
+    for (const PortalData& p : *_portals) {
+        if (p.DimensionType != dimType) continue;
+        // Squared in 64 bits: distant portals must not wrap round into range.
+        const std::int64_t dx = static_cast<std::int64_t>(p.Position.x) - desired.x;
+        const std::int64_t dz = static_cast<std::int64_t>(p.Position.z) - desired.z;
+        if (dx * dx + dz * dz >= 16384) continue;
+        const Vector3i normal = p.IsDirectionX ? Vector3i::Forward : Vector3i::Right;
+        return {true, p.Position, p, p.Position + normal * 2};
+    }
+    return {};
+}
+
+PortalResult PortalManager::FindOrCreatePortal(const Vector3i& desired, DimensionType dimType) {
+    if (PortalResult r = Find(desired, dimType); r.PortalIsFound) return r;
+    Chunk* chunk = _world.GetChunk(desired.x, desired.z);
+    if (chunk == nullptr || chunk->IsCached()) return {};
+    const Vector2i origin = chunk->Origin();
+    Vector3i pos = BlockHelper::WorldToBlockArrayPos(desired);
+    PortalPattern& s = _patterns[0];
+    s.Init();
+    const Vector3i size = s.PortalSize();
+
+    auto test = [&](int x, int z) {
+        const int h0 = chunk->GetHeight(x, z, false);
+        const int h1 = chunk->GetHeight(x, z, true);
+        if (h1 - h0 < 6) return false;
+        if (z + 2 > 15) return false;
+        for (int dy = 1; dy <= 3; ++dy) {
+            const int y = h0 + dy;
+            if (y < 0 || y >= Chunk::SIZE_Y || chunk->GetBlock(x, y, z + 2).GetItemId() != ItemId::Air)
+                return false;
+        }
+        return true;
+    };
+    bool found = false;
+    const int halfX = (size.x + 16) / 2;
+    const int halfZ = (size.z + 16) / 2;
+    for (int i = 0; i < halfX && !found; ++i) {
+        for (int sx : {1, -1}) {
+            if (i == 0 && sx < 0) continue;
+            const int x = 8 + i * sx;
+            for (int j = 0; j < halfZ && !found; ++j) {
+                for (int sz : {1, -1}) {
+                    if (j == 0 && sz < 0) continue;
+                    const int z = 8 + j * sz;
+                    if (x < 0 || x > 15 || z < 0 || z > 15) continue;
+                    if (test(x, z)) {
+                        pos = {x, chunk->GetHeight(x, z, false), z};
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (found) break;
+        }
+    }
+    if (!found) pos.y = chunk->GetHeight(pos.x, pos.z, false);
+    pos.y = std::max(pos.y, 1);
+    while (pos.y <= 121) {
+        const ItemId above = chunk->GetBlock(pos.x, pos.y + 1, pos.z).GetItemId();
+        if (above != ItemId::Flowing_Water && above != ItemId::Flowing_Lava) break;
+        ++pos.y;
+    }
+    pos.y = std::min(pos.y, 122);
+    const Vector3i world{origin.x + pos.x, pos.y, origin.z + pos.z};
+    std::optional<EvolvedBlocks> batch;
+    if (!found) {
+        // Room around the new portal: a half sphere of air above its floor, bedrock kept.
+        std::vector<Vector3i> room;
+        const int r = 4;
+        for (int dx = -r; dx <= r; ++dx) {
+            for (int dy = 0; dy <= r; ++dy) {
+                for (int dz = -r; dz <= r; ++dz) {
+                    if (dx * dx + dy * dy + dz * dz > r * r) continue;
+                    room.push_back(world + Vector3i{dx, dy + 1, dz});
+                }
+            }
+        }
+        PortalPattern::PlaceBlocks(
+            _world, ItemId::Air, batch, [](ItemId id) { return id != ItemId::Bedrock; }, room);
+    }
+    s.PlaceFrame(_world, ItemId::Obsidian, world + Vector3i{0, 2, 0}, batch);
+    s.PlaceInnerBlocks(_world, ItemId::Portal, batch, {});
+    _world.UpdateBlockWithRender(batch, true);
+    const Vector3i anchor = s.GetPortalPosition();
+    PortalData data = AddPortal(anchor, true, dimType);
+    return {false, anchor, data, s.PlayerPosition()};
+}
+
+void PortalManager::OnBlockChanged(const std::vector<Vector3i>& positions,
+                                   const std::vector<BlockData>& oldCells,
+                                   const std::vector<BlockData>& newCells) {
+    std::vector<Vector3i> removed;
+    std::vector<Vector3i> lit;
+    for (std::size_t i = 0; i < positions.size() && i < oldCells.size() && i < newCells.size(); ++i) {
+        if (PortalIsRemovedCondition(oldCells[i], newCells[i])) removed.push_back(positions[i]);
+        if (PortalIsCreatedCondition(oldCells[i], newCells[i])) {
+            for (const Vector3i& d : Vector3i::Directions6) {
+                if (_world.GetBlock(positions[i] + d).GetItemId() == ItemId::Obsidian)
+                    lit.push_back(positions[i]);
+            }
+        }
+    }
+    if (!removed.empty()) {
+        for (const Vector3i& p : removed) RemovePortal(p);
+        return;
+    }
+    for (const Vector3i& p : lit) CreateNetherPortal(p);
+}
+
+}  // namespace vm

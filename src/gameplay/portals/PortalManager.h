@@ -1,0 +1,52 @@
+#pragma once
+
+#include "blocks/BlockData.h"
+#include "core/types/DimensionType.h"
+#include "gameplay/portals/PortalPattern.h"
+
+#include <vector>
+
+namespace vm {
+
+class World;
+
+/// Joins the upper and the lower world: lights a portal when an obsidian ring is set alight, removes
+/// it when one of its blocks goes, keeps the known portals in the world header, and finds or builds
+/// the portal a traveller arrives at. No portal lights in a multiplayer game. Main thread.
+class PortalManager {
+  public:
+    /// `portals` is the world header's list; it outlives the manager.
+    PortalManager(World& world, std::vector<PortalData>* portals, bool multiplayer);
+
+    void CreateNetherPortal(const Vector3i& blockWorldPos);
+    static bool PortalIsCreatedCondition(const BlockData& oldCell, const BlockData& newCell) {
+        return oldCell.GetItemId() != ItemId::Fire && newCell.GetItemId() == ItemId::Fire;
+    }
+    static bool PortalIsRemovedCondition(const BlockData& oldCell, const BlockData& newCell) {
+        return oldCell.GetItemId() == ItemId::Portal && newCell.GetItemId() != ItemId::Portal;
+    }
+    void RemovePortal(const Vector3i& pos);
+    /// The earliest known portal of the world less than 128 blocks away horizontally.
+    PortalResult Find(const Vector3i& desiredPortalPosition, DimensionType dimType) const;
+    /// A known portal near, or one built now in the column of the desired cell.
+    PortalResult FindOrCreatePortal(const Vector3i& desiredPortalPosition, DimensionType dimType);
+
+    /// The block-change reaction: a portal block that goes removes its portal; fire that appears
+    /// next to obsidian lights the ring around it.
+    void OnBlockChanged(const std::vector<Vector3i>& positions, const std::vector<BlockData>& oldCells,
+                        const std::vector<BlockData>& newCells);
+
+    const std::vector<PortalData>& Portals() const { return *_portals; }
+
+  private:
+    PortalData AddPortal(const Vector3i& position, bool isDirectionX, DimensionType dimType);
+    DimensionType DimensionAt(const Vector3i& pos) const;
+
+    World& _world;
+    std::vector<PortalData>* _portals;
+    std::vector<PortalData> _ownPortals;
+    bool _multiplayer;
+    PortalPattern _patterns[2]{PortalPattern(true), PortalPattern(false)};
+};
+
+}  // namespace vm

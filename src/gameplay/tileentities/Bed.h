@@ -1,0 +1,128 @@
+#pragma once
+
+#include "blocks/BlockData.h"
+#include "core/math/Direction.h"
+#include "engine/base/Event.h"
+#include "gameplay/tileentities/BaseTileEntityManager.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vm {
+
+class StageEvents;
+
+/// Why lying down failed.
+enum class SleepingFail : std::uint8_t { None = 0, Time = 1, Enemies = 2, Position = 3, Fire = 4, Busy = 5 };
+
+/// A bed: a foot cell (variant 0) and a head cell (variant 1) of block 26, whose face direction is
+/// the opposite of the bed's facing. Only the sleeper is state; the bed is rebuilt from its cells.
+class Bed final : public LockableTileEntity {
+  public:
+    static constexpr int SafeSleepDistance = 8;
+
+    Bed(const Vector3i& foot, const Vector3i& head);
+
+    Vector3i WorldPosHead() const { return _head; }
+    Direction WorlDirection() const { return _direction; }
+    /// The sleeper; lying down does not use the claim.
+    void PutPlayer(IPlayer* player) { _interactPlayer = player; }
+    void GetUpPlayer() { _interactPlayer = nullptr; }
+
+  private:
+    Vector3i _head;
+    Direction _direction;
+};
+
+/// Decides when the players in bed sleep through the night and moves the clock: five seconds after
+/// the one player lies down, the tick is moved on to the next dawn. Main thread.
+class SleepManager {
+  public:
+    static constexpr double kSleepSeconds = 5.0;
+
+    explicit SleepManager(StageEvents* stage) : _stage(stage) {}
+
+    void Sleep(IPlayer* player);
+    void CheckSleeping();
+    void FinishSleep();
+    void CancelSleep(IPlayer* player);
+    bool IsSleeping() const { return _isSleeping; }
+    std::int64_t SleepDuration() const { return _sleepDuration; }
+    const std::vector<IPlayer*>& SleepingPlayers() const { return _sleepingPlayers; }
+
+    /// One frame of the wait; the stage calls it while a sleep is under way.
+    void Update(double deltaSeconds);
+
+    engine::Event<> OnSleepStart;
+    engine::Event<bool> OnSleepFinish;
+
+  private:
+    void Start();
+
+    StageEvents* _stage;
+    bool _isSleeping = false;
+    std::int64_t _sleepDuration = 0;
+    double _timer = 0;
+    double _lastFrame = 0;
+    std::vector<IPlayer*> _sleepingPlayers;
+    engine::Connection _routine;
+};
+
+/// Places, finds and removes beds, and decides whether a player may lie down. Either cell finds its
+/// bed. Main thread, except registration from save (the loading worker).
+class BedManager final : public BaseTileEntityManager {
+  public:
+    /// The hostile creatures and aggressive animals near a cell, as block positions.
+    using HostileQuery = std::function<std::vector<Vector3i>(const Vector3i& around)>;
+
+    BedManager(World* world, StageEvents* stage);
+    using BaseTileEntityManager::RegisterEntity;
+
+    bool BuildBed(const Vector3i& worldPos, Direction faceDirection);
+    static bool CanBuild(const BlockData& foot, const BlockData& head);
+    /// Moves the other reference to the other half of the bed cell `block`.
+    static void CorrectPosition(const BlockData& block, Vector3i& worldPosHead, Vector3i& worldPosFoot);
+
+    bool RegisterEntity(const Vector3i& worldPos) override;
+    bool RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) override;
+    bool RegisterEntity(const Vector3i& worldPosFoot, const Vector3i& worldPosHead);
+    std::shared_ptr<ITileEntity> GetEntity(const Vector3i& worldPos) const override;
+    std::shared_ptr<Bed> GetBed(const Vector3i& worldPos) const;
+    void DestroyBed(const Vector3i& worldPos);
+
+    SleepingFail TryToLieOnBed(IPlayer& player, const Vector3i& bedWorldPos) const;
+    /// Night (12000 to 23999 of the day) or rain.
+    bool IsSleepingTime(std::int64_t time) const;
+    bool GetValidSleepingPosition(const Bed& bed, Vector3i& sleepingPosition, SleepingFail& fail) const;
+    bool EnemiesTooClose(const Bed& bed, const IPlayer& player) const;
+
+    void Sleep(IPlayer* player) { _sleepManager.Sleep(player); }
+    void FinishSleep() { _sleepManager.FinishSleep(); }
+    void CancelSleep(IPlayer* player);
+    SleepManager& GetSleepManager() { return _sleepManager; }
+
+    void SetHostileQuery(HostileQuery query) { _hostiles = std::move(query); }
+    void SetRainQuery(std::function<bool()> raining) { _raining = std::move(raining); }
+
+    engine::Event<> OnSleepStart;
+    engine::Event<bool> OnSleepFinish;
+
+  protected:
+    void OnAdded(const std::shared_ptr<ITileEntity>& entity) override;
+    void OnRemoved(const std::shared_ptr<ITileEntity>& entity) override;
+
+  private:
+    void OnSleepFinished(bool success);
+
+    StageEvents* _stage;
+    SleepManager _sleepManager;
+    HostileQuery _hostiles;
+    std::function<bool()> _raining;
+    std::unordered_map<Vector3i, Vector3i> _heads;  // head cell -> foot cell, under the table lock
+    engine::Connection _started;
+    engine::Connection _finished;
+};
+
+}  // namespace vm

@@ -1,0 +1,302 @@
+#include "gameplay/tileentities/Chest.h"
+
+#include "blocks/BlockData.h"
+#include "core/helpers/BlockHelper.h"
+#include "engine/base/Log.h"
+#include "net/NetworkServiceLocator.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <algorithm>
+
+namespace vm {
+
+namespace {
+
+constexpr std::uint8_t kSingle = 0;
+constexpr std::uint8_t kPrimary = 1;
+constexpr std::uint8_t kSecondary = 2;
+
+bool IsMultiplayer() {
+    return NetworkServiceLocator::I().IsMultiplayer();
+}
+
+}  // namespace
+
+Chest::Chest(const Vector3i& worldPos, Direction face, IPlayer* localPlayer)
+    : Backpack([] { return GameType::Survival; }), _worldPos(worldPos), _face(face) {
+    if (!IsMultiplayer()) _interactPlayer = localPlayer;
+}
+
+bool Chest::Lock(IPlayer* player) {
+    if (!IsMultiplayer() || _lock) return false;
+    _interactPlayer = player;
+    _lock = true;
+    return true;
+}
+
+bool Chest::UnLock() {
+    if (!IsMultiplayer()) return false;
+    _lock = false;
+    _interactPlayer = nullptr;
+    return true;
+}
+
+bool Chest::IsPrimary() const {
+    auto other = _neighbor.lock();
+    if (!other) return true;
+    const Vector3i o = other->WorldPos();
+    switch (_face) {
+        case Direction::South:
+            return _worldPos.x < o.x;
+        case Direction::East:
+            return _worldPos.z < o.z;
+        case Direction::North:
+            return _worldPos.x > o.x;
+        default:
+            return _worldPos.z > o.z;
+    }
+}
+
+void Chest::MakeDuple(const std::shared_ptr<Chest>& neighbor) {
+    std::lock_guard lock(StateLock());
+    _neighbor = neighbor;
+    _isDuple = true;
+    if (IsPrimary()) return;
+    for (std::size_t i = 0; i < _items.size(); ++i)
+        _items[i]->SetBackpackId(kSingleSize + static_cast<int>(i));
+}
+
+void Chest::MakeSingle() {
+    {
+        std::lock_guard lock(StateLock());
+        _neighbor.reset();
+        _isDuple = false;
+        for (std::size_t i = 0; i < _items.size(); ++i) _items[i]->SetBackpackId(static_cast<int>(i));
+    }
+    if (_lock) UnLock();
+}
+
+std::vector<ItemPtr> Chest::AllChestItems() const {
+    auto other = _neighbor.lock();
+    const Chest* first = IsPrimary() ? this : other.get();
+    const Chest* second = IsPrimary() ? other.get() : this;
+    std::vector<ItemPtr> all;
+    for (const Chest* half : {first, second}) {
+        if (half == nullptr) continue;
+        std::lock_guard lock(half->StateLock());
+        all.insert(all.end(), half->_items.begin(), half->_items.end());
+    }
+    return all;
+}
+
+int Chest::ItemAvailable(vm::ItemId itemId) const {
+    int n = 0;
+    for (const ItemPtr& item : AllChestItems()) {
+        if (item->ItemId() == itemId) n += item->StackCount();
+    }
+    return n;
+}
+
+void Chest::AddItem(const ItemPtr& item, int backpackId, bool /*addToHotbar*/) {
+    if (!item) return;
+    if (!IsPrimary() && backpackId >= 0 && backpackId < kSingleSize) backpackId += kSingleSize;
+    {
+        std::lock_guard lock(StateLock());
+        Backpack::AddItem(item, backpackId, true);
+    }
+    RaiseChange();
+}
+
+void Chest::RemoveItem(const Item& item, int count, bool considedId, bool considerDecorId) {
+    {
+        std::lock_guard lock(StateLock());
+        Backpack::RemoveItem(item, count, considedId, considerDecorId);
+    }
+    RaiseChange();
+}
+
+void Chest::FillUpChest(const std::vector<ItemPtr>& items) {
+    for (const ItemPtr& item : items) AddItem(item, -1, false);
+}
+
+void Chest::SwapItem(const ItemPtr& held, Backpack& source, Backpack& receiver, int count) {
+    if (count <= 0) return;
+    ItemPtr copy = held->Clone();
+    OnShowDescription.Raise(copy);
+    source.RemoveItem(*held, count, true, true);
+    copy->SetStackCount(count);
+    receiver.AddItem(copy, -1, true);
+}
+
+void Chest::PutToChest(Backpack& backpack, const Item& item, const std::shared_ptr<Chest>& target,
+                       int count) {
+    std::shared_ptr<Chest> into = target;
+    while (into && count > 0) {
+        // The stack the player really holds in that slot decides, not the caller's copy.
+        const ItemPtr held = backpack.ContainsItem(&item);
+        if (!held || held->StackCount() < count) return;
+        ItemPtr probe = held->Clone();
+        probe->SetStackCount(count);
+        const int n = Helper::CanSwapCount(*probe, *into);
+        if (count <= n) {
+            SwapItem(held, backpack, *into, count);
+            return;
+        }
+        SwapItem(held, backpack, *into, n);
+        count -= n;
+        auto other = into->DupleNeighbor();
+        if (!_isDuple || !other || other == target) return;
+        into = other;
+    }
+}
+
+void Chest::CheckItem(Backpack& backpack, const Item& item, int count) {
+    if (count < 1) return;
+    auto other = DupleNeighbor();
+    std::shared_ptr<Chest> self = shared_from_this();
+    std::shared_ptr<Chest> primary = IsPrimary() ? self : other;
+    std::shared_ptr<Chest> secondary = IsPrimary() ? other : self;
+    std::shared_ptr<Chest> half = item.BackpackId() < kSingleSize ? primary : secondary;
+    if (!half) return;
+    const ItemPtr held = half->ContainsItem(&item);
+    if (!held || held->StackCount() < count) return;
+    ItemPtr probe = held->Clone();
+    probe->SetStackCount(count);
+    // Only what the backpack has room for leaves the chest.
+    const int n = std::min(count, Helper::CanSwapCount(*probe, backpack));
+    half->SwapItem(held, *half, backpack, n);
+    if (half.get() != this && n > 0) OnShowDescription.Raise(held);
+}
+
+void Chest::CheckNeighbour() {
+    if (NetworkServiceLocator::I().IsMultiplayer() && !NetworkServiceLocator::I().IsServer()) return;
+    auto other = DupleNeighbor();
+    if (!other) return;
+    auto self = shared_from_this();
+    if (IsPrimary()) {
+        PutToPrimary(self, other);
+    } else {
+        PutToPrimary(other, self);
+    }
+}
+
+void Chest::PutToPrimary(const std::shared_ptr<Chest>& primary, const std::shared_ptr<Chest>& neighbor) {
+    if (!primary || !neighbor || neighbor->GetItems().empty()) return;
+    std::size_t i = 0;
+    while (i < neighbor->GetItems().size()) {
+        const ItemPtr item = neighbor->GetItems()[i];
+        const int n = Helper::CanSwapCount(*item, *primary);
+        if (n >= item->StackCount()) {
+            primary->AddItem(item->Clone(), -1, true);
+            neighbor->RemoveItem(*item, item->StackCount(), true, true);
+            continue;
+        }
+        if (n > 0) {
+            ItemPtr part = item->Clone();
+            part->SetStackCount(n);
+            primary->AddItem(part, -1, true);
+            std::lock_guard lock(neighbor->StateLock());
+            item->SetStackCount(item->StackCount() - n);
+        }
+        ++i;
+    }
+}
+
+bool ChestManager::RegisterEntity(const Vector3i& worldPos) {
+    const Direction face = _world ? _world->GetBlock(worldPos).FaceDirection() : Direction::South;
+    return RegisterEntity(std::make_shared<Chest>(worldPos, face, _localPlayer), worldPos);
+}
+
+bool ChestManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vector3i& worldPos) {
+    const bool registered = BaseTileEntityManager::RegisterEntity(entity, worldPos);
+    auto chest = std::dynamic_pointer_cast<Chest>(entity);
+    if (!chest) {
+        engine::LogError("RegisterChest: entity is not a chest, entity type - {}",
+                         entity ? typeid(*entity).name() : "null");
+        return false;
+    }
+    if (registered) CheckNeighborChest(chest, worldPos, false);
+    return registered;
+}
+
+bool ChestManager::RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) {
+    const Direction face = chunk.GetBlock(BlockHelper::WorldToBlockArrayPos(worldPos)).FaceDirection();
+    auto chest = std::make_shared<Chest>(worldPos, face, _localPlayer);
+    if (!BaseTileEntityManager::RegisterEntity(chest, worldPos)) return false;
+    // A half loaded after its neighbour pairs with it; the cells already say so.
+    CheckNeighborChest(chest, worldPos, true);
+    return true;
+}
+
+std::shared_ptr<Chest> ChestManager::GetChest(const Vector3i& worldPos) const {
+    return std::dynamic_pointer_cast<Chest>(GetEntity(worldPos));
+}
+
+bool ChestManager::CheckNeighborChest(const std::shared_ptr<Chest>& chest, const Vector3i& worldPos,
+                                      bool fromSave) {
+    if (!chest || _world == nullptr) return false;
+    if (!fromSave && _world->GetBlock(chest->WorldPos()).IsBlueprint()) return false;
+    const Direction face = chest->FaceDirection();
+    const bool alongX = face == Direction::South || face == Direction::North;
+    const Vector3i step = alongX ? Vector3i{1, 0, 0} : Vector3i{0, 0, 1};
+    std::shared_ptr<Chest> neighbor;
+    for (const Vector3i& candidate : {worldPos - step, worldPos + step}) {
+        auto other = GetChest(candidate);
+        if (!other || other == chest || other->FaceDirection() != face || other->IsDuple()) continue;
+        if (_world->GetBlock(candidate).IsBlueprint()) continue;
+        neighbor = other;
+        break;
+    }
+    if (!neighbor) return false;
+    neighbor->MakeDuple(chest);
+    chest->MakeDuple(neighbor);
+    if (fromSave) return true;
+    const BlockData chestCell(ItemId::Chest, chest->IsPrimary() ? kPrimary : kSecondary, face);
+    const BlockData neighborCell(ItemId::Chest, neighbor->IsPrimary() ? kPrimary : kSecondary, face);
+    for (const auto& [pos, cell] :
+         {std::pair{chest->WorldPos(), chestCell}, std::pair{neighbor->WorldPos(), neighborCell}}) {
+        Chunk* chunk = _world->GetChunk(pos.x, pos.z);
+        if (chunk == nullptr || chunk->IsCached()) continue;
+        const Vector3i local = BlockHelper::WorldToBlockArrayPos(pos);
+        const BlockData old = chunk->GetBlock(local);
+        chunk->SetBlock(local, cell, false, false);
+        _world->RiseOnBlockChanged(*chunk, {pos}, {old}, {cell});
+    }
+    return true;
+}
+
+std::shared_ptr<ITileEntity> ChestManager::UnregisterEntity(const Vector3i& worldPos) {
+    auto removed = std::dynamic_pointer_cast<Chest>(BaseTileEntityManager::UnregisterEntity(worldPos));
+    if (!removed) return nullptr;
+    if (auto other = removed->DupleNeighbor()) {
+        other->MakeSingle();
+        removed->MakeSingle();
+        if (_world != nullptr) {
+            Chunk* chunk = _world->GetChunk(other->WorldPos().x, other->WorldPos().z);
+            if (chunk != nullptr && !chunk->IsCached()) {
+                const Vector3i local = BlockHelper::WorldToBlockArrayPos(other->WorldPos());
+                const BlockData old = chunk->GetBlock(local);
+                const BlockData cell(ItemId::Chest, kSingle, other->FaceDirection());
+                chunk->SetBlock(local, cell, false, false);
+                // The remaining half is saved as a single chest.
+                _world->RiseOnBlockChanged(*chunk, {other->WorldPos()}, {old}, {cell});
+            }
+        }
+    }
+    return removed;
+}
+
+void ChestManager::OnUnloaded(const std::shared_ptr<ITileEntity>& entity) {
+    // An unloaded half leaves its neighbour single in memory only: no cell is written, and a half
+    // that came back meanwhile pairs again with it.
+    auto chest = std::dynamic_pointer_cast<Chest>(entity);
+    if (!chest) return;
+    auto other = chest->DupleNeighbor();
+    chest->MakeSingle();
+    if (!other || other->DupleNeighbor() != chest) return;
+    other->MakeSingle();
+    if (GetChest(other->WorldPos()) == other) CheckNeighborChest(other, other->WorldPos(), true);
+}
+
+}  // namespace vm

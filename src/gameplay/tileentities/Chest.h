@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/math/Direction.h"
+#include "gameplay/tileentities/BaseTileEntityManager.h"
+#include "players/Backpack.h"
+
+#include <memory>
+
+namespace vm {
+
+/// A chest: a tile entity that is also a 16-slot container. Two single chests side by side across
+/// their facing, facing the same way, join into a double chest of 32 slots: the primary half holds
+/// slots 0 to 15, the secondary half 16 to 31, and each half's cell variant says which it is
+/// (0 single, 1 primary, 2 secondary).
+///
+/// Moves take only what the named slot really holds, between 1 and that many, and never more than
+/// the receiver has room for. Main thread; the chunk writer reads the items under `StateLock`.
+class Chest final : public Backpack, public ITileEntity, public std::enable_shared_from_this<Chest> {
+  public:
+    static constexpr int kSingleSize = 16;
+
+    Chest(const Vector3i& worldPos, Direction face, IPlayer* localPlayer);
+
+    // Backpack.
+    int Size() const override { return kSingleSize; }
+    int MinBackpackId() const override { return IsPrimary() ? 0 : kSingleSize; }
+    void AddItem(const ItemPtr& item, int backpackId, bool addToHotbar) override;
+    void RemoveItem(const Item& item, int count, bool considedId, bool considerDecorId) override;
+    using Backpack::RemoveItem;
+    /// Units of a kind over both halves.
+    int ItemAvailable(vm::ItemId itemId) const override;
+
+    // ITileEntity. A single-player chest is never claimed: Lock answers false.
+    Vector3i WorldPos() const override { return _worldPos; }
+    IPlayer* InteractPlayer() const override { return _interactPlayer; }
+    bool Lock(IPlayer* player) override;
+    bool UnLock() override;
+
+    Direction FaceDirection() const { return _face; }
+    void SetFaceDirection(Direction face) { _face = face; }
+    bool IsDuple() const { return _isDuple; }
+    std::shared_ptr<Chest> DupleNeighbor() const { return _neighbor.lock(); }
+    bool IsPrimary() const;
+    void MakeDuple(const std::shared_ptr<Chest>& neighbor);
+    void MakeSingle();
+    /// The primary half's items, then the secondary half's.
+    std::vector<ItemPtr> AllChestItems() const;
+
+    void FillUpChest(const std::vector<ItemPtr>& items);
+    /// Backpack to chest: `count` of the backpack stack in `item`'s slot into `target`, what does not
+    /// fit there into its other half.
+    void PutToChest(Backpack& backpack, const Item& item, const std::shared_ptr<Chest>& target, int count);
+    /// Chest to backpack: `count` of the stack in `item`'s slot of either half.
+    void CheckItem(Backpack& backpack, const Item& item, int count);
+    /// Moves what the other half holds into the primary half as far as it fits.
+    void CheckNeighbour();
+    static void PutToPrimary(const std::shared_ptr<Chest>& primary, const std::shared_ptr<Chest>& neighbor);
+
+    engine::Event<const ItemPtr&> OnUpdateItem;
+    engine::Event<const ItemPtr&> OnShowDescription;
+
+  private:
+    void SwapItem(const ItemPtr& held, Backpack& source, Backpack& receiver, int count);
+    void RaiseChange() { OnChange.Raise(std::vector<Vector3i>{_worldPos}); }
+
+    Vector3i _worldPos;
+    Direction _face;
+    IPlayer* _interactPlayer = nullptr;
+    bool _lock = false;
+    bool _isDuple = false;
+    std::weak_ptr<Chest> _neighbor;
+};
+
+class ChestManager final : public BaseTileEntityManager {
+  public:
+    using BaseTileEntityManager::BaseTileEntityManager;
+
+    bool RegisterEntity(const Vector3i& worldPos) override;
+    bool RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vector3i& worldPos) override;
+    bool RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) override;
+    std::shared_ptr<ITileEntity> UnregisterEntity(const Vector3i& worldPos) override;
+    std::shared_ptr<Chest> GetChest(const Vector3i& worldPos) const;
+    /// Pairs the chest with a single neighbour of the same facing; writes the pair's cells unless
+    /// `fromSave`, where they are already right.
+    bool CheckNeighborChest(const std::shared_ptr<Chest>& chest, const Vector3i& worldPos, bool fromSave);
+
+    void SetLocalPlayer(IPlayer* player) { _localPlayer = player; }
+
+  protected:
+    void OnUnloaded(const std::shared_ptr<ITileEntity>& entity) override;
+
+  private:
+    IPlayer* _localPlayer = nullptr;
+};
+
+}  // namespace vm

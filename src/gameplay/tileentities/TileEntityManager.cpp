@@ -1,0 +1,507 @@
+#include "gameplay/tileentities/TileEntityManager.h"
+
+#include "core/helpers/BlockHelper.h"
+#include "core/io/ByteReader.h"
+#include "core/io/ByteWriter.h"
+#include "core/stage/StageEvents.h"
+#include "engine/base/Log.h"
+#include "gameplay/items/ItemRecord.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+namespace vm {
+
+// ---- Furnaces -------------------------------------------------------------------------------------
+
+bool FurnaceManager::RegisterEntity(const Vector3i& worldPos) {
+    return RegisterEntity(std::make_shared<Furnace>(worldPos, _craft), worldPos);
+}
+
+bool FurnaceManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vector3i& worldPos) {
+    const bool registered = BaseTileEntityManager::RegisterEntity(entity, worldPos);
+    auto furnace = std::dynamic_pointer_cast<Furnace>(entity);
+    if (!registered || !furnace) return registered;
+    std::weak_ptr<Furnace> weak = furnace;
+    if (_stage != nullptr) {
+        furnace->Keep(_stage->OnTick.Subscribe([weak](std::int64_t tick) {
+            if (auto f = weak.lock()) f->OnTicked(tick);
+        }));
+    }
+    furnace->Keep(furnace->BurningStatusChanged.Subscribe([this, weak](bool burning, const Vector3i& pos) {
+        if (_world == nullptr) return;
+        _world->QueueOnMainThread([this, weak, burning, pos] {
+            auto f = weak.lock();
+            if (f && f->IsBurning() == burning && GetEntity(pos) == f) OnBurningStatusChanged(burning, pos);
+        });
+    }));
+    return true;
+}
+
+std::shared_ptr<ITileEntity> FurnaceManager::UnregisterEntity(const Vector3i& worldPos) {
+    auto removed = std::dynamic_pointer_cast<Furnace>(BaseTileEntityManager::UnregisterEntity(worldPos));
+    if (removed) removed->OnUnregistered();
+    return removed;
+}
+
+void FurnaceManager::OnBurningStatusChanged(bool isBurning, const Vector3i& worldPos) {
+    Chunk* chunk = _world ? _world->GetChunk(worldPos.x, worldPos.z) : nullptr;
+    if (chunk == nullptr || chunk->IsCached()) return;
+    const Vector3i local = BlockHelper::WorldToBlockArrayPos(worldPos);
+    if (!Chunk::IsInRange(local)) return;
+    const BlockData old = chunk->GetBlock(local);
+    if (old.GetItemId() != ItemId::Furnace && old.GetItemId() != ItemId::Burning_Furnace) return;
+    const BlockData cell(isBurning ? ItemId::Burning_Furnace : ItemId::Furnace, 0, old.FaceDirection());
+    if (cell.ToWord() == old.ToWord()) return;
+    chunk->SetBlock(local, cell, true, false);
+    _world->RiseOnBlockChanged(*chunk, {worldPos}, {old}, {cell});
+}
+
+// ---- Routing --------------------------------------------------------------------------------------
+
+TileEntityManager::TileEntityManager(World* world, StageEvents* stage, const CraftManager* craft)
+    : _world(world),
+      _chests(world),
+      _furnaces(world, stage, craft),
+      _beds(world, stage),
+      _doors(world),
+      _signs(world),
+      _frames(world),
+      _craftingTables(world) {}
+
+TileEntityManager::~TileEntityManager() {
+    UnregisterTileEntities();
+}
+
+BaseTileEntityManager* TileEntityManager::GetTileEntityManager(TileEntityType type) {
+    switch (type) {
+        case TileEntityType::Bed:
+            return &_beds;
+        case TileEntityType::Door:
+            return &_doors;
+        case TileEntityType::Chest:
+            return &_chests;
+        case TileEntityType::Furnace:
+            return &_furnaces;
+        case TileEntityType::Sign:
+            return &_signs;
+        case TileEntityType::ItemFrame:
+            return &_frames;
+        case TileEntityType::CraftingTable:
+            return &_craftingTables;
+        default:
+            return nullptr;
+    }
+}
+
+std::string_view TileEntityManager::GetTileEntityError(TileEntityType type) {
+    switch (type) {
+        case TileEntityType::Bed:
+            return "Кровать-потеряшка!";
+        case TileEntityType::Door:
+            return "Дверь-потеряшка!";
+        case TileEntityType::Chest:
+            return "Сундук-потеряшка!";
+        case TileEntityType::Furnace:
+            return "Печка-потеряшка!";
+        case TileEntityType::EnchantmentTable:
+            return "Енчант-потеряшка!";
+        case TileEntityType::Sign:
+            return "Знак-потеряшка!";
+        case TileEntityType::MobSpawner:
+            return "Моб cпавнер-потеряшка!";
+        case TileEntityType::ItemFrame:
+            return "Итем фрейм-потеряшка!";
+        case TileEntityType::Anvil:
+            return "Наковальня-потеряшка!";
+        case TileEntityType::CraftingTable:
+            return "Крафт стол-потеряшка!";
+    }
+    return "";
+}
+
+std::string_view TileEntityManager::GetTileEntityError2(TileEntityType type) {
+    switch (type) {
+        case TileEntityType::Bed:
+            return "Cant fix lost bed!";
+        case TileEntityType::Door:
+            return "Cant fix lost door!";
+        case TileEntityType::Chest:
+            return "Cant fix lost chest!";
+        case TileEntityType::Furnace:
+            return "Cant fix lost furnace!";
+        case TileEntityType::EnchantmentTable:
+            return "Cant fix lost enchantment table!";
+        case TileEntityType::Sign:
+            return "Cant fix lost sign!";
+        case TileEntityType::MobSpawner:
+            return "Cant fix lost mob spawner!";
+        case TileEntityType::ItemFrame:
+            return "Cant fix lost item frame!";
+        case TileEntityType::Anvil:
+            return "Cant fix lost anvil!";
+        case TileEntityType::CraftingTable:
+            return "Cant fix lost crafting table!";
+    }
+    return "";
+}
+
+template <class T>
+std::shared_ptr<T> TileEntityManager::RepairTileEntity(const Vector3i& pos, TileEntityType type) {
+    BaseTileEntityManager* manager = GetTileEntityManager(type);
+    if (manager == nullptr) return nullptr;
+    if (auto found = std::dynamic_pointer_cast<T>(manager->GetEntity(pos))) return found;
+    engine::LogError("{}", GetTileEntityError(type));
+    manager->RegisterEntity(pos);
+    if (auto found = std::dynamic_pointer_cast<T>(manager->GetEntity(pos))) return found;
+    engine::LogError("{}", GetTileEntityError2(type));
+    return nullptr;
+}
+
+namespace {
+
+bool CellIs(World* world, const Vector3i& pos, std::initializer_list<ItemId> ids) {
+    if (world == nullptr) return false;
+    const ItemId id = world->GetBlock(pos).GetItemId();
+    for (ItemId want : ids) {
+        if (id == want) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A lookup repairs a lost entry only where the cell still holds the kind's block.
+std::shared_ptr<Bed> TileEntityManager::GetBed(const Vector3i& pos) {
+    if (auto bed = _beds.GetBed(pos)) return bed;
+    if (!CellIs(_world, pos, {ItemId::Bed})) return nullptr;
+    return RepairTileEntity<Bed>(pos, TileEntityType::Bed);
+}
+
+std::shared_ptr<Door> TileEntityManager::GetDoor(const Vector3i& pos) {
+    if (auto door = _doors.GetDoor(pos)) return door;
+    if (!CellIs(_world, pos, {ItemId::Wooden_door, ItemId::Iron_Door})) return nullptr;
+    return RepairTileEntity<Door>(pos, TileEntityType::Door);
+}
+
+std::shared_ptr<Chest> TileEntityManager::GetChest(const Vector3i& pos) {
+    if (auto chest = _chests.GetChest(pos)) return chest;
+    if (!CellIs(_world, pos, {ItemId::Chest})) return nullptr;
+    return RepairTileEntity<Chest>(pos, TileEntityType::Chest);
+}
+
+std::shared_ptr<Furnace> TileEntityManager::GetFurnace(const Vector3i& pos) {
+    if (auto furnace = std::dynamic_pointer_cast<Furnace>(_furnaces.GetEntity(pos))) return furnace;
+    if (!CellIs(_world, pos, {ItemId::Furnace, ItemId::Burning_Furnace})) return nullptr;
+    return RepairTileEntity<Furnace>(pos, TileEntityType::Furnace);
+}
+
+std::shared_ptr<Sign> TileEntityManager::GetSign(const Vector3i& pos) {
+    if (auto sign = std::dynamic_pointer_cast<Sign>(_signs.GetEntity(pos))) return sign;
+    if (!CellIs(_world, pos, {ItemId::Standing_Sign, ItemId::Wall_Sign})) return nullptr;
+    return RepairTileEntity<Sign>(pos, TileEntityType::Sign);
+}
+
+std::shared_ptr<ItemFrame> TileEntityManager::GetItemFrame(const Vector3i& pos) {
+    if (auto frame = std::dynamic_pointer_cast<ItemFrame>(_frames.GetEntity(pos))) return frame;
+    if (!CellIs(_world, pos, {ItemId::Item_Frame})) return nullptr;
+    return RepairTileEntity<ItemFrame>(pos, TileEntityType::ItemFrame);
+}
+
+std::shared_ptr<CraftingTable> TileEntityManager::GetCraftingTable(const Vector3i& pos) {
+    if (auto table = std::dynamic_pointer_cast<CraftingTable>(_craftingTables.GetEntity(pos))) return table;
+    if (!CellIs(_world, pos, {ItemId::Crafting_Table})) return nullptr;
+    return RepairTileEntity<CraftingTable>(pos, TileEntityType::CraftingTable);
+}
+
+bool TileEntityManager::RegisterTileEntity(ItemId itemId, const Vector3i& worldBlockPos,
+                                           const BlockData& data) {
+    switch (data.GetItemId()) {
+        case ItemId::Bed:
+            return _beds.RegisterEntity(worldBlockPos);
+        case ItemId::Chest:
+            return _chests.RegisterEntity(worldBlockPos);
+        case ItemId::Crafting_Table:
+            return _craftingTables.RegisterEntity(worldBlockPos);
+        case ItemId::Furnace:
+        case ItemId::Burning_Furnace:
+            return _furnaces.RegisterEntity(worldBlockPos);
+        case ItemId::Standing_Sign:
+        case ItemId::Wall_Sign:
+            return _signs.RegisterEntity(worldBlockPos, data.GetItemId());
+        case ItemId::Wooden_door:
+        case ItemId::Iron_Door:
+            return _doors.RegisterEntity(worldBlockPos);
+        case ItemId::Item_Frame:
+            return _frames.RegisterEntity(worldBlockPos);
+        default:
+            static_cast<void>(itemId);
+            return false;
+    }
+}
+
+void TileEntityManager::UnregisterTileEntity(const BlockData& block, const Vector3i& worldBlockPos) {
+    static_cast<void>(UnregisterAndTakeContents(block, worldBlockPos));
+}
+
+std::vector<ItemPtr> TileEntityManager::UnregisterAndTakeContents(const BlockData& block,
+                                                                  const Vector3i& worldBlockPos) {
+    std::vector<ItemPtr> contents;
+    switch (block.GetItemId()) {
+        case ItemId::Chest:
+            if (auto chest = std::dynamic_pointer_cast<Chest>(_chests.UnregisterEntity(worldBlockPos))) {
+                std::lock_guard lock(chest->StateLock());
+                for (const ItemPtr& item : chest->GetItems()) contents.push_back(item->Clone());
+            }
+            break;
+        case ItemId::Furnace:
+        case ItemId::Burning_Furnace:
+            if (auto furnace =
+                    std::dynamic_pointer_cast<Furnace>(_furnaces.UnregisterEntity(worldBlockPos))) {
+                std::lock_guard lock(furnace->StateLock());
+                for (const ItemPtr& item : {furnace->Ingredient(), furnace->Fuel(), furnace->Product(),
+                                            furnace->AdditionalFuel()}) {
+                    // Lava that burns in the furnace is no item; its bucket comes out of the additional slot.
+                    if (item && item->StackCount() > 0 && item->ItemId() != ItemId::Flowing_Lava)
+                        contents.push_back(item->Clone());
+                }
+            }
+            break;
+        case ItemId::Wooden_door:
+        case ItemId::Iron_Door:
+            _doors.DestroyDoor(worldBlockPos);
+            break;
+        case ItemId::Bed:
+            _beds.DestroyBed(worldBlockPos);
+            break;
+        case ItemId::Standing_Sign:
+        case ItemId::Wall_Sign:
+            _signs.UnregisterEntity(worldBlockPos);
+            break;
+        case ItemId::Item_Frame:
+            if (auto frame = std::dynamic_pointer_cast<ItemFrame>(_frames.UnregisterEntity(worldBlockPos))) {
+                if (auto item = frame->GetItem()) contents.push_back(item->Clone());
+            }
+            break;
+        case ItemId::Crafting_Table:
+            _craftingTables.UnregisterEntity(worldBlockPos);
+            break;
+        default:
+            break;
+    }
+    return contents;
+}
+
+void TileEntityManager::UnregisterTileEntities() {
+    for (BaseTileEntityManager* m : std::initializer_list<BaseTileEntityManager*>{
+             &_furnaces, &_chests, &_doors, &_beds, &_signs, &_frames, &_craftingTables})
+        m->UnregisterAllEntity();
+}
+
+void TileEntityManager::UnregisterTileEntitiesOnChunk(const Chunk2i& chunkPos) {
+    for (BaseTileEntityManager* m : std::initializer_list<BaseTileEntityManager*>{
+             &_furnaces, &_chests, &_doors, &_beds, &_signs, &_frames, &_craftingTables})
+        m->UnregisterEntitiesOnChunk(chunkPos);
+}
+
+void TileEntityManager::SleepInBed(IPlayer& player, const Vector3i& bedPos, SleepingFail fail,
+                                   DimensionType dimension) {
+    if (dimension != DimensionType::Upper) {
+        _beds.DestroyBed(bedPos);
+        return;
+    }
+    if (fail != SleepingFail::None) {
+        SleepRefused.Raise(fail);
+        return;
+    }
+    auto bed = _beds.GetBed(bedPos);
+    if (!bed) return;
+    bed->PutPlayer(&player);
+    PlayerLaidDown.Raise(&player, bed);
+    _beds.Sleep(&player);
+}
+
+std::size_t TileEntityManager::Count() const {
+    return _chests.Count() + _furnaces.Count() + _beds.Count() + _doors.Count() + _signs.Count() +
+           _frames.Count() + _craftingTables.Count();
+}
+
+// ---- Records --------------------------------------------------------------------------------------
+//
+// Each record is an 18-byte big-endian header (block id, world x, y, z, a count whose meaning the
+// kind gives) followed by the kind's payload.
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 18;
+constexpr std::size_t kMaxItemsInRecord = 64;
+
+std::vector<std::uint8_t> Record(ItemId id, const Vector3i& pos, std::uint32_t count,
+                                 const std::vector<std::uint8_t>& payload, bool littleEndianCount = false) {
+    ByteWriter out;
+    out.U16(static_cast<std::uint16_t>(id));
+    out.I32(pos.x);
+    out.I32(pos.y);
+    out.I32(pos.z);
+    if (littleEndianCount) {
+        ByteWriter le(Endian::Little);
+        le.U32(count);
+        out.Bytes(le.Data());
+    } else {
+        out.U32(count);
+    }
+    out.Bytes(payload);
+    return out.Take();
+}
+
+ItemPtr ReadItem(ByteReader& in) {
+    return ItemRecord::Read(in);
+}
+
+}  // namespace
+
+std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chunk& chunk) const {
+    std::vector<std::vector<std::uint8_t>> records;
+    const Vector2i origin = chunk.Origin();
+    for (const auto& e : _furnaces.EntitiesOnChunk(origin)) {
+        auto f = std::dynamic_pointer_cast<Furnace>(e);
+        if (!f) continue;
+        std::lock_guard lock(f->StateLock());
+        ByteWriter payload;
+        payload.I32(f->BurningTick());
+        payload.I32(f->CookingTick());
+        payload.I64(f->TotalTime());
+        std::uint32_t mask = 0;
+        const ItemPtr slots[] = {f->Ingredient(), f->Fuel(), f->Product(), f->AdditionalFuel()};
+        for (int i = 0; i < 4; ++i) {
+            if (!slots[i]) continue;
+            mask |= 1u << i;
+            ItemRecord::Write(payload, *slots[i]);
+        }
+        records.push_back(Record(ItemId::Furnace, f->WorldPos(), mask, payload.Data()));
+    }
+    for (const auto& e : _chests.EntitiesOnChunk(origin)) {
+        auto c = std::dynamic_pointer_cast<Chest>(e);
+        if (!c) continue;
+        std::lock_guard lock(c->StateLock());
+        ByteWriter payload;
+        for (const ItemPtr& item : c->GetItems()) ItemRecord::Write(payload, *item);
+        records.push_back(Record(ItemId::Chest, c->WorldPos(),
+                                 static_cast<std::uint32_t>(c->GetItems().size()), payload.Data()));
+    }
+    for (const auto& e : _beds.EntitiesOnChunk(origin))
+        records.push_back(Record(ItemId::Bed, e->WorldPos(), 0, {}));
+    for (const auto& e : _doors.EntitiesOnChunk(origin)) {
+        if (auto d = std::dynamic_pointer_cast<Door>(e))
+            records.push_back(Record(d->GetItemId(), d->WorldPos(), 0, {}));
+    }
+    for (const auto& e : _signs.EntitiesOnChunk(origin)) {
+        auto s = std::dynamic_pointer_cast<Sign>(e);
+        if (!s) continue;
+        const std::string text = s->Text();
+        ByteWriter payload;
+        payload.U32(0);
+        payload.Text(text);
+        const ItemId id = SignManager::IsSign(s->Id())
+                              ? s->Id()
+                              : chunk.GetBlock(BlockHelper::WorldToBlockArrayPos(s->WorldPos())).GetItemId();
+        records.push_back(Record(SignManager::IsSign(id) ? id : ItemId::Standing_Sign, s->WorldPos(),
+                                 static_cast<std::uint32_t>(text.size()), payload.Data()));
+    }
+    for (const auto& e : _frames.EntitiesOnChunk(origin)) {
+        auto f = std::dynamic_pointer_cast<ItemFrame>(e);
+        if (!f) continue;
+        const ItemPtr item = f->GetItem();
+        ByteWriter payload;
+        payload.U32(0);
+        payload.U8(static_cast<std::uint8_t>(f->ItemRotation()));
+        if (item) ItemRecord::Write(payload, *item);
+        records.push_back(Record(ItemId::Item_Frame, f->WorldPos(), item ? 1 : 0, payload.Data(), true));
+    }
+    for (const auto& e : _craftingTables.EntitiesOnChunk(origin))
+        records.push_back(Record(ItemId::Crafting_Table, e->WorldPos(), 0, {}));
+    return records;
+}
+
+void TileEntityManager::ReadRecord(Chunk& chunk, std::span<const std::uint8_t> record) {
+    if (record.size() < kHeaderBytes) {
+        engine::LogError("!!! [TileEntities] - a tile-entity record of {} bytes is cut short", record.size());
+        return;
+    }
+    ByteReader in(record);
+    const auto id = static_cast<ItemId>(in.U16());
+    Vector3i pos;
+    pos.x = in.I32();
+    pos.y = in.I32();
+    pos.z = in.I32();
+    const std::uint32_t count = in.U32();
+    // A record outside its own column would register an entity nobody unloads.
+    if (BlockHelper::WorldToChunkPosition(pos) != chunk.Origin() || pos.y < 0 || pos.y >= Chunk::SIZE_Y) {
+        engine::LogError("!!! [TileEntities] - a record at {},{},{} lies outside its column", pos.x, pos.y,
+                         pos.z);
+        return;
+    }
+    try {
+        switch (id) {
+            case ItemId::Bed:
+                _beds.RegisterFromSave(chunk, pos);
+                break;
+            case ItemId::Wooden_door:
+            case ItemId::Iron_Door:
+                _doors.RegisterFromSave(chunk, pos);
+                break;
+            case ItemId::Crafting_Table:
+                _craftingTables.RegisterFromSave(chunk, pos);
+                break;
+            case ItemId::Chest: {
+                if (count > kMaxItemsInRecord) throw DataError("chest record with too many items");
+                std::vector<ItemPtr> items;
+                for (std::uint32_t i = 0; i < count; ++i) items.push_back(ReadItem(in));
+                if (!_chests.RegisterFromSave(chunk, pos)) break;
+                if (auto chest = _chests.GetChest(pos)) {
+                    std::lock_guard lock(chest->StateLock());
+                    for (const ItemPtr& item : items)
+                        chest->Backpack::AddItem(item, item->BackpackId(), false);
+                }
+                break;
+            }
+            case ItemId::Furnace:
+            case ItemId::Burning_Furnace: {
+                const int burning = in.I32();
+                const int cooking = in.I32();
+                const std::int64_t total = in.I64();
+                ItemPtr slots[4];
+                for (int i = 0; i < 4; ++i) {
+                    if ((count & (1u << i)) != 0) slots[i] = ReadItem(in);
+                }
+                if (!_furnaces.RegisterFromSave(chunk, pos)) break;
+                if (auto f = std::dynamic_pointer_cast<Furnace>(_furnaces.GetEntity(pos)))
+                    f->Init(slots[0], slots[1], slots[3], slots[2], burning, cooking, total);
+                break;
+            }
+            case ItemId::Standing_Sign:
+            case ItemId::Wall_Sign: {
+                in.Skip(4);
+                const std::string text = in.Text(count, "sign text");
+                if (!_signs.RegisterFromSave(chunk, pos)) break;
+                if (auto sign = std::dynamic_pointer_cast<Sign>(_signs.GetEntity(pos))) sign->Init(text, id);
+                break;
+            }
+            case ItemId::Item_Frame: {
+                in.Skip(4);
+                const int rotation = in.U8();
+                ItemPtr item = count != 0 ? ReadItem(in) : nullptr;
+                if (!_frames.RegisterFromSave(chunk, pos)) break;
+                if (auto frame = std::dynamic_pointer_cast<ItemFrame>(_frames.GetEntity(pos)))
+                    frame->Init(rotation, std::move(item));
+                break;
+            }
+            default:
+                break;
+        }
+    } catch (const DataError& error) {
+        engine::LogError("!!! [TileEntities] - the record at {},{},{} is damaged: {}", pos.x, pos.y, pos.z,
+                         error.what());
+    }
+}
+
+}  // namespace vm

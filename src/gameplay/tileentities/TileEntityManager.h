@@ -1,0 +1,132 @@
+#pragma once
+
+#include "blocks/BlockData.h"
+#include "core/ItemId.h"
+#include "core/math/Chunk2i.h"
+#include "gameplay/tileentities/Bed.h"
+#include "gameplay/tileentities/Chest.h"
+#include "gameplay/tileentities/Door.h"
+#include "gameplay/tileentities/Furnace.h"
+#include "gameplay/tileentities/Sign.h"
+#include "persistence/chunks/ChunkSerializer.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace vm {
+
+class CraftManager;
+class StageEvents;
+
+/// Runs every furnace on the game tick and swaps its cell between 61 and 62 as it lights and goes out.
+class FurnaceManager final : public BaseTileEntityManager {
+  public:
+    FurnaceManager(World* world, StageEvents* stage, const CraftManager* craft)
+        : BaseTileEntityManager(world), _stage(stage), _craft(craft) {}
+    using BaseTileEntityManager::RegisterEntity;
+
+    bool RegisterEntity(const Vector3i& worldPos) override;
+    bool RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vector3i& worldPos) override;
+    std::shared_ptr<ITileEntity> UnregisterEntity(const Vector3i& worldPos) override;
+    /// The lit-cell swap, done on the main thread after the furnace's step.
+    void OnBurningStatusChanged(bool isBurning, const Vector3i& worldPos);
+
+  private:
+    StageEvents* _stage;
+    const CraftManager* _craft;
+};
+
+/// The one service over the per-kind registries: routes registration and removal by a cell's block
+/// id, hands out typed lookups that repair a lost entry, and reads and writes the entities' records
+/// in a chunk's store. Made by the game registry after the world, dropped with it.
+class TileEntityManager final : public ITileEntityRecords {
+  public:
+    enum class TileEntityType : std::uint8_t {
+        Bed = 0,
+        Door = 1,
+        Chest = 2,
+        Furnace = 3,
+        EnchantmentTable = 4,
+        Sign = 5,
+        MobSpawner = 6,
+        ItemFrame = 7,
+        Anvil = 8,
+        CraftingTable = 9
+    };
+
+    TileEntityManager(World* world, StageEvents* stage, const CraftManager* craft);
+    ~TileEntityManager() override;
+    TileEntityManager(const TileEntityManager&) = delete;
+    TileEntityManager& operator=(const TileEntityManager&) = delete;
+
+    ChestManager& GetChestManager() { return _chests; }
+    FurnaceManager& GetFurnaceManager() { return _furnaces; }
+    BedManager& GetBedManager() { return _beds; }
+    DoorManager& GetDoorManager() { return _doors; }
+    SignManager& GetSignManager() { return _signs; }
+    ItemFrameManager& GetItemFrameManager() { return _frames; }
+    CraftingTableManager& GetCraftingTableManager() { return _craftingTables; }
+    /// None for the kinds this game does not keep (enchanting tables, spawners, anvils).
+    BaseTileEntityManager* GetTileEntityManager(TileEntityType type);
+
+    bool RegisterTileEntity(ItemId itemId, const Vector3i& worldBlockPos, const BlockData& data);
+    void UnregisterTileEntity(const BlockData& block, const Vector3i& worldBlockPos);
+    /// Removes the entity of a cell that is going and hands back what it held, for the caller to drop
+    /// as digging does (one chest half's items only, a furnace's four slots, a frame's item).
+    std::vector<ItemPtr> UnregisterAndTakeContents(const BlockData& block, const Vector3i& worldBlockPos);
+
+    std::shared_ptr<Bed> GetBed(const Vector3i& pos);
+    std::shared_ptr<Door> GetDoor(const Vector3i& pos);
+    std::shared_ptr<Chest> GetChest(const Vector3i& pos);
+    std::shared_ptr<Furnace> GetFurnace(const Vector3i& pos);
+    std::shared_ptr<Sign> GetSign(const Vector3i& pos);
+    std::shared_ptr<ItemFrame> GetItemFrame(const Vector3i& pos);
+    std::shared_ptr<CraftingTable> GetCraftingTable(const Vector3i& pos);
+
+    static std::string_view GetTileEntityError(TileEntityType type);
+    static std::string_view GetTileEntityError2(TileEntityType type);
+
+    /// Leaving or reloading the world.
+    void UnregisterTileEntities();
+    /// A column leaves the world: its entities go at once (after its records were written).
+    void UnregisterTileEntitiesOnChunk(const Chunk2i& chunkPos);
+
+    /// The binary records of the column's entities, one per entity. Any thread.
+    std::vector<std::vector<std::uint8_t>> WriteRecords(const Chunk& chunk) const override;
+    /// Registers the entity of one record read with the column and restores its state. A damaged
+    /// record is logged and registers what the cells alone can give. Any thread.
+    void ReadRecord(Chunk& chunk, std::span<const std::uint8_t> record) override;
+
+    std::size_t Count() const;
+
+    /// The local player's interface answers these: the chest, furnace or crafting-table window opens,
+    /// or a refusal to sleep is shown.
+    engine::Event<const std::shared_ptr<Chest>&> ChestOpened;
+    engine::Event<const std::shared_ptr<Furnace>&> FurnaceOpened;
+    engine::Event<const Vector3i&> CraftingTableOpened;
+    engine::Event<SleepingFail> SleepRefused;
+    /// A player lay down in a bed (`PutPlayer` done) or got up again.
+    engine::Event<IPlayer*, const std::shared_ptr<Bed>&> PlayerLaidDown;
+
+    /// The player asks to sleep in the bed at `bedPos`; `fail` says why it may not (or None). In the
+    /// lower world the bed is destroyed instead.
+    void SleepInBed(IPlayer& player, const Vector3i& bedPos, SleepingFail fail, DimensionType dimension);
+
+  private:
+    template <class T>
+    std::shared_ptr<T> RepairTileEntity(const Vector3i& pos, TileEntityType type);
+
+    World* _world;
+    ChestManager _chests;
+    FurnaceManager _furnaces;
+    BedManager _beds;
+    DoorManager _doors;
+    SignManager _signs;
+    ItemFrameManager _frames;
+    CraftingTableManager _craftingTables;
+};
+
+}  // namespace vm

@@ -1,0 +1,199 @@
+#include "gameplay/portals/PortalManager.h"
+
+#include "core/helpers/BlockHelper.h"
+
+#include "TileEntityTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+using test::TileWorld;
+
+struct BedWorld : TileWorld {
+    const Vector3i foot{5, test::kGround + 1, 5};
+    std::vector<Vector3i> hostiles;
+    BedWorld() {
+        EXPECT_TRUE(tiles.GetBedManager().BuildBed(foot, Direction::North));
+        EXPECT_TRUE(tiles.GetBedManager().RegisterEntity(foot));
+        tiles.GetBedManager().SetHostileQuery([this](const Vector3i&) { return hostiles; });
+    }
+    SleepingFail Try(std::int64_t time) {
+        stage.SetTime(time);
+        return tiles.GetBedManager().TryToLieOnBed(player, foot);
+    }
+};
+
+TEST(BedTest, ABedFacingNorthHasItsHeadSouthOfNothingAndIsFoundFromEitherHalf) {
+    BedWorld w;
+    const Vector3i head{5, test::kGround + 1, 6};
+    EXPECT_EQ(w.Cell(w.foot).GetItemId(), ItemId::Bed);
+    EXPECT_EQ(w.Cell(head).DecorId(), 1);
+    EXPECT_EQ(w.Cell(head).FaceDirection(), Direction::South);
+    auto bed = w.tiles.GetBed(head);
+    ASSERT_TRUE(bed);
+    EXPECT_EQ(bed->WorlDirection(), Direction::North);
+    // Loading the head cell alone rebuilds the same bed, registered once.
+    w.tiles.GetBedManager().UnregisterAllEntity();
+    EXPECT_TRUE(w.tiles.GetBedManager().RegisterFromSave(w.fixture.At(0, 0), head));
+    EXPECT_FALSE(w.tiles.GetBedManager().RegisterFromSave(w.fixture.At(0, 0), w.foot));
+    EXPECT_EQ(w.tiles.GetBed(w.foot)->WorldPosHead(), head);
+    w.tiles.GetBedManager().DestroyBed(head);
+    EXPECT_EQ(w.Cell(w.foot).GetItemId(), ItemId::Air);
+    EXPECT_EQ(w.Cell(head).GetItemId(), ItemId::Air);
+}
+
+TEST(BedTest, SleepIsRefusedByDayFireSolidsAndHostilesWithinEightBlocks) {
+    BedWorld w;
+    EXPECT_EQ(w.Try(11999), SleepingFail::Time);
+    EXPECT_EQ(w.Try(12000), SleepingFail::None);
+    EXPECT_EQ(w.Try(24000 + 23999), SleepingFail::None);
+    w.hostiles = {{5 + 8, test::kGround + 1 + 5, 5}};
+    EXPECT_EQ(w.Try(18000), SleepingFail::Enemies);
+    w.hostiles = {{5 + 9, test::kGround + 1, 5}, {5 + 8, test::kGround + 1 + 6, 5}};
+    EXPECT_EQ(w.Try(18000), SleepingFail::None);
+    w.hostiles.clear();
+    w.player.burning = true;
+    EXPECT_EQ(w.Try(18000), SleepingFail::Fire);
+    w.player.burning = false;
+    w.Put(w.foot + Vector3i{0, 2, 0}, test::Stone());
+    EXPECT_EQ(w.Try(18000), SleepingFail::Position);
+    w.Put(w.foot + Vector3i{0, 2, 0}, BlockData(ItemId::Fire, 0));
+    EXPECT_EQ(w.Try(18000), SleepingFail::Fire);
+}
+
+TEST(BedTest, SleepingAt18000MovesTheClockToDawnAfterFiveSeconds) {
+    BedWorld w;
+    w.stage.SetTime(18000);
+    w.tiles.SleepInBed(w.player, w.foot, SleepingFail::None, DimensionType::Upper);
+    auto& sleep = w.tiles.GetBedManager().GetSleepManager();
+    EXPECT_TRUE(w.stage.Paused());
+    EXPECT_EQ(w.tiles.GetBed(w.foot)->InteractPlayer(), &w.player);
+    for (int frame = 0; frame < 149; ++frame) sleep.Update(1.0 / 30.0);
+    EXPECT_EQ(w.stage.Time(), 18000);
+    sleep.Update(1.0 / 30.0 + 1e-6);
+    EXPECT_EQ(w.stage.Time(), 24000);
+    EXPECT_FALSE(w.stage.Paused());
+    EXPECT_EQ(w.player.cancelled, 1);  // every sleeper gets up
+
+    // Cancelled during the wait: the clock stays and the pause lifts at once.
+    w.stage.SetTime(30000);
+    w.tiles.SleepInBed(w.player, w.foot, SleepingFail::None, DimensionType::Upper);
+    w.tiles.GetBedManager().CancelSleep(&w.player);
+    for (int frame = 0; frame < 200; ++frame) sleep.Update(1.0 / 30.0);
+    EXPECT_EQ(w.stage.Time(), 30000);
+    EXPECT_FALSE(w.stage.Paused());
+}
+
+TEST(DoorTest, TheHingeFollowsTheBlockBesideAndTogglingWritesBothHalves) {
+    TileWorld w;
+    const Vector3i pos{10, test::kGround + 1, 10};
+    w.Put({9, test::kGround + 1, 10}, test::Stone());
+    auto& doors = w.tiles.GetDoorManager();
+    ASSERT_TRUE(doors.BuildDoor(ItemId::Wooden_door, pos, Direction::South));
+    ASSERT_TRUE(doors.RegisterEntity(pos));
+    EXPECT_EQ(w.Cell(pos).DecorId(), 0);
+    EXPECT_EQ(w.Cell(pos + Vector3i{0, 1, 0}).DecorId(), 1);
+    EXPECT_EQ(w.Cell(pos).OverlayDirection(), Direction::North);
+    auto door = w.tiles.GetDoor(pos + Vector3i{0, 1, 0});
+    ASSERT_TRUE(door);
+    door->TryOpenCloseDoor();
+    EXPECT_EQ(w.Cell(pos).DecorId(), 4);
+    EXPECT_EQ(w.Cell(pos + Vector3i{0, 1, 0}).DecorId(), 5);
+    EXPECT_EQ(w.Cell(pos).OverlayDirection(), Direction::West);
+    door->TryOpenCloseDoor();
+    EXPECT_EQ(w.Cell(pos).DecorId(), 0);
+
+    const Vector3i right{14, test::kGround + 1, 10};
+    ASSERT_TRUE(doors.BuildDoor(ItemId::Wooden_door, right, Direction::South));
+    EXPECT_EQ(w.Cell(right).DecorId(), 2);
+    // Nothing goes on glass, and the upper half finds the same lower cell.
+    w.Put({16, test::kGround, 10}, BlockData(ItemId::Glass, 0));
+    EXPECT_FALSE(doors.BuildDoor(ItemId::Wooden_door, {16, test::kGround + 1, 10}, Direction::South));
+    doors.DestroyDoor(pos + Vector3i{0, 1, 0});
+    EXPECT_EQ(w.Cell(pos).GetItemId(), ItemId::Air);
+    EXPECT_FALSE(doors.GetEntity(pos));
+}
+
+struct PortalWorld : TileWorld {
+    std::vector<PortalData> portals;
+    PortalManager manager{fixture.world, &portals, false};
+
+    /// A 4 x 5 ring along x with its inside at x 1..2, y from `y`.
+    void Ring(int y) {
+        for (int x = 0; x <= 3; ++x) {
+            for (int dy = -1; dy <= 3; ++dy) {
+                const bool edge = x == 0 || x == 3 || dy == -1 || dy == 3;
+                if (edge) Put({x, y + dy, 4}, BlockData(ItemId::Obsidian, 0));
+            }
+        }
+    }
+    int PortalCells() {
+        int n = 0;
+        for (int x = -8; x < 24; ++x)
+            for (int y = 0; y < 128; ++y)
+                for (int z = -8; z < 24; ++z) n += Cell({x, y, z}).GetItemId() == ItemId::Portal;
+        return n;
+    }
+};
+
+TEST(PortalTest, ALitRingHoldsSixPortalCellsAndOneRecordThatDiggingRemoves) {
+    PortalWorld w;
+    const int y = test::kGround + 2;
+    w.Ring(y);
+    w.manager.CreateNetherPortal({1, y, 4});
+    EXPECT_EQ(w.PortalCells(), 6);
+    ASSERT_EQ(w.portals.size(), 1u);
+    EXPECT_TRUE(w.portals[0].IsDirectionX);
+    EXPECT_EQ(w.portals[0].Position, (Vector3i{2, y, 4}));  // the even one of the two middle cells
+    w.manager.CreateNetherPortal({2, y + 2, 4});            // lit again: rewritten, no second record
+    EXPECT_EQ(w.portals.size(), 1u);
+
+    w.Put({1, y, 4}, BlockDatas::AirBlock);
+    w.manager.RemovePortal({1, y, 4});
+    EXPECT_EQ(w.PortalCells(), 0);
+    EXPECT_TRUE(w.portals.empty());
+}
+
+TEST(PortalTest, ARingThatIsNotEmptyOrTooNarrowStaysUnlit) {
+    PortalWorld w;
+    const int y = test::kGround + 2;
+    w.Ring(y);
+    w.Put({2, y + 1, 4}, BlockData(ItemId::Torch, 0));
+    w.manager.CreateNetherPortal({1, y, 4});
+    EXPECT_EQ(w.PortalCells(), 0);
+    PortalManager multiplayer{w.fixture.world, &w.portals, true};
+    w.Put({2, y + 1, 4}, BlockDatas::AirBlock);
+    multiplayer.CreateNetherPortal({1, y, 4});
+    EXPECT_EQ(w.PortalCells(), 0);
+    EXPECT_TRUE(w.portals.empty());
+}
+
+TEST(PortalTest, ATravellerFindsTheEarliestNearPortalOrGetsOneBuiltInItsColumn) {
+    PortalWorld w;
+    const Vector3i desired{4, 50, -12};
+    const PortalResult built = w.manager.FindOrCreatePortal(desired, DimensionType::Nether);
+    EXPECT_FALSE(built.PortalIsFound);
+    EXPECT_EQ(BlockHelper::WorldToChunkPosition(built.PortalPosition),
+              BlockHelper::WorldToChunkPosition(desired));
+    EXPECT_EQ(w.PortalCells(), 6);
+    ASSERT_EQ(w.portals.size(), 1u);
+    EXPECT_EQ(w.portals[0].DimensionType, DimensionType::Nether);
+    EXPECT_EQ(w.Cell(built.PlayerPosition).GetItemId(), ItemId::Air);
+
+    const PortalResult again =
+        w.manager.FindOrCreatePortal(desired + Vector3i{100, 0, 0}, DimensionType::Nether);
+    EXPECT_TRUE(again.PortalIsFound);
+    EXPECT_EQ(again.PortalPosition, built.PortalPosition);
+    EXPECT_EQ(w.portals.size(), 1u);
+    EXPECT_FALSE(w.manager.Find(desired, DimensionType::Upper).PortalIsFound);
+    // Exactly 128 away is too far; squares of far-off positions do not wrap into range.
+    EXPECT_FALSE(
+        w.manager.Find(built.PortalPosition + Vector3i{128, 0, 0}, DimensionType::Nether).PortalIsFound);
+    EXPECT_FALSE(
+        w.manager.Find(built.PortalPosition + Vector3i{65536, 0, 0}, DimensionType::Nether).PortalIsFound);
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,113 @@
+#include "gameplay/tileentities/Chest.h"
+
+#include "TileEntityTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+using test::TileWorld;
+
+struct ChestWorld : TileWorld {
+    const Vector3i a{10, test::kGround + 1, 3};
+    const Vector3i b{11, test::kGround + 1, 3};
+
+    std::shared_ptr<Chest> Place(const Vector3i& p, Direction face = Direction::South) {
+        Put(p, BlockData(ItemId::Chest, 0, face));
+        tiles.RegisterTileEntity(ItemId::Chest, p, Cell(p));
+        RunQueue();
+        return tiles.GetChest(p);
+    }
+};
+
+TEST(ChestTest, TwoSouthFacingChestsSideBySideBecomeOneOfThirtyTwoSlots) {
+    ChestWorld w;
+    auto first = w.Place(w.a);
+    auto second = w.Place(w.b);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(w.Cell(w.a).DecorId(), 1);
+    EXPECT_EQ(w.Cell(w.b).DecorId(), 2);
+    EXPECT_TRUE(first->IsPrimary());
+    EXPECT_FALSE(second->IsPrimary());
+    EXPECT_EQ(second->MinBackpackId(), 16);
+
+    // 32 stacks fit: the primary half fills first, the rest goes into slots 16 to 31.
+    // Thirty-three kinds, one stack each.
+    for (ItemId id :
+         {ItemId::Dirt,          ItemId::Cobblestone, ItemId::Sand,   ItemId::Gravel,  ItemId::Glass,
+          ItemId::Wooden_Planks, ItemId::Stone,       ItemId::Coal,   ItemId::Torch,   ItemId::Stick,
+          ItemId::Bone,          ItemId::Feather,     ItemId::Flint,  ItemId::Leather, ItemId::Paper,
+          ItemId::Book,          ItemId::Egg,         ItemId::Sugar,  ItemId::Clay,    ItemId::Brick,
+          ItemId::Snowball,      ItemId::Slimeball,   ItemId::Bucket, ItemId::Bowl,    ItemId::String,
+          ItemId::Gunpowder,     ItemId::Wheat,       ItemId::Bread,  ItemId::Apple,   ItemId::Diamond,
+          ItemId::Iron_Ingot,    ItemId::Gold_Ingot,  ItemId::Emerald}) {
+        auto stack = w.player.Give(id, 1);
+        first->PutToChest(w.player.backpack, *stack, first, 1);
+    }
+    EXPECT_EQ(first->GetItems().size(), 16u);
+    EXPECT_EQ(second->GetItems().size(), 16u);
+    EXPECT_EQ(first->AllChestItems().size(), 32u);
+    EXPECT_EQ(w.player.backpack.GetItems().size(), 1u);  // the 33rd stays with the player
+    for (const auto& item : second->GetItems()) EXPECT_GE(item->BackpackId(), 16);
+}
+
+TEST(ChestTest, MovesCheckTheRealStackCountAndTheRoomOfTheReceiver) {
+    ChestWorld w;
+    auto chest = w.Place(w.a);
+    auto cobble = w.player.Give(ItemId::Cobblestone, 64);
+    auto stale = cobble->Clone();
+    stale->SetStackCount(200);
+    chest->PutToChest(w.player.backpack, *stale, chest, 200);  // more than held: nothing moves
+    chest->PutToChest(w.player.backpack, *cobble, chest, -5);
+    EXPECT_TRUE(chest->GetItems().empty());
+    chest->PutToChest(w.player.backpack, *cobble, chest, 1);   // a tap
+    chest->PutToChest(w.player.backpack, *cobble, chest, 63);  // the rest
+    ASSERT_EQ(chest->GetItems().size(), 1u);
+    EXPECT_EQ(chest->GetItems()[0]->StackCount(), 64);
+
+    // A take never mints: a claim larger than the chest's stack moves nothing.
+    auto claim = chest->GetItems()[0]->Clone();
+    claim->SetStackCount(64);
+    claim->SetItemName(std::string("other"));
+    chest->CheckItem(w.player.backpack, *claim, 1000);
+    EXPECT_EQ(w.player.backpack.ItemAvailable(ItemId::Cobblestone), 0);
+    // A take is capped by the room in the backpack.
+    for (int i = 0; i < 35; ++i) w.player.Give(ItemId::Stone, 64);
+    auto partial = w.player.Give(ItemId::Cobblestone, 60);
+    ASSERT_TRUE(partial);
+    chest->CheckItem(w.player.backpack, *chest->GetItems()[0], 64);
+    EXPECT_EQ(w.player.backpack.ItemAvailable(ItemId::Cobblestone), 64);
+    EXPECT_EQ(chest->ItemAvailable(ItemId::Cobblestone), 60);
+}
+
+TEST(ChestTest, DiggingOneHalfReleasesOnlyItsItemsAndLeavesTheOtherSingle) {
+    ChestWorld w;
+    auto first = w.Place(w.a);
+    auto second = w.Place(w.b);
+    first->AddItem(ItemSet::GetItemClone(ItemId::Diamond, 0), -1, false);
+    second->AddItem(ItemSet::GetItemClone(ItemId::Emerald, 0), -1, false);
+    second->AddItem(ItemSet::GetItemClone(ItemId::Coal, 0), -1, false);
+    const auto contents = w.tiles.UnregisterAndTakeContents(w.Cell(w.b), w.b);
+    ASSERT_EQ(contents.size(), 2u);
+    EXPECT_EQ(contents[0]->ItemId(), ItemId::Emerald);
+    EXPECT_EQ(contents[1]->ItemId(), ItemId::Coal);
+    EXPECT_FALSE(first->IsDuple());
+    EXPECT_EQ(w.Cell(w.a).DecorId(), 0);
+    EXPECT_EQ(first->GetItems().size(), 1u);
+}
+
+TEST(ChestTest, ChestsOfOtherFacingsOrBesideADoubleChestStaySingle) {
+    ChestWorld w;
+    w.Place(w.a);
+    auto east = w.Place(w.b, Direction::East);
+    EXPECT_FALSE(east->IsDuple());
+    auto third = w.Place({9, test::kGround + 1, 3});
+    ASSERT_TRUE(third->IsDuple());
+    auto fourth = w.Place({8, test::kGround + 1, 3});
+    EXPECT_FALSE(fourth->IsDuple());
+    EXPECT_EQ(w.Cell({8, test::kGround + 1, 3}).DecorId(), 0);
+}
+
+}  // namespace
+}  // namespace vm
