@@ -19,6 +19,7 @@
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
+#include "gameplay/items/ItemSet.h"
 #include "native/SpawnFinder.h"
 #include "physics/BlockShapes.h"
 #include "physics/DamageController.h"
@@ -40,11 +41,8 @@ namespace vm {
 namespace {
 
 /// What a new player carries in the hotbar while there is no backpack to fill it from.
-constexpr HotbarStack kStartingHotbar[] = {
-    {ItemId::Grass_Block, 0, 64, true}, {ItemId::Dirt, 0, 64, true},          {ItemId::Stone, 0, 64, true},
-    {ItemId::Cobblestone, 0, 64, true}, {ItemId::Wooden_Planks, 0, 64, true}, {ItemId::Wood, 0, 64, true},
-    {ItemId::Glass, 0, 64, true},       {ItemId::Bricks, 0, 64, true},
-};
+constexpr ItemId kStartingHotbar[] = {ItemId::Grass_Block,   ItemId::Dirt, ItemId::Stone, ItemId::Cobblestone,
+                                      ItemId::Wooden_Planks, ItemId::Wood, ItemId::Glass, ItemId::Bricks};
 
 constexpr const char* kHotbarButtons[] = {"HotbarSlot1", "HotbarSlot2", "HotbarSlot3", "HotbarSlot4",
                                           "HotbarSlot5", "HotbarSlot6", "HotbarSlot7", "HotbarSlot8"};
@@ -75,7 +73,14 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
       _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true)),
       _rules(std::make_unique<BuildManagerBase>(world)),
       _builder(std::make_unique<BuildManager>(world, *_rules)) {
-    for (int slot = 0; slot < Hotbar::kSlots; ++slot) _hotbar.Set(slot, kStartingHotbar[slot]);
+    _movementHooks.push_back(
+        _backpack.ItemToHotbarAdded.Subscribe([this](const ItemPtr& item) { _hotbar.AddItem(*item); }));
+    for (const ItemId id : kStartingHotbar) {
+        if (ItemPtr stack = ItemSet::GetItemClone(id, 0)) {
+            stack->SetStackCount(stack->MaxStackCount());
+            _backpack.AddItem(stack, -1, true);
+        }
+    }
     _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
         if (_creative) return;
         const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
@@ -191,7 +196,7 @@ void LocalPlayer::ConnectControls() {
         const auto names = input.WidgetsAt(at);
         if (names.empty()) return;
         for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
-            if (names.front() == kHotbarButtons[slot]) _hotbar.Select(slot);
+            if (names.front() == kHotbarButtons[slot]) _hotbar.SelectItem(slot);
         }
     }));
 }
@@ -239,12 +244,12 @@ void LocalPlayer::ShowHotbar() {
     for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
         engine::ui::Element* element = _controls->Find(std::string("Hotbar/") + kHotbarButtons[slot]);
         if (element == nullptr) continue;
-        const auto& stack = _hotbar.At(slot);
-        const std::uint64_t shown = stack ? (static_cast<std::uint64_t>(stack->Id) << 40) |
-                                                (static_cast<std::uint64_t>(stack->DecorId) << 32) |
-                                                static_cast<std::uint32_t>(stack->Count)
+        const ItemPtr stack = _hotbar.GetItemInSlot(slot);
+        const std::uint64_t shown = stack ? (static_cast<std::uint64_t>(stack->ItemId()) << 40) |
+                                                (static_cast<std::uint64_t>(stack->DecorId()) << 32) |
+                                                static_cast<std::uint32_t>(stack->StackCount())
                                           : 0;
-        const bool selected = slot == _hotbar.Selected();
+        const bool selected = slot == _hotbar.SelectedSlot();
         if (_shownSlots[slot] == shown && (_shownSlot == slot) == selected) continue;
         _shownSlots[slot] = shown;
         if (auto* image = element->GetComponent<engine::ui::Image>())
@@ -260,7 +265,8 @@ void LocalPlayer::ShowHotbar() {
             auto& count = engine::ui::CreateLabel(*element, "Count", "", 20, engine::TextAlign::LowerRight);
             count.GetElement().Fill(4);
         }
-        const Sprite* sprite = stack && icons ? icons->GetItemIcon(stack->Id, stack->DecorId) : nullptr;
+        const Sprite* sprite =
+            stack && icons ? icons->GetItemIcon(stack->ItemId(), stack->DecorId()) : nullptr;
         icon->SetActive(sprite != nullptr);
         if (sprite) {
             auto* raw = icon->GetComponent<engine::ui::RawImage>();
@@ -269,10 +275,10 @@ void LocalPlayer::ShowHotbar() {
         }
         if (auto* count = element->Find("Count")) {
             count->GetComponent<engine::ui::Text>()->SetText(
-                stack && stack->Count > 1 ? std::to_string(stack->Count) : "");
+                stack && stack->StackCount() > 1 ? std::to_string(stack->StackCount()) : "");
         }
     }
-    _shownSlot = _hotbar.Selected();
+    _shownSlot = _hotbar.SelectedSlot();
 }
 
 void LocalPlayer::OnDestroy() {
@@ -370,22 +376,26 @@ ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {
     return ray;
 }
 
-static HeldItem HeldOf(const std::optional<HotbarStack>& stack) {
+static HeldItem HeldOf(const ItemPtr& stack) {
     HeldItem held;
     if (!stack) return held;
-    held.Id = stack->Id;
-    held.DecorId = stack->DecorId;
-    held.IsBlock = stack->IsBlock;
+    held.Id = stack->ItemId();
+    held.DecorId = stack->DecorId();
+    held.IsBlock = stack->IsBlock();
+    const ItemProperties& properties = stack->ItemProperties();
+    held.Tool = properties.Tool().ToolType;
+    held.Weapon = properties.Weapon().WeaponType;
+    held.Material = properties.ItemMaterial();
     return held;
 }
 
 void LocalPlayer::OnTap(glm::vec2 at) {
     if (!_spawned) return;
-    const auto& selected = _hotbar.GetSelected();
+    const ItemPtr selected = _hotbar.GetSelected();
     bool placed = false;
     auto connection = _builder->Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
     _builder->ProcessUp(ScreenRay(at), *this, HeldOf(selected), LookDirection(_yaw));
-    if (placed && !_creative) _hotbar.RemoveFromSelected(1);
+    if (placed && !_creative && selected) _backpack.RemoveItem(*selected, 1, true, true);
 }
 
 void LocalPlayer::OnHold(glm::vec2 at) {

@@ -3,6 +3,7 @@
 #include "core/math/Vector2i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "players/Backpack.h"
 #include "players/Hotbar.h"
 #include "players/IPlayer.h"
 #include "players/PlayerStats.h"
@@ -65,6 +66,7 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     MovementController& Movement() { return *_movement; }
     const MovementController& Movement() const { return *_movement; }
     BuildManager& Builder() { return *_builder; }
+    vm::Backpack& GetBackpack() { return _backpack; }
     Hotbar& GetHotbar() { return _hotbar; }
     PlayerStats& Stats() { return _stats; }
     /// Back at the spawn point with full health and hunger, standing still.
@@ -109,7 +111,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     int _shownFlying = -1;
     int _shownSlot = -1;
     std::array<std::uint64_t, Hotbar::kSlots> _shownSlots{};
-    Hotbar _hotbar;
+    vm::Backpack _backpack;
+    Hotbar _hotbar{_backpack};
     PlayerStats _stats;
     glm::vec3 _position{0.0f};
     float _yaw = 0;

@@ -67,11 +67,11 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     driver.Screenshot("player-dug");
 
     // A tap places the block in hand against the aimed face and takes one from the stack.
-    const int before = player->GetHotbar().GetSelected()->Count;
+    const int before = player->GetHotbar().GetSelected()->StackCount();
     driver.Tap(middle);
     driver.Step(10);
     EXPECT_EQ(placed, 1);
-    EXPECT_EQ(player->GetHotbar().GetSelected()->Count, before - 1);
+    EXPECT_EQ(player->GetHotbar().GetSelected()->StackCount(), before - 1);
     driver.Screenshot("player-placed");
 }
 
