@@ -5,6 +5,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/sprites/SpriteManager.h"
+#include "core/stage/StageEvents.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -26,6 +27,7 @@
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
 #include "players/TouchInputController.h"
+#include "ui/hud/StatsViewer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -133,6 +135,11 @@ glm::vec3 LocalPlayer::Forward() const {
     return HeadingRotation(_yaw) * glm::vec3(0, 0, 1);
 }
 
+void LocalPlayer::OnTick(std::int64_t tick) {
+    if (_worldLeft || !_spawned) return;
+    Stats().OnTick(tick);
+}
+
 void LocalPlayer::OnBodyDeath() {
     _movement->ResetParameters();
 }
@@ -179,11 +186,17 @@ void LocalPlayer::OnCreate() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services != nullptr) {
         _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] { OnWorldLeft(); }));
+        if (StageEvents* ticks = services->StageEvents(); ticks && RunsGameRules())
+            _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
     }
     if (engine != nullptr && services != nullptr && services->GetGameComponents().Interface != nullptr) {
         engine::ui::Canvas& canvas = *services->GetGameComponents().Interface;
         const auto layout = engine->GetResources().Root() / "ui" / "layouts" / "controls.json";
         _controls = engine::ui::LayoutFile::Load(canvas.Root(), layout.string());
+        // The stat bars, a child so that they go with the player.
+        _statsViewer = &GetStage()
+                            .CreateObject("StatsViewer", &Object())
+                            .AddComponent<StatsViewer>(canvas, Stats(), !IsCreative());
     }
 
     // The camera rig, a child so that it goes with the player.
@@ -414,6 +427,8 @@ void LocalPlayer::OnFrame() {
     }
     _position = _movement->Move(data, time.delta);
     GetTransform().SetPosition(_position);
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents())
+        _breath.BreathInWater(Stats(), _movement->HeadInWater(), services->StageEvents()->Time());
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);
     FollowStreaming();

@@ -3,6 +3,7 @@
 #include "core/math/Vector2i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "players/BreatheController.h"
 #include "players/PlayerBase.h"
 
 #include <glm/vec2.hpp>
@@ -24,6 +25,7 @@ class BuildManagerBase;
 class CameraController;
 class GameSettings;
 class MovementController;
+class StatsViewer;
 class TouchInputController;
 class World;
 struct ViewRay;
@@ -81,6 +83,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     void OnDeath(DamageType causeOfDeath) override;
     TouchInputController& Touch() { return *_touch; }
     CameraController* Camera() const { return _camera; }
+    /// The stat bars, when the world is drawn.
+    StatsViewer* GetStatsViewer() const { return _statsViewer; }
     const World& GetWorld() const { return _world; }
 
     /// The world ray under a screen point (pixels from the bottom left), from the camera.
@@ -103,6 +107,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
   private:
     /// The registry is about to go with the world and settings it owns: stop touching them.
     void OnWorldLeft();
+    /// One tick of the statistics and the surroundings' damage (single player and host).
+    void OnTick(std::int64_t tick);
     bool TrySpawn();
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();
@@ -121,7 +127,9 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     std::unique_ptr<BuildManagerBase> _rules;
     std::unique_ptr<BuildManager> _builder;
     std::unique_ptr<TouchInputController> _touch;
-    CameraController* _camera = nullptr;  // a component of the child rig, which goes with this object
+    CameraController* _camera = nullptr;
+    StatsViewer* _statsViewer = nullptr;  // a component of a child object  // a component of the child rig,
+                                          // which goes with this object
     std::vector<engine::Connection> _connections;
     engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
     int _shownFlying = -1;
@@ -131,6 +139,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
+    BreatheController _breath;
     double _diedAt = -1;  // engine time of the death, while dead
     double _eatStarted = 0;
     std::vector<engine::Connection> _movementHooks;  // to members of this player, for its whole life

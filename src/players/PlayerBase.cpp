@@ -9,6 +9,7 @@
 #include "gameplay/items/DamageCalculator.h"
 #include "gameplay/items/ItemSet.h"
 #include "net/DataMapper.h"
+#include "net/NetworkServiceLocator.h"
 #include "world/World.h"
 
 #include <glm/geometric.hpp>
@@ -162,6 +163,11 @@ void PlayerBase::PropelPlayer(glm::vec3 direction, float force) {
 
 void PlayerBase::OnDeath(DamageType /*causeOfDeath*/) {
     OnBodyDeath();
+}
+
+bool PlayerBase::RunsGameRules() {
+    const NetworkServiceLocator& network = NetworkServiceLocator::I();
+    return !network.IsMultiplayer() || network.IsServer();
 }
 
 int PlayerBase::DeathOrbExperience(int level) {

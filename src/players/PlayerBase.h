@@ -75,6 +75,9 @@ class PlayerBase : public IPlayer {
     virtual void OnDeath(DamageType causeOfDeath);
     /// Takes every stack out of the backpack and drops it on a 5 x 5 square around the player.
     void ThrowItems(const std::vector<ItemPtr>& items);
+    /// Whether this device decides the rules' outcomes (ticks, environment damage): in single player
+    /// and on a host, not on a joined device.
+    static bool RunsGameRules();
     /// Experience of the orb a death at this level leaves: 7 a level, at most 100.
     static int DeathOrbExperience(int level);
 
