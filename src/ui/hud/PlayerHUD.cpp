@@ -11,6 +11,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
 #include "players/LocalPlayer.h"
+#include "ui/hud/CompassViewer.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/LoadingScreen.h"
@@ -21,6 +22,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vm {
 
@@ -73,6 +75,7 @@ void PlayerHUD::LoadWindows() {
     _bedPanel = std::make_unique<BedViewer>(LoadWindow("bed_panel.json"), *this);
     _signWindow = std::make_unique<SignWindow>(LoadWindow("sign_window.json"));
     _chatWindow = std::make_unique<ChatWindow>(nullptr);
+    _compassViewer = std::make_unique<CompassViewer>(_root->Find("Compass"));
 
     _connections.push_back(_inGameMenu->OnMainMenuClick.Subscribe([this] { Quit(); }));
     _connections.push_back(_inGameMenu->OnBackToGameClick.Subscribe([this] {
@@ -97,6 +100,7 @@ void PlayerHUD::OnFrame() {
         LocalPlayer* player = GetStage().FindByType<LocalPlayer>();
         if (player && player->IsSpawned()) Init(*player);
     }
+    if (_compassViewer) _compassViewer->Update();
 }
 
 void PlayerHUD::Init(LocalPlayer& player) {
@@ -107,6 +111,15 @@ void PlayerHUD::Init(LocalPlayer& player) {
     engine::ui::Element* controls = Controls();
     if (controls && controls->Parent() == _root->Parent() && _root->SiblingIndex() > controls->SiblingIndex())
         _root->SetSiblingIndex(controls->SiblingIndex());
+
+    // The player has no record of its own respawn point yet: it comes back where it first stood.
+    const glm::vec3 start = player.Position();
+    CompassViewer::Targets targets;
+    targets.RespawnPosition = [start] {
+        return Vector3i(static_cast<int>(std::floor(start.x)), static_cast<int>(std::floor(start.y)),
+                        static_cast<int>(std::floor(start.z)));
+    };
+    _compassViewer->Init(player, std::move(targets));
 
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->World()) {
         _connections.push_back(
@@ -120,6 +133,7 @@ void PlayerHUD::Init(LocalPlayer& player) {
 void PlayerHUD::OnDestroy() {
     _connections.clear();
     _windows.clear();
+    _compassViewer.reset();
     _chatWindow.reset();
     _signWindow.reset();
     _bedPanel.reset();
@@ -151,6 +165,7 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     }
     EnableInput(!open);
     SetControlActive("Aim", !open);
+    if (_compassViewer) _compassViewer->Activate(!open);
 }
 
 engine::ui::Element* PlayerHUD::Controls() const {
@@ -173,6 +188,7 @@ void PlayerHUD::HideToolbars(bool hide) {
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
     }
+    if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);
 }
 

@@ -24,6 +24,7 @@ namespace vm {
 class BaseWindow;
 class BedViewer;
 class ChatWindow;
+class CompassViewer;
 class DeathViewer;
 class InGameMenu;
 class ItemViewerPool;
@@ -52,6 +53,7 @@ class PlayerHUD final : public engine::Component {
     InGameMenu* GetInGameMenu() const { return _inGameMenu.get(); }
     DeathViewer* GetDeathViewer() const { return _deathViewer.get(); }
     BedViewer* GetBedViewer() const { return _bedPanel.get(); }
+    CompassViewer* GetCompassViewer() const { return _compassViewer.get(); }
     ItemViewerPool& ItemViewers() const { return *_itemViewers; }
 
     /// Follows a window: its every state change runs the open-window step.
@@ -123,6 +125,7 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<BedViewer> _bedPanel;
     std::unique_ptr<SignWindow> _signWindow;
     std::unique_ptr<ChatWindow> _chatWindow;
+    std::unique_ptr<CompassViewer> _compassViewer;
     std::set<BaseWindow*> _windows;  // the tracked windows open now
     std::vector<engine::Connection> _connections;
     LocalPlayer* _player = nullptr;
