@@ -27,6 +27,7 @@
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
 #include "players/TouchInputController.h"
+#include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -107,6 +108,11 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     _isEatingInProgress = false;
     WritePlayerData();
     _diedAt = _now;
+    if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, "");
+}
+
+PlayerHUD* LocalPlayer::Hud() const {
+    return _worldLeft ? nullptr : GetStage().FindByType<PlayerHUD>();
 }
 
 void LocalPlayer::FinishEat() {
@@ -409,7 +415,8 @@ void LocalPlayer::OnFrame() {
     if (_touch) _touch->SetTime(_now);
     UpdateControlsLayout();
     if (_diedAt >= 0) {
-        if (_now - _diedAt >= kRespawnDelay) Resurrect();
+        // The death window's respawn button brings the player back; without one, time does.
+        if (Hud() == nullptr && _now - _diedAt >= kRespawnDelay) Resurrect();
         return;
     }
     if (!_spawned && !TrySpawn()) return;
@@ -483,6 +490,7 @@ void LocalPlayer::StartEat() {
     _isEatingInProgress = true;
     _eatStarted = _now;
     _movement->SetEating(true);
+    if (PlayerHUD* hud = Hud()) hud->ShowEating(kEatSeconds, nullptr);
 }
 
 void LocalPlayer::PointerUp() {
@@ -490,6 +498,7 @@ void LocalPlayer::PointerUp() {
     if (!_isEatingInProgress) return;
     _isEatingInProgress = false;
     _movement->SetEating(false);
+    if (PlayerHUD* hud = Hud()) hud->StopEating();
 }
 
 void LocalPlayer::OnHold(glm::vec2 at) {

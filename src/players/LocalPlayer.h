@@ -25,6 +25,7 @@ class BuildManagerBase;
 class CameraController;
 class GameSettings;
 class MovementController;
+class PlayerHUD;
 class StatsViewer;
 class TouchInputController;
 class World;
@@ -66,7 +67,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     static constexpr int kHighestSearch = 124;
     /// Seconds a meal takes.
     static constexpr float kEatSeconds = 2;
-    /// Seconds from death to coming back at the respawn point.
+    /// Seconds from death to coming back at the respawn point, when no death window asks.
     static constexpr float kRespawnDelay = 2;
 
     MovementController& Movement() { return *_movement; }
@@ -116,6 +117,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     void OnTap(glm::vec2 at);
     void OnHold(glm::vec2 at);
     void StartEat();
+    /// The world scene's interface, when there is one.
+    PlayerHUD* Hud() const;
     void PointerUp();
     void OnAim(glm::vec2 at, bool show);
     /// Shows the flight buttons while flying and marks the slot in hand.
