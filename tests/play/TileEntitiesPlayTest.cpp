@@ -56,7 +56,8 @@ struct Scene {
         driver.App().EnterWorld();
         return driver.WaitUntil([&] {
             player = driver.Stage().FindByType<LocalPlayer>();
-            if (!(player && player->IsSpawned() && player->Movement().IsGrounded() && Tiles() != nullptr)) return false;
+            if (!(player && player->IsSpawned() && player->Movement().IsGrounded() && Tiles() != nullptr))
+                return false;
             // The columns around are populated: nothing generated later writes over what is placed.
             const Vector3i at = player->CurrentPosWorld();
             for (int dx = -16; dx <= 16; dx += 16) {
@@ -120,7 +121,8 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     const int rx = f.x + 4;
     for (int x = rx; x <= rx + 3; ++x) {
         for (int dy = 0; dy <= 4; ++dy) {
-            if (x == rx || x == rx + 3 || dy == 0 || dy == 4) Place({x, f.y + dy, f.z + 6}, BlockData(ItemId::Obsidian, 0));
+            if (x == rx || x == rx + 3 || dy == 0 || dy == 4)
+                Place({x, f.y + dy, f.z + 6}, BlockData(ItemId::Obsidian, 0));
         }
     }
     const std::size_t portalsBefore = ServiceLocator::Instance()->PortalManager()->Portals().size();
@@ -137,8 +139,9 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     // Aim at the middle of the door's upper half, then tap.
     const glm::vec3 eye = s.player->HeadPosition();
     const glm::vec3 target{doorPos.x + 0.5f, doorPos.y + 1.5f, doorPos.z + 0.5f};
-    s.player->SetLook(glm::degrees(std::atan2(target.x - eye.x, target.z - eye.z)),
-                      glm::degrees(std::atan2(target.y - eye.y, std::hypot(target.x - eye.x, target.z - eye.z))));
+    s.player->SetLook(
+        glm::degrees(std::atan2(target.x - eye.x, target.z - eye.z)),
+        glm::degrees(std::atan2(target.y - eye.y, std::hypot(target.x - eye.x, target.z - eye.z))));
     s.driver.Step(2);
     s.driver.Tap({640, 400});
     s.driver.Step(10);
@@ -147,8 +150,10 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     s.driver.Screenshot("tiles-door-open");
 
     // Eighty seconds of play: eight stones, one cobblestone left, and the cell cold again.
-    ASSERT_TRUE(s.driver.WaitUntil([&] { return furnace->Product() && furnace->Product()->StackCount() >= 8 &&
-                                                world->GetBlock(furnacePos).GetItemId() == ItemId::Furnace; }));
+    ASSERT_TRUE(s.driver.WaitUntil([&] {
+        return furnace->Product() && furnace->Product()->StackCount() >= 8 &&
+               world->GetBlock(furnacePos).GetItemId() == ItemId::Furnace;
+    }));
     EXPECT_EQ(furnace->Product()->StackCount(), 8);
     EXPECT_EQ(furnace->Ingredient()->StackCount(), 1);
 
