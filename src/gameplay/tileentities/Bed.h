@@ -4,6 +4,7 @@
 #include "core/math/Direction.h"
 #include "engine/base/Event.h"
 #include "gameplay/tileentities/BaseTileEntityManager.h"
+#include "gameplay/tileentities/SleepingFail.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,9 +14,6 @@
 namespace vm {
 
 class StageEvents;
-
-/// Why lying down failed.
-enum class SleepingFail : std::uint8_t { None = 0, Time = 1, Enemies = 2, Position = 3, Fire = 4, Busy = 5 };
 
 /// A bed: a foot cell (variant 0) and a head cell (variant 1) of block 26, whose face direction is
 /// the opposite of the bed's facing. Only the sleeper is state; the bed is rebuilt from its cells.
