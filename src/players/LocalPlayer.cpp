@@ -22,6 +22,7 @@
 #include "gameplay/building/CubeCursor.h"
 #include "gameplay/items/ItemSet.h"
 #include "native/SpawnFinder.h"
+#include "persistence/SaveManager.h"
 #include "physics/BlockShapes.h"
 #include "physics/DamageController.h"
 #include "physics/MovementController.h"
@@ -79,7 +80,9 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
                                   glm::vec3(0, -1, 0), nullptr, DamageType::Falling);
         }
     }));
-    InitModel(CurrentWorldGameType(), PlayerData{});
+    PlayerData fresh;
+    fresh.HealthLevel = fresh.FoodLevel = fresh.OxygenLevel = PlayerStats::MaxHealth;
+    InitModel(CurrentWorldGameType(), StoredRecord(LocalPlayerId()).value_or(fresh));
 }
 
 void LocalPlayer::Resurrect() {
@@ -106,7 +109,7 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     ThrowItems(items);
     Stats().WipeExperience();
     _isEatingInProgress = false;
-    WritePlayerData();
+    SavePlayer();
     _diedAt = _now;
     if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, "");
 }
@@ -142,7 +145,10 @@ glm::vec3 LocalPlayer::Forward() const {
 }
 
 void LocalPlayer::OnTick(std::int64_t tick) {
-    if (_worldLeft || !_spawned) return;
+    if (_worldLeft) return;
+    // The header save copies the stored players on ticks that are multiples of its period.
+    if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _spawned) SavePlayer();
+    if (!_spawned) return;
     Stats().OnTick(tick);
 }
 
@@ -192,8 +198,14 @@ void LocalPlayer::OnCreate() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services != nullptr) {
         _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] { OnWorldLeft(); }));
-        if (StageEvents* ticks = services->StageEvents(); ticks && RunsGameRules())
-            _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
+        if (StageEvents* ticks = services->StageEvents()) {
+            if (RunsGameRules())
+                _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
+            // Leaving the world stops the tick events first, before the header is written.
+            _connections.push_back(ticks->OnStopEvents.Subscribe([this] {
+                if (!_worldLeft) SavePlayer();
+            }));
+        }
     }
     if (engine != nullptr && services != nullptr && services->GetGameComponents().Interface != nullptr) {
         engine::ui::Canvas& canvas = *services->GetGameComponents().Interface;
