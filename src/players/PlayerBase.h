@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/math/Direction.h"
 #include "core/records/PlayerData.h"
 #include "core/types/DamageType.h"
 #include "core/types/GameEnums.h"
 #include "engine/base/Event.h"
 #include "gameplay/items/Item.h"
+#include "gameplay/tileentities/SleepingFail.h"
 #include "players/Armor.h"
 #include "players/Backpack.h"
 #include "players/Hotbar.h"
@@ -112,6 +114,22 @@ class PlayerBase : public IPlayer {
     static std::string LocalPlayerId();
     static std::optional<PlayerData> StoredRecord(const std::string& playerId);
 
+    // Beds and portals.
+    bool InBed() const { return _inBed; }
+    /// Lays the player in the bed at `bedPos`, which becomes its respawn point; nothing when `fail`
+    /// is not None, the player lies already or there is no bed.
+    void PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail);
+    /// Stands the player up where it lay, looking as before.
+    void GetPlayerOutOfBed();
+    /// The bed manager ends the sleep: the player leaves its bed.
+    void CancelSleep(bool success) override;
+    /// The body touched a portal block: the record moves to the matching place of the other world,
+    /// near a known portal there when one is within reach. The world is rebuilt by the local player.
+    virtual void OnNetherPortalEntered();
+    bool IsEnteringPortal() const { return _isEnteringPortal; }
+    /// The bed yaw in degrees for a bed's facing.
+    static float BedYaw(Direction facing);
+
     /// Raised with the newly held item (null for none) before it is stored as held.
     engine::Event<const ItemPtr&> OnItemInHandChange;
 
@@ -138,6 +156,8 @@ class PlayerBase : public IPlayer {
     GameSettings* _settings;
     bool _isEatingInProgress = false;
     bool _isEnteringPortal = false;
+    bool _inBed = false;
+    glm::vec2 _lookBeforeBed{0.0f};
 
   private:
     void OnItemSelected(const ItemPtr& item, int slot);

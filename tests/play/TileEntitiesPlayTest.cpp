@@ -190,14 +190,14 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     float away = 0;
     ASSERT_TRUE(s.driver.WaitUntil([&] {
         if (LiveWorld()->GetChunk(chestA.x, chestA.z) == nullptr) return true;
-        away += 8;  // a walk, one step every few frames, so the window follows line by line
+        away += 16;  // a walk, one step every few frames, so the window follows line by line
         s.player->Teleport(home + glm::vec3(away, 60, 0));
         s.driver.Step(5);
         return false;
     }));
     EXPECT_FALSE(Tiles()->GetChestManager().GetEntity(chestA));
     while (away > 0) {
-        away -= 8;
+        away -= 16;
         s.player->Teleport(home + glm::vec3(away, 60, 0));
         s.driver.Step(5);
     }

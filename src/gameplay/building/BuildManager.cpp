@@ -9,6 +9,7 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "physics/BlockPicker.h"
 #include "players/IPlayer.h"
+#include "players/PlayerBase.h"
 #include "world/World.h"
 
 #include <glm/geometric.hpp>
@@ -83,6 +84,11 @@ bool BuildManager::UseTapped(const BlockHit& hit, const IPlayer& player, const H
     context.HeldId = held.Id;
     context.HeldDecor = held.DecorId;
     context.HeldSlot = held.Slot;
+    // A player of the game model carries its own backpack and the stack in its hand.
+    if (auto* base = dynamic_cast<const PlayerBase*>(&player)) {
+        context.PlayerBackpack = &const_cast<PlayerBase*>(base)->Backpack();
+        if (const ItemPtr& hand = base->ItemInHand()) context.HeldSlot = hand->BackpackId();
+    }
     context.Creative = player.IsCreative();
     BlockUse::SetRoles(context);
     const glm::vec3 normal{static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),

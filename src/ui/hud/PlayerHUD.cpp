@@ -10,9 +10,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/CompassViewer.h"
 #include "ui/hud/HudPanels.h"
+#include "ui/hud/TileEntityWindows.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
@@ -118,6 +120,10 @@ void PlayerHUD::Init(LocalPlayer& player) {
     _connections.push_back(player.Stats().OnRecieveDamage.Subscribe(
         [this](int damage, DamageType type) { OnDamageRecieved(damage, type); }));
 
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance();
+        services && services->TileEntityManager())
+        _tileEntityWindows =
+            std::make_unique<TileEntityWindows>(*this, player, *services->TileEntityManager());
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->World()) {
         _connections.push_back(
             services->World()->BuildSign.Subscribe([this](Chunk& chunk, Vector3i position) {
@@ -128,6 +134,7 @@ void PlayerHUD::Init(LocalPlayer& player) {
 }
 
 void PlayerHUD::OnDestroy() {
+    _tileEntityWindows.reset();
     _connections.clear();
     _windows.clear();
     _compassViewer.reset();

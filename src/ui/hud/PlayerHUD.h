@@ -30,6 +30,7 @@ class InGameMenu;
 class ItemViewerPool;
 class LocalPlayer;
 class SignWindow;
+class TileEntityWindows;
 
 /// The root of the local player's in-game interface. It owns the windows and panels, wires them to
 /// the player once the player stands in the world, keeps the set of open windows (raising
@@ -126,7 +127,8 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<SignWindow> _signWindow;
     std::unique_ptr<ChatWindow> _chatWindow;
     std::unique_ptr<CompassViewer> _compassViewer;
-    std::set<BaseWindow*> _windows;  // the tracked windows open now
+    std::unique_ptr<TileEntityWindows> _tileEntityWindows;  // after the panels it drives
+    std::set<BaseWindow*> _windows;                         // the tracked windows open now
     std::vector<engine::Connection> _connections;
     LocalPlayer* _player = nullptr;
     engine::ui::Text* _alertTextField = nullptr;

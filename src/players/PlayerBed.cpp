@@ -1,0 +1,104 @@
+#include "players/PlayerBase.h"
+
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "gameplay/portals/PortalManager.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace vm {
+
+namespace {
+
+TileEntityManager* Tiles() {
+    auto* services = ServiceLocator::Instance();
+    return services ? services->TileEntityManager() : nullptr;
+}
+
+}  // namespace
+
+float PlayerBase::BedYaw(Direction facing) {
+    switch (facing) {
+        case Direction::South:
+            return 0;
+        case Direction::East:
+            return 270;
+        case Direction::North:
+            return 180;
+        case Direction::West:
+            return 90;
+        default:
+            return 0;
+    }
+}
+
+void PlayerBase::PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) {
+    if (fail != SleepingFail::None || _inBed) return;
+    TileEntityManager* tiles = Tiles();
+    auto bed = tiles ? tiles->GetBed(bedPos) : nullptr;
+    if (!bed) return;
+    const Direction facing = bed->WorlDirection();
+    if (static_cast<int>(facing) > 3) {
+        engine::LogError("Incorrect bed direction! Bed position - {}, direction - {}", bedPos.ToString(),
+                         static_cast<int>(facing));
+    }
+    _inBed = true;
+    _lookBeforeBed = LookAngles();
+    const Vector3i foot = bed->WorldPos();
+    Record().RespawnPosition = foot.y < 126 ? foot + Vector3i{0, 1, 0} : foot;
+    // Lying on the mattress, the head toward the head cell.
+    SetPosition(glm::vec3(foot.x + 0.5f, foot.y + 1.0f, foot.z + 0.5f));
+    SetLookAngles({BedYaw(facing), 0.0f});
+}
+
+void PlayerBase::GetPlayerOutOfBed() {
+    if (!_inBed) return;
+    _inBed = false;
+    SetLookAngles(_lookBeforeBed);
+}
+
+void PlayerBase::CancelSleep(bool /*success*/) {
+    if (TileEntityManager* tiles = Tiles()) {
+        for (const auto& entity : tiles->GetBedManager().Entities()) {
+            auto bed = std::dynamic_pointer_cast<Bed>(entity);
+            if (bed && bed->InteractPlayer() == this) bed->GetUpPlayer();
+        }
+    }
+    GetPlayerOutOfBed();
+}
+
+void PlayerBase::OnNetherPortalEntered() {
+    engine::LogInfo("OnNetherPortalEntered()");
+    if (_isEnteringPortal) return;
+    _isEnteringPortal = true;
+    DimensionType target;
+    float scale;
+    switch (Record().DimensionType) {
+        case DimensionType::Upper:
+            target = DimensionType::Nether;
+            scale = 0.125f;
+            break;
+        case DimensionType::Nether:
+            target = DimensionType::Upper;
+            scale = 8.0f;
+            break;
+        default:
+            throw std::invalid_argument("Unexpected argument value");
+    }
+    const glm::vec3 feet(Position().x, BodyBox().Min.y, Position().z);
+    const Vector3i desired(static_cast<int>(std::nearbyint(feet.x * scale)),
+                           static_cast<int>(std::nearbyint(feet.y)),
+                           static_cast<int>(std::nearbyint(feet.z * scale)));
+    Vector3i destination = desired;
+    if (auto* services = ServiceLocator::Instance(); services && services->PortalManager()) {
+        const PortalResult found = services->PortalManager()->Find(desired, target);
+        if (found.PortalIsFound) destination = found.PlayerPosition;
+    }
+    Record().SpawnPosition = destination;
+    Record().DimensionType = target;
+    SetPosition(glm::vec3(destination.x + 0.5f, destination.y, destination.z + 0.5f));
+}
+
+}  // namespace vm

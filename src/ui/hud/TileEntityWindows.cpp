@@ -1,0 +1,38 @@
+#include "ui/hud/TileEntityWindows.h"
+
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "players/LocalPlayer.h"
+#include "ui/hud/HudPanels.h"
+#include "ui/hud/PlayerHUD.h"
+
+namespace vm {
+
+TileEntityWindows::TileEntityWindows(PlayerHUD& hud, LocalPlayer& player, TileEntityManager& tiles)
+    : _hud(hud), _player(player), _tiles(tiles) {
+    BedManager& beds = tiles.GetBedManager();
+    _connections.push_back(tiles.SleepRefused.Subscribe([this](SleepingFail fail) { _hud.ShowBed(fail); }));
+    _connections.push_back(
+        tiles.PlayerLaidDown.Subscribe([this](IPlayer* sleeper, const std::shared_ptr<Bed>& bed) {
+            if (sleeper != &_player || !bed) return;
+            _player.PutPlayerToBed(bed->WorldPos(), SleepingFail::None);
+            _hud.ShowBed(SleepingFail::None);
+        }));
+    _connections.push_back(beds.OnSleepFinish.Subscribe([this](bool) {
+        if (BedViewer* panel = _hud.GetBedViewer(); panel && panel->IsOpen()) panel->Hide();
+        _player.GetPlayerOutOfBed();
+    }));
+    if (BedViewer* panel = hud.GetBedViewer()) {
+        _connections.push_back(
+            panel->CancelSleeping.Subscribe([this] { _tiles.GetBedManager().CancelSleep(&_player); }));
+    }
+    if (SignWindow* signs = hud.GetSignWindow()) {
+        _connections.push_back(
+            signs->SignTextIsReady.Subscribe([this](Vector3i pos, const std::string& text) {
+                _tiles.GetSignManager().OnSignTextIsReady(pos, text);
+            }));
+    }
+}
+
+TileEntityWindows::~TileEntityWindows() = default;
+
+}  // namespace vm

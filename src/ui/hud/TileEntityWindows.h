@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/base/Event.h"
+
+#include <memory>
+#include <vector>
+
+namespace vm {
+
+class LocalPlayer;
+class PlayerHUD;
+class TileEntityManager;
+
+/// Joins the local player's interface to the tile entities: the bed panel follows lying down, the
+/// refusals and the end of a sleep, and its get-up button cancels the sleep; a confirmed sign text
+/// reaches its sign. Owned by the HUD once the player stands in the world; main thread.
+class TileEntityWindows {
+  public:
+    TileEntityWindows(PlayerHUD& hud, LocalPlayer& player, TileEntityManager& tiles);
+    ~TileEntityWindows();
+    TileEntityWindows(const TileEntityWindows&) = delete;
+    TileEntityWindows& operator=(const TileEntityWindows&) = delete;
+
+  private:
+    PlayerHUD& _hud;
+    LocalPlayer& _player;
+    TileEntityManager& _tiles;
+    std::vector<engine::Connection> _connections;
+};
+
+}  // namespace vm
