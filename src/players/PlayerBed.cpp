@@ -49,7 +49,7 @@ void PlayerBase::PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) {
     const Vector3i foot = bed->WorldPos();
     Record().RespawnPosition = foot.y < 126 ? foot + Vector3i{0, 1, 0} : foot;
     // Lying on the mattress, the head toward the head cell.
-    SetPosition(glm::vec3(foot.x + 0.5f, foot.y + 1.0f, foot.z + 0.5f));
+    SetPosition(glm::vec3(foot.x, foot.y + 1.0f, foot.z));
     SetLookAngles({BedYaw(facing), 0.0f});
 }
 
@@ -98,7 +98,8 @@ void PlayerBase::OnNetherPortalEntered() {
     }
     Record().SpawnPosition = destination;
     Record().DimensionType = target;
-    SetPosition(glm::vec3(destination.x + 0.5f, destination.y, destination.z + 0.5f));
+    // The body stands in the destination cell: its centre 0.4 above the middle of the cell.
+    SetPosition(glm::vec3(destination.x, destination.y + 0.4f, destination.z));
 }
 
 }  // namespace vm

@@ -2,6 +2,7 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -78,7 +79,7 @@ struct Scene {
                 for (int y = feet.y; y <= feet.y + 7; ++y) Place({x, y, z}, BlockDatas::AirBlock);
             }
         }
-        player->Teleport({feet.x + 0.5f, feet.y + 0.901f, feet.z + 0.5f});
+        player->Teleport({static_cast<float>(feet.x), feet.y + 0.401f, static_cast<float>(feet.z)});
         player->SetLook(0, 0);
         driver.Step(20);
     }
@@ -138,7 +139,7 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     ASSERT_TRUE(door);
     // Aim at the middle of the door's upper half, then tap.
     const glm::vec3 eye = s.player->HeadPosition();
-    const glm::vec3 target{doorPos.x + 0.5f, doorPos.y + 1.5f, doorPos.z + 0.5f};
+    const glm::vec3 target{static_cast<float>(doorPos.x), doorPos.y + 1.0f, static_cast<float>(doorPos.z)};
     s.player->SetLook(
         glm::degrees(std::atan2(target.x - eye.x, target.z - eye.z)),
         glm::degrees(std::atan2(target.y - eye.y, std::hypot(target.x - eye.x, target.z - eye.z))));
@@ -207,6 +208,45 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     ASSERT_TRUE(returned && returned->IsDuple());
     EXPECT_EQ(returned->ItemAvailable(ItemId::Diamond), 5);
     EXPECT_EQ(LiveWorld()->GetBlock(chestB).DecorId(), 2);
+}
+
+TEST(TileEntitiesPlayTest, ATapOnABedAtNightSkipsToDawnAfterFiveSeconds) {
+    Scene s;
+    ASSERT_TRUE(s.Enter());
+    s.Clear();
+    const Vector3i f = s.feet;
+    TileEntityManager& tiles = *Tiles();
+    const Vector3i foot{f.x, f.y, f.z + 2};
+    ASSERT_TRUE(tiles.GetBedManager().BuildBed(foot, Direction::North));
+    tiles.GetBedManager().RegisterEntity(foot);
+    StageEvents* stage = ServiceLocator::Instance()->StageEvents();
+    ASSERT_NE(stage, nullptr);
+    const std::int64_t day = stage->Time() / 24000 * 24000;
+    stage->SetTime(day + 11900);  // the tick runs on through the aiming
+    const glm::vec3 eye = s.player->HeadPosition();
+    const glm::vec3 target{static_cast<float>(foot.x), foot.y - 0.1f, static_cast<float>(foot.z)};  // cells are centred on their coordinates
+    s.player->SetLook(glm::degrees(std::atan2(target.x - eye.x, target.z - eye.z)),
+                      glm::degrees(std::atan2(target.y - eye.y, std::hypot(target.x - eye.x, target.z - eye.z))));
+    s.driver.Step(2);
+    s.driver.Tap({640, 400});  // still day: refused
+    s.driver.Step(3);
+    EXPECT_FALSE(stage->Paused());
+    EXPECT_FALSE(s.player->InBed());
+    s.driver.Screenshot("tiles-bed-refused");
+
+    stage->SetTime(day + 18000);
+    s.driver.Step(15);
+    s.driver.Tap({640, 400});
+    s.driver.Step(3);
+    EXPECT_TRUE(stage->Paused());
+    EXPECT_TRUE(s.player->InBed());
+    s.driver.Screenshot("tiles-bed-sleeping");
+    const std::int64_t before = stage->Time();
+    ASSERT_TRUE(s.driver.StepUntil([&] { return !stage->Paused(); }, 200));
+    EXPECT_EQ(stage->Time() - before, 24000 - (before % 24000));
+    EXPECT_EQ(stage->Time() % 24000, 0);
+    EXPECT_FALSE(s.player->InBed());
+    EXPECT_EQ(s.player->Record().RespawnPosition, foot + Vector3i(0, 1, 0));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/helpers/BlockHelper.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Stage.h"
 #include "environment/DayNightTimeManager.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
@@ -77,30 +78,38 @@ void SleepManager::Start() {
         _stage->Pause(true);
         const std::int64_t t = _stage->Time() % DayNightTimeManager::DayLength;
         _sleepDuration = t == 0 ? 0 : DayNightTimeManager::DayLength - t;
-        _lastFrame = _stage->StageTime();
-        _routine = _stage->OnLateUpdate.Subscribe([this] {
-            const double now = _stage->StageTime();
-            const double delta = now - _lastFrame;
-            _lastFrame = now;
-            Update(delta);
-        });
     }
     _timer = kSleepSeconds;
     OnSleepStart.Raise();
+    // Resumed by the engine frame by frame, also while the tick is paused. A clock outside a stage
+    // (tests) refuses it; its frames are then given through Update.
+    if (_stage != nullptr && _stage->IsActiveAndEnabled()) {
+        if (_routine) _stage->StopRoutine(_routine);
+        _routine = _stage->StartRoutine(SleepRoutine());
+    }
+}
+
+engine::Routine SleepManager::SleepRoutine() {
+    // The routine lives on the clock's component; the manager may go first (leaving the world).
+    std::weak_ptr<bool> alive = _alive;
+    StageEvents* stage = _stage;
+    for (;;) {
+        co_await engine::NextFrame{};
+        if (alive.expired() || !_isSleeping || _timer <= 0) co_return;
+        Update(stage->GetStage().Time().delta);
+    }
 }
 
 void SleepManager::Update(double deltaSeconds) {
     if (!_isSleeping) return;
     _timer -= deltaSeconds;
     if (_timer > 0) return;
-    _routine.Disconnect();
-    if (_isSleeping) FinishSleep();
+    FinishSleep();
 }
 
 void SleepManager::FinishSleep() {
     _isSleeping = false;
     _sleepingPlayers.clear();
-    _routine.Disconnect();
     if (_stage != nullptr) {
         _stage->AddTime(_sleepDuration);
         _stage->Pause(false);
@@ -110,7 +119,10 @@ void SleepManager::FinishSleep() {
 
 void SleepManager::CancelSleep(IPlayer* player) {
     _isSleeping = false;
-    _routine.Disconnect();
+    if (_stage != nullptr && _routine && _stage->IsActiveAndEnabled()) {
+        _stage->StopRoutine(_routine);
+        _routine = {};
+    }
     if (_stage != nullptr) _stage->Pause(false);
     auto it = std::find(_sleepingPlayers.begin(), _sleepingPlayers.end(), player);
     if (it != _sleepingPlayers.end()) _sleepingPlayers.erase(it);

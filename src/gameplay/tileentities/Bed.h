@@ -3,6 +3,7 @@
 #include "blocks/BlockData.h"
 #include "core/math/Direction.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Routine.h"
 #include "gameplay/tileentities/BaseTileEntityManager.h"
 #include "gameplay/tileentities/SleepingFail.h"
 
@@ -58,14 +59,15 @@ class SleepManager {
 
   private:
     void Start();
+    engine::Routine SleepRoutine();
 
     StageEvents* _stage;
     bool _isSleeping = false;
     std::int64_t _sleepDuration = 0;
     double _timer = 0;
-    double _lastFrame = 0;
     std::vector<IPlayer*> _sleepingPlayers;
-    engine::Connection _routine;
+    engine::RoutineHandle _routine{};
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // the routine checks it
 };
 
 /// Places, finds and removes beds, and decides whether a player may lie down. Either cell finds its
