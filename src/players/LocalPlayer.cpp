@@ -16,6 +16,7 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
+#include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
@@ -341,10 +342,24 @@ void LocalPlayer::OnFrame() {
         _movement->SetJumpInput(controls.Jump);
     }
     _position = _movement->Move(data, time.delta);
+    if (data.Input != glm::vec2(0) || (_movement->IsClimbing() && !_movement->IsGrounded())) PlayFootStep();
     GetTransform().SetPosition(_position);
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);
     FollowStreaming();
+}
+
+void LocalPlayer::PlayFootStep() {
+    if (!(_movement->IsGrounded() || _movement->IsClimbing()) || _movement->IsFlying()) return;
+    if (_stepSoundLastTime >= 0 && _now - _stepSoundLastTime < kStepInterval) return;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SoundManager* sounds = services ? services->Sounds() : nullptr;
+    if (!sounds) return;
+    const Vector3i cell = CurrentPosWorld();
+    BlockData under = _world.GetBlock(cell);
+    if (under.GetBlock().Sound() == SoundType::None) under = _world.GetBlock(cell - Vector3i(0, 1, 0));
+    sounds->PlayStep(under.GetBlock());
+    _stepSoundLastTime = _now;
 }
 
 ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {
