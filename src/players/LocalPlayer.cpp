@@ -1,6 +1,7 @@
 #include "players/LocalPlayer.h"
 
 #include "blocks/Block.h"
+#include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -295,6 +296,11 @@ void LocalPlayer::OnStart() {
         generator->OnWorldPreGenerationFinished({view});
         _streamedColumn = view.CurrentPosChunk;
         _streaming = true;
+    }
+    // Ready in this game: the day clock starts with the first player registered. The hub only hands the
+    // player on; this component stays owned by its scene object.
+    if (EventManager* events = services->EventManager()) {
+        events->RaisePlayerRegistered(std::shared_ptr<IPlayer>(static_cast<IPlayer*>(this), [](IPlayer*) {}));
     }
 }
 
