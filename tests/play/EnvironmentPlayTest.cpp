@@ -104,7 +104,14 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
     ASSERT_TRUE(weather->IsWeatherAllowed());
     player->SetLook(30, 10);
     At(6000);
-    weather->SetCreativeWeather(vm::WeatherType::Rain);
+    // The HUD's weather toggle opens the three creative buttons; rain starts at a tap.
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("WeatherButton").has_value(); }, 60));
+    EXPECT_FALSE(driver.WidgetCenter("RainButton").has_value());
+    ASSERT_TRUE(driver.TapWidget("WeatherButton"));
+    driver.Step(2);
+    ASSERT_TRUE(driver.TapWidget("RainButton"));
+    driver.Step(2);
+    EXPECT_EQ(weather->WeatherType(), vm::WeatherType::Rain);
     EXPECT_TRUE(weather->CanSleep());
     vm::WeatherViewController* view = sky->WeatherView();
     ASSERT_NE(view, nullptr);
@@ -123,7 +130,8 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
     EXPECT_GT(rain.Particles()->AliveCount(), 500u);
     driver.Screenshot("weather-rain");
 
-    weather->SetCreativeWeather(vm::WeatherType::Rain);  // the second press ends it
+    ASSERT_TRUE(driver.TapWidget("RainButton"));  // the second press ends it
+    driver.Step(2);
     EXPECT_EQ(weather->WeatherType(), vm::WeatherType::WaitForEvent);
     EXPECT_FALSE(rain.IsShowing());
     driver.Step(90);

@@ -15,6 +15,9 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Stage.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Widgets.h"
 #include "environment/sky/CloudController.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
@@ -487,6 +490,50 @@ void LightningController::SetFire(const Vector3i& p) {
     }
 }
 
+// ---- The HUD's weather buttons ----
+
+void WeatherViewer::Init(engine::ui::Element* group, std::function<void(WeatherType)> press) {
+    _group = group;
+    _press = std::move(press);
+    if (!_group) return;
+    auto wire = [this](const char* path, std::function<void()> action) {
+        engine::ui::Element* element = _group->Find(path);
+        auto* button = element ? element->GetComponent<engine::ui::Button>() : nullptr;
+        if (button) _connections.push_back(button->Clicked.Subscribe(std::move(action)));
+    };
+    if (!_connected) {
+        _connected = true;
+        wire("WeatherButtons/LightningButton", [this] {
+            if (_press) _press(WeatherType::Lightning);
+        });
+        wire("WeatherButtons/RainButton", [this] {
+            if (_press) _press(WeatherType::Rain);
+        });
+        wire("WeatherButtons/SnowButton", [this] {
+            if (_press) _press(WeatherType::Snow);
+        });
+    }
+    wire("WeatherButton", [this] { SetOpen(!IsOpen()); });
+}
+
+void WeatherViewer::SetShown(bool shown) {
+    if (_group && _group->ActiveSelf() != shown) _group->SetActive(shown);
+}
+
+bool WeatherViewer::IsShown() const {
+    return _group && _group->ActiveSelf();
+}
+
+void WeatherViewer::SetOpen(bool open) {
+    if (engine::ui::Element* buttons = _group ? _group->Find("WeatherButtons") : nullptr)
+        buttons->SetActive(open);
+}
+
+bool WeatherViewer::IsOpen() const {
+    const engine::ui::Element* buttons = _group ? _group->Find("WeatherButtons") : nullptr;
+    return buttons && buttons->ActiveSelf();
+}
+
 // ---- The view ----
 
 WeatherViewController::WeatherViewController(LocalPlayer& player, EnvironmentManager& environment)
@@ -535,6 +582,11 @@ void WeatherViewController::Connect() {
         _connections.emplace_back() =
             OnFinishRain.Subscribe([clouds](int step) { clouds->EndRainSky(step); });
     }
+    if (engine::ui::Canvas* canvas = services->GetGameComponents().Interface) {
+        _viewer.Init(canvas->Root().Find("Hud/WeatherGroup"),
+                     [weather](WeatherType type) { weather->SetCreativeWeather(type); });
+    }
+    UpdateViewer();
     // Weather already on when the view joins (a world resumed in the rain).
     if (weather->WeatherType() != WeatherType::WaitForEvent) OnWeather(weather->WeatherType());
 }
@@ -621,10 +673,18 @@ void WeatherViewController::OnLightning(LightningType type, const Vector3i& cell
     _lightning->ShowLightning(type, cell, 0, &_player);
 }
 
+void WeatherViewController::UpdateViewer() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    WeatherController* weather = services ? services->WeatherController() : nullptr;
+    _viewer.SetShown(weather && weather->IsWeatherAllowed() && _player.IsCreative() &&
+                     !NetworkServiceLocator::I().IsMultiplayer() && !_environment.IsInNether());
+}
+
 void WeatherViewController::OnTick(std::int64_t tick) {
     if (_player.WorldLeft()) return;
     _rainController->OnTick();
     if (tick % 10 != 0) return;
+    UpdateViewer();
     Vector3i size;
     const WeatherCollisionType collision = CheckWeatherCollisions(size);
     std::optional<std::pair<glm::vec3, glm::vec3>> box;

@@ -26,6 +26,10 @@ class RenderScene;
 class Texture;
 }  // namespace engine
 
+namespace engine::ui {
+class Element;
+}
+
 namespace vm {
 
 class Chunk;
@@ -210,6 +214,25 @@ class LightningController {
     std::vector<Chunk*> _chunks;
 };
 
+/// The HUD's creative weather buttons: a toggle that opens and closes the lightning, rain and snow
+/// buttons, each of which presses the weather controller's creative weather. Main thread.
+class WeatherViewer {
+  public:
+    /// Connects the buttons under `group` on the first call only, and the toggle every time.
+    void Init(engine::ui::Element* group, std::function<void(vm::WeatherType)> press);
+    /// The group shows only in a single-player creative world in the upper world.
+    void SetShown(bool shown);
+    bool IsShown() const;
+    void SetOpen(bool open);
+    bool IsOpen() const;
+
+  private:
+    engine::ui::Element* _group = nullptr;
+    bool _connected = false;
+    std::function<void(vm::WeatherType)> _press;
+    std::deque<engine::Connection> _connections;
+};
+
 /// What the local player sees and hears of the weather: it follows the weather controller, lets rain or
 /// snow fall by the climate where the player stands (or as a creative player forced it), keeps the
 /// effect over the player, lets lightning through only while it rains there, and keeps the falling
@@ -227,6 +250,7 @@ class WeatherViewController {
     RainController& Rain() { return *_rainController; }
     SnowController& Snow() { return *_snowController; }
     Lightning& Bolt() { return *_bolt; }
+    WeatherViewer& Viewer() { return _viewer; }
 
     engine::Event<int> OnStartRain;
     engine::Event<int> OnFinishRain;
@@ -248,6 +272,7 @@ class WeatherViewController {
     void SetWeather(vm::WeatherType type);
     int TemperatureAt(const Chunk& chunk) const;
     bool Precipitates(bool rain) const;
+    void UpdateViewer();
     bool IsUnderSky(const Vector3i& q) const;
     Vector3i HighestOpenCell(const Vector3i& q) const;
 
@@ -261,8 +286,8 @@ class WeatherViewController {
     bool _automatic = false;
     bool _flat = false;
     bool _connected = false;
+    WeatherViewer _viewer;
     std::deque<engine::Connection> _connections;
-    engine::Connection _rainTick;
 };
 
 }  // namespace vm
