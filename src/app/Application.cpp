@@ -5,6 +5,7 @@
 #include "core/services/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "devtools/FPSDisplay.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
@@ -124,6 +125,7 @@ void Application::RegisterScenes() {
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
         s.CreateObject("Hud").AddComponent<vm::PlayerHUD>(_interface->GetCanvas());
         s.CreateObject("Environment").AddComponent<vm::EnvironmentManager>(components.ShaderGlobals);
+        s.CreateObject("FPSDisplay").AddComponent<vm::FPSDisplay>(&_interface->GetCanvas());
     });
 }
 

@@ -4,6 +4,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
+#include "devtools/FPSDisplay.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderScene.h"
@@ -169,6 +170,27 @@ TEST_F(EnvironmentPlayTest, UnderWaterTheSkyAndFogTurnDeepBlueAndTheSunHides) {
     EXPECT_NEAR(globals.fogEnd, 18.667f, 1e-3);  // the band's width: 56 x 20 / 60
     EXPECT_FALSE(sky->Sun()->IsShown());
     driver.Screenshot("sky-under-water");
+}
+
+TEST_F(EnvironmentPlayTest, TheFrameCounterEnteredOffComesBackWhenSwitchedOn) {
+    vm::GameSettings& settings = *services->GameSettings();
+    ASSERT_FALSE(settings.FPS());  // a fresh profile enters with the counter off: its object is off
+    EXPECT_EQ(driver.Stage().FindByType<vm::FPSDisplay>(), nullptr);
+    EXPECT_FALSE(driver.WidgetCenter("FpsCounter").has_value());
+    const std::size_t updates = services->StageEvents()->UpdateCount();
+    settings.SetFPS(true);
+    settings.SetFPS(true);  // on twice still counts once a frame
+    EXPECT_EQ(services->StageEvents()->UpdateCount(), updates + 1);
+    driver.Step(10);
+    auto* counter = driver.Stage().FindByType<vm::FPSDisplay>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(counter->IsCounting());
+    EXPECT_TRUE(driver.WidgetCenter("FpsCounter").has_value());
+    EXPECT_NE(counter->Text().find(" fps)"), std::string::npos);
+    driver.Screenshot("fps-counter");
+    settings.SetFPS(false);
+    EXPECT_EQ(counter->Text(), "");
+    EXPECT_FALSE(counter->IsCounting());
 }
 
 }  // namespace
