@@ -1,9 +1,11 @@
 #include "environment/sky/SkyParts.h"
 
+#include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -242,6 +244,7 @@ void CelestialBodyController::SetPlayerPosition(const glm::vec3& position) {
 
 void CelestialBodyController::UpdateLiquidState() {
     if (_renderable && _isOn) _renderable->SetEnabled(!_state.Hidden());
+    if (_isOn) Shown(!_state.Hidden());
 }
 
 void CelestialBodyController::SetColor(const engine::Color& color) {
@@ -252,15 +255,87 @@ void CelestialBodyController::SetColor(const engine::Color& color) {
 void CelestialBodyController::Reposition() {
     if (!_renderable || !_isOn) return;
     const glm::mat4 place = glm::translate(glm::mat4(1), WorldPosition());
-    _renderable->SetMatrix(glm::rotate(place, _angle, glm::vec3(0, 0, 1)));
+    const glm::mat4 matrix = glm::rotate(place, _angle, glm::vec3(0, 0, 1));
+    _renderable->SetMatrix(matrix);
+    Placed(matrix);
+}
+
+namespace {
+
+/// A soft round glow, white with alpha falling off from the middle, for the sun's halo.
+std::shared_ptr<engine::Texture> GlowTexture() {
+    constexpr int kSize = 64;
+    engine::Image image(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
+            const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+            const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+            const float a = (1 - d) * (1 - d) * (1 - d);
+            image.At(x, y) = engine::Color32{255, 255, 255, static_cast<std::uint8_t>(a * 255 + 0.5f)};
+        }
+    auto texture = engine::Texture::Create("sun_glow", std::move(image));
+    texture->SetFilter(engine::FilterMode::Linear);
+    return texture;
+}
+
+}  // namespace
+
+SunController::SunController(const EnvironmentState& state, float phase, engine::RenderScene* scene,
+                             std::shared_ptr<engine::Texture> picture, float size)
+    : CelestialBodyController(state, phase, scene, std::move(picture), size) {
+    if (!scene || !_renderable) return;
+    _glowMaterial = SkyMaterial(GlowTexture(), engine::BlendMode::Additive, engine::kQueueBackground + 1);
+    _glow = std::make_unique<engine::Renderable>(*scene);
+    _glow->SetMesh(FacingQuad(size * 5));
+    _glow->SetMaterials(_glowMaterial);
+    _glow->SetLayer(kSkyLayer);
+    _glow->SetEnabled(false);
+    // The picture draws over its halo.
+    if (_material) _material->SetQueue(engine::kQueueBackground + 2);
+    SetGlow(_glowStrength);
+}
+
+SunController::~SunController() = default;
+
+void SunController::Placed(const glm::mat4& matrix) {
+    if (!_glow) return;
+    // The halo grows with the body's distance as the picture does: the quad was made for 224 blocks.
+    const float scale = _distance / 224.0f;
+    _glow->SetMatrix(glm::scale(matrix, glm::vec3(scale)));
+}
+
+void SunController::Shown(bool visible) {
+    if (_glow) _glow->SetEnabled(visible && _glowStrength > 0);
+}
+
+void SunController::SetGlow(float strength) {
+    _glowStrength = strength;
+    if (!_glowMaterial) return;
+    const engine::Color tint = GetColor() * strength;
+    _glowMaterial->SetColor(engine::Color(tint.r, tint.g * 0.7f, tint.b * 0.4f, strength));
+    if (_glow) _glow->SetEnabled(IsShown() && strength > 0);
+}
+
+void SunController::OnDayHasStarted() {
+    SetColor(Day);
+    SetGlow(0.3f);
+}
+
+void SunController::OnNightHasStarted() {
+    SetColor(Night);
+    SetGlow(0);
 }
 
 void SunController::OnDuskInProgress(float p) {
     SetColor(p < 0.5f ? BlendColor(Day, Sunset, 2 * p) : BlendColor(Sunset, Night, 2 * p - 1));
+    // Warmest half way, fading to nothing as the night falls.
+    SetGlow(p < 0.5f ? 0.3f + 1.1f * p : 0.85f * (1 - p) * 2);
 }
 
 void SunController::OnDownInProgress(float p) {
     SetColor(p < 0.5f ? BlendColor(Night, Sunrise, 2 * p) : BlendColor(Sunrise, Day, 2 * p - 1));
+    SetGlow(p < 0.5f ? 0.85f * p * 2 : 0.85f - 1.1f * (p - 0.5f));
 }
 
 }  // namespace vm

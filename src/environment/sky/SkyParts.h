@@ -130,6 +130,9 @@ class CelestialBodyController {
 
   protected:
     void Reposition();
+    /// The body was placed (world matrix) or shown and hidden; a sun moves its glow along.
+    virtual void Placed(const glm::mat4& /*matrix*/) {}
+    virtual void Shown(bool /*visible*/) {}
 
     const EnvironmentState& _state;
     float _phase;
@@ -153,12 +156,27 @@ class SunController final : public CelestialBodyController {
     static inline const engine::Color Sunrise{1, 225 / 255.0f, 0, 1};
     static inline const engine::Color Sunset{1, 225 / 255.0f, 0, 1};
 
-    using CelestialBodyController::CelestialBodyController;
+    SunController(const EnvironmentState& state, float phase, engine::RenderScene* scene = nullptr,
+                  std::shared_ptr<engine::Texture> picture = nullptr, float size = 0);
+    ~SunController() override;
 
-    void OnDayHasStarted() { SetColor(Day); }
-    void OnNightHasStarted() { SetColor(Night); }
+    void OnDayHasStarted();
+    void OnNightHasStarted();
     void OnDuskInProgress(float progress);
     void OnDownInProgress(float progress);
+    /// How strongly the sun's halo glows: softly by day, fully half way through dawn and dusk.
+    float GlowStrength() const { return _glowStrength; }
+
+  protected:
+    void Placed(const glm::mat4& matrix) override;
+    void Shown(bool visible) override;
+
+  private:
+    void SetGlow(float strength);
+
+    float _glowStrength = 0.3f;
+    std::unique_ptr<engine::Renderable> _glow;
+    std::shared_ptr<engine::Material> _glowMaterial;
 };
 
 }  // namespace vm
