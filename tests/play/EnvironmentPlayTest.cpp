@@ -13,6 +13,8 @@
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/weather/WeatherController.h"
 #include "environment/weather/WeatherViewController.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "world/Chunk.h"
@@ -32,7 +34,9 @@ engine::Color32 Rgb(const engine::Color& c) {
 /// A creative world entered at the default render distance (7), with its sky started.
 class EnvironmentPlayTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { Enter(); }
+
+    void Enter() {
         driver.App().EnterWorld();
         ASSERT_TRUE(driver.WaitUntil([&] {
             player = driver.Stage().FindByType<vm::LocalPlayer>();
@@ -46,6 +50,18 @@ class EnvironmentPlayTest : public ::testing::Test {
         ASSERT_TRUE(driver.WaitUntil([&] { return services->World()->WorldBuilded(); }));
         ASSERT_EQ(services->GameSettings()->RenderDistance(), 7);
         driver.Step(20);
+    }
+
+    /// Makes the world a creative one: its header says so, and the world is left and entered again.
+    void EnterCreative() {
+        services->SaveManager()->Game().WorldData.GameType = vm::GameType::Creative;
+        ASSERT_TRUE(driver.TapWidget("PauseButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("ToMainMenuButton"));
+        ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "menu"; }));
+        driver.Step(5);
+        Enter();
+        ASSERT_TRUE(player->IsCreative());
     }
 
     /// Sets the world's clock and lets a few ticks pass.
@@ -65,6 +81,7 @@ TEST_F(EnvironmentPlayTest, TheSkyTurnsFromDawnThroughNoonAndDuskToAStarryNight)
     const engine::GlobalShaderValues& globals = driver.Engine().GetRenderScene().Globals();
     EXPECT_NEAR(globals.fogStart, 37.333f, 1e-3);  // the fog band at distance 7
     EXPECT_FLOAT_EQ(globals.fogEnd, 56);
+    EXPECT_FALSE(driver.WidgetCenter("WeatherButton").has_value());  // no weather buttons in survival
 
     // Night first, so that each later hour is reached the way the clock passes it.
     player->SetLook(200, 35);
@@ -99,6 +116,7 @@ TEST_F(EnvironmentPlayTest, TheSkyTurnsFromDawnThroughNoonAndDuskToAStarryNight)
 }
 
 TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheCloudsUntilASecondPress) {
+    EnterCreative();
     vm::WeatherController* weather = services->WeatherController();
     ASSERT_NE(weather, nullptr);
     ASSERT_EQ(services->GameSettings()->Performance(), vm::DevicePerformance::High);
