@@ -73,15 +73,19 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
     : PlayerBase(world, settings),
       _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true)),
       _rules(std::make_unique<BuildManagerBase>(world)),
-      _builder(std::make_unique<BuildManager>(world, *_rules)) {
+      _builder(std::make_unique<BuildManager>(world, *_rules)),
+      _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
+          ProduceImpactInternal(amount, direction, nullptr, type);
+      }) {
     _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
         const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
-        const bool hay = _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale;
-        if (fallen > DamageController::FALLING_SAFE_DISTANCE) {
-            ProduceImpactInternal(static_cast<float>(DamageController::FallDamage(fallen, hay)),
-                                  glm::vec3(0, -1, 0), nullptr, DamageType::Falling);
-        }
+        _damage.FallEnded(fallen, _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
     }));
+    if (settings) {
+        _damage.SetDifficulty(settings->Difficulty());
+        _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe(
+            [this](int level) { _damage.SetDifficulty(static_cast<LevelDifficulty>(level)); }));
+    }
     PlayerData fresh;
     fresh.HealthLevel = fresh.FoodLevel = fresh.OxygenLevel = PlayerStats::MaxHealth;
     InitModel(CurrentWorldGameType(), StoredRecord(LocalPlayerId()).value_or(fresh));
@@ -151,11 +155,13 @@ void LocalPlayer::OnTick(std::int64_t tick) {
     // The header save copies the stored players on ticks that are multiples of its period.
     if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _spawned) SavePlayer();
     if (!_spawned) return;
+    if (!IsDead()) _damage.OnTick(tick, !IsCreative());
     Stats().OnTick(tick);
 }
 
 void LocalPlayer::OnBodyDeath() {
     _movement->ResetParameters();
+    _damage.ResetParameters();
 }
 
 LocalPlayer::~LocalPlayer() = default;
@@ -454,8 +460,11 @@ void LocalPlayer::OnFrame() {
     _position = _movement->Move(data, time.delta);
     if (data.Input != glm::vec2(0) || (_movement->IsClimbing() && !_movement->IsGrounded())) PlayFootStep();
     GetTransform().SetPosition(_position);
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents())
-        _breath.BreathInWater(Stats(), _movement->HeadInWater(), services->StageEvents()->Time());
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
+        const std::int64_t tick = services->StageEvents()->Time();
+        _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick);
+        _damage.UpdateHazards(ScanHazards(_world, BodyBox()), tick, !IsCreative());
+    }
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);
     FollowStreaming();

@@ -3,6 +3,7 @@
 #include "core/math/Vector2i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "physics/DamageController.h"
 #include "players/BreatheController.h"
 #include "players/PlayerBase.h"
 
@@ -147,6 +148,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     float _pitch = 0;
     bool _spawned = false;
     BreatheController _breath;
+    DamageController _damage;
     double _diedAt = -1;  // engine time of the death, while dead
     double _eatStarted = 0;
     std::vector<engine::Connection> _movementHooks;  // to members of this player, for its whole life
