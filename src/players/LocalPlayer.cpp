@@ -1,6 +1,7 @@
 #include "players/LocalPlayer.h"
 
 #include "blocks/Block.h"
+#include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
+#include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
@@ -410,6 +412,11 @@ void LocalPlayer::OnStart() {
         _streamedColumn = view.CurrentPosChunk;
         _streaming = true;
     }
+    // Ready in this game: the day clock starts with the first player registered. The hub only hands the
+    // player on; this component stays owned by its scene object.
+    if (EventManager* events = services->EventManager()) {
+        events->RaisePlayerRegistered(std::shared_ptr<IPlayer>(static_cast<IPlayer*>(this), [](IPlayer*) {}));
+    }
 }
 
 void LocalPlayer::FollowStreaming() {
@@ -477,6 +484,7 @@ void LocalPlayer::OnFrame() {
         _movement->SetJumpInput(controls.Jump);
     }
     _position = _movement->Move(data, time.delta);
+    if (data.Input != glm::vec2(0) || (_movement->IsClimbing() && !_movement->IsGrounded())) PlayFootStep();
     GetTransform().SetPosition(_position);
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
@@ -486,6 +494,19 @@ void LocalPlayer::OnFrame() {
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);
     FollowStreaming();
+}
+
+void LocalPlayer::PlayFootStep() {
+    if (!(_movement->IsGrounded() || _movement->IsClimbing()) || _movement->IsFlying()) return;
+    if (_stepSoundLastTime >= 0 && _now - _stepSoundLastTime < kStepInterval) return;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SoundManager* sounds = services ? services->Sounds() : nullptr;
+    if (!sounds) return;
+    const Vector3i cell = CurrentPosWorld();
+    BlockData under = _world.GetBlock(cell);
+    if (under.GetBlock().Sound() == SoundType::None) under = _world.GetBlock(cell - Vector3i(0, 1, 0));
+    sounds->PlayStep(under.GetBlock());
+    _stepSoundLastTime = _now;
 }
 
 ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {

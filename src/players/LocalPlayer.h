@@ -43,6 +43,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
     static constexpr float kEyeAboveCentre = 0.72f;
+    /// The least time between two footsteps, in seconds.
+    static constexpr double kStepInterval = 0.3;
 
     LocalPlayer(World& world, GameSettings* settings);
     ~LocalPlayer() override;
@@ -127,6 +129,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     PlayerHUD* Hud() const;
     void PointerUp();
     void OnAim(glm::vec2 at, bool show);
+    /// A footstep of the block underfoot, at most one each 0.3 s, while walking or climbing.
+    void PlayFootStep();
     /// Shows the flight buttons while flying and marks the slot in hand.
     void UpdateControlsLayout();
     /// Puts each slot's icon and count on the hotbar, and marks the slot in hand; only what changed.
@@ -161,6 +165,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     bool _inversionY = false;
     bool _worldLeft = false;  // a look drag up turns the view down
     double _now = 0;
+    double _stepSoundLastTime = -1;
 };
 
 }  // namespace vm
