@@ -224,9 +224,11 @@ TEST(TileEntitiesPlayTest, ATapOnABedAtNightSkipsToDawnAfterFiveSeconds) {
     const std::int64_t day = stage->Time() / 24000 * 24000;
     stage->SetTime(day + 11900);  // the tick runs on through the aiming
     const glm::vec3 eye = s.player->HeadPosition();
-    const glm::vec3 target{static_cast<float>(foot.x), foot.y - 0.1f, static_cast<float>(foot.z)};  // cells are centred on their coordinates
-    s.player->SetLook(glm::degrees(std::atan2(target.x - eye.x, target.z - eye.z)),
-                      glm::degrees(std::atan2(target.y - eye.y, std::hypot(target.x - eye.x, target.z - eye.z))));
+    const glm::vec3 target{static_cast<float>(foot.x), foot.y - 0.1f,
+                           static_cast<float>(foot.z)};  // cells are centred on their coordinates
+    s.player->SetLook(
+        glm::degrees(std::atan2(target.x - eye.x, target.z - eye.z)),
+        glm::degrees(std::atan2(target.y - eye.y, std::hypot(target.x - eye.x, target.z - eye.z))));
     s.driver.Step(2);
     s.driver.Tap({640, 400});  // still day: refused
     s.driver.Step(3);

@@ -26,6 +26,8 @@ class PoolManager;
 class RandomManager;
 class SaveManager;
 class SpriteManager;
+class SoundManager;
+class WeatherController;
 class StageEvents;
 class TileEntityManager;
 class PortalManager;
@@ -78,6 +80,8 @@ class ServiceLocatorInstance {
     vm::PoolManager* PoolManager() const { return _poolManager.get(); }
     /// The crafting recipes and smelting pairs, registered in their fixed order.
     vm::CraftManager* CraftManager() const { return _craftManager.get(); }
+    /// The flat sounds of the game; it lives across the menu and the world and goes with this registry.
+    vm::SoundManager* Sounds() const { return _sounds.Get(_stage); }
     // Game services.
     const GameComponents& GetGameComponents() const { return _gameComponents; }
     /// The tick relay, while the world scene holds it.
@@ -96,6 +100,8 @@ class ServiceLocatorInstance {
     vm::TileEntityManager* TileEntityManager() const { return _tileEntities.get(); }
     /// The portals between the two worlds, kept in the world header.
     vm::PortalManager* PortalManager() const { return _portals.get(); }
+    /// The weather schedule, its lightning and the rain's shelter test.
+    vm::WeatherController* WeatherController() const { return _weatherController.get(); }
 
   private:
     void StopStageEvents(bool logWhenMissing);
@@ -121,6 +127,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
     std::unique_ptr<vm::CraftManager> _craftManager;
+    engine::ComponentRef<vm::SoundManager> _sounds;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
     // The world's generation and the chunklet materials outlive the world that points at them.
@@ -140,6 +147,7 @@ class ServiceLocatorInstance {
     // Liquids flow only in single player and on a host; both go before the world, whose events they hold.
     std::unique_ptr<vm::WaterFlowController> _waterFlow;
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;
+    std::unique_ptr<vm::WeatherController> _weatherController;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.
