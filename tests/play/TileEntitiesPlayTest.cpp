@@ -1,5 +1,6 @@
 #include "play/PlayDriver.h"
 
+#include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
@@ -69,6 +70,18 @@ struct Scene {
             }
             return LiveWorld()->WorldBuilded();
         });
+    }
+    /// Puts the player on the ground of a column, so that no fall hurts it; false, moving nothing,
+    /// while the column is not there yet.
+    bool StandAt(float x, float z) {
+        const int cx = static_cast<int>(std::lround(x));
+        const int cz = static_cast<int>(std::lround(z));
+        Chunk* column = LiveWorld()->GetChunk(cx, cz);
+        if (column == nullptr || !column->IsBiomeInited()) return false;
+        int top = Chunk::SIZE_Y - 2;
+        while (top > 0 && !LiveWorld()->GetBlock({cx, top, cz}).GetBlock().IsCollider()) --top;
+        player->Teleport({x, top + 1 - 0.5f + 0.9f + 0.01f, z});
+        return true;
     }
     /// A stone floor and clear air in front of the player, who looks along +z.
     void Clear() {
@@ -191,19 +204,27 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     float away = 0;
     ASSERT_TRUE(s.driver.WaitUntil([&] {
         if (LiveWorld()->GetChunk(chestA.x, chestA.z) == nullptr) return true;
-        away += 16;  // a walk, one step every few frames, so the window follows line by line
-        s.player->Teleport(home + glm::vec3(away, 60, 0));
+        // A walk, one column at a time once it stands, so the window follows line by line.
+        if (s.StandAt(home.x + away + 16, home.z)) away += 16;
         s.driver.Step(5);
         return false;
     }));
     EXPECT_FALSE(Tiles()->GetChestManager().GetEntity(chestA));
-    while (away > 0) {
-        away -= 16;
-        s.player->Teleport(home + glm::vec3(away, 60, 0));
+    ASSERT_TRUE(s.driver.WaitUntil([&] {
+        if (away <= 0) return true;
+        if (s.StandAt(home.x + away - 16, home.z)) away -= 16;
         s.driver.Step(5);
-    }
+        return false;
+    }));
     s.player->Teleport(home);
-    ASSERT_TRUE(s.driver.WaitUntil([&] { return Tiles()->GetChestManager().GetEntity(chestA) != nullptr; }));
+    const bool cameBack = s.driver.WaitUntil(
+        [&] { return Tiles()->GetChestManager().GetEntity(chestA) != nullptr; }, std::chrono::seconds(60));
+    Chunk* column = LiveWorld()->GetChunk(chestA.x, chestA.z);
+    ASSERT_TRUE(cameBack) << "column " << (column ? "loaded" : "missing") << ", populated "
+                          << (column && column->IsBiomeInited()) << ", cell "
+                          << static_cast<int>(LiveWorld()->GetBlock(chestA).GetItemId()) << ", entities "
+                          << Tiles()->Count() << ", player " << s.player->Position().x << " home " << home.x
+                          << " dead " << s.player->IsDead() << " health " << s.player->Stats().Health();
     auto returned = Tiles()->GetChest(chestB);
     ASSERT_TRUE(returned && returned->IsDuple());
     EXPECT_EQ(returned->ItemAvailable(ItemId::Diamond), 5);
