@@ -29,6 +29,7 @@ class MovementController;
 class TouchInputController;
 class World;
 struct ViewRay;
+struct HeldItem;
 
 /// The player of this device in the world scene: its body, look angles, controls, hotbar, and the
 /// digging and placing it does. It waits for the column under its spawn point to exist, stands on
@@ -39,6 +40,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
     static constexpr float kEyeAboveCentre = 0.72f;
+    /// How far a blow reaches, in blocks.
+    static constexpr float kReach = 4.0f;
 
     LocalPlayer(World& world, GameSettings* settings);
     ~LocalPlayer() override;
@@ -90,6 +93,8 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     void FollowStreaming();
     void ConnectControls();
     void OnTap(glm::vec2 at);
+    /// A tap on a creature within reach (nearer than any block) hits it; true when one was hit.
+    bool HitCreature(const ViewRay& ray, const HeldItem& held);
     void OnHold(glm::vec2 at);
     void OnAim(glm::vec2 at, bool show);
     /// Shows the flight buttons while flying and marks the slot in hand.

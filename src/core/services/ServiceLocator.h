@@ -25,6 +25,7 @@ class MeshBuilder;
 class PoolManager;
 class RandomManager;
 class SaveManager;
+class SpawnManagerBase;
 class SpriteManager;
 class StageEvents;
 class World;
@@ -90,6 +91,8 @@ class ServiceLocatorInstance {
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
+    /// The entity registry: every creature and primed TNT of the world being played.
+    vm::SpawnManagerBase* SpawnManager() const { return _spawnManager.get(); }
 
   private:
     void StopStageEvents(bool logWhenMissing);
@@ -131,6 +134,8 @@ class ServiceLocatorInstance {
     // Liquids flow only in single player and on a host; both go before the world, whose events they hold.
     std::unique_ptr<vm::WaterFlowController> _waterFlow;
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;
+    // After the world: it holds the world's events, and goes before it.
+    std::unique_ptr<vm::SpawnManagerBase> _spawnManager;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.

@@ -1,0 +1,79 @@
+#include "entities/spawning/EntityWiring.h"
+
+#include "engine/render/Camera.h"
+#include "engine/scene/ObjectId.h"
+#include "engine/scene/Stage.h"
+#include "entities/core/Entity.h"
+#include "entities/spawning/SpawnManagerClient.h"
+#include "entities/view/EntityGo.h"
+#include "gameplay/building/BuildManager.h"
+#include "players/CameraController.h"
+#include "players/LocalPlayer.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace vm {
+
+std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* settings,
+                                                   RandomManager& random, StageEvents& stageEvents,
+                                                   DayNightTimeManager* dayNight, engine::Stage& stage,
+                                                   engine::RenderScene* scene,
+                                                   const std::filesystem::path& assets, LocalPlayer* player) {
+    auto manager = std::make_unique<SpawnManagerClient>(world, settings, random);
+    const engine::ComponentRef<LocalPlayer> ref(player);
+    auto find = [ref, &stage]() -> LocalPlayer* {
+        LocalPlayer* found = ref.Get(stage);
+        return found && found->IsSpawned() && !found->WorldLeft() ? found : nullptr;
+    };
+    PlayerBody::Hooks hooks;
+    hooks.Find = [find]() -> IPlayer* { return find(); };
+    hooks.IsDead = [find] {
+        LocalPlayer* p = find();
+        return p == nullptr || p->Stats().IsDead();
+    };
+    hooks.Hurt = [find](float damage, DamageType, glm::vec3) {
+        if (LocalPlayer* p = find()) p->Stats().Damage(static_cast<int>(std::lround(damage)));
+    };
+    auto held = std::make_shared<HeldItem>();
+    hooks.ItemInHand = [find, held]() -> const HeldItem* {
+        LocalPlayer* p = find();
+        if (p == nullptr) return nullptr;
+        const auto& stack = p->GetHotbar().GetSelected();
+        if (!stack) return nullptr;
+        *held = HeldItem{};
+        held->Id = stack->Id;
+        held->DecorId = stack->DecorId;
+        held->IsBlock = stack->IsBlock;
+        return held.get();
+    };
+    hooks.TakeFromHand = [find](int count) {
+        if (LocalPlayer* p = find()) p->GetHotbar().RemoveFromSelected(count);
+    };
+    manager->LocalPlayerBody().SetHooks(std::move(hooks));
+
+    EntityServices services;
+    if (scene != nullptr) {
+        services.MakeView = [&stage, scene, models = assets / "models"](Entity& body) {
+            return EntityGo::Make(stage, *scene, models, body.Id());
+        };
+        services.GetCamera = [find]() -> std::optional<EntityServices::Camera> {
+            LocalPlayer* p = find();
+            if (p == nullptr || p->Camera() == nullptr) return std::nullopt;
+            const engine::Camera& view = p->Camera()->View();
+            EntityServices::Camera camera;
+            camera.Position = view.Position();
+            camera.Forward = view.Forward();
+            camera.Right = view.Rotation() * glm::vec3(1, 0, 0);
+            // The horizontal view of a 16:10 screen.
+            camera.HorizontalFov = view.FieldOfView() * 1.6f;
+            return camera;
+        };
+    }
+    manager->SetServices(std::move(services));
+    manager->Connect(stageEvents, dayNight);
+    return manager;
+}
+
+}  // namespace vm
