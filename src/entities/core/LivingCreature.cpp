@@ -209,6 +209,10 @@ void LivingCreature::CheckHazards() {
 
 void LivingCreature::OnUpdate(float seconds) {
     _frameSeconds = seconds;
+    if (_blinkUntil > 0 && _manager->EngineTime() >= _blinkUntil) {
+        _blinkUntil = 0;
+        ShowBlink(false);
+    }
     _moveInFrame = false;
     if (_activeAction) _activeAction->Update();
     if (!_moveInFrame && !IsDead()) MoveIdle();

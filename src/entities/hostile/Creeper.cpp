@@ -117,7 +117,7 @@ void Creeper::OnUpdate(float seconds) {
 
 float Creeper::ExplosionPower() const {
     GameSettings* settings = _manager->Settings();
-    const LevelDifficulty difficulty = settings ? settings->Difficulty() : LevelDifficulty::Normal;
+    const LevelDifficulty difficulty = settings ? settings->Difficulty() : LevelDifficulty::Easy;
     if (difficulty == LevelDifficulty::Easy) return EXPLOSION_POWER * EASY_DIF_COEF_EXPLOSION;
     if (difficulty == LevelDifficulty::Hard) return EXPLOSION_POWER * HARD_DIF_COEF_EXPLOSION;
     return EXPLOSION_POWER;

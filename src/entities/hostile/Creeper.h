@@ -25,8 +25,8 @@ class Creeper final : public LivingCreatureAggressive {
 
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void Attack(ILivingCreature& target) override;
-    void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type, IPlayer* player,
-                       ILivingCreature* attacker) override;
+    void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                       IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
     void OnUpdate(float seconds) override;
     void OnTick(std::int64_t tick) override;
     void PlayChaseAndAttackAction(ILivingCreature& target) override;
