@@ -73,7 +73,6 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
     SpawnManagerBase* creatures = Creatures();
     ASSERT_NE(creatures, nullptr);
     creatures->DisableSpawn = true;
-    player->SetCreative(true);  // the hostile kinds walk about rather than hunt, for the pictures
 
     const glm::vec3 stand = player->Position();
     for (const EntityId kind : kKinds) {

@@ -7,6 +7,7 @@
 #include "entities/spawning/SpawnManagerClient.h"
 #include "entities/view/EntityGo.h"
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/items/Item.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 
@@ -31,25 +32,28 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
     hooks.Find = [find]() -> IPlayer* { return find(); };
     hooks.IsDead = [find] {
         LocalPlayer* p = find();
-        return p == nullptr || p->Stats().IsDead();
+        return p == nullptr || p->IsDead();
     };
-    hooks.Hurt = [find](float damage, DamageType, glm::vec3) {
-        if (LocalPlayer* p = find()) p->Stats().Damage(static_cast<int>(std::lround(damage)));
+    auto* body = &manager->LocalPlayerBody();
+    hooks.Hurt = [find, body](float damage, DamageType type, glm::vec3 dir) {
+        if (LocalPlayer* p = find()) p->ProduceImpactInternal(damage, dir, nullptr, type, nullptr, body);
     };
     auto held = std::make_shared<HeldItem>();
     hooks.ItemInHand = [find, held]() -> const HeldItem* {
         LocalPlayer* p = find();
         if (p == nullptr) return nullptr;
-        const auto& stack = p->GetHotbar().GetSelected();
+        const ItemPtr stack = p->GetHotbar().GetSelected();
         if (!stack) return nullptr;
         *held = HeldItem{};
-        held->Id = stack->Id;
-        held->DecorId = stack->DecorId;
-        held->IsBlock = stack->IsBlock;
+        held->Id = stack->ItemId();
+        held->DecorId = stack->DecorId();
+        held->IsBlock = stack->IsBlock();
         return held.get();
     };
     hooks.TakeFromHand = [find](int count) {
-        if (LocalPlayer* p = find()) p->GetHotbar().RemoveFromSelected(count);
+        LocalPlayer* p = find();
+        if (p == nullptr) return;
+        if (const ItemPtr stack = p->GetHotbar().GetSelected()) p->Backpack().RemoveItem(*stack, count, true, true);
     };
     manager->LocalPlayerBody().SetHooks(std::move(hooks));
 
