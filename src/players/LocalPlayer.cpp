@@ -17,13 +17,13 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
 #include "gameplay/items/ItemSet.h"
 #include "native/SpawnFinder.h"
-#include "entities/core/LivingCreature.h"
-#include "entities/spawning/SpawnManagerBase.h"
 #include "persistence/SaveManager.h"
 #include "physics/BlockPicker.h"
 #include "physics/BlockShapes.h"
@@ -508,11 +508,16 @@ namespace {
 float MeleeDamage(const HeldItem& held) {
     switch (held.Id) {
         case ItemId::Wooden_Sword:
-        case ItemId::Golden_Sword: return 4;
-        case ItemId::Stone_Sword: return 5;
-        case ItemId::Iron_Sword: return 6;
-        case ItemId::Diamond_Sword: return 7;
-        default: return 1;
+        case ItemId::Golden_Sword:
+            return 4;
+        case ItemId::Stone_Sword:
+            return 5;
+        case ItemId::Iron_Sword:
+            return 6;
+        case ItemId::Diamond_Sword:
+            return 7;
+        default:
+            return 1;
     }
 }
 

@@ -80,6 +80,7 @@ class EntityFixture {
             ++tick;
             engineTime += 0.05;
             manager.OnTick(tick);
+            manager.RunPendingInsertions();  // the main-thread queue's turn
             manager.OnUpdate(0.025f, engineTime);
             manager.OnUpdate(0.025f, engineTime + 0.025);
         }

@@ -53,7 +53,8 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
     hooks.TakeFromHand = [find](int count) {
         LocalPlayer* p = find();
         if (p == nullptr) return;
-        if (const ItemPtr stack = p->GetHotbar().GetSelected()) p->Backpack().RemoveItem(*stack, count, true, true);
+        if (const ItemPtr stack = p->GetHotbar().GetSelected())
+            p->Backpack().RemoveItem(*stack, count, true, true);
     };
     manager->LocalPlayerBody().SetHooks(std::move(hooks));
 

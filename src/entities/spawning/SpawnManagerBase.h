@@ -122,6 +122,8 @@ class SpawnManagerBase {
     /// Connects the registry to the tick and the frame, once the world reports its start area built.
     void Connect(StageEvents& stage, DayNightTimeManager* dayNight);
     void SetServices(EntityServices services) { _services = std::move(services); }
+    /// The day clock that decides which kinds may spawn now and how bright the sky is.
+    void SetDayNight(DayNightTimeManager* dayNight) { _dayNight = dayNight; }
     const EntityServices& Services() const { return _services; }
     PlayerBody& LocalPlayerBody() { return _playerBody; }
     World& GetWorld() const { return _world; }
