@@ -6,6 +6,7 @@
 #include "core/math/MathHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/items/DamageCalculator.h"
 #include "gameplay/items/ItemSet.h"
 #include "net/DataMapper.h"
@@ -75,6 +76,7 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
         [this](const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send) {
             OnArmorEquiped(removed, equiped, fromSave, send);
         }));
+    if (IsCreative() && ItemSet::IsBuilt()) _creativeFiller = std::make_unique<vm::CreativeBackpackFiller>();
     ReadPlayerData();
     if (_record.InventoryItems.empty() && _backpack.GetItems().empty()) FillNewBackpack();
 }
