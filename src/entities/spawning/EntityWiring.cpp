@@ -1,5 +1,6 @@
 #include "entities/spawning/EntityWiring.h"
 
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ObjectId.h"
 #include "engine/scene/Stage.h"
@@ -59,6 +60,24 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
     manager->LocalPlayerBody().SetHooks(std::move(hooks));
 
     EntityServices services;
+    // The drop manager and the explosion controller land with their own subsystems; until then a
+    // creature's loot and a blast have nowhere to go, which the log says each time.
+    services.DropLoot = [](EntityId kind, Vector3i cell, std::uint8_t decor, bool) {
+        engine::LogWarning("SpawnManager: no drop manager for the loot of a {} (decor {}) at {} {} {}",
+                           ToString(kind), decor, cell.x, cell.y, cell.z);
+    };
+    services.DropStack = [](Vector3i cell, ItemId item, std::uint8_t decor, int count) {
+        engine::LogWarning("SpawnManager: no drop manager for {} x{} (decor {}) at {} {} {}", ToString(item),
+                           count, decor, cell.x, cell.y, cell.z);
+    };
+    services.DropExperience = [](Vector3i cell, int experience) {
+        engine::LogWarning("SpawnManager: no drop manager for an orb of {} at {} {} {}", experience, cell.x,
+                           cell.y, cell.z);
+    };
+    services.Explode = [](glm::vec3 at, float power, bool) {
+        engine::LogWarning("SpawnManager: no explosion controller for a blast of {} at {} {} {}", power, at.x,
+                           at.y, at.z);
+    };
     if (scene != nullptr) {
         services.MakeView = [&stage, scene, models = assets / "models"](Entity& body) {
             return EntityGo::Make(stage, *scene, models, body.Id());
