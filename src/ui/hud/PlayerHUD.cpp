@@ -14,6 +14,7 @@
 #include "players/LocalPlayer.h"
 #include "ui/hud/CompassViewer.h"
 #include "ui/hud/HudPanels.h"
+#include "ui/hud/StatsViewer.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
@@ -121,10 +122,12 @@ void PlayerHUD::Init(LocalPlayer& player) {
         [this](int damage, DamageType type) { OnDamageRecieved(damage, type); }));
 
     ServiceLocatorInstance* registry = ServiceLocator::Instance();
-    _inventoryWindow = std::make_unique<InventoryWindow>(LoadWindow("inventory.json"), *_itemViewers, *this,
-                                                         registry ? registry->CraftManager() : nullptr,
-                                                         player.IsCreative());
-    _inventoryWindow->Init(player, _root->Find("InventoryButton"));
+    _inventoryWindow =
+        std::make_unique<InventoryWindow>(LoadWindow("inventory.json"), *_itemViewers, *this,
+                                          registry ? registry->CraftManager() : nullptr, player.IsCreative());
+    engine::ui::Element* bag = _root->Find("InventoryButton");
+    _inventoryWindow->Init(player, bag);
+    if (bag) bag->SetAsLastSibling();  // over the open inventory, which it also closes
     Track(*_inventoryWindow);
     player.Builder().SetBlockUse(
         [this](const Vector3i& cell, const BlockData& block) { return UseBlock(cell, block.GetItemId()); });
@@ -168,7 +171,10 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     } else {
         _windows.erase(&window);
     }
-    if (&window == _inventoryWindow.get()) _inventoryWindow->SetSize(IsOtherWindowOpened());
+    if (&window == _inventoryWindow.get()) {
+        _inventoryWindow->SetSize(IsOtherWindowOpened());
+        if (_player && !_player->IsCreative()) SetStatBarsShown(!window.IsOpen());
+    }
     const bool open = !_windows.empty();
     WindowOpenedEvent.Raise(open);
     if (_root) {
@@ -194,8 +200,13 @@ void PlayerHUD::EnableInput(bool enable) {
     SetControlActive("ActionPad", enable);
 }
 
+void PlayerHUD::SetStatBarsShown(bool shown) {
+    if (StatsViewer* bars = _player ? _player->GetStatsViewer() : nullptr) bars->SetShown(shown);
+}
+
 void PlayerHUD::HideToolbars(bool hide) {
     SetControlActive("Hotbar", !hide);
+    SetStatBarsShown(!hide);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
         if (auto* bag = _root->Find("InventoryButton")) bag->SetActive(!hide);

@@ -119,6 +119,7 @@ class PlayerHUD final : public engine::Component {
     /// The controls layout the player made (move pad, jump buttons, hotbar).
     engine::ui::Element* Controls() const;
     void SetControlActive(const char* path, bool active);
+    void SetStatBarsShown(bool shown);
     /// A tap on a block with a use of its own; true when it was used.
     bool UseBlock(const Vector3i& cell, ItemId block);
 

@@ -30,11 +30,16 @@ ArmorSlots::ArmorSlots(engine::ui::Element* root) {
 
 int ArmorSlots::GetSlotByType(const Item& item) {
     switch (item.ItemProperties().Armor().ArmorType) {
-        case ArmorType::Helmet: return 3;
-        case ArmorType::Chestplate: return 2;
-        case ArmorType::Leggings: return 1;
-        case ArmorType::Boots: return 0;
-        default: return -1;
+        case ArmorType::Helmet:
+            return 3;
+        case ArmorType::Chestplate:
+            return 2;
+        case ArmorType::Leggings:
+            return 1;
+        case ArmorType::Boots:
+            return 0;
+        default:
+            return -1;
     }
 }
 
@@ -89,11 +94,13 @@ void ArmorWindow::Show() {
     _armorViewer->Show(_player, _player->Backpack(), pieces);
     _whileShown.push_back(_armorViewer->OnItemClick.Subscribe([this](ItemViewer& v) { OnItemClicked(v); }));
     _armorSlots->Show(_player->Armor());
-    _whileShown.push_back(_armorSlots->OnArmorTakeOff.Subscribe([this](ItemViewer& v) { OnArmorTakedOff(v); }));
-    _whileShown.push_back(_player->Armor().OnArmorEquip.Subscribe([this](const ItemPtr&, const ItemPtr&, bool, bool) {
-        _armorSlots->UpdateSlots();
-        SetPlayerImage();
-    }));
+    _whileShown.push_back(
+        _armorSlots->OnArmorTakeOff.Subscribe([this](ItemViewer& v) { OnArmorTakedOff(v); }));
+    _whileShown.push_back(
+        _player->Armor().OnArmorEquip.Subscribe([this](const ItemPtr&, const ItemPtr&, bool, bool) {
+            _armorSlots->UpdateSlots();
+            SetPlayerImage();
+        }));
     if (_player->IsCreative()) _player->Hotbar().RaiseOnShowStackCounts(true);
 }
 

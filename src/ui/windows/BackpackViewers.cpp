@@ -37,7 +37,8 @@ void BaseBackpackViewer::Show(IPlayer* player, Backpack& backpack, const std::ve
 }
 
 void BaseBackpackViewer::Follow(Backpack& backpack) {
-    _containerEvents.push_back(backpack.ItemAdded.Subscribe([this](const ItemPtr& item) { OnItemAdded(item); }));
+    _containerEvents.push_back(
+        backpack.ItemAdded.Subscribe([this](const ItemPtr& item) { OnItemAdded(item); }));
     _containerEvents.push_back(
         backpack.ItemUpdated.Subscribe([this](const ItemPtr& item) { OnItemStacked(item); }));
     _containerEvents.push_back(
@@ -97,8 +98,8 @@ void BaseBackpackViewer::ListenToClick(ItemViewer& view) {
 }
 
 void BaseBackpackViewer::ListenToHold(ItemViewer& view) {
-    _handlers[&view].hold =
-        view.OnHoldFinished.Subscribe([this](ItemViewer& v, float fraction) { OnItemHoldFinished(v, fraction); });
+    _handlers[&view].hold = view.OnHoldFinished.Subscribe(
+        [this](ItemViewer& v, float fraction) { OnItemHoldFinished(v, fraction); });
 }
 
 void BaseBackpackViewer::OnItemAdded(const ItemPtr& item) {
@@ -216,7 +217,8 @@ void ChestBackpackViewer::Show(IPlayer* player, Backpack& backpack, const std::v
 
 // ---- CreativeBackpackViewer ----
 
-CreativeBackpackViewer::CreativeBackpackViewer(engine::ui::Element* grid, ItemViewerPool& pool, Select onSelect)
+CreativeBackpackViewer::CreativeBackpackViewer(engine::ui::Element* grid, ItemViewerPool& pool,
+                                               Select onSelect)
     : BaseBackpackViewer(grid, pool), _onSelect(std::move(onSelect)) {}
 
 void CreativeBackpackViewer::Show(IPlayer* player, Backpack& backpack, const std::vector<ItemPtr>& items) {

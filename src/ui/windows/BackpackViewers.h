@@ -50,7 +50,9 @@ class BaseBackpackViewer {
     ItemViewer* GetEmptyViewer() const;
     int GetViewerIndex(const ItemViewer* view) const;
     void RaiseOnItemClickEvent(ItemViewer& view) { OnItemClick.Raise(view); }
-    void RaiseOnHoldFinishedEvent(ItemViewer& view, float fraction) { OnItemHoldFinish.Raise(view, fraction); }
+    void RaiseOnHoldFinishedEvent(ItemViewer& view, float fraction) {
+        OnItemHoldFinish.Raise(view, fraction);
+    }
 
     std::vector<ItemViewer*> ItemsViewers;
     engine::Event<ItemViewer&> OnItemClick;

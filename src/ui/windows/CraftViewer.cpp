@@ -36,7 +36,8 @@ int CellOf(const ShapedRecipe& recipe, int index, int columns) {
 }
 }  // namespace
 
-CraftViewer::CraftViewer(engine::ui::Element* root, ItemViewerPool& pool, PlayerHUD& hud, CraftManager* recipes)
+CraftViewer::CraftViewer(engine::ui::Element* root, ItemViewerPool& pool, PlayerHUD& hud,
+                         CraftManager* recipes)
     : _root(root), _pool(pool), _hud(hud), _manager(recipes) {
     if (!_root) return;
     if (engine::ui::Element* slots = _root->Find("Slots")) {
@@ -54,9 +55,11 @@ CraftViewer::CraftViewer(engine::ui::Element* root, ItemViewerPool& pool, Player
         _craftButton->EnableBackground(true);
     }
     _recipesContainer = _root->Find("RecipeGrid");
-    if (engine::ui::Element* alert = _root->Find("CraftAlert")) _textAlert = alert->GetComponent<engine::ui::Text>();
+    if (engine::ui::Element* alert = _root->Find("CraftAlert"))
+        _textAlert = alert->GetComponent<engine::ui::Text>();
     if (_manager)
-        _connections.push_back(_manager->OnCraft.Subscribe([this](int id, bool success) { OnCrafted(id, success); }));
+        _connections.push_back(
+            _manager->OnCraft.Subscribe([this](int id, bool success) { OnCrafted(id, success); }));
 }
 
 CraftViewer::~CraftViewer() {
@@ -207,7 +210,8 @@ void CraftViewer::OnRecipeClick(ItemViewer& view) {
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (!inputs[i]) continue;
         const int cell = CellOf(*_recipe, static_cast<int>(i), columns);
-        if (cell >= 0 && cell < static_cast<int>(_slots.size())) _slots[static_cast<std::size_t>(cell)]->Init(inputs[i]->Clone());
+        if (cell >= 0 && cell < static_cast<int>(_slots.size()))
+            _slots[static_cast<std::size_t>(cell)]->Init(inputs[i]->Clone());
     }
     MarkAvailableResources(_recipe->ConsiderDecor());
     if (_craftButton) {
@@ -244,7 +248,8 @@ void CraftViewer::OnCraftClick() {
 
 void CraftViewer::OnCrafted(int recipeId, bool success) {
     if (!success) {
-        _hud.ShowAlert(_textAlert, LocalizationController::Instance().GetDescription("CraftNotEnoughIngridients"));
+        _hud.ShowAlert(_textAlert,
+                       LocalizationController::Instance().GetDescription("CraftNotEnoughIngridients"));
         return;
     }
     const ShapedRecipe* recipe = _manager ? _manager->GetRecipe(recipeId) : nullptr;

@@ -32,7 +32,7 @@ class CraftViewer {
   public:
     /// A recipe component kind marked on the grid.
     struct ItemStack {
-        ItemId ItemId = ItemId::Air;
+        vm::ItemId ItemId = vm::ItemId::Air;
         std::uint8_t DecorId = 0;
         std::uint8_t Count = 1;
         bool IsSame(vm::ItemId id, std::uint8_t decor, bool considerDecor) const {

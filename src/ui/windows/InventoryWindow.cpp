@@ -61,7 +61,8 @@ InventoryWindow::InventoryWindow(engine::ui::Element* root, ItemViewerPool& pool
     for (const auto& [toggle, handler] : tabs) {
         if (!toggle) continue;
         auto method = handler;
-        _connections.push_back(toggle->ValueChanged.Subscribe([this, method](bool on) { (this->*method)(on); }));
+        _connections.push_back(
+            toggle->ValueChanged.Subscribe([this, method](bool on) { (this->*method)(on); }));
     }
 }
 
@@ -72,7 +73,8 @@ InventoryWindow::~InventoryWindow() {
 void InventoryWindow::Init(LocalPlayer& player, engine::ui::Element* inventoryButton) {
     _player = &player;
     engine::ui::Element* backpackGrid = Part(Root(), "BackpackGrid");
-    _survivalBackpackViewer = std::make_unique<BackpackViewer>(backpackGrid, _pool, player.Hotbar(), _creative);
+    _survivalBackpackViewer =
+        std::make_unique<BackpackViewer>(backpackGrid, _pool, player.Hotbar(), _creative);
     _creativeBackpackViewer = std::make_unique<CreativeBackpackViewer>(
         Part(Root(), "CreativeGrid"), _pool, [this](const ItemPtr& item) {
             if (_player) _player->SelectItemInCreativeBackpack(item.get());

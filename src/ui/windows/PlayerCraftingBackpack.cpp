@@ -1,5 +1,6 @@
 #include "ui/windows/PlayerCraftingBackpack.h"
 
+#include "engine/base/Log.h"
 #include "players/Backpack.h"
 #include "players/LocalPlayer.h"
 
@@ -22,7 +23,9 @@ void PlayerCraftingBackpack::Add(ItemPtr stack) {
 }
 
 void PlayerCraftingBackpack::Drop(ItemPtr stack) {
-    _player.ThrowItem(*stack, 0);
+    // Thrown items land with the drop manager; until it exists a result that does not fit is lost.
+    engine::LogWarning("Crafting: no drop manager for {} x{}", static_cast<int>(stack->ItemId()),
+                       stack->StackCount());
 }
 
 GameType PlayerCraftingBackpack::WorldGameType() const {
