@@ -1,9 +1,11 @@
 #include "play/PlayDriver.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Element.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemSet.h"
+#include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/HudPanels.h"
@@ -42,17 +44,30 @@ constexpr Language kLanguages[] = {
 struct Game {
     explicit Game(glm::ivec2 size, bool creative = false) : driver(size), _size(size) {
         driver.Step(3);
-        if (creative) {
-            EXPECT_TRUE(driver.TapWidget("CreativeSingleplayerButton"));
-        } else {
-            driver.App().EnterWorld();
-        }
+        driver.App().EnterWorld();
+        if (creative) MakeCreative();
         ready = driver.WaitUntil([&] {
             player = driver.Stage().FindByType<vm::LocalPlayer>();
             hud = driver.Stage().FindByType<vm::PlayerHUD>();
             return player && hud && hud->IsInitialized() && player->Movement().IsGrounded();
         });
         if (ready) driver.Step(5);
+    }
+    /// The world header turns creative, and the world is entered again from the menu.
+    void MakeCreative() {
+        vm::ServiceLocatorInstance* services = nullptr;
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            services = vm::ServiceLocator::Instance();
+            return services && services->SaveManager() && driver.Stage().FindByType<vm::LocalPlayer>();
+        }));
+        services->SaveManager()->Game().WorldData.GameType = vm::GameType::Creative;
+        bool left = false;
+        services->UnloadComponents(false, [&] {
+            left = true;
+            driver.Stage().LoadScene("menu");
+        });
+        ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+        driver.App().EnterWorld();
     }
     vm::InventoryWindow& Inventory() { return *hud->GetInventoryWindow(); }
     vm::CraftViewer& Craft() { return Inventory().GetCraftViewer(); }
@@ -286,6 +301,81 @@ TEST_P(WindowsPlayTest, TheCreativeCatalogueTabsPutAFullStackInHand) {
         EXPECT_FALSE(game.Inventory().IsOpen());
     }
     texts.ChangeLanguage(vm::LocalizationController::kEnglish);
+}
+
+/// What the player owns, by kind: the backpack and the worn armour.
+std::map<ItemId, int> Totals(vm::LocalPlayer& player) {
+    std::map<ItemId, int> totals;
+    for (const vm::ItemPtr& item : player.GetBackpack().GetItems())
+        totals[item->ItemId()] += item->StackCount();
+    for (const vm::ItemPtr& worn : player.Armor().ArmorItems()) {
+        if (worn) totals[worn->ItemId()] += worn->StackCount();
+    }
+    return totals;
+}
+
+TEST(WindowsRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
+    Game game({640, 400});  // a small screen: many frames, little drawing
+    ASSERT_TRUE(game.ready);
+    game.Give(ItemId::Wood, 5);
+    game.Give(ItemId::Wooden_Planks, 20);
+    game.Give(ItemId::Cobblestone, 64);
+    game.Give(ItemId::Dirt, 30);
+    game.Give(ItemId::Stick, 3);
+    game.Give(ItemId::Iron_Helmet, 1);
+    game.Give(ItemId::Iron_Boots, 1);
+    game.Give(ItemId::Iron_Chestplate, 1);
+    game.Give(ItemId::Wooden_Pickaxe, 1);
+    const auto before = Totals(*game.player);
+
+    std::mt19937 random(20261228);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const char* widgets[] = {"InventoryButton",      "BackpackTab", "CraftTab",    "ArmorTab",
+                             "CloseInventoryButton", "HotbarSlot1", "HotbarSlot3", "HotbarSlot6"};
+    int actions = 0;
+    for (int step = 0; step < 260; ++step) {
+        // The slots of whatever the window shows now.
+        std::vector<vm::ItemViewer*> slots;
+        vm::InventoryWindow& inventory = game.Inventory();
+        if (inventory.IsOpen()) {
+            if (auto* grid = inventory.SurvivalBackpackViewer(); grid && inventory.IsBackpackOpen())
+                slots = grid->ItemsViewers;
+            if (inventory.IsArmorOpen()) {
+                slots = inventory.GetArmorWindow().GetArmorViewer().ItemsViewers;
+                for (int i = 0; i < 4; ++i)
+                    slots.push_back(inventory.GetArmorWindow().GetArmorSlots().Slot(i));
+            }
+            if (inventory.IsCraftOpen()) {
+                slots = game.Craft().RecipeViews();
+                for (vm::ItemViewer* cell : game.Craft().Slots()) slots.push_back(cell);
+            }
+        }
+        if (!inventory.IsOpen() && pick(5) != 0) {
+            if (game.driver.TapWidget("InventoryButton")) ++actions;
+            game.driver.Step(2);
+            continue;
+        }
+        const std::size_t kind = pick(slots.empty() ? 3 : 7);
+        if (kind == 0) {
+            if (game.driver.TapWidget(widgets[pick(std::size(widgets))])) ++actions;
+            game.driver.Step(2);
+        } else if (kind == 1) {
+            game.Back();
+        } else if (kind == 2) {
+            game.driver.Step(1);
+        } else {
+            vm::ItemViewer* slot = slots[pick(slots.size())];
+            if (!slot->GetElement().ActiveInHierarchy()) continue;
+            const glm::vec2 at = slot->GetElement().ScreenRect().Centre();
+            const int finger = game.driver.Press(at);
+            game.driver.Step(kind == 3 ? 1 : static_cast<int>(pick(40)) + 1);  // taps and holds of any length
+            game.driver.Release(finger);
+            game.driver.Step(2);
+            ++actions;
+        }
+        ASSERT_EQ(Totals(*game.player), before) << "after step " << step;
+    }
+    EXPECT_GT(actions, 150);  // most steps did something to a window
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowsPlayTest,

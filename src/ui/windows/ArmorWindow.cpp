@@ -1,5 +1,8 @@
 #include "ui/windows/ArmorWindow.h"
 
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "players/Armor.h"
@@ -129,8 +132,15 @@ void ArmorWindow::OnArmorTakedOff(ItemViewer& slot) {
 void ArmorWindow::SetPlayerImage() {
     // The picture is the player's look as drawn for the character choice; worn pieces are not
     // drawn on it.
-    if (!_armorImage) return;
-    _armorImage->SetActive(true);
+    auto* picture = _armorImage ? _armorImage->GetComponent<engine::ui::RawImage>() : nullptr;
+    if (!picture || picture->GetTexture()) return;
+    picture->SetRaycastTarget(false);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) return;
+    GameSettings* settings = services->GameSettings();
+    const char* look = settings && settings->Gender() == 1 ? "Woman00" : "Man00";
+    const auto path = services->StreamingAssetsPath() / "models" / (std::string(look) + "_preview.png");
+    if (auto texture = engine::Texture::Load(path.string())) picture->SetTexture(std::move(texture));
 }
 
 }  // namespace vm
