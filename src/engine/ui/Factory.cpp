@@ -84,6 +84,7 @@ Toggle& CreateTab(Element& parent, std::string name, std::string caption) {
     Element& label = e.CreateChild("Label");
     label.Fill(8);
     Text& text = label.AddComponent<Text>(std::move(caption), 26, TextAlign::MiddleCenter);
+    text.SetWrap(false);  // a long caption shrinks on its one line
     Toggle& toggle = e.AddComponent<Toggle>();
     toggle.SetCheckmark(&selected);
     toggle.SetLabel(&text);
