@@ -6,10 +6,13 @@
 #include "core/math/MathHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/items/DamageCalculator.h"
 #include "gameplay/items/ItemSet.h"
 #include "net/DataMapper.h"
 #include "net/NetworkServiceLocator.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/PlayerSerializer.h"
 #include "world/World.h"
 
 #include <glm/geometric.hpp>
@@ -73,6 +76,7 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
         [this](const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send) {
             OnArmorEquiped(removed, equiped, fromSave, send);
         }));
+    if (IsCreative() && ItemSet::IsBuilt()) _creativeFiller = std::make_unique<vm::CreativeBackpackFiller>();
     ReadPlayerData();
     if (_record.InventoryItems.empty() && _backpack.GetItems().empty()) FillNewBackpack();
 }
@@ -392,6 +396,27 @@ void PlayerBase::WritePlayerData() {
         r.TotalExperience = static_cast<float>(_stats->TotalExperience());
     }
     r.IsFlying = IsFlying() ? 1 : 0;
+}
+
+std::string PlayerBase::LocalPlayerId() {
+    return NetworkServiceLocator::I().OwnPlayerId();
+}
+
+std::optional<PlayerData> PlayerBase::StoredRecord(const std::string& playerId) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (saves == nullptr) return std::nullopt;
+    return PlayerSerializer::GetPlayerData(saves->Game(), playerId,
+                                           NetworkServiceLocator::I().IsMultiplayer());
+}
+
+void PlayerBase::SavePlayer() {
+    WritePlayerData();
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (saves == nullptr) return;  // a joined device: its host keeps the record
+    PlayerSerializer::SetPlayerData(saves->Game(), _record, NetworkServiceLocator::I().IsMultiplayer(),
+                                    LocalPlayerId());
 }
 
 void PlayerBase::ReadPlayerData() {

@@ -15,10 +15,13 @@
 #include <glm/vec3.hpp>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vm {
 
+class CreativeBackpackFiller;
 class GameSettings;
 class ILivingCreature;
 class World;
@@ -60,6 +63,8 @@ class PlayerBase : public IPlayer {
     const vm::Hotbar& Hotbar() const { return _hotbar; }
     vm::Armor& Armor() { return _armor; }
     const ItemPtr& ItemInHand() const { return _itemInHand; }
+    /// The creative inventory's tabs; null outside a creative world.
+    const vm::CreativeBackpackFiller* CreativeBackpackFiller() const { return _creativeFiller.get(); }
     PlayerData& Record() { return _record; }
     const PlayerData& Record() const { return _record; }
 
@@ -104,6 +109,11 @@ class PlayerBase : public IPlayer {
     void WritePlayerData();
     /// The record into the live player.
     void ReadPlayerData();
+    /// Writes the record and hands it to the world's stored players, which the next header save writes.
+    void SavePlayer();
+    /// This device's player id and its stored record in the world being played, if it has one.
+    static std::string LocalPlayerId();
+    static std::optional<PlayerData> StoredRecord(const std::string& playerId);
 
     /// Raised with the newly held item (null for none) before it is stored as held.
     engine::Event<const ItemPtr&> OnItemInHandChange;
@@ -144,6 +154,7 @@ class PlayerBase : public IPlayer {
     GameType _gameType = GameType::Survival;
     PlayerData _record;
     std::unique_ptr<PlayerStats> _stats;
+    std::unique_ptr<vm::CreativeBackpackFiller> _creativeFiller;
     vm::Backpack _backpack;
     vm::Hotbar _hotbar{_backpack};
     vm::Armor _armor;
