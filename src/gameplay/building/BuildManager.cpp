@@ -72,6 +72,7 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
                              Direction look) {
     const auto hit = Aim(ray, player);
     if (!hit) return;
+    if (_use && _use(hit->Cell, _world.GetBlock(hit->Cell))) return;
     // The tapped block may take the tap itself (a chest opens, a door swings); then nothing is placed.
     if (UseTapped(*hit, player, held)) return;
     const NetBuildResult result =
@@ -99,10 +100,10 @@ bool BuildManager::UseTapped(const BlockHit& hit, const IPlayer& player, const H
         if (const ItemPtr& hand = base->ItemInHand()) context.HeldSlot = hand->BackpackId();
     }
     context.Creative = player.IsCreative();
-    BlockUse::SetRoles(context);
+    vm::BlockUse::SetRoles(context);
     const glm::vec3 normal{static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
                            static_cast<float>(hit.Normal.z)};
-    return BlockUse::Use(context, hit.Cell, normal);
+    return vm::BlockUse::Use(context, hit.Cell, normal);
 }
 
 void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const HeldItem& held, double now) {
