@@ -5,7 +5,11 @@
 
 #include <glm/vec3.hpp>
 
+#include <memory>
+
 namespace vm {
+
+class Item;
 
 /// What the game's rules need of a player, whichever device it plays on: the local player, or on a
 /// host the copy of a joined one. Gameplay takes its player as an argument through this, since a host
@@ -23,6 +27,8 @@ class IPlayer {
     virtual bool IsCreative() const = 0;
     /// How far the player reaches to dig and place, in blocks.
     virtual float DigDistance() const { return IsCreative() ? 8.0f : 5.0f; }
+    /// The stack in the player's hand, or null for an empty hand.
+    virtual std::shared_ptr<Item> ItemInHand() const { return nullptr; }
 };
 
 }  // namespace vm
