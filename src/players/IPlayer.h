@@ -6,9 +6,11 @@
 #include <glm/vec3.hpp>
 
 #include <memory>
+#include <string>
 
 namespace vm {
 
+class DropableItem;
 class Item;
 
 /// What the game's rules need of a player, whichever device it plays on: the local player, or on a
@@ -29,6 +31,23 @@ class IPlayer {
     virtual float DigDistance() const { return IsCreative() ? 8.0f : 5.0f; }
     /// The stack in the player's hand, or null for an empty hand.
     virtual std::shared_ptr<Item> ItemInHand() const { return nullptr; }
+
+    // Picking up dropped items.
+    virtual std::string PlayerId() const { return {}; }
+    /// Ready to play: in the world, not loading.
+    virtual bool IsReady() const { return true; }
+    virtual bool IsDead() const { return false; }
+    /// How many units of the stack the player's backpack can take; 0 for a player without one.
+    virtual int RoomFor(const Item& item) const {
+        (void)item;
+        return 0;
+    }
+    /// A dropped item reached the player: takes what fits and calls back the item's `Pickup` with that
+    /// count. A player without a backpack takes nothing.
+    virtual void PickUp(DropableItem& item, const std::string& playerId) {
+        (void)item;
+        (void)playerId;
+    }
 };
 
 }  // namespace vm

@@ -1,5 +1,7 @@
 #include "players/LocalPlayer.h"
 
+#include "gameplay/items/Item.h"
+
 #include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
@@ -377,6 +379,12 @@ static HeldItem HeldOf(const std::optional<HotbarStack>& stack) {
     held.DecorId = stack->DecorId;
     held.IsBlock = stack->IsBlock;
     return held;
+}
+
+std::shared_ptr<Item> LocalPlayer::ItemInHand() const {
+    const auto& selected = _hotbar.GetSelected();
+    if (!selected || selected->Count < 1) return nullptr;
+    return std::make_shared<Item>(1, selected->Id, selected->DecorId, selected->IsBlock);
 }
 
 void LocalPlayer::OnTap(glm::vec2 at) {

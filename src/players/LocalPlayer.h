@@ -50,6 +50,7 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     Box BodyBox() const override;
     bool IsCanWrite() const override { return true; }
     bool IsCreative() const override { return _creative; }
+    std::shared_ptr<Item> ItemInHand() const override;
 
     bool IsSpawned() const { return _spawned; }
     /// The registry that owns the world is gone or going; nothing may read the world any more.

@@ -11,9 +11,13 @@
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
 #include "engine/base/Log.h"
+#include "engine/render/Material.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/SceneObject.h"
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/crafting/CraftManager.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/ItemGO.h"
 #include "gameplay/items/ItemSet.h"
 #include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
@@ -113,6 +117,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     // A new world retires the old world's liquid controllers and their subscriptions first.
     _waterFlow.reset();
     _lavaFlow.reset();
+    _dropManager.reset();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
     if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
     // Light spreads by the same setting, also read once: stored light and its reach must agree.
@@ -201,11 +206,53 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), &stageEvents);
         _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), &stageEvents);
     }
+    RegisterDrops(stageEvents);
     if (!network.IsRenderOff())
         _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();
+}
+
+void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
+    auto& network = NetworkServiceLocator::I();
+    // The scene objects of items in the world: a template, their parent and their pool.
+    ItemGOContext context;
+    context.Scene = network.IsRenderOff() ? nullptr : _gameComponents.Scene;
+    context.Meshes = _itemMeshBuilder.get();
+    context.GameWorld = _world.get();
+    context.LowPerformance = _gameSettings && _gameSettings->Performance() == DevicePerformance::Low;
+    if (_worldObjects) {
+        context.BlockMaterial = engine::Material::Create(
+            engine::Shader::Find("Item"), _worldObjects->ChunkletMaterial(0, false)->MainTexture());
+        context.BlockMaterial->SetBlend(engine::BlendMode::Cutout);
+    }
+    ItemGO::SetContext(context);
+    engine::SceneObject& itemTemplate = _stage.CreateTemplate("ItemGO");
+    _stage.CreateObject("Mesh", &itemTemplate);
+    itemTemplate.AddComponent<ItemGO>();
+    engine::SceneObject& container = _stage.CreateObject("DroppableItemsContainer");
+    container.AddComponent<ItemGOUpdater>();
+    if (_poolManager)
+        _poolManager->BuildScene<ItemGO>("ItemGOs", _stage, itemTemplate.Id(), container.Id(), 0, 512, true);
+
+    if (network.IsMultiplayer() && !network.IsServer()) {
+        _dropManager = std::make_unique<vm::DropManagerRemote>(*_world, &stageEvents);
+    } else {
+        _dropManager = std::make_unique<vm::DropManagerClient>(*_world, &stageEvents);
+    }
+    engine::Stage* stage = &_stage;
+    _dropManager->SetPlayersSource([stage] {
+        std::vector<IPlayer*> players;
+        for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+            if (record.Player) players.push_back(record.Player.get());
+        }
+        // Until the local player is listed among the game's players, single player asks the scene.
+        if (players.empty()) {
+            if (LocalPlayer* local = stage->FindByType<LocalPlayer>()) players.push_back(local);
+        }
+        return players;
+    });
 }
 
 void ServiceLocatorInstance::InitializeGenerator() {
@@ -321,6 +368,8 @@ void ServiceLocatorInstance::Teardown(std::function<void()> onComplete, bool log
             engine::LogError("ServiceLocatorInstance: PoolManager is null!");
         }
         ServiceLocatorEjectedGame.Raise();
+        if (_dropManager) _dropManager->OnServiceLocatorEjectedGame();
+        ItemGO::SetContext({});
         auto done = onComplete;  // this registry is gone after Drop
         engine::Stage& stage = _stage;
         const bool quit = _quitPending;
