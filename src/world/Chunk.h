@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -231,8 +232,11 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     /// Removes the item's first occurrence; false when it is not listed.
     bool RemoveItem(const DropableItem& item);
     bool HasItem(const DropableItem& item) const;
-    /// A copy of the list; the caller holds the state lock to read the items' saved state.
+    /// A copy of the list.
     std::vector<std::shared_ptr<DropableItem>> ChunkItems() const;
+    /// Calls `visit` for each item, in list order, holding the state lock: the saver reads the items'
+    /// saved state this way while the main thread may be changing it.
+    void VisitItems(const std::function<void(const DropableItem&)>& visit) const;
     /// The items a store held, read on a worker: listed now, handed to the drop manager on the main
     /// thread once (unless the column is gone by then).
     void RestoreItems(std::vector<std::shared_ptr<DropableItem>> items);

@@ -40,6 +40,11 @@ std::vector<std::shared_ptr<DropableItem>> Chunk::ChunkItems() const {
     return _chunkItems;
 }
 
+void Chunk::VisitItems(const std::function<void(const DropableItem&)>& visit) const {
+    std::lock_guard lock(DropableItem::StateLock());
+    for (const auto& item : _chunkItems) visit(*item);
+}
+
 void Chunk::RestoreItems(std::vector<std::shared_ptr<DropableItem>> items) {
     if (items.empty()) return;
     {
