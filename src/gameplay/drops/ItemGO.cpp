@@ -77,7 +77,7 @@ const ShadowArt& Shadow() {
             for (int x = 0; x < kSide; ++x) {
                 const float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
                 const float edge = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-                image.At(x, y) = {40, 26, 52, static_cast<std::uint8_t>(std::min(1.0f, edge * 1.6f) * 150)};
+                image.At(x, y) = {40, 26, 52, static_cast<std::uint8_t>(std::min(1.0f, edge * 1.6f) * 110)};
             }
         }
         made.material = engine::Material::Create(engine::Shader::Find("Unlit"),
@@ -222,6 +222,9 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
         } else if (mesh.Material) {
             auto own = mesh.Material->Clone();
             own->SetShader(engine::Shader::Find("HandItemOpaqueTPS"));
+            // The icon's empty pixels are cut away, not drawn dark.
+            own->SetBlend(engine::BlendMode::Cutout);
+            own->SetCutoff(0.5f);
             _renderable->SetMaterials(own);
         } else {
             _renderable->SetMaterials(nullptr);
@@ -378,7 +381,7 @@ void ItemGO::PlaceShadow() {
     // On the top face of the block under the item, shrinking as the item rises above it.
     const float ground = std::floor(p.y - 0.5f + 0.5f) - 0.5f;
     const float above = p.y - std::floor(p.y);
-    const float size = std::clamp(0.5f * ((1.0f - above) * 1.2f - 0.2f), 0.0f, 0.5f) + 0.1f;
+    const float size = std::clamp(0.5f * ((1.0f - above) * 1.2f - 0.2f), 0.0f, 0.5f);
     glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(p.x, ground + 0.01f, p.z));
     m = glm::scale(m, glm::vec3(size, 1, size));
     _shadow->SetMatrix(m);

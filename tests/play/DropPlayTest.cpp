@@ -1,0 +1,126 @@
+#include "play/PlayDriver.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockData.h"
+#include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/ItemGO.h"
+#include "physics/MovementController.h"
+#include "players/LocalPlayer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace play {
+namespace {
+
+vm::DropManagerBase& Drops() {
+    return *vm::ServiceLocator::Instance()->DropManager();
+}
+
+/// The highest collider of a column, as the items' ground search sees it.
+int Ground(const vm::World& world, int x, int z) {
+    for (int y = vm::Chunk::SIZE_Y - 1; y > 0; --y) {
+        if (world.GetBlock(vm::Vector3i(x, y, z)).GetBlock().IsCollider()) return y;
+    }
+    return 0;
+}
+
+struct DropWorld {
+    DropWorld() {
+        driver.App().EnterWorld();
+        EXPECT_TRUE(driver.WaitUntil([&] {
+            player = driver.Stage().FindByType<vm::LocalPlayer>();
+            return player && player->IsSpawned() && player->Movement().IsGrounded();
+        }));
+        player->SetCreative(false);
+        driver.Step(10);
+    }
+    PlayDriver driver;
+    vm::LocalPlayer* player = nullptr;
+};
+
+TEST(DropPlayTest, ADugBlockDropsItsLootWhichFallsAtSixBlocksASecond) {
+    DropWorld w;
+    auto& driver = w.driver;
+    vm::LocalPlayer& player = *w.player;
+
+    // Digging the block in front of the feet leaves one item where the block was.
+    player.SetLook(player.Yaw(), -60);
+    int dug = 0;
+    vm::Vector3i dugCell;
+    auto onDug = player.Builder().Dug.Subscribe([&](const vm::Vector3i& cell, const vm::BlockData&) {
+        ++dug;
+        dugCell = cell;
+    });
+    const int digger = driver.Press({640, 400});
+    ASSERT_TRUE(driver.StepUntil([&] { return dug > 0; }, 400));
+    driver.Release(digger);
+    driver.Step(10);
+    ASSERT_EQ(Drops().ItemCount(), 1u);
+    const auto dropped = Drops().Items().front();
+    EXPECT_EQ(dropped->StackCount(), 1);
+    EXPECT_NEAR(dropped->ItemPosition().x, dugCell.x, 0.5f);
+    EXPECT_NEAR(dropped->ItemPosition().z, dugCell.z, 0.5f);
+    ASSERT_NE(dropped->GetItemGO(), nullptr);
+    driver.Screenshot("drop-dug");
+
+    // A stack let go six blocks over open ground, away from the player, glides down at 6 blocks a second
+    // onto the ground, aimed at the middle of its column, and turns there.
+    const glm::vec3 feet = player.Position();
+    const float yaw = glm::radians(player.Yaw());
+    const int x = static_cast<int>(std::round(feet.x + 5 * std::sin(yaw)));
+    const int z = static_cast<int>(std::round(feet.z + 5 * std::cos(yaw)));
+    const int ground = Ground(player.GetWorld(), x, z);
+    const vm::Item stone(5, vm::ItemId::Cobblestone, 0, true);
+    const auto falling = Drops().Drop(glm::vec3(x, ground + 7, z), stone);
+    ASSERT_NE(falling->GetItemGO(), nullptr);
+    EXPECT_NEAR(falling->ItemPosition().x, x, 0.5f);
+    EXPECT_EQ(falling->ItemPosition().y, ground + 1);  // the resting place is known at once
+    vm::ItemGO& go = *falling->GetItemGO();
+    const float startY = go.Object().GetTransform().Position().y;
+    player.SetLook(player.Yaw(), 12);  // up a little, to watch it come down
+    driver.Step(15);                   // half a second
+    EXPECT_NEAR(startY - go.Object().GetTransform().Position().y, 3.0f, 0.35f);
+    driver.Screenshot("drop-falling");
+    int finished = 0;
+    auto onFinish = falling->MovementFinished.Subscribe([&](vm::DropableItem&) { ++finished; });
+    ASSERT_TRUE(driver.StepUntil([&] { return finished > 0; }, 60));
+    EXPECT_EQ(vm::Utils::ToV3i(falling->ItemPosition()), vm::Vector3i(x, ground + 1, z));
+    const glm::quat before = go.MeshTr().LocalRotation();
+    driver.Step(10);
+    EXPECT_NE(go.MeshTr().LocalRotation(), before);
+    driver.Screenshot("drop-resting");
+
+    // It lives 6000 ticks.
+    auto listed = [&](const vm::DropableItemPtr& item) {
+        const auto items = Drops().Items();
+        return std::find(items.begin(), items.end(), item) != items.end();
+    };
+    const int lived = falling->Age();
+    for (int tick = lived; tick < vm::DropableItem::kLifeTicks - 1; ++tick) Drops().OnTicked(tick);
+    EXPECT_TRUE(listed(falling));
+    Drops().OnTicked(0);
+    EXPECT_FALSE(listed(falling));
+    EXPECT_EQ(falling->GetItemGO(), nullptr);
+
+    // In lava it goes at the next tick, whatever its age.
+    const auto burnt = Drops().Drop(glm::vec3(x, ground + 1, z), stone);
+    vm::Chunk* chunk = player.GetWorld().GetChunk(x, z);
+    ASSERT_NE(chunk, nullptr);
+    chunk->SetBlock(x & 15, ground + 1, z & 15, vm::BlockData(vm::ItemId::Flowing_Lava, 0), true);
+    EXPECT_TRUE(listed(burnt));
+    Drops().OnTicked(0);
+    EXPECT_FALSE(listed(burnt));
+}
+
+}  // namespace
+}  // namespace play
