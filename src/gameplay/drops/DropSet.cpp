@@ -7,7 +7,6 @@
 #include "persistence/SaveManager.h"
 #include "players/IPlayer.h"
 
-#include <stdexcept>
 
 namespace vm {
 
@@ -71,9 +70,10 @@ DropSet::DropSet(RandomManager* random, GameTypeSource gameType)
 RandomManager& DropSet::Random() const {
     if (_random != nullptr) return *_random;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (services == nullptr || services->RandomManager() == nullptr)
-        throw std::logic_error("DropSet: no random source");
-    return *services->RandomManager();
+    if (services != nullptr && services->RandomManager() != nullptr) return *services->RandomManager();
+    // A world scene started without the menu (tools, tests) still rolls its loot.
+    static vm::RandomManager fallback;
+    return fallback;
 }
 
 GameType DropSet::CurrentGameType() const {
