@@ -11,6 +11,7 @@
 namespace vm {
 
 class DropableItem;
+class ILivingCreature;
 class Item;
 
 /// What the game's rules need of a player, whichever device it plays on: the local player, or on a
@@ -31,6 +32,9 @@ class IPlayer {
     virtual float DigDistance() const { return IsCreative() ? 8.0f : 5.0f; }
     /// The stack in the player's hand, or null for an empty hand.
     virtual std::shared_ptr<Item> ItemInHand() const { return nullptr; }
+
+    /// The player's body as damage and hit tests see it; none while the player has no body.
+    virtual ILivingCreature* PlayerController() const { return nullptr; }
 
     // Picking up dropped items.
     virtual std::string PlayerId() const { return {}; }

@@ -7,6 +7,7 @@
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
+#include "gameplay/drops/Projectiles.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "world/Chunk.h"
@@ -39,10 +40,11 @@ struct DropWorld {
         driver.App().EnterWorld();
         EXPECT_TRUE(driver.WaitUntil([&] {
             player = driver.Stage().FindByType<vm::LocalPlayer>();
-            return player && player->IsSpawned() && player->Movement().IsGrounded();
+            return player && player->IsSpawned() && player->Movement().IsGrounded() &&
+                   player->GetWorld().WorldBuilded();
         }));
         player->SetCreative(false);
-        driver.Step(10);
+        driver.Step(30);
     }
     PlayDriver driver;
     vm::LocalPlayer* player = nullptr;
@@ -120,6 +122,88 @@ TEST(DropPlayTest, ADugBlockDropsItsLootWhichFallsAtSixBlocksASecond) {
     EXPECT_TRUE(listed(burnt));
     Drops().OnTicked(0);
     EXPECT_FALSE(listed(burnt));
+}
+
+TEST(DropPlayTest, AnArrowSticksInAWallStaysAfterAReloadAndAThrowFliesAtItsSpeed) {
+    DropWorld w;
+    auto& driver = w.driver;
+    vm::LocalPlayer& player = *w.player;
+    const vm::World& world = player.GetWorld();
+
+    // A stone wall six blocks ahead, along +z.
+    player.SetLook(0, 0);
+    const glm::vec3 feet = player.Position();
+    const int x0 = static_cast<int>(std::round(feet.x)), z0 = static_cast<int>(std::round(feet.z)) + 6;
+    const int base = Ground(world, x0, z0) + 1;
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int y = base; y < base + 5; ++y) {
+            vm::Chunk* chunk = world.GetChunk(x0 + dx, z0);
+            ASSERT_NE(chunk, nullptr);
+            chunk->SetBlock((x0 + dx) & 15, y, z0 & 15, vm::BlockData(vm::ItemId::Stone, 0), true);
+        }
+    }
+    driver.Step(10);
+
+    const glm::vec3 from(feet.x, base + 1.5f, feet.z);
+    const auto arrow = vm::GetProjectile(vm::ItemId::Arrow, from - glm::vec3(0, 0.6f, 0));
+    int reports = 0;
+    vm::Vector3i hitCell;
+    auto onHit = arrow->OnFlyFinish.Subscribe([&](vm::ILivingCreature* entity, vm::Vector3i cell) {
+        EXPECT_EQ(entity, nullptr);
+        hitCell = cell;
+        ++reports;
+    });
+    arrow->Shoot(30.0f, glm::vec3(0, 0, 0), glm::vec3(0, 0, 1), nullptr);
+    ASSERT_TRUE(driver.StepUntil([&] { return reports > 0; }, 120));
+    EXPECT_EQ(hitCell.z, z0);
+    EXPECT_EQ(world.GetBlock(hitCell).GetItemId(), vm::ItemId::Stone);
+    // 0.6 back along its line from where the hit was found, still turned as it flew.
+    const glm::vec3 stuck = arrow->DestinationPos() - 0.6f * arrow->LastDirrection();
+    EXPECT_NEAR(glm::distance(arrow->ItemPosition(), stuck), 0.0f, 1e-4f);
+    EXPECT_FALSE(arrow->OnGround());
+    const auto items = Drops().Items();
+    EXPECT_NE(std::find(items.begin(), items.end(), arrow), items.end());
+    vm::Chunk* wallChunk = world.GetChunk(x0, z0 - 1);
+    ASSERT_NE(wallChunk, nullptr);
+    EXPECT_TRUE(arrow->LiveChunk() != nullptr && arrow->LiveChunk()->HasItem(*arrow));
+    player.Teleport(glm::vec3(x0 + 1.5f, base + 1.0f, z0 - 2.5f));
+    player.SetLook(-30, -10);
+    driver.Step(20);
+    driver.Screenshot("arrow-stuck");
+
+    // A snowball thrown level flies 33.75 blocks a second and falls under gravity.
+    const auto snowball = vm::GetProjectile(vm::ItemId::Snowball, from);
+    snowball->Shoot(33.75f, glm::vec3(0, 180, 0), glm::vec3(0, 0, -1), nullptr);
+    driver.Step(3);
+    const glm::vec3 a = snowball->ItemPosition();
+    driver.Step(6);
+    const glm::vec3 b = snowball->ItemPosition();
+    EXPECT_NEAR(a.z - b.z, 33.75f * 6 / 30, 0.05f);
+    EXPECT_LT(b.y, a.y);
+
+    // Saved with its chunk, the arrow is where it stuck after leaving and entering again.
+    const glm::vec3 where = arrow->ItemPosition();
+    bool left = false;
+    vm::ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        left = true;
+        driver.Stage().LoadScene("menu");
+    });
+    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+    driver.App().EnterWorld();
+    vm::DropableItemPtr back;
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        auto* services = vm::ServiceLocator::Instance();
+        if (services == nullptr || services->DropManager() == nullptr) return false;
+        for (const auto& item : services->DropManager()->Items()) {
+            if (item->ItemId() == vm::ItemId::Arrow) back = item;
+        }
+        return back != nullptr;
+    }));
+    EXPECT_NEAR(glm::distance(back->ItemPosition(), where), 0.0f, 1e-4f);
+    EXPECT_FALSE(back->OnGround());
+    EXPECT_EQ(back->StackCount(), 1);
+    driver.Step(30);
+    EXPECT_NEAR(glm::distance(back->ItemPosition(), where), 0.0f, 1e-4f);  // it does not fall
 }
 
 }  // namespace

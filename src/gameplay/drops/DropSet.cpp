@@ -7,7 +7,6 @@
 #include "persistence/SaveManager.h"
 #include "players/IPlayer.h"
 
-
 namespace vm {
 
 namespace {
