@@ -10,7 +10,6 @@
 
 namespace vm {
 
-class DropableItem;
 class ILivingCreature;
 class Item;
 
@@ -31,7 +30,10 @@ class IPlayer {
     /// How far the player reaches to dig and place, in blocks.
     virtual float DigDistance() const { return IsCreative() ? 8.0f : 5.0f; }
     /// The stack in the player's hand, or null for an empty hand.
-    virtual std::shared_ptr<Item> ItemInHand() const { return nullptr; }
+    virtual const std::shared_ptr<Item>& ItemInHand() const {
+        static const std::shared_ptr<Item> none;
+        return none;
+    }
 
     /// The player's body as damage and hit tests see it; none while the player has no body.
     virtual ILivingCreature* PlayerController() const { return nullptr; }
@@ -41,17 +43,6 @@ class IPlayer {
     /// Ready to play: in the world, not loading.
     virtual bool IsReady() const { return true; }
     virtual bool IsDead() const { return false; }
-    /// How many units of the stack the player's backpack can take; 0 for a player without one.
-    virtual int RoomFor(const Item& item) const {
-        (void)item;
-        return 0;
-    }
-    /// A dropped item reached the player: takes what fits and calls back the item's `Pickup` with that
-    /// count. A player without a backpack takes nothing.
-    virtual void PickUp(DropableItem& item, const std::string& playerId) {
-        (void)item;
-        (void)playerId;
-    }
 };
 
 }  // namespace vm

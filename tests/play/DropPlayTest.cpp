@@ -43,7 +43,7 @@ struct DropWorld {
             return player && player->IsSpawned() && player->Movement().IsGrounded() &&
                    player->GetWorld().WorldBuilded();
         }));
-        player->SetCreative(false);
+        EXPECT_FALSE(player->IsCreative());
         driver.Step(30);
     }
     PlayDriver driver;
@@ -66,14 +66,19 @@ TEST(DropPlayTest, ADugBlockDropsItsLootWhichFallsAtSixBlocksASecond) {
     const int digger = driver.Press({640, 400});
     ASSERT_TRUE(driver.StepUntil([&] { return dug > 0; }, 400));
     driver.Release(digger);
-    driver.Step(10);
     ASSERT_EQ(Drops().ItemCount(), 1u);
     const auto dropped = Drops().Items().front();
     EXPECT_EQ(dropped->StackCount(), 1);
     EXPECT_NEAR(dropped->ItemPosition().x, dugCell.x, 0.5f);
     EXPECT_NEAR(dropped->ItemPosition().z, dugCell.z, 0.5f);
     ASSERT_NE(dropped->GetItemGO(), nullptr);
+    driver.Step(2);
     driver.Screenshot("drop-dug");
+    // It lies within reach of the feet: it glides into the backpack.
+    const vm::ItemId kind = dropped->ItemId();
+    ASSERT_TRUE(driver.StepUntil([&] { return Drops().ItemCount() == 0; }, 120));
+    EXPECT_EQ(player.GetBackpack().ItemAvailable(kind), 1);
+    EXPECT_EQ(dropped->GetItemGO(), nullptr);
 
     // A stack let go six blocks over open ground, away from the player, glides down at 6 blocks a second
     // onto the ground, aimed at the middle of its column, and turns there.

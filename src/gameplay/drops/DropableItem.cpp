@@ -14,6 +14,7 @@
 #include "gameplay/drops/ItemGO.h"
 #include "net/NetworkServiceLocator.h"
 #include "players/IPlayer.h"
+#include "players/PlayerBase.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -234,7 +235,9 @@ bool DropableItem::CheckIfCanPickup(IPlayer& player, glm::vec3 playerPos) {
     const float squared = glm::dot(d, d);
     if (squared > kPickupReachSquared) return false;
     // An orb always comes: the player's experience has no limit.
-    if (ItemId() != ItemId::XpOrb && player.RoomFor(*this) < 1) return false;
+    auto* receiver = dynamic_cast<PlayerBase*>(&player);
+    if (receiver == nullptr) return false;
+    if (ItemId() != ItemId::XpOrb && Helper::CanSwapCount(*this, receiver->Backpack()) < 1) return false;
     const std::string playerId = player.PlayerId();
     std::weak_ptr<DropableItem> weak = weak_from_this();
     // The player is looked up again on arrival: it may have left the game during the glide.
@@ -243,10 +246,12 @@ bool DropableItem::CheckIfCanPickup(IPlayer& player, glm::vec3 playerPos) {
         DropManagerBase* manager = Manager();
         if (!self || manager == nullptr) return;
         for (IPlayer* p : manager->Players()) {
-            if (p->PlayerId() == playerId) {
-                p->PickUp(*self, playerId);
-                return;
-            }
+            auto* receiver = dynamic_cast<PlayerBase*>(p);
+            if (receiver == nullptr || p->PlayerId() != playerId) continue;
+            // The backpack takes what fits now; the rest stays where the glide left it.
+            const int taken = receiver->PickUp(*self);
+            if (taken > 0) self->Pickup(taken, playerId);
+            return;
         }
     };
     ItemGO* go = GetItemGO();

@@ -21,7 +21,7 @@ struct HoldingPlayer final : IPlayer {
     Box BodyBox() const override { return Box::Around({}, {0.6f, 1.8f, 0.6f}); }
     bool IsCanWrite() const override { return true; }
     bool IsCreative() const override { return false; }
-    ItemPtr ItemInHand() const override { return held; }
+    const ItemPtr& ItemInHand() const override { return held; }
 };
 
 ItemPtr Enchanted(ItemId id, ToolType tool, EnchantmentType kind, int level) {
