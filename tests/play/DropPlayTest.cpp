@@ -2,6 +2,7 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
+#include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "gameplay/building/BuildManager.h"
@@ -118,6 +119,13 @@ TEST(DropPlayTest, ADugBlockDropsItsLootWhichFallsAtSixBlocksASecond) {
     Drops().OnTicked(0);
     EXPECT_FALSE(listed(falling));
     EXPECT_EQ(falling->GetItemGO(), nullptr);
+
+    // A torch washed away by water drops itself as if no one had dug it.
+    const std::size_t listedBefore = Drops().ItemCount();
+    vm::ServiceLocator::Instance()->EventManager()->RaiseNonSolidBlockDestroyedByWater(
+        vm::Vector3i(x, ground + 1, z), vm::BlockData(vm::ItemId::Torch, 0), true);
+    ASSERT_EQ(Drops().ItemCount(), listedBefore + 1);
+    EXPECT_EQ(Drops().Items().back()->ItemId(), vm::ItemId::Torch);
 
     // In lava it goes at the next tick, whatever its age.
     const auto burnt = Drops().Drop(glm::vec3(x, ground + 1, z), stone);

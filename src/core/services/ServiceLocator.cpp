@@ -241,6 +241,7 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
     } else {
         _dropManager = std::make_unique<vm::DropManagerClient>(*_world, &stageEvents);
     }
+    _dropManager->ListenToWashedAway(*_eventManager);
     engine::Stage* stage = &_stage;
     _dropManager->SetPlayersSource([stage] {
         std::vector<IPlayer*> players;

@@ -4,7 +4,6 @@
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "gameplay/drops/DropManager.h"
-#include "gameplay/items/Item.h"
 #include "physics/BlockPicker.h"
 #include "physics/BlockShapes.h"
 #include "players/IPlayer.h"
@@ -50,23 +49,9 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         return false;
     }
     if (!old.GetBlock().IsDestroyable() && !player.IsCreative()) return false;
-    DropLoot(cell, old, player);
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->DropManager())
+        services->DropManager()->DropBlockLoot(cell, old, &player);
     return Write(cell, BlockDatas::AirBlock);
-}
-
-void BuildManagerBase::DropLoot(const Vector3i& cell, const BlockData& block, const IPlayer& player) const {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    DropManagerBase* drops = services ? services->DropManager() : nullptr;
-    if (drops == nullptr) return;
-    // What the hand holds decides whether the block yields anything at all.
-    const ItemPtr held = player.ItemInHand();
-    const ToolType tool = held ? held->ItemProperties().Tool().ToolType : ToolType::None;
-    const WeaponType weapon = held ? held->ItemProperties().Weapon().WeaponType : WeaponType::None;
-    const ItemMaterial material = held ? held->ItemProperties().ItemMaterial() : ItemMaterial::None;
-    const Block& kind = block.GetBlock();
-    if (!kind.CanDrop(tool, weapon, material)) return;
-    drops->DropItem(cell, block.GetItemId(), block.DecorId(), true, kind.SilkTouch(), &player,
-                    block.AdditionalData());
 }
 
 bool BuildManagerBase::Write(const Vector3i& cell, const BlockData& block) {

@@ -44,8 +44,6 @@ class BuildManagerBase {
     bool IsReplaceable(const BlockData& cell) const;
 
   protected:
-    /// The dug block's loot, when the player's hand may harvest it.
-    void DropLoot(const Vector3i& cell, const BlockData& block, const IPlayer& player) const;
     bool Write(const Vector3i& cell, const BlockData& block);
 
     World& _world;

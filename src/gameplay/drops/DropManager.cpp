@@ -1,6 +1,8 @@
 #include "gameplay/drops/DropManager.h"
 
+#include "blocks/Block.h"
 #include "blocks/BlockData.h"
+#include "core/events/EventManager.h"
 #include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
 #include "core/stage/StageEvents.h"
@@ -25,8 +27,17 @@ void DropManagerBase::Subscribe() {
     _worldConnections.push_back(_world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); }));
 }
 
+void DropManagerBase::ListenToWashedAway(EventManager& events) {
+    _worldConnections.push_back(events.NonSolidBlockDestroyedByWater.Subscribe(
+        [this](Vector3i worldPos, const BlockData& oldBlock, bool drop) {
+            if (!drop || _world.GetChunk(worldPos.x, worldPos.z) == nullptr) return;
+            DropBlockLoot(worldPos, oldBlock, nullptr);
+        }));
+}
+
 void DropManagerBase::OnStartWorldBuilded() {
-    if (_worldConnections.size() > 1) return;  // once per game
+    if (_ticking) return;  // once per game
+    _ticking = true;
     if (_stageEvents != nullptr)
         _worldConnections.push_back(
             _stageEvents->OnTick.Subscribe([this](std::int64_t tick) { OnTicked(tick); }));
@@ -82,6 +93,18 @@ void DropManagerBase::DropItem(const Vector3i& dropPos, EntityId entityId, const
             if (CanBeInPos(dropPos)) Drop(Utils::ToV3(dropPos), *stack);
         }
     });
+}
+
+void DropManagerBase::DropBlockLoot(const Vector3i& cell, const BlockData& block, const IPlayer* player) {
+    // What the hand holds decides whether the block yields anything at all.
+    const ItemPtr held = player ? player->ItemInHand() : nullptr;
+    const ToolType tool = held ? held->ItemProperties().Tool().ToolType : ToolType::None;
+    const WeaponType weapon = held ? held->ItemProperties().Weapon().WeaponType : WeaponType::None;
+    const ItemMaterial material = held ? held->ItemProperties().ItemMaterial() : ItemMaterial::None;
+    const Block& kind = block.GetBlock();
+    if (!kind.CanDrop(tool, weapon, material)) return;
+    DropItem(cell, block.GetItemId(), block.DecorId(), true, kind.SilkTouch(), player,
+             block.AdditionalData());
 }
 
 DropableItemPtr DropManagerBase::Drop(glm::vec3 position, const Item& item) {

@@ -52,6 +52,10 @@ class DropManagerBase {
     /// Lists an item that already exists (a loaded chunk's, a landed arrow) and, with `drop`, drops it.
     virtual void RegisterExistingItem(const DropableItemPtr& dropableItem, bool drop);
 
+    /// What flowing liquids wash away drops as if no one had dug it.
+    void ListenToWashedAway(EventManager& events);
+    /// A removed block's loot, when the hand of the player (none: the world removed it) may harvest it.
+    void DropBlockLoot(const Vector3i& cell, const BlockData& block, const IPlayer* player);
     /// Makes, lists and drops a new item; main thread.
     DropableItemPtr Drop(glm::vec3 position, const Item& item);
     void AddItem(const DropableItemPtr& item);
@@ -98,6 +102,7 @@ class DropManagerBase {
     std::unordered_map<const DropableItem*, engine::Connection> _movementConnections;
     std::vector<engine::Connection> _worldConnections;
     PlayersSource _players;
+    bool _ticking = false;
     std::unordered_map<const IPlayer*, Vector3i> _playerCells;
 };
 
