@@ -21,6 +21,7 @@
 
 namespace vm {
 
+class CreativeBackpackFiller;
 class GameSettings;
 class ILivingCreature;
 class World;
@@ -63,6 +64,8 @@ class PlayerBase : public IPlayer {
     const vm::Hotbar& Hotbar() const { return _hotbar; }
     vm::Armor& Armor() { return _armor; }
     const ItemPtr& ItemInHand() const override { return _itemInHand; }
+    /// The creative inventory's tabs; null outside a creative world.
+    const vm::CreativeBackpackFiller* CreativeBackpackFiller() const { return _creativeFiller.get(); }
     PlayerData& Record() { return _record; }
     const PlayerData& Record() const { return _record; }
 
@@ -152,6 +155,7 @@ class PlayerBase : public IPlayer {
     GameType _gameType = GameType::Survival;
     PlayerData _record;
     std::unique_ptr<PlayerStats> _stats;
+    std::unique_ptr<vm::CreativeBackpackFiller> _creativeFiller;
     vm::Backpack _backpack;
     vm::Hotbar _hotbar{_backpack};
     vm::Armor _armor;

@@ -27,6 +27,8 @@ class PoolManager;
 class RandomManager;
 class SaveManager;
 class SpriteManager;
+class SoundManager;
+class WeatherController;
 class StageEvents;
 class World;
 class WorldObjects;
@@ -77,6 +79,8 @@ class ServiceLocatorInstance {
     vm::PoolManager* PoolManager() const { return _poolManager.get(); }
     /// The crafting recipes and smelting pairs, registered in their fixed order.
     vm::CraftManager* CraftManager() const { return _craftManager.get(); }
+    /// The flat sounds of the game; it lives across the menu and the world and goes with this registry.
+    vm::SoundManager* Sounds() const { return _sounds.Get(_stage); }
     // Game services.
     const GameComponents& GetGameComponents() const { return _gameComponents; }
     /// The tick relay, while the world scene holds it.
@@ -93,6 +97,8 @@ class ServiceLocatorInstance {
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
     /// The dropped items of the game, in the variant of the network role.
     vm::DropManagerBase* DropManager() const { return _dropManager.get(); }
+    /// The weather schedule, its lightning and the rain's shelter test.
+    vm::WeatherController* WeatherController() const { return _weatherController.get(); }
 
   private:
     void RegisterDrops(vm::StageEvents& stageEvents);
@@ -119,6 +125,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
     std::unique_ptr<vm::CraftManager> _craftManager;
+    engine::ComponentRef<vm::SoundManager> _sounds;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
     // The world's generation and the chunklet materials outlive the world that points at them.
@@ -136,6 +143,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::WaterFlowController> _waterFlow;
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;
     std::unique_ptr<vm::DropManagerBase> _dropManager;  // before the world, whose events it holds
+    std::unique_ptr<vm::WeatherController> _weatherController;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.
