@@ -101,6 +101,8 @@ void LocalPlayer::Resurrect() {
     _spawned = false;  // stands again on the spawn column once it is there
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);  // the window follows it there
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->EventManager())
+        services->EventManager()->RaiseWorldTypeChanged(*this, DimensionType::Upper);
 }
 
 void LocalPlayer::OnDeath(DamageType causeOfDeath) {
@@ -155,6 +157,7 @@ void LocalPlayer::OnTick(std::int64_t tick) {
     // The header save copies the stored players on ticks that are multiples of its period.
     if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _spawned) SavePlayer();
     if (!_spawned) return;
+    UpdateWorldPosition();
     if (!IsDead()) _damage.OnTick(tick, !IsCreative());
     Stats().OnTick(tick);
 }
