@@ -5,6 +5,7 @@
 #include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
@@ -126,6 +127,17 @@ TEST(DropPlayTest, ADugBlockDropsItsLootWhichFallsAtSixBlocksASecond) {
         vm::Vector3i(x, ground + 1, z), vm::BlockData(vm::ItemId::Torch, 0), true);
     ASSERT_EQ(Drops().ItemCount(), listedBefore + 1);
     EXPECT_EQ(Drops().Items().back()->ItemId(), vm::ItemId::Torch);
+
+    // A cow that died burning leaves cooked meat, through the creatures' own loot service.
+    vm::SpawnManagerBase* spawn = vm::ServiceLocator::Instance()->SpawnManager();
+    ASSERT_NE(spawn, nullptr);
+    const std::size_t beforeCow = Drops().ItemCount();
+    spawn->Services().DropLoot(vm::EntityId::Cow, vm::Vector3i(x, ground + 1, z), 0, true);
+    const auto cowLoot = Drops().Items();
+    ASSERT_GT(cowLoot.size(), beforeCow);
+    EXPECT_TRUE(
+        std::any_of(cowLoot.begin() + static_cast<std::ptrdiff_t>(beforeCow), cowLoot.end(),
+                    [](const vm::DropableItemPtr& item) { return item->ItemId() == vm::ItemId::Steak; }));
 
     // In lava it goes at the next tick, whatever its age.
     const auto burnt = Drops().Drop(glm::vec3(x, ground + 1, z), stone);

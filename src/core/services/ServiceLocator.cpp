@@ -17,12 +17,18 @@
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
+#include "entities/core/Entity.h"
+#include "entities/core/EntityData.h"
+#include "entities/core/ILivingCreature.h"
+#include "entities/spawning/EntityWiring.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "environment/DayNightTimeManager.h"
 #include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
+#include "gameplay/drops/Projectiles.h"
 #include "gameplay/items/ItemSet.h"
 #include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
@@ -129,7 +135,8 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
     auto& network = NetworkServiceLocator::I();
     _gameComponents = gameComponents;
-    // A new world retires the old world's liquid controllers and their subscriptions first.
+    // A new world retires the old world's liquid controllers, creatures and their subscriptions first.
+    _spawnManager.reset();
     _waterFlow.reset();
     _lavaFlow.reset();
     _dropManager.reset();
@@ -221,9 +228,16 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), &stageEvents);
         _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), &stageEvents);
     }
-    RegisterDrops(stageEvents);
+    LocalPlayer* localPlayer = nullptr;
     if (!network.IsRenderOff())
-        _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+        localPlayer = &_stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+    // The entity registry of single player; the host's and the joined client's come with multiplayer.
+    if (!network.IsMultiplayer() && _randomManager) {
+        _spawnManager = MakeSpawnManager(
+            *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
+            network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
+    }
+    RegisterDrops(stageEvents);
 
     {
         vm::WeatherController::Context weather;
@@ -279,6 +293,29 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
         _dropManager = std::make_unique<vm::DropManagerClient>(*_world, &stageEvents);
     }
     _dropManager->ListenToWashedAway(*_eventManager);
+    // Projectiles meet the creatures of the spawn manager, and eggs hatch through it.
+    if (vm::SpawnManagerBase* spawn = _spawnManager.get()) {
+        BaseProjectile::SetCreatureSource([spawn](const Chunk* chunk) {
+            std::vector<ILivingCreature*> creatures;
+            auto add = [&](Entity* entity) {
+                // A primed TNT is an entity but no creature: nothing to report a hit on.
+                if (auto* creature = dynamic_cast<ILivingCreature*>(entity)) creatures.push_back(creature);
+            };
+            if (chunk != nullptr) {
+                for (Entity* entity : spawn->GetEntities(chunk)) add(entity);
+            } else {
+                for (const auto& entity : spawn->Entities()) add(entity.get());
+            }
+            return creatures;
+        });
+        Egg::SetHatcher([spawn](Chunk& chunk, const Vector3i& cell) {
+            EntityData chicken;
+            chicken.SetId(EntityId::Chicken);
+            chicken.SetPos(cell);
+            chicken.SetRotation(0);
+            spawn->SpawnEntityByPlayer(chunk, chicken, {});
+        });
+    }
     engine::Stage* stage = &_stage;
     _dropManager->SetPlayersSource([stage] {
         std::vector<IPlayer*> players;
@@ -342,6 +379,8 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
             if (_waterFlow) _waterFlow->UpdateBeforeExit();
             if (_lavaFlow) _lavaFlow->UpdateBeforeExit();
         }
+        // The creatures' records go into their columns first, so the columns save them.
+        if (_spawnManager) _spawnManager->StoreEntityRecords(true);
         const int failed = _saveManager->SaveChangedChunks(*_world);
         if (failed > 0)
             engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
@@ -408,6 +447,8 @@ void ServiceLocatorInstance::Teardown(std::function<void()> onComplete, bool log
         ServiceLocatorEjectedGame.Raise();
         if (_dropManager) _dropManager->OnServiceLocatorEjectedGame();
         ItemGO::SetContext({});
+        BaseProjectile::SetCreatureSource({});
+        Egg::SetHatcher({});
         auto done = onComplete;  // this registry is gone after Drop
         engine::Stage& stage = _stage;
         const bool quit = _quitPending;
