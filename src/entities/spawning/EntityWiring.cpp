@@ -90,8 +90,8 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
                            at.y, at.z);
     };
     if (scene != nullptr) {
-        services.MakeView = [&stage, scene, models = assets / "models"](Entity& body) {
-            return EntityGo::Make(stage, *scene, models, body.Id());
+        services.MakeView = [&stage, scene, models = assets / "models"](EntityId kind) {
+            return EntityGo::Make(stage, *scene, models, kind);
         };
         services.GetCamera = [find]() -> std::optional<EntityServices::Camera> {
             LocalPlayer* p = find();
