@@ -6,11 +6,13 @@
 #include "core/math/MathHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/items/DamageCalculator.h"
 #include "gameplay/items/ItemSet.h"
 #include "net/DataMapper.h"
 #include "net/NetworkServiceLocator.h"
 #include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "world/World.h"
 
@@ -75,6 +77,7 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
         [this](const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send) {
             OnArmorEquiped(removed, equiped, fromSave, send);
         }));
+    if (IsCreative() && ItemSet::IsBuilt()) _creativeFiller = std::make_unique<vm::CreativeBackpackFiller>();
     ReadPlayerData();
     if (_record.InventoryItems.empty() && _backpack.GetItems().empty()) FillNewBackpack();
 }
@@ -396,6 +399,14 @@ void PlayerBase::WritePlayerData() {
     r.IsFlying = IsFlying() ? 1 : 0;
 }
 
+namespace {
+/// A multiplayer world keeps each player's own id, also when it is opened outside a running
+/// multiplayer game; giving every record the local key would merge its players for good.
+bool KeepsStoredIds(const GameData& game) {
+    return NetworkServiceLocator::I().IsMultiplayer() || game.WorldData.IsMultiplayer;
+}
+}  // namespace
+
 std::string PlayerBase::LocalPlayerId() {
     return NetworkServiceLocator::I().OwnPlayerId();
 }
@@ -404,8 +415,7 @@ std::optional<PlayerData> PlayerBase::StoredRecord(const std::string& playerId) 
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr) return std::nullopt;
-    return PlayerSerializer::GetPlayerData(saves->Game(), playerId,
-                                           NetworkServiceLocator::I().IsMultiplayer());
+    return PlayerSerializer::GetPlayerData(saves->Game(), playerId, KeepsStoredIds(saves->Game()));
 }
 
 void PlayerBase::SavePlayer() {
@@ -413,8 +423,7 @@ void PlayerBase::SavePlayer() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr) return;  // a joined device: its host keeps the record
-    PlayerSerializer::SetPlayerData(saves->Game(), _record, NetworkServiceLocator::I().IsMultiplayer(),
-                                    LocalPlayerId());
+    PlayerSerializer::SetPlayerData(saves->Game(), _record, KeepsStoredIds(saves->Game()), LocalPlayerId());
 }
 
 void PlayerBase::ReadPlayerData() {

@@ -21,6 +21,7 @@
 
 namespace vm {
 
+class CreativeBackpackFiller;
 class GameSettings;
 class ILivingCreature;
 class World;
@@ -62,6 +63,8 @@ class PlayerBase : public IPlayer {
     const vm::Hotbar& Hotbar() const { return _hotbar; }
     vm::Armor& Armor() { return _armor; }
     const ItemPtr& ItemInHand() const { return _itemInHand; }
+    /// The creative inventory's tabs; null outside a creative world.
+    const vm::CreativeBackpackFiller* CreativeBackpackFiller() const { return _creativeFiller.get(); }
     PlayerData& Record() { return _record; }
     const PlayerData& Record() const { return _record; }
 
@@ -151,6 +154,7 @@ class PlayerBase : public IPlayer {
     GameType _gameType = GameType::Survival;
     PlayerData _record;
     std::unique_ptr<PlayerStats> _stats;
+    std::unique_ptr<vm::CreativeBackpackFiller> _creativeFiller;
     vm::Backpack _backpack;
     vm::Hotbar _hotbar{_backpack};
     vm::Armor _armor;
