@@ -2,6 +2,7 @@
 
 #include "blocks/BlockData.h"
 #include "core/RandomManager.h"
+#include "core/events/EventManager.h"
 #include "core/helpers/Helper.h"
 #include "core/math/MathHelper.h"
 #include "core/services/ServiceLocator.h"
@@ -168,6 +169,16 @@ void PlayerBase::PropelPlayer(glm::vec3 direction, float force) {
 
 void PlayerBase::OnDeath(DamageType /*causeOfDeath*/) {
     OnBodyDeath();
+}
+
+void PlayerBase::UpdateWorldPosition() {
+    const Vector3i cell = CurrentPosWorld();
+    if (_currentWorldPos == cell) return;
+    const Vector3i old = _currentWorldPos.value_or(cell);
+    _currentWorldPos = cell;
+    OnPlayerWorldPosChange.Raise(old, cell);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services && services->EventManager()) services->EventManager()->RaisePlayerMovedEvent(*this, cell);
 }
 
 bool PlayerBase::RunsGameRules() {

@@ -115,6 +115,11 @@ class PlayerBase : public IPlayer {
     static std::string LocalPlayerId();
     static std::optional<PlayerData> StoredRecord(const std::string& playerId);
 
+    /// Once a tick: the block cell the player stands in, raised through `OnPlayerWorldPosChange` and
+    /// the event hub's player move when it changed.
+    void UpdateWorldPosition();
+    /// (old cell, new cell) of the player's feet.
+    engine::Event<Vector3i, Vector3i> OnPlayerWorldPosChange;
     /// Raised with the newly held item (null for none) before it is stored as held.
     engine::Event<const ItemPtr&> OnItemInHandChange;
 
@@ -152,6 +157,7 @@ class PlayerBase : public IPlayer {
     void FillNewBackpack();
 
     GameType _gameType = GameType::Survival;
+    std::optional<Vector3i> _currentWorldPos;
     PlayerData _record;
     std::unique_ptr<PlayerStats> _stats;
     std::unique_ptr<vm::CreativeBackpackFiller> _creativeFiller;
