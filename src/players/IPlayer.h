@@ -5,7 +5,13 @@
 
 #include <glm/vec3.hpp>
 
+#include <memory>
+#include <string>
+
 namespace vm {
+
+class ILivingCreature;
+class Item;
 
 /// What the game's rules need of a player, whichever device it plays on: the local player, or on a
 /// host the copy of a joined one. Gameplay takes its player as an argument through this, since a host
@@ -27,6 +33,20 @@ class IPlayer {
     virtual bool IsBurning() const { return false; }
     /// Leaves the bed; `success` when the night was slept through.
     virtual void CancelSleep(bool /*success*/) {}
+    /// The stack in the player's hand, or null for an empty hand.
+    virtual const std::shared_ptr<Item>& ItemInHand() const {
+        static const std::shared_ptr<Item> none;
+        return none;
+    }
+
+    /// The player's body as damage and hit tests see it; none while the player has no body.
+    virtual ILivingCreature* PlayerController() const { return nullptr; }
+
+    // Picking up dropped items.
+    virtual std::string PlayerId() const { return {}; }
+    /// Ready to play: in the world, not loading.
+    virtual bool IsReady() const { return true; }
+    virtual bool IsDead() const { return false; }
 };
 
 }  // namespace vm

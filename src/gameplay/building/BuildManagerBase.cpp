@@ -3,6 +3,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "physics/BlockPicker.h"
@@ -72,15 +73,19 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         return false;
     }
     if (!old.GetBlock().IsDestroyable() && !player.IsCreative()) return false;
+    // What a chest, furnace or frame held drops with the block's own loot.
     std::vector<ItemPtr> contents;
     if (TileEntityManager* tiles = TileEntities()) contents = tiles->UnregisterAndTakeContents(old, cell);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services && services->DropManager()) {
+        services->DropManager()->DropBlockLoot(cell, old, &player);
+        for (const ItemPtr& item : contents) services->DropManager()->DropItem(cell, item);
+    }
     // Removing a bed or a door took both halves away already.
     if (_world.GetBlock(cell).GetItemId() != ItemId::Air && !Write(cell, BlockDatas::AirBlock)) return false;
     if (!contents.empty()) ContentsReleased.Raise(cell, contents);
-    if (id == ItemId::Obsidian) {
-        if (auto* services = ServiceLocator::Instance(); services && services->PortalManager())
-            services->PortalManager()->RemovePortal(cell);
-    }
+    if (id == ItemId::Obsidian && services && services->PortalManager())
+        services->PortalManager()->RemovePortal(cell);
     return true;
 }
 
