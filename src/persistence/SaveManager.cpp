@@ -1,15 +1,24 @@
 #include "persistence/SaveManager.h"
 
+#include "core/log/LogUtility.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
+#include "net/INetworkBehaviour.h"
+#include "net/NetworkServiceLocator.h"
+#include "players/IPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+
+#include <fmt/format.h>
 
 namespace vm {
 
 SaveManager::SaveManager(std::filesystem::path worldFolder) : _chunks(std::move(worldFolder)) {}
 
 HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t newSeed) {
+    // A write cut short by a crash leaves its temporary file; the files it was to replace are whole.
+    if (const int removed = RemoveInterruptedWrites(WorldFolder()); removed > 0)
+        engine::LogInfo("SaveManager: removed {} files of writes cut short", removed);
     HeaderRead read = _header.Deserialize(WorldFolder(), worldName, _game);
     if (read.status != HeaderRead::Status::Missing) return read;
     WorldData& world = _game.WorldData;
@@ -42,6 +51,52 @@ int SaveManager::SaveChangedChunks(World& world) {
         }
     }
     return failed;
+}
+
+void SaveManager::SendChunk(const Chunk2i& pos, std::optional<std::string> playerId, int worldSize) {
+    if (!NetworkServiceLocator::I().IsServer()) return;
+    ThreadProcessor::Instance().AddTask(
+        [this, pos, playerId = std::move(playerId), worldSize, alive = std::weak_ptr<bool>(_alive)] {
+            if (auto a = alive.lock(); !a || !*a) return;
+            auto stored = _chunks.StoredBytes(pos);
+            if (!stored) return;  // not saved yet, or kept only in an older form
+            engine::LogInfo("original RCS size = {}", stored->size());
+            auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*stored));
+            ThreadProcessor::Instance().AddTask(
+                [pos, playerId, worldSize, bytes] {
+                    auto& players = NetworkServiceLocator::I().GetPlayerManager();
+                    auto send = [&](INetworkBehaviour& to, std::string_view line) {
+                        to.SendChunk(pos, bytes);
+                        LogUtility::Instance().Log(
+                            "Send chunk", fmt::format("Pos {}, Size {}", pos.ToString(), bytes->size()));
+                        engine::LogInfo("{} {}, Length {}", line, pos.ToString(), bytes->size());
+                    };
+                    if (playerId) {
+                        const NetPlayer* record = players.GetNetPlayer(*playerId);
+                        if (record != nullptr && record->NetworkPlayer != nullptr)
+                            send(*record->NetworkPlayer, "Send chunk single");
+                        return;
+                    }
+                    for (const NetPlayer& record : players.GetNetPlayers()) {
+                        if (record.NetworkPlayer == nullptr || !record.Player) continue;
+                        const Vector3i at = record.Player->CurrentPosWorld();
+                        const Vector2i centre(at.x & ~15, at.z & ~15);
+                        if (PlayerManager::IsInWindow(centre, worldSize, pos.Pos))
+                            send(*record.NetworkPlayer, "Send chunk");
+                    }
+                },
+                Priority::MainThread);
+        },
+        Priority::High);
+}
+
+void SaveManager::UnloadRegions(Vector2i position) {
+    ThreadProcessor::Instance().AddTask(
+        [this, position, alive = std::weak_ptr<bool>(_alive)] {
+            if (auto a = alive.lock(); !a || !*a) return;
+            _chunks.UnloadRegions(position);
+        },
+        Priority::Low);
 }
 
 void SaveManager::OnTick(World& world, std::int64_t tick) {

@@ -2,6 +2,7 @@
 
 #include "core/io/FileWrite.h"
 #include "core/math/Chunk2i.h"
+#include "core/math/Vector2i.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/world/WorldSerializer.h"
 
@@ -47,7 +48,7 @@ class SaveManager {
         return _header.Serialize(WorldFolder(), _game, liveTick);
     }
 
-    bool IsChunkSaved(const Chunk2i& pos) const { return _chunks.IsChunkSaved(pos); }
+    bool IsChunkSaved(const Chunk2i& pos) { return _chunks.IsChunkSaved(pos); }
     /// Writes a chunk now; false (logged) when the write failed.
     bool SerializeChunk(Chunk& chunk, std::int64_t tick);
     bool DeserializeChunk(Chunk& chunk, const std::vector<std::uint8_t>* received = nullptr) {
@@ -60,6 +61,14 @@ class SaveManager {
     void SaveIfChanged(Chunk& chunk, std::int64_t tick);
     /// Saves every changed chunk of the world; returns how many writes failed. Any thread.
     int SaveChangedChunks(World& world);
+
+    /// Sends the column's stored store file, as it lies on disk, to one player (by network id) or, with
+    /// none, to every registered player whose window of `worldSize` columns covers it. Host only. The
+    /// file is read on the "hi" worker, behind the column's save; the players are looked up and the
+    /// bytes handed over on the main thread. Nothing is sent for a column without a store.
+    void SendChunk(const Chunk2i& pos, std::optional<std::string> playerId, int worldSize);
+    /// Queues on the "lo" worker the trimming of the region cache around a chunk origin the player left.
+    void UnloadRegions(Vector2i position);
 
     /// Main thread, every tick: every kSavePeriodTicks queues one periodic pass of the changed chunks
     /// and a header write from a copy taken now, never two passes at once.

@@ -144,6 +144,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             _saveManager.reset();
         } else {
             _gameComponents.Seed = _saveManager->Game().WorldData.RandomSeed;
+            // The day goes on where it stopped: the clock and the world follow the stored tick.
+            stageEvents.SetTime(_saveManager->Game().WorldData.Time);
+            _world->OnTick(_saveManager->Game().WorldData.Time);
         }
     }
     const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
