@@ -1,13 +1,18 @@
 #include "play/PlayDriver.h"
 
 #include "blocks/BlockDatas.h"
+#include "core/io/FileRead.h"
 #include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
+#include "native/StoreCoder.h"
+#include "persistence/nbt/Nbt.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 namespace play {
 namespace {
@@ -62,6 +67,75 @@ TEST(PersistencePlayTest, AnEditedWorldIsBackAfterLeavingAndEnteringAgain) {
         return world != nullptr && world->GetChunk(origin) != nullptr;
     }));
     EXPECT_EQ(LiveWorld()->GetChunk(origin)->GetBlock(kCell).GetItemId(), ItemId::Bedrock);
+}
+
+nbt::File ReadHeader(const std::filesystem::path& path) {
+    const auto bytes = ReadFileBytes(path, 1 << 20);
+    EXPECT_TRUE(bytes.has_value()) << path;
+    return bytes ? nbt::Read(*bytes) : nbt::File{};
+}
+
+std::int64_t LongTag(const nbt::File& file, const char* name) {
+    const nbt::Tag* tag = file.root.AsCompound()->Find(name);
+    return tag != nullptr ? std::get<std::int64_t>(tag->value) : -1;
+}
+
+std::int64_t LiveTick() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    StageEvents* stage = services ? services->StageEvents() : nullptr;
+    return stage ? stage->Time() : -1;
+}
+
+TEST(PersistencePlayTest, ANewWorldStartsAtTick600AndItsDayGoesOnAfterARestart) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    ASSERT_TRUE(driver.WaitUntil([] { return LiveTick() >= 600; }));
+    const auto folder = driver.DataFolder() / "saves" / "World";
+    // The first header write, on entering: the main file only, plain NBT.
+    EXPECT_FALSE(std::filesystem::exists(folder / "level_buff"));
+    const nbt::File first = ReadHeader(folder / "level");
+    EXPECT_EQ(first.rootName, "WorldData");
+    EXPECT_EQ(first.root.AsCompound()->entries.size(), 20u);
+    EXPECT_EQ(*first.root.AsCompound()->Find("DataVersion")->AsInt(), 3);
+    EXPECT_EQ(LongTag(first, "Time"), 600);
+    EXPECT_EQ(LongTag(first, "DayTime"), 600);
+
+    Chunk* chunk = PopulatedColumn(driver);
+    ASSERT_NE(chunk, nullptr);
+    chunk->SetBlock(kCell, BlockDatas::BedrockBlock, true);
+    // Two periodic passes: the second write of the header renews its backup too.
+    ASSERT_TRUE(driver.WaitUntil(
+        [&] { return LiveTick() > 1100 && std::filesystem::exists(folder / "level_buff"); }));
+    bool left = false;
+    ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        left = true;
+        driver.Stage().LoadScene("menu");
+    });
+    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+    const nbt::File last = ReadHeader(folder / "level_buff");
+    const std::int64_t stopped = LongTag(last, "Time");
+    EXPECT_GT(stopped, 1100);
+    EXPECT_EQ(LongTag(last, "DayTime"), stopped % 24000);
+    EXPECT_EQ(ReadFileBytes(folder / "level", 1 << 20), ReadFileBytes(folder / "level_buff", 1 << 20));
+
+    // Every populated column has its store, named by its origin, and no region file was needed.
+    const std::regex storeName(R"(^cn?\.(-?\d+)\.(-?\d+)\.rcs$)");
+    int stores = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with("r.")) << name;
+        std::smatch m;
+        if (!std::regex_match(name, m, storeName)) continue;
+        ++stores;
+        EXPECT_EQ(std::stoi(m[1]) % 16, 0) << name;
+        EXPECT_EQ(std::stoi(m[2]) % 16, 0) << name;
+        EXPECT_LE(entry.file_size(), store::kMaxStoreBytes) << name;
+    }
+    EXPECT_GT(stores, 0);
+
+    driver.App().EnterWorld();
+    ASSERT_TRUE(driver.WaitUntil([] { return LiveTick() >= 0; }));
+    EXPECT_GE(LiveTick(), stopped);  // the day goes on where it stopped
 }
 
 }  // namespace
