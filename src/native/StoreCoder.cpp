@@ -85,10 +85,14 @@ void StoreEncoder::CodeBlockData(std::span<const std::uint64_t, kCellCount> cell
 
 std::vector<std::uint8_t> StoreEncoder::Close() const {
     if (_inStream) throw DataError("store closed inside an open value stream");
-    const std::size_t bound = ZSTD_compressBound(_payload.size());
+    return Frame(_payload);
+}
+
+std::vector<std::uint8_t> StoreEncoder::Frame(std::span<const std::uint8_t> payload) {
+    const std::size_t bound = ZSTD_compressBound(payload.size());
     std::vector<std::uint8_t> file(kHeaderBytes + bound);
     const std::size_t packed =
-        ZSTD_compress(file.data() + kHeaderBytes, bound, _payload.data(), _payload.size(), kZstdLevel);
+        ZSTD_compress(file.data() + kHeaderBytes, bound, payload.data(), payload.size(), kZstdLevel);
     if (ZSTD_isError(packed))
         throw DataError(fmt::format("store compression failed: {}", ZSTD_getErrorName(packed)));
     if (kHeaderBytes + packed > kMaxStoreBytes)
@@ -99,7 +103,7 @@ std::vector<std::uint8_t> StoreEncoder::Close() const {
     file[4] = static_cast<std::uint8_t>(kVersion >> 8);
     file[5] = static_cast<std::uint8_t>(kVersion);
     file[6] = file[7] = 0;
-    PutU32(file.data() + 8, static_cast<std::uint32_t>(_payload.size()));
+    PutU32(file.data() + 8, static_cast<std::uint32_t>(payload.size()));
     PutU32(file.data() + 12, static_cast<std::uint32_t>(packed));
     PutU32(file.data() + 16, Checksum({file.data(), 16}, {file.data() + kHeaderBytes, packed}));
     return file;
