@@ -184,11 +184,14 @@ std::array<std::int32_t, 256> StoreDecoder::Ints16x16(std::uint8_t type) const {
 
 std::vector<std::uint64_t> StoreDecoder::Cells(std::uint8_t type) const {
     const StoreEntry e = Single(type, EntryForm::Cells);
-    std::vector<std::uint64_t> cells(kCellCount, 0);
-    for (std::size_t plane = 0; plane < kCellBytes; ++plane) {
-        const unsigned shift = static_cast<unsigned>(8 * plane);
-        const std::uint8_t* row = e.bytes.data() + plane * kCellCount;
-        for (std::size_t i = 0; i < kCellCount; ++i) cells[i] |= std::uint64_t{row[i]} << shift;
+    std::vector<std::uint64_t> cells(kCellCount);
+    // One pass gathering the six planes, rather than six passes over the words.
+    const std::uint8_t* p = e.bytes.data();
+    constexpr std::size_t n = kCellCount;
+    for (std::size_t i = 0; i < n; ++i) {
+        cells[i] = std::uint64_t{p[i]} | std::uint64_t{p[n + i]} << 8 | std::uint64_t{p[2 * n + i]} << 16 |
+                   std::uint64_t{p[3 * n + i]} << 24 | std::uint64_t{p[4 * n + i]} << 32 |
+                   std::uint64_t{p[5 * n + i]} << 40;
     }
     return cells;
 }

@@ -99,15 +99,35 @@ void SaveManager::UnloadRegions(Vector2i position) {
         Priority::Low);
 }
 
+void SaveManager::SavePassStep(World& world, std::shared_ptr<const std::vector<Chunk*>> chunks,
+                               std::size_t next) {
+    const std::int64_t tick = world.GameTick();
+    while (next < chunks->size()) {
+        Chunk& chunk = *(*chunks)[next++];
+        if (chunk.IsCached() || !chunk.IsBiomeInited() || !chunk.IsChanged()) continue;
+        SaveIfChanged(chunk, tick);
+        break;
+    }
+    if (next >= chunks->size()) {
+        _passQueued.store(false);
+        return;
+    }
+    ThreadProcessor::Instance().AddTask(
+        [this, &world, chunks = std::move(chunks), next, alive = std::weak_ptr<bool>(_alive)]() mutable {
+            if (auto a = alive.lock(); !a || !*a) return;
+            SavePassStep(world, std::move(chunks), next);
+        },
+        Priority::High);
+}
+
 void SaveManager::OnTick(World& world, std::int64_t tick) {
     if (tick <= 0 || tick % kSavePeriodTicks != 0 || _passQueued.exchange(true)) return;
-    // The pass runs behind chunk creation on the same worker, so streaming never waits for a save
-    // and a frame never waits for the disk.
+    // The pass runs on the worker of chunk creation, one column per task, so a creation queued during
+    // the pass waits for one save at most, and a frame never waits for the disk.
     ThreadProcessor::Instance().AddTask(
         [this, &world, alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
-            SaveChangedChunks(world);
-            _passQueued.store(false);
+            SavePassStep(world, std::make_shared<const std::vector<Chunk*>>(world.GetAllChunks()), 0);
         },
         Priority::High);
     ThreadProcessor::Instance().AddTask(

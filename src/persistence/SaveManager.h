@@ -71,10 +71,14 @@ class SaveManager {
     void UnloadRegions(Vector2i position);
 
     /// Main thread, every tick: every kSavePeriodTicks queues one periodic pass of the changed chunks
-    /// and a header write from a copy taken now, never two passes at once.
+    /// (one column per worker task) and a header write from a copy taken now, never two passes at once.
     void OnTick(World& world, std::int64_t tick);
 
   private:
+    /// Saves the next changed column of the pass from `next` on, then queues the rest behind whatever
+    /// the worker was given meanwhile. "hi" worker.
+    void SavePassStep(World& world, std::shared_ptr<const std::vector<Chunk*>> chunks, std::size_t next);
+
     ChunkSerializer _chunks;
     WorldSerializer _header;
     GameData _game;

@@ -3,7 +3,9 @@
 #include "blocks/BlockDatas.h"
 #include "core/io/FileRead.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
+#include "core/threading/ThreadProcessor.h"
 #include "native/StoreCoder.h"
 #include "persistence/nbt/Nbt.h"
 #include "world/Chunk.h"
@@ -11,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 
@@ -136,6 +142,77 @@ TEST(PersistencePlayTest, ANewWorldStartsAtTick600AndItsDayGoesOnAfterARestart) 
     driver.App().EnterWorld();
     ASSERT_TRUE(driver.WaitUntil([] { return LiveTick() >= 0; }));
     EXPECT_GE(LiveTick(), stopped);  // the day goes on where it stopped
+}
+
+TEST(PersistencePlayTest, APeriodicSaveOf169ColumnsStallsNeitherAFrameNorStreaming) {
+    using Clock = std::chrono::steady_clock;
+    PlayDriver driver;
+    ServiceLocator::Instance()->GameSettings()->SetRenderDistanceUI(13);
+    driver.App().EnterWorld();
+    std::vector<Chunk*> marked;
+    ASSERT_TRUE(driver.WaitUntil(
+        [&] {
+            World* world = LiveWorld();
+            if (world == nullptr) return false;
+            marked.clear();
+            for (Chunk* chunk : world->GetAllChunks()) {
+                if (chunk->IsBiomeInited()) marked.push_back(chunk);
+            }
+            return marked.size() >= 169;
+        },
+        std::chrono::seconds(600)))
+        << marked.size() << " columns populated";
+    // Frames before the pass, for comparison.
+    double before = 0;
+    for (int i = 0; i < 30; ++i) {
+        const auto start = Clock::now();
+        driver.Step();
+        before = std::max(before, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    for (Chunk* chunk : marked) chunk->MarkAsChanged(true);
+    auto owed = [&] {
+        return std::count_if(marked.begin(), marked.end(),
+                             [](Chunk* c) { return c->IsChanged() && !c->IsCached(); });
+    };
+    const auto total = owed();
+    std::atomic<double> probeWait{-1};
+    Clock::time_point passStart{}, passEnd{};
+    bool probing = false;
+    std::atomic<long> owedWhenProbed{-1};
+    double during = 0;
+    const auto limit = Clock::now() + std::chrono::seconds(300);
+    while (owed() > 0 && Clock::now() < limit) {
+        const auto start = Clock::now();
+        driver.Step();
+        const auto now = Clock::now();
+        if (passStart != Clock::time_point{})
+            during = std::max(during, std::chrono::duration<double>(now - start).count());
+        if (!probing && owed() < total) {
+            // The pass has begun: a column creation queued now must not wait for the whole pass.
+            passStart = now;
+            probing = true;
+            ThreadProcessor::Instance().AddTask(
+                [&, queued = Clock::now()] {
+                    probeWait = std::chrono::duration<double>(Clock::now() - queued).count();
+                    owedWhenProbed = static_cast<long>(owed());
+                },
+                Priority::High);
+        }
+    }
+    passEnd = Clock::now();
+    ASSERT_EQ(owed(), 0) << "the pass did not finish";
+    ASSERT_TRUE(driver.WaitUntil([&] { return probeWait.load() >= 0; }));
+    const double pass = std::chrono::duration<double>(passEnd - passStart).count();
+    std::printf(
+        "periodic save of %ld columns: %.3f s on the worker; a creation queued meanwhile waited %.4f s "
+        "(%ld columns still owed); longest frame %.4f s during, %.4f s before\n",
+        static_cast<long>(total), pass, probeWait.load(), owedWhenProbed.load(), during, before);
+    ::testing::Test::RecordProperty("save_pass_seconds", std::to_string(pass));
+    ::testing::Test::RecordProperty("creation_wait_seconds", std::to_string(probeWait.load()));
+    ::testing::Test::RecordProperty("longest_frame_seconds", std::to_string(during));
+    // Streaming goes on between the pass's saves, and no frame waits for the disk.
+    EXPECT_GT(owedWhenProbed.load(), 0);
+    EXPECT_LT(during, std::max(0.25, 2 * before));
 }
 
 }  // namespace

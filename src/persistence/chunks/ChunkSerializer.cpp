@@ -195,12 +195,12 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     column.blockLight.assign(light[0].bytes.begin(), light[0].bytes.end());
     column.skyLight.assign(light[1].bytes.begin(), light[1].bytes.end());
 
+    // Light bytes merged in place: block light low, sky light high.
+    for (std::size_t k = 0; k < store::kCellCount; ++k)
+        column.blockLight[k] =
+            static_cast<std::uint8_t>((column.blockLight[k] & 15) | (column.skyLight[k] & 0xF0));
     std::lock_guard lock(chunk.ObjectLock());
-    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        chunk.SetBlock(i, BlockData::FromWord(column.cells[k]), false);
-        chunk.SetLight(i, (column.skyLight[k] >> 4) & 15, column.blockLight[k] & 15);
-    }
+    chunk.LoadStoredColumn(column.cells, column.blockLight);
     for (int i = 0; i < Chunk::COLUMNS_COUNT; ++i) {
         const auto k = static_cast<std::size_t>(i);
         chunk.SetBiome(i >> 4, i & 15, column.biomes[k]);
