@@ -162,6 +162,15 @@ TEST(PersistencePlayTest, APeriodicSaveOf169ColumnsStallsNeitherAFrameNorStreami
         },
         std::chrono::seconds(600)))
         << marked.size() << " columns populated";
+    // Streaming settles first, so that the pass is measured on its own and not behind the window's
+    // first load.
+    int idleFrames = 0;
+    ASSERT_TRUE(driver.WaitUntil(
+        [&] {
+            idleFrames = ThreadProcessor::Instance().GetTaskCount(Priority::High) == 0 ? idleFrames + 1 : 0;
+            return idleFrames >= 60;
+        },
+        std::chrono::seconds(600)));
     // Frames before the pass, for comparison.
     double before = 0;
     for (int i = 0; i < 30; ++i) {

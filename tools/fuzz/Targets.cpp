@@ -10,10 +10,12 @@
 #include "gameplay/items/ItemSet.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "native/StoreCoder.h"
+#include "net/DataMapper.h"
 #include "persistence/GZip.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/nbt/Nbt.h"
+#include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldSerializer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -194,6 +196,21 @@ void ItemCompounds(const std::uint8_t* data, std::size_t size) {
     }
 }
 
+/// Player records, as the header lists them, read both outside and in multiplayer.
+void PlayerRecords(const std::uint8_t* data, std::size_t size) {
+    BuildCatalogue();
+    try {
+        const nbt::File file = nbt::Read({data, size});
+        for (const auto& [key, tag] : file.root.AsCompound()->entries) {
+            try {
+                (void)PlayerSerializer::Deserialize(tag, key == "multi", "local-key");
+            } catch (const DataError&) {
+            }
+        }
+    } catch (const DataError&) {
+    }
+}
+
 // --- Seeds -----------------------------------------------------------------------------------------
 
 Bytes StoreSeed() {
@@ -293,6 +310,19 @@ std::vector<Bytes> ItemRecordSeeds() {
     return {out.Take()};
 }
 
+std::vector<Bytes> PlayerSeeds() {
+    PlayerData player(PlayerData::kHotbarSize, PlayerData::kArmorCount);
+    player.PlayerId = "key";
+    player.HealthLevel = 17;
+    for (const auto& item : SampleItems()) player.InventoryItems.push_back(DataMapper::Convert(*item));
+    player.HotbarIds[0] = 0;
+    nbt::File file;
+    file.rootName = "Players";
+    file.root.AsCompound()->Set("single", PlayerSerializer::Serialize(player));
+    file.root.AsCompound()->Set("multi", PlayerSerializer::Serialize(player));
+    return {nbt::Write(file)};
+}
+
 std::vector<Bytes> ItemCompoundSeeds() {
     nbt::File file;
     file.rootName = "Items";
@@ -317,6 +347,7 @@ const std::vector<Target>& Targets() {
         {"map", "world map files (sw_data)", Map, MapSeeds},
         {"item-records", "packed item records", ItemRecords, ItemRecordSeeds},
         {"item-nbt", "item compounds", ItemCompounds, ItemCompoundSeeds},
+        {"player", "player records", PlayerRecords, PlayerSeeds},
     };
     return targets;
 }
