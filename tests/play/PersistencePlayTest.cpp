@@ -6,8 +6,12 @@
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
+#include "gameplay/items/ItemSet.h"
 #include "native/StoreCoder.h"
+#include "persistence/SaveManager.h"
 #include "persistence/nbt/Nbt.h"
+#include "persistence/world/WorldHelper.h"
+#include "players/LocalPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -18,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
 
 namespace play {
@@ -142,6 +147,71 @@ TEST(PersistencePlayTest, ANewWorldStartsAtTick600AndItsDayGoesOnAfterARestart) 
     driver.App().EnterWorld();
     ASSERT_TRUE(driver.WaitUntil([] { return LiveTick() >= 0; }));
     EXPECT_GE(LiveTick(), stopped);  // the day goes on where it stopped
+}
+
+LocalPlayer* SpawnedPlayer(PlayDriver& driver) {
+    LocalPlayer* player = nullptr;
+    driver.WaitUntil([&] {
+        player = driver.Stage().FindByType<LocalPlayer>();
+        return player && player->IsSpawned();
+    });
+    return player;
+}
+
+void Leave(PlayDriver& driver) {
+    bool left = false;
+    ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        left = true;
+        driver.Stage().LoadScene("menu");
+    });
+    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+}
+
+std::map<std::string, std::vector<std::uint8_t>> FolderBytes(const std::filesystem::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = *ReadFileBytes(entry.path(), 1 << 24);
+    return files;
+}
+
+void Cut(const std::filesystem::path& path) {
+    auto bytes = *ReadFileBytes(path, 1 << 20);
+    bytes.resize(10);
+    ASSERT_TRUE(WriteFileAtomically(path, bytes));
+}
+
+TEST(PersistencePlayTest, ACutBackupFallsBackToTheMainHeaderAndTwoCutHeadersLeaveTheWorldAsItWas) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    LocalPlayer* player = SpawnedPlayer(driver);
+    ASSERT_NE(player, nullptr);
+    ItemPtr bricks = ItemSet::GetItemClone(ItemId::Bricks, 0);
+    bricks->SetStackCount(30);
+    player->GetBackpack().AddItem(bricks, -1, true);
+    const std::int64_t seed = ServiceLocator::Instance()->SaveManager()->Game().WorldData.RandomSeed;
+    Leave(driver);
+    const auto folder = driver.DataFolder() / "saves" / "World";
+
+    Cut(folder / "level_buff");
+    driver.App().EnterWorld();
+    player = SpawnedPlayer(driver);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(ServiceLocator::Instance()->SaveManager(), nullptr);
+    EXPECT_EQ(ServiceLocator::Instance()->SaveManager()->Game().WorldData.RandomSeed, seed);
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Bricks), 30);
+    Leave(driver);
+    EXPECT_EQ(WorldHelper::GetSavedWorlds(true, true, false).size(), 1u);
+
+    Cut(folder / "level_buff");
+    Cut(folder / "level");
+    const auto before = FolderBytes(folder);
+    EXPECT_TRUE(WorldHelper::GetSavedWorlds(true, true, false).empty());  // not offered in the list
+    driver.App().EnterWorld();
+    ASSERT_TRUE(driver.WaitUntil([] { return LiveWorld() != nullptr; }));
+    EXPECT_EQ(ServiceLocator::Instance()->SaveManager(), nullptr);  // played, but nothing is saved
+    driver.Step(60);
+    Leave(driver);
+    EXPECT_EQ(FolderBytes(folder), before);
 }
 
 TEST(PersistencePlayTest, APeriodicSaveOf169ColumnsStallsNeitherAFrameNorStreaming) {

@@ -1,5 +1,7 @@
 #include "core/services/ServiceLocator.h"
 
+#include <optional>
+
 #include "blocks/kinds/BlockLeaves.h"
 #include "core/RandomManager.h"
 #include "core/config/Constants.h"
@@ -182,6 +184,14 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     if (auto* saves = _saveManager.get()) {
         _worldHooks.push_back(stageEvents.OnTick.Subscribe(
             [saves, world = _world.get()](std::int64_t tick) { saves->OnTick(*world, tick); }));
+        // The region cache keeps the regions around the player: trimmed when the player enters another
+        // column, around the one left.
+        _worldHooks.push_back(_eventManager->PlayerMoved.Subscribe(
+            [saves, last = std::optional<Vector2i>()](PlayerBase&, Vector3i at) mutable {
+                const Vector2i column(at.x & ~15, at.z & ~15);
+                if (last && *last != column) saves->UnloadRegions(*last);
+                last = column;
+            }));
         // A column leaving the window is saved on its way out, on the worker that releases it.
         _worldHooks.push_back(_eventManager->ChunkDisposed.Subscribe(
             [saves, world = _world.get()](Chunk& chunk) { saves->SaveIfChanged(chunk, world->GameTick()); }));
