@@ -25,8 +25,8 @@ BlockData Ground(int, int y, int) {
 
 /// Cells too varied for any compressor: their store would not fit, so they take the NBT form.
 BlockData Noise(int x, int y, int z) {
-    std::uint64_t h = static_cast<std::uint64_t>(x * 73856093) ^ static_cast<std::uint64_t>(y * 19349663) ^
-                      static_cast<std::uint64_t>(z * 83492791);
+    std::uint64_t h = static_cast<std::uint64_t>(x) * 73856093u ^ static_cast<std::uint64_t>(y) * 19349663u ^
+                      static_cast<std::uint64_t>(z) * 83492791u;
     h = (h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL;
     h ^= h >> 32;
     // Every value the NBT form keeps: any kind, height and width, four-bit variants and data, both
