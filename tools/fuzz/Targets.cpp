@@ -4,6 +4,7 @@
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "core/threading/ThreadProcessor.h"
+#include "entities/core/EntityData.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/items/ItemNbt.h"
 #include "gameplay/items/ItemRecord.h"
@@ -211,6 +212,11 @@ void PlayerRecords(const std::uint8_t* data, std::size_t size) {
     }
 }
 
+/// One creature or primed-TNT record, as a column's store holds them.
+void EntityRecords(const std::uint8_t* data, std::size_t size) {
+    (void)EntityRecordCodec::Load({data, size});
+}
+
 // --- Seeds -----------------------------------------------------------------------------------------
 
 Bytes StoreSeed() {
@@ -323,6 +329,17 @@ std::vector<Bytes> PlayerSeeds() {
     return {nbt::Write(file)};
 }
 
+std::vector<Bytes> EntitySeeds() {
+    std::vector<Bytes> seeds;
+    // Header: kind (two bytes), cell x, y, z and the yaw's bits, big-endian; then the kind's block.
+    for (const std::uint8_t kind : {1, 2, 6, 7, 10, 13, 17, 21}) {
+        Bytes blob = {0, kind, 0, 0, 1, 0, 0, 0, 0, 70, 255, 255, 255, 0, 0x42, 0x34, 0, 0};
+        blob.resize(blob.size() + 24, 0);
+        seeds.push_back(blob);
+    }
+    return seeds;
+}
+
 std::vector<Bytes> ItemCompoundSeeds() {
     nbt::File file;
     file.rootName = "Items";
@@ -348,6 +365,7 @@ const std::vector<Target>& Targets() {
         {"item-records", "packed item records", ItemRecords, ItemRecordSeeds},
         {"item-nbt", "item compounds", ItemCompounds, ItemCompoundSeeds},
         {"player", "player records", PlayerRecords, PlayerSeeds},
+        {"entity-records", "creature and primed TNT records", EntityRecords, EntitySeeds},
     };
     return targets;
 }

@@ -12,9 +12,16 @@
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Resources.h"
 #include "engine/render/Shader.h"
+#include "entities/spawning/EntityWiring.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "environment/DayNightTimeManager.h"
+#include "environment/sound/SoundManager.h"
+#include "environment/weather/WeatherController.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "generation/WorldGeneration.h"
@@ -101,6 +108,16 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
         std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
     _poolManager = std::make_unique<vm::PoolManager>();
     _poolManager->InitializeMenu();
+    if (!_sounds.Get(_stage)) {
+        if (engine::Engine* owner = _stage.GetEngine()) {
+            const std::optional<std::string> manifest = owner->GetResources().ReadText("sounds/sounds.json");
+            auto& object = _stage.CreateObject("SoundManager");
+            auto& sounds = object.AddComponent<vm::SoundManager>(
+                owner->GetAudio(), vm::SoundBank::Parse(manifest.value_or("{}")), _gameSettings.get());
+            sounds.FollowRegistry(ServiceLocatorEjectedGame);
+            _sounds = engine::ComponentRef<vm::SoundManager>(&sounds);
+        }
+    }
     // Recipes first: the item catalogue takes its tools, weapons and armour from their outputs.
     _craftManager = vm::CraftManager::CreateWithAllRecipes();
     ItemSet::Build(*_craftManager);
@@ -112,7 +129,8 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
     auto& network = NetworkServiceLocator::I();
     _gameComponents = gameComponents;
-    // A new world retires the old world's liquid controllers and their subscriptions first.
+    // A new world retires the old world's liquid controllers, creatures and their subscriptions first.
+    _spawnManager.reset();
     _waterFlow.reset();
     _lavaFlow.reset();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
@@ -214,8 +232,37 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), &stageEvents);
         _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), &stageEvents);
     }
+    LocalPlayer* localPlayer = nullptr;
     if (!network.IsRenderOff())
-        _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+        localPlayer = &_stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+    // The entity registry of single player; the host's and the joined client's come with multiplayer.
+    if (!network.IsMultiplayer() && _randomManager) {
+        _spawnManager = MakeSpawnManager(
+            *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
+            network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
+    }
+
+    {
+        vm::WeatherController::Context weather;
+        weather.world = _world.get();
+        weather.stage = &stageEvents;
+        weather.random = _randomManager.get();
+        weather.header = _saveManager ? &_saveManager->Game().WorldData : nullptr;
+        weather.role = !network.IsMultiplayer() ? WeatherRole::SinglePlayer
+                       : network.IsServer()     ? WeatherRole::Host
+                                                : WeatherRole::Client;
+        weather.highPerformance = [settings = _gameSettings.get()] {
+            return settings && settings->Performance() == DevicePerformance::High;
+        };
+        weather.creative = [this] {
+            if (auto* player = _stage.FindByType<LocalPlayer>()) return player->IsCreative();
+            return _saveManager && _saveManager->Game().WorldData.GameType == GameType::Creative;
+        };
+        _weatherController = std::make_unique<vm::WeatherController>(std::move(weather));
+        _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe([this] {
+            if (_weatherController) _weatherController->ResetWeather();
+        }));
+    }
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();
@@ -270,6 +317,8 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
             if (_waterFlow) _waterFlow->UpdateBeforeExit();
             if (_lavaFlow) _lavaFlow->UpdateBeforeExit();
         }
+        // The creatures' records go into their columns first, so the columns save them.
+        if (_spawnManager) _spawnManager->StoreEntityRecords(true);
         const int failed = _saveManager->SaveChangedChunks(*_world);
         if (failed > 0)
             engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);

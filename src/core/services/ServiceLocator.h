@@ -25,7 +25,10 @@ class MeshBuilder;
 class PoolManager;
 class RandomManager;
 class SaveManager;
+class SpawnManagerBase;
 class SpriteManager;
+class SoundManager;
+class WeatherController;
 class StageEvents;
 class World;
 class WorldObjects;
@@ -76,6 +79,8 @@ class ServiceLocatorInstance {
     vm::PoolManager* PoolManager() const { return _poolManager.get(); }
     /// The crafting recipes and smelting pairs, registered in their fixed order.
     vm::CraftManager* CraftManager() const { return _craftManager.get(); }
+    /// The flat sounds of the game; it lives across the menu and the world and goes with this registry.
+    vm::SoundManager* Sounds() const { return _sounds.Get(_stage); }
     // Game services.
     const GameComponents& GetGameComponents() const { return _gameComponents; }
     /// The tick relay, while the world scene holds it.
@@ -90,6 +95,10 @@ class ServiceLocatorInstance {
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
+    /// The weather schedule, its lightning and the rain's shelter test.
+    vm::WeatherController* WeatherController() const { return _weatherController.get(); }
+    /// The entity registry: every creature and primed TNT of the world being played.
+    vm::SpawnManagerBase* SpawnManager() const { return _spawnManager.get(); }
 
   private:
     void StopStageEvents(bool logWhenMissing);
@@ -115,6 +124,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
     std::unique_ptr<vm::CraftManager> _craftManager;
+    engine::ComponentRef<vm::SoundManager> _sounds;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
     // The world's generation and the chunklet materials outlive the world that points at them.
@@ -131,6 +141,9 @@ class ServiceLocatorInstance {
     // Liquids flow only in single player and on a host; both go before the world, whose events they hold.
     std::unique_ptr<vm::WaterFlowController> _waterFlow;
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;
+    std::unique_ptr<vm::WeatherController> _weatherController;
+    // After the world: it holds the world's events, and goes before it.
+    std::unique_ptr<vm::SpawnManagerBase> _spawnManager;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.

@@ -26,8 +26,10 @@ constexpr std::uint8_t kTypeHeader = 0;
 constexpr std::uint8_t kTypeBiomes = 1;
 constexpr std::uint8_t kTypeHeights = 2;
 constexpr std::uint8_t kTypeCells = 3;
-constexpr std::uint8_t kTypeLight = 4;  // two streams: block light, then sky light
+constexpr std::uint8_t kTypeLight = 4;   // two streams: block light, then sky light
+constexpr std::uint8_t kTypeEntity = 6;  // one blob per entity record
 constexpr std::uint8_t kTypePopulation = 101;
+constexpr std::size_t kMaxEntityRecordBytes = 4096;
 
 constexpr std::size_t kHeaderBytes = 25;
 // An NBT column is about 300 KiB; a region holds 32 of them.
@@ -69,6 +71,7 @@ struct DecodedColumn {
     std::vector<std::uint64_t> cells;
     std::vector<std::uint8_t> blockLight;
     std::vector<std::uint8_t> skyLight;
+    std::vector<std::vector<std::uint8_t>> entities;
 };
 
 }  // namespace
@@ -145,6 +148,9 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
     for (int i = 1; i < Chunk::BLOCKS_COUNT; ++i)
         encoder.CodeShort(static_cast<std::uint8_t>(chunk.GetSkyLight(i) << 4));
     encoder.CompleteShortCoder();
+    for (const auto& record : chunk.EntityRecords()) {
+        if (!record.empty() && record.size() <= kMaxEntityRecordBytes) encoder.CodeBlob(record, kTypeEntity);
+    }
     return encoder.Close();
 }
 
@@ -194,6 +200,16 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     }
     column.blockLight.assign(light[0].bytes.begin(), light[0].bytes.end());
     column.skyLight.assign(light[1].bytes.begin(), light[1].bytes.end());
+    // An entity record that cannot be right is left out; the column and its other records still load.
+    for (const auto& entry : decoder.Entries(kTypeEntity)) {
+        if (entry.form != store::EntryForm::Blob || entry.bytes.size() < 18 ||
+            entry.bytes.size() > kMaxEntityRecordBytes) {
+            engine::LogError("ChunkSerializer: an entity record of {} bytes in {} is skipped",
+                             entry.bytes.size(), ChunkName(pos));
+            continue;
+        }
+        column.entities.emplace_back(entry.bytes.begin(), entry.bytes.end());
+    }
 
     // Light bytes merged in place: block light low, sky light high.
     for (std::size_t k = 0; k < store::kCellCount; ++k)
@@ -209,6 +225,7 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     chunk.SetWaterHeight(column.waterHeight);
     chunk.SetBiomeInitedCounter(column.populationCounter);
     chunk.SetHasVillage(column.village);
+    chunk.ReplaceEntityRecords(std::move(column.entities));
 }
 
 FileWriteResult ChunkSerializer::Serialize(Chunk& chunk, std::int64_t tick) {
