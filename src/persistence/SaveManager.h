@@ -4,6 +4,7 @@
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector2i.h"
 #include "persistence/chunks/ChunkSerializer.h"
+#include "persistence/nbt/Nbt.h"
 #include "persistence/world/WorldSerializer.h"
 
 #include <atomic>
@@ -17,6 +18,7 @@
 namespace vm {
 
 class Chunk;
+class DropableItem;
 class World;
 
 /// The one entry through which the game saves and loads a world's chunks, and the schedule of the
@@ -69,6 +71,10 @@ class SaveManager {
     void SendChunk(const Chunk2i& pos, std::optional<std::string> playerId, int worldSize);
     /// Queues on the "lo" worker the trimming of the region cache around a chunk origin the player left.
     void UnloadRegions(Vector2i position);
+    /// The NBT compound of a dropped item, and a new dropped item from one (DataError when it cannot be
+    /// read), as NBT chunks keep them among their entities. Any thread.
+    static nbt::Tag SerializeItemEntity(const DropableItem& item);
+    static std::shared_ptr<DropableItem> DeserializeItemEntity(const nbt::Tag& compound);
 
     /// Main thread, every tick: every kSavePeriodTicks queues one periodic pass of the changed chunks
     /// (one column per worker task) and a header write from a copy taken now, never two passes at once.
