@@ -14,8 +14,10 @@
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
 #include "net/NetworkServiceLocator.h"
+#include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/Hud.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MainMenu.h"
 #include "ui/menu/MenuLayouts.h"
 
@@ -96,12 +98,15 @@ Application::Application(const Options& options, engine::Backends backends)
     _interface->GetCanvas().GetHooks().playClick = [this] { _sounds->PlayButtonClick(); };
     vm::SetLayoutDirectory((_engine->GetResources().Root() / "ui" / "layouts").string());
     vm::LocalizationController::Instance().Configure(_engine->GetResources().Root(), _engine->GetSettings());
+    _dialogs = std::make_unique<vm::DialogMessageHandler>(_interface->GetCanvas());
+    vm::LoadingScreenController::On(_interface->GetCanvas());
     RegisterScenes();
 }
 
 Application::~Application() {
     // The scenes go first, then whatever registry they left: the next application starts afresh.
     _engine->GetStage().Shutdown();  // the scenes' widgets go while the interface stands
+    _dialogs.reset();
     _interface.reset();
     _sounds.reset();
     _engine.reset();
@@ -116,6 +121,8 @@ void Application::RegisterScenes() {
         components.StreamingAssetsPath = engine::ExecutableDirectory() / "assets";
         components.ApplicationDataPath = _dataDir;
         components.Settings = _engine->GetSettings();
+        components.Dialogs = _dialogs.get();
+        components.Loading = &vm::LoadingScreenController::On(_interface->GetCanvas());
         s.CreateObject("Menu").AddComponent<vm::MenuInitializer>(components);
         s.CreateObject("MainMenu").AddComponent<vm::MainMenu>(_interface->GetCanvas());
     });

@@ -16,7 +16,10 @@ namespace vm {
 
 class CraftManager;
 class DayNightTimeManager;
+class DialogMessageHandler;
 class EventManager;
+class ILoadingScreen;
+struct GameData;
 class GameSettings;
 class LavaFlowController;
 class WaterFlowController;
@@ -76,6 +79,13 @@ class ServiceLocatorInstance {
     vm::PoolManager* PoolManager() const { return _poolManager.get(); }
     /// The crafting recipes and smelting pairs, registered in their fixed order.
     vm::CraftManager* CraftManager() const { return _craftManager.get(); }
+    /// The world being entered or played: the menu's windows make it the chosen or new world before
+    /// they hand it on, and the world scene plays the world it holds. Lives with the registry.
+    vm::GameData& GameData() const { return *_gameData; }
+    /// The one message dialog and the loading screen; both outlive the registry. None without an
+    /// interface.
+    vm::DialogMessageHandler* DialogMessageHandler() const { return _dialogs; }
+    ILoadingScreen* LoadingScreen() const { return _loadingScreen; }
     // Game services.
     const GameComponents& GetGameComponents() const { return _gameComponents; }
     /// The tick relay, while the world scene holds it.
@@ -100,6 +110,8 @@ class ServiceLocatorInstance {
     void Teardown(std::function<void()> onComplete, bool logMissingPools);
 
     void OnQuitRequested();
+    /// The loading screen over the world's first window of chunks, one step a chunk drawn.
+    void ShowWorldLoading(int renderDistance, bool joinedClient);
 
     engine::Stage& _stage;
     engine::Connection _quitRequested;
@@ -115,6 +127,9 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
     std::unique_ptr<vm::CraftManager> _craftManager;
+    std::unique_ptr<vm::GameData> _gameData;
+    vm::DialogMessageHandler* _dialogs = nullptr;
+    ILoadingScreen* _loadingScreen = nullptr;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
     // The world's generation and the chunklet materials outlive the world that points at them.

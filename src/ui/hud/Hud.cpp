@@ -5,15 +5,9 @@
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
-#include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
 
 namespace vm {
-
-namespace {
-// The world's first frames build the chunks around the player; the cover goes once they are drawn.
-constexpr int kFramesUnderCover = 3;
-}  // namespace
 
 void Hud::OnCreate() {
     _root = LoadMenuLayout(_canvas, "hud.json");
@@ -25,10 +19,6 @@ void Hud::OnCreate() {
         _connections.emplace_back() =
             owner->GetInput().BackPressed.Subscribe([this] { SetPaused(!IsPaused()); });
     }
-}
-
-void Hud::OnFrame() {
-    if (_framesDrawn < kFramesUnderCover && ++_framesDrawn == kFramesUnderCover) LoadingScreen::Hide(_canvas);
 }
 
 void Hud::OnDestroy() {

@@ -27,7 +27,6 @@ class Hud final : public engine::Component {
 
   protected:
     void OnCreate() override;
-    void OnFrame() override;
     void OnDestroy() override;
 
   private:
@@ -37,7 +36,6 @@ class Hud final : public engine::Component {
     engine::ui::Element* _root = nullptr;
     // A deque, since a copied WidgetConnection starts empty and a growing vector would copy them.
     std::deque<engine::ui::WidgetConnection> _connections;  // a copy of the component starts without them
-    int _framesDrawn = 0;
 };
 
 }  // namespace vm
