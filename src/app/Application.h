@@ -14,8 +14,7 @@ class InterfaceHost;
 
 namespace vm {
 class DialogMessageHandler;
-class SoundManager;
-}  // namespace vm
+}
 
 namespace app {
 
@@ -59,7 +58,6 @@ class Application {
     bool _play = false;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
-    std::unique_ptr<vm::SoundManager> _sounds;           // the interface's clicks; dropped before the engine
     std::unique_ptr<vm::DialogMessageHandler> _dialogs;  // on the interface, for the process's life
 };
 

@@ -1,6 +1,7 @@
 #include "players/LocalPlayer.h"
 
 #include "blocks/Block.h"
+#include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
+#include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
@@ -71,15 +73,19 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
     : PlayerBase(world, settings),
       _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true)),
       _rules(std::make_unique<BuildManagerBase>(world)),
-      _builder(std::make_unique<BuildManager>(world, *_rules)) {
+      _builder(std::make_unique<BuildManager>(world, *_rules)),
+      _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
+          ProduceImpactInternal(amount, direction, nullptr, type);
+      }) {
     _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
         const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
-        const bool hay = _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale;
-        if (fallen > DamageController::FALLING_SAFE_DISTANCE) {
-            ProduceImpactInternal(static_cast<float>(DamageController::FallDamage(fallen, hay)),
-                                  glm::vec3(0, -1, 0), nullptr, DamageType::Falling);
-        }
+        _damage.FallEnded(fallen, _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
     }));
+    if (settings) {
+        _damage.SetDifficulty(settings->Difficulty());
+        _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe(
+            [this](int level) { _damage.SetDifficulty(static_cast<LevelDifficulty>(level)); }));
+    }
     PlayerData fresh;
     fresh.HealthLevel = fresh.FoodLevel = fresh.OxygenLevel = PlayerStats::MaxHealth;
     InitModel(CurrentWorldGameType(), StoredRecord(LocalPlayerId()).value_or(fresh));
@@ -95,6 +101,8 @@ void LocalPlayer::Resurrect() {
     _spawned = false;  // stands again on the spawn column once it is there
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);  // the window follows it there
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->EventManager())
+        services->EventManager()->RaiseWorldTypeChanged(*this, DimensionType::Upper);
 }
 
 void LocalPlayer::OnDeath(DamageType causeOfDeath) {
@@ -149,11 +157,14 @@ void LocalPlayer::OnTick(std::int64_t tick) {
     // The header save copies the stored players on ticks that are multiples of its period.
     if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _spawned) SavePlayer();
     if (!_spawned) return;
+    UpdateWorldPosition();
+    if (!IsDead()) _damage.OnTick(tick, !IsCreative());
     Stats().OnTick(tick);
 }
 
 void LocalPlayer::OnBodyDeath() {
     _movement->ResetParameters();
+    _damage.ResetParameters();
 }
 
 LocalPlayer::~LocalPlayer() = default;
@@ -264,13 +275,39 @@ void LocalPlayer::ConnectControls() {
     _connections.push_back(
         touch.SneakToggled.Subscribe([this] { _movement->SetSneaking(!_movement->IsSneaking()); }));
     engine::Input& input = GetStage().GetEngine()->GetInput();
-    _connections.push_back(input.FingerDown.Subscribe([this, &input](int, glm::vec2 at) {
+    _connections.push_back(input.FingerDown.Subscribe([this, &input](int finger, glm::vec2 at) {
         const auto names = input.WidgetsAt(at);
         if (names.empty()) return;
         for (int slot = 0; slot < vm::Hotbar::kSlots; ++slot) {
-            if (names.front() == kHotbarButtons[slot]) GetHotbar().SelectItem(slot);
+            if (names.front() == kHotbarButtons[slot]) OnHotbarSlotPressed(finger, slot);
         }
     }));
+    _connections.push_back(input.FingerUp.Subscribe([this](int finger, glm::vec2, float held) {
+        auto it = _slotFingers.find(finger);
+        if (it == _slotFingers.end()) return;
+        const int slot = it->second;
+        _slotFingers.erase(it);
+        // A long press drops from the stack: a share that grows with the hold, all of it after a second.
+        if (held >= kSlotHoldSeconds)
+            OnHoldHotbarFinished(GetHotbar().GetItemInSlot(slot), std::min(held, 1.0f));
+    }));
+    // A creative hotbar shows no counts until a window asks for them.
+    _showCounts = !IsCreative();
+    _connections.push_back(GetHotbar().OnShowStackCounts.Subscribe([this](bool show) {
+        _showCounts = show;
+        _shownSlots.fill(~0ull);  // redraw every slot
+    }));
+    // Digging wears the tool in hand.
+    _connections.push_back(_builder->Dug.Subscribe([this](const Vector3i&, const BlockData& cell) {
+        UseItemInHand(false, ItemAction::Breaking, &cell);
+    }));
+}
+
+void LocalPlayer::OnHotbarSlotPressed(int finger, int slot) {
+    _slotFingers[finger] = slot;
+    GetHotbar().SelectItem(slot);
+    const ItemPtr item = GetHotbar().GetItemInSlot(slot);
+    if (PlayerHUD* hud = Hud(); hud && item) hud->ShowAlert(nullptr, *item);
 }
 
 void LocalPlayer::UpdateControlsLayout() {
@@ -347,7 +384,7 @@ void LocalPlayer::ShowHotbar() {
         }
         if (auto* count = element->Find("Count")) {
             count->GetComponent<engine::ui::Text>()->SetText(
-                stack && stack->StackCount() > 1 ? std::to_string(stack->StackCount()) : "");
+                _showCounts && stack && stack->StackCount() > 1 ? std::to_string(stack->StackCount()) : "");
         }
     }
     _shownSlot = GetHotbar().SelectedSlot();
@@ -377,6 +414,11 @@ void LocalPlayer::OnStart() {
         generator->OnWorldPreGenerationFinished({view});
         _streamedColumn = view.CurrentPosChunk;
         _streaming = true;
+    }
+    // Ready in this game: the day clock starts with the first player registered. The hub only hands the
+    // player on; this component stays owned by its scene object.
+    if (EventManager* events = services->EventManager()) {
+        events->RaisePlayerRegistered(std::shared_ptr<IPlayer>(static_cast<IPlayer*>(this), [](IPlayer*) {}));
     }
 }
 
@@ -445,12 +487,29 @@ void LocalPlayer::OnFrame() {
         _movement->SetJumpInput(controls.Jump);
     }
     _position = _movement->Move(data, time.delta);
+    if (data.Input != glm::vec2(0) || (_movement->IsClimbing() && !_movement->IsGrounded())) PlayFootStep();
     GetTransform().SetPosition(_position);
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents())
-        _breath.BreathInWater(Stats(), _movement->HeadInWater(), services->StageEvents()->Time());
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
+        const std::int64_t tick = services->StageEvents()->Time();
+        _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick);
+        _damage.UpdateHazards(ScanHazards(_world, BodyBox()), tick, !IsCreative());
+    }
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);
     FollowStreaming();
+}
+
+void LocalPlayer::PlayFootStep() {
+    if (!(_movement->IsGrounded() || _movement->IsClimbing()) || _movement->IsFlying()) return;
+    if (_stepSoundLastTime >= 0 && _now - _stepSoundLastTime < kStepInterval) return;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SoundManager* sounds = services ? services->Sounds() : nullptr;
+    if (!sounds) return;
+    const Vector3i cell = CurrentPosWorld();
+    BlockData under = _world.GetBlock(cell);
+    if (under.GetBlock().Sound() == SoundType::None) under = _world.GetBlock(cell - Vector3i(0, 1, 0));
+    sounds->PlayStep(under.GetBlock());
+    _stepSoundLastTime = _now;
 }
 
 ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {

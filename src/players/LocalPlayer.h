@@ -3,6 +3,7 @@
 #include "core/math/Vector2i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "physics/DamageController.h"
 #include "players/BreatheController.h"
 #include "players/PlayerBase.h"
 
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
     static constexpr float kEyeAboveCentre = 0.72f;
+    /// The least time between two footsteps, in seconds.
+    static constexpr double kStepInterval = 0.3;
 
     LocalPlayer(World& world, GameSettings* settings);
     ~LocalPlayer() override;
@@ -65,6 +69,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     /// the top of the world.
     static constexpr int kGroundSearchFrom = 126;
     static constexpr int kHighestSearch = 124;
+    /// The shortest press on a hotbar slot that drops from its stack.
+    static constexpr float kSlotHoldSeconds = 0.5f;
     /// Seconds a meal takes.
     static constexpr float kEatSeconds = 2;
     /// Seconds from death to coming back at the respawn point, when no death window asks.
@@ -117,10 +123,14 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     void OnTap(glm::vec2 at);
     void OnHold(glm::vec2 at);
     void StartEat();
+    /// A finger landed on a hotbar slot: it selects the slot and names its item.
+    void OnHotbarSlotPressed(int finger, int slot);
     /// The world scene's interface, when there is one.
     PlayerHUD* Hud() const;
     void PointerUp();
     void OnAim(glm::vec2 at, bool show);
+    /// A footstep of the block underfoot, at most one each 0.3 s, while walking or climbing.
+    void PlayFootStep();
     /// Shows the flight buttons while flying and marks the slot in hand.
     void UpdateControlsLayout();
     /// Puts each slot's icon and count on the hotbar, and marks the slot in hand; only what changed.
@@ -142,7 +152,10 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
+    bool _showCounts = true;
+    std::map<int, int> _slotFingers;  // finger -> hotbar slot it pressed
     BreatheController _breath;
+    DamageController _damage;
     double _diedAt = -1;  // engine time of the death, while dead
     double _eatStarted = 0;
     std::vector<engine::Connection> _movementHooks;  // to members of this player, for its whole life
@@ -152,6 +165,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     bool _inversionY = false;
     bool _worldLeft = false;  // a look drag up turns the view down
     double _now = 0;
+    double _stepSoundLastTime = -1;
 };
 
 }  // namespace vm

@@ -1,12 +1,16 @@
 #include "play/PlayDriver.h"
 
+#include "blocks/BlockDatas.h"
+#include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
+#include "world/Chunk.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,20 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     EXPECT_EQ(player->Stats().Hunger(), 15);
     EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Bread), 2);
 
+    // A long press on a hotbar slot drops a share of its stack; a short one only selects it.
+    player->GetBackpack().AddItem(Stack(ItemId::Dirt, 10), -1, true);
+    const auto slot = driver.WidgetCenter("HotbarSlot2");
+    ASSERT_TRUE(slot);
+    driver.Tap(*slot);
+    driver.Step(2);
+    EXPECT_EQ(player->GetHotbar().SelectedSlot(), 1);
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Dirt), 10);
+    const int presser = driver.Press(*slot);
+    driver.Step(18);  // 0.6 s
+    driver.Release(presser);
+    driver.Step(2);
+    EXPECT_NEAR(player->GetBackpack().ItemAvailable(ItemId::Dirt), 4, 1);
+
     // A blow shakes the health bar, except the first from full health; 4 or less makes it pulse.
     const int shakes = bars->DamageTriggers(StatsViewer::Health);
     player->ProduceImpactInternal(1, {0, 0, 0}, nullptr, DamageType::Zombie);
@@ -93,6 +111,37 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     EXPECT_EQ(player->Record().DimensionType, DimensionType::Upper);
     driver.Step(5);
     driver.Screenshot("life-respawned");
+}
+
+/// Puts a block into the world being played at a world cell.
+void Place(const Vector3i& cell, const BlockData& block) {
+    BlockDataPosition at = BlockHelper::GetBlockDataPosition(cell);
+    ASSERT_NE(at.Chunk, nullptr);
+    at.Chunk->SetBlock(at.InChunkPos, block, true);
+}
+
+TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaBurns) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    LocalPlayer* player = SpawnedPlayer(driver);
+    ASSERT_NE(player, nullptr);
+    const Vector3i feet = player->CurrentPosWorld();
+    Place(feet + Vector3i(1, 0, 0), BlockDatas::CactusBlock);
+    // Up against its side, as a player walking into it stands.
+    player->Teleport(glm::vec3(feet.x + 0.19f, player->Position().y, feet.z));
+    StageEvents* ticks = ServiceLocator::Instance()->StageEvents();
+    const int health = player->Stats().Health();
+    const std::int64_t start = ticks->Time();
+    ASSERT_TRUE(driver.WaitUntil([&] { return ticks->Time() >= start + 49; }));
+    // Four pricks in 49 ticks, one point each (the first on the tick after the contact began).
+    EXPECT_NEAR(health - player->Stats().Health(), 4, 1);
+    Place(feet + Vector3i(1, 0, 0), BlockDatas::AirBlock);
+
+    Place(feet, BlockDatas::LavaBlock);
+    const int before = player->Stats().Health();
+    const std::int64_t entered = ticks->Time();
+    ASSERT_TRUE(driver.WaitUntil([&] { return ticks->Time() >= entered + 10 || player->IsDead(); }));
+    EXPECT_GE(before - player->Stats().Health(), 4);  // lava's 4, and the burn it starts
 }
 
 TEST(PlayerLifePlayTest, TheHotbarArmourAndStatsAreBackAfterLeavingAndEnteringAgain) {

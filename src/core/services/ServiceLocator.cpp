@@ -10,9 +10,14 @@
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Resources.h"
 #include "engine/render/Shader.h"
 #include "environment/DayNightTimeManager.h"
+#include "environment/sound/SoundManager.h"
+#include "environment/weather/WeatherController.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "generation/WorldGeneration.h"
@@ -105,6 +110,16 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
         std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
     _poolManager = std::make_unique<vm::PoolManager>();
     _poolManager->InitializeMenu();
+    if (!_sounds.Get(_stage)) {
+        if (engine::Engine* owner = _stage.GetEngine()) {
+            const std::optional<std::string> manifest = owner->GetResources().ReadText("sounds/sounds.json");
+            auto& object = _stage.CreateObject("SoundManager");
+            auto& sounds = object.AddComponent<vm::SoundManager>(
+                owner->GetAudio(), vm::SoundBank::Parse(manifest.value_or("{}")), _gameSettings.get());
+            sounds.FollowRegistry(ServiceLocatorEjectedGame);
+            _sounds = engine::ComponentRef<vm::SoundManager>(&sounds);
+        }
+    }
     // Recipes first: the item catalogue takes its tools, weapons and armour from their outputs.
     _craftManager = vm::CraftManager::CreateWithAllRecipes();
     ItemSet::Build(*_craftManager);
@@ -219,6 +234,28 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     }
     if (!network.IsRenderOff())
         _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+
+    {
+        vm::WeatherController::Context weather;
+        weather.world = _world.get();
+        weather.stage = &stageEvents;
+        weather.random = _randomManager.get();
+        weather.header = _saveManager ? &_saveManager->Game().WorldData : nullptr;
+        weather.role = !network.IsMultiplayer() ? WeatherRole::SinglePlayer
+                       : network.IsServer()     ? WeatherRole::Host
+                                                : WeatherRole::Client;
+        weather.highPerformance = [settings = _gameSettings.get()] {
+            return settings && settings->Performance() == DevicePerformance::High;
+        };
+        weather.creative = [this] {
+            if (auto* player = _stage.FindByType<LocalPlayer>()) return player->IsCreative();
+            return _saveManager && _saveManager->Game().WorldData.GameType == GameType::Creative;
+        };
+        _weatherController = std::make_unique<vm::WeatherController>(std::move(weather));
+        _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe([this] {
+            if (_weatherController) _weatherController->ResetWeather();
+        }));
+    }
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();

@@ -29,6 +29,8 @@ class PoolManager;
 class RandomManager;
 class SaveManager;
 class SpriteManager;
+class SoundManager;
+class WeatherController;
 class StageEvents;
 class World;
 class WorldObjects;
@@ -86,6 +88,8 @@ class ServiceLocatorInstance {
     /// interface.
     vm::DialogMessageHandler* DialogMessageHandler() const { return _dialogs; }
     ILoadingScreen* LoadingScreen() const { return _loadingScreen; }
+    /// The flat sounds of the game; it lives across the menu and the world and goes with this registry.
+    vm::SoundManager* Sounds() const { return _sounds.Get(_stage); }
     // Game services.
     const GameComponents& GetGameComponents() const { return _gameComponents; }
     /// The tick relay, while the world scene holds it.
@@ -100,6 +104,8 @@ class ServiceLocatorInstance {
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
+    /// The weather schedule, its lightning and the rain's shelter test.
+    vm::WeatherController* WeatherController() const { return _weatherController.get(); }
 
   private:
     void StopStageEvents(bool logWhenMissing);
@@ -130,6 +136,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::GameData> _gameData;
     vm::DialogMessageHandler* _dialogs = nullptr;
     ILoadingScreen* _loadingScreen = nullptr;
+    engine::ComponentRef<vm::SoundManager> _sounds;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
     // The world's generation and the chunklet materials outlive the world that points at them.
@@ -146,6 +153,7 @@ class ServiceLocatorInstance {
     // Liquids flow only in single player and on a host; both go before the world, whose events they hold.
     std::unique_ptr<vm::WaterFlowController> _waterFlow;
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;
+    std::unique_ptr<vm::WeatherController> _weatherController;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.
