@@ -58,7 +58,7 @@ class Application {
     bool _play = false;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
-    std::unique_ptr<vm::DialogMessageHandler> _dialogs;  // on the interface, for the process's life
+    std::unique_ptr<vm::DialogMessageHandler> _dialogs;     // on the interface, for the process's life
 };
 
 }  // namespace app
