@@ -2,6 +2,7 @@
 
 #include "core/helpers/Helper.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -10,12 +11,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
+#include "environment/sound/SoundManager.h"
+#include "gameplay/building/BuildManager.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/CompassViewer.h"
 #include "ui/hud/HudPanels.h"
+#include "ui/hud/StatsViewer.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/windows/BaseWindow.h"
+#include "ui/windows/InventoryWindow.h"
 #include "ui/windows/ItemViewerPool.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -113,6 +118,22 @@ void PlayerHUD::Init(LocalPlayer& player) {
     _connections.push_back(player.Stats().OnRecieveDamage.Subscribe(
         [this](int damage, DamageType type) { OnDamageRecieved(damage, type); }));
 
+    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    _inventoryWindow =
+        std::make_unique<InventoryWindow>(LoadWindow("inventory.json"), *_itemViewers, *this,
+                                          registry ? registry->CraftManager() : nullptr, player.IsCreative());
+    engine::ui::Element* bag = _root->Find("InventoryButton");
+    _inventoryWindow->Init(player, bag);
+    if (bag) bag->SetAsLastSibling();  // over the open inventory, which it also closes
+    Track(*_inventoryWindow);
+    if (GameSettings* settings = registry ? registry->GameSettings() : nullptr) {
+        LayOutControls(settings->LeftHand());
+        _connections.push_back(
+            settings->OnLeftHandChange.Subscribe([this](bool left) { LayOutControls(left); }));
+    }
+    player.Builder().SetBlockUse(
+        [this](const Vector3i& cell, const BlockData& block) { return UseBlock(cell, block.GetItemId()); });
+
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->World()) {
         _connections.push_back(
             services->World()->BuildSign.Subscribe([this](Chunk& chunk, Vector3i position) {
@@ -125,6 +146,10 @@ void PlayerHUD::Init(LocalPlayer& player) {
 void PlayerHUD::OnDestroy() {
     _connections.clear();
     _windows.clear();
+    _containerWindows.clear();
+    _blockUses.clear();
+    if (_player) _player->Builder().SetBlockUse({});
+    _inventoryWindow.reset();
     _compassViewer.reset();
     _chatWindow.reset();
     _signWindow.reset();
@@ -150,13 +175,17 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     } else {
         _windows.erase(&window);
     }
+    if (&window == _inventoryWindow.get()) {
+        _inventoryWindow->SetSize(IsOtherWindowOpened());
+        if (_player && !_player->IsCreative()) SetStatBarsShown(!window.IsOpen());
+    }
     const bool open = !_windows.empty();
     WindowOpenedEvent.Raise(open);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!open);
     }
     EnableInput(!open);
-    SetControlActive("Aim", !open);
+    EnableAim(!open);
     if (_compassViewer) _compassViewer->Activate(!open);
 }
 
@@ -175,18 +204,72 @@ void PlayerHUD::EnableInput(bool enable) {
     SetControlActive("ActionPad", enable);
 }
 
+void PlayerHUD::EnableAim(bool enable) {
+    engine::ui::Element* controls = Controls();
+    engine::ui::Element* aim = controls ? controls->Find("Aim") : nullptr;
+    if (aim && aim->ActiveSelf() != enable) aim->SetActive(enable);
+}
+
+void PlayerHUD::LayOutControls(bool leftHanded) {
+    engine::ui::Element* controls = Controls();
+    if (!controls) return;
+    // The layouts place the groups for the right hand; the left hand mirrors them across, and the
+    // inventory button goes to the other end of the hotbar, clear of the move pad.
+    const std::pair<const char*, engine::ui::Element*> groups[] = {
+        {"MovePad", controls->Find("MovePad")},
+        {"ActionPad", controls->Find("ActionPad")},
+        {"InventoryButton", _root ? _root->Find("InventoryButton") : nullptr},
+    };
+    for (const auto& [name, group] : groups) {
+        if (!group) continue;
+        auto [placed, fresh] = _rightHanded.try_emplace(name);
+        if (fresh)
+            placed->second = {group->AnchorMin(), group->AnchorMax(), group->Pivot(),
+                              group->AnchoredPosition()};
+        const Placement& right = placed->second;
+        auto mirror = [leftHanded](glm::vec2 v) { return leftHanded ? glm::vec2(1 - v.x, v.y) : v; };
+        group->SetAnchors(mirror(right.anchorMin), mirror(right.anchorMax));
+        group->SetPivot(mirror(right.pivot));
+        group->SetAnchoredPosition(leftHanded ? glm::vec2(-right.position.x, right.position.y)
+                                              : right.position);
+    }
+}
+
+void PlayerHUD::SetStatBarsShown(bool shown) {
+    if (StatsViewer* bars = _player ? _player->GetStatsViewer() : nullptr) bars->SetShown(shown);
+}
+
 void PlayerHUD::HideToolbars(bool hide) {
     SetControlActive("Hotbar", !hide);
+    SetStatBarsShown(!hide);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
+        if (auto* bag = _root->Find("InventoryButton")) bag->SetActive(!hide);
     }
     if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);
 }
 
+void PlayerHUD::TrackContainerWindow(BaseWindow& window) {
+    Track(window);
+    _containerWindows.push_back(&window);
+}
+
+void PlayerHUD::SetBlockUse(ItemId block, BlockUse use) {
+    if (use) {
+        _blockUses[block] = std::move(use);
+    } else {
+        _blockUses.erase(block);
+    }
+}
+
 void PlayerHUD::CloseWindows() {
     HideToolbars(false);
+    for (BaseWindow* window : _containerWindows) {
+        if (window->IsOpen()) window->Hide();
+    }
     if (_inGameMenu && _inGameMenu->IsOpen()) _inGameMenu->Hide();
+    if (_inventoryWindow && _inventoryWindow->IsOpen()) _inventoryWindow->OpenCloseInventory();
     if (_signWindow && _signWindow->IsOpen()) _signWindow->Hide();
     if (_chatWindow && _chatWindow->IsOpen()) _chatWindow->Hide();
     if (_bedPanel && _bedPanel->IsOpen()) _bedPanel->OnCancelSleeping();
@@ -208,9 +291,16 @@ void PlayerHUD::OpenCloseOptions() {
 
 void PlayerHUD::OnBackKey() {
     if (!_root || (_deathViewer && _deathViewer->IsOpen())) return;
-    if (_signWindow->IsOpen()) {
+    auto container = std::find_if(_containerWindows.begin(), _containerWindows.end(),
+                                  [](BaseWindow* window) { return window->IsOpen(); });
+    if (container != _containerWindows.end()) {
+        HideToolbars(false);
+        (*container)->Hide();
+    } else if (_signWindow->IsOpen()) {
         HideToolbars(false);
         _signWindow->Hide();
+    } else if (_inventoryWindow && _inventoryWindow->IsOpen()) {
+        _inventoryWindow->OpenCloseInventory();
     } else if (_bedPanel->IsOpen()) {
         _bedPanel->OnCancelSleeping();
     } else if (_chatWindow->IsOpen()) {
@@ -219,6 +309,22 @@ void PlayerHUD::OnBackKey() {
     } else {
         OpenCloseOptions();
     }
+}
+
+// ---- blocks in use ----
+
+bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
+    // A crafting table is a workbench in survival only; in a creative world a tap builds against it.
+    if (block == ItemId::Crafting_Table && _player && !_player->IsCreative()) {
+        OpenCraftTable(cell);
+        return true;
+    }
+    auto use = _blockUses.find(block);
+    return use != _blockUses.end() && use->second(cell);
+}
+
+void PlayerHUD::OpenCraftTable(Vector3i /*position*/) {
+    if (_inventoryWindow) _inventoryWindow->OpenCraftTable();
 }
 
 // ---- signs and beds ----
@@ -258,13 +364,13 @@ void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
     HideToolbars(false);
     EnableInput(false);
     WindowOpenedEvent.Raise(true);
-    SetControlActive("Aim", false);
+    EnableAim(false);
 }
 
 void PlayerHUD::CloseDeathMenu() {
     _deathViewer->Hide();
     EnableInput(true);
-    SetControlActive("Aim", true);
+    EnableAim(true);
     WindowOpenedEvent.Raise(false);
 }
 
@@ -296,8 +402,18 @@ void PlayerHUD::QuitOnDeath() {
 // ---- eating ----
 
 engine::Routine PlayerHUD::EatingRoutine(float seconds, std::function<void()> action) {
+    auto eat = [] {
+        if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->Sounds())
+            services->Sounds()->PlayEat();
+    };
     float remaining = seconds;
+    bool secondBite = false;
+    eat();
     while (remaining > 0) {
+        if (remaining < 1 && !secondBite) {
+            secondBite = true;
+            eat();
+        }
         co_await engine::NextFrame{};
         remaining -= GetStage().Time().delta;
     }

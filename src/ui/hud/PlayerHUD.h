@@ -7,7 +7,10 @@
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/SleepingFail.h"
 
+#include <glm/vec2.hpp>
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +30,7 @@ class ChatWindow;
 class CompassViewer;
 class DeathViewer;
 class InGameMenu;
+class InventoryWindow;
 class ItemViewerPool;
 class LocalPlayer;
 class SignWindow;
@@ -49,6 +53,7 @@ class PlayerHUD final : public engine::Component {
     bool IsInitialized() const { return _player != nullptr; }
 
     engine::ui::Element* Root() const { return _root; }
+    InventoryWindow* GetInventoryWindow() const { return _inventoryWindow.get(); }
     SignWindow* GetSignWindow() const { return _signWindow.get(); }
     InGameMenu* GetInGameMenu() const { return _inGameMenu.get(); }
     DeathViewer* GetDeathViewer() const { return _deathViewer.get(); }
@@ -58,6 +63,14 @@ class PlayerHUD final : public engine::Component {
 
     /// Follows a window: its every state change runs the open-window step.
     void Track(BaseWindow& window);
+    /// A container window (chest, furnace, anvil, enchanting table) of another part of the game:
+    /// tracked, closed with the toolbars shown again by the back key (before the sign window) and by
+    /// CloseWindows, in the order they were added. It must outlive the HUD or never be closed after.
+    void TrackContainerWindow(BaseWindow& window);
+    /// What a tap on a block of this kind does instead of building against it; true when used. The
+    /// crafting table's is the HUD's own.
+    using BlockUse = std::function<bool(const Vector3i& cell)>;
+    void SetBlockUse(ItemId block, BlockUse use);
     bool IsAnyWindowOpen() const { return !_windows.empty(); }
     /// The coins panel, item shop or blueprint list is open; none exists in this game yet.
     bool IsOtherWindowOpened() const { return false; }
@@ -65,6 +78,10 @@ class PlayerHUD final : public engine::Component {
     engine::Event<bool> WindowOpenedEvent;
 
     void HideToolbars(bool hide);
+    /// Puts the move pad and the jump buttons on the sides the hand setting asks for.
+    void LayOutControls(bool leftHanded);
+    /// Shows or hides the aim mark.
+    void EnableAim(bool enable);
     /// Shows or hides the move pad and the jump buttons.
     void EnableInput(bool enable);
     void CloseWindows();
@@ -74,6 +91,8 @@ class PlayerHUD final : public engine::Component {
     /// The device back key: the topmost open window closes, or the pause menu opens.
     void OnBackKey();
 
+    /// Opens the inventory on the 3 x 3 grid for the crafting table at `position`.
+    void OpenCraftTable(Vector3i position);
     /// Opens the sign window for a sign just placed at `worldPos`.
     void ShowSignWindow(Vector3i worldPos);
     void HideSignWindow();
@@ -115,7 +134,9 @@ class PlayerHUD final : public engine::Component {
     /// The controls layout the player made (move pad, jump buttons, hotbar).
     engine::ui::Element* Controls() const;
     void SetControlActive(const char* path, bool active);
-    void BringToFront();
+    void SetStatBarsShown(bool shown);
+    /// A tap on a block with a use of its own; true when it was used.
+    bool UseBlock(const Vector3i& cell, ItemId block);
 
     engine::ui::Canvas& _canvas;
     engine::ui::Element* _root = nullptr;
@@ -125,8 +146,15 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<BedViewer> _bedPanel;
     std::unique_ptr<SignWindow> _signWindow;
     std::unique_ptr<ChatWindow> _chatWindow;
+    std::unique_ptr<InventoryWindow> _inventoryWindow;
     std::unique_ptr<CompassViewer> _compassViewer;
     std::set<BaseWindow*> _windows;  // the tracked windows open now
+    std::vector<BaseWindow*> _containerWindows;
+    std::map<ItemId, BlockUse> _blockUses;
+    struct Placement {
+        glm::vec2 anchorMin, anchorMax, pivot, position;
+    };
+    std::map<std::string, Placement> _rightHanded;  // the controls' own places, by group
     std::vector<engine::Connection> _connections;
     LocalPlayer* _player = nullptr;
     engine::ui::Text* _alertTextField = nullptr;
