@@ -16,15 +16,18 @@ namespace vm {
 
 SaveManager::SaveManager(std::filesystem::path worldFolder) : _chunks(std::move(worldFolder)) {}
 
-HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t newSeed) {
+HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t newSeed,
+                                  const GameData* chosen) {
     // A write cut short by a crash leaves its temporary file; the files it was to replace are whole.
     if (const int removed = RemoveInterruptedWrites(WorldFolder()); removed > 0)
         engine::LogInfo("SaveManager: removed {} files of writes cut short", removed);
     HeaderRead read = _header.Deserialize(WorldFolder(), worldName, _game);
     if (read.status != HeaderRead::Status::Missing) return read;
+    if (chosen) _game = *chosen;
     WorldData& world = _game.WorldData;
+    world.WorldName = worldName;
     world.DataVersion = ChunkSerializer::kDataVersion;
-    world.RandomSeed = newSeed;
+    if (!chosen) world.RandomSeed = newSeed;
     world.Time = kNewWorldTime;
     world.IsNew = true;
     if (FileWriteResult written = SaveHeader(std::nullopt); !written)

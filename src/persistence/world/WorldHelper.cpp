@@ -1,64 +1,59 @@
 #include "persistence/world/WorldHelper.h"
 
 #include "core/RandomManager.h"
+#include "core/helpers/WorldNames.h"
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
-#include "native/SpawnFinder.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/WorldSerializer.h"
 #include "ui/localization/LocalizationController.h"
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
 namespace vm {
 
-namespace {
-
 namespace fs = std::filesystem;
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+namespace {
+constexpr std::int32_t kNewWorldTime = 600;
+constexpr std::int32_t kNewDataVersion = 3;
+constexpr std::int32_t kNewBiomeMapVersion = 3;
 
-std::vector<fs::path> Folders(const fs::path& root) {
-    std::vector<fs::path> folders;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(root, ec)) {
-        if (entry.is_directory(ec)) folders.push_back(entry.path());
-    }
-    std::sort(folders.begin(), folders.end());
-    return folders;
-}
-
-/// The first `count` characters of UTF-8 text (a cut never splits a character).
-std::string FirstCharacters(const std::string& text, std::size_t count) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == count)
-            return text.substr(0, i);
-    }
-    return text;
-}
-
-std::string Trim(const std::string& text) {
-    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto begin = std::find_if_not(text.begin(), text.end(), space);
-    auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), space).base();
-    return std::string(begin, end);
-}
-
-std::int64_t Mod(std::int64_t x, std::int64_t m) {
-    const std::int64_t r = x % m;
+std::int32_t NonNegativeMod(std::int32_t x, std::int32_t m) {
+    const std::int32_t r = x % m;
     return r < 0 ? r + m : r;
 }
 
+/// The folder's own files, and whether any of their paths names a header.
+struct FolderFiles {
+    std::uintmax_t bytes = 0;
+    bool any = false;
+    bool header = false;
+};
+
+FolderFiles ScanFolder(const fs::path& folder) {
+    FolderFiles files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError)) continue;
+        files.any = true;
+        if (it->path().string().find("level") != std::string::npos) files.header = true;
+        const std::uintmax_t size = it->file_size(fileError);
+        if (!fileError) files.bytes += size;
+    }
+    return files;
+}
+
+void EnsureSaveRoot() {
+    std::error_code ec;
+    if (!PathHelper::SavePath().empty()) fs::create_directories(PathHelper::SavePath(), ec);
+}
 }  // namespace
 
 std::vector<GameData> WorldHelper::GetSavedWorlds(bool survivalFilter, bool creativeFilter,
@@ -66,42 +61,84 @@ std::vector<GameData> WorldHelper::GetSavedWorlds(bool survivalFilter, bool crea
     std::vector<GameData> worlds;
     const fs::path& root = PathHelper::SavePath();
     if (root.empty()) {
-        engine::LogError("WorldHelper: the application's data path is empty; no worlds are listed");
+        engine::LogError("WorldHelper: the persistent data path is empty; no world can be listed");
         return worlds;
     }
+    EnsureSaveRoot();
     std::error_code ec;
-    fs::create_directories(root, ec);
-    WorldSerializer reader;
-    for (const fs::path& folder : Folders(root)) {
-        const std::string name = folder.filename().string();
-        const std::string lower = Lower(name);
-        if (lower == "al" || lower == "stage" || name.starts_with("_")) continue;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_directory(typeError)) continue;
+        const std::string name = it->path().filename().string();
+        const std::string folded = world_names::FoldCase(name);
+        if (folded == "al" || folded == "stage" || name.starts_with('_')) continue;
         if (!multiplayerFilter && name.find('$') != std::string::npos) continue;
-        bool hasHeader = false;
-        std::uintmax_t bytes = 0;
-        for (const auto& entry : fs::directory_iterator(folder, ec)) {
-            if (!entry.is_regular_file(ec)) continue;
-            if (entry.path().filename().string().find("level") != std::string::npos) hasHeader = true;
-            const auto size = entry.file_size(ec);
-            if (!ec) bytes += size;
-        }
-        if (!hasHeader) continue;
-        GameData game;
-        const HeaderRead read = reader.Deserialize(folder, name, game);
-        // A world whose header cannot be read is not offered: playing it would write over its files.
-        if (read.status != HeaderRead::Status::Read) {
-            if (read.status == HeaderRead::Status::Corrupted)
-                engine::LogError("World is corrupted: {} ({})", name, read.error);
+        const FolderFiles files = ScanFolder(it->path());
+        if (!files.any || !files.header) continue;
+
+        GameData data;
+        WorldSerializer reader;
+        if (reader.Deserialize(it->path(), name, data).status != HeaderRead::Status::Read) {
+            engine::LogError("World is corrupted: {}", name);
             continue;
         }
-        const WorldData& w = game.WorldData;
-        const bool modeKept = (w.GameType == GameType::Survival && survivalFilter) ||
-                              (w.GameType == GameType::Creative && creativeFilter);
-        if (w.IsMultiplayer != multiplayerFilter || !modeKept) continue;
-        game.WorldData.Size = static_cast<double>(bytes) / 1024.0 / 1024.0;
-        worlds.push_back(std::move(game));
+        if (data.WorldData.IsMultiplayer != multiplayerFilter) continue;
+        const GameType type = data.WorldData.GameType;
+        const bool passes =
+            (type == GameType::Survival && survivalFilter) || (type == GameType::Creative && creativeFilter);
+        if (!passes) continue;
+        data.WorldData.Size = static_cast<double>(files.bytes) / 1024.0 / 1024.0;
+        worlds.push_back(std::move(data));
     }
     return worlds;
+}
+
+bool WorldHelper::IsWorldExist(std::string_view worldName) {
+    EnsureSaveRoot();
+    const std::string wanted = world_names::FoldCase(worldName);
+    std::error_code ec;
+    for (fs::directory_iterator it(PathHelper::SavePath(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError) && world_names::FoldCase(it->path().filename().string()) == wanted)
+            return true;
+    }
+    return false;
+}
+
+std::string WorldHelper::FreeNumberedName(std::string_view base) {
+    for (int n = 0;; ++n) {
+        std::string candidate = fmt::format("{}_{}", base, n);
+        if (!IsWorldExist(candidate)) return candidate;
+    }
+}
+
+GameData& WorldHelper::CreateRandomWorld(GameData& data, GameType gameType, bool isMultiplayer,
+                                         std::string_view worldName) {
+    auto& texts = LocalizationController::Instance();
+    std::string name =
+        world_names::TrimAndCut(worldName.empty() ? texts.GetRandomWorldName() : std::string(worldName));
+    if (name.empty() || IsWorldExist(name) || world_names::IsReserved(name))
+        name = FreeNumberedName(texts.GetDescription("MyWorld"));
+
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    WorldData& world = data.WorldData;
+    world.IsMultiplayer = isMultiplayer;
+    world.Time = kNewWorldTime;
+    world.DataVersion = kNewDataVersion;
+    world.WorldName = name;
+    world.IsNew = true;
+    world.BiomeMapVersion = kNewBiomeMapVersion;
+    world.LevelDifficulty =
+        services && services->GameSettings() ? services->GameSettings()->Difficulty() : LevelDifficulty::Easy;
+    world.GameType = gameType;
+    world.WasCreative = gameType == GameType::Creative;
+    world.WorldType = WorldType::Endless;
+    RandomManager fallback;
+    RandomManager& random = services && services->RandomManager() ? *services->RandomManager() : fallback;
+    world.RandomSeed =
+        random.Next(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    world.WorldSpawnPosition = SeedSpawnPosition(world.RandomSeed);
+    return data;
 }
 
 void WorldHelper::SortWorldsByLastPlayedTime(std::vector<GameData>& worlds) {
@@ -113,53 +150,10 @@ void WorldHelper::SortWorldsByLastPlayedTime(std::vector<GameData>& worlds) {
     }
 }
 
-bool WorldHelper::IsWorldExist(std::string_view worldName) {
-    const std::string wanted = Lower(worldName);
-    for (const fs::path& folder : Folders(PathHelper::SavePath())) {
-        if (Lower(folder.filename().string()) == wanted) return true;
-    }
-    return false;
-}
-
-Vector3i WorldHelper::PresetSpawn(std::int64_t seed) {
-    const auto s = static_cast<std::int32_t>(static_cast<std::uint32_t>(seed));
-    return Vector3i(static_cast<int>(Mod(s, 2048)), 126, static_cast<int>(Mod(s ^ 0x107559EA, 2048)));
-}
-
-GameData& WorldHelper::CreateRandomWorld(GameData& game, GameType gameType, bool isMultiplayer,
-                                         std::string worldName, RandomManager& random,
-                                         LevelDifficulty difficulty) {
-    for (;;) {
-        if (worldName.empty()) worldName = LocalizationController::Instance().GetRandomWorldName();
-        worldName = FirstCharacters(Trim(worldName), kMaxNameLength);
-        if (!worldName.empty() && !IsWorldExist(worldName) && PathHelper::IsValidWorldName(worldName)) break;
-        // Taken, empty or unusable as a folder: the first free "My world_N".
-        std::string stem = LocalizationController::Instance().GetDescription("MyWorld");
-        if (stem.empty()) stem = "World";
-        int n = 0;
-        while (IsWorldExist(fmt::format("{}_{}", stem, n))) ++n;
-        worldName = fmt::format("{}_{}", stem, n);
-    }
-    WorldData& w = game.WorldData;
-    w.IsMultiplayer = isMultiplayer;
-    w.Time = 600;
-    w.DataVersion = 3;
-    w.WorldName = worldName;
-    w.IsNew = true;
-    w.BiomeMapVersion = 3;
-    w.LevelDifficulty = difficulty;
-    w.GameType = gameType;
-    w.WasCreative = gameType == GameType::Creative;
-    w.WorldType = WorldType::Endless;
-    w.RandomSeed =
-        random.Next(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-    w.WorldSpawnPosition = PresetSpawn(w.RandomSeed);
-    return game;
-}
-
-void WorldHelper::NativeInit(const gen::WorldGeneration& generation, Vector3i& worldSpawnPosition) {
-    nInit(generation, &worldSpawnPosition);
-    worldSpawnPosition.y = 126;
+Vector3i WorldHelper::SeedSpawnPosition(std::int64_t seed) {
+    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(seed)));
+    const auto mixed = static_cast<std::int32_t>(static_cast<std::uint32_t>(low) ^ 0x107559EAu);
+    return Vector3i(NonNegativeMod(low, 2048), 126, NonNegativeMod(mixed, 2048));
 }
 
 }  // namespace vm

@@ -10,42 +10,39 @@
 
 namespace vm {
 
-class RandomManager;
-namespace gen {
-class WorldGeneration;
-}
-
-/// What the menus ask about the worlds on the device: which saved worlds there are, which was played
-/// last, whether a name is taken, and what a new random world looks like. Reads headers and folders
-/// under the save root; keeps nothing. Main thread.
+/// The saved worlds under the save root as the front end sees them: listing, naming and making new
+/// ones. Reads headers synchronously; main thread (the menu), never while a world streams.
 class WorldHelper {
   public:
-    /// Longest world name, in characters (not bytes).
-    static constexpr std::size_t kMaxNameLength = 50;
-
-    /// One freshly read header per world folder that passes the filters, in folder-name order. A
-    /// folder counts when one of its own files has "level" in its name; "al", "stage" (any case) and
-    /// names beginning with "_" never do, nor online-multiplayer folders ("$" in the name) unless the
-    /// multiplayer filter is on. A world whose header files are present but unreadable is logged
-    /// ("World is corrupted") and left out, its files untouched. `Size` is set to the folder's MiB.
+    /// One record per world folder directly under the save root whose header reads and which passes
+    /// the filters, in the order the file system lists the folders. Folders with no file, with no
+    /// file whose path holds "level", with a reserved name ("al", "stage", a leading "_") or, unless
+    /// multiplayer is asked for, a "$" are skipped; an unreadable header is logged as
+    /// "World is corrupted" and skipped. `Size` is the folder's own files in megabytes.
     static std::vector<GameData> GetSavedWorlds(bool survivalFilter, bool creativeFilter,
                                                 bool multiplayerFilter);
-    /// Most recently played first, by the exchange of the world list (equal times keep no fixed order).
-    static void SortWorldsByLastPlayedTime(std::vector<GameData>& worlds);
-    /// Whether the save root holds a folder of that name, ignoring letter case.
-    static bool IsWorldExist(std::string_view worldName);
 
-    /// Fills `game` as a new random world: trimmed name of at most 50 characters (a random one when
-    /// empty; "<My world>_N" when taken), time 600, data and biome map versions 3, a seed drawn from
-    /// `random`, and the spawn pre-set from the seed (the world's map refines it once loaded, through
-    /// `NativeInit`). Fields not named keep their values. Returns `game`.
-    static GameData& CreateRandomWorld(GameData& game, GameType gameType, bool isMultiplayer,
-                                       std::string worldName, RandomManager& random,
-                                       LevelDifficulty difficulty);
-    /// The spawn column of the world's seed, at height 126.
-    static void NativeInit(const gen::WorldGeneration& generation, Vector3i& worldSpawnPosition);
-    /// The spawn a seed pre-sets before its map is known: (s mod 2048, 126, (s ^ 0x107559EA) mod 2048).
-    static Vector3i PresetSpawn(std::int64_t seed);
+    /// Fills `data` as a new world of that game type: the name given, or a random one from the
+    /// player's language when none is, trimmed and cut to 50 characters; a clash or an empty name
+    /// takes "<MyWorld>_<n>" with the first free n. Time 600, data version 3, map version 3,
+    /// endless, a random seed over the whole int range and the spawn it gives, difficulty from the
+    /// player's settings.
+    static GameData& CreateRandomWorld(GameData& data, GameType gameType, bool isMultiplayer,
+                                       std::string_view worldName = {});
+
+    /// A folder of that name, compared in lower case, lies directly under the save root (made first
+    /// when missing).
+    static bool IsWorldExist(std::string_view worldName);
+    /// The first "<base>_<n>" (n = 0, 1, 2 ...) with no folder.
+    static std::string FreeNumberedName(std::string_view base);
+
+    /// Newest first by last play; swaps only for a strictly later time, so among equal times the first
+    /// listed comes first. Not stable.
+    static void SortWorldsByLastPlayedTime(std::vector<GameData>& worlds);
+
+    /// The spawn column a new world's seed gives before the generator refines it when the world first
+    /// starts: (seed mod 2048, 126, (seed xor 0x107559EA) mod 2048) on the low 32 bits of the seed.
+    static Vector3i SeedSpawnPosition(std::int64_t seed);
 };
 
 }  // namespace vm
