@@ -65,6 +65,10 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     MovementController& Movement() { return *_movement; }
     const MovementController& Movement() const { return *_movement; }
     BuildManager& Builder() { return *_builder; }
+    /// The building rules this player digs and places by.
+    BuildManagerBase& Rules() { return *_rules; }
+    /// Every block this player's digging set falling lands at once (the world is about to be saved).
+    void LandFallingBlocks();
     Hotbar& GetHotbar() { return _hotbar; }
     PlayerStats& Stats() { return _stats; }
     /// Back at the spawn point with full health and hunger, standing still.

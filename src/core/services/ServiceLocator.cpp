@@ -23,6 +23,9 @@
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "players/LocalPlayer.h"
+#include "simulation/evolution/EvolutionManager.h"
+#include "simulation/evolution/MushroomFarm.h"
+#include "simulation/explosions/FireExtinguishController.h"
 #include "simulation/liquids/FlowControllers.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -110,7 +113,8 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
     auto& network = NetworkServiceLocator::I();
     _gameComponents = gameComponents;
-    // A new world retires the old world's liquid controllers and their subscriptions first.
+    // A new world retires the old world's simulation and its subscriptions first.
+    _evolutionManager.reset();
     _waterFlow.reset();
     _lavaFlow.reset();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
@@ -197,15 +201,79 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                                              network.IsRenderOff(), Constants::MaxWorldSize));
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+    {
+        vm::World* world = _world.get();
+        _mushroomController = std::make_unique<vm::MushroomController>(
+            *world, [world](std::function<void()> action) { world->QueueOnMainThread(std::move(action)); },
+            [] { return static_cast<DropManagerBase*>(nullptr); });
+    }
     if (!network.IsMultiplayer() || network.IsServer()) {
-        _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), &stageEvents);
-        _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), &stageEvents);
+        // Until the weather says it rains, nothing is put out.
+        _fireExtinguish = std::make_unique<vm::FireExtinguishController>(*_world, [] { return false; });
+        _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([this] { OnWorldBuilt(); }));
     }
     if (!network.IsRenderOff())
         _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();
+}
+
+void ServiceLocatorInstance::OnWorldBuilt() {
+    auto* stageEvents = StageEvents();
+    if (stageEvents == nullptr || !_world) return;
+    auto& network = NetworkServiceLocator::I();
+    // Each build makes its own controllers; the previous build's go first, and their subscriptions with them.
+    _evolutionManager.reset();
+    _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), stageEvents);
+    _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), stageEvents);
+
+    vm::World* world = _world.get();
+    EvolutionContext context{*world, *_randomManager};
+    context.dayNight = _dayNightTime.get();
+    context.generation = _generation.get();
+    context.fires = _fireExtinguish.get();
+    context.mushrooms = _mushroomController.get();
+    context.multiplayer = network.IsMultiplayer();
+    if (_saveManager) context.worldType = _saveManager->Game().WorldData.WorldType;
+    context.onMainThread = [world](std::function<void()> action) {
+        world->QueueOnMainThread(std::move(action));
+    };
+    engine::Stage* stage = &_stage;
+    context.building = [stage]() -> BuildManagerBase* {
+        auto* player = stage->FindByType<LocalPlayer>();
+        return player != nullptr ? &player->Rules() : nullptr;
+    };
+    std::optional<Vector2i> spawnChunk;
+    if (network.IsMultiplayer() && network.IsServer() && _saveManager) {
+        const Vector3i spawn = _saveManager->Game().WorldData.WorldSpawnPosition;
+        spawnChunk = Vector2i(spawn.x & ~15, spawn.z & ~15);
+    }
+    const bool low = _gameSettings && _gameSettings->Performance() == DevicePerformance::Low;
+    _evolutionManager =
+        std::make_unique<vm::EvolutionManager>(std::move(context), stageEvents, low, spawnChunk);
+    const int worldSize = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
+    _evolutionManager->SetPlayers([stage, worldSize] {
+        std::vector<EvolutionManager::PlayerRange> players;
+        for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+            if (!record.Player) continue;
+            const Vector3i p = record.Player->CurrentPosWorld();
+            players.push_back({{p.x & ~15, p.z & ~15}, worldSize});
+        }
+        if (players.empty()) {
+            if (auto* player = stage->FindByType<LocalPlayer>()) {
+                const Vector3i p = player->CurrentPosWorld();
+                players.push_back({{p.x & ~15, p.z & ~15}, worldSize});
+            }
+        }
+        return players;
+    });
+    // Weather is simulated only at the highest performance setting.
+    if (_fireExtinguish && _randomManager && _gameSettings &&
+        _gameSettings->Performance() == DevicePerformance::High) {
+        _fireExtinguish->UnInit();
+        _fireExtinguish->Init(*stageEvents, *_randomManager);
+    }
 }
 
 void ServiceLocatorInstance::InitializeGenerator() {
@@ -249,9 +317,12 @@ void ServiceLocatorInstance::UnregisterTileEntities(bool /*logWhenMissing*/) {
 void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void()> onComplete) {
     _isExitInProgress = true;
     StopStageEvents(false);
+    if (_fireExtinguish) _fireExtinguish->UnInit();
     // The world header takes the tick and the day time, then players are saved, once those services
     // exist. A joined client saves nothing: its host keeps the world.
     if (_saveManager && _world) {
+        // No block is saved in flight: each lands at once on the first support below it.
+        if (auto* player = _stage.FindByType<LocalPlayer>()) player->LandFallingBlocks();
         // A single-player world is saved with its liquids at rest; a host's keep moving.
         if (!NetworkServiceLocator::I().IsMultiplayer()) {
             if (_waterFlow) _waterFlow->UpdateBeforeExit();

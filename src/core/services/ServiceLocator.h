@@ -18,7 +18,10 @@ class CraftManager;
 class DayNightTimeManager;
 class EventManager;
 class GameSettings;
+class EvolutionManager;
+class FireExtinguishController;
 class LavaFlowController;
+class MushroomController;
 class WaterFlowController;
 class ItemMeshBuilder;
 class MeshBuilder;
@@ -90,6 +93,11 @@ class ServiceLocatorInstance {
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
+    vm::MushroomController* MushroomController() const { return _mushroomController.get(); }
+    /// The random block ticks, once the world is built (single player and host).
+    vm::EvolutionManager* EvolutionManager() const { return _evolutionManager.get(); }
+    /// The watch list of fires that rain puts out (single player and host).
+    vm::FireExtinguishController* FireExtinguish() const { return _fireExtinguish.get(); }
 
   private:
     void StopStageEvents(bool logWhenMissing);
@@ -100,6 +108,9 @@ class ServiceLocatorInstance {
     void Teardown(std::function<void()> onComplete, bool logMissingPools);
 
     void OnQuitRequested();
+    /// The world counts as built (again, after a rebuild): the simulation of the old build is retired and
+    /// made anew for this one.
+    void OnWorldBuilt();
 
     engine::Stage& _stage;
     engine::Connection _quitRequested;
@@ -128,9 +139,13 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::SpriteManager> _spriteManager;
     std::unique_ptr<vm::ItemMeshBuilder> _itemMeshBuilder;  // after the sprites, whose icons it reads
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
-    // Liquids flow only in single player and on a host; both go before the world, whose events they hold.
+    std::unique_ptr<vm::MushroomController> _mushroomController;
+    std::unique_ptr<vm::FireExtinguishController> _fireExtinguish;
+    // The simulation runs only in single player and on a host; it goes before the world, whose events it
+    // holds, and is made anew each time the world is built.
     std::unique_ptr<vm::WaterFlowController> _waterFlow;
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;
+    std::unique_ptr<vm::EvolutionManager> _evolutionManager;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.

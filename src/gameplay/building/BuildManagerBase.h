@@ -4,6 +4,7 @@
 #include "core/ItemId.h"
 #include "core/math/Direction.h"
 #include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
 
 #include <cstdint>
 #include <memory>
@@ -101,8 +102,13 @@ class BuildManagerBase {
     void DropLoot(const Vector3i& worldPos, ItemId id, std::uint8_t decorId, bool isBlock, bool silkTouch,
                   std::uint8_t additionalData);
 
+    /// A block that water, lava, fire or decay destroyed: its loot drops when `drop` says so.
+    void OnNonSolidBlockDestroyed(const Vector3i& worldPos, const BlockData& old, bool drop);
+
     World& _world;
     DropManagerBase* _drops = nullptr;
+    engine::Connection _destroyedByWater;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // tasks queued for later check it
     std::vector<std::unique_ptr<FallingGO>> _fallingObjects;
     std::vector<std::unique_ptr<FallingGO>> _fallingPool;  // landed objects kept for the next falls
 };

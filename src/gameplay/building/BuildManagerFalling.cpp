@@ -5,6 +5,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "blocks/BlockTypes.h"
+#include "core/events/EventManager.h"
 #include "core/services/ServiceLocator.h"
 #include "gameplay/drops/DropManagerBase.h"
 #include "gameplay/items/Item.h"
@@ -74,7 +75,25 @@ std::optional<Vector3i> SupportOffset(Direction overlay) {
 
 }  // namespace
 
-BuildManagerBase::BuildManagerBase(World& world) : _world(world) {}
+BuildManagerBase::BuildManagerBase(World& world) : _world(world) {
+    if (EventManager* events = world.Events()) {
+        _destroyedByWater = events->NonSolidBlockDestroyedByWater.Subscribe(
+            [this](Vector3i worldPos, const BlockData& old, bool drop) {
+                OnNonSolidBlockDestroyed(worldPos, old, drop);
+            });
+    }
+}
+
+void BuildManagerBase::OnNonSolidBlockDestroyed(const Vector3i& worldPos, const BlockData& old, bool drop) {
+    // Raised by the simulation, possibly off the main thread: the loot follows on the main thread.
+    if (!drop) return;
+    _world.QueueOnMainThread([this, alive = std::weak_ptr<bool>(_alive), worldPos, old] {
+        if (alive.expired()) return;
+        const Block& kind = old.GetBlock();
+        if (kind.CanDrop(ToolType::None, WeaponType::None, ItemMaterial::None))
+            DropLoot(worldPos, old.GetItemId(), old.DecorId(), true, kind.SilkTouch(), old.AdditionalData());
+    });
+}
 
 BuildManagerBase::~BuildManagerBase() = default;
 
@@ -194,6 +213,7 @@ void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& wor
     Chunk* chunk =
         worldPos.y >= 0 && worldPos.y < Chunk::SIZE_Y ? _world.GetChunk(worldPos.x, worldPos.z) : nullptr;
     block.SetIsFalling(false);
+    const bool unsupported = go.LandedUnsupported();
     // The object goes back to the pool: its handler list is emptied first, it is raising it right now.
     auto it = std::find_if(_fallingObjects.begin(), _fallingObjects.end(),
                            [&](const std::unique_ptr<FallingGO>& g) { return g.get() == &go; });
@@ -211,10 +231,16 @@ void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& wor
     if (chunk == nullptr || chunk->IsCached()) return;
     const Block& kind = block.GetBlock();
     if (kind.DestroyAfterFall()) return;
+    if (unsupported) {
+        // Put down by a save over a hole to the bottom of the world: kept as loot, not lost.
+        DropLoot(worldPos, block.GetItemId(), block.DecorId(), true, false, block.AdditionalData());
+        return;
+    }
     const Vector3i local{worldPos.x & 15, worldPos.y, worldPos.z & 15};
     const BlockData under = _world.GetBlock(worldPos + Vector3i(0, -1, 0));
     if (under.GetItemId() == ItemId::Anvil) {
-        _world.QueueOnMainThread([this, worldPos, block] {
+        _world.QueueOnMainThread([this, alive = std::weak_ptr<bool>(_alive), worldPos, block] {
+            if (alive.expired()) return;
             DropLoot(worldPos, block.GetItemId(), block.DecorId(), true, false, block.AdditionalData());
         });
         return;

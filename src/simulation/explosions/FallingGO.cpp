@@ -30,6 +30,7 @@ bool FallingGO::Init(const Vector3i& worldPos, const BlockData& block, StageEven
     _chunk = chunk;
     _chunkGeneration = chunk->Generation();
     _isGrounded = false;
+    _unsupported = false;
     _position = _oldWp = worldPos;
     _point = Utils::ToV3(worldPos);
     _block = block;
@@ -84,8 +85,9 @@ void FallingGO::SetFallingBlock() {
             return;
         }
     }
-    // Nothing to rest on down to the bottom: the block stays on the lowest layer rather than being lost.
-    Land({_position.x, 0, _position.z});
+    // Nothing to rest on down to the bottom: the block is reported where it is, to be dropped as loot.
+    _unsupported = true;
+    Land(_position);
 }
 
 void FallingGO::Land(const Vector3i& cell) {

@@ -44,6 +44,8 @@ class FallingGO {
     void SetFallingBlock();
 
     bool IsGrounded() const { return _isGrounded; }
+    /// Landed by `SetFallingBlock` with nothing below to rest on.
+    bool LandedUnsupported() const { return _unsupported; }
     const Vector3i& Cell() const { return _position; }
     const glm::vec3& Position() const { return _point; }
     const BlockData& Block() const { return _block; }
@@ -65,6 +67,7 @@ class FallingGO {
     Chunk* _chunk = nullptr;
     std::uint32_t _chunkGeneration = 0;
     bool _isGrounded = true;
+    bool _unsupported = false;
     float _fallSpeed = kDefaultFallSpeed;
     Vector3i _position;
     Vector3i _oldWp;

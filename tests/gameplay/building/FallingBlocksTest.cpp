@@ -163,3 +163,22 @@ TEST(FallingBlocksTest, RemovingTheMiddleOfThreeFencesClearsTheArmsTowardIt) {
 
 }  // namespace
 }  // namespace vm
+
+namespace vm {
+namespace {
+
+TEST(FallingBlocksTest, ABlockInFlightOverAHoleToTheBottomIsDroppedWhenTheWorldIsSaved) {
+    test::WorldFixture fixture{[](int, int, int) { return BlockDatas::AirBlock; }, 1};
+    BuildManagerBase rules{fixture.world};
+    Drops drops;
+    rules.SetDropManager(&drops);
+    fixture.Write(4, 20, 4, BlockDatas::SandBlock);
+    ASSERT_TRUE(rules.CheckFallingBlock(fixture.At(4, 4), {4, 20, 4}, true));
+    rules.FinishFalling();
+    EXPECT_TRUE(rules.FallingObjects().empty());
+    ASSERT_EQ(drops.drops.size(), 1u);
+    EXPECT_EQ(drops.drops[0].id, ItemId::Sand);
+}
+
+}  // namespace
+}  // namespace vm
