@@ -14,7 +14,7 @@
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
 #include "net/NetworkServiceLocator.h"
-#include "ui/hud/Hud.h"
+#include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MainMenu.h"
 #include "ui/menu/MenuLayouts.h"
@@ -125,7 +125,7 @@ void Application::RegisterScenes() {
         components.Scene = &_engine->GetRenderScene();
         components.Interface = &_interface->GetCanvas();
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
-        s.CreateObject("Hud").AddComponent<vm::Hud>(_interface->GetCanvas());
+        s.CreateObject("Hud").AddComponent<vm::PlayerHUD>(_interface->GetCanvas());
         s.CreateObject("Environment").AddComponent<vm::EnvironmentManager>(components.ShaderGlobals);
     });
 }

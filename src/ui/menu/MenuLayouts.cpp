@@ -18,7 +18,11 @@ void SetLayoutDirectory(std::string directory) {
 }
 
 engine::ui::Element* LoadMenuLayout(engine::ui::Canvas& canvas, const std::string& file) {
-    engine::ui::Element* root = engine::ui::LayoutFile::Load(canvas.Root(), LayoutDirectory() + "/" + file);
+    return LoadLayoutInto(canvas.Root(), file);
+}
+
+engine::ui::Element* LoadLayoutInto(engine::ui::Element& parent, const std::string& file) {
+    engine::ui::Element* root = engine::ui::LayoutFile::Load(parent, LayoutDirectory() + "/" + file);
     if (root) LocalizeTree(*root);
     return root;
 }

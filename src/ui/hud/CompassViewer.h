@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/math/Vector3i.h"
+
+#include <glm/vec3.hpp>
+
+#include <functional>
+
+namespace engine::ui {
+class Element;
+class Image;
+}  // namespace engine::ui
+
+namespace vm {
+
+class LocalPlayer;
+
+/// A mark on the compass strip: placed along it by x, sized and faded by distance.
+class CompassMarker {
+  public:
+    explicit CompassMarker(engine::ui::Element* element);
+    virtual ~CompassMarker() = default;
+    virtual void Show();
+    virtual void Hide();
+    void UpdatePosition(float x);
+    void UpdateAppearance(float scale, float alpha);
+    engine::ui::Element* GetElement() const { return _rectTransform; }
+
+  private:
+    engine::ui::Element* _rectTransform;
+    engine::ui::Element* _icon;
+};
+
+/// The compass strip at the top of the HUD: the four cardinal letters for the way the player
+/// faces, and a mark for the respawn point in the upper world or the portal in the lower world.
+/// The strip's width spans 180 degrees, 90 to each side; a point behind the player rests at an end.
+/// Marks shrink and fade with distance. Made by the HUD over its "Compass" element; main thread.
+class CompassViewer {
+  public:
+    static constexpr float MIN_SCALE = 0.75f, MAX_SCALE = 1.5f;
+    static constexpr float MIN_ALPHA = 0.5f, MAX_ALPHA = 1.0f;
+    static constexpr float MIN_DISTANCE = 100.0f, MAX_DISTANCE = 1000.0f;
+
+    /// Where the player returns after dying, and whether they are in the lower world with its portal.
+    struct Targets {
+        std::function<Vector3i()> RespawnPosition;
+        std::function<bool()> InLowerWorld;
+        std::function<Vector3i()> PortalPosition;
+    };
+
+    explicit CompassViewer(engine::ui::Element* root);
+
+    void Init(const LocalPlayer& player, Targets targets);
+    /// Shows or hides the strip.
+    void Activate(bool active);
+    bool IsActive() const;
+    /// Once a frame while active.
+    void Update();
+
+    /// The strip's x for a world point seen from `player` facing `rotation` degrees.
+    static float CalculateMarkerPosition(glm::vec3 point, glm::vec3 player, float rotation, float width);
+    static float CalculateDistance(glm::vec3 point, glm::vec3 player);
+    static float CalculateScale(float distance);
+    static float CalculateAlpha(float distance);
+
+    float CurrentRotation() const { return _currentRotation; }
+    /// Places the cardinal letters for a heading in degrees.
+    void ShowHeading(float rotation);
+
+  private:
+    void SetCardinalPoints(float width);
+    void SetCustomMarkers(float width, glm::vec3 player);
+    /// The upper world shows the respawn mark, the lower world the portal's.
+    void ApplyWorldType();
+
+    engine::ui::Element* _root;
+    engine::ui::Element* _container = nullptr;
+    engine::ui::Element* _north = nullptr;
+    engine::ui::Element* _east = nullptr;
+    engine::ui::Element* _south = nullptr;
+    engine::ui::Element* _west = nullptr;
+    CompassMarker _spawn;
+    CompassMarker _portal;
+    const LocalPlayer* _player = nullptr;
+    Targets _targets;
+    bool _lowerWorld = false;
+    float _currentRotation = 0;
+};
+
+}  // namespace vm

@@ -1,0 +1,132 @@
+#include "ui/hud/HudPanels.h"
+
+#include "engine/scene/Routine.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/InputField.h"
+#include "ui/localization/LocalizationController.h"
+
+#include <stdexcept>
+
+namespace vm {
+
+namespace {
+
+engine::ui::Element* Part(engine::ui::Element* root, std::string_view path) {
+    return root ? root->Find(path) : nullptr;
+}
+
+engine::Routine HideAfter(BedViewer& panel, float seconds) {
+    co_await engine::Seconds{seconds};
+    panel.Hide();
+}
+
+}  // namespace
+
+// ---- InGameMenu ----
+
+InGameMenu::InGameMenu(engine::ui::Element* root) : BaseWindow(root, nullptr) {
+    Wire(Part(root, "BackToGameButton"), [this] { OnBackToGameClick.Raise(); });
+    Wire(Part(root, "SettingsButton"), [this] {
+        OnSettingsClick.Raise();
+        Hide();
+    });
+    Wire(Part(root, "ToMainMenuButton"), [this] {
+        OnMainMenuClick.Raise();
+        Hide();
+    });
+}
+
+// ---- DeathViewer ----
+
+DeathViewer::DeathViewer(engine::ui::Element* root) : BaseWindow(root, nullptr) {
+    if (engine::ui::Element* reason = Part(root, "DeathReason"))
+        _deathReason = reason->GetComponent<engine::ui::Text>();
+    Wire(Part(root, "RespawnButton"), [this] {
+        OnRespawn.Raise();
+        Hide();
+    });
+    Wire(Part(root, "DeathToMainMenuButton"), [this] {
+        OnToMainMenu.Raise();
+        Hide();
+    });
+}
+
+void DeathViewer::Init(const std::string& reason) {
+    if (_deathReason) _deathReason->SetText(reason);
+}
+
+// ---- BedViewer ----
+
+BedViewer::BedViewer(engine::ui::Element* root, engine::Component& timer)
+    : BaseWindow(root, nullptr), _timer(timer) {
+    _cancelSleepButton = Part(root, "CancelSleepButton");
+    _bedMessage = Part(root, "BedMessage");
+    Wire(_cancelSleepButton, [this] { OnCancelSleeping(); });
+}
+
+void BedViewer::ShowBed() {
+    if (_cancelSleepButton) _cancelSleepButton->SetActive(true);
+    Show();
+}
+
+void BedViewer::ShowMessage(SleepingFail fail) {
+    const char* key = nullptr;
+    switch (fail) {
+        case SleepingFail::Time:
+            key = "CantSleepTime";
+            break;
+        case SleepingFail::Enemies:
+            key = "CantSleepEnemies";
+            break;
+        case SleepingFail::Position:
+            key = "CantSleepPosition";
+            break;
+        case SleepingFail::Fire:
+            key = "CantSleepFire";
+            break;
+        case SleepingFail::Busy:
+            key = "CantSleepBusy";
+            break;
+        default:
+            throw std::out_of_range("fail");
+    }
+    if (_bedMessage) {
+        if (auto* text = _bedMessage->GetComponentInChildren<engine::ui::Text>())
+            text->SetText(LocalizationController::Instance().GetDescription(key));
+        _bedMessage->SetActive(true);
+    }
+    // Shown, not opened: the message is no open window.
+    if (Root()) Root()->SetActive(true);
+    if (_messageRoutine) _timer.StopRoutine(_messageRoutine);
+    _messageRoutine = _timer.StartRoutine(HideAfter(*this, kMessageSeconds));
+}
+
+void BedViewer::ShowEmptyWindow() {
+    Show();
+}
+
+void BedViewer::Hide() {
+    if (_cancelSleepButton) _cancelSleepButton->SetActive(false);
+    if (_bedMessage) _bedMessage->SetActive(false);
+    BaseWindow::Hide();
+}
+
+void BedViewer::OnCancelSleeping() {
+    CancelSleeping.Raise();
+    Hide();
+}
+
+// ---- SignWindow ----
+
+SignWindow::SignWindow(engine::ui::Element* root) : BaseWindow(root, nullptr) {
+    if (engine::ui::Element* field = Part(root, "SignText"))
+        _text = field->GetComponent<engine::ui::InputField>();
+    Wire(Part(root, "OkButton"), [this] {
+        const std::string text = _text ? _text->GetText() : std::string();
+        SignTextIsReady.Raise(_worldPos, text);
+        if (_text) _text->SetTextWithoutNotify("");
+    });
+}
+
+}  // namespace vm

@@ -1,0 +1,367 @@
+#include "ui/hud/PlayerHUD.h"
+
+#include "core/helpers/Helper.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/Stage.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Widgets.h"
+#include "players/LocalPlayer.h"
+#include "ui/hud/CompassViewer.h"
+#include "ui/hud/HudPanels.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/menu/LoadingScreen.h"
+#include "ui/menu/MenuLayouts.h"
+#include "ui/windows/BaseWindow.h"
+#include "ui/windows/ItemViewerPool.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+namespace {
+// The world's first frames build the chunks around the player; the cover goes once they are drawn.
+constexpr int kFramesUnderCover = 3;
+
+/// Damage from these closes the windows in a survival world; the rest leaves them open.
+constexpr DamageType kWindowClosingDamage[] = {
+    DamageType::Cactus,         DamageType::Player,    DamageType::Fire,          DamageType::Lava,
+    DamageType::Zombie,         DamageType::Spider,    DamageType::Skeleton,      DamageType::Lion,
+    DamageType::Scorpion,       DamageType::PolarBear, DamageType::GrizzlyBear,   DamageType::ServerPlayer,
+    DamageType::AggressiveFish, DamageType::Mummy,     DamageType::BlackSkeleton, DamageType::Mantis,
+    DamageType::Magma,
+};
+}  // namespace
+
+PlayerHUD::PlayerHUD(engine::ui::Canvas& canvas) : _canvas(canvas) {}
+
+PlayerHUD::~PlayerHUD() = default;
+
+void PlayerHUD::OnCreate() {
+    _root = LoadMenuLayout(_canvas, "hud.json");
+    if (!_root) return;
+    _itemViewers = std::make_unique<ItemViewerPool>(*_root);
+    if (auto* line = _root->Find("AlertText")) {
+        _alertTextField = line->GetComponent<engine::ui::Text>();
+        if (_alertTextField) _alertTextField->SetColor({255, 226, 92, 255});
+    }
+    _alertTextFieldBackground = _root->Find("AlertBackground");
+    if (_alertTextFieldBackground) _alertTextFieldBackground->SetActive(false);
+    LoadWindows();
+    if (auto* pause = _root->Find("PauseButton")) {
+        if (auto* button = pause->GetComponent<engine::ui::Button>())
+            _connections.push_back(button->Clicked.Subscribe([this] { OpenCloseOptions(); }));
+    }
+    if (engine::Engine* owner = GetStage().GetEngine())
+        _connections.push_back(owner->GetInput().BackPressed.Subscribe([this] { OnBackKey(); }));
+}
+
+engine::ui::Element* PlayerHUD::LoadWindow(const char* file) {
+    engine::ui::Element* window = LoadLayoutInto(*_root, file);
+    if (window) window->SetActive(false);
+    return window;
+}
+
+void PlayerHUD::LoadWindows() {
+    _inGameMenu = std::make_unique<InGameMenu>(_root->Find("InGameMenu"));
+    _deathViewer = std::make_unique<DeathViewer>(LoadWindow("death_window.json"));
+    _bedPanel = std::make_unique<BedViewer>(LoadWindow("bed_panel.json"), *this);
+    _signWindow = std::make_unique<SignWindow>(LoadWindow("sign_window.json"));
+    _chatWindow = std::make_unique<ChatWindow>(nullptr);
+    _compassViewer = std::make_unique<CompassViewer>(_root->Find("Compass"));
+
+    _connections.push_back(_inGameMenu->OnMainMenuClick.Subscribe([this] { Quit(); }));
+    _connections.push_back(_inGameMenu->OnBackToGameClick.Subscribe([this] {
+        HideToolbars(false);
+        _inGameMenu->Hide();
+    }));
+    Track(*_inGameMenu);
+
+    _connections.push_back(_deathViewer->OnRespawn.Subscribe([this] { Respawn(); }));
+    _connections.push_back(_deathViewer->OnToMainMenu.Subscribe([this] { QuitOnDeath(); }));
+
+    _connections.push_back(
+        _signWindow->SignTextIsReady.Subscribe([this](Vector3i, const std::string&) { HideSignWindow(); }));
+    Track(*_signWindow);
+    Track(*_bedPanel);
+    Track(*_chatWindow);
+}
+
+void PlayerHUD::OnFrame() {
+    if (_framesDrawn < kFramesUnderCover && ++_framesDrawn == kFramesUnderCover) LoadingScreen::Hide(_canvas);
+    if (!_player && _root) {
+        LocalPlayer* player = GetStage().FindByType<LocalPlayer>();
+        if (player && player->IsSpawned()) Init(*player);
+    }
+    if (_compassViewer) _compassViewer->Update();
+}
+
+void PlayerHUD::Init(LocalPlayer& player) {
+    if (_player || !_root) return;
+    _player = &player;
+    // Windows draw under the touch controls, so the hotbar stays at hand over the inventory; the
+    // controls that would get in the way are hidden while a window is open.
+    engine::ui::Element* controls = Controls();
+    if (controls && controls->Parent() == _root->Parent() && _root->SiblingIndex() > controls->SiblingIndex())
+        _root->SetSiblingIndex(controls->SiblingIndex());
+
+    // The player has no record of its own respawn point yet: it comes back where it first stood.
+    const glm::vec3 start = player.Position();
+    CompassViewer::Targets targets;
+    targets.RespawnPosition = [start] {
+        return Vector3i(static_cast<int>(std::floor(start.x)), static_cast<int>(std::floor(start.y)),
+                        static_cast<int>(std::floor(start.z)));
+    };
+    _compassViewer->Init(player, std::move(targets));
+
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->World()) {
+        _connections.push_back(
+            services->World()->BuildSign.Subscribe([this](Chunk& chunk, Vector3i position) {
+                const Vector2i origin = chunk.Origin();
+                ShowSignWindow(Vector3i(origin.x + position.x, position.y, origin.z + position.z));
+            }));
+    }
+}
+
+void PlayerHUD::OnDestroy() {
+    _connections.clear();
+    _windows.clear();
+    _compassViewer.reset();
+    _chatWindow.reset();
+    _signWindow.reset();
+    _bedPanel.reset();
+    _deathViewer.reset();
+    _inGameMenu.reset();
+    _itemViewers.reset();
+    if (_root) _root->Destroy();
+    _root = nullptr;
+    _player = nullptr;
+}
+
+// ---- open windows ----
+
+void PlayerHUD::Track(BaseWindow& window) {
+    _connections.push_back(
+        window.StateTriggered.Subscribe([this](BaseWindow& w) { OnWindowStateChanged(w); }));
+}
+
+void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
+    if (window.IsOpen()) {
+        _windows.insert(&window);
+    } else {
+        _windows.erase(&window);
+    }
+    const bool open = !_windows.empty();
+    WindowOpenedEvent.Raise(open);
+    if (_root) {
+        if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!open);
+    }
+    EnableInput(!open);
+    SetControlActive("Aim", !open);
+    if (_compassViewer) _compassViewer->Activate(!open);
+}
+
+engine::ui::Element* PlayerHUD::Controls() const {
+    return _canvas.Root().Find("Controls");
+}
+
+void PlayerHUD::SetControlActive(const char* path, bool active) {
+    if (engine::ui::Element* controls = Controls()) {
+        if (engine::ui::Element* element = controls->Find(path)) element->SetActive(active);
+    }
+}
+
+void PlayerHUD::EnableInput(bool enable) {
+    SetControlActive("MovePad", enable);
+    SetControlActive("ActionPad", enable);
+}
+
+void PlayerHUD::HideToolbars(bool hide) {
+    SetControlActive("Hotbar", !hide);
+    if (_root) {
+        if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
+    }
+    if (_compassViewer) _compassViewer->Activate(!hide);
+    EnableInput(!hide);
+}
+
+void PlayerHUD::CloseWindows() {
+    HideToolbars(false);
+    if (_inGameMenu && _inGameMenu->IsOpen()) _inGameMenu->Hide();
+    if (_signWindow && _signWindow->IsOpen()) _signWindow->Hide();
+    if (_chatWindow && _chatWindow->IsOpen()) _chatWindow->Hide();
+    if (_bedPanel && _bedPanel->IsOpen()) _bedPanel->OnCancelSleeping();
+    WindowOpenedEvent.Raise(false);
+}
+
+void PlayerHUD::OnDamageRecieved(int /*damage*/, DamageType type) {
+    if (!_player || _player->IsCreative()) return;
+    if (std::find(std::begin(kWindowClosingDamage), std::end(kWindowClosingDamage), type) !=
+        std::end(kWindowClosingDamage))
+        CloseWindows();
+}
+
+void PlayerHUD::OpenCloseOptions() {
+    if (!_inGameMenu) return;
+    HideToolbars(!_inGameMenu->IsOpen());
+    _inGameMenu->Trigger();
+}
+
+void PlayerHUD::OnBackKey() {
+    if (!_root || (_deathViewer && _deathViewer->IsOpen())) return;
+    if (_signWindow->IsOpen()) {
+        HideToolbars(false);
+        _signWindow->Hide();
+    } else if (_bedPanel->IsOpen()) {
+        _bedPanel->OnCancelSleeping();
+    } else if (_chatWindow->IsOpen()) {
+        HideToolbars(false);
+        _chatWindow->Hide();
+    } else {
+        OpenCloseOptions();
+    }
+}
+
+// ---- signs and beds ----
+
+void PlayerHUD::ShowSignWindow(Vector3i worldPos) {
+    HideToolbars(true);
+    _signWindow->Init(worldPos);
+    _signWindow->Show();
+}
+
+void PlayerHUD::HideSignWindow() {
+    HideToolbars(false);
+    _signWindow->Hide();
+}
+
+void PlayerHUD::ShowBed(SleepingFail result) {
+    if (result == SleepingFail::None) {
+        _bedPanel->ShowBed();
+    } else {
+        _bedPanel->ShowMessage(result);
+    }
+}
+
+void PlayerHUD::ShowBedEmptyWindow() {
+    _bedPanel->ShowEmptyWindow();
+}
+
+// ---- death and leaving ----
+
+void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
+    CloseWindows();
+    _deathViewer->Show();
+    engine::LogInfo("ENEMY {}", enemyName);
+    _deathViewer->Init(Helper::GetCauseOfDeath(cause, enemyName, [](std::string_view key) {
+        return LocalizationController::Instance().GetDescription(key);
+    }));
+    HideToolbars(false);
+    EnableInput(false);
+    WindowOpenedEvent.Raise(true);
+    SetControlActive("Aim", false);
+}
+
+void PlayerHUD::CloseDeathMenu() {
+    _deathViewer->Hide();
+    EnableInput(true);
+    SetControlActive("Aim", true);
+    WindowOpenedEvent.Raise(false);
+}
+
+void PlayerHUD::Respawn() {
+    if (_player) _player->Respawn();
+    CloseDeathMenu();
+}
+
+void PlayerHUD::Quit() {
+    engine::Stage& stage = GetStage();
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) {
+        stage.LoadScene("menu");
+        return;
+    }
+    services->UnloadComponents(false, [&stage] { stage.LoadScene("menu"); });
+}
+
+void PlayerHUD::QuitOnDeath() {
+    engine::Stage& stage = GetStage();
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) {
+        stage.LoadScene("menu");
+        return;
+    }
+    services->UnloadComponents(true, [&stage] { stage.LoadScene("menu"); });
+}
+
+// ---- eating ----
+
+engine::Routine PlayerHUD::EatingRoutine(float seconds, std::function<void()> action) {
+    float remaining = seconds;
+    while (remaining > 0) {
+        co_await engine::NextFrame{};
+        remaining -= GetStage().Time().delta;
+    }
+    _eating = false;
+    if (action) action();
+}
+
+void PlayerHUD::ShowEating(float seconds, std::function<void()> action) {
+    StopEating();
+    _eating = true;
+    _eatingTask = StartRoutine(EatingRoutine(seconds, std::move(action)));
+}
+
+void PlayerHUD::StopEating() {
+    if (_eatingTask) StopRoutine(_eatingTask);
+    _eatingTask = {};
+    _eating = false;
+}
+
+// ---- alerts ----
+
+engine::Routine PlayerHUD::AlertRoutine(std::string text) {
+    if (_alertText) _alertText->SetText(std::move(text));
+    const bool backdrop = _alertText == _alertTextField;
+    if (_alertTextFieldBackground) _alertTextFieldBackground->SetActive(backdrop);
+    co_await engine::Seconds{kAlertSeconds};
+    if (_alertText) _alertText->SetText("");
+    if (_alertTextFieldBackground) _alertTextFieldBackground->SetActive(false);
+    _alertText = nullptr;
+}
+
+void PlayerHUD::ShowAlert(engine::ui::Text* field, const std::string& text) {
+    if (_alertText) _alertText->SetText("");
+    if (!field) field = _alertTextField;
+    if (!field) return;
+    _alertText = field;
+    if (_alertCor) StopRoutine(_alertCor);
+    if (_alertTextFieldBackground) _alertTextFieldBackground->SetActive(false);
+    _alertCor = StartRoutine(AlertRoutine(text));
+}
+
+void PlayerHUD::ShowAlert(engine::ui::Text* field, const Item& item) {
+    ShowAlert(field, AlertText(item));
+}
+
+std::string PlayerHUD::AlertText(const Item& item) {
+    std::string text;
+    if (item.ItemName() && !item.ItemName()->empty()) {
+        text = *item.ItemName();
+    } else {
+        text = LocalizationController::Instance().GetItemDescription(ToString(item.ItemId()), item.DecorId());
+    }
+    for (const EnchantElement& enchantment : item.ItemProperties().Enchantment().Enchantments)
+        text += "\n" + std::string(ToString(enchantment.EnchantmentType)) + " " +
+                std::to_string(enchantment.Level);
+    return text;
+}
+
+}  // namespace vm

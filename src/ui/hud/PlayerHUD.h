@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/math/Vector3i.h"
+#include "core/types/DamageType.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
+#include "gameplay/items/Item.h"
+#include "gameplay/tileentities/SleepingFail.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine::ui {
+class Canvas;
+class Element;
+class Text;
+}  // namespace engine::ui
+
+namespace vm {
+
+class BaseWindow;
+class BedViewer;
+class ChatWindow;
+class CompassViewer;
+class DeathViewer;
+class InGameMenu;
+class ItemViewerPool;
+class LocalPlayer;
+class SignWindow;
+
+/// The root of the local player's in-game interface. It owns the windows and panels, wires them to
+/// the player once the player stands in the world, keeps the set of open windows (raising
+/// WindowOpenedEvent on every change, true while any is open), hides the toolbars and the touch
+/// controls while a window covers the screen, routes the back key to the topmost window, shows the
+/// alert line, and takes down the loading screen once the world is drawing. One per world scene,
+/// removed with it; main thread only.
+class PlayerHUD final : public engine::Component {
+  public:
+    static constexpr float kAlertSeconds = 2.0f;
+
+    explicit PlayerHUD(engine::ui::Canvas& canvas);
+    ~PlayerHUD() override;
+
+    /// Wires the HUD to the player; once.
+    void Init(LocalPlayer& player);
+    bool IsInitialized() const { return _player != nullptr; }
+
+    engine::ui::Element* Root() const { return _root; }
+    SignWindow* GetSignWindow() const { return _signWindow.get(); }
+    InGameMenu* GetInGameMenu() const { return _inGameMenu.get(); }
+    DeathViewer* GetDeathViewer() const { return _deathViewer.get(); }
+    BedViewer* GetBedViewer() const { return _bedPanel.get(); }
+    CompassViewer* GetCompassViewer() const { return _compassViewer.get(); }
+    ItemViewerPool& ItemViewers() const { return *_itemViewers; }
+
+    /// Follows a window: its every state change runs the open-window step.
+    void Track(BaseWindow& window);
+    bool IsAnyWindowOpen() const { return !_windows.empty(); }
+    /// The coins panel, item shop or blueprint list is open; none exists in this game yet.
+    bool IsOtherWindowOpened() const { return false; }
+    /// Raised after every state change of a tracked window: true while any is open.
+    engine::Event<bool> WindowOpenedEvent;
+
+    void HideToolbars(bool hide);
+    /// Shows or hides the move pad and the jump buttons.
+    void EnableInput(bool enable);
+    void CloseWindows();
+    void OnDamageRecieved(int damage, DamageType type);
+    /// Hides the toolbars as the pause menu opens (shows them as it closes), then toggles it.
+    void OpenCloseOptions();
+    /// The device back key: the topmost open window closes, or the pause menu opens.
+    void OnBackKey();
+
+    /// Opens the sign window for a sign just placed at `worldPos`.
+    void ShowSignWindow(Vector3i worldPos);
+    void HideSignWindow();
+    /// The bed panel: a failure's message, or the sleeping state for None.
+    void ShowBed(SleepingFail result);
+    void ShowBedEmptyWindow();
+
+    // Death and leaving.
+    void OpenDeathMenu(DamageType cause, const std::string& enemyName);
+    void CloseDeathMenu();
+    void Respawn();
+    void QuitOnDeath();
+    /// Leaves the world with saving and returns to the menu.
+    void Quit();
+
+    // Eating.
+    void ShowEating(float seconds, std::function<void()> action);
+    void StopEating();
+    bool IsEating() const { return _eating; }
+
+    // Alerts: the text in `field` (the default alert line, with its backdrop, when null) for two
+    // seconds; a new alert replaces the running one.
+    void ShowAlert(engine::ui::Text* field, const std::string& text);
+    /// The item's custom name or its localized name, and a line per enchantment.
+    void ShowAlert(engine::ui::Text* field, const Item& item);
+    static std::string AlertText(const Item& item);
+
+  protected:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+  private:
+    void OnWindowStateChanged(BaseWindow& window);
+    void LoadWindows();
+    engine::ui::Element* LoadWindow(const char* file);
+    engine::Routine AlertRoutine(std::string text);
+    engine::Routine EatingRoutine(float seconds, std::function<void()> action);
+    /// The controls layout the player made (move pad, jump buttons, hotbar).
+    engine::ui::Element* Controls() const;
+    void SetControlActive(const char* path, bool active);
+    void BringToFront();
+
+    engine::ui::Canvas& _canvas;
+    engine::ui::Element* _root = nullptr;
+    std::unique_ptr<ItemViewerPool> _itemViewers;
+    std::unique_ptr<InGameMenu> _inGameMenu;
+    std::unique_ptr<DeathViewer> _deathViewer;
+    std::unique_ptr<BedViewer> _bedPanel;
+    std::unique_ptr<SignWindow> _signWindow;
+    std::unique_ptr<ChatWindow> _chatWindow;
+    std::unique_ptr<CompassViewer> _compassViewer;
+    std::set<BaseWindow*> _windows;  // the tracked windows open now
+    std::vector<engine::Connection> _connections;
+    LocalPlayer* _player = nullptr;
+    engine::ui::Text* _alertTextField = nullptr;
+    engine::ui::Element* _alertTextFieldBackground = nullptr;
+    engine::ui::Text* _alertText = nullptr;  // the field of the running alert
+    engine::RoutineHandle _alertCor{};
+    engine::RoutineHandle _eatingTask{};
+    bool _eating = false;
+    int _framesDrawn = 0;
+};
+
+}  // namespace vm

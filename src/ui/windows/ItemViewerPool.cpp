@@ -1,0 +1,80 @@
+#include "ui/windows/ItemViewerPool.h"
+
+#include "engine/base/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
+#include "ui/menu/MenuLayouts.h"
+#include "ui/windows/ItemViewer.h"
+
+namespace vm {
+
+namespace {
+
+/// The template's parts made ready for code: the hold fill rises from the bottom, and the icon lets
+/// fingers through to the slot.
+engine::ui::Element& BuildSlot(engine::ui::Element& parent) {
+    engine::ui::Element* slot = LoadLayoutInto(parent, "item_slot.json");
+    if (!slot) {
+        // Without its layout a slot is still a frame that takes taps, so the game stays usable.
+        slot = &parent.CreateChild("ItemSlot");
+        slot->SetSizeDelta({72, 72});
+        slot->CreateChild("Icon").AddComponent<engine::ui::RawImage>();
+        slot->Find("Icon")->Fill(10);
+    }
+    if (auto* fill = slot->Find("Fill")) {
+        if (auto* image = fill->GetComponent<engine::ui::Image>())
+            image->SetFillMethod(engine::ui::FillMethod::Vertical);
+    }
+    if (auto* icon = slot->Find("Icon")) {
+        if (auto* raw = icon->GetComponent<engine::ui::RawImage>()) raw->SetRaycastTarget(false);
+        icon->SetActive(false);
+    }
+    slot->AddComponent<ItemViewer>();
+    return *slot;
+}
+
+}  // namespace
+
+ItemViewer& CreateItemSlot(engine::ui::Element& parent, const char* name) {
+    engine::ui::Element& slot = BuildSlot(parent);
+    slot.SetName(name);
+    return *slot.GetComponent<ItemViewer>();
+}
+
+ItemViewerPool::ItemViewerPool(engine::ui::Element& parent) {
+    _container = &parent.CreateChild("ItemViewersContainer");
+    _container->SetActive(false);
+    _template = &BuildSlot(*_container);
+}
+
+ItemViewer& ItemViewerPool::Get(engine::ui::Element& parent) {
+    engine::ui::Canvas& canvas = _container->GetCanvas();
+    engine::ui::Element* element = nullptr;
+    while (!_free.empty() && !element) {
+        element = canvas.Resolve(_free.back());
+        _free.pop_back();
+    }
+    if (!element) {
+        element = &_template->Clone(*_container);
+        ++_made;
+    }
+    element->SetParent(parent);
+    element->SetActive(true);
+    auto* view = element->GetComponent<ItemViewer>();
+    view->_pool = this;
+    view->_isCached = false;
+    return *view;
+}
+
+void ItemViewerPool::Put(ItemViewer& view) {
+    if (view._isCached) return;  // already parked
+    view.Remove();
+    view._isCached = true;
+    engine::ui::Element& element = view.GetElement();
+    element.SetActive(false);
+    element.SetParent(*_container);
+    _free.push_back(element.Id());
+}
+
+}  // namespace vm

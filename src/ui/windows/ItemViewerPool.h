@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::ui {
+class Element;
+}
+
+namespace vm {
+
+class ItemViewer;
+
+/// The slot views of the windows, made from one template (layouts/item_slot.json) and re-used: a
+/// returned view is parked, inactive, under the pool's own container, so grids never create and
+/// destroy interface objects while the player moves items. The container lives under the element
+/// given at construction and goes with it. Main thread only.
+class ItemViewerPool {
+  public:
+    explicit ItemViewerPool(engine::ui::Element& parent);
+    ItemViewerPool(const ItemViewerPool&) = delete;
+    ItemViewerPool& operator=(const ItemViewerPool&) = delete;
+
+    /// A view under `parent`, active, empty, with no handlers.
+    ItemViewer& Get(engine::ui::Element& parent);
+    /// Parks the view; it may be taken again at once.
+    void Put(ItemViewer& view);
+
+    std::size_t FreeCount() const { return _free.size(); }
+    std::size_t MadeCount() const { return _made; }
+
+  private:
+    engine::ui::Element* _container = nullptr;
+    engine::ui::Element* _template = nullptr;
+    std::vector<std::uint64_t> _free;  // parked views' elements
+    std::size_t _made = 0;
+};
+
+/// Builds one slot from the template, outside any pool (the fixed slots of a window).
+ItemViewer& CreateItemSlot(engine::ui::Element& parent, const char* name = "ItemSlot");
+
+}  // namespace vm

@@ -1,0 +1,68 @@
+#include "../windows/WindowFixture.h"
+#include "engine/ui/Element.h"
+#include "ui/hud/CompassViewer.h"
+#include "ui/menu/MenuLayouts.h"
+
+#include <optional>
+
+namespace vm {
+namespace {
+
+TEST(CompassViewer, MarksStandByBearingAndRestAtAnEndBehindThePlayer) {
+    const glm::vec3 player(10, 64, 10);
+    struct Case {
+        glm::vec3 point;
+        float rotation;
+        float x;
+    };
+    const Case cases[] = {
+        {{10, 70, 50}, 0, 0},       // straight ahead, height ignored
+        {{40, 64, 40}, 0, 135},     // 45 degrees to the right of a 540-wide strip
+        {{10, 64, -30}, 0, -270},   // straight behind: r is -180, the left end
+        {{-20, 64, 10}, 0, -270},   // due west while facing north: the left end
+        {{-20, 64, 10}, 300, -90},  // facing north-west, west is 30 degrees to the left
+        {{50, 64, 10}, 90, 0},      // facing east, east ahead
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(CompassViewer::CalculateMarkerPosition(c.point, player, c.rotation, 540), c.x, 0.01f)
+            << c.point.x << "," << c.point.z << " at " << c.rotation;
+}
+
+TEST(CompassViewer, MarksShrinkAndFadeBetweenOneHundredAndOneThousandBlocks) {
+    EXPECT_FLOAT_EQ(CompassViewer::CalculateScale(50), 1.5f);
+    EXPECT_FLOAT_EQ(CompassViewer::CalculateAlpha(50), 1.0f);
+    EXPECT_FLOAT_EQ(CompassViewer::CalculateScale(2000), 0.75f);
+    EXPECT_FLOAT_EQ(CompassViewer::CalculateAlpha(2000), 0.5f);
+    // The middle divides by the far distance, so just past 100 blocks the mark already shrank.
+    EXPECT_NEAR(CompassViewer::CalculateScale(100.01f), 1.425f, 1e-3f);
+    EXPECT_NEAR(CompassViewer::CalculateAlpha(100.01f), 0.95f, 1e-3f);
+    EXPECT_FLOAT_EQ(CompassViewer::CalculateDistance({3, 100, 4}, {0, 0, 0}), 5.0f);
+}
+
+using CompassStripTest = testing::WindowTest;
+
+TEST_F(CompassStripTest, CardinalLettersFollowTheHeading) {
+    engine::ui::Element* hud = LoadMenuLayout(canvas, "hud.json");
+    ASSERT_NE(hud, nullptr);
+    CompassViewer compass(hud->Find("Compass"));
+    engine::ui::Element* strip = hud->Find("Compass/Strip");
+    const float width = strip->Size().x;
+    auto letter = [&](const char* name) { return strip->Find(name); };
+
+    compass.ShowHeading(0);
+    EXPECT_TRUE(letter("North")->ActiveSelf());
+    EXPECT_FLOAT_EQ(letter("North")->AnchoredPosition().x, 0);
+    EXPECT_FLOAT_EQ(letter("East")->AnchoredPosition().x, width / 2);
+    EXPECT_FALSE(letter("South")->ActiveSelf());
+    EXPECT_FALSE(letter("West")->ActiveSelf());
+
+    compass.ShowHeading(-60);  // 300 degrees
+    EXPECT_FLOAT_EQ(compass.CurrentRotation(), 300);
+    EXPECT_NEAR(letter("North")->AnchoredPosition().x, width / 3, 1e-3f);
+    EXPECT_NEAR(letter("West")->AnchoredPosition().x, -width / 6, 1e-3f);
+    EXPECT_FALSE(letter("East")->ActiveSelf());
+    EXPECT_FALSE(letter("South")->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace vm
