@@ -25,6 +25,7 @@
 #include "players/LocalPlayer.h"
 #include "simulation/evolution/EvolutionManager.h"
 #include "simulation/evolution/MushroomFarm.h"
+#include "simulation/explosions/ExplosionManager.h"
 #include "simulation/explosions/FireExtinguishController.h"
 #include "simulation/liquids/FlowControllers.h"
 #include "world/Chunk.h"
@@ -206,6 +207,24 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _mushroomController = std::make_unique<vm::MushroomController>(
             *world, [world](std::function<void()> action) { world->QueueOnMainThread(std::move(action)); },
             [] { return static_cast<DropManagerBase*>(nullptr); });
+    }
+    {
+        engine::Stage* stage = &_stage;
+        _explosionManager = std::make_unique<vm::ExplosionManager>(*_world, *_randomManager, &stageEvents,
+                                                                   network.IsMultiplayer());
+        auto& services = _explosionManager->GetServices();
+        services.players = [stage] {
+            std::vector<IPlayer*> players;
+            for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers())
+                if (record.Player) players.push_back(record.Player.get());
+            if (players.empty())
+                if (auto* player = stage->FindByType<LocalPlayer>()) players.push_back(player);
+            return players;
+        };
+        services.building = [stage]() -> BuildManagerBase* {
+            auto* player = stage->FindByType<LocalPlayer>();
+            return player != nullptr ? &player->Rules() : nullptr;
+        };
     }
     if (!network.IsMultiplayer() || network.IsServer()) {
         // Until the weather says it rains, nothing is put out.

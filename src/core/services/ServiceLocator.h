@@ -19,6 +19,7 @@ class DayNightTimeManager;
 class EventManager;
 class GameSettings;
 class EvolutionManager;
+class ExplosionManager;
 class FireExtinguishController;
 class LavaFlowController;
 class MushroomController;
@@ -94,6 +95,8 @@ class ServiceLocatorInstance {
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
     vm::MushroomController* MushroomController() const { return _mushroomController.get(); }
+    /// The explosion controllers and the fuse lengths of TNT and creepers.
+    vm::ExplosionManager* ExplosionManager() const { return _explosionManager.get(); }
     /// The random block ticks, once the world is built (single player and host).
     vm::EvolutionManager* EvolutionManager() const { return _evolutionManager.get(); }
     /// The watch list of fires that rain puts out (single player and host).
@@ -140,6 +143,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::ItemMeshBuilder> _itemMeshBuilder;  // after the sprites, whose icons it reads
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
     std::unique_ptr<vm::MushroomController> _mushroomController;
+    std::unique_ptr<vm::ExplosionManager> _explosionManager;
     std::unique_ptr<vm::FireExtinguishController> _fireExtinguish;
     // The simulation runs only in single player and on a host; it goes before the world, whose events it
     // holds, and is made anew each time the world is built.
