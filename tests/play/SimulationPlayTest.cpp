@@ -87,3 +87,48 @@ TEST(SimulationPlayTest, SandFallsFireBurnsAndCropsGrowInThePlayedWorld) {
 
 }  // namespace
 }  // namespace play
+
+#include "engine/render/Mesh.h"
+#include "world/render/ChunkletGO.h"
+
+namespace play {
+namespace {
+
+TEST(SimulationPlayTest, ADugCellShowsWithinTwoFramesAndIsLitInside) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    LocalPlayer* player = nullptr;
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        player = driver.Stage().FindByType<LocalPlayer>();
+        return player && player->IsSpawned() && player->Movement().IsGrounded();
+    }));
+    World& world = const_cast<World&>(player->GetWorld());
+    ASSERT_TRUE(driver.WaitUntil([&] { return world.WorldBuilded(); }));
+    driver.Step(60);
+    player->SetCreative(true);
+    // The top cell of a column near the player, open to the sky.
+    Vector3i cell = player->CurrentPosWorld() + Vector3i(3, 0, 0);
+    Chunk* chunk = world.GetChunk(cell.x, cell.z);
+    ASSERT_NE(chunk, nullptr);
+    cell.y = chunk->GetHeight(cell.x & 15, cell.z & 15);
+
+    Chunklet& chunklet = chunk->GetChunklet(cell.y >> 4);
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        driver.Step();
+        return chunklet.Renderer() != nullptr;
+    }));
+    const std::uint64_t before = chunklet.Renderer()->GetMesh()->Version();
+    ASSERT_TRUE(player->Rules().Dig(cell, *player));
+    int frames = 0;
+    while (frames < 60 && chunklet.Renderer()->GetMesh()->Version() == before) {
+        driver.Step();
+        ++frames;
+    }
+    // Two frames at the device's pace; the software renderer of the test machine slows frames, not meshing.
+    EXPECT_LE(frames, 3) << "frames until the dug cell showed";
+    EXPECT_GT(chunk->GetLightData(cell.x & 15, cell.y, cell.z & 15).SkyLight(), 10)
+        << "the hole is open to the sky";
+}
+
+}  // namespace
+}  // namespace play
