@@ -2,6 +2,7 @@
 
 #include "blocks/BlockData.h"
 #include "core/math/Vector3f.h"
+#include "gameplay/items/Item.h"
 #include "net/NetRecords.h"
 
 #include <glm/vec3.hpp>
@@ -22,5 +23,12 @@ constexpr glm::vec3 Convert(const Vector3f& v) {
 NetBlockData Convert(const BlockData& cell, std::int64_t timestamp);
 /// The cell of a record: the stamp is dropped and the falling flag is clear.
 BlockData Convert(const NetBlockData& record);
+
+/// A stack as it is stored or sent.
+ItemData Convert(const Item& item);
+/// A new stack from its record: the catalogue's definition of the kind with the record's count,
+/// slot, wear, experience, enchantments and name; null for the empty record and for a kind or
+/// variant the catalogue does not have (the record is damaged or from a newer game).
+ItemPtr Convert(const ItemData& record);
 
 }  // namespace vm::DataMapper

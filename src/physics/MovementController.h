@@ -88,6 +88,8 @@ class MovementController {
     float VerticalMove() const { return _verticalMove; }
     const MovementBaseData& Data() const { return _data; }
     Box BodyBox(const glm::vec3& position) const { return Box::Around(position, _data.Size); }
+    /// Whether the body's box at `position` overlaps no colliding block.
+    bool Fits(const glm::vec3& position) const { return IsFree(BodyBox(position)); }
 
     engine::Event<bool> IsGroundedStateChanged;
     engine::Event<> Jumped;

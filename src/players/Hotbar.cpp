@@ -1,31 +1,113 @@
 #include "players/Hotbar.h"
 
+#include "engine/base/Log.h"
+#include "players/Backpack.h"
+
 namespace vm {
 
-namespace {
-const std::optional<HotbarStack> kEmpty;
+Hotbar::Hotbar(Backpack& backpack) : _backpack(backpack) {
+    _backpackRemoved =
+        _backpack.ItemRemoved.Subscribe([this](const ItemPtr& item) { OnBackpackItemRemoved(*item); });
 }
 
-bool Hotbar::Select(int slot) {
-    if (slot < 0 || slot >= kSlots) return false;
+void Hotbar::SetItem(const Item& item, int slot, bool /*send*/) {
+    ItemPtr stack;
+    for (const ItemPtr& held : _backpack.GetItems()) {
+        if (held->BackpackId() == item.BackpackId()) {
+            stack = held;
+            break;
+        }
+    }
+    if (!stack) {
+        engine::LogError("Cant find this item {}", static_cast<int>(item.ItemId()));
+        return;
+    }
+    const int selected = _selected;
+    if (slot == -1) {
+        if (selected == -1) return;
+        slot = selected;
+    }
+    if (!InRange(slot)) return;
+    if (_items[slot] && _items[slot]->BackpackId() == stack->BackpackId()) return;
+    _items[slot] = stack;
+    OnItemInitialize.Raise(stack, slot, slot == selected);
+    if (slot == selected) ItemSelected.Raise(stack, slot);
+}
+
+void Hotbar::AddItem(const Item& item) {
+    const int slot = GetEmptySlot();
+    if (slot != -1 && !ContainsItem(item.BackpackId())) SetItem(item, slot, true);
+}
+
+int Hotbar::GetEmptySlot() const {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (!_items[slot]) return slot;
+    }
+    return -1;
+}
+
+ItemPtr Hotbar::ContainsItem(int backpackId) const {
+    for (const ItemPtr& item : _items) {
+        if (item && item->BackpackId() == backpackId) return item;
+    }
+    return nullptr;
+}
+
+ItemPtr Hotbar::ContainsItemId(vm::ItemId itemId, std::uint8_t decorId) const {
+    ItemPtr found;
+    for (const ItemPtr& item : _items) {
+        if (!item || item->ItemId() != itemId || item->DecorId() != decorId) continue;
+        if (!found || item->StackCount() != item->MaxStackCount()) found = item;
+    }
+    return found;
+}
+
+int Hotbar::GetSlot(const Item* item) const {
+    if (item == nullptr) return -1;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (_items[slot] && _items[slot]->BackpackId() == item->BackpackId()) return slot;
+    }
+    return -1;
+}
+
+void Hotbar::RemoveItem(const Item& item, bool send) {
+    const int slot = GetSlot(&item);
+    if (slot != -1) RemoveItem(slot, send);
+}
+
+void Hotbar::RemoveItem(int slot, bool /*send*/) {
+    if (!InRange(slot)) return;
+    _items[slot].reset();
+    OnItemRemove.Raise(slot);
+}
+
+void Hotbar::SelectItem(int slot) {
     _selected = slot;
-    return true;
+    ItemSelected.Raise(GetSelected(), slot);
 }
 
-const std::optional<HotbarStack>& Hotbar::At(int slot) const {
-    return slot >= 0 && slot < kSlots ? _slots[slot] : kEmpty;
+int Hotbar::GetSlotItem(int slot) const {
+    return InRange(slot) && _items[slot] ? _items[slot]->BackpackId() : -1;
 }
 
-void Hotbar::Set(int slot, std::optional<HotbarStack> stack) {
-    if (slot < 0 || slot >= kSlots) return;
-    _slots[slot] = stack;
+ItemPtr Hotbar::GetItemInSlot(int slot) const {
+    return InRange(slot) ? _items[slot] : nullptr;
 }
 
-void Hotbar::RemoveFromSelected(int count) {
-    auto& stack = _slots[_selected];
-    if (!stack) return;
-    stack->Count -= count;
-    if (stack->Count <= 0) stack.reset();
+void Hotbar::DropItem(const ItemPtr& item, int count) {
+    if (!item) return;
+    if (count == item->StackCount()) RemoveItem(*item, true);
+    OnItemDrop.Raise(item, count);
+}
+
+void Hotbar::OnBackpackItemRemoved(const Item& item) {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const ItemPtr& held = _items[slot];
+        if (held && held->ItemId() == item.ItemId() && held->BackpackId() == item.BackpackId()) {
+            _items[slot].reset();
+            OnItemChange.Raise(slot);
+        }
+    }
 }
 
 }  // namespace vm

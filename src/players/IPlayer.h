@@ -26,7 +26,7 @@ class IPlayer {
     virtual float DigDistance() const { return IsCreative() ? 8.0f : 5.0f; }
     /// A hit of `damage` points that pushes the body along `push`, from `who` when a player caused it.
     /// A player variant without a body to hurt takes nothing.
-    virtual void ProduceImpact(float damage, const glm::vec3& push, DamageType type, const IPlayer* who) {
+    virtual void ProduceImpact(float damage, const glm::vec3& push, DamageType type, IPlayer* who) {
         (void)damage, (void)push, (void)type, (void)who;
     }
 };

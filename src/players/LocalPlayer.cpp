@@ -5,6 +5,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/sprites/SpriteManager.h"
+#include "core/stage/StageEvents.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -19,12 +20,15 @@
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
+#include "gameplay/items/ItemSet.h"
 #include "native/SpawnFinder.h"
 #include "physics/BlockShapes.h"
 #include "physics/DamageController.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
 #include "players/TouchInputController.h"
+#include "ui/hud/PlayerHUD.h"
+#include "ui/hud/StatsViewer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -38,13 +42,6 @@
 namespace vm {
 
 namespace {
-
-/// What a new player carries in the hotbar while there is no backpack to fill it from.
-constexpr HotbarStack kStartingHotbar[] = {
-    {ItemId::Grass_Block, 0, 64, true}, {ItemId::Dirt, 0, 64, true},          {ItemId::Stone, 0, 64, true},
-    {ItemId::Cobblestone, 0, 64, true}, {ItemId::Wooden_Planks, 0, 64, true}, {ItemId::Wood, 0, 64, true},
-    {ItemId::Glass, 0, 64, true},       {ItemId::Bricks, 0, 64, true},
-};
 
 constexpr const char* kHotbarButtons[] = {"HotbarSlot1", "HotbarSlot2", "HotbarSlot3", "HotbarSlot4",
                                           "HotbarSlot5", "HotbarSlot6", "HotbarSlot7", "HotbarSlot8"};
@@ -70,26 +67,87 @@ glm::quat HeadingRotation(float yaw) {
 }  // namespace
 
 LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
-    : _world(world),
-      _settings(settings),
+    : PlayerBase(world, settings),
       _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true)),
       _rules(std::make_unique<BuildManagerBase>(world)),
       _builder(std::make_unique<BuildManager>(world, *_rules)) {
-    for (int slot = 0; slot < Hotbar::kSlots; ++slot) _hotbar.Set(slot, kStartingHotbar[slot]);
     _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
-        if (_creative) return;
         const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
         const bool hay = _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale;
-        _stats.Damage(DamageController::FallDamage(fallen, hay));
+        if (fallen > DamageController::FALLING_SAFE_DISTANCE) {
+            ProduceImpactInternal(static_cast<float>(DamageController::FallDamage(fallen, hay)),
+                                  glm::vec3(0, -1, 0), nullptr, DamageType::Falling);
+        }
     }));
-    _movementHooks.push_back(_stats.Died.Subscribe([this] { _respawnPending = true; }));
+    InitModel(CurrentWorldGameType(), PlayerData{});
 }
 
-void LocalPlayer::Respawn() {
-    _stats.Restore();
+void LocalPlayer::Resurrect() {
+    PlayerData& record = Record();
+    record.SpawnPosition = record.RespawnPosition;
+    record.DimensionType = DimensionType::Upper;
+    Stats().RestoreParametersAfterDeath();
     _movement->ResetParameters();
-    _respawnPending = false;
+    _diedAt = -1;
     _spawned = false;  // stands again on the spawn column once it is there
+    _spawnColumn = record.SpawnPosition;
+    _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);  // the window follows it there
+}
+
+void LocalPlayer::OnDeath(DamageType causeOfDeath) {
+    PlayerBase::OnDeath(causeOfDeath);
+    for (const ItemPtr& piece : Armor().ArmorItems()) Armor().Disarm(piece.get(), true);
+    const int orb = DeathOrbExperience(Stats().Level());
+    if (orb > 0) {
+        auto item = std::make_shared<Item>(1, ItemId::XpOrb, 0, false, nullptr, 0, 1, orb);
+        DropAt(CurrentPosWorld(), item);
+    }
+    const std::vector<ItemPtr> items = Backpack().GetItems();
+    ThrowItems(items);
+    Stats().WipeExperience();
+    _isEatingInProgress = false;
+    WritePlayerData();
+    _diedAt = _now;
+    if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, "");
+}
+
+PlayerHUD* LocalPlayer::Hud() const {
+    return _worldLeft ? nullptr : GetStage().FindByType<PlayerHUD>();
+}
+
+void LocalPlayer::FinishEat() {
+    if (!_isEatingInProgress) return;
+    PlayerBase::FinishEat();
+    _movement->SetEating(false);
+    const ItemPtr food = ItemInHand();
+    if (!food) return;
+    Stats().SetHunger(Stats().Hunger() + food->ItemProperties().Food().FoodPoints);
+    Backpack().RemoveItem(*food, 1, true, true);
+}
+
+bool LocalPlayer::RaycastMovement(const glm::vec3& position) const {
+    return _movement->Fits(position);
+}
+
+void LocalPlayer::SetPosition(const glm::vec3& position) {
+    _position = position;
+}
+
+bool LocalPlayer::IsFlying() const {
+    return _movement->IsFlying();
+}
+
+glm::vec3 LocalPlayer::Forward() const {
+    return HeadingRotation(_yaw) * glm::vec3(0, 0, 1);
+}
+
+void LocalPlayer::OnTick(std::int64_t tick) {
+    if (_worldLeft || !_spawned) return;
+    Stats().OnTick(tick);
+}
+
+void LocalPlayer::OnBodyDeath() {
+    _movement->ResetParameters();
 }
 
 LocalPlayer::~LocalPlayer() = default;
@@ -138,11 +196,17 @@ void LocalPlayer::OnCreate() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services != nullptr) {
         _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] { OnWorldLeft(); }));
+        if (StageEvents* ticks = services->StageEvents(); ticks && RunsGameRules())
+            _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
     }
     if (engine != nullptr && services != nullptr && services->GetGameComponents().Interface != nullptr) {
         engine::ui::Canvas& canvas = *services->GetGameComponents().Interface;
         const auto layout = engine->GetResources().Root() / "ui" / "layouts" / "controls.json";
         _controls = engine::ui::LayoutFile::Load(canvas.Root(), layout.string());
+        // The stat bars, a child so that they go with the player.
+        _statsViewer = &GetStage()
+                            .CreateObject("StatsViewer", &Object())
+                            .AddComponent<StatsViewer>(canvas, Stats(), !IsCreative());
     }
 
     // The camera rig, a child so that it goes with the player.
@@ -182,9 +246,10 @@ void LocalPlayer::ConnectControls() {
         touch.Look.Subscribe([this](glm::vec2 turn) { SetLook(_yaw + turn.x, _pitch + turn.y); }));
     _connections.push_back(touch.Tap.Subscribe([this](glm::vec2 at) { OnTap(at); }));
     _connections.push_back(touch.Hold.Subscribe([this](glm::vec2 at) { OnHold(at); }));
+    _connections.push_back(touch.PointerUp.Subscribe([this] { PointerUp(); }));
     _connections.push_back(touch.Aim.Subscribe([this](glm::vec2 at, bool show) { OnAim(at, show); }));
     _connections.push_back(touch.JumpDoublePressed.Subscribe([this] {
-        if (_creative) _movement->SetFlying(!_movement->IsFlying());
+        if (IsCreative()) _movement->SetFlying(!_movement->IsFlying());
     }));
     _connections.push_back(
         touch.FlyToggled.Subscribe([this] { _movement->SetFlying(!_movement->IsFlying()); }));
@@ -194,8 +259,8 @@ void LocalPlayer::ConnectControls() {
     _connections.push_back(input.FingerDown.Subscribe([this, &input](int, glm::vec2 at) {
         const auto names = input.WidgetsAt(at);
         if (names.empty()) return;
-        for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
-            if (names.front() == kHotbarButtons[slot]) _hotbar.Select(slot);
+        for (int slot = 0; slot < vm::Hotbar::kSlots; ++slot) {
+            if (names.front() == kHotbarButtons[slot]) GetHotbar().SelectItem(slot);
         }
     }));
 }
@@ -240,15 +305,15 @@ void LocalPlayer::OnWorldLeft() {
 void LocalPlayer::ShowHotbar() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     const SpriteManager* icons = services ? services->SpriteManager() : nullptr;
-    for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
+    for (int slot = 0; slot < vm::Hotbar::kSlots; ++slot) {
         engine::ui::Element* element = _controls->Find(std::string("Hotbar/") + kHotbarButtons[slot]);
         if (element == nullptr) continue;
-        const auto& stack = _hotbar.At(slot);
-        const std::uint64_t shown = stack ? (static_cast<std::uint64_t>(stack->Id) << 40) |
-                                                (static_cast<std::uint64_t>(stack->DecorId) << 32) |
-                                                static_cast<std::uint32_t>(stack->Count)
+        const ItemPtr stack = GetHotbar().GetItemInSlot(slot);
+        const std::uint64_t shown = stack ? (static_cast<std::uint64_t>(stack->ItemId()) << 40) |
+                                                (static_cast<std::uint64_t>(stack->DecorId()) << 32) |
+                                                static_cast<std::uint32_t>(stack->StackCount())
                                           : 0;
-        const bool selected = slot == _hotbar.Selected();
+        const bool selected = slot == GetHotbar().SelectedSlot();
         if (_shownSlots[slot] == shown && (_shownSlot == slot) == selected) continue;
         _shownSlots[slot] = shown;
         if (auto* image = element->GetComponent<engine::ui::Image>())
@@ -264,7 +329,8 @@ void LocalPlayer::ShowHotbar() {
             auto& count = engine::ui::CreateLabel(*element, "Count", "", 20, engine::TextAlign::LowerRight);
             count.GetElement().Fill(4);
         }
-        const Sprite* sprite = stack && icons ? icons->GetItemIcon(stack->Id, stack->DecorId) : nullptr;
+        const Sprite* sprite =
+            stack && icons ? icons->GetItemIcon(stack->ItemId(), stack->DecorId()) : nullptr;
         icon->SetActive(sprite != nullptr);
         if (sprite) {
             auto* raw = icon->GetComponent<engine::ui::RawImage>();
@@ -273,10 +339,10 @@ void LocalPlayer::ShowHotbar() {
         }
         if (auto* count = element->Find("Count")) {
             count->GetComponent<engine::ui::Text>()->SetText(
-                stack && stack->Count > 1 ? std::to_string(stack->Count) : "");
+                stack && stack->StackCount() > 1 ? std::to_string(stack->StackCount()) : "");
         }
     }
-    _shownSlot = _hotbar.Selected();
+    _shownSlot = GetHotbar().SelectedSlot();
 }
 
 void LocalPlayer::OnDestroy() {
@@ -289,7 +355,12 @@ void LocalPlayer::OnDestroy() {
 void LocalPlayer::OnStart() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services == nullptr) return;
-    if (services->Generation() != nullptr) _spawnColumn = NewWorldSpawnPosition(*services->Generation());
+    PlayerData& record = Record();
+    if (record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i() &&
+        services->Generation() != nullptr) {
+        record.SpawnPosition = record.RespawnPosition = NewWorldSpawnPosition(*services->Generation());
+    }
+    _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
     if (GeneratorBase* generator = services->Generator()) {
         StreamingView view;
@@ -319,9 +390,24 @@ bool LocalPlayer::TrySpawn() {
     const Vector3i column = _spawnColumn;
     const Chunk* chunk = _world.GetChunk(column.x, column.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return false;
-    int top = Chunk::SIZE_Y - 1;
-    while (top > 0 && !_world.GetBlock(Vector3i(column.x, top, column.z)).GetBlock().IsCollider()) --top;
-    Teleport(glm::vec3(column.x, static_cast<float>(top) + 0.5f + 0.9f + 0.01f, column.z));
+    int feet = column.y;
+    if (feet >= kGroundSearchFrom) {
+        // A spawn point high in the air is brought down to the first place with room to stand.
+        auto collider = [&](int y) {
+            return _world.GetBlock(Vector3i(column.x, y, column.z)).GetBlock().IsCollider();
+        };
+        int top = Chunk::SIZE_Y - 1;
+        while (top > 0 && !collider(top)) --top;
+        feet = top + 1;
+        if (feet <= kHighestSearch) {
+            while (feet <= kHighestSearch && (collider(feet) || collider(feet + 1))) ++feet;
+            if (feet > kHighestSearch) feet = kHighestSearch + 1;
+        }
+        PlayerData& record = Record();
+        record.SpawnPosition = record.RespawnPosition = Vector3i(column.x, feet, column.z);
+        _spawnColumn = record.SpawnPosition;
+    }
+    Teleport(glm::vec3(column.x, static_cast<float>(feet) - 0.5f + 0.9f + 0.01f, column.z));
     _spawned = true;
     return true;
 }
@@ -332,8 +418,14 @@ void LocalPlayer::OnFrame() {
     if (_worldLeft) return;
     if (_touch) _touch->SetTime(_now);
     UpdateControlsLayout();
-    if (_respawnPending) Respawn();
+    if (_diedAt >= 0) {
+        // The death window's respawn button brings the player back; without one, time does.
+        if (Hud() == nullptr && _now - _diedAt >= kRespawnDelay) Resurrect();
+        return;
+    }
     if (!_spawned && !TrySpawn()) return;
+    if (_isEatingInProgress && _now - _eatStarted >= kEatSeconds) FinishEat();
+    _movement->SetEating(_isEatingInProgress);
 
     MovementUpdateData data;
     data.Position = _position;
@@ -346,6 +438,8 @@ void LocalPlayer::OnFrame() {
     }
     _position = _movement->Move(data, time.delta);
     GetTransform().SetPosition(_position);
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents())
+        _breath.BreathInWater(Stats(), _movement->HeadInWater(), services->StageEvents()->Time());
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);
     FollowStreaming();
@@ -374,27 +468,51 @@ ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {
     return ray;
 }
 
-static HeldItem HeldOf(const std::optional<HotbarStack>& stack) {
+static HeldItem HeldOf(const ItemPtr& stack) {
     HeldItem held;
     if (!stack) return held;
-    held.Id = stack->Id;
-    held.DecorId = stack->DecorId;
-    held.IsBlock = stack->IsBlock;
+    held.Id = stack->ItemId();
+    held.DecorId = stack->DecorId();
+    held.IsBlock = stack->IsBlock();
+    const ItemProperties& properties = stack->ItemProperties();
+    held.Tool = properties.Tool().ToolType;
+    held.Weapon = properties.Weapon().WeaponType;
+    held.Material = properties.ItemMaterial();
     return held;
 }
 
 void LocalPlayer::OnTap(glm::vec2 at) {
-    if (!_spawned) return;
-    const auto& selected = _hotbar.GetSelected();
+    if (!_spawned || IsDead()) return;
+    const ItemPtr selected = GetHotbar().GetSelected();
     bool placed = false;
     auto connection = _builder->Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
     _builder->ProcessUp(ScreenRay(at), *this, HeldOf(selected), LookDirection(_yaw));
-    if (placed && !_creative) _hotbar.RemoveFromSelected(1);
+    if (placed && !IsCreative() && selected) Backpack().RemoveItem(*selected, 1, true, true);
+}
+
+void LocalPlayer::StartEat() {
+    _isEatingInProgress = true;
+    _eatStarted = _now;
+    _movement->SetEating(true);
+    if (PlayerHUD* hud = Hud()) hud->ShowEating(kEatSeconds, nullptr);
+}
+
+void LocalPlayer::PointerUp() {
+    // A meal needs the finger to stay: lifting any finger before the end cancels it.
+    if (!_isEatingInProgress) return;
+    _isEatingInProgress = false;
+    _movement->SetEating(false);
+    if (PlayerHUD* hud = Hud()) hud->StopEating();
 }
 
 void LocalPlayer::OnHold(glm::vec2 at) {
-    if (!_spawned) return;
-    _builder->ProcessHold(ScreenRay(at), *this, HeldOf(_hotbar.GetSelected()), _now);
+    if (!_spawned || IsDead()) return;
+    if (_isEatingInProgress) return;
+    if (CanEat()) {
+        StartEat();
+        return;
+    }
+    _builder->ProcessHold(ScreenRay(at), *this, HeldOf(GetHotbar().GetSelected()), _now);
 }
 
 void LocalPlayer::OnAim(glm::vec2 at, bool show) {

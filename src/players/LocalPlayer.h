@@ -3,9 +3,8 @@
 #include "core/math/Vector2i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
-#include "players/Hotbar.h"
-#include "players/IPlayer.h"
-#include "players/PlayerStats.h"
+#include "players/BreatheController.h"
+#include "players/PlayerBase.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -26,16 +25,19 @@ class BuildManagerBase;
 class CameraController;
 class GameSettings;
 class MovementController;
+class PlayerHUD;
+class StatsViewer;
 class TouchInputController;
 class World;
 struct ViewRay;
 
-/// The player of this device in the world scene: its body, look angles, controls, hotbar, and the
-/// digging and placing it does. It waits for the column under its spawn point to exist, stands on
-/// the highest block there, and from then on moves once per frame by what the fingers ask. It makes
-/// its camera rig as a child object. Made by the service registry when the world scene starts and
+/// The player of this device in the world scene: its body, look angles, controls, and the digging,
+/// placing and eating it does, over the player model it shares with other players. Its game type
+/// and record come from the world being played. It waits for the column under its spawn point to
+/// exist, stands there, and from then on moves once per frame by what the fingers ask. It makes its
+/// camera rig as a child object. Made by the service registry when the world scene starts and
 /// destroyed with the scene; main thread only.
-class LocalPlayer final : public engine::Component, public IPlayer {
+class LocalPlayer final : public engine::Component, public PlayerBase {
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
     static constexpr float kEyeAboveCentre = 0.72f;
@@ -49,7 +51,6 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     glm::vec3 HeadPosition() const override;
     Box BodyBox() const override;
     bool IsCanWrite() const override { return true; }
-    bool IsCreative() const override { return _creative; }
 
     bool IsSpawned() const { return _spawned; }
     /// The registry that owns the world is gone or going; nothing may read the world any more.
@@ -60,7 +61,14 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     void SetLook(float yaw, float pitch);
     /// Puts the body somewhere new, standing still.
     void Teleport(const glm::vec3& position);
-    void SetCreative(bool creative) { _creative = creative; }
+    /// A spawn point at this height or above is searched down to the ground; the search stops below
+    /// the top of the world.
+    static constexpr int kGroundSearchFrom = 126;
+    static constexpr int kHighestSearch = 124;
+    /// Seconds a meal takes.
+    static constexpr float kEatSeconds = 2;
+    /// Seconds from death to coming back at the respawn point, when no death window asks.
+    static constexpr float kRespawnDelay = 2;
 
     MovementController& Movement() { return *_movement; }
     const MovementController& Movement() const { return *_movement; }
@@ -69,18 +77,33 @@ class LocalPlayer final : public engine::Component, public IPlayer {
     BuildManagerBase& Rules() { return *_rules; }
     /// Every block this player's digging set falling lands at once (the world is about to be saved).
     void LandFallingBlocks();
-    Hotbar& GetHotbar() { return _hotbar; }
-    PlayerStats& Stats() { return _stats; }
-    /// Back at the spawn point with full health and hunger, standing still.
-    void Respawn();
+    vm::Backpack& GetBackpack() { return Backpack(); }
+    vm::Hotbar& GetHotbar() { return Hotbar(); }
+    /// Back at the respawn point in the upper world with full health and hunger, standing still.
+    void Resurrect();
+    bool IsDead() const { return Stats().IsDead(); }
+    /// The meal under way: seconds eaten so far, or a negative value while not eating.
+    float EatingProgress() const { return _isEatingInProgress ? static_cast<float>(_now - _eatStarted) : -1; }
+    void FinishEat() override;
+    void OnDeath(DamageType causeOfDeath) override;
     TouchInputController& Touch() { return *_touch; }
     CameraController* Camera() const { return _camera; }
+    /// The stat bars, when the world is drawn.
+    StatsViewer* GetStatsViewer() const { return _statsViewer; }
     const World& GetWorld() const { return _world; }
 
     /// The world ray under a screen point (pixels from the bottom left), from the camera.
     ViewRay ScreenRay(glm::vec2 point) const;
 
   protected:
+    bool RaycastMovement(const glm::vec3& position) const override;
+    void SetPosition(const glm::vec3& position) override;
+    glm::vec2 LookAngles() const override { return {_yaw, _pitch}; }
+    void SetLookAngles(glm::vec2 yawPitch) override { SetLook(yawPitch.x, yawPitch.y); }
+    bool IsFlying() const override;
+    glm::vec3 Forward() const override;
+    void OnBodyDeath() override;
+
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
@@ -89,42 +112,47 @@ class LocalPlayer final : public engine::Component, public IPlayer {
   private:
     /// The registry is about to go with the world and settings it owns: stop touching them.
     void OnWorldLeft();
+    /// One tick of the statistics and the surroundings' damage (single player and host).
+    void OnTick(std::int64_t tick);
     bool TrySpawn();
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();
     void ConnectControls();
     void OnTap(glm::vec2 at);
     void OnHold(glm::vec2 at);
+    void StartEat();
+    /// The world scene's interface, when there is one.
+    PlayerHUD* Hud() const;
+    void PointerUp();
     void OnAim(glm::vec2 at, bool show);
     /// Shows the flight buttons while flying and marks the slot in hand.
     void UpdateControlsLayout();
     /// Puts each slot's icon and count on the hotbar, and marks the slot in hand; only what changed.
     void ShowHotbar();
 
-    World& _world;
-    GameSettings* _settings;
     std::unique_ptr<MovementController> _movement;
     std::unique_ptr<BuildManagerBase> _rules;
     std::unique_ptr<BuildManager> _builder;
     std::unique_ptr<TouchInputController> _touch;
-    CameraController* _camera = nullptr;  // a component of the child rig, which goes with this object
+    CameraController* _camera = nullptr;
+    StatsViewer* _statsViewer = nullptr;  // a component of a child object  // a component of the child rig,
+                                          // which goes with this object
     std::vector<engine::Connection> _connections;
     engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
     int _shownFlying = -1;
     int _shownSlot = -1;
-    std::array<std::uint64_t, Hotbar::kSlots> _shownSlots{};
-    Hotbar _hotbar;
-    PlayerStats _stats;
+    std::array<std::uint64_t, vm::Hotbar::kSlots> _shownSlots{};
     glm::vec3 _position{0.0f};
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
-    bool _respawnPending = false;  // death is handled at the next frame, outside the blow's event
+    BreatheController _breath;
+    double _diedAt = -1;  // engine time of the death, while dead
+    double _eatStarted = 0;
     std::vector<engine::Connection> _movementHooks;  // to members of this player, for its whole life
     Vector3i _spawnColumn;
     Vector2i _streamedColumn;
     bool _streaming = false;
-    bool _creative = true;
     bool _inversionY = false;
     bool _worldLeft = false;  // a look drag up turns the view down
     double _now = 0;

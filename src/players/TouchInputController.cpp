@@ -63,6 +63,7 @@ void TouchInputController::OnDown(int finger, glm::vec2 at) {
 }
 
 void TouchInputController::OnUp(int finger, glm::vec2 at, float held) {
+    PointerUp.Raise();
     if (_buttonFingers.erase(finger) > 0) {
         UpdateControls();
         return;

@@ -45,6 +45,8 @@ class TouchInputController {
     engine::Event<glm::vec2> Hold;
     /// A world finger landed, moved or lifted: the aim cursor follows it; false when lifted.
     engine::Event<glm::vec2, bool> Aim;
+    /// Any finger left the screen, a control's or a world finger, before its tap or aim report.
+    engine::Event<> PointerUp;
     engine::Event<> JumpDoublePressed;
     engine::Event<> SneakToggled;
     engine::Event<> FlyToggled;

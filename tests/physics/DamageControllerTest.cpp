@@ -27,21 +27,22 @@ TEST(DamageControllerTest, ATrackedFallOfSevenAndAHalfBlocksCostsFourAndTheTwent
     MovementController body(fixture.world, MovementBaseData{}, true);
     PlayerStats stats;
     int deaths = 0;
-    auto died = stats.Died.Subscribe([&] { ++deaths; });
-    auto landed = body.Landed.Subscribe(
-        [&](float fallen) { stats.Damage(DamageController::FallDamage(fallen, false)); });
+    auto died = stats.PlayerDied.Subscribe([&](DamageType) { ++deaths; });
+    auto landed = body.Landed.Subscribe([&](float fallen) {
+        stats.ReceiveDamage(DamageController::FallDamage(fallen, false), DamageType::Falling);
+    });
     MovementUpdateData data;
     data.Position = {0, 10.5f + 0.9f + 7.5f, 0};
     for (int frame = 0; frame < 60; ++frame) data.Position = body.Move(data, 1.0f / 30.0f);
     EXPECT_EQ(stats.Health(), 16);
 
-    stats.Damage(15);
+    stats.ReceiveDamage(15, DamageType::Mob);
     EXPECT_EQ(deaths, 0);
-    stats.Damage(3);
-    stats.Damage(3);
+    stats.ReceiveDamage(3, DamageType::Mob);
+    stats.ReceiveDamage(3, DamageType::Mob);
     EXPECT_TRUE(stats.IsDead());
     EXPECT_EQ(deaths, 1);
-    stats.Restore();
+    stats.RestoreParametersAfterDeath();
     EXPECT_EQ(stats.Health(), 20);
     EXPECT_EQ(stats.Hunger(), 20);
 }

@@ -1,6 +1,7 @@
 #include "play/PlayDriver.h"
 
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "world/World.h"
@@ -47,7 +48,7 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     driver.Screenshot("player-walked");
 
     // In survival, looking down, a resting finger cracks and digs the block in front of the feet.
-    player->SetCreative(false);
+    ASSERT_FALSE(player->IsCreative());
     player->SetLook(player->Yaw(), -60);
     int dug = 0;
     int placed = 0;
@@ -67,11 +68,15 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     driver.Screenshot("player-dug");
 
     // A tap places the block in hand against the aimed face and takes one from the stack.
-    const int before = player->GetHotbar().GetSelected()->Count;
+    auto bricks = vm::ItemSet::GetItemClone(vm::ItemId::Bricks, 0);
+    bricks->SetStackCount(10);
+    player->GetBackpack().AddItem(bricks, -1, true);
+    ASSERT_EQ(player->GetHotbar().GetSelected(), bricks);
+    const int before = player->GetHotbar().GetSelected()->StackCount();
     driver.Tap(middle);
     driver.Step(10);
     EXPECT_EQ(placed, 1);
-    EXPECT_EQ(player->GetHotbar().GetSelected()->Count, before - 1);
+    EXPECT_EQ(player->GetHotbar().GetSelected()->StackCount(), before - 1);
     driver.Screenshot("player-placed");
 }
 

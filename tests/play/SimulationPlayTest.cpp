@@ -35,7 +35,6 @@ TEST(SimulationPlayTest, SandFallsFireBurnsAndCropsGrowInThePlayedWorld) {
     World& world = const_cast<World&>(player->GetWorld());
     ASSERT_TRUE(driver.WaitUntil([&] { return world.WorldBuilded(); }));
     driver.Step(10);
-    player->SetCreative(true);
     const Vector3i feet = player->CurrentPosWorld();
 
     // A stone stand 5 cells north with three sand on it, seen from the side.
@@ -105,7 +104,6 @@ TEST(SimulationPlayTest, ADugCellShowsWithinTwoFramesAndIsLitInside) {
     World& world = const_cast<World&>(player->GetWorld());
     ASSERT_TRUE(driver.WaitUntil([&] { return world.WorldBuilded(); }));
     driver.Step(60);
-    player->SetCreative(true);
     // The top cell of a column near the player, open to the sky.
     Vector3i cell = player->CurrentPosWorld() + Vector3i(3, 0, 0);
     Chunk* chunk = world.GetChunk(cell.x, cell.z);

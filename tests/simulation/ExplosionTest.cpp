@@ -26,7 +26,7 @@ struct Target final : IPlayer {
     Box BodyBox() const override { return Box::Around(at, {0.6f, 1.8f, 0.6f}); }
     bool IsCanWrite() const override { return true; }
     bool IsCreative() const override { return false; }
-    void ProduceImpact(float damage, const glm::vec3&, DamageType type, const IPlayer*) override {
+    void ProduceImpact(float damage, const glm::vec3&, DamageType type, IPlayer*) override {
         if (type == DamageType::Blast) hits.push_back(damage);
     }
 };

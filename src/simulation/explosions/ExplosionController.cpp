@@ -87,7 +87,7 @@ void ExplosionController::CheckRay(const glm::vec3& center, const glm::vec3& ray
 }
 
 void ExplosionController::Explosion(const glm::vec3& position, float power, bool isFlamable,
-                                    const IPlayer* causer) {
+                                    IPlayer* causer) {
     World& world = _manager.GetWorld();
     if (!IsLoaded(world, Utils::ToV3i(position))) {
         _manager.OnExploded(*this);

@@ -38,7 +38,7 @@ class ExplosionController {
 
     /// A full explosion; `causer` may be none. The second half runs a frame later at the earliest, once every
     /// primed TNT it set off exists.
-    void Explosion(const glm::vec3& position, float power, bool isFlamable, const IPlayer* causer);
+    void Explosion(const glm::vec3& position, float power, bool isFlamable, IPlayer* causer);
     /// The portal dome: the cells it removes are written and appended to `updated`; nothing is announced.
     void ExcavateSemisphere(const glm::vec3& position, std::optional<EvolvedBlocks>& updated);
     /// One frame of the wait for primed TNT.
@@ -73,7 +73,7 @@ class ExplosionController {
     glm::vec3 _position{0.0f};
     float _power = 0;
     bool _isFlamable = false;
-    const IPlayer* _causer = nullptr;
+    IPlayer* _causer = nullptr;
     engine::Connection _frame;
 };
 

@@ -112,14 +112,11 @@ void PlayerHUD::Init(LocalPlayer& player) {
     if (controls && controls->Parent() == _root->Parent() && _root->SiblingIndex() > controls->SiblingIndex())
         _root->SetSiblingIndex(controls->SiblingIndex());
 
-    // The player has no record of its own respawn point yet: it comes back where it first stood.
-    const glm::vec3 start = player.Position();
     CompassViewer::Targets targets;
-    targets.RespawnPosition = [start] {
-        return Vector3i(static_cast<int>(std::floor(start.x)), static_cast<int>(std::floor(start.y)),
-                        static_cast<int>(std::floor(start.z)));
-    };
+    targets.RespawnPosition = [&player] { return player.Record().RespawnPosition; };
     _compassViewer->Init(player, std::move(targets));
+    _connections.push_back(player.Stats().OnRecieveDamage.Subscribe(
+        [this](int damage, DamageType type) { OnDamageRecieved(damage, type); }));
 
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->World()) {
         _connections.push_back(
@@ -277,7 +274,7 @@ void PlayerHUD::CloseDeathMenu() {
 }
 
 void PlayerHUD::Respawn() {
-    if (_player) _player->Respawn();
+    if (_player) _player->Resurrect();
     CloseDeathMenu();
 }
 

@@ -1,0 +1,450 @@
+#include "players/PlayerBase.h"
+
+#include "blocks/BlockData.h"
+#include "core/RandomManager.h"
+#include "core/helpers/Helper.h"
+#include "core/math/MathHelper.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "gameplay/items/DamageCalculator.h"
+#include "gameplay/items/ItemSet.h"
+#include "net/DataMapper.h"
+#include "net/NetworkServiceLocator.h"
+#include "world/World.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+
+namespace vm {
+
+namespace {
+
+/// What a new creative player finds on the hotbar, before choosing from the inventory.
+constexpr ItemId kCreativeStartingHotbar[] = {ItemId::Grass_Block, ItemId::Dirt,          ItemId::Stone,
+                                              ItemId::Cobblestone, ItemId::Wooden_Planks, ItemId::Wood,
+                                              ItemId::Glass,       ItemId::Bricks};
+
+bool FirstEnchantmentIs(const Item& item, EnchantmentType type) {
+    const auto& list = item.ItemProperties().Enchantment().Enchantments;
+    return !list.empty() && list.front().EnchantmentType == type;
+}
+
+bool CarriesEnchantment(const Item& item, EnchantmentType type) {
+    for (const EnchantElement& e : item.ItemProperties().Enchantment().Enchantments) {
+        if (e.EnchantmentType == type) return true;
+    }
+    return false;
+}
+
+RandomManager& SharedRandom() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services && services->RandomManager()) return *services->RandomManager();
+    static RandomManager fallback = RandomManager::WithSeed(1);
+    return fallback;
+}
+
+}  // namespace
+
+PlayerBase::PlayerBase(World& world, GameSettings* settings)
+    : _world(world), _settings(settings), _backpack([this] { return _gameType; }) {}
+
+PlayerBase::~PlayerBase() {
+    _handConnections.clear();
+    _connections.clear();
+}
+
+void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
+    _gameType = gameType;
+    _record = record;
+    _stats = std::make_unique<PlayerStats>(IsCreative(), record.HealthLevel, record.FoodLevel,
+                                           record.ArmorLevel, record.OxygenLevel, _settings);
+    _connections.clear();
+    _connections.push_back(_stats->PlayerDied.Subscribe([this](DamageType cause) { OnDeath(cause); }));
+    _connections.push_back(
+        _backpack.ItemRemoved.Subscribe([this](const ItemPtr& item) { OnItemRemoved(item); }));
+    _connections.push_back(
+        _backpack.ItemToHotbarAdded.Subscribe([this](const ItemPtr& item) { _hotbar.AddItem(*item); }));
+    _connections.push_back(
+        _hotbar.OnItemDrop.Subscribe([this](const ItemPtr& item, int count) { OnItemDroped(item, count); }));
+    _connections.push_back(_hotbar.ItemSelected.Subscribe(
+        [this](const ItemPtr& item, int slot) { OnItemSelected(item, slot); }));
+    _connections.push_back(_armor.OnArmorEquip.Subscribe(
+        [this](const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send) {
+            OnArmorEquiped(removed, equiped, fromSave, send);
+        }));
+    ReadPlayerData();
+    if (_record.InventoryItems.empty() && _backpack.GetItems().empty()) FillNewBackpack();
+}
+
+void PlayerBase::FillNewBackpack() {
+    if (!IsCreative()) return;  // a survival player starts with nothing
+    for (const ItemId id : kCreativeStartingHotbar) {
+        if (ItemPtr stack = ItemSet::GetItemClone(id, 0)) {
+            stack->SetStackCount(stack->MaxStackCount());
+            _backpack.AddItem(stack, -1, true);
+        }
+    }
+    _hotbar.SelectItem(_hotbar.SelectedSlot() < 0 ? 0 : _hotbar.SelectedSlot());
+}
+
+// --- Damage and death -------------------------------------------------------------------------
+
+bool PlayerBase::DecreaseArmor(DamageType damageType) {
+    switch (damageType) {
+        case DamageType::Mob:
+        case DamageType::Blast:
+        case DamageType::Cactus:
+        case DamageType::Player:
+        case DamageType::Fire:
+        case DamageType::Lava:
+        case DamageType::Zombie:
+        case DamageType::Spider:
+        case DamageType::Skeleton:
+        case DamageType::Lion:
+        case DamageType::Scorpion:
+        case DamageType::PolarBear:
+        case DamageType::GrizzlyBear:
+        case DamageType::ServerPlayer:
+        case DamageType::AggressiveFish:
+        case DamageType::PlayerProjectile:
+        case DamageType::Mummy:
+        case DamageType::BlackSkeleton:
+        case DamageType::Mantis:
+        case DamageType::Anvil:
+        case DamageType::Magma:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PlayerBase::ProduceImpactInternal(float value, glm::vec3 dir, const Item* /*item*/,
+                                       DamageType damageType, IPlayer* /*playerAttacker*/,
+                                       ILivingCreature* /*entityAttacker*/) {
+    if (_isEnteringPortal || !_stats) return;
+    std::lock_guard lock(_stats->Lock());
+    if (_stats->Health() < 1 || _isEnteringPortal) return;
+    const bool survival = _gameType == GameType::Survival;
+    if (DecreaseArmor(damageType) && survival) {
+        _armor.Hit(SharedRandom());
+        int toughness = 0;
+        for (const ItemPtr& piece : _armor.ArmorItems()) {
+            if (piece && piece->ItemProperties().Armor().ArmorType != ArmorType::None &&
+                piece->ItemProperties().ItemMaterial() == ItemMaterial::Dimond)
+                toughness += 2;
+        }
+        value = DamageCalculator::CalculatePlayerDamageWithArmor(value, _stats->Armor(), toughness, 0);
+    }
+    if (value > 0 && survival) _stats->ReceiveDamage(MathHelper::RoundToInt(value), damageType);
+
+    if (damageType == DamageType::Blast) {
+        // The push weakens with armour but never turns into a pull toward the blast.
+        PropelPlayer(dir, std::max(0.0f, 1.0f - 0.15f * static_cast<float>(_stats->Armor())));
+    } else {
+        PropelPlayer(value != 0 ? value * dir : 0.1f * dir, 2.0f / 3.0f);
+        if (dir != glm::vec3(0.0f)) PropelPlayer(glm::vec3(0, 1, 0), 2.0f / 3.0f);
+    }
+}
+
+void PlayerBase::PropelPlayer(glm::vec3 direction, float force) {
+    const glm::vec3 v = direction * force;
+    const float length = glm::length(v);
+    if (length == 0) return;
+    const glm::vec3 step = v / length * 0.1f;
+    glm::vec3 accepted = Position();
+    for (float travelled = 0; travelled < length; travelled += 0.1f) {
+        const glm::vec3 candidate = accepted + step;
+        if (!RaycastMovement(candidate)) break;
+        accepted = candidate;
+    }
+    if (accepted != Position()) SetPosition(accepted);
+}
+
+void PlayerBase::OnDeath(DamageType /*causeOfDeath*/) {
+    OnBodyDeath();
+}
+
+bool PlayerBase::RunsGameRules() {
+    const NetworkServiceLocator& network = NetworkServiceLocator::I();
+    return !network.IsMultiplayer() || network.IsServer();
+}
+
+int PlayerBase::DeathOrbExperience(int level) {
+    return std::clamp(level * kOrbExperiencePerLevel, 0, kMaxOrbExperience);
+}
+
+void PlayerBase::ThrowItems(const std::vector<ItemPtr>& items) {
+    const Vector3i centre = CurrentPosWorld();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ItemPtr& item = items[i];
+        _backpack.RemoveItem(*item, item->StackCount(), false, true);
+        if (FirstEnchantmentIs(*item, EnchantmentType::VanishingCurse)) continue;
+        const ItemPtr copy = item->Clone();
+        const int square = static_cast<int>(i % (kScatterSide * kScatterSide));
+        const Vector3i p = centre + Vector3i(square % kScatterSide - 2, 0, square / kScatterSide - 2);
+        const std::optional<Vector3i> q = Helper::GetDropPosition(_world, p);
+        if (!q || _world.GetBlock(*q).GetItemId() == ItemId::Flowing_Lava) continue;
+        if (!CarriesEnchantment(*copy, EnchantmentType::VanishingCurse)) DropAt(*q, copy);
+    }
+}
+
+void PlayerBase::DropAt(const Vector3i& cell, const ItemPtr& item) {
+    // The drop manager lands with the dropped items; until then a drop has nowhere to go.
+    engine::LogWarning("PlayerBase: no drop manager for {} x{} at {} {} {}", static_cast<int>(item->ItemId()),
+                       item->StackCount(), cell.x, cell.y, cell.z);
+}
+
+void PlayerBase::ThrowItem(const Item& item, int count) {
+    const ItemPtr copy = item.Clone();
+    if (count != 0) copy->SetStackCount(count);
+    const glm::vec3 start = Position();
+    const glm::vec3 end = start + Forward() * kThrowDistance;
+    DropAt(Helper::GetDropPosition(_world, start, end), copy);
+}
+
+// --- Items ------------------------------------------------------------------------------------
+
+void PlayerBase::OnItemSelected(const ItemPtr& item, int /*slot*/) {
+    TakeItemInHand(item);
+}
+
+void PlayerBase::TakeItemInHand(const ItemPtr& item) {
+    const ItemPtr previous = _itemInHand;
+    OnItemInHandChange.Raise(item);
+    if (_stats) _stats->ChangeDamage(previous.get(), item.get());
+    _handConnections.clear();
+    _itemInHand = item;
+    if (item) {
+        _handConnections.push_back(item->OnItemBroken.Subscribe([this](Item& broken) {
+            if (_itemInHand.get() == &broken) OnItemBroken(_itemInHand);
+        }));
+    }
+    // A meal ends with the food that began it: another item in hand cancels it.
+    if (previous != item) _isEatingInProgress = false;
+}
+
+void PlayerBase::OnItemRemoved(const ItemPtr& item) {
+    if (!_itemInHand || !item) return;
+    if (_itemInHand->ItemId() == item->ItemId() && _itemInHand->BackpackId() == item->BackpackId()) {
+        if (_stats) _stats->ChangeDamage(_itemInHand.get(), nullptr);
+        _handConnections.clear();
+        TakeItemInHand(nullptr);
+    }
+}
+
+void PlayerBase::OnItemDroped(const ItemPtr& item, int count) {
+    if (!item || count < 1) return;
+    ThrowItem(*item, count);
+    _backpack.RemoveItem(*item, count, true, true);
+}
+
+void PlayerBase::OnItemBroken(const ItemPtr& item) {
+    const ItemPtr broken = item;  // the hand lets go of it below
+    _backpack.RemoveItem(*broken, 1, true, true);
+    TakeItemInHand(nullptr);
+}
+
+void PlayerBase::UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWhichUsed) {
+    const ItemPtr held = _itemInHand;
+    if (!held) return;
+    if (!build) {
+        held->Use(itemAction, onWhichUsed, _gameType, SharedRandom());
+        return;
+    }
+    const bool poured = held->ItemId() == ItemId::Water_Bucket || held->ItemId() == ItemId::Lava_Bucket;
+    if (!poured || _gameType != GameType::Survival) return;
+    auto bucket = std::make_shared<Item>(1, ItemId::Bucket, 0);
+    _backpack.RemoveItem(*held, 1, true, true);
+    if (Helper::CanSwapCount(*bucket, _backpack) >= 1) {
+        _backpack.AddItem(bucket, -1, true);
+    } else {
+        ThrowItem(*bucket, 0);
+    }
+}
+
+bool PlayerBase::CanEat() const {
+    return _itemInHand && _itemInHand->ItemProperties().Food().FoodPoints > 0 && _stats &&
+           _stats->Hunger() < PlayerStats::MaxHunger;
+}
+
+void PlayerBase::FinishEat() {
+    _isEatingInProgress = false;
+}
+
+int PlayerBase::PickUp(const Item& item) {
+    if (!_stats || _stats->Health() == 0) return 0;
+    if (item.ItemId() == ItemId::XpOrb) {
+        _stats->ChangeExperience(item.ExperienceCount());
+        return 1;
+    }
+    const int taken = Helper::CanSwapCount(item, _backpack);
+    if (taken < 1) return 0;
+    const ItemPtr copy = item.Clone();
+    copy->SetStackCount(taken);
+    _backpack.AddItem(copy, -1, true);
+    return taken;
+}
+
+void PlayerBase::SelectItemInCreativeBackpack(const Item* item) {
+    const ItemPtr selected = _hotbar.GetSelected();
+    if (item == nullptr) {
+        if (selected) _hotbar.RemoveItem(*selected, true);
+        return;
+    }
+    const ItemPtr present = _hotbar.ContainsItemId(item->ItemId(), item->DecorId());
+    const int presentSlot = _hotbar.GetSlot(present.get());
+    const int emptySlot = _hotbar.GetEmptySlot();
+    const ItemPtr fresh = ItemSet::GetItemClone(item->ItemId(), item->DecorId());
+    if (!fresh) return;
+    fresh->SetStackCount(fresh->MaxStackCount());
+    if (present && selected) {
+        if (presentSlot != _hotbar.SelectedSlot()) {
+            _hotbar.SetItem(*present, -1, true);
+            _hotbar.SetItem(*selected, presentSlot, true);
+        }
+    } else if (present) {
+        _backpack.RemoveItem(*present, present->MaxStackCount(), true, true);
+        _backpack.AddItem(fresh, -1, true);
+        _hotbar.RemoveItem(presentSlot, true);
+        if (emptySlot != _hotbar.SelectedSlot()) _hotbar.RemoveItem(emptySlot, true);
+        _hotbar.SetItem(*fresh, -1, true);
+    } else if (emptySlot == -1) {
+        if (selected) {
+            _backpack.RemoveItem(*selected, selected->MaxStackCount(), true, true);
+            _hotbar.RemoveItem(_hotbar.SelectedSlot(), true);
+        }
+        _backpack.AddItem(fresh, -1, true);
+    } else {
+        if (_hotbar.SelectedSlot() < 0) _hotbar.SetSelectedSlot(0);
+        const ItemPtr now = _hotbar.GetSelected();
+        if (now) {
+            _backpack.RemoveItem(*now, now->MaxStackCount(), true, true);
+            _hotbar.RemoveItem(_hotbar.SelectedSlot(), true);
+        } else if (_backpack.GetItems().size() == Backpack::kSurvivalSize) {
+            return;
+        }
+        _backpack.AddItem(fresh, -1, false);
+        _hotbar.SetItem(*fresh, _hotbar.SelectedSlot(), true);
+    }
+    if (IsCreative()) _hotbar.RaiseOnShowStackCounts(false);
+}
+
+void PlayerBase::OnHoldHotbarFinished(const ItemPtr& item, float holdTime) {
+    if (!item) return;
+    if (_gameType == GameType::Survival) {
+        if (holdTime < 1 && item->StackCount() == 1) return;
+        const float units = std::clamp(static_cast<float>(item->StackCount()) * holdTime, 1.0f,
+                                       static_cast<float>(item->MaxStackCount()));
+        _hotbar.DropItem(item, static_cast<int>(units));
+    } else if (holdTime >= 1) {
+        _backpack.RemoveItem(*item, item->MaxStackCount(), true, true);
+    }
+}
+
+void PlayerBase::OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, bool fromSave,
+                                bool /*send*/) {
+    if (removed) _stats->SetArmor(_stats->Armor() - removed->ItemProperties().Armor().DefensePoints);
+    if (equiped) _stats->SetArmor(_stats->Armor() + equiped->ItemProperties().Armor().DefensePoints);
+    if (!fromSave) UpdateBackpackOnEquipArmor(removed, equiped);
+}
+
+void PlayerBase::UpdateBackpackOnEquipArmor(const ItemPtr& removed, const ItemPtr& equiped) {
+    if (equiped) _backpack.RemoveItem(*equiped, 1, true, true);
+    if (!removed) return;
+    if (Helper::CanSwapCount(*removed, _backpack) < 1) {
+        const bool alive = !_stats->IsDead();
+        if (_gameType == GameType::Survival &&
+            (alive || !CarriesEnchantment(*removed, EnchantmentType::VanishingCurse)))
+            ThrowItem(*removed, 0);
+        return;
+    }
+    if (removed->ItemProperties().Durability() > 0) _backpack.AddItem(removed, -1, true);
+}
+
+// --- The stored record ------------------------------------------------------------------------
+
+void PlayerBase::WritePlayerData() {
+    PlayerData& r = _record;
+    r.SpawnPosition = CurrentPosWorld();
+    if (_stats && _stats->IsDead()) {
+        r.SpawnPosition = r.RespawnPosition;
+        r.PlayerRotation = Vector3f{0, 0, 0};
+    } else {
+        const glm::vec2 look = LookAngles();
+        r.PlayerRotation = Vector3f{look.x, look.y, 0};
+    }
+    r.InventoryItems.clear();
+    for (const ItemPtr& stack : _backpack.GetItems()) r.InventoryItems.push_back(DataMapper::Convert(*stack));
+    r.HotbarIds.assign(PlayerData::kHotbarSize, -1);
+    for (int slot = 0; slot < PlayerData::kHotbarSize; ++slot) r.HotbarIds[slot] = _hotbar.GetSlotItem(slot);
+    r.SelectedId = _hotbar.SelectedSlot();
+    r.ArmorItems.assign(PlayerData::kArmorCount, ItemData::Undefined());
+    for (int slot = 0; slot < Armor::kSlots; ++slot) {
+        if (const ItemPtr& piece = _armor.ArmorItems()[slot])
+            r.ArmorItems[slot] = DataMapper::Convert(*piece);
+    }
+    if (_stats) {
+        r.ArmorLevel = _stats->Armor();
+        r.HealthLevel = _stats->Health();
+        r.FoodLevel = _stats->Hunger();
+        r.OxygenLevel = _stats->Oxygen();
+        r.TotalExperience = static_cast<float>(_stats->TotalExperience());
+    }
+    r.IsFlying = IsFlying() ? 1 : 0;
+}
+
+void PlayerBase::ReadPlayerData() {
+    PlayerData& r = _record;
+    SetPosition(glm::vec3(r.SpawnPosition.x, r.SpawnPosition.y, r.SpawnPosition.z));
+    SetLookAngles(glm::vec2(r.PlayerRotation.x, r.PlayerRotation.y));
+    for (auto it = r.InventoryItems.begin(); it != r.InventoryItems.end();) {
+        if (!IsCreative() && it->ItemId == ItemId::Monster_Spawner) {
+            it = r.InventoryItems.erase(it);
+            continue;
+        }
+        if (ItemPtr stack = DataMapper::Convert(*it)) {
+            // A slot outside the backpack (a damaged or foreign record) takes the lowest free one instead.
+            const bool taken =
+                std::any_of(_backpack.GetItems().begin(), _backpack.GetItems().end(),
+                            [&](const ItemPtr& held) { return held->BackpackId() == it->BackpackId; });
+            const bool inRange = !taken && it->BackpackId >= _backpack.MinBackpackId() &&
+                                 it->BackpackId < _backpack.MinBackpackId() + _backpack.Size();
+            _backpack.AddItem(stack, inRange ? it->BackpackId : -1, false);
+        }
+        ++it;
+    }
+    for (int slot = 0; slot < static_cast<int>(r.HotbarIds.size()) && slot < Hotbar::kSlots; ++slot) {
+        const int id = r.HotbarIds[slot];
+        if (id == -1) continue;
+        ItemPtr stack;
+        for (const ItemPtr& held : _backpack.GetItems()) {
+            if (held->BackpackId() == id) {
+                stack = held;
+                break;
+            }
+        }
+        if (stack) {
+            _hotbar.SetItem(*stack, slot, true);
+        } else {
+            _hotbar.RemoveItem(slot, true);
+        }
+    }
+    if (IsCreative()) {
+        _hotbar.RaiseOnShowStackCounts(false);
+        _hotbar.RaiseOnShowDurability(false);
+    }
+    for (const ItemData& piece : r.ArmorItems) {
+        if (piece.ItemId == ItemId::Void) continue;
+        if (ItemPtr stack = DataMapper::Convert(piece)) _armor.EquipArmor(stack.get(), true, false);
+    }
+    // A selection outside the bar (a damaged record) falls back to the first slot.
+    _hotbar.SelectItem(r.SelectedId >= -1 && r.SelectedId < Hotbar::kSlots ? r.SelectedId : 0);
+    _stats->SetArmor(r.ArmorLevel);
+    _stats->SetHealth(r.HealthLevel);
+    _stats->SetHunger(r.HealthLevel == 0 ? PlayerStats::MaxHunger : r.FoodLevel);
+    _stats->SetOxygen(r.HealthLevel == 0 ? PlayerStats::MaxOxygen : r.OxygenLevel);
+    _stats->SetTotalExperience(MathHelper::RoundToInt(r.TotalExperience));
+}
+
+}  // namespace vm

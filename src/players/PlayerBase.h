@@ -1,0 +1,159 @@
+#pragma once
+
+#include "core/records/PlayerData.h"
+#include "core/types/DamageType.h"
+#include "core/types/GameEnums.h"
+#include "engine/base/Event.h"
+#include "gameplay/items/Item.h"
+#include "players/Armor.h"
+#include "players/Backpack.h"
+#include "players/Hotbar.h"
+#include "players/IPlayer.h"
+#include "players/PlayerStats.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace vm {
+
+class GameSettings;
+class ILivingCreature;
+class World;
+struct BlockData;
+
+/// What every player is, whichever device simulates it: its statistics, backpack, hotbar, armour and
+/// item in hand; the damage it takes and how it dies; what it does with the items it holds; and its
+/// stored record. The local player derives from it; so will the host's copy of a joined player, which
+/// has no camera, touch input or interface. Main thread, except the damage intake (see
+/// `ProduceImpactInternal`).
+class PlayerBase : public IPlayer {
+  public:
+    /// How far a death scatters the backpack: a square of this side around the player's cell.
+    static constexpr int kScatterSide = 5;
+    /// Experience a dead player leaves per level, and the most an orb holds.
+    static constexpr int kOrbExperiencePerLevel = 7;
+    static constexpr int kMaxOrbExperience = 100;
+    /// Where thrown items land: this far ahead of the player.
+    static constexpr float kThrowDistance = 3;
+
+    PlayerBase(World& world, GameSettings* settings);
+    ~PlayerBase() override;
+    PlayerBase(const PlayerBase&) = delete;
+    PlayerBase& operator=(const PlayerBase&) = delete;
+
+    /// Makes the statistics from the record, the backpack, hotbar and armour with their handlers,
+    /// and fills a new backpack; then restores the player from the record. `gameType` is the world's.
+    void InitModel(GameType gameType, const PlayerData& record);
+
+    // IPlayer.
+    bool IsCreative() const override { return _gameType == GameType::Creative; }
+
+    GameType WorldGameType() const { return _gameType; }
+    PlayerStats& Stats() { return *_stats; }
+    const PlayerStats& Stats() const { return *_stats; }
+    vm::Backpack& Backpack() { return _backpack; }
+    const vm::Backpack& Backpack() const { return _backpack; }
+    vm::Hotbar& Hotbar() { return _hotbar; }
+    const vm::Hotbar& Hotbar() const { return _hotbar; }
+    vm::Armor& Armor() { return _armor; }
+    const ItemPtr& ItemInHand() const { return _itemInHand; }
+    PlayerData& Record() { return _record; }
+    const PlayerData& Record() const { return _record; }
+
+    // Damage and death.
+    /// Every hit the player takes: armour wear and reduction (survival), the loss of health, and the
+    /// knock-back along `dir`. Ignored while entering a portal or once health is gone. Takes the
+    /// statistics' lock, so a hit from another thread never interleaves with a tick.
+    void ProduceImpactInternal(float value, glm::vec3 dir, const Item* item, DamageType damageType,
+                               IPlayer* playerAttacker = nullptr, ILivingCreature* entityAttacker = nullptr);
+    /// A hit from the world (blasts), through the same intake as every other.
+    void ProduceImpact(float damage, const glm::vec3& push, DamageType type, IPlayer* who) override {
+        ProduceImpactInternal(damage, push, nullptr, type, who);
+    }
+    /// Whether the damage kind is eased by armour.
+    static bool DecreaseArmor(DamageType damageType);
+    /// The player died of `causeOfDeath`; subscribed to the statistics.
+    virtual void OnDeath(DamageType causeOfDeath);
+    /// Takes every stack out of the backpack and drops it on a 5 x 5 square around the player.
+    void ThrowItems(const std::vector<ItemPtr>& items);
+    /// Whether this device decides the rules' outcomes (ticks, environment damage): in single player
+    /// and on a host, not on a joined device.
+    static bool RunsGameRules();
+    /// Experience of the orb a death at this level leaves: 7 a level, at most 100.
+    static int DeathOrbExperience(int level);
+
+    // Items.
+    virtual void TakeItemInHand(const ItemPtr& item);
+    /// Wears the item in hand for an action (`build` false), or empties a poured bucket (`build`
+    /// true, survival only).
+    void UseItemInHand(bool build, ItemAction itemAction, const BlockData* onWhichUsed);
+    /// An item with food points is in hand and the player is hungry.
+    bool CanEat() const;
+    /// A meal ends: the food goes into hunger and one of it out of the backpack.
+    virtual void FinishEat();
+    bool IsEating() const { return _isEatingInProgress; }
+    /// Takes what fits of a dropped stack into the backpack; the units taken. An experience orb adds
+    /// its experience instead and is taken whole (1).
+    int PickUp(const Item& item);
+    /// A kind from the creative inventory (null: clear the selected slot).
+    void SelectItemInCreativeBackpack(const Item* item);
+    /// A long press on a hotbar slot ended after `holdTime` seconds.
+    void OnHoldHotbarFinished(const ItemPtr& item, float holdTime);
+
+    // The stored record.
+    /// The live player into its record.
+    void WritePlayerData();
+    /// The record into the live player.
+    void ReadPlayerData();
+
+    /// Raised with the newly held item (null for none) before it is stored as held.
+    engine::Event<const ItemPtr&> OnItemInHandChange;
+
+  protected:
+    /// Whether the body fits at a position; knock-back stops where it does not.
+    virtual bool RaycastMovement(const glm::vec3& position) const = 0;
+    virtual void SetPosition(const glm::vec3& position) = 0;
+    /// Look angles in degrees (yaw, pitch) and the flying flag, as the body keeps them.
+    virtual glm::vec2 LookAngles() const = 0;
+    virtual void SetLookAngles(glm::vec2 yawPitch) = 0;
+    virtual bool IsFlying() const = 0;
+    /// The unit direction the player faces, for throwing.
+    virtual glm::vec3 Forward() const = 0;
+    /// The body's reaction to its own death (stops moving) and the reset of its states.
+    virtual void OnBodyDeath() {}
+
+    /// Drops a stack at a cell through the drop manager.
+    virtual void DropAt(const Vector3i& cell, const ItemPtr& item);
+    /// Throws a copy of `item` (`count` units, 0 for the whole stack) three blocks ahead.
+    void ThrowItem(const Item& item, int count);
+    void PropelPlayer(glm::vec3 direction, float force);
+
+    World& _world;
+    GameSettings* _settings;
+    bool _isEatingInProgress = false;
+    bool _isEnteringPortal = false;
+
+  private:
+    void OnItemSelected(const ItemPtr& item, int slot);
+    void OnItemRemoved(const ItemPtr& item);
+    void OnItemDroped(const ItemPtr& item, int count);
+    void OnItemBroken(const ItemPtr& item);
+    void OnArmorEquiped(const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send);
+    void UpdateBackpackOnEquipArmor(const ItemPtr& removed, const ItemPtr& equiped);
+    void FillNewBackpack();
+
+    GameType _gameType = GameType::Survival;
+    PlayerData _record;
+    std::unique_ptr<PlayerStats> _stats;
+    vm::Backpack _backpack;
+    vm::Hotbar _hotbar{_backpack};
+    vm::Armor _armor;
+    ItemPtr _itemInHand;
+    std::vector<engine::Connection> _handConnections;  // to the held item
+    std::vector<engine::Connection> _connections;      // to this player's own parts
+};
+
+}  // namespace vm

@@ -1,0 +1,246 @@
+#include "players/PlayerBase.h"
+
+#include "blocks/BlockDatas.h"
+#include "core/helpers/Helper.h"
+#include "gameplay/crafting/CraftingTestSupport.h"
+#include "gameplay/items/ItemSet.h"
+#include "physics/MovementController.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include <utility>
+#include <vector>
+
+namespace vm {
+namespace {
+
+/// A player on a stone floor at y 10, with a wall along x = 3: a real body over the real world, and
+/// drops caught where the drop manager would take them.
+class TestPlayer final : public PlayerBase {
+  public:
+    TestPlayer(World& world, GameType type, PlayerData record = PlayerData())
+        : PlayerBase(world, nullptr), _body(world, MovementBaseData{}, true) {
+        test::GameRecipes();
+        InitModel(type, record);
+        _position = {0.5f, 11.41f, 0.5f};  // the record put the body at its spawn cell
+    }
+
+    glm::vec3 Position() const override { return _position; }
+    Vector3i CurrentPosWorld() const override {
+        return Helper::GetPlayerWorldPosition({_position.x, BodyBox().Min.y + 0.5f, _position.z});
+    }
+    glm::vec3 HeadPosition() const override { return _position + glm::vec3(0, 0.72f, 0); }
+    Box BodyBox() const override { return _body.BodyBox(_position); }
+    bool IsCanWrite() const override { return true; }
+
+    void Stand(glm::vec3 at) { _position = at; }
+    std::vector<std::pair<Vector3i, ItemPtr>> drops;
+
+  protected:
+    bool RaycastMovement(const glm::vec3& p) const override { return _body.Fits(p); }
+    void SetPosition(const glm::vec3& p) override { _position = p; }
+    glm::vec2 LookAngles() const override { return _look; }
+    void SetLookAngles(glm::vec2 look) override { _look = look; }
+    bool IsFlying() const override { return false; }
+    glm::vec3 Forward() const override { return {0, 0, 1}; }
+    void DropAt(const Vector3i& cell, const ItemPtr& item) override { drops.emplace_back(cell, item); }
+
+  private:
+    MovementController _body;
+    glm::vec3 _position{0.0f};
+    glm::vec2 _look{0.0f};
+};
+
+struct Floor {
+    test::WorldFixture fixture{[](int x, int y, int) {
+        if (y <= 10 || (x == 3 && y <= 14)) return test::Stone();
+        return BlockDatas::AirBlock;
+    }};
+};
+
+ItemPtr Clone(ItemId id, int count = 1, std::uint8_t decor = 0) {
+    test::GameRecipes();
+    ItemPtr item = ItemSet::GetItemClone(id, decor);
+    item->SetStackCount(count);
+    return item;
+}
+
+TEST(PlayerDamageTest, ArmourKindsWearAndEaseTheBlowOthersGoStraightThrough) {
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Survival);
+    player.Backpack().AddItem(Clone(ItemId::Iron_Chestplate), -1, false);
+    player.Armor().EquipArmor(player.Backpack().GetItems()[0].get(), false, false);
+    ASSERT_TRUE(player.Backpack().GetItems().empty());  // the worn piece left the backpack
+    const int points = player.Stats().Armor();
+    ASSERT_GT(points, 0);
+    const float before = player.Armor().ArmorItems()[2]->ItemProperties().Durability();
+
+    player.ProduceImpactInternal(10, {0, 0, 0}, nullptr, DamageType::Falling);
+    EXPECT_EQ(player.Stats().Health(), 10);
+    EXPECT_EQ(player.Armor().ArmorItems()[2]->ItemProperties().Durability(), before);
+    player.ProduceImpactInternal(5, {0, 0, 0}, nullptr, DamageType::Zombie);
+    EXPECT_GT(player.Stats().Health(), 5);  // eased by the chestplate
+    EXPECT_LT(player.Armor().ArmorItems()[2]->ItemProperties().Durability(), before);
+}
+
+TEST(PlayerDamageTest, KnockBackPushesBackAndUpButNeverThroughAWall) {
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Creative);
+    player.ProduceImpactInternal(5, {-1, 0, 0}, nullptr, DamageType::Mob);
+    EXPECT_EQ(player.Stats().Health(), 20);  // creative: pushed, not hurt
+    EXPECT_NEAR(player.Position().x, 0.5f - 3.35f, 0.1f);
+    EXPECT_NEAR(player.Position().y, 11.41f + 0.7f, 0.11f);
+
+    player.Stand({2.1f, 11.41f, 0.5f});  // against the wall at x 3
+    player.ProduceImpactInternal(5, {1, 0, 0}, nullptr, DamageType::Mob);
+    EXPECT_LE(player.BodyBox().Max.x, 2.5f + 1e-4f);
+}
+
+TEST(PlayerDamageTest, ABlastOnHeavyArmourPushesNoCloserToIt) {
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Creative);
+    player.Stats().SetArmor(20);
+    player.ProduceImpactInternal(0, {1, 0, 0}, nullptr, DamageType::Blast);
+    EXPECT_EQ(player.Position(), glm::vec3(0.5f, 11.41f, 0.5f));
+}
+
+TEST(PlayerDeathTest, TheBackpackScattersOverFiveByFiveAndCursedStacksVanish) {
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Survival);
+    for (int i = 0; i < 30; ++i) {
+        auto stack = Clone(ItemId::Dirt, 1);
+        stack->SetItemName("n" + std::to_string(i));  // thirty stacks that do not merge
+        player.Backpack().AddItem(stack, -1, false);
+    }
+    player.Backpack().GetItems()[3]->ItemProperties().Enchantment().Enchantments = {
+        {1, EnchantmentType::VanishingCurse}};
+    const auto items = player.Backpack().GetItems();
+    player.ThrowItems(items);
+    EXPECT_TRUE(player.Backpack().GetItems().empty());
+    ASSERT_EQ(player.drops.size(), 29u);
+    const Vector3i centre = player.CurrentPosWorld();
+    for (const auto& [cell, item] : player.drops) {
+        EXPECT_LE(std::abs(cell.x - centre.x), 2);
+        EXPECT_LE(std::abs(cell.z - centre.z), 2);
+        EXPECT_EQ(cell.y, 11);
+    }
+    EXPECT_EQ(player.drops[0].first, centre + Vector3i(-2, 0, -2));
+    EXPECT_EQ(player.drops[24].first, player.drops[0].first);  // stack 26 starts the square again
+    EXPECT_EQ(TestPlayer::DeathOrbExperience(20), 100);
+    EXPECT_EQ(TestPlayer::DeathOrbExperience(3), 21);
+    EXPECT_EQ(TestPlayer::DeathOrbExperience(0), 0);
+}
+
+TEST(PlayerItemTest, TheHandFollowsTheSelectionAndLetsGoOfWhatLeaves) {
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Survival);
+    player.Backpack().AddItem(Clone(ItemId::Iron_Sword), -1, true);
+    player.Backpack().AddItem(Clone(ItemId::Stone_Pickaxe), -1, true);
+    EXPECT_EQ(player.ItemInHand()->ItemId(), ItemId::Iron_Sword);
+    const float sword = player.Stats().Damage();
+    EXPECT_GT(sword, 1);
+    player.Hotbar().SelectItem(1);
+    EXPECT_NE(player.Stats().Damage(), sword);
+    player.Hotbar().SelectItem(2);
+    EXPECT_EQ(player.ItemInHand(), nullptr);
+    EXPECT_EQ(player.Stats().Damage(), 1);
+
+    player.Hotbar().SelectItem(0);
+    player.Backpack().RemoveItem(*player.ItemInHand(), 1, true, true);
+    EXPECT_EQ(player.ItemInHand(), nullptr);
+    EXPECT_EQ(player.Stats().Damage(), 1);
+}
+
+TEST(PlayerItemTest, EatingNeedsHungerAndAMealEndsWithTheFoodThatBeganIt) {
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Survival);
+    player.Backpack().AddItem(Clone(ItemId::Apple, 3), -1, true);
+    EXPECT_FALSE(player.CanEat());  // not hungry
+    player.Stats().SetHunger(10);
+    EXPECT_TRUE(player.CanEat());
+    player.FinishEat();
+    EXPECT_FALSE(player.IsEating());
+}
+
+TEST(PlayerItemTest, AHotbarHoldDropsItsShareOfTheStack) {
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Survival);
+    player.Backpack().AddItem(Clone(ItemId::Dirt, 10), -1, true);
+    player.Backpack().AddItem(Clone(ItemId::Stone, 1), -1, true);
+    player.OnHoldHotbarFinished(player.Hotbar().GetItemInSlot(1), 0.5f);
+    EXPECT_TRUE(player.drops.empty());  // a short hold on a single item drops nothing
+    player.OnHoldHotbarFinished(player.Hotbar().GetItemInSlot(0), 0.5f);
+    ASSERT_EQ(player.drops.size(), 1u);
+    EXPECT_EQ(player.drops[0].second->StackCount(), 5);
+    EXPECT_EQ(player.Backpack().GetItemCount(ItemId::Dirt, 0, true), 5);
+    EXPECT_GE(player.drops[0].first.z, 3);  // three blocks ahead
+}
+
+TEST(PlayerRecordTest, TheRecordKeepsStacksSlotsArmourAndStats) {
+    Floor floor;
+    PlayerData written;
+    {
+        TestPlayer player(floor.fixture.world, GameType::Survival);
+        player.Backpack().AddItem(Clone(ItemId::Dirt, 12), -1, true);
+        player.Backpack().AddItem(Clone(ItemId::Monster_Spawner, 1), -1, true);
+        player.Backpack().AddItem(Clone(ItemId::Stone, 7), 20, false);
+        player.Backpack().AddItem(Clone(ItemId::Iron_Helmet), -1, false);
+        player.Armor().EquipArmor(player.Backpack().GetItems().back().get(), false, false);
+        player.Hotbar().SetItem(*player.Backpack().GetItems()[2], 5, false);
+        player.Hotbar().SelectItem(5);
+        player.Stats().SetHunger(13);
+        player.Stats().ChangeExperience(300);
+        player.WritePlayerData();
+        written = player.Record();
+    }
+    EXPECT_EQ(written.HotbarIds[5], 20);
+    EXPECT_EQ(written.SelectedId, 5);
+    EXPECT_EQ(written.ArmorItems[3].ItemId, ItemId::Iron_Helmet);
+    EXPECT_EQ(written.ArmorItems[0].ItemId, ItemId::Void);
+
+    TestPlayer back(floor.fixture.world, GameType::Survival, written);
+    EXPECT_EQ(back.Backpack().GetItems().size(), 2u);  // the spawner does not survive a survival load
+    EXPECT_EQ(back.Record().InventoryItems.size(), 2u);
+    EXPECT_EQ(back.ItemInHand()->ItemId(), ItemId::Stone);
+    EXPECT_EQ(back.ItemInHand()->BackpackId(), 20);
+    EXPECT_EQ(back.Stats().Hunger(), 13);
+    EXPECT_EQ(back.Stats().TotalExperience(), 300);
+    EXPECT_EQ(back.Stats().Armor(), written.ArmorLevel);
+    ASSERT_NE(back.Armor().ArmorItems()[3], nullptr);
+
+    // Slot numbers and selections from a damaged record are kept in range.
+    written.InventoryItems[0].BackpackId = 5000;
+    written.InventoryItems[1].BackpackId = -7;
+    written.SelectedId = 40;
+    written.HealthLevel = 0;
+    TestPlayer mended(floor.fixture.world, GameType::Survival, written);
+    for (const ItemPtr& stack : mended.Backpack().GetItems()) {
+        EXPECT_GE(stack->BackpackId(), 0);
+        EXPECT_LT(stack->BackpackId(), 36);
+    }
+    EXPECT_EQ(mended.Hotbar().SelectedSlot(), 0);
+    EXPECT_EQ(mended.Stats().Health(), 20);
+    EXPECT_EQ(mended.Stats().Hunger(), 20);
+}
+
+TEST(PlayerRecordTest, ExperienceRoundsHalfToEvenAndADeadPlayerIsSavedAtItsRespawnPoint) {
+    Floor floor;
+    PlayerData record;
+    record.HealthLevel = 20;
+    record.FoodLevel = 20;
+    record.OxygenLevel = 20;
+    record.TotalExperience = 1234.5f;
+    record.RespawnPosition = Vector3i(7, 30, 9);
+    TestPlayer player(floor.fixture.world, GameType::Survival, record);
+    EXPECT_EQ(player.Stats().TotalExperience(), 1234);
+    player.Stats().ReceiveDamage(50, DamageType::Mob);
+    player.WritePlayerData();
+    EXPECT_EQ(player.Record().SpawnPosition, Vector3i(7, 30, 9));
+    EXPECT_EQ(player.Record().PlayerRotation.x, 0);
+}
+
+}  // namespace
+}  // namespace vm
