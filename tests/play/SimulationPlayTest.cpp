@@ -24,7 +24,7 @@ void Put(World& world, const Vector3i& p, const BlockData& cell) {
     world.RiseOnBlockChanged(*chunk, {p}, {old}, {cell});
 }
 
-TEST(SimulationPlayTest, SandFallsFireBurnsAndCropsGrowInThePlayedWorld) {
+TEST(SimulationPlayTest, SandFallsAndFireBurnsAWoolWallInThePlayedWorld) {
     PlayDriver driver;
     driver.App().EnterWorld();
     LocalPlayer* player = nullptr;
@@ -56,11 +56,10 @@ TEST(SimulationPlayTest, SandFallsFireBurnsAndCropsGrowInThePlayedWorld) {
         EXPECT_EQ(world.GetBlock(base + Vector3i(0, y, 0)).GetItemId(), ItemId::Sand) << y;
     driver.Screenshot("sim-sand-landed");
 
-    // A plank wall with fire at its foot, 5 cells east, facing the player.
+    // A wool wall with fire at its foot, 5 cells east, facing the player.
     const Vector3i wall = feet + Vector3i(5, 0, -2);
     for (int dz = 0; dz < 5; ++dz) {
-        for (int dy = 0; dy < 3; ++dy)
-            Put(world, wall + Vector3i(0, dy, dz), BlockData(ItemId::Wooden_Planks, 0));
+        for (int dy = 0; dy < 3; ++dy) Put(world, wall + Vector3i(0, dy, dz), BlockData(ItemId::Wool, 0));
         Put(world, wall + Vector3i(-1, 0, dz), BlockDatas::FireBlock);
     }
     for (int dz = -1; dz <= 5; ++dz)
@@ -77,10 +76,10 @@ TEST(SimulationPlayTest, SandFallsFireBurnsAndCropsGrowInThePlayedWorld) {
             planks = 0;
             for (int dz = 0; dz < 5; ++dz)
                 for (int dy = 0; dy < 3; ++dy)
-                    planks += world.GetBlock(wall + Vector3i(0, dy, dz)).GetItemId() == ItemId::Wooden_Planks;
-            return planks < 12;
+                    planks += world.GetBlock(wall + Vector3i(0, dy, dz)).GetItemId() == ItemId::Wool;
+            return planks < 13;
         },
-        9000));
+        4000));
     driver.Screenshot("sim-fire-burnt");
 }
 

@@ -208,7 +208,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             *world, [world](std::function<void()> action) { world->QueueOnMainThread(std::move(action)); },
             [] { return static_cast<DropManagerBase*>(nullptr); });
     }
-    {
+    if (_randomManager) {
         engine::Stage* stage = &_stage;
         _explosionManager = std::make_unique<vm::ExplosionManager>(*_world, *_randomManager, &stageEvents,
                                                                    network.IsMultiplayer());
@@ -240,7 +240,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
 
 void ServiceLocatorInstance::OnWorldBuilt() {
     auto* stageEvents = StageEvents();
-    if (stageEvents == nullptr || !_world) return;
+    if (stageEvents == nullptr || !_world || !_randomManager) return;
     auto& network = NetworkServiceLocator::I();
     // Each build makes its own controllers; the previous build's go first, and their subscriptions with them.
     _evolutionManager.reset();
