@@ -5,6 +5,7 @@
 #include "core/services/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "devtools/FPSDisplay.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
@@ -88,12 +89,10 @@ Application::Application(const Options& options, engine::Backends backends)
     vm::NetworkServiceLocator::I().InitIdentity(*_engine->GetSettings(), _dataDir);
     _interface = std::make_unique<engine::ui::InterfaceHost>(
         *_engine, (_engine->GetResources().Root() / "ui").string());
-    _sounds = std::make_unique<vm::SoundManager>(_engine->GetAudio(), [this] {
+    _interface->GetCanvas().GetHooks().playClick = [] {
         vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
-        if (services && services->GameSettings()) return services->GameSettings()->Volume();
-        return _engine->GetSettings()->GetFloat("Volume", 1.0f);
-    });
-    _interface->GetCanvas().GetHooks().playClick = [this] { _sounds->PlayButtonClick(); };
+        if (vm::SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayButtonClick();
+    };
     vm::SetLayoutDirectory((_engine->GetResources().Root() / "ui" / "layouts").string());
     vm::LocalizationController::Instance().Configure(_engine->GetResources().Root(), _engine->GetSettings());
     RegisterScenes();
@@ -103,7 +102,6 @@ Application::~Application() {
     // The scenes go first, then whatever registry they left: the next application starts afresh.
     _engine->GetStage().Shutdown();  // the scenes' widgets go while the interface stands
     _interface.reset();
-    _sounds.reset();
     _engine.reset();
     vm::ServiceLocator::Drop();
     vm::NetworkServiceLocator::I().DropIdentity();  // it points into this application's settings
@@ -127,6 +125,7 @@ void Application::RegisterScenes() {
         s.CreateObject("World").AddComponent<vm::GameInitializer>(components);
         s.CreateObject("Hud").AddComponent<vm::PlayerHUD>(_interface->GetCanvas());
         s.CreateObject("Environment").AddComponent<vm::EnvironmentManager>(components.ShaderGlobals);
+        s.CreateObject("FPSDisplay").AddComponent<vm::FPSDisplay>(&_interface->GetCanvas());
     });
 }
 

@@ -12,10 +12,6 @@ namespace engine::ui {
 class InterfaceHost;
 }
 
-namespace vm {
-class SoundManager;
-}
-
 namespace app {
 
 /// The game as a program: the engine with its back ends, the data folder and the two scenes, "menu"
@@ -58,7 +54,6 @@ class Application {
     bool _play = false;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
-    std::unique_ptr<vm::SoundManager> _sounds;  // the interface's clicks; dropped before the engine
 };
 
 }  // namespace app

@@ -1,12 +1,226 @@
 #include "physics/DamageController.h"
 
+#include "blocks/Block.h"
+#include "blocks/BlockData.h"
+#include "core/math/MathHelper.h"
+#include "engine/base/Log.h"
+#include "physics/BlockShapes.h"
+#include "world/World.h"
+
+#include <cmath>
+
 namespace vm {
+
+namespace {
+/// How far past its box a body feels a cactus or the block under it.
+constexpr float kContact = 0.05f;
+}  // namespace
+
+HazardScan ScanHazards(const World& world, const Box& body) {
+    HazardScan scan;
+    const Vector3i feet(MathHelper::RoundToInt(body.Centre().x), MathHelper::Floor(body.Min.y + 0.5f),
+                        MathHelper::RoundToInt(body.Centre().z));
+    const Vector3i head = feet + Vector3i(0, 1, 0);
+    const BlockData feetCell = world.GetBlock(feet);
+    const BlockData headCell = world.GetBlock(head);
+    scan.inWater = BlockShapes::IsWater(feetCell) || BlockShapes::IsWater(headCell);
+    scan.inLava = BlockShapes::IsLava(feetCell) || BlockShapes::IsLava(headCell);
+    scan.inFire = feetCell.GetItemId() == ItemId::Fire || headCell.GetItemId() == ItemId::Fire;
+    const ItemId headId = headCell.GetItemId();
+    const bool passable = headId == ItemId::Wooden_door || headId == ItemId::Iron_Door ||
+                          headId == ItemId::Wooden_Trapdoor || headId == ItemId::Iron_Trapdoor ||
+                          headId == ItemId::Lily_Pad;
+    scan.suffocating = !passable && headCell.GetBlock().IsCollider();
+
+    // Cells the box touches from any side: a cactus anywhere against it, magma only below the feet.
+    const Box reach{body.Min - glm::vec3(kContact), body.Max + glm::vec3(kContact)};
+    auto cell = [](glm::vec3 p) {
+        return Vector3i(MathHelper::Floor(p.x + 0.5f), MathHelper::Floor(p.y + 0.5f),
+                        MathHelper::Floor(p.z + 0.5f));
+    };
+    const Vector3i lo = cell(reach.Min);
+    const Vector3i hi = cell(reach.Max);
+    for (int x = lo.x; x <= hi.x; ++x) {
+        for (int y = lo.y; y <= hi.y; ++y) {
+            for (int z = lo.z; z <= hi.z; ++z) {
+                const ItemId id = world.GetBlock(Vector3i(x, y, z)).GetItemId();
+                if (id == ItemId::Cactus) scan.nearCactus = true;
+                if (id == ItemId::Magma_Block && y < feet.y) scan.onMagma = true;
+            }
+        }
+    }
+    return scan;
+}
+
+DamageController::DamageController(bool isPlayer, Impact impact, bool fireResistant)
+    : _isPlayer(isPlayer), _fireResistant(fireResistant), _impact(std::move(impact)) {}
 
 int DamageController::FallDamage(float fallen, bool onHayBale) {
     float damage = fallen - FALLING_SAFE_DISTANCE;
     if (damage <= 0) return 0;
     if (onHayBale) damage *= 0.2f;
     return static_cast<int>(damage);  // cut toward zero
+}
+
+void DamageController::SetDifficulty(LevelDifficulty difficulty) {
+    switch (difficulty) {
+        case LevelDifficulty::Peaceful:
+        case LevelDifficulty::Easy:
+            _fireDamageAmount = 1;
+            break;
+        case LevelDifficulty::Normal:
+            _fireDamageAmount = 2;
+            break;
+        case LevelDifficulty::Hard:
+            _fireDamageAmount = 3;
+            break;
+        default:
+            return;  // not a difficulty: the amounts stay
+    }
+    _afterFireDamageAmount = 1;
+}
+
+bool DamageController::Due(std::int64_t tick, std::int64_t phase, int period) {
+    return (tick - phase) % period == 0;  // a negative remainder is not due
+}
+
+void DamageController::UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns) {
+    // Lava: stepping in sets the body smouldering for at least 300 ticks.
+    const bool wasInLava = _isInLava;
+    SetInLava(scan.inLava, now);
+    if (scan.inLava && !wasInLava && !_fireResistant) {
+        SetFireState(FireState::Afterburning, now);
+        if (_burningTicks < INSTANT_LAVA_BURNING_TICKS) _burningTicks += INSTANT_LAVA_BURNING_TICKS;
+        if (_startBurningTick == 0) _startBurningTick = now;
+    }
+    _isInWater = scan.inWater;
+    SetSuffocating(scan.suffocating, now);
+
+    // Fire.
+    if (_fireResistant || !burns) {
+        SetFireState(FireState::None, now);
+    } else if (scan.inWater) {
+        SetFireState(FireState::None, now);
+        _startBurningTick = 0;
+        _burningTicks = 0;
+    } else if (scan.inFire) {
+        SetFireState(FireState::Burning, now);
+    } else if (_fireState == FireState::Burning) {
+        SetFireState(FireState::Afterburning, now);
+        const bool longerBurn =
+            _startBurningTick != 0 && _startBurningTick + _burningTicks - now >= AFTERBURNING_TICKS;
+        if (!longerBurn) {
+            _burningTicks = AFTERBURNING_TICKS;
+            _startBurningTick = now;
+        }
+    }
+
+    SetCactus(scan.nearCactus, now);
+    SetMagma(scan.onMagma, now);
+}
+
+void DamageController::SetFireState(FireState state, std::int64_t now) {
+    if (state == _fireState) return;
+    _fireState = state;
+    if (state == FireState::None) {
+        _startBurningTime = 0;
+    } else if (_startBurningTime == 0) {
+        _startBurningTime = now + 1;  // a burn already running keeps its phase
+    }
+}
+
+void DamageController::SetInLava(bool inLava, std::int64_t now) {
+    if (inLava == _isInLava) return;
+    _isInLava = inLava;
+    _startLavaTime = inLava ? now + 1 : 0;
+}
+
+void DamageController::SetCactus(bool near, std::int64_t now) {
+    if (near == _isCactus) return;
+    _isCactus = near;
+    _startPrickingTime = near ? now + 1 : 0;
+}
+
+void DamageController::SetMagma(bool on, std::int64_t now) {
+    if (on == _isMagma) return;
+    _isMagma = on;
+    _startPrickingTime = _isCactus ? now + 1 : 0;
+}
+
+void DamageController::SetSuffocating(bool suffocating, std::int64_t now) {
+    if (suffocating == _isSuffocating) return;
+    _isSuffocating = suffocating;
+    _startSuffocationTime = suffocating ? now + SUFFOCATION_TICK : 0;
+}
+
+void DamageController::SetFire(int duration, std::int64_t now) {
+    _fireEffectTick = now + duration + 1;
+}
+
+void DamageController::OnTick(std::int64_t t, bool survival) {
+    if (!_isPlayer || survival) {
+        if (!_fireResistant && _fireState == FireState::Burning && Due(t, _startBurningTime, BURNING_TICK))
+            ProduceImpact(DamageType::Fire);
+        if (!_fireResistant && (_fireState == FireState::Afterburning || t < _fireEffectTick) &&
+            Due(t, _startBurningTime, AFTERBURNING_TICK))
+            ProduceImpact(DamageType::AfterBurning);
+        if (!_fireResistant && _isInLava && Due(t, _startLavaTime, LAVA_TICK))
+            ProduceImpact(DamageType::Lava);
+        if (_isSuffocating && Due(t, _startSuffocationTime, SUFFOCATION_TICK))
+            ProduceImpact(DamageType::Suffocation);
+        if ((_isCactus || _isMagma) && Due(t, _startPrickingTime, PRICKING_TICK)) {
+            if (_isCactus) ProduceImpact(DamageType::Cactus);
+            if (_isMagma) ProduceImpact(DamageType::Magma);
+        }
+    }
+
+    // The burning timer: lava keeps feeding it, fire holds it, and it runs out otherwise.
+    if (_isInLava && !_fireResistant) _burningTicks += 2;
+    if (_fireState == FireState::Burning) return;
+    if (_startBurningTick <= 0) return;
+    if (_startBurningTick + _burningTicks < t) {
+        SetFireState(FireState::None, t);
+        _burningTicks = 0;
+        _startBurningTick = 0;
+    }
+}
+
+float DamageController::CalculateDamage(DamageType type) const {
+    switch (type) {
+        case DamageType::Fire:
+        case DamageType::AfterBurning:
+            if (!_isPlayer) return 1;
+            if (_fireState == FireState::Afterburning) return static_cast<float>(_afterFireDamageAmount);
+            if (_fireState == FireState::Burning) return static_cast<float>(_fireDamageAmount);
+            engine::LogError("Fire damage without burning!");
+            return 0;
+        case DamageType::Lava:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
+void DamageController::ProduceImpact(DamageType type) {
+    if (_impact) _impact(CalculateDamage(type), glm::vec3(0.0f), type);
+}
+
+void DamageController::FallEnded(float fallen, bool onHayBale) {
+    const bool ignored = _ignoreFall;
+    _ignoreFall = false;
+    if (ignored || fallen - FALLING_SAFE_DISTANCE <= 0) return;
+    if (_impact)
+        _impact(static_cast<float>(FallDamage(fallen, onHayBale)), glm::vec3(0, -1, 0), DamageType::Falling);
+}
+
+void DamageController::ResetParameters() {
+    _isInWater = _isCactus = _isInLava = _isSuffocating = false;
+    _fireState = FireState::None;
+    _fireEffectTick = 0;
+    _startBurningTime = _startLavaTime = _startSuffocationTime = _startPrickingTime = 0;
+    _startBurningTick = 0;
+    _burningTicks = 0;
+    _ignoreFall = false;
 }
 
 }  // namespace vm

@@ -1,16 +1,110 @@
 #pragma once
 
+#include "core/types/DamageType.h"
+#include "core/types/GameEnums.h"
+#include "physics/Box.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <functional>
+
 namespace vm {
 
-/// The damage a body takes from its surroundings. Main thread only.
+class World;
+
+/// Whether a body burns: in fire, or still smouldering after it.
+enum class FireState { None, Burning, Afterburning };
+
+/// What touches a body this frame, as its hazards see it.
+struct HazardScan {
+    bool inWater = false;
+    bool inLava = false;
+    bool inFire = false;      // fire in the feet or head cell
+    bool nearCactus = false;  // a cactus cell touches the box
+    bool onMagma = false;     // a magma block under the feet
+    bool suffocating = false;
+};
+
+/// The cells around a body's box: liquids and fire in its cells, cactus against any side, magma
+/// under it, a solid block in the head cell. Main thread.
+HazardScan ScanHazards(const World& world, const Box& body);
+
+/// Turns a body's surroundings into damage over time: burning every 10 ticks (3 a hit on Hard),
+/// the afterburn every 20 ticks for 160 ticks after leaving fire (300 or more after lava), lava 4
+/// every 10 ticks, a solid head cell every 10, cactus and magma every 12; and whole points for falls
+/// past 3 blocks. Water and rain put a burn out. Hits go to `Impact`, which the body's owner hands to
+/// its damage intake. Owned by its body; main thread only.
 class DamageController {
   public:
+    static constexpr int BURNING_TICK = 10;
+    static constexpr int AFTERBURNING_TICK = 20;
+    static constexpr int LAVA_TICK = 10;
+    static constexpr int SUFFOCATION_TICK = 10;
+    static constexpr int PRICKING_TICK = 12;
+    static constexpr int INSTANT_LAVA_BURNING_TICKS = 300;
+    static constexpr int AFTERBURNING_TICKS = 160;
     /// Blocks a body falls without harm.
     static constexpr float FALLING_SAFE_DISTANCE = 3;
+
+    using Impact = std::function<void(float amount, glm::vec3 direction, DamageType type)>;
+
+    DamageController(bool isPlayer, Impact impact, bool fireResistant = false);
 
     /// Whole points of damage for a fall of `fallen` blocks; a hay bale under the body takes four
     /// fifths of it.
     static int FallDamage(float fallen, bool onHayBale);
+
+    void SetDifficulty(LevelDifficulty difficulty);
+    /// The hazard checks of one scan at tick `now`. `burns`: whether this body can burn at all (a
+    /// player only in a survival world).
+    void UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns = true);
+    /// One tick: the periodic damage due now, then the burning timer. `survival`: a player takes
+    /// periodic damage only in a survival world.
+    void OnTick(std::int64_t tick, bool survival = true);
+    /// A fall of `fallen` blocks ended; `onHayBale`: it ended on a hay bale.
+    void FallEnded(float fallen, bool onHayBale);
+    /// Sets the body on fire for `duration` ticks from `now`.
+    void SetFire(int duration, std::int64_t now);
+    /// The fall under way ends without damage (after a portal).
+    void ResetDemageFromFalling() { _ignoreFall = true; }
+    /// Clears every state, as on death.
+    void ResetParameters();
+
+    FireState GetFireState() const { return _fireState; }
+    bool IsBurning() const { return _fireState != FireState::None; }
+    bool IsInLava() const { return _isInLava; }
+
+  private:
+    void SetFireState(FireState state, std::int64_t now);
+    void SetInLava(bool inLava, std::int64_t now);
+    void SetCactus(bool near, std::int64_t now);
+    void SetMagma(bool on, std::int64_t now);
+    void SetSuffocating(bool suffocating, std::int64_t now);
+    void ProduceImpact(DamageType type);
+    float CalculateDamage(DamageType type) const;
+    static bool Due(std::int64_t tick, std::int64_t phase, int period);
+
+    bool _isPlayer;
+    bool _fireResistant;
+    Impact _impact;
+    int _fireDamageAmount = 1;
+    int _afterFireDamageAmount = 1;
+    FireState _fireState = FireState::None;
+    std::int64_t _fireEffectTick = 0;
+    bool _isInWater = false;
+    bool _isInLava = false;
+    bool _isSuffocating = false;
+    bool _isCactus = false;
+    bool _isMagma = false;
+    bool _ignoreFall = false;
+    std::int64_t _startBurningTime = 0;
+    std::int64_t _startLavaTime = 0;
+    std::int64_t _startSuffocationTime = 0;
+    std::int64_t _startPrickingTime = 0;
+    // The burn itself: when it started and how long it lasts; a start of 0 means none runs.
+    std::int64_t _startBurningTick = 0;
+    std::int64_t _burningTicks = 0;
 };
 
 }  // namespace vm

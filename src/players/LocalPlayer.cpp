@@ -1,6 +1,7 @@
 #include "players/LocalPlayer.h"
 
 #include "blocks/Block.h"
+#include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -17,11 +18,13 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
+#include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
 #include "gameplay/items/ItemSet.h"
 #include "native/SpawnFinder.h"
+#include "persistence/SaveManager.h"
 #include "physics/BlockShapes.h"
 #include "physics/DamageController.h"
 #include "physics/MovementController.h"
@@ -70,16 +73,22 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
     : PlayerBase(world, settings),
       _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true)),
       _rules(std::make_unique<BuildManagerBase>(world)),
-      _builder(std::make_unique<BuildManager>(world, *_rules)) {
+      _builder(std::make_unique<BuildManager>(world, *_rules)),
+      _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
+          ProduceImpactInternal(amount, direction, nullptr, type);
+      }) {
     _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
         const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
-        const bool hay = _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale;
-        if (fallen > DamageController::FALLING_SAFE_DISTANCE) {
-            ProduceImpactInternal(static_cast<float>(DamageController::FallDamage(fallen, hay)),
-                                  glm::vec3(0, -1, 0), nullptr, DamageType::Falling);
-        }
+        _damage.FallEnded(fallen, _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
     }));
-    InitModel(CurrentWorldGameType(), PlayerData{});
+    if (settings) {
+        _damage.SetDifficulty(settings->Difficulty());
+        _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe(
+            [this](int level) { _damage.SetDifficulty(static_cast<LevelDifficulty>(level)); }));
+    }
+    PlayerData fresh;
+    fresh.HealthLevel = fresh.FoodLevel = fresh.OxygenLevel = PlayerStats::MaxHealth;
+    InitModel(CurrentWorldGameType(), StoredRecord(LocalPlayerId()).value_or(fresh));
 }
 
 void LocalPlayer::Resurrect() {
@@ -106,7 +115,7 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     ThrowItems(items);
     Stats().WipeExperience();
     _isEatingInProgress = false;
-    WritePlayerData();
+    SavePlayer();
     _diedAt = _now;
     if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, "");
 }
@@ -142,12 +151,17 @@ glm::vec3 LocalPlayer::Forward() const {
 }
 
 void LocalPlayer::OnTick(std::int64_t tick) {
-    if (_worldLeft || !_spawned) return;
+    if (_worldLeft) return;
+    // The header save copies the stored players on ticks that are multiples of its period.
+    if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _spawned) SavePlayer();
+    if (!_spawned) return;
+    if (!IsDead()) _damage.OnTick(tick, !IsCreative());
     Stats().OnTick(tick);
 }
 
 void LocalPlayer::OnBodyDeath() {
     _movement->ResetParameters();
+    _damage.ResetParameters();
 }
 
 LocalPlayer::~LocalPlayer() = default;
@@ -196,8 +210,14 @@ void LocalPlayer::OnCreate() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services != nullptr) {
         _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] { OnWorldLeft(); }));
-        if (StageEvents* ticks = services->StageEvents(); ticks && RunsGameRules())
-            _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
+        if (StageEvents* ticks = services->StageEvents()) {
+            if (RunsGameRules())
+                _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
+            // Leaving the world stops the tick events first, before the header is written.
+            _connections.push_back(ticks->OnStopEvents.Subscribe([this] {
+                if (!_worldLeft) SavePlayer();
+            }));
+        }
     }
     if (engine != nullptr && services != nullptr && services->GetGameComponents().Interface != nullptr) {
         engine::ui::Canvas& canvas = *services->GetGameComponents().Interface;
@@ -370,6 +390,11 @@ void LocalPlayer::OnStart() {
         _streamedColumn = view.CurrentPosChunk;
         _streaming = true;
     }
+    // Ready in this game: the day clock starts with the first player registered. The hub only hands the
+    // player on; this component stays owned by its scene object.
+    if (EventManager* events = services->EventManager()) {
+        events->RaisePlayerRegistered(std::shared_ptr<IPlayer>(static_cast<IPlayer*>(this), [](IPlayer*) {}));
+    }
 }
 
 void LocalPlayer::FollowStreaming() {
@@ -437,12 +462,29 @@ void LocalPlayer::OnFrame() {
         _movement->SetJumpInput(controls.Jump);
     }
     _position = _movement->Move(data, time.delta);
+    if (data.Input != glm::vec2(0) || (_movement->IsClimbing() && !_movement->IsGrounded())) PlayFootStep();
     GetTransform().SetPosition(_position);
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents())
-        _breath.BreathInWater(Stats(), _movement->HeadInWater(), services->StageEvents()->Time());
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
+        const std::int64_t tick = services->StageEvents()->Time();
+        _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick);
+        _damage.UpdateHazards(ScanHazards(_world, BodyBox()), tick, !IsCreative());
+    }
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);
     FollowStreaming();
+}
+
+void LocalPlayer::PlayFootStep() {
+    if (!(_movement->IsGrounded() || _movement->IsClimbing()) || _movement->IsFlying()) return;
+    if (_stepSoundLastTime >= 0 && _now - _stepSoundLastTime < kStepInterval) return;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SoundManager* sounds = services ? services->Sounds() : nullptr;
+    if (!sounds) return;
+    const Vector3i cell = CurrentPosWorld();
+    BlockData under = _world.GetBlock(cell);
+    if (under.GetBlock().Sound() == SoundType::None) under = _world.GetBlock(cell - Vector3i(0, 1, 0));
+    sounds->PlayStep(under.GetBlock());
+    _stepSoundLastTime = _now;
 }
 
 ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {

@@ -3,6 +3,7 @@
 #include "core/math/Vector2i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "physics/DamageController.h"
 #include "players/BreatheController.h"
 #include "players/PlayerBase.h"
 
@@ -41,6 +42,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
     static constexpr float kEyeAboveCentre = 0.72f;
+    /// The least time between two footsteps, in seconds.
+    static constexpr double kStepInterval = 0.3;
 
     LocalPlayer(World& world, GameSettings* settings);
     ~LocalPlayer() override;
@@ -125,6 +128,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     PlayerHUD* Hud() const;
     void PointerUp();
     void OnAim(glm::vec2 at, bool show);
+    /// A footstep of the block underfoot, at most one each 0.3 s, while walking or climbing.
+    void PlayFootStep();
     /// Shows the flight buttons while flying and marks the slot in hand.
     void UpdateControlsLayout();
     /// Puts each slot's icon and count on the hotbar, and marks the slot in hand; only what changed.
@@ -147,6 +152,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     float _pitch = 0;
     bool _spawned = false;
     BreatheController _breath;
+    DamageController _damage;
     double _diedAt = -1;  // engine time of the death, while dead
     double _eatStarted = 0;
     std::vector<engine::Connection> _movementHooks;  // to members of this player, for its whole life
@@ -156,6 +162,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     bool _inversionY = false;
     bool _worldLeft = false;  // a look drag up turns the view down
     double _now = 0;
+    double _stepSoundLastTime = -1;
 };
 
 }  // namespace vm

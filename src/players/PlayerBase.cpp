@@ -10,6 +10,8 @@
 #include "gameplay/items/ItemSet.h"
 #include "net/DataMapper.h"
 #include "net/NetworkServiceLocator.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/PlayerSerializer.h"
 #include "world/World.h"
 
 #include <glm/geometric.hpp>
@@ -392,6 +394,27 @@ void PlayerBase::WritePlayerData() {
         r.TotalExperience = static_cast<float>(_stats->TotalExperience());
     }
     r.IsFlying = IsFlying() ? 1 : 0;
+}
+
+std::string PlayerBase::LocalPlayerId() {
+    return NetworkServiceLocator::I().OwnPlayerId();
+}
+
+std::optional<PlayerData> PlayerBase::StoredRecord(const std::string& playerId) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (saves == nullptr) return std::nullopt;
+    return PlayerSerializer::GetPlayerData(saves->Game(), playerId,
+                                           NetworkServiceLocator::I().IsMultiplayer());
+}
+
+void PlayerBase::SavePlayer() {
+    WritePlayerData();
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (saves == nullptr) return;  // a joined device: its host keeps the record
+    PlayerSerializer::SetPlayerData(saves->Game(), _record, NetworkServiceLocator::I().IsMultiplayer(),
+                                    LocalPlayerId());
 }
 
 void PlayerBase::ReadPlayerData() {

@@ -15,6 +15,8 @@
 #include <glm/vec3.hpp>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vm {
@@ -108,6 +110,11 @@ class PlayerBase : public IPlayer {
     void WritePlayerData();
     /// The record into the live player.
     void ReadPlayerData();
+    /// Writes the record and hands it to the world's stored players, which the next header save writes.
+    void SavePlayer();
+    /// This device's player id and its stored record in the world being played, if it has one.
+    static std::string LocalPlayerId();
+    static std::optional<PlayerData> StoredRecord(const std::string& playerId);
 
     /// Raised with the newly held item (null for none) before it is stored as held.
     engine::Event<const ItemPtr&> OnItemInHandChange;

@@ -66,13 +66,12 @@ TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindo
     EXPECT_FALSE(driver.WidgetCenter("PlayWindow").has_value());
     driver.Step(30);
     driver.Screenshot("hud-" + suffix);
-    // The sky camera shows the sky of the clock's hour.
+    // The sky camera shows the sky of the clock's hour behind the world.
     auto* sky = driver.Stage().FindByType<vm::EnvironmentManager>();
     ASSERT_NE(sky, nullptr);
     EXPECT_TRUE(sky->IsStarted());
-    auto* camera = driver.Stage().FindByType<engine::CameraView>();
-    ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->View().Background(), sky->SkyColor());
+    ASSERT_NE(sky->SkyCamera(), nullptr);
+    EXPECT_EQ(sky->SkyCamera()->Background(), sky->SkyColor());
 
     ASSERT_TRUE(driver.TapWidget("PauseButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));

@@ -10,9 +10,14 @@
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Resources.h"
 #include "engine/render/Shader.h"
 #include "environment/DayNightTimeManager.h"
+#include "environment/sound/SoundManager.h"
+#include "environment/weather/WeatherController.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "generation/WorldGeneration.h"
@@ -103,6 +108,16 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
         std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
     _poolManager = std::make_unique<vm::PoolManager>();
     _poolManager->InitializeMenu();
+    if (!_sounds.Get(_stage)) {
+        if (engine::Engine* owner = _stage.GetEngine()) {
+            const std::optional<std::string> manifest = owner->GetResources().ReadText("sounds/sounds.json");
+            auto& object = _stage.CreateObject("SoundManager");
+            auto& sounds = object.AddComponent<vm::SoundManager>(
+                owner->GetAudio(), vm::SoundBank::Parse(manifest.value_or("{}")), _gameSettings.get());
+            sounds.FollowRegistry(ServiceLocatorEjectedGame);
+            _sounds = engine::ComponentRef<vm::SoundManager>(&sounds);
+        }
+    }
     // Recipes first: the item catalogue takes its tools, weapons and armour from their outputs.
     _craftManager = vm::CraftManager::CreateWithAllRecipes();
     ItemSet::Build(*_craftManager);
@@ -227,12 +242,44 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         };
     }
     if (!network.IsMultiplayer() || network.IsServer()) {
-        // Until the weather says it rains, nothing is put out.
-        _fireExtinguish = std::make_unique<vm::FireExtinguishController>(*_world, [] { return false; });
         _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([this] { OnWorldBuilt(); }));
     }
     if (!network.IsRenderOff())
         _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+
+    {
+        vm::WeatherController::Context weather;
+        weather.world = _world.get();
+        weather.stage = &stageEvents;
+        weather.random = _randomManager.get();
+        weather.header = _saveManager ? &_saveManager->Game().WorldData : nullptr;
+        weather.role = !network.IsMultiplayer() ? WeatherRole::SinglePlayer
+                       : network.IsServer()     ? WeatherRole::Host
+                                                : WeatherRole::Client;
+        weather.highPerformance = [settings = _gameSettings.get()] {
+            return settings && settings->Performance() == DevicePerformance::High;
+        };
+        weather.creative = [this] {
+            if (auto* player = _stage.FindByType<LocalPlayer>()) return player->IsCreative();
+            return _saveManager && _saveManager->Game().WorldData.GameType == GameType::Creative;
+        };
+        _weatherController = std::make_unique<vm::WeatherController>(std::move(weather));
+        if ((!network.IsMultiplayer() || network.IsServer()) && _randomManager) {
+            auto* controller = _weatherController.get();
+            auto extinguisher = std::make_unique<vm::FireExtinguishController>(
+                *_world, &stageEvents, *_randomManager,
+                [controller] {
+                    const auto type = controller->WeatherType();
+                    return type == vm::WeatherType::Rain || type == vm::WeatherType::Automatic;
+                },
+                [controller](const Vector3i& cell) { return controller->IsBlockUnderRain(cell); });
+            _fireExtinguish = extinguisher.get();
+            _weatherController->SetFireExtinguisher(std::move(extinguisher));
+        }
+        _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe([this] {
+            if (_weatherController) _weatherController->ResetWeather();
+        }));
+    }
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();
@@ -251,7 +298,7 @@ void ServiceLocatorInstance::OnWorldBuilt() {
     EvolutionContext context{*world, *_randomManager};
     context.dayNight = _dayNightTime.get();
     context.generation = _generation.get();
-    context.fires = _fireExtinguish.get();
+    context.fires = _weatherController ? _weatherController->FireExtinguisher() : nullptr;
     context.mushrooms = _mushroomController.get();
     context.multiplayer = network.IsMultiplayer();
     if (_saveManager) context.worldType = _saveManager->Game().WorldData.WorldType;
@@ -287,12 +334,6 @@ void ServiceLocatorInstance::OnWorldBuilt() {
         }
         return players;
     });
-    // Weather is simulated only at the highest performance setting.
-    if (_fireExtinguish && _randomManager && _gameSettings &&
-        _gameSettings->Performance() == DevicePerformance::High) {
-        _fireExtinguish->UnInit();
-        _fireExtinguish->Init(*stageEvents, *_randomManager);
-    }
 }
 
 void ServiceLocatorInstance::InitializeGenerator() {
@@ -336,7 +377,6 @@ void ServiceLocatorInstance::UnregisterTileEntities(bool /*logWhenMissing*/) {
 void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void()> onComplete) {
     _isExitInProgress = true;
     StopStageEvents(false);
-    if (_fireExtinguish) _fireExtinguish->UnInit();
     // The world header takes the tick and the day time, then players are saved, once those services
     // exist. A joined client saves nothing: its host keeps the world.
     if (_saveManager && _world) {

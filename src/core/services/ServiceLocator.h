@@ -30,6 +30,8 @@ class PoolManager;
 class RandomManager;
 class SaveManager;
 class SpriteManager;
+class SoundManager;
+class WeatherController;
 class StageEvents;
 class World;
 class WorldObjects;
@@ -80,6 +82,8 @@ class ServiceLocatorInstance {
     vm::PoolManager* PoolManager() const { return _poolManager.get(); }
     /// The crafting recipes and smelting pairs, registered in their fixed order.
     vm::CraftManager* CraftManager() const { return _craftManager.get(); }
+    /// The flat sounds of the game; it lives across the menu and the world and goes with this registry.
+    vm::SoundManager* Sounds() const { return _sounds.Get(_stage); }
     // Game services.
     const GameComponents& GetGameComponents() const { return _gameComponents; }
     /// The tick relay, while the world scene holds it.
@@ -100,7 +104,9 @@ class ServiceLocatorInstance {
     /// The random block ticks, once the world is built (single player and host).
     vm::EvolutionManager* EvolutionManager() const { return _evolutionManager.get(); }
     /// The watch list of fires that rain puts out (single player and host).
-    vm::FireExtinguishController* FireExtinguish() const { return _fireExtinguish.get(); }
+    vm::FireExtinguishController* FireExtinguish() const { return _fireExtinguish; }
+    /// The weather schedule, its lightning and the rain's shelter test.
+    vm::WeatherController* WeatherController() const { return _weatherController.get(); }
 
   private:
     void StopStageEvents(bool logWhenMissing);
@@ -129,6 +135,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
     std::unique_ptr<vm::CraftManager> _craftManager;
+    engine::ComponentRef<vm::SoundManager> _sounds;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
     // The world's generation and the chunklet materials outlive the world that points at them.
@@ -144,12 +151,13 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
     std::unique_ptr<vm::MushroomController> _mushroomController;
     std::unique_ptr<vm::ExplosionManager> _explosionManager;
-    std::unique_ptr<vm::FireExtinguishController> _fireExtinguish;
+    vm::FireExtinguishController* _fireExtinguish = nullptr;  // owned by the weather
     // The simulation runs only in single player and on a host; it goes before the world, whose events it
     // holds, and is made anew each time the world is built.
     std::unique_ptr<vm::WaterFlowController> _waterFlow;
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;
     std::unique_ptr<vm::EvolutionManager> _evolutionManager;
+    std::unique_ptr<vm::WeatherController> _weatherController;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.

@@ -101,6 +101,16 @@ void ParticleSystem::BuildMesh(const Camera& camera) {
         float size = s.endSize < 0 ? s.size : s.size + (s.endSize - s.size) * t;
         glm::vec3 c = WorldPosition(p);
         glm::vec3 r = right * (size * 0.5f), u = up * (size * 0.5f);
+        const float speed = glm::length(p.velocity);
+        if (s.stretch > 0 && speed > 1e-4f) {
+            // A streak along the motion, turned about it to face the camera.
+            const glm::vec3 along = p.velocity / speed;
+            glm::vec3 side = glm::cross(along, c - camera.Position());
+            const float sideLength = glm::length(side);
+            side = sideLength > 1e-4f ? side / sideLength : right;
+            r = side * (size * 0.5f);
+            u = along * ((size + speed * s.stretch) * 0.5f);
+        }
         Color32 color = p.color;
         if (s.fadeOut) color.a = std::uint8_t(float(color.a) * (1 - t));
         auto base = std::uint32_t(positions.size());

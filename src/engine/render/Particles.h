@@ -35,6 +35,8 @@ struct ParticleSettings {
     glm::vec3 gravity{0};
     float size = 0.1f;
     float endSize = -1;  // < 0: keeps its size
+    /// > 0: each quad is drawn along its velocity, as a streak longer by speed x stretch (rain).
+    float stretch = 0;
     Color32 startColor{255, 255, 255, 255};
     /// A random colour between the start colour and this one (a grey 0-255 spread, say).
     std::optional<Color32> startColorMax;

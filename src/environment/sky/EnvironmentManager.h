@@ -3,42 +3,113 @@
 #include "engine/base/Event.h"
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ObjectId.h"
 #include "engine/ui/Signal.h"
+#include "environment/sky/SkyParts.h"
 
+#include <glm/glm.hpp>
+
+#include <cstdint>
 #include <deque>
+#include <memory>
 
 namespace engine {
+class Camera;
 class GlobalShaderValues;
-}
+class Material;
+}  // namespace engine
 
 namespace vm {
 
-/// The local player's sky in the world scene: the sky camera's background and the fog follow the
-/// day/night clock (day, night and the blends of dawn and dusk), and the fog band follows the render
-/// distance. It starts once the world's registry holds the clock and follows the clock's events from
-/// then on. Main thread only; it dies with the scene.
+class CloudController;
+class EnvironmentManager;
+class LocalPlayer;
+class WeatherViewController;
+
+/// The global fog: a band that ends half way to the last loaded chunk under the open sky, and a short
+/// one (from -10 to its width plus the player's underwater vision) in water or lava.
+class FogController {
+  public:
+    explicit FogController(EnvironmentManager& owner) : _environmentManager(owner) {}
+    /// From a render distance in chunks: size = chunks x 8 blocks, width a third of it, at most 20.
+    void UpdateSize(int worldSize);
+    void UpdateFog();
+    float Size() const { return _size; }
+    float Width() const { return _width; }
+
+  private:
+    EnvironmentManager& _environmentManager;
+    float _size = 60;
+    float _width = 20;
+};
+
+/// The local player's surroundings in the world scene: the sky with its stars, the sun and the moon,
+/// the clouds and the fog, driven by the world tick and the day clock's events, and the camera check
+/// that tells whether the camera is in water, in lava or in the lower world (each tints the sky and
+/// the fog, hides the sun, moon and clouds and shortens the fog). The sky is drawn by a camera of its
+/// own behind the player's, which then clears only depth. Also holds the player's weather view. It
+/// starts once the registry holds the clock and the local player has its camera. Main thread; it dies
+/// with the scene.
 class EnvironmentManager final : public engine::Component {
   public:
-    explicit EnvironmentManager(engine::GlobalShaderValues* globals) : _globals(globals) {}
+    static inline const engine::Color InWaterColor{0, 16 / 255.0f, 141 / 255.0f, 1};
+    static inline const engine::Color InLavaColor{175 / 255.0f, 60 / 255.0f, 40 / 255.0f, 1};
+    static inline const engine::Color InNetherColor{15 / 255.0f, 2 / 255.0f, 0, 1};
+
+    explicit EnvironmentManager(engine::GlobalShaderValues* globals);
+    ~EnvironmentManager() override;
 
     /// The upper world's sky colour now.
-    engine::Color SkyColor() const { return _upperWorld; }
+    engine::Color SkyColor() const;
+    /// What the sky camera shows behind the world: the environment colour.
+    engine::Color GetColor() const;
     bool IsStarted() const { return _started; }
+    bool IsInWater() const { return _state.InWater; }
+    bool IsInLava() const { return _state.InLava; }
+    bool IsInNether() const { return _state.InNether; }
+    float UnderwaterVisionDistance() const { return 0; }  // the player's effects add to it when they exist
+
+    SkyController* Sky() const { return _sky.get(); }
+    SunController* Sun() const { return _sun.get(); }
+    CelestialBodyController* Moon() const { return _moon.get(); }
+    CloudController* Clouds() const { return _clouds.get(); }
+    FogController* Fog() const { return _fog.get(); }
+    WeatherViewController* WeatherView() const { return _weatherView.get(); }
+    /// The camera that draws the sky, once made.
+    engine::Camera* SkyCamera() const;
+    engine::GlobalShaderValues* Globals() const { return _globals; }
+
+    /// The camera check of one tick (public for tests that place the camera by hand).
+    void CheckColoring(const glm::vec3& camera);
 
   protected:
     void OnFrame() override;
+    void OnDestroy() override;
 
   private:
-    void Begin();
-    void SetSky(engine::Color colour);
-    void UpdateFog(int renderDistance);
+    void Begin(LocalPlayer& player);
+    void MakeSkyCamera(LocalPlayer& player);
+    void OnTick(std::int64_t tick);
+    void SetInWater(bool value);
+    void SetInLava(bool value);
+    void SetInNether(bool value);
+    void OnLiquidChanged();
     void ApplyBackground();
 
     engine::GlobalShaderValues* _globals;
-    engine::Color _upperWorld{162 / 255.0f, 195 / 255.0f, 206 / 255.0f, 1};
+    EnvironmentState _state;
     bool _started = false;
-    // A deque, since a copied WidgetConnection starts empty and a growing vector would copy them.
-    std::deque<engine::ui::WidgetConnection> _connections;  // a copy of the component starts without them
+    LocalPlayer* _player = nullptr;
+    std::unique_ptr<SkyController> _sky;
+    std::unique_ptr<SunController> _sun;
+    std::unique_ptr<CelestialBodyController> _moon;
+    std::unique_ptr<CloudController> _clouds;
+    std::unique_ptr<FogController> _fog;
+    std::unique_ptr<WeatherViewController> _weatherView;
+    std::shared_ptr<engine::Material> _cloudMaterial;
+    engine::ObjectId _skyCameraObject;
+    glm::vec3 _lastPlayerPos{0};
+    std::deque<engine::Connection> _connections;
 };
 
 }  // namespace vm

@@ -1,42 +1,161 @@
 #pragma once
 
+#include "blocks/BlockTypes.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 
-#include <functional>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace engine {
 class Audio;
-}
+class AudioClip;
+}  // namespace engine
 
 namespace vm {
 
-/// Plays the game's flat (not positional) sounds by name from the built clips, at the player's volume.
-/// A clip never overlaps itself: asking for one that is still playing does nothing. Made by the
-/// application beside the engine and kept across scenes; main thread only.
-class SoundManager {
+class Block;
+class GameSettings;
+
+/// Which clip fills each sound slot of the game, by clip name (`sounds/<name>.wav`). Any slot may be
+/// empty; a variant list may be empty or missing. Read from the built manifest `sounds/sounds.json`.
+struct SoundBank {
+    std::map<std::string, std::string, std::less<>> Clips;               // slot → clip
+    std::map<std::string, std::vector<std::string>, std::less<>> Lists;  // list → variants in turn
+    std::map<std::string, std::string, std::less<>> Hurt;                // creature kind name → clip
+
+    /// Parses the manifest's text; an unreadable manifest gives an empty bank (and a log line).
+    static SoundBank Parse(std::string_view json);
+    std::string_view Clip(std::string_view slot) const;
+    const std::vector<std::string>* List(std::string_view name) const;
+};
+
+/// Plays every flat (not positional) sound of the game by slot: the interface's click, the player's
+/// steps, digging, building and the other one-shot sounds, weather, rewards. A clip never overlaps
+/// itself: a repeat while it still sounds is dropped, and each non-looping clip has one voice, made on
+/// first use and kept with the volume it was made with (times the player's volume). Looping clips get a
+/// voice on every start. Steps and digs walk through their variants in turn; digging repeats every
+/// 0.3 s from the first sound on until it is stopped. Nothing sounds at volume 0.
+///
+/// A scene component kept across scenes, made by the menu's registration when it holds none; it
+/// destroys its own object when the registry that holds it is ejected. Main thread only.
+class SoundManager final : public engine::Component {
   public:
-    /// `volume`: the player's volume now, 0..1; absent means full volume.
-    SoundManager(engine::Audio& audio, std::function<float()> volume = {})
-        : _audio(audio), _volume(std::move(volume)) {}
+    static constexpr float kDigInterval = 0.3f;
+    static constexpr float kStepVolume = 0.2f;
+    static constexpr float kRainVolume = 0.25f;
 
-    /// The interface's click, offered to every button of the toolkit.
-    void PlayButtonClick() { PlayAudioClip("buttonClick"); }
-    void PlayBuildBlock() { PlayAudioClip("buildBlock"); }
-    void PlayDrop() { PlayAudioClip("drop"); }
-    void PlayEat() { PlayAudioClip("eat"); }
+    /// `settings` gives the player's volume and gender (absent: full volume, male).
+    SoundManager(engine::Audio& audio, SoundBank bank, GameSettings* settings);
+    SoundManager(const SoundManager&) = delete;
+    SoundManager& operator=(const SoundManager&) = delete;
 
-    /// Plays a clip once at `volume` times the player's volume; nothing at volume 0, for a missing
-    /// clip, or while the same clip still plays. The voice, or 0 when nothing started.
-    engine::AudioMixer::VoiceId PlayAudioClip(std::string_view clip, float volume = 1, float pitch = 1);
+    void PlayButtonClick() { PlaySlot("buttonClick"); }
+    void PlayPickUp() { PlaySlot("pickup"); }
+    void PlayDrop() { PlaySlot("drop"); }
+    void PlayLvlUp() { PlaySlot("lvlUped"); }
+    void PlayExperienceOrb() { PlaySlot("expGoten"); }
+    void PlayChestOpen() { PlaySlot("chestOpen"); }
+    void PlayChestClose() { PlaySlot("chestClose"); }
+    void PlayDoorOpen() { PlaySlot("doorOpen"); }
+    void PlayDoorClose() { PlaySlot("doorClose"); }
+    void PlayPoorWater() { PlaySlot("poorWater"); }
+    void PlayScoopWater() { PlaySlot("scoopWater"); }
+    void PlayBuildBlock() { PlaySlot("buildBlock"); }
+    void PlayBowShoot() { PlaySlot("bowShoot"); }
+    void PlayEat() { PlaySlot("eat"); }
+    void PlayLightning() { PlaySlot("lightning"); }
+    void PlayExtinguish() { PlaySlot("extinguish"); }
+    void PlayItemBroken() { PlaySlot("itemBroken"); }
+    void PlayRewardOpenWindows() { PlaySlot("openRewardWindow"); }
+    void PlayClaimReward() { PlaySlot("claimReward"); }
+    void PlayItemPurchased() { PlaySlot("itemPurchased"); }
+    /// The man's or the woman's cry, by the player's gender (1 male).
+    void PlayPain();
+    /// A random hit variant, lower (pitch 0.65).
+    void PlayHit();
+    void PlayJump() {}
+    void PlayGrounded() {}
+    void PlayMusic() {}
+
+    /// One footstep for the block under the player, at volume 0.2; kinds above Leaves are silent.
+    void PlayStep(const Block& block);
+    void PlayStep(SoundType kind);
+    /// One dig sound for the block (a block broken at once). Throws std::out_of_range for a kind that is
+    /// no block's sound (bow, explosion, hurt, fuse).
+    void PlaySingleDig(const Block& block);
+    void PlaySingleDig(SoundType kind);
+    /// Digging sounds for the block now and every 0.3 s until stopped; replaces a running loop.
+    void PlayDig(const Block& block);
+    void PlayDig(SoundType kind);
+    void StopPlayingDig();
+    bool IsDigging() const { return _digTask.has_value(); }
+
+    /// The rain loop at volume 0.25; each start makes another loop. Stop ends the first one.
+    void PlayRaining();
+    void StopRaining();
+
+    /// The clip a positional source plays for a sound kind: the bow, the explosion and the fuse.
+    std::shared_ptr<const engine::AudioClip> GetClip(SoundType soundType);
+    /// A creature kind's call (numbered as the entity kinds), or nothing.
+    void PlayEntity(std::int32_t entityId);
+    /// The index of a creature kind's call, -1 without one.
+    static int GetEntityIdIndex(std::int32_t entityId);
+    /// The hurt clip of a creature kind, by the kind's name.
+    std::shared_ptr<const engine::AudioClip> GetEntityHurtClip(std::string_view kindName);
+
+    /// Plays a clip by name; answers its length in seconds, 0 when nothing can play (volume 0, no clip).
+    /// A non-looping clip that still sounds is not started again, and the answer is still its length.
+    float PlayAudioClip(std::string_view clip, bool isLoop = false, float volume = 1, float pitch = 1);
+
+    /// Voices this service made, in order, for tests and the volume.
+    struct AudioStruct {
+        std::string Clip;
+        engine::AudioMixer::VoiceId Source = 0;
+        float Volume = 1;  // before the player's volume
+        float Pitch = 1;
+        bool Loop = false;
+    };
+    const std::vector<AudioStruct>& Sources() const { return _sources; }
+    int StepIndex() const { return _stepIndex; }
+    int DigIndex() const { return _digIndex; }
+
+    /// The player's volume went from `previous` to `now`: every voice follows, playing ones included.
+    void OnVolumeChanged(float previous, float now);
+    /// Destroys this service's object when `ejected` is raised (the registry going).
+    void FollowRegistry(engine::Event<>& ejected);
+
+  protected:
+    void OnCreate() override;
+    void OnDestroy() override;
 
   private:
+    void PlaySlot(std::string_view slot) { PlayAudioClip(_bank.Clip(slot)); }
+    void PlayRandomSound(const std::vector<std::string>* list, int index, float volume, float pitch);
+    void PlayDigSound(SoundType kind);
+    engine::Routine DigLoop(SoundType kind);
+    float UserVolume() const;
+    engine::AudioMixer::VoiceId CreateAudioSource(std::string_view clip, bool isLoop, float volume,
+                                                  float pitch);
+
     engine::Audio& _audio;
-    std::function<float()> _volume;
-    std::vector<std::pair<std::string, engine::AudioMixer::VoiceId>> _voices;  // the last voice of each clip
+    SoundBank _bank;
+    GameSettings* _settings;
+    std::vector<AudioStruct> _sources;
+    std::optional<engine::RoutineHandle> _digTask;
+    int _stepIndex = 0;
+    int _digIndex = 0;
+    std::uint32_t _randomState = 0x9e3779b9u;
+    engine::Connection _volumeChanged;
+    engine::Connection _ejected;
 };
 
 }  // namespace vm

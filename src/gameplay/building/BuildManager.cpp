@@ -2,6 +2,8 @@
 
 #include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
+#include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "physics/BlockPicker.h"
 #include "players/IPlayer.h"
@@ -37,6 +39,12 @@ Direction Reverse(Direction d) {
     }
 }
 
+/// The game's sounds, while a registry holds them.
+SoundManager* Sounds() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->Sounds() : nullptr;
+}
+
 }  // namespace
 
 BuildManager::BuildManager(const World& world, BuildManagerBase& rules) : _world(world), _rules(rules) {}
@@ -62,7 +70,9 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     if (!hit) return;
     const NetBuildResult result =
         _rules.Build(*hit, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
-    if (result.Success) Placed.Raise(result.WorldPos, result.Block);
+    if (!result.Success) return;
+    if (SoundManager* sounds = Sounds()) sounds->PlayBuildBlock();
+    Placed.Raise(result.WorldPos, result.Block);
 }
 
 void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const HeldItem& held, double now) {
@@ -85,6 +95,7 @@ void BuildManager::StartDig(const BlockHit& hit, const IPlayer& player, const He
     _crackBlock = cell;
     if (block.IsBreakingInstantly(held.Tool, held.Weapon, held.Material)) {
         FinishDig(player, now);
+        if (SoundManager* sounds = Sounds()) sounds->PlaySingleDig(block);
         return;
     }
     if (!block.IsDestroyable()) return;  // bedrock: the cursor shows, but no crack and no dig follow
@@ -93,6 +104,7 @@ void BuildManager::StartDig(const BlockHit& hit, const IPlayer& player, const He
     _stageSeconds = seconds / kCrackStages;
     _crackStage = 0;
     _stageEnd = now + _stageSeconds;
+    if (SoundManager* sounds = Sounds()) sounds->PlayDig(block);  // at once, then every 0.3 s
 }
 
 void BuildManager::Update(const IPlayer& player, double now) {
@@ -109,6 +121,7 @@ void BuildManager::Update(const IPlayer& player, double now) {
 void BuildManager::FinishDig(const IPlayer& player, double now) {
     _lastDigTime = now;
     _crackStage = -1;
+    if (SoundManager* sounds = Sounds()) sounds->StopPlayingDig();
     const Vector3i cell = _crackTarget;
     const BlockData old = _crackBlock;
     _cursorCell.reset();
@@ -129,6 +142,7 @@ void BuildManager::ProcessShowCursor(const ViewRay& ray, const IPlayer& player, 
 void BuildManager::HideCursor() {
     _cursorCell.reset();
     _crackStage = -1;
+    if (SoundManager* sounds = Sounds()) sounds->StopPlayingDig();
 }
 
 }  // namespace vm

@@ -4,7 +4,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
 #include "core/events/EventManager.h"
-#include "simulation/explosions/FireExtinguishController.h"
+#include "environment/weather/WeatherController.h"
 #include "world/Chunk.h"
 
 namespace vm {

@@ -15,7 +15,7 @@ class BuildManagerBase;
 class Chunk;
 class DayNightTimeManager;
 class DropManagerBase;
-class FireExtinguishController;
+class IFireExtinguisher;
 class MushroomController;
 class RandomManager;
 namespace gen {
@@ -44,7 +44,7 @@ struct EvolutionContext {
     RandomManager& random;
     const DayNightTimeManager* dayNight = nullptr;
     gen::WorldGeneration* generation = nullptr;
-    FireExtinguishController* fires = nullptr;  // the rain's watch list of fires
+    IFireExtinguisher* fires = nullptr;  // the rain's watch list of fires
     MushroomController* mushrooms = nullptr;
     WorldType worldType = WorldType::Endless;
     bool multiplayer = false;

@@ -12,15 +12,20 @@
 
 namespace vm {
 
-FireExtinguishController::FireExtinguishController(World& world, std::function<bool()> isRaining)
-    : _world(world), _isRaining(std::move(isRaining)) {}
+FireExtinguishController::FireExtinguishController(World& world, StageEvents* stage, RandomManager& random,
+                                                   std::function<bool()> isRaining,
+                                                   std::function<bool(const Vector3i&)> underRain)
+    : _world(world),
+      _stage(stage),
+      _random(random),
+      _isRaining(std::move(isRaining)),
+      _underRain(std::move(underRain)) {}
 
-void FireExtinguishController::Init(StageEvents& stage, RandomManager& random) {
-    _tick = stage.OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); });
+void FireExtinguishController::Init() {
+    if (_stage != nullptr) _tick = _stage->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); });
     std::vector<Vector3i> early;
     {
         std::lock_guard lock(_lock);
-        _random = &random;
         early.swap(_earlyAddedBlocks);
     }
     for (const Vector3i& wp : early) AddFireToProcess(wp);
@@ -64,30 +69,18 @@ std::size_t FireExtinguishController::WatchedCount() const {
     return _fires.size();
 }
 
-bool FireExtinguishController::IsBlockUnderRain(const Vector3i& wp) const {
-    if (!_isRaining || !_isRaining()) return false;
-    const Chunk* chunk = _world.GetChunk(wp.x, wp.z);
-    if (chunk == nullptr) return true;
-    for (int y = wp.y + 1; y <= wp.y + 20 && y < Chunk::SIZE_Y; ++y) {
-        if (chunk->GetBlock(wp.x & 15, y, wp.z & 15).GetBlock().IsCollider()) return false;
-    }
-    return true;
-}
-
 void FireExtinguishController::OnTick(std::int64_t tickCount) {
     if (tickCount % 10 != 0 || !_isRaining || !_isRaining()) return;
     std::vector<Watched> fires;
-    RandomManager* random = nullptr;
     {
         std::lock_guard lock(_lock);
         fires = _fires;
-        random = _random;
     }
-    if (fires.empty() || random == nullptr) return;
+    if (fires.empty() || !_underRain) return;
     std::vector<Vector3i> chosen;
     for (const Watched& fire : fires) {
-        if (!IsBlockUnderRain(fire.WorldPos)) continue;
-        const float r = random->NextFloat();
+        if (!_underRain(fire.WorldPos)) continue;
+        const float r = _random.NextFloat();
         if (r <
             static_cast<float>(RainExtinguishingConst + RainExtinguishingMult * fire.Data.AdditionalData()) /
                 100.0f)

@@ -9,6 +9,7 @@
 #include "blocks/BlockData.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+#include "environment/weather/WeatherController.h"
 
 namespace vm {
 
@@ -23,26 +24,27 @@ class World;
 /// random-tick worker, the chunk loader and the main thread, so every list is guarded by one lock. The
 /// check runs on the main thread. A watched cell is looked up by its position when rain reaches it, and
 /// only a cell that still holds fire is put out.
-class FireExtinguishController {
+class FireExtinguishController final : public IFireExtinguisher {
   public:
     static constexpr int RainExtinguishingConst = 20;
     static constexpr int RainExtinguishingMult = 3;
 
-    /// `isRaining` answers whether the weather is rain (or automatic, which rains).
-    FireExtinguishController(World& world, std::function<bool()> isRaining);
+    /// `isRaining` answers whether the weather is rain (or automatic, which rains); `underRain` whether rain
+    /// reaches a cell. `stage` may be null (tests call `OnTick` by hand).
+    FireExtinguishController(World& world, StageEvents* stage, RandomManager& random,
+                             std::function<bool()> isRaining, std::function<bool(const Vector3i&)> underRain);
 
     /// Starts the checks with the tick and takes in the fires found while chunks loaded.
-    void Init(StageEvents& stage, RandomManager& random);
-    void UnInit();
+    void Init() override;
+    void UnInit() override;
 
     /// A fire found in a chunk read from storage, waiting for `Init`.
-    void DeserializeFireToProcess(const Vector3i& wp);
-    void AddFireToProcess(const Vector3i& wp);
-    void RemoveFireFromProcess(const Vector3i& wp);
+    void DeserializeFireToProcess(const Vector3i& wp) override;
+    void AddFireToProcess(const Vector3i& wp) override;
+    void RemoveFireFromProcess(const Vector3i& wp) override;
     /// Every tenth tick, while it rains.
     void OnTick(std::int64_t tickCount);
 
-    bool IsBlockUnderRain(const Vector3i& wp) const;
     std::size_t WatchedCount() const;
 
   private:
@@ -52,8 +54,10 @@ class FireExtinguishController {
     };
 
     World& _world;
+    StageEvents* _stage;
+    RandomManager& _random;
     std::function<bool()> _isRaining;
-    RandomManager* _random = nullptr;
+    std::function<bool(const Vector3i&)> _underRain;
     engine::Connection _tick;
     mutable std::mutex _lock;
     std::vector<Watched> _fires;

@@ -1,0 +1,229 @@
+#include "environment/sky/CloudController.h"
+
+#include "core/RandomManager.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderable.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+int FloorDiv16(int v) {
+    return (v >= 0 ? v / 16 : -((-v + 15) / 16)) * 16;
+}
+
+}  // namespace
+
+CloudController::CloudController(const EnvironmentState& state, Context context)
+    : _state(state), _context(std::move(context)) {
+    if (_context.material) _context.material->SetColor(_color);
+}
+
+CloudController::~CloudController() = default;
+
+void CloudController::SetColor(const engine::Color& color) {
+    _color = color;
+    if (_context.material) _context.material->SetColor(color);
+}
+
+std::unique_ptr<engine::Renderable> CloudController::MakeRenderer(int& shape) {
+    shape = _context.random ? _context.random->Next(kShapes) : 0;
+    if (!_context.scene) return nullptr;
+    auto renderer = std::make_unique<engine::Renderable>(*_context.scene);
+    std::shared_ptr<engine::Mesh> mesh = _context.shape ? _context.shape(shape) : nullptr;
+    renderer->SetMesh(mesh ? mesh : std::make_shared<engine::Mesh>("cloud"));
+    if (_context.material) renderer->SetMaterials(_context.material);
+    renderer->SetLayer(kSkyLayer);
+    renderer->SetEnabled(false);
+    return renderer;
+}
+
+void CloudController::BuildPool() {
+    for (int i = 0; i < kPoolSize; ++i) {
+        CloudInfo cloud;
+        cloud.Renderer = MakeRenderer(cloud.Shape);
+        _pool.push_back(std::move(cloud));
+    }
+}
+
+void CloudController::Wind(std::int64_t t, float& speed, glm::vec3& direction) {
+    struct Quarter {
+        float speedFrom, speedTo;
+        glm::vec3 from, to;
+    };
+    static const Quarter quarters[] = {
+        {1.0f, 0.5f, {1, 0, 0}, {0, 0, 1}},
+        {0.5f, 1.0f, {0, 0, 1}, {-1, 0, 0}},
+        {1.0f, 0.1f, {-1, 0, 0}, {0, 0, -1}},
+        {0.1f, 1.0f, {0, 0, -1}, {1, 0, 0}},
+    };
+    t = ((t % 24000) + 24000) % 24000;
+    const Quarter& q = quarters[t / 6000];
+    const float f = static_cast<float>(t % 6000) / 6000.0f;
+    speed = q.speedFrom + (q.speedTo - q.speedFrom) * f;
+    direction = q.from + (q.to - q.from) * f;  // not made unit again
+}
+
+void CloudController::SetSkyParameters(std::int64_t dayTick) {
+    Wind(dayTick, _windSpeed, _windDirection);
+}
+
+void CloudController::MoveSky() {
+    _offsetX += _windSpeed * _windDirection.x * 0.05f;
+    _offsetZ += _windSpeed * _windDirection.z * 0.05f;
+    auto wrap = [this](float& offset, bool isX) {
+        if (offset >= 16) {
+            for (CloudInfo& c : _clouds) (isX ? c.X : c.Z) += 16;
+            offset -= 16;
+        }
+        if (offset < 0) {
+            for (CloudInfo& c : _clouds) (isX ? c.X : c.Z) -= 16;
+            offset = 16;
+        }
+    };
+    wrap(_offsetX, true);
+    wrap(_offsetZ, false);
+    UpdateClouds();
+}
+
+void CloudController::Processed(std::int64_t dayTick) {
+    if (_state.Hidden()) return;
+    SetSkyParameters(dayTick);
+    MoveSky();
+}
+
+void CloudController::OnPlayerMoved(const glm::vec3& position) {
+    if (_state.Hidden()) return;
+    if (position == _playerPos) return;
+    _playerPos = position;
+    UpdateClouds();
+}
+
+void CloudController::UpdateClouds() {
+    RemoveRedundantClouds();
+    AddMissingClouds();
+    SetSkyPositions();
+}
+
+void CloudController::RemoveRedundantClouds() {
+    if (std::floor(_playerPos.y) < 0) return;
+    const int originX = FloorDiv16(static_cast<int>(std::lround(_playerPos.x)));
+    const int originZ = FloorDiv16(static_cast<int>(std::lround(_playerPos.z)));
+    const int r = (_context.borderSize ? _context.borderSize() : 48) + 160;
+    auto outside = [&](const CloudInfo& c) {
+        return c.X < originX - r || c.X > originX + r || c.Z < originZ - r || c.Z > originZ + r;
+    };
+    for (auto it = _clouds.begin(); it != _clouds.end();) {
+        if (outside(*it)) {
+            if (it->Renderer) it->Renderer->SetEnabled(false);
+            it->Enabled = false;
+            _pool.push_back(std::move(*it));
+            it = _clouds.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CloudController::AddMissingClouds() {
+    if (std::floor(_playerPos.y) < 0) return;
+    const int originX = FloorDiv16(static_cast<int>(std::lround(_playerPos.x)));
+    const int originZ = FloorDiv16(static_cast<int>(std::lround(_playerPos.z)));
+    const int r = (_context.borderSize ? _context.borderSize() : 48) + 160;
+    const int xMin = originX - r, xMax = originX + r, zMin = originZ - r, zMax = originZ + r;
+    for (int x = xMin; x <= xMax; x += 16) {
+        for (int z = zMin; z <= zMax; z += 16) {
+            const bool rolled = x >= _brdXmin && x <= _brdXmax && z >= _brdZmin && z <= _brdZmax;
+            if (rolled) continue;
+            const bool held = std::any_of(_clouds.begin(), _clouds.end(),
+                                          [&](const CloudInfo& c) { return c.X == x && c.Z == z; });
+            if (held) continue;
+            const float chance = _context.random ? _context.random->NextFloat() : 1.0f;
+            if (chance < 0.125f) AddCloud(x, z);
+        }
+    }
+    _brdXmin = xMin, _brdXmax = xMax, _brdZmin = zMin, _brdZmax = zMax;
+}
+
+void CloudController::AddCloud(int x, int z) {
+    CloudInfo cloud;
+    if (!_pool.empty()) {
+        cloud = std::move(_pool.back());
+        _pool.pop_back();
+    } else {
+        cloud.Renderer = MakeRenderer(cloud.Shape);
+    }
+    cloud.X = x;
+    cloud.Z = z;
+    cloud.Enabled = !_state.Hidden();
+    if (cloud.Renderer) cloud.Renderer->SetEnabled(cloud.Enabled);
+    _clouds.push_back(std::move(cloud));
+}
+
+void CloudController::Place(CloudInfo& cloud) {
+    if (!cloud.Renderer) return;
+    const glm::vec3 at(static_cast<float>(cloud.X) + _offsetX, kHeight,
+                       static_cast<float>(cloud.Z) + _offsetZ);
+    cloud.Renderer->SetMatrix(
+        glm::rotate(glm::translate(glm::mat4(1), at), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+}
+
+void CloudController::SetSkyPositions() {
+    for (CloudInfo& cloud : _clouds) {
+        Place(cloud);
+        cloud.Enabled = true;
+        if (cloud.Renderer) cloud.Renderer->SetEnabled(true);
+    }
+}
+
+void CloudController::UpdateRenderer() {
+    for (CloudInfo& cloud : _clouds) {
+        cloud.Enabled = !_state.Hidden();
+        if (cloud.Renderer) cloud.Renderer->SetEnabled(cloud.Enabled);
+    }
+}
+
+void CloudController::OnDimentionChanged() {
+    _clouds.clear();
+    _pool.clear();
+    if (_state.InNether) return;
+    _brdXmin = _brdXmax = _brdZmin = _brdZmax = INT_MAX;
+    UpdateClouds();
+}
+
+void CloudController::OnDayHasStarted() {
+    SetColor(_context.raining && _context.raining() ? Gray : DayColor);
+}
+
+void CloudController::OnNightHasStarted() {
+    SetColor(_context.raining && _context.raining() ? RainNightColor() : NightColor);
+}
+
+void CloudController::OnDuskInProgress(float p) {
+    const bool raining = _context.raining && _context.raining();
+    SetColor(BlendColor(_color, raining ? RainNightColor() : NightColor, p));
+}
+
+void CloudController::OnDownInProgress(float p) {
+    const bool raining = _context.raining && _context.raining();
+    SetColor(BlendColor(_color, raining ? Gray : DayColor, p));
+}
+
+void CloudController::StartRainSky(int step) {
+    const bool night = _context.night && _context.night();
+    SetColor(BlendColor(_color, night ? RainNightColor() : Gray, static_cast<float>(step) * 0.01f));
+}
+
+void CloudController::EndRainSky(int step) {
+    const bool night = _context.night && _context.night();
+    SetColor(BlendColor(_color, night ? NightColor : DayColor, static_cast<float>(step) * 0.01f));
+}
+
+}  // namespace vm

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/render/Color.h"
+#include "environment/sky/SkyParts.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Material;
+class Mesh;
+class Renderable;
+class RenderScene;
+}  // namespace engine
+
+namespace vm {
+
+class RandomManager;
+
+/// The layer of flat clouds at height 127 over the local player. Clouds sit on a grid of 16-block
+/// cells; each cell within the player's streaming border plus 160 blocks gets one with a chance of one
+/// in eight, once, when it first comes into range. The layer drifts with a wind whose speed and
+/// heading turn over the day. The one cloud colour follows the time of day and the rain, always
+/// blending from the colour it has. Cloud objects are pooled (120 made up front). Nothing drifts or
+/// shows in water, lava or the lower world. Main thread.
+class CloudController {
+  public:
+    static inline const engine::Color DayColor{225 / 255.0f, 225 / 255.0f, 225 / 255.0f, 1};
+    static inline const engine::Color NightColor{23 / 255.0f, 33 / 255.0f, 45 / 255.0f, 1};
+    static inline const engine::Color RainColor{0.1f, 0.1f, 0.1f, 1};
+    static inline const engine::Color Gray{0.5f, 0.5f, 0.5f, 1};
+    static constexpr int kShapes = 16;
+    static constexpr int kPoolSize = 120;
+    static constexpr float kHeight = 127;
+
+    struct CloudInfo {
+        int X = 0;
+        int Z = 0;
+        int Shape = 0;
+        std::unique_ptr<engine::Renderable> Renderer;
+        bool Enabled = false;
+    };
+
+    /// What the clouds read of the rest of the game.
+    struct Context {
+        RandomManager* random = nullptr;
+        /// Whether the weather's live type is forced or automatic rain now.
+        std::function<bool()> raining;
+        /// Whether the day clock counts this as night (night and dawn).
+        std::function<bool()> night;
+        /// The player's streaming border, in blocks (from the render distance).
+        std::function<int()> borderSize;
+        /// The mesh of cloud shape n; may give null.
+        std::function<std::shared_ptr<engine::Mesh>(int)> shape;
+        engine::RenderScene* scene = nullptr;
+        std::shared_ptr<engine::Material> material;
+    };
+
+    CloudController(const EnvironmentState& state, Context context);
+    ~CloudController();
+    CloudController(const CloudController&) = delete;
+    CloudController& operator=(const CloudController&) = delete;
+
+    /// The cloud material's colour now.
+    engine::Color Color() const { return _color; }
+    void SetColor(const engine::Color& color);
+    const std::vector<CloudInfo>& Clouds() const { return _clouds; }
+    std::size_t PoolCount() const { return _pool.size(); }
+    float WindSpeed() const { return _windSpeed; }
+    glm::vec3 WindDirection() const { return _windDirection; }
+    glm::vec2 Offset() const { return {_offsetX, _offsetZ}; }
+    void SetOffset(glm::vec2 offset) { _offsetX = offset.x, _offsetZ = offset.y; }
+
+    /// Makes the pool; the game's registry is in place.
+    void BuildPool();
+    /// One tick with the day tick: wind, drift, and clouds for the player's place.
+    void Processed(std::int64_t dayTick);
+    /// Once a frame with the player's position: clouds follow a player who moved.
+    void OnPlayerMoved(const glm::vec3& position);
+    void UpdateRenderer();
+    void OnDimentionChanged();
+    void UpdateClouds();
+
+    void OnDayHasStarted();
+    void OnNightHasStarted();
+    void OnDuskInProgress(float progress);
+    void OnDownInProgress(float progress);
+    void StartRainSky(int step);
+    void EndRainSky(int step);
+
+    /// The wind of a day tick: speed and heading blended over the four quarters of the day.
+    static void Wind(std::int64_t dayTick, float& speed, glm::vec3& direction);
+
+  private:
+    void SetSkyParameters(std::int64_t dayTick);
+    void MoveSky();
+    void RemoveRedundantClouds();
+    void AddMissingClouds();
+    void AddCloud(int x, int z);
+    void SetSkyPositions();
+    std::unique_ptr<engine::Renderable> MakeRenderer(int& shape);
+    void Place(CloudInfo& cloud);
+    engine::Color RainNightColor() const { return NightColor - RainColor; }
+
+    const EnvironmentState& _state;
+    Context _context;
+    engine::Color _color = DayColor;
+    glm::vec3 _playerPos{0};
+    float _windSpeed = 1;
+    glm::vec3 _windDirection{1, 0, 0};
+    float _offsetX = 0;
+    float _offsetZ = 0;
+    std::vector<CloudInfo> _pool;
+    std::vector<CloudInfo> _clouds;
+    int _brdXmin = 0, _brdXmax = 0, _brdZmin = 0, _brdZmax = 0;
+};
+
+}  // namespace vm

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "engine/render/Color.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace engine {
+class Material;
+class Mesh;
+class Renderable;
+class RenderScene;
+class Texture;
+}  // namespace engine
+
+namespace vm {
+
+/// Where the local player's camera is, as the sky's parts need to know it: in water, in lava, in the
+/// lower world. Written by the environment manager's camera check once a tick.
+struct EnvironmentState {
+    bool InWater = false;
+    bool InLava = false;
+    bool InNether = false;
+    /// Camera in water, lava or the lower world: the sun, moon and clouds are hidden and still.
+    bool Hidden() const { return InWater || InLava || InNether; }
+};
+
+/// The render layer of everything in the sky (drawn by the sky camera behind the world).
+constexpr int kSkyLayer = 20;
+
+/// The colour `from` blended toward `to` by t, clamped to 0..1 and exact at both ends.
+engine::Color BlendColor(const engine::Color& from, const engine::Color& to, float t);
+
+/// The upper world's sky colour over the day and the star field that turns slowly at night. The colour
+/// goes to the sky camera's background and to the fog through `apply`, unless the camera is in water
+/// or lava (the manager colours those). Stars start at dusk or night, stop (fading out) at dawn or in the
+/// lower world, and are cleared by day; each change happens once. Main thread.
+class SkyController {
+  public:
+    static inline const engine::Color DayColor{162 / 255.0f, 195 / 255.0f, 206 / 255.0f, 1};
+    static inline const engine::Color NightColor{0, 21 / 255.0f, 45 / 255.0f, 1};
+    static constexpr float RotateSpeed = 0.0025f;  // degrees a frame
+    static constexpr int kStarCount = 700;
+
+    /// `scene` and `star` may be null (nothing drawn). `netherColor` is what the lower world shows.
+    SkyController(const EnvironmentState& state, engine::Color netherColor,
+                  std::function<void(engine::Color)> apply, engine::RenderScene* scene = nullptr,
+                  std::shared_ptr<engine::Texture> star = nullptr);
+    ~SkyController();
+
+    /// The lower world's colour there, else the upper world's.
+    engine::Color SkyColor() const;
+    engine::Color UpperWorldColor() const { return _upperWorld; }
+
+    void OnDayHasStarted();
+    void OnNightHasStarted();
+    void OnDuskInProgress(float progress);
+    void OnDownInProgress(float progress);
+    /// Paints the camera and fog with the sky colour; in the lower world the stars stop.
+    void UpdateSkyColor();
+
+    bool StarsStarted() const { return _isStarsStarted; }
+    bool StarsStopped() const { return _isStarsStopped; }
+    bool StarsCleared() const { return _isStarsCleared; }
+    /// The star field's brightness now, 0..1.
+    float StarAlpha() const { return _starAlpha; }
+    float StarRotation() const { return _rotation; }
+
+    /// Places the sky over the player.
+    void SetPlayerPosition(const glm::vec3& position);
+    /// Once a frame: the stars turn while they run and fade in or out.
+    void OnFrame(float seconds);
+
+  private:
+    void ApplyColor();
+    void StartStars();
+    void StopStars(bool clear);
+    void UpdateStarRenderable();
+
+    const EnvironmentState& _state;
+    engine::Color _netherColor;
+    std::function<void(engine::Color)> _apply;
+    engine::Color _upperWorld = DayColor;
+    bool _isStarsStarted = false;
+    bool _isStarsStopped = false;
+    bool _isStarsCleared = false;
+    float _starAlpha = 0;
+    float _rotation = 0;  // degrees about the vertical axis
+    glm::vec3 _playerPos{0};
+    std::unique_ptr<engine::Renderable> _stars;
+    std::shared_ptr<engine::Material> _starMaterial;
+};
+
+/// A sun or a moon: a picture on a circle round the player that turns once a day, 0 on the horizon
+/// toward +x, a quarter day straight overhead. Its radius follows the render distance. Hidden in water,
+/// lava and the lower world. Main thread.
+class CelestialBodyController {
+  public:
+    static constexpr float K = 0.0002617994f;  // radians a tick
+    static constexpr float kInitialDistance = 56;
+
+    /// `phase` is the angle at tick 0: 0 for the sun, pi for the moon. `size` is the picture's width in
+    /// blocks at the body's distance.
+    CelestialBodyController(const EnvironmentState& state, float phase, engine::RenderScene* scene = nullptr,
+                            std::shared_ptr<engine::Texture> picture = nullptr, float size = 0);
+    virtual ~CelestialBodyController();
+
+    /// ((render distance - 1) x 0.5 + 12) x 16 blocks.
+    void SetRenderDistance(int chunks);
+    float DistanceToBody() const { return _distance; }
+    float Angle() const { return _angle; }
+    glm::vec2 Offset() const { return {_dx, _dy}; }
+    bool IsOn() const { return _isOn; }
+    bool IsShown() const { return _isOn && !_state.Hidden(); }
+    glm::vec3 WorldPosition() const { return _playerPos + glm::vec3(_dx, _dy, 0); }
+
+    /// One tick with the day tick (0..23999): moves the body, unless the camera is in water, lava or
+    /// the lower world.
+    void Processed(std::int64_t dayTick);
+    void SetPlayerPosition(const glm::vec3& position);
+    /// The camera went into or out of water, lava or the lower world.
+    void UpdateLiquidState();
+
+    void SetColor(const engine::Color& color);
+    engine::Color GetColor() const { return _color; }
+
+  protected:
+    void Reposition();
+    /// The body was placed (world matrix) or shown and hidden; a sun moves its glow along.
+    virtual void Placed(const glm::mat4& /*matrix*/) {}
+    virtual void Shown(bool /*visible*/) {}
+
+    const EnvironmentState& _state;
+    float _phase;
+    float _distance = kInitialDistance;
+    float _angle = 0;
+    float _dx = 0;
+    float _dy = 0;
+    float _size;
+    bool _isOn = false;
+    glm::vec3 _playerPos{0};
+    engine::Color _color{1, 1, 1, 1};
+    std::unique_ptr<engine::Renderable> _renderable;
+    std::shared_ptr<engine::Material> _material;
+};
+
+/// The sun, whose colour warms through dawn and dusk.
+class SunController final : public CelestialBodyController {
+  public:
+    static inline const engine::Color Day{1, 1, 200 / 255.0f, 1};
+    static inline const engine::Color Night{127 / 255.0f, 112 / 255.0f, 0, 1};
+    static inline const engine::Color Sunrise{1, 225 / 255.0f, 0, 1};
+    static inline const engine::Color Sunset{1, 225 / 255.0f, 0, 1};
+
+    SunController(const EnvironmentState& state, float phase, engine::RenderScene* scene = nullptr,
+                  std::shared_ptr<engine::Texture> picture = nullptr, float size = 0);
+    ~SunController() override;
+
+    void OnDayHasStarted();
+    void OnNightHasStarted();
+    void OnDuskInProgress(float progress);
+    void OnDownInProgress(float progress);
+    /// How strongly the sun's halo glows: softly by day, fully half way through dawn and dusk.
+    float GlowStrength() const { return _glowStrength; }
+
+  protected:
+    void Placed(const glm::mat4& matrix) override;
+    void Shown(bool visible) override;
+
+  private:
+    void SetGlow(float strength);
+
+    float _glowStrength = 0.3f;
+    std::unique_ptr<engine::Renderable> _glow;
+    std::shared_ptr<engine::Material> _glowMaterial;
+};
+
+}  // namespace vm

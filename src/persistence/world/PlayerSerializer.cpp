@@ -1,0 +1,184 @@
+#include "persistence/world/PlayerSerializer.h"
+
+#include "core/io/ByteReader.h"
+#include "engine/base/Log.h"
+#include "gameplay/items/ItemNbt.h"
+#include "net/DataMapper.h"
+#include "persistence/world/GameData.h"
+
+namespace vm {
+
+namespace {
+
+using nbt::Compound;
+using nbt::Tag;
+
+Tag CompoundList(std::vector<Tag> items) {
+    auto list = std::make_shared<nbt::List>();
+    list->elementType = nbt::TagType::Compound;
+    list->items = std::move(items);
+    return Tag{list};
+}
+
+std::int32_t Need(const Compound& c, const char* name) {
+    const Tag* tag = c.Find(name);
+    const std::int32_t* value = tag ? tag->AsInt() : nullptr;
+    if (value == nullptr) throw DataError(std::string("player record without the int \"") + name + "\"");
+    return *value;
+}
+
+std::optional<std::int32_t> Int(const Compound& c, const char* name) {
+    const Tag* tag = c.Find(name);
+    if (tag == nullptr || tag->AsInt() == nullptr) return std::nullopt;
+    return *tag->AsInt();
+}
+
+std::optional<double> Double(const Compound& c, const char* name) {
+    const Tag* tag = c.Find(name);
+    if (tag == nullptr) return std::nullopt;
+    if (const auto* v = std::get_if<double>(&tag->value)) return *v;
+    return std::nullopt;
+}
+
+const nbt::List* List(const Compound& c, const char* name) {
+    const Tag* tag = c.Find(name);
+    if (tag == nullptr) return nullptr;
+    const auto* list = std::get_if<std::shared_ptr<nbt::List>>(&tag->value);
+    return list ? list->get() : nullptr;
+}
+
+Tag ItemCompound(const ItemData& data) {
+    // A record the catalogue cannot make again (a damaged or foreign one) is kept as the empty record.
+    if (ItemPtr item = DataMapper::Convert(data)) return ItemNbt::Write(*item);
+    return ItemNbt::Write(Item(-1, ItemId::Void, 0));
+}
+
+std::string StoredId(const Compound& c) {
+    const Tag* tag = c.Find("Id");
+    const auto* id = tag ? std::get_if<std::string>(&tag->value) : nullptr;
+    return id ? *id : std::string();
+}
+
+}  // namespace
+
+Tag PlayerSerializer::Serialize(const PlayerData& d) {
+    Tag tag = Tag::MakeCompound();
+    Compound& c = *tag.AsCompound();
+    c.Set("Id", Tag{d.PlayerId.value_or("")});
+    c.Set("SpawnX", Tag{d.SpawnPosition.x});
+    c.Set("Spawny", Tag{d.SpawnPosition.y});
+    c.Set("Spawnz", Tag{d.SpawnPosition.z});
+    c.Set("RespawnX", Tag{d.RespawnPosition.x});
+    c.Set("Respawny", Tag{d.RespawnPosition.y});
+    c.Set("Respawnz", Tag{d.RespawnPosition.z});
+    c.Set("RotX", Tag{static_cast<double>(d.PlayerRotation.x)});
+    c.Set("RotY", Tag{static_cast<double>(d.PlayerRotation.y)});
+    c.Set("HealthLevel", Tag{d.HealthLevel});
+    c.Set("FoodLevel", Tag{d.FoodLevel});
+    c.Set("ArmorLevel", Tag{d.ArmorLevel});
+    c.Set("OxygenLevel", Tag{d.OxygenLevel});
+    std::vector<Tag> backpack;
+    for (const ItemData& item : d.InventoryItems) backpack.push_back(ItemCompound(item));
+    c.Set("Backpack", CompoundList(std::move(backpack)));
+    c.Set("Hotbar", Tag{std::vector<std::int32_t>(d.HotbarIds.begin(), d.HotbarIds.end())});
+    c.Set("OnSelect", Tag{d.SelectedId});
+    std::vector<Tag> armor;
+    for (const ItemData& piece : d.ArmorItems) {
+        if (piece.ItemId != ItemId::Void) armor.push_back(ItemCompound(piece));
+    }
+    c.Set("Armor", CompoundList(std::move(armor)));
+    c.Set("TotalExperience", Tag{d.TotalExperience});
+    c.Set("IsFlying", Tag{d.IsFlying});
+    // Enchanting offers are written once the enchanting table keeps them; until then the list is empty.
+    c.Set("Enchantments", CompoundList({}));
+    c.Set("DimType", Tag{static_cast<std::int32_t>(d.DimensionType)});
+    c.Set("PortalX", Tag{d.PortalPosition.x});
+    c.Set("PortalY", Tag{d.PortalPosition.y});
+    c.Set("PortalZ", Tag{d.PortalPosition.z});
+    return tag;
+}
+
+PlayerData PlayerSerializer::Deserialize(const Tag& compound, bool multiplayer, const std::string& localId) {
+    const Compound* cp = compound.AsCompound();
+    if (cp == nullptr) throw DataError("player record is no compound");
+    const Compound& c = *cp;
+    PlayerData d(PlayerData::kHotbarSize, PlayerData::kArmorCount);
+    if (c.Find("Id")) {
+        const std::string id = StoredId(c);
+        if (multiplayer) {
+            d.PlayerId = id;
+        } else if (id.empty() || id == "0") {
+            d.PlayerId = localId;
+        }
+    }
+    d.SpawnPosition = Vector3i(Need(c, "SpawnX"), Need(c, "Spawny"), Need(c, "Spawnz"));
+    d.RespawnPosition = Vector3i(Need(c, "RespawnX"), Need(c, "Respawny"), Need(c, "Respawnz"));
+    if (auto x = Int(c, "PortalX"), y = Int(c, "PortalY"), z = Int(c, "PortalZ"); x && y && z)
+        d.PortalPosition = Vector3i(*x, *y, *z);
+    if (auto x = Double(c, "RotX"), y = Double(c, "RotY"); x && y)
+        d.PlayerRotation = Vector3f{static_cast<float>(*x), static_cast<float>(*y), 0};
+    d.HealthLevel = Need(c, "HealthLevel");
+    d.FoodLevel = Need(c, "FoodLevel");
+    d.ArmorLevel = Need(c, "ArmorLevel");
+    d.OxygenLevel = Need(c, "OxygenLevel");
+    if (const Tag* t = c.Find("TotalExperience")) {
+        if (const auto* v = std::get_if<float>(&t->value)) d.TotalExperience = *v;
+    }
+    if (const nbt::List* list = List(c, "Backpack")) {
+        for (const Tag& element : list->items) {
+            ItemPtr item = ItemNbt::Read(element);
+            d.InventoryItems.push_back(item ? DataMapper::Convert(*item) : ItemData::Undefined());
+        }
+    }
+    if (const Tag* t = c.Find("Hotbar"); t && t->AsIntArray()) {
+        const auto& stored = *t->AsIntArray();
+        for (std::size_t i = 0; i < d.HotbarIds.size() && i < stored.size(); ++i) d.HotbarIds[i] = stored[i];
+    }
+    if (const nbt::List* list = List(c, "Armor")) {
+        for (const Tag& element : list->items) {
+            ItemPtr item = ItemNbt::Read(element);
+            if (!item || item->ItemProperties().Armor().ArmorType == ArmorType::None) {
+                throw DataError("player record wears what is no armour");
+            }
+            d.AddArmor(DataMapper::Convert(*item), item->ItemProperties().Armor().ArmorType);
+        }
+    }
+    if (auto v = Int(c, "OnSelect")) d.SelectedId = *v;
+    if (auto v = Int(c, "IsFlying")) d.IsFlying = *v;
+    if (auto v = Int(c, "DimType")) d.DimensionType = *v == 1 ? DimensionType::Nether : DimensionType::Upper;
+    return d;
+}
+
+std::optional<PlayerData> PlayerSerializer::GetPlayerData(const GameData& game, const std::string& playerId,
+                                                          bool multiplayer) {
+    for (const Tag& record : game.PlayerRecords) {
+        try {
+            PlayerData data = Deserialize(record, multiplayer, playerId);
+            if (!multiplayer || data.PlayerId == playerId) {
+                data.PlayerId = playerId;
+                return data;
+            }
+        } catch (const DataError& e) {
+            engine::LogError("PlayerSerializer: a stored player is unreadable: {}", e.what());
+        }
+    }
+    return std::nullopt;
+}
+
+void PlayerSerializer::SetPlayerData(GameData& game, PlayerData data, bool multiplayer,
+                                     const std::string& localId) {
+    if (!data.PlayerId || data.PlayerId->empty()) data.PlayerId = localId;
+    Tag written = Serialize(data);
+    for (Tag& record : game.PlayerRecords) {
+        const Compound* c = record.AsCompound();
+        const std::string id = c ? StoredId(*c) : std::string();
+        const bool same = multiplayer ? id == *data.PlayerId : true;
+        if (same) {
+            record = std::move(written);
+            return;
+        }
+    }
+    game.PlayerRecords.push_back(std::move(written));
+}
+
+}  // namespace vm

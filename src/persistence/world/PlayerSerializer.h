@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/records/PlayerData.h"
+#include "persistence/nbt/Nbt.h"
+
+#include <optional>
+#include <string>
+
+namespace vm {
+
+struct GameData;
+
+/// A player's saved record as the unnamed compound the world header lists under "Players": spawn,
+/// respawn and portal cells, look, the four stat levels, experience, flying, world, backpack, hotbar,
+/// armour and enchanting offers. Items are the item compounds of `ItemNbt`. Keeps no state; any
+/// thread, on a record nobody changes meanwhile.
+class PlayerSerializer {
+  public:
+    static nbt::Tag Serialize(const PlayerData& data);
+    /// Throws DataError for a compound without one of the spawn, respawn or stat tags, or with
+    /// armour that is no armour; builds nothing then. Outside multiplayer a stored id of "" or "0"
+    /// reads as `localId`, any other as empty; in multiplayer the stored id is kept.
+    static PlayerData Deserialize(const nbt::Tag& compound, bool multiplayer, const std::string& localId);
+
+    /// The stored record of a player, or none. Outside multiplayer every record is the local
+    /// player's, so the first readable one answers; an unreadable one is logged and skipped.
+    static std::optional<PlayerData> GetPlayerData(const GameData& game, const std::string& playerId,
+                                                   bool multiplayer);
+    /// Replaces the stored record with the same id, or adds it; an empty id is the local player's.
+    static void SetPlayerData(GameData& game, PlayerData data, bool multiplayer, const std::string& localId);
+};
+
+}  // namespace vm

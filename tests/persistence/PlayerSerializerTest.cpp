@@ -1,0 +1,113 @@
+#include "persistence/world/PlayerSerializer.h"
+
+#include "core/io/ByteReader.h"
+#include "gameplay/crafting/CraftingTestSupport.h"
+#include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/ItemSet.h"
+#include "net/DataMapper.h"
+#include "persistence/world/GameData.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+ItemData Record(ItemId id, int count, int slot) {
+    test::GameRecipes();
+    ItemPtr item = ItemSet::GetItemClone(id, 0);
+    item->SetStackCount(count);
+    item->SetBackpackId(slot);
+    return DataMapper::Convert(*item);
+}
+
+PlayerData Sample() {
+    PlayerData d;
+    d.PlayerId = "key";
+    d.SpawnPosition = Vector3i(1, 70, -3);
+    d.RespawnPosition = Vector3i(4, 71, 9);
+    d.PlayerRotation = Vector3f{123.456f, -31.5f, 7};
+    d.HealthLevel = 17;
+    d.FoodLevel = 12;
+    d.ArmorLevel = 2;
+    d.OxygenLevel = 20;
+    d.TotalExperience = 77;
+    d.IsFlying = 1;
+    d.SelectedId = 3;
+    d.DimensionType = DimensionType::Nether;
+    d.PortalPosition = Vector3i(5, 6, 7);
+    d.InventoryItems = {Record(ItemId::Dirt, 12, 0), Record(ItemId::Stone_Pickaxe, 1, 4)};
+    d.HotbarIds = {0, 4, -1, -1, -1, -1, -1, -1};
+    d.AddArmor(Record(ItemId::Iron_Helmet, 1, -1), ArmorType::Helmet);
+    return d;
+}
+
+nbt::Compound& Of(nbt::Tag& tag) {
+    return *tag.AsCompound();
+}
+
+TEST(PlayerSerializerTest, ARecordComesBackAsItWasWritten) {
+    const PlayerData d = Sample();
+    nbt::Tag tag = PlayerSerializer::Serialize(d);
+    ASSERT_EQ(Of(tag).entries.size(), 24u);
+    EXPECT_EQ(Of(tag).entries[2].first, "Spawny");  // spelt as stored
+    const PlayerData back = PlayerSerializer::Deserialize(tag, true, "local");
+    EXPECT_EQ(back.PlayerId, "key");
+    EXPECT_EQ(back.SpawnPosition, d.SpawnPosition);
+    EXPECT_EQ(back.RespawnPosition, d.RespawnPosition);
+    EXPECT_EQ(back.PlayerRotation.x, d.PlayerRotation.x);
+    EXPECT_EQ(back.PlayerRotation.y, d.PlayerRotation.y);
+    EXPECT_EQ(back.PlayerRotation.z, 0);
+    EXPECT_EQ(back.HealthLevel, 17);
+    EXPECT_EQ(back.FoodLevel, 12);
+    EXPECT_EQ(back.TotalExperience, 77);
+    EXPECT_EQ(back.IsFlying, 1);
+    EXPECT_EQ(back.SelectedId, 3);
+    EXPECT_EQ(back.DimensionType, DimensionType::Nether);
+    EXPECT_EQ(back.PortalPosition, d.PortalPosition);
+    EXPECT_EQ(back.HotbarIds, d.HotbarIds);
+    ASSERT_EQ(back.InventoryItems.size(), 2u);
+    EXPECT_EQ(back.InventoryItems[1].ItemId, ItemId::Stone_Pickaxe);
+    EXPECT_EQ(back.InventoryItems[1].BackpackId, 4);
+    EXPECT_EQ(back.ArmorItems[3].ItemId, ItemId::Iron_Helmet);  // the helmet slot, whatever its list place
+    EXPECT_EQ(back.ArmorItems[0].ItemId, ItemId::Void);
+}
+
+TEST(PlayerSerializerTest, MissingTagsReadAsDefaultsOrFailTheRecord) {
+    nbt::Tag tag = PlayerSerializer::Serialize(Sample());
+    for (const char* optional : {"TotalExperience", "IsFlying", "OnSelect", "DimType", "PortalZ", "RotY"})
+        Of(tag).Erase(optional);
+    Of(tag).Set("Hotbar", nbt::Tag{std::vector<std::int32_t>{9, 8, 7, 6, 5}});
+    const PlayerData back = PlayerSerializer::Deserialize(tag, false, "local");
+    EXPECT_EQ(back.TotalExperience, 0);
+    EXPECT_EQ(back.IsFlying, 0);
+    EXPECT_EQ(back.SelectedId, 0);
+    EXPECT_EQ(back.DimensionType, DimensionType::Upper);
+    EXPECT_EQ(back.PortalPosition, Vector3i());
+    EXPECT_EQ(back.PlayerRotation.x, 0);
+    EXPECT_EQ(back.HotbarIds, (std::vector<std::int32_t>{9, 8, 7, 6, 5, -1, -1, -1}));
+    EXPECT_FALSE(back.PlayerId.has_value());  // a foreign id outside multiplayer is not taken
+
+    for (const char* required : {"Spawnz", "Respawny", "HealthLevel", "OxygenLevel"}) {
+        nbt::Tag cut = PlayerSerializer::Serialize(Sample());
+        Of(cut).Erase(required);
+        EXPECT_THROW(PlayerSerializer::Deserialize(cut, false, "local"), DataError) << required;
+    }
+}
+
+TEST(PlayerSerializerTest, TheWorldKeepsOneRecordForTheLocalPlayer) {
+    GameData game;
+    PlayerData first = Sample();
+    first.PlayerId.reset();
+    PlayerSerializer::SetPlayerData(game, first, false, "local");
+    PlayerData second = Sample();
+    second.FoodLevel = 3;
+    PlayerSerializer::SetPlayerData(game, second, false, "local");
+    ASSERT_EQ(game.PlayerRecords.size(), 1u);
+    const auto stored = PlayerSerializer::GetPlayerData(game, "local", false);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->FoodLevel, 3);
+    EXPECT_EQ(stored->PlayerId, "local");
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,215 @@
+#include "play/PlayDriver.h"
+
+#include "blocks/BlockData.h"
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "core/stage/StageEvents.h"
+#include "devtools/FPSDisplay.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Particles.h"
+#include "engine/render/RenderScene.h"
+#include "environment/DayNightTimeManager.h"
+#include "environment/sky/CloudController.h"
+#include "environment/sky/EnvironmentManager.h"
+#include "environment/weather/WeatherController.h"
+#include "environment/weather/WeatherViewController.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
+#include "physics/MovementController.h"
+#include "players/LocalPlayer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+namespace play {
+namespace {
+
+engine::Color32 Rgb(const engine::Color& c) {
+    engine::Color32 out = engine::ToColor32(c);
+    out.a = 255;
+    return out;
+}
+
+/// A creative world entered at the default render distance (7), with its sky started.
+class EnvironmentPlayTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Enter(); }
+
+    void Enter() {
+        driver.App().EnterWorld();
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            player = driver.Stage().FindByType<vm::LocalPlayer>();
+            sky = driver.Stage().FindByType<vm::EnvironmentManager>();
+            return player && player->IsSpawned() && player->Movement().IsGrounded() && sky &&
+                   sky->IsStarted();
+        }));
+        services = vm::ServiceLocator::Instance();
+        ASSERT_NE(services, nullptr);
+        // Weather begins once the land round the player is drawn.
+        ASSERT_TRUE(driver.WaitUntil([&] { return services->World()->WorldBuilded(); }));
+        ASSERT_EQ(services->GameSettings()->RenderDistance(), 7);
+        driver.Step(20);
+    }
+
+    /// Makes the world a creative one: its header says so, and the world is left and entered again.
+    void EnterCreative() {
+        services->SaveManager()->Game().WorldData.GameType = vm::GameType::Creative;
+        ASSERT_TRUE(driver.TapWidget("PauseButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("ToMainMenuButton"));
+        ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "menu"; }));
+        driver.Step(5);
+        Enter();
+        ASSERT_TRUE(player->IsCreative());
+    }
+
+    /// Sets the world's clock and lets a few ticks pass.
+    void At(std::int64_t dayTick) {
+        services->StageEvents()->SetTime(dayTick);
+        driver.Step(6);
+    }
+    engine::Color32 Background() const { return Rgb(sky->SkyCamera()->Background()); }
+
+    PlayDriver driver;
+    vm::LocalPlayer* player = nullptr;
+    vm::EnvironmentManager* sky = nullptr;
+    vm::ServiceLocatorInstance* services = nullptr;
+};
+
+TEST_F(EnvironmentPlayTest, TheSkyTurnsFromDawnThroughNoonAndDuskToAStarryNight) {
+    const engine::GlobalShaderValues& globals = driver.Engine().GetRenderScene().Globals();
+    EXPECT_NEAR(globals.fogStart, 37.333f, 1e-3);  // the fog band at distance 7
+    EXPECT_FLOAT_EQ(globals.fogEnd, 56);
+    EXPECT_FALSE(driver.WidgetCenter("WeatherButton").has_value());  // no weather buttons in survival
+
+    // Night first, so that each later hour is reached the way the clock passes it.
+    player->SetLook(200, 35);
+    At(18000);
+    driver.Step(120);  // the stars come out
+    EXPECT_EQ(Background(), (engine::Color32{0, 21, 45, 255}));
+    EXPECT_FLOAT_EQ(sky->Sky()->StarAlpha(), 1);
+    driver.Screenshot("sky-night");
+
+    player->SetLook(90, 12);  // toward the rising sun
+    At(23990);
+    driver.Step(30);
+    EXPECT_TRUE(sky->Sky()->StarsStopped());
+    EXPECT_GT(sky->Sun()->Offset().x, 0);
+    driver.Screenshot("sky-dawn");
+
+    player->SetLook(60, 55);
+    At(6000);
+    EXPECT_EQ(Background(), (engine::Color32{162, 195, 206, 255}));
+    EXPECT_TRUE(sky->Sky()->StarsCleared());
+    EXPECT_NEAR(sky->Sun()->Offset().y, sky->Sun()->DistanceToBody(), 1e-2);  // overhead at noon
+    EXPECT_FLOAT_EQ(sky->Sun()->DistanceToBody(), 240);                       // ((7 - 1) x 0.5 + 12) x 16
+    EXPECT_EQ(Rgb(sky->Clouds()->Color()), (engine::Color32{225, 225, 225, 255}));
+    driver.Screenshot("sky-noon");
+
+    player->SetLook(270, 10);  // toward the setting sun
+    At(11990);
+    driver.Step(30);
+    EXPECT_TRUE(sky->Sky()->StarsStarted());
+    EXPECT_LT(sky->Sun()->Offset().x, 0);
+    driver.Screenshot("sky-dusk");
+}
+
+TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheCloudsUntilASecondPress) {
+    EnterCreative();
+    vm::WeatherController* weather = services->WeatherController();
+    ASSERT_NE(weather, nullptr);
+    ASSERT_EQ(services->GameSettings()->Performance(), vm::DevicePerformance::High);
+    ASSERT_TRUE(weather->IsWeatherAllowed());
+    player->SetLook(30, 10);
+    At(6000);
+    // The HUD's weather toggle opens the three creative buttons; rain starts at a tap.
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("WeatherButton").has_value(); }, 60));
+    EXPECT_FALSE(driver.WidgetCenter("RainButton").has_value());
+    ASSERT_TRUE(driver.TapWidget("WeatherButton"));
+    driver.Step(2);
+    ASSERT_TRUE(driver.TapWidget("RainButton"));
+    driver.Step(2);
+    EXPECT_EQ(weather->WeatherType(), vm::WeatherType::Rain);
+    EXPECT_TRUE(weather->CanSleep());
+    vm::WeatherViewController* view = sky->WeatherView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Shown(), vm::WeatherType::Rain);
+    vm::Precipitation& rain = view->Rain().Effect();
+    EXPECT_TRUE(rain.IsShowing());
+    EXPECT_FLOAT_EQ(rain.BoxSide(), 80);
+    EXPECT_FLOAT_EQ(rain.EmissionRate(), 1250);
+    EXPECT_EQ(rain.MaxParticles(), 1875);
+    // The clouds darken step by step over 50 ticks.
+    const engine::Color before = sky->Clouds()->Color();
+    const std::int64_t started = services->StageEvents()->Time();
+    ASSERT_TRUE(driver.StepUntil([&] { return services->StageEvents()->Time() >= started + 60; }, 400));
+    EXPECT_FALSE(view->Rain().IsRamping());
+    EXPECT_LT(sky->Clouds()->Color().r, before.r - 0.2f);
+    EXPECT_GT(rain.Particles()->AliveCount(), 500u);
+    driver.Screenshot("weather-rain");
+
+    ASSERT_TRUE(driver.TapWidget("RainButton"));  // the second press ends it
+    driver.Step(2);
+    EXPECT_EQ(weather->WeatherType(), vm::WeatherType::WaitForEvent);
+    EXPECT_FALSE(rain.IsShowing());
+    driver.Step(90);
+    EXPECT_EQ(rain.Particles()->AliveCount(), 0u);
+
+    weather->SetCreativeWeather(vm::WeatherType::Snow);
+    EXPECT_TRUE(view->Snow().Effect().IsShowing());
+    EXPECT_FLOAT_EQ(view->Snow().Effect().EmissionRate(), 175);
+    EXPECT_EQ(view->Snow().Effect().MaxParticles(), 1750);
+    driver.Step(150);
+    driver.Screenshot("weather-snow");
+    weather->SetCreativeWeather(vm::WeatherType::Snow);
+    EXPECT_FALSE(view->Snow().Effect().IsShowing());
+}
+
+TEST_F(EnvironmentPlayTest, UnderWaterTheSkyAndFogTurnDeepBlueAndTheSunHides) {
+    At(6000);
+    vm::World& world = *services->World();
+    const vm::Vector3i feet = player->CurrentPosWorld();
+    // A pool round the player's head.
+    for (int dx = -3; dx <= 3; ++dx)
+        for (int dz = -3; dz <= 3; ++dz)
+            for (int dy = 0; dy <= 3; ++dy) {
+                const vm::Vector3i cell = feet + vm::Vector3i(dx, dy, dz);
+                if (vm::Chunk* chunk = world.GetChunk(cell.x, cell.z))
+                    chunk->SetBlock(cell.x & 15, cell.y, cell.z & 15,
+                                    vm::BlockData(vm::ItemId::Flowing_Water, 0), true);
+            }
+    player->SetLook(0, 0);
+    ASSERT_TRUE(driver.StepUntil([&] { return sky->IsInWater(); }, 60));
+    driver.Step(20);
+    EXPECT_EQ(Background(), (engine::Color32{0, 16, 141, 255}));
+    const engine::GlobalShaderValues& globals = driver.Engine().GetRenderScene().Globals();
+    EXPECT_FLOAT_EQ(globals.fogStart, -10);
+    EXPECT_NEAR(globals.fogEnd, 18.667f, 1e-3);  // the band's width: 56 x 20 / 60
+    EXPECT_FALSE(sky->Sun()->IsShown());
+    driver.Screenshot("sky-under-water");
+}
+
+TEST_F(EnvironmentPlayTest, TheFrameCounterEnteredOffComesBackWhenSwitchedOn) {
+    vm::GameSettings& settings = *services->GameSettings();
+    ASSERT_FALSE(settings.FPS());  // a fresh profile enters with the counter off: its object is off
+    EXPECT_EQ(driver.Stage().FindByType<vm::FPSDisplay>(), nullptr);
+    EXPECT_FALSE(driver.WidgetCenter("FpsCounter").has_value());
+    const std::size_t updates = services->StageEvents()->UpdateCount();
+    settings.SetFPS(true);
+    settings.SetFPS(true);  // on twice still counts once a frame
+    EXPECT_EQ(services->StageEvents()->UpdateCount(), updates + 1);
+    driver.Step(10);
+    auto* counter = driver.Stage().FindByType<vm::FPSDisplay>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(counter->IsCounting());
+    EXPECT_TRUE(driver.WidgetCenter("FpsCounter").has_value());
+    EXPECT_NE(counter->Text().find(" fps)"), std::string::npos);
+    driver.Screenshot("fps-counter");
+    settings.SetFPS(false);
+    EXPECT_EQ(counter->Text(), "");
+    EXPECT_FALSE(counter->IsCounting());
+}
+
+}  // namespace
+}  // namespace play

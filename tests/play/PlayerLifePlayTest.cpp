@@ -1,0 +1,167 @@
+#include "play/PlayDriver.h"
+
+#include "blocks/BlockDatas.h"
+#include "core/helpers/BlockHelper.h"
+#include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
+#include "gameplay/items/ItemSet.h"
+#include "physics/MovementController.h"
+#include "players/LocalPlayer.h"
+#include "ui/hud/HudPanels.h"
+#include "ui/hud/PlayerHUD.h"
+#include "ui/hud/StatsViewer.h"
+#include "world/Chunk.h"
+
+#include <gtest/gtest.h>
+
+namespace play {
+namespace {
+
+using namespace vm;
+
+LocalPlayer* SpawnedPlayer(PlayDriver& driver) {
+    LocalPlayer* player = nullptr;
+    driver.WaitUntil([&] {
+        player = driver.Stage().FindByType<LocalPlayer>();
+        return player && player->IsSpawned() && player->Movement().IsGrounded();
+    });
+    return player;
+}
+
+ItemPtr Stack(ItemId id, int count) {
+    ItemPtr stack = ItemSet::GetItemClone(id, 0);
+    stack->SetStackCount(count);
+    return stack;
+}
+
+TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    LocalPlayer* player = SpawnedPlayer(driver);
+    ASSERT_NE(player, nullptr);
+    ASSERT_FALSE(player->IsCreative());
+    StatsViewer* bars = player->GetStatsViewer();
+    ASSERT_NE(bars, nullptr);
+
+    // A resting finger with bread in hand eats it in two seconds: 5 more hunger, one bread less.
+    player->GetBackpack().AddItem(Stack(ItemId::Bread, 3), -1, true);
+    player->Stats().SetHunger(10);
+    player->SetLook(player->Yaw(), 60);  // at the sky, so that the hold could dig nothing
+    const int finger = driver.Press({640, 400});
+    EXPECT_TRUE(driver.StepUntil([&] { return player->IsEating(); }, 30));
+    driver.Screenshot("life-eating");
+    EXPECT_TRUE(driver.StepUntil([&] { return player->Stats().Hunger() > 10; }, 90));
+    driver.Release(finger);
+    EXPECT_EQ(player->Stats().Hunger(), 15);
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Bread), 2);
+
+    // Lifting the finger before the end cancels the meal.
+    const int again = driver.Press({640, 400});
+    EXPECT_TRUE(driver.StepUntil([&] { return player->IsEating(); }, 30));
+    driver.Step(20);
+    driver.Release(again);
+    driver.Step(60);
+    EXPECT_EQ(player->Stats().Hunger(), 15);
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Bread), 2);
+
+    // A blow shakes the health bar, except the first from full health; 4 or less makes it pulse.
+    const int shakes = bars->DamageTriggers(StatsViewer::Health);
+    player->ProduceImpactInternal(1, {0, 0, 0}, nullptr, DamageType::Zombie);
+    EXPECT_EQ(bars->DamageTriggers(StatsViewer::Health), shakes);
+    player->ProduceImpactInternal(14, {0, 0, 0}, nullptr, DamageType::Zombie);
+    EXPECT_EQ(player->Stats().Health(), 5);
+    EXPECT_EQ(bars->DamageTriggers(StatsViewer::Health), shakes + 1);
+    player->ProduceImpactInternal(2, {0, 0, 0}, nullptr, DamageType::Zombie);
+    EXPECT_TRUE(bars->IsLimit(StatsViewer::Health));
+    driver.Step(3);
+    driver.Screenshot("life-hurt");
+
+    // Death empties the backpack and opens the death window; its respawn button brings the player
+    // back at the respawn point with full health and hunger.
+    player->Stats().ChangeExperience(550);
+    player->ProduceImpactInternal(10, {0, 0, 0}, nullptr, DamageType::Zombie);
+    EXPECT_TRUE(player->IsDead());
+    EXPECT_TRUE(player->GetBackpack().GetItems().empty());
+    EXPECT_EQ(player->Stats().TotalExperience(), 0);
+    PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(driver.StepUntil([&] { return hud->GetDeathViewer()->IsOpen(); }, 10));
+    driver.Step(3);
+    driver.Screenshot("life-dead");
+    hud->Respawn();
+    ASSERT_TRUE(driver.WaitUntil([&] { return player->IsSpawned() && !player->IsDead(); }));
+    EXPECT_EQ(player->Stats().Health(), 20);
+    EXPECT_EQ(player->Stats().Hunger(), 20);
+    EXPECT_EQ(player->Record().DimensionType, DimensionType::Upper);
+    driver.Step(5);
+    driver.Screenshot("life-respawned");
+}
+
+/// Puts a block into the world being played at a world cell.
+void Place(const Vector3i& cell, const BlockData& block) {
+    BlockDataPosition at = BlockHelper::GetBlockDataPosition(cell);
+    ASSERT_NE(at.Chunk, nullptr);
+    at.Chunk->SetBlock(at.InChunkPos, block, true);
+}
+
+TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaBurns) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    LocalPlayer* player = SpawnedPlayer(driver);
+    ASSERT_NE(player, nullptr);
+    const Vector3i feet = player->CurrentPosWorld();
+    Place(feet + Vector3i(1, 0, 0), BlockDatas::CactusBlock);
+    // Up against its side, as a player walking into it stands.
+    player->Teleport(glm::vec3(feet.x + 0.19f, player->Position().y, feet.z));
+    StageEvents* ticks = ServiceLocator::Instance()->StageEvents();
+    const int health = player->Stats().Health();
+    const std::int64_t start = ticks->Time();
+    ASSERT_TRUE(driver.WaitUntil([&] { return ticks->Time() >= start + 49; }));
+    // Four pricks in 49 ticks, one point each (the first on the tick after the contact began).
+    EXPECT_NEAR(health - player->Stats().Health(), 4, 1);
+    Place(feet + Vector3i(1, 0, 0), BlockDatas::AirBlock);
+
+    Place(feet, BlockDatas::LavaBlock);
+    const int before = player->Stats().Health();
+    const std::int64_t entered = ticks->Time();
+    ASSERT_TRUE(driver.WaitUntil([&] { return ticks->Time() >= entered + 10 || player->IsDead(); }));
+    EXPECT_GE(before - player->Stats().Health(), 4);  // lava's 4, and the burn it starts
+}
+
+TEST(PlayerLifePlayTest, TheHotbarArmourAndStatsAreBackAfterLeavingAndEnteringAgain) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    LocalPlayer* player = SpawnedPlayer(driver);
+    ASSERT_NE(player, nullptr);
+    player->GetBackpack().AddItem(Stack(ItemId::Bricks, 30), -1, true);
+    player->GetBackpack().AddItem(Stack(ItemId::Iron_Boots, 1), -1, false);
+    player->Armor().EquipArmor(player->GetBackpack().GetItems().back().get(), false, false);
+    player->GetBackpack().AddItem(Stack(ItemId::Iron_Sword, 1), 9, false);
+    player->GetHotbar().SetItem(*player->GetBackpack().GetItems().back(), 4, false);
+    player->GetHotbar().SelectItem(4);
+    player->Stats().SetHunger(7);
+
+    bool left = false;
+    ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        left = true;
+        driver.Stage().LoadScene("menu");
+    });
+    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+
+    driver.App().EnterWorld();
+    player = SpawnedPlayer(driver);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetHotbar().GetItemInSlot(0)->ItemId(), ItemId::Bricks);
+    EXPECT_EQ(player->GetHotbar().GetItemInSlot(0)->StackCount(), 30);
+    EXPECT_EQ(player->GetHotbar().SelectedSlot(), 4);
+    ASSERT_NE(player->ItemInHand(), nullptr);
+    EXPECT_EQ(player->ItemInHand()->ItemId(), ItemId::Iron_Sword);
+    ASSERT_NE(player->Armor().ArmorItems()[0], nullptr);
+    EXPECT_EQ(player->Armor().ArmorItems()[0]->ItemId(), ItemId::Iron_Boots);
+    EXPECT_GT(player->Stats().Armor(), 0);
+    EXPECT_EQ(player->Stats().Hunger(), 7);
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Iron_Boots), 0);
+}
+
+}  // namespace
+}  // namespace play
