@@ -101,6 +101,8 @@ void LocalPlayer::Resurrect() {
     _spawned = false;  // stands again on the spawn column once it is there
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);  // the window follows it there
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->EventManager())
+        services->EventManager()->RaiseWorldTypeChanged(*this, DimensionType::Upper);
 }
 
 void LocalPlayer::OnDeath(DamageType causeOfDeath) {
@@ -155,6 +157,7 @@ void LocalPlayer::OnTick(std::int64_t tick) {
     // The header save copies the stored players on ticks that are multiples of its period.
     if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _spawned) SavePlayer();
     if (!_spawned) return;
+    UpdateWorldPosition();
     if (!IsDead()) _damage.OnTick(tick, !IsCreative());
     Stats().OnTick(tick);
 }
@@ -276,13 +279,39 @@ void LocalPlayer::ConnectControls() {
     _connections.push_back(
         touch.SneakToggled.Subscribe([this] { _movement->SetSneaking(!_movement->IsSneaking()); }));
     engine::Input& input = GetStage().GetEngine()->GetInput();
-    _connections.push_back(input.FingerDown.Subscribe([this, &input](int, glm::vec2 at) {
+    _connections.push_back(input.FingerDown.Subscribe([this, &input](int finger, glm::vec2 at) {
         const auto names = input.WidgetsAt(at);
         if (names.empty()) return;
         for (int slot = 0; slot < vm::Hotbar::kSlots; ++slot) {
-            if (names.front() == kHotbarButtons[slot]) GetHotbar().SelectItem(slot);
+            if (names.front() == kHotbarButtons[slot]) OnHotbarSlotPressed(finger, slot);
         }
     }));
+    _connections.push_back(input.FingerUp.Subscribe([this](int finger, glm::vec2, float held) {
+        auto it = _slotFingers.find(finger);
+        if (it == _slotFingers.end()) return;
+        const int slot = it->second;
+        _slotFingers.erase(it);
+        // A long press drops from the stack: a share that grows with the hold, all of it after a second.
+        if (held >= kSlotHoldSeconds)
+            OnHoldHotbarFinished(GetHotbar().GetItemInSlot(slot), std::min(held, 1.0f));
+    }));
+    // A creative hotbar shows no counts until a window asks for them.
+    _showCounts = !IsCreative();
+    _connections.push_back(GetHotbar().OnShowStackCounts.Subscribe([this](bool show) {
+        _showCounts = show;
+        _shownSlots.fill(~0ull);  // redraw every slot
+    }));
+    // Digging wears the tool in hand.
+    _connections.push_back(_builder->Dug.Subscribe([this](const Vector3i&, const BlockData& cell) {
+        UseItemInHand(false, ItemAction::Breaking, &cell);
+    }));
+}
+
+void LocalPlayer::OnHotbarSlotPressed(int finger, int slot) {
+    _slotFingers[finger] = slot;
+    GetHotbar().SelectItem(slot);
+    const ItemPtr item = GetHotbar().GetItemInSlot(slot);
+    if (PlayerHUD* hud = Hud(); hud && item) hud->ShowAlert(nullptr, *item);
 }
 
 void LocalPlayer::UpdateControlsLayout() {
@@ -359,7 +388,7 @@ void LocalPlayer::ShowHotbar() {
         }
         if (auto* count = element->Find("Count")) {
             count->GetComponent<engine::ui::Text>()->SetText(
-                stack && stack->StackCount() > 1 ? std::to_string(stack->StackCount()) : "");
+                _showCounts && stack && stack->StackCount() > 1 ? std::to_string(stack->StackCount()) : "");
         }
     }
     _shownSlot = GetHotbar().SelectedSlot();

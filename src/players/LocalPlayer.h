@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     /// the top of the world.
     static constexpr int kGroundSearchFrom = 126;
     static constexpr int kHighestSearch = 124;
+    /// The shortest press on a hotbar slot that drops from its stack.
+    static constexpr float kSlotHoldSeconds = 0.5f;
     /// Seconds a meal takes.
     static constexpr float kEatSeconds = 2;
     /// Seconds from death to coming back at the respawn point, when no death window asks.
@@ -124,6 +127,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     void OnTap(glm::vec2 at);
     void OnHold(glm::vec2 at);
     void StartEat();
+    /// A finger landed on a hotbar slot: it selects the slot and names its item.
+    void OnHotbarSlotPressed(int finger, int slot);
     /// The world scene's interface, when there is one.
     PlayerHUD* Hud() const;
     void PointerUp();
@@ -151,6 +156,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
+    bool _showCounts = true;
+    std::map<int, int> _slotFingers;  // finger -> hotbar slot it pressed
     BreatheController _breath;
     DamageController _damage;
     double _diedAt = -1;  // engine time of the death, while dead

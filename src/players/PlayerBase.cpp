@@ -2,15 +2,18 @@
 
 #include "blocks/BlockData.h"
 #include "core/RandomManager.h"
+#include "core/events/EventManager.h"
 #include "core/helpers/Helper.h"
 #include "core/math/MathHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/items/DamageCalculator.h"
 #include "gameplay/items/ItemSet.h"
 #include "net/DataMapper.h"
 #include "net/NetworkServiceLocator.h"
 #include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "world/World.h"
 
@@ -75,6 +78,7 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
         [this](const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send) {
             OnArmorEquiped(removed, equiped, fromSave, send);
         }));
+    if (IsCreative() && ItemSet::IsBuilt()) _creativeFiller = std::make_unique<vm::CreativeBackpackFiller>();
     ReadPlayerData();
     if (_record.InventoryItems.empty() && _backpack.GetItems().empty()) FillNewBackpack();
 }
@@ -165,6 +169,16 @@ void PlayerBase::PropelPlayer(glm::vec3 direction, float force) {
 
 void PlayerBase::OnDeath(DamageType /*causeOfDeath*/) {
     OnBodyDeath();
+}
+
+void PlayerBase::UpdateWorldPosition() {
+    const Vector3i cell = CurrentPosWorld();
+    if (_currentWorldPos == cell) return;
+    const Vector3i old = _currentWorldPos.value_or(cell);
+    _currentWorldPos = cell;
+    OnPlayerWorldPosChange.Raise(old, cell);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services && services->EventManager()) services->EventManager()->RaisePlayerMovedEvent(*this, cell);
 }
 
 bool PlayerBase::RunsGameRules() {
@@ -396,6 +410,14 @@ void PlayerBase::WritePlayerData() {
     r.IsFlying = IsFlying() ? 1 : 0;
 }
 
+namespace {
+/// A multiplayer world keeps each player's own id, also when it is opened outside a running
+/// multiplayer game; giving every record the local key would merge its players for good.
+bool KeepsStoredIds(const GameData& game) {
+    return NetworkServiceLocator::I().IsMultiplayer() || game.WorldData.IsMultiplayer;
+}
+}  // namespace
+
 std::string PlayerBase::LocalPlayerId() {
     return NetworkServiceLocator::I().OwnPlayerId();
 }
@@ -404,8 +426,7 @@ std::optional<PlayerData> PlayerBase::StoredRecord(const std::string& playerId) 
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr) return std::nullopt;
-    return PlayerSerializer::GetPlayerData(saves->Game(), playerId,
-                                           NetworkServiceLocator::I().IsMultiplayer());
+    return PlayerSerializer::GetPlayerData(saves->Game(), playerId, KeepsStoredIds(saves->Game()));
 }
 
 void PlayerBase::SavePlayer() {
@@ -413,8 +434,7 @@ void PlayerBase::SavePlayer() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr) return;  // a joined device: its host keeps the record
-    PlayerSerializer::SetPlayerData(saves->Game(), _record, NetworkServiceLocator::I().IsMultiplayer(),
-                                    LocalPlayerId());
+    PlayerSerializer::SetPlayerData(saves->Game(), _record, KeepsStoredIds(saves->Game()), LocalPlayerId());
 }
 
 void PlayerBase::ReadPlayerData() {

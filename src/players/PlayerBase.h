@@ -21,6 +21,7 @@
 
 namespace vm {
 
+class CreativeBackpackFiller;
 class GameSettings;
 class ILivingCreature;
 class World;
@@ -62,6 +63,8 @@ class PlayerBase : public IPlayer {
     const vm::Hotbar& Hotbar() const { return _hotbar; }
     vm::Armor& Armor() { return _armor; }
     const ItemPtr& ItemInHand() const { return _itemInHand; }
+    /// The creative inventory's tabs; null outside a creative world.
+    const vm::CreativeBackpackFiller* CreativeBackpackFiller() const { return _creativeFiller.get(); }
     PlayerData& Record() { return _record; }
     const PlayerData& Record() const { return _record; }
 
@@ -116,6 +119,11 @@ class PlayerBase : public IPlayer {
     static std::string LocalPlayerId();
     static std::optional<PlayerData> StoredRecord(const std::string& playerId);
 
+    /// Once a tick: the block cell the player stands in, raised through `OnPlayerWorldPosChange` and
+    /// the event hub's player move when it changed.
+    void UpdateWorldPosition();
+    /// (old cell, new cell) of the player's feet.
+    engine::Event<Vector3i, Vector3i> OnPlayerWorldPosChange;
     /// Raised with the newly held item (null for none) before it is stored as held.
     engine::Event<const ItemPtr&> OnItemInHandChange;
 
@@ -153,8 +161,10 @@ class PlayerBase : public IPlayer {
     void FillNewBackpack();
 
     GameType _gameType = GameType::Survival;
+    std::optional<Vector3i> _currentWorldPos;
     PlayerData _record;
     std::unique_ptr<PlayerStats> _stats;
+    std::unique_ptr<vm::CreativeBackpackFiller> _creativeFiller;
     vm::Backpack _backpack;
     vm::Hotbar _hotbar{_backpack};
     vm::Armor _armor;

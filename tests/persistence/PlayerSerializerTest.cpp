@@ -107,6 +107,18 @@ TEST(PlayerSerializerTest, TheWorldKeepsOneRecordForTheLocalPlayer) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->FoodLevel, 3);
     EXPECT_EQ(stored->PlayerId, "local");
+
+    // A multiplayer world keeps a record per player, each under its own id.
+    GameData shared;
+    PlayerData a = Sample(), b = Sample();
+    a.PlayerId = "a";
+    b.PlayerId = "b";
+    b.FoodLevel = 9;
+    PlayerSerializer::SetPlayerData(shared, a, true, "local");
+    PlayerSerializer::SetPlayerData(shared, b, true, "local");
+    ASSERT_EQ(shared.PlayerRecords.size(), 2u);
+    EXPECT_EQ(PlayerSerializer::GetPlayerData(shared, "b", true)->FoodLevel, 9);
+    EXPECT_FALSE(PlayerSerializer::GetPlayerData(shared, "local", true).has_value());
 }
 
 }  // namespace

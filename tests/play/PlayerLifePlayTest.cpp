@@ -64,6 +64,20 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     EXPECT_EQ(player->Stats().Hunger(), 15);
     EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Bread), 2);
 
+    // A long press on a hotbar slot drops a share of its stack; a short one only selects it.
+    player->GetBackpack().AddItem(Stack(ItemId::Dirt, 10), -1, true);
+    const auto slot = driver.WidgetCenter("HotbarSlot2");
+    ASSERT_TRUE(slot);
+    driver.Tap(*slot);
+    driver.Step(2);
+    EXPECT_EQ(player->GetHotbar().SelectedSlot(), 1);
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Dirt), 10);
+    const int presser = driver.Press(*slot);
+    driver.Step(18);  // 0.6 s
+    driver.Release(presser);
+    driver.Step(2);
+    EXPECT_NEAR(player->GetBackpack().ItemAvailable(ItemId::Dirt), 4, 1);
+
     // A blow shakes the health bar, except the first from full health; 4 or less makes it pulse.
     const int shakes = bars->DamageTriggers(StatsViewer::Health);
     player->ProduceImpactInternal(1, {0, 0, 0}, nullptr, DamageType::Zombie);

@@ -37,6 +37,7 @@ class TestPlayer final : public PlayerBase {
     bool IsCanWrite() const override { return true; }
 
     void Stand(glm::vec3 at) { _position = at; }
+    void StartMeal() { _isEatingInProgress = true; }
     std::vector<std::pair<Vector3i, ItemPtr>> drops;
 
   protected:
@@ -162,6 +163,11 @@ TEST(PlayerItemTest, EatingNeedsHungerAndAMealEndsWithTheFoodThatBeganIt) {
     player.Stats().SetHunger(10);
     EXPECT_TRUE(player.CanEat());
     player.FinishEat();
+    EXPECT_FALSE(player.IsEating());
+
+    // Another item taken in hand, or none, cancels the meal under way.
+    player.StartMeal();
+    player.Hotbar().SelectItem(3);
     EXPECT_FALSE(player.IsEating());
 }
 
