@@ -74,7 +74,7 @@ std::set<std::string> Placeholders(const std::string& text) {
 
 TEST(TextTables, EveryInterfaceTextIsWrittenInEveryLanguageWithTheSamePlaceholders) {
     auto english = UiTexts("english");
-    EXPECT_EQ(english.size(), 331u) << "every interface text but None";
+    EXPECT_EQ(english.size(), 338u) << "every interface text but None";
     for (const char* language : kLanguages) {
         auto texts = UiTexts(language);
         for (const auto& [key, text] : english) {

@@ -74,6 +74,23 @@ Toggle& CreateToggle(Element& parent, std::string name, std::string caption, boo
     return toggle;
 }
 
+Toggle& CreateTab(Element& parent, std::string name, std::string caption) {
+    Element& e = parent.CreateChild(std::move(name));
+    e.SetSizeDelta({180, 64});
+    e.AddComponent<Image>("tab", ImageType::Sliced);
+    Element& selected = e.CreateChild("Checkmark");
+    selected.Fill(0);
+    selected.AddComponent<Image>("tab_selected", ImageType::Sliced).SetRaycastTarget(false);
+    Element& label = e.CreateChild("Label");
+    label.Fill(8);
+    Text& text = label.AddComponent<Text>(std::move(caption), 26, TextAlign::MiddleCenter);
+    text.SetWrap(false);  // a long caption shrinks on its one line
+    Toggle& toggle = e.AddComponent<Toggle>();
+    toggle.SetCheckmark(&selected);
+    toggle.SetLabel(&text);
+    return toggle;
+}
+
 Slider& CreateSlider(Element& parent, std::string name, float min, float max) {
     Element& e = parent.CreateChild(std::move(name));
     e.SetSizeDelta({320, 56});

@@ -29,6 +29,8 @@ RawImage& CreateRawImage(Element& parent, std::string name);
 Button& CreateButton(Element& parent, std::string name, std::string caption);
 /// `radio` draws a round box (for a group).
 Toggle& CreateToggle(Element& parent, std::string name, std::string caption, bool radio = false);
+/// A tab of a tab row: a toggle drawn as a tab that shows its selected face while on.
+Toggle& CreateTab(Element& parent, std::string name, std::string caption);
 Slider& CreateSlider(Element& parent, std::string name, float min = 0, float max = 1);
 Dropdown& CreateDropdown(Element& parent, std::string name, std::vector<std::string> options);
 InputField& CreateInputField(Element& parent, std::string name, std::string placeholder);

@@ -211,6 +211,7 @@ class Builder {
             {"Button", [&]() -> Element& { return CreateButton(parent, name, text).GetElement(); }},
             {"Toggle", [&]() -> Element& { return CreateToggle(parent, name, text).GetElement(); }},
             {"Radio", [&]() -> Element& { return CreateToggle(parent, name, text, true).GetElement(); }},
+            {"Tab", [&]() -> Element& { return CreateTab(parent, name, text).GetElement(); }},
             {"Slider", [&]() -> Element& { return CreateSlider(parent, name).GetElement(); }},
             {"Dropdown", [&]() -> Element& { return CreateDropdown(parent, name, {}).GetElement(); }},
             {"InputField",

@@ -68,6 +68,7 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
                              Direction look) {
     const auto hit = Aim(ray, player);
     if (!hit) return;
+    if (_use && _use(hit->Cell, _world.GetBlock(hit->Cell))) return;
     const NetBuildResult result =
         _rules.Build(*hit, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
     if (!result.Success) return;

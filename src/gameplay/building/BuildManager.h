@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace vm {
@@ -47,6 +48,11 @@ class BuildManager {
 
     BuildManager(const World& world, BuildManagerBase& rules);
 
+    /// Answers a tap on a block that has a use of its own (a crafting table opens): true when the
+    /// block was used, and then nothing is placed.
+    using BlockUse = std::function<bool(const Vector3i& cell, const BlockData& block)>;
+    void SetBlockUse(BlockUse use) { _use = std::move(use); }
+
     /// A tap: uses or places.
     void ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held, Direction look);
     /// One frame of a resting finger: starts or continues the dig of the aimed block.
@@ -76,6 +82,7 @@ class BuildManager {
 
     const World& _world;
     BuildManagerBase& _rules;
+    BlockUse _use;
     std::optional<Vector3i> _cursorCell;
     std::optional<Vector3i> _digBlockPos;
     Vector3i _crackTarget;

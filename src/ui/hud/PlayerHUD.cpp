@@ -10,13 +10,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
+#include "gameplay/building/BuildManager.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/CompassViewer.h"
 #include "ui/hud/HudPanels.h"
+#include "ui/hud/StatsViewer.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/windows/BaseWindow.h"
+#include "ui/windows/InventoryWindow.h"
 #include "ui/windows/ItemViewerPool.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -118,6 +121,17 @@ void PlayerHUD::Init(LocalPlayer& player) {
     _connections.push_back(player.Stats().OnRecieveDamage.Subscribe(
         [this](int damage, DamageType type) { OnDamageRecieved(damage, type); }));
 
+    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    _inventoryWindow =
+        std::make_unique<InventoryWindow>(LoadWindow("inventory.json"), *_itemViewers, *this,
+                                          registry ? registry->CraftManager() : nullptr, player.IsCreative());
+    engine::ui::Element* bag = _root->Find("InventoryButton");
+    _inventoryWindow->Init(player, bag);
+    if (bag) bag->SetAsLastSibling();  // over the open inventory, which it also closes
+    Track(*_inventoryWindow);
+    player.Builder().SetBlockUse(
+        [this](const Vector3i& cell, const BlockData& block) { return UseBlock(cell, block.GetItemId()); });
+
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->World()) {
         _connections.push_back(
             services->World()->BuildSign.Subscribe([this](Chunk& chunk, Vector3i position) {
@@ -130,6 +144,8 @@ void PlayerHUD::Init(LocalPlayer& player) {
 void PlayerHUD::OnDestroy() {
     _connections.clear();
     _windows.clear();
+    if (_player) _player->Builder().SetBlockUse({});
+    _inventoryWindow.reset();
     _compassViewer.reset();
     _chatWindow.reset();
     _signWindow.reset();
@@ -154,6 +170,10 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
         _windows.insert(&window);
     } else {
         _windows.erase(&window);
+    }
+    if (&window == _inventoryWindow.get()) {
+        _inventoryWindow->SetSize(IsOtherWindowOpened());
+        if (_player && !_player->IsCreative()) SetStatBarsShown(!window.IsOpen());
     }
     const bool open = !_windows.empty();
     WindowOpenedEvent.Raise(open);
@@ -180,10 +200,16 @@ void PlayerHUD::EnableInput(bool enable) {
     SetControlActive("ActionPad", enable);
 }
 
+void PlayerHUD::SetStatBarsShown(bool shown) {
+    if (StatsViewer* bars = _player ? _player->GetStatsViewer() : nullptr) bars->SetShown(shown);
+}
+
 void PlayerHUD::HideToolbars(bool hide) {
     SetControlActive("Hotbar", !hide);
+    SetStatBarsShown(!hide);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
+        if (auto* bag = _root->Find("InventoryButton")) bag->SetActive(!hide);
     }
     if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);
@@ -192,6 +218,7 @@ void PlayerHUD::HideToolbars(bool hide) {
 void PlayerHUD::CloseWindows() {
     HideToolbars(false);
     if (_inGameMenu && _inGameMenu->IsOpen()) _inGameMenu->Hide();
+    if (_inventoryWindow && _inventoryWindow->IsOpen()) _inventoryWindow->OpenCloseInventory();
     if (_signWindow && _signWindow->IsOpen()) _signWindow->Hide();
     if (_chatWindow && _chatWindow->IsOpen()) _chatWindow->Hide();
     if (_bedPanel && _bedPanel->IsOpen()) _bedPanel->OnCancelSleeping();
@@ -216,6 +243,8 @@ void PlayerHUD::OnBackKey() {
     if (_signWindow->IsOpen()) {
         HideToolbars(false);
         _signWindow->Hide();
+    } else if (_inventoryWindow && _inventoryWindow->IsOpen()) {
+        _inventoryWindow->OpenCloseInventory();
     } else if (_bedPanel->IsOpen()) {
         _bedPanel->OnCancelSleeping();
     } else if (_chatWindow->IsOpen()) {
@@ -224,6 +253,21 @@ void PlayerHUD::OnBackKey() {
     } else {
         OpenCloseOptions();
     }
+}
+
+// ---- blocks in use ----
+
+bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
+    // A crafting table is a workbench in survival only; in a creative world a tap builds against it.
+    if (block == ItemId::Crafting_Table && _player && !_player->IsCreative()) {
+        OpenCraftTable(cell);
+        return true;
+    }
+    return false;
+}
+
+void PlayerHUD::OpenCraftTable(Vector3i /*position*/) {
+    if (_inventoryWindow) _inventoryWindow->OpenCraftTable();
 }
 
 // ---- signs and beds ----

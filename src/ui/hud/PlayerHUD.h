@@ -27,6 +27,7 @@ class ChatWindow;
 class CompassViewer;
 class DeathViewer;
 class InGameMenu;
+class InventoryWindow;
 class ItemViewerPool;
 class LocalPlayer;
 class SignWindow;
@@ -49,6 +50,7 @@ class PlayerHUD final : public engine::Component {
     bool IsInitialized() const { return _player != nullptr; }
 
     engine::ui::Element* Root() const { return _root; }
+    InventoryWindow* GetInventoryWindow() const { return _inventoryWindow.get(); }
     SignWindow* GetSignWindow() const { return _signWindow.get(); }
     InGameMenu* GetInGameMenu() const { return _inGameMenu.get(); }
     DeathViewer* GetDeathViewer() const { return _deathViewer.get(); }
@@ -74,6 +76,8 @@ class PlayerHUD final : public engine::Component {
     /// The device back key: the topmost open window closes, or the pause menu opens.
     void OnBackKey();
 
+    /// Opens the inventory on the 3 x 3 grid for the crafting table at `position`.
+    void OpenCraftTable(Vector3i position);
     /// Opens the sign window for a sign just placed at `worldPos`.
     void ShowSignWindow(Vector3i worldPos);
     void HideSignWindow();
@@ -115,7 +119,9 @@ class PlayerHUD final : public engine::Component {
     /// The controls layout the player made (move pad, jump buttons, hotbar).
     engine::ui::Element* Controls() const;
     void SetControlActive(const char* path, bool active);
-    void BringToFront();
+    void SetStatBarsShown(bool shown);
+    /// A tap on a block with a use of its own; true when it was used.
+    bool UseBlock(const Vector3i& cell, ItemId block);
 
     engine::ui::Canvas& _canvas;
     engine::ui::Element* _root = nullptr;
@@ -125,6 +131,7 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<BedViewer> _bedPanel;
     std::unique_ptr<SignWindow> _signWindow;
     std::unique_ptr<ChatWindow> _chatWindow;
+    std::unique_ptr<InventoryWindow> _inventoryWindow;
     std::unique_ptr<CompassViewer> _compassViewer;
     std::set<BaseWindow*> _windows;  // the tracked windows open now
     std::vector<engine::Connection> _connections;

@@ -1,0 +1,31 @@
+#include "blocks/kinds/BlockCake.h"
+
+#include "blocks/BlockData.h"
+#include "blocks/BlockDatas.h"
+#include "core/helpers/BlockHelper.h"
+#include "players/PlayerStats.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+namespace vm {
+
+bool BlockCake::Eat(World& world, const Vector3i& pos, PlayerStats& stats, bool creative) {
+    if (creative || stats.Hunger() >= PlayerStats::MaxHunger) return false;
+    if (pos.y < 0 || pos.y >= Chunk::SIZE_Y) return false;
+    Chunk* chunk = world.GetChunk(pos.x, pos.z);
+    if (chunk == nullptr || chunk->IsCached()) return false;
+    const Vector3i local = BlockHelper::WorldToBlockArrayPos(pos);
+    const BlockData old = chunk->GetBlock(local);
+    if (old.GetItemId() != ItemId::Cake_Block) return false;
+    stats.SetHunger(stats.Hunger() + kFoodPoints);
+    const int slices = static_cast<std::uint8_t>(old.DecorId() + 1);
+    const BlockData cell = slices <= kMaxDecorId
+                               ? BlockData(ItemId::Cake_Block, static_cast<std::uint8_t>(slices),
+                                           Direction::East, 7, 14, Direction::East, 0)
+                               : BlockDatas::AirBlock;
+    chunk->SetBlock(local, cell, true, false);
+    world.RiseOnBlockChanged(*chunk, {pos}, {old}, {cell});
+    return true;
+}
+
+}  // namespace vm

@@ -1,0 +1,388 @@
+#include "play/PlayDriver.h"
+
+#include "core/services/ServiceLocator.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Element.h"
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/items/ItemSet.h"
+#include "persistence/SaveManager.h"
+#include "physics/MovementController.h"
+#include "players/LocalPlayer.h"
+#include "ui/hud/HudPanels.h"
+#include "ui/hud/PlayerHUD.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/windows/ArmorWindow.h"
+#include "ui/windows/BackpackViewers.h"
+#include "ui/windows/CraftViewer.h"
+#include "ui/windows/InventoryWindow.h"
+#include "ui/windows/ItemViewer.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+
+namespace play {
+namespace {
+
+using vm::ItemId;
+
+struct Language {
+    int code;
+    const char* name;
+};
+constexpr Language kLanguages[] = {
+    {vm::LocalizationController::kEnglish, "en"},
+    {vm::LocalizationController::kRussian, "ru"},
+    {vm::LocalizationController::kChineseSimplified, "zh"},
+};
+
+/// A world entered from the menu and its player and HUD, once the player stands on the land.
+struct Game {
+    explicit Game(glm::ivec2 size, bool creative = false) : driver(size), _size(size) {
+        driver.Step(3);
+        driver.App().EnterWorld();
+        if (creative) MakeCreative();
+        ready = driver.WaitUntil([&] {
+            player = driver.Stage().FindByType<vm::LocalPlayer>();
+            hud = driver.Stage().FindByType<vm::PlayerHUD>();
+            return player && hud && hud->IsInitialized() && player->Movement().IsGrounded();
+        });
+        if (ready) driver.Step(5);
+    }
+    /// The world header turns creative, and the world is entered again from the menu.
+    void MakeCreative() {
+        vm::ServiceLocatorInstance* services = nullptr;
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            services = vm::ServiceLocator::Instance();
+            return services && services->SaveManager() && driver.Stage().FindByType<vm::LocalPlayer>();
+        }));
+        services->SaveManager()->Game().WorldData.GameType = vm::GameType::Creative;
+        bool left = false;
+        services->UnloadComponents(false, [&] {
+            left = true;
+            driver.Stage().LoadScene("menu");
+        });
+        ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+        driver.App().EnterWorld();
+    }
+    vm::InventoryWindow& Inventory() { return *hud->GetInventoryWindow(); }
+    vm::CraftViewer& Craft() { return Inventory().GetCraftViewer(); }
+
+    void Give(ItemId id, int count, std::uint8_t variant = 0) {
+        auto stack = vm::ItemSet::GetItemClone(id, variant);
+        ASSERT_TRUE(stack);
+        stack->SetStackCount(count);
+        player->GetBackpack().AddItem(stack, -1, true);
+    }
+    int Held(ItemId id) const { return player->GetBackpack().GetItemCount(id, 0, false); }
+
+    void TapView(const vm::ItemViewer& view) {
+        driver.Tap(view.GetElement().ScreenRect().Centre());
+        driver.Step(2);
+    }
+    /// The recipe view that makes `output`; null when the panel does not list it.
+    vm::ItemViewer* Recipe(ItemId output) {
+        for (vm::ItemViewer* view : Craft().RecipeViews()) {
+            if (view->Item() && view->Item()->ItemId() == output && view->GetElement().ActiveSelf())
+                return view;
+        }
+        return nullptr;
+    }
+    /// Selects the recipe and taps the result slot.
+    void CraftOnce(ItemId output) {
+        vm::ItemViewer* recipe = Recipe(output);
+        ASSERT_NE(recipe, nullptr) << "no recipe for " << static_cast<int>(output);
+        TapView(*recipe);
+        ASSERT_TRUE(driver.TapWidget("CraftResult"));
+        driver.Step(2);
+    }
+    void Back() {
+        driver.Engine().GetInput().BackPressed.Raise();
+        driver.Step(2);
+    }
+    void Shot(const std::string& name) {
+        driver.Step(2);
+        driver.Screenshot(name + "-" + std::to_string(size().x) + "x" + std::to_string(size().y));
+    }
+    glm::ivec2 size() const { return _size; }
+
+    PlayDriver driver;
+    vm::LocalPlayer* player = nullptr;
+    vm::PlayerHUD* hud = nullptr;
+    bool ready = false;
+
+  private:
+    glm::ivec2 _size;
+};
+
+class WindowsPlayTest : public ::testing::TestWithParam<glm::ivec2> {};
+
+TEST_P(WindowsPlayTest, PlanksAndATableInTheBackpackThenAPickaxeAtThePlacedTable) {
+    Game game(GetParam());
+    ASSERT_TRUE(game.ready);
+    ASSERT_FALSE(game.player->IsCreative());
+    game.Give(ItemId::Wood, 3);
+
+    ASSERT_TRUE(game.driver.TapWidget("InventoryButton"));
+    game.driver.Step(2);
+    ASSERT_TRUE(game.Inventory().IsOpen());
+    EXPECT_TRUE(game.hud->IsAnyWindowOpen());
+    EXPECT_FALSE(game.driver.WidgetCenter("ForwardButton").has_value());  // the pad hides under a window
+    ASSERT_TRUE(game.driver.TapWidget("CraftTab"));
+    game.driver.Step(2);
+    ASSERT_TRUE(game.Inventory().IsCraftOpen());
+    EXPECT_EQ(game.Craft().TableSize(), 4);
+
+    // One wood gives four planks; four planks a crafting table.
+    game.CraftOnce(ItemId::Wooden_Planks);
+    EXPECT_EQ(game.Held(ItemId::Wood), 2);
+    EXPECT_EQ(game.Held(ItemId::Wooden_Planks), 4);
+    game.CraftOnce(ItemId::Wooden_Planks);
+    game.CraftOnce(ItemId::Wooden_Planks);
+    EXPECT_EQ(game.Held(ItemId::Wooden_Planks), 12);
+    game.CraftOnce(ItemId::Crafting_Table);
+    EXPECT_EQ(game.Held(ItemId::Crafting_Table), 1);
+    EXPECT_EQ(game.Held(ItemId::Wooden_Planks), 8);
+    game.CraftOnce(ItemId::Stick);
+    EXPECT_EQ(game.Held(ItemId::Stick), 4);
+    // Planks and sticks are held, but the pickaxe needs the 3 x 3 grid of a table.
+    game.Inventory().OpenCloseInventory();
+    ASSERT_TRUE(game.driver.TapWidget("InventoryButton"));
+    ASSERT_TRUE(game.driver.TapWidget("CraftTab"));
+    game.driver.Step(2);
+    EXPECT_EQ(game.Recipe(ItemId::Wooden_Pickaxe), nullptr);
+    game.Shot("inventory-crafting");
+
+    // The back key closes the window; the table goes on the ground in front of the player.
+    game.Back();
+    EXPECT_FALSE(game.Inventory().IsOpen());
+    EXPECT_TRUE(game.driver.WidgetCenter("ForwardButton").has_value());
+    vm::Hotbar& hotbar = game.player->GetHotbar();
+    for (int slot = 0; slot < vm::Hotbar::kSlots; ++slot) {
+        if (auto item = hotbar.GetItemInSlot(slot); item && item->ItemId() == ItemId::Crafting_Table)
+            hotbar.SelectItem(slot);
+    }
+    ASSERT_TRUE(hotbar.GetSelected() && hotbar.GetSelected()->ItemId() == ItemId::Crafting_Table);
+    game.player->SetLook(game.player->Yaw(), -40);
+    game.driver.Step(2);
+    std::optional<vm::Vector3i> table;
+    auto placed = game.player->Builder().Placed.Subscribe(
+        [&](const vm::Vector3i& cell, const vm::BlockData&) { table = cell; });
+    const glm::vec2 middle = glm::vec2(game.size()) * 0.5f;
+    game.driver.Tap(middle);
+    game.driver.Step(10);
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(game.Held(ItemId::Crafting_Table), 0);
+
+    // Tapping the placed table opens the inventory on its 3 x 3 grid, where the pickaxe is offered.
+    game.driver.Tap(middle);
+    game.driver.Step(4);
+    ASSERT_TRUE(game.Inventory().IsOpen());
+    ASSERT_TRUE(game.Inventory().IsCraftOpen());
+    EXPECT_EQ(game.Craft().TableSize(), 9);
+    game.CraftOnce(ItemId::Wooden_Pickaxe);
+    EXPECT_EQ(game.Held(ItemId::Wooden_Pickaxe), 1);
+    EXPECT_EQ(game.Held(ItemId::Wooden_Planks), 3);
+    EXPECT_EQ(game.Held(ItemId::Stick), 2);
+    game.Shot("crafting-table");
+    ASSERT_TRUE(game.driver.TapWidget("CloseInventoryButton"));
+    game.driver.Step(2);
+    EXPECT_FALSE(game.Inventory().IsOpen());
+    EXPECT_FALSE(game.hud->IsAnyWindowOpen());
+}
+
+/// Every window of the HUD in each language, each left by its button or the back key.
+TEST_P(WindowsPlayTest, EveryWindowInEveryLanguage) {
+    Game game(GetParam());
+    ASSERT_TRUE(game.ready);
+    game.Give(ItemId::Wood, 5);
+    game.Give(ItemId::Wooden_Planks, 20);
+    game.Give(ItemId::Iron_Helmet, 1);
+    game.Give(ItemId::Iron_Boots, 1);
+    game.Give(ItemId::Wooden_Pickaxe, 1);
+    auto& texts = vm::LocalizationController::Instance();
+    for (const Language& language : kLanguages) {
+        texts.ChangeLanguage(language.code);
+        game.driver.Step(2);
+        const std::string lang = language.name;
+        game.Shot("hud-" + lang);
+
+        ASSERT_TRUE(game.driver.TapWidget("InventoryButton"));
+        game.Shot("inventory-backpack-" + lang);
+        ASSERT_TRUE(game.driver.TapWidget("CraftTab"));
+        game.Shot("inventory-craft-" + lang);
+        ASSERT_TRUE(game.driver.TapWidget("ArmorTab"));
+        game.driver.Step(2);
+        ASSERT_TRUE(game.Inventory().IsArmorOpen());
+        // The helmet goes on from the backpack grid and comes off from its slot.
+        vm::ArmorWindow& armour = game.Inventory().GetArmorWindow();
+        ASSERT_FALSE(armour.GetArmorViewer().ItemsViewers.empty());
+        for (vm::ItemViewer* view : armour.GetArmorViewer().ItemsViewers) {
+            if (view->Item() && view->Item()->ItemId() == ItemId::Iron_Helmet) {
+                game.TapView(*view);
+                break;
+            }
+        }
+        EXPECT_TRUE(game.player->Armor().IsHelemtEquiped());
+        game.Shot("inventory-armour-" + lang);
+        game.TapView(*armour.GetArmorSlots().Slot(3));
+        EXPECT_FALSE(game.player->Armor().IsHelemtEquiped());
+        EXPECT_EQ(game.Held(ItemId::Iron_Helmet), 1);
+        game.Back();
+        EXPECT_FALSE(game.Inventory().IsOpen());
+
+        game.hud->OpenCraftTable({0, 0, 0});
+        game.Shot("crafting-table-" + lang);
+        ASSERT_TRUE(game.driver.TapWidget("CloseInventoryButton"));
+        game.driver.Step(2);
+
+        ASSERT_TRUE(game.driver.TapWidget("PauseButton"));
+        game.Shot("pause-" + lang);
+        ASSERT_TRUE(game.driver.TapWidget("BackToGameButton"));
+        game.driver.Step(2);
+        EXPECT_FALSE(game.hud->IsAnyWindowOpen());
+
+        game.hud->ShowSignWindow({1, 70, 1});
+        game.Shot("sign-" + lang);
+        game.Back();
+        EXPECT_FALSE(game.hud->GetSignWindow()->IsOpen());
+
+        game.hud->ShowBed(vm::SleepingFail::None);
+        game.Shot("bed-" + lang);
+        ASSERT_TRUE(game.driver.TapWidget("CancelSleepButton"));
+        game.driver.Step(2);
+        EXPECT_FALSE(game.hud->GetBedViewer()->IsOpen());
+        game.hud->ShowBed(vm::SleepingFail::Enemies);
+        game.Shot("bed-message-" + lang);
+        game.driver.Step(30);
+        EXPECT_FALSE(game.driver.WidgetCenter("BedMessage").has_value());
+
+        game.hud->OpenDeathMenu(vm::DamageType::Zombie, "");
+        game.Shot("death-" + lang);
+        game.Back();  // the back key does nothing on the death window
+        EXPECT_TRUE(game.hud->GetDeathViewer()->IsOpen());
+        ASSERT_TRUE(game.driver.TapWidget("RespawnButton"));
+        game.driver.Step(4);
+        EXPECT_FALSE(game.hud->GetDeathViewer()->IsOpen());
+        ASSERT_TRUE(game.driver.WaitUntil([&] { return game.player->Movement().IsGrounded(); }));
+    }
+    texts.ChangeLanguage(vm::LocalizationController::kEnglish);
+}
+
+TEST_P(WindowsPlayTest, TheCreativeCatalogueTabsPutAFullStackInHand) {
+    Game game(GetParam(), true);
+    ASSERT_TRUE(game.ready);
+    ASSERT_TRUE(game.player->IsCreative());
+    auto& texts = vm::LocalizationController::Instance();
+    for (const Language& language : kLanguages) {
+        texts.ChangeLanguage(language.code);
+        ASSERT_TRUE(game.driver.TapWidget("InventoryButton"));
+        game.driver.Step(2);
+        EXPECT_TRUE(game.Inventory().IsCreativeBackpackOpen());
+        game.Shot(std::string("creative-building-") + language.name);
+        for (const char* tab : {"DecorativeTab", "ToolTab", "NormalItemTab"}) {
+            ASSERT_TRUE(game.driver.TapWidget(tab));
+            game.driver.Step(2);
+        }
+        game.Shot(std::string("creative-items-") + language.name);
+        ASSERT_TRUE(game.driver.TapWidget("ToolTab"));
+        game.driver.Step(2);
+        auto& catalogue = *game.Inventory().GetCreativeBackpackViewer();
+        ASSERT_FALSE(catalogue.ItemsViewers.empty());
+        const ItemId first = catalogue.ItemsViewers.front()->Item()->ItemId();
+        game.TapView(*catalogue.ItemsViewers.front());
+        ASSERT_TRUE(game.player->GetHotbar().GetSelected());
+        EXPECT_EQ(game.player->GetHotbar().GetSelected()->ItemId(), first);
+        game.Back();
+        EXPECT_FALSE(game.Inventory().IsOpen());
+    }
+    texts.ChangeLanguage(vm::LocalizationController::kEnglish);
+}
+
+/// What the player owns, by kind: the backpack and the worn armour.
+std::map<ItemId, int> Totals(vm::LocalPlayer& player) {
+    std::map<ItemId, int> totals;
+    for (const vm::ItemPtr& item : player.GetBackpack().GetItems())
+        totals[item->ItemId()] += item->StackCount();
+    for (const vm::ItemPtr& worn : player.Armor().ArmorItems()) {
+        if (worn) totals[worn->ItemId()] += worn->StackCount();
+    }
+    return totals;
+}
+
+TEST(WindowsRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
+    Game game({640, 400});  // a small screen: many frames, little drawing
+    ASSERT_TRUE(game.ready);
+    game.Give(ItemId::Wood, 5);
+    game.Give(ItemId::Wooden_Planks, 20);
+    game.Give(ItemId::Cobblestone, 64);
+    game.Give(ItemId::Dirt, 30);
+    game.Give(ItemId::Stick, 3);
+    game.Give(ItemId::Iron_Helmet, 1);
+    game.Give(ItemId::Iron_Boots, 1);
+    game.Give(ItemId::Iron_Chestplate, 1);
+    game.Give(ItemId::Wooden_Pickaxe, 1);
+    const auto before = Totals(*game.player);
+
+    std::mt19937 random(20261228);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const char* widgets[] = {"InventoryButton",      "BackpackTab", "CraftTab",    "ArmorTab",
+                             "CloseInventoryButton", "HotbarSlot1", "HotbarSlot3", "HotbarSlot6"};
+    int actions = 0;
+    for (int step = 0; step < 260; ++step) {
+        // The slots of whatever the window shows now.
+        std::vector<vm::ItemViewer*> slots;
+        vm::InventoryWindow& inventory = game.Inventory();
+        if (inventory.IsOpen()) {
+            if (auto* grid = inventory.SurvivalBackpackViewer(); grid && inventory.IsBackpackOpen())
+                slots = grid->ItemsViewers;
+            if (inventory.IsArmorOpen()) {
+                slots = inventory.GetArmorWindow().GetArmorViewer().ItemsViewers;
+                for (int i = 0; i < 4; ++i)
+                    slots.push_back(inventory.GetArmorWindow().GetArmorSlots().Slot(i));
+            }
+            if (inventory.IsCraftOpen()) {
+                slots = game.Craft().RecipeViews();
+                for (vm::ItemViewer* cell : game.Craft().Slots()) slots.push_back(cell);
+            }
+        }
+        if (!inventory.IsOpen() && pick(5) != 0) {
+            if (game.driver.TapWidget("InventoryButton")) ++actions;
+            game.driver.Step(2);
+            continue;
+        }
+        const std::size_t kind = pick(slots.empty() ? 3 : 7);
+        if (kind == 0) {
+            if (game.driver.TapWidget(widgets[pick(std::size(widgets))])) ++actions;
+            game.driver.Step(2);
+        } else if (kind == 1) {
+            game.Back();
+        } else if (kind == 2) {
+            game.driver.Step(1);
+        } else {
+            vm::ItemViewer* slot = slots[pick(slots.size())];
+            if (!slot->GetElement().ActiveInHierarchy()) continue;
+            const glm::vec2 at = slot->GetElement().ScreenRect().Centre();
+            const int finger = game.driver.Press(at);
+            game.driver.Step(kind == 3 ? 1 : static_cast<int>(pick(40)) + 1);  // taps and holds of any length
+            game.driver.Release(finger);
+            game.driver.Step(2);
+            ++actions;
+        }
+        ASSERT_EQ(Totals(*game.player), before) << "after step " << step;
+    }
+    EXPECT_GT(actions, 150);  // most steps did something to a window
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowsPlayTest,
+                         ::testing::Values(glm::ivec2(1280, 800), glm::ivec2(1920, 900)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
+
+}  // namespace
+}  // namespace play
