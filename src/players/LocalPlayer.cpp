@@ -18,6 +18,8 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
@@ -25,6 +27,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "native/SpawnFinder.h"
 #include "persistence/SaveManager.h"
+#include "physics/BlockPicker.h"
 #include "physics/BlockShapes.h"
 #include "physics/DamageController.h"
 #include "physics/MovementController.h"
@@ -555,10 +558,47 @@ static HeldItem HeldOf(const ItemPtr& stack) {
 void LocalPlayer::OnTap(glm::vec2 at) {
     if (!_spawned || IsDead()) return;
     const ItemPtr selected = GetHotbar().GetSelected();
+    if (HitCreature(ScreenRay(at), HeldOf(selected))) return;
     bool placed = false;
     auto connection = _builder->Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
     _builder->ProcessUp(ScreenRay(at), *this, HeldOf(selected), LookDirection(_yaw));
     if (placed && !IsCreative() && selected) Backpack().RemoveItem(*selected, 1, true, true);
+}
+
+namespace {
+
+/// What a blow with the item in hand deals; a bare hand or any other item deals 1.
+float MeleeDamage(const HeldItem& held) {
+    switch (held.Id) {
+        case ItemId::Wooden_Sword:
+        case ItemId::Golden_Sword:
+            return 4;
+        case ItemId::Stone_Sword:
+            return 5;
+        case ItemId::Iron_Sword:
+            return 6;
+        case ItemId::Diamond_Sword:
+            return 7;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
+bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
+    if (creatures == nullptr) return false;
+    const auto [creature, distance] = creatures->RaycastCreature(ray.Origin, ray.Direction, kReach);
+    if (creature == nullptr) return false;
+    // A block in front of the creature takes the tap instead.
+    if (BlockPicker::Pick(_world, ray.Origin, ray.Direction, distance)) return false;
+    const glm::vec3 push = creature->TrPosition() - _position;
+    creature->ProduceImpact(MeleeDamage(held), glm::vec3(push.x, 0, push.z),
+                            held.Id == ItemId::Void ? nullptr : &held, DamageType::Player, this,
+                            &creatures->LocalPlayerBody());
+    return true;
 }
 
 void LocalPlayer::StartEat() {

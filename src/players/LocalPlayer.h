@@ -32,6 +32,7 @@ class StatsViewer;
 class TouchInputController;
 class World;
 struct ViewRay;
+struct HeldItem;
 
 /// The player of this device in the world scene: its body, look angles, controls, and the digging,
 /// placing and eating it does, over the player model it shares with other players. Its game type
@@ -43,6 +44,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
     static constexpr float kEyeAboveCentre = 0.72f;
+    /// How far a blow reaches, in blocks.
+    static constexpr float kReach = 4.0f;
     /// The least time between two footsteps, in seconds.
     static constexpr double kStepInterval = 0.3;
 
@@ -125,6 +128,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     void FollowStreaming();
     void ConnectControls();
     void OnTap(glm::vec2 at);
+    /// A tap on a creature within reach (nearer than any block) hits it; true when one was hit.
+    bool HitCreature(const ViewRay& ray, const HeldItem& held);
     void OnHold(glm::vec2 at);
     void StartEat();
     /// A finger landed on a hotbar slot: it selects the slot and names its item.

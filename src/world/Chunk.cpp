@@ -63,6 +63,20 @@ void Chunk::Init(const Chunk2i& worldPos) {
     _dirtySelfChunklets.store(0, std::memory_order_relaxed);
     _dirtySurroundChunklets.store(0, std::memory_order_relaxed);
     _renderedCount.store(0, std::memory_order_release);
+    std::lock_guard records(_entityRecordsLock);
+    _entityRecords.clear();
+}
+
+std::vector<std::vector<uint8_t>> Chunk::EntityRecords() const {
+    std::lock_guard lock(_entityRecordsLock);
+    return _entityRecords;
+}
+
+bool Chunk::ReplaceEntityRecords(std::vector<std::vector<uint8_t>> records) {
+    std::lock_guard lock(_entityRecordsLock);
+    if (records == _entityRecords) return false;
+    _entityRecords = std::move(records);
+    return true;
 }
 
 Chunk2i Chunk::WorldPos() const {

@@ -220,6 +220,12 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     void MarkAsChanged(bool priority);
     /// Clears the change flag and says whether it was set: a save takes it before copying the cells.
     bool TakeChanged() { return _isChanged.exchange(false, std::memory_order_acq_rel); }
+    /// The stored records of the column's entities (creatures, primed TNT), as the store keeps them: filled
+    /// by a load and kept current by the entity registry, read by a save. Any thread.
+    std::vector<std::vector<uint8_t>> EntityRecords() const;
+    /// Replaces them; false when they were the same already.
+    bool ReplaceEntityRecords(std::vector<std::vector<uint8_t>> records);
+
     /// The chunk object's own lock (re-entrant): held while it is saved or a whole-chunk mesh is set up.
     std::recursive_mutex& ObjectLock() { return _objectLock; }
 
@@ -285,6 +291,8 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     int _currentTick = 0;  // main thread
 
     std::recursive_mutex _objectLock;
+    mutable std::mutex _entityRecordsLock;  // a leaf: nothing is called while it is held
+    std::vector<std::vector<uint8_t>> _entityRecords;
 
     static std::atomic<int> _worldVersion;
 };

@@ -15,6 +15,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/Shader.h"
+#include "entities/spawning/EntityWiring.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "environment/DayNightTimeManager.h"
 #include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
@@ -129,8 +131,9 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
     auto& network = NetworkServiceLocator::I();
     _gameComponents = gameComponents;
-    // A new world retires the old world's simulation and its subscriptions first.
+    // A new world retires the old world's simulation, creatures and their subscriptions first.
     _evolutionManager.reset();
+    _spawnManager.reset();
     _waterFlow.reset();
     _lavaFlow.reset();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
@@ -244,8 +247,15 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     if (!network.IsMultiplayer() || network.IsServer()) {
         _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([this] { OnWorldBuilt(); }));
     }
+    LocalPlayer* localPlayer = nullptr;
     if (!network.IsRenderOff())
-        _stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+        localPlayer = &_stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+    // The entity registry of single player; the host's and the joined client's come with multiplayer.
+    if (!network.IsMultiplayer() && _randomManager) {
+        _spawnManager = MakeSpawnManager(
+            *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
+            network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
+    }
 
     {
         vm::WeatherController::Context weather;
@@ -387,6 +397,8 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
             if (_waterFlow) _waterFlow->UpdateBeforeExit();
             if (_lavaFlow) _lavaFlow->UpdateBeforeExit();
         }
+        // The creatures' records go into their columns first, so the columns save them.
+        if (_spawnManager) _spawnManager->StoreEntityRecords(true);
         const int failed = _saveManager->SaveChangedChunks(*_world);
         if (failed > 0)
             engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);

@@ -29,6 +29,7 @@ class MeshBuilder;
 class PoolManager;
 class RandomManager;
 class SaveManager;
+class SpawnManagerBase;
 class SpriteManager;
 class SoundManager;
 class WeatherController;
@@ -107,6 +108,8 @@ class ServiceLocatorInstance {
     vm::FireExtinguishController* FireExtinguish() const { return _fireExtinguish; }
     /// The weather schedule, its lightning and the rain's shelter test.
     vm::WeatherController* WeatherController() const { return _weatherController.get(); }
+    /// The entity registry: every creature and primed TNT of the world being played.
+    vm::SpawnManagerBase* SpawnManager() const { return _spawnManager.get(); }
 
   private:
     void StopStageEvents(bool logWhenMissing);
@@ -158,6 +161,8 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;
     std::unique_ptr<vm::EvolutionManager> _evolutionManager;
     std::unique_ptr<vm::WeatherController> _weatherController;
+    // After the world: it holds the world's events, and goes before it.
+    std::unique_ptr<vm::SpawnManagerBase> _spawnManager;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.

@@ -21,8 +21,10 @@ constexpr std::uint8_t kTypeHeader = 0;
 constexpr std::uint8_t kTypeBiomes = 1;
 constexpr std::uint8_t kTypeHeights = 2;
 constexpr std::uint8_t kTypeCells = 3;
-constexpr std::uint8_t kTypeLight = 4;  // two streams: block light, then sky light
+constexpr std::uint8_t kTypeLight = 4;   // two streams: block light, then sky light
+constexpr std::uint8_t kTypeEntity = 6;  // one blob per entity record
 constexpr std::uint8_t kTypePopulation = 101;
+constexpr std::size_t kMaxEntityRecordBytes = 4096;
 
 constexpr std::size_t kHeaderBytes = 25;
 constexpr std::uint8_t kBiomeCount = 13;  // ids 0 to 12
@@ -41,6 +43,7 @@ struct DecodedColumn {
     std::vector<std::uint64_t> cells;
     std::vector<std::uint8_t> blockLight;
     std::vector<std::uint8_t> skyLight;
+    std::vector<std::vector<std::uint8_t>> entities;
 };
 
 }  // namespace
@@ -101,6 +104,9 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
     for (int i = 1; i < Chunk::BLOCKS_COUNT; ++i)
         encoder.CodeShort(static_cast<std::uint8_t>(chunk.GetSkyLight(i) << 4));
     encoder.CompleteShortCoder();
+    for (const auto& record : chunk.EntityRecords()) {
+        if (!record.empty() && record.size() <= kMaxEntityRecordBytes) encoder.CodeBlob(record, kTypeEntity);
+    }
     return encoder.Close();
 }
 
@@ -149,6 +155,16 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     }
     column.blockLight.assign(light[0].bytes.begin(), light[0].bytes.end());
     column.skyLight.assign(light[1].bytes.begin(), light[1].bytes.end());
+    // An entity record that cannot be right is left out; the column and its other records still load.
+    for (const auto& entry : decoder.Entries(kTypeEntity)) {
+        if (entry.form != store::EntryForm::Blob || entry.bytes.size() < 18 ||
+            entry.bytes.size() > kMaxEntityRecordBytes) {
+            engine::LogError("ChunkSerializer: an entity record of {} bytes in {} is skipped",
+                             entry.bytes.size(), ChunkName(pos));
+            continue;
+        }
+        column.entities.emplace_back(entry.bytes.begin(), entry.bytes.end());
+    }
 
     std::lock_guard lock(chunk.ObjectLock());
     for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
@@ -164,6 +180,7 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     chunk.SetWaterHeight(column.waterHeight);
     chunk.SetBiomeInitedCounter(column.populationCounter);
     chunk.SetHasVillage(column.village);
+    chunk.ReplaceEntityRecords(std::move(column.entities));
 }
 
 FileWriteResult ChunkSerializer::Serialize(Chunk& chunk, std::int64_t tick) {

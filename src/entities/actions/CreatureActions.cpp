@@ -1,0 +1,334 @@
+#include "entities/actions/CreatureActions.h"
+
+#include "core/ItemId.h"
+#include "core/RandomManager.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/hostile/LivingCreatureAggressive.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/building/BuildManager.h"
+#include "world/World.h"
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+int SquaredXZ(const Vector3i& a, const Vector3i& b) {
+    const int dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+int Squared3(const Vector3i& a, const Vector3i& b) {
+    const int dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+/// Neither standing, swimming nor wading in lava: still flying from a blow or falling.
+bool InTheAir(const LivingCreature& creature) {
+    return !creature.IsGrounded() && !creature.IsInWater() && !creature.IsInLava();
+}
+
+Vector3i CellAt(const glm::vec3& p) {
+    return Vector3i(p.x, p.y, p.z);
+}
+
+}  // namespace
+
+// Roaming.
+
+std::string RoamCreatureAction::ToString() const {
+    return fmt::format("RoamCreatureAction - {}", _state == State::Idle ? "Idle" : "Move");
+}
+
+void RoamCreatureAction::Reset() {
+    _state = State::Idle;
+    _movesCount = 0;
+    _ticksToWait = 0;
+    _samePositionCount = 0;
+}
+
+CreatureAction::TickResult RoamCreatureAction::Tick() {
+    if (_state == State::Idle) {
+        if (--_ticksToWait <= 0) StartMove();
+        return TickResult::Yield;
+    }
+    if (InTheAir(*_creature)) return TickResult::Yield;
+    if (StuckTest(_prevPosition, _samePositionCount, StuckLimit)) {
+        StartMove();
+    } else if (SquaredXZ(_creature->NearestPosition(), _path.FinalPosition()) < 2) {
+        ++_movesCount;
+        StartIdle();
+    }
+    return TickResult::Yield;
+}
+
+void RoamCreatureAction::StartMove() {
+    _state = State::Move;
+    _path.CreateNewRandomNearTarget(*_creature);
+}
+
+void RoamCreatureAction::StartIdle() {
+    _state = State::Idle;
+    if (_movesCount >= 3) {
+        _ticksToWait = _creature->Manager().Random().Next(50, 100);
+        _movesCount = 0;
+    } else {
+        _ticksToWait = 1;
+    }
+    _creature->AllignToNearestPosition();
+}
+
+void RoamCreatureAction::Update() {
+    if (_state == State::Move) {
+        _creature->MoveOnTarget(_path.FinalPosition(), false);
+    } else {
+        _creature->PlayAnimation(AnimantionType::Idle);
+    }
+}
+
+// Panic.
+
+void PanicCreatureAction::Play(LivingCreature& creature, glm::vec3 direction) {
+    glm::vec3 away = creature.TrPosition();
+    if (glm::dot(direction, direction) > 0) away += glm::normalize(direction) * 5.0f;
+    _path.SetOnePointPath(CellAt(away));
+    PlayOnCreature(creature);
+}
+
+void PanicCreatureAction::Enter() {
+    _samePositionCount = MaxStuckTicks;
+    _ticksToEndPanic = PanicTime;
+    _prevPosition = _creature->NearestPosition();
+}
+
+CreatureAction::TickResult PanicCreatureAction::Tick() {
+    if (--_ticksToEndPanic < 1) return TickResult::Break;
+    if (InTheAir(*_creature)) return TickResult::Yield;
+    const Vector3i here = _creature->NearestPosition();
+    const Vector3i& target = _path.FinalPosition();
+    const float dx = static_cast<float>(here.x - target.x), dz = static_cast<float>(here.z - target.z);
+    const bool reached = std::sqrt(dx * dx + dz * dz) < 1.0f;
+    if (reached || StuckTest(_prevPosition, _samePositionCount, MaxStuckTicks + 1))
+        _path.CreateNewRandomNearTarget(*_creature);
+    return TickResult::Yield;
+}
+
+void PanicCreatureAction::Update() {
+    _creature->MoveOnTarget(_path.FinalPosition(), true);
+}
+
+// Hazards.
+
+std::string GoFromHazardCreatureAction::ToString() const {
+    static constexpr const char* kNames[] = {"Cactus", "Fire", "Lava", "Water", "Suffocating"};
+    return fmt::format("GoFromHazardCreatureAction - {}", kNames[static_cast<int>(_hazardKind)]);
+}
+
+void GoFromHazardCreatureAction::Play(LivingCreature& creature, HazardKind kind) {
+    _hazardKind = kind;
+    PlayOnCreature(creature);
+}
+
+bool GoFromHazardCreatureAction::IsSuitable(const Vector3i& cell) const {
+    const ItemId id = _creature->GetWorld().GetBlock(cell).GetItemId();
+    switch (_hazardKind) {
+        case HazardKind::Cactus:
+        case HazardKind::Fire:
+            return id != ItemId::Fire && id != ItemId::Cactus;
+        case HazardKind::Lava:
+        case HazardKind::Water:
+            return id != ItemId::Flowing_Lava && id != ItemId::Flowing_Water;
+        case HazardKind::Suffocating:
+            return id == ItemId::Air;
+    }
+    return false;
+}
+
+void GoFromHazardCreatureAction::Enter() {
+    _path.SetOnePointPath(_creature->Position());
+    FindSuitableHazardExitPoint();
+}
+
+void GoFromHazardCreatureAction::FindSuitableHazardExitPoint() {
+    const glm::vec3 at = _creature->TrPosition();
+    const glm::vec3 f = glm::normalize(_creature->GetLookForwardDirection());
+    const glm::vec3 b = -f;
+    _path.SetOnePointPath(CellAt(at + f * 5.0f));
+    for (const float reach : {5.0f, 10.0f}) {
+        const Vector3i cell = CellAt(at + b * reach);
+        if (IsSuitable(cell)) return _path.SetOnePointPath(cell);
+    }
+    const auto sign = [](float v) { return v < -0.5f ? -1 : (v > 0.5f ? 1 : 0); };
+    const int sx = sign(b.x), sz = sign(b.z);
+    int octant;
+    if (sx < 0) {
+        octant = sz < 0 ? 5 : (sz == 0 ? 6 : 7);
+    } else if (sx > 0) {
+        octant = sz < 0 ? 3 : (sz == 0 ? 2 : 1);
+    } else {
+        octant = sz < 0 ? 4 : 0;
+    }
+    for (int k = 1; k <= 4; ++k) {
+        for (const int turn : {octant + k, octant - k}) {
+            const Vector3i& d =
+                Vector3i::Directions8xzCircle10[static_cast<std::size_t>(((turn % 8) + 8) % 8)];
+            const glm::vec3 dv(d.x, d.y, d.z);
+            for (const float scale : {0.55f, 1.0f}) {
+                const Vector3i cell = CellAt(at + dv * scale);
+                if (IsSuitable(cell)) return _path.SetOnePointPath(cell);
+            }
+        }
+    }
+}
+
+CreatureAction::TickResult GoFromHazardCreatureAction::Tick() {
+    if (InTheAir(*_creature)) return TickResult::Yield;
+    if (StuckTest(_prevPosition, _samePositionCount, 41)) return TickResult::Break;
+    if (SquaredXZ(_creature->NearestPosition(), _path.FinalPosition()) < 2) return TickResult::Break;
+    return TickResult::Yield;
+}
+
+void GoFromHazardCreatureAction::Update() {
+    _creature->MoveOnTarget(_path.FinalPosition(), true);
+}
+
+// Chase and attack.
+
+void ChaseAndAttackCreatureAction::Play(LivingCreatureAggressive& creature, ILivingCreature& target,
+                                        float maxChaseDistance, float attackRange) {
+    _target = &target;
+    _maxChaseDistance = maxChaseDistance;
+    _attackRange = attackRange;
+    PlayOnCreature(creature);
+}
+
+std::string ChaseAndAttackCreatureAction::ToString() const {
+    return fmt::format("ChaseAndAttackCreatureAction - {}", _state == State::Chase ? "Chase" : "Attack");
+}
+
+void ChaseAndAttackCreatureAction::Reset() {
+    _state = State::Chase;
+    _samePositionCount = 0;
+    _target = nullptr;
+}
+
+void ChaseAndAttackCreatureAction::ForgetTarget(const ILivingCreature& target) {
+    if (_target != &target) return;
+    _target = nullptr;
+    if (_creature) _creature->SetActiveAction(nullptr);
+}
+
+bool ChaseAndAttackCreatureAction::InChaseRange() const {
+    return static_cast<float>(Squared3(_target->NearestPosition(), _creature->NearestPosition())) <
+           _maxChaseDistance * _maxChaseDistance;
+}
+
+bool ChaseAndAttackCreatureAction::InAttackRange() const {
+    const glm::vec3 d = _creature->TrPosition() - _target->TrPosition();
+    if (glm::dot(d, d) > _attackRange * _attackRange) return false;
+    auto* hostile = dynamic_cast<LivingCreatureAggressive*>(_creature);
+    return hostile != nullptr && hostile->CanReachTarget(*_target);
+}
+
+CreatureAction::TickResult ChaseAndAttackCreatureAction::Tick() {
+    if (_creature == nullptr || _target == nullptr) return TickResult::Break;
+    auto* hostile = dynamic_cast<LivingCreatureAggressive*>(_creature);
+    if (hostile == nullptr || _target->IsDead() || !InChaseRange()) return TickResult::Break;
+    if (_state == State::Chase) {
+        if (InTheAir(*_creature)) return TickResult::Yield;
+        if (StuckTest(_prevPosition, _samePositionCount, 41) ||
+            _target->NearestPosition() != _path.FinalPosition()) {
+            StartChase();
+        } else if (InAttackRange()) {
+            StartAttack();
+        }
+    } else if (!InAttackRange()) {
+        StartChase();
+    } else if (hostile->CanAttack(*_target)) {
+        hostile->Attack(*_target);
+    }
+    return TickResult::Yield;
+}
+
+void ChaseAndAttackCreatureAction::StartChase() {
+    _state = State::Chase;
+    if (_target) _path.SetOnePointPath(_target->NearestPosition());
+}
+
+void ChaseAndAttackCreatureAction::StartAttack() {
+    _state = State::Attack;
+    _creature->PlayAnimation(AnimantionType::Idle);
+    _creature->AllignToNearestPosition();
+}
+
+void ChaseAndAttackCreatureAction::Update() {
+    if (_target == nullptr) return;
+    if (_state == State::Chase) {
+        _creature->MoveOnTarget(_path.FinalPosition(), true);
+    } else {
+        if (_creature->AnimationType() != AnimantionType::Attack)
+            _creature->PlayAnimation(AnimantionType::Idle);
+        _creature->LookAtTarget(_target->TrPosition());
+        _creature->LerpRotation();
+    }
+}
+
+// Following a liked item.
+
+void FollowItemCreatureAction::Play(LivingCreature& creature, ILivingCreature& player,
+                                    float maxFollowDistance, std::function<bool(ItemId)> isItemAttracted) {
+    _player = &player;
+    _maxFollowDistance = maxFollowDistance;
+    _isItemAttracted = std::move(isItemAttracted);
+    PlayOnCreature(creature);
+}
+
+void FollowItemCreatureAction::Reset() {
+    _player = nullptr;
+    _isItemAttracted = nullptr;
+    _close = false;
+}
+
+CreatureAction::TickResult FollowItemCreatureAction::Tick() {
+    if (_player == nullptr || _player->IsDead()) return TickResult::Break;
+    const int d = Squared3(_player->NearestPosition(), _creature->NearestPosition());
+    if (static_cast<float>(d) >= _maxFollowDistance * _maxFollowDistance) return TickResult::Break;
+    // Without an item test this is a baby keeping near its elder.
+    if (_isItemAttracted) {
+        auto* body = dynamic_cast<PlayerBody*>(_player);
+        const HeldItem* held = body ? body->ItemInHand() : nullptr;
+        if (held == nullptr || !_isItemAttracted(held->Id)) return TickResult::Break;
+    }
+    // Close enough: stand and look at the player.
+    _close = d <= 4;
+    return TickResult::Yield;
+}
+
+void FollowItemCreatureAction::Update() {
+    if (_player == nullptr) return;
+    if (_close) {
+        _creature->LookAtTarget(_player->TrPosition());
+        _creature->LerpRotation();
+        _creature->PlayAnimation(AnimantionType::Idle);
+        return;
+    }
+    _creature->MoveOnTarget(_player->NearestPosition(), false);
+}
+
+namespace CreatureActions {
+
+void PlayRoam(LivingCreature& creature) {
+    CreatureAction::Get<RoamCreatureAction>()->Play(creature);
+}
+
+void PlayGoFromHazard(LivingCreature& creature, GoFromHazardCreatureAction::HazardKind kind) {
+    CreatureAction::Get<GoFromHazardCreatureAction>()->Play(creature, kind);
+}
+
+}  // namespace CreatureActions
+
+}  // namespace vm

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "entities/actions/CreatureAction.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vm {
+
+class ILivingCreature;
+class IPlayer;
+class LivingCreatureAggressive;
+enum class ItemId : std::int16_t;
+
+/// Walking to random cells nearby: move, rest a tick, move, rest a tick, move, rest 50 to 99 ticks.
+class RoamCreatureAction : public CreatureAction {
+  public:
+    enum class State { Idle = 0, Move = 1 };
+    static constexpr int StuckLimit = 41;
+
+    void Play(LivingCreature& creature) { PlayOnCreature(creature); }
+    std::string ToString() const override;
+    void Update() override;
+    TickResult Tick() override;
+    void Reset() override;
+    State GetState() const { return _state; }
+    int MovesCount() const { return _movesCount; }
+    std::int64_t TicksToWait() const { return _ticksToWait; }
+
+  private:
+    void StartMove();
+    void StartIdle();
+
+    State _state = State::Idle;
+    int _movesCount = 0;
+    std::int64_t _ticksToWait = 0;
+    Vector3i _prevPosition;
+    int _samePositionCount = 0;
+    CreatureActionPathBlock _path;
+};
+
+/// Running from a blow for 60 ticks: first 5 blocks along it, then to random cells nearby.
+class PanicCreatureAction : public CreatureAction {
+  public:
+    static constexpr int PanicTime = 60;
+    static constexpr int MaxStuckTicks = 20;
+
+    void Play(LivingCreature& creature, glm::vec3 direction);
+    std::string ToString() const override { return "PanicCreatureAction"; }
+    void Enter() override;
+    void Update() override;
+    TickResult Tick() override;
+    void Reset() override { _samePositionCount = 0; }
+    int TicksToEndPanic() const { return _ticksToEndPanic; }
+    const Vector3i& Target() const { return _path.FinalPosition(); }
+
+  private:
+    int _ticksToEndPanic = PanicTime;
+    Vector3i _prevPosition;
+    int _samePositionCount = MaxStuckTicks;
+    CreatureActionPathBlock _path;
+};
+
+/// Getting out of a hazard (cactus, fire, lava, water, a block at the head) to a nearby free cell.
+class GoFromHazardCreatureAction : public CreatureAction {
+  public:
+    enum class HazardKind { Cactus = 0, Fire = 1, Lava = 2, Water = 3, Suffocating = 4 };
+
+    void Play(LivingCreature& creature, HazardKind kind);
+    std::string ToString() const override;
+    void Enter() override;
+    void Update() override;
+    TickResult Tick() override;
+    void Reset() override { _samePositionCount = 0; }
+    HazardKind Kind() const { return _hazardKind; }
+
+  private:
+    bool IsSuitable(const Vector3i& cell) const;
+    void FindSuitableHazardExitPoint();
+
+    HazardKind _hazardKind = HazardKind::Cactus;
+    Vector3i _prevPosition;
+    int _samePositionCount = 0;
+    CreatureActionPathBlock _path;
+};
+
+/// Pursuing one target and striking it whenever the creature's attack rules allow.
+class ChaseAndAttackCreatureAction : public CreatureAction {
+  public:
+    enum class State { Chase = 0, Attack = 1 };
+
+    void Play(LivingCreatureAggressive& creature, ILivingCreature& target, float maxChaseDistance,
+              float attackRange);
+    std::string ToString() const override;
+    void Enter() override { StartChase(); }
+    void Update() override;
+    TickResult Tick() override;
+    void Reset() override;
+    ILivingCreature* Target() const { return _target; }
+    State GetState() const { return _state; }
+    /// The target is gone from the world: drop it and stop.
+    void ForgetTarget(const ILivingCreature& target);
+
+  private:
+    bool InChaseRange() const;
+    bool InAttackRange() const;
+    void StartChase();
+    void StartAttack();
+
+    State _state = State::Chase;
+    Vector3i _prevPosition;
+    int _samePositionCount = 0;
+    float _maxChaseDistance = 0;
+    float _attackRange = 0;
+    ILivingCreature* _target = nullptr;
+    CreatureActionPathBlock _path;
+};
+
+/// Following a player who holds an item the kind likes, while they stay in range and keep it.
+class FollowItemCreatureAction : public CreatureAction {
+  public:
+    void Play(LivingCreature& creature, ILivingCreature& player, float maxFollowDistance,
+              std::function<bool(ItemId)> isItemAttracted);
+    std::string ToString() const override { return "FollowItemCreatureAction"; }
+    void Update() override;
+    TickResult Tick() override;
+    void Reset() override;
+
+  private:
+    ILivingCreature* _player = nullptr;
+    float _maxFollowDistance = 0;
+    std::function<bool(ItemId)> _isItemAttracted;
+    bool _close = false;
+};
+
+/// The starters used by the creature classes.
+namespace CreatureActions {
+void PlayRoam(LivingCreature& creature);
+void PlayGoFromHazard(LivingCreature& creature, GoFromHazardCreatureAction::HazardKind kind);
+}  // namespace CreatureActions
+
+}  // namespace vm

@@ -1,0 +1,285 @@
+#include "entities/core/Entity.h"
+
+#include "blocks/BlockTable.h"
+#include "core/RandomManager.h"
+#include "engine/base/Log.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "entities/view/EntityGo.h"
+#include "environment/DayNightTimeManager.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace vm {
+
+namespace {
+
+bool IsColliderAt(const World& world, const Vector3i& cell) {
+    return BlockTable::Get().IsCollider(static_cast<std::uint8_t>(world.GetBlock(cell).GetItemId()));
+}
+
+}  // namespace
+
+Entity::~Entity() = default;
+
+void Entity::Attach(SpawnManagerBase& manager, World& world) {
+    _manager = &manager;
+    _world = &world;
+}
+
+MovementBaseData Entity::GetMovementBaseData() const {
+    MovementBaseData data;
+    data.Size = BoxSize();
+    return data;
+}
+
+void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
+    _movement = std::make_unique<MovementController>(*_world, GetMovementBaseData(), false);
+    _movement->SetRunning(false);
+    _chunk = &chunk;
+    _chunkGeneration = chunk.Generation();
+    if (record.IsEmpty()) throw std::invalid_argument("entityData must be set");
+    // Everything a previous life left behind is reset here, whatever the kind keeps of its own.
+    _isCached = false;
+    _isVisible = false;
+    _lockMeshRenderers = false;
+    _attackTicksLeft = 0;
+    _age = 0;
+    _animationType = AnimantionType::Idle;
+    _position = Vector3i::Undefined;
+    _trPosition = glm::vec3(record.Pos().x, record.Pos().y, record.Pos().z);
+    SetPosition(record.Pos());
+    SetRotation(record.Rotation());
+    _lookRotation = _trRotation;
+    _nearestPosition = record.Pos();
+    if (_manager && _manager->Services().MakeView) _view = _manager->Services().MakeView(*this);
+    if (_view && record.AgeLove() < 0) _view->SetScale(0.5f);
+}
+
+void Entity::OnTick(std::int64_t /*tick*/) {
+    if (_isCached) return;
+    ++_age;
+    if (_attackTicksLeft > 0 && --_attackTicksLeft == 0 && _animationType == AnimantionType::Attack)
+        PlayAnimation(AnimantionType::Idle);
+    // Visibility, by the camera of this device; without a camera (nothing drawn) every body is shown.
+    const auto camera = _manager && _manager->Services().GetCamera ? _manager->Services().GetCamera()
+                                                                   : std::optional<EntityServices::Camera>{};
+    if (!camera) {
+        if (!_isVisible) OnBecameVisible();
+    } else {
+        const glm::vec3 v = _trPosition - camera->Position;
+        const float distance2 = glm::dot(v, v);
+        const bool far = distance2 > 40.0f * 40.0f;
+        const bool close = distance2 <= 20.0f * 20.0f;
+        glm::vec3 n = v - camera->Right * glm::dot(v, camera->Right);
+        bool inView = false;
+        if (glm::dot(n, n) > 1e-8f) {
+            n = glm::normalize(n);
+            if (glm::length(camera->Forward + n) < 1) n = -n;
+            const float cosine = glm::dot(glm::normalize(v), n);
+            const float angle = glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
+            inView = 2 * angle <= camera->HorizontalFov;
+        }
+        if (!_isVisible && (IsAlwaysVisible() || close || (inView && !far))) {
+            OnBecameVisible();
+        } else if (_isVisible && !IsAlwaysVisible() && (far || (!inView && !close))) {
+            OnBecameInvisible();
+        }
+    }
+    if (GetChunk() != nullptr) UpdateNearestPosition();
+}
+
+void Entity::OnBlockChanged(const std::vector<Vector3i>& cells) {
+    if (auto* creature = dynamic_cast<const LivingCreature*>(this); creature && creature->IsDead()) return;
+    const float half = static_cast<float>(SurroundingsSize());
+    const glm::vec3 centre(_nearestPosition.x, _nearestPosition.y, _nearestPosition.z);
+    for (const auto& cell : cells) {
+        const glm::vec3 p(cell.x, cell.y, cell.z);
+        if (std::fabs(p.x - centre.x) <= half && std::fabs(p.y - centre.y) <= half &&
+            std::fabs(p.z - centre.z) <= half) {
+            // The movement reads the cells afresh every step; forgetting the fall is all that is left.
+            return;
+        }
+    }
+}
+
+void Entity::ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlayer*, ILivingCreature*) {}
+
+void Entity::SetLight(std::uint8_t value) {
+    if (_lockMeshRenderers || _view == nullptr) return;
+    _view->SetTint(value);
+}
+
+void Entity::PlayAnimation(AnimantionType type) {
+    _animationType = type;
+    if (type == AnimantionType::Attack) _attackTicksLeft = 18;  // 0.9 s
+}
+
+void Entity::SetPosition(const Vector3i& cell) {
+    if (cell == _position) return;
+    _position = cell;
+    if (cell != Vector3i::Undefined) {
+        const glm::vec3 point(cell.x, cell.y, cell.z);
+        if (glm::distance(_trPosition, point) > MaxAllowedPositionDeviation) SetTrPosition(point);
+    }
+    if (_chunk == nullptr) {
+        engine::LogError("Chunk has become null unexpectedly.\n{}", ToString(_id));
+        if (_manager && !_isCached) _manager->DisposeEntity(*this, true);
+        return;
+    }
+    const Vector2i origin = _chunk->Origin();
+    if (cell.x < origin.x || cell.x >= origin.x + 16 || cell.z < origin.z || cell.z >= origin.z + 16)
+        CheckChunk();
+}
+
+void Entity::CheckChunk() {
+    if (_world == nullptr || _chunk == nullptr) return;
+    Chunk* found = _world->GetChunk(_position.x, _position.z);
+    if (found == nullptr || found->IsCached()) return;
+    if (found == _chunk && found->Generation() == _chunkGeneration) return;
+    Chunk* old = GetChunk();
+    _chunk = found;
+    _chunkGeneration = found->Generation();
+    if (_manager) {
+        if (old) _manager->StoreEntityRecords(*old, true);
+        _manager->StoreEntityRecords(*found, true);
+    }
+}
+
+Chunk* Entity::GetChunk() const {
+    if (_chunk == nullptr || _chunk->IsCached() || _chunk->Generation() != _chunkGeneration) return nullptr;
+    return _chunk;
+}
+
+void Entity::SetTrPosition(const glm::vec3& position) {
+    _trPosition = position;
+    if (_view) _view->SetTarget(position, _trRotation);
+}
+
+glm::vec3 Entity::TrPositionReal() const {
+    return _view ? _view->ActualPosition() : _trPosition;
+}
+
+float Entity::Rotation() const {
+    const glm::vec3 f = GetLookForwardDirection();
+    float yaw = glm::degrees(std::atan2(f.x, f.z));
+    if (yaw < 0) yaw += 360;
+    return yaw;
+}
+
+void Entity::SetRotation(float degrees) {
+    _trRotation = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+}
+
+void Entity::LookAtTarget(const glm::vec3& target) {
+    const glm::vec3 d(target.x - _trPosition.x, 0, target.z - _trPosition.z);
+    if (glm::length(d) < 0.01f) return;
+    _lookRotation = glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0, 1, 0));
+}
+
+void Entity::LookAtTarget(const Vector3i& target) {
+    LookAtTarget(glm::vec3(target.x, target.y, target.z));
+}
+
+void Entity::Propel(const glm::vec3& direction, float force) {
+    const glm::vec3 v = direction * force;
+    const float length = glm::length(v);
+    if (length <= 0 || _world == nullptr) return;
+    const glm::vec3 step = v / length * 0.3f;
+    for (float travelled = 0; length > travelled; travelled += 0.3f) {
+        const glm::vec3 target = _trPosition + step;
+        const glm::vec3 probe = _trPosition + step * 5.0f;
+        const Vector3i cell(probe.x, probe.y, probe.z);
+        if (_world->GetChunk(cell.x, cell.z) == nullptr) break;
+        if (IsColliderAt(*_world, cell)) break;
+        SetTrPosition(target);
+    }
+    if (_movement) _movement->Teleport();
+}
+
+void Entity::SampleLight() {
+    if (_view == nullptr || _world == nullptr) return;
+    const glm::vec3 at = TrPositionReal();
+    Vector3i cell(at.x, at.y, at.z);
+    const Chunk* chunk = _world->GetChunk(cell.x, cell.z);
+    if (chunk == nullptr || chunk->IsCached() || cell.y < 0 || cell.y >= Chunk::SIZE_Y) return;
+    const int lx = cell.x - chunk->Origin().x, lz = cell.z - chunk->Origin().z;
+    const ItemId here = chunk->GetBlock(lx, cell.y, lz).GetItemId();
+    // A body in flowing liquid takes the light above it, as the liquid's own cell is dark.
+    if ((here == ItemId::Flowing_Water || here == ItemId::Flowing_Lava) && cell.y + 1 < Chunk::SIZE_Y)
+        ++cell.y;
+    const LightData light = chunk->GetLightData(lx, cell.y, lz);
+    // Until the day clock starts (with the first registered player) its level reads 0: full day then.
+    const float clock = _manager && _manager->DayNight() ? _manager->DayNight()->SkyLightLevel() : 0.0f;
+    const float sky = clock > 0 ? clock / 15.0f : 1.0f;
+    const float level = std::max(static_cast<float>(light.BlockLight()), light.SkyLight() * sky);
+    if (light.value == 0 && level <= 0) return;
+    // Never quite black: a creature in a dark cave still shows its outline.
+    const float shade = 0.12f + 0.88f * level / 15.0f;
+    SetLight(static_cast<std::uint8_t>(std::clamp(shade, 0.0f, 1.0f) * 255.0f));
+}
+
+Box Entity::BoundBox() const {
+    return Box::Around(BoxCentre(_trPosition), BoxSize());
+}
+
+int Entity::Experience() const {
+    const glm::ivec2 range = ExperienceRange();
+    if (range.y <= range.x || _manager == nullptr) return range.x;
+    return _manager->Random().Next(range.x, range.y);
+}
+
+void Entity::SetAdditionalData(std::vector<std::int32_t> values) {
+    _additionalData = std::make_shared<std::vector<std::int32_t>>(std::move(values));
+}
+
+EntityData Entity::ToRecord() const {
+    EntityData record;
+    record.SetId(_id);
+    record.SetPos(_position == Vector3i::Undefined ? _nearestPosition : _position);
+    record.SetRotation(Rotation());
+    if (!_additionalData->empty())
+        record.SetAdditionalData(std::make_shared<std::vector<std::int32_t>>(*_additionalData));
+    return record;
+}
+
+void Entity::OnBecameVisible() {
+    _isVisible = true;
+    if (_view) _view->SetShown(true);
+}
+
+void Entity::OnBecameInvisible() {
+    _isVisible = false;
+    if (_view) _view->SetShown(false);
+}
+
+void Entity::OnNearestPositionChanged(const Vector3i& cell) {
+    // A cell inside a solid block is replaced by the first free cell above it.
+    Vector3i corrected = cell;
+    if (_world) _world->CorrectPosition(cell, corrected);
+    SetPosition(corrected);
+    _nearestPosition = corrected;
+}
+
+void Entity::UpdateNearestPosition() {
+    const Vector3i cell(_trPosition.x, _trPosition.y, _trPosition.z);
+    if (cell == _nearestPosition) return;
+    OnNearestPositionChanged(cell);
+}
+
+glm::vec3 Entity::BoxCentre(const glm::vec3& base) const {
+    return base + glm::vec3(0, BoxSize().y * 0.5f - 0.5f, 0);
+}
+
+glm::vec3 Entity::BaseFromCentre(const glm::vec3& centre) const {
+    return centre - glm::vec3(0, BoxSize().y * 0.5f - 0.5f, 0);
+}
+
+}  // namespace vm

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
+#include "entities/core/EntityData.h"
+#include "entities/core/EntityId.h"
+#include "physics/Box.h"
+#include "physics/MovementController.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vm {
+
+class Chunk;
+class EntityGo;
+class SpawnManagerBase;
+class World;
+struct HeldItem;
+enum class DamageType : std::int32_t;
+class ILivingCreature;
+class IPlayer;
+
+/// The moving body of the world that is not a player: every creature kind and primed TNT. It has a
+/// kind, a block position bound to the loaded column that holds it, a yaw, a base point that its
+/// movement moves, a per-kind array of extra values that is saved, an animation state and a view
+/// that shows it (none where nothing is drawn). Made, initialised, ticked, updated and disposed by
+/// the entity registry (`SpawnManagerBase`), which owns it. Main thread only.
+///
+/// The base point (`TrPosition`) is the centre of the cell the feet stand in, so a body standing on
+/// the block at height h has its base point at h + 1; the movement box sits on the feet.
+class Entity {
+  public:
+    static constexpr float MaxAllowedPositionDeviation = 2.0f;
+
+    explicit Entity(EntityId id) : _id(id) {}
+    virtual ~Entity();
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    EntityId Id() const { return _id; }
+
+    /// The registry hands the body its world before the first `Init`.
+    void Attach(SpawnManagerBase& manager, World& world);
+    SpawnManagerBase& Manager() const { return *_manager; }
+    World& GetWorld() const { return *_world; }
+
+    /// Binds the body to its column and record. Throws for an empty record.
+    virtual void Init(Chunk& chunk, const EntityData& record, bool loaded);
+    /// Once a game tick, visible or not.
+    virtual void OnTick(std::int64_t tick);
+    /// Once a frame while visible and not disposed, with the frame's seconds.
+    virtual void OnUpdate(float seconds) = 0;
+    /// Another body's (or a player's) new cell, relayed once a tick by the registry.
+    virtual void OnEntityPositionUpdated(const Vector3i& position, ILivingCreature& mover) = 0;
+    /// Cells changed in a column: refreshes the surroundings when one lies within reach.
+    virtual void OnBlockChanged(const std::vector<Vector3i>& cells);
+
+    // Per kind.
+    virtual float MaxHealth() const = 0;
+    /// (x, z): a kill's experience is drawn from x inclusive to z exclusive.
+    virtual glm::ivec2 ExperienceRange() const { return {0, 0}; }
+    virtual bool IsAlwaysVisible() const { return false; }
+    /// Width, height and depth of the body's box.
+    virtual glm::vec3 BoxSize() const = 0;
+    virtual glm::vec3 HeadPosition() const = 0;
+    virtual std::span<const Vector3i> OccupiedBlocks() const = 0;
+    virtual MovementBaseData GetMovementBaseData() const;
+    virtual int SurroundingsSize() const { return 3; }
+    /// Applies new extra values (after they were changed from outside).
+    virtual void AdditionalDataChanged() {}
+    /// Tints the view with a light level from 0 to 255.
+    virtual void SetLight(std::uint8_t value);
+    virtual void PlayAnimation(AnimantionType type);
+    /// An impact on the body (explosions push and hurt every kind); nothing in the base.
+    virtual void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                               IPlayer* player = nullptr, ILivingCreature* attacker = nullptr);
+
+    // Position and turning.
+    Vector3i Position() const { return _position; }
+    void SetPosition(const Vector3i& cell);
+    glm::vec3 TrPosition() const { return _trPosition; }
+    void SetTrPosition(const glm::vec3& position);
+    /// Where the view actually stands (it eases towards `TrPosition`).
+    glm::vec3 TrPositionReal() const;
+    glm::quat TrRotation() const { return _trRotation; }
+    void SetTrRotation(const glm::quat& rotation) { _trRotation = rotation; }
+    /// Yaw in degrees, 0 to 360, 0 toward +z.
+    float Rotation() const;
+    void SetRotation(float degrees);
+    glm::vec3 GetLookForwardDirection() const { return _trRotation * glm::vec3(0, 0, 1); }
+    void LookAtTarget(const glm::vec3& target);
+    void LookAtTarget(const Vector3i& target);
+    Vector3i NearestPosition() const { return _nearestPosition; }
+    void AllignToNearestPosition() { SetPosition(_nearestPosition); }
+    /// Pushes the body through free cells in steps of 0.3, stopping before solid blocks 1.5 ahead.
+    void Propel(const glm::vec3& direction, float force);
+    /// The body's box around its base point, unturned.
+    Box BoundBox() const;
+    int Experience() const;
+
+    /// The column holding the body, or null when it is no longer loaded.
+    Chunk* GetChunk() const;
+    /// The column was seen unloaded: forget it.
+    void ForgetChunk() { _chunk = nullptr; }
+
+    std::vector<std::int32_t>& AdditionalData() { return *_additionalData; }
+    const std::shared_ptr<std::vector<std::int32_t>>& SharedAdditionalData() const { return _additionalData; }
+    void SetAdditionalData(std::vector<std::int32_t> values);
+    void RaiseAdditionalDataChanged() { OnAdditionalDataChanged.Raise(); }
+    engine::Event<> OnAdditionalDataChanged;
+    engine::Event<> OnDeathDisposed;
+
+    /// The record that saves this body now.
+    virtual EntityData ToRecord() const;
+
+    AnimantionType AnimationType() const { return _animationType; }
+    bool IsVisible() const { return _isVisible; }
+    virtual void OnBecameVisible();
+    virtual void OnBecameInvisible();
+    /// Out of the registry and waiting to be freed.
+    bool IsCached() const { return _isCached; }
+    void SetIsCached(bool cached) { _isCached = cached; }
+    bool IsDummy() const { return false; }
+
+    EntityGo* View() const { return _view; }
+    void SetView(EntityGo* view) { _view = view; }
+    MovementController* Movement() const { return _movement.get(); }
+    bool IsGrounded() const { return _movement && _movement->IsGrounded(); }
+    bool IsInWater() const { return _movement && _movement->IsInWater(); }
+    bool IsInLava() const { return _movement && _movement->IsInLava(); }
+
+    /// Tints the view with the light of the cell it stands in (0 to 255).
+    void SampleLight();
+    /// The ticks the body has been ticked since its `Init`.
+    std::int64_t Age() const { return _age; }
+
+  protected:
+    /// The body stepped into a new cell.
+    virtual void OnNearestPositionChanged(const Vector3i& cell);
+    /// Checks whether the base point entered a new cell and follows it.
+    void UpdateNearestPosition();
+    /// The movement box's centre for a base point, and back.
+    glm::vec3 BoxCentre(const glm::vec3& base) const;
+    glm::vec3 BaseFromCentre(const glm::vec3& centre) const;
+    void CheckChunk();
+
+    EntityId _id;
+    SpawnManagerBase* _manager = nullptr;
+    World* _world = nullptr;
+    std::unique_ptr<MovementController> _movement;
+    EntityGo* _view = nullptr;
+    glm::quat _lookRotation{1, 0, 0, 0};
+    AnimantionType _animationType = AnimantionType::Idle;
+    int _attackTicksLeft = 0;  // the attack pose falls back to idle when it runs out
+    bool _isVisible = false;
+    bool _isCached = false;
+    bool _lockMeshRenderers = false;
+
+  private:
+    Chunk* _chunk = nullptr;
+    std::uint32_t _chunkGeneration = 0;
+    std::shared_ptr<std::vector<std::int32_t>> _additionalData =
+        std::make_shared<std::vector<std::int32_t>>();
+    Vector3i _position = Vector3i::Undefined;
+    Vector3i _nearestPosition = Vector3i::Undefined;
+    glm::vec3 _trPosition{0, -1, 0};
+    glm::quat _trRotation{1, 0, 0, 0};
+    std::int64_t _age = 0;
+};
+
+}  // namespace vm

@@ -1,0 +1,234 @@
+#include "entities/core/EntityData.h"
+
+#include "core/RandomManager.h"
+#include "core/io/ByteReader.h"
+#include "core/io/ByteWriter.h"
+#include "engine/base/Log.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace vm {
+
+const EntityData EntityData::Empty{};
+
+bool EntityData::Equals(const EntityData& other) const {
+    return _id == other._id && _pos == other._pos && _motion == other._motion &&
+           std::fabs(_fallDistance - other._fallDistance) <= 0.0001f && _onGround == other._onGround &&
+           _invulnerable == other._invulnerable && _additionalData == other._additionalData;
+}
+
+void EntityData::Clear() {
+    _ageLove = 0;
+    _id = EntityId::NotSet;
+    _pos = Vector3i::Zero;
+    _motion = Vector3i::Zero;
+    _rotation = 0;
+    _fallDistance = 0;
+    _healF = 0;
+    _onGround = true;
+    _invulnerable = false;
+    _additionalData.reset();
+    _strData.reset();
+    _isNotEmpty = true;
+}
+
+EntityData EntityData::Random(EntityId id, const Vector3i& pos, RandomManager& random) {
+    EntityData record;
+    record.SetId(id);
+    record.SetPos(pos);
+    record.SetRotation(static_cast<float>(random.Next(0, 359)));
+    return record;
+}
+
+namespace EntityRecordCodec {
+namespace {
+
+std::uint32_t LoadBig(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+void StoreBig(std::uint8_t* p, std::uint32_t v) {
+    p[0] = std::uint8_t(v >> 24), p[1] = std::uint8_t(v >> 16), p[2] = std::uint8_t(v >> 8),
+    p[3] = std::uint8_t(v);
+}
+
+/// How a kind's block is laid out after the header: which of the extra values it carries, each as a
+/// byte or a big-endian word, and whether it carries the breeding counter or a text of fixed width.
+enum class Field : std::uint8_t { Word, Byte, AgeLove, Text6 };
+struct KindBlock {
+    EntityId id;
+    std::uint8_t version;
+    std::array<Field, 3> fields;
+    std::uint8_t fieldCount;
+    /// Values in place of extra values that an entity does not have.
+    std::array<std::int32_t, 3> defaults;
+};
+
+// A kind with no fields still takes one byte, which carries nothing.
+constexpr KindBlock kBlocks[] = {
+    {EntityId::Zombie, 0, {}, 0, {}},
+    {EntityId::Pig, 1, {Field::Word, Field::AgeLove}, 2, {0}},
+    {EntityId::Chicken, 0, {Field::Word}, 1, {6000}},
+    {EntityId::Cow, 0, {}, 0, {}},
+    {EntityId::Sheep, 1, {}, 0, {0, 0, 6000}},  // written by its own layout below
+    {EntityId::Spider, 0, {Field::Word, Field::Text6}, 2, {0}},
+    {EntityId::Skeleton, 0, {}, 0, {}},
+    {EntityId::Creeper, 0, {Field::Byte, Field::Byte}, 2, {30, 0}},
+    {EntityId::PrimedTNT, 0, {Field::Byte}, 1, {80}},
+    {EntityId::Lion, 0, {}, 0, {}},
+    {EntityId::Scorpion, 0, {}, 0, {}},
+    {EntityId::PolarBear, 0, {}, 0, {}},
+    {EntityId::GrizzlyBear, 0, {}, 0, {}},
+    {EntityId::PeacefulFish, 0, {Field::Word}, 1, {0}},
+    {EntityId::AggressiveFish, 0, {Field::Word, Field::Text6}, 2, {0}},
+    {EntityId::Mummy, 0, {}, 0, {}},
+    {EntityId::BlackSkeleton, 0, {}, 0, {}},
+    {EntityId::Mantis, 0, {}, 0, {}},
+};
+
+const KindBlock* FindBlock(EntityId id) {
+    for (const auto& block : kBlocks) {
+        if (block.id == id) return &block;
+    }
+    return nullptr;
+}
+
+std::int32_t Word(const EntityData& record, std::size_t index, const KindBlock& block) {
+    const auto& data = record.AdditionalData();
+    if (data && data->size() > index) return (*data)[index];
+    return block.defaults[index];
+}
+
+}  // namespace
+
+void Deserialize_MC(std::span<std::uint8_t, kHeaderBytes> header) {
+    for (std::size_t at = 2; at < kHeaderBytes; at += 4) {
+        const std::uint32_t v = LoadBig(&header[at]);
+        std::memcpy(&header[at], &v, 4);
+    }
+}
+
+void Serialize_MC(std::span<std::uint8_t, kHeaderBytes> header) {
+    for (std::size_t at = 2; at < kHeaderBytes; at += 4) {
+        std::uint32_t v;
+        std::memcpy(&v, &header[at], 4);
+        StoreBig(&header[at], v);
+    }
+}
+
+void Init_(EntityData& record, EntityId id, std::span<const std::uint8_t, kHeaderBytes> header) {
+    std::int32_t x, y, z;
+    std::uint32_t yaw;
+    std::memcpy(&x, &header[2], 4);
+    std::memcpy(&y, &header[6], 4);
+    std::memcpy(&z, &header[10], 4);
+    std::memcpy(&yaw, &header[14], 4);
+    record.SetId(id);
+    record.SetPos({x, y, z});
+    record.SetRotation(std::bit_cast<float>(yaw));
+}
+
+std::optional<std::vector<std::uint8_t>> Save(const EntityData& record) {
+    const KindBlock* block = FindBlock(record.Id());
+    if (block == nullptr) return std::nullopt;
+    ByteWriter out(Endian::Big);
+    out.U8(block->version);
+    out.U8(static_cast<std::uint8_t>(static_cast<std::int32_t>(record.Id()) & 0xFF));
+    out.I32(record.Pos().x);
+    out.I32(record.Pos().y);
+    out.I32(record.Pos().z);
+    out.F32(record.Rotation());
+    if (record.Id() == EntityId::Sheep) {
+        out.I32(Word(record, 2, *block));
+        out.U8(static_cast<std::uint8_t>(Word(record, 0, *block)));
+        out.U8(static_cast<std::uint8_t>(Word(record, 1, *block)));
+        return out.Take();
+    }
+    if (block->fieldCount == 0) out.U8(0);
+    for (std::size_t i = 0; i < block->fieldCount; ++i) {
+        switch (block->fields[i]) {
+            case Field::Word:
+                out.I32(Word(record, i, *block));
+                break;
+            case Field::Byte:
+                out.U8(static_cast<std::uint8_t>(Word(record, i, *block)));
+                break;
+            case Field::AgeLove:
+                out.I16(record.AgeLove());
+                break;
+            case Field::Text6: {
+                std::array<std::uint8_t, 6> text{};
+                if (const auto& s = record.StrData()) {
+                    for (std::size_t c = 0; c < text.size() && c < s->size(); ++c)
+                        text[c] = static_cast<std::uint8_t>((*s)[c]);
+                }
+                out.Bytes(text);
+                break;
+            }
+        }
+    }
+    return out.Take();
+}
+
+std::optional<EntityData> Load(std::span<const std::uint8_t> blob) {
+    if (blob.size() < kHeaderBytes || blob.size() > kMaxRecordBytes) {
+        engine::LogError("EntityRecordCodec: an entity record of {} bytes is refused", blob.size());
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, kHeaderBytes> header{};
+    std::memcpy(header.data(), blob.data(), kHeaderBytes);
+    const std::uint8_t version = header[0];
+    const auto id = static_cast<EntityId>(header[1]);
+    const KindBlock* block = FindBlock(id);
+    if (block == nullptr) {
+        engine::LogError("EntityRecordCodec: an entity record of kind {} is refused", int(header[1]));
+        return std::nullopt;
+    }
+    Deserialize_MC(header);
+    EntityData record;
+    record.Clear();
+    Init_(record, id, header);
+    try {
+        ByteReader in(blob.subspan(kHeaderBytes), Endian::Big);
+        if (id == EntityId::Sheep) {
+            const std::int32_t timeToWool = in.I32();
+            const std::int32_t sheared = in.U8();
+            const std::int32_t colour = in.U8();
+            record.SetAdditionalData(std::make_shared<std::vector<std::int32_t>>(
+                std::vector<std::int32_t>{sheared, colour, timeToWool}));
+            return record;
+        }
+        if (block->fieldCount == 0) return record;
+        auto words = std::make_shared<std::vector<std::int32_t>>();
+        for (std::size_t i = 0; i < block->fieldCount; ++i) {
+            switch (block->fields[i]) {
+                case Field::Word:
+                    words->push_back(in.I32());
+                    break;
+                case Field::Byte:
+                    words->push_back(in.U8());
+                    break;
+                case Field::AgeLove:
+                    if (version == 1) record.SetAgeLove(in.I16());
+                    break;
+                case Field::Text6: {
+                    const auto bytes = in.Bytes(6, "owner");
+                    std::string text(bytes.begin(), bytes.end());
+                    while (!text.empty() && text.back() == '\0') text.pop_back();
+                    record.SetStrData(std::make_shared<std::string>(std::move(text)));
+                    break;
+                }
+            }
+        }
+        record.SetAdditionalData(std::move(words));
+    } catch (const DataError& e) {
+        engine::LogError("EntityRecordCodec: a {} record is refused: {}", ToString(id), e.what());
+        return std::nullopt;
+    }
+    return record;
+}
+
+}  // namespace EntityRecordCodec
+
+}  // namespace vm

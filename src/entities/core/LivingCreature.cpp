@@ -1,0 +1,288 @@
+#include "entities/core/LivingCreature.h"
+
+#include "blocks/BlockTable.h"
+#include "engine/base/Log.h"
+#include "entities/actions/CreatureAction.h"
+#include "entities/actions/CreatureActions.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "entities/view/EntityGo.h"
+#include "physics/DamageController.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+engine::Event<IPlayer*, DamageType, float, LivingCreature&>& LivingCreature::GlobalHitEvent() {
+    static engine::Event<IPlayer*, DamageType, float, LivingCreature&> event;
+    return event;
+}
+
+LivingCreature::~LivingCreature() {
+    SetActiveAction(nullptr);
+}
+
+Box LivingCreature::RotatedBoundBox() const {
+    const Box box = BoundBox();
+    if (!HasRotatedBox()) return box;
+    // A long body turned across the axes: the box of its turned footprint.
+    const glm::vec3 size = BoxSize();
+    const glm::vec3 f = GetLookForwardDirection();
+    const float c = std::fabs(f.z), s = std::fabs(f.x);
+    const glm::vec3 turned(size.x * c + size.z * s, size.y, size.x * s + size.z * c);
+    return Box::Around(box.Centre(), turned);
+}
+
+void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
+    // A body from a previous life comes back whole: behaviour, hit stamps and blink are reset too.
+    SetActiveAction(nullptr);
+    _curHealth = MaxHealth();
+    _lastPlayerHitTime = -1000;
+    _lastDamageTick = -1000;
+    _lastHitType = DamageType::None;
+    _blinkUntil = 0;
+    _moveInFrame = false;
+    _inHazard = false;
+    Entity::Init(chunk, record, false);
+    (void)loaded;
+    PlayAnimation(AnimantionType::Idle);
+}
+
+void LivingCreature::ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                                   IPlayer* player, ILivingCreature* attacker) {
+    ProduceImpactInternal(damage, dir, item, type, attacker, player);
+}
+
+void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                                           ILivingCreature* attacker, IPlayer* player) {
+    if (_curHealth <= 0 || _manager == nullptr) return;
+    if (type == DamageType::Magma && IsFireResistant()) return;
+    if (player == nullptr && attacker != nullptr) player = attacker->Player();
+    if (player != nullptr && TryToUse(item, *player)) return;
+    const std::int64_t now = _manager->Time();
+    if (now - _lastDamageTick <= DAMAGE_IMMUNITY_TIME) return;
+    _lastHitType = type;
+    if (type == DamageType::Player || (type == DamageType::Blast && player != nullptr) ||
+        type == DamageType::PlayerProjectile)
+        _lastPlayerHitTime = _manager->EngineTime();
+    if (_blinkUntil <= 0) ShowBlink(true);
+    _blinkUntil = _manager->EngineTime() + BlinkSeconds;
+    if (_manager->Services().PlaySound) _manager->Services().PlaySound("hurt", TrPosition());
+    const float final =
+        std::max(0.0f, damage * (1 - std::min(20.0f, std::max(Armor() / 5, Armor() - damage / 2)) / 25));
+    const float health = _curHealth - final;
+    if (health <= 0) {
+        _curHealth = 0;
+        StartDeath();
+        return;
+    }
+    if (type == DamageType::Player || type == DamageType::PlayerProjectile)
+        Propel(glm::vec3(0, 1, 0), 0.6666667f);
+    if (glm::dot(dir, dir) > 0) {
+        const glm::vec3 n = glm::normalize(dir);
+        Propel(KnockBackStrength() * glm::vec3(n.x, 0, n.z), 0.33333334f);
+    }
+    _curHealth = std::min(health, MaxHealth());
+    _lastDamageTick = now;
+    OnHit(final, type, dir, player);
+}
+
+void LivingCreature::OnHit(float damage, DamageType type, glm::vec3 /*dir*/, IPlayer* player) {
+    try {
+        GlobalHitEvent().Raise(player, type, damage, *this);
+    } catch (const std::exception& e) {
+        engine::LogError("LivingCreature: a hit handler failed: {}", e.what());
+    }
+}
+
+bool LivingCreature::TryToUse(const HeldItem* /*item*/, IPlayer& /*player*/) {
+    return false;
+}
+
+void LivingCreature::DoDeathDrop(bool isBurning) {
+    if (_manager && _manager->Services().DropLoot)
+        _manager->Services().DropLoot(Id(), NearestPosition(), 0, isBurning);
+}
+
+void LivingCreature::ShowBlink(bool on) {
+    _lockMeshRenderers = on;
+    if (_view) _view->SetBlink(on);
+}
+
+void LivingCreature::StartDeath() {
+    if (_movement) _movement->ResetParameters();
+    DoDeathDrop(_lastHitType == DamageType::Fire || _lastHitType == DamageType::AfterBurning);
+    if (_manager->EngineTime() - _lastPlayerHitTime < 5 && _manager->Services().DropExperience)
+        _manager->Services().DropExperience(NearestPosition(), Experience());
+    SetActiveAction(nullptr);
+    PlayAnimation(AnimantionType::Dead);
+    _manager->BeginDeath(*this);
+}
+
+void LivingCreature::FinishDeath() {
+    if (_blinkUntil > 0) {
+        _blinkUntil = 0;
+        ShowBlink(false);
+    }
+    OnDeathDisposed.Raise();
+}
+
+void LivingCreature::OnBecameVisible() {
+    if (_curHealth <= 0) return;
+    Entity::OnBecameVisible();
+}
+
+void LivingCreature::PlayAnimation(AnimantionType type) {
+    Entity::PlayAnimation(type);
+    if (_view == nullptr) return;
+    switch (type) {
+        case AnimantionType::Walk:
+        case AnimantionType::Fall:
+            _view->SetRunning(true);
+            break;
+        case AnimantionType::Attack:
+            _view->TriggerAttack();
+            break;
+        case AnimantionType::Dead:
+            _view->SetDead(true);
+            break;
+        default:
+            _view->SetRunning(false);
+            break;
+    }
+}
+
+void LivingCreature::SetActiveAction(CreatureAction* action) {
+    if (action == _activeAction) return;
+    if (CreatureAction* old = _activeAction) {
+        _activeAction = nullptr;
+        old->Exit();
+        CreatureAction::Release(old);
+    }
+    _activeAction = action;
+    if (action) action->Enter();
+}
+
+void LivingCreature::PlanAction() {
+    CreatureActions::PlayRoam(*this);
+}
+
+void LivingCreature::OnTick(std::int64_t tick) {
+    Entity::OnTick(tick);
+    if (_blinkUntil > 0 && _manager->EngineTime() >= _blinkUntil) {
+        _blinkUntil = 0;
+        ShowBlink(false);
+    }
+    if (IsCached() || IsDead() || GetChunk() == nullptr) return;
+    CheckHazards();
+    if (IsCached() || IsDead() || !IsVisible()) return;
+    if (_activeAction == nullptr) PlanAction();
+    if (_activeAction == nullptr) return;
+    if (_activeAction->Tick() == CreatureAction::TickResult::Break) {
+        if (IsCached() || IsDead()) return;
+        SetActiveAction(nullptr);
+        PlanAction();
+    }
+}
+
+void LivingCreature::CheckHazards() {
+    using Kind = GoFromHazardCreatureAction::HazardKind;
+    if (!_movement) return;
+    const bool lava = _movement->IsInLava();
+    const bool water = _movement->IsInWater() && _movement->HeadInWater();
+    if (lava) ProduceImpact(4, glm::vec3(0), nullptr, DamageType::Lava, nullptr, nullptr);
+    if (IsCached() || IsDead()) return;
+    const bool hazard = lava || water;
+    if (hazard && !_inHazard) {
+        auto* active = _activeAction;
+        if (dynamic_cast<GoFromHazardCreatureAction*>(active) == nullptr &&
+            dynamic_cast<PanicCreatureAction*>(active) == nullptr)
+            CreatureActions::PlayGoFromHazard(*this, lava ? Kind::Lava : Kind::Water);
+    }
+    _inHazard = hazard;
+}
+
+void LivingCreature::OnUpdate(float seconds) {
+    _frameSeconds = seconds;
+    if (_blinkUntil > 0 && _manager->EngineTime() >= _blinkUntil) {
+        _blinkUntil = 0;
+        ShowBlink(false);
+    }
+    _moveInFrame = false;
+    if (_activeAction) _activeAction->Update();
+    if (!_moveInFrame && !IsDead()) MoveIdle();
+    if (_view) {
+        _view->SetTargetRotation(TrRotation());
+        SampleLight();
+    }
+}
+
+void LivingCreature::LerpRotation() {
+    // Four fifths of the remaining turn each 1/30 s, scaled to the frame.
+    const float share = 1.0f - std::pow(0.2f, _frameSeconds * 30.0f);
+    SetTrRotation(glm::normalize(glm::slerp(TrRotation(), _lookRotation, share)));
+}
+
+void LivingCreature::MoveOnTarget(const Vector3i& target, bool needRun) {
+    _moveInFrame = true;
+    LerpRotation();
+    LookAtTarget(target);
+    MovementStep({0, 1}, needRun);
+}
+
+void LivingCreature::Move(glm::vec2 input, bool needRun) {
+    _moveInFrame = true;
+    LerpRotation();
+    MovementStep(input, needRun);
+}
+
+void LivingCreature::MoveIdle() {
+    MovementStep({0, 0}, false);
+}
+
+void LivingCreature::MovementStep(glm::vec2 input, bool run) {
+    if (!_movement || GetChunk() == nullptr) return;
+    _movement->SetRunning(run);
+    _movement->SetJumpInput(false);
+    MovementUpdateData data;
+    data.Position = BoxCentre(TrPosition());
+    data.Rotation = TrRotation();
+    data.Input = input;
+    const glm::vec3 before = TrPosition();
+    const bool wasGrounded = _movement->IsGrounded();
+    float fallen = -1;
+    auto landed = _movement->Landed.Subscribe([&fallen](float blocks) { fallen = blocks; });
+    const glm::vec3 centre = _movement->Move(data, _frameSeconds);
+    landed.Disconnect();
+    SetTrPosition(BaseFromCentre(centre));
+    const glm::vec3 moved = TrPosition() - before;
+    const bool moving = moved.x * moved.x + moved.z * moved.z > 1e-8f;
+    if (!IsDead()) {
+        const AnimantionType wanted = moving ? AnimantionType::Walk : AnimantionType::Stop;
+        if (_animationType != AnimantionType::Attack && _animationType != wanted &&
+            !(wanted == AnimantionType::Stop && _animationType == AnimantionType::Idle))
+            PlayAnimation(wanted);
+    }
+    (void)wasGrounded;
+    if (fallen >= 0) {
+        const int damage = DamageController::FallDamage(fallen, false);
+        if (damage > 0) ProduceImpact(static_cast<float>(damage), glm::vec3(0), nullptr, DamageType::Falling);
+    }
+    if (TrPosition().y < 0) InvokeBeyondTheBoundaries();
+}
+
+void LivingCreature::InvokeBeyondTheBoundaries() {
+    if (!IsCached() && _manager) _manager->DisposeEntity(*this, true);
+}
+
+void LivingCreature::OnNearestPositionChanged(const Vector3i& cell) {
+    Entity::OnNearestPositionChanged(cell);
+    if (!IsDead() && _manager) _manager->EntityPositionChanged(NearestPosition(), *this);
+}
+
+}  // namespace vm

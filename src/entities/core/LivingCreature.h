@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/types/DamageType.h"
+#include "entities/core/Entity.h"
+#include "entities/core/ILivingCreature.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <functional>
+
+namespace vm {
+
+class CreatureAction;
+class IPlayer;
+
+/// A creature: health, the damage intake with its pause between hits, knockback, the death with its
+/// loot and experience, the red blink of a hit, and one active behaviour (`CreatureAction`) that runs
+/// on the game tick while the creature is visible and steers it every frame. The hostile and peaceful
+/// bases derive from it. Owned by the registry; main thread only.
+class LivingCreature : public Entity, public ILivingCreature {
+  public:
+    /// Ticks after an accepted hit during which further hits are ignored.
+    static constexpr std::int64_t DAMAGE_IMMUNITY_TIME = 10;
+    /// Seconds a hit creature blinks red.
+    static constexpr float BlinkSeconds = 0.5f;
+
+    /// Raised for every accepted hit that a creature survives: the player (or null), the cause, the
+    /// damage and the creature.
+    static engine::Event<IPlayer*, DamageType, float, LivingCreature&>& GlobalHitEvent();
+
+    explicit LivingCreature(EntityId id) : Entity(id) {}
+    ~LivingCreature() override;
+
+    // ILivingCreature.
+    EntityId Id() const override { return Entity::Id(); }
+    bool IsDead() const override { return _curHealth <= 0; }
+    void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                       IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
+    glm::vec3 TrPosition() const override { return Entity::TrPosition(); }
+    Vector3i NearestPosition() const override { return Entity::NearestPosition(); }
+    Vector3i Position() const override { return Entity::Position(); }
+    Box RotatedBoundBox() const override;
+    glm::vec3 Forward() const override { return GetLookForwardDirection(); }
+
+    void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    void OnTick(std::int64_t tick) override;
+    void OnUpdate(float seconds) override;
+    void OnBecameVisible() override;
+    /// Running, dead and attacking on the view's animator.
+    void PlayAnimation(AnimantionType type) override;
+
+    float CurHealth() const { return _curHealth; }
+    void SetCurHealth(float health) { _curHealth = health; }
+    virtual float Armor() const { return 0; }
+    virtual float KnockBackStrength() const { return 5; }
+    /// Whether the box turns with the body.
+    virtual bool HasRotatedBox() const { return true; }
+    virtual bool IsFireResistant() const { return false; }
+    /// Whether the creature is blinking red now.
+    bool IsBlinking() const { return _blinkUntil > 0; }
+    std::int64_t LastDamageTick() const { return _lastDamageTick; }
+
+    // Behaviour.
+    CreatureAction* ActiveAction() const { return _activeAction; }
+    /// Exits and returns the current behaviour to its pool, then enters the new one (may be null).
+    void SetActiveAction(CreatureAction* action);
+    void ReleaseAction() { SetActiveAction(nullptr); }
+    /// Chooses a behaviour when there is none; roaming by default.
+    virtual void PlanAction();
+    /// A player's item used on the creature (shears, dye, flint and steel): true when it was a use and
+    /// no hit.
+    virtual bool TryToUse(const HeldItem* item, IPlayer& player);
+
+    // Steering, called by behaviours each frame.
+    void MoveOnTarget(const Vector3i& target, bool needRun);
+    void Move(glm::vec2 input, bool needRun);
+    void MoveIdle();
+    void LerpRotation();
+    bool MovedInFrame() const { return _moveInFrame; }
+
+    /// A creature below the world is disposed.
+    void InvokeBeyondTheBoundaries();
+    /// Called by the registry when the death animation has run out.
+    void FinishDeath();
+
+  protected:
+    virtual void OnHit(float damage, DamageType type, glm::vec3 dir, IPlayer* player);
+    virtual void DoDeathDrop(bool isBurning);
+    /// Colours the view while it blinks.
+    virtual void ShowBlink(bool on);
+    void ProduceImpactInternal(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                               ILivingCreature* attacker, IPlayer* player);
+    void StartDeath();
+    void OnNearestPositionChanged(const Vector3i& cell) override;
+    void MovementStep(glm::vec2 input, bool run);
+    void CheckHazards();
+
+    float _curHealth = 0;
+    float _frameSeconds = 1.0f / 30;
+
+  private:
+    double _lastPlayerHitTime = -1000;
+    std::int64_t _lastDamageTick = -1000;
+    DamageType _lastHitType = DamageType::None;
+    double _blinkUntil = 0;
+    CreatureAction* _activeAction = nullptr;
+    bool _moveInFrame = false;
+    bool _inHazard = false;
+};
+
+}  // namespace vm

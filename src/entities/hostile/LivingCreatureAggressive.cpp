@@ -1,0 +1,193 @@
+#include "entities/hostile/LivingCreatureAggressive.h"
+
+#include "blocks/BlockTable.h"
+#include "core/settings/GameSettings.h"
+#include "entities/actions/CreatureActions.h"
+#include "entities/spawning/EntityKinds.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "players/IPlayer.h"
+#include "world/World.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace vm {
+
+namespace {
+
+using D = DamageType;
+using E = EntityId;
+
+// clang-format off
+const HostileKind kKinds[] = {
+    // id              health chase cool range  damage       hit type        xp  box                       rot    climb  jump walk water run
+    {E::Zombie,        20, 40, 40, 1.5f, {2, 3, 4},   D::Zombie,        5,  {0.6f, 1.9f, 0.6f},  false, true,  6, 1.5f, 0.75f, 1.5f},
+    {E::Spider,        16, 16, 20, 2.0f, {2, 2, 3},   D::Spider,        5,  {1.8f, 0.9f, 1.8f},  true,  true,  6, 3.0f, 1.5f,  4.0f},
+    {E::Skeleton,      20, 16, 40, 10.f, {3, 3, 4},   D::Skeleton,      5,  {0.6f, 1.9f, 0.6f},  false, false, 6, 1.6f, 1.0f,  2.0f},
+    {E::Creeper,       20, 16, 40, 2.5f, {0, 0, 0},   D::None,          5,  {0.9f, 1.95f, 0.9f}, true,  false, 6, 2.0f, 1.0f,  3.0f},
+    {E::Lion,          20,  9, 40, 2.0f, {2, 4, 6},   D::Lion,          5,  {1.3f, 1.4f, 1.9f},  true,  false, 6, 3.0f, 1.0f,  3.0f},
+    {E::Scorpion,      10,  9, 80, 2.0f, {4, 6, 8},   D::Scorpion,      5,  {1.9f, 1.7f, 1.9f},  true,  false, 7, 2.0f, 1.0f,  3.0f},
+    {E::PolarBear,     40,  9, 50, 2.0f, {2, 3, 5},   D::PolarBear,     7,  {1.3f, 1.4f, 1.9f},  true,  false, 8, 1.0f, 2.5f,  4.0f},
+    {E::GrizzlyBear,   40,  9, 50, 2.0f, {2, 3, 5},   D::GrizzlyBear,   7,  {1.3f, 1.4f, 1.9f},  true,  false, 8, 1.0f, 1.0f,  3.0f},
+    {E::Mummy,         40, 80, 25, 1.5f, {5, 9, 13},  D::Mummy,         12, {0.6f, 1.9f, 0.6f},  false, false, 6, 2.0f, 0.75f, 4.0f},
+    {E::BlackSkeleton, 60, 80, 30, 1.5f, {4, 7, 10},  D::BlackSkeleton, 10, {0.6f, 1.9f, 0.6f},  false, false, 6, 1.5f, 0.75f, 3.5f},
+    {E::Mantis,        30, 80, 20, 1.5f, {5, 9, 13},  D::Mantis,        12, {0.6f, 1.9f, 0.6f},  false, false, 6, 2.0f, 0.75f, 4.5f},
+};
+// clang-format on
+
+}  // namespace
+
+const HostileKind& LivingCreatureAggressive::KindOf(EntityId id) {
+    for (const auto& kind : kKinds) {
+        if (kind.Id == id) return kind;
+    }
+    throw std::invalid_argument("no hostile kind " + std::string(ToString(id)));
+}
+
+glm::vec3 LivingCreatureAggressive::HeadPosition() const {
+    return EntityKinds::GetHeadPosition(Id());
+}
+
+std::span<const Vector3i> LivingCreatureAggressive::OccupiedBlocks() const {
+    return EntityKinds::GetOccupiedBlocks(Id());
+}
+
+MovementBaseData LivingCreatureAggressive::GetMovementBaseData() const {
+    MovementBaseData data = LivingCreature::GetMovementBaseData();
+    data.GravityMultiplier = 0.7f;
+    data.JumpSpeed = _kind.JumpSpeed;
+    data.WalkSpeed = _kind.WalkSpeed;
+    data.WaterSpeed = _kind.WaterSpeed;
+    data.RunSpeed = _kind.RunSpeed;
+    data.IsAbleToClimb = _kind.Climbs;
+    return data;
+}
+
+int LivingCreatureAggressive::AttackDamage() const {
+    GameSettings* settings = _manager ? _manager->Settings() : nullptr;
+    const int difficulty = settings ? static_cast<int>(settings->Difficulty()) : 1;
+    if (difficulty < 1 || difficulty > 3) return 0;
+    return _kind.AttackDamage[static_cast<std::size_t>(difficulty - 1)];
+}
+
+void LivingCreatureAggressive::Init(Chunk& chunk, const EntityData& record, bool loaded) {
+    _lastAtackTime = 0;
+    LivingCreature::Init(chunk, record, loaded);
+}
+
+bool LivingCreatureAggressive::IsSurvival() const {
+    return _manager && !_manager->IsCreativeWorld();
+}
+
+void LivingCreatureAggressive::PlayChaseAndAttackAction(ILivingCreature& target) {
+    if (dynamic_cast<ChaseAndAttackCreatureAction*>(ActiveAction()) != nullptr) return;
+    CreatureAction::Get<ChaseAndAttackCreatureAction>()->Play(
+        *this, target, static_cast<float>(MaxChaseDistance()), AttackRange());
+}
+
+void LivingCreatureAggressive::OnEntityPositionUpdated(const Vector3i& /*position*/, ILivingCreature& mover) {
+    if (!IsSurvival() || mover.Id() != EntityId::NotSet || IsDead()) return;
+    if (dynamic_cast<RoamCreatureAction*>(ActiveAction()) == nullptr) return;
+    const Vector3i d = mover.NearestPosition() - NearestPosition();
+    const int range = MaxChaseDistance();
+    if (d.x * d.x + d.y * d.y + d.z * d.z < range * range) PlayChaseAndAttackAction(mover);
+}
+
+void LivingCreatureAggressive::OnNearestPositionChanged(const Vector3i& cell) {
+    LivingCreature::OnNearestPositionChanged(cell);
+    if (!IsSurvival() || IsDead() || IsCached()) return;
+    PlayerBody& body = _manager->LocalPlayerBody();
+    IPlayer* player = body.Player();
+    if (player == nullptr || body.IsDead()) return;
+    const Vector3i d = player->CurrentPosWorld() - NearestPosition();
+    const int range = MaxChaseDistance();
+    if (d.x * d.x + d.y * d.y + d.z * d.z < range * range) PlayChaseAndAttackAction(body);
+}
+
+void LivingCreatureAggressive::OnHit(float damage, DamageType type, glm::vec3 dir, IPlayer* player) {
+    LivingCreature::OnHit(damage, type, dir, player);
+    if (player != nullptr && IsSurvival() && !IsDead()) PlayChaseAndAttackAction(_manager->LocalPlayerBody());
+}
+
+bool LivingCreatureAggressive::CanAttack(ILivingCreature& target) const {
+    if (_manager->Time() - _lastAtackTime < AttackCooldown()) return false;
+    return CanReachTarget(target);
+}
+
+bool LivingCreatureAggressive::CanReachTarget(ILivingCreature& target) const {
+    const glm::vec3 p = TrPosition();
+    const glm::vec3 q = target.TrPosition();
+    const Box own = RotatedBoundBox();
+    const Box other = target.RotatedBoundBox();
+    const auto touches = [](const Box& a, const Box& b) {
+        return a.Min.x <= b.Max.x && b.Min.x <= a.Max.x && a.Min.y <= b.Max.y && b.Min.y <= a.Max.y &&
+               a.Min.z <= b.Max.z && b.Min.z <= a.Max.z;
+    };
+    if (touches(own, other)) return true;
+    // Along the line between the two, the target must come within reach before any solid block.
+    const glm::vec3 dir = q - p;
+    const float length = glm::length(dir);
+    if (length <= 0) return true;
+    const glm::vec3 n = dir / length;
+    // The distance at which the line enters the target's box (slab test).
+    float enter = 0, leave = length * 4;
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(n[a]) < 1e-6f) {
+            if (p[a] < other.Min[a] || p[a] > other.Max[a]) return false;
+            continue;
+        }
+        float t0 = (other.Min[a] - p[a]) / n[a], t1 = (other.Max[a] - p[a]) / n[a];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    if (enter > leave || enter > 2 * AttackRange()) return false;
+    const auto& table = BlockTable::Get();
+    for (float t = 0.25f; t < enter; t += 0.25f) {
+        const glm::vec3 at = p + n * t + glm::vec3(0, 0.5f, 0);
+        const Vector3i cell(at.x, at.y, at.z);
+        if (table.IsCollider(static_cast<std::uint8_t>(_world->GetBlock(cell).GetItemId()))) return false;
+    }
+    return true;
+}
+
+void LivingCreatureAggressive::Attack(ILivingCreature& target) {
+    LookAtTarget(target.NearestPosition());
+    _lastAtackTime = _manager->Time();
+    PlayAnimation(AnimantionType::Attack);
+    if (_manager->Services().PlaySound) _manager->Services().PlaySound("hurt", TrPosition());
+}
+
+void LivingCreatureAggressive::Strike(ILivingCreature& target) {
+    const float damage = static_cast<float>(AttackDamage());
+    target.ProduceImpact(damage, target.TrPosition() - TrPosition(), nullptr, _kind.HitType, nullptr,
+                         nullptr);
+}
+
+void MeleeCreature::Attack(ILivingCreature& target) {
+    LivingCreatureAggressive::Attack(target);
+    Strike(target);
+}
+
+MovementBaseData Skeleton::GetMovementBaseData() const {
+    MovementBaseData data = LivingCreatureAggressive::GetMovementBaseData();
+    static constexpr float kWalk[] = {1.2f, 1.4f, 1.6f, 1.8f};
+    if (GameSettings* settings = _manager ? _manager->Settings() : nullptr) {
+        const int difficulty = static_cast<int>(settings->Difficulty());
+        if (difficulty >= 0 && difficulty <= 3) data.WalkSpeed = kWalk[difficulty];
+    }
+    return data;
+}
+
+void Skeleton::Attack(ILivingCreature& target) {
+    LivingCreatureAggressive::Attack(target);
+    const auto& services = _manager->Services();
+    if (services.PlaySound) services.PlaySound("bowShoot", TrPosition());
+    // Without projectiles the arrow lands at once on what the line reaches.
+    Strike(target);
+}
+
+}  // namespace vm

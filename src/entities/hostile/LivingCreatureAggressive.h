@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/types/DamageType.h"
+#include "entities/core/LivingCreature.h"
+
+#include <array>
+#include <cstdint>
+
+namespace vm {
+
+/// The values that tell one hostile kind from another: health, how far it notices and chases a
+/// player, its attack timing, reach and damage by difficulty, its reward, body and motion.
+struct HostileKind {
+    EntityId Id;
+    float MaxHealth;
+    int MaxChaseDistance;
+    int AttackCooldown;
+    float AttackRange;
+    std::array<int, 3> AttackDamage;  // Easy, Normal, Hard; Peaceful deals 0
+    DamageType HitType;
+    int Experience;  // the range is (Experience, Experience)
+    glm::vec3 BoxSize;
+    bool RotatedBox;
+    bool Climbs;
+    float JumpSpeed;
+    float WalkSpeed;
+    float WaterSpeed;
+    float RunSpeed;
+};
+
+/// The hostile creature: it hunts a player who moves near it, whom it sees when it steps into a new
+/// cell, or who hit it (in a survival world only), chases and strikes within its reach once its
+/// cooldown has passed. Kinds differ in values (`HostileKind`) and in what an attack does. Main thread
+/// only.
+class LivingCreatureAggressive : public LivingCreature {
+  public:
+    explicit LivingCreatureAggressive(const HostileKind& kind) : LivingCreature(kind.Id), _kind(kind) {}
+
+    static const HostileKind& KindOf(EntityId id);
+
+    float MaxHealth() const override { return _kind.MaxHealth; }
+    glm::ivec2 ExperienceRange() const override { return {_kind.Experience, _kind.Experience}; }
+    glm::vec3 BoxSize() const override { return _kind.BoxSize; }
+    glm::vec3 HeadPosition() const override;
+    std::span<const Vector3i> OccupiedBlocks() const override;
+    bool HasRotatedBox() const override { return _kind.RotatedBox; }
+    MovementBaseData GetMovementBaseData() const override;
+
+    virtual int AttackCooldown() const { return _kind.AttackCooldown; }
+    virtual float AttackRange() const { return _kind.AttackRange; }
+    virtual int MaxChaseDistance() const { return _kind.MaxChaseDistance; }
+    /// The damage of one hit at the current difficulty.
+    int AttackDamage() const;
+
+    void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    /// Starts the hunt unless it hunts already.
+    virtual void PlayChaseAndAttackAction(ILivingCreature& target);
+    /// One attack: turn, stamp the cooldown, swing; melee kinds then strike.
+    virtual void Attack(ILivingCreature& target);
+    bool CanAttack(ILivingCreature& target) const;
+    /// The boxes touch, or a ray from the creature reaches the target's box before any solid block.
+    bool CanReachTarget(ILivingCreature& target) const;
+
+    void OnEntityPositionUpdated(const Vector3i& position, ILivingCreature& mover) override;
+
+  protected:
+    void OnNearestPositionChanged(const Vector3i& cell) override;
+    void OnHit(float damage, DamageType type, glm::vec3 dir, IPlayer* player) override;
+    /// The melee strike of most kinds.
+    void Strike(ILivingCreature& target);
+    bool IsSurvival() const;
+
+    const HostileKind& _kind;
+    std::int64_t _lastAtackTime = 0;
+};
+
+/// The kinds that strike in melee: zombie, spider, lion, scorpion, both bears, mummy, black skeleton
+/// and mantis.
+class MeleeCreature final : public LivingCreatureAggressive {
+  public:
+    explicit MeleeCreature(EntityId id) : LivingCreatureAggressive(KindOf(id)) {}
+    void Attack(ILivingCreature& target) override;
+};
+
+/// Shoots at its target from up to 10 blocks.
+class Skeleton final : public LivingCreatureAggressive {
+  public:
+    Skeleton() : LivingCreatureAggressive(KindOf(EntityId::Skeleton)) {}
+    int SurroundingsSize() const override { return 11; }
+    MovementBaseData GetMovementBaseData() const override;
+    void Attack(ILivingCreature& target) override;
+};
+
+}  // namespace vm

@@ -1,0 +1,169 @@
+#include "entities/peaceful/LivingCreatureWithAttraction.h"
+
+#include "core/RandomManager.h"
+#include "engine/base/Log.h"
+#include "entities/actions/CreatureActions.h"
+#include "entities/spawning/EntityKinds.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "entities/view/EntityGo.h"
+#include "gameplay/building/BuildManager.h"
+#include "players/IPlayer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vm {
+
+namespace {
+
+using E = EntityId;
+using I = ItemId;
+
+// clang-format off
+const PeacefulKind kKinds[] = {
+    // id         health follow box                   jump walk water run  liked
+    {E::Pig,      10, 8,  {0.9f, 0.95f, 1.5f},  7, 2, 0.5f,  5, {I::Carrot_Item, I::Potato_Item, I::Beetroot_item, I::Void}},
+    {E::Chicken,  4,  8,  {0.4f, 0.55f, 0.6f},  6, 2, 0.75f, 5, {I::Seeds, I::Pumpkin_Seeds, I::Melon_Seeds, I::Beetroot_Seeds}},
+    {E::Cow,      10, 12, {0.9f, 1.5f, 1.7f},   6, 2, 0.5f,  5, {I::Wheat, I::Void, I::Void, I::Void}},
+    {E::Sheep,    8,  8,  {0.8f, 1.2f, 1.3f},   6, 2, 0.5f,  5, {I::Wheat, I::Void, I::Void, I::Void}},
+};
+// clang-format on
+
+}  // namespace
+
+const PeacefulKind& LivingCreatureWithAttraction::KindOf(EntityId id) {
+    for (const auto& kind : kKinds) {
+        if (kind.Id == id) return kind;
+    }
+    throw std::invalid_argument("no peaceful kind " + std::string(ToString(id)));
+}
+
+glm::vec3 LivingCreatureWithAttraction::HeadPosition() const {
+    return EntityKinds::GetHeadPosition(Id());
+}
+
+std::span<const Vector3i> LivingCreatureWithAttraction::OccupiedBlocks() const {
+    return EntityKinds::GetOccupiedBlocks(Id());
+}
+
+MovementBaseData LivingCreatureWithAttraction::GetMovementBaseData() const {
+    MovementBaseData data = LivingCreature::GetMovementBaseData();
+    data.GravityMultiplier = 0.7f;
+    data.JumpSpeed = _kind.JumpSpeed;
+    data.WalkSpeed = _kind.WalkSpeed;
+    data.WaterSpeed = _kind.WaterSpeed;
+    data.RunSpeed = _kind.RunSpeed;
+    return data;
+}
+
+bool LivingCreatureWithAttraction::IsItemAttracted(ItemId id) const {
+    return id != ItemId::Void && std::find(_kind.Liked.begin(), _kind.Liked.end(), id) != _kind.Liked.end();
+}
+
+void LivingCreatureWithAttraction::StartPanic(glm::vec3 direction) {
+    CreatureAction::Get<PanicCreatureAction>()->Play(*this, direction);
+}
+
+void LivingCreatureWithAttraction::Init(Chunk& chunk, const EntityData& record, bool loaded) {
+    LivingCreature::Init(chunk, record, loaded);
+    // Love and rest are not carried over; a baby's age is.
+    _ageLove = record.AgeLove() > 0 ? 0 : record.AgeLove();
+    if (_view) _view->SetScale(_ageLove < 0 ? 0.5f : 1.0f);
+    _manager->EntityPositionChanged(record.Pos(), *this);
+}
+
+EntityData LivingCreatureWithAttraction::ToRecord() const {
+    EntityData record = LivingCreature::ToRecord();
+    if (_ageLove < 0) record.SetAgeLove(_ageLove);
+    return record;
+}
+
+void LivingCreatureWithAttraction::OnTick(std::int64_t tick) {
+    LivingCreature::OnTick(tick);
+    if (IsCached() || IsDead()) return;
+    const std::int16_t c = _ageLove;
+    if (c == 0) return;
+    if (c < 0) {
+        _ageLove = static_cast<std::int16_t>(c + 1);
+        if (c == -1) {
+            if (_view) _view->SetScale(1);
+            PlanAction();
+        }
+        return;
+    }
+    _ageLove = static_cast<std::int16_t>(c - 1);
+}
+
+void LivingCreatureWithAttraction::PlanAction() {
+    if (_ageLove < 0) {
+        // A baby keeps near the nearest of its kind within 7 blocks.
+        Entity* best = nullptr;
+        int bestDistance = 999999;
+        for (const auto& other : _manager->Entities()) {
+            if (other.get() == this || other->Id() != Id() || other->IsCached()) continue;
+            const Vector3i d = other->Position() - Position();
+            const int distance = d.x * d.x + d.y * d.y + d.z * d.z;
+            if (distance < bestDistance && distance < 49) {
+                bestDistance = distance;
+                best = other.get();
+            }
+        }
+        if (auto* adult = dynamic_cast<LivingCreature*>(best)) {
+            CreatureAction::Get<FollowItemCreatureAction>()->Play(*this, *adult, 7, nullptr);
+            return;
+        }
+    }
+    CreatureActions::PlayRoam(*this);
+}
+
+void LivingCreatureWithAttraction::OnEntityPositionUpdated(const Vector3i& /*position*/,
+                                                           ILivingCreature& mover) {
+    if (IsDead() || mover.Id() != EntityId::NotSet) return;
+    if (dynamic_cast<RoamCreatureAction*>(ActiveAction()) == nullptr) return;
+    const Vector3i d = mover.NearestPosition() - NearestPosition();
+    const int range = MaxFollowDistance();
+    if (d.x * d.x + d.y * d.y + d.z * d.z >= range * range) return;
+    auto* body = dynamic_cast<PlayerBody*>(&mover);
+    const HeldItem* held = body ? body->ItemInHand() : nullptr;
+    if (held == nullptr || !IsItemAttracted(held->Id)) return;
+    CreatureAction::Get<FollowItemCreatureAction>()->Play(*this, mover, static_cast<float>(range),
+                                                          [this](ItemId id) { return IsItemAttracted(id); });
+}
+
+void LivingCreatureWithAttraction::OnHit(float damage, DamageType type, glm::vec3 dir, IPlayer* player) {
+    if (type != DamageType::Falling) StartPanic(dir);
+    LivingCreature::OnHit(damage, type, dir, player);
+}
+
+void PeacefulCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
+    LivingCreatureWithAttraction::Init(chunk, record, loaded);
+    // The pig keeps one value of flags (its saddle); the cow keeps none.
+    if (Id() == EntityId::Pig) {
+        std::vector<std::int32_t> data{0};
+        if (const auto& stored = record.AdditionalData(); stored && !stored->empty()) data[0] = (*stored)[0];
+        SetAdditionalData(std::move(data));
+    } else {
+        SetAdditionalData({});
+    }
+}
+
+void Chicken::Init(Chunk& chunk, const EntityData& record, bool loaded) {
+    LivingCreatureWithAttraction::Init(chunk, record, loaded);
+    const auto& stored = record.AdditionalData();
+    if (stored && !stored->empty()) {
+        SetAdditionalData({(*stored)[0]});
+    } else {
+        SetAdditionalData({_manager->Random().Next(MinEggLayTick, MaxEggLayTick)});
+    }
+}
+
+void Chicken::OnTick(std::int64_t tick) {
+    LivingCreatureWithAttraction::OnTick(tick);
+    if (IsCached() || IsDead() || GetChunk() == nullptr) return;
+    auto& eggLay = AdditionalData()[0];
+    if (--eggLay > 0) return;
+    eggLay = _manager->Random().Next(MinEggLayTick, MaxEggLayTick);
+    if (_manager->Services().DropStack) _manager->Services().DropStack(NearestPosition(), ItemId::Egg, 0, 1);
+}
+
+}  // namespace vm

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/ItemId.h"
+#include "entities/core/LivingCreature.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace vm {
+
+/// The values that tell one peaceful kind from another.
+struct PeacefulKind {
+    EntityId Id;
+    float MaxHealth;
+    int MaxFollowDistance;
+    glm::vec3 BoxSize;
+    float JumpSpeed;
+    float WalkSpeed;
+    float WaterSpeed;
+    float RunSpeed;
+    /// The items that draw it after a player holding them.
+    std::array<ItemId, 4> Liked;
+};
+
+/// A peaceful creature: a baby grows up and keeps near its kind, a roaming one follows a player who
+/// holds an item it likes, and any blow but a fall makes it panic. Its age and love counter counts one
+/// step a tick (below 0 a baby, above 10000 in love). Main thread only.
+class LivingCreatureWithAttraction : public LivingCreature {
+  public:
+    static constexpr std::int16_t InLoveDelimiter = 10000;
+
+    explicit LivingCreatureWithAttraction(const PeacefulKind& kind) : LivingCreature(kind.Id), _kind(kind) {}
+    static const PeacefulKind& KindOf(EntityId id);
+
+    float MaxHealth() const override { return _kind.MaxHealth; }
+    glm::ivec2 ExperienceRange() const override { return {1, 3}; }
+    glm::vec3 BoxSize() const override { return _kind.BoxSize; }
+    glm::vec3 HeadPosition() const override;
+    std::span<const Vector3i> OccupiedBlocks() const override;
+    MovementBaseData GetMovementBaseData() const override;
+    virtual int MaxFollowDistance() const { return _kind.MaxFollowDistance; }
+    virtual bool IsItemAttracted(ItemId id) const;
+    virtual void StartPanic(glm::vec3 direction);
+
+    std::int16_t AgeLove() const { return _ageLove; }
+    bool CanLove() const { return _ageLove == 0; }
+    bool IsInLove() const { return _ageLove > InLoveDelimiter; }
+
+    void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    void OnTick(std::int64_t tick) override;
+    void PlanAction() override;
+    void OnEntityPositionUpdated(const Vector3i& position, ILivingCreature& mover) override;
+    EntityData ToRecord() const override;
+
+  protected:
+    void OnHit(float damage, DamageType type, glm::vec3 dir, IPlayer* player) override;
+
+    const PeacefulKind& _kind;
+    std::int16_t _ageLove = 0;
+};
+
+/// Pig and cow: nothing of their own beyond their values.
+class PeacefulCreature final : public LivingCreatureWithAttraction {
+  public:
+    explicit PeacefulCreature(EntityId id) : LivingCreatureWithAttraction(KindOf(id)) {}
+    void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+};
+
+/// Lays an egg every 6000 to 11999 ticks; the countdown is its one extra value.
+class Chicken final : public LivingCreatureWithAttraction {
+  public:
+    static constexpr int MinEggLayTick = 6000;
+    static constexpr int MaxEggLayTick = 12000;
+
+    Chicken() : LivingCreatureWithAttraction(KindOf(EntityId::Chicken)) {}
+    void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    void OnTick(std::int64_t tick) override;
+    int EggLay() const { return (*SharedAdditionalData())[0]; }
+};
+
+/// Wool of one of sixteen colours, shorn with shears (1 to 3 blocks), dyed with dye and grown back
+/// 6000 ticks after shearing. Extra values: sheared flag, colour, regrowth countdown.
+class Sheep final : public LivingCreatureWithAttraction {
+  public:
+    static constexpr int TimeToWoolValue = 6000;
+    /// The wool colours by `ColorId`, 0 to 255 per channel.
+    static const std::array<std::array<std::uint8_t, 3>, 16> ColorMap;
+    static std::vector<std::int32_t> GetDefaultData(RandomManager& random);
+
+    Sheep() : LivingCreatureWithAttraction(KindOf(EntityId::Sheep)) {}
+    void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    void OnTick(std::int64_t tick) override;
+    bool TryToUse(const HeldItem* item, IPlayer& player) override;
+    void AdditionalDataChanged() override { ApplyWool(); }
+
+    bool Wool() const { return _wool; }
+    void SetWool(bool wool);
+    int WoolColor() const { return _woolColor; }
+    /// Refuses (with an error line) a colour outside 0 to 15.
+    void SetWoolColor(int color);
+    int TimeToWool() const { return _timeToWool; }
+    void SetTimeToWool(int ticks);
+
+  protected:
+    void DoDeathDrop(bool isBurning) override;
+
+  private:
+    void ApplyWool();
+    void ShowWool();
+
+    bool _wool = true;
+    int _woolColor = 0;
+    int _timeToWool = TimeToWoolValue;
+};
+
+}  // namespace vm

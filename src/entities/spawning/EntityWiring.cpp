@@ -1,0 +1,103 @@
+#include "entities/spawning/EntityWiring.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/ObjectId.h"
+#include "engine/scene/Stage.h"
+#include "entities/core/Entity.h"
+#include "entities/spawning/SpawnManagerClient.h"
+#include "entities/view/EntityGo.h"
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/items/Item.h"
+#include "players/CameraController.h"
+#include "players/LocalPlayer.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace vm {
+
+std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* settings,
+                                                   RandomManager& random, StageEvents& stageEvents,
+                                                   DayNightTimeManager* dayNight, engine::Stage& stage,
+                                                   engine::RenderScene* scene,
+                                                   const std::filesystem::path& assets, LocalPlayer* player) {
+    auto manager = std::make_unique<SpawnManagerClient>(world, settings, random);
+    const engine::ComponentRef<LocalPlayer> ref(player);
+    auto find = [ref, &stage]() -> LocalPlayer* {
+        LocalPlayer* found = ref.Get(stage);
+        return found && found->IsSpawned() && !found->WorldLeft() ? found : nullptr;
+    };
+    PlayerBody::Hooks hooks;
+    hooks.Find = [find]() -> IPlayer* { return find(); };
+    hooks.IsDead = [find] {
+        LocalPlayer* p = find();
+        return p == nullptr || p->IsDead();
+    };
+    auto* body = &manager->LocalPlayerBody();
+    hooks.Hurt = [find, body](float damage, DamageType type, glm::vec3 dir) {
+        if (LocalPlayer* p = find()) p->ProduceImpactInternal(damage, dir, nullptr, type, nullptr, body);
+    };
+    auto held = std::make_shared<HeldItem>();
+    hooks.ItemInHand = [find, held]() -> const HeldItem* {
+        LocalPlayer* p = find();
+        if (p == nullptr) return nullptr;
+        const ItemPtr stack = p->GetHotbar().GetSelected();
+        if (!stack) return nullptr;
+        *held = HeldItem{};
+        held->Id = stack->ItemId();
+        held->DecorId = stack->DecorId();
+        held->IsBlock = stack->IsBlock();
+        return held.get();
+    };
+    hooks.TakeFromHand = [find](int count) {
+        LocalPlayer* p = find();
+        if (p == nullptr) return;
+        if (const ItemPtr stack = p->GetHotbar().GetSelected())
+            p->Backpack().RemoveItem(*stack, count, true, true);
+    };
+    manager->LocalPlayerBody().SetHooks(std::move(hooks));
+
+    EntityServices services;
+    // The drop manager and the explosion controller land with their own subsystems; until then a
+    // creature's loot and a blast have nowhere to go, which the log says each time.
+    services.DropLoot = [](EntityId kind, Vector3i cell, std::uint8_t decor, bool) {
+        engine::LogWarning("SpawnManager: no drop manager for the loot of a {} (decor {}) at {} {} {}",
+                           ToString(kind), decor, cell.x, cell.y, cell.z);
+    };
+    services.DropStack = [](Vector3i cell, ItemId item, std::uint8_t decor, int count) {
+        engine::LogWarning("SpawnManager: no drop manager for {} x{} (decor {}) at {} {} {}", ToString(item),
+                           count, decor, cell.x, cell.y, cell.z);
+    };
+    services.DropExperience = [](Vector3i cell, int experience) {
+        engine::LogWarning("SpawnManager: no drop manager for an orb of {} at {} {} {}", experience, cell.x,
+                           cell.y, cell.z);
+    };
+    services.Explode = [](glm::vec3 at, float power, bool) {
+        engine::LogWarning("SpawnManager: no explosion controller for a blast of {} at {} {} {}", power, at.x,
+                           at.y, at.z);
+    };
+    if (scene != nullptr) {
+        services.MakeView = [&stage, scene, models = assets / "models"](Entity& body) {
+            return EntityGo::Make(stage, *scene, models, body.Id());
+        };
+        services.GetCamera = [find]() -> std::optional<EntityServices::Camera> {
+            LocalPlayer* p = find();
+            if (p == nullptr || p->Camera() == nullptr) return std::nullopt;
+            const engine::Camera& view = p->Camera()->View();
+            EntityServices::Camera camera;
+            camera.Position = view.Position();
+            camera.Forward = view.Forward();
+            camera.Right = view.Rotation() * glm::vec3(1, 0, 0);
+            // The horizontal view of a 16:10 screen.
+            camera.HorizontalFov = view.FieldOfView() * 1.6f;
+            return camera;
+        };
+    }
+    manager->SetServices(std::move(services));
+    manager->Connect(stageEvents, dayNight);
+    return manager;
+}
+
+}  // namespace vm

@@ -1,0 +1,282 @@
+#pragma once
+
+#include "core/math/Vector3i.h"
+#include "core/types/DamageType.h"
+#include "engine/base/Event.h"
+#include "entities/core/EntityData.h"
+#include "entities/core/EntityId.h"
+#include "entities/core/ILivingCreature.h"
+
+#include <glm/vec3.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vm {
+
+class Chunk;
+class DayNightTimeManager;
+class Entity;
+class EntityGo;
+class GameSettings;
+class IPlayer;
+class LivingCreature;
+class RandomManager;
+class StageEvents;
+class World;
+enum class ItemId : std::int16_t;
+
+/// The local player's body as creatures see it: a target they hunt and hit, whose cell they hear
+/// about. Owned by the registry; main thread only.
+class PlayerBody final : public ILivingCreature {
+  public:
+    /// What the registry needs of the player of this device, each answered now.
+    struct Hooks {
+        std::function<IPlayer*()> Find;
+        /// The player takes an impact from a creature (damage already scaled by difficulty).
+        std::function<void(float damage, DamageType type, glm::vec3 dir)> Hurt;
+        std::function<bool()> IsDead;
+        /// What the player holds, or null.
+        std::function<const HeldItem*()> ItemInHand;
+        /// Takes a count from the stack in hand (a dye used up).
+        std::function<void(int count)> TakeFromHand;
+    };
+
+    void SetHooks(Hooks hooks) { _hooks = std::move(hooks); }
+    IPlayer* Player() const override { return _hooks.Find ? _hooks.Find() : nullptr; }
+    const HeldItem* ItemInHand() const { return _hooks.ItemInHand ? _hooks.ItemInHand() : nullptr; }
+    void TakeFromHand(int count) const {
+        if (_hooks.TakeFromHand) _hooks.TakeFromHand(count);
+    }
+
+    EntityId Id() const override { return EntityId::NotSet; }
+    bool IsDead() const override;
+    void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type, IPlayer* player,
+                       ILivingCreature* attacker) override;
+    glm::vec3 TrPosition() const override;
+    Vector3i NearestPosition() const override;
+    Vector3i Position() const override { return NearestPosition(); }
+    Box RotatedBoundBox() const override;
+    glm::vec3 Forward() const override { return {0, 0, 1}; }
+
+  private:
+    Hooks _hooks;
+};
+
+/// What the registry asks of the services of other folders: loot, experience, explosions, views and
+/// the camera. Each is optional; an absent one does nothing.
+struct EntityServices {
+    /// The death loot of a kind at a cell, with the decor (wool colour) and whether it burnt.
+    std::function<void(EntityId kind, Vector3i cell, std::uint8_t decor, bool burning)> DropLoot;
+    /// One stack at a cell.
+    std::function<void(Vector3i cell, ItemId item, std::uint8_t decor, int count)> DropStack;
+    /// An experience orb of an amount at a cell.
+    std::function<void(Vector3i cell, int experience)> DropExperience;
+    /// An explosion at a point, with a power, flammable or not.
+    std::function<void(glm::vec3 at, float power, bool flammable)> Explode;
+    /// Makes the view of a body (none where nothing is drawn).
+    std::function<EntityGo*(Entity& body)> MakeView;
+    /// The camera's eye, its forward and right axes, and its horizontal view in degrees.
+    struct Camera {
+        glm::vec3 Position{0};
+        glm::vec3 Forward{0, 0, 1};
+        glm::vec3 Right{1, 0, 0};
+        float HorizontalFov = 90;
+    };
+    std::function<std::optional<Camera>()> GetCamera;
+    /// A short sound by name at a point.
+    std::function<void(std::string_view clip, glm::vec3 at)> PlaySound;
+};
+
+/// The one service that owns every entity of the world being played: the registry of live bodies, their
+/// creation, insertion, tick, frame, position and block-change relays, removal and disposal, the queries
+/// by column and neighbourhood, and the group counters that natural spawning (in the role classes)
+/// limits. Made with the world scene's services, filed as `SpawnManager`.
+///
+/// Threads: everything runs on the main thread. `ObligateSpawn` queues the insertion on the main-thread
+/// queue. The counters are atomics. The registry lock (re-entrant) guards the list; bodies are freed only
+/// after the pass that disposed them, so a body disposing itself inside its tick is read safely after.
+class SpawnManagerBase {
+  public:
+    static constexpr int FreeZone = 24;
+    static constexpr int MinSpawnLimit = 100;
+    static constexpr int MaxSpawnLimit = 200;
+    static constexpr int AnimalMobChunkNumber = 3;
+    static constexpr int HostileMobChunkNumber = 1;
+    static constexpr int AggressiveAnimalChunkNumber = 1;
+    /// Ticks a dead body lies before it is disposed.
+    static constexpr int DeathTicks = 20;
+
+    SpawnManagerBase(World& world, GameSettings* settings, RandomManager& random);
+    virtual ~SpawnManagerBase();
+    SpawnManagerBase(const SpawnManagerBase&) = delete;
+    SpawnManagerBase& operator=(const SpawnManagerBase&) = delete;
+
+    /// Connects the registry to the tick and the frame, once the world reports its start area built.
+    void Connect(StageEvents& stage, DayNightTimeManager* dayNight);
+    void SetServices(EntityServices services) { _services = std::move(services); }
+    /// The day clock that decides which kinds may spawn now and how bright the sky is.
+    void SetDayNight(DayNightTimeManager* dayNight) { _dayNight = dayNight; }
+    const EntityServices& Services() const { return _services; }
+    PlayerBody& LocalPlayerBody() { return _playerBody; }
+    World& GetWorld() const { return _world; }
+    GameSettings* Settings() const { return _settings; }
+    RandomManager& Random() const { return _random; }
+    DayNightTimeManager* DayNight() const { return _dayNight; }
+    /// The current game tick.
+    std::int64_t Time() const { return _time; }
+    /// The current frame's engine time in seconds.
+    double EngineTime() const { return _engineTime; }
+    bool IsActive() const { return _active; }
+    /// Whether the world is a creative one (no hunting, no loot from blocks).
+    bool IsCreativeWorld() const;
+
+    /// Makes a body of a kind (none, logged, for the kinds without a class).
+    static std::unique_ptr<Entity> CreateEntity(EntityId id, bool dummy);
+    /// Obtains a body at once, counts it and queues its insertion and `Init` on the main thread.
+    Entity* ObligateSpawn(Chunk& chunk, const EntityData& record, bool dummy);
+    /// Takes a body out of the registry (not disposed) and counts it down.
+    void RemoveEntity(Entity& entity);
+    /// Optionally takes it out (counted down), then disposes it: its view goes and it is freed after
+    /// the current pass.
+    virtual void DisposeEntity(Entity& entity, bool needRemoving);
+    /// A dead creature lies out of the registry for its death animation, then is disposed.
+    void BeginDeath(LivingCreature& creature);
+    void UpdateEntityCounter(EntityId id, int change);
+    void EntityPositionChanged(const Vector3i& position, ILivingCreature& creature);
+
+    /// A chunk that may receive natural spawns.
+    void AddChunkForSpawn(Chunk& chunk);
+    /// Respawn or portal: spawning and relays stop until the world is built again. The counters keep
+    /// counting the bodies that still exist.
+    void EventsDetaching();
+    void OnWorldChanged() { _worldFinished = false; }
+    /// Difficulty turned Peaceful: every kind Peaceful does not keep is disposed.
+    void OnDifficultyChanged(int difficulty);
+
+    // Queries.
+    const std::vector<std::unique_ptr<Entity>>& Entities() const { return _entities; }
+    /// The live bodies of a column, neither disposed nor dead.
+    std::vector<Entity*> GetEntities(const Chunk* chunk) const;
+    /// Those of the column holding a position and its eight neighbours.
+    std::vector<Entity*> GetNearbyEntities(const Vector3i& position) const;
+    /// The first living creature a ray meets within `maxDistance`, with the distance.
+    std::pair<LivingCreature*, float> RaycastCreature(glm::vec3 origin, glm::vec3 direction,
+                                                      float maxDistance) const;
+    int AnimalCounter() const { return _animalCounter.load(); }
+    int MobCounter() const { return _mobCounter.load(); }
+    int AggressiveAnimalCounter() const { return _aggressiveAnimalCounter.load(); }
+    /// Bodies waiting for their insertion.
+    std::size_t PendingCount() const { return _pending.size(); }
+    /// Bodies lying dead.
+    std::size_t DyingCount() const { return _dying.size(); }
+
+    static std::vector<EntityId> GetAgressiveNightMobs();
+    static std::vector<EntityId> GetAllowedMobs();
+
+    /// Natural spawning off (a developer switch).
+    bool DisableSpawn = false;
+    engine::Event<Entity&> Inited;
+
+    /// The abstract spawns of the role classes.
+    virtual void SpawnEntity(Chunk& chunk, const EntityData& record, MobType group, bool dummy) = 0;
+    virtual void SpawnEntityByPlayer(Chunk& chunk, const EntityData& record,
+                                     std::function<void()> callback) = 0;
+
+    /// Writes every loaded column's entity records into the column, marking the ones that changed.
+    void StoreEntityRecords(bool markChanged);
+    /// The same for one column (a body entered or left it).
+    void StoreEntityRecords(Chunk& chunk, bool markChanged);
+
+    // Driven by the stage (public for tests that drive them directly).
+    virtual void OnTick(std::int64_t tick);
+    virtual void OnUpdate(float seconds, double engineTime);
+    void OnBlockChanged(Chunk& chunk, const std::vector<Vector3i>& cells);
+    /// The world's start area is built: ticks, frames and spawning begin.
+    void OnStartWorldBuilded() { _active = true; }
+    /// Runs queued insertions now (they run from the main-thread queue otherwise).
+    void RunPendingInsertions();
+
+  protected:
+    virtual bool CanSpawn(Chunk& chunk, MobType group) = 0;
+    virtual void TrySpawnEntity(Chunk& chunk) = 0;
+    virtual int AnimalMobsWorldNumber(int worldSize) const { return 3 * worldSize; }
+    static int AggressiveAnimalsWorldNumber(int worldSize) { return (worldSize + 3) / 4; }
+    int HostileMobsWorldNumber(int worldSize) const;
+    virtual int WorldSize() const;
+    int CountInChunk(const Chunk& chunk, MobType group) const;
+    int CountInRegistry(MobType group) const;
+    void AddEntityToChunk(Chunk& chunk, MobType group);
+    EntityId PickEntity(const Chunk& chunk, MobType group);
+    /// The room check and hand-over of natural spawning.
+    void SpawnEntity(EntityId id, MobType group, Chunk& chunk, const Vector3i& position);
+    bool IsCellFree(const Chunk& chunk, const Vector3i& world) const;
+    /// Whether any player stands nearer than `FreeZone` to a cell.
+    bool IsNearPlayer(const Vector3i& cell) const;
+    void OnDayNightAlternation();
+    std::recursive_mutex& RegistryLock() const { return _lock; }
+
+    World& _world;
+    GameSettings* _settings;
+    RandomManager& _random;
+
+  private:
+    struct Pending {
+        std::unique_ptr<Entity> entity;
+        Chunk* chunk;
+        std::uint32_t generation;
+        EntityData record;
+    };
+    struct Dying {
+        std::unique_ptr<Entity> entity;
+        int ticksLeft;
+    };
+    struct KnownChunk {
+        Chunk* chunk;
+        std::uint32_t generation;
+    };
+
+    void TickSpawning();
+    /// Follows columns appearing and leaving: restores stored bodies, disposes those of gone columns.
+    void FollowChunks();
+    void RestoreEntities(Chunk& chunk);
+    void ReportPlayerPosition();
+    void DeliverMessages();
+    void FreeDisposed();
+    std::unique_ptr<Entity> TakeOut(Entity& entity);
+    void ForgetReports(const ILivingCreature& creature);
+
+    mutable std::recursive_mutex _lock;
+    std::vector<std::unique_ptr<Entity>> _entities;
+    std::vector<Pending> _pending;
+    std::vector<Dying> _dying;
+    std::vector<std::unique_ptr<Entity>> _disposed;
+    std::vector<std::pair<ILivingCreature*, Vector3i>> _positionChangeList;
+    std::vector<Chunk*> _chunksForTry;
+    std::unordered_map<std::int64_t, KnownChunk> _knownChunks;
+    std::atomic<int> _animalCounter{0};
+    std::atomic<int> _mobCounter{0};
+    std::atomic<int> _aggressiveAnimalCounter{0};
+    int _delayCounter = 0;
+    bool _worldFinished = false;
+    bool _active = false;
+    int _passDepth = 0;
+    std::int64_t _time = 0;
+    double _engineTime = 0;
+    Vector3i _lastPlayerCell = Vector3i::Undefined;
+    PlayerBody _playerBody;
+    EntityServices _services;
+    DayNightTimeManager* _dayNight = nullptr;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::vector<engine::Connection> _connections;
+    std::function<void()> _stageUpdate;
+};
+
+}  // namespace vm

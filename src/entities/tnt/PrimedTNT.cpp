@@ -1,0 +1,84 @@
+#include "entities/tnt/PrimedTNT.h"
+
+#include "entities/spawning/SpawnManagerBase.h"
+#include "entities/view/EntityGo.h"
+#include "world/World.h"
+
+#include <algorithm>
+
+namespace vm {
+
+namespace {
+constexpr Vector3i kCells[] = {Vector3i(0, 0, 0)};
+}
+
+std::span<const Vector3i> PrimedTNT::OccupiedBlocks() const {
+    return kCells;
+}
+
+MovementBaseData PrimedTNT::GetMovementBaseData() const {
+    MovementBaseData data = Entity::GetMovementBaseData();
+    data.GravityMultiplier = 0.7f;
+    data.JumpSpeed = 3;
+    data.WalkSpeed = 0.01f;
+    data.WaterSpeed = 0.1f;
+    data.RunSpeed = 0.02f;
+    return data;
+}
+
+void PrimedTNT::Init(Chunk& chunk, const EntityData& record, bool loaded) {
+    Entity::Init(chunk, record, loaded);
+    _movement->SetAutoJump(false);
+    // A record without a fuse goes off at its first tick.
+    std::vector<std::int32_t> data{0};
+    if (const auto& stored = record.AdditionalData(); stored && !stored->empty()) data[0] = (*stored)[0];
+    SetAdditionalData(std::move(data));
+    _ownerId = record.StrData();
+    _ticksCounter = 0;
+    if (_manager->Services().PlaySound) _manager->Services().PlaySound("fuse", TrPosition());
+    Propel(glm::vec3(0, 1, 0), 0.2f);
+    _lockMeshRenderers = true;
+}
+
+void PrimedTNT::OnTick(std::int64_t tick) {
+    Entity::OnTick(tick);
+    if (IsCached()) return;
+    if (_view) {
+        if (_ticksCounter % 20 == 0) _view->SetBlink(true);
+        if (_ticksCounter % 20 == 10) _view->SetBlink(false);
+    }
+    ++_ticksCounter;
+    auto& fuse = AdditionalData()[0];
+    fuse = std::clamp((fuse & 0xFF) - 1, 0, MaxFuse);
+    RaiseAdditionalDataChanged();
+    if (fuse != 0) return;
+    _lockMeshRenderers = false;
+    const glm::vec3 at = TrPosition();
+    OnDeathDisposed.Raise();
+    _manager->DisposeEntity(*this, true);
+    if (_manager->Services().Explode) _manager->Services().Explode(at, EXPLOSION_POWER, false);
+}
+
+void PrimedTNT::OnUpdate(float seconds) {
+    if (!_movement || GetChunk() == nullptr) return;
+    _movement->SetRunning(false);
+    MovementUpdateData data;
+    data.Position = BoxCentre(TrPosition());
+    SetTrPosition(BaseFromCentre(_movement->Move(data, seconds)));
+    if (TrPosition().y < 0) _manager->DisposeEntity(*this, true);
+}
+
+void PrimedTNT::ProduceImpact(float, glm::vec3 dir, const HeldItem*, DamageType type, IPlayer*,
+                              ILivingCreature*) {
+    if (type != DamageType::Blast) return;
+    const Vector3i cell = Position();
+    if (_world->GetChunk(cell.x, cell.z) != nullptr) Propel(dir, 0.33333334f);
+}
+
+EntityData PrimedTNT::ToRecord() const {
+    EntityData record = Entity::ToRecord();
+    if (_ownerId) record.SetStrData(_ownerId);
+    return record;
+}
+
+}  // namespace vm

@@ -1,0 +1,181 @@
+#include "entities/view/EntityGo.h"
+
+#include "core/io/FileRead.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/JointedModel.h"
+#include "engine/base/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace vm {
+
+namespace {
+
+struct KindAssets {
+    std::shared_ptr<const engine::JointedModel> model;
+    std::shared_ptr<const engine::AnimatorController> controller;
+    std::shared_ptr<engine::Texture> texture;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+    const auto bytes = ReadFileBytes(path, 4u * 1024 * 1024);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+/// The models of the kinds, loaded on first use and shared by every view of a kind.
+const KindAssets& Load(const std::filesystem::path& models, EntityId id) {
+    static std::map<std::pair<std::string, EntityId>, KindAssets> cache;
+    const auto key = std::make_pair(models.string(), id);
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
+    KindAssets assets;
+    const std::string name(ToString(id));
+    std::string error;
+    assets.model = engine::JointedModel::Parse(ReadText(models / (name + ".json")), error);
+    if (!assets.model) engine::LogError("prefab == null: {} ({})", name, error);
+    assets.controller = engine::AnimatorController::Parse(ReadText(models / (name + ".anim.json")), error);
+    if (!assets.controller) engine::LogError("EntityGo: no animation for {} ({})", name, error);
+    assets.texture = engine::Texture::Load((models / (name + ".png")).string());
+    return cache.emplace(key, std::move(assets)).first->second;
+}
+
+constexpr float kFrameEase = 0.2f;  // the share of the way closed in each 1/30 s
+
+}  // namespace
+
+EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene,
+                         const std::filesystem::path& models, EntityId id) {
+    const KindAssets& assets = Load(models, id);
+    auto& object = stage.CreateObject("Entity " + std::string(ToString(id)));
+    auto body = engine::Material::Create(engine::Shader::Find("Item"), assets.texture);
+    body->SetCull(engine::CullMode::Back);
+    auto wool = body->Clone();
+    auto& view = object.AddComponent<EntityGo>(id, body, wool);
+    // The model stands on the cell's floor, half a block below the base point.
+    auto& model = stage.CreateObject("Model", &object);
+    model.GetTransform().SetLocalPosition({0, -0.5f, 0});
+    if (assets.model) {
+        assets.model->Build(stage, model, scene, body);
+        if (auto* woolPart = model.FindChild("Root/Body/Wool")) {
+            if (auto* renderer = woolPart->GetComponent<engine::MeshRenderer>())
+                renderer->Drawable().SetMaterials(wool);
+        }
+    }
+    if (assets.controller) model.AddComponent<engine::Animator>(assets.controller);
+    return &view;
+}
+
+EntityGo::EntityGo(EntityId id, std::shared_ptr<engine::Material> body,
+                   std::shared_ptr<engine::Material> wool)
+    : _id(id), _body(std::move(body)), _wool(std::move(wool)) {
+    ApplyTint();
+}
+
+void EntityGo::SetTarget(const glm::vec3& position, const glm::quat& rotation) {
+    _targetRotation = rotation;
+    if (!_placed || glm::distance(position, GetTransform().Position()) > 10) {
+        InstantPlace(position);
+        return;
+    }
+    _target = position;
+}
+
+void EntityGo::InstantPlace(const glm::vec3& position) {
+    _target = position;
+    _placed = true;
+    GetTransform().SetPosition(position);
+    GetTransform().SetRotation(_targetRotation);
+}
+
+glm::vec3 EntityGo::ActualPosition() const {
+    return GetTransform().Position();
+}
+
+void EntityGo::SetScale(float scale) {
+    _scale = scale;
+    for (auto* child : GetTransform().Children()) child->SetLocalScale(glm::vec3(scale));
+}
+
+void EntityGo::SetTint(std::uint8_t value) {
+    _tint = value;
+    ApplyTint();
+}
+
+void EntityGo::ApplyTint() {
+    const float light = _tint / 255.0f;
+    if (_blink) {
+        _body->SetColor(engine::Color(1, 0.35f, 0.35f, 1));
+        _wool->SetColor(engine::Color(1, 0.35f, 0.35f, 1));
+        return;
+    }
+    _body->SetColor(engine::Color(light, light, light, 1));
+    _wool->SetColor(engine::Color(light * _woolColour.r, light * _woolColour.g, light * _woolColour.b, 1));
+}
+
+void EntityGo::SetWoolShown(bool shown) {
+    if (auto* wool = Object().FindChild("Model/Root/Body/Wool")) wool->SetActive(shown);
+}
+
+void EntityGo::SetBlink(bool on) {
+    if (_blink == on) return;
+    _blink = on;
+    ApplyTint();
+}
+
+void EntityGo::SetShown(bool shown) {
+    if (auto* model = Object().FindChild("Model")) model->SetActive(shown);
+}
+
+void EntityGo::SetRunning(bool running) {
+    if (auto* model = Object().FindChild("Model")) {
+        if (auto* animator = model->GetComponent<engine::Animator>()) {
+            animator->SetBool("IsDead", false);
+            animator->SetBool("IsRunning", running);
+        }
+    }
+}
+
+void EntityGo::SetDead(bool dead) {
+    if (auto* model = Object().FindChild("Model")) {
+        if (auto* animator = model->GetComponent<engine::Animator>()) {
+            animator->SetBool("IsRunning", false);
+            animator->SetBool("IsDead", dead);
+        }
+    }
+}
+
+void EntityGo::TriggerAttack() {
+    if (auto* model = Object().FindChild("Model")) {
+        if (auto* animator = model->GetComponent<engine::Animator>()) animator->SetTrigger("Attack");
+    }
+}
+
+void EntityGo::OnFrame() {
+    auto& transform = GetTransform();
+    const float seconds = GetStage().Time().delta;
+    // The easing is a share per 1/30 s, so a fast display eases no faster.
+    const float share = 1.0f - std::pow(1.0f - kFrameEase, seconds * 30.0f);
+    const glm::vec3 current = transform.Position();
+    const glm::vec3 d = _target - current;
+    if (glm::dot(d, d) >= 1e-10f) transform.SetPosition(current + d * share);
+    const glm::quat rotation = transform.Rotation();
+    if (std::fabs(glm::dot(rotation, _targetRotation)) <= 0.999999f)
+        transform.SetRotation(glm::normalize(glm::slerp(rotation, _targetRotation, share)));
+    if (_fuse > 0) {
+        const float swell = 1.0f + 0.08f * _fuse + 0.04f * std::sin(_fuse * 40.0f);
+        for (auto* child : transform.Children()) child->SetLocalScale(glm::vec3(_scale * swell));
+    }
+}
+
+}  // namespace vm

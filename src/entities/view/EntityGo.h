@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "entities/core/EntityId.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Animator;
+class Material;
+class MeshRenderer;
+class RenderScene;
+}  // namespace engine
+
+namespace vm {
+
+/// The view of one entity: its jointed model (`assets/models/<Kind>.json` painted from `<Kind>.png`)
+/// with an animator (`<Kind>.anim.json`), one material shared by the body's parts and one of its own
+/// for a sheep's wool. The body writes a target position and turn; the view closes a fifth of the way
+/// each 1/30 s (scaled to the frame), tints itself with the light at its cell and blinks red when hit.
+/// Made by the registry's view factory on the object "Entity <Kind>", destroyed with its body. Main
+/// thread only.
+class EntityGo final : public engine::Component {
+  public:
+    /// Loads the model of a kind once and makes a view of it under a new scene object.
+    static EntityGo* Make(engine::Stage& stage, engine::RenderScene& scene,
+                          const std::filesystem::path& models, EntityId id);
+    EntityGo(EntityId id, std::shared_ptr<engine::Material> body, std::shared_ptr<engine::Material> wool);
+
+    EntityId Id() const { return _id; }
+    void SetTarget(const glm::vec3& position, const glm::quat& rotation);
+    void SetTargetRotation(const glm::quat& rotation) { _targetRotation = rotation; }
+    /// Puts the view where its target is at once.
+    void InstantPlace(const glm::vec3& position);
+    glm::vec3 ActualPosition() const;
+    void SetScale(float scale);
+    /// Light 0 to 255 on the body's material.
+    void SetTint(std::uint8_t value);
+    /// The wool's own colour (0 to 1 channels) under the same light.
+    void SetWoolColour(const glm::vec3& colour) { _woolColour = colour, ApplyTint(); }
+    void SetWoolShown(bool shown);
+    void SetBlink(bool on);
+    void SetShown(bool shown);
+    /// Drives the animator: running, dead, an attack's trigger.
+    void SetRunning(bool running);
+    void SetDead(bool dead);
+    void TriggerAttack();
+    /// A lit fuse swells the model a little, pulsing.
+    void SetFuse(float progress) { _fuse = progress; }
+    std::uint8_t Tint() const { return _tint; }
+
+  protected:
+    void OnFrame() override;
+
+  private:
+    void ApplyTint();
+
+    EntityId _id;
+    std::shared_ptr<engine::Material> _body;
+    std::shared_ptr<engine::Material> _wool;
+    glm::vec3 _target{0, -1, 0};
+    glm::quat _targetRotation{1, 0, 0, 0};
+    glm::vec3 _woolColour{1, 1, 1};
+    std::uint8_t _tint = 255;
+    bool _blink = false;
+    bool _placed = false;
+    float _scale = 1;
+    float _fuse = 0;
+};
+
+}  // namespace vm

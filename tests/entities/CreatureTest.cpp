@@ -1,0 +1,191 @@
+#include "core/types/GameEnums.h"
+#include "entities/EntityFixture.h"
+#include "entities/actions/CreatureActions.h"
+#include "entities/hostile/Creeper.h"
+#include "entities/peaceful/LivingCreatureWithAttraction.h"
+#include "entities/spawning/EntityKinds.h"
+#include "entities/tnt/PrimedTNT.h"
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+namespace vm::test {
+namespace {
+
+TEST(CreatureTest, AHitPigPausesItsDamageIsPushedAndFleesForSixtyTicks) {
+    EntityFixture f;
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
+    ASSERT_NE(pig, nullptr);
+    f.Tick(5);
+    EXPECT_EQ(pig->CurHealth(), 10);
+    const glm::vec3 before = pig->TrPosition();
+
+    pig->ProduceImpact(2, {1, 0, 0}, nullptr, DamageType::Mob);
+    EXPECT_EQ(pig->CurHealth(), 8);
+    EXPECT_TRUE(pig->IsBlinking());
+    // Six steps of 0.3 along the blow.
+    EXPECT_NEAR(pig->TrPosition().x - before.x, 1.8f, 0.01f);
+    ASSERT_NE(dynamic_cast<PanicCreatureAction*>(pig->ActiveAction()), nullptr);
+
+    // Within 10 ticks further hits are ignored; the 11th tick takes one again.
+    f.Tick(10);
+    pig->ProduceImpact(2, {}, nullptr, DamageType::Mob);
+    EXPECT_EQ(pig->CurHealth(), 8);
+    f.Tick(1);
+    EXPECT_FALSE(pig->IsBlinking());  // half a second is over
+    pig->ProduceImpact(2, {}, nullptr, DamageType::Mob);
+    EXPECT_EQ(pig->CurHealth(), 6);
+
+    // The panic that the second blow started ends on its 60th tick and the pig roams again.
+    f.Tick(59);
+    EXPECT_NE(dynamic_cast<PanicCreatureAction*>(pig->ActiveAction()), nullptr);
+    f.Tick(1);
+    EXPECT_NE(dynamic_cast<RoamCreatureAction*>(pig->ActiveAction()), nullptr);
+}
+
+TEST(CreatureTest, APlayersKillDropsLootAndAnOrbAndTheBodyLeavesAfterItsDeath) {
+    EntityFixture f;
+    auto* cow = f.Spawn<LivingCreature>(EntityId::Cow, 4, 4);
+    ASSERT_NE(cow, nullptr);
+    EXPECT_EQ(f.manager.AnimalCounter(), 1);
+    cow->ProduceImpact(100, {0, 0, 1}, nullptr, DamageType::Player, &f.player);
+    EXPECT_TRUE(cow->IsDead());
+    ASSERT_EQ(f.loot.size(), 1u);
+    EXPECT_EQ(f.loot[0].kind, EntityId::Cow);
+    ASSERT_EQ(f.orbs.size(), 1u);
+    EXPECT_GE(f.orbs[0], 1);
+    EXPECT_LE(f.orbs[0], 2);
+    // Out of the registry and its column at once, counted down once, and freed a second later.
+    EXPECT_TRUE(f.manager.GetEntities(&f.land.At(4, 4)).empty());
+    EXPECT_EQ(f.manager.AnimalCounter(), 0);
+    EXPECT_EQ(f.manager.DyingCount(), 1u);
+    f.Tick(SpawnManagerBase::DeathTicks);
+    EXPECT_EQ(f.manager.DyingCount(), 0u);
+    EXPECT_EQ(f.manager.AnimalCounter(), 0);
+
+    // A death by anything else drops its loot but no orb.
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 6, 6);
+    pig->ProduceImpact(100, {}, nullptr, DamageType::Lava);
+    EXPECT_EQ(f.loot.size(), 2u);
+    EXPECT_EQ(f.orbs.size(), 1u);
+}
+
+TEST(CreatureTest, AZombieNoticesAPlayerWithinFortyAndHitsByDifficultyEveryFortyTicks) {
+    EntityFixture f;
+    auto* zombie = f.Spawn<LivingCreatureAggressive>(EntityId::Zombie, 2, 2);
+    ASSERT_NE(zombie, nullptr);
+    f.Tick(2);
+    // A player 40 cells away is not noticed; one cell nearer is.
+    f.player.position = {2.0f + 40, 11.9f, 2.0f};
+    f.Tick(2);
+    EXPECT_EQ(dynamic_cast<ChaseAndAttackCreatureAction*>(zombie->ActiveAction()), nullptr);
+    f.player.position = {2.0f + 39, 11.9f, 2.0f};
+    f.Tick(2);
+    ASSERT_NE(dynamic_cast<ChaseAndAttackCreatureAction*>(zombie->ActiveAction()), nullptr);
+
+    // Next to the player it strikes for the Easy damage of 2, once every 40 ticks.
+    f.player.position = zombie->TrPosition() + glm::vec3(1.0f, 0.4f, 0);
+    f.Tick(100);
+    ASSERT_GE(f.hurts.size(), 2u);
+    EXPECT_FLOAT_EQ(f.hurts[0], 2);
+    EXPECT_LE(f.hurts.size(), 3u);  // 100 ticks hold at most three strikes 40 apart
+}
+
+TEST(CreatureTest, NoHuntStartsInCreativeAndPeacefulDisposesHostilesAtOnce) {
+    EntityFixture f;
+    f.player.creative = true;
+    auto* zombie = f.Spawn<LivingCreatureAggressive>(EntityId::Zombie, 2, 2);
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 6, 6);
+    auto* lion = f.Spawn<LivingCreature>(EntityId::Lion, 10, 10);
+    f.player.position = zombie->TrPosition() + glm::vec3(1.0f, 0.4f, 0);
+    f.Tick(60);
+    zombie->ProduceImpact(1, {}, nullptr, DamageType::Player, &f.player);
+    f.Tick(60);
+    EXPECT_EQ(dynamic_cast<ChaseAndAttackCreatureAction*>(zombie->ActiveAction()), nullptr);
+    EXPECT_TRUE(f.hurts.empty());
+    ASSERT_TRUE(lion);
+
+    f.manager.OnDifficultyChanged(static_cast<int>(LevelDifficulty::Peaceful));
+    ASSERT_EQ(f.manager.Entities().size(), 1u);
+    EXPECT_EQ(f.manager.Entities()[0].get(), pig);
+    EXPECT_EQ(f.manager.MobCounter(), 0);
+    EXPECT_EQ(f.manager.AggressiveAnimalCounter(), 0);
+    EXPECT_EQ(f.manager.AnimalCounter(), 1);
+}
+
+TEST(CreatureTest, ShearsGiveWoolThatRegrowsAndDyeColoursAWoollySheep) {
+    EntityFixture f;
+    auto* sheep =
+        f.Spawn<Sheep>(EntityId::Sheep, 4, 4,
+                       std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{0, 0, 6000}));
+    ASSERT_NE(sheep, nullptr);
+    f.held.Id = ItemId::Shears;
+    sheep->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+    EXPECT_EQ(sheep->CurHealth(), 8);  // a use, not a blow
+    EXPECT_FALSE(sheep->Wool());
+    ASSERT_EQ(f.stacks.size(), 1u);
+    EXPECT_EQ(f.stacks[0].item, ItemId::Wool);
+    EXPECT_GE(f.stacks[0].count, 1);
+    EXPECT_LE(f.stacks[0].count, 3);
+    // Shorn again it is hit instead.
+    sheep->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+    EXPECT_EQ(sheep->CurHealth(), 7);
+
+    f.Tick(5999);
+    EXPECT_FALSE(sheep->Wool());
+    f.Tick(1);
+    EXPECT_TRUE(sheep->Wool());
+
+    f.held.Id = ItemId::Dye;
+    f.held.DecorId = 0;
+    sheep->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+    EXPECT_EQ(sheep->WoolColor(), 15);  // black
+    EXPECT_EQ(f.taken, 1);
+    EXPECT_EQ(sheep->ToRecord().AdditionalData()->at(1), 15);
+}
+
+TEST(CreatureTest, ACreeperNextToThePlayerBlowsUpThirtyTicksLaterAndGoesOutWhenLeftAlone) {
+    EntityFixture f;
+    auto* creeper = f.Spawn<Creeper>(EntityId::Creeper, 4, 4);
+    ASSERT_NE(creeper, nullptr);
+    f.Tick(2);
+    f.player.position = creeper->TrPosition() + glm::vec3(1.2f, 0.4f, 0);
+    f.Tick(3);
+    ASSERT_TRUE(creeper->IsFuseBurning() || creeper->FuseCounter() < Creeper::DEFAULT_FUSE_TIME ||
+                dynamic_cast<DelegateCreatureAction*>(creeper->ActiveAction()) != nullptr);
+    // The player walks away: the fuse goes out and the counter is back to 30.
+    f.player.position = creeper->TrPosition() + glm::vec3(8, 0.4f, 0);
+    f.Tick(1);
+    EXPECT_EQ(creeper->FuseCounter(), Creeper::DEFAULT_FUSE_TIME);
+    EXPECT_TRUE(f.blasts.empty());
+
+    // Lit with flint and steel it burns down wherever the player is and goes off with power 1.5 (Easy).
+    f.held.Id = ItemId::Flint_and_Steel;
+    creeper->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+    EXPECT_EQ(creeper->CurHealth(), 20);
+    f.player.position = creeper->TrPosition() + glm::vec3(30, 0.4f, 0);
+    f.Tick(Creeper::DEFAULT_FUSE_TIME + 2);
+    ASSERT_EQ(f.blasts.size(), 1u);
+    EXPECT_FLOAT_EQ(f.blasts[0].power, 1.5f);
+    EXPECT_TRUE(f.manager.Entities().empty());
+    EXPECT_TRUE(f.loot.empty());  // a blast is no death
+    EXPECT_EQ(f.manager.MobCounter(), 0);
+}
+
+TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFour) {
+    EntityFixture f;
+    auto* tnt =
+        f.Spawn<PrimedTNT>(EntityId::PrimedTNT, 4, 4,
+                           std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{80}));
+    ASSERT_NE(tnt, nullptr);
+    f.Tick(79);
+    EXPECT_EQ(tnt->FuseLeft(), 1);
+    EXPECT_TRUE(f.blasts.empty());
+    f.Tick(1);
+    ASSERT_EQ(f.blasts.size(), 1u);
+    EXPECT_FLOAT_EQ(f.blasts[0].power, 4);
+    EXPECT_TRUE(f.manager.Entities().empty());
+}
+
+}  // namespace
+}  // namespace vm::test

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/RandomManager.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/spawning/EntityKinds.h"
+#include "entities/spawning/SpawnManagerClient.h"
+#include "gameplay/building/BuildManager.h"
+#include "players/IPlayer.h"
+#include "world/WorldFixture.h"
+
+#include <memory>
+#include <vector>
+
+namespace vm::test {
+
+/// A player standing somewhere, as creatures see one.
+class StandingPlayer final : public IPlayer {
+  public:
+    glm::vec3 position{0, 0, 0};
+    bool creative = false;
+    glm::vec3 Position() const override { return position; }
+    Vector3i CurrentPosWorld() const override {
+        return Vector3i(position.x, position.y - 0.4f, position.z);  // the feet's cell
+    }
+    glm::vec3 HeadPosition() const override { return position + glm::vec3(0, 0.72f, 0); }
+    Box BodyBox() const override { return Box::Around(position, {0.6f, 1.8f, 0.6f}); }
+    bool IsCanWrite() const override { return true; }
+    bool IsCreative() const override { return creative; }
+};
+
+/// A flat world of stone up to y 10 (the ground cell of a creature is y 11), nine columns around the
+/// origin, with the single-player registry ticked by hand and a player who takes the creatures' blows.
+class EntityFixture {
+  public:
+    explicit EntityFixture(int radius = 1)
+        : land([](int, int y, int) { return y <= 10 ? Stone() : BlockDatas::AirBlock; }, radius),
+          random(1234),
+          manager(land.world, nullptr, random) {
+        for (Chunk* chunk : land.world.GetAllChunks()) chunk->RecalculateHeightMap();
+        PlayerBody::Hooks hooks;
+        hooks.Find = [this]() -> IPlayer* { return hasPlayer ? &player : nullptr; };
+        hooks.IsDead = [this] { return playerHealth <= 0; };
+        hooks.Hurt = [this](float damage, DamageType, glm::vec3) {
+            hurts.push_back(damage);
+            playerHealth -= damage;
+        };
+        hooks.ItemInHand = [this]() -> const HeldItem* { return held.Id == ItemId::Void ? nullptr : &held; };
+        hooks.TakeFromHand = [this](int count) { taken += count; };
+        manager.LocalPlayerBody().SetHooks(hooks);
+        EntityServices services;
+        services.DropLoot = [this](EntityId kind, Vector3i, std::uint8_t decor, bool) {
+            loot.push_back({kind, decor});
+        };
+        services.DropStack = [this](Vector3i, ItemId item, std::uint8_t decor, int count) {
+            stacks.push_back({item, decor, count});
+        };
+        services.DropExperience = [this](Vector3i, int amount) { orbs.push_back(amount); };
+        services.Explode = [this](glm::vec3 at, float power, bool) { blasts.push_back({at, power}); };
+        manager.SetServices(services);
+        manager.OnStartWorldBuilded();
+        manager.DisableSpawn = true;
+        player.position = {0.5f, 100, 0.5f};
+    }
+
+    /// A body of a kind standing on the ground at (x, z), inserted and initialised.
+    template <class T = Entity>
+    T* Spawn(EntityId id, int x, int z, std::shared_ptr<std::vector<std::int32_t>> data = nullptr) {
+        EntityData record;
+        record.SetId(id);
+        record.SetPos({x, 11, z});
+        if (data) record.SetAdditionalData(std::move(data));
+        Entity* entity = manager.ObligateSpawn(land.At(x, z), record, false);
+        manager.RunPendingInsertions();
+        return dynamic_cast<T*>(entity);
+    }
+
+    /// Game ticks, each followed by a few frames, as the stage runs them.
+    void Tick(int ticks = 1) {
+        for (int i = 0; i < ticks; ++i) {
+            ++tick;
+            engineTime += 0.05;
+            manager.OnTick(tick);
+            manager.RunPendingInsertions();  // the main-thread queue's turn
+            manager.OnUpdate(0.025f, engineTime);
+            manager.OnUpdate(0.025f, engineTime + 0.025);
+        }
+    }
+
+    int Living(MobType group) const {
+        int n = 0;
+        for (const auto& entity : manager.Entities()) {
+            if (EntityKinds::GetMobType(entity->Id()) == group) ++n;
+        }
+        return n;
+    }
+
+    struct Loot {
+        EntityId kind;
+        std::uint8_t decor;
+    };
+    struct Stack {
+        ItemId item;
+        std::uint8_t decor;
+        int count;
+    };
+    struct Blast {
+        glm::vec3 at;
+        float power;
+    };
+
+    WorldFixture land;
+    RandomManager random;
+    SpawnManagerClient manager;
+    StandingPlayer player;
+    bool hasPlayer = true;
+    float playerHealth = 20;
+    HeldItem held;
+    int taken = 0;
+    std::vector<float> hurts;
+    std::vector<Loot> loot;
+    std::vector<Stack> stacks;
+    std::vector<int> orbs;
+    std::vector<Blast> blasts;
+    std::int64_t tick = 1000;
+    double engineTime = 100;
+};
+
+}  // namespace vm::test

@@ -1,0 +1,164 @@
+#include "entities/EntityFixture.h"
+#include "entities/hostile/Creeper.h"
+#include "entities/peaceful/LivingCreatureWithAttraction.h"
+#include "entities/spawning/EntityKinds.h"
+#include "generation/population/BiomeIds.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::test {
+namespace {
+
+TEST(SpawnManagerTest, ASpawnIsCountedAtOnceAndJoinsItsColumnOnTheMainThread) {
+    EntityFixture f;
+    int inited = 0;
+    auto connection = f.manager.Inited.Subscribe([&](Entity&) { ++inited; });
+    EntityData record;
+    record.SetId(EntityId::Zombie);
+    record.SetPos({3, 11, 3});
+    Chunk& chunk = f.land.At(3, 3);
+    Entity* zombie = f.manager.ObligateSpawn(chunk, record, false);
+    ASSERT_NE(zombie, nullptr);
+    EXPECT_EQ(f.manager.MobCounter(), 1);
+    EXPECT_TRUE(f.manager.GetEntities(&chunk).empty());
+    f.manager.RunPendingInsertions();
+    EXPECT_EQ(f.manager.GetEntities(&chunk), std::vector<Entity*>{zombie});
+    EXPECT_EQ(inited, 1);
+    // Kinds without a class make nothing and count nothing.
+    record.SetId(EntityId::Horse);
+    EXPECT_EQ(f.manager.ObligateSpawn(chunk, record, false), nullptr);
+    EXPECT_EQ(f.manager.MobCounter(), 1);
+}
+
+TEST(SpawnManagerTest, ASpawnForAColumnThatLeftInTheMeantimeIsDroppedAndUncounted) {
+    EntityFixture f;
+    EntityData record;
+    record.SetId(EntityId::Pig);
+    record.SetPos({3, 11, 3});
+    f.manager.ObligateSpawn(f.land.At(3, 3), record, false);
+    f.land.world.DestroyChunk({0, 0});
+    f.manager.RunPendingInsertions();
+    EXPECT_TRUE(f.manager.Entities().empty());
+    EXPECT_EQ(f.manager.AnimalCounter(), 0);
+}
+
+TEST(SpawnManagerTest, ABodyCrossingAColumnBorderMovesToTheNewColumnAndBothKeepTheirRecords) {
+    EntityFixture f;
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 14, 4);
+    Chunk& west = f.land.At(0, 0);
+    Chunk& east = f.land.At(16, 0);
+    f.Tick(1);
+    ASSERT_EQ(pig->GetChunk(), &west);
+    pig->SetTrPosition({17.2f, 11, 4});
+    f.Tick(1);
+    EXPECT_EQ(pig->GetChunk(), &east);
+    EXPECT_TRUE(west.EntityRecords().empty());
+    ASSERT_EQ(east.EntityRecords().size(), 1u);
+    const auto record = EntityRecordCodec::Load(east.EntityRecords()[0]);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Id(), EntityId::Pig);
+    EXPECT_EQ(record->Pos().x, 17);
+}
+
+TEST(SpawnManagerTest, BodiesOfAnUnloadedColumnGoAndComeBackWhenItIsLoadedAgain) {
+    EntityFixture f;
+    f.Spawn(EntityId::Sheep, 20, 4,
+            std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{1, 14, 300}));
+    f.Spawn(EntityId::Creeper, 22, 6);
+    f.Tick(1);
+    Chunk& column = f.land.At(20, 4);
+    f.manager.StoreEntityRecords(true);
+    const auto saved = column.EntityRecords();
+    ASSERT_EQ(saved.size(), 2u);
+
+    // The column leaves: its bodies are disposed and the counters follow.
+    f.land.world.DestroyChunk({16, 0});
+    f.Tick(1);
+    EXPECT_TRUE(f.manager.Entities().empty());
+    EXPECT_EQ(f.manager.AnimalCounter(), 0);
+    EXPECT_EQ(f.manager.MobCounter(), 0);
+
+    // It comes back from its store with the same records: a sheared red sheep and a calm creeper.
+    Chunk& again =
+        f.land.Load(16, 0, [](int, int y, int) { return y <= 10 ? Stone() : BlockDatas::AirBlock; });
+    again.ReplaceEntityRecords(saved);
+    f.Tick(1);
+    f.manager.RunPendingInsertions();
+    ASSERT_EQ(f.manager.Entities().size(), 2u);
+    const auto* sheep = dynamic_cast<const Sheep*>(f.manager.Entities()[0].get());
+    ASSERT_NE(sheep, nullptr);
+    EXPECT_FALSE(sheep->Wool());
+    EXPECT_EQ(sheep->WoolColor(), 14);
+    EXPECT_EQ(sheep->TimeToWool(), 299);  // it had counted one tick down when its column was saved
+    EXPECT_EQ(f.manager.AnimalCounter(), 1);
+    EXPECT_EQ(f.manager.MobCounter(), 1);
+}
+
+TEST(SpawnManagerTest, StoredRecordsReadBackAndDamagedOnesAreRefused) {
+    EntityData creeper;
+    creeper.SetId(EntityId::Creeper);
+    creeper.SetPos({-5, 70, 256});
+    creeper.SetRotation(180);
+    creeper.SetAdditionalData(std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{12, 1}));
+    const auto blob = EntityRecordCodec::Save(creeper);
+    ASSERT_TRUE(blob);
+    ASSERT_EQ(blob->size(), 20u);
+    EXPECT_EQ((*blob)[12], 0x01);  // z = 256, big-endian
+    EXPECT_EQ((*blob)[14], 0x43);  // 180.0f
+    EXPECT_EQ((*blob)[15], 0x34);
+    const auto back = EntityRecordCodec::Load(*blob);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Pos(), creeper.Pos());
+    EXPECT_FLOAT_EQ(back->Rotation(), 180);
+    EXPECT_EQ(*back->AdditionalData(), (std::vector<std::int32_t>{12, 1}));
+
+    // A creeper whose values are short is written with the defaults in their place.
+    creeper.SetAdditionalData(std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{7}));
+    EXPECT_EQ(*EntityRecordCodec::Load(*EntityRecordCodec::Save(creeper))->AdditionalData(),
+              (std::vector<std::int32_t>{7, 0}));
+
+    const std::vector<std::uint8_t> cut(blob->begin(), blob->begin() + 19);
+    EXPECT_FALSE(EntityRecordCodec::Load(cut));
+    auto unknown = *blob;
+    unknown[1] = 99;
+    EXPECT_FALSE(EntityRecordCodec::Load(unknown));
+    EXPECT_FALSE(EntityRecordCodec::Load(std::vector<std::uint8_t>(5000, 0)));
+}
+
+TEST(SpawnManagerTest, NaturalSpawningStopsAtTheWorldCapsOfViewDistanceFive) {
+    EntityFixture f(3);
+    f.hasPlayer = false;
+    for (int round = 0; round < 60; ++round) {
+        for (Chunk* chunk : f.land.world.GetAllChunks()) f.manager.TrySpawnEntity(*chunk);
+        f.manager.RunPendingInsertions();
+    }
+    EXPECT_EQ(f.Living(MobType::Animal), 15);
+    EXPECT_EQ(f.manager.AnimalCounter(), 15);
+    // At time of day 0 (no clock) no night kind appears.
+    EXPECT_EQ(f.Living(MobType::Hostile), 0);
+}
+
+TEST(SpawnManagerTest, DesertsGiveOnlyLionsAndScorpionsAndNoneNearAPlayer) {
+    EntityFixture f(3);
+    for (Chunk* chunk : f.land.world.GetAllChunks()) {
+        for (int x = 0; x < 16; ++x) {
+            for (int z = 0; z < 16; ++z)
+                chunk->SetBiome(x, z, static_cast<std::uint8_t>(gen::BiomeId::Desert));
+        }
+    }
+    f.player.position = {0.5f, 12, 0.5f};
+    for (int round = 0; round < 80; ++round) {
+        for (Chunk* chunk : f.land.world.GetAllChunks()) f.manager.TrySpawnEntity(*chunk);
+        f.manager.RunPendingInsertions();
+    }
+    EXPECT_EQ(f.Living(MobType::AggressiveAnimal), 2);
+    EXPECT_EQ(f.Living(MobType::Animal), 0);
+    for (const auto& entity : f.manager.Entities()) {
+        EXPECT_TRUE(entity->Id() == EntityId::Lion || entity->Id() == EntityId::Scorpion);
+        const Vector3i d = entity->Position() - Vector3i(0, 12, 0);
+        EXPECT_GE(d.x * d.x + d.y * d.y + d.z * d.z, SpawnManagerBase::FreeZone * SpawnManagerBase::FreeZone);
+    }
+}
+
+}  // namespace
+}  // namespace vm::test

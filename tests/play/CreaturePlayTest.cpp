@@ -1,0 +1,187 @@
+#include "play/PlayDriver.h"
+
+#include "core/services/ServiceLocator.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/SceneObject.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "entities/view/EntityGo.h"
+#include "physics/MovementController.h"
+#include "players/LocalPlayer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace play {
+namespace {
+
+using namespace vm;
+
+constexpr EntityId kKinds[] = {
+    EntityId::Zombie,   EntityId::Skeleton, EntityId::Mummy, EntityId::BlackSkeleton, EntityId::Mantis,
+    EntityId::Creeper,  EntityId::Spider,   EntityId::Lion,  EntityId::PolarBear,     EntityId::GrizzlyBear,
+    EntityId::Scorpion, EntityId::Pig,      EntityId::Cow,   EntityId::Chicken,       EntityId::Sheep};
+
+SpawnManagerBase* Creatures() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->SpawnManager() : nullptr;
+}
+
+LocalPlayer* EnterAndStand(PlayDriver& driver) {
+    driver.App().EnterWorld();
+    LocalPlayer* player = nullptr;
+    driver.WaitUntil([&] {
+        player = driver.Stage().FindByType<LocalPlayer>();
+        return player && player->IsSpawned() && player->Movement().IsGrounded() && Creatures() &&
+               Creatures()->IsActive();
+    });
+    return player;
+}
+
+/// The ground cell `ahead` blocks in front of the player (looking along +z).
+Vector3i GroundAhead(const LocalPlayer& player, int ahead) {
+    const Vector3i feet = player.CurrentPosWorld();
+    const int x = feet.x, z = feet.z + ahead;
+    const Chunk* chunk = player.GetWorld().GetChunk(x, z);
+    const int top = chunk ? chunk->GetHeight(x - chunk->Origin().x, z - chunk->Origin().z) : feet.y - 1;
+    return {x, top + 1, z};
+}
+
+/// How far one leg-like part of a view has turned from its rest, in degrees.
+float LegSwing(const EntityGo& view) {
+    float most = 0;
+    for (const char* name : {"Model/Root/RightLeg", "Model/Root/FrontRight", "Model/Root/Body/Leg1R"}) {
+        if (const auto* part = view.Object().FindChild(name)) {
+            const float x = part->GetTransform().LocalEulerAngles().x;
+            most = std::max(most, std::min(std::fabs(x), std::fabs(360 - x)));
+            for (const float a :
+                 {part->GetTransform().LocalEulerAngles().y, part->GetTransform().LocalEulerAngles().z})
+                most = std::max(most, std::min(std::fabs(a), std::fabs(360 - a)));
+        }
+    }
+    return most;
+}
+
+TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
+    PlayDriver driver;
+    LocalPlayer* player = EnterAndStand(driver);
+    ASSERT_NE(player, nullptr);
+    SpawnManagerBase* creatures = Creatures();
+    ASSERT_NE(creatures, nullptr);
+    creatures->DisableSpawn = true;
+
+    const glm::vec3 stand = player->Position();
+    for (const EntityId kind : kKinds) {
+        SCOPED_TRACE(std::string(ToString(kind)));
+        player->Teleport(stand);
+        player->SetLook(0, -10);
+        driver.Step(2);
+        const Vector3i at = GroundAhead(*player, 6);
+        Chunk* chunk = player->GetWorld().GetChunk(at.x, at.z);
+        ASSERT_NE(chunk, nullptr);
+        EntityData record;
+        record.SetId(kind);
+        record.SetPos(at);
+        record.SetRotation(200);
+        auto* creature = dynamic_cast<LivingCreature*>(creatures->ObligateSpawn(*chunk, record, false));
+        ASSERT_NE(creature, nullptr);
+        ASSERT_TRUE(
+            driver.StepUntil([&] { return creature->View() != nullptr && creature->IsVisible(); }, 60));
+
+        // It stands on the ground and walks with swinging legs.
+        float swing = 0;
+        driver.StepUntil(
+            [&] {
+                swing = std::max(swing, LegSwing(*creature->View()));
+                return swing > 10;
+            },
+            300);
+        EXPECT_GT(swing, 10.0f);
+        EXPECT_TRUE(creature->IsGrounded());
+        const auto lookAt = [&] {
+            const glm::vec3 eye = player->HeadPosition();
+            const glm::vec3 middle(0, creature->BoxSize().y * 0.5f - 0.5f, 0);
+            const glm::vec3 to = creature->TrPositionReal() + middle - eye;
+            player->SetLook(glm::degrees(std::atan2(to.x, to.z)),
+                            glm::degrees(std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z))));
+        };
+        lookAt();
+        driver.Step(2);
+        driver.Screenshot("creature-" + std::string(ToString(kind)));
+
+        // Stepping up to it, a tap in the middle of the screen hits it: it blinks and loses health.
+        const glm::vec3 away = glm::normalize(glm::vec3(0, 0, 1)) * (1.6f + creature->BoxSize().z * 0.5f);
+        player->Teleport(creature->TrPosition() - away + glm::vec3(0, 0.4f, 0));
+        lookAt();
+        driver.Step(1);
+        lookAt();
+        const float health = creature->CurHealth();
+        // A flower between the two takes a tap; a second tap from where the player stands then lands.
+        for (int attempt = 0; attempt < 3 && creature->CurHealth() == health; ++attempt) {
+            lookAt();
+            driver.Tap({640, 400});
+            driver.Step(1);
+        }
+        EXPECT_LT(creature->CurHealth(), health);
+        EXPECT_TRUE(creature->IsBlinking());
+        driver.Screenshot("creature-" + std::string(ToString(kind)) + "-hurt");
+        driver.Step(20);  // past the pause after a hit
+        creature->ProduceImpact(1000, {0, 0, 1}, nullptr, DamageType::Player, player);
+        EXPECT_TRUE(creature->IsDead());
+        driver.Step(10);
+        driver.Screenshot("creature-" + std::string(ToString(kind)) + "-dead");
+        EXPECT_TRUE(driver.StepUntil([&] { return creatures->DyingCount() == 0; }, 120));
+    }
+    EXPECT_EQ(creatures->AnimalCounter() + creatures->MobCounter() + creatures->AggressiveAnimalCounter(),
+              static_cast<int>(creatures->Entities().size()));
+}
+
+TEST(CreaturePlayTest, CreaturesAreBackAfterLeavingAndEnteringAgain) {
+    PlayDriver driver;
+    LocalPlayer* player = EnterAndStand(driver);
+    ASSERT_NE(player, nullptr);
+    Creatures()->DisableSpawn = true;
+    std::map<EntityId, int> made;
+    for (int i = 0; i < 3; ++i) {
+        const EntityId kind = i == 0 ? EntityId::Sheep : (i == 1 ? EntityId::Cow : EntityId::Chicken);
+        Vector3i at = GroundAhead(*player, 4 + 2 * i);
+        Chunk* chunk = player->GetWorld().GetChunk(at.x, at.z);
+        ASSERT_NE(chunk, nullptr);
+        EntityData record;
+        record.SetId(kind);
+        record.SetPos(at);
+        ASSERT_NE(Creatures()->ObligateSpawn(*chunk, record, false), nullptr);
+        ++made[kind];
+    }
+    driver.Step(30);
+    std::map<EntityId, int> before;
+    for (const auto& entity : Creatures()->Entities()) ++before[entity->Id()];
+    for (const auto& [kind, n] : made) EXPECT_GE(before[kind], n);
+
+    bool left = false;
+    ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        left = true;
+        driver.Stage().LoadScene("menu");
+    });
+    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+    player = EnterAndStand(driver);
+    ASSERT_NE(player, nullptr);
+    std::map<EntityId, int> after;
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        after.clear();
+        for (const auto& entity : Creatures()->Entities()) ++after[entity->Id()];
+        for (const auto& [kind, n] : made) {
+            if (after[kind] < n) return false;
+        }
+        return true;
+    }));
+    driver.Step(10);
+    driver.Screenshot("creatures-after-restart");
+}
+
+}  // namespace
+}  // namespace play
