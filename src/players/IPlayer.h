@@ -6,7 +6,13 @@
 
 #include <glm/vec3.hpp>
 
+#include <memory>
+#include <string>
+
 namespace vm {
+
+class ILivingCreature;
+class Item;
 
 /// What the game's rules need of a player, whichever device it plays on: the local player, or on a
 /// host the copy of a joined one. Gameplay takes its player as an argument through this, since a host
@@ -29,6 +35,21 @@ class IPlayer {
     virtual void ProduceImpact(float damage, const glm::vec3& push, DamageType type, IPlayer* who) {
         (void)damage, (void)push, (void)type, (void)who;
     }
+
+    /// The stack in the player's hand, or null for an empty hand.
+    virtual const std::shared_ptr<Item>& ItemInHand() const {
+        static const std::shared_ptr<Item> none;
+        return none;
+    }
+
+    /// The player's body as damage and hit tests see it; none while the player has no body.
+    virtual ILivingCreature* PlayerController() const { return nullptr; }
+
+    // Picking up dropped items.
+    virtual std::string PlayerId() const { return {}; }
+    /// Ready to play: in the world, not loading.
+    virtual bool IsReady() const { return true; }
+    virtual bool IsDead() const { return false; }
 };
 
 }  // namespace vm

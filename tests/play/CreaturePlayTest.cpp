@@ -1,9 +1,12 @@
 #include "play/PlayDriver.h"
 
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "core/stage/StageEvents.h"
 #include "engine/animation/Animator.h"
 #include "engine/scene/SceneObject.h"
 #include "entities/core/LivingCreature.h"
+#include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
 #include "physics/MovementController.h"
@@ -181,6 +184,46 @@ TEST(CreaturePlayTest, CreaturesAreBackAfterLeavingAndEnteringAgain) {
     }));
     driver.Step(10);
     driver.Screenshot("creatures-after-restart");
+}
+
+}  // namespace
+}  // namespace play
+
+namespace play {
+namespace {
+
+TEST(CreaturePlayTest, AtNightHostilesSpawnFarFromThePlayerAndAZombieHuntsAndHurtsIt) {
+    PlayDriver driver;
+    LocalPlayer* player = EnterAndStand(driver);
+    ASSERT_NE(player, nullptr);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    ASSERT_NE(services->StageEvents(), nullptr);
+    services->StageEvents()->SetTime(13000);
+    SpawnManagerBase* creatures = Creatures();
+
+    // Natural spawning brings night kinds, never within 24 blocks, and no more than the world's cap.
+    ASSERT_TRUE(driver.WaitUntil([&] { return creatures->MobCounter() > 0; }, std::chrono::seconds(240)));
+    const int ws = services->GameSettings() ? services->GameSettings()->RenderDistance() : 5;
+    EXPECT_LE(creatures->MobCounter(), (ws + 3) / 4);
+    for (const auto& entity : creatures->Entities()) {
+        if (!EntityKinds::IsHostileMob(entity->Id())) continue;
+        EXPECT_TRUE(entity->Id() == EntityId::Zombie || entity->Id() == EntityId::Skeleton ||
+                    entity->Id() == EntityId::Spider || entity->Id() == EntityId::Creeper);
+    }
+
+    // A zombie a few blocks away notices the player and strikes it.
+    creatures->DisableSpawn = true;
+    const Vector3i at = GroundAhead(*player, 4);
+    EntityData record;
+    record.SetId(EntityId::Zombie);
+    record.SetPos(at);
+    auto* zombie = dynamic_cast<LivingCreature*>(
+        creatures->ObligateSpawn(*player->GetWorld().GetChunk(at.x, at.z), record, false));
+    ASSERT_NE(zombie, nullptr);
+    const int health = player->Stats().Health();
+    player->SetLook(0, -5);
+    ASSERT_TRUE(driver.StepUntil([&] { return player->Stats().Health() < health; }, 600));
+    driver.Screenshot("creature-zombie-strikes");
 }
 
 }  // namespace

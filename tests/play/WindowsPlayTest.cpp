@@ -1,6 +1,7 @@
 #include "play/PlayDriver.h"
 
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Element.h"
 #include "gameplay/building/BuildManager.h"
@@ -185,10 +186,21 @@ TEST_P(WindowsPlayTest, PlanksAndATableInTheBackpackThenAPickaxeAtThePlacedTable
     ASSERT_TRUE(game.Inventory().IsCraftOpen());
     EXPECT_EQ(game.Craft().TableSize(), 9);
     game.CraftOnce(ItemId::Wooden_Pickaxe);
+    auto shown = [&] {
+        std::string cells;
+        for (vm::ItemViewer* slot : game.Craft().Slots())
+            cells += !slot->Item() ? '.' : slot->Item()->ItemId() == ItemId::Stick ? '|' : '#';
+        return cells;
+    };
+    EXPECT_EQ(shown(), "###.|..|.");  // the pattern as drawn, row by row
     EXPECT_EQ(game.Held(ItemId::Wooden_Pickaxe), 1);
     EXPECT_EQ(game.Held(ItemId::Wooden_Planks), 3);
     EXPECT_EQ(game.Held(ItemId::Stick), 2);
     game.Shot("crafting-table");
+    // A 2 x 2 pattern sits in the top-left corner of the 3 x 3 grid.
+    ASSERT_NE(game.Recipe(ItemId::Crafting_Table), nullptr);
+    game.TapView(*game.Recipe(ItemId::Crafting_Table));
+    EXPECT_EQ(shown(), "##.##....");
     ASSERT_TRUE(game.driver.TapWidget("CloseInventoryButton"));
     game.driver.Step(2);
     EXPECT_FALSE(game.Inventory().IsOpen());
@@ -271,6 +283,21 @@ TEST_P(WindowsPlayTest, EveryWindowInEveryLanguage) {
         ASSERT_TRUE(game.driver.WaitUntil([&] { return game.player->Movement().IsGrounded(); }));
     }
     texts.ChangeLanguage(vm::LocalizationController::kEnglish);
+
+    // The left-hand setting puts the move pad on the right and the jump buttons on the left.
+    vm::GameSettings* settings = vm::ServiceLocator::Instance()->GameSettings();
+    ASSERT_NE(settings, nullptr);
+    const auto pad = game.driver.WidgetCenter("ForwardButton");
+    settings->SetLeftHand(true);
+    game.driver.Step(2);
+    const float middle = game.size().x * 0.5f;
+    EXPECT_GT(game.driver.WidgetCenter("ForwardButton")->x, middle);
+    EXPECT_LT(game.driver.WidgetCenter("JumpButton")->x, middle);
+    EXPECT_LT(game.driver.WidgetCenter("InventoryButton")->x, middle);
+    game.Shot("hud-left-handed");
+    settings->SetLeftHand(false);
+    game.driver.Step(2);
+    EXPECT_EQ(game.driver.WidgetCenter("ForwardButton"), pad);
 }
 
 TEST_P(WindowsPlayTest, TheCreativeCatalogueTabsPutAFullStackInHand) {

@@ -16,6 +16,7 @@ namespace vm {
 
 class CraftManager;
 class DayNightTimeManager;
+class DropManagerBase;
 class EventManager;
 class GameSettings;
 class EvolutionManager;
@@ -106,12 +107,15 @@ class ServiceLocatorInstance {
     vm::EvolutionManager* EvolutionManager() const { return _evolutionManager.get(); }
     /// The watch list of fires that rain puts out (single player and host).
     vm::FireExtinguishController* FireExtinguish() const { return _fireExtinguish; }
+    /// The dropped items of the game, in the variant of the network role.
+    vm::DropManagerBase* DropManager() const { return _dropManager.get(); }
     /// The weather schedule, its lightning and the rain's shelter test.
     vm::WeatherController* WeatherController() const { return _weatherController.get(); }
     /// The entity registry: every creature and primed TNT of the world being played.
     vm::SpawnManagerBase* SpawnManager() const { return _spawnManager.get(); }
 
   private:
+    void RegisterDrops(vm::StageEvents& stageEvents);
     void StopStageEvents(bool logWhenMissing);
     void UnregisterTileEntities(bool logWhenMissing);
     /// Stops the workers and, once they are idle (checked at once, then every frame), clears the
@@ -160,6 +164,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::WaterFlowController> _waterFlow;
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;
     std::unique_ptr<vm::EvolutionManager> _evolutionManager;
+    std::unique_ptr<vm::DropManagerBase> _dropManager;  // before the world, whose events it holds
     std::unique_ptr<vm::WeatherController> _weatherController;
     // After the world: it holds the world's events, and goes before it.
     std::unique_ptr<vm::SpawnManagerBase> _spawnManager;

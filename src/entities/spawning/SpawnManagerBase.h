@@ -81,8 +81,8 @@ struct EntityServices {
     std::function<void(Vector3i cell, int experience)> DropExperience;
     /// An explosion at a point, with a power, flammable or not.
     std::function<void(glm::vec3 at, float power, bool flammable)> Explode;
-    /// Makes the view of a body (none where nothing is drawn).
-    std::function<EntityGo*(Entity& body)> MakeView;
+    /// Makes the view of a kind (none where nothing is drawn).
+    std::function<EntityGo*(EntityId kind)> MakeView;
     /// The camera's eye, its forward and right axes, and its horizontal view in degrees.
     struct Camera {
         glm::vec3 Position{0};

@@ -50,7 +50,7 @@ class BuildManagerBase {
     /// Whether a block can go into the cell: air, a liquid, or a plant that gives way.
     bool IsReplaceable(const BlockData& cell) const;
 
-    /// Where loot goes; without one nothing is dropped. It must outlive this manager's use of it.
+    /// Where loot goes instead of the registry's drop manager. It must outlive this manager's use of it.
     void SetDropManager(DropManagerBase* drops) { _drops = drops; }
 
     // Falling blocks.
@@ -102,12 +102,11 @@ class BuildManagerBase {
     void DropLoot(const Vector3i& worldPos, ItemId id, std::uint8_t decorId, bool isBlock, bool silkTouch,
                   std::uint8_t additionalData);
 
-    /// A block that water, lava, fire or decay destroyed: its loot drops when `drop` says so.
-    void OnNonSolidBlockDestroyed(const Vector3i& worldPos, const BlockData& old, bool drop);
+    /// The drop manager set here, or else the registry's.
+    DropManagerBase* Drops() const;
 
     World& _world;
     DropManagerBase* _drops = nullptr;
-    engine::Connection _destroyedByWater;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // tasks queued for later check it
     std::vector<std::unique_ptr<FallingGO>> _fallingObjects;
     std::vector<std::unique_ptr<FallingGO>> _fallingPool;  // landed objects kept for the next falls

@@ -7,7 +7,7 @@
 #include "blocks/BlockTypes.h"
 #include "core/events/EventManager.h"
 #include "core/services/ServiceLocator.h"
-#include "gameplay/drops/DropManagerBase.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/Chunk.h"
@@ -75,32 +75,20 @@ std::optional<Vector3i> SupportOffset(Direction overlay) {
 
 }  // namespace
 
-BuildManagerBase::BuildManagerBase(World& world) : _world(world) {
-    if (EventManager* events = world.Events()) {
-        _destroyedByWater = events->NonSolidBlockDestroyedByWater.Subscribe(
-            [this](Vector3i worldPos, const BlockData& old, bool drop) {
-                OnNonSolidBlockDestroyed(worldPos, old, drop);
-            });
-    }
-}
+BuildManagerBase::BuildManagerBase(World& world) : _world(world) {}
 
-void BuildManagerBase::OnNonSolidBlockDestroyed(const Vector3i& worldPos, const BlockData& old, bool drop) {
-    // Raised by the simulation, possibly off the main thread: the loot follows on the main thread.
-    if (!drop) return;
-    _world.QueueOnMainThread([this, alive = std::weak_ptr<bool>(_alive), worldPos, old] {
-        if (alive.expired()) return;
-        const Block& kind = old.GetBlock();
-        if (kind.CanDrop(ToolType::None, WeaponType::None, ItemMaterial::None))
-            DropLoot(worldPos, old.GetItemId(), old.DecorId(), true, kind.SilkTouch(), old.AdditionalData());
-    });
+DropManagerBase* BuildManagerBase::Drops() const {
+    if (_drops != nullptr) return _drops;
+    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    return registry != nullptr ? registry->DropManager() : nullptr;
 }
 
 BuildManagerBase::~BuildManagerBase() = default;
 
 void BuildManagerBase::DropLoot(const Vector3i& worldPos, ItemId id, std::uint8_t decorId, bool isBlock,
                                 bool silkTouch, std::uint8_t additionalData) {
-    if (_drops != nullptr)
-        _drops->DropItem(worldPos, id, decorId, isBlock, silkTouch, nullptr, additionalData);
+    if (DropManagerBase* drops = Drops())
+        drops->DropItem(worldPos, id, decorId, isBlock, silkTouch, nullptr, additionalData);
 }
 
 void BuildManagerBase::RemoveCell(Chunk& chunk, const Vector3i& p, const BlockData& eventOld) {
@@ -360,8 +348,8 @@ void BuildManagerBase::CheckLilyPad(Chunk& chunk, const Vector3i& inChunkPosTop,
                                     ItemId idToSet) {
     if (idToSet == ItemId::Ice || blockTop.GetItemId() != ItemId::Lily_Pad) return;
     chunk.SetBlock(inChunkPosTop, BlockDatas::AirBlock, true);
-    if (_drops != nullptr)
-        _drops->DropItem(ToWorld(chunk, inChunkPosTop), Item(1, ItemId::Lily_Pad, 0, true));
+    if (DropManagerBase* drops = Drops())
+        drops->DropItem(ToWorld(chunk, inChunkPosTop), std::make_shared<Item>(1, ItemId::Lily_Pad, 0, true));
 }
 
 bool BuildManagerBase::DestroysCactus(const BlockData& block, bool isSideBlock) {

@@ -6,7 +6,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
-#include "gameplay/drops/DropManagerBase.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
 #include "world/Chunk.h"
 
@@ -53,7 +53,7 @@ void MushroomController::CheckMushroom(Chunk& chunk, const Vector3i& p) {
     if (!_onMainThread) return;
     _onMainThread([drops = _drops, wp, cell] {
         if (DropManagerBase* d = drops ? drops() : nullptr)
-            d->DropItem(wp, Item(1, cell.GetItemId(), cell.DecorId()));
+            d->DropItem(wp, std::make_shared<Item>(1, cell.GetItemId(), cell.DecorId()));
     });
 }
 

@@ -13,7 +13,7 @@
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "gameplay/building/BuildManagerBase.h"
-#include "gameplay/drops/DropManagerBase.h"
+#include "gameplay/drops/DropManager.h"
 #include "players/IPlayer.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "world/Chunk.h"

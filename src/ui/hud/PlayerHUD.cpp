@@ -2,6 +2,7 @@
 
 #include "core/helpers/Helper.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
+#include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/CompassViewer.h"
@@ -129,6 +131,11 @@ void PlayerHUD::Init(LocalPlayer& player) {
     _inventoryWindow->Init(player, bag);
     if (bag) bag->SetAsLastSibling();  // over the open inventory, which it also closes
     Track(*_inventoryWindow);
+    if (GameSettings* settings = registry ? registry->GameSettings() : nullptr) {
+        LayOutControls(settings->LeftHand());
+        _connections.push_back(
+            settings->OnLeftHandChange.Subscribe([this](bool left) { LayOutControls(left); }));
+    }
     player.Builder().SetBlockUse(
         [this](const Vector3i& cell, const BlockData& block) { return UseBlock(cell, block.GetItemId()); });
 
@@ -144,6 +151,8 @@ void PlayerHUD::Init(LocalPlayer& player) {
 void PlayerHUD::OnDestroy() {
     _connections.clear();
     _windows.clear();
+    _containerWindows.clear();
+    _blockUses.clear();
     if (_player) _player->Builder().SetBlockUse({});
     _inventoryWindow.reset();
     _compassViewer.reset();
@@ -181,7 +190,7 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!open);
     }
     EnableInput(!open);
-    SetControlActive("Aim", !open);
+    EnableAim(!open);
     if (_compassViewer) _compassViewer->Activate(!open);
 }
 
@@ -200,6 +209,37 @@ void PlayerHUD::EnableInput(bool enable) {
     SetControlActive("ActionPad", enable);
 }
 
+void PlayerHUD::EnableAim(bool enable) {
+    engine::ui::Element* controls = Controls();
+    engine::ui::Element* aim = controls ? controls->Find("Aim") : nullptr;
+    if (aim && aim->ActiveSelf() != enable) aim->SetActive(enable);
+}
+
+void PlayerHUD::LayOutControls(bool leftHanded) {
+    engine::ui::Element* controls = Controls();
+    if (!controls) return;
+    // The layouts place the groups for the right hand; the left hand mirrors them across, and the
+    // inventory button goes to the other end of the hotbar, clear of the move pad.
+    const std::pair<const char*, engine::ui::Element*> groups[] = {
+        {"MovePad", controls->Find("MovePad")},
+        {"ActionPad", controls->Find("ActionPad")},
+        {"InventoryButton", _root ? _root->Find("InventoryButton") : nullptr},
+    };
+    for (const auto& [name, group] : groups) {
+        if (!group) continue;
+        auto [placed, fresh] = _rightHanded.try_emplace(name);
+        if (fresh)
+            placed->second = {group->AnchorMin(), group->AnchorMax(), group->Pivot(),
+                              group->AnchoredPosition()};
+        const Placement& right = placed->second;
+        auto mirror = [leftHanded](glm::vec2 v) { return leftHanded ? glm::vec2(1 - v.x, v.y) : v; };
+        group->SetAnchors(mirror(right.anchorMin), mirror(right.anchorMax));
+        group->SetPivot(mirror(right.pivot));
+        group->SetAnchoredPosition(leftHanded ? glm::vec2(-right.position.x, right.position.y)
+                                              : right.position);
+    }
+}
+
 void PlayerHUD::SetStatBarsShown(bool shown) {
     if (StatsViewer* bars = _player ? _player->GetStatsViewer() : nullptr) bars->SetShown(shown);
 }
@@ -215,8 +255,24 @@ void PlayerHUD::HideToolbars(bool hide) {
     EnableInput(!hide);
 }
 
+void PlayerHUD::TrackContainerWindow(BaseWindow& window) {
+    Track(window);
+    _containerWindows.push_back(&window);
+}
+
+void PlayerHUD::SetBlockUse(ItemId block, BlockUse use) {
+    if (use) {
+        _blockUses[block] = std::move(use);
+    } else {
+        _blockUses.erase(block);
+    }
+}
+
 void PlayerHUD::CloseWindows() {
     HideToolbars(false);
+    for (BaseWindow* window : _containerWindows) {
+        if (window->IsOpen()) window->Hide();
+    }
     if (_inGameMenu && _inGameMenu->IsOpen()) _inGameMenu->Hide();
     if (_inventoryWindow && _inventoryWindow->IsOpen()) _inventoryWindow->OpenCloseInventory();
     if (_signWindow && _signWindow->IsOpen()) _signWindow->Hide();
@@ -240,7 +296,12 @@ void PlayerHUD::OpenCloseOptions() {
 
 void PlayerHUD::OnBackKey() {
     if (!_root || (_deathViewer && _deathViewer->IsOpen())) return;
-    if (_signWindow->IsOpen()) {
+    auto container = std::find_if(_containerWindows.begin(), _containerWindows.end(),
+                                  [](BaseWindow* window) { return window->IsOpen(); });
+    if (container != _containerWindows.end()) {
+        HideToolbars(false);
+        (*container)->Hide();
+    } else if (_signWindow->IsOpen()) {
         HideToolbars(false);
         _signWindow->Hide();
     } else if (_inventoryWindow && _inventoryWindow->IsOpen()) {
@@ -263,7 +324,8 @@ bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
         OpenCraftTable(cell);
         return true;
     }
-    return false;
+    auto use = _blockUses.find(block);
+    return use != _blockUses.end() && use->second(cell);
 }
 
 void PlayerHUD::OpenCraftTable(Vector3i /*position*/) {
@@ -307,13 +369,13 @@ void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
     HideToolbars(false);
     EnableInput(false);
     WindowOpenedEvent.Raise(true);
-    SetControlActive("Aim", false);
+    EnableAim(false);
 }
 
 void PlayerHUD::CloseDeathMenu() {
     _deathViewer->Hide();
     EnableInput(true);
-    SetControlActive("Aim", true);
+    EnableAim(true);
     WindowOpenedEvent.Raise(false);
 }
 
@@ -345,8 +407,18 @@ void PlayerHUD::QuitOnDeath() {
 // ---- eating ----
 
 engine::Routine PlayerHUD::EatingRoutine(float seconds, std::function<void()> action) {
+    auto eat = [] {
+        if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->Sounds())
+            services->Sounds()->PlayEat();
+    };
     float remaining = seconds;
+    bool secondBite = false;
+    eat();
     while (remaining > 0) {
+        if (remaining < 1 && !secondBite) {
+            secondBite = true;
+            eat();
+        }
         co_await engine::NextFrame{};
         remaining -= GetStage().Time().delta;
     }

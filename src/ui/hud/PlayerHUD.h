@@ -7,7 +7,10 @@
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/SleepingFail.h"
 
+#include <glm/vec2.hpp>
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,6 +63,14 @@ class PlayerHUD final : public engine::Component {
 
     /// Follows a window: its every state change runs the open-window step.
     void Track(BaseWindow& window);
+    /// A container window (chest, furnace, anvil, enchanting table) of another part of the game:
+    /// tracked, closed with the toolbars shown again by the back key (before the sign window) and by
+    /// CloseWindows, in the order they were added. It must outlive the HUD or never be closed after.
+    void TrackContainerWindow(BaseWindow& window);
+    /// What a tap on a block of this kind does instead of building against it; true when used. The
+    /// crafting table's is the HUD's own.
+    using BlockUse = std::function<bool(const Vector3i& cell)>;
+    void SetBlockUse(ItemId block, BlockUse use);
     bool IsAnyWindowOpen() const { return !_windows.empty(); }
     /// The coins panel, item shop or blueprint list is open; none exists in this game yet.
     bool IsOtherWindowOpened() const { return false; }
@@ -67,6 +78,10 @@ class PlayerHUD final : public engine::Component {
     engine::Event<bool> WindowOpenedEvent;
 
     void HideToolbars(bool hide);
+    /// Puts the move pad and the jump buttons on the sides the hand setting asks for.
+    void LayOutControls(bool leftHanded);
+    /// Shows or hides the aim mark.
+    void EnableAim(bool enable);
     /// Shows or hides the move pad and the jump buttons.
     void EnableInput(bool enable);
     void CloseWindows();
@@ -134,6 +149,12 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<InventoryWindow> _inventoryWindow;
     std::unique_ptr<CompassViewer> _compassViewer;
     std::set<BaseWindow*> _windows;  // the tracked windows open now
+    std::vector<BaseWindow*> _containerWindows;
+    std::map<ItemId, BlockUse> _blockUses;
+    struct Placement {
+        glm::vec2 anchorMin, anchorMax, pivot, position;
+    };
+    std::map<std::string, Placement> _rightHanded;  // the controls' own places, by group
     std::vector<engine::Connection> _connections;
     LocalPlayer* _player = nullptr;
     engine::ui::Text* _alertTextField = nullptr;

@@ -1,5 +1,5 @@
 #include "gameplay/building/BuildManagerBase.h"
-#include "gameplay/drops/DropManagerBase.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
 #include "players/IPlayer.h"
 #include "simulation/explosions/FallingGO.h"
@@ -30,7 +30,8 @@ struct Drops final : DropManagerBase {
         ItemId id;
     };
     std::vector<Drop> drops;
-    void DropItem(const Vector3i& at, const Item& item) override { drops.push_back({at, item.ItemId()}); }
+    explicit Drops(World& world) : DropManagerBase(world, nullptr, DropSet()) {}
+    void DropItem(const Vector3i& at, const ItemPtr& item) override { drops.push_back({at, item->ItemId()}); }
     void DropItem(const Vector3i& at, ItemId id, std::uint8_t, bool, bool, const IPlayer*,
                   std::uint8_t) override {
         drops.push_back({at, id});
@@ -46,7 +47,7 @@ struct FallFixture {
     test::WorldFixture fixture{
         [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 1};
     BuildManagerBase rules{fixture.world};
-    Drops drops;
+    Drops drops{fixture.world};
     Hands hands;
     Changes changes;
     engine::Connection watch = fixture.world.BlockChanged.Subscribe(
@@ -170,7 +171,7 @@ namespace {
 TEST(FallingBlocksTest, ABlockInFlightOverAHoleToTheBottomIsDroppedWhenTheWorldIsSaved) {
     test::WorldFixture fixture{[](int, int, int) { return BlockDatas::AirBlock; }, 1};
     BuildManagerBase rules{fixture.world};
-    Drops drops;
+    Drops drops{fixture.world};
     rules.SetDropManager(&drops);
     fixture.Write(4, 20, 4, BlockDatas::SandBlock);
     ASSERT_TRUE(rules.CheckFallingBlock(fixture.At(4, 4), {4, 20, 4}, true));

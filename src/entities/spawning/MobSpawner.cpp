@@ -1,0 +1,177 @@
+#include "entities/spawning/MobSpawner.h"
+
+#include "core/RandomManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "entities/core/Entity.h"
+#include "entities/spawning/EntityKinds.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "entities/view/EntityGo.h"
+#include "players/IPlayer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+float Distance(const Vector3i& a, const Vector3i& b) {
+    const float dx = static_cast<float>(a.x - b.x), dy = static_cast<float>(a.y - b.y),
+                dz = static_cast<float>(a.z - b.z);
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+MobSpawner::MobSpawner(World& world, SpawnManagerBase& manager, const Vector3i& worldPos, EntityId kind)
+    : _world(world), _manager(manager), _worldPos(worldPos), _kind(kind) {}
+
+MobSpawner::~MobSpawner() {
+    CleanSpawner();
+}
+
+bool MobSpawner::Lock(IPlayer* player) {
+    if (_lock) return false;
+    _interactPlayer = player;
+    _lock = true;
+    return true;
+}
+
+bool MobSpawner::UnLock() {
+    _lock = false;
+    _interactPlayer = nullptr;
+    return true;
+}
+
+void MobSpawner::InitSpawner(EntityId kind, int ticks) {
+    CleanSpawner();
+    _kind = kind;
+    if (!_world.GetBlock(_worldPos).IsBlueprint()) InitSpawnerGo();
+    _active = ActivateSpawner(ticks);
+}
+
+void MobSpawner::CleanSpawner() {
+    _active = false;
+    CleanSpawnerGo();
+    _spawnableBlocks.clear();
+    _ticksLeft = 0;
+}
+
+bool MobSpawner::ActivateSpawner(int ticks) {
+    _spawnableBlocks.clear();
+    for (int dx = -RangeForSpawn.x; dx <= RangeForSpawn.x; ++dx) {
+        for (int dy = -RangeForSpawn.y; dy <= RangeForSpawn.y; ++dy) {
+            for (int dz = -RangeForSpawn.z; dz <= RangeForSpawn.z; ++dz) {
+                if (dx == 0 && dy == 0 && dz == 0) continue;
+                const Vector3i cell = _worldPos + Vector3i(dx, dy, dz);
+                if (cell.y < 0 || cell.y + 1 >= Chunk::SIZE_Y) continue;
+                Chunk* chunk = _world.GetChunk(cell.x, cell.z);
+                if (chunk == nullptr) continue;
+                _spawnableBlocks.push_back({cell, chunk, chunk->Generation()});
+            }
+        }
+    }
+    if (_spawnableBlocks.empty()) return false;
+    if (ticks == -1) ticks = _manager.Random().Next(MinTicksForPause, MaxTicksForPause);
+    SetTicksLeft(ticks);
+    _onPause = _ticksLeft != 0;
+    return true;
+}
+
+void MobSpawner::InitSpawnerGo() {
+    if (_view || !HasKind()) return;
+    if (!_manager.Services().MakeView) return;
+    _view = _manager.Services().MakeView(_kind);
+    if (_view == nullptr) return;
+    _view->InstantPlace(glm::vec3(_worldPos.x, _worldPos.y + 0.5f - 0.5f * MobScale, _worldPos.z));
+    _view->SetScale(MobScale);
+    _view->Object().SetName(_view->Object().Name() + "InSpawner");
+}
+
+void MobSpawner::CleanSpawnerGo() {
+    if (_view == nullptr) return;
+    _view->GetStage().Destroy(_view->Object());
+    _view = nullptr;
+}
+
+Chunk* MobSpawner::LiveChunk(const Candidate& candidate) const {
+    Chunk* chunk = candidate.chunk;
+    if (chunk == nullptr || chunk->IsCached() || chunk->Generation() != candidate.generation) return nullptr;
+    return chunk;
+}
+
+bool MobSpawner::IsAnyPlayerInRange() const {
+    // The registry's own player: one who left the game is no longer there to keep the spawner awake.
+    IPlayer* player = _manager.LocalPlayerBody().Player();
+    return player != nullptr && Distance(player->CurrentPosWorld(), _worldPos) < RangeForPlayer;
+}
+
+bool MobSpawner::CanSpawnAnyEntity() const {
+    int crowd = 0;
+    for (const Entity* entity : _manager.GetNearbyEntities(_worldPos)) {
+        if (Distance(entity->Position(), _worldPos) <= RangeForEntities && ++crowd >= MaxEntitiesInRange)
+            return false;
+    }
+    return true;
+}
+
+bool MobSpawner::CanEntitySpawn(EntityId kind, const Candidate& candidate) const {
+    const Chunk* chunk = LiveChunk(candidate);
+    if (chunk == nullptr) return false;
+    const int lx = candidate.world.x - chunk->Origin().x, lz = candidate.world.z - chunk->Origin().z;
+    if (chunk->GetBlock(lx, candidate.world.y + 1, lz).GetItemId() != ItemId::Air) return false;
+    if (!EntityKinds::IsHostileMob(kind)) return true;
+    return chunk->GetBlockLight(Chunk::Index(lx, candidate.world.y, lz)) <= MaxLightForNightMobs;
+}
+
+bool MobSpawner::HasKind() const {
+    return EntityKinds::IsAllowed(_kind) && _kind != EntityId::PrimedTNT && _kind != EntityId::Blueprint;
+}
+
+void MobSpawner::OnTick(std::int64_t /*tick*/) {
+    // A spawner of no creature kind stays idle; one where nothing is drawn (a server) works unseen.
+    if (!_active || !HasKind()) return;
+    const bool near = IsAnyPlayerInRange();
+    if (_isFrozen) {
+        if (!near) return;
+        _isFrozen = false;
+    } else if (!near) {
+        _isFrozen = true;
+        return;
+    }
+    if (_onPause) SetTicksLeft(_ticksLeft - 1);
+    if (_ticksLeft == 0 && CanSpawnAnyEntity()) SpawnEntity();
+}
+
+void MobSpawner::SpawnEntity() {
+    _onPause = false;
+    int requests = 0;
+    for (int attempt = 0; attempt < AttemptsToSpawn; ++attempt) {
+        const auto& candidate = _spawnableBlocks[static_cast<std::size_t>(
+            _manager.Random().Next(0, static_cast<int>(_spawnableBlocks.size())))];
+        Chunk* chunk = LiveChunk(candidate);
+        if (chunk == nullptr) {
+            // The column left; another one may hold the object now. Its cells are not this spawner's.
+            return;
+        }
+        const int lx = candidate.world.x - chunk->Origin().x, lz = candidate.world.z - chunk->Origin().z;
+        if (chunk->GetBlock(lx, candidate.world.y, lz).GetItemId() != ItemId::Air) continue;
+        if (!CanEntitySpawn(_kind, candidate)) continue;
+        EntityData record;
+        record.SetId(_kind);
+        record.SetPos(candidate.world + Vector3i(0, 1, 0));
+        record.SetRotation(0);
+        Chunk* target = _world.GetChunk(candidate.world.x, candidate.world.z);
+        if (target == nullptr || target->IsCached()) return;
+        _manager.SpawnEntityByPlayer(*target, record, nullptr);
+        ++requests;
+    }
+    if (requests > 0) {
+        SetTicksLeft(_manager.Random().Next(MinTicksForPause, MaxTicksForPause));
+        _onPause = true;
+    }
+}
+
+}  // namespace vm
