@@ -409,14 +409,18 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
         });
     }
     engine::Stage* stage = &_stage;
-    _dropManager->SetPlayersSource([stage] {
+    auto local = std::make_shared<engine::ComponentRef<LocalPlayer>>();
+    _dropManager->SetPlayersSource([stage, local] {
         std::vector<IPlayer*> players;
         for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
             if (record.Player) players.push_back(record.Player.get());
         }
-        // Until the local player is listed among the game's players, single player asks the scene.
+        // Until the local player is listed among the game's players, single player asks the scene once.
         if (players.empty()) {
-            if (LocalPlayer* local = stage->FindByType<LocalPlayer>()) players.push_back(local);
+            LocalPlayer* player = local->Get(*stage);
+            if (player == nullptr && (player = stage->FindByType<LocalPlayer>()) != nullptr)
+                *local = engine::ComponentRef<LocalPlayer>(player);
+            if (player != nullptr) players.push_back(player);
         }
         return players;
     });
