@@ -25,7 +25,9 @@ LocalPlayer* SpawnedPlayer(PlayDriver& driver) {
     LocalPlayer* player = nullptr;
     driver.WaitUntil([&] {
         player = driver.Stage().FindByType<LocalPlayer>();
-        return player && player->IsSpawned() && player->Movement().IsGrounded();
+        // Until the window around the player is drawn the loading screen takes every touch.
+        return player && player->IsSpawned() && player->Movement().IsGrounded() &&
+               !driver.WidgetCenter("LoadingScreen").has_value();
     });
     return player;
 }
