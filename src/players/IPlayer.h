@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vector3i.h"
+#include "core/types/DamageType.h"
 #include "physics/Box.h"
 
 #include <glm/vec3.hpp>
@@ -33,6 +34,12 @@ class IPlayer {
     virtual bool IsBurning() const { return false; }
     /// Leaves the bed; `success` when the night was slept through.
     virtual void CancelSleep(bool /*success*/) {}
+    /// A hit of `damage` points that pushes the body along `push`, from `who` when a player caused it.
+    /// A player variant without a body to hurt takes nothing.
+    virtual void ProduceImpact(float damage, const glm::vec3& push, DamageType type, IPlayer* who) {
+        (void)damage, (void)push, (void)type, (void)who;
+    }
+
     /// The stack in the player's hand, or null for an empty hand.
     virtual const std::shared_ptr<Item>& ItemInHand() const {
         static const std::shared_ptr<Item> none;

@@ -81,8 +81,23 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         services->DropManager()->DropBlockLoot(cell, old, &player);
         for (const ItemPtr& item : contents) services->DropManager()->DropItem(cell, item);
     }
-    // Removing a bed or a door took both halves away already.
-    if (_world.GetBlock(cell).GetItemId() != ItemId::Air && !Write(cell, BlockDatas::AirBlock)) return false;
+    const bool fence =
+        id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence || id == ItemId::Cobblestone_Wall;
+    if (fence) {
+        Chunk* chunk = _world.GetChunk(cell.x, cell.z);
+        if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return false;
+        // The dug cell alone is announced; its neighbours' arms are redrawn with their chunklets.
+        RemoveFence(cell);
+        _world.RiseOnBlockChanged(*chunk, {cell}, {old}, {BlockDatas::AirBlock});
+    } else if (_world.GetBlock(cell).GetItemId() != ItemId::Air && !Write(cell, BlockDatas::AirBlock)) {
+        // (Removing a bed or a door took both halves away already.)
+        return false;
+    }
+    if (Chunk* chunk = _world.GetChunk(cell.x, cell.z)) {
+        if (!fence) CheckFallingBlock(*chunk, {cell.x & 15, cell.y + 1, cell.z & 15}, true);
+        if (id == ItemId::Wood && old.DecorId() == 3) CheckAndRemoveCocoa(cell);
+        CheckAndRemoveFire(cell);
+    }
     if (!contents.empty()) ContentsReleased.Raise(cell, contents);
     if (id == ItemId::Obsidian && services && services->PortalManager())
         services->PortalManager()->RemovePortal(cell);
