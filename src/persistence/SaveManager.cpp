@@ -1,5 +1,7 @@
 #include "persistence/SaveManager.h"
 
+#include "gameplay/drops/ItemEntitySerializer.h"
+
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "world/Chunk.h"
@@ -61,6 +63,14 @@ void SaveManager::OnTick(World& world, std::int64_t tick) {
             (void)_header.Serialize(WorldFolder(), game, tick);  // a failure is logged; the next pass retries
         },
         Priority::Medium);
+}
+
+nbt::Tag SaveManager::SerializeItemEntity(const DropableItem& item) {
+    return ItemEntitySerializer::Serialize(item);
+}
+
+std::shared_ptr<DropableItem> SaveManager::DeserializeItemEntity(const nbt::Tag& compound) {
+    return ItemEntitySerializer::Deserialize(compound);
 }
 
 }  // namespace vm

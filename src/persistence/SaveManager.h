@@ -3,6 +3,7 @@
 #include "core/io/FileWrite.h"
 #include "core/math/Chunk2i.h"
 #include "persistence/chunks/ChunkSerializer.h"
+#include "persistence/nbt/Nbt.h"
 #include "persistence/world/WorldSerializer.h"
 
 #include <atomic>
@@ -16,6 +17,7 @@
 namespace vm {
 
 class Chunk;
+class DropableItem;
 class World;
 
 /// The one entry through which the game saves and loads a world's chunks, and the schedule of the
@@ -60,6 +62,11 @@ class SaveManager {
     void SaveIfChanged(Chunk& chunk, std::int64_t tick);
     /// Saves every changed chunk of the world; returns how many writes failed. Any thread.
     int SaveChangedChunks(World& world);
+
+    /// The NBT compound of a dropped item, and a new dropped item from one (DataError when it cannot be
+    /// read), as NBT chunks keep them among their entities. Any thread.
+    static nbt::Tag SerializeItemEntity(const DropableItem& item);
+    static std::shared_ptr<DropableItem> DeserializeItemEntity(const nbt::Tag& compound);
 
     /// Main thread, every tick: every kSavePeriodTicks queues one periodic pass of the changed chunks
     /// and a header write from a copy taken now, never two passes at once.

@@ -5,7 +5,13 @@
 
 #include <glm/vec3.hpp>
 
+#include <memory>
+#include <string>
+
 namespace vm {
+
+class ILivingCreature;
+class Item;
 
 /// What the game's rules need of a player, whichever device it plays on: the local player, or on a
 /// host the copy of a joined one. Gameplay takes its player as an argument through this, since a host
@@ -23,6 +29,20 @@ class IPlayer {
     virtual bool IsCreative() const = 0;
     /// How far the player reaches to dig and place, in blocks.
     virtual float DigDistance() const { return IsCreative() ? 8.0f : 5.0f; }
+    /// The stack in the player's hand, or null for an empty hand.
+    virtual const std::shared_ptr<Item>& ItemInHand() const {
+        static const std::shared_ptr<Item> none;
+        return none;
+    }
+
+    /// The player's body as damage and hit tests see it; none while the player has no body.
+    virtual ILivingCreature* PlayerController() const { return nullptr; }
+
+    // Picking up dropped items.
+    virtual std::string PlayerId() const { return {}; }
+    /// Ready to play: in the world, not loading.
+    virtual bool IsReady() const { return true; }
+    virtual bool IsDead() const { return false; }
 };
 
 }  // namespace vm

@@ -89,7 +89,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     void DisableHotbarLongClick() { _hotbarLongClick = false; }
     /// Back at the respawn point in the upper world with full health and hunger, standing still.
     void Resurrect();
-    bool IsDead() const { return Stats().IsDead(); }
+    bool IsDead() const override { return Stats().IsDead(); }
     /// The meal under way: seconds eaten so far, or a negative value while not eating.
     float EatingProgress() const { return _isEatingInProgress ? static_cast<float>(_now - _eatStarted) : -1; }
     void FinishEat() override;

@@ -1,5 +1,7 @@
 #include "players/PlayerBase.h"
 
+#include "gameplay/drops/DropManager.h"
+
 #include "blocks/BlockData.h"
 #include "core/RandomManager.h"
 #include "core/events/EventManager.h"
@@ -206,7 +208,11 @@ void PlayerBase::ThrowItems(const std::vector<ItemPtr>& items) {
 }
 
 void PlayerBase::DropAt(const Vector3i& cell, const ItemPtr& item) {
-    // The drop manager lands with the dropped items; until then a drop has nowhere to go.
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (DropManagerBase* drops = services ? services->DropManager() : nullptr) {
+        drops->DropItem(cell, item);
+        return;
+    }
     engine::LogWarning("PlayerBase: no drop manager for {} x{} at {} {} {}", static_cast<int>(item->ItemId()),
                        item->StackCount(), cell.x, cell.y, cell.z);
 }

@@ -53,6 +53,7 @@ class PlayerBase : public IPlayer {
 
     // IPlayer.
     bool IsCreative() const override { return _gameType == GameType::Creative; }
+    std::string PlayerId() const override { return LocalPlayerId(); }
 
     GameType WorldGameType() const { return _gameType; }
     PlayerStats& Stats() { return *_stats; }
@@ -62,7 +63,7 @@ class PlayerBase : public IPlayer {
     vm::Hotbar& Hotbar() { return _hotbar; }
     const vm::Hotbar& Hotbar() const { return _hotbar; }
     vm::Armor& Armor() { return _armor; }
-    const ItemPtr& ItemInHand() const { return _itemInHand; }
+    const ItemPtr& ItemInHand() const override { return _itemInHand; }
     /// The creative inventory's tabs; null outside a creative world.
     const vm::CreativeBackpackFiller* CreativeBackpackFiller() const { return _creativeFiller.get(); }
     PlayerData& Record() { return _record; }

@@ -1,5 +1,7 @@
 #include "world/Chunk.h"
 
+#include "gameplay/drops/DropableItem.h"
+
 #include "engine/base/Log.h"
 #include "world/World.h"
 #include "world/light/BlockLightTable.h"
@@ -55,6 +57,11 @@ void Chunk::Init(const Chunk2i& worldPos) {
     _packedPos.store(packed, std::memory_order_release);
     _dimension.store(static_cast<int32_t>(worldPos.Dimension), std::memory_order_release);
     for (int i = 0; i < CHUNKLET_COUNT; ++i) _chunklets[i].Init(this, i);
+    {
+        // A column that never joined the world may have kept what its load read.
+        std::lock_guard lock(DropableItem::StateLock());
+        _chunkItems.clear();
+    }
     const uint64_t air = BlockDatas::AirBlock.ToWord();
     for (int i = 0; i < BLOCKS_COUNT; ++i) _cells[i].store(air, std::memory_order_relaxed);
     for (auto& h : _heightMap) h.store(-1, std::memory_order_relaxed);

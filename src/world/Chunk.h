@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,7 @@
 namespace vm {
 
 class ChunkletNeighbourhood;
+class DropableItem;
 class RandomManager;
 class IChunkletMeshSource;
 class World;
@@ -229,6 +231,22 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     /// The chunk object's own lock (re-entrant): held while it is saved or a whole-chunk mesh is set up.
     std::recursive_mutex& ObjectLock() { return _objectLock; }
 
+    // Dropped items lying in the column, saved with it. The list is guarded by
+    // `DropableItem::StateLock`; the items themselves belong to the main thread.
+    /// Appends the item and marks the chunk changed.
+    void AddItem(const std::shared_ptr<DropableItem>& item);
+    /// Removes the item's first occurrence; false when it is not listed.
+    bool RemoveItem(const DropableItem& item);
+    bool HasItem(const DropableItem& item) const;
+    /// A copy of the list.
+    std::vector<std::shared_ptr<DropableItem>> ChunkItems() const;
+    /// Calls `visit` for each item, in list order, holding the state lock: the saver reads the items'
+    /// saved state this way while the main thread may be changing it.
+    void VisitItems(const std::function<void(const DropableItem&)>& visit) const;
+    /// The items a store held, read on a worker: listed now, handed to the drop manager on the main
+    /// thread once (unless the column is gone by then).
+    void RestoreItems(std::vector<std::shared_ptr<DropableItem>> items);
+
     /// Chunklets marked by deferred writes, taken and cleared at the end of the frame.
     uint8_t DirtySelfChunklets() const { return _dirtySelfChunklets.load(std::memory_order_relaxed); }
     uint32_t DirtySurroundChunklets() const {
@@ -253,7 +271,11 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
         _links[static_cast<int>(link)].store(chunk, std::memory_order_release);
     }
 
+    /// Takes the item list away and disposes of its items on the main thread.
+    void DisposeItems();
+
     World& _world;
+    std::vector<std::shared_ptr<DropableItem>> _chunkItems;  // under DropableItem::StateLock
     std::unique_ptr<std::atomic<uint64_t>[]> _cells;
     std::array<std::atomic<int16_t>, COLUMNS_COUNT> _heightMap{};
     std::array<std::atomic<int16_t>, COLUMNS_COUNT> _heightMapReverse{};

@@ -137,6 +137,7 @@ void Chunk::Release() {
     _renderMeshInProgress.store(false, std::memory_order_release);
     _renderedCount.store(0, std::memory_order_release);
     _lightProcessor->OnDispose();
+    DisposeItems();
     // Renderers belong to the main thread; this runs before any mesh of the chunk's next column arrives.
     _world.QueueOnMainThread([this] {
         for (Chunklet& chunklet : _chunklets) chunklet.Dispose();

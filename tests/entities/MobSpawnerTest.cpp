@@ -33,21 +33,16 @@ TEST(MobSpawnerTest, ANearPlayerWakesItEachPassAsksAndPausesAndCrowdingStopsIt) 
     f.player.position = {40, 11.9f, 4};
     for (int i = 0; i < 10; ++i) spawner.OnTick(3 + i);
     EXPECT_EQ(spawner.TicksLeft(), left);
+}
 
-    // Six bodies within 4 cells stop every pass; five do not.
-    f.manager.RunPendingInsertions();
-    while (f.manager.Entities().size() < 5) f.Spawn(EntityId::Cow, 4, 5);
-    f.player.position = {14, 11.9f, 4};
-    spawner.SetTicksLeft(0);
-    f.Tick(1);  // the bodies take their cells
-    std::size_t near = 0;
-    for (const auto* entity : f.manager.GetNearbyEntities({4, 11, 4})) {
-        const Vector3i d = entity->Position() - Vector3i(4, 11, 4);
-        if (d.x * d.x + d.y * d.y + d.z * d.z <= 16) ++near;
-    }
-    EXPECT_EQ(spawner.CanSpawnAnyEntity(), near < 6);
-    f.Spawn(EntityId::Cow, 4, 5);
-    f.Spawn(EntityId::Cow, 5, 4);
+TEST(MobSpawnerTest, SixBodiesWithinFourCellsStopEveryPassAndFiveDoNot) {
+    EntityFixture f;
+    MobSpawner spawner(f.land.world, f.manager, {4, 11, 4});
+    spawner.InitSpawner(EntityId::Pig, 0);
+    for (int i = 0; i < 5; ++i) f.Spawn(EntityId::Cow, 2 + i, 6);
+    f.Spawn(EntityId::Cow, 12, 12);  // beyond 4 cells
+    EXPECT_TRUE(spawner.CanSpawnAnyEntity());
+    f.Spawn(EntityId::Pig, 4, 2);
     EXPECT_FALSE(spawner.CanSpawnAnyEntity());
 }
 

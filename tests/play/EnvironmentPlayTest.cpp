@@ -149,6 +149,17 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
     EXPECT_GT(rain.Particles()->AliveCount(), 500u);
     driver.Screenshot("weather-rain");
 
+    // Lightning strikes ahead of the player, where it rains.
+    if (view->CanRaining()) {
+        player->SetLook(45, 32);
+        ASSERT_TRUE(driver.TapWidget("LightningButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return view->Bolt().IsShowing(); }, 10));
+        driver.Step(40);  // past the flash, the bolt part of the way down
+        EXPECT_TRUE(view->Bolt().IsShowing());
+        driver.Screenshot("weather-lightning");
+        EXPECT_TRUE(driver.StepUntil([&] { return !view->Bolt().IsShowing(); }, 120));  // and it ends
+    }
+
     ASSERT_TRUE(driver.TapWidget("RainButton"));  // the second press ends it
     driver.Step(2);
     EXPECT_EQ(weather->WeatherType(), vm::WeatherType::WaitForEvent);

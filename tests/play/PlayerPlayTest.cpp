@@ -68,9 +68,11 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     driver.Screenshot("player-dug");
 
     // A tap places the block in hand against the aimed face and takes one from the stack.
+    // (What the dig dropped has been picked up into the first slot meanwhile.)
     auto bricks = vm::ItemSet::GetItemClone(vm::ItemId::Bricks, 0);
     bricks->SetStackCount(10);
     player->GetBackpack().AddItem(bricks, -1, true);
+    player->GetHotbar().SelectItem(player->GetHotbar().GetSlot(bricks.get()));
     ASSERT_EQ(player->GetHotbar().GetSelected(), bricks);
     const int before = player->GetHotbar().GetSelected()->StackCount();
     driver.Tap(middle);

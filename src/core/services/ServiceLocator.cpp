@@ -14,13 +14,21 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Material.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/SceneObject.h"
+#include "entities/core/Entity.h"
+#include "entities/core/EntityData.h"
+#include "entities/core/ILivingCreature.h"
 #include "entities/spawning/EntityWiring.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "environment/DayNightTimeManager.h"
 #include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
 #include "gameplay/crafting/CraftManager.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/ItemGO.h"
+#include "gameplay/drops/Projectiles.h"
 #include "gameplay/items/ItemSet.h"
 #include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
@@ -131,6 +139,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _spawnManager.reset();
     _waterFlow.reset();
     _lavaFlow.reset();
+    _dropManager.reset();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
     if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
     // Light spreads by the same setting, also read once: stored light and its reach must agree.
@@ -228,6 +237,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
             network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
     }
+    RegisterDrops(stageEvents);
 
     {
         vm::WeatherController::Context weather;
@@ -253,6 +263,71 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();
+}
+
+void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
+    auto& network = NetworkServiceLocator::I();
+    // The scene objects of items in the world: a template, their parent and their pool.
+    ItemGOContext context;
+    context.Scene = network.IsRenderOff() ? nullptr : _gameComponents.Scene;
+    context.Meshes = _itemMeshBuilder.get();
+    context.GameWorld = _world.get();
+    context.LowPerformance = _gameSettings && _gameSettings->Performance() == DevicePerformance::Low;
+    if (_worldObjects) {
+        context.BlockMaterial = engine::Material::Create(
+            engine::Shader::Find("Item"), _worldObjects->ChunkletMaterial(0, false)->MainTexture());
+        context.BlockMaterial->SetBlend(engine::BlendMode::Cutout);
+    }
+    ItemGO::SetContext(context);
+    engine::SceneObject& itemTemplate = _stage.CreateTemplate("ItemGO");
+    _stage.CreateObject("Mesh", &itemTemplate);
+    itemTemplate.AddComponent<ItemGO>();
+    engine::SceneObject& container = _stage.CreateObject("DroppableItemsContainer");
+    container.AddComponent<ItemGOUpdater>();
+    if (_poolManager)
+        _poolManager->BuildScene<ItemGO>("ItemGOs", _stage, itemTemplate.Id(), container.Id(), 0, 512, true);
+
+    if (network.IsMultiplayer() && !network.IsServer()) {
+        _dropManager = std::make_unique<vm::DropManagerRemote>(*_world, &stageEvents);
+    } else {
+        _dropManager = std::make_unique<vm::DropManagerClient>(*_world, &stageEvents);
+    }
+    _dropManager->ListenToWashedAway(*_eventManager);
+    // Projectiles meet the creatures of the spawn manager, and eggs hatch through it.
+    if (vm::SpawnManagerBase* spawn = _spawnManager.get()) {
+        BaseProjectile::SetCreatureSource([spawn](const Chunk* chunk) {
+            std::vector<ILivingCreature*> creatures;
+            auto add = [&](Entity* entity) {
+                // A primed TNT is an entity but no creature: nothing to report a hit on.
+                if (auto* creature = dynamic_cast<ILivingCreature*>(entity)) creatures.push_back(creature);
+            };
+            if (chunk != nullptr) {
+                for (Entity* entity : spawn->GetEntities(chunk)) add(entity);
+            } else {
+                for (const auto& entity : spawn->Entities()) add(entity.get());
+            }
+            return creatures;
+        });
+        Egg::SetHatcher([spawn](Chunk& chunk, const Vector3i& cell) {
+            EntityData chicken;
+            chicken.SetId(EntityId::Chicken);
+            chicken.SetPos(cell);
+            chicken.SetRotation(0);
+            spawn->SpawnEntityByPlayer(chunk, chicken, {});
+        });
+    }
+    engine::Stage* stage = &_stage;
+    _dropManager->SetPlayersSource([stage] {
+        std::vector<IPlayer*> players;
+        for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+            if (record.Player) players.push_back(record.Player.get());
+        }
+        // Until the local player is listed among the game's players, single player asks the scene.
+        if (players.empty()) {
+            if (LocalPlayer* local = stage->FindByType<LocalPlayer>()) players.push_back(local);
+        }
+        return players;
+    });
 }
 
 void ServiceLocatorInstance::InitializeGenerator() {
@@ -370,6 +445,10 @@ void ServiceLocatorInstance::Teardown(std::function<void()> onComplete, bool log
             engine::LogError("ServiceLocatorInstance: PoolManager is null!");
         }
         ServiceLocatorEjectedGame.Raise();
+        if (_dropManager) _dropManager->OnServiceLocatorEjectedGame();
+        ItemGO::SetContext({});
+        BaseProjectile::SetCreatureSource({});
+        Egg::SetHatcher({});
         auto done = onComplete;  // this registry is gone after Drop
         engine::Stage& stage = _stage;
         const bool quit = _quitPending;

@@ -16,6 +16,7 @@ namespace vm {
 
 class CraftManager;
 class DayNightTimeManager;
+class DropManagerBase;
 class EventManager;
 class GameSettings;
 class LavaFlowController;
@@ -95,12 +96,15 @@ class ServiceLocatorInstance {
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
+    /// The dropped items of the game, in the variant of the network role.
+    vm::DropManagerBase* DropManager() const { return _dropManager.get(); }
     /// The weather schedule, its lightning and the rain's shelter test.
     vm::WeatherController* WeatherController() const { return _weatherController.get(); }
     /// The entity registry: every creature and primed TNT of the world being played.
     vm::SpawnManagerBase* SpawnManager() const { return _spawnManager.get(); }
 
   private:
+    void RegisterDrops(vm::StageEvents& stageEvents);
     void StopStageEvents(bool logWhenMissing);
     void UnregisterTileEntities(bool logWhenMissing);
     /// Stops the workers and, once they are idle (checked at once, then every frame), clears the
@@ -141,6 +145,7 @@ class ServiceLocatorInstance {
     // Liquids flow only in single player and on a host; both go before the world, whose events they hold.
     std::unique_ptr<vm::WaterFlowController> _waterFlow;
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;
+    std::unique_ptr<vm::DropManagerBase> _dropManager;  // before the world, whose events it holds
     std::unique_ptr<vm::WeatherController> _weatherController;
     // After the world: it holds the world's events, and goes before it.
     std::unique_ptr<vm::SpawnManagerBase> _spawnManager;

@@ -1,5 +1,6 @@
 #include "entities/spawning/EntityWiring.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ObjectId.h"
@@ -8,7 +9,9 @@
 #include "entities/spawning/SpawnManagerClient.h"
 #include "entities/view/EntityGo.h"
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
+#include "gameplay/items/ItemSet.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 
@@ -60,20 +63,28 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
     manager->LocalPlayerBody().SetHooks(std::move(hooks));
 
     EntityServices services;
-    // The drop manager and the explosion controller land with their own subsystems; until then a
-    // creature's loot and a blast have nowhere to go, which the log says each time.
-    services.DropLoot = [](EntityId kind, Vector3i cell, std::uint8_t decor, bool) {
-        engine::LogWarning("SpawnManager: no drop manager for the loot of a {} (decor {}) at {} {} {}",
-                           ToString(kind), decor, cell.x, cell.y, cell.z);
+    // Loot, stacks and orbs go to the game's drop manager, found when they fall.
+    auto drops = []() -> DropManagerBase* {
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        return services ? services->DropManager() : nullptr;
     };
-    services.DropStack = [](Vector3i cell, ItemId item, std::uint8_t decor, int count) {
-        engine::LogWarning("SpawnManager: no drop manager for {} x{} (decor {}) at {} {} {}", ToString(item),
-                           count, decor, cell.x, cell.y, cell.z);
+    services.DropLoot = [drops](EntityId kind, Vector3i cell, std::uint8_t decor, bool burning) {
+        if (DropManagerBase* manager = drops()) manager->DropItem(cell, kind, nullptr, decor, burning);
     };
-    services.DropExperience = [](Vector3i cell, int experience) {
-        engine::LogWarning("SpawnManager: no drop manager for an orb of {} at {} {} {}", experience, cell.x,
-                           cell.y, cell.z);
+    services.DropStack = [drops](Vector3i cell, ItemId item, std::uint8_t decor, int count) {
+        DropManagerBase* manager = drops();
+        if (manager == nullptr || count < 1) return;
+        ItemPtr stack = ItemSet::IsBuilt() ? ItemSet::GetItemClone(item, decor) : nullptr;
+        if (!stack) stack = std::make_shared<Item>(1, item, decor, IsBlockId(item));
+        stack->SetStackCount(count);
+        manager->DropItem(cell, stack);
     };
+    services.DropExperience = [drops](Vector3i cell, int experience) {
+        if (DropManagerBase* manager = drops())
+            manager->DropItem(cell,
+                              std::make_shared<Item>(1, ItemId::XpOrb, 0, false, nullptr, 0, 1, experience));
+    };
+    // The explosion controller lands with its own subsystem; until then a blast has nowhere to go.
     services.Explode = [](glm::vec3 at, float power, bool) {
         engine::LogWarning("SpawnManager: no explosion controller for a blast of {} at {} {} {}", power, at.x,
                            at.y, at.z);

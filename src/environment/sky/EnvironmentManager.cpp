@@ -307,18 +307,18 @@ void EnvironmentManager::OnTick(std::int64_t tick) {
     if (CameraController* rig = _player->Camera()) CheckColoring(rig->View().Position());
 }
 
-void EnvironmentManager::CheckColoring(const glm::vec3& camera) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (!services || !services->World()) return;
+EnvironmentState EnvironmentManager::CameraState(const World& world, const glm::vec3& camera,
+                                                 DimensionType playerDimension) {
+    EnvironmentState state;
     const int x = static_cast<int>(std::lround(camera.x));
     const int y = static_cast<int>(std::lround(camera.y));
     const int z = static_cast<int>(std::lround(camera.z));
-    const Chunk* chunk = services->World()->GetChunk(x, z);
+    const Chunk* chunk = world.GetChunk(x, z);
     if (y > 125 || !chunk) {
-        SetInLava(false);
-        SetInWater(false);
-        SetInNether(false);
-        return;
+        // Over the top of the lower world, or before the column is loaded, the camera is still in the
+        // player's world: the lower world shows no sun or clouds from up there.
+        state.InNether = (chunk ? chunk->WorldPos().Dimension : playerDimension) == DimensionType::Nether;
+        return state;
     }
     const BlockData cell = chunk->GetBlock(x & 15, y, z & 15);
     const BlockData above = chunk->GetBlock(x & 15, y + 1, z & 15);
@@ -326,9 +326,20 @@ void EnvironmentManager::CheckColoring(const glm::vec3& camera) {
         if (cell.GetItemId() != liquid) return false;
         return above.GetItemId() == liquid || camera.y - 0.05f < static_cast<float>(y) - 0.5f + cell.Height();
     };
-    SetInWater(inside(ItemId::Flowing_Water));
-    SetInLava(inside(ItemId::Flowing_Lava));
-    SetInNether(chunk->WorldPos().Dimension == DimensionType::Nether);
+    state.InWater = inside(ItemId::Flowing_Water);
+    state.InLava = inside(ItemId::Flowing_Lava);
+    state.InNether = chunk->WorldPos().Dimension == DimensionType::Nether;
+    return state;
+}
+
+void EnvironmentManager::CheckColoring(const glm::vec3& camera) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services || !services->World()) return;
+    const EnvironmentState now = CameraState(
+        *services->World(), camera, _player ? _player->Record().DimensionType : DimensionType::Upper);
+    SetInLava(now.InLava);
+    SetInWater(now.InWater);
+    SetInNether(now.InNether);
 }
 
 void EnvironmentManager::SetInWater(bool value) {

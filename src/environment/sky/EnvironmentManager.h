@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/types/DimensionType.h"
 #include "engine/base/Event.h"
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
@@ -25,6 +26,7 @@ class CloudController;
 class EnvironmentManager;
 class LocalPlayer;
 class WeatherViewController;
+class World;
 
 /// The global fog: a band that ends half way to the last loaded chunk under the open sky, and a short
 /// one (from -10 to its width plus the player's underwater vision) in water or lava.
@@ -79,8 +81,13 @@ class EnvironmentManager final : public engine::Component {
     engine::Camera* SkyCamera() const;
     engine::GlobalShaderValues* Globals() const { return _globals; }
 
-    /// The camera check of one tick (public for tests that place the camera by hand).
+    /// The camera check of one tick.
     void CheckColoring(const glm::vec3& camera);
+    /// Where a camera is: in water or lava when its cell holds the liquid above the camera's height
+    /// (or the cell above holds it too), and in the lower world by its column's world. Above y 125 or
+    /// in a column not loaded it is in neither liquid, and in `playerDimension` unless the column says.
+    static EnvironmentState CameraState(const World& world, const glm::vec3& camera,
+                                        DimensionType playerDimension);
 
   protected:
     void OnFrame() override;

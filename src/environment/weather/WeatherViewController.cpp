@@ -247,7 +247,6 @@ Lightning::Lightning(engine::RenderScene* scene, std::shared_ptr<engine::Texture
     auto material = engine::Material::Create(engine::Shader::Find("Line"));
     material->SetCull(engine::CullMode::Off);
     material->SetFogged(false);
-    material->SetBlend(engine::BlendMode::Additive);
     _line = std::make_unique<engine::Renderable>(*scene);
     _line->SetMesh(_lineMesh);
     _line->SetMaterials(material);
@@ -282,6 +281,11 @@ int Lightning::PointCount(float length) {
 bool Lightning::ShowLightning(const glm::vec3& target, const glm::vec3& start, glm::vec2 across,
                               std::function<void()> end) {
     if (_showing || target == glm::vec3(0) || start == glm::vec3(0)) return false;
+    if (target == start) {
+        // A strike on the top layer has nothing to draw: it is over at once and blocks no later bolt.
+        if (end) end();
+        return true;
+    }
     _target = target;
     _start = start;
     const float length = glm::distance(start, target);
@@ -355,7 +359,7 @@ void Lightning::Build(const engine::Camera* camera) {
     if (!_lineMesh) return;
     std::optional<glm::vec3> viewer;
     if (camera) viewer = camera->Position();
-    engine::BuildLineMesh(*_lineMesh, _vertices, 0.45f, engine::Color32{236, 240, 255, 255}, viewer);
+    engine::BuildLineMesh(*_lineMesh, _vertices, 0.8f, engine::Color32{246, 244, 255, 255}, viewer);
 }
 
 // ---- Strikes ----

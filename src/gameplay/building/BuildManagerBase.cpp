@@ -2,6 +2,8 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
+#include "core/services/ServiceLocator.h"
+#include "gameplay/drops/DropManager.h"
 #include "physics/BlockPicker.h"
 #include "physics/BlockShapes.h"
 #include "players/IPlayer.h"
@@ -47,6 +49,8 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         return false;
     }
     if (!old.GetBlock().IsDestroyable() && !player.IsCreative()) return false;
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->DropManager())
+        services->DropManager()->DropBlockLoot(cell, old, &player);
     return Write(cell, BlockDatas::AirBlock);
 }
 

@@ -4,6 +4,7 @@
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
+#include "gameplay/drops/ItemEntitySerializer.h"
 #include "native/StoreCoder.h"
 #include "world/Chunk.h"
 
@@ -21,6 +22,7 @@ constexpr std::uint8_t kTypeHeader = 0;
 constexpr std::uint8_t kTypeBiomes = 1;
 constexpr std::uint8_t kTypeHeights = 2;
 constexpr std::uint8_t kTypeCells = 3;
+constexpr std::uint8_t kTypeItem = 5;    // one blob per dropped item
 constexpr std::uint8_t kTypeLight = 4;   // two streams: block light, then sky light
 constexpr std::uint8_t kTypeEntity = 6;  // one blob per entity record
 constexpr std::uint8_t kTypePopulation = 101;
@@ -104,6 +106,20 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
     for (int i = 1; i < Chunk::BLOCKS_COUNT; ++i)
         encoder.CodeShort(static_cast<std::uint8_t>(chunk.GetSkyLight(i) << 4));
     encoder.CompleteShortCoder();
+
+    chunk.VisitItems([&](const DropableItem& item) {
+        if (item.StackCount() < 1) return;
+        ByteWriter record;
+        try {
+            ItemEntitySerializer::Serialize_U(record, item);
+        } catch (const DataError& error) {
+            // One stack that cannot be kept must not cost the column.
+            engine::LogError("!!! [ChunkSerializer] - dropped item in {} not saved: {}", pos.ToString(),
+                             error.what());
+            return;
+        }
+        encoder.CodeBlob(record.Data(), kTypeItem);
+    });
     for (const auto& record : chunk.EntityRecords()) {
         if (!record.empty() && record.size() <= kMaxEntityRecordBytes) encoder.CodeBlob(record, kTypeEntity);
     }
@@ -166,6 +182,22 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
         column.entities.emplace_back(entry.bytes.begin(), entry.bytes.end());
     }
 
+    // A damaged or unknown dropped item is left out; the rest of the column still loads.
+    std::vector<std::shared_ptr<DropableItem>> items;
+    for (const auto& entry : decoder.Entries(kTypeItem)) {
+        if (entry.form != store::EntryForm::Blob) throw DataError("chunk store dropped item is not a blob");
+        try {
+            if (auto item = ItemEntitySerializer::Deserialize_U(entry.bytes)) {
+                items.push_back(std::move(item));
+            } else {
+                engine::LogError("!!! [ChunkSerializer] - {}: item id not found", pos.ToString());
+            }
+        } catch (const DataError& error) {
+            engine::LogError("!!! [ChunkSerializer] - {}: dropped item skipped: {}", pos.ToString(),
+                             error.what());
+        }
+    }
+
     std::lock_guard lock(chunk.ObjectLock());
     for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -180,6 +212,7 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     chunk.SetWaterHeight(column.waterHeight);
     chunk.SetBiomeInitedCounter(column.populationCounter);
     chunk.SetHasVillage(column.village);
+    chunk.RestoreItems(std::move(items));
     chunk.ReplaceEntityRecords(std::move(column.entities));
 }
 

@@ -1,0 +1,116 @@
+#include "gameplay/drops/ItemEntitySerializer.h"
+
+#include "core/io/ByteReader.h"
+#include "core/io/ByteWriter.h"
+#include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/ItemRecord.h"
+
+#include <fmt/format.h>
+
+namespace vm {
+
+namespace {
+
+nbt::Tag DoubleList(glm::vec3 v) {
+    auto list = std::make_shared<nbt::List>();
+    list->elementType = nbt::TagType::Double;
+    for (int i = 0; i < 3; ++i) list->items.push_back(nbt::Tag{static_cast<double>(v[i])});
+    return nbt::Tag{list};
+}
+
+/// Three numbers narrowed to float; (0, 0, 0) when the compound has no list of that name.
+glm::vec3 ReadVector(const nbt::Compound& compound, const std::string& name) {
+    const nbt::Tag* tag = compound.Find(name);
+    const auto* list = tag ? std::get_if<std::shared_ptr<nbt::List>>(&tag->value) : nullptr;
+    if (list == nullptr || !*list) return glm::vec3(0.0f);
+    if ((*list)->items.size() < 3)
+        throw DataError(fmt::format("dropped item \"{}\" has fewer than 3 values", name));
+    glm::vec3 v(0.0f);
+    for (int i = 0; i < 3; ++i) {
+        const auto& value = (*list)->items[static_cast<std::size_t>(i)].value;
+        if (const auto* d = std::get_if<double>(&value)) {
+            v[i] = static_cast<float>(*d);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            v[i] = *f;
+        } else {
+            throw DataError(fmt::format("dropped item \"{}\" holds a value that is not a number", name));
+        }
+    }
+    return v;
+}
+
+}  // namespace
+
+std::size_t ItemEntitySerializer::Serialize_U(ByteWriter& out, const DropableItem& item) {
+    ByteWriter record;
+    ItemRecord::Write(record, item);
+    const glm::vec3 vectors[] = {item.ItemPosition(), item.ItemRotation(), item.ItemMeshRotation()};
+    for (const glm::vec3& v : vectors) {
+        for (int i = 0; i < 3; ++i) record.F32(v[i]);
+    }
+    record.I16(item.Age());
+    record.U8(item.OnGround() ? 1 : 0);
+    if (record.Data().size() > kMaxRecordBytes)
+        throw DataError(
+            fmt::format("dropped item record of {} bytes exceeds {}", record.Data().size(), kMaxRecordBytes));
+    out.Bytes(record.Data());
+    return record.Data().size();
+}
+
+DropableItemPtr ItemEntitySerializer::Deserialize_U(std::span<const std::uint8_t> record) {
+    if (record.size() > kMaxRecordBytes)
+        throw DataError(
+            fmt::format("dropped item record of {} bytes exceeds {}", record.size(), kMaxRecordBytes));
+    ByteReader in(record);
+    const ItemPtr stack = ItemRecord::Read(in);
+    glm::vec3 vectors[3];
+    for (glm::vec3& v : vectors) {
+        for (int i = 0; i < 3; ++i) v[i] = in.F32();
+    }
+    const std::int16_t age = in.I16();
+    const bool onGround = in.U8() != 0;  // any non-zero byte rests on the ground
+    if (!in.AtEnd())
+        throw DataError(fmt::format("dropped item record has {} bytes too many", in.Remaining()));
+    if (!stack || !IsKnownItemId(stack->ItemId())) return nullptr;
+    return std::make_shared<DropableItem>(vectors[0], vectors[1], vectors[2], onGround, *stack, age);
+}
+
+nbt::Tag ItemEntitySerializer::Serialize(const DropableItem& item) {
+    auto tag = nbt::Tag::MakeCompound();
+    nbt::Compound& out = *tag.AsCompound();
+    out.Set("Id", nbt::Tag{std::string(ToString(item.ItemId()))});
+    out.Set("Age", nbt::Tag{item.Age()});
+    out.Set("Pos", DoubleList(item.ItemPosition()));
+    out.Set("Rotation", DoubleList(item.ItemRotation()));
+    out.Set("MeshRotation", DoubleList(item.ItemMeshRotation()));
+    out.Set("OnGround", nbt::Tag{static_cast<std::int8_t>(item.OnGround() ? 1 : 0)});
+    out.Set("Item", ItemNbt::Write(item));
+    return tag;
+}
+
+DropableItemPtr ItemEntitySerializer::Deserialize(const nbt::Tag& itemData) {
+    const nbt::Compound* in = itemData.AsCompound();
+    if (in == nullptr) throw DataError("dropped item is not a compound");
+    const nbt::Tag* id = in->Find("Id");
+    const auto* idName = id ? std::get_if<std::string>(&id->value) : nullptr;
+    ItemId kind{};
+    if (idName == nullptr || !ParseName(*idName, kind))
+        throw DataError("dropped item without a known \"Id\"");
+    const nbt::Tag* age = in->Find("Age");
+    const auto* ageValue = age ? std::get_if<std::int16_t>(&age->value) : nullptr;
+    if (ageValue == nullptr) throw DataError("dropped item without \"Age\"");
+    const nbt::Tag* item = in->Find("Item");
+    if (item == nullptr || item->AsCompound() == nullptr) throw DataError("dropped item without \"Item\"");
+    const ItemPtr stack = ItemNbt::Read(*item);
+    if (!stack) throw DataError("dropped item whose \"Item\" has no properties");
+    const glm::vec3 pos = ReadVector(*in, "Pos");
+    const glm::vec3 rotation = ReadVector(*in, "Rotation");
+    const glm::vec3 meshRotation = ReadVector(*in, "MeshRotation");
+    bool onGround = true;
+    if (const nbt::Tag* ground = in->Find("OnGround")) {
+        if (const auto* b = std::get_if<std::int8_t>(&ground->value)) onGround = *b == 1;
+    }
+    return std::make_shared<DropableItem>(pos, rotation, meshRotation, onGround, *stack, *ageValue);
+}
+
+}  // namespace vm

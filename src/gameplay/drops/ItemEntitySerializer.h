@@ -1,0 +1,37 @@
+#pragma once
+
+#include "gameplay/drops/DropableItem.h"
+#include "persistence/nbt/Nbt.h"
+
+#include <cstddef>
+
+namespace vm {
+
+class ByteReader;
+class ByteWriter;
+
+/// The record of one dropped item inside chunk data, in the two forms chunks are kept in: packed
+/// (the item record, then at the next multiple of four the 39-byte block of position, rotation, mesh
+/// rotation, age and ground flag, big-endian) and the NBT compound of a chunk's "Entities" list.
+/// Keeps no state; any thread, each call on its own bytes.
+class ItemEntitySerializer {
+  public:
+    /// The block after the item record.
+    static constexpr std::size_t kBlockSize = 39;
+    /// The most a packed record may take: the chunk store keeps each in a blob of this size at most.
+    static constexpr std::size_t kMaxRecordBytes = 4096;
+
+    /// Appends the packed record; returns its length. Throws DataError, having written nothing, for a
+    /// stack whose record would not fit kMaxRecordBytes (a very long name, very many enchantments).
+    static std::size_t Serialize_U(ByteWriter& out, const DropableItem& item);
+    /// Reads one packed record. Null for a record of an item kind this game does not know; throws
+    /// DataError for a record that is cut short, too long or whose lengths disagree.
+    static DropableItemPtr Deserialize_U(std::span<const std::uint8_t> record);
+
+    static nbt::Tag Serialize(const DropableItem& item);
+    /// Throws DataError for a compound without "Id", "Age" or "Item", an "Id" that names no item
+    /// kind, a short position or rotation list, or an item compound the item reader refuses.
+    static DropableItemPtr Deserialize(const nbt::Tag& itemData);
+};
+
+}  // namespace vm

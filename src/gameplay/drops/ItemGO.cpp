@@ -1,0 +1,401 @@
+#include "gameplay/drops/ItemGO.h"
+
+#include "blocks/BlockDatas.h"
+#include "core/helpers/BlockHelper.h"
+#include "core/helpers/Conversions.h"
+#include "core/pool/PoolManager.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Renderable.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/Transform.h"
+#include "environment/DayNightTimeManager.h"
+#include "gameplay/items/Item.h"
+#include "gameplay/items/ItemSet.h"
+#include "meshing/items/ItemMeshBuilder.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/light/LightController.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+ItemGOContext& SharedContext() {
+    static ItemGOContext context;
+    return context;
+}
+
+/// Degrees a lying item turns each second.
+constexpr float kSpinSpeed = 90.0f;
+/// A lying item hovers low in its cell, whose centre is its position, and bobs a little.
+constexpr float kRestHeight = -0.25f;
+constexpr float kBobHeight = 0.05f;
+
+/// The day's sky light level, 0 to 15, as the world is drawn with it: the shader value the day clock
+/// publishes (full daylight until the clock first runs), or the clock itself where nothing is drawn.
+float SkyLevel() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services == nullptr) return DayNightTimeManager::DaySkyLightLevel;
+    if (const engine::GlobalShaderValues* globals = services->GetGameComponents().ShaderGlobals)
+        return globals->GetFloat("_GlobalSkyLight", 1.0f) * DayNightTimeManager::MaxSkyLightLevel;
+    const DayNightTimeManager* clock = services->DayNightTime();
+    return clock ? clock->SkyLightLevel() : DayNightTimeManager::DaySkyLightLevel;
+}
+
+std::uint8_t LightValue(LightData light, const Vector3i& localPos, const Chunk& chunk) {
+    return LightController::GetLightIntensity(light, Direction::None, localPos, &chunk, Vector3i::Zero,
+                                              Vector3i::Zero)
+        .Actual(SkyLevel());
+}
+
+/// A soft dark disc, drawn flat under an item.
+struct ShadowArt {
+    std::shared_ptr<engine::Mesh> mesh;
+    std::shared_ptr<engine::Material> material;
+};
+
+const ShadowArt& Shadow() {
+    static const ShadowArt art = [] {
+        ShadowArt made;
+        constexpr int kSide = 16;
+        engine::Image image(kSide, kSide);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
+                const float edge = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                image.At(x, y) = {40, 26, 52, static_cast<std::uint8_t>(std::min(1.0f, edge * 1.6f) * 110)};
+            }
+        }
+        made.material = engine::Material::Create(engine::Shader::Find("Unlit"),
+                                                 engine::Texture::Create("item_shadow", std::move(image)));
+        made.material->SetBlend(engine::BlendMode::Transparent);
+        made.mesh = std::make_shared<engine::Mesh>("item_shadow");
+        const glm::vec3 corners[] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}};
+        const glm::vec2 uvs[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        const engine::Color32 white[] = {{}, {}, {}, {}};
+        made.mesh->SetPositions(corners);
+        made.mesh->SetUvs(uvs);
+        made.mesh->SetColors(white);
+        made.mesh->SetSubMeshCount(1);
+        const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+        made.mesh->SetIndices(0, indices);
+        return made;
+    }();
+    return art;
+}
+
+ItemMeshRequest RequestOf(const Item& item) {
+    ItemMeshRequest request;
+    request.Id = item.ItemId();
+    request.DecorId = item.DecorId();
+    request.HeightCode = item.Height();
+    request.WidthCode = item.Width();
+    request.IsBlock = item.IsBlock();
+    const ItemProperties& parts = item.ItemProperties();
+    request.Tool = parts.Tool().ToolType;
+    request.ToolMaterial = parts.Tool().ItemMaterial;
+    request.Weapon = parts.Weapon().WeaponType;
+    request.WeaponMaterial = parts.Weapon().ItemMaterial;
+    return request;
+}
+
+}  // namespace
+
+ItemGO::ItemGO() = default;
+ItemGO::ItemGO(const ItemGO& other) : Component(other) {}
+ItemGO::~ItemGO() = default;
+
+void ItemGO::SetContext(ItemGOContext context) {
+    SharedContext() = std::move(context);
+}
+
+const ItemGOContext& ItemGO::Context() {
+    return SharedContext();
+}
+
+std::vector<ItemGO*>& ItemGOUpdater::ActiveItems() {
+    static std::vector<ItemGO*> items = [] {
+        std::vector<ItemGO*> list;
+        list.reserve(100);
+        return list;
+    }();
+    return items;
+}
+
+void ItemGOUpdater::OnFrame() {
+    // A copy: an item may go back to its pool while the pass runs.
+    const std::vector<ItemGO*> items = ActiveItems();
+    for (ItemGO* item : items) {
+        const auto& live = ActiveItems();
+        if (std::find(live.begin(), live.end(), item) != live.end()) item->UpdateCore();
+    }
+}
+
+void ItemGO::OnCreate() {
+    _meshObject = Object().FindChild("Mesh");
+    if (_meshObject == nullptr) _meshObject = &GetStage().CreateObject("Mesh", &Object());
+    _meshObject->GetTransform().SetLocalScale(glm::vec3(0.25f));
+    if (engine::RenderScene* scene = Context().Scene) {
+        _renderable = std::make_unique<engine::Renderable>(*scene);
+        _renderable->SetEnabled(false);
+        _shadow = std::make_unique<engine::Renderable>(*scene);
+        _shadow->SetEnabled(false);
+        _shadow->SetMesh(Shadow().mesh);
+        _shadow->SetMaterials(Shadow().material);
+    }
+}
+
+engine::Transform& ItemGO::MeshTr() {
+    if (_meshObject == nullptr) OnCreate();
+    return _meshObject->GetTransform();
+}
+
+void ItemGO::OnGetFromPool() {
+    Object().SetActive(true);
+    ItemGOUpdater::ActiveItems().push_back(this);
+}
+
+void ItemGO::OnPutToPool() {
+    auto& list = ItemGOUpdater::ActiveItems();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    ++_moveId;  // a glide that was running never reports its end
+    _moving = false;
+    Object().GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    engine::Transform& mesh = MeshTr();
+    mesh.SetLocalPosition(glm::vec3(0));
+    mesh.SetLocalScale(glm::vec3(0.25f));
+    mesh.SetLocalRotation(glm::quat(1, 0, 0, 0));
+    Object().SetActive(false);
+}
+
+void ItemGO::OnDisable() {
+    if (_renderable) _renderable->SetEnabled(false);
+    if (_shadow) _shadow->SetEnabled(false);
+}
+
+void ItemGO::OnDestroy() {
+    auto& list = ItemGOUpdater::ActiveItems();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void ItemGO::Dispose() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (PoolManager* pools = services ? services->PoolManager() : nullptr) {
+        pools->PutScene(this);
+    } else {
+        GetStage().Destroy(Object());
+    }
+}
+
+void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forItemFrame) {
+    Object().GetTransform().SetPosition(position);
+    const ItemGOContext& context = Context();
+    // The catalogue's definition decides the look; a kind it lacks is shown as the stack says.
+    const ConstItemPtr& definition =
+        ItemSet::IsBuilt() ? ItemSet::GetItem(item.ItemId(), item.DecorId()) : nullptr;
+    const ItemMeshRequest request = RequestOf(definition ? *definition : item);
+    ItemMesh mesh;
+    if (context.Meshes != nullptr) {
+        mesh =
+            forItemFrame ? context.Meshes->GetMeshForItemFrame(&request) : context.Meshes->GetMesh(&request);
+        // Without a tool model the tool shows as its icon.
+        if (mesh.Kind == MeshType::Tool && !mesh.Mesh) mesh = context.Meshes->GetMeshForItemFrame(&request);
+    }
+    if (_renderable) {
+        _renderable->SetMesh(mesh.Mesh);
+        if (mesh.Kind == MeshType::Block) {
+            _renderable->SetMaterials(context.BlockMaterial);
+        } else if (mesh.Material) {
+            auto own = mesh.Material->Clone();
+            own->SetShader(engine::Shader::Find("HandItemOpaqueTPS"));
+            // The icon's empty pixels are cut away, not drawn dark.
+            own->SetBlend(engine::BlendMode::Cutout);
+            own->SetCutoff(0.5f);
+            _renderable->SetMaterials(own);
+        } else {
+            _renderable->SetMaterials(nullptr);
+        }
+    }
+    _initFrame = GetStage().Time().frame;
+    _lastLightLevel = 255;
+    UpdateLightBySurround();
+    // The light of a new chunk may arrive a frame late; look once more then.
+    struct Later {
+        static engine::Routine Run(ItemGO* self) {
+            co_await engine::NextFrame{};
+            self->UpdateLightBySurround();
+        }
+    };
+    StartRoutine(Later::Run(this));
+    ShowShadow(!forItemFrame && !context.LowPerformance);
+    DisableShadowInWater();
+    if (mesh.Kind == MeshType::Tool) {
+        MeshTr().SetLocalScale(glm::vec3(item.ItemId() == ItemId::Bow ? 0.4f : 2.5f));
+    } else if (mesh.Kind == MeshType::Sprite && MeshTr().LocalScale().x == 0.25f) {
+        // The extruded icon is built at its size in the world already.
+        MeshTr().SetLocalScale(glm::vec3(1.0f));
+    }
+    _rotate = rotate;
+    if (rotate) MeshTr().SetLocalPosition({0, kRestHeight, 0});
+    _spin = 0;
+}
+
+void ItemGO::MoveTo(glm::vec3 targetPos, std::function<void()> onPositionChange,
+                    std::function<void()> onMoveFinish) {
+    ++_moveId;
+    _moving = false;
+    if (!Object().ActiveInHierarchy()) return;
+    _moving = true;
+    StartRoutine(MoveToCor(targetPos, std::move(onPositionChange), std::move(onMoveFinish)));
+}
+
+engine::Routine ItemGO::MoveToCor(glm::vec3 target, std::function<void()> onPositionChange,
+                                  std::function<void()> onMoveFinish) {
+    const std::uint64_t id = _moveId;
+    engine::Transform& tr = Object().GetTransform();
+    const Vector3i previous = Utils::ToV3i(tr.Position());
+    auto squared = [&] {
+        const glm::vec3 d = tr.Position() - target;
+        return glm::dot(d, d);
+    };
+    float distance = squared();
+    while (distance >= kArrivedSquared) {
+        const float step = kMoveSpeed * GetStage().Time().delta;
+        const glm::vec3 from = tr.Position();
+        const glm::vec3 to = target - from;
+        const float length = std::sqrt(glm::dot(to, to));
+        tr.SetPosition(length <= step ? target : from + to / length * step);
+        if (Utils::ToV3i(tr.Position()) != previous && onPositionChange) {
+            onPositionChange();
+            if (_moveId != id) co_return;
+        }
+        distance = squared();
+        DisableShadowInWater();
+        OnPositionChanged.Raise();
+        if (_moveId != id) co_return;
+        co_await engine::NextFrame{};
+        if (_moveId != id) co_return;
+    }
+    co_await engine::NextFrame{};
+    if (_moveId != id) co_return;
+    _moving = false;
+    if (onMoveFinish) onMoveFinish();
+}
+
+void ItemGO::UpdateCore() {
+    if (_rotate && !_moving) {
+        _spin = std::fmod(_spin + kSpinSpeed * GetStage().Time().delta, 360.0f);
+        engine::Transform& mesh = MeshTr();
+        const float bob = kBobHeight * std::sin(glm::radians(_spin * 2.0f));
+        mesh.SetLocalPosition({0, kRestHeight + bob, 0});
+        mesh.SetLocalRotation(glm::angleAxis(glm::radians(_spin), glm::vec3(0, 1, 0)));
+    }
+    if (GetStage().Time().frame <= _initFrame + kSurroundLightFrames) return;
+    UpdateLight();
+}
+
+void ItemGO::SetTint(std::uint8_t level) {
+    _tint = level;
+    if (_renderable) _renderable->SetTintOverride(engine::ToColor(engine::Color32{level, level, level, 255}));
+}
+
+void ItemGO::UpdateLightBySurround() {
+    const World* world = Context().GameWorld;
+    if (world == nullptr) return;
+    const Vector3i cell = Utils::ToV3i(Object().GetTransform().Position());
+    std::uint8_t level = 0;
+    for (const Vector3i& offset : Vector3i::Directions6) {
+        const Vector3i p = cell + offset;
+        const Chunk* chunk = world->GetChunk(BlockHelper::WorldToChunkPosition(p));
+        if (chunk == nullptr) continue;
+        const Vector3i local = BlockHelper::WorldToBlockArrayPos(p);
+        if (!Chunk::IsInRange(local)) continue;
+        level = std::max(level, LightValue(chunk->GetLightData(local.x, local.y, local.z), local, *chunk));
+    }
+    SetTint(level == 0 ? 0 : static_cast<std::uint8_t>(level - 1));
+}
+
+void ItemGO::UpdateLight() {
+    if (LightController::IsSimpleLight()) {
+        const auto level = static_cast<std::uint8_t>(SkyLevel() / 15.0f * 255.0f);
+        if (level == _lastLightLevel) return;
+        _lastLightLevel = level;
+        SetTint(level);
+        return;
+    }
+    const World* world = Context().GameWorld;
+    if (world == nullptr) return;
+    const Vector3i cell = Utils::ToV3i(Object().GetTransform().Position());
+    if (cell != _lastPos) {
+        _lastPos = cell;
+        _chunk = world->GetChunk(BlockHelper::WorldToChunkPosition(cell));
+        if (_chunk == nullptr || _chunk->IsCached()) return;
+        _chunkGeneration = _chunk->Generation();
+        Vector3i local = BlockHelper::WorldToBlockArrayPos(cell);
+        if (Chunk::IsInRange(local)) {
+            const ItemId id = _chunk->GetBlock(local).GetItemId();
+            if (id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava) local = local + Vector3i::Up;
+        }
+        _lastLocalPos = local;
+        _dataIndex = Chunk::IsInRange(local) ? Chunk::Index(local.x, local.y, local.z) : -1;
+    }
+    if (_chunk == nullptr || _dataIndex < 0 || _chunk->IsCached() || _chunk->Generation() != _chunkGeneration)
+        return;
+    const LightData light = _chunk->GetLightDataUnsafe(_dataIndex);
+    const std::uint8_t value = LightValue(light, _lastLocalPos, *_chunk);
+    if (value == _lastLightLevel) return;
+    // A cell without any light is often one whose light has not arrived yet: no sudden jump to dark.
+    if (light.AllLight() == 0 && std::abs(int(value) - int(_lastLightLevel)) > 20) return;
+    _lastLightLevel = value;
+    SetTint(value);
+}
+
+void ItemGO::ShowShadow(bool show) {
+    _shadowShown = show;
+}
+
+void ItemGO::DisableShadowInWater() {
+    if (!_shadowShown) return;
+    if (BlockHelper::GetBlockData(Utils::ToV3i(Object().GetTransform().Position())).GetItemId() ==
+        ItemId::Flowing_Water)
+        _shadowShown = false;
+}
+
+void ItemGO::PlaceShadow() {
+    if (!_shadow) return;
+    const glm::vec3 p = Object().GetTransform().Position();
+    // On the top face of the block under the item, shrinking as the item rises above it.
+    const float ground = std::floor(p.y - 0.5f + 0.5f) - 0.5f;
+    const float above = p.y - std::floor(p.y);
+    const float size = std::clamp(0.5f * ((1.0f - above) * 1.2f - 0.2f), 0.0f, 0.5f);
+    glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(p.x, ground + 0.01f, p.z));
+    m = glm::scale(m, glm::vec3(size, 1, size));
+    _shadow->SetMatrix(m);
+}
+
+void ItemGO::OnEndOfFrame() {
+    if (_renderable) {
+        _renderable->SetMatrix(MeshTr().LocalToWorld());
+        _renderable->SetEnabled(_renderable->GetMesh() != nullptr);
+    }
+    if (_shadow) {
+        PlaceShadow();
+        _shadow->SetEnabled(_shadowShown);
+    }
+}
+
+}  // namespace vm

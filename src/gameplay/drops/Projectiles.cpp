@@ -1,0 +1,137 @@
+#include "gameplay/drops/Projectiles.h"
+
+#include "core/RandomManager.h"
+#include "core/helpers/BlockHelper.h"
+#include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/ItemGO.h"
+#include "gameplay/items/ItemSet.h"
+#include "net/NetworkServiceLocator.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace vm {
+
+namespace {
+
+Egg::Hatcher& Hatch() {
+    static Egg::Hatcher hatcher;
+    return hatcher;
+}
+
+bool IsJoinedClient() {
+    auto& network = NetworkServiceLocator::I();
+    return network.IsMultiplayer() && network.IsClient();
+}
+
+}  // namespace
+
+void Arrow::OnFlyFinished(bool reachDestination, ILivingCreature* entity, const Vector3i& blockWorldPos) {
+    auto keep = shared_from_this();
+    if (IsJoinedClient()) {
+        Dispose();
+        return;
+    }
+    if (reachDestination && entity != nullptr) {
+        OnFlyFinish.Raise(entity, blockWorldPos);
+        Dispose();
+        return;
+    }
+    Stay(reachDestination, blockWorldPos);
+}
+
+void Arrow::Stay(bool reachDestination, const Vector3i& blockWorldPos) {
+    ItemGO* go = GetItemGO();
+    if (go != nullptr) {
+        engine::Transform& tr = go->Object().GetTransform();
+        if (reachDestination) {
+            // Drawn back along its line, it sticks out of the block it hit, turned as it flew.
+            tr.SetPosition(DestinationPos() - kStickBack * LastDirrection());
+        } else {
+            tr.SetPosition(DestinationPos() - glm::vec3(0.0f, 0.35f, 0.0f));
+            go->MeshTr().SetLocalRotation(glm::quat(glm::radians(glm::vec3(0.0f, 0.0f, 260.0f))));
+        }
+    }
+    TakeObjectTransform();
+    if (Chunk* chunk = ChunkAt(Cell())) {
+        SetChunk(chunk);
+        chunk->AddItem(shared_from_this());
+    }
+    OnFlyFinish.Raise(nullptr, blockWorldPos);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (DropManagerBase* drops = services ? services->DropManager() : nullptr)
+        drops->RegisterExistingItem(shared_from_this(), false);
+}
+
+void Bobber::OnFlyFinished(bool reachDestination, ILivingCreature* entity, const Vector3i& blockWorldPos) {
+    engine::LogError("Bobber OnFlyFinished, reachDestination: {}, blockWorldPos: [{},{},{}]",
+                     reachDestination, blockWorldPos.x, blockWorldPos.y, blockWorldPos.z);
+    auto keep = shared_from_this();
+    if (reachDestination && entity != nullptr) {
+        OnFlyFinish.Raise(entity, blockWorldPos);
+        Dispose();
+        return;
+    }
+    Stay(reachDestination, blockWorldPos);
+}
+
+void Egg::SetHatcher(Hatcher hatcher) {
+    Hatch() = std::move(hatcher);
+}
+
+int Egg::HatchAttempts(float draw) {
+    if (draw <= kFourChickenChance) return 4;
+    if (draw <= kOneChickenChance) return 1;
+    return 0;
+}
+
+void Egg::OnFlyFinished(bool, ILivingCreature* entity, const Vector3i& blockWorldPos) {
+    auto keep = shared_from_this();
+    OnFlyFinish.Raise(entity, blockWorldPos);
+    SpawnChicken();
+    Dispose();
+}
+
+void Egg::SpawnChicken() {
+    // One unit back along its line from where it ended: the cell in front of what it hit.
+    const Vector3i cell = Utils::ToV3i(DestinationPos() - LastDirrection());
+    Chunk* chunk = ChunkAt(cell);
+    if (chunk == nullptr) return;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    RandomManager* random = services ? services->RandomManager() : nullptr;
+    if (random == nullptr) return;
+    const int attempts = HatchAttempts(random->NextFloat());
+    for (int i = 0; i < attempts && Hatch(); ++i) Hatch()(*chunk, cell);
+}
+
+void Snowball::OnFlyFinished(bool, ILivingCreature* entity, const Vector3i& blockWorldPos) {
+    auto keep = shared_from_this();
+    OnFlyFinish.Raise(entity, blockWorldPos);
+    Dispose();
+}
+
+std::shared_ptr<BaseProjectile> GetProjectile(ItemId projectileId, glm::vec3 shootPos) {
+    const glm::vec3 at = shootPos + glm::vec3(0.0f, 0.6f, 0.0f);
+    // One item as the catalogue defines the kind, so that a picked-up arrow joins the others.
+    ItemPtr one = ItemSet::IsBuilt() ? ItemSet::GetItemClone(projectileId, 0) : nullptr;
+    if (!one) one = std::make_shared<Item>(1, projectileId, 0);
+    one->SetStackCount(1);
+    switch (projectileId) {
+        case ItemId::Arrow:
+            return std::make_shared<Arrow>(at, *one, 0);
+        case ItemId::Egg:
+            return std::make_shared<Egg>(at, *one, 0);
+        case ItemId::Snowball:
+            return std::make_shared<Snowball>(at, *one, 0);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace vm

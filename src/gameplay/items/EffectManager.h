@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vm {
+
+class Item;
+class RandomManager;
+
+/// What the enchantments of the item in a player's hand do to the loot of what that player breaks:
+/// looting chances, silk touch and fortune. Recomputed from the held item on construction; a plain
+/// value, any thread.
+class EffectManager {
+  public:
+    /// No item gives no effect.
+    explicit EffectManager(const Item* itemInHand = nullptr);
+
+    /// The looting level L.
+    int CommonDrop() const { return _looting; }
+    /// L / (L + 1).
+    float UncommonDrop() const;
+    /// L x 0.01.
+    float RareDrop() const { return static_cast<float>(_looting) * 0.01f; }
+    float EquipmentDrop() const { return static_cast<float>(_looting) * 0.01f; }
+    bool SilkTouchEnabled() const { return _silkTouch; }
+    int FortuneLvl() const { return _fortune; }
+    /// How many times a fortune roll multiplies a count: one draw for levels 1 to 3, none otherwise.
+    int FortuneMultiplyer(RandomManager& random) const;
+
+  private:
+    int _looting = 0;
+    int _fortune = 0;
+    bool _silkTouch = false;
+};
+
+}  // namespace vm

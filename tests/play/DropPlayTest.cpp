@@ -1,0 +1,235 @@
+#include "play/PlayDriver.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockData.h"
+#include "core/events/EventManager.h"
+#include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/ItemGO.h"
+#include "gameplay/drops/Projectiles.h"
+#include "physics/MovementController.h"
+#include "players/LocalPlayer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace play {
+namespace {
+
+vm::DropManagerBase& Drops() {
+    return *vm::ServiceLocator::Instance()->DropManager();
+}
+
+/// The highest collider of a column, as the items' ground search sees it.
+int Ground(const vm::World& world, int x, int z) {
+    for (int y = vm::Chunk::SIZE_Y - 1; y > 0; --y) {
+        if (world.GetBlock(vm::Vector3i(x, y, z)).GetBlock().IsCollider()) return y;
+    }
+    return 0;
+}
+
+struct DropWorld {
+    DropWorld() {
+        driver.App().EnterWorld();
+        EXPECT_TRUE(driver.WaitUntil([&] {
+            player = driver.Stage().FindByType<vm::LocalPlayer>();
+            return player && player->IsSpawned() && player->Movement().IsGrounded() &&
+                   player->GetWorld().WorldBuilded();
+        }));
+        EXPECT_FALSE(player->IsCreative());
+        driver.Step(30);
+    }
+    PlayDriver driver;
+    vm::LocalPlayer* player = nullptr;
+};
+
+TEST(DropPlayTest, ADugBlockDropsItsLootWhichFallsAtSixBlocksASecond) {
+    DropWorld w;
+    auto& driver = w.driver;
+    vm::LocalPlayer& player = *w.player;
+
+    // Digging the block in front of the feet leaves one item where the block was.
+    player.SetLook(player.Yaw(), -60);
+    int dug = 0;
+    vm::Vector3i dugCell;
+    auto onDug = player.Builder().Dug.Subscribe([&](const vm::Vector3i& cell, const vm::BlockData&) {
+        ++dug;
+        dugCell = cell;
+    });
+    const int digger = driver.Press({640, 400});
+    ASSERT_TRUE(driver.StepUntil([&] { return dug > 0; }, 400));
+    driver.Release(digger);
+    ASSERT_EQ(Drops().ItemCount(), 1u);
+    const auto dropped = Drops().Items().front();
+    EXPECT_EQ(dropped->StackCount(), 1);
+    EXPECT_NEAR(dropped->ItemPosition().x, dugCell.x, 0.5f);
+    EXPECT_NEAR(dropped->ItemPosition().z, dugCell.z, 0.5f);
+    ASSERT_NE(dropped->GetItemGO(), nullptr);
+    driver.Step(2);
+    driver.Screenshot("drop-dug");
+    // It lies within reach of the feet: it glides into the backpack.
+    const vm::ItemId kind = dropped->ItemId();
+    ASSERT_TRUE(driver.StepUntil([&] { return Drops().ItemCount() == 0; }, 120));
+    EXPECT_EQ(player.GetBackpack().ItemAvailable(kind), 1);
+    EXPECT_EQ(dropped->GetItemGO(), nullptr);
+
+    // A stack let go six blocks over open ground, away from the player, glides down at 6 blocks a second
+    // onto the ground, aimed at the middle of its column, and turns there.
+    const glm::vec3 feet = player.Position();
+    const float yaw = glm::radians(player.Yaw());
+    const int x = static_cast<int>(std::round(feet.x + 5 * std::sin(yaw)));
+    const int z = static_cast<int>(std::round(feet.z + 5 * std::cos(yaw)));
+    const int ground = Ground(player.GetWorld(), x, z);
+    const vm::Item stone(5, vm::ItemId::Cobblestone, 0, true);
+    const auto falling = Drops().Drop(glm::vec3(x, ground + 7, z), stone);
+    ASSERT_NE(falling->GetItemGO(), nullptr);
+    EXPECT_NEAR(falling->ItemPosition().x, x, 0.5f);
+    EXPECT_EQ(falling->ItemPosition().y, ground + 1);  // the resting place is known at once
+    vm::ItemGO& go = *falling->GetItemGO();
+    const float startY = go.Object().GetTransform().Position().y;
+    player.SetLook(player.Yaw(), 12);  // up a little, to watch it come down
+    driver.Step(15);                   // half a second
+    EXPECT_NEAR(startY - go.Object().GetTransform().Position().y, 3.0f, 0.35f);
+    driver.Screenshot("drop-falling");
+    int finished = 0;
+    auto onFinish = falling->MovementFinished.Subscribe([&](vm::DropableItem&) { ++finished; });
+    ASSERT_TRUE(driver.StepUntil([&] { return finished > 0; }, 60));
+    EXPECT_EQ(vm::Utils::ToV3i(falling->ItemPosition()), vm::Vector3i(x, ground + 1, z));
+    const glm::quat before = go.MeshTr().LocalRotation();
+    driver.Step(10);
+    EXPECT_NE(go.MeshTr().LocalRotation(), before);
+    driver.Screenshot("drop-resting");
+
+    // It lives 6000 ticks.
+    auto listed = [&](const vm::DropableItemPtr& item) {
+        const auto items = Drops().Items();
+        return std::find(items.begin(), items.end(), item) != items.end();
+    };
+    const int lived = falling->Age();
+    for (int tick = lived; tick < vm::DropableItem::kLifeTicks - 1; ++tick) Drops().OnTicked(tick);
+    EXPECT_TRUE(listed(falling));
+    Drops().OnTicked(0);
+    EXPECT_FALSE(listed(falling));
+    EXPECT_EQ(falling->GetItemGO(), nullptr);
+
+    // A torch washed away by water drops itself as if no one had dug it.
+    const std::size_t listedBefore = Drops().ItemCount();
+    vm::ServiceLocator::Instance()->EventManager()->RaiseNonSolidBlockDestroyedByWater(
+        vm::Vector3i(x, ground + 1, z), vm::BlockData(vm::ItemId::Torch, 0), true);
+    ASSERT_EQ(Drops().ItemCount(), listedBefore + 1);
+    EXPECT_EQ(Drops().Items().back()->ItemId(), vm::ItemId::Torch);
+
+    // A cow that died burning leaves cooked meat, through the creatures' own loot service.
+    vm::SpawnManagerBase* spawn = vm::ServiceLocator::Instance()->SpawnManager();
+    ASSERT_NE(spawn, nullptr);
+    const std::size_t beforeCow = Drops().ItemCount();
+    spawn->Services().DropLoot(vm::EntityId::Cow, vm::Vector3i(x, ground + 1, z), 0, true);
+    const auto cowLoot = Drops().Items();
+    ASSERT_GT(cowLoot.size(), beforeCow);
+    EXPECT_TRUE(
+        std::any_of(cowLoot.begin() + static_cast<std::ptrdiff_t>(beforeCow), cowLoot.end(),
+                    [](const vm::DropableItemPtr& item) { return item->ItemId() == vm::ItemId::Steak; }));
+
+    // In lava it goes at the next tick, whatever its age.
+    const auto burnt = Drops().Drop(glm::vec3(x, ground + 1, z), stone);
+    vm::Chunk* chunk = player.GetWorld().GetChunk(x, z);
+    ASSERT_NE(chunk, nullptr);
+    chunk->SetBlock(x & 15, ground + 1, z & 15, vm::BlockData(vm::ItemId::Flowing_Lava, 0), true);
+    EXPECT_TRUE(listed(burnt));
+    Drops().OnTicked(0);
+    EXPECT_FALSE(listed(burnt));
+}
+
+TEST(DropPlayTest, AnArrowSticksInAWallStaysAfterAReloadAndAThrowFliesAtItsSpeed) {
+    DropWorld w;
+    auto& driver = w.driver;
+    vm::LocalPlayer& player = *w.player;
+    const vm::World& world = player.GetWorld();
+
+    // A stone wall six blocks ahead, along +z.
+    player.SetLook(0, 0);
+    const glm::vec3 feet = player.Position();
+    const int x0 = static_cast<int>(std::round(feet.x)), z0 = static_cast<int>(std::round(feet.z)) + 6;
+    const int base = Ground(world, x0, z0) + 1;
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int y = base; y < base + 5; ++y) {
+            vm::Chunk* chunk = world.GetChunk(x0 + dx, z0);
+            ASSERT_NE(chunk, nullptr);
+            chunk->SetBlock((x0 + dx) & 15, y, z0 & 15, vm::BlockData(vm::ItemId::Stone, 0), true);
+        }
+    }
+    driver.Step(10);
+
+    const glm::vec3 from(feet.x, base + 1.5f, feet.z);
+    const auto arrow = vm::GetProjectile(vm::ItemId::Arrow, from - glm::vec3(0, 0.6f, 0));
+    int reports = 0;
+    vm::Vector3i hitCell;
+    auto onHit = arrow->OnFlyFinish.Subscribe([&](vm::ILivingCreature* entity, vm::Vector3i cell) {
+        EXPECT_EQ(entity, nullptr);
+        hitCell = cell;
+        ++reports;
+    });
+    arrow->Shoot(30.0f, glm::vec3(0, 0, 0), glm::vec3(0, 0, 1), nullptr);
+    ASSERT_TRUE(driver.StepUntil([&] { return reports > 0; }, 120));
+    EXPECT_EQ(hitCell.z, z0);
+    EXPECT_EQ(world.GetBlock(hitCell).GetItemId(), vm::ItemId::Stone);
+    // 0.6 back along its line from where the hit was found, still turned as it flew.
+    const glm::vec3 stuck = arrow->DestinationPos() - 0.6f * arrow->LastDirrection();
+    EXPECT_NEAR(glm::distance(arrow->ItemPosition(), stuck), 0.0f, 1e-4f);
+    EXPECT_FALSE(arrow->OnGround());
+    const auto items = Drops().Items();
+    EXPECT_NE(std::find(items.begin(), items.end(), arrow), items.end());
+    vm::Chunk* wallChunk = world.GetChunk(x0, z0 - 1);
+    ASSERT_NE(wallChunk, nullptr);
+    EXPECT_TRUE(arrow->LiveChunk() != nullptr && arrow->LiveChunk()->HasItem(*arrow));
+    player.Teleport(glm::vec3(x0 + 1.5f, base + 1.0f, z0 - 2.5f));
+    player.SetLook(-30, -10);
+    driver.Step(20);
+    driver.Screenshot("arrow-stuck");
+
+    // A snowball thrown level flies 33.75 blocks a second and falls under gravity.
+    const auto snowball = vm::GetProjectile(vm::ItemId::Snowball, from);
+    snowball->Shoot(33.75f, glm::vec3(0, 180, 0), glm::vec3(0, 0, -1), nullptr);
+    driver.Step(3);
+    const glm::vec3 a = snowball->ItemPosition();
+    driver.Step(6);
+    const glm::vec3 b = snowball->ItemPosition();
+    EXPECT_NEAR(a.z - b.z, 33.75f * 6 / 30, 0.05f);
+    EXPECT_LT(b.y, a.y);
+
+    // Saved with its chunk, the arrow is where it stuck after leaving and entering again.
+    const glm::vec3 where = arrow->ItemPosition();
+    bool left = false;
+    vm::ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        left = true;
+        driver.Stage().LoadScene("menu");
+    });
+    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+    driver.App().EnterWorld();
+    vm::DropableItemPtr back;
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        auto* services = vm::ServiceLocator::Instance();
+        if (services == nullptr || services->DropManager() == nullptr) return false;
+        for (const auto& item : services->DropManager()->Items()) {
+            if (item->ItemId() == vm::ItemId::Arrow) back = item;
+        }
+        return back != nullptr;
+    }));
+    EXPECT_NEAR(glm::distance(back->ItemPosition(), where), 0.0f, 1e-4f);
+    EXPECT_FALSE(back->OnGround());
+    EXPECT_EQ(back->StackCount(), 1);
+    driver.Step(30);
+    EXPECT_NEAR(glm::distance(back->ItemPosition(), where), 0.0f, 1e-4f);  // it does not fall
+}
+
+}  // namespace
+}  // namespace play
