@@ -15,8 +15,10 @@
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
 #include "net/NetworkServiceLocator.h"
+#include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MainMenu.h"
 #include "ui/menu/MenuLayouts.h"
 
@@ -95,12 +97,15 @@ Application::Application(const Options& options, engine::Backends backends)
     };
     vm::SetLayoutDirectory((_engine->GetResources().Root() / "ui" / "layouts").string());
     vm::LocalizationController::Instance().Configure(_engine->GetResources().Root(), _engine->GetSettings());
+    _dialogs = std::make_unique<vm::DialogMessageHandler>(_interface->GetCanvas());
+    vm::LoadingScreenController::On(_interface->GetCanvas());
     RegisterScenes();
 }
 
 Application::~Application() {
     // The scenes go first, then whatever registry they left: the next application starts afresh.
     _engine->GetStage().Shutdown();  // the scenes' widgets go while the interface stands
+    _dialogs.reset();
     _interface.reset();
     _engine.reset();
     vm::ServiceLocator::Drop();
@@ -114,6 +119,8 @@ void Application::RegisterScenes() {
         components.StreamingAssetsPath = engine::ExecutableDirectory() / "assets";
         components.ApplicationDataPath = _dataDir;
         components.Settings = _engine->GetSettings();
+        components.Dialogs = _dialogs.get();
+        components.Loading = &vm::LoadingScreenController::On(_interface->GetCanvas());
         s.CreateObject("Menu").AddComponent<vm::MenuInitializer>(components);
         s.CreateObject("MainMenu").AddComponent<vm::MainMenu>(_interface->GetCanvas());
     });

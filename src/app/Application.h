@@ -12,6 +12,10 @@ namespace engine::ui {
 class InterfaceHost;
 }
 
+namespace vm {
+class DialogMessageHandler;
+}
+
 namespace app {
 
 /// The game as a program: the engine with its back ends, the data folder and the two scenes, "menu"
@@ -54,6 +58,7 @@ class Application {
     bool _play = false;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
+    std::unique_ptr<vm::DialogMessageHandler> _dialogs;     // on the interface, for the process's life
 };
 
 }  // namespace app

@@ -2,6 +2,14 @@
 
 #include "core/log/LogUtility.h"
 #include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "persistence/PathHelper.h"
+#include "persistence/world/GameData.h"
+#include "persistence/world/WorldSerializer.h"
+#include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/menu/LoadingScreen.h"
+
+#include <filesystem>
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
 
@@ -57,6 +65,43 @@ void NetworkServiceLocator::InitTransport(std::unique_ptr<NetworkTransport> tran
     _transport = std::move(transport);
     // A multiplayer game's event log writes failures at once.
     LogUtility::Instance().SetMultiplayer(IsMultiplayer());
+}
+
+bool NetworkServiceLocator::CreateWorld(const GameData& data, bool isMultiplayer) {
+    InitTransport(std::make_unique<NetworkTransport>(isMultiplayer));
+    auto* services = ServiceLocator::Instance();
+    if (!services) return false;
+    if (isMultiplayer) {
+        Unload();
+        if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
+        if (auto* loading = services->LoadingScreen()) loading->Hide();
+        return false;
+    }
+    try {
+        const auto folder = PathHelper::WorldPath(data.WorldData.WorldName, -1, false);
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        WorldSerializer writer;
+        if (FileWriteResult written = writer.Serialize(folder, data, std::nullopt); !written) {
+            engine::LogError("NetworkServiceLocator: the new world's header could not be written: {}",
+                             written.error);
+        }
+    } catch (const std::exception& e) {
+        engine::LogError("NetworkServiceLocator: the new world cannot be saved: {}", e.what());
+    }
+    services->GameData() = data;
+    services->GetStage().LoadScene("world");
+    return true;
+}
+
+bool NetworkServiceLocator::LoadWorld(const WorldData& /*world*/) {
+    InitTransport(std::make_unique<NetworkTransport>(true));
+    Unload();
+    auto* services = ServiceLocator::Instance();
+    if (!services) return false;
+    if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
+    if (auto* loading = services->LoadingScreen()) loading->Hide();
+    return false;
 }
 
 void NetworkServiceLocator::Unload() {

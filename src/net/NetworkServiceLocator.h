@@ -13,6 +13,8 @@ class SettingsStore;
 
 namespace vm {
 
+struct GameData;
+struct WorldData;
 class TickNetworkBehaviour;
 class JavaPlayerData;
 class ProtectedStore;
@@ -47,6 +49,15 @@ class NetworkServiceLocator {
     void InitTransport(std::unique_ptr<NetworkTransport> transport);
     /// Drops the facade; every exit from a game calls it.
     void Unload();
+
+    /// Starts a new world chosen in the menu: installs a transport of that kind; a single-player world
+    /// has its header written and the world scene loads at once. A multiplayer world would be sent to
+    /// the online service or a local-network host, neither of which this build reaches: the player is
+    /// told "not connected" and stays in the menu. False when nothing was started.
+    bool CreateWorld(const GameData& data, bool isMultiplayer);
+    /// Joins an existing multiplayer world; with no online service or local-network host to ask, the
+    /// player is told "not connected". Always false in this build.
+    bool LoadWorld(const WorldData& world);
 
     PlayerManager& GetPlayerManager() { return _playerManager; }
 

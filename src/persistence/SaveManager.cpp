@@ -11,12 +11,15 @@ namespace vm {
 
 SaveManager::SaveManager(std::filesystem::path worldFolder) : _chunks(std::move(worldFolder)) {}
 
-HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t newSeed) {
+HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t newSeed,
+                                  const GameData* chosen) {
     HeaderRead read = _header.Deserialize(WorldFolder(), worldName, _game);
     if (read.status != HeaderRead::Status::Missing) return read;
+    if (chosen) _game = *chosen;
     WorldData& world = _game.WorldData;
+    world.WorldName = worldName;
     world.DataVersion = ChunkSerializer::kDataVersion;
-    world.RandomSeed = newSeed;
+    if (!chosen) world.RandomSeed = newSeed;
     world.Time = kNewWorldTime;
     world.IsNew = true;
     if (FileWriteResult written = SaveHeader(std::nullopt); !written)

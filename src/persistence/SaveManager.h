@@ -39,9 +39,11 @@ class SaveManager {
     ChunkSerializer& Chunks() { return _chunks; }
     const std::filesystem::path& WorldFolder() const { return _chunks.WorldFolder(); }
 
-    /// Reads the world's header, or makes a new one with this seed when the world has none (and
-    /// writes it, so the world exists from its first minute). Main thread, before the world streams.
-    HeaderRead OpenWorld(const std::string& worldName, std::int64_t newSeed);
+    /// Reads the world's header, or makes a new one when the world has none (and writes it, so the
+    /// world exists from its first minute): the header `chosen` holds when the menu made the world,
+    /// else an endless survival world of `newSeed`. Main thread, before the world streams.
+    HeaderRead OpenWorld(const std::string& worldName, std::int64_t newSeed,
+                         const GameData* chosen = nullptr);
     /// The header and player records of the world being played. Main thread.
     GameData& Game() { return _game; }
     /// Writes the header now, with the live tick when in a game.

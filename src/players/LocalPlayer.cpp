@@ -1,6 +1,7 @@
 #include "players/LocalPlayer.h"
 
 #include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
@@ -561,27 +562,6 @@ void LocalPlayer::OnTap(glm::vec2 at) {
     if (placed && !IsCreative() && selected) Backpack().RemoveItem(*selected, 1, true, true);
 }
 
-namespace {
-
-/// What a blow with the item in hand deals; a bare hand or any other item deals 1.
-float MeleeDamage(const HeldItem& held) {
-    switch (held.Id) {
-        case ItemId::Wooden_Sword:
-        case ItemId::Golden_Sword:
-            return 4;
-        case ItemId::Stone_Sword:
-            return 5;
-        case ItemId::Iron_Sword:
-            return 6;
-        case ItemId::Diamond_Sword:
-            return 7;
-        default:
-            return 1;
-    }
-}
-
-}  // namespace
-
 bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
@@ -591,9 +571,11 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
     // A block in front of the creature takes the tap instead.
     if (BlockPicker::Pick(_world, ray.Origin, ray.Direction, distance)) return false;
     const glm::vec3 push = creature->TrPosition() - _position;
-    creature->ProduceImpact(MeleeDamage(held), glm::vec3(push.x, 0, push.z),
+    // The blow deals what the item in hand gives the statistics (1 for a bare hand) and wears it.
+    creature->ProduceImpact(Stats().Damage(), glm::vec3(push.x, 0, push.z),
                             held.Id == ItemId::Void ? nullptr : &held, DamageType::Player, this,
                             &creatures->LocalPlayerBody());
+    UseItemInHand(false, ItemAction::Hitting, &BlockDatas::AirBlock);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/drops/Projectiles.h"
+#include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "world/Chunk.h"
@@ -229,6 +230,61 @@ TEST(DropPlayTest, AnArrowSticksInAWallStaysAfterAReloadAndAThrowFliesAtItsSpeed
     EXPECT_EQ(back->StackCount(), 1);
     driver.Step(30);
     EXPECT_NEAR(glm::distance(back->ItemPosition(), where), 0.0f, 1e-4f);  // it does not fall
+}
+
+TEST(DropPlayTest, StacksMergeAreShovedAsideAndAFullBackpackLeavesTheRestOnTheGround) {
+    DropWorld w;
+    auto& driver = w.driver;
+    vm::LocalPlayer& player = *w.player;
+    vm::World& world = const_cast<vm::World&>(player.GetWorld());
+    const glm::vec3 feet = player.Position();
+    const int x = static_cast<int>(std::round(feet.x)) + 6, z = static_cast<int>(std::round(feet.z));
+    const int ground = Ground(world, x, z);
+    vm::Chunk* chunk = world.GetChunk(x, z);
+    ASSERT_NE(chunk, nullptr);
+
+    // Two stacks of 20 resting together become one of 40, gone from the manager and the chunk's list.
+    const vm::Item twenty(20, vm::ItemId::Cobblestone, 0, true);
+    const auto first = Drops().Drop(glm::vec3(x, ground + 1, z), twenty);
+    driver.Step(30);
+    const auto second = Drops().Drop(glm::vec3(x, ground + 3, z), twenty);
+    ASSERT_TRUE(driver.StepUntil(
+        [&] { return first->GetItemGO() == nullptr || second->GetItemGO() == nullptr; }, 90));
+    const auto survivor = first->GetItemGO() != nullptr ? first : second;
+    const auto merged = survivor == first ? second : first;
+    EXPECT_EQ(survivor->StackCount(), 40);
+    EXPECT_FALSE(chunk->HasItem(*merged));
+    EXPECT_TRUE(chunk->HasItem(*survivor));
+
+    // A block set into its cell shoves it into the free cell above.
+    const vm::Vector3i cell(x, ground + 1, z);
+    ASSERT_EQ(vm::Utils::ToV3i(survivor->ItemPosition()), cell);
+    const vm::BlockData old = world.GetBlock(cell);
+    const vm::BlockData stone(vm::ItemId::Stone, 0);
+    chunk->SetBlock(x & 15, cell.y, z & 15, stone, true);
+    world.RiseOnBlockChanged(*chunk, {cell}, {old}, {stone});
+    EXPECT_TRUE(driver.StepUntil(
+        [&] { return vm::Utils::ToV3i(survivor->ItemPosition()) == cell + vm::Vector3i::Up; }, 10));
+    driver.Step(30);
+
+    // A backpack with room for 4 takes 4 and leaves 36 where the stack lay, its chunk to be saved again.
+    vm::Backpack& backpack = player.GetBackpack();
+    for (int slot = 0; backpack.GetFreeId() >= 0; ++slot) {
+        auto filler = vm::ItemSet::GetItemClone(slot == 0 ? vm::ItemId::Cobblestone : vm::ItemId::Dirt, 0);
+        filler->SetStackCount(slot == 0 ? 60 : 64);
+        backpack.AddItem(filler, -1, false);
+    }
+    chunk->TakeChanged();
+    player.Teleport(glm::vec3(x + 1.5f, ground + 3.0f, z));
+    ASSERT_TRUE(driver.StepUntil([&] { return survivor->StackCount() < 40; }, 120));
+    driver.Step(10);
+    EXPECT_EQ(survivor->StackCount(), 36);
+    EXPECT_EQ(backpack.ItemAvailable(vm::ItemId::Cobblestone), 64);
+    EXPECT_TRUE(chunk->IsChanged());
+    EXPECT_TRUE(chunk->HasItem(*survivor));
+    player.SetLook(player.Yaw(), -75);
+    driver.Step(5);
+    driver.Screenshot("drop-left-on-ground");
 }
 
 }  // namespace

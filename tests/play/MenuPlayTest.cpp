@@ -33,23 +33,34 @@ TEST_P(MenuPlayTest, EveryLanguageRelabelsTheMenuAndTheOnlineRoadSaysNotConnecte
     for (const Language& language : kLanguages) {
         ASSERT_TRUE(driver.TapWidget("LanguageButton"));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter(language.button).has_value(); }));
-        if (language.code == vm::LocalizationController::kRussian)
-            driver.Screenshot("menu-languages-" + suffix);
+        EXPECT_FALSE(driver.WidgetCenter("MultiplayerButton").has_value()) << "the play window hides";
         ASSERT_TRUE(driver.TapWidget(language.button));
         driver.Step(2);
         EXPECT_EQ(vm::LocalizationController::Instance().SystemLanguage(), language.code);
         EXPECT_EQ(driver.Engine().GetSettings()->GetInt("LANG_UI"), language.code);
+        driver.Screenshot(std::string("menu-languages-") + language.shotName + "-" + suffix);
+        // Its back button and the back key both return to the play window.
+        if (language.code == vm::LocalizationController::kEnglish) {
+            driver.Engine().GetInput().BackPressed.Raise();
+        } else {
+            ASSERT_TRUE(driver.TapWidget("BackButton"));
+        }
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MultiplayerButton").has_value(); }));
         driver.Screenshot(std::string("menu-") + language.shotName + "-" + suffix);
 
         ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
-        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MessageClose").has_value(); }));
+        ASSERT_TRUE(
+            driver.StepUntil([&] { return driver.WidgetCenter("AdvancedDialogWindow").has_value(); }));
         driver.Screenshot(std::string("menu-not-connected-") + language.shotName + "-" + suffix);
         if (language.code == vm::LocalizationController::kEnglish) {
             driver.Engine().GetInput().BackPressed.Raise();  // the back key leaves it too
         } else {
-            ASSERT_TRUE(driver.TapWidget("MessageClose"));
+            ASSERT_TRUE(driver.TapWidget("MiddleButton"));
         }
-        ASSERT_TRUE(driver.StepUntil([&] { return !driver.WidgetCenter("MessageClose").has_value(); }));
+        ASSERT_TRUE(
+            driver.StepUntil([&] { return !driver.WidgetCenter("AdvancedDialogWindow").has_value(); }));
+        EXPECT_TRUE(driver.WidgetCenter("MultiplayerButton").has_value())
+            << "the dialog closes, nothing else";
     }
 }
 

@@ -4,6 +4,8 @@
 #include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/DropableItem.h"
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
@@ -23,7 +25,9 @@ LocalPlayer* SpawnedPlayer(PlayDriver& driver) {
     LocalPlayer* player = nullptr;
     driver.WaitUntil([&] {
         player = driver.Stage().FindByType<LocalPlayer>();
-        return player && player->IsSpawned() && player->Movement().IsGrounded();
+        // Until the window around the player is drawn the loading screen takes every touch.
+        return player && player->IsSpawned() && player->Movement().IsGrounded() &&
+               !driver.WidgetCenter("LoadingScreen").has_value();
     });
     return player;
 }
@@ -92,11 +96,33 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
 
     // Death empties the backpack and opens the death window; its respawn button brings the player
     // back at the respawn point with full health and hunger.
-    player->Stats().ChangeExperience(550);
+    player->Stats().ChangeExperience(550);  // level 20
+    for (ItemId id : {ItemId::Stone, ItemId::Glass, ItemId::Bricks})
+        player->GetBackpack().AddItem(Stack(id, 5), -1, false);
+    DropManagerBase* drops = ServiceLocator::Instance()->DropManager();
+    ASSERT_NE(drops, nullptr);
+    const std::size_t lying = drops->ItemCount();
+    const Vector3i deathCell = player->CurrentPosWorld();
     player->ProduceImpactInternal(10, {0, 0, 0}, nullptr, DamageType::Zombie);
     EXPECT_TRUE(player->IsDead());
     EXPECT_TRUE(player->GetBackpack().GetItems().empty());
     EXPECT_EQ(player->Stats().TotalExperience(), 0);
+    // An orb of 100 (7 a level, at most 100) and every stack near where the player fell.
+    int orbs = 0, stacks = 0;
+    for (const DropableItemPtr& item : drops->Items()) {
+        if (item->ItemId() == ItemId::XpOrb) {
+            ++orbs;
+            EXPECT_EQ(item->ExperienceCount(), 100);
+        } else if (item->ItemId() == ItemId::Stone || item->ItemId() == ItemId::Glass ||
+                   item->ItemId() == ItemId::Bricks) {
+            ++stacks;
+            EXPECT_LE(std::abs(item->Cell().x - deathCell.x), 2);
+            EXPECT_LE(std::abs(item->Cell().z - deathCell.z), 2);
+        }
+    }
+    EXPECT_EQ(orbs, 1);
+    EXPECT_GE(stacks, 3);
+    EXPECT_GE(drops->ItemCount(), lying + 4);
     PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
     ASSERT_NE(hud, nullptr);
     ASSERT_TRUE(driver.StepUntil([&] { return hud->GetDeathViewer()->IsOpen(); }, 10));

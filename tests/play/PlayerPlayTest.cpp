@@ -19,7 +19,9 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     // The land under the player comes from the worker threads.
     ASSERT_TRUE(driver.WaitUntil([&] {
         player = driver.Stage().FindByType<vm::LocalPlayer>();
-        return player && player->IsSpawned() && player->Movement().IsGrounded();
+        // Until the window around the player is drawn the loading screen takes every touch.
+        return player && player->IsSpawned() && player->Movement().IsGrounded() &&
+               !driver.WidgetCenter("LoadingScreen").has_value();
     }));
     driver.Step(10);
     driver.Screenshot("player-spawned");

@@ -18,6 +18,9 @@ class Canvas;
 
 namespace vm {
 
+class DialogMessageHandler;
+class ILoadingScreen;
+
 /// What the menu scene hands its registration: where the game's read-only assets and its writable
 /// data live. Templates of the menu's pooled and singleton objects join it as they are built.
 struct MenuComponents {
@@ -25,6 +28,10 @@ struct MenuComponents {
     std::filesystem::path ApplicationDataPath;
     /// The player's stored settings; the game settings are made only when they are given.
     engine::SettingsStore* Settings = nullptr;
+    /// The dialog and the loading screen, which live for the process on the interface; absent with no
+    /// interface.
+    DialogMessageHandler* Dialogs = nullptr;
+    ILoadingScreen* Loading = nullptr;
 };
 
 /// What the world scene hands its registration. The renderer's shader values are absent when

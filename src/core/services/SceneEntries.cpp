@@ -4,6 +4,7 @@
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
 #include "engine/Engine.h"
+#include "ui/menu/LoadingScreen.h"
 
 namespace vm {
 
@@ -13,6 +14,8 @@ void MenuInitializer::OnCreate() {
     ThreadProcessor::Instance().StarPool();
     auto& services = ServiceLocator::CreateServiceLocatorMenu(GetStage());
     services.RegisterMenuComponents(false, _menuComponents, _isEditor);
+    // The menu is up: a screen still standing from the way out of a world goes.
+    if (ILoadingScreen* loading = services.LoadingScreen()) loading->OnAmountChanged(1, "");
 }
 
 void GameInitializer::OnStart() {

@@ -37,8 +37,11 @@
 #include "net/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
 #include "simulation/liquids/FlowControllers.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/menu/LoadingScreen.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/light/LightController.h"
@@ -76,7 +79,8 @@ void ServiceLocator::Drop() {
     // Destroyed outside the lock: services may ask for Instance() while they go, and find none.
 }
 
-ServiceLocatorInstance::ServiceLocatorInstance(engine::Stage& stage) : _stage(stage) {
+ServiceLocatorInstance::ServiceLocatorInstance(engine::Stage& stage)
+    : _stage(stage), _gameData(std::make_unique<vm::GameData>()) {
     _quitRequested = stage.QuitRequested.Subscribe([this] { OnQuitRequested(); });
 }
 
@@ -105,6 +109,8 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     // Without a data folder (tools, tests) nothing is saved.
     PathHelper::SetSavePath(_applicationDataPath.empty() ? std::filesystem::path{}
                                                          : _applicationDataPath / "saves");
+    if (menuComponents.Dialogs) _dialogs = menuComponents.Dialogs;
+    if (menuComponents.Loading) _loadingScreen = menuComponents.Loading;
     if (_isMenuComponentsRegistered) return;
 
     if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);
@@ -135,6 +141,12 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
     auto& network = NetworkServiceLocator::I();
     _gameComponents = gameComponents;
+    // The world chosen in the menu, when one was; a world scene entered straight (tools, tests) plays
+    // the one its components name.
+    if (!_gameData->WorldData.WorldName.empty()) {
+        _gameComponents.WorldName = _gameData->WorldData.WorldName;
+        _gameComponents.Seed = _gameData->WorldData.RandomSeed;
+    }
     // A new world retires the old world's liquid controllers, creatures and their subscriptions first.
     _spawnManager.reset();
     _waterFlow.reset();
@@ -158,19 +170,22 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     } else if (!network.IsMultiplayer() || network.IsServer()) {
         try {
             _saveManager = std::make_unique<vm::SaveManager>(
-                PathHelper::WorldPath(gameComponents.WorldName, -1, network.IsMultiplayer()));
+                PathHelper::WorldPath(_gameComponents.WorldName, -1, network.IsMultiplayer()));
         } catch (const std::exception& e) {
             engine::LogError("ServiceLocatorInstance: the world cannot be saved: {}", e.what());
         }
     }
     if (_saveManager) {
-        const HeaderRead header = _saveManager->OpenWorld(gameComponents.WorldName, gameComponents.Seed);
+        const HeaderRead header =
+            _saveManager->OpenWorld(_gameComponents.WorldName, _gameComponents.Seed,
+                                    _gameData->WorldData.WorldName.empty() ? nullptr : _gameData.get());
         if (header.status == HeaderRead::Status::Corrupted) {
             // Its files are kept as they are for the player to recover; this session saves nothing over them.
             engine::LogError("ServiceLocatorInstance: World is corrupted; it is played without saving");
             _saveManager.reset();
         } else {
             _gameComponents.Seed = _saveManager->Game().WorldData.RandomSeed;
+            *_gameData = _saveManager->Game();
         }
     }
     const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
@@ -185,6 +200,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _world->SetRenderer(gameComponents.Scene, _worldObjects.get());
     }
     _worldHooks.clear();
+    ShowWorldLoading(renderDistance, network.IsMultiplayer() && network.IsClient());
     _worldHooks.push_back(stageEvents.OnTick.Subscribe([this](std::int64_t tick) {
         if (_generator) _generator->OnTick(tick);
     }));
@@ -265,6 +281,21 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     ServiceLocatorInjectedGame.Raise();
 }
 
+void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedClient) {
+    if (!_loadingScreen) return;
+    const bool firstGeneration =
+        _saveManager ? _saveManager->Game().WorldData.IsNew : _gameData->WorldData.IsNew;
+    _loadingScreen->Show(renderDistance * renderDistance + 30,
+                         LocalizationController::Instance().GetDescription("LoadingBuild"), joinedClient,
+                         firstGeneration);
+    _worldHooks.push_back(_world->OnChunkRenderer.Subscribe([screen = _loadingScreen](Chunk&) {
+        if (screen->IsShown()) screen->OnAmountChanged(1, "");
+    }));
+    // The steps beyond the chunks come from services this build does not have; the screen goes once
+    // the window around the player is drawn.
+    _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([screen = _loadingScreen] { screen->Hide(); }));
+}
+
 void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
     auto& network = NetworkServiceLocator::I();
     // The scene objects of items in the world: a template, their parent and their pool.
@@ -317,14 +348,18 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
         });
     }
     engine::Stage* stage = &_stage;
-    _dropManager->SetPlayersSource([stage] {
+    auto local = std::make_shared<engine::ComponentRef<LocalPlayer>>();
+    _dropManager->SetPlayersSource([stage, local] {
         std::vector<IPlayer*> players;
         for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
             if (record.Player) players.push_back(record.Player.get());
         }
-        // Until the local player is listed among the game's players, single player asks the scene.
+        // Until the local player is listed among the game's players, single player asks the scene once.
         if (players.empty()) {
-            if (LocalPlayer* local = stage->FindByType<LocalPlayer>()) players.push_back(local);
+            LocalPlayer* player = local->Get(*stage);
+            if (player == nullptr && (player = stage->FindByType<LocalPlayer>()) != nullptr)
+                *local = engine::ComponentRef<LocalPlayer>(player);
+            if (player != nullptr) players.push_back(player);
         }
         return players;
     });

@@ -16,8 +16,11 @@ namespace vm {
 
 class CraftManager;
 class DayNightTimeManager;
+class DialogMessageHandler;
 class DropManagerBase;
 class EventManager;
+class ILoadingScreen;
+struct GameData;
 class GameSettings;
 class LavaFlowController;
 class WaterFlowController;
@@ -80,6 +83,13 @@ class ServiceLocatorInstance {
     vm::PoolManager* PoolManager() const { return _poolManager.get(); }
     /// The crafting recipes and smelting pairs, registered in their fixed order.
     vm::CraftManager* CraftManager() const { return _craftManager.get(); }
+    /// The world being entered or played: the menu's windows make it the chosen or new world before
+    /// they hand it on, and the world scene plays the world it holds. Lives with the registry.
+    vm::GameData& GameData() const { return *_gameData; }
+    /// The one message dialog and the loading screen; both outlive the registry. None without an
+    /// interface.
+    vm::DialogMessageHandler* DialogMessageHandler() const { return _dialogs; }
+    ILoadingScreen* LoadingScreen() const { return _loadingScreen; }
     /// The flat sounds of the game; it lives across the menu and the world and goes with this registry.
     vm::SoundManager* Sounds() const { return _sounds.Get(_stage); }
     // Game services.
@@ -113,6 +123,8 @@ class ServiceLocatorInstance {
     void Teardown(std::function<void()> onComplete, bool logMissingPools);
 
     void OnQuitRequested();
+    /// The loading screen over the world's first window of chunks, one step a chunk drawn.
+    void ShowWorldLoading(int renderDistance, bool joinedClient);
 
     engine::Stage& _stage;
     engine::Connection _quitRequested;
@@ -128,6 +140,9 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
     std::unique_ptr<vm::CraftManager> _craftManager;
+    std::unique_ptr<vm::GameData> _gameData;
+    vm::DialogMessageHandler* _dialogs = nullptr;
+    ILoadingScreen* _loadingScreen = nullptr;
     engine::ComponentRef<vm::SoundManager> _sounds;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;

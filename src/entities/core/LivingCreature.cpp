@@ -10,6 +10,7 @@
 #include "world/Chunk.h"
 #include "world/World.h"
 
+#include <fmt/format.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -72,7 +73,8 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
         _lastPlayerHitTime = _manager->EngineTime();
     if (_blinkUntil <= 0) ShowBlink(true);
     _blinkUntil = _manager->EngineTime() + BlinkSeconds;
-    if (_manager->Services().PlaySound) _manager->Services().PlaySound("hurt", TrPosition());
+    if (_manager->Services().PlaySound)
+        _manager->Services().PlaySound(fmt::format("hurt_{}", ToString(Id())), TrPosition());
     const float final =
         std::max(0.0f, damage * (1 - std::min(20.0f, std::max(Armor() / 5, Armor() - damage / 2)) / 25));
     const float health = _curHealth - final;

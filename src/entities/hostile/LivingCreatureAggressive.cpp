@@ -8,6 +8,7 @@
 #include "players/IPlayer.h"
 #include "world/World.h"
 
+#include <fmt/format.h>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -158,7 +159,8 @@ void LivingCreatureAggressive::Attack(ILivingCreature& target) {
     LookAtTarget(target.NearestPosition());
     _lastAtackTime = _manager->Time();
     PlayAnimation(AnimantionType::Attack);
-    if (_manager->Services().PlaySound) _manager->Services().PlaySound("hurt", TrPosition());
+    if (_manager->Services().PlaySound)
+        _manager->Services().PlaySound(fmt::format("hurt_{}", ToString(Id())), TrPosition());
 }
 
 void LivingCreatureAggressive::Strike(ILivingCreature& target) {

@@ -8,6 +8,7 @@
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerClient.h"
 #include "entities/view/EntityGo.h"
+#include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
@@ -15,6 +16,7 @@
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
@@ -88,6 +90,15 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
     services.Explode = [](glm::vec3 at, float power, bool) {
         engine::LogWarning("SpawnManager: no explosion controller for a blast of {} at {} {} {}", power, at.x,
                            at.y, at.z);
+    };
+    // A creature's sound fades with its distance from the player and is gone beyond 16 blocks.
+    services.PlaySound = [find](std::string_view clip, glm::vec3 at) {
+        LocalPlayer* p = find();
+        ServiceLocatorInstance* registry = ServiceLocator::Instance();
+        SoundManager* sounds = registry ? registry->Sounds() : nullptr;
+        if (p == nullptr || sounds == nullptr) return;
+        const float volume = 1.0f - glm::length(at - p->Position()) / 16.0f;
+        if (volume > 0) sounds->PlayAudioClip(clip, false, volume);
     };
     if (scene != nullptr) {
         services.MakeView = [&stage, scene, models = assets / "models"](EntityId kind) {

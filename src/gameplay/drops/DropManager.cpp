@@ -9,6 +9,7 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "players/IPlayer.h"
+#include "players/PlayerBase.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -23,8 +24,13 @@ DropManagerBase::DropManagerBase(World& world, StageEvents* stageEvents, DropSet
 
 DropManagerBase::~DropManagerBase() = default;
 
-void DropManagerBase::Subscribe() {
+void DropManagerBase::Subscribe(EventManager* events) {
     _worldConnections.push_back(_world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); }));
+    // Every move of a player into another cell runs the pick-up test of every item.
+    if (events != nullptr) {
+        _worldConnections.push_back(events->PlayerMoved.Subscribe(
+            [this](PlayerBase& player, Vector3i cell) { OnPlayerPositionChanged(player, cell); }));
+    }
 }
 
 void DropManagerBase::ListenToWashedAway(EventManager& events) {
@@ -168,14 +174,6 @@ std::vector<IPlayer*> DropManagerBase::Players() const {
 
 void DropManagerBase::OnTicked(std::int64_t tick) {
     for (const DropableItemPtr& item : Snapshot()) item->OnTick(tick);
-    // Each player who entered another cell since the last tick runs the pick-up test.
-    for (IPlayer* player : Players()) {
-        const Vector3i cell = Utils::ToV3i(player->Position());
-        auto [it, added] = _playerCells.try_emplace(player, cell);
-        if (!added && it->second == cell) continue;
-        it->second = cell;
-        OnPlayerPositionChanged(*player, cell);
-    }
 }
 
 void DropManagerBase::OnBlockChanged(Chunk* chunk, const std::vector<Vector3i>& positions,
@@ -223,7 +221,7 @@ void DropManagerBase::StackItems(DropableItem& dropableItem) {
 
 DropManagerClient::DropManagerClient(World& world, StageEvents* stageEvents, DropSet dropSet)
     : DropManagerBase(world, stageEvents, std::move(dropSet)) {
-    Subscribe();
+    Subscribe(world.Events());
 }
 
 DropManagerRemote::DropManagerRemote(World& world, StageEvents* stageEvents, DropSet dropSet)

@@ -74,7 +74,7 @@ class DropManagerBase {
     void OnStartWorldBuilded();
     /// The game's registry is going: ticks and block changes no longer reach the items.
     void OnServiceLocatorEjectedGame();
-    /// A tick: ages the items and runs the pick-up test for each player who entered another cell.
+    /// A tick: ages the items.
     void OnTicked(std::int64_t tick);
     void OnBlockChanged(Chunk* chunk, const std::vector<Vector3i>& positions,
                         const std::vector<BlockData>& oldCells, const std::vector<BlockData>& newCells);
@@ -82,8 +82,8 @@ class DropManagerBase {
 
   protected:
     DropManagerBase(World& world, StageEvents* stageEvents, DropSet dropSet);
-    /// Listens to the world, the tick and the players.
-    void Subscribe();
+    /// Listens to the world, the tick and the players' moves.
+    void Subscribe(EventManager* events);
     /// Runs `action` now on the main thread, or queues it there from another.
     void OnMainThread(std::function<void()> action);
 
@@ -103,7 +103,6 @@ class DropManagerBase {
     std::vector<engine::Connection> _worldConnections;
     PlayersSource _players;
     bool _ticking = false;
-    std::unordered_map<const IPlayer*, Vector3i> _playerCells;
 };
 
 /// Single player: every drop is made and handled here.

@@ -18,7 +18,6 @@
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/StatsViewer.h"
 #include "ui/localization/LocalizationController.h"
-#include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/windows/BaseWindow.h"
 #include "ui/windows/InventoryWindow.h"
@@ -32,9 +31,6 @@
 namespace vm {
 
 namespace {
-// The world's first frames build the chunks around the player; the cover goes once they are drawn.
-constexpr int kFramesUnderCover = 3;
-
 /// Damage from these closes the windows in a survival world; the rest leaves them open.
 constexpr DamageType kWindowClosingDamage[] = {
     DamageType::Cactus,         DamageType::Player,    DamageType::Fire,          DamageType::Lava,
@@ -100,7 +96,6 @@ void PlayerHUD::LoadWindows() {
 }
 
 void PlayerHUD::OnFrame() {
-    if (_framesDrawn < kFramesUnderCover && ++_framesDrawn == kFramesUnderCover) LoadingScreen::Hide(_canvas);
     if (!_player && _root) {
         LocalPlayer* player = GetStage().FindByType<LocalPlayer>();
         if (player && player->IsSpawned()) Init(*player);

@@ -163,7 +163,6 @@ class PlayerHUD final : public engine::Component {
     engine::RoutineHandle _alertCor{};
     engine::RoutineHandle _eatingTask{};
     bool _eating = false;
-    int _framesDrawn = 0;
 };
 
 }  // namespace vm

@@ -1,42 +1,176 @@
 #include "ui/menu/LoadingScreen.h"
 
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
-#include "engine/ui/LayoutFile.h"
-#include "ui/localization/ButtonLocalization.h"
+#include "engine/ui/Widgets.h"
+#include "net/NetworkServiceLocator.h"
+#include "persistence/world/GameData.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
 
 namespace vm {
 
 namespace {
 constexpr const char* kName = "LoadingScreen";
-}
 
-void LoadingScreen::Show(engine::ui::Canvas& canvas) {
-    if (IsShown(canvas)) return;
-    engine::ui::Element* screen = LoadMenuLayout(canvas, "loading_screen.json");
-    if (!screen) return;
-    screen->SetAsLastSibling();
-    if (auto* tip = screen->Find("Tip")) {
-        if (auto* text = tip->GetComponent<engine::ui::Text>()) {
-            text->SetWrap(true);
-            text->SetText(LocalizationController::Instance().GetTip());
-        }
-    }
-}
-
-void LoadingScreen::Hide(engine::ui::Canvas& canvas) {
+engine::ui::Element* FindScreen(engine::ui::Canvas& canvas) {
     for (const auto& child : canvas.Root().Children()) {
-        if (child->Name() == kName && !child->IsDestroyed()) child->Destroy();
+        if (child->Name() == kName && !child->IsDestroyed() && child->GetComponent<LoadingScreenController>())
+            return child.get();
     }
+    return nullptr;
 }
 
-bool LoadingScreen::IsShown(const engine::ui::Canvas& canvas) {
-    for (const auto& child : const_cast<engine::ui::Canvas&>(canvas).Root().Children()) {
-        if (child->Name() == kName && !child->IsDestroyed()) return true;
-    }
-    return false;
+template <class T>
+T* Part(engine::ui::Element& root, const char* path) {
+    engine::ui::Element* element = root.Find(path);
+    return element ? element->GetComponent<T>() : nullptr;
 }
+}  // namespace
+
+LoadingScreenController& LoadingScreenController::On(engine::ui::Canvas& canvas) {
+    if (engine::ui::Element* screen = FindScreen(canvas))
+        return *screen->GetComponent<LoadingScreenController>();
+    engine::ui::Element* root = LoadMenuLayout(canvas, "loading_screen.json");
+    if (!root) {
+        // Without its layout the screen still counts steps; it has nothing to draw.
+        root = &canvas.Root().CreateChild(kName);
+    }
+    root->SetActive(false);
+    return root->AddComponent<LoadingScreenController>();
+}
+
+ILoadingScreen* LoadingScreenController::Current() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->LoadingScreen() : nullptr;
+}
+
+void LoadingScreenController::OnAttach() {
+    if (auto* exit = Part<engine::ui::Button>(GetElement(), "ExitButton"))
+        _exitClicked = exit->Clicked.Subscribe([this] { Exit(); });
+    ShowCubePicture(0);
+}
+
+void LoadingScreenController::Show(int maxProgress, const std::string& text, bool exitButtonEnabled,
+                                   bool firstGeneration) {
+    if (NetworkServiceLocator::I().IsServer()) return;
+    _showed = true;
+    _animationFrame = 0;
+    _maxProgress = std::max(1, maxProgress);
+    _currentProgress = 0;
+    SetFill(0);
+    if (engine::ui::Element* exit = GetElement().Find("ExitButton")) exit->SetActive(exitButtonEnabled);
+    GetElement().SetActive(true);
+    GetElement().SetAsLastSibling();
+    SetCaption(text);
+    if (auto* tip = Part<engine::ui::Text>(GetElement(), "Tip")) {
+        auto& texts = LocalizationController::Instance();
+        tip->SetWrap(true);
+        tip->SetText(firstGeneration ? texts.GetDescription("LoadingFirstTip") : texts.GetTip());
+    }
+    _stallWatch = exitButtonEnabled;
+    _nextStallCheck = _clock + kStallSeconds;
+}
+
+void LoadingScreenController::OnAmountChanged(int count, const std::string& text) {
+    if (!text.empty()) SetCaption(text);
+    if (!GetElement().ActiveSelf()) return;
+    _lastEventTime = _clock;
+    _currentProgress += count;
+    SetFill(static_cast<float>(_currentProgress) / static_cast<float>(_maxProgress));
+    if (_currentProgress >= _maxProgress) Hide();
+}
+
+void LoadingScreenController::Hide() {
+    _showed = false;
+    _stallWatch = false;
+    GetElement().SetActive(false);
+    SetFill(0);
+    ShowCubePicture(0);
+}
+
+void LoadingScreenController::Update(float seconds) {
+    _clock += seconds;
+    if (!_showed) return;
+    // Windows laid out while it stands (the world's HUD) stay under it; only the dialog goes over.
+    engine::ui::Element& self = GetElement();
+    if (engine::ui::Element* parent = self.Parent(); parent && parent->ChildCount() > 0) {
+        engine::ui::Element* last = parent->Child(parent->ChildCount() - 1);
+        if (last != &self && !(last->Name() == "Dialog" && last->ActiveSelf())) self.SetAsLastSibling();
+    }
+    ++_animationFrame;
+    ShowCubePicture((_animationFrame / kFramesPerPicture) % kCubeFrames);
+    if (_stallWatch && _clock >= _nextStallCheck) CheckStall();
+}
+
+void LoadingScreenController::CheckStall() {
+    if (_clock - _lastEventTime <= kStallSeconds) {
+        _nextStallCheck = _clock + kStallSeconds;
+        return;
+    }
+    _stallWatch = false;
+    engine::ui::Element* exit = GetElement().Find("ExitButton");
+    if (!_showed || !exit || !exit->ActiveSelf()) return;
+    engine::LogInfo("Retry load world");
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) return;
+    // The world is asked for again from the menu, as a multiplayer world.
+    WorldData retry = services->GameData().WorldData;
+    retry.IsMultiplayer = true;
+    engine::Stage& stage = services->GetStage();
+    services->UnloadComponentsWithoutSaveByUser(false, [&stage, retry] {
+        stage.LoadScene("menu");
+        NetworkServiceLocator::I().LoadWorld(retry);
+    });
+}
+
+void LoadingScreenController::Exit() {
+    _stallWatch = false;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) {
+        Hide();
+        return;
+    }
+    engine::Stage& stage = services->GetStage();
+    // The screen stays up until the menu has loaded, which hides it.
+    services->UnloadComponentsWithoutSaveByUser(false, [&stage] { stage.LoadScene("menu"); });
+}
+
+void LoadingScreenController::SetCaption(const std::string& text) {
+    if (auto* caption = Part<engine::ui::Text>(GetElement(), "Caption")) caption->SetText(text);
+}
+
+void LoadingScreenController::SetFill(float fill) {
+    if (auto* bar = Part<engine::ui::Image>(GetElement(), "Progressbar/Fill")) bar->SetFillAmount(fill);
+}
+
+void LoadingScreenController::ShowCubePicture(int index) {
+    if (auto* cube = Part<engine::ui::Image>(GetElement(), "Cube"))
+        cube->SetSprite(fmt::format("loading_cube_{:02}", index));
+}
+
+namespace LoadingScreen {
+void Show(engine::ui::Canvas& canvas) {
+    LoadingScreenController& screen = LoadingScreenController::On(canvas);
+    if (!screen.IsShown()) screen.Show(1, "", false, false);
+}
+
+void Hide(engine::ui::Canvas& canvas) {
+    if (engine::ui::Element* screen = FindScreen(canvas))
+        screen->GetComponent<LoadingScreenController>()->Hide();
+}
+
+bool IsShown(const engine::ui::Canvas& canvas) {
+    engine::ui::Element* screen = FindScreen(const_cast<engine::ui::Canvas&>(canvas));
+    return screen && screen->GetComponent<LoadingScreenController>()->IsShown();
+}
+}  // namespace LoadingScreen
 
 }  // namespace vm

@@ -1,16 +1,83 @@
 #pragma once
 
+#include "engine/ui/Component.h"
+#include "engine/ui/Signal.h"
+
+#include <string>
+
 namespace engine::ui {
 class Canvas;
-}
+class Image;
+class Text;
+}  // namespace engine::ui
 
 namespace vm {
 
-/// The full-screen cover shown while a world is built: a caption and a random tip in the player's
-/// language, over everything else and with no way out. It lives on the canvas rather than in a
-/// scene, so it stands across the switch from the menu to the world. Main thread only.
+/// The loading screen as its callers see it: a job of so many steps, reported as they finish.
+class ILoadingScreen {
+  public:
+    virtual ~ILoadingScreen() = default;
+    /// Starts a job of `maxProgress` steps under `text`. The exit button is offered only to a joined
+    /// client, whose host may stall; `firstGeneration` shows the first-world tip.
+    virtual void Show(int maxProgress, const std::string& text, bool exitButtonEnabled,
+                      bool firstGeneration) = 0;
+    virtual void Hide() = 0;
+    /// `count` more steps done, and a new caption when `text` is not empty; the screen goes once the
+    /// steps reach the maximum.
+    virtual void OnAmountChanged(int count, const std::string& text) = 0;
+    virtual bool IsShown() const = 0;
+};
+
+/// The full-screen cover shown while a world is made, loaded, joined or saved: caption, progress
+/// bar, a turning cube and a tip in the player's language. It lives on the canvas rather than in a
+/// scene, so it stands across the change from the menu to the world and back; one per canvas, made
+/// by `On`. A stall of more than 15 s with the exit button shown sends the player back to the menu
+/// and asks for the same world again. Main thread only.
+class LoadingScreenController final : public engine::ui::Cloneable<LoadingScreenController>,
+                                      public ILoadingScreen {
+  public:
+    /// The canvas's loading screen, made (hidden) on first use.
+    static LoadingScreenController& On(engine::ui::Canvas& canvas);
+    /// The screen of the current registry, or none (tools, a test without an interface).
+    static ILoadingScreen* Current();
+
+    void Show(int maxProgress, const std::string& text, bool exitButtonEnabled,
+              bool firstGeneration) override;
+    void Hide() override;
+    void OnAmountChanged(int count, const std::string& text) override;
+    bool IsShown() const override { return _showed; }
+
+    int MaxProgress() const { return _maxProgress; }
+    int CurrentProgress() const { return _currentProgress; }
+
+    void OnAttach() override;
+    void Update(float seconds) override;
+
+  private:
+    static constexpr int kCubeFrames = 12;
+    static constexpr int kFramesPerPicture = 2;
+    static constexpr float kStallSeconds = 15;
+
+    void Exit();
+    void CheckStall();
+    void SetCaption(const std::string& text);
+    void SetFill(float fill);
+    void ShowCubePicture(int index);
+
+    int _maxProgress = 1;
+    int _currentProgress = 0;
+    bool _showed = false;
+    bool _stallWatch = false;
+    float _clock = 0;          // seconds the screen has stood, for the stall watch
+    float _lastEventTime = 0;  // when the last step was reported
+    float _nextStallCheck = 0;
+    int _animationFrame = 0;
+    engine::ui::WidgetConnection _exitClicked;
+};
+
+/// The plain road in and out, for callers that only cover and uncover the screen.
 namespace LoadingScreen {
-/// Puts it up (once; a second call keeps the first).
+/// Shows one step with no caption of its own, as the menu's windows do before they enter a world.
 void Show(engine::ui::Canvas& canvas);
 void Hide(engine::ui::Canvas& canvas);
 bool IsShown(const engine::ui::Canvas& canvas);

@@ -1,96 +1,231 @@
 #include "ui/menu/MainMenu.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
-#include "engine/ui/Widgets.h"
-#include "ui/localization/LocalizationController.h"
+#include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/menu/LanguageWindow.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
+#include "ui/menu/MenuParts.h"
+#include "ui/menu/PlayWindow.h"
+#include "ui/menu/QuitWindow.h"
+#include "ui/settings/GameSettingsWindow.h"
+#include "ui/worlds/CreateWindow.h"
+#include "ui/worlds/DeleteWorldWindow.h"
+#include "ui/worlds/EditWorldWindow.h"
+#include "ui/worlds/WorldOptionsWindow.h"
+#include "ui/worlds/WorldWindow.h"
 
 namespace vm {
 
 namespace {
-struct LanguageButton {
-    const char* path;
-    int code;
-};
-constexpr LanguageButton kLanguageButtons[] = {
-    {"LanguageList/LanguageEnglish", LocalizationController::kEnglish},
-    {"LanguageList/LanguagePortuguese", LocalizationController::kPortuguese},
-    {"LanguageList/LanguageSpanish", LocalizationController::kSpanish},
-    {"LanguageList/LanguageRussian", LocalizationController::kRussian},
-    {"LanguageList/LanguageTurkish", LocalizationController::kTurkish},
-    {"LanguageList/LanguageChineseSimplified", LocalizationController::kChineseSimplified},
-};
+constexpr float kBackgroundAspect = 1280.0f / 800.0f;
+
+std::shared_ptr<engine::Texture> LoadPicture(engine::Stage& stage, const char* path) {
+    engine::Engine* owner = stage.GetEngine();
+    if (!owner) return nullptr;
+    return engine::Texture::Load((owner->GetResources().Root() / path).string());
+}
 }  // namespace
 
+MainMenu::MainMenu(engine::ui::Canvas& canvas) : _canvas(canvas) {}
+MainMenu::~MainMenu() = default;
+
+engine::ui::Element* MainMenu::Load(const char* file) {
+    engine::ui::Element* root = LoadMenuLayout(_canvas, file);
+    if (root) _roots.push_back(root);
+    return root;
+}
+
 void MainMenu::OnCreate() {
-    LoadingScreen::Hide(_canvas);  // back from a world: the cover of the way in is long gone
-    _window = LoadMenuLayout(_canvas, "play_window.json");
-    if (!_window) return;
-    WireButton("SingleplayerContainer/SurvivalSingleplayerButton", [this] { StartSingleplayer(); });
-    WireButton("SingleplayerContainer/CreativeSingleplayerButton", [this] { StartSingleplayer(); });
-    WireButton("MultiplayerButton", [this] { ShowMessage("NotConnectedMessage"); });
-    WireButton("LanguageButton", [this] {
-        if (auto* list = _window->Find("LanguageList")) list->SetActive(!list->ActiveSelf());
-    });
-    for (const LanguageButton& language : kLanguageButtons) {
-        const int code = language.code;
-        WireButton(language.path, [this, code] {
-            if (auto* list = _window->Find("LanguageList")) list->SetActive(false);
-            LocalizationController::Instance().ChangeLanguage(code);
-        });
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    GameSettings* settings = services ? services->GameSettings() : nullptr;
+
+    _background = &_canvas.Root().CreateChild("MenuBackground");
+    _background->Fill();
+    _background->SetAsFirstSibling();
+    _roots.push_back(_background);
+    auto& picture =
+        _background->AddComponent<engine::ui::RawImage>(LoadPicture(GetStage(), "ui/background.png"));
+    picture.SetRaycastTarget(false);
+
+    _playRoot = Load("play_window.json");
+    if (auto* logo = FindPart<engine::ui::RawImage>(_playRoot, "Logo"))
+        logo->SetTexture(LoadPicture(GetStage(), "ui/logo.png"));
+    _playWindow = std::make_unique<PlayWindow>(_playRoot);
+    _worldOptionsWindow = std::make_unique<WorldOptionsWindow>(Load("world_options_window.json"), settings);
+    _deleteWorldWindow = std::make_unique<DeleteWorldWindow>(Load("delete_world_window.json"));
+    _editSingleplayerWorldWindow = std::make_unique<EditSingleplayerWorldWindow>(
+        Load("edit_world_window.json"), _deleteWorldWindow.get());
+    _worldWindow =
+        std::make_unique<WorldWindow>(Load("world_window.json"), _editSingleplayerWorldWindow.get());
+    _createWindow = std::make_unique<CreateWindow>(Load("create_window.json"));
+    if (settings)
+        _gameSettingsWindow = std::make_unique<GameSettingsWindow>(Load("settings_window.json"), *settings);
+    _languageWindow = std::make_unique<LanguageWindow>(Load("language_window.json"));
+    _quitWindow = std::make_unique<QuitWindow>(Load("quit_window.json"), [this] { GetStage().Quit(); });
+
+    // Navigation: each handler hides the window it leaves and shows the next.
+    _connections.push_back(_playWindow->SettingsClicked.Subscribe([this] {
+        if (!_gameSettingsWindow) return;
+        _playWindow->Hide();
+        _gameSettingsWindow->Show();
+    }));
+    _connections.push_back(_playWindow->LanguageButtonClicked.Subscribe([this] {
+        _playWindow->Hide();
+        _languageWindow->Show();
+    }));
+    _connections.push_back(_playWindow->GameTypeSettingsClicked.Subscribe(
+        [this](GameTypeFilter filter, bool multiplayer, bool friends) {
+            _playWindow->Hide();
+            _worldOptionsWindow->Show(filter, multiplayer, friends);
+        }));
+    _connections.push_back(_worldOptionsWindow->MyWorldsClicked.Subscribe(
+        [this](GameTypeFilter filter, bool multiplayer, bool friends) {
+            _worldOptionsWindow->Hide();
+            _worldWindow->Show(filter, multiplayer, friends);
+        }));
+    _connections.push_back(
+        _worldOptionsWindow->CreateWorldClicked.Subscribe([this](GameTypeFilter filter, bool multiplayer) {
+            _worldOptionsWindow->Hide();
+            _createWindow->Show(filter, multiplayer);
+        }));
+    _connections.push_back(_worldOptionsWindow->SkinsClicked.Subscribe([] {
+        // The looks come with the online shop of skins, which this build cannot reach.
+        ServiceLocatorInstance* current = ServiceLocator::Instance();
+        if (auto* dialog = current ? current->DialogMessageHandler() : nullptr)
+            dialog->ShowElement("NotConnectedMessage");
+    }));
+    _connections.push_back(
+        _worldWindow->OnNewWorldClick.Subscribe([this](GameTypeFilter filter, bool multiplayer) {
+            _worldWindow->Hide();
+            _createWindow->Show(filter, multiplayer);
+        }));
+    _connections.push_back(_worldWindow->Singleplayer().EditWindowOpened.Subscribe([this](bool) {
+        _worldWindow->Hide();
+        _editSingleplayerWorldWindow->Show();
+    }));
+    _connections.push_back(_editSingleplayerWorldWindow->DeleteButtonClicked.Subscribe([this] {
+        if (!_activeWindow) return;
+        _activeWindow->Hide();
+        if (!_activeWindow->IsOpen()) _deleteWorldWindow->Show();
+    }));
+    _connections.push_back(_editSingleplayerWorldWindow->WorldDeleted.Subscribe([this](const GameData&) {
+        _deleteWorldWindow->Hide();
+        _worldWindow->Show();
+    }));
+
+    for (BaseWindow* window : std::initializer_list<BaseWindow*>{
+             _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
+             _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
+             _languageWindow.get()}) {
+        if (window) Track(*window, true);
     }
-    WireButton("Message/MessageClose", [this] {
-        if (auto* message = _window->Find("Message")) message->SetActive(false);
-    });
-    if (engine::Engine* owner = GetStage().GetEngine()) {
-        _connections.emplace_back() = owner->GetInput().BackPressed.Subscribe([this] { Back(); });
+    Track(*_playWindow, false);
+    for (BaseWindow* window : std::initializer_list<BaseWindow*>{
+             _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
+             _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
+             _languageWindow.get()}) {
+        if (window) window->Hide();
+    }
+    _playWindow->Show();
+
+    if (engine::Engine* owner = GetStage().GetEngine())
+        _connections.push_back(owner->GetInput().BackPressed.Subscribe([this] { OnBackKey(); }));
+    // Back from a world, or in from the start: a screen still standing goes once the menu stands.
+    LoadingScreen::Hide(_canvas);
+}
+
+void MainMenu::Track(BaseWindow& window, bool backRow) {
+    _connections.push_back(window.StateTriggered.Subscribe([this](BaseWindow& w) {
+        if (w.IsOpen()) {
+            _activeWindow = &w;
+        } else {
+            _previousActiveWindow = &w;
+        }
+    }));
+    if (backRow) _connections.push_back(window.BackClicked.Subscribe([this](BaseWindow& w) { OnBack(w); }));
+}
+
+void MainMenu::OnBack(BaseWindow& window) {
+    BaseWindow* w = &window;
+    if (w == _worldOptionsWindow.get() || w == _quitWindow.get() || w == _languageWindow.get() ||
+        w == _gameSettingsWindow.get()) {
+        w->Hide();
+        _playWindow->Show();
+    } else if (w == _worldWindow.get() || w == _createWindow.get()) {
+        w->Hide();
+        _worldOptionsWindow->Show();
+    } else if (w == _editSingleplayerWorldWindow.get()) {
+        w->Hide();
+        if (w->IsOpen()) return;
+        _worldWindow->Show();
+    } else if (w == _deleteWorldWindow.get()) {
+        if (_previousActiveWindow && _previousActiveWindow != w) {
+            _previousActiveWindow->Show();
+        } else {
+            _editSingleplayerWorldWindow->Show();
+        }
+        w->Hide();
     }
 }
 
-void MainMenu::Back() {
-    // One press closes the top-most thing open, and only that.
-    for (const char* path : {"Message", "LanguageList"}) {
-        if (engine::ui::Element* open = _window ? _window->Find(path) : nullptr; open && open->ActiveSelf()) {
-            open->SetActive(false);
-            return;
-        }
+void MainMenu::OnBackKey() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (auto* dialog = services ? services->DialogMessageHandler() : nullptr; dialog && dialog->IsOpen()) {
+        dialog->Back();
+        return;
+    }
+    if (_activeWindow && _activeWindow->IsOpen() && _activeWindow != _playWindow.get()) {
+        _activeWindow->RaiseSystemBackButtonClicked();
+        return;
+    }
+    _playWindow->Hide();
+    _quitWindow->Show();
+}
+
+void MainMenu::OnFrame() {
+    FitBackground();
+}
+
+void MainMenu::FitBackground() {
+    // The valley covers the screen at any shape: the picture is cut, never stretched.
+    auto* picture = _background ? _background->GetComponent<engine::ui::RawImage>() : nullptr;
+    if (!picture) return;
+    const glm::vec2 size = _background->Size();
+    if (size.x <= 0 || size.y <= 0 || size == _backgroundSize) return;
+    _backgroundSize = size;
+    const float aspect = size.x / size.y;
+    if (aspect >= kBackgroundAspect) {
+        const float visible = kBackgroundAspect / aspect;  // of the picture's height, kept at the top
+        picture->SetUvRect({0, 1 - visible}, {1, 1});
+    } else {
+        const float visible = aspect / kBackgroundAspect;
+        picture->SetUvRect({(1 - visible) / 2, 0}, {(1 + visible) / 2, 1});
     }
 }
 
 void MainMenu::OnDestroy() {
     _connections.clear();
-    if (_window) _window->Destroy();
-    _window = nullptr;
-}
-
-void MainMenu::WireButton(const char* path, std::function<void()> action) {
-    engine::ui::Element* element = _window->Find(path);
-    auto* button = element ? element->GetComponent<engine::ui::Button>() : nullptr;
-    if (!button) return;
-    _connections.emplace_back() = button->Clicked.Subscribe(std::move(action));
-}
-
-void MainMenu::StartSingleplayer() {
-    LoadingScreen::Show(_canvas);
-    GetStage().LoadScene("world");
-}
-
-void MainMenu::ShowMessage(const char* key) {
-    engine::ui::Element* message = _window->Find("Message");
-    if (!message) return;
-    if (auto* text = message->Find("MessageText")) {
-        if (auto* label = text->GetComponent<engine::ui::Text>()) {
-            label->SetWrap(true);
-            label->SetText(LocalizationController::Instance().GetDescription(key));
-        }
-    }
-    message->SetActive(true);
-    message->SetAsLastSibling();
+    _playWindow.reset();
+    _worldOptionsWindow.reset();
+    _worldWindow.reset();
+    _editSingleplayerWorldWindow.reset();
+    _deleteWorldWindow.reset();
+    _createWindow.reset();
+    _gameSettingsWindow.reset();
+    _languageWindow.reset();
+    _quitWindow.reset();
+    _activeWindow = _previousActiveWindow = nullptr;
+    for (engine::ui::Element* root : _roots) root->Destroy();
+    _roots.clear();
+    _background = _playRoot = nullptr;
 }
 
 }  // namespace vm

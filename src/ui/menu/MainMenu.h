@@ -2,10 +2,11 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/Signal.h"
 
-#include <deque>
-#include <functional>
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <vector>
 
 namespace engine::ui {
 class Canvas;
@@ -14,31 +15,59 @@ class Element;
 
 namespace vm {
 
-/// The menu scene's root: lays the play window over the canvas in the player's language and moves the
-/// player on from it. The single-player buttons put up the loading screen and load the world scene;
-/// the online road, with no service to reach, answers "not connected". The window is removed with
-/// the scene. Main thread only.
+class BaseWindow;
+class CreateWindow;
+class DeleteWorldWindow;
+class EditSingleplayerWorldWindow;
+class GameSettingsWindow;
+class LanguageWindow;
+class PlayWindow;
+class QuitWindow;
+class WorldOptionsWindow;
+class WorldWindow;
+
+/// The menu scene's root: it holds every menu window, moves the player from one to the next and
+/// answers each window's back button and the device's back key from a fixed table. There is no
+/// stack of windows: only the last window opened and the last one closed are remembered. The windows
+/// and their elements go with the scene. Main thread only.
 class MainMenu final : public engine::Component {
   public:
-    explicit MainMenu(engine::ui::Canvas& canvas) : _canvas(canvas) {}
+    explicit MainMenu(engine::ui::Canvas& canvas);
+    ~MainMenu() override;
 
-    /// The play window while the menu stands; null before creation and after the scene goes.
-    engine::ui::Element* Window() const { return _window; }
+    /// The play window's element while the menu stands; null before creation and after the scene goes.
+    engine::ui::Element* Window() const { return _playRoot; }
+    BaseWindow* ActiveWindow() const { return _activeWindow; }
 
   protected:
     void OnCreate() override;
+    void OnFrame() override;
     void OnDestroy() override;
 
   private:
-    void WireButton(const char* path, std::function<void()> action);
-    void StartSingleplayer();
-    void Back();
-    void ShowMessage(const char* key);
+    engine::ui::Element* Load(const char* file);
+    void Track(BaseWindow& window, bool backRow);
+    void OnBack(BaseWindow& window);
+    void OnBackKey();
+    void FitBackground();
 
     engine::ui::Canvas& _canvas;
-    engine::ui::Element* _window = nullptr;
-    // A deque, since a copied WidgetConnection starts empty and a growing vector would copy them.
-    std::deque<engine::ui::WidgetConnection> _connections;  // a copy of the component starts without them
+    std::vector<engine::ui::Element*> _roots;  // every element this menu laid on the canvas
+    engine::ui::Element* _background = nullptr;
+    glm::vec2 _backgroundSize{0};
+    engine::ui::Element* _playRoot = nullptr;
+    std::unique_ptr<PlayWindow> _playWindow;
+    std::unique_ptr<WorldOptionsWindow> _worldOptionsWindow;
+    std::unique_ptr<DeleteWorldWindow> _deleteWorldWindow;
+    std::unique_ptr<EditSingleplayerWorldWindow> _editSingleplayerWorldWindow;
+    std::unique_ptr<WorldWindow> _worldWindow;
+    std::unique_ptr<CreateWindow> _createWindow;
+    std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
+    std::unique_ptr<LanguageWindow> _languageWindow;
+    std::unique_ptr<QuitWindow> _quitWindow;
+    BaseWindow* _activeWindow = nullptr;
+    BaseWindow* _previousActiveWindow = nullptr;
+    std::vector<engine::Connection> _connections;
 };
 
 }  // namespace vm

@@ -1,0 +1,159 @@
+#include "persistence/world/WorldHelper.h"
+
+#include "core/RandomManager.h"
+#include "core/helpers/WorldNames.h"
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "engine/base/Log.h"
+#include "persistence/PathHelper.h"
+#include "persistence/world/WorldSerializer.h"
+#include "ui/localization/LocalizationController.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace vm {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::int32_t kNewWorldTime = 600;
+constexpr std::int32_t kNewDataVersion = 3;
+constexpr std::int32_t kNewBiomeMapVersion = 3;
+
+std::int32_t NonNegativeMod(std::int32_t x, std::int32_t m) {
+    const std::int32_t r = x % m;
+    return r < 0 ? r + m : r;
+}
+
+/// The folder's own files, and whether any of their paths names a header.
+struct FolderFiles {
+    std::uintmax_t bytes = 0;
+    bool any = false;
+    bool header = false;
+};
+
+FolderFiles ScanFolder(const fs::path& folder) {
+    FolderFiles files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError)) continue;
+        files.any = true;
+        if (it->path().string().find("level") != std::string::npos) files.header = true;
+        const std::uintmax_t size = it->file_size(fileError);
+        if (!fileError) files.bytes += size;
+    }
+    return files;
+}
+
+void EnsureSaveRoot() {
+    std::error_code ec;
+    if (!PathHelper::SavePath().empty()) fs::create_directories(PathHelper::SavePath(), ec);
+}
+}  // namespace
+
+std::vector<GameData> WorldHelper::GetSavedWorlds(bool survivalFilter, bool creativeFilter,
+                                                  bool multiplayerFilter) {
+    std::vector<GameData> worlds;
+    const fs::path& root = PathHelper::SavePath();
+    if (root.empty()) {
+        engine::LogError("WorldHelper: the persistent data path is empty; no world can be listed");
+        return worlds;
+    }
+    EnsureSaveRoot();
+    std::error_code ec;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_directory(typeError)) continue;
+        const std::string name = it->path().filename().string();
+        const std::string folded = world_names::FoldCase(name);
+        if (folded == "al" || folded == "stage" || name.starts_with('_')) continue;
+        if (!multiplayerFilter && name.find('$') != std::string::npos) continue;
+        const FolderFiles files = ScanFolder(it->path());
+        if (!files.any || !files.header) continue;
+
+        GameData data;
+        WorldSerializer reader;
+        if (reader.Deserialize(it->path(), name, data).status != HeaderRead::Status::Read) {
+            engine::LogError("World is corrupted: {}", name);
+            continue;
+        }
+        if (data.WorldData.IsMultiplayer != multiplayerFilter) continue;
+        const GameType type = data.WorldData.GameType;
+        const bool passes =
+            (type == GameType::Survival && survivalFilter) || (type == GameType::Creative && creativeFilter);
+        if (!passes) continue;
+        data.WorldData.Size = static_cast<double>(files.bytes) / 1024.0 / 1024.0;
+        worlds.push_back(std::move(data));
+    }
+    return worlds;
+}
+
+bool WorldHelper::IsWorldExist(std::string_view worldName) {
+    EnsureSaveRoot();
+    const std::string wanted = world_names::FoldCase(worldName);
+    std::error_code ec;
+    for (fs::directory_iterator it(PathHelper::SavePath(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError) && world_names::FoldCase(it->path().filename().string()) == wanted)
+            return true;
+    }
+    return false;
+}
+
+std::string WorldHelper::FreeNumberedName(std::string_view base) {
+    for (int n = 0;; ++n) {
+        std::string candidate = fmt::format("{}_{}", base, n);
+        if (!IsWorldExist(candidate)) return candidate;
+    }
+}
+
+GameData& WorldHelper::CreateRandomWorld(GameData& data, GameType gameType, bool isMultiplayer,
+                                         std::string_view worldName) {
+    auto& texts = LocalizationController::Instance();
+    std::string name =
+        world_names::TrimAndCut(worldName.empty() ? texts.GetRandomWorldName() : std::string(worldName));
+    if (name.empty() || IsWorldExist(name) || world_names::IsReserved(name))
+        name = FreeNumberedName(texts.GetDescription("MyWorld"));
+
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    WorldData& world = data.WorldData;
+    world.IsMultiplayer = isMultiplayer;
+    world.Time = kNewWorldTime;
+    world.DataVersion = kNewDataVersion;
+    world.WorldName = name;
+    world.IsNew = true;
+    world.BiomeMapVersion = kNewBiomeMapVersion;
+    world.LevelDifficulty =
+        services && services->GameSettings() ? services->GameSettings()->Difficulty() : LevelDifficulty::Easy;
+    world.GameType = gameType;
+    world.WasCreative = gameType == GameType::Creative;
+    world.WorldType = WorldType::Endless;
+    RandomManager fallback;
+    RandomManager& random = services && services->RandomManager() ? *services->RandomManager() : fallback;
+    world.RandomSeed =
+        random.Next(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    world.WorldSpawnPosition = SeedSpawnPosition(world.RandomSeed);
+    return data;
+}
+
+void WorldHelper::SortWorldsByLastPlayedTime(std::vector<GameData>& worlds) {
+    for (std::size_t i = 0; i < worlds.size(); ++i) {
+        for (std::size_t j = i + 1; j < worlds.size(); ++j) {
+            if (worlds[i].WorldData.LastTimePlayed < worlds[j].WorldData.LastTimePlayed)
+                std::swap(worlds[i], worlds[j]);
+        }
+    }
+}
+
+Vector3i WorldHelper::SeedSpawnPosition(std::int64_t seed) {
+    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(seed)));
+    const auto mixed = static_cast<std::int32_t>(static_cast<std::uint32_t>(low) ^ 0x107559EAu);
+    return Vector3i(NonNegativeMod(low, 2048), 126, NonNegativeMod(mixed, 2048));
+}
+
+}  // namespace vm

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "ui/windows/BaseWindow.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::ui {
+class Canvas;
+class Element;
+}  // namespace engine::ui
+
+namespace vm {
+
+/// A dialog window: a message and the caption and action of up to three buttons. A button runs its
+/// own action, then raises OnClick, on which the owner closes the dialog. A tap on the window's body
+/// does nothing. Main thread only.
+class AdvancedDialogWindow final : public BaseWindow {
+  public:
+    using Action = std::function<void()>;
+
+    explicit AdvancedDialogWindow(engine::ui::Element* root);
+
+    /// Replaces message and buttons; a button with no action is hidden, also when a text is given.
+    void Init(const std::string& message, const std::string& leftText, Action left,
+              const std::string& middleText, Action middle, const std::string& rightText, Action right);
+    void Hide() override;
+
+    engine::Event<AdvancedDialogWindow&> OnClick;
+
+  private:
+    struct ButtonSlot {
+        engine::ui::Element* element = nullptr;
+        engine::Connection clicked;
+    };
+    void Bind(ButtonSlot& slot, const std::string& text, Action action);
+    void Unbind(ButtonSlot& slot);
+
+    ButtonSlot _left, _middle, _right;
+};
+
+/// The one message dialog of the game, shared by the menu and the world: a message with up to three
+/// buttons over a backdrop that swallows taps. Lives for the process on the canvas, so it stands
+/// across scene changes; reached through the service registry. Main thread only.
+class DialogMessageHandler {
+  public:
+    using Action = std::function<void()>;
+
+    explicit DialogMessageHandler(engine::ui::Canvas& canvas);
+    ~DialogMessageHandler();
+    DialogMessageHandler(const DialogMessageHandler&) = delete;
+    DialogMessageHandler& operator=(const DialogMessageHandler&) = delete;
+
+    /// The interface text named `key`, with one Close button.
+    void ShowElement(std::string_view key);
+    /// The message with one Close button in the middle.
+    void Show(const std::string& message);
+    void Show(const std::string& message, const std::string& middleText, Action middle);
+    void Show(const std::string& message, const std::string& leftText, Action left,
+              const std::string& rightText, Action right);
+    void Show(const std::string& message, const std::string& leftText, Action left,
+              const std::string& middleText, Action middle, const std::string& rightText, Action right);
+    void Close();
+    /// The device back key on the dialog: runs the action given for it (a question's "back" answer)
+    /// and closes. Without one it only closes.
+    void Back();
+    /// What the back key answers for the dialog now shown; a new Show forgets it.
+    void SetBackAction(Action action) { _backAction = std::move(action); }
+    bool IsOpen() const;
+
+    /// True when a dialog is shown, false when it is closed.
+    engine::Event<bool> StateChangedEvent;
+
+  private:
+    engine::ui::Element* _root = nullptr;
+    engine::ui::Element* _panelButton = nullptr;
+    std::unique_ptr<AdvancedDialogWindow> _window;
+    engine::Connection _clicked;
+    Action _backAction;
+    bool _dispatching = false;  // a button's action is running
+    bool _reopened = false;     // and it showed a new dialog
+};
+
+}  // namespace vm

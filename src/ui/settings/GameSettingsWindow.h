@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "ui/windows/BaseWindow.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+class AdvancedSlider;
+class GameSettings;
+
+/// The player's settings in four tabs (game, controls, graphics, online). Each control writes its
+/// setting at once through GameSettings, which stores it and tells the game; there is no apply or
+/// cancel. The render distance is applied when the finger lifts. The same window serves the menu and
+/// the game; the settings must outlive it. Main thread only.
+class GameSettingsWindow final : public BaseWindow {
+  public:
+    GameSettingsWindow(engine::ui::Element* root, GameSettings& settings);
+    ~GameSettingsWindow() override;
+
+    /// Opens on the game tab, with the gender read afresh.
+    void Show() override;
+
+    /// The intro comics were asked for; the menu plays them.
+    engine::Event<> WatchComicsClick;
+
+  private:
+    void SetUpControls();
+    void OnTab(const char* panel, bool on);
+    void OnGameTab(bool on);
+    void OnNetworkTab(bool on);
+    void OnNickNameEdited(const std::string& text);
+    void ShowDifficultyName(float value);
+    void ShowValue(const char* label, int value);
+
+    GameSettings& _settings;
+    std::unique_ptr<AdvancedSlider> _renderDistance;
+    std::string _oldName;
+    std::vector<engine::Connection> _hooks;
+};
+
+}  // namespace vm

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/types/GameEnums.h"
+#include "engine/base/Event.h"
+#include "ui/windows/BaseWindow.h"
+#include "ui/worlds/WorldEntry.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+/// A new world: its name, game type and, behind the extra settings, world type, seed and (for a
+/// multiplayer world) difficulty. An accepted name makes the world and hands it to the network
+/// registry, which saves it and enters it. Main thread only.
+class CreateWindow final : public BaseWindow {
+  public:
+    explicit CreateWindow(engine::ui::Element* root);
+
+    void Show(GameTypeFilter filter, bool isMultiplayer);
+    /// Checks the name and, when it passes, makes the world; false with the reason shown otherwise.
+    bool CreateWorld(const std::string& typedName);
+
+    GameType GetGameType() const { return _gameType; }
+    WorldType GetWorldType() const { return _worldType; }
+    /// The seed typed, or one drawn once for this window.
+    std::int32_t RandomSeed();
+
+    /// The seed field's rule: the first 10 digits, not counting a sign, as a decimal int; anything
+    /// else (out of range, not a number) keeps the seed and logs "Wrong seed".
+    void OnSeedEdited(const std::string& text);
+
+    engine::Event<const std::string&> OnWorldCreate;
+
+  private:
+    void OnSurvivalChosen(bool on);
+    void OnCreativeChosen(bool on);
+    void OnAdditionalSettings(bool on);
+    void OnEndless(bool on);
+    void OnFlat(bool on);
+    void SetRandomName();
+    void ShowDifficulty(float value);
+    void SetDescription(GameType type);
+    void SetError(const std::string& key);
+
+    GameType _gameType = GameType::Survival;
+    WorldType _worldType = WorldType::Endless;
+    bool _isMultiplayer = false;
+    bool _creativeWarningShowed = false;
+    std::optional<std::int32_t> _seed;
+    std::vector<engine::Connection> _hooks;
+};
+
+}  // namespace vm

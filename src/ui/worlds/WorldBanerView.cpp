@@ -1,0 +1,115 @@
+#include "ui/worlds/WorldBanerView.h"
+
+#include "core/helpers/Helper.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Widgets.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/menu/MenuParts.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace vm {
+
+namespace {
+std::string Ui(std::string_view key) {
+    return LocalizationController::Instance().GetDescription(key);
+}
+}  // namespace
+
+WorldBanerView::WorldBanerView(engine::ui::Element& row) : _row(row) {
+    if (auto* button = FindPart<engine::ui::Button>(&_row, "Button"))
+        _buttons.push_back(button->Clicked.Subscribe([this] { OnWorldClick.Raise(_gameData); }));
+    if (auto* edit = FindPart<engine::ui::Button>(&_row, "EditWorld"))
+        _buttons.push_back(edit->Clicked.Subscribe([this] { OnEditWorldClick.Raise(_gameData); }));
+}
+
+void WorldBanerView::SetWorldData(const GameData& data) {
+    _gameData = data;
+    InitBanner(_gameData.WorldData);
+}
+
+void WorldBanerView::InitBanner(const WorldData& world) {
+    Clear();
+    const std::string& name = world.WorldName;
+    SetLabel(&_row, "WorldName", name.substr(0, name.find('$')));
+    SetLabel(&_row, "Kinds/WorldType",
+             Ui(world.WorldType == WorldType::Endless ? "EndlessButton" : "FlatButton"));
+    SetLabel(&_row, "Kinds/GameType",
+             Ui(world.GameType == GameType::Creative ? "CreativeButton" : "SurviveButton"));
+    if (world.IsMultiplayer) {
+        SetLabel(&_row, "OnlineDescription", fmt::format("{}:{}", Ui("WorldId"), world.WorldId));
+        return;
+    }
+    SetLabel(&_row, "WorldSize", fmt::format("{:.1f} MB", world.Size));
+    if (world.LastTimePlayed != 0)
+        SetLabel(&_row, "LastTimePlayed",
+                 Helper::GetLastPlayingTime(world.LastTimePlayed, Helper::LocalTicksNow(), Ui));
+    SetLabel(&_row, "OnlineDescription", "");
+}
+
+void WorldBanerView::Clear() {
+    for (const char* part : {"WorldName", "Kinds/WorldType", "Kinds/GameType", "WorldSize", "LastTimePlayed"})
+        SetLabel(&_row, part, "");
+}
+
+void WorldBanerView::DisableEditButton() {
+    if (engine::ui::Element* edit = _row.Find("EditWorld")) edit->SetActive(false);
+}
+
+void WorldBanerView::HookList(std::function<void(const GameData&)> click,
+                              std::function<void(const GameData&)> edit) {
+    _listClick = OnWorldClick.Subscribe(std::move(click));
+    _listEdit = OnEditWorldClick.Subscribe(std::move(edit));
+}
+
+void WorldBanerView::UnhookList() {
+    _listClick.Disconnect();
+    _listEdit.Disconnect();
+}
+
+void WorldBanerView::OnGetFromPool() {
+    if (engine::ui::Element* viewer = _row.Find("OnlineViewer")) viewer->SetActive(false);
+    if (engine::ui::Element* edit = _row.Find("EditWorld")) edit->SetActive(true);
+    _row.SetActive(true);
+}
+
+void WorldBanerView::OnPutToPool() {
+    UnhookList();
+    _row.SetActive(false);
+}
+
+WorldBannerPool::WorldBannerPool(engine::ui::Element* rowTemplate, engine::ui::Element* container)
+    : _template(rowTemplate), _container(container) {
+    if (_template) _template->SetActive(false);
+}
+
+WorldBanerView* WorldBannerPool::Get() {
+    if (!_template || !_container) return nullptr;
+    WorldBanerView* row = nullptr;
+    if (!_idle.empty()) {
+        row = _idle.back();
+        _idle.pop_back();
+    } else {
+        engine::ui::Element& copy = _template->Clone(*_container);
+        _rows.push_back(std::make_unique<WorldBanerView>(copy));
+        row = _rows.back().get();
+    }
+    row->Element().SetAsLastSibling();
+    row->OnGetFromPool();
+    return row;
+}
+
+void WorldBannerPool::Put(WorldBanerView* row) {
+    if (!row) return;
+    row->OnPutToPool();
+    if (_idle.size() < kMaxIdle) {
+        _idle.push_back(row);
+        return;
+    }
+    row->Element().Destroy();
+    std::erase_if(_rows, [row](const auto& owned) { return owned.get() == row; });
+}
+
+}  // namespace vm

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "persistence/world/GameData.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine::ui {
+class Element;
+}
+
+namespace vm {
+
+/// One row of a world list: the world's name, game and world type, size and when it was last played;
+/// a tap on it raises OnWorldClick, its end button OnEditWorldClick. Rows are pooled by their list
+/// (`WorldBannerPool`); a row's element belongs to the canvas. Main thread only.
+class WorldBanerView {
+  public:
+    explicit WorldBanerView(engine::ui::Element& row);
+    WorldBanerView(const WorldBanerView&) = delete;
+    WorldBanerView& operator=(const WorldBanerView&) = delete;
+
+    engine::ui::Element& Element() const { return _row; }
+    const GameData& Data() const { return _gameData; }
+
+    /// Stores the world and fills the texts.
+    void SetWorldData(const GameData& data);
+    void InitBanner(const WorldData& world);
+    void Clear();
+    void DisableEditButton();
+
+    void OnGetFromPool();
+    void OnPutToPool();
+
+    engine::Event<const GameData&> OnWorldClick;
+    engine::Event<const GameData&> OnEditWorldClick;
+
+    /// The list that shows the row hooks its two events here, replacing the last list's hooks.
+    void HookList(std::function<void(const GameData&)> click, std::function<void(const GameData&)> edit);
+    void UnhookList();
+
+  private:
+    engine::Connection _listClick, _listEdit;
+    engine::ui::Element& _row;
+    GameData _gameData;
+    std::vector<engine::Connection> _buttons;
+};
+
+/// The rows of one list, made from its hidden template row and kept for reuse (at most 50 idle).
+class WorldBannerPool {
+  public:
+    /// `rowTemplate` stays hidden; rows are made under `container`.
+    WorldBannerPool(engine::ui::Element* rowTemplate, engine::ui::Element* container);
+    /// A row shown at the end of the container, or null without a template.
+    WorldBanerView* Get();
+    /// Hides the row and keeps it for the next listing.
+    void Put(WorldBanerView* row);
+
+  private:
+    static constexpr std::size_t kMaxIdle = 50;
+    engine::ui::Element* _template;
+    engine::ui::Element* _container;
+    std::vector<std::unique_ptr<WorldBanerView>> _rows;  // idle and in use
+    std::vector<WorldBanerView*> _idle;
+};
+
+}  // namespace vm

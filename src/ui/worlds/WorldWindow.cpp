@@ -1,0 +1,197 @@
+#include "ui/worlds/WorldWindow.h"
+
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Scroll.h"
+#include "engine/ui/Widgets.h"
+#include "persistence/PathHelper.h"
+#include "persistence/world/WorldHelper.h"
+#include "ui/menu/LoadingScreen.h"
+#include "ui/menu/MenuParts.h"
+#include "ui/worlds/EditWorldWindow.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace vm {
+
+namespace {
+engine::ui::Element* ListContent(engine::ui::Element* list) {
+    auto* scroll = FindPart<engine::ui::ScrollRect>(list, "Worlds");
+    engine::ui::Element* content = scroll ? scroll->Content() : nullptr;
+    if (auto* column = content ? content->GetComponent<engine::ui::LinearLayout>() : nullptr) {
+        column->spacing = 12;
+        column->Apply();
+    }
+    return content;
+}
+}  // namespace
+
+WorldWindowBase::WorldWindowBase(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
+    : BaseWindow(root),
+      _editWindow(editWindow),
+      _pool(root && root->Parent() && root->Parent()->Parent() ? root->Parent()->Parent()->Find("WorldBanner")
+                                                               : nullptr,
+            ListContent(root)) {}
+
+void WorldWindowBase::Show() {
+    BaseWindow::Show();
+    OnBackClicked();
+    if (_editWindow) {
+        _deletedConnection =
+            _editWindow->WorldDeleted.Subscribe([this](const GameData& data) { WorldDeleted(data); });
+    }
+}
+
+void WorldWindowBase::OnBackClicked() {
+    _deletedConnection.Disconnect();
+}
+
+bool WorldWindowBase::IsEditWindowOpened() const {
+    return _editWindow && _editWindow->IsOpen();
+}
+
+WorldBanerView* WorldWindowBase::InitBanner(const GameData& data) {
+    WorldBanerView* row = _pool.Get();
+    if (!row) return nullptr;
+    row->SetWorldData(data);
+    return row;
+}
+
+void WorldWindowBase::ShowWorlds(const std::vector<GameData>& worlds) {
+    for (const GameData& world : worlds) InitBanner(world);
+}
+
+void WorldWindowBase::Clear(std::map<std::string, WorldBanerView*>& rows) {
+    for (auto& [name, row] : rows) {
+        row->Clear();
+        _pool.Put(row);
+    }
+    rows.clear();
+}
+
+void WorldWindowBase::OnWorldEditRequested(const GameData& data) {
+    if (_editWindow) _editWindow->Init(data);
+}
+
+SingleplayerWorldWindow::SingleplayerWorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
+    : WorldWindowBase(root, editWindow) {
+    Worlds = WorldHelper::GetSavedWorlds(true, true, false);
+}
+
+void SingleplayerWorldWindow::Show(GameTypeFilter filter) {
+    WorldWindowBase::Show();
+    Clear(_worldBanerViews);
+    Worlds = WorldHelper::GetSavedWorlds(filter == GameTypeFilter::Survival,
+                                         filter == GameTypeFilter::Creative, false);
+    WorldHelper::SortWorldsByLastPlayedTime(Worlds);
+    ShowWorlds(Worlds);
+    if (engine::ui::Element* empty = Root() ? Root()->Find("Empty") : nullptr)
+        empty->SetActive(Worlds.empty());
+    if (auto* scroll = FindPart<engine::ui::ScrollRect>(Root(), "Worlds"))
+        scroll->SetVerticalNormalizedPosition(1);
+}
+
+WorldBanerView* SingleplayerWorldWindow::InitBanner(const GameData& data) {
+    WorldBanerView* row = WorldWindowBase::InitBanner(data);
+    if (!row) return nullptr;
+    row->HookList([this](const GameData& world) { OnWorldClicked(world); },
+                  [this](const GameData& world) { OnWorldEditRequested(world); });
+    _worldBanerViews[data.WorldData.WorldName] = row;
+    return row;
+}
+
+void SingleplayerWorldWindow::OnWorldClicked(const GameData& data) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr)
+        loading->Show(1, "", false, false);
+    const std::string name = data.WorldData.WorldName;  // the row may be reused before this returns
+    OnSavedWorldClick.Raise(name);
+    EnterSavedWorld(name);
+}
+
+void SingleplayerWorldWindow::OnWorldEditRequested(const GameData& data) {
+    WorldWindowBase::OnWorldEditRequested(data);
+    EditWindowOpened.Raise(false);
+}
+
+void SingleplayerWorldWindow::WorldDeleted(const GameData& data) {
+    const std::string name = data.WorldData.WorldName;
+    // The folder goes whether or not a row shows it: the edit window may have renamed or retyped the
+    // world so that no row of this listing matches.
+    try {
+        std::error_code ec;
+        std::filesystem::remove_all(PathHelper::WorldPath(name, -1, false), ec);
+        if (ec) engine::LogError("The world {} could not be deleted: {}", name, ec.message());
+    } catch (const std::exception& e) {
+        engine::LogError("The world {} could not be deleted: {}", name, e.what());
+    }
+    auto it = _worldBanerViews.find(name);
+    if (it == _worldBanerViews.end()) return;
+    it->second->Clear();
+    _pool.Put(it->second);
+    _worldBanerViews.erase(it);
+}
+
+WorldWindow::WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
+    : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr) {
+    _singleplayer = std::make_unique<SingleplayerWorldWindow>(
+        root ? root->Find("Frame/SingleplayerWorldWindow") : nullptr, editWindow);
+    _multiplayer = root ? root->Find("Frame/MultiplayerWorldWindow") : nullptr;
+    if (!root) return;
+    Wire(root->Find("Frame/NewWorldButton"), [this] { OnNewWorldClick.Raise(_gameType, _isMultiplayer); });
+    if (engine::ui::Element* search = root->Find("Frame/SearchWorldButton")) search->SetActive(false);
+    if (auto* single = FindPart<engine::ui::Toggle>(root, "Frame/Modes/SingleplayerModeToggle"))
+        _toggles.push_back(
+            single->ValueChanged.Subscribe([this](bool on) { OnSingleplayerModeSelected(on); }));
+    if (auto* multi = FindPart<engine::ui::Toggle>(root, "Frame/Modes/MultiplayerModeToggle"))
+        _toggles.push_back(multi->ValueChanged.Subscribe([this](bool on) { OnMultiplayerModeSelected(on); }));
+    _toggles.push_back(BackClicked.Subscribe([this](BaseWindow&) { _singleplayer->OnBackClicked(); }));
+}
+
+void WorldWindow::Show(GameTypeFilter filter, bool isMultiplayer, bool friends) {
+    BaseWindow::Show();
+    _gameType = filter;
+    _isMultiplayer = isMultiplayer;
+    _friends = friends;
+    if (auto* toggle =
+            FindPart<engine::ui::Toggle>(Root(), isMultiplayer ? "Frame/Modes/MultiplayerModeToggle"
+                                                               : "Frame/Modes/SingleplayerModeToggle"))
+        toggle->SetIsOnWithoutNotify(true);
+    if (isMultiplayer) {
+        _singleplayer->Hide();
+        if (_multiplayer) _multiplayer->SetActive(true);
+    } else {
+        if (_multiplayer) _multiplayer->SetActive(false);
+        _singleplayer->Show(filter);
+    }
+}
+
+void WorldWindow::Show() {
+    Show(_gameType, _isMultiplayer, _friends);
+}
+
+void WorldWindow::Hide() {
+    if (_singleplayer->IsEditWindowOpened()) return;
+    BaseWindow::Hide();
+    OnHidden.Raise();
+}
+
+void WorldWindow::OnSingleplayerModeSelected(bool on) {
+    if (!on) {
+        _singleplayer->Hide();
+        return;
+    }
+    _isMultiplayer = false;
+    // The last listing again, without reading the disk.
+    if (!_singleplayer->IsOpen()) _singleplayer->WorldWindowBase::Show();
+}
+
+void WorldWindow::OnMultiplayerModeSelected(bool on) {
+    if (_multiplayer) _multiplayer->SetActive(on);
+    if (on) _isMultiplayer = true;
+}
+
+}  // namespace vm

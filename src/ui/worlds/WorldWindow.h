@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "persistence/world/GameData.h"
+#include "ui/windows/BaseWindow.h"
+#include "ui/worlds/WorldBanerView.h"
+#include "ui/worlds/WorldEntry.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+class EditWorldBaseWindow;
+
+/// What both world lists share: their rows in a vertical list, their edit window and the last
+/// listing. Main thread only.
+class WorldWindowBase : public BaseWindow {
+  public:
+    WorldWindowBase(engine::ui::Element* root, EditWorldBaseWindow* editWindow);
+
+    /// Opens, and listens to the edit window until the world window's back (at most once).
+    void Show() override;
+    void OnBackClicked();
+    bool IsEditWindowOpened() const;
+
+    std::vector<GameData> Worlds;
+
+  protected:
+    /// A row for the world at the end of the list, wired to this list; null without a row.
+    virtual WorldBanerView* InitBanner(const GameData& data);
+    void ShowWorlds(const std::vector<GameData>& worlds);
+    /// Returns every row of `rows` to the pool and empties it.
+    void Clear(std::map<std::string, WorldBanerView*>& rows);
+
+    virtual void OnWorldClicked(const GameData&) {}
+    virtual void OnWorldEditRequested(const GameData& data);
+    virtual void WorldDeleted(const GameData&) {}
+
+    EditWorldBaseWindow* _editWindow;
+    WorldBannerPool _pool;
+
+  private:
+    engine::Connection _deletedConnection;
+};
+
+/// The player's saved single-player worlds of one game type, newest first. A tap opens the world;
+/// the end button edits it; a confirmed deletion removes its folder.
+class SingleplayerWorldWindow final : public WorldWindowBase {
+  public:
+    SingleplayerWorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow);
+
+    /// Lists the worlds of that game type afresh from the disk.
+    void Show(GameTypeFilter filter);
+    using WorldWindowBase::Show;
+
+    engine::Event<const std::string&> OnSavedWorldClick;
+    /// The edit window is wanted (false: the local one).
+    engine::Event<bool> EditWindowOpened;
+
+  protected:
+    WorldBanerView* InitBanner(const GameData& data) override;
+    void OnWorldClicked(const GameData& data) override;
+    void OnWorldEditRequested(const GameData& data) override;
+    void WorldDeleted(const GameData& data) override;
+
+  private:
+    std::map<std::string, WorldBanerView*> _worldBanerViews;
+};
+
+/// The world window: the single-player list, the online list (which, with no online service, says
+/// so) and the new-world button. It stays open while an edit window of its lists is open.
+class WorldWindow final : public BaseWindow {
+  public:
+    WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow);
+
+    void Show(GameTypeFilter filter, bool isMultiplayer, bool friends);
+    /// Again with the last filter, mode and friends flag.
+    void Show() override;
+    void Hide() override;
+
+    SingleplayerWorldWindow& Singleplayer() { return *_singleplayer; }
+
+    engine::Event<GameTypeFilter, bool> OnNewWorldClick;
+    engine::Event<> OnHidden;
+
+  private:
+    void OnSingleplayerModeSelected(bool on);
+    void OnMultiplayerModeSelected(bool on);
+
+    std::unique_ptr<SingleplayerWorldWindow> _singleplayer;
+    engine::ui::Element* _multiplayer = nullptr;
+    GameTypeFilter _gameType = GameTypeFilter::Survival;
+    bool _isMultiplayer = false;
+    bool _friends = false;
+    std::vector<engine::Connection> _toggles;
+};
+
+}  // namespace vm

@@ -1,0 +1,209 @@
+#include "engine/ui/Graphics.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Widgets.h"
+#include "persistence/PathHelper.h"
+#include "persistence/world/GameData.h"
+#include "persistence/world/WorldSerializer.h"
+#include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/menu/LoadingScreen.h"
+#include "ui/menu/MenuLayouts.h"
+#include "ui/menu/MenuParts.h"
+#include "ui/settings/AdvancedSlider.h"
+#include "ui/windows/WindowFixture.h"
+#include "ui/worlds/CreateWindow.h"
+#include "ui/worlds/DeleteWorldWindow.h"
+#include "ui/worlds/EditWorldWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace vm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuWindowsTest : public testing::WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        _root = fs::temp_directory_path() /
+                ("vellmark-menu-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_root);
+        fs::create_directories(_root);
+        _previous = PathHelper::SavePath();
+        PathHelper::SetSavePath(_root);
+    }
+    void TearDown() override {
+        PathHelper::SetSavePath(_previous);
+        fs::remove_all(_root);
+    }
+    void Tap(engine::ui::Element* root, const char* path) {
+        auto* button = FindPart<engine::ui::Button>(root, path);
+        ASSERT_NE(button, nullptr) << path;
+        button->Clicked.Raise();
+    }
+    std::string Label(engine::ui::Element* root, const char* path) {
+        auto* text = FindPart<engine::ui::Text>(root, path);
+        return text ? text->GetText() : "<none>";
+    }
+
+    fs::path _root;
+    fs::path _previous;
+};
+
+TEST_F(MenuWindowsTest, TheCreateWindowRefusesReservedAndTakenNamesAndReadsTheSeedWithItsSign) {
+    fs::create_directories(_root / "World");
+    CreateWindow window(LoadMenuLayout(canvas, "create_window.json"));
+    window.Show(GameTypeFilter::Survival, false);
+    const std::string taken = LocalizationController::Instance().GetDescription("WorldNameError");
+    const std::string stage = LocalizationController::Instance().GetDescription("WorldNameErrorStage");
+    struct Case {
+        const char* name;
+        const std::string& error;
+    };
+    for (const Case& c :
+         {Case{"world", taken}, Case{"  Stage ", stage}, Case{"a.b", stage}, Case{"_secret", stage}}) {
+        EXPECT_FALSE(window.CreateWorld(c.name)) << c.name;
+        EXPECT_EQ(Label(window.Root(), "Frame/WrongWorldName"), c.error) << c.name;
+    }
+    // Editing the name clears the reason.
+    FindPart<engine::ui::InputField>(window.Root(), "Frame/NameRow/InputField")->SetText("Other");
+    EXPECT_EQ(Label(window.Root(), "Frame/WrongWorldName"), "");
+
+    window.OnSeedEdited("-1234567890");
+    EXPECT_EQ(window.RandomSeed(), -1234567890) << "the sign does not count against the ten digits";
+    window.OnSeedEdited("-42");
+    EXPECT_EQ(window.RandomSeed(), -42);
+    window.OnSeedEdited("9999999999");
+    EXPECT_EQ(window.RandomSeed(), -42) << "out of range keeps the seed";
+    window.OnSeedEdited("12345678901");
+    EXPECT_EQ(window.RandomSeed(), 1234567890) << "eleven digits are cut to ten";
+    window.OnSeedEdited("seed");
+    EXPECT_EQ(window.RandomSeed(), 1234567890);
+}
+
+TEST_F(MenuWindowsTest, TheOddSliderReportsOnceOnLiftWithAnOddWholeNumber) {
+    EXPECT_EQ(AdvancedSlider::Snap(4.7f, 3, 13), 5);
+    EXPECT_EQ(AdvancedSlider::Snap(6.2f, 3, 13), 7);
+    EXPECT_EQ(AdvancedSlider::Snap(9, 3, 13), 9);
+    EXPECT_EQ(AdvancedSlider::Snap(12.5f, 3, 13), 13);
+    engine::ui::Element* root = LoadMenuLayout(canvas, "settings_window.json");
+    auto* slider =
+        FindPart<engine::ui::Slider>(root, "Frame/GraphicSettingsPanel/RenderDistanceRow/RenderDistance");
+    ASSERT_NE(slider, nullptr);
+    slider->SetRange(3, 13);
+    slider->SetValue(5);
+    AdvancedSlider odd(*slider);
+    int reports = 0;
+    float last = 0;
+    auto connection = odd.OnAdvancedValueChanged.Subscribe([&](float v) { ++reports, last = v; });
+    slider->PointerReleased.Raise(5);
+    EXPECT_EQ(reports, 0) << "no change, no report";
+    slider->SetValue(6);
+    slider->PointerReleased.Raise(6);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(last, 7);
+    EXPECT_EQ(slider->Value(), 7);
+}
+
+TEST_F(MenuWindowsTest, TheLoadingScreenCountsItsStepsAndGoesAtTheLast) {
+    LoadingScreenController& screen = LoadingScreenController::On(canvas);
+    EXPECT_EQ(&LoadingScreenController::On(canvas), &screen) << "one screen a canvas";
+    screen.OnAmountChanged(1, "Hidden");
+    EXPECT_EQ(screen.CurrentProgress(), 0) << "a hidden screen only takes the caption";
+    screen.Show(3, "Building", false, true);
+    EXPECT_EQ(Label(&screen.GetElement(), "Tip"),
+              LocalizationController::Instance().GetDescription("LoadingFirstTip"));
+    auto* fill = FindPart<engine::ui::Image>(&screen.GetElement(), "Progressbar/Fill");
+    ASSERT_NE(fill, nullptr);
+    screen.OnAmountChanged(1, "");
+    EXPECT_NEAR(fill->FillAmount(), 1.0f / 3, 1e-5);
+    screen.OnAmountChanged(1, "Saving");
+    EXPECT_EQ(Label(&screen.GetElement(), "Caption"), "Saving");
+    EXPECT_TRUE(screen.IsShown());
+    screen.OnAmountChanged(1, "");
+    EXPECT_FALSE(screen.IsShown());
+    EXPECT_FALSE(screen.GetElement().ActiveSelf());
+    // An overshoot hides it like an exact count.
+    screen.Show(1, "", false, false);
+    screen.OnAmountChanged(5, "");
+    EXPECT_FALSE(screen.IsShown());
+}
+
+TEST_F(MenuWindowsTest, TheDialogRunsAButtonsActionThenClosesUnlessTheActionOpenedAnother) {
+    DialogMessageHandler dialog(canvas);
+    std::vector<bool> states;
+    auto tracked = dialog.StateChangedEvent.Subscribe([&](bool open) { states.push_back(open); });
+    engine::ui::Element* root = canvas.Root().Find("Dialog");
+    ASSERT_NE(root, nullptr);
+
+    int left = 0;
+    dialog.Show(
+        "Two", "Yes", [&] { ++left; }, "No", [] {});
+    EXPECT_FALSE(root->Find("AdvancedDialogWindow/Buttons/MiddleButton")->ActiveSelf()) << "no middle button";
+    Tap(root, "AdvancedDialogWindow/Buttons/LeftButton");
+    EXPECT_EQ(left, 1);
+    EXPECT_FALSE(dialog.IsOpen());
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));
+
+    // A button whose action shows a new message leaves that message up.
+    dialog.Show("First", "Next", [&] { dialog.Show("Second"); });
+    Tap(root, "AdvancedDialogWindow/Buttons/MiddleButton");
+    EXPECT_TRUE(dialog.IsOpen());
+    EXPECT_EQ(Label(root, "AdvancedDialogWindow/Message"), "Second");
+
+    // The back key answers a question with its back action.
+    bool backed = false;
+    dialog.Show(
+        "Sure?", "Continue", [] {}, "Back", [&] { backed = true; });
+    dialog.SetBackAction([&] { backed = true; });
+    dialog.Back();
+    EXPECT_TRUE(backed);
+    EXPECT_FALSE(dialog.IsOpen());
+}
+
+TEST_F(MenuWindowsTest, EditingAWorldRenamesItsFolderAsTheWindowClosesAndTheDeleteWindowNamesIt) {
+    GameData data;
+    data.WorldData.WorldName = "Home";
+    fs::create_directories(_root / "Home");
+    WorldSerializer writer;
+    ASSERT_TRUE(writer.Serialize(_root / "Home", data, std::nullopt));
+    fs::create_directories(_root / "Taken");
+
+    DeleteWorldWindow confirm(LoadMenuLayout(canvas, "delete_world_window.json"));
+    EditSingleplayerWorldWindow edit(LoadMenuLayout(canvas, "edit_world_window.json"), &confirm);
+    auto* name = FindPart<engine::ui::InputField>(edit.Root(), "Frame/NameRow/WorldNameField");
+    ASSERT_NE(name, nullptr);
+
+    edit.Init(data);
+    edit.Show();
+    EXPECT_EQ(name->GetText(), "Home");
+    name->EndEdit.Raise("taken");
+    EXPECT_EQ(Label(edit.Root(), "Frame/WrongWorldName"),
+              LocalizationController::Instance().GetDescription("WorldNameError"));
+    edit.Hide();
+    EXPECT_TRUE(fs::exists(_root / "Home")) << "a refused name renames nothing";
+
+    edit.Show();
+    name->EndEdit.Raise("  Farm  ");
+    edit.Hide();
+    EXPECT_FALSE(fs::exists(_root / "Home"));
+    ASSERT_TRUE(fs::exists(_root / "Farm" / "level"));
+    GameData moved;
+    ASSERT_EQ(writer.Deserialize(_root / "Farm", "Farm", moved).status, HeaderRead::Status::Read);
+
+    bool deleted = false;
+    auto connection = edit.WorldDeleted.Subscribe(
+        [&](const GameData& world) { deleted = world.WorldData.WorldName == "Farm"; });
+    edit.Show();
+    Tap(edit.Root(), "Frame/DeleteWorldButton");
+    EXPECT_NE(Label(confirm.Root(), "Frame/Text").find("'Farm'"), std::string::npos);
+    confirm.OnWorldDelete.Raise();
+    EXPECT_TRUE(deleted);
+}
+
+}  // namespace
+}  // namespace vm
