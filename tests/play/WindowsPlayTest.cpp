@@ -50,7 +50,8 @@ struct Game {
         ready = driver.WaitUntil([&] {
             player = driver.Stage().FindByType<vm::LocalPlayer>();
             hud = driver.Stage().FindByType<vm::PlayerHUD>();
-            return player && hud && hud->IsInitialized() && player->Movement().IsGrounded();
+            return player && hud && hud->IsInitialized() && player->Movement().IsGrounded() &&
+                   !driver.WidgetCenter("LoadingScreen").has_value();
         });
         if (ready) driver.Step(5);
     }
