@@ -104,8 +104,23 @@ void DecodeColumn(benchmark::State& state) {
     land.world.ReturnChunk(target);
 }
 
+// A whole save of the column to disk: encoding, the write, its flush and the rename.
+void SaveColumn(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "vellmark-bench-save";
+    std::filesystem::create_directories(folder);
+    ChunkSerializer serializer(folder);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!serializer.Serialize(*TheLand().column, 1)) state.SkipWithError("the save failed");
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::filesystem::remove_all(folder);
+}
+
 BENCHMARK(EncodeColumn)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeColumn)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveColumn)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vm

@@ -85,10 +85,14 @@ void StoreEncoder::CodeBlockData(std::span<const std::uint64_t, kCellCount> cell
 
 std::vector<std::uint8_t> StoreEncoder::Close() const {
     if (_inStream) throw DataError("store closed inside an open value stream");
-    const std::size_t bound = ZSTD_compressBound(_payload.size());
+    return Frame(_payload);
+}
+
+std::vector<std::uint8_t> StoreEncoder::Frame(std::span<const std::uint8_t> payload) {
+    const std::size_t bound = ZSTD_compressBound(payload.size());
     std::vector<std::uint8_t> file(kHeaderBytes + bound);
     const std::size_t packed =
-        ZSTD_compress(file.data() + kHeaderBytes, bound, _payload.data(), _payload.size(), kZstdLevel);
+        ZSTD_compress(file.data() + kHeaderBytes, bound, payload.data(), payload.size(), kZstdLevel);
     if (ZSTD_isError(packed))
         throw DataError(fmt::format("store compression failed: {}", ZSTD_getErrorName(packed)));
     if (kHeaderBytes + packed > kMaxStoreBytes)
@@ -99,7 +103,7 @@ std::vector<std::uint8_t> StoreEncoder::Close() const {
     file[4] = static_cast<std::uint8_t>(kVersion >> 8);
     file[5] = static_cast<std::uint8_t>(kVersion);
     file[6] = file[7] = 0;
-    PutU32(file.data() + 8, static_cast<std::uint32_t>(_payload.size()));
+    PutU32(file.data() + 8, static_cast<std::uint32_t>(payload.size()));
     PutU32(file.data() + 12, static_cast<std::uint32_t>(packed));
     PutU32(file.data() + 16, Checksum({file.data(), 16}, {file.data() + kHeaderBytes, packed}));
     return file;
@@ -180,11 +184,14 @@ std::array<std::int32_t, 256> StoreDecoder::Ints16x16(std::uint8_t type) const {
 
 std::vector<std::uint64_t> StoreDecoder::Cells(std::uint8_t type) const {
     const StoreEntry e = Single(type, EntryForm::Cells);
-    std::vector<std::uint64_t> cells(kCellCount, 0);
-    for (std::size_t plane = 0; plane < kCellBytes; ++plane) {
-        const unsigned shift = static_cast<unsigned>(8 * plane);
-        const std::uint8_t* row = e.bytes.data() + plane * kCellCount;
-        for (std::size_t i = 0; i < kCellCount; ++i) cells[i] |= std::uint64_t{row[i]} << shift;
+    std::vector<std::uint64_t> cells(kCellCount);
+    // One pass gathering the six planes, rather than six passes over the words.
+    const std::uint8_t* p = e.bytes.data();
+    constexpr std::size_t n = kCellCount;
+    for (std::size_t i = 0; i < n; ++i) {
+        cells[i] = std::uint64_t{p[i]} | std::uint64_t{p[n + i]} << 8 | std::uint64_t{p[2 * n + i]} << 16 |
+                   std::uint64_t{p[3 * n + i]} << 24 | std::uint64_t{p[4 * n + i]} << 32 |
+                   std::uint64_t{p[5 * n + i]} << 40;
     }
     return cells;
 }

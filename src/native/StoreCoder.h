@@ -34,6 +34,9 @@ class StoreEncoder {
     void CodeBlockData(std::span<const std::uint64_t, kCellCount> cells, std::uint8_t type);
     /// The finished store file. Throws DataError when it would exceed kMaxStoreBytes.
     std::vector<std::uint8_t> Close() const;
+    /// A store file around a payload of entries as Close makes one, whatever the entries hold: for
+    /// tools that check how readers take any payload behind a valid frame.
+    static std::vector<std::uint8_t> Frame(std::span<const std::uint8_t> payload);
 
   private:
     void BeginEntry(std::uint8_t type, EntryForm form, std::size_t length);

@@ -6,6 +6,8 @@
 #include "world/World.h"
 #include "world/light/BlockLightTable.h"
 
+#include <algorithm>
+
 namespace vm {
 
 std::atomic<int> Chunk::_worldVersion{0};
@@ -293,6 +295,15 @@ LightData Chunk::GetLightData(int x, int y, int z) const {
 LightData Chunk::GetRawLightData(int x, int y, int z) const {
     if (!IsInRange(x, y, z)) return LightData(LightData::Undefined);
     return LightData(_lightProcessor->Working(Index(x, y, z)));
+}
+
+void Chunk::LoadStoredColumn(std::span<const uint64_t> cells, std::span<const uint8_t> light) {
+    _worldVersion.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t n = std::min({cells.size(), light.size(), static_cast<std::size_t>(BLOCKS_COUNT)});
+    for (std::size_t i = 0; i < n; ++i) {
+        _cells[i].store(cells[i], std::memory_order_relaxed);
+        _lightProcessor->SetBoth(static_cast<int>(i), light[i]);
+    }
 }
 
 void Chunk::SetLight(int index, int skyLight, int blockLight) {

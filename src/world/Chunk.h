@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "blocks/BlockData.h"
@@ -129,6 +130,10 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     int GetBlockLight(int index) const { return _lightProcessor->Published(index) & 0x0F; }
     int GetSkyLight(int index) const { return _lightProcessor->Published(index) >> 4; }
     void SetLight(int index, int skyLight, int blockLight);
+    /// A whole column from storage in one pass: the cells and light bytes (block light in the low four
+    /// bits) exactly as stored, both light copies, nothing recomputed: the loader sets the stored height
+    /// map. Not a player's change. The caller holds the chunk's lock.
+    void LoadStoredColumn(std::span<const uint64_t> cells, std::span<const uint8_t> light);
 
     // Neighbours.
     Chunk* GetLink(Link link) const { return _links[static_cast<int>(link)].load(std::memory_order_acquire); }

@@ -9,7 +9,9 @@
 #include "world/WorldFixture.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vm::test {
 namespace {
@@ -118,33 +120,46 @@ TEST_F(ChunkSerializerTest, AStoreOfAnotherColumnIsRefused) {
     EXPECT_NE(log.find("instead of 32,0"), std::string::npos) << log;
 }
 
-TEST_F(ChunkSerializerTest, AFailingWriteKeepsTheOldStoreAndTheNextSaveSucceeds) {
-    WorldFixture w(Ground, 0);
-    Chunk& chunk = w.At(0, 0);
-    ChunkSerializer serializer(folder);
-    ASSERT_TRUE(serializer.Serialize(chunk, 1));
-    chunk.SetBlock(1, 60, 1, Stone(), true);
+TEST_F(ChunkSerializerTest, AFailingWriteAtAnyStepKeepsTheOldStoreAndTheNextSaveSucceeds) {
+    // A full disk, then a failure injected at each step of the write in turn.
+    const std::vector<std::optional<FileWriteStep>> failures = {std::nullopt,         FileWriteStep::Create,
+                                                                FileWriteStep::Write, FileWriteStep::Flush,
+                                                                FileWriteStep::Close, FileWriteStep::Rename};
+    for (const auto& step : failures) {
+        SCOPED_TRACE(step ? static_cast<int>(*step) : -1);
+        fs::remove_all(folder);
+        log.clear();
+        WorldFixture w(Ground, 0);
+        Chunk& chunk = w.At(0, 0);
+        ChunkSerializer serializer(folder);
+        ASSERT_TRUE(serializer.Serialize(chunk, 1));
+        chunk.SetBlock(1, 60, 1, Stone(), true);
 
-    FileWriteResult failed;
-    {
-        FullDisk full;
-        failed = serializer.Serialize(chunk, 2);
+        FileWriteResult failed;
+        if (step) {
+            SetFileWriteFault([&](FileWriteStep at, const fs::path&) { return at == *step; });
+            failed = serializer.Serialize(chunk, 2);
+            SetFileWriteFault(nullptr);
+        } else {
+            FullDisk full;
+            failed = serializer.Serialize(chunk, 2);
+        }
+
+        EXPECT_FALSE(failed);
+        EXPECT_NE(log.find("saving [0,0"), std::string::npos) << log;
+        Chunk& before = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));
+        ASSERT_TRUE(serializer.Deserialize(before));
+        EXPECT_EQ(before.GetBlock(1, 60, 1).GetItemId(), ItemId::Air);
+        w.world.ReturnChunk(before);
+
+        ASSERT_TRUE(serializer.Serialize(chunk, 3));
+        Chunk& after = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));
+        ASSERT_TRUE(serializer.Deserialize(after));
+        EXPECT_EQ(after.GetBlock(1, 60, 1).GetItemId(), ItemId::Stone);
+        w.world.ReturnChunk(after);
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().extension(), ".rcs") << "left behind: " << entry.path();
     }
-
-    EXPECT_FALSE(failed);
-    EXPECT_NE(log.find("saving [0,0"), std::string::npos) << log;
-    Chunk& before = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));
-    ASSERT_TRUE(serializer.Deserialize(before));
-    EXPECT_EQ(before.GetBlock(1, 60, 1).GetItemId(), ItemId::Air);
-    w.world.ReturnChunk(before);
-
-    ASSERT_TRUE(serializer.Serialize(chunk, 3));
-    Chunk& after = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));
-    ASSERT_TRUE(serializer.Deserialize(after));
-    EXPECT_EQ(after.GetBlock(1, 60, 1).GetItemId(), ItemId::Stone);
-    w.world.ReturnChunk(after);
-    for (const auto& entry : fs::directory_iterator(folder))
-        EXPECT_EQ(entry.path().extension(), ".rcs") << "left behind: " << entry.path();
 }
 
 TEST_F(ChunkSerializerTest, APeriodicPassSavesChangedColumnsAndRetriesFailedOnes) {

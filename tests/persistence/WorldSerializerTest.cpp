@@ -184,5 +184,29 @@ TEST_F(WorldSerializerTest, AFailingWriteKeepsTheOldHeaderAndTheNextOneSucceeds)
     EXPECT_EQ(after.WorldData.RandomSeed, 42);
 }
 
+TEST_F(WorldSerializerTest, ABackupThatFailsAtAnyStepNeverHidesTheNewerHeader) {
+    for (const FileWriteStep step : {FileWriteStep::Create, FileWriteStep::Write, FileWriteStep::Flush,
+                                     FileWriteStep::Close, FileWriteStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        fs::remove_all(folder);
+        data.WorldData.RandomSeed = 1;
+        ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+        ASSERT_TRUE(serializer.Serialize(folder, data, 800));
+        data.WorldData.RandomSeed = 2;
+        SetFileWriteFault([&](FileWriteStep at, const fs::path& path) {
+            return at == step && path.filename() == "level_buff";
+        });
+        const FileWriteResult written = serializer.Serialize(folder, data, 900);
+        SetFileWriteFault(nullptr);
+        EXPECT_TRUE(written);  // the main file holds the new header
+        EXPECT_NE(log.find("Cant save secondary"), std::string::npos) << log;
+        GameData read;
+        ASSERT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
+        EXPECT_EQ(read.WorldData.RandomSeed, 2);
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename(), "level") << "left behind: " << entry.path();
+    }
+}
+
 }  // namespace
 }  // namespace vm::test

@@ -1,13 +1,29 @@
 #include "play/PlayDriver.h"
 
 #include "blocks/BlockDatas.h"
+#include "core/io/FileRead.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "core/stage/StageEvents.h"
+#include "core/threading/ThreadProcessor.h"
+#include "gameplay/items/ItemSet.h"
+#include "native/StoreCoder.h"
+#include "persistence/SaveManager.h"
+#include "persistence/nbt/Nbt.h"
+#include "persistence/world/WorldHelper.h"
+#include "players/LocalPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <regex>
 
 namespace play {
 namespace {
@@ -62,6 +78,220 @@ TEST(PersistencePlayTest, AnEditedWorldIsBackAfterLeavingAndEnteringAgain) {
         return world != nullptr && world->GetChunk(origin) != nullptr;
     }));
     EXPECT_EQ(LiveWorld()->GetChunk(origin)->GetBlock(kCell).GetItemId(), ItemId::Bedrock);
+}
+
+nbt::File ReadHeader(const std::filesystem::path& path) {
+    const auto bytes = ReadFileBytes(path, 1 << 20);
+    EXPECT_TRUE(bytes.has_value()) << path;
+    return bytes ? nbt::Read(*bytes) : nbt::File{};
+}
+
+std::int64_t LongTag(const nbt::File& file, const char* name) {
+    const nbt::Tag* tag = file.root.AsCompound()->Find(name);
+    return tag != nullptr ? std::get<std::int64_t>(tag->value) : -1;
+}
+
+std::int64_t LiveTick() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    StageEvents* stage = services ? services->StageEvents() : nullptr;
+    return stage ? stage->Time() : -1;
+}
+
+TEST(PersistencePlayTest, ANewWorldStartsAtTick600AndItsDayGoesOnAfterARestart) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    ASSERT_TRUE(driver.WaitUntil([] { return LiveTick() >= 600; }));
+    const auto folder = driver.DataFolder() / "saves" / "World";
+    // The first header write, on entering: the main file only, plain NBT.
+    EXPECT_FALSE(std::filesystem::exists(folder / "level_buff"));
+    const nbt::File first = ReadHeader(folder / "level");
+    EXPECT_EQ(first.rootName, "WorldData");
+    EXPECT_EQ(first.root.AsCompound()->entries.size(), 20u);
+    EXPECT_EQ(*first.root.AsCompound()->Find("DataVersion")->AsInt(), 3);
+    EXPECT_EQ(LongTag(first, "Time"), 600);
+    EXPECT_EQ(LongTag(first, "DayTime"), 600);
+
+    Chunk* chunk = PopulatedColumn(driver);
+    ASSERT_NE(chunk, nullptr);
+    chunk->SetBlock(kCell, BlockDatas::BedrockBlock, true);
+    // Two periodic passes: the second write of the header renews its backup too.
+    ASSERT_TRUE(driver.WaitUntil(
+        [&] { return LiveTick() > 1100 && std::filesystem::exists(folder / "level_buff"); }));
+    bool left = false;
+    ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        left = true;
+        driver.Stage().LoadScene("menu");
+    });
+    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+    const nbt::File last = ReadHeader(folder / "level_buff");
+    const std::int64_t stopped = LongTag(last, "Time");
+    EXPECT_GT(stopped, 1100);
+    EXPECT_EQ(LongTag(last, "DayTime"), stopped % 24000);
+    EXPECT_EQ(ReadFileBytes(folder / "level", 1 << 20), ReadFileBytes(folder / "level_buff", 1 << 20));
+
+    // Every populated column has its store, named by its origin, and no region file was needed.
+    const std::regex storeName(R"(^cn?\.(-?\d+)\.(-?\d+)\.rcs$)");
+    int stores = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with("r.")) << name;
+        std::smatch m;
+        if (!std::regex_match(name, m, storeName)) continue;
+        ++stores;
+        EXPECT_EQ(std::stoi(m[1]) % 16, 0) << name;
+        EXPECT_EQ(std::stoi(m[2]) % 16, 0) << name;
+        EXPECT_LE(entry.file_size(), store::kMaxStoreBytes) << name;
+    }
+    EXPECT_GT(stores, 0);
+
+    driver.App().EnterWorld();
+    ASSERT_TRUE(driver.WaitUntil([] { return LiveTick() >= 0; }));
+    EXPECT_GE(LiveTick(), stopped);  // the day goes on where it stopped
+}
+
+LocalPlayer* SpawnedPlayer(PlayDriver& driver) {
+    LocalPlayer* player = nullptr;
+    driver.WaitUntil([&] {
+        player = driver.Stage().FindByType<LocalPlayer>();
+        return player && player->IsSpawned();
+    });
+    return player;
+}
+
+void Leave(PlayDriver& driver) {
+    bool left = false;
+    ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        left = true;
+        driver.Stage().LoadScene("menu");
+    });
+    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+}
+
+std::map<std::string, std::vector<std::uint8_t>> FolderBytes(const std::filesystem::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = *ReadFileBytes(entry.path(), 1 << 24);
+    return files;
+}
+
+void Cut(const std::filesystem::path& path) {
+    auto bytes = *ReadFileBytes(path, 1 << 20);
+    bytes.resize(10);
+    ASSERT_TRUE(WriteFileAtomically(path, bytes));
+}
+
+TEST(PersistencePlayTest, ACutBackupFallsBackToTheMainHeaderAndTwoCutHeadersLeaveTheWorldAsItWas) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    LocalPlayer* player = SpawnedPlayer(driver);
+    ASSERT_NE(player, nullptr);
+    ItemPtr bricks = ItemSet::GetItemClone(ItemId::Bricks, 0);
+    bricks->SetStackCount(30);
+    player->GetBackpack().AddItem(bricks, -1, true);
+    const std::int64_t seed = ServiceLocator::Instance()->SaveManager()->Game().WorldData.RandomSeed;
+    Leave(driver);
+    const auto folder = driver.DataFolder() / "saves" / "World";
+
+    Cut(folder / "level_buff");
+    driver.App().EnterWorld();
+    player = SpawnedPlayer(driver);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(ServiceLocator::Instance()->SaveManager(), nullptr);
+    EXPECT_EQ(ServiceLocator::Instance()->SaveManager()->Game().WorldData.RandomSeed, seed);
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Bricks), 30);
+    Leave(driver);
+    EXPECT_EQ(WorldHelper::GetSavedWorlds(true, true, false).size(), 1u);
+
+    Cut(folder / "level_buff");
+    Cut(folder / "level");
+    const auto before = FolderBytes(folder);
+    EXPECT_TRUE(WorldHelper::GetSavedWorlds(true, true, false).empty());  // not offered in the list
+    driver.App().EnterWorld();
+    ASSERT_TRUE(driver.WaitUntil([] { return LiveWorld() != nullptr; }));
+    EXPECT_EQ(ServiceLocator::Instance()->SaveManager(), nullptr);  // played, but nothing is saved
+    driver.Step(60);
+    Leave(driver);
+    EXPECT_EQ(FolderBytes(folder), before);
+}
+
+TEST(PersistencePlayTest, APeriodicSaveOf169ColumnsStallsNeitherAFrameNorStreaming) {
+    using Clock = std::chrono::steady_clock;
+    PlayDriver driver;
+    ServiceLocator::Instance()->GameSettings()->SetRenderDistanceUI(13);
+    driver.App().EnterWorld();
+    std::vector<Chunk*> marked;
+    ASSERT_TRUE(driver.WaitUntil(
+        [&] {
+            World* world = LiveWorld();
+            if (world == nullptr) return false;
+            marked.clear();
+            for (Chunk* chunk : world->GetAllChunks()) {
+                if (chunk->IsBiomeInited()) marked.push_back(chunk);
+            }
+            return marked.size() >= 169;
+        },
+        std::chrono::seconds(600)))
+        << marked.size() << " columns populated";
+    // Streaming settles first, so that the pass is measured on its own and not behind the window's
+    // first load.
+    int idleFrames = 0;
+    ASSERT_TRUE(driver.WaitUntil(
+        [&] {
+            idleFrames = ThreadProcessor::Instance().GetTaskCount(Priority::High) == 0 ? idleFrames + 1 : 0;
+            return idleFrames >= 60;
+        },
+        std::chrono::seconds(600)));
+    // Frames before the pass, for comparison.
+    double before = 0;
+    for (int i = 0; i < 30; ++i) {
+        const auto start = Clock::now();
+        driver.Step();
+        before = std::max(before, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    for (Chunk* chunk : marked) chunk->MarkAsChanged(true);
+    auto owed = [&] {
+        return std::count_if(marked.begin(), marked.end(),
+                             [](Chunk* c) { return c->IsChanged() && !c->IsCached(); });
+    };
+    const auto total = owed();
+    std::atomic<double> probeWait{-1};
+    Clock::time_point passStart{}, passEnd{};
+    bool probing = false;
+    std::atomic<long> owedWhenProbed{-1};
+    double during = 0;
+    const auto limit = Clock::now() + std::chrono::seconds(300);
+    while (owed() > 0 && Clock::now() < limit) {
+        const auto start = Clock::now();
+        driver.Step();
+        const auto now = Clock::now();
+        if (passStart != Clock::time_point{})
+            during = std::max(during, std::chrono::duration<double>(now - start).count());
+        if (!probing && owed() < total) {
+            // The pass has begun: a column creation queued now must not wait for the whole pass.
+            passStart = now;
+            probing = true;
+            ThreadProcessor::Instance().AddTask(
+                [&, queued = Clock::now()] {
+                    probeWait = std::chrono::duration<double>(Clock::now() - queued).count();
+                    owedWhenProbed = static_cast<long>(owed());
+                },
+                Priority::High);
+        }
+    }
+    passEnd = Clock::now();
+    ASSERT_EQ(owed(), 0) << "the pass did not finish";
+    ASSERT_TRUE(driver.WaitUntil([&] { return probeWait.load() >= 0; }));
+    const double pass = std::chrono::duration<double>(passEnd - passStart).count();
+    std::printf(
+        "periodic save of %ld columns: %.3f s on the worker; a creation queued meanwhile waited %.4f s "
+        "(%ld columns still owed); longest frame %.4f s during, %.4f s before\n",
+        static_cast<long>(total), pass, probeWait.load(), owedWhenProbed.load(), during, before);
+    ::testing::Test::RecordProperty("save_pass_seconds", std::to_string(pass));
+    ::testing::Test::RecordProperty("creation_wait_seconds", std::to_string(probeWait.load()));
+    ::testing::Test::RecordProperty("longest_frame_seconds", std::to_string(during));
+    // Streaming goes on between the pass's saves, and no frame waits for the disk.
+    EXPECT_GT(owedWhenProbed.load(), 0);
+    EXPECT_LT(during, std::max(0.25, 2 * before));
 }
 
 }  // namespace

@@ -23,7 +23,13 @@ std::filesystem::path MakeDataFolder() {
 
 }  // namespace
 
-PlayDriver::PlayDriver(glm::ivec2 size) : _dataFolder(MakeDataFolder()) {
+PlayDriver::PlayDriver(glm::ivec2 size) : PlayDriver(MakeDataFolder(), size) {
+    _ownsDataFolder = true;
+}
+
+PlayDriver::PlayDriver(std::filesystem::path dataFolder, glm::ivec2 size)
+    : _dataFolder(std::move(dataFolder)) {
+    _ownsDataFolder = false;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
     engine::WindowSettings windowSettings;
@@ -48,7 +54,7 @@ PlayDriver::PlayDriver(glm::ivec2 size) : _dataFolder(MakeDataFolder()) {
 PlayDriver::~PlayDriver() {
     _app.reset();
     std::error_code ignored;
-    std::filesystem::remove_all(_dataFolder, ignored);
+    if (_ownsDataFolder) std::filesystem::remove_all(_dataFolder, ignored);
 }
 
 void PlayDriver::Step(int frames) {

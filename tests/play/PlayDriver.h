@@ -21,6 +21,8 @@ namespace play {
 class PlayDriver {
   public:
     explicit PlayDriver(glm::ivec2 size = {1280, 800});
+    /// The same game on a data folder the caller keeps: it is neither made empty nor removed.
+    explicit PlayDriver(std::filesystem::path dataFolder, glm::ivec2 size = {1280, 800});
     ~PlayDriver();
 
     app::Application& App() { return *_app; }
@@ -52,6 +54,7 @@ class PlayDriver {
 
   private:
     std::filesystem::path _dataFolder;
+    bool _ownsDataFolder = true;
     std::unique_ptr<app::Application> _app;
 };
 

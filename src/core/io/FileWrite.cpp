@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 namespace vm {
@@ -17,11 +18,30 @@ std::string Describe(const std::filesystem::path& path, std::string_view step, i
     return fmt::format("cannot write {} ({}: {})", path.string(), step, std::strerror(error));
 }
 
-// Distinct temporary names, so two threads writing different targets in one folder never meet.
+constexpr std::string_view kTemporaryPrefix = ".vmwrite.";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// Distinct temporary names, so two threads writing different targets in one folder never meet. The
+// target's name is left out: folder listings look for names such as "level", and a leftover of a
+// crash must never pass for one of those files.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& path) {
     static std::atomic<std::uint64_t> counter{0};
-    auto name = fmt::format(".{}.{}.{}.tmp", path.filename().string(), ::getpid(), counter.fetch_add(1));
+    auto name =
+        fmt::format("{}{}.{}{}", kTemporaryPrefix, ::getpid(), counter.fetch_add(1), kTemporarySuffix);
     return path.parent_path() / name;
+}
+
+std::atomic<bool> gFaultSet{false};
+std::mutex gFaultLock;
+FileWriteFault gFault;
+
+/// True when the test hook fails this step; errno is then set as a failing disk would set it.
+bool Injected(FileWriteStep step, const std::filesystem::path& path) {
+    if (!gFaultSet.load(std::memory_order_acquire)) return false;
+    std::lock_guard lock(gFaultLock);
+    if (!gFault || !gFault(step, path)) return false;
+    errno = EIO;
+    return true;
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -55,27 +75,28 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span
         if (ec) return {fmt::format("cannot write {} (create folder: {})", path.string(), ec.message())};
     }
     const auto temporary = TemporaryBeside(path);
+    if (Injected(FileWriteStep::Create, path)) return {Describe(path, "create", errno)};
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return {Describe(path, "create", errno)};
     // The umask can only narrow these bits, so a private file stays private.
-    if (!WriteAll(fd, bytes.data(), bytes.size())) {
+    if (Injected(FileWriteStep::Write, path) || !WriteAll(fd, bytes.data(), bytes.size())) {
         int error = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
         return {Describe(path, "write", error)};
     }
-    if (::fsync(fd) != 0) {
+    if (Injected(FileWriteStep::Flush, path) || ::fsync(fd) != 0) {
         int error = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
         return {Describe(path, "flush", error)};
     }
-    if (::close(fd) != 0) {
+    if (::close(fd) != 0 || Injected(FileWriteStep::Close, path)) {
         int error = errno;
         ::unlink(temporary.c_str());
         return {Describe(path, "close", error)};
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (Injected(FileWriteStep::Rename, path) || ::rename(temporary.c_str(), path.c_str()) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
         return {Describe(path, "rename", error)};
@@ -87,6 +108,24 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
     return WriteFileAtomically(
         path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void SetFileWriteFault(FileWriteFault fault) {
+    std::lock_guard lock(gFaultLock);
+    gFault = std::move(fault);
+    gFaultSet.store(static_cast<bool>(gFault), std::memory_order_release);
+}
+
+int RemoveInterruptedWrites(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(entry.path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 FileWriteResult AppendToLogFile(const std::filesystem::path& path, std::string_view text) {

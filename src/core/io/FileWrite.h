@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,18 @@ struct FileWriteResult {
 [[nodiscard]] FileWriteResult WriteFileAtomically(const std::filesystem::path& path,
                                                   std::span<const std::uint8_t> bytes, unsigned mode = 0644);
 [[nodiscard]] FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+/// The steps of WriteFileAtomically, in order.
+enum class FileWriteStep { Create, Write, Flush, Close, Rename };
+
+/// Makes writes fail as a failing disk would: while a hook is set, it is asked before each step of
+/// every write and a true answer fails that step (with EIO). For tests; none is set in the game.
+using FileWriteFault = std::function<bool(FileWriteStep, const std::filesystem::path&)>;
+void SetFileWriteFault(FileWriteFault fault);
+
+/// Removes the temporary files that writes interrupted by a crash left in a folder (not below it).
+/// Call only while no write into that folder is running. Returns how many were removed.
+int RemoveInterruptedWrites(const std::filesystem::path& folder);
 
 /// Appends text to a log file, creating it when missing. Only for append-only diagnostic logs,
 /// where a torn last line after a crash is harmless; everything else uses WriteFileAtomically.

@@ -1,5 +1,7 @@
 #include "core/services/ServiceLocator.h"
 
+#include <optional>
+
 #include "blocks/kinds/BlockLeaves.h"
 #include "core/RandomManager.h"
 #include "core/config/Constants.h"
@@ -186,6 +188,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         } else {
             _gameComponents.Seed = _saveManager->Game().WorldData.RandomSeed;
             *_gameData = _saveManager->Game();
+            // The day goes on where it stopped: the clock and the world follow the stored tick.
+            stageEvents.SetTime(_saveManager->Game().WorldData.Time);
+            _world->OnTick(_saveManager->Game().WorldData.Time);
         }
     }
     const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
@@ -222,6 +227,14 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     if (auto* saves = _saveManager.get()) {
         _worldHooks.push_back(stageEvents.OnTick.Subscribe(
             [saves, world = _world.get()](std::int64_t tick) { saves->OnTick(*world, tick); }));
+        // The region cache keeps the regions around the player: trimmed when the player enters another
+        // column, around the one left.
+        _worldHooks.push_back(_eventManager->PlayerMoved.Subscribe(
+            [saves, last = std::optional<Vector2i>()](PlayerBase&, Vector3i at) mutable {
+                const Vector2i column(at.x & ~15, at.z & ~15);
+                if (last && *last != column) saves->UnloadRegions(*last);
+                last = column;
+            }));
         // A column leaving the window is saved on its way out, on the worker that releases it.
         _worldHooks.push_back(_eventManager->ChunkDisposed.Subscribe(
             [saves, world = _world.get()](Chunk& chunk) { saves->SaveIfChanged(chunk, world->GameTick()); }));

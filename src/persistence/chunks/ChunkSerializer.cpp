@@ -6,11 +6,16 @@
 #include "engine/base/Log.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
 #include "native/StoreCoder.h"
+#include "persistence/GZip.h"
+#include "persistence/chunks/ChunkNbt.h"
 #include "world/Chunk.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <regex>
 #include <system_error>
 
 namespace vm {
@@ -29,6 +34,29 @@ constexpr std::uint8_t kTypePopulation = 101;
 constexpr std::size_t kMaxEntityRecordBytes = 4096;
 
 constexpr std::size_t kHeaderBytes = 25;
+// An NBT column is about 300 KiB; a region holds 32 of them.
+constexpr std::size_t kMaxColumnNbtBytes = 2 * 1024 * 1024;
+constexpr std::size_t kMaxRegionBytes = 64 * 1024 * 1024;
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+/// An NBT file, plain or gzip or zlib.
+nbt::File ReadNbtFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    std::string error;
+    const auto bytes = ReadFileBytes(path, maxBytes, &error);
+    if (!bytes) throw DataError(error.empty() ? "cannot be read" : error);
+    return nbt::Read(gzip::Uncompressed(*bytes, maxBytes));
+}
+
+std::int32_t DataVersionOf(const nbt::File& file) {
+    const nbt::Tag* tag = file.root.AsCompound()->Find("DataVersion");
+    if (tag == nullptr || tag->AsInt() == nullptr)
+        throw DataError("NBT chunk file without its \"DataVersion\"");
+    return *tag->AsInt();
+}
 constexpr std::uint8_t kBiomeCount = 13;  // ids 0 to 12
 
 std::span<const std::uint64_t, store::kCellCount> AsCells(const std::vector<std::uint64_t>& v) {
@@ -62,9 +90,25 @@ std::filesystem::path ChunkSerializer::StorePath(const Chunk2i& pos) const {
     return _worldFolder / (ChunkName(pos) + ".rcs");
 }
 
-bool ChunkSerializer::IsChunkSaved(const Chunk2i& pos) const {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(StorePath(pos), ec);
+std::filesystem::path ChunkSerializer::NbtChunkPath(const Chunk2i& pos) const {
+    return _worldFolder / ChunkName(pos);
+}
+
+Vector2i ChunkSerializer::Region(const Chunk2i& pos) {
+    // Arithmetic shifts floor toward minus infinity, as the region rule wants for negative origins.
+    return Vector2i(pos.Pos.x >> 6, pos.Pos.z >> 6);
+}
+
+std::filesystem::path ChunkSerializer::RegionPath(const Chunk2i& pos) const {
+    const Vector2i region = Region(pos);
+    return _worldFolder / fmt::format("r.{}.{}", region.x, region.z);
+}
+
+bool ChunkSerializer::IsChunkSaved(const Chunk2i& pos) {
+    if (Exists(StorePath(pos)) || Exists(NbtChunkPath(pos))) return true;
+    std::lock_guard disk(_diskLock);
+    const std::shared_ptr<nbt::File> region = LoadRegion(pos);
+    return region && region->root.AsCompound()->Find(ChunkName(pos)) != nullptr;
 }
 
 std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::int64_t tick) const {
@@ -161,6 +205,7 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
             throw DataError(fmt::format("chunk store height {} outside the column", h));
     }
     column.cells = decoder.Cells(kTypeCells);
+    chunk_nbt::SettleThinIce(column.cells);
 
     const auto light = decoder.Entries(kTypeLight);
     if (light.size() != 2)
@@ -198,12 +243,12 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
         }
     }
 
+    // Light bytes merged in place: block light low, sky light high.
+    for (std::size_t k = 0; k < store::kCellCount; ++k)
+        column.blockLight[k] =
+            static_cast<std::uint8_t>((column.blockLight[k] & 15) | (column.skyLight[k] & 0xF0));
     std::lock_guard lock(chunk.ObjectLock());
-    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        chunk.SetBlock(i, BlockData::FromWord(column.cells[k]), false);
-        chunk.SetLight(i, (column.skyLight[k] >> 4) & 15, column.blockLight[k] & 15);
-    }
+    chunk.LoadStoredColumn(column.cells, column.blockLight);
     for (int i = 0; i < Chunk::COLUMNS_COUNT; ++i) {
         const auto k = static_cast<std::size_t>(i);
         chunk.SetBiome(i >> 4, i & 15, column.biomes[k]);
@@ -220,13 +265,21 @@ FileWriteResult ChunkSerializer::Serialize(Chunk& chunk, std::int64_t tick) {
     if (chunk.IsCached()) return {};
     std::lock_guard disk(_diskLock);
     std::vector<std::uint8_t> bytes;
+    std::optional<nbt::Tag> column;
     Chunk2i pos;
     try {
         std::lock_guard lock(chunk.ObjectLock());
         if (chunk.IsCached()) return {};
         const std::uint32_t generation = chunk.Generation();
         pos = chunk.WorldPos();
-        bytes = EncodeStore(chunk, tick);
+        try {
+            bytes = EncodeStore(chunk, tick);
+        } catch (const DataError& tooLarge) {
+            // A column too varied for a store still has a home: the NBT form in its region.
+            engine::LogWarning("[ChunkSerializer] - {} takes the NBT form: {}", pos.ToString(),
+                               tooLarge.what());
+            column = chunk_nbt::Write(chunk, tick);
+        }
         // Pooled chunks are reused: a column released while it was copied must not be written under
         // its old name with another column's cells.
         if (chunk.IsCached() || chunk.Generation() != generation) return {};
@@ -236,60 +289,317 @@ FileWriteResult ChunkSerializer::Serialize(Chunk& chunk, std::int64_t tick) {
         engine::LogError("!!! [ChunkSerializer] - {}", failed.error);
         return failed;
     }
+    if (column) {
+        FileWriteResult written = WriteRegionColumn(pos, std::move(*column));
+        if (!written) {
+            engine::LogError("!!! [ChunkSerializer] - saving {} failed: {}", pos.ToString(), written.error);
+            return written;
+        }
+        std::error_code ec;
+        std::filesystem::remove(StorePath(pos), ec);  // the older store would win on reading
+        return written;
+    }
     FileWriteResult written = WriteFileAtomically(StorePath(pos), bytes);
-    if (!written)
+    if (!written) {
         engine::LogError("!!! [ChunkSerializer] - saving {} failed: {}", pos.ToString(), written.error);
+        return written;
+    }
+    RetireOlderForms(pos);
     return written;
 }
 
-bool ChunkSerializer::Deserialize(Chunk& chunk, const std::vector<std::uint8_t>* received) {
+bool ChunkSerializer::DeserializeReceived(Chunk& chunk, const std::vector<std::uint8_t>& bytes) {
     const Chunk2i pos = chunk.WorldPos();
-    if (received != nullptr) {
-        try {
-            DecodeStore(*received, chunk);
-            return true;
-        } catch (const DataError& error) {
-            engine::LogError("!!! [ChunkSerializer] - received column {} is damaged: {}", pos.ToString(),
-                             error.what());
-            return false;
-        }
-    }
-    std::lock_guard disk(_diskLock);
-    const std::filesystem::path path = StorePath(pos);
-    std::string readError;
-    const auto bytes = ReadFileBytes(path, store::kMaxStoreBytes, &readError);
-    if (!bytes) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) return false;
-        // Present but unreadable or oversized: the same as damaged.
-        const auto aside = SetAside(path);
-        engine::LogError("!!! [ChunkSerializer] - chunk store {} cannot be read ({}); kept as {}",
-                         path.string(), readError, aside.string());
+    // Too short for a store or an NBT file: refused, never taken as a reason to open a file here.
+    if (bytes.size() < 9) {
+        engine::LogError("!!! [ChunkSerializer] - received column {} of {} bytes is refused", pos.ToString(),
+                         bytes.size());
         return false;
     }
+    std::string storeError;
     try {
-        DecodeStore(*bytes, chunk);
+        DecodeStore(bytes, chunk);
         return true;
     } catch (const DataError& error) {
-        const auto aside = SetAside(path);
-        engine::LogError("!!! [ChunkSerializer] - chunk store {} is damaged ({}); kept as {}", path.string(),
-                         error.what(), aside.string());
+        storeError = error.what();
+    }
+    try {
+        const nbt::File file = nbt::Read(gzip::Uncompressed(bytes, kMaxColumnNbtBytes));
+        const nbt::Compound* compound = chunk_nbt::FindColumn(file, ChunkName(pos));
+        if (compound == nullptr) throw DataError("no compound for the column");
+        chunk_nbt::Read(*compound, DataVersionOf(file), chunk);
+        return true;
+    } catch (const DataError& error) {
+        engine::LogError("!!! [ChunkSerializer] - received column {} is damaged: {} (as NBT: {})",
+                         pos.ToString(), storeError, error.what());
         return false;
     }
 }
 
-std::filesystem::path ChunkSerializer::SetAside(const std::filesystem::path& path) {
+bool ChunkSerializer::Deserialize(Chunk& chunk, const std::vector<std::uint8_t>* received) {
+    if (chunk.IsCached()) return false;
+    if (received != nullptr) return DeserializeReceived(chunk, *received);
+    const Chunk2i pos = chunk.WorldPos();
+    std::lock_guard disk(_diskLock);
+    const std::filesystem::path path = StorePath(pos);
+    if (Exists(path)) {
+        std::string readError;
+        const auto bytes = ReadFileBytes(path, store::kMaxStoreBytes, &readError);
+        if (!bytes) {
+            // Present but unreadable or oversized: the same as damaged.
+            const auto aside = SetAside(path);
+            engine::LogError("!!! [ChunkSerializer] - chunk store {} cannot be read ({}); kept as {}",
+                             path.string(), readError, aside.string());
+            return false;
+        }
+        try {
+            DecodeStore(*bytes, chunk);
+            return true;
+        } catch (const DataError& error) {
+            const auto aside = SetAside(path);
+            engine::LogError("!!! [ChunkSerializer] - chunk store {} is damaged ({}); kept as {}",
+                             path.string(), error.what(), aside.string());
+            return false;
+        }
+    }
+    if (const auto nbtPath = NbtChunkPath(pos); Exists(nbtPath)) {
+        nbt::File file;
+        try {
+            file = ReadNbtFile(nbtPath, kMaxColumnNbtBytes);
+        } catch (const DataError& error) {
+            const auto aside = SetAside(nbtPath);
+            engine::LogError("!!! [ChunkSerializer] - chunk file {} is damaged ({}); kept as {}",
+                             nbtPath.string(), error.what(), aside.string());
+            return false;
+        }
+        return ReadNbtColumn(file, nbtPath, chunk, true);
+    }
+    const std::shared_ptr<nbt::File> region = LoadRegion(pos);
+    if (!region) return false;
+    return ReadNbtColumn(*region, RegionPath(pos), chunk, false);
+}
+
+bool ChunkSerializer::ReadNbtColumn(const nbt::File& file, const std::filesystem::path& source, Chunk& chunk,
+                                    bool singleColumn) {
+    const Chunk2i pos = chunk.WorldPos();
+    try {
+        const nbt::Compound* compound = chunk_nbt::FindColumn(file, ChunkName(pos));
+        if (compound == nullptr) return false;
+        chunk_nbt::Read(*compound, DataVersionOf(file), chunk);
+    } catch (const DataError& error) {
+        // A region holds other columns, which stay readable where they are: a copy of the file as it
+        // was keeps the damaged one before its regenerated column replaces it.
+        const auto aside = singleColumn ? SetAside(source) : KeepCopy(source);
+        engine::LogError("!!! [ChunkSerializer] - column {} in {} is damaged ({}); kept as {}",
+                         pos.ToString(), source.string(), error.what(), aside.string());
+        return false;
+    }
+    // Its next save moves it into its own store and retires this form.
+    chunk.MarkAsChanged(true);
+    return true;
+}
+
+std::shared_ptr<nbt::File> ChunkSerializer::LoadRegion(const Chunk2i& pos) {
+    const Vector2i key = Region(pos);
+    if (auto it = _regions.find({key.x, key.z}); it != _regions.end()) return it->second;
+    const auto path = RegionPath(pos);
+    if (!Exists(path)) return nullptr;
+    try {
+        auto file = std::make_shared<nbt::File>(ReadNbtFile(path, kMaxRegionBytes));
+        _regions[{key.x, key.z}] = file;
+        return file;
+    } catch (const DataError& error) {
+        const auto aside = SetAside(path);
+        engine::LogError("!!! [ChunkSerializer] - region file {} is damaged ({}); kept as {}", path.string(),
+                         error.what(), aside.string());
+        return nullptr;
+    }
+}
+
+FileWriteResult ChunkSerializer::WriteRegionColumn(const Chunk2i& pos, nbt::Tag column) {
+    const Vector2i key = Region(pos);
+    std::shared_ptr<nbt::File> region = LoadRegion(pos);
+    // The cached copy changes only once the file holding the change is in place.
+    nbt::File updated;
+    if (region) {
+        updated = *region;
+        updated.root = nbt::Tag::MakeCompound();
+        *updated.root.AsCompound() = *region->root.AsCompound();
+    } else {
+        updated.rootName = "Root";
+        updated.root.AsCompound()->Set("DataVersion", nbt::Tag{_dataVersion});
+    }
+    updated.root.AsCompound()->Set(ChunkName(pos), std::move(column));
+    FileWriteResult written = WriteFileAtomically(RegionPath(pos), nbt::Write(updated));
+    if (written) _regions[{key.x, key.z}] = std::make_shared<nbt::File>(std::move(updated));
+    return written;
+}
+
+void ChunkSerializer::RetireOlderForms(const Chunk2i& pos) {
+    std::error_code ec;
+    std::filesystem::remove(NbtChunkPath(pos), ec);
+    const Vector2i key = Region(pos);
+    if (!_regions.contains({key.x, key.z}) && !Exists(RegionPath(pos))) return;
+    const std::shared_ptr<nbt::File> region = LoadRegion(pos);
+    if (!region || region->root.AsCompound()->Find(ChunkName(pos)) == nullptr) return;
+    nbt::File updated = *region;
+    updated.root = nbt::Tag::MakeCompound();
+    *updated.root.AsCompound() = *region->root.AsCompound();
+    updated.root.AsCompound()->Erase(ChunkName(pos));
+    const auto& entries = updated.root.AsCompound()->entries;
+    const bool empty = std::none_of(entries.begin(), entries.end(),
+                                    [](const auto& entry) { return IsChunkName(entry.first); });
+    const auto path = RegionPath(pos);
+    if (empty) {
+        // Every column of the region now has its own store.
+        std::filesystem::remove(path, ec);
+        if (ec) return;
+        _regions.erase({key.x, key.z});
+        return;
+    }
+    if (WriteFileAtomically(path, nbt::Write(updated)))
+        _regions[{key.x, key.z}] = std::make_shared<nbt::File>(std::move(updated));
+}
+
+std::optional<std::vector<std::uint8_t>> ChunkSerializer::StoredBytes(const Chunk2i& pos) {
+    std::lock_guard disk(_diskLock);
+    const auto bytes = ReadFileBytes(StorePath(pos), store::kMaxStoreBytes);
+    if (!bytes || bytes->size() < 9) return std::nullopt;
+    return bytes;
+}
+
+void ChunkSerializer::UnloadRegions(Vector2i position) {
+    const Vector2i centre = Region(Chunk2i(position, DimensionType::Upper));
+    std::lock_guard disk(_diskLock);
+    std::erase_if(_regions, [&](const auto& entry) {
+        return std::abs(entry.first.first - centre.x) > 2 || std::abs(entry.first.second - centre.z) > 2;
+    });
+}
+
+std::size_t ChunkSerializer::CachedRegions() {
+    std::lock_guard disk(_diskLock);
+    return _regions.size();
+}
+
+bool ChunkSerializer::IsRegionFileName(const std::string& name) {
+    static const std::regex pattern(R"(^r[.]-?\d+[.]-?\d+$)");
+    return std::regex_match(name, pattern);
+}
+
+bool ChunkSerializer::IsChunkName(const std::string& name) {
+    static const std::regex pattern(R"(^cn?[.]-?\d+[.]-?\d+$)");
+    return std::regex_match(name, pattern);
+}
+
+namespace {
+
+/// The region files directly in one world folder, in name order.
+std::vector<std::filesystem::path> RegionFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.is_regular_file(ec) && ChunkSerializer::IsRegionFileName(entry.path().filename().string()))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<std::filesystem::path> WorldFolders(const std::filesystem::path& saveRoot) {
+    std::vector<std::filesystem::path> folders;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(saveRoot, ec)) {
+        if (entry.is_directory(ec)) folders.push_back(entry.path());
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+}  // namespace
+
+int ChunkSerializer::GetWorldsCount(const std::filesystem::path& saveRoot) {
+    int count = 0;
+    for (const auto& folder : WorldFolders(saveRoot)) {
+        for (const auto& path : RegionFiles(folder)) {
+            try {
+                const nbt::File file = ReadNbtFile(path, kMaxRegionBytes);
+                for (const auto& [name, tag] : file.root.AsCompound()->entries)
+                    count += IsChunkName(name) && tag.AsCompound() != nullptr ? 1 : 0;
+            } catch (const DataError& error) {
+                engine::LogError("!!! [ChunkSerializer] - region file {} is damaged: {}", path.string(),
+                                 error.what());
+            }
+        }
+    }
+    return count;
+}
+
+int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot) {
+    int written = 0;
+    for (const auto& folder : WorldFolders(saveRoot)) {
+        for (const auto& path : RegionFiles(folder)) {
+            nbt::File region;
+            try {
+                region = ReadNbtFile(path, kMaxRegionBytes);
+            } catch (const DataError& error) {
+                engine::LogError("!!! [ChunkSerializer] - region file {} is damaged and kept: {}",
+                                 path.string(), error.what());
+                continue;
+            }
+            const std::int32_t version = DataVersionOf(region);
+            bool complete = true;
+            for (const auto& [name, tag] : region.root.AsCompound()->entries) {
+                if (!IsChunkName(name) || tag.AsCompound() == nullptr) continue;
+                const auto target = folder / name;
+                // A column already kept in a newer form keeps it.
+                if (Exists(folder / (name + ".rcs")) || Exists(target)) continue;
+                nbt::File column;
+                column.rootName = "Root";
+                column.root.AsCompound()->Set("DataVersion", nbt::Tag{version});
+                column.root.AsCompound()->Set(name, tag);
+                if (FileWriteResult result = WriteFileAtomically(target, nbt::Write(column)); !result) {
+                    engine::LogError("!!! [ChunkSerializer] - {}", result.error);
+                    complete = false;
+                    continue;
+                }
+                ++written;
+            }
+            // The region goes last, and only when every column it held has a file of its own.
+            std::error_code ec;
+            if (complete) std::filesystem::remove(path, ec);
+        }
+    }
+    return written;
+}
+
+namespace {
+
+std::filesystem::path Aside(const std::filesystem::path& path, bool copy) {
     for (int n = 0; n < 1000; ++n) {
         std::filesystem::path aside = path;
         aside += n == 0 ? std::string(".damaged") : fmt::format(".damaged{}", n);
         std::error_code ec;
         if (std::filesystem::exists(aside, ec)) continue;
-        std::filesystem::rename(path, aside, ec);
+        if (copy) {
+            std::filesystem::copy_file(path, aside, ec);
+        } else {
+            std::filesystem::rename(path, aside, ec);
+        }
         if (!ec) return aside;
         engine::LogError("!!! [ChunkSerializer] - could not set {} aside: {}", path.string(), ec.message());
         return {};
     }
     return {};
+}
+
+}  // namespace
+
+std::filesystem::path ChunkSerializer::SetAside(const std::filesystem::path& path) {
+    return Aside(path, false);
+}
+
+std::filesystem::path ChunkSerializer::KeepCopy(const std::filesystem::path& path) {
+    return Aside(path, true);
 }
 
 }  // namespace vm

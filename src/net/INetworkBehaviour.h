@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/math/Chunk2i.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vm {
+
+/// The networked side of one player: what the host uses to reach that player's device. Implemented
+/// by the networked player of the multiplayer layer; called from the workers, so an implementation
+/// hands the work to its own threads.
+class INetworkBehaviour {
+  public:
+    virtual ~INetworkBehaviour() = default;
+    /// Sends a column's stored bytes over the chunk channel. The bytes are shared by every recipient
+    /// and never changed after the hand-over; the column's world is not carried.
+    virtual void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) = 0;
+};
+
+}  // namespace vm

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include "core/io/ByteReader.h"
+#include "core/io/FileRead.h"
+#include "engine/base/Log.h"
+#include "persistence/chunks/ChunkNbt.h"
+#include "persistence/chunks/ChunkSerializer.h"
+#include "world/WorldFixture.h"
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace vm::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nbt::Compound;
+using nbt::Tag;
+
+BlockData Ground(int, int y, int) {
+    return y < 40 ? Stone() : BlockDatas::AirBlock;
+}
+
+/// Cells too varied for any compressor: their store would not fit, so they take the NBT form.
+BlockData Noise(int x, int y, int z) {
+    std::uint64_t h = static_cast<std::uint64_t>(x) * 73856093u ^ static_cast<std::uint64_t>(y) * 19349663u ^
+                      static_cast<std::uint64_t>(z) * 83492791u;
+    h = (h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 32;
+    // Every value the NBT form keeps: any kind, height and width, four-bit variants and data, both
+    // directions; no blueprint state or falling flag.
+    return BlockData::FromWord(h & 0x0F'3F'FF'0F'00'FFULL);
+}
+
+/// Light as varied as the cells, so that the column's store cannot fit.
+void NoisyLight(Chunk& chunk) {
+    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
+        const auto h = static_cast<std::uint32_t>(i) * 2654435761u;
+        chunk.SetLight(i, static_cast<int>(h >> 28), static_cast<int>((h >> 24) & 15));
+    }
+}
+
+class ChunkNbtTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder =
+            fs::temp_directory_path() /
+            ("vellmark-nbt-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        engine::SetLogSink(
+            [this](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+    }
+    void TearDown() override {
+        engine::SetLogSink(nullptr);
+        fs::remove_all(folder);
+    }
+    /// The column read back into a fresh chunk of another world, or null when it did not load.
+    Chunk* Load(WorldFixture& into, ChunkSerializer& serializer, const Chunk2i& pos) {
+        Chunk& fresh = into.world.TakeChunk(pos);
+        if (serializer.Deserialize(fresh)) return &fresh;
+        into.world.ReturnChunk(fresh);
+        return nullptr;
+    }
+
+    fs::path folder;
+    std::string log;
+};
+
+TEST_F(ChunkNbtTest, TheCompoundHoldsEightFullChunkletsWithEvenCellsInTheHighNibble) {
+    WorldFixture w(Ground, 0);
+    Chunk& chunk = w.At(0, 0);
+    chunk.SetBlock(0, 0, 0, BlockData(ItemId::Stone, 3), false);
+    chunk.SetBlock(1, 0, 0, BlockData(ItemId::Stone, 5), false);  // index 256: z runs fastest
+    chunk.SetBlock(0, 0, 1, BlockData(ItemId::Stone, 5), false);
+    BlockData ghost = Stone();
+    ghost.SetIsBlueprint(true);
+    chunk.SetBlock(0, 50, 0, ghost, false);
+
+    const Tag tag = chunk_nbt::Write(chunk, 77);
+    const Compound& c = *tag.AsCompound();
+    const std::vector<std::string> names = {
+        "xPos",        "zPos",          "LastUpdate",   "LightPopulated", "TerrainPopulated",
+        "V",           "InhabitedTime", "Biomes",       "HeightMap",      "HeightMapReverse",
+        "WaterHeight", "Chunklets",     "TileEntities", "Entities"};
+    ASSERT_EQ(c.entries.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(c.entries[i].first, names[i]);
+    const auto& chunklets = std::get<std::shared_ptr<nbt::List>>(c.Find("Chunklets")->value)->items;
+    ASSERT_EQ(chunklets.size(), 8u);
+    for (int y = 0; y < 8; ++y) {
+        const Compound& s = *chunklets[static_cast<std::size_t>(y)].AsCompound();
+        EXPECT_EQ(std::get<std::int8_t>(s.Find("Y")->value), y);
+        EXPECT_EQ(s.entries.size(), 10u);
+        EXPECT_EQ(s.Find("Blocks")->AsByteArray()->size(), 4096u);
+        EXPECT_EQ(s.Find("SkyLight")->AsByteArray()->size(), 2048u);
+    }
+    const Compound& lowest = *chunklets[0].AsCompound();
+    EXPECT_EQ(static_cast<std::uint8_t>((*lowest.Find("Data")->AsByteArray())[0]), 0x35);
+    const Compound& ghostChunklet = *chunklets[3].AsCompound();  // y = 50
+    EXPECT_EQ((*ghostChunklet.Find("Blocks")->AsByteArray())[(50 - 48) * 256], 0);
+}
+
+TEST_F(ChunkNbtTest, AColumnTooVariedForAStoreGoesToItsRegionAndComesBackWhole) {
+    WorldFixture w(Noise, 0);
+    w.Load(16, -32, Noise);
+    Chunk& chunk = w.At(16, -32);
+    w.LightAll();  // light is kept in the NBT form only once it is ready
+    NoisyLight(chunk);
+    ASSERT_TRUE(chunk.LightProcessor().IsReady());
+    ChunkSerializer serializer(folder);
+    ASSERT_TRUE(serializer.Serialize(chunk, 5));
+    const Chunk2i pos = chunk.WorldPos();
+    EXPECT_FALSE(fs::exists(serializer.StorePath(pos)));
+    EXPECT_TRUE(fs::exists(folder / "r.0.-1"));
+    EXPECT_TRUE(serializer.IsChunkSaved(pos));
+    EXPECT_FALSE(serializer.IsChunkSaved(Chunk2i(0, -32, DimensionType::Upper)));  // same region, not in it
+
+    WorldFixture other(Ground, 0);
+    ChunkSerializer reopened(folder);  // read from the file, not the cache
+    Chunk* loaded = Load(other, reopened, pos);
+    ASSERT_NE(loaded, nullptr) << log;
+    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
+        ASSERT_EQ(loaded->GetCellWord(i), chunk.GetCellWord(i)) << i;
+        ASSERT_EQ(loaded->GetLightDataUnsafe(i).value, chunk.GetLightDataUnsafe(i).value) << i;
+    }
+    EXPECT_TRUE(loaded->IsChanged());  // owed to its own store
+    other.world.ReturnChunk(*loaded);
+}
+
+TEST_F(ChunkNbtTest, AColumnMovesFromItsRegionIntoAStoreAndTheRegionGoesWithItsLastColumn) {
+    WorldFixture w(Ground, 1);
+    ChunkSerializer serializer(folder);
+    // An older world's region holding two columns of the upper world and one of the lower.
+    nbt::File region;
+    region.rootName = "Root";
+    region.root.AsCompound()->Set("DataVersion", Tag{std::int32_t{3}});
+    region.root.AsCompound()->Set("c.0.0", chunk_nbt::Write(w.At(0, 0), 1));
+    region.root.AsCompound()->Set("c.16.16", chunk_nbt::Write(w.At(16, 16), 1));
+    Chunk& lower = w.Load(0, 16, Ground);
+    Tag lowerTag = chunk_nbt::Write(lower, 1);
+    region.root.AsCompound()->Set("cn.0.16", lowerTag);
+    ASSERT_TRUE(WriteFileAtomically(folder / "r.0.0", nbt::Write(region)));
+
+    WorldFixture other(Ground, 0);
+    for (const Chunk2i pos : {Chunk2i(0, 0, DimensionType::Upper), Chunk2i(16, 16, DimensionType::Upper),
+                              Chunk2i(0, 16, DimensionType::Nether)}) {
+        ASSERT_TRUE(serializer.IsChunkSaved(pos)) << pos.ToString();
+        Chunk* loaded = Load(other, serializer, pos);
+        ASSERT_NE(loaded, nullptr) << pos.ToString() << log;
+        // Loading alone leaves the region whole: the column has no other file yet.
+        EXPECT_TRUE(fs::exists(folder / "r.0.0"));
+        ASSERT_TRUE(serializer.Serialize(*loaded, 2));
+        EXPECT_TRUE(fs::exists(serializer.StorePath(pos)));
+        other.world.ReturnChunk(*loaded);
+    }
+    EXPECT_FALSE(fs::exists(folder / "r.0.0"));
+}
+
+TEST_F(ChunkNbtTest, RegionsFollowTheirRuleAndTheCacheKeepsFiveByFiveAroundThePlayer) {
+    struct Case {
+        int origin;
+        int region;
+    };
+    for (const Case c :
+         {Case{0, 0}, Case{48, 0}, Case{64, 1}, Case{112, 1}, Case{-16, -1}, Case{-64, -1}, Case{-80, -2}}) {
+        EXPECT_EQ(ChunkSerializer::Region(Chunk2i(c.origin, 0, DimensionType::Upper)).x, c.region)
+            << c.origin;
+    }
+    EXPECT_TRUE(ChunkSerializer::IsRegionFileName("r.-1.20"));
+    EXPECT_FALSE(ChunkSerializer::IsRegionFileName("r.1.2.gz"));
+    EXPECT_TRUE(ChunkSerializer::IsChunkName("cn.16.-32"));
+    EXPECT_FALSE(ChunkSerializer::IsChunkName("c.0.0.rcs"));
+
+    WorldFixture w(Noise, 0);
+    ChunkSerializer serializer(folder);
+    for (const Vector2i region : {Vector2i(0, 0), Vector2i(2, -2), Vector2i(3, 0), Vector2i(0, -3)}) {
+        Chunk& chunk = w.Load(region.x * 64, region.z * 64, Noise);
+        ASSERT_TRUE(serializer.Serialize(chunk, 1));
+    }
+    EXPECT_EQ(serializer.CachedRegions(), 4u);
+    serializer.UnloadRegions(Vector2i(16, 16));
+    EXPECT_EQ(serializer.CachedRegions(), 2u);
+    EXPECT_TRUE(serializer.IsChunkSaved(Chunk2i(192, 0, DimensionType::Upper)));  // read again from its file
+}
+
+TEST_F(ChunkNbtTest, DamagedCompoundsAreRefusedWithAReasonAndNothingIsWritten) {
+    WorldFixture w(Ground, 0);
+    const Tag good = chunk_nbt::Write(w.At(0, 0), 1);
+    auto chunklet = [](Compound& c, int i) -> Compound& {
+        return *std::get<std::shared_ptr<nbt::List>>(c.Find("Chunklets")->value)
+                    ->items[static_cast<std::size_t>(i)]
+                    .AsCompound();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Compound&)> damage;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"missing tag", [](Compound& c) { c.Erase("Biomes"); }, "without \"Biomes\""},
+        {"wrong type", [](Compound& c) { c.Set("WaterHeight", Tag{std::int32_t{1}}); }, "wrong type"},
+        {"other column", [](Compound& c) { c.Set("xPos", Tag{std::int32_t{16}}); }, "instead of"},
+        {"short biomes", [](Compound& c) { c.Set("Biomes", Tag{std::vector<std::int8_t>(10)}); },
+         "biome ids"},
+        {"unknown biome", [](Compound& c) { c.Set("Biomes", Tag{std::vector<std::int8_t>(256, 40)}); },
+         "not known"},
+        {"chunklet out of the column", [&](Compound& c) { chunklet(c, 7).Set("Y", Tag{std::int8_t{9}}); },
+         "outside the column"},
+        {"chunklet twice", [&](Compound& c) { chunklet(c, 7).Set("Y", Tag{std::int8_t{2}}); }, "twice"},
+        {"short array",
+         [&](Compound& c) { chunklet(c, 2).Set("Height", Tag{std::vector<std::int8_t>(100)}); },
+         "wanted 2048"},
+        {"empty lowest chunklet",
+         [&](Compound& c) { chunklet(c, 0).Set("Blocks", Tag{std::vector<std::int8_t>{}}); }, "broken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tag damaged = Tag::MakeCompound();
+        *damaged.AsCompound() = *good.AsCompound();
+        // Deep enough: the list of chunklets is shared, so it is copied before a chunklet changes.
+        auto list = std::make_shared<nbt::List>(
+            *std::get<std::shared_ptr<nbt::List>>(good.AsCompound()->Find("Chunklets")->value));
+        for (Tag& item : list->items) {
+            Tag copy = Tag::MakeCompound();
+            *copy.AsCompound() = *item.AsCompound();
+            item = copy;
+        }
+        damaged.AsCompound()->Set("Chunklets", Tag{list});
+        c.damage(*damaged.AsCompound());
+        Chunk& fresh = w.world.TakeChunk(Chunk2i(0, 0, DimensionType::Upper));
+        const std::uint64_t untouched = fresh.GetCellWord(0);
+        try {
+            chunk_nbt::Read(*damaged.AsCompound(), 3, fresh);
+            ADD_FAILURE() << "read without complaint";
+        } catch (const DataError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+        for (int i = 0; i < Chunk::BLOCKS_COUNT; i += 997)
+            ASSERT_EQ(fresh.GetCellWord(i), untouched) << "written";
+        w.world.ReturnChunk(fresh);
+    }
+}
+
+TEST_F(ChunkNbtTest, ThinIceSettlesOntoFlowingWaterAndLeavesAir) {
+    std::vector<std::uint64_t> cells(Chunk::BLOCKS_COUNT, 0);
+    const std::uint64_t water = BlockData(ItemId::Flowing_Water, 0).ToWord() | (std::uint64_t{2} << 8);
+    const std::uint64_t ice = BlockData(ItemId::Ice, 4, Direction::East, 0, 15, Direction::None, 9).ToWord() |
+                              (std::uint64_t{1} << 8);
+    cells[256 + 7] = ice;
+    cells[7] = water;
+    cells[3] = ice;                                          // lowest layer: nothing below to settle on
+    cells[512 + 8] = BlockData(ItemId::Ice, 0, 5).ToWord();  // height code 5: left alone
+    cells[256 + 8] = water;
+    chunk_nbt::SettleThinIce(cells);
+    const BlockData settled = BlockData::FromWord(cells[7]);
+    EXPECT_EQ(settled.GetInnerItemId(), ItemId::Ice);
+    EXPECT_EQ((cells[7] >> 24) & 0xFF, 0xFFu);
+    EXPECT_EQ((cells[7] >> 8) & 0xFF, 2u);  // the water cell's state stays
+    EXPECT_EQ(settled.DecorId(), 4);
+    EXPECT_EQ((cells[7] >> 40) & 0xFF, 9u);
+    for (const std::size_t air : {std::size_t{256 + 7}, std::size_t{3}}) {
+        EXPECT_EQ(cells[air] & 0xFF, 0u);
+        EXPECT_EQ((cells[air] >> 24) & 0xFF, 255u);
+        EXPECT_EQ((cells[air] >> 8) & 0xFF, 1u);  // the ice cell's state stays
+    }
+    EXPECT_EQ(BlockData::FromWord(cells[512 + 8]).GetInnerItemId(), ItemId::Ice);
+}
+
+TEST_F(ChunkNbtTest, RebuildingRegionsWritesLoadableFilesForBothWorldsAndDeletesTheRegionLast) {
+    WorldFixture w(Ground, 0);
+    const fs::path world = folder / "Old";
+    nbt::File region;
+    region.rootName = "Root";
+    region.root.AsCompound()->Set("DataVersion", Tag{std::int32_t{3}});
+    region.root.AsCompound()->Set("c.0.0", chunk_nbt::Write(w.At(0, 0), 1));
+    Chunk& lower = w.Load(16, 0, Ground);
+    region.root.AsCompound()->Set("cn.16.0", chunk_nbt::Write(lower, 1));
+    ASSERT_TRUE(WriteFileAtomically(world / "r.0.0", nbt::Write(region)));
+    ASSERT_TRUE(WriteFileAtomically(world / "r.1.2.gz", nbt::Write(region)));  // not a region name
+
+    EXPECT_EQ(ChunkSerializer::GetWorldsCount(folder), 2);
+    EXPECT_EQ(ChunkSerializer::RebuildRegions(folder), 2);
+    EXPECT_FALSE(fs::exists(world / "r.0.0"));
+    EXPECT_TRUE(fs::exists(world / "r.1.2.gz"));
+    EXPECT_EQ(ChunkSerializer::GetWorldsCount(folder), 0);
+
+    ChunkSerializer serializer(world);
+    WorldFixture other(Ground, 0);
+    for (const Chunk2i pos : {Chunk2i(0, 0, DimensionType::Upper), Chunk2i(16, 0, DimensionType::Nether)}) {
+        Chunk* loaded = Load(other, serializer, pos);
+        ASSERT_NE(loaded, nullptr) << pos.ToString() << log;
+        EXPECT_EQ(loaded->GetBlock(3, 10, 3).GetItemId(), ItemId::Stone);
+        other.world.ReturnChunk(*loaded);
+    }
+}
+
+TEST_F(ChunkNbtTest, ReceivedBytesAreAStoreOrAnNbtFileAndShortOnesAreRefused) {
+    WorldFixture w(Ground, 0);
+    Chunk& chunk = w.At(0, 0);
+    ChunkSerializer serializer(folder);
+    ASSERT_TRUE(serializer.Serialize(chunk, 1));  // the client's own file must never be read instead
+    const Chunk2i pos = chunk.WorldPos();
+    const std::vector<std::uint8_t> nbtFile = nbt::Write(chunk_nbt::WriteFile(chunk, 1, 3, "c.0.0"));
+    const std::vector<std::uint8_t> store = serializer.EncodeStore(chunk, 1);
+    const std::vector<std::uint8_t> shortBytes(8, 0);
+    for (const auto* bytes : {&store, &nbtFile}) {
+        Chunk& fresh = w.world.TakeChunk(pos);
+        EXPECT_TRUE(serializer.Deserialize(fresh, bytes)) << log;
+        w.world.ReturnChunk(fresh);
+    }
+    Chunk& fresh = w.world.TakeChunk(pos);
+    EXPECT_FALSE(serializer.Deserialize(fresh, &shortBytes));
+    w.world.ReturnChunk(fresh);
+    EXPECT_NE(log.find("of 8 bytes is refused"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace vm::test

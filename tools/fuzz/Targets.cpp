@@ -1,0 +1,380 @@
+#include "fuzz/Targets.h"
+
+#include "blocks/BlockDatas.h"
+#include "core/io/ByteReader.h"
+#include "core/io/ByteWriter.h"
+#include "core/threading/ThreadProcessor.h"
+#include "entities/core/EntityData.h"
+#include "gameplay/crafting/CraftManager.h"
+#include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/ItemRecord.h"
+#include "gameplay/items/ItemSet.h"
+#include "generation/worldmap/WorldMapFile.h"
+#include "native/StoreCoder.h"
+#include "net/DataMapper.h"
+#include "persistence/GZip.h"
+#include "persistence/chunks/ChunkNbt.h"
+#include "persistence/chunks/ChunkSerializer.h"
+#include "persistence/nbt/Nbt.h"
+#include "persistence/world/PlayerSerializer.h"
+#include "persistence/world/WorldSerializer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <zstd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <span>
+
+namespace fuzz {
+namespace {
+
+using namespace vm;
+using Bytes = std::vector<std::uint8_t>;
+
+/// Gunzipped output allowed in one input: far above any real file, far below what would exhaust memory.
+constexpr std::size_t kInflateCap = 64 * 1024 * 1024;
+
+/// A world to take pooled chunks from, as the streamer hands them to the loaders.
+struct Columns {
+    ThreadProcessor threads;
+    World world{threads};
+    ChunkSerializer serializer{std::filesystem::path("/nonexistent/vellmark-fuzz")};
+
+    /// A generated-looking column: stone with ores below, water, grass, a tree trunk and lit air.
+    Chunk& Sample(const Chunk2i& pos) {
+        Chunk& chunk = world.TakeChunk(pos);
+        for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
+            const int y = i >> 8;
+            BlockData cell = BlockDatas::AirBlock;
+            if (y < 50) cell = BlockData((i * 7919) % 97 == 0 ? ItemId::Coal_Ore : ItemId::Stone, 0);
+            if (y >= 50 && y < 60) cell = BlockData(ItemId::Dirt, 0);
+            if (y == 60) cell = BlockData(ItemId::Grass_Block, 0);
+            if (y > 60 && y < 66 && (i & 255) == 17) cell = BlockData(ItemId::Wood, 1);
+            if (y > 60 && y < 63 && (i & 255) > 200) cell = BlockData(ItemId::Flowing_Water, 0, 12);
+            chunk.SetBlock(i, cell, false);
+            chunk.SetLight(i, y > 60 ? 15 : 0, (i % 61 == 0) ? 14 : 0);
+        }
+        for (int c = 0; c < Chunk::COLUMNS_COUNT; ++c)
+            chunk.SetBiome(c >> 4, c & 15, static_cast<std::uint8_t>(c % 13));
+        chunk.SetWaterHeight(62);
+        return chunk;
+    }
+};
+
+Columns& Shared() {
+    static Columns columns;
+    return columns;
+}
+
+void BuildCatalogue() {
+    static const auto manager = [] {
+        auto made = CraftManager::CreateWithAllRecipes();
+        ItemSet::Build(*made);
+        return made;
+    }();
+}
+
+/// Runs a reader on a fresh chunk at the position and returns the chunk to the pool.
+template <class F>
+void WithChunk(const Chunk2i& pos, F&& read) {
+    Columns& c = Shared();
+    Chunk& chunk = c.world.TakeChunk(pos);
+    try {
+        read(chunk);
+    } catch (const DataError&) {
+    }
+    c.world.ReturnChunk(chunk);
+}
+
+// --- Targets ---------------------------------------------------------------------------------------
+
+void Nbt(const std::uint8_t* data, std::size_t size) {
+    try {
+        const nbt::File file = nbt::Read({data, size});
+        // What was read is written the same way and reads back.
+        const Bytes again = nbt::Write(file);
+        if (nbt::Write(nbt::Read(again)) != again) std::abort();
+    } catch (const DataError&) {
+    }
+}
+
+void Gzip(const std::uint8_t* data, std::size_t size) {
+    try {
+        (void)gzip::Uncompressed({data, size}, kInflateCap);
+    } catch (const DataError&) {
+    }
+}
+
+void Header(const std::uint8_t* data, std::size_t size) {
+    try {
+        GameData game;
+        WorldSerializer::FromNbt(nbt::Read(gzip::Uncompressed({data, size}, kInflateCap)), game);
+    } catch (const DataError&) {
+    }
+}
+
+void Store(const std::uint8_t* data, std::size_t size) {
+    WithChunk(Chunk2i(0, 0, DimensionType::Upper), [&](Chunk& chunk) {
+        Shared().serializer.DecodeStore({data, size}, chunk);
+    });
+}
+
+/// Any payload behind a valid frame, so that the entries themselves are reached past the checksum.
+void StorePayload(const std::uint8_t* data, std::size_t size) {
+    Bytes file;
+    try {
+        file = store::StoreEncoder::Frame({data, size});
+    } catch (const DataError&) {
+        return;  // too large for a store
+    }
+    Store(file.data(), file.size());
+}
+
+void ChunkNbt(const std::uint8_t* data, std::size_t size) {
+    WithChunk(Chunk2i(0, 0, DimensionType::Upper), [&](Chunk& chunk) {
+        const nbt::File file = nbt::Read({data, size});
+        if (const nbt::Compound* column = chunk_nbt::FindColumn(file, "c.0.0")) {
+            const nbt::Tag* version = file.root.AsCompound()->Find("DataVersion");
+            chunk_nbt::Read(*column, version && version->AsInt() ? *version->AsInt() : 3, chunk);
+        }
+    });
+}
+
+/// A region file: every column compound it names is read into a chunk at its own position.
+void Region(const std::uint8_t* data, std::size_t size) {
+    nbt::File file;
+    try {
+        file = nbt::Read(gzip::Uncompressed({data, size}, kInflateCap));
+    } catch (const DataError&) {
+        return;
+    }
+    static const std::regex name(R"(^(cn?)[.](-?\d{1,6})[.](-?\d{1,6})$)");
+    for (const auto& [key, tag] : file.root.AsCompound()->entries) {
+        std::smatch m;
+        if (!std::regex_match(key, m, name)) continue;
+        const Chunk2i pos(std::stoi(m[2]) & ~15, std::stoi(m[3]) & ~15,
+                          m[1] == "c" ? DimensionType::Upper : DimensionType::Nether);
+        WithChunk(pos, [&](Chunk& chunk) {
+            if (const nbt::Compound* column = chunk_nbt::FindColumn(file, key))
+                chunk_nbt::Read(*column, 3, chunk);
+        });
+    }
+}
+
+/// What a joined player receives from its host: a store, or an NBT column file.
+void Received(const std::uint8_t* data, std::size_t size) {
+    const Bytes bytes(data, data + size);
+    WithChunk(Chunk2i(16, -32, DimensionType::Nether),
+              [&](Chunk& chunk) { (void)Shared().serializer.Deserialize(chunk, &bytes); });
+}
+
+void Map(const std::uint8_t* data, std::size_t size) {
+    std::string error;
+    (void)gen::WorldMapFile::Deserialize({data, size}, &error);
+}
+
+/// Packed item records, one after another, as chunk and tile-entity records hold them.
+void ItemRecords(const std::uint8_t* data, std::size_t size) {
+    BuildCatalogue();
+    ByteReader in({data, size});
+    try {
+        while (!in.AtEnd()) (void)ItemRecord::Read(in);
+    } catch (const DataError&) {
+    }
+}
+
+void ItemCompounds(const std::uint8_t* data, std::size_t size) {
+    BuildCatalogue();
+    try {
+        const nbt::File file = nbt::Read({data, size});
+        for (const auto& [key, tag] : file.root.AsCompound()->entries) {
+            if (tag.AsCompound() != nullptr) (void)ItemNbt::Read(tag);
+        }
+    } catch (const DataError&) {
+    }
+}
+
+/// Player records, as the header lists them, read both outside and in multiplayer.
+void PlayerRecords(const std::uint8_t* data, std::size_t size) {
+    BuildCatalogue();
+    try {
+        const nbt::File file = nbt::Read({data, size});
+        for (const auto& [key, tag] : file.root.AsCompound()->entries) {
+            try {
+                (void)PlayerSerializer::Deserialize(tag, key == "multi", "local-key");
+            } catch (const DataError&) {
+            }
+        }
+    } catch (const DataError&) {
+    }
+}
+
+/// One creature or primed-TNT record, as a column's store holds them.
+void EntityRecords(const std::uint8_t* data, std::size_t size) {
+    (void)EntityRecordCodec::Load({data, size});
+}
+
+// --- Seeds -----------------------------------------------------------------------------------------
+
+Bytes StoreSeed() {
+    Columns& c = Shared();
+    Chunk& chunk = c.Sample(Chunk2i(0, 0, DimensionType::Upper));
+    Bytes bytes = c.serializer.EncodeStore(chunk, 1234);
+    c.world.ReturnChunk(chunk);
+    return bytes;
+}
+
+std::vector<Bytes> StoreSeeds() {
+    return {StoreSeed()};
+}
+
+std::vector<Bytes> PayloadSeeds() {
+    const Bytes file = StoreSeed();
+    Bytes payload(store::kMaxPayloadBytes);
+    const std::size_t n = ZSTD_decompress(payload.data(), payload.size(), file.data() + 20, file.size() - 20);
+    if (ZSTD_isError(n)) return {};
+    payload.resize(n);
+    return {payload};
+}
+
+nbt::File ColumnFile(const Chunk2i& pos, const std::string& name) {
+    Columns& c = Shared();
+    Chunk& chunk = c.Sample(pos);
+    nbt::File file = chunk_nbt::WriteFile(chunk, 77, 3, name);
+    c.world.ReturnChunk(chunk);
+    return file;
+}
+
+std::vector<Bytes> ChunkNbtSeeds() {
+    return {nbt::Write(ColumnFile(Chunk2i(0, 0, DimensionType::Upper), "c.0.0"))};
+}
+
+std::vector<Bytes> RegionSeeds() {
+    nbt::File region = ColumnFile(Chunk2i(0, 0, DimensionType::Upper), "c.0.0");
+    const nbt::File lower = ColumnFile(Chunk2i(0, 16, DimensionType::Nether), "cn.0.16");
+    region.root.AsCompound()->Set("cn.0.16", *lower.root.AsCompound()->Find("cn.0.16"));
+    return {nbt::Write(region)};
+}
+
+std::vector<Bytes> ReceivedSeeds() {
+    Columns& c = Shared();
+    Chunk& chunk = c.Sample(Chunk2i(16, -32, DimensionType::Nether));
+    Bytes store = c.serializer.EncodeStore(chunk, 5);
+    Bytes column = gzip::Compress(nbt::Write(chunk_nbt::WriteFile(chunk, 5, 3, "cn.16.-32")));
+    c.world.ReturnChunk(chunk);
+    return {store, column};
+}
+
+GameData SampleGame() {
+    GameData game;
+    WorldData& w = game.WorldData;
+    w.DataVersion = 3;
+    w.RandomSeed = -8812345678;
+    w.WorldSpawnPosition = Vector3i(100, 126, -300);
+    w.Portals.push_back({DimensionType::Nether, Vector3i(1, 2, 3), true});
+    w.WeatherData.TimeWhenEndWeatherEvent = 400;
+    nbt::Tag player = nbt::Tag::MakeCompound();
+    player.AsCompound()->Set("Id", nbt::Tag{std::string("key")});
+    player.AsCompound()->Set("Health", nbt::Tag{std::int32_t{20}});
+    game.PlayerRecords.push_back(player);
+    return game;
+}
+
+std::vector<Bytes> HeaderSeeds() {
+    const Bytes plain = nbt::Write(WorldSerializer::ToNbt(SampleGame(), 48123, 638000000000000000, true));
+    return {plain, gzip::Compress(plain)};
+}
+
+std::vector<Bytes> NbtSeeds() {
+    return {HeaderSeeds().front(), ChunkNbtSeeds().front()};
+}
+
+std::vector<Bytes> GzipSeeds() {
+    return {HeaderSeeds().back()};
+}
+
+std::vector<Bytes> MapSeeds() {
+    gen::TileGrid tiles;
+    return {gen::WorldMapFile::Serialize(tiles, 3)};
+}
+
+std::vector<ItemPtr> SampleItems() {
+    BuildCatalogue();
+    auto sword = ItemSet::GetItemClone(ItemId::Iron_Sword, 0);
+    sword->SetItemName(std::string("Ädel"));
+    sword->ItemProperties().Enchantment().Enchantments = {{3, EnchantmentType::Sharpness}};
+    auto planks = ItemSet::GetItemClone(ItemId::Wooden_Planks, 2);
+    return {sword, planks};
+}
+
+std::vector<Bytes> ItemRecordSeeds() {
+    ByteWriter out;
+    for (const auto& item : SampleItems()) ItemRecord::Write(out, *item);
+    return {out.Take()};
+}
+
+std::vector<Bytes> PlayerSeeds() {
+    PlayerData player(PlayerData::kHotbarSize, PlayerData::kArmorCount);
+    player.PlayerId = "key";
+    player.HealthLevel = 17;
+    for (const auto& item : SampleItems()) player.InventoryItems.push_back(DataMapper::Convert(*item));
+    player.HotbarIds[0] = 0;
+    nbt::File file;
+    file.rootName = "Players";
+    file.root.AsCompound()->Set("single", PlayerSerializer::Serialize(player));
+    file.root.AsCompound()->Set("multi", PlayerSerializer::Serialize(player));
+    return {nbt::Write(file)};
+}
+
+std::vector<Bytes> EntitySeeds() {
+    std::vector<Bytes> seeds;
+    // Header: kind (two bytes), cell x, y, z and the yaw's bits, big-endian; then the kind's block.
+    for (const std::uint8_t kind : {1, 2, 6, 7, 10, 13, 17, 21}) {
+        Bytes blob = {0, kind, 0, 0, 1, 0, 0, 0, 0, 70, 255, 255, 255, 0, 0x42, 0x34, 0, 0};
+        blob.resize(blob.size() + 24, 0);
+        seeds.push_back(blob);
+    }
+    return seeds;
+}
+
+std::vector<Bytes> ItemCompoundSeeds() {
+    nbt::File file;
+    file.rootName = "Items";
+    int n = 0;
+    for (const auto& item : SampleItems())
+        file.root.AsCompound()->Set("i" + std::to_string(n++), ItemNbt::Write(*item));
+    return {nbt::Write(file)};
+}
+
+}  // namespace
+
+const std::vector<Target>& Targets() {
+    static const std::vector<Target> targets = {
+        {"nbt", "NBT documents", Nbt, NbtSeeds},
+        {"gzip", "gzip and zlib streams", Gzip, GzipSeeds},
+        {"header", "world header files (level, level_buff)", Header, HeaderSeeds},
+        {"store", "chunk store files (.rcs)", Store, StoreSeeds},
+        {"store-payload", "chunk store entries behind a valid frame", StorePayload, PayloadSeeds},
+        {"chunk-nbt", "NBT column files", ChunkNbt, ChunkNbtSeeds},
+        {"region", "region files (r.X.Z)", Region, RegionSeeds},
+        {"received", "column bytes sent by a host", Received, ReceivedSeeds},
+        {"map", "world map files (sw_data)", Map, MapSeeds},
+        {"item-records", "packed item records", ItemRecords, ItemRecordSeeds},
+        {"item-nbt", "item compounds", ItemCompounds, ItemCompoundSeeds},
+        {"player", "player records", PlayerRecords, PlayerSeeds},
+        {"entity-records", "creature and primed TNT records", EntityRecords, EntitySeeds},
+    };
+    return targets;
+}
+
+const Target* Find(std::string_view name) {
+    for (const Target& t : Targets()) {
+        if (t.name == name) return &t;
+    }
+    return nullptr;
+}
+
+}  // namespace fuzz
