@@ -106,6 +106,7 @@ void PlayerHUD::OnFrame() {
 void PlayerHUD::Init(LocalPlayer& player) {
     if (_player || !_root) return;
     _player = &player;
+    _playerRef = engine::ComponentRef<LocalPlayer>(&player);
     // Windows draw under the touch controls, so the hotbar stays at hand over the inventory; the
     // controls that would get in the way are hidden while a window is open.
     engine::ui::Element* controls = Controls();
@@ -148,7 +149,7 @@ void PlayerHUD::OnDestroy() {
     _windows.clear();
     _containerWindows.clear();
     _blockUses.clear();
-    if (_player) _player->Builder().SetBlockUse({});
+    if (LocalPlayer* player = _playerRef.Get(GetStage())) player->Builder().SetBlockUse({});
     _inventoryWindow.reset();
     _compassViewer.reset();
     _chatWindow.reset();

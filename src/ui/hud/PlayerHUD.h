@@ -4,6 +4,7 @@
 #include "core/types/DamageType.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Stage.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/SleepingFail.h"
 
@@ -157,6 +158,7 @@ class PlayerHUD final : public engine::Component {
     std::map<std::string, Placement> _rightHanded;  // the controls' own places, by group
     std::vector<engine::Connection> _connections;
     LocalPlayer* _player = nullptr;
+    engine::ComponentRef<LocalPlayer> _playerRef;  // the player may go first when the stage shuts down
     engine::ui::Text* _alertTextField = nullptr;
     engine::ui::Element* _alertTextFieldBackground = nullptr;
     engine::ui::Text* _alertText = nullptr;  // the field of the running alert

@@ -4,11 +4,13 @@
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/menu/ComicsController.h"
 #include "ui/menu/LanguageWindow.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
@@ -127,6 +129,8 @@ void MainMenu::OnCreate() {
              _languageWindow.get()}) {
         if (window) Track(*window, true);
     }
+    if (_gameSettingsWindow)
+        _connections.push_back(_gameSettingsWindow->WatchComicsClick.Subscribe([this] { PlayComics(); }));
     Track(*_playWindow, false);
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
@@ -190,6 +194,24 @@ void MainMenu::OnBackKey() {
     _quitWindow->Show();
 }
 
+void MainMenu::PlayComics() {
+    engine::Engine* owner = GetStage().GetEngine();
+    if (!owner || _comics) return;
+    _comics = ComicsController::Play(_canvas, (owner->GetResources().Root() / "ui" / "comics").string());
+    if (!_comics) return;
+    auto finished = [this](bool watched) {
+        _comics = nullptr;
+        _comicsDone.clear();
+        if (engine::Engine* engine = GetStage().GetEngine(); engine && engine->GetSettings()) {
+            engine->GetSettings()->SetInt(kComicsWatched, watched ? 1 : 0);
+            engine->GetSettings()->SetInt(kComicsSkiped, watched ? 0 : 1);
+            engine->GetSettings()->Flush();
+        }
+    };
+    _comicsDone.push_back(_comics->ComicsWatched.Subscribe([finished] { finished(true); }));
+    _comicsDone.push_back(_comics->ComicsSkiped.Subscribe([finished] { finished(false); }));
+}
+
 void MainMenu::OnFrame() {
     FitBackground();
 }
@@ -213,6 +235,8 @@ void MainMenu::FitBackground() {
 
 void MainMenu::OnDestroy() {
     _connections.clear();
+    _comicsDone.clear();
+    _comics = nullptr;
     _playWindow.reset();
     _worldOptionsWindow.reset();
     _worldWindow.reset();

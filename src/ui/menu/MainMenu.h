@@ -16,6 +16,7 @@ class Element;
 namespace vm {
 
 class BaseWindow;
+class ComicsController;
 class CreateWindow;
 class DeleteWorldWindow;
 class EditSingleplayerWorldWindow;
@@ -50,6 +51,11 @@ class MainMenu final : public engine::Component {
     void OnBack(BaseWindow& window);
     void OnBackKey();
     void FitBackground();
+    /// The intro comics, from the settings window; remembered as watched or skipped.
+    void PlayComics();
+
+    static constexpr const char* kComicsWatched = "ComicsWatched";
+    static constexpr const char* kComicsSkiped = "ComicsSkiped";
 
     engine::ui::Canvas& _canvas;
     std::vector<engine::ui::Element*> _roots;  // every element this menu laid on the canvas
@@ -68,6 +74,8 @@ class MainMenu final : public engine::Component {
     BaseWindow* _activeWindow = nullptr;
     BaseWindow* _previousActiveWindow = nullptr;
     std::vector<engine::Connection> _connections;
+    ComicsController* _comics = nullptr;  // the showing in progress; its element belongs to the canvas
+    std::vector<engine::Connection> _comicsDone;
 };
 
 }  // namespace vm

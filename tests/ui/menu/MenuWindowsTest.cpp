@@ -1,10 +1,13 @@
+#include "engine/platform/Paths.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/VideoPlayer.h"
 #include "engine/ui/Widgets.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
 #include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/menu/ComicsController.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/MenuParts.h"
@@ -203,6 +206,39 @@ TEST_F(MenuWindowsTest, EditingAWorldRenamesItsFolderAsTheWindowClosesAndTheDele
     EXPECT_NE(Label(confirm.Root(), "Frame/Text").find("'Farm'"), std::string::npos);
     confirm.OnWorldDelete.Raise();
     EXPECT_TRUE(deleted);
+}
+
+}  // namespace
+}  // namespace vm
+
+namespace vm {
+namespace {
+
+TEST_F(MenuWindowsTest, TheComicsPlayTheirPicturesInTurnAndEndOnceOrAreSkipped) {
+    const auto folder = engine::ExecutableDirectory() / "assets" / "ui" / "comics";
+    int watched = 0, skipped = 0;
+    ComicsController* comics = ComicsController::Play(canvas, folder.string());
+    ASSERT_NE(comics, nullptr);
+    auto w = comics->ComicsWatched.Subscribe([&] { ++watched; });
+    auto* player = canvas.Root().Find("Comics/Surface")->GetComponent<engine::ui::VideoPlayer>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsPlaying());
+    Run(3.4f);
+    EXPECT_EQ(player->CurrentFrame(), 0) << "the first picture stands 3.5 s";
+    Run(0.2f);
+    EXPECT_EQ(player->CurrentFrame(), 1);
+    Run(30);
+    EXPECT_EQ(watched, 1);
+    EXPECT_FALSE(player->IsPlaying());
+
+    ComicsController* again = ComicsController::Play(canvas, folder.string());
+    ASSERT_NE(again, nullptr);
+    auto s = again->ComicsSkiped.Subscribe([&] { ++skipped; });
+    auto w2 = again->ComicsWatched.Subscribe([&] { ++watched; });
+    Tap(&again->GetElement(), "SkipButton");  // also while it is still invisible
+    Run(30);
+    EXPECT_EQ(skipped, 1);
+    EXPECT_EQ(watched, 1) << "a skipped showing never reports its end";
 }
 
 }  // namespace

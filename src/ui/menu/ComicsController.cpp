@@ -1,0 +1,79 @@
+#include "ui/menu/ComicsController.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/VideoPlayer.h"
+#include "engine/ui/Widgets.h"
+#include "ui/menu/MenuLayouts.h"
+#include "ui/menu/MenuParts.h"
+
+namespace vm {
+
+namespace {
+constexpr float kSkipDelay = 1.0f;  // seconds before the skip button starts to show
+constexpr float kFadeStep = 0.05f;  // alpha added each step
+constexpr float kFadeInterval = 0.025f;
+}  // namespace
+
+ComicsController* ComicsController::Play(engine::ui::Canvas& canvas, const std::string& videoFolder) {
+    engine::ui::Element* root = LoadMenuLayout(canvas, "comics.json");
+    if (!root) return nullptr;
+    root->SetAsLastSibling();
+    auto& comics = root->AddComponent<ComicsController>();
+    comics.Start(videoFolder);
+    return &comics;
+}
+
+void ComicsController::Start(const std::string& videoFolder) {
+    engine::ui::Element* surface = GetElement().Find("Surface");
+    if (surface) {
+        _videoPlayer = &surface->AddComponent<engine::ui::VideoPlayer>();
+        _videoPlayer->SetEndCallback([this] { OnVideoEnded(); });
+        _videoPlayer->Load(videoFolder);
+        _videoPlayer->Resize();
+    }
+    if (auto* skip = FindPart<engine::ui::Button>(&GetElement(), "SkipButton"))
+        _skip = skip->Clicked.Subscribe([this] { OnSkipButton(); });
+    SetSkipAlpha(0);
+}
+
+void ComicsController::Update(float seconds) {
+    if (_done || !_fading) return;
+    _fadeClock += seconds;
+    if (_fadeClock < kSkipDelay) return;
+    // One step a fade interval after the first second; the button can be pressed while invisible.
+    while (_fadeClock >= kSkipDelay + kFadeInterval && _skipAlpha <= 1) {
+        _fadeClock -= kFadeInterval;
+        SetSkipAlpha(_skipAlpha + kFadeStep);
+    }
+    if (_skipAlpha > 1) _fading = false;
+}
+
+void ComicsController::SetSkipAlpha(float alpha) {
+    _skipAlpha = alpha;
+    engine::ui::Element* skip = GetElement().Find("SkipButton");
+    if (!skip) return;
+    auto* group = skip->GetComponent<engine::ui::CanvasGroup>();
+    if (!group) {
+        group = &skip->AddComponent<engine::ui::CanvasGroup>();
+    }
+    group->SetAlpha(alpha);
+}
+
+void ComicsController::OnVideoEnded() {
+    if (_done) return;
+    _done = true;
+    ComicsWatched.Raise();
+    GetElement().Destroy();
+}
+
+void ComicsController::OnSkipButton() {
+    if (_done) return;
+    _done = true;
+    _fading = false;
+    if (_videoPlayer) _videoPlayer->SetEndCallback(nullptr);
+    ComicsSkiped.Raise();
+    GetElement().Destroy();
+}
+
+}  // namespace vm

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/ui/Component.h"
+#include "engine/ui/Signal.h"
+
+namespace engine::ui {
+class Canvas;
+class VideoPlayer;
+}  // namespace engine::ui
+
+namespace vm {
+
+/// Plays the intro comics over the menu with a skip button that fades in after a second, and says
+/// whether the player watched them to the end or skipped them: one of the two events, once. The
+/// comics element is destroyed either way; each showing is a new one, made by `Play`. Main thread.
+class ComicsController final : public engine::ui::Cloneable<ComicsController> {
+  public:
+    /// Lays the comics over the canvas and starts them; null when the layout is missing.
+    static ComicsController* Play(engine::ui::Canvas& canvas, const std::string& videoFolder);
+
+    void Update(float seconds) override;
+
+    engine::ui::Signal<> ComicsWatched;
+    engine::ui::Signal<> ComicsSkiped;
+
+  private:
+    void Start(const std::string& videoFolder);
+    void OnVideoEnded();
+    void OnSkipButton();
+    void SetSkipAlpha(float alpha);
+
+    engine::ui::VideoPlayer* _videoPlayer = nullptr;
+    engine::ui::WidgetConnection _skip;
+    float _fadeClock = 0;
+    float _skipAlpha = 0;
+    bool _fading = true;
+    bool _done = false;
+};
+
+}  // namespace vm
