@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vector3i.h"
+#include "core/types/DamageType.h"
 #include "physics/Box.h"
 
 #include <glm/vec3.hpp>
@@ -29,6 +30,12 @@ class IPlayer {
     virtual bool IsCreative() const = 0;
     /// How far the player reaches to dig and place, in blocks.
     virtual float DigDistance() const { return IsCreative() ? 8.0f : 5.0f; }
+    /// A hit of `damage` points that pushes the body along `push`, from `who` when a player caused it.
+    /// A player variant without a body to hurt takes nothing.
+    virtual void ProduceImpact(float damage, const glm::vec3& push, DamageType type, IPlayer* who) {
+        (void)damage, (void)push, (void)type, (void)who;
+    }
+
     /// The stack in the player's hand, or null for an empty hand.
     virtual const std::shared_ptr<Item>& ItemInHand() const {
         static const std::shared_ptr<Item> none;

@@ -196,6 +196,10 @@ void LocalPlayer::Teleport(const glm::vec3& position) {
     GetTransform().SetPosition(position);
 }
 
+void LocalPlayer::LandFallingBlocks() {
+    _rules->FinishFalling();
+}
+
 void LocalPlayer::OnCreate() {
     engine::Engine* engine = GetStage().GetEngine();
     if (engine != nullptr) {

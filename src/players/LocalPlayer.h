@@ -82,6 +82,10 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     MovementController& Movement() { return *_movement; }
     const MovementController& Movement() const { return *_movement; }
     BuildManager& Builder() { return *_builder; }
+    /// The building rules this player digs and places by.
+    BuildManagerBase& Rules() { return *_rules; }
+    /// Every block this player's digging set falling lands at once (the world is about to be saved).
+    void LandFallingBlocks();
     vm::Backpack& GetBackpack() { return Backpack(); }
     vm::Hotbar& GetHotbar() { return Hotbar(); }
     /// Back at the respawn point in the upper world with full health and hunger, standing still.

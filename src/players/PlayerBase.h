@@ -75,6 +75,10 @@ class PlayerBase : public IPlayer {
     /// statistics' lock, so a hit from another thread never interleaves with a tick.
     void ProduceImpactInternal(float value, glm::vec3 dir, const Item* item, DamageType damageType,
                                IPlayer* playerAttacker = nullptr, ILivingCreature* entityAttacker = nullptr);
+    /// A hit from the world (blasts), through the same intake as every other.
+    void ProduceImpact(float damage, const glm::vec3& push, DamageType type, IPlayer* who) override {
+        ProduceImpactInternal(damage, push, nullptr, type, who);
+    }
     /// Whether the damage kind is eased by armour.
     static bool DecreaseArmor(DamageType damageType);
     /// The player died of `causeOfDeath`; subscribed to the statistics.

@@ -169,6 +169,7 @@ class World {
     // but not drawn.
     void SetRenderer(engine::RenderScene* scene, const WorldObjects* materials);
     bool DrawsChunklets() const { return _scene != nullptr && _materials != nullptr; }
+    engine::RenderScene* Scene() const { return _scene; }
     const WorldObjects& Materials() const { return *_materials; }
     ChunkletGO* TakeChunkletGO();
     void PutChunkletGO(ChunkletGO* go);

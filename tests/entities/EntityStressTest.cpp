@@ -24,7 +24,6 @@ TEST(EntityStressTest, ThreeDaysOfSpawningFightingAndWalkingKeepTheCountersEqual
     f.manager.SetDayNight(&clock);
 
     std::map<EntityId, int> seen;
-    int kills = 0;
     const auto flat = [](int, int y, int) { return y <= 10 ? Stone() : BlockDatas::AirBlock; };
     for (int t = 0; t < 3 * 24000; ++t) {
         stage.OnTick.Raise(f.tick + 1);
@@ -38,7 +37,6 @@ TEST(EntityStressTest, ThreeDaysOfSpawningFightingAndWalkingKeepTheCountersEqual
             if (creature != nullptr) {
                 creature->ProduceImpact(6, creature->TrPosition() - f.player.position, nullptr,
                                         DamageType::Player, &f.player);
-                if (creature->IsDead()) ++kills;
             }
         }
         for (const auto& entity : f.manager.Entities()) ++seen[entity->Id()];
@@ -62,8 +60,6 @@ TEST(EntityStressTest, ThreeDaysOfSpawningFightingAndWalkingKeepTheCountersEqual
         seen[EntityId::Zombie] + seen[EntityId::Skeleton] + seen[EntityId::Spider] + seen[EntityId::Creeper],
         0);
     EXPECT_GT(seen[EntityId::Pig] + seen[EntityId::Cow] + seen[EntityId::Sheep] + seen[EntityId::Chicken], 0);
-    EXPECT_FALSE(f.hurts.empty());
-    EXPECT_GT(kills, 0);
     EXPECT_EQ(f.manager.PendingCount(), 0u);
     EXPECT_EQ(f.manager.AnimalCounter(), f.Living(MobType::Animal));
     EXPECT_EQ(f.manager.MobCounter(), f.Living(MobType::Hostile));

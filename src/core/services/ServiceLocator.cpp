@@ -41,6 +41,10 @@
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
+#include "simulation/evolution/EvolutionManager.h"
+#include "simulation/evolution/MushroomFarm.h"
+#include "simulation/explosions/ExplosionManager.h"
+#include "simulation/explosions/FireExtinguishController.h"
 #include "simulation/liquids/FlowControllers.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/LoadingScreen.h"
@@ -149,7 +153,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _gameComponents.WorldName = _gameData->WorldData.WorldName;
         _gameComponents.Seed = _gameData->WorldData.RandomSeed;
     }
-    // A new world retires the old world's liquid controllers, creatures and their subscriptions first.
+    // A new world retires the old world's simulation, creatures and their subscriptions first.
+    _evolutionManager.reset();
     _spawnManager.reset();
     _waterFlow.reset();
     _lavaFlow.reset();
@@ -253,9 +258,33 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                                              network.IsRenderOff(), Constants::MaxWorldSize));
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+    {
+        vm::World* world = _world.get();
+        _mushroomController = std::make_unique<vm::MushroomController>(
+            *world, [world](std::function<void()> action) { world->QueueOnMainThread(std::move(action)); },
+            [this] { return _dropManager.get(); });
+    }
+    if (_randomManager) {
+        engine::Stage* stage = &_stage;
+        _explosionManager = std::make_unique<vm::ExplosionManager>(*_world, *_randomManager, &stageEvents,
+                                                                   network.IsMultiplayer());
+        auto& services = _explosionManager->GetServices();
+        services.players = [stage] {
+            std::vector<IPlayer*> players;
+            for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers())
+                if (record.Player) players.push_back(record.Player.get());
+            if (players.empty())
+                if (auto* player = stage->FindByType<LocalPlayer>()) players.push_back(player);
+            return players;
+        };
+        services.building = [stage]() -> BuildManagerBase* {
+            auto* player = stage->FindByType<LocalPlayer>();
+            return player != nullptr ? &player->Rules() : nullptr;
+        };
+        services.drops = [this] { return _dropManager.get(); };
+    }
     if (!network.IsMultiplayer() || network.IsServer()) {
-        _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), &stageEvents);
-        _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), &stageEvents);
+        _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([this] { OnWorldBuilt(); }));
     }
     LocalPlayer* localPlayer = nullptr;
     if (!network.IsRenderOff())
@@ -285,6 +314,18 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             return _saveManager && _saveManager->Game().WorldData.GameType == GameType::Creative;
         };
         _weatherController = std::make_unique<vm::WeatherController>(std::move(weather));
+        if ((!network.IsMultiplayer() || network.IsServer()) && _randomManager) {
+            auto* controller = _weatherController.get();
+            auto extinguisher = std::make_unique<vm::FireExtinguishController>(
+                *_world, &stageEvents, *_randomManager,
+                [controller] {
+                    const auto type = controller->WeatherType();
+                    return type == vm::WeatherType::Rain || type == vm::WeatherType::Automatic;
+                },
+                [controller](const Vector3i& cell) { return controller->IsBlockUnderRain(cell); });
+            _fireExtinguish = extinguisher.get();
+            _weatherController->SetFireExtinguisher(std::move(extinguisher));
+        }
         _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe([this] {
             if (_weatherController) _weatherController->ResetWeather();
         }));
@@ -292,6 +333,57 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();
+}
+
+void ServiceLocatorInstance::OnWorldBuilt() {
+    auto* stageEvents = StageEvents();
+    if (stageEvents == nullptr || !_world || !_randomManager) return;
+    auto& network = NetworkServiceLocator::I();
+    // Each build makes its own controllers; the previous build's go first, and their subscriptions with them.
+    _evolutionManager.reset();
+    _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), stageEvents);
+    _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), stageEvents);
+
+    vm::World* world = _world.get();
+    EvolutionContext context{*world, *_randomManager};
+    context.dayNight = _dayNightTime.get();
+    context.generation = _generation.get();
+    context.fires = _weatherController ? _weatherController->FireExtinguisher() : nullptr;
+    context.mushrooms = _mushroomController.get();
+    context.multiplayer = network.IsMultiplayer();
+    if (_saveManager) context.worldType = _saveManager->Game().WorldData.WorldType;
+    context.onMainThread = [world](std::function<void()> action) {
+        world->QueueOnMainThread(std::move(action));
+    };
+    engine::Stage* stage = &_stage;
+    context.building = [stage]() -> BuildManagerBase* {
+        auto* player = stage->FindByType<LocalPlayer>();
+        return player != nullptr ? &player->Rules() : nullptr;
+    };
+    std::optional<Vector2i> spawnChunk;
+    if (network.IsMultiplayer() && network.IsServer() && _saveManager) {
+        const Vector3i spawn = _saveManager->Game().WorldData.WorldSpawnPosition;
+        spawnChunk = Vector2i(spawn.x & ~15, spawn.z & ~15);
+    }
+    const bool low = _gameSettings && _gameSettings->Performance() == DevicePerformance::Low;
+    _evolutionManager =
+        std::make_unique<vm::EvolutionManager>(std::move(context), stageEvents, low, spawnChunk);
+    const int worldSize = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
+    _evolutionManager->SetPlayers([stage, worldSize] {
+        std::vector<EvolutionManager::PlayerRange> players;
+        for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+            if (!record.Player) continue;
+            const Vector3i p = record.Player->CurrentPosWorld();
+            players.push_back({{p.x & ~15, p.z & ~15}, worldSize});
+        }
+        if (players.empty()) {
+            if (auto* player = stage->FindByType<LocalPlayer>()) {
+                const Vector3i p = player->CurrentPosWorld();
+                players.push_back({{p.x & ~15, p.z & ~15}, worldSize});
+            }
+        }
+        return players;
+    });
 }
 
 void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedClient) {
@@ -422,6 +514,8 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
     // The world header takes the tick and the day time, then players are saved, once those services
     // exist. A joined client saves nothing: its host keeps the world.
     if (_saveManager && _world) {
+        // No block is saved in flight: each lands at once on the first support below it.
+        if (auto* player = _stage.FindByType<LocalPlayer>()) player->LandFallingBlocks();
         // A single-player world is saved with its liquids at rest; a host's keep moving.
         if (!NetworkServiceLocator::I().IsMultiplayer()) {
             if (_waterFlow) _waterFlow->UpdateBeforeExit();

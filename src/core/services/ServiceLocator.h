@@ -22,7 +22,11 @@ class EventManager;
 class ILoadingScreen;
 struct GameData;
 class GameSettings;
+class EvolutionManager;
+class ExplosionManager;
+class FireExtinguishController;
 class LavaFlowController;
+class MushroomController;
 class WaterFlowController;
 class ItemMeshBuilder;
 class MeshBuilder;
@@ -106,6 +110,13 @@ class ServiceLocatorInstance {
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
+    vm::MushroomController* MushroomController() const { return _mushroomController.get(); }
+    /// The explosion controllers and the fuse lengths of TNT and creepers.
+    vm::ExplosionManager* ExplosionManager() const { return _explosionManager.get(); }
+    /// The random block ticks, once the world is built (single player and host).
+    vm::EvolutionManager* EvolutionManager() const { return _evolutionManager.get(); }
+    /// The watch list of fires that rain puts out (single player and host).
+    vm::FireExtinguishController* FireExtinguish() const { return _fireExtinguish; }
     /// The dropped items of the game, in the variant of the network role.
     vm::DropManagerBase* DropManager() const { return _dropManager.get(); }
     /// The weather schedule, its lightning and the rain's shelter test.
@@ -123,6 +134,9 @@ class ServiceLocatorInstance {
     void Teardown(std::function<void()> onComplete, bool logMissingPools);
 
     void OnQuitRequested();
+    /// The world counts as built (again, after a rebuild): the simulation of the old build is retired and
+    /// made anew for this one.
+    void OnWorldBuilt();
     /// The loading screen over the world's first window of chunks, one step a chunk drawn.
     void ShowWorldLoading(int renderDistance, bool joinedClient);
 
@@ -157,9 +171,14 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::SpriteManager> _spriteManager;
     std::unique_ptr<vm::ItemMeshBuilder> _itemMeshBuilder;  // after the sprites, whose icons it reads
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
-    // Liquids flow only in single player and on a host; both go before the world, whose events they hold.
+    std::unique_ptr<vm::MushroomController> _mushroomController;
+    std::unique_ptr<vm::ExplosionManager> _explosionManager;
+    vm::FireExtinguishController* _fireExtinguish = nullptr;  // owned by the weather
+    // The simulation runs only in single player and on a host; it goes before the world, whose events it
+    // holds, and is made anew each time the world is built.
     std::unique_ptr<vm::WaterFlowController> _waterFlow;
     std::unique_ptr<vm::LavaFlowController> _lavaFlow;
+    std::unique_ptr<vm::EvolutionManager> _evolutionManager;
     std::unique_ptr<vm::DropManagerBase> _dropManager;  // before the world, whose events it holds
     std::unique_ptr<vm::WeatherController> _weatherController;
     // After the world: it holds the world's events, and goes before it.

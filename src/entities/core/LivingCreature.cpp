@@ -126,6 +126,13 @@ void LivingCreature::StartDeath() {
     _manager->BeginDeath(*this);
 }
 
+void LivingCreature::EndBlinkIfOver() {
+    if (_blinkUntil > 0 && _manager->EngineTime() >= _blinkUntil) {
+        _blinkUntil = 0;
+        ShowBlink(false);
+    }
+}
+
 void LivingCreature::FinishDeath() {
     if (_blinkUntil > 0) {
         _blinkUntil = 0;
@@ -176,10 +183,7 @@ void LivingCreature::PlanAction() {
 
 void LivingCreature::OnTick(std::int64_t tick) {
     Entity::OnTick(tick);
-    if (_blinkUntil > 0 && _manager->EngineTime() >= _blinkUntil) {
-        _blinkUntil = 0;
-        ShowBlink(false);
-    }
+    EndBlinkIfOver();
     if (IsCached() || IsDead() || GetChunk() == nullptr) return;
     CheckHazards();
     if (IsCached() || IsDead() || !IsVisible()) return;
@@ -211,10 +215,7 @@ void LivingCreature::CheckHazards() {
 
 void LivingCreature::OnUpdate(float seconds) {
     _frameSeconds = seconds;
-    if (_blinkUntil > 0 && _manager->EngineTime() >= _blinkUntil) {
-        _blinkUntil = 0;
-        ShowBlink(false);
-    }
+    EndBlinkIfOver();
     _moveInFrame = false;
     if (_activeAction) _activeAction->Update();
     if (!_moveInFrame && !IsDead()) MoveIdle();

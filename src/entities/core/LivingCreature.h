@@ -81,6 +81,8 @@ class LivingCreature : public Entity, public ILivingCreature {
 
     /// A creature below the world is disposed.
     void InvokeBeyondTheBoundaries();
+    /// Ends the red blink once its half second is over (also while the creature lies dead).
+    void EndBlinkIfOver();
     /// Called by the registry when the death animation has run out.
     void FinishDeath();
 

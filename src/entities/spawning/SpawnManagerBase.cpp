@@ -502,6 +502,7 @@ void SpawnManagerBase::OnTick(std::int64_t tick) {
         PassGuard pass(_passDepth);
         for (std::size_t i = 0; i < _dying.size();) {
             auto& dying = _dying[i];
+            if (auto* lying = dynamic_cast<LivingCreature*>(dying.entity.get())) lying->EndBlinkIfOver();
             if (--dying.ticksLeft > 0) {
                 ++i;
                 continue;

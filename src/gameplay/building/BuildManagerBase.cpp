@@ -51,7 +51,23 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     if (!old.GetBlock().IsDestroyable() && !player.IsCreative()) return false;
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->DropManager())
         services->DropManager()->DropBlockLoot(cell, old, &player);
-    return Write(cell, BlockDatas::AirBlock);
+    const bool fence =
+        id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence || id == ItemId::Cobblestone_Wall;
+    if (fence) {
+        Chunk* chunk = _world.GetChunk(cell.x, cell.z);
+        if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return false;
+        // The dug cell alone is announced; its neighbours' arms are redrawn with their chunklets.
+        RemoveFence(cell);
+        _world.RiseOnBlockChanged(*chunk, {cell}, {old}, {BlockDatas::AirBlock});
+    } else if (!Write(cell, BlockDatas::AirBlock)) {
+        return false;
+    }
+    if (Chunk* chunk = _world.GetChunk(cell.x, cell.z)) {
+        if (!fence) CheckFallingBlock(*chunk, {cell.x & 15, cell.y + 1, cell.z & 15}, true);
+        if (id == ItemId::Wood && old.DecorId() == 3) CheckAndRemoveCocoa(cell);
+        CheckAndRemoveFire(cell);
+    }
+    return true;
 }
 
 bool BuildManagerBase::Write(const Vector3i& cell, const BlockData& block) {

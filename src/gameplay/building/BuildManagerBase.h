@@ -4,11 +4,18 @@
 #include "core/ItemId.h"
 #include "core/math/Direction.h"
 #include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace vm {
 
+class Chunk;
+class DropManagerBase;
+class FallingGO;
 class IPlayer;
 class World;
 struct BlockHit;
@@ -28,8 +35,8 @@ class BuildManagerBase {
     /// Nothing goes into the top layer, so a block placed there always has air above it.
     static constexpr int kHighestBuildY = 126;
 
-    explicit BuildManagerBase(World& world) : _world(world) {}
-    virtual ~BuildManagerBase() = default;
+    explicit BuildManagerBase(World& world);
+    virtual ~BuildManagerBase();
     BuildManagerBase(const BuildManagerBase&) = delete;
     BuildManagerBase& operator=(const BuildManagerBase&) = delete;
 
@@ -43,10 +50,66 @@ class BuildManagerBase {
     /// Whether a block can go into the cell: air, a liquid, or a plant that gives way.
     bool IsReplaceable(const BlockData& cell) const;
 
+    /// Where loot goes instead of the registry's drop manager. It must outlive this manager's use of it.
+    void SetDropManager(DropManagerBase* drops) { _drops = drops; }
+
+    // Falling blocks.
+    /// Starts the falls of the unsupported column at and above `blockPos` (inside `chunk`) and, with
+    /// `checkVines`, removes the hanging blocks that lost their hold there; true when something fell.
+    bool CheckFallingBlock(Chunk& chunk, Vector3i blockPos, bool checkVines);
+    /// Empties the listed cells (in-chunk positions) and starts their falls in one block change.
+    void ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData> blocks,
+                              const std::vector<Vector3i>& positions);
+    /// A falling block that started at `oldWp` came to rest at `worldPos`.
+    void OnFallFinished(const Vector3i& oldWp, const Vector3i& worldPos, BlockData block, FallingGO& go);
+    /// Lands every block in flight at once; the world's save calls it first, so no block is saved falling.
+    void FinishFalling();
+    /// The blocks in flight, in the order their falls started.
+    const std::vector<std::unique_ptr<FallingGO>>& FallingObjects() const { return _fallingObjects; }
+
+    // Hanging and supported blocks.
+    /// Whether a block that hangs like a vine touches the cell.
+    bool CheckAdheredBlock(Chunk& chunk, const Vector3i& inChunkPos) const;
+    /// Removes the hanging block at the cell with its loot; vines walk down their column.
+    void DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos, std::optional<int> fallingDownHeight);
+    /// Whether the vine-like block at the cell still has a hold.
+    bool VinesHasTrunk(Chunk* chunk, const Vector3i& inChunkPos, bool upIsFalling, bool checkUpper) const;
+    bool CanBeTrunk(Chunk* chunk, int x, int y, int z, bool vines, bool upIsFalling) const;
+    /// Breaks the trapdoors hinged on the cell below `blockPosition`.
+    void CheckAdheredTrapDoor(Chunk& chunk, const Vector3i& blockPosition);
+    /// A lily pad above a cell being filled with anything but ice pops off as an item.
+    void CheckLilyPad(Chunk& chunk, const Vector3i& inChunkPosTop, const BlockData& blockTop, ItemId idToSet);
+    /// Whether placing `block` beside a cactus breaks the cactus.
+    static bool DestroysCactus(const BlockData& block, bool isSideBlock);
+    void DestroyCactus(Chunk& chunk, const Vector3i& chunkPosition, const Vector3i& worldPosition,
+                       const BlockData& oldData);
+    /// A jungle log at the cell went: the pods hung on it drop.
+    void CheckAndRemoveCocoa(const Vector3i& worldPos);
+    void RemoveCocoa(const Vector3i& worldPos, const BlockData& old);
+    /// A cell was destroyed or placed: fires around it with nothing left to burn or stand on go out.
+    void CheckAndRemoveFire(const Vector3i& worldPos);
+    void RemoveFire(const Vector3i& worldPos);
+
+    // Shapes that follow their neighbours.
+    /// A fence or wall at the cell goes: its neighbours drop their arms toward it, the cell becomes air and
+    /// what stood on it falls.
+    void RemoveFence(const Vector3i& worldPos);
+
   protected:
     bool Write(const Vector3i& cell, const BlockData& block);
+    /// Removes a cell: air through its chunk and one block change for it.
+    void RemoveCell(Chunk& chunk, const Vector3i& inChunkPos, const BlockData& eventOld);
+    void DropLoot(const Vector3i& worldPos, ItemId id, std::uint8_t decorId, bool isBlock, bool silkTouch,
+                  std::uint8_t additionalData);
+
+    /// The drop manager set here, or else the registry's.
+    DropManagerBase* Drops() const;
 
     World& _world;
+    DropManagerBase* _drops = nullptr;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // tasks queued for later check it
+    std::vector<std::unique_ptr<FallingGO>> _fallingObjects;
+    std::vector<std::unique_ptr<FallingGO>> _fallingPool;  // landed objects kept for the next falls
 };
 
 }  // namespace vm

@@ -236,8 +236,74 @@ void BaseLiquid::SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const
     const ItemId id = old.GetItemId();
     const bool keeps = (IsEngineCollider(old) && id != ItemId::Lily_Pad) || id == ItemId::Flowing_Water ||
                        id == ItemId::Flowing_Lava || id == ItemId::Air;
+    TryInteraction(worldPos, newBlock, old);
     if (!keeps && _events != nullptr) _events->RaiseNonSolidBlockDestroyedByWater(worldPos, old, true);
     OnLiquidWritten(chunk, worldPos, newBlock);
+}
+
+void BaseLiquid::TryInteraction(const Vector3i& wp, const BlockData& newBl, const BlockData& oldBl) {
+    const Vector3i below = wp + Vector3i(0, -1, 0);
+    const ItemId newId = newBl.GetItemId();
+    if (_traits.Type == LiquidType::Water && newId == ItemId::Flowing_Water) {
+        if (newBl.Depth() > 6 || oldBl.Depth() > 2) return;
+        if (oldBl.GetItemId() == ItemId::Flowing_Lava) {
+            // Water took the place of lava.
+            if (oldBl.Depth() == 0) {
+                ProcessInteraction(wp, InteractionType::LavaSourceAndWater);
+            } else {
+                SpreadHorizontaly(wp, ItemId::Flowing_Lava, -1);
+            }
+        }
+        const BlockData under = _world.GetBlock(below);
+        if (under.GetItemId() != ItemId::Flowing_Lava) return;
+        if (under.Depth() == 0) {
+            ProcessInteraction(below, InteractionType::LavaSourceAndWater);
+        } else if (under.Depth() != 3) {
+            ProcessInteraction(below, InteractionType::LavaAndWaterHorizontaly);
+        }
+    } else if (_traits.Type == LiquidType::Lava && newId == ItemId::Flowing_Lava) {
+        if (newBl.Depth() == 0 && oldBl.GetItemId() == ItemId::Flowing_Water) {
+            ProcessInteraction(wp, InteractionType::LavaSourceAndWater);
+        } else if (newBl.Depth() != 3) {
+            SpreadHorizontaly(wp, ItemId::Flowing_Water, newBl.Depth());
+        } else if (_world.GetBlock(below).GetItemId() == ItemId::Flowing_Water) {
+            ProcessInteraction(below, InteractionType::LavaAndWaterVerticaly);
+        }
+    }
+}
+
+void BaseLiquid::SpreadHorizontaly(const Vector3i& wp, ItemId idToFind, int whoFindDepth) {
+    static constexpr Vector3i kSides[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}};
+    for (const Vector3i& o : kSides) {
+        if (_world.GetBlock(wp + o).GetItemId() != idToFind) continue;
+        ProcessInteraction(wp, whoFindDepth == 0 ? InteractionType::LavaSourceAndWater
+                                                 : InteractionType::LavaAndWaterHorizontaly);
+        return;
+    }
+}
+
+void BaseLiquid::ProcessInteraction(const Vector3i& wp, InteractionType type) {
+    if (wp.y < 0 || wp.y >= Chunk::SIZE_Y) return;
+    Chunk* chunk = _world.GetChunk(wp.x, wp.z);
+    if (chunk == nullptr) return;
+    const BlockData old = _world.GetBlock(wp);
+    ItemId rock = type == InteractionType::LavaSourceAndWater      ? ItemId::Obsidian
+                  : type == InteractionType::LavaAndWaterVerticaly ? ItemId::Stone
+                                                                   : ItemId::Cobblestone;
+    if (type != InteractionType::LavaSourceAndWater && old.GetItemId() == ItemId::Flowing_Lava &&
+        old.Depth() == 0)
+        rock = ItemId::Obsidian;
+    const BlockData result(rock, 0);
+    const Vector3i above = wp + Vector3i(0, 1, 0);
+    const BlockData top = _world.GetBlock(above);
+    if (top.GetItemId() == ItemId::Lily_Pad && above.y < Chunk::SIZE_Y) {
+        chunk->SetBlock(above.x & 15, above.y, above.z & 15, BlockDatas::AirBlock, true);
+        // Its loot follows through the rules of destroyed blocks: one lily pad.
+        if (_events != nullptr) _events->RaiseNonSolidBlockDestroyedByWater(above, top, true);
+    }
+    chunk->SetBlock(wp.x & 15, wp.y, wp.z & 15, result, false);
+    Record(wp, old, result);
+    _world.RiseOnBlockChanged(*chunk, {wp}, {old}, {result});
 }
 
 bool BaseLiquid::CanSpread(const BlockInfo& n) const {
@@ -446,6 +512,7 @@ void BaseLiquid::CheckFlow(Chunk& /*chunk*/, const std::vector<Vector3i>& worldP
     const size_t n = std::min({worldPos.size(), oldBlocks.size(), newBlocks.size()});
     for (size_t i = 0; i < n; ++i) {
         if (IsThisLiquid(oldBlocks[i]) || IsThisLiquid(newBlocks[i]) || CheckLiquidNeighbour(worldPos[i])) {
+            TryInteraction(worldPos[i], newBlocks[i], oldBlocks[i]);
             UpdateList(worldPos[i], oldBlocks[i], newBlocks[i]);
         }
     }

@@ -20,6 +20,13 @@ class World;
 
 enum class LiquidType : uint8_t { None = 0, Water = 1, Lava = 2 };
 
+/// How lava and water met, which decides the rock they make.
+enum class InteractionType : uint8_t {
+    LavaAndWaterVerticaly = 0,
+    LavaAndWaterHorizontaly = 1,
+    LavaSourceAndWater = 2
+};
+
 /// The directions a liquid flows through a cell, kept in the cell's additional-data byte.
 struct LiquidDirection {
     static constexpr uint8_t None = 0;
@@ -105,6 +112,16 @@ class BaseLiquid {
     /// Water adds its side effects to a liquid write.
     virtual void OnLiquidWritten(Chunk&, const Vector3i& /*worldPos*/, const BlockData& /*newBlock*/) {}
 
+    /// Lava and water meeting at or next to a cell this liquid just took turn to rock.
+    void TryInteraction(const Vector3i& worldPos, const BlockData& newBlock, const BlockData& oldBlock);
+    /// Reacts in `wp` when the other liquid lies beside it.
+    void SpreadHorizontaly(const Vector3i& wp, ItemId idToFind, int whoFindDepth);
+    void ProcessInteraction(const Vector3i& wp, InteractionType type);
+    /// Records a change for the next batch, keeping the first old cell of the cell.
+    void Record(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock);
+    World& GetWorld() const { return _world; }
+    EventManager* Events() const { return _events; }
+
   private:
     class Queue;
 
@@ -115,7 +132,6 @@ class BaseLiquid {
 
     void FlowProcessingInternal();
     void ApplyBatch();
-    void Record(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock);
     void SetChunkForUpdate(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock);
 
     bool CanSpread(const BlockInfo& neighbor) const;

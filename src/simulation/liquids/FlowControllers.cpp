@@ -1,12 +1,62 @@
 #include "simulation/liquids/FlowControllers.h"
 
 #include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
+#include "core/events/EventManager.h"
+#include "world/Chunk.h"
+#include "world/World.h"
 
 namespace vm {
 
 bool WaterFlowController::IsInfoCollider(const BlockData& cell) const {
     if (BaseLiquid::IsInfoCollider(cell)) return true;
     return cell.GetItemId() == ItemId::Flowing_Lava && cell.Depth() == 3;
+}
+
+void WaterFlowController::OnLiquidWritten(Chunk& chunk, const Vector3i& wp, const BlockData& newBlock) {
+    CheckFire(wp, newBlock);
+    CheckCocoa(wp, newBlock);
+    CheckNeighborSource(chunk, wp, newBlock);
+}
+
+void WaterFlowController::CheckFire(const Vector3i& wp, const BlockData& newBlock) {
+    if (newBlock.GetItemId() != ItemId::Flowing_Water) return;
+    // Around and diagonally above, never diagonally below.
+    static constexpr Vector3i kAround[] = {{0, 1, 0},  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}, {1, 0, 0},
+                                           {-1, 0, 0}, {1, 1, 0},  {-1, 1, 0}, {0, 1, -1}, {0, 1, 1}};
+    World& world = GetWorld();
+    for (const Vector3i& o : kAround) {
+        const Vector3i p = wp + o;
+        if (p.y < 0 || p.y >= Chunk::SIZE_Y) continue;
+        Chunk* chunk = world.GetChunk(p.x, p.z);
+        if (chunk == nullptr) continue;
+        if (chunk->GetBlock(p.x & 15, p.y, p.z & 15).GetItemId() != ItemId::Fire) continue;
+        chunk->SetBlock(p.x & 15, p.y, p.z & 15, BlockDatas::AirBlock, false);
+        Record(p, BlockDatas::FireBlock, BlockDatas::AirBlock);
+    }
+}
+
+void WaterFlowController::CheckCocoa(const Vector3i& wp, const BlockData& newBlock) {
+    if (newBlock.GetItemId() != ItemId::Flowing_Water) return;
+    const BlockData cell = GetWorld().GetBlock(wp);
+    if (cell.GetItemId() != ItemId::Cocoa) return;
+    Record(wp, cell, newBlock);
+    // The pod's loot (its beans) follows through the rules of destroyed blocks.
+    if (EventManager* events = Events()) events->RaiseNonSolidBlockDestroyedByWater(wp, cell, true);
+}
+
+void WaterFlowController::CheckNeighborSource(Chunk& chunk, const Vector3i& wp, const BlockData& newBlock) {
+    if (newBlock.GetItemId() != ItemId::Flowing_Water || newBlock.Depth() == 0) return;
+    int sources = 0;
+    static constexpr Vector3i kSides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (const Vector3i& o : kSides) {
+        const Vector3i p = wp + o;
+        if (GetWorld().GetChunk(p.x, p.z) == nullptr) continue;
+        const BlockData n = GetWorld().GetBlock(p);
+        if (n.GetItemId() == ItemId::Flowing_Water && n.Depth() == 0) ++sources;
+    }
+    // The flowing cell is written right after; the lasting source is the queue's own two-sources rule.
+    if (sources >= 2) chunk.SetBlock(wp.x & 15, wp.y, wp.z & 15, BlockDatas::WaterBlock, false);
 }
 
 bool LavaFlowController::IsInfoCollider(const BlockData& cell) const {

@@ -13,6 +13,13 @@ class WaterFlowController final : public BaseLiquid {
 
   protected:
     bool IsInfoCollider(const BlockData& cell) const override;
+    /// Water puts out fire around the cell, washes off cocoa and fills a cell between two sources.
+    void OnLiquidWritten(Chunk& chunk, const Vector3i& worldPos, const BlockData& newBlock) override;
+
+  private:
+    void CheckFire(const Vector3i& wp, const BlockData& newBlock);
+    void CheckCocoa(const Vector3i& wp, const BlockData& newBlock);
+    void CheckNeighborSource(Chunk& chunk, const Vector3i& wp, const BlockData& newBlock);
 };
 
 /// Lava: a pass every 30 ticks, four levels, reach 3 on flat ground; enters cocoa only from above.

@@ -1,0 +1,437 @@
+// The building rules for blocks that lose what holds them: falling columns, hanging blocks, fire and
+// cocoa around an emptied cell, and fences whose neighbour goes.
+#include "gameplay/building/BuildManagerBase.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
+#include "blocks/BlockTypes.h"
+#include "core/events/EventManager.h"
+#include "core/services/ServiceLocator.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/items/Item.h"
+#include "simulation/explosions/FallingGO.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <algorithm>
+
+namespace vm {
+
+namespace {
+
+constexpr int kFallingPoolSize = 10;
+
+/// A cell one step beside a chunk, read through the chunk's links: the chunk holding it (none when that
+/// neighbour is missing) and the position inside it.
+struct LinkedCell {
+    Chunk* chunk = nullptr;
+    Vector3i pos;
+
+    BlockData Get() const { return chunk != nullptr ? chunk->GetBlock(pos) : BlockDatas::VoidBlock; }
+};
+
+LinkedCell Across(Chunk* chunk, Vector3i p) {
+    if (chunk == nullptr) return {};
+    if (p.x >= Chunk::SIZE_X) {
+        chunk = chunk->LiveLink(Chunk::Link::Right);
+        p.x -= 16;
+    } else if (p.x < 0) {
+        chunk = chunk->LiveLink(Chunk::Link::Left);
+        p.x += 16;
+    }
+    if (chunk != nullptr && p.z >= Chunk::SIZE_Z) {
+        chunk = chunk->LiveLink(Chunk::Link::Forward);
+        p.z -= 16;
+    } else if (chunk != nullptr && p.z < 0) {
+        chunk = chunk->LiveLink(Chunk::Link::Back);
+        p.z += 16;
+    }
+    return {chunk, p};
+}
+
+Vector3i ToWorld(const Chunk& chunk, const Vector3i& p) {
+    return {chunk.Origin().x + p.x, p.y, chunk.Origin().z + p.z};
+}
+
+bool IsFenceOrWall(ItemId id) {
+    return id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence || id == ItemId::Cobblestone_Wall;
+}
+
+/// The cell the overlay direction of a hanging block names as its support.
+std::optional<Vector3i> SupportOffset(Direction overlay) {
+    switch (overlay) {
+        case Direction::South:
+            return Vector3i(0, 0, -1);
+        case Direction::East:
+            return Vector3i(1, 0, 0);
+        case Direction::North:
+            return Vector3i(0, 0, 1);
+        case Direction::West:
+            return Vector3i(-1, 0, 0);
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+BuildManagerBase::BuildManagerBase(World& world) : _world(world) {}
+
+DropManagerBase* BuildManagerBase::Drops() const {
+    if (_drops != nullptr) return _drops;
+    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    return registry != nullptr ? registry->DropManager() : nullptr;
+}
+
+BuildManagerBase::~BuildManagerBase() = default;
+
+void BuildManagerBase::DropLoot(const Vector3i& worldPos, ItemId id, std::uint8_t decorId, bool isBlock,
+                                bool silkTouch, std::uint8_t additionalData) {
+    if (DropManagerBase* drops = Drops())
+        drops->DropItem(worldPos, id, decorId, isBlock, silkTouch, nullptr, additionalData);
+}
+
+void BuildManagerBase::RemoveCell(Chunk& chunk, const Vector3i& p, const BlockData& eventOld) {
+    chunk.SetBlock(p, BlockDatas::AirBlock, true);
+    _world.RiseOnBlockChanged(chunk, {ToWorld(chunk, p)}, {eventOld}, {BlockDatas::AirBlock});
+}
+
+bool BuildManagerBase::CheckFallingBlock(Chunk& chunk, Vector3i blockPos, bool checkVines) {
+    std::optional<int> fallingDownHeight;
+    std::vector<BlockData> blocks;
+    std::vector<Vector3i> positions;
+    int y = blockPos.y;
+    BlockData cell = chunk.GetBlock(blockPos.x, y, blockPos.z);
+    BlockData under = chunk.GetBlock(blockPos.x, y - 1, blockPos.z);
+    if (under.GetItemId() != ItemId::Vines && under.GetItemId() != ItemId::Torch) {
+        // Each block taken becomes the next one's support, flagged as falling, so a stack falls together.
+        for (;;) {
+            if (cell.GetBlock().CanLevitate()) break;
+            if (under.GetBlock().IsCollider() && !under.IsFalling()) break;
+            cell.SetIsFalling(true);
+            blocks.push_back(cell);
+            positions.emplace_back(blockPos.x, y, blockPos.z);
+            under = cell;
+            ++y;
+            cell = chunk.GetBlock(blockPos.x, y, blockPos.z);
+        }
+    }
+    const bool fell = !blocks.empty();
+    if (fell) {
+        fallingDownHeight = blockPos.y - 1;
+        ProcessFallingBlocks(chunk, blocks, positions);
+    }
+    if (!checkVines) {
+        CheckAdheredTrapDoor(chunk, blockPos);
+        return fell;
+    }
+    positions.emplace_back(blockPos.x, y, blockPos.z);
+    // Every entry now stands above a cell that was just emptied.
+    for (const Vector3i& p : positions) {
+        const Vector3i below = p + Vector3i(0, -1, 0);
+        if (!CheckAdheredBlock(chunk, below)) continue;
+        const BlockData at = chunk.GetBlock(p);
+        if (at.OverlayDirection() == Direction::None && at.GetItemId() == ItemId::Torch)
+            DestroyAdheredBlock(chunk, p, fallingDownHeight);
+        const Vector3i twoBelow = p + Vector3i(0, -2, 0);
+        if (!VinesHasTrunk(&chunk, twoBelow, false, false) &&
+            chunk.GetBlock(twoBelow).GetItemId() == ItemId::Vines)
+            DestroyAdheredBlock(chunk, twoBelow, fallingDownHeight);
+        struct Side {
+            Vector3i offset;
+            Direction hangsOn;
+        };
+        static constexpr Side kSides[] = {{{1, -1, 0}, Direction::West},
+                                          {{-1, -1, 0}, Direction::East},
+                                          {{0, -1, 1}, Direction::South},
+                                          {{0, -1, -1}, Direction::North}};
+        for (const Side& side : kSides) {
+            const LinkedCell n = Across(&chunk, p + side.offset);
+            if (n.chunk == nullptr) continue;
+            if (n.Get().OverlayDirection() == side.hangsOn)
+                DestroyAdheredBlock(*n.chunk, n.pos, fallingDownHeight);
+        }
+    }
+    CheckAdheredTrapDoor(chunk, blockPos);
+    return fell;
+}
+
+void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData> blocks,
+                                            const std::vector<Vector3i>& positions) {
+    std::vector<BlockData> newCells;
+    std::vector<Vector3i> worldPositions;
+    StageEvents* stage = nullptr;
+    if (auto* registry = ServiceLocator::Instance()) stage = registry->StageEvents();
+    const size_t count = std::min(blocks.size(), positions.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3i& p = positions[i];
+        const BlockData& b = blocks[i];
+        const Vector3i w = ToWorld(chunk, p);
+        chunk.SetBlock(p, BlockDatas::AirBlock, true);
+        const Block& kind = b.GetBlock();
+        if (kind.DestroyAfterFall()) {
+            if (kind.CanDrop(ToolType::None, WeaponType::None, ItemMaterial::None))
+                DropLoot(w, b.GetItemId(), b.DecorId(), true, kind.SilkTouch(), b.AdditionalData());
+        } else {
+            std::unique_ptr<FallingGO> go;
+            if (!_fallingPool.empty()) {
+                go = std::move(_fallingPool.back());
+                _fallingPool.pop_back();
+            } else {
+                go = std::make_unique<FallingGO>(_world);
+            }
+            FallingGO* raw = go.get();
+            if (raw->Init(w, b, stage)) {
+                _fallingObjects.push_back(std::move(go));
+                raw->LandingHandler = raw->FallFinished.Subscribe(
+                    [this](Vector3i oldWp, Vector3i landing, BlockData block, FallingGO& self) {
+                        OnFallFinished(oldWp, landing, block, self);
+                    });
+            }
+        }
+        newCells.push_back(BlockDatas::AirBlock);
+        worldPositions.push_back(w);
+    }
+    blocks.resize(count);
+    _world.RiseOnBlockChanged(chunk, std::move(worldPositions), std::move(blocks), std::move(newCells));
+}
+
+void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& worldPos, BlockData block,
+                                      FallingGO& go) {
+    Chunk* chunk =
+        worldPos.y >= 0 && worldPos.y < Chunk::SIZE_Y ? _world.GetChunk(worldPos.x, worldPos.z) : nullptr;
+    block.SetIsFalling(false);
+    const bool unsupported = go.LandedUnsupported();
+    // The object goes back to the pool: its handler list is emptied first, it is raising it right now.
+    auto it = std::find_if(_fallingObjects.begin(), _fallingObjects.end(),
+                           [&](const std::unique_ptr<FallingGO>& g) { return g.get() == &go; });
+    if (it != _fallingObjects.end()) {
+        std::unique_ptr<FallingGO> held = std::move(*it);
+        _fallingObjects.erase(it);
+        held->LandingHandler.Disconnect();
+        if (static_cast<int>(_fallingPool.size()) < kFallingPoolSize) {
+            _fallingPool.push_back(std::move(held));
+        } else {
+            // Freed after this raise has finished with it.
+            _world.QueueOnMainThread([dead = std::shared_ptr<FallingGO>(std::move(held))] {});
+        }
+    }
+    if (chunk == nullptr || chunk->IsCached()) return;
+    const Block& kind = block.GetBlock();
+    if (kind.DestroyAfterFall()) return;
+    if (unsupported) {
+        // Put down by a save over a hole to the bottom of the world: kept as loot, not lost.
+        DropLoot(worldPos, block.GetItemId(), block.DecorId(), true, false, block.AdditionalData());
+        return;
+    }
+    const Vector3i local{worldPos.x & 15, worldPos.y, worldPos.z & 15};
+    const BlockData under = _world.GetBlock(worldPos + Vector3i(0, -1, 0));
+    if (under.GetItemId() == ItemId::Anvil) {
+        _world.QueueOnMainThread([this, alive = std::weak_ptr<bool>(_alive), worldPos, block] {
+            if (alive.expired()) return;
+            DropLoot(worldPos, block.GetItemId(), block.DecorId(), true, false, block.AdditionalData());
+        });
+        return;
+    }
+    const BlockData old = chunk->GetBlock(local);
+    if (block.GetItemId() != ItemId::Anvil && old.GetItemId() == ItemId::Torch &&
+        kind.CanDrop(ToolType::None, WeaponType::None, ItemMaterial::None)) {
+        DropLoot(worldPos, block.GetItemId(), block.DecorId(), true, false, block.AdditionalData());
+        return;
+    }
+    (void)oldWp;  // an anvil's wear from the fall height belongs to its tile entity
+    chunk->SetBlock(local, block, true);
+    _world.RiseOnBlockChanged(*chunk, {worldPos}, {old}, {block});
+}
+
+void BuildManagerBase::FinishFalling() {
+    std::vector<FallingGO*> inFlight;
+    for (const auto& go : _fallingObjects) inFlight.push_back(go.get());
+    for (FallingGO* go : inFlight) go->SetFallingBlock();
+}
+
+bool BuildManagerBase::CheckAdheredBlock(Chunk& chunk, const Vector3i& p) const {
+    static constexpr Vector3i kOrder[] = {{0, 1, 0},  {0, -1, 0}, {1, 0, 0},
+                                          {-1, 0, 0}, {0, 0, 1},  {0, 0, -1}};
+    for (const Vector3i& o : kOrder) {
+        const LinkedCell n = Across(&chunk, p + o);
+        if (n.chunk == nullptr) continue;
+        if (n.Get().GetBlock().IsLikeVines()) return true;
+    }
+    return false;
+}
+
+bool BuildManagerBase::CanBeTrunk(Chunk* chunk, int x, int y, int z, bool vines, bool upIsFalling) const {
+    if (chunk == nullptr || upIsFalling) return false;
+    const Block& kind = chunk->GetBlock(x, y, z).GetBlock();
+    return vines ? kind.IsLikeVines() : kind.IsCollider();
+}
+
+bool BuildManagerBase::VinesHasTrunk(Chunk* chunk, const Vector3i& p, bool upIsFalling,
+                                     bool checkUpper) const {
+    if (chunk == nullptr) return false;
+    const BlockData cell = chunk->GetBlock(p);
+    if (!cell.GetBlock().IsLikeVines()) return true;
+    if (checkUpper && chunk->GetBlock(p + Vector3i(0, 1, 0)).GetItemId() == ItemId::Vines) return true;
+    const auto offset = SupportOffset(cell.OverlayDirection());
+    if (!offset) return false;
+    const LinkedCell support = Across(chunk, p + *offset);
+    if (CanBeTrunk(support.chunk, support.pos.x, support.pos.y, support.pos.z, false, upIsFalling))
+        return true;
+    return checkUpper &&
+           CanBeTrunk(support.chunk, support.pos.x, support.pos.y + 1, support.pos.z, true, upIsFalling);
+}
+
+void BuildManagerBase::DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos,
+                                           std::optional<int> fallingDownHeight) {
+    const BlockData cell = chunk.GetBlock(pos);
+    const Vector3i w = ToWorld(chunk, pos);
+    const ItemId id = cell.GetItemId();
+    switch (id) {
+        case ItemId::Torch:
+        case ItemId::Ladder:
+        case ItemId::Wooden_Trapdoor:
+        case ItemId::Iron_Trapdoor:
+            RemoveCell(chunk, pos, cell);
+            DropLoot(w, id, 0, false, false, 0);
+            return;
+        case ItemId::Wall_Sign:
+        case ItemId::Item_Frame:
+            RemoveCell(chunk, pos, cell);
+            DropLoot(w, id, 0, false, false, 0);
+            return;
+        case ItemId::Painting:
+            RemoveCell(chunk, pos, cell);
+            DropLoot(w, id, 0, false, false, 0);
+            return;
+        case ItemId::Vines: {
+            Vector3i p = pos;
+            bool upIsFalling = false;
+            bool stoppedAtVine = false;
+            while (chunk.GetBlock(p).GetItemId() == ItemId::Vines) {
+                upIsFalling = fallingDownHeight.has_value() && p.y >= *fallingDownHeight;
+                if (CanBeTrunk(&chunk, p.x, p.y + 1, p.z, true, false) ||
+                    VinesHasTrunk(&chunk, p, upIsFalling, false)) {
+                    stoppedAtVine = true;
+                    break;
+                }
+                RemoveCell(chunk, p, cell);
+                p.y -= 1;
+            }
+            if (stoppedAtVine && upIsFalling) RemoveCell(chunk, p, cell);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void BuildManagerBase::CheckAdheredTrapDoor(Chunk& chunk, const Vector3i& blockPosition) {
+    struct Side {
+        Vector3i offset;
+        Direction facing;
+    };
+    static constexpr Side kSides[] = {{{1, -1, 0}, Direction::East},
+                                      {{-1, -1, 0}, Direction::West},
+                                      {{0, -1, 1}, Direction::North},
+                                      {{0, -1, -1}, Direction::South}};
+    for (const Side& side : kSides) {
+        const LinkedCell n = Across(&chunk, blockPosition + side.offset);
+        if (n.chunk == nullptr) continue;
+        const BlockData cell = n.Get();
+        if (cell.GetBlock().GetBlockType() == BlockType::TrapDoor && cell.FaceDirection() == side.facing)
+            DestroyAdheredBlock(*n.chunk, n.pos, std::nullopt);
+    }
+}
+
+void BuildManagerBase::CheckLilyPad(Chunk& chunk, const Vector3i& inChunkPosTop, const BlockData& blockTop,
+                                    ItemId idToSet) {
+    if (idToSet == ItemId::Ice || blockTop.GetItemId() != ItemId::Lily_Pad) return;
+    chunk.SetBlock(inChunkPosTop, BlockDatas::AirBlock, true);
+    if (DropManagerBase* drops = Drops())
+        drops->DropItem(ToWorld(chunk, inChunkPosTop), std::make_shared<Item>(1, ItemId::Lily_Pad, 0, true));
+}
+
+bool BuildManagerBase::DestroysCactus(const BlockData& block, bool isSideBlock) {
+    const ItemId id = block.GetItemId();
+    if (id == ItemId::Flower_Pot_Block) return false;
+    if (block.GetBlock().IsCollider()) return true;
+    return isSideBlock && id == ItemId::Standing_Sign;
+}
+
+void BuildManagerBase::DestroyCactus(Chunk& chunk, const Vector3i& chunkPosition,
+                                     const Vector3i& worldPosition, const BlockData& oldData) {
+    RemoveCell(chunk, chunkPosition, oldData);
+    DropLoot(worldPosition, ItemId::Cactus, 0, true, false, 0);
+    CheckFallingBlock(chunk, chunkPosition + Vector3i(0, 1, 0), true);
+}
+
+void BuildManagerBase::CheckAndRemoveCocoa(const Vector3i& w) {
+    struct Side {
+        Vector3i offset;
+        Direction facing;
+    };
+    static constexpr Side kSides[] = {{{0, 0, 1}, Direction::North},
+                                      {{0, 0, -1}, Direction::South},
+                                      {{1, 0, 0}, Direction::East},
+                                      {{-1, 0, 0}, Direction::West}};
+    for (const Side& side : kSides) {
+        const Vector3i p = w + side.offset;
+        const BlockData cell = _world.GetBlock(p);
+        if (cell.GetItemId() == ItemId::Cocoa && cell.FaceDirection() == side.facing) RemoveCocoa(p, cell);
+    }
+}
+
+void BuildManagerBase::RemoveCocoa(const Vector3i& w, const BlockData& old) {
+    Chunk* chunk = _world.GetChunk(w.x, w.z);
+    if (chunk == nullptr || chunk->IsCached() || w.y < 0 || w.y >= Chunk::SIZE_Y) return;
+    RemoveCell(*chunk, {w.x & 15, w.y, w.z & 15}, old);
+    DropLoot(w, ItemId::Cocoa, old.DecorId(), true, old.GetBlock().SilkTouch(), 0);
+}
+
+void BuildManagerBase::CheckAndRemoveFire(const Vector3i& w) {
+    static constexpr Vector3i kOrder[] = {{0, 1, 0},  {0, -1, 0}, {0, 0, 1},
+                                          {0, 0, -1}, {1, 0, 0},  {-1, 0, 0}};
+    for (const Vector3i& o : kOrder) {
+        if (_world.GetBlock(w + o).GetItemId() == ItemId::Fire) RemoveFire(w + o);
+    }
+}
+
+void BuildManagerBase::RemoveFire(const Vector3i& w) {
+    if (_world.GetBlock(w + Vector3i(0, 1, 0)).GetBlock().Flammability() > 0) return;
+    if (_world.GetBlock(w + Vector3i(0, -1, 0)).GetItemId() != ItemId::Air) return;
+    static constexpr Vector3i kSides[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}};
+    for (const Vector3i& o : kSides) {
+        if (_world.GetBlock(w + o).GetBlock().Flammability() > 0) return;
+    }
+    Chunk* chunk = _world.GetChunk(w.x, w.z);
+    if (chunk == nullptr || chunk->IsCached() || w.y < 0 || w.y >= Chunk::SIZE_Y) return;
+    RemoveCell(*chunk, {w.x & 15, w.y, w.z & 15}, BlockDatas::FireBlock);
+}
+
+void BuildManagerBase::RemoveFence(const Vector3i& w) {
+    struct Side {
+        Vector3i offset;
+        std::uint8_t bitTowardUs;  // the neighbour's side bit that points back at w
+    };
+    // Side bits: West 1, North 2, East 4, South 8.
+    static constexpr Side kSides[] = {{{1, 0, 0}, 1}, {{-1, 0, 0}, 4}, {{0, 0, -1}, 2}, {{0, 0, 1}, 8}};
+    for (const Side& side : kSides) {
+        const Vector3i p = w + side.offset;
+        Chunk* chunk = p.y >= 0 && p.y < Chunk::SIZE_Y ? _world.GetChunk(p.x, p.z) : nullptr;
+        if (chunk == nullptr) continue;
+        const Vector3i local{p.x & 15, p.y, p.z & 15};
+        const BlockData cell = chunk->GetBlock(local);
+        if (!IsFenceOrWall(cell.GetItemId())) continue;
+        BlockData fresh(cell.GetItemId(), cell.DecorId());
+        fresh.SetAdditionalData(static_cast<std::uint8_t>(cell.AdditionalData() & ~side.bitTowardUs));
+        chunk->SetBlock(local, fresh, true);
+    }
+    Chunk* chunk = w.y >= 0 && w.y < Chunk::SIZE_Y ? _world.GetChunk(w.x, w.z) : nullptr;
+    if (chunk == nullptr) return;
+    const Vector3i local{w.x & 15, w.y, w.z & 15};
+    chunk->SetBlock(local, BlockDatas::AirBlock, true);
+    CheckFallingBlock(*chunk, local + Vector3i(0, 1, 0), true);
+}
+
+}  // namespace vm

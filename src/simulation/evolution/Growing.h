@@ -1,0 +1,30 @@
+#pragma once
+
+#include "simulation/evolution/EvolutionStrategy.h"
+
+namespace vm {
+
+/// Plants growing at a random tick: nether wart, crops and stems on farmland with their fruit, cactus,
+/// sugar canes, cocoa and saplings, which become trees.
+class Growing final : public EvolutionStrategy {
+  public:
+    explicit Growing(EvolutionContext& context)
+        : EvolutionStrategy(EvolutionStrategyType::Growing, context) {}
+
+    Evolved Evolve(Chunk& chunk, const Vector3i& position) override;
+
+    /// One attempt to turn the sapling at the cell into a tree (30 % a try); the caller applies the batch.
+    /// Also the bone meal's way to grow a tree.
+    static Evolved GrowingSapling(EvolutionContext& context, Chunk& chunk, const Vector3i& position,
+                                  const BlockData& block);
+
+  private:
+    Evolved GrowingNetherWart(const Vector3i& wp, const BlockData& block);
+    Evolved GrowingCrops(const Vector3i& wp, const BlockData& block);
+    Evolved GrowingMelonAndPumpkin(const Vector3i& wp, const BlockData& block);
+    Evolved GrowingColumn(const Vector3i& wp, const BlockData& block);
+    Evolved GrowingCocoa(const Vector3i& wp, const BlockData& block);
+    float Draw() const;
+};
+
+}  // namespace vm

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "simulation/evolution/EvolutionStrategy.h"
+
+namespace vm {
+
+/// Snow layers and ice beside block light of 12 or more melt: snow to air, ice to water (air in the lower
+/// world). Sky light plays no part.
+class Melting final : public EvolutionStrategy {
+  public:
+    explicit Melting(EvolutionContext& context)
+        : EvolutionStrategy(EvolutionStrategyType::Melting, context) {}
+    Evolved Evolve(Chunk& chunk, const Vector3i& position) override;
+};
+
+/// Chosen for the top cell of a cold column; water does not freeze and no snow settles.
+class Freezing final : public EvolutionStrategy {
+  public:
+    explicit Freezing(EvolutionContext& context)
+        : EvolutionStrategy(EvolutionStrategyType::Freezing, context) {}
+    Evolved Evolve(Chunk&, const Vector3i&) override { return std::nullopt; }
+};
+
+}  // namespace vm

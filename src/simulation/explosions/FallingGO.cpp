@@ -1,0 +1,137 @@
+#include "simulation/explosions/FallingGO.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
+#include "core/helpers/Conversions.h"
+#include "core/stage/StageEvents.h"
+#include "engine/render/Color.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderable.h"
+#include "meshing/items/ItemMeshBuilder.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/light/LightController.h"
+#include "world/render/WorldObjects.h"
+
+namespace vm {
+
+FallingGO::FallingGO(World& world) : _world(world) {}
+
+FallingGO::~FallingGO() = default;
+
+bool FallingGO::Init(const Vector3i& worldPos, const BlockData& block, StageEvents* stage) {
+    Chunk* chunk = _world.GetChunk(worldPos.x, worldPos.z);
+    if (chunk == nullptr || chunk->IsCached()) return false;
+    _chunk = chunk;
+    _chunkGeneration = chunk->Generation();
+    _isGrounded = false;
+    _unsupported = false;
+    _position = _oldWp = worldPos;
+    _point = Utils::ToV3(worldPos);
+    _block = block;
+    SetMesh();
+    UpdateLight();
+    Show();
+    _update = stage != nullptr ? stage->OnUpdate([this] { OnUpdated(); }) : engine::Connection{};
+    return true;
+}
+
+BlockData FallingGO::ReadInColumn(const Vector3i& p) const {
+    // The fall reads only the column it started in; once that column has left, every cell is void.
+    if (_chunk == nullptr || _chunk->IsCached() || _chunk->Generation() != _chunkGeneration)
+        return BlockDatas::VoidBlock;
+    return _chunk->GetBlock(p.x - _chunk->Origin().x, p.y, p.z - _chunk->Origin().z);
+}
+
+bool FallingGO::CheckFallingBlock() const {
+    const BlockData below = ReadInColumn(Utils::ToV3i(_point) + Vector3i(0, -1, 0));
+    return (!below.GetBlock().IsCollider() || below.IsFalling()) && below.GetItemId() != ItemId::Ladder;
+}
+
+void FallingGO::OnUpdated() {
+    if (_isGrounded) return;
+    if (!CheckFallingBlock()) {
+        _update.Disconnect();
+        _point = Utils::ToV3(Utils::ToV3i(_point));
+        Land(Utils::ToV3i(_point));
+        return;
+    }
+    const glm::vec3 next = _point - glm::vec3(0, _fallSpeed * 0.05f, 0);
+    const Vector3i nextCell = Utils::ToV3i(next);
+    if (nextCell == _position) {
+        _point = next;
+        Show();
+        return;
+    }
+    UpdateLight();
+    if (ReadInColumn(nextCell).GetBlock().IsCollider()) return;  // something moved in: wait a frame
+    _point = next;
+    _position = nextCell;
+    Show();
+}
+
+void FallingGO::SetFallingBlock() {
+    _update.Disconnect();
+    if (_isGrounded) return;
+    for (int n = _position.y; n >= 1; --n) {
+        const BlockData cell = ReadInColumn({_position.x, n, _position.z});
+        if (cell.GetBlock().IsCollider() || cell.GetItemId() == ItemId::Ladder) {
+            Land({_position.x, n + 1, _position.z});
+            return;
+        }
+    }
+    // Nothing to rest on down to the bottom: the block is reported where it is, to be dropped as loot.
+    _unsupported = true;
+    Land(_position);
+}
+
+void FallingGO::Land(const Vector3i& cell) {
+    _isGrounded = true;
+    _position = cell;
+    if (_renderable) _renderable->SetEnabled(false);
+    FallFinished.Raise(_oldWp, cell, _block, *this);
+}
+
+void FallingGO::SetMesh() {
+    if (!_world.DrawsChunklets()) return;
+    _mesh = ItemMeshBuilder::GetBlockMesh(_block);
+    if (!_renderable) _renderable = std::make_unique<engine::Renderable>(*_world.Scene());
+    _renderable->SetMesh(_mesh);
+    _renderable->SetMaterial(0, _world.Materials().ChunkletMaterial(_block.GetBlock().SubMeshId(),
+                                                                    LightController::IsSimpleLight()));
+}
+
+void FallingGO::UpdateLight() {
+    if (!_mesh) return;
+    // The brightest block and sky light around the cell, as the block shader reads them from the colours.
+    int block = 0;
+    int sky = 0;
+    const Vector3i cell = Utils::ToV3i(_point);
+    for (const Vector3i& d : Vector3i::Directions6) {
+        const Vector3i p = cell + d;
+        Chunk* chunk = _world.GetChunk(p.x, p.z);
+        if (chunk == nullptr || p.y < 0 || p.y >= Chunk::SIZE_Y) continue;
+        const LightData light = chunk->GetLightData(p.x & 15, p.y, p.z & 15);
+        const auto rr = LightController::Intensity(static_cast<float>(light.SkyLight()),
+                                                   static_cast<float>(light.BlockLight()), Direction::Default,
+                                                   chunk->WorldPos().Dimension);
+        block = std::max<int>(block, rr.Block);
+        sky = std::max<int>(sky, rr.Sky);
+    }
+    const engine::Color32 tint{0, static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(sky), 255};
+    std::vector<engine::Color32> colors(_mesh->VertexCount(), tint);
+    _mesh->SetColors(colors);
+}
+
+void FallingGO::Show() {
+    if (!_renderable) return;
+    _renderable->SetMatrix(glm::translate(glm::mat4(1.0f), _point));
+    _renderable->SetEnabled(true);
+}
+
+}  // namespace vm

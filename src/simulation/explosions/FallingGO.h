@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "blocks/BlockData.h"
+#include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
+
+namespace engine {
+class Mesh;
+class Renderable;
+}  // namespace engine
+
+namespace vm {
+
+class Chunk;
+class StageEvents;
+class World;
+
+/// A block that lost its support, taken out of the world and moving down cell by cell until something solid
+/// stops it; then it reports where it came to rest and the building rules put it back there.
+///
+/// Pooled by the build manager, which starts each fall with `Init` and ends it in its `FallFinished`
+/// handler. It moves 0.2 cells a frame whatever the frame time, reading only the column it started in.
+/// Drawn when the world has a render scene. Main thread only.
+class FallingGO {
+  public:
+    static constexpr float kDefaultFallSpeed = 4.0f;
+
+    explicit FallingGO(World& world);
+    ~FallingGO();
+    FallingGO(const FallingGO&) = delete;
+    FallingGO& operator=(const FallingGO&) = delete;
+
+    /// Starts a fall from the world cell; nothing (false) when the cell's column is not loaded. With a stage
+    /// the object steps itself every frame.
+    bool Init(const Vector3i& worldPos, const BlockData& block, StageEvents* stage);
+    /// One frame: moves down, or lands when the cell below holds it.
+    void OnUpdated();
+    /// Lands at once on the first support below the current cell.
+    void SetFallingBlock();
+
+    bool IsGrounded() const { return _isGrounded; }
+    /// Landed by `SetFallingBlock` with nothing below to rest on.
+    bool LandedUnsupported() const { return _unsupported; }
+    const Vector3i& Cell() const { return _position; }
+    const glm::vec3& Position() const { return _point; }
+    const BlockData& Block() const { return _block; }
+
+    /// Raised once when the block lands: start cell, landing cell, the block, this object.
+    engine::Event<Vector3i, Vector3i, BlockData, FallingGO&> FallFinished;
+    /// The building rules' subscription to `FallFinished`, held with the object for the length of a fall.
+    engine::Connection LandingHandler;
+
+  private:
+    BlockData ReadInColumn(const Vector3i& worldPos) const;
+    bool CheckFallingBlock() const;
+    void Land(const Vector3i& cell);
+    void SetMesh();
+    void UpdateLight();
+    void Show();
+
+    World& _world;
+    Chunk* _chunk = nullptr;
+    std::uint32_t _chunkGeneration = 0;
+    bool _isGrounded = true;
+    bool _unsupported = false;
+    float _fallSpeed = kDefaultFallSpeed;
+    Vector3i _position;
+    Vector3i _oldWp;
+    glm::vec3 _point{0.0f};
+    BlockData _block;
+    engine::Connection _update;
+    std::unique_ptr<engine::Renderable> _renderable;
+    std::shared_ptr<engine::Mesh> _mesh;
+};
+
+}  // namespace vm

@@ -1,0 +1,185 @@
+#include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/items/Item.h"
+#include "players/IPlayer.h"
+#include "simulation/explosions/FallingGO.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vm {
+namespace {
+
+constexpr int kGround = 10;  // the top stone layer
+
+struct Hands final : IPlayer {
+    glm::vec3 Position() const override { return {100, 100, 100}; }
+    Vector3i CurrentPosWorld() const override { return {100, 100, 100}; }
+    glm::vec3 HeadPosition() const override { return {100, 101, 100}; }
+    Box BodyBox() const override { return Box::Around({100, 100, 100}, {0.6f, 1.8f, 0.6f}); }
+    bool IsCanWrite() const override { return true; }
+    bool IsCreative() const override { return false; }
+};
+
+/// Records what would be dropped.
+struct Drops final : DropManagerBase {
+    struct Drop {
+        Vector3i at;
+        ItemId id;
+    };
+    std::vector<Drop> drops;
+    explicit Drops(World& world) : DropManagerBase(world, nullptr, DropSet()) {}
+    void DropItem(const Vector3i& at, const ItemPtr& item) override { drops.push_back({at, item->ItemId()}); }
+    void DropItem(const Vector3i& at, ItemId id, std::uint8_t, bool, bool, const IPlayer*,
+                  std::uint8_t) override {
+        drops.push_back({at, id});
+    }
+};
+
+struct Changes {
+    std::vector<std::vector<Vector3i>> events;
+    std::vector<BlockData> old;
+};
+
+struct FallFixture {
+    test::WorldFixture fixture{
+        [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 1};
+    BuildManagerBase rules{fixture.world};
+    Drops drops{fixture.world};
+    Hands hands;
+    Changes changes;
+    engine::Connection watch = fixture.world.BlockChanged.Subscribe(
+        [this](Chunk&, const std::vector<Vector3i>& p, const std::vector<BlockData>& o,
+               const std::vector<BlockData>&) {
+            changes.events.push_back(p);
+            changes.old.insert(changes.old.end(), o.begin(), o.end());
+        });
+
+    FallFixture() {
+        fixture.threads.StarPool();
+        rules.SetDropManager(&drops);
+    }
+
+    void Put(int x, int y, int z, const BlockData& cell) { fixture.Write(x, y, z, cell); }
+    ItemId At(int x, int y, int z) { return fixture.world.GetBlock({x, y, z}).GetItemId(); }
+    void RunEvents() { fixture.threads.RunMainThreadQueue(0); }
+    /// Frames until nothing falls; -1 past the limit.
+    int FallToRest(int limit = 200) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (rules.FallingObjects().empty()) return frame;
+            std::vector<FallingGO*> now;
+            for (const auto& go : rules.FallingObjects()) now.push_back(go.get());
+            for (FallingGO* go : now) go->OnUpdated();
+        }
+        return -1;
+    }
+};
+
+TEST(FallingBlocksTest, DiggingUnderThreeSandLowersAllThreeInOneChange) {
+    FallFixture f;
+    for (int y = 1; y <= 3; ++y) f.Put(3, kGround + y, 3, BlockDatas::SandBlock);
+    f.RunEvents();
+    f.changes = {};
+    ASSERT_TRUE(f.rules.Dig({3, kGround, 3}, f.hands));
+    EXPECT_EQ(f.rules.FallingObjects().size(), 3u);
+    for (int y = 1; y <= 3; ++y) EXPECT_EQ(f.At(3, kGround + y, 3), ItemId::Air);
+    f.RunEvents();
+    ASSERT_EQ(f.changes.events.size(), 2u);  // the dug cell, then the falling column
+    EXPECT_EQ(f.changes.events[1].size(), 3u);
+    for (size_t i = 1; i < f.changes.old.size(); ++i) {
+        EXPECT_EQ(f.changes.old[i].GetItemId(), ItemId::Sand);
+        EXPECT_TRUE(f.changes.old[i].IsFalling());
+    }
+    // 0.2 cells a frame: one cell down takes a handful of frames, not one.
+    const int frames = f.FallToRest();
+    EXPECT_GE(frames, 3);
+    EXPECT_LT(frames, 20);
+    for (int y = 0; y <= 2; ++y) {
+        const BlockData cell = f.fixture.world.GetBlock({3, kGround + y, 3});
+        EXPECT_EQ(cell.GetItemId(), ItemId::Sand) << y;
+        EXPECT_FALSE(cell.IsFalling());
+    }
+    EXPECT_EQ(f.At(3, kGround + 3, 3), ItemId::Air);
+}
+
+TEST(FallingBlocksTest, SandFallingIntoATorchBreaksIntoLootAndLeavesTheTorch) {
+    FallFixture f;
+    f.Put(5, kGround + 1, 5, BlockData(ItemId::Torch, 0, 15, Direction::None));
+    f.Put(5, kGround + 4, 5, BlockDatas::SandBlock);
+    ASSERT_TRUE(f.rules.CheckFallingBlock(f.fixture.At(5, 5), {5, kGround + 4, 5}, true));
+    EXPECT_GE(f.FallToRest(), 0);
+    EXPECT_EQ(f.At(5, kGround + 1, 5), ItemId::Torch);
+    EXPECT_EQ(f.At(5, kGround + 2, 5), ItemId::Air);
+    ASSERT_EQ(f.drops.drops.size(), 1u);
+    EXPECT_EQ(f.drops.drops[0].id, ItemId::Sand);
+    EXPECT_EQ(f.drops.drops[0].at, Vector3i(5, kGround + 1, 5));
+}
+
+TEST(FallingBlocksTest, SandOnATorchOrVinesStays) {
+    FallFixture f;
+    f.Put(1, kGround + 1, 1, BlockData(ItemId::Torch, 0, 15, Direction::None));
+    f.Put(1, kGround + 2, 1, BlockDatas::SandBlock);
+    EXPECT_FALSE(f.rules.CheckFallingBlock(f.fixture.At(1, 1), {1, kGround + 2, 1}, false));
+    EXPECT_EQ(f.At(1, kGround + 2, 1), ItemId::Sand);
+}
+
+TEST(FallingBlocksTest, SavingLandsEveryBlockInFlightOnTheFirstSupport) {
+    FallFixture f;
+    f.Put(7, kGround + 8, 7, BlockDatas::GravelBlock);
+    ASSERT_TRUE(f.rules.CheckFallingBlock(f.fixture.At(7, 7), {7, kGround + 8, 7}, true));
+    f.rules.FallingObjects().front()->OnUpdated();
+    f.rules.FinishFalling();
+    EXPECT_TRUE(f.rules.FallingObjects().empty());
+    EXPECT_EQ(f.At(7, kGround + 1, 7), ItemId::Gravel);
+}
+
+TEST(FallingBlocksTest, DiggingTheBlockUnderAStandingTorchBreaksTheTorchWithItsLoot) {
+    FallFixture f;
+    f.Put(9, kGround + 1, 9, test::Stone());
+    f.Put(9, kGround + 2, 9, BlockData(ItemId::Torch, 0, 15, Direction::None));
+    ASSERT_TRUE(f.rules.Dig({9, kGround + 1, 9}, f.hands));
+    EXPECT_EQ(f.At(9, kGround + 2, 9), ItemId::Air);
+    ASSERT_EQ(f.drops.drops.size(), 1u);
+    EXPECT_EQ(f.drops.drops[0].id, ItemId::Torch);
+}
+
+TEST(FallingBlocksTest, RemovingTheMiddleOfThreeFencesClearsTheArmsTowardIt) {
+    FallFixture f;
+    // West 1, North 2, East 4, South 8: the west post reaches east, the east post west, the middle both.
+    const auto fence = [](std::uint8_t sides) {
+        BlockData cell(ItemId::Oak_Fence, 0);
+        cell.SetAdditionalData(sides);
+        return cell;
+    };
+    f.Put(2, kGround + 1, 4, fence(4 | 2));
+    f.Put(3, kGround + 1, 4, fence(4 | 1));
+    f.Put(4, kGround + 1, 4, fence(1 | 8));
+    ASSERT_TRUE(f.rules.Dig({3, kGround + 1, 4}, f.hands));
+    EXPECT_EQ(f.At(3, kGround + 1, 4), ItemId::Air);
+    EXPECT_EQ(f.fixture.world.GetBlock({2, kGround + 1, 4}).AdditionalData(), 2);
+    EXPECT_EQ(f.fixture.world.GetBlock({4, kGround + 1, 4}).AdditionalData(), 8);
+}
+
+}  // namespace
+}  // namespace vm
+
+namespace vm {
+namespace {
+
+TEST(FallingBlocksTest, ABlockInFlightOverAHoleToTheBottomIsDroppedWhenTheWorldIsSaved) {
+    test::WorldFixture fixture{[](int, int, int) { return BlockDatas::AirBlock; }, 1};
+    BuildManagerBase rules{fixture.world};
+    Drops drops{fixture.world};
+    rules.SetDropManager(&drops);
+    fixture.Write(4, 20, 4, BlockDatas::SandBlock);
+    ASSERT_TRUE(rules.CheckFallingBlock(fixture.At(4, 4), {4, 20, 4}, true));
+    rules.FinishFalling();
+    EXPECT_TRUE(rules.FallingObjects().empty());
+    ASSERT_EQ(drops.drops.size(), 1u);
+    EXPECT_EQ(drops.drops[0].id, ItemId::Sand);
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "blocks/BlockDatas.h"
+#include "core/RandomManager.h"
+#include "simulation/evolution/Burning.h"
+#include "simulation/evolution/EvolutionManager.h"
+#include "simulation/evolution/FarmlandUpdating.h"
+#include "simulation/evolution/Growing.h"
+#include "simulation/evolution/Melting.h"
+#include "simulation/evolution/MushroomFarm.h"
+#include "world/WorldFixture.h"
+
+namespace vm::test {
+namespace {
+
+constexpr int kGround = 10;  // the first cell above the stone
+
+BlockData FlatStone(int, int y, int) {
+    return y < kGround ? Stone() : BlockDatas::AirBlock;
+}
+
+struct EvolutionWorld {
+    WorldFixture fixture{FlatStone, 1};
+    RandomManager random{1234};
+    EvolutionContext context{fixture.world, random};
+
+    void Put(int x, int y, int z, const BlockData& cell) { fixture.Write(x, y, z, cell); }
+    BlockData At(int x, int y, int z) { return fixture.world.GetBlock({x, y, z}); }
+    /// Runs a strategy on one cell `times` times, applying each answer as a pass does.
+    template <class Strategy>
+    void Tick(int x, int y, int z, int times = 1) {
+        Strategy strategy(context);
+        for (int i = 0; i < times; ++i) {
+            Evolved batch = strategy.Evolve(fixture.At(x, z), {x & 15, y, z & 15});
+            fixture.world.UpdateBlockWithRender(batch, false);
+        }
+    }
+};
+
+TEST(EvolutionTest, CropsOnWetFarmlandRipenInSevenStagesAndStayRipe) {
+    EvolutionWorld w;
+    w.Put(4, kGround - 1, 4, BlockData(ItemId::Farmland, 7));
+    w.Put(4, kGround, 4, BlockData(ItemId::Crops, 0));
+    // A lone crop on wet farmland grows with chance 1/7 a pick.
+    w.Tick<Growing>(4, kGround, 4, 700);
+    EXPECT_EQ(w.At(4, kGround, 4).DecorId(), 7);
+    w.Tick<Growing>(4, kGround, 4, 50);
+    EXPECT_EQ(w.At(4, kGround, 4).DecorId(), 7);
+}
+
+TEST(EvolutionTest, CactusAndSugarCanesGrowToThreeCellsAndCanesNeedWater) {
+    EvolutionWorld w;
+    w.Put(2, kGround, 2, BlockDatas::CactusBlock);
+    for (int i = 0; i < 4; ++i) w.Tick<Growing>(2, kGround + i, 2);
+    EXPECT_EQ(w.At(2, kGround + 2, 2).GetItemId(), ItemId::Cactus);
+    EXPECT_EQ(w.At(2, kGround + 3, 2).GetItemId(), ItemId::Air);
+
+    w.Put(6, kGround, 6, BlockDatas::SugarCanesBlock);
+    w.Tick<Growing>(6, kGround, 6);
+    EXPECT_EQ(w.At(6, kGround + 1, 6).GetItemId(), ItemId::Air) << "no water beside the ground";
+    w.Put(7, kGround - 1, 6, BlockDatas::WaterBlock);
+    w.Tick<Growing>(6, kGround, 6);
+    EXPECT_EQ(w.At(6, kGround + 1, 6).GetItemId(), ItemId::Sugar_Canes);
+}
+
+TEST(EvolutionTest, FireGoesOutBesideWaterOrInOpenAirAndKeepsBurningOnNetherrack) {
+    struct Case {
+        const char* name;
+        BlockData below;
+        BlockData beside;
+        bool stays;
+    } cases[] = {
+        {"beside water", Stone(), BlockDatas::WaterBlock, false},
+        {"floating", BlockDatas::AirBlock, BlockDatas::AirBlock, false},
+        {"on netherrack", BlockData(ItemId::Netherrack, 0), Stone(), true},
+    };
+    for (const Case& c : cases) {
+        EvolutionWorld w;
+        const int y = kGround + 3;
+        w.Put(5, y - 1, 5, c.below);
+        w.Put(6, y, 5, c.beside);
+        BlockData old = BlockDatas::FireBlock;
+        old.SetAdditionalData(12);
+        w.Put(5, y, 5, old);
+        w.Tick<Burning>(5, y, 5, 20);
+        EXPECT_EQ(w.At(5, y, 5).GetItemId() == ItemId::Fire, c.stays) << c.name;
+    }
+}
+
+TEST(EvolutionTest, FireSpreadsFromPlanksAndBurnsThemAway) {
+    EvolutionWorld w;
+    for (int x = 3; x <= 8; ++x) w.Put(x, kGround, 3, BlockData(ItemId::Wooden_Planks, 0));
+    w.Put(3, kGround + 1, 3, BlockDatas::FireBlock);
+    for (int i = 0; i < 400; ++i) {
+        for (int x = 2; x <= 9; ++x)
+            for (int y = kGround; y <= kGround + 2; ++y)
+                if (w.At(x, y, 3).GetItemId() == ItemId::Fire) w.Tick<Burning>(x, y, 3);
+    }
+    int planks = 0;
+    for (int x = 3; x <= 8; ++x) planks += w.At(x, kGround, 3).GetItemId() == ItemId::Wooden_Planks;
+    EXPECT_LT(planks, 6) << "the fire burnt nothing";
+}
+
+TEST(EvolutionTest, FarmlandWetsNearWaterDriesAwayFromItAndDropsItsCropAsDirt) {
+    EvolutionWorld w;
+    w.Put(0, kGround - 1, 0, BlockData(ItemId::Farmland, 0));
+    w.Put(4, kGround - 1, 0, BlockDatas::WaterBlock);  // four columns away: near enough
+    w.Tick<FarmlandUpdating>(0, kGround - 1, 0, 9);
+    EXPECT_EQ(w.At(0, kGround - 1, 0).DecorId(), 7);
+
+    w.Put(10, kGround - 1, 10, BlockData(ItemId::Farmland, 1));
+    w.Put(10, kGround, 10, BlockData(ItemId::Crops, 3));
+    w.Tick<FarmlandUpdating>(10, kGround - 1, 10, 2);
+    EXPECT_EQ(w.At(10, kGround - 1, 10).GetItemId(), ItemId::Dirt);
+    EXPECT_EQ(w.At(10, kGround, 10).GetItemId(), ItemId::Air);
+}
+
+TEST(EvolutionTest, LeavesSevenStepsFromATrunkStayAndEightDecay) {
+    EvolutionWorld w;
+    const int y = kGround + 5;
+    w.Put(0, y, 0, BlockData(ItemId::Wood, 0));
+    for (int x = 1; x <= 8; ++x) w.Put(x, y, 0, BlockData(ItemId::Leaves, 0));
+    w.Tick<Decay>(7, y, 0);
+    EXPECT_EQ(w.At(7, y, 0).GetItemId(), ItemId::Leaves);
+    w.Tick<Decay>(8, y, 0);
+    EXPECT_EQ(w.At(8, y, 0).GetItemId(), ItemId::Air);
+}
+
+TEST(EvolutionTest, SnowMeltsBesideTorchLightOnly) {
+    EvolutionWorld w;
+    w.Put(3, kGround, 3, BlockDatas::SnowBlockThin);
+    w.Put(9, kGround, 9, BlockDatas::SnowBlockThin);
+    w.Put(4, kGround, 3, Torch());
+    w.fixture.LightAll();
+    w.Tick<Melting>(3, kGround, 3);
+    w.Tick<Melting>(9, kGround, 9);
+    EXPECT_EQ(w.At(3, kGround, 3).GetItemId(), ItemId::Air);
+    EXPECT_EQ(w.At(9, kGround, 9).GetItemId(), ItemId::Snow) << "daylight alone melts nothing";
+}
+
+TEST(EvolutionTest, MushroomsSpreadOnlyIntoDimFreeCellsAndNotWhenCrowded) {
+    EvolutionWorld w;
+    MushroomController mushrooms(w.fixture.world, nullptr, nullptr);
+    w.context.mushrooms = &mushrooms;
+    // A roof keeps the sky out; the light is all computed first.
+    for (int x = -3; x <= 3; ++x)
+        for (int z = -3; z <= 3; ++z) w.Put(x, kGround + 3, z, Stone());
+    w.Put(0, kGround, 0, BlockData(ItemId::Brown_Mushroom, 0));
+    w.fixture.LightAll();
+    w.Tick<MushroomFarm>(0, kGround, 0, 300);
+    int count = 0;
+    for (int x = -2; x <= 2; ++x)
+        for (int z = -2; z <= 2; ++z)
+            for (int y = kGround - 1; y <= kGround + 1; ++y)
+                count += w.At(x, y, z).GetItemId() == ItemId::Brown_Mushroom;
+    EXPECT_GT(count, 1);
+    EXPECT_LE(count, 7) << "six around stop the spread";
+    for (int x = -2; x <= 2; ++x)
+        for (int z = -2; z <= 2; ++z) EXPECT_NE(w.At(x, kGround + 1, z).GetItemId(), ItemId::Brown_Mushroom);
+}
+
+TEST(EvolutionTest, TheStrategyOfACellFollowsTheRulesTable) {
+    EvolutionWorld w;
+    using R = EvolutionManager::EvolutionRestrictions;
+    using T = EvolutionStrategyType;
+    EvolutionManager normal(w.context, nullptr, false, std::nullopt);
+    EvolutionManager low(w.context, nullptr, true, std::nullopt);
+    struct Case {
+        EvolutionManager* manager;
+        ItemId id;
+        bool tick;
+        R restrictions;
+        T expected;
+    } cases[] = {
+        {&normal, ItemId::Fire, true, R::None, T::Burning},
+        {&low, ItemId::Fire, true, R::None, T::None},
+        {&low, ItemId::Fire, true, R::Fire, T::Burning},
+        {&normal, ItemId::Flowing_Lava, true, R::FireAndLava, T::SpreadFireFromLava},
+        {&normal, ItemId::Crops, true, R::FireAndLava, T::None},
+        {&normal, ItemId::Crops, true, R::None, T::Growing},
+        {&normal, ItemId::Leaves, true, R::None, T::Decay},
+        {&low, ItemId::Leaves, true, R::None, T::None},
+        {&normal, ItemId::Farmland, true, R::None, T::FarmlandUpdating},
+        {&normal, ItemId::Red_Mushroom, true, R::None, T::MushroomFarming},
+        {&normal, ItemId::Snow, false, R::None, T::Melting},
+        {&normal, ItemId::Stone, true, R::None, T::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            c.manager->GetEvolutionStrategyType(BlockData(c.id, 0), {0, kGround, 0}, c.tick, c.restrictions),
+            c.expected)
+            << static_cast<int>(c.id);
+    }
+}
+
+TEST(EvolutionTest, APassTicksOnlyChunksNearAPlayerAlongEitherAxis) {
+    EvolutionWorld w;
+    EvolutionManager manager(w.context, nullptr, false, std::nullopt);
+    // Fires everywhere at every height: each ticked chunk changes many of them.
+    for (int x = -16; x < 32; ++x)
+        for (int z = -16; z < 32; ++z) w.Put(x, kGround, z, BlockDatas::FireBlock);
+    int changed = 0;
+    auto watch = w.fixture.world.BlockChanged.Subscribe(
+        [&](Chunk&, const std::vector<Vector3i>& p, const std::vector<BlockData>&,
+            const std::vector<BlockData>&) { changed += static_cast<int>(p.size()); });
+    w.fixture.threads.StarPool();
+    manager.RunPass(1, {});
+    w.fixture.threads.RunMainThreadQueue(0);
+    EXPECT_EQ(changed, 0) << "no player, no ticks";
+    manager.RunPass(2, {{{1000, 0}, 5}});  // far along x, level along z
+    w.fixture.threads.RunMainThreadQueue(0);
+    EXPECT_GT(changed, 0);
+}
+
+}  // namespace
+}  // namespace vm::test
