@@ -50,7 +50,9 @@ struct Game {
         ready = driver.WaitUntil([&] {
             player = driver.Stage().FindByType<vm::LocalPlayer>();
             hud = driver.Stage().FindByType<vm::PlayerHUD>();
-            return player && hud && hud->IsInitialized() && player->Movement().IsGrounded();
+            // Until the window around the player is drawn the loading screen takes every touch.
+            return player && hud && hud->IsInitialized() && player->Movement().IsGrounded() &&
+                   !driver.WidgetCenter("LoadingScreen").has_value();
         });
         if (ready) driver.Step(5);
     }
