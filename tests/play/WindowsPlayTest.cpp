@@ -50,6 +50,7 @@ struct Game {
         ready = driver.WaitUntil([&] {
             player = driver.Stage().FindByType<vm::LocalPlayer>();
             hud = driver.Stage().FindByType<vm::PlayerHUD>();
+            // Until the window around the player is drawn the loading screen takes every touch.
             return player && hud && hud->IsInitialized() && player->Movement().IsGrounded() &&
                    !driver.WidgetCenter("LoadingScreen").has_value();
         });
