@@ -296,7 +296,7 @@ void LocalPlayer::ConnectControls() {
         const int slot = it->second;
         _slotFingers.erase(it);
         // A long press drops from the stack: a share that grows with the hold, all of it after a second.
-        if (held >= kSlotHoldSeconds)
+        if (held >= kSlotHoldSeconds && _hotbarLongClick)
             OnHoldHotbarFinished(GetHotbar().GetItemInSlot(slot), std::min(held, 1.0f));
     }));
     // A creative hotbar shows no counts until a window asks for them.

@@ -88,6 +88,9 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     void LandFallingBlocks();
     vm::Backpack& GetBackpack() { return Backpack(); }
     vm::Hotbar& GetHotbar() { return Hotbar(); }
+    /// Long presses on the hotbar drop from the stack; the inventory turns them off while open.
+    void EnableHotbarLongClick() { _hotbarLongClick = true; }
+    void DisableHotbarLongClick() { _hotbarLongClick = false; }
     /// Back at the respawn point in the upper world with full health and hunger, standing still.
     void Resurrect();
     bool IsDead() const override { return Stats().IsDead(); }
@@ -163,6 +166,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     bool _spawned = false;
     bool _showCounts = true;
     std::map<int, int> _slotFingers;  // finger -> hotbar slot it pressed
+    bool _hotbarLongClick = true;
     BreatheController _breath;
     DamageController _damage;
     double _diedAt = -1;  // engine time of the death, while dead

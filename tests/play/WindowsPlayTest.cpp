@@ -50,7 +50,9 @@ struct Game {
         ready = driver.WaitUntil([&] {
             player = driver.Stage().FindByType<vm::LocalPlayer>();
             hud = driver.Stage().FindByType<vm::PlayerHUD>();
-            return player && hud && hud->IsInitialized() && player->Movement().IsGrounded();
+            // Until the window around the player is drawn the loading screen takes every touch.
+            return player && hud && hud->IsInitialized() && player->Movement().IsGrounded() &&
+                   !driver.WidgetCenter("LoadingScreen").has_value();
         });
         if (ready) driver.Step(5);
     }
@@ -357,8 +359,10 @@ TEST(WindowsRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
 
     std::mt19937 random(20261228);
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    const char* widgets[] = {"InventoryButton",      "BackpackTab", "CraftTab",    "ArmorTab",
-                             "CloseInventoryButton", "HotbarSlot1", "HotbarSlot3", "HotbarSlot6"};
+    // The back key may open the pause menu, whose button leads back.
+    const char* widgets[] = {"InventoryButton", "BackpackTab",          "CraftTab",
+                             "ArmorTab",        "CloseInventoryButton", "BackToGameButton"};
+    const char* hotbar[] = {"HotbarSlot1", "HotbarSlot3", "HotbarSlot6"};
     int actions = 0;
     for (int step = 0; step < 260; ++step) {
         // The slots of whatever the window shows now.
@@ -378,9 +382,16 @@ TEST(WindowsRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
             }
         }
         if (!inventory.IsOpen() && pick(5) != 0) {
+            if (game.hud->GetInGameMenu()->IsOpen()) game.driver.TapWidget("BackToGameButton");
+            game.driver.Step(2);
             if (game.driver.TapWidget("InventoryButton")) ++actions;
             game.driver.Step(2);
             continue;
+        }
+        // The hotbar's slots, also held: a hold there drops from the stack, but not while the
+        // inventory is open.
+        for (const char* name : hotbar) {
+            if (auto at = game.driver.WidgetCenter(name); at && inventory.IsOpen()) slots.push_back(nullptr);
         }
         const std::size_t kind = pick(slots.empty() ? 3 : 7);
         if (kind == 0) {
@@ -392,8 +403,9 @@ TEST(WindowsRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
             game.driver.Step(1);
         } else {
             vm::ItemViewer* slot = slots[pick(slots.size())];
-            if (!slot->GetElement().ActiveInHierarchy()) continue;
-            const glm::vec2 at = slot->GetElement().ScreenRect().Centre();
+            if (slot && !slot->GetElement().ActiveInHierarchy()) continue;
+            const glm::vec2 at = slot ? slot->GetElement().ScreenRect().Centre()
+                                      : *game.driver.WidgetCenter(hotbar[pick(std::size(hotbar))]);
             const int finger = game.driver.Press(at);
             game.driver.Step(kind == 3 ? 1 : static_cast<int>(pick(40)) + 1);  // taps and holds of any length
             game.driver.Release(finger);
@@ -403,6 +415,20 @@ TEST(WindowsRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
         ASSERT_EQ(Totals(*game.player), before) << "after step " << step;
     }
     EXPECT_GT(actions, 150);  // most steps did something to a window
+
+    // A full hold on every hotbar slot while the inventory is open drops nothing.
+    if (game.hud->GetInGameMenu()->IsOpen()) game.driver.TapWidget("BackToGameButton");
+    game.driver.Step(2);
+    if (!game.Inventory().IsOpen()) game.Inventory().OpenCloseInventory();
+    for (int slot = 1; slot <= vm::Hotbar::kSlots; ++slot) {
+        const auto at = game.driver.WidgetCenter("HotbarSlot" + std::to_string(slot));
+        ASSERT_TRUE(at);
+        const int finger = game.driver.Press(*at);
+        game.driver.Step(40);
+        game.driver.Release(finger);
+        game.driver.Step(2);
+    }
+    EXPECT_EQ(Totals(*game.player), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowsPlayTest,

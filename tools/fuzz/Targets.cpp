@@ -151,14 +151,15 @@ void Region(const std::uint8_t* data, std::size_t size) {
     } catch (const DataError&) {
         return;
     }
-    static const std::regex name(R"(^(cn?)[.](-?\d{1,6})[.](-?\d{1,6})$)");
+    static const std::regex columnName(R"(^(cn?)[.](-?\d{1,6})[.](-?\d{1,6})$)");
     for (const auto& [key, tag] : file.root.AsCompound()->entries) {
         std::smatch m;
-        if (!std::regex_match(key, m, name)) continue;
+        if (!std::regex_match(key, m, columnName)) continue;
         const Chunk2i pos(std::stoi(m[2]) & ~15, std::stoi(m[3]) & ~15,
                           m[1] == "c" ? DimensionType::Upper : DimensionType::Nether);
+        const std::string& name = key;  // clang 14 cannot capture a structured binding
         WithChunk(pos, [&](Chunk& chunk) {
-            if (const nbt::Compound* column = chunk_nbt::FindColumn(file, key))
+            if (const nbt::Compound* column = chunk_nbt::FindColumn(file, name))
                 chunk_nbt::Read(*column, 3, chunk);
         });
     }

@@ -99,6 +99,7 @@ void InventoryWindow::OpenCloseInventory() {
     if (!IsOpen()) {
         SetIsOpen(true);
         if (_inventoryContainer) _inventoryContainer->SetActive(true);
+        _player->DisableHotbarLongClick();
         SetToggle(_backpackToggle, true);
         OpenBackpack();
         _tableSize = 4;
@@ -112,6 +113,7 @@ void InventoryWindow::OpenCloseInventory() {
     }
     SetIsOpen(false);
     if (_inventoryContainer) _inventoryContainer->SetActive(false);
+    _player->EnableHotbarLongClick();
     _invetoryOpen = false;
     CloseBackpack();
     CloseCraft();
@@ -219,6 +221,7 @@ void InventoryWindow::OpenCraftTable() {
     ShowCatalogueTabs(false);
     _invetoryOpen = true;
     _tableSize = 9;
+    _player->DisableHotbarLongClick();
     SetIsOpen(true);
     SetToggle(_craftToggle, true);
     OpenCraft();

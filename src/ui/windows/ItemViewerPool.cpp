@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Widgets.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/windows/ItemViewer.h"
 
@@ -40,6 +41,24 @@ ItemViewer& CreateItemSlot(engine::ui::Element& parent, const char* name) {
     engine::ui::Element& slot = BuildSlot(parent);
     slot.SetName(name);
     return *slot.GetComponent<ItemViewer>();
+}
+
+SelectedItemViewer& CreateSelectableItemSlot(engine::ui::Element& parent, const char* name,
+                                             engine::ui::ToggleGroup* group) {
+    ItemViewer& view = CreateItemSlot(parent, name);
+    engine::ui::Element& slot = view.GetElement();
+    // The toggle has no size of its own, so the slot takes every finger; its mark is the frame.
+    engine::ui::Element& selection = slot.CreateChild("Selection");
+    selection.SetSizeDelta({0, 0});
+    engine::ui::Element& mark = slot.CreateChild("Highlight");
+    mark.Fill(0);
+    mark.AddComponent<engine::ui::Image>("slot_selected", engine::ui::ImageType::Sliced)
+        .SetRaycastTarget(false);
+    mark.SetSiblingIndex(1);  // over the background, under the icon
+    auto& toggle = selection.AddComponent<engine::ui::Toggle>();
+    toggle.SetCheckmark(&mark);
+    if (group) toggle.SetGroup(group);
+    return slot.AddComponent<SelectedItemViewer>();
 }
 
 ItemViewerPool::ItemViewerPool(engine::ui::Element& parent) {

@@ -5,11 +5,13 @@
 
 namespace engine::ui {
 class Element;
-}
+class ToggleGroup;
+}  // namespace engine::ui
 
 namespace vm {
 
 class ItemViewer;
+class SelectedItemViewer;
 
 /// The slot views of the windows, made from one template (layouts/item_slot.json) and re-used: a
 /// returned view is parked, inactive, under the pool's own container, so grids never create and
@@ -38,5 +40,9 @@ class ItemViewerPool {
 
 /// Builds one slot from the template, outside any pool (the fixed slots of a window).
 ItemViewer& CreateItemSlot(engine::ui::Element& parent, const char* name = "ItemSlot");
+/// A slot that can be selected (furnace, anvil and enchanting inputs): its frame turns amber while
+/// on; `group`, when given, keeps one of its slots selected.
+SelectedItemViewer& CreateSelectableItemSlot(engine::ui::Element& parent, const char* name,
+                                             engine::ui::ToggleGroup* group = nullptr);
 
 }  // namespace vm

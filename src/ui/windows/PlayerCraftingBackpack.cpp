@@ -1,6 +1,9 @@
 #include "ui/windows/PlayerCraftingBackpack.h"
 
+#include "core/helpers/Helper.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "gameplay/drops/DropManager.h"
 #include "players/Backpack.h"
 #include "players/LocalPlayer.h"
 

@@ -128,3 +128,37 @@ TEST_F(ItemViewerTest, ThePoolReusesParkedViewsWithoutTheirHandlers) {
 
 }  // namespace
 }  // namespace vm
+
+namespace vm {
+namespace {
+
+using SelectedItemViewerTest = testing::WindowTest;
+
+TEST_F(SelectedItemViewerTest, AGroupKeepsOneSlotSelectedAndATapOnItReselects) {
+    engine::ui::Element& row = canvas.Root().CreateChild("Row");
+    auto& group = row.AddComponent<engine::ui::ToggleGroup>();
+    SelectedItemViewer& first = CreateSelectableItemSlot(row, "First", &group);
+    SelectedItemViewer& second = CreateSelectableItemSlot(row, "Second", &group);
+    first.GetElement().SetAnchoredPosition({-100, 0});
+    second.GetElement().SetAnchoredPosition({100, 0});
+    std::vector<std::string> selected;
+    auto a = first.OnSelect.Subscribe([&](SelectedItemViewer&) { selected.push_back("first"); });
+    auto b = second.OnSelect.Subscribe([&](SelectedItemViewer&) { selected.push_back("second"); });
+    auto tap = [&](SelectedItemViewer& slot) {
+        const glm::vec2 at = slot.GetElement().ScreenRect().Centre();
+        canvas.PointerDown(0, at);
+        canvas.PointerUp(0, at);
+    };
+    tap(first);
+    tap(first);  // already selected: reported again, still selected
+    tap(second);
+    EXPECT_EQ(selected, (std::vector<std::string>{"first", "first", "second"}));
+    EXPECT_TRUE(second.Toggle()->IsOn());
+    EXPECT_FALSE(first.Toggle()->IsOn());
+    second.Toggle()->SetIsOn(false);  // a group is never left with nothing selected
+    EXPECT_TRUE(second.Toggle()->IsOn());
+    EXPECT_TRUE(first.GetElement().Find("Highlight")->ActiveSelf() == false);
+}
+
+}  // namespace
+}  // namespace vm
