@@ -229,7 +229,7 @@ TEST_F(MenuWindowsTest, TheComicsPlayTheirPicturesInTurnAndEndOnceOrAreSkipped) 
     EXPECT_EQ(player->CurrentFrame(), 1);
     Run(30);
     EXPECT_EQ(watched, 1);
-    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(canvas.Root().Find("Comics"), nullptr) << "the comics go with their end";
 
     ComicsController* again = ComicsController::Play(canvas, folder.string());
     ASSERT_NE(again, nullptr);
