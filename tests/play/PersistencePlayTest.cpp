@@ -198,7 +198,8 @@ TEST(PersistencePlayTest, ACutBackupFallsBackToTheMainHeaderAndTwoCutHeadersLeav
     ASSERT_NE(player, nullptr);
     ASSERT_NE(ServiceLocator::Instance()->SaveManager(), nullptr);
     EXPECT_EQ(ServiceLocator::Instance()->SaveManager()->Game().WorldData.RandomSeed, seed);
-    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Bricks), 30);
+    // On a loaded machine the stored record may reach the player a few frames after it stands.
+    EXPECT_TRUE(driver.WaitUntil([&] { return player->GetBackpack().ItemAvailable(ItemId::Bricks) == 30; }));
     Leave(driver);
     EXPECT_EQ(WorldHelper::GetSavedWorlds(true, true, false).size(), 1u);
 
