@@ -143,6 +143,8 @@ class PlayerBase : public IPlayer {
     /// Once a tick: the block cell the player stands in, raised through `OnPlayerWorldPosChange` and
     /// the event hub's player move when it changed.
     void UpdateWorldPosition();
+    /// Throws a copy of `item` (`count` units, 0 for the whole stack) three blocks ahead.
+    void ThrowItem(const Item& item, int count);
     /// (old cell, new cell) of the player's feet.
     engine::Event<Vector3i, Vector3i> OnPlayerWorldPosChange;
     /// Raised with the newly held item (null for none) before it is stored as held.
