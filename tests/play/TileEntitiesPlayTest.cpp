@@ -17,6 +17,7 @@
 #include <glm/trigonometric.hpp>
 
 #include <cmath>
+#include <optional>
 
 namespace play {
 namespace {
@@ -234,6 +235,78 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     ASSERT_TRUE(returned && returned->IsDuple());
     EXPECT_EQ(returned->ItemAvailable(ItemId::Diamond), 5);
     EXPECT_EQ(LiveWorld()->GetBlock(chestB).DecorId(), 2);
+}
+
+/// A portal cell near a position (the portal's anchor may be one of its frame's corners).
+std::optional<Vector3i> PortalCellNear(const Vector3i& at) {
+    for (int dy = -3; dy <= 4; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            for (int dz = -3; dz <= 3; ++dz) {
+                const Vector3i p = at + Vector3i(dx, dy, dz);
+                if (LiveWorld()->GetBlock(p).GetItemId() == ItemId::Portal) return p;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(TileEntitiesPlayTest, StandingInAPortalTakesThePlayerToTheLowerWorldAndBackThroughTheSamePortal) {
+    Scene s;
+    ASSERT_TRUE(s.Enter());
+    s.Clear();
+    const Vector3i f = s.feet;
+    const int rx = f.x + 2;
+    for (int x = rx; x <= rx + 3; ++x) {
+        for (int dy = 0; dy <= 4; ++dy) {
+            if (x == rx || x == rx + 3 || dy == 0 || dy == 4)
+                Place({x, f.y + dy, f.z + 5}, BlockData(ItemId::Obsidian, 0));
+        }
+    }
+    PortalManager& portals = *ServiceLocator::Instance()->PortalManager();
+    portals.CreateNetherPortal({rx + 1, f.y + 1, f.z + 5});
+    const Vector3i inside{rx + 1, f.y + 1, f.z + 5};
+    ASSERT_EQ(LiveWorld()->GetBlock(inside).GetItemId(), ItemId::Portal);
+    const std::size_t lit = portals.Portals().size();
+
+    auto arrived = [&](DimensionType world) {
+        return s.driver.WaitUntil(
+            [&] {
+                return s.player->Record().DimensionType == world && s.player->IsSpawned() &&
+                       !s.player->IsEnteringPortal() && s.player->Movement().IsGrounded();
+            },
+            std::chrono::seconds(240));
+    };
+    s.player->Teleport({static_cast<float>(inside.x), inside.y + 0.401f, static_cast<float>(inside.z)});
+    ASSERT_TRUE(arrived(DimensionType::Nether));
+    // The lower world is an eighth of the upper one: a portal is built in the column of that place.
+    const Vector2i expected(static_cast<int>(std::nearbyint(inside.x * 0.125f)) & ~15,
+                            static_cast<int>(std::nearbyint(inside.z * 0.125f)) & ~15);
+    ASSERT_EQ(portals.Portals().size(), lit + 1);
+    const PortalData& built = portals.Portals().back();
+    EXPECT_EQ(built.DimensionType, DimensionType::Nether);
+    EXPECT_EQ(Vector2i(built.Position.x & ~15, built.Position.z & ~15), expected);
+    Chunk* under = LiveWorld()->GetChunk(s.player->CurrentPosWorld().x, s.player->CurrentPosWorld().z);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->WorldPos().Dimension, DimensionType::Nether);
+    EXPECT_FALSE(s.player->IsDead());
+    s.driver.Step(30);
+    s.driver.Screenshot("portal-lower-world");
+
+    // Back through the portal it came out of: the first portal is found again, none is built.
+    const auto back = PortalCellNear(s.player->Record().PortalPosition);
+    ASSERT_TRUE(back);
+    s.player->Teleport({static_cast<float>(back->x), back->y + 0.401f, static_cast<float>(back->z)});
+    ASSERT_TRUE(arrived(DimensionType::Upper));
+    EXPECT_EQ(portals.Portals().size(), lit + 1);
+    const Vector3i home = s.player->CurrentPosWorld();
+    EXPECT_LE(std::abs(home.x - inside.x) + std::abs(home.z - inside.z), 6)
+        << home.x << "," << home.z << " from " << inside.x << "," << inside.z;
+    // The upper world came back from its store as it was left.
+    EXPECT_TRUE(PortalCellNear(inside));
+    EXPECT_EQ(LiveWorld()->GetBlock({f.x, f.y - 1, f.z}).GetItemId(), ItemId::Stone);
+    s.player->SetLook(180, -10);  // facing the portal
+    s.driver.Step(30);
+    s.driver.Screenshot("portal-back-home");
 }
 
 TEST(TileEntitiesPlayTest, ATapOnABedAtNightSkipsToDawnAfterFiveSeconds) {
