@@ -7,6 +7,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "gameplay/tileentities/TileEntityViews.h"
 #include "physics/MovementController.h"
 #include "players/Backpack.h"
 #include "players/LocalPlayer.h"
@@ -307,6 +308,48 @@ TEST(TileEntitiesPlayTest, StandingInAPortalTakesThePlayerToTheLowerWorldAndBack
     s.player->SetLook(180, -10);  // facing the portal
     s.driver.Step(30);
     s.driver.Screenshot("portal-back-home");
+}
+
+TEST(TileEntitiesPlayTest, SignsShowTheirTextAndAFrameItsItemTurnedUntilTheyGo) {
+    Scene s;
+    ASSERT_TRUE(s.Enter());
+    s.Clear();
+    const Vector3i f = s.feet;
+    TileEntityManager& tiles = *Tiles();
+    for (int x = f.x - 2; x <= f.x + 2; ++x) {
+        for (int y = f.y; y <= f.y + 2; ++y) Place({x, y, f.z + 4}, BlockData(ItemId::Stone, 0));
+    }
+    const Vector3i wallSign{f.x - 1, f.y + 1, f.z + 3};
+    const Vector3i standingSign{f.x + 1, f.y, f.z + 2};
+    const Vector3i frameCell{f.x, f.y + 1, f.z + 3};
+    Place(wallSign, BlockData(ItemId::Wall_Sign, 0, Direction::South));
+    Place(standingSign, BlockData(ItemId::Standing_Sign, 0, Direction::South));
+    Place(frameCell, BlockData(ItemId::Item_Frame, 0, Direction::South));
+    tiles.GetSignManager().OnSignTextIsReady(wallSign, "Mine below");
+    tiles.GetSignManager().OnSignTextIsReady(standingSign, "  Home  ");
+    auto frame = tiles.GetItemFrame(frameCell);
+    ASSERT_TRUE(frame);
+    frame->SetItem(ItemSet::GetItemClone(ItemId::Diamond_Sword, 0));
+    frame->IncreaseRotation();
+    frame->IncreaseRotation();
+    s.player->SetLook(0, -8);
+    auto* views = s.driver.Stage().FindByType<TileEntityViews>();
+    ASSERT_NE(views, nullptr);
+    s.driver.Step(20);
+    EXPECT_EQ(views->SignViewCount(), 2u);
+    EXPECT_EQ(views->SignTextAt(wallSign), "Mine below");
+    EXPECT_EQ(views->SignTextAt(standingSign), "Home");
+    EXPECT_EQ(views->FrameViewCount(), 1u);
+    EXPECT_FLOAT_EQ(views->FrameTurnAt(frameCell), 90.0f);
+    s.driver.Screenshot("tiles-sign-and-frame");
+
+    // Digging takes the views along.
+    tiles.UnregisterTileEntity(BlockData(ItemId::Wall_Sign, 0, Direction::South), wallSign);
+    tiles.UnregisterTileEntity(BlockData(ItemId::Item_Frame, 0, Direction::South), frameCell);
+    s.driver.Step(10);
+    EXPECT_EQ(views->SignViewCount(), 1u);
+    EXPECT_EQ(views->SignTextAt(wallSign), "");
+    EXPECT_EQ(views->FrameViewCount(), 0u);
 }
 
 TEST(TileEntitiesPlayTest, ATapOnABedAtNightSkipsToDawnAfterFiveSeconds) {
