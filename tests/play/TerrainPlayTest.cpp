@@ -406,6 +406,25 @@ TEST(TerrainPlayTest, ANewWorldKeepsItsMapAndBiomeTableAndItsVillageIsFurnishedA
     ASSERT_FALSE(f.doors.empty());
     ASSERT_FALSE(f.chests.empty());
 
+    // Every chest the terrain made in the loaded land is the world's, the caves' with their loot.
+    int caveChests = 0, filled = 0;
+    for (Chunk* chunk : LiveWorld()->GetAllChunks()) {
+        if (!chunk->IsBiomeInited()) continue;
+        const Vector2i o = chunk->Origin();
+        for (int x = 0; x < 16; ++x)
+            for (int y = 1; y < 60; ++y)
+                for (int z = 0; z < 16; ++z) {
+                    if (chunk->GetBlock(x, y, z).GetItemId() != ItemId::Chest) continue;
+                    const Vector3i p{o.x + x, y, o.z + z};
+                    auto found = std::dynamic_pointer_cast<Chest>(tiles->GetChestManager().GetEntity(p));
+                    EXPECT_TRUE(found) << p.x << " " << p.y << " " << p.z;
+                    ++caveChests;
+                    filled += found && !found->GetItems().empty();
+                }
+    }
+    EXPECT_GT(caveChests, 0);
+    EXPECT_GT(filled, 0);
+
     // One door opened and one chest given a stack: both are there after a restart.
     Vector3i doorPos = f.doors.front();
     if (LiveWorld()->GetBlock(doorPos).DecorId() & 1) doorPos.y -= 1;
@@ -442,6 +461,42 @@ TEST(TerrainPlayTest, ANewWorldKeepsItsMapAndBiomeTableAndItsVillageIsFurnishedA
     ASSERT_EQ(kept->GetItems().size(), 1u);
     EXPECT_EQ(kept->GetItems().front()->ItemId(), ItemId::Torch);
     EXPECT_EQ(kept->GetItems().front()->StackCount(), 7);
+}
+
+TEST(TerrainPlayTest, AFlatWorldIsBedrockUnderGroundWithGrassAt6) {
+    PlayDriver driver;
+    WorldData& world = ServiceLocator::Instance()->GameData().WorldData;
+    world.WorldName = "Flatland";
+    world.WorldType = WorldType::Flat;
+    world.DataVersion = 3;
+    world.BiomeMapVersion = 3;
+    world.RandomSeed = 5;
+    world.Time = 600;
+    world.IsNew = true;
+    driver.App().EnterWorld();
+    Chunk* column = nullptr;
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        World* live = LiveWorld();
+        if (!live || driver.WidgetCenter("LoadingScreen")) return false;
+        for (Chunk* chunk : live->GetAllChunks())
+            if (chunk->IsBiomeInited()) column = chunk;
+        return column != nullptr;
+    }));
+    for (int x = 0; x < 16; x += 5)
+        for (int z = 0; z < 16; z += 5) {
+            EXPECT_EQ(column->GetBlock(x, 0, z).GetItemId(), ItemId::Bedrock);
+            EXPECT_EQ(column->GetBlock(x, 1, z).GetItemId(), ItemId::Bedrock);
+            EXPECT_EQ(column->GetBlock(x, 6, z).GetItemId(), ItemId::Grass_Block);
+            EXPECT_EQ(column->GetBlock(x, 7, z).GetItemId(), ItemId::Air);
+            for (int y = 2; y < 6; ++y) {
+                const ItemId id = column->GetBlock(x, y, z).GetItemId();
+                // Ground without caves or ores.
+                EXPECT_NE(id, ItemId::Air) << y;
+                EXPECT_EQ(std::string(ToString(id)).find("Ore"), std::string::npos)
+                    << y << " " << ToString(id);
+            }
+        }
+    EXPECT_FALSE(std::filesystem::exists(driver.DataFolder() / "saves" / "Flatland" / "sw_data.gz"));
 }
 
 }  // namespace
