@@ -25,11 +25,13 @@ class Text;
 
 namespace vm {
 
+class AnvilWindow;
 class BaseWindow;
 class BedViewer;
 class ChatWindow;
 class CompassViewer;
 class DeathViewer;
+class EnchantWindow;
 class InGameMenu;
 class InventoryWindow;
 class ItemViewerPool;
@@ -62,6 +64,8 @@ class PlayerHUD final : public engine::Component {
     BedViewer* GetBedViewer() const { return _bedPanel.get(); }
     CompassViewer* GetCompassViewer() const { return _compassViewer.get(); }
     ItemViewerPool& ItemViewers() const { return *_itemViewers; }
+    EnchantWindow* GetEnchantWindow() const { return _enchantWindow.get(); }
+    AnvilWindow* GetAnvilWindow() const { return _anvilWindow.get(); }
 
     /// Follows a window: its every state change runs the open-window step.
     void Track(BaseWindow& window);
@@ -95,6 +99,11 @@ class PlayerHUD final : public engine::Component {
 
     /// Opens the inventory on the 3 x 3 grid for the crafting table at `position`.
     void OpenCraftTable(Vector3i position);
+    /// Opens the enchanting window on the table at `position`, held for the player while open.
+    void ShowEnchantmentTable(Vector3i position);
+    /// Opens the anvil window on the anvil at `position`, held for the player while open.
+    void ShowAnvil(Vector3i position);
+    void HideAnvil();
     /// Opens the sign window for a sign just placed at `worldPos`.
     void ShowSignWindow(Vector3i worldPos);
     void HideSignWindow();
@@ -150,6 +159,8 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<ChatWindow> _chatWindow;
     std::unique_ptr<InventoryWindow> _inventoryWindow;
     std::unique_ptr<CompassViewer> _compassViewer;
+    std::unique_ptr<EnchantWindow> _enchantWindow;
+    std::unique_ptr<AnvilWindow> _anvilWindow;
     std::unique_ptr<TileEntityWindows> _tileEntityWindows;  // after the panels it drives
     std::set<BaseWindow*> _windows;                         // the tracked windows open now
     std::vector<BaseWindow*> _containerWindows;
