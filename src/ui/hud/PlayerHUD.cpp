@@ -171,9 +171,6 @@ void PlayerHUD::OnDestroy() {
     _containerWindows.clear();
     _blockUses.clear();
     if (LocalPlayer* player = _playerRef.Get(GetStage())) player->Builder().SetBlockUse({});
-    // What still lies on an open table or anvil goes into the world as the window closes.
-    if (_enchantWindow && _enchantWindow->IsOpen()) _enchantWindow->Hide();
-    if (_anvilWindow && _anvilWindow->IsOpen()) _anvilWindow->Hide();
     _enchantWindow.reset();
     _anvilWindow.reset();
     _inventoryWindow.reset();

@@ -275,10 +275,8 @@ void EnchantWindow::OnInventoryItemHoldFinished(ItemViewer& view, float fraction
     }
     if (count < 1) return;
     _etable->AddSupply(*held, count);
+    // More lapis can only make more offers affordable: they follow at the next tap or selection.
     ShowSlots();
-    // The offers follow the lapis at once, as after a tap.
-    UpdateEnchantItems();
-    UpdateResult();
 }
 
 void EnchantWindow::UpdateEnchantItems() {
