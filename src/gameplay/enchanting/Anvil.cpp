@@ -284,7 +284,7 @@ std::shared_ptr<ITileEntity> AnvilManager::UnregisterEntity(const Vector3i& worl
     auto removed = std::dynamic_pointer_cast<Anvil>(BaseTileEntityManager::UnregisterEntity(worldPos));
     if (!removed) return nullptr;
     removed->DropDamageHandler();
-    removed->OnUnregistered();
+    removed->Retire();
     return removed;
 }
 

@@ -383,7 +383,7 @@ bool EnchantmentTableManager::RegisterFromSave(Chunk& /*chunk*/, const Vector3i&
 std::shared_ptr<ITileEntity> EnchantmentTableManager::UnregisterEntity(const Vector3i& worldPos) {
     auto removed =
         std::dynamic_pointer_cast<EnchantmentTable>(BaseTileEntityManager::UnregisterEntity(worldPos));
-    if (removed) removed->OnUnregistered();
+    if (removed) removed->Retire();
     return removed;
 }
 

@@ -23,7 +23,9 @@
 #include "ui/menu/MenuLayouts.h"
 #include "ui/windows/AnvilWindow.h"
 #include "ui/windows/BaseWindow.h"
+#include "ui/windows/ChestWindow.h"
 #include "ui/windows/EnchantWindow.h"
+#include "ui/windows/FurnaceWindow.h"
 #include "ui/windows/InventoryWindow.h"
 #include "ui/windows/ItemViewerPool.h"
 #include "world/Chunk.h"
@@ -109,6 +111,8 @@ void PlayerHUD::LoadWindows() {
         }));
     }
     _connections.push_back(_anvilWindow->AnvilChanged.Subscribe([this] { HideAnvil(); }));
+    _connections.push_back(_enchantWindow->OnClose.Subscribe([this] { _enchantWatch.Disconnect(); }));
+    _connections.push_back(_anvilWindow->OnClose.Subscribe([this] { _anvilWatch.Disconnect(); }));
 }
 
 void PlayerHUD::OnFrame() {
@@ -148,6 +152,17 @@ void PlayerHUD::Init(LocalPlayer& player) {
         _connections.push_back(
             settings->OnLeftHandChange.Subscribe([this](bool left) { LayOutControls(left); }));
     }
+    _chestWindow = std::make_unique<ChestWindow>(LoadWindow("chest_window.json"), *_itemViewers, this);
+    _furnaceWindow = std::make_unique<FurnaceWindow>(LoadWindow("furnace_window.json"), *_itemViewers, this,
+                                                     registry ? registry->CraftManager() : nullptr);
+    for (BaseWindow* window :
+         {static_cast<BaseWindow*>(_chestWindow.get()), static_cast<BaseWindow*>(_furnaceWindow.get())}) {
+        TrackContainerWindow(*window);
+        // However it closes, the toolbars come back.
+        _connections.push_back(window->OnClose.Subscribe([this] { HideToolbars(false); }));
+    }
+    _connections.push_back(_chestWindow->OnClose.Subscribe([this] { _chestWatch.clear(); }));
+    _connections.push_back(_furnaceWindow->OnClose.Subscribe([this] { _furnaceWatch.clear(); }));
     player.Builder().SetBlockUse(
         [this](const Vector3i& cell, const BlockData& block) { return UseBlock(cell, block.GetItemId()); });
 
@@ -166,14 +181,20 @@ void PlayerHUD::Init(LocalPlayer& player) {
 
 void PlayerHUD::OnDestroy() {
     _tileEntityWindows.reset();
+    _chestWatch.clear();
+    _furnaceWatch.clear();
     _connections.clear();
     _windows.clear();
     _containerWindows.clear();
     _blockUses.clear();
     if (LocalPlayer* player = _playerRef.Get(GetStage())) player->Builder().SetBlockUse({});
+    _enchantWatch.Disconnect();
+    _anvilWatch.Disconnect();
     _enchantWindow.reset();
     _anvilWindow.reset();
     _inventoryWindow.reset();
+    _chestWindow.reset();
+    _furnaceWindow.reset();
     _compassViewer.reset();
     _chatWindow.reset();
     _signWindow.reset();
@@ -357,6 +378,11 @@ void PlayerHUD::ShowEnchantmentTable(Vector3i position) {
     table->Lock(_player);
     HideToolbars(true);
     _enchantWindow->Show(table, *_player);
+    // A table dug or unloaded while open closes its window, which drops what lay on it.
+    _enchantWatch = table->Retired.Subscribe([this] {
+        HideToolbars(false);
+        if (_enchantWindow && _enchantWindow->IsOpen()) _enchantWindow->Hide();
+    });
 }
 
 void PlayerHUD::ShowAnvil(Vector3i position) {
@@ -368,15 +394,62 @@ void PlayerHUD::ShowAnvil(Vector3i position) {
     anvil->Lock(_player);
     HideToolbars(true);
     _anvilWindow->Show(*_player, anvil);
+    _anvilWatch = anvil->Retired.Subscribe([this] { HideAnvil(); });
 }
 
 void PlayerHUD::HideAnvil() {
+    _anvilWatch.Disconnect();
     HideToolbars(false);
     if (_anvilWindow && _anvilWindow->IsOpen()) _anvilWindow->Hide();
 }
 
 void PlayerHUD::OpenCraftTable(Vector3i /*position*/) {
     if (_inventoryWindow) _inventoryWindow->OpenCraftTable();
+}
+
+// ---- chests and furnaces ----
+
+void PlayerHUD::ShowChest(const std::shared_ptr<Chest>& chest) {
+    if (!chest || !_player || !_chestWindow) return;
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->Sounds())
+        services->Sounds()->PlayChestOpen();
+    HideToolbars(true);
+    _chestWindow->Show(chest, _player, _player->Backpack());
+    _chestWatch.clear();
+    // Items put into a chest that is gone would be lost: the window goes with either half.
+    for (const std::shared_ptr<Chest>& half : {chest, chest->DupleNeighbor()}) {
+        if (half) _chestWatch.push_back(half->Retired.Subscribe([this] { HideChest(); }));
+    }
+}
+
+void PlayerHUD::HideChest() {
+    _chestWatch.clear();
+    if (_chestWindow && _chestWindow->IsOpen()) _chestWindow->HideChestWindow(false);
+    HideToolbars(false);
+}
+
+void PlayerHUD::ShowFurnace(const std::shared_ptr<Furnace>& furnace) {
+    if (!furnace || !_player || !_furnaceWindow) return;
+    HideToolbars(true);
+    FurnaceUser user;
+    user.Player = _player;
+    user.Bag = &_player->Backpack();
+    LocalPlayer* player = _player;
+    user.ThrowOut = [player](const ItemPtr& item) {
+        if (item) player->ThrowItem(*item, 0);
+    };
+    user.GainExperience = [player](int points) {
+        if (points > 0) player->Stats().ChangeExperience(points);
+    };
+    _furnaceWindow->Show(furnace, user);
+    _furnaceWatch.clear();
+    _furnaceWatch.push_back(furnace->Retired.Subscribe([this] { HideFurnace(); }));
+}
+
+void PlayerHUD::HideFurnace() {
+    _furnaceWatch.clear();
+    if (_furnaceWindow && _furnaceWindow->IsOpen()) _furnaceWindow->Hide();
+    HideToolbars(false);
 }
 
 // ---- signs and beds ----

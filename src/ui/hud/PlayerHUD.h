@@ -29,6 +29,10 @@ class AnvilWindow;
 class BaseWindow;
 class BedViewer;
 class ChatWindow;
+class Chest;
+class ChestWindow;
+class Furnace;
+class FurnaceWindow;
 class CompassViewer;
 class DeathViewer;
 class EnchantWindow;
@@ -63,6 +67,8 @@ class PlayerHUD final : public engine::Component {
     DeathViewer* GetDeathViewer() const { return _deathViewer.get(); }
     BedViewer* GetBedViewer() const { return _bedPanel.get(); }
     CompassViewer* GetCompassViewer() const { return _compassViewer.get(); }
+    ChestWindow* GetChestWindow() const { return _chestWindow.get(); }
+    FurnaceWindow* GetFurnaceWindow() const { return _furnaceWindow.get(); }
     ItemViewerPool& ItemViewers() const { return *_itemViewers; }
     EnchantWindow* GetEnchantWindow() const { return _enchantWindow.get(); }
     AnvilWindow* GetAnvilWindow() const { return _anvilWindow.get(); }
@@ -104,6 +110,13 @@ class PlayerHUD final : public engine::Component {
     /// Opens the anvil window on the anvil at `position`, held for the player while open.
     void ShowAnvil(Vector3i position);
     void HideAnvil();
+    /// The chest window on one half of a chest, with the chest's opening sound; it closes by itself
+    /// when either half leaves the world.
+    void ShowChest(const std::shared_ptr<Chest>& chest);
+    void HideChest();
+    /// The furnace window; it closes by itself when the furnace leaves the world.
+    void ShowFurnace(const std::shared_ptr<Furnace>& furnace);
+    void HideFurnace();
     /// Opens the sign window for a sign just placed at `worldPos`.
     void ShowSignWindow(Vector3i worldPos);
     void HideSignWindow();
@@ -161,6 +174,12 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<CompassViewer> _compassViewer;
     std::unique_ptr<EnchantWindow> _enchantWindow;
     std::unique_ptr<AnvilWindow> _anvilWindow;
+    engine::Connection _enchantWatch;  // the open table leaving the world
+    engine::Connection _anvilWatch;    // the open anvil leaving the world
+    std::unique_ptr<ChestWindow> _chestWindow;
+    std::unique_ptr<FurnaceWindow> _furnaceWindow;
+    std::vector<engine::Connection> _chestWatch;            // the open chest's halves leaving the world
+    std::vector<engine::Connection> _furnaceWatch;          // the open furnace leaving the world
     std::unique_ptr<TileEntityWindows> _tileEntityWindows;  // after the panels it drives
     std::set<BaseWindow*> _windows;                         // the tracked windows open now
     std::vector<BaseWindow*> _containerWindows;
