@@ -596,7 +596,7 @@ void LocalPlayer::OnFrame() {
     GetTransform().SetPosition(_position);
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
-        _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick);
+        _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
         const HazardScan scan = ScanHazards(_world, BodyBox());
         _damage.UpdateHazards(scan, tick, !IsCreative());
         if (scan.inPortal && !IsEnteringPortal()) {
