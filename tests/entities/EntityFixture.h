@@ -48,8 +48,9 @@ class EntityFixture {
         hooks.TakeFromHand = [this](int count) { taken += count; };
         manager.LocalPlayerBody().SetHooks(hooks);
         EntityServices services;
-        services.DropLoot = [this](EntityId kind, Vector3i, std::uint8_t decor, bool) {
+        services.DropLoot = [this](EntityId kind, Vector3i, std::uint8_t decor, bool burning) {
             loot.push_back({kind, decor});
+            burntLoot.push_back(burning);
         };
         services.DropStack = [this](Vector3i, ItemId item, std::uint8_t decor, int count) {
             stacks.push_back({item, decor, count});
@@ -118,6 +119,7 @@ class EntityFixture {
     int taken = 0;
     std::vector<float> hurts;
     std::vector<Loot> loot;
+    std::vector<bool> burntLoot;
     std::vector<Stack> stacks;
     std::vector<int> orbs;
     std::vector<Blast> blasts;

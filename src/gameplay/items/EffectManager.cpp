@@ -18,6 +18,12 @@ EffectManager::EffectManager(const Item* itemInHand) {
             case EnchantmentType::SilkTouch:
                 _silkTouch = true;
                 break;
+            case EnchantmentType::Power:
+                _bowDamage = static_cast<float>(e.Level + 1) * 0.25f;
+                break;
+            case EnchantmentType::Infinity:
+                _infinity = true;
+                break;
             default:
                 break;
         }
