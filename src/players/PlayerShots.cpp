@@ -7,7 +7,9 @@
 #include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/drops/Projectiles.h"
+#include "gameplay/interaction/BlockUse.h"
 #include "gameplay/items/EffectManager.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <memory>
@@ -68,8 +70,25 @@ float PlayerBase::BowShotDamage(int damage, float bowDamage) {
 }
 
 void PlayerBase::OnFlyFinish(ILivingCreature* entity, float damage, glm::vec3 impactDirection,
-                             const Vector3i& /*blockWorldPos*/) {
-    if (entity == nullptr || entity->IsDead()) return;
+                             const Vector3i& blockWorldPos) {
+    if (entity == nullptr) {
+        // A flaming bow in hand when the shot lands sets off the TNT it struck.
+        const ItemPtr& hand = ItemInHand();
+        if (!hand || _world.GetBlock(blockWorldPos).GetItemId() != ItemId::TNT) return;
+        const auto& enchantments = hand->ItemProperties().Enchantment().Enchantments;
+        if (std::none_of(enchantments.begin(), enchantments.end(),
+                         [](const EnchantElement& e) { return e.EnchantmentType == EnchantmentType::Flame; }))
+            return;
+        BlockUseContext context{*this, _world};
+        BlockUse::SetServices(context);
+        BlockUse::SetRoles(context);
+        context.Model = this;
+        context.PlayerBackpack = &Backpack();
+        context.Creative = IsCreative();
+        BlockUse::IgniteTnt(context, blockWorldPos);
+        return;
+    }
+    if (entity->IsDead()) return;
     const HeldItem held = HeldOf(ItemInHand());
     entity->ProduceImpact(damage, impactDirection, held.Id == ItemId::Void ? nullptr : &held,
                           DamageType::Player, this, PlayerController());

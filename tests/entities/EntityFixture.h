@@ -30,11 +30,12 @@ class StandingPlayer final : public IPlayer {
 
 /// A flat world of stone up to y 10 (the ground cell of a creature is y 11), nine columns around the
 /// origin, with the single-player registry ticked by hand and a player who takes the creatures' blows.
+/// The registry's random source has a fixed seed, so every run draws the same spawn cells.
 class EntityFixture {
   public:
     explicit EntityFixture(int radius = 1)
         : land([](int, int y, int) { return y <= 10 ? Stone() : BlockDatas::AirBlock; }, radius),
-          random(1234),
+          random(RandomManager::WithSeed(1234)),
           manager(land.world, nullptr, random) {
         for (Chunk* chunk : land.world.GetAllChunks()) chunk->RecalculateHeightMap();
         PlayerBody::Hooks hooks;

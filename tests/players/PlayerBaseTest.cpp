@@ -156,7 +156,7 @@ TEST(PlayerItemTest, TheHandFollowsTheSelectionAndLetsGoOfWhatLeaves) {
     EXPECT_EQ(player.Stats().Damage(), 1);
 }
 
-TEST(PlayerItemTest, ABowShotUsesAnArrowUnlessInfiniteAndPowerAddsItsShareRoundedHalfToEven) {
+TEST(PlayerItemTest, ABowShotUsesAnArrowUnlessInfinitePowerAddsItsShareAndFlameSetsOffTnt) {
     // Power 1 adds half the shot's damage, the half rounded to even: 5 deals 7, 7 deals 11.
     struct Case {
         int damage;
@@ -184,6 +184,17 @@ TEST(PlayerItemTest, ABowShotUsesAnArrowUnlessInfiniteAndPowerAddsItsShareRounde
     EXPECT_TRUE(effects.InfinityEnabled());
     shoot();
     EXPECT_EQ(player.Backpack().ItemAvailable(ItemId::Arrow), 2);
+
+    // A shot that lands on TNT sets it off only while a flaming bow is in hand.
+    const Vector3i tnt(1, 11, 1);
+    Chunk* chunk = floor.fixture.world.GetChunk(tnt.x, tnt.z);
+    ASSERT_NE(chunk, nullptr);
+    chunk->SetBlock(tnt, BlockDatas::TNTBlock, false);
+    player.OnFlyFinish(nullptr, 9, {0, 0, 1}, tnt);
+    EXPECT_EQ(floor.fixture.world.GetBlock(tnt).GetItemId(), ItemId::TNT);
+    bow->ItemProperties().Enchantment().Enchantments.push_back({1, EnchantmentType::Flame});
+    player.OnFlyFinish(nullptr, 9, {0, 0, 1}, tnt);
+    EXPECT_EQ(floor.fixture.world.GetBlock(tnt).GetItemId(), ItemId::Air);
 
     // A throw takes one of its kind in survival, none in creative.
     player.Backpack().AddItem(Clone(ItemId::Snowball, 4), -1, true);
