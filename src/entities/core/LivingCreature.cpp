@@ -10,7 +10,9 @@
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
+#include "gameplay/items/DamageCalculator.h"
 #include "physics/DamageController.h"
+#include "players/PlayerBase.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/light/LightController.h"
@@ -89,8 +91,10 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     _blinkUntil = _manager->EngineTime() + BlinkSeconds;
     if (_manager->Services().PlaySound)
         _manager->Services().PlaySound(fmt::format("hurt_{}", ToString(Id())), TrPosition());
-    const float final =
-        std::max(0.0f, damage * (1 - std::min(20.0f, std::max(Armor() / 5, Armor() - damage / 2)) / 25));
+    // The attacking player's weapon enchantments come on top of what the armour leaves.
+    const auto* attackerModel = dynamic_cast<const PlayerBase*>(player);
+    const float final = DamageCalculator::CalculateDamageWithArmor(
+        Armor(), damage, attackerModel ? &attackerModel->Effects() : nullptr, Id());
     const float health = _curHealth - final;
     if (health <= 0) {
         _curHealth = 0;
@@ -105,6 +109,9 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     }
     _curHealth = std::min(health, MaxHealth());
     _lastDamageTick = now;
+    // A fire aspect or flame on the attacker's item sets the creature alight.
+    if (attackerModel != nullptr && attackerModel->Effects().FireTicks() > 0 && _damage)
+        _damage->SetFire(attackerModel->Effects().FireTicks(), now);
     OnHit(final, type, dir, player);
 }
 

@@ -21,8 +21,11 @@
 #include "ui/hud/TileEntityWindows.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
+#include "ui/settings/GameSettingsWindow.h"
+#include "ui/windows/AnvilWindow.h"
 #include "ui/windows/BaseWindow.h"
 #include "ui/windows/ChestWindow.h"
+#include "ui/windows/EnchantWindow.h"
 #include "ui/windows/FurnaceWindow.h"
 #include "ui/windows/InventoryWindow.h"
 #include "ui/windows/ItemViewerPool.h"
@@ -88,6 +91,7 @@ void PlayerHUD::LoadWindows() {
         _inGameMenu->Hide();
     }));
     Track(*_inGameMenu);
+    LoadSettingsWindow();
 
     _connections.push_back(_deathViewer->OnRespawn.Subscribe([this] { Respawn(); }));
     _connections.push_back(_deathViewer->OnToMainMenu.Subscribe([this] { QuitOnDeath(); }));
@@ -97,6 +101,51 @@ void PlayerHUD::LoadWindows() {
     Track(*_signWindow);
     Track(*_bedPanel);
     Track(*_chatWindow);
+
+    // The anvil's and the enchanting table's windows: their close buttons show the toolbars again.
+    _anvilWindow = std::make_unique<AnvilWindow>(LoadWindow("anvil_window.json"), *_itemViewers);
+    _enchantWindow = std::make_unique<EnchantWindow>(LoadWindow("enchant_window.json"), *_itemViewers);
+    for (BaseWindow* window : std::initializer_list<BaseWindow*>{_anvilWindow.get(), _enchantWindow.get()}) {
+        TrackContainerWindow(*window);
+        _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) {
+            HideToolbars(false);
+            if (w.IsOpen()) w.Hide();
+        }));
+    }
+    _connections.push_back(_anvilWindow->AnvilChanged.Subscribe([this] { HideAnvil(); }));
+    _connections.push_back(_enchantWindow->OnClose.Subscribe([this] { _enchantWatch.Disconnect(); }));
+    _connections.push_back(_anvilWindow->OnClose.Subscribe([this] { _anvilWatch.Disconnect(); }));
+}
+
+void PlayerHUD::LoadSettingsWindow() {
+    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    GameSettings* settings = registry ? registry->GameSettings() : nullptr;
+    if (!settings) return;
+    engine::ui::Element* root = LoadWindow("settings_window.json");
+    if (!root) return;
+    // The intro comics play from the menu only; in a world nothing would answer the button.
+    if (engine::ui::Element* comics = root->Find("Frame/GameSettingsPanel/ComicsButton"))
+        comics->SetActive(false);
+    _gameSettingsWindow = std::make_unique<GameSettingsWindow>(root, *settings);
+    _connections.push_back(_inGameMenu->OnSettingsClick.Subscribe([this] { OpenSettings(); }));
+    _connections.push_back(
+        _gameSettingsWindow->BackClicked.Subscribe([this](BaseWindow&) { OnSettingsClosed(); }));
+    _connections.push_back(_gameSettingsWindow->OnClose.Subscribe([this] { OnSettingsClosed(); }));
+    Track(*_gameSettingsWindow);
+}
+
+void PlayerHUD::OpenSettings() {
+    if (!_gameSettingsWindow) return;
+    if (_inGameMenu->IsOpen()) _inGameMenu->Hide();
+    _gameSettingsWindow->Show();
+    SetControlActive("Hotbar", false);
+    SetStatBarsShown(false);
+}
+
+void PlayerHUD::OnSettingsClosed() {
+    // Closing by its back button hides the window, whose close comes back here: the menu opens once.
+    if (_gameSettingsWindow->IsOpen()) _gameSettingsWindow->Hide();
+    if (!_inGameMenu->IsOpen()) _inGameMenu->Show();
 }
 
 void PlayerHUD::OnFrame() {
@@ -172,6 +221,10 @@ void PlayerHUD::OnDestroy() {
     _containerWindows.clear();
     _blockUses.clear();
     if (LocalPlayer* player = _playerRef.Get(GetStage())) player->Builder().SetBlockUse({});
+    _enchantWatch.Disconnect();
+    _anvilWatch.Disconnect();
+    _enchantWindow.reset();
+    _anvilWindow.reset();
     _inventoryWindow.reset();
     _chestWindow.reset();
     _furnaceWindow.reset();
@@ -180,6 +233,7 @@ void PlayerHUD::OnDestroy() {
     _signWindow.reset();
     _bedPanel.reset();
     _deathViewer.reset();
+    _gameSettingsWindow.reset();
     _inGameMenu.reset();
     _itemViewers.reset();
     if (_root) _root->Destroy();
@@ -293,6 +347,8 @@ void PlayerHUD::CloseWindows() {
     for (BaseWindow* window : _containerWindows) {
         if (window->IsOpen()) window->Hide();
     }
+    // The settings go before the pause menu: closing them opens the menu, which then closes too.
+    if (_gameSettingsWindow && _gameSettingsWindow->IsOpen()) _gameSettingsWindow->Hide();
     if (_inGameMenu && _inGameMenu->IsOpen()) _inGameMenu->Hide();
     if (_inventoryWindow && _inventoryWindow->IsOpen()) _inventoryWindow->OpenCloseInventory();
     if (_signWindow && _signWindow->IsOpen()) _signWindow->Hide();
@@ -326,6 +382,8 @@ void PlayerHUD::OnBackKey() {
         _signWindow->Hide();
     } else if (_inventoryWindow && _inventoryWindow->IsOpen()) {
         _inventoryWindow->OpenCloseInventory();
+    } else if (_gameSettingsWindow && _gameSettingsWindow->IsOpen()) {
+        _gameSettingsWindow->Hide();  // back to the pause menu
     } else if (_bedPanel->IsOpen()) {
         _bedPanel->OnCancelSleeping();
     } else if (_chatWindow->IsOpen()) {
@@ -346,6 +404,41 @@ bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
     }
     auto use = _blockUses.find(block);
     return use != _blockUses.end() && use->second(cell);
+}
+
+void PlayerHUD::ShowEnchantmentTable(Vector3i position) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    if (!tiles || !_player || !_enchantWindow) return;
+    auto table = tiles->GetEnchantmentTable(position);
+    if (!table) return;
+    engine::LogInfo("Showing window");
+    table->Lock(_player);
+    HideToolbars(true);
+    _enchantWindow->Show(table, *_player);
+    // A table dug or unloaded while open closes its window, which drops what lay on it.
+    _enchantWatch = table->Retired.Subscribe([this] {
+        HideToolbars(false);
+        if (_enchantWindow && _enchantWindow->IsOpen()) _enchantWindow->Hide();
+    });
+}
+
+void PlayerHUD::ShowAnvil(Vector3i position) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    if (!tiles || !_player || !_anvilWindow) return;
+    auto anvil = tiles->GetAnvil(position);
+    if (!anvil) return;
+    anvil->Lock(_player);
+    HideToolbars(true);
+    _anvilWindow->Show(*_player, anvil);
+    _anvilWatch = anvil->Retired.Subscribe([this] { HideAnvil(); });
+}
+
+void PlayerHUD::HideAnvil() {
+    _anvilWatch.Disconnect();
+    HideToolbars(false);
+    if (_anvilWindow && _anvilWindow->IsOpen()) _anvilWindow->Hide();
 }
 
 void PlayerHUD::OpenCraftTable(Vector3i /*position*/) {
