@@ -1,9 +1,11 @@
 #include "play/PlayDriver.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/InputField.h"
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/enchanting/Anvil.h"
 #include "gameplay/enchanting/EnchantmentTable.h"
 #include "gameplay/items/ItemSet.h"
@@ -18,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 
 namespace play {
@@ -193,6 +197,100 @@ TEST_P(EnchantingPlayTest, ATappedTableEnchantsASwordAndATappedAnvilMergesTwo) {
     }
     EXPECT_FALSE(anvil.IsOpen());
     EXPECT_FALSE(w.hud->IsAnyWindowOpen());
+}
+
+/// Units by kind and variant in the backpack, on the ground and in the slots of a table and an anvil.
+std::map<std::pair<ItemId, int>, int> Totals(vm::LocalPlayer& player, const vm::EnchantmentTable* table,
+                                             const vm::Anvil* anvil) {
+    std::map<std::pair<ItemId, int>, int> totals;
+    auto count = [&totals](const vm::ItemPtr& item) {
+        if (item) totals[{item->ItemId(), item->DecorId()}] += item->StackCount();
+    };
+    for (const vm::ItemPtr& item : player.GetBackpack().GetItems()) count(item);
+    if (vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+        services && services->DropManager()) {
+        for (const vm::DropableItemPtr& dropped : services->DropManager()->Items()) {
+            if (dropped) totals[{dropped->ItemId(), dropped->DecorId()}] += dropped->StackCount();
+        }
+    }
+    if (table) {
+        count(table->SourceItem());
+        count(table->SupplyItem());
+    }
+    if (anvil) {
+        count(anvil->TargetItem());
+        count(anvil->SacrificeItem());
+    }
+    return totals;
+}
+
+/// Random taps and holds on both windows, with no levels to pay anything: nothing is made or lost.
+TEST(EnchantingRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
+    Workshop w({640, 400});
+    ASSERT_TRUE(w.ready);
+    w.Give(ItemId::Enchantment_Table, 1);
+    w.Give(ItemId::Anvil, 1);
+    const float yaw = w.player->Yaw();
+    const auto tableCell = w.Place(ItemId::Enchantment_Table, yaw);
+    const auto anvilCell = w.Place(ItemId::Anvil, yaw + 50);
+    ASSERT_TRUE(tableCell && anvilCell);
+    w.Give(ItemId::Dye, 20, 4);
+    w.Give(ItemId::Dye, 7, 4);
+    w.Give(ItemId::Iron_Sword, 1, 0, 120);
+    w.Give(ItemId::Iron_Sword, 1, 0, 40);
+    w.Give(ItemId::Book, 3);
+    w.Give(ItemId::Iron_Ingot, 9);
+    w.Give(ItemId::Stone, 30);
+    std::mt19937 random(20261229);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (int round = 0; round < 2; ++round) {
+        const bool anvilRound = round == 1;
+        if (anvilRound) {
+            w.hud->ShowAnvil(*anvilCell);
+        } else {
+            w.hud->ShowEnchantmentTable(*tableCell);
+        }
+        w.driver.Step(2);
+        vm::EnchantWindow& table = *w.hud->GetEnchantWindow();
+        vm::AnvilWindow& anvil = *w.hud->GetAnvilWindow();
+        ASSERT_TRUE(anvilRound ? anvil.IsOpen() : table.IsOpen());
+        const vm::EnchantmentTable* tableEntity = anvilRound ? nullptr : table.Table().get();
+        const vm::Anvil* anvilEntity = anvilRound ? anvil.GetAnvil().get() : nullptr;
+        const auto before = Totals(*w.player, tableEntity, anvilEntity);
+        for (int step = 0; step < 120; ++step) {
+            std::vector<vm::ItemViewer*> slots =
+                anvilRound ? anvil.Grid().ItemsViewers : table.Grid().ItemsViewers;
+            if (anvilRound) {
+                slots.push_back(anvil.TargetSlot()->GetItemViewer());
+                slots.push_back(anvil.SacrificeSlot()->GetItemViewer());
+                slots.push_back(anvil.ResultSlot());
+            } else {
+                slots.push_back(table.TargetSlot()->GetItemViewer());
+                slots.push_back(table.SacrificeSlot()->GetItemViewer());
+                slots.push_back(table.ResultSlot());
+            }
+            const std::size_t kind = pick(8);
+            if (kind == 0 && !anvilRound) {
+                w.driver.TapWidget("Offer" + std::to_string(pick(3) + 1));
+                w.driver.Step(2);
+            } else if (kind == 0) {
+                anvil.NameField()->SetText(pick(2) ? "Keeper" : "");
+                anvil.OnNameChanged(anvil.NameField()->GetText());
+            } else {
+                vm::ItemViewer* slot = slots[pick(slots.size())];
+                if (!slot->GetElement().ActiveInHierarchy()) continue;
+                const int finger = w.driver.Press(slot->GetElement().ScreenRect().Centre());
+                w.driver.Step(kind < 4 ? 1 : static_cast<int>(pick(40)) + 1);
+                w.driver.Release(finger);
+                w.driver.Step(2);
+            }
+            ASSERT_EQ(Totals(*w.player, tableEntity, anvilEntity), before)
+                << "round " << round << " step " << step;
+        }
+        // Closing hands nothing back: what lies on the block goes into the world beside it.
+        w.Back();
+        EXPECT_FALSE(w.hud->IsAnyWindowOpen());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EnchantingPlayTest,
