@@ -170,6 +170,12 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
         const BlockData& b = blocks[i];
         const Vector3i w = ToWorld(chunk, p);
         chunk.SetBlock(p, BlockDatas::AirBlock, true);
+        // A falling anvil leaves its entity behind; it gets a new one where it lands.
+        if (b.GetItemId() == ItemId::Anvil) {
+            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            if (TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr)
+                tiles->UnregisterTileEntity(b, w);
+        }
         const Block& kind = b.GetBlock();
         if (kind.DestroyAfterFall()) {
             if (kind.CanDrop(ToolType::None, WeaponType::None, ItemMaterial::None))
