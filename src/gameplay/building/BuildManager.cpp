@@ -90,6 +90,7 @@ bool BuildManager::UseTapped(const BlockHit& hit, const IPlayer& player, const H
     BlockUseContext context{const_cast<IPlayer&>(player), *world};
     context.TileEntities = services->TileEntityManager();
     context.Portals = services->PortalManager();
+    context.Explosions = services->ExplosionManager();
     context.PlayerBackpack = _backpack;
     context.HeldId = held.Id;
     context.HeldDecor = held.DecorId;

@@ -9,6 +9,7 @@
 #include "core/services/ServiceLocator.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -296,10 +297,18 @@ void BuildManagerBase::DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos,
             DropLoot(w, id, 0, false, false, 0);
             return;
         case ItemId::Wall_Sign:
-        case ItemId::Item_Frame:
+        case ItemId::Item_Frame: {
+            // A sign's text and a frame's item go with their entity; the frame lets its item fall too.
+            std::vector<ItemPtr> contents;
+            ServiceLocatorInstance* registry = ServiceLocator::Instance();
+            if (TileEntityManager* tiles = registry ? registry->TileEntityManager() : nullptr)
+                contents = tiles->UnregisterAndTakeContents(cell, w);
             RemoveCell(chunk, pos, cell);
             DropLoot(w, id, 0, false, false, 0);
+            if (DropManagerBase* drops = Drops())
+                for (const ItemPtr& item : contents) drops->DropItem(w, item);
             return;
+        }
         case ItemId::Painting:
             RemoveCell(chunk, pos, cell);
             DropLoot(w, id, 0, false, false, 0);

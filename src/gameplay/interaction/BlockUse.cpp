@@ -7,6 +7,7 @@
 #include "net/NetworkServiceLocator.h"
 #include "players/Backpack.h"
 #include "players/IPlayer.h"
+#include "simulation/explosions/ExplosionManager.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -71,9 +72,17 @@ bool BlockUse::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec
             return UseFenceGate(c, pos);
         case ItemId::Item_Frame:
             return UseItemFrame(c, pos);
+        case ItemId::TNT:
+            return UseTnt(c, pos);
         default:
             return Ignite(c, pos, normal);
     }
+}
+
+bool BlockUse::UseTnt(const BlockUseContext& c, const Vector3i& pos) {
+    if (c.HeldId != ItemId::Flint_and_Steel || c.Explosions == nullptr) return false;
+    c.Explosions->IgniteTNT(pos, &c.Player);
+    return true;
 }
 
 bool BlockUse::UseChest(const BlockUseContext& c, const Vector3i& pos) {

@@ -10,6 +10,7 @@
 namespace vm {
 
 class Backpack;
+class ExplosionManager;
 class IPlayer;
 class PortalManager;
 class TileEntityManager;
@@ -22,6 +23,8 @@ struct BlockUseContext {
     vm::World& GameWorld;
     TileEntityManager* TileEntities = nullptr;
     PortalManager* Portals = nullptr;
+    /// Lights TNT; none leaves TNT to the placement rules.
+    ExplosionManager* Explosions = nullptr;
     /// The player's backpack, for handlers that take the held item; none leaves it untouched.
     Backpack* PlayerBackpack = nullptr;
     ItemId HeldId = ItemId::Air;
@@ -42,6 +45,8 @@ class BlockUse {
     static void SetRoles(BlockUseContext& context);
 
   private:
+    /// Flint and steel primes TNT.
+    static bool UseTnt(const BlockUseContext& c, const Vector3i& pos);
     static bool UseChest(const BlockUseContext& c, const Vector3i& pos);
     static bool UseFurnace(const BlockUseContext& c, const Vector3i& pos);
     static bool UseCraftingTable(const BlockUseContext& c, const Vector3i& pos);
