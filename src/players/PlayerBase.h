@@ -141,6 +141,8 @@ class PlayerBase : public IPlayer {
     /// Once a tick: the block cell the player stands in, raised through `OnPlayerWorldPosChange` and
     /// the event hub's player move when it changed.
     void UpdateWorldPosition();
+    /// Throws a copy of `item` (`count` units, 0 for the whole stack) three blocks ahead.
+    void ThrowItem(const Item& item, int count);
     /// (old cell, new cell) of the player's feet.
     engine::Event<Vector3i, Vector3i> OnPlayerWorldPosChange;
     /// Raised with the newly held item (null for none) before it is stored as held.
@@ -161,8 +163,6 @@ class PlayerBase : public IPlayer {
 
     /// Drops a stack at a cell through the drop manager.
     virtual void DropAt(const Vector3i& cell, const ItemPtr& item);
-    /// Throws a copy of `item` (`count` units, 0 for the whole stack) three blocks ahead.
-    void ThrowItem(const Item& item, int count);
     void PropelPlayer(glm::vec3 direction, float force);
 
     World& _world;
