@@ -383,6 +383,12 @@ void ServiceLocatorInstance::OnWorldBuilt() {
     _evolutionManager.reset();
     _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), stageEvents);
     _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), stageEvents);
+    for (vm::BaseLiquid* liquid :
+         {static_cast<vm::BaseLiquid*>(_waterFlow.get()), static_cast<vm::BaseLiquid*>(_lavaFlow.get())}) {
+        liquid->SetExtinguishSound([this] {
+            if (vm::SoundManager* sounds = Sounds()) sounds->PlayExtinguish();
+        });
+    }
 
     vm::World* world = _world.get();
     EvolutionContext context{*world, *_randomManager};
