@@ -21,7 +21,10 @@
 #include "ui/hud/TileEntityWindows.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
+#include "ui/settings/GameSettingsWindow.h"
 #include "ui/windows/BaseWindow.h"
+#include "ui/windows/ChestWindow.h"
+#include "ui/windows/FurnaceWindow.h"
 #include "ui/windows/InventoryWindow.h"
 #include "ui/windows/ItemViewerPool.h"
 #include "world/Chunk.h"
@@ -86,6 +89,7 @@ void PlayerHUD::LoadWindows() {
         _inGameMenu->Hide();
     }));
     Track(*_inGameMenu);
+    LoadSettingsWindow();
 
     _connections.push_back(_deathViewer->OnRespawn.Subscribe([this] { Respawn(); }));
     _connections.push_back(_deathViewer->OnToMainMenu.Subscribe([this] { QuitOnDeath(); }));
@@ -95,6 +99,37 @@ void PlayerHUD::LoadWindows() {
     Track(*_signWindow);
     Track(*_bedPanel);
     Track(*_chatWindow);
+}
+
+void PlayerHUD::LoadSettingsWindow() {
+    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    GameSettings* settings = registry ? registry->GameSettings() : nullptr;
+    if (!settings) return;
+    engine::ui::Element* root = LoadWindow("settings_window.json");
+    if (!root) return;
+    // The intro comics play from the menu only; in a world nothing would answer the button.
+    if (engine::ui::Element* comics = root->Find("Frame/GameSettingsPanel/ComicsButton"))
+        comics->SetActive(false);
+    _gameSettingsWindow = std::make_unique<GameSettingsWindow>(root, *settings);
+    _connections.push_back(_inGameMenu->OnSettingsClick.Subscribe([this] { OpenSettings(); }));
+    _connections.push_back(
+        _gameSettingsWindow->BackClicked.Subscribe([this](BaseWindow&) { OnSettingsClosed(); }));
+    _connections.push_back(_gameSettingsWindow->OnClose.Subscribe([this] { OnSettingsClosed(); }));
+    Track(*_gameSettingsWindow);
+}
+
+void PlayerHUD::OpenSettings() {
+    if (!_gameSettingsWindow) return;
+    if (_inGameMenu->IsOpen()) _inGameMenu->Hide();
+    _gameSettingsWindow->Show();
+    SetControlActive("Hotbar", false);
+    SetStatBarsShown(false);
+}
+
+void PlayerHUD::OnSettingsClosed() {
+    // Closing by its back button hides the window, whose close comes back here: the menu opens once.
+    if (_gameSettingsWindow->IsOpen()) _gameSettingsWindow->Hide();
+    if (!_inGameMenu->IsOpen()) _inGameMenu->Show();
 }
 
 void PlayerHUD::OnFrame() {
@@ -134,6 +169,17 @@ void PlayerHUD::Init(LocalPlayer& player) {
         _connections.push_back(
             settings->OnLeftHandChange.Subscribe([this](bool left) { LayOutControls(left); }));
     }
+    _chestWindow = std::make_unique<ChestWindow>(LoadWindow("chest_window.json"), *_itemViewers, this);
+    _furnaceWindow = std::make_unique<FurnaceWindow>(LoadWindow("furnace_window.json"), *_itemViewers, this,
+                                                     registry ? registry->CraftManager() : nullptr);
+    for (BaseWindow* window :
+         {static_cast<BaseWindow*>(_chestWindow.get()), static_cast<BaseWindow*>(_furnaceWindow.get())}) {
+        TrackContainerWindow(*window);
+        // However it closes, the toolbars come back.
+        _connections.push_back(window->OnClose.Subscribe([this] { HideToolbars(false); }));
+    }
+    _connections.push_back(_chestWindow->OnClose.Subscribe([this] { _chestWatch.clear(); }));
+    _connections.push_back(_furnaceWindow->OnClose.Subscribe([this] { _furnaceWatch.clear(); }));
     player.Builder().SetBlockUse(
         [this](const Vector3i& cell, const BlockData& block) { return UseBlock(cell, block.GetItemId()); });
 
@@ -152,17 +198,22 @@ void PlayerHUD::Init(LocalPlayer& player) {
 
 void PlayerHUD::OnDestroy() {
     _tileEntityWindows.reset();
+    _chestWatch.clear();
+    _furnaceWatch.clear();
     _connections.clear();
     _windows.clear();
     _containerWindows.clear();
     _blockUses.clear();
     if (LocalPlayer* player = _playerRef.Get(GetStage())) player->Builder().SetBlockUse({});
     _inventoryWindow.reset();
+    _chestWindow.reset();
+    _furnaceWindow.reset();
     _compassViewer.reset();
     _chatWindow.reset();
     _signWindow.reset();
     _bedPanel.reset();
     _deathViewer.reset();
+    _gameSettingsWindow.reset();
     _inGameMenu.reset();
     _itemViewers.reset();
     if (_root) _root->Destroy();
@@ -276,6 +327,8 @@ void PlayerHUD::CloseWindows() {
     for (BaseWindow* window : _containerWindows) {
         if (window->IsOpen()) window->Hide();
     }
+    // The settings go before the pause menu: closing them opens the menu, which then closes too.
+    if (_gameSettingsWindow && _gameSettingsWindow->IsOpen()) _gameSettingsWindow->Hide();
     if (_inGameMenu && _inGameMenu->IsOpen()) _inGameMenu->Hide();
     if (_inventoryWindow && _inventoryWindow->IsOpen()) _inventoryWindow->OpenCloseInventory();
     if (_signWindow && _signWindow->IsOpen()) _signWindow->Hide();
@@ -309,6 +362,8 @@ void PlayerHUD::OnBackKey() {
         _signWindow->Hide();
     } else if (_inventoryWindow && _inventoryWindow->IsOpen()) {
         _inventoryWindow->OpenCloseInventory();
+    } else if (_gameSettingsWindow && _gameSettingsWindow->IsOpen()) {
+        _gameSettingsWindow->Hide();  // back to the pause menu
     } else if (_bedPanel->IsOpen()) {
         _bedPanel->OnCancelSleeping();
     } else if (_chatWindow->IsOpen()) {
@@ -333,6 +388,51 @@ bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
 
 void PlayerHUD::OpenCraftTable(Vector3i /*position*/) {
     if (_inventoryWindow) _inventoryWindow->OpenCraftTable();
+}
+
+// ---- chests and furnaces ----
+
+void PlayerHUD::ShowChest(const std::shared_ptr<Chest>& chest) {
+    if (!chest || !_player || !_chestWindow) return;
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->Sounds())
+        services->Sounds()->PlayChestOpen();
+    HideToolbars(true);
+    _chestWindow->Show(chest, _player, _player->Backpack());
+    _chestWatch.clear();
+    // Items put into a chest that is gone would be lost: the window goes with either half.
+    for (const std::shared_ptr<Chest>& half : {chest, chest->DupleNeighbor()}) {
+        if (half) _chestWatch.push_back(half->Retired.Subscribe([this] { HideChest(); }));
+    }
+}
+
+void PlayerHUD::HideChest() {
+    _chestWatch.clear();
+    if (_chestWindow && _chestWindow->IsOpen()) _chestWindow->HideChestWindow(false);
+    HideToolbars(false);
+}
+
+void PlayerHUD::ShowFurnace(const std::shared_ptr<Furnace>& furnace) {
+    if (!furnace || !_player || !_furnaceWindow) return;
+    HideToolbars(true);
+    FurnaceUser user;
+    user.Player = _player;
+    user.Bag = &_player->Backpack();
+    LocalPlayer* player = _player;
+    user.ThrowOut = [player](const ItemPtr& item) {
+        if (item) player->ThrowItem(*item, 0);
+    };
+    user.GainExperience = [player](int points) {
+        if (points > 0) player->Stats().ChangeExperience(points);
+    };
+    _furnaceWindow->Show(furnace, user);
+    _furnaceWatch.clear();
+    _furnaceWatch.push_back(furnace->Retired.Subscribe([this] { HideFurnace(); }));
+}
+
+void PlayerHUD::HideFurnace() {
+    _furnaceWatch.clear();
+    if (_furnaceWindow && _furnaceWindow->IsOpen()) _furnaceWindow->Hide();
+    HideToolbars(false);
 }
 
 // ---- signs and beds ----

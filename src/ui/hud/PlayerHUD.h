@@ -28,6 +28,11 @@ namespace vm {
 class BaseWindow;
 class BedViewer;
 class ChatWindow;
+class Chest;
+class ChestWindow;
+class Furnace;
+class FurnaceWindow;
+class GameSettingsWindow;
 class CompassViewer;
 class DeathViewer;
 class InGameMenu;
@@ -58,9 +63,13 @@ class PlayerHUD final : public engine::Component {
     InventoryWindow* GetInventoryWindow() const { return _inventoryWindow.get(); }
     SignWindow* GetSignWindow() const { return _signWindow.get(); }
     InGameMenu* GetInGameMenu() const { return _inGameMenu.get(); }
+    /// The settings window the pause menu opens; none without the player's settings.
+    GameSettingsWindow* GetGameSettingsWindow() const { return _gameSettingsWindow.get(); }
     DeathViewer* GetDeathViewer() const { return _deathViewer.get(); }
     BedViewer* GetBedViewer() const { return _bedPanel.get(); }
     CompassViewer* GetCompassViewer() const { return _compassViewer.get(); }
+    ChestWindow* GetChestWindow() const { return _chestWindow.get(); }
+    FurnaceWindow* GetFurnaceWindow() const { return _furnaceWindow.get(); }
     ItemViewerPool& ItemViewers() const { return *_itemViewers; }
 
     /// Follows a window: its every state change runs the open-window step.
@@ -95,6 +104,13 @@ class PlayerHUD final : public engine::Component {
 
     /// Opens the inventory on the 3 x 3 grid for the crafting table at `position`.
     void OpenCraftTable(Vector3i position);
+    /// The chest window on one half of a chest, with the chest's opening sound; it closes by itself
+    /// when either half leaves the world.
+    void ShowChest(const std::shared_ptr<Chest>& chest);
+    void HideChest();
+    /// The furnace window; it closes by itself when the furnace leaves the world.
+    void ShowFurnace(const std::shared_ptr<Furnace>& furnace);
+    void HideFurnace();
     /// Opens the sign window for a sign just placed at `worldPos`.
     void ShowSignWindow(Vector3i worldPos);
     void HideSignWindow();
@@ -130,6 +146,11 @@ class PlayerHUD final : public engine::Component {
   private:
     void OnWindowStateChanged(BaseWindow& window);
     void LoadWindows();
+    void LoadSettingsWindow();
+    /// The pause menu's settings button: the menu gives way to the settings window.
+    void OpenSettings();
+    /// The settings window closed, or its back button was pressed: the pause menu comes back.
+    void OnSettingsClosed();
     engine::ui::Element* LoadWindow(const char* file);
     engine::Routine AlertRoutine(std::string text);
     engine::Routine EatingRoutine(float seconds, std::function<void()> action);
@@ -144,12 +165,17 @@ class PlayerHUD final : public engine::Component {
     engine::ui::Element* _root = nullptr;
     std::unique_ptr<ItemViewerPool> _itemViewers;
     std::unique_ptr<InGameMenu> _inGameMenu;
+    std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
     std::unique_ptr<DeathViewer> _deathViewer;
     std::unique_ptr<BedViewer> _bedPanel;
     std::unique_ptr<SignWindow> _signWindow;
     std::unique_ptr<ChatWindow> _chatWindow;
     std::unique_ptr<InventoryWindow> _inventoryWindow;
     std::unique_ptr<CompassViewer> _compassViewer;
+    std::unique_ptr<ChestWindow> _chestWindow;
+    std::unique_ptr<FurnaceWindow> _furnaceWindow;
+    std::vector<engine::Connection> _chestWatch;            // the open chest's halves leaving the world
+    std::vector<engine::Connection> _furnaceWatch;          // the open furnace leaving the world
     std::unique_ptr<TileEntityWindows> _tileEntityWindows;  // after the panels it drives
     std::set<BaseWindow*> _windows;                         // the tracked windows open now
     std::vector<BaseWindow*> _containerWindows;
