@@ -221,11 +221,12 @@ struct Site {
     }
 };
 
+/// Primed TNT in the world (a new one is listed from the frame after it was lit).
 int PrimedTntCount() {
-    SpawnManagerBase* spawn = ServiceLocator::Instance()->SpawnManager();
     int count = 0;
-    for (const auto& entity : spawn->Entities()) count += entity->Id() == EntityId::PrimedTNT;
-    return count + static_cast<int>(spawn->PendingCount());
+    for (const auto& entity : ServiceLocator::Instance()->SpawnManager()->Entities())
+        count += entity->Id() == EntityId::PrimedTNT && !entity->IsCached();
+    return count;
 }
 
 TEST(SimulationPlayTest,
