@@ -512,7 +512,7 @@ void LocalPlayer::OnFrame() {
     GetTransform().SetPosition(_position);
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
-        _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick);
+        _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
         _damage.UpdateHazards(ScanHazards(_world, BodyBox()), tick, !IsCreative());
     }
     GetTransform().SetRotation(HeadingRotation(_yaw));

@@ -5,6 +5,7 @@
 #include "core/types/DamageType.h"
 #include "core/types/GameEnums.h"
 #include "engine/base/Event.h"
+#include "gameplay/items/EffectManager.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/SleepingFail.h"
 #include "players/Armor.h"
@@ -68,6 +69,9 @@ class PlayerBase : public IPlayer {
     const ItemPtr& ItemInHand() const override { return _itemInHand; }
     /// The creative inventory's tabs; null outside a creative world.
     const vm::CreativeBackpackFiller* CreativeBackpackFiller() const { return _creativeFiller.get(); }
+    /// What the worn armour's and the held item's enchantments do.
+    EffectManager& Effects() { return _effects; }
+    const EffectManager& Effects() const { return _effects; }
     PlayerData& Record() { return _record; }
     const PlayerData& Record() const { return _record; }
 
@@ -106,6 +110,9 @@ class PlayerBase : public IPlayer {
     /// Takes what fits of a dropped stack into the backpack; the units taken. An experience orb adds
     /// its experience instead and is taken whole (1).
     int PickUp(const Item& item);
+    /// A copy of the item into the backpack as far as it fits; the rest is thrown out in front of the
+    /// player.
+    void TakeItemToBackpack(const Item& item);
     /// A kind from the creative inventory (null: clear the selected slot).
     void SelectItemInCreativeBackpack(const Item* item);
     /// A long press on a hotbar slot ended after `holdTime` seconds.
@@ -189,6 +196,7 @@ class PlayerBase : public IPlayer {
     vm::Backpack _backpack;
     vm::Hotbar _hotbar{_backpack};
     vm::Armor _armor;
+    EffectManager _effects;
     ItemPtr _itemInHand;
     std::vector<engine::Connection> _handConnections;  // to the held item
     std::vector<engine::Connection> _connections;      // to this player's own parts

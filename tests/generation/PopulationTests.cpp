@@ -194,7 +194,7 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
         }
     ASSERT_FALSE(cells.empty());
     std::map<ItemId, int> seen;
-    std::set<int> heights;
+    std::set<int> heights, gateHeights;
     for (const auto& [cell, pos] : cells) {
         auto column = world->GenerateColumn({pos, DimensionType::Upper});
         for (int x = 0; x < 16; ++x)
@@ -203,6 +203,7 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
                     const ItemId id = column->GetBlockId(x, y, z);
                     ++seen[id];
                     if (id == ItemId::Grass_Path) heights.insert(y);
+                    if (id == ItemId::Oak_fence_gate) gateHeights.insert(y);
                 }
     }
     EXPECT_EQ(cells.size(), 12u);  // layout 4, 4 x 3 chunks
@@ -211,7 +212,8 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
     EXPECT_GT(seen[ItemId::Grass_Path], 100);
     EXPECT_GT(seen[ItemId::Oak_Fence], 40);
     EXPECT_GT(seen[ItemId::Farmland], 0);
-    EXPECT_EQ(heights.size(), 1u);       // level ways: one village height
+    EXPECT_EQ(heights.size(), 1u);                                // level ways: one village height
+    EXPECT_EQ(gateHeights, std::set<int>{*heights.begin() + 1});  // the gate stands on the ground
     EXPECT_LE(seen[ItemId::Leaves], 1);  // no tree grows in a village; the garden house has one hedge cell
     // The map repeats every 2048 blocks, and so does its village.
     const Vector2i gate = cells.at({1, 2});

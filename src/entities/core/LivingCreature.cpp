@@ -6,7 +6,9 @@
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
+#include "gameplay/items/DamageCalculator.h"
 #include "physics/DamageController.h"
+#include "players/PlayerBase.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -75,8 +77,10 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     _blinkUntil = _manager->EngineTime() + BlinkSeconds;
     if (_manager->Services().PlaySound)
         _manager->Services().PlaySound(fmt::format("hurt_{}", ToString(Id())), TrPosition());
-    const float final =
-        std::max(0.0f, damage * (1 - std::min(20.0f, std::max(Armor() / 5, Armor() - damage / 2)) / 25));
+    // The attacking player's weapon enchantments come on top of what the armour leaves.
+    const auto* attackerModel = dynamic_cast<const PlayerBase*>(player);
+    const float final = DamageCalculator::CalculateDamageWithArmor(
+        Armor(), damage, attackerModel ? &attackerModel->Effects() : nullptr, Id());
     const float health = _curHealth - final;
     if (health <= 0) {
         _curHealth = 0;

@@ -240,9 +240,20 @@ void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& wor
         DropLoot(worldPos, block.GetItemId(), block.DecorId(), true, false, block.AdditionalData());
         return;
     }
-    (void)oldWp;  // an anvil's wear from the fall height belongs to its tile entity
     chunk->SetBlock(local, block, true);
     _world.RiseOnBlockChanged(*chunk, {worldPos}, {old}, {block});
+    if (block.GetItemId() == ItemId::Anvil) WearLandedAnvil(oldWp, worldPos, block);
+}
+
+void BuildManagerBase::WearLandedAnvil(const Vector3i& oldWp, const Vector3i& worldPos,
+                                       const BlockData& block) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    if (tiles == nullptr) return;
+    tiles->RegisterTileEntity(ItemId::Anvil, worldPos, block);
+    // The longer the fall, the likelier the anvil wears: 5 in a hundred for each block beyond the first.
+    const int damage = std::clamp(5 * (oldWp.y - worldPos.y) - 5, 0, 100);
+    if (auto anvil = tiles->GetAnvil(worldPos)) anvil->ApplyFalling(damage, worldPos);
 }
 
 void BuildManagerBase::FinishFalling() {
