@@ -1,6 +1,7 @@
 // The building rules for blocks that lose what holds them: falling columns, hanging blocks, fire and
 // cocoa around an emptied cell, and fences whose neighbour goes.
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/PaintingController.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
@@ -169,6 +170,12 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
         const BlockData& b = blocks[i];
         const Vector3i w = ToWorld(chunk, p);
         chunk.SetBlock(p, BlockDatas::AirBlock, true);
+        // A falling anvil leaves its entity behind; it gets a new one where it lands.
+        if (b.GetItemId() == ItemId::Anvil) {
+            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            if (TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr)
+                tiles->UnregisterTileEntity(b, w);
+        }
         const Block& kind = b.GetBlock();
         if (kind.DestroyAfterFall()) {
             if (kind.CanDrop(ToolType::None, WeaponType::None, ItemMaterial::None))
@@ -321,7 +328,8 @@ void BuildManagerBase::DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos,
             return;
         }
         case ItemId::Painting:
-            RemoveCell(chunk, pos, cell);
+            // The whole picture comes down with the part that lost its wall; it drops once.
+            PaintingController::Remove(_world, w, cell);
             DropLoot(w, id, 0, false, false, 0);
             return;
         case ItemId::Vines: {
