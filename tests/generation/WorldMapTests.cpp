@@ -201,4 +201,22 @@ TEST(VillageSite, NoLevelLandNoVillageAndASiteAtTheEdgeStaysInsideTheMap) {
     }
 }
 
+TEST(MapGeneration, AGeneratedMapHasFiniteHeightsRiversAndOneVillage) {
+    SphericalGenerator map(4242);
+    map.Generate();
+    int rivers = 0, village = 0;
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) {
+            const Tile& t = map.Tiles().At(x, y);
+            // No river tile inherits a sentinel height from a source without land beside it.
+            ASSERT_TRUE(std::isfinite(t.heightValue) && std::fabs(t.heightValue) < 4) << x << " " << y;
+            ASSERT_TRUE(std::isfinite(t.waterHeightValue) && std::fabs(t.waterHeightValue) < 4)
+                << x << " " << y;
+            rivers += t.heightType == HeightType::River;
+            village += t.villageId == 0;
+        }
+    EXPECT_GT(rivers, 0);
+    EXPECT_GT(village, 0);
+}
+
 }  // namespace vm::gen
