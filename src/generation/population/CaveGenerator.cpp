@@ -23,10 +23,7 @@ bool IsProtected(ItemId id) {
     return id == ItemId::Bedrock || id == ItemId::Monster_Spawner || id == ItemId::Chest;
 }
 
-struct Direction3 {
-    float x, y, z;
-    bool valid;
-};
+using Direction3 = CaveGenerator::Direction3;
 
 // The direction of a leg from three angles. A vanishing or non-finite divisor ends the worm.
 Direction3 LegDirection(float a, float b, float c) {
@@ -131,6 +128,10 @@ constexpr ItemId kChestLoot[54] = {ItemId::TNT,
                                    ItemId::Mushroom_Stew};
 
 }  // namespace
+
+CaveGenerator::Direction3 CaveGenerator::GetLegDirection(float a, float b, float c, bool rift) {
+    return rift ? LevelDirection(a, b, c) : LegDirection(a, b, c);
+}
 
 CaveGenerator::CaveGenerator(BiomeGeneratorManager& manager)
     : _manager(manager),
@@ -390,7 +391,9 @@ void CaveGenerator::PlaceSpawner(PopulationChunk& chunk, const Point& point, Vec
     BlockData cell = BlockDatas::SpawnerBlock;
     cell.SetAdditionalData(static_cast<uint8_t>(kind));
     chunk.SetBlock(c.x, c.y, c.z, cell);
-    if (TileEntityManager* tiles = chunk.TileEntities()) {
+    // A column already given back registers nothing: its entities would outlive it.
+    TileEntityManager* tiles = chunk.IsGivenBack() ? nullptr : chunk.TileEntities();
+    if (tiles) {
         const Vector2i pos = chunk.WorldPos().Pos;
         const Vector3i p{pos.x + c.x, c.y, pos.z + c.z};
         tiles->RegisterTileEntity(ItemId::Monster_Spawner, p, cell);
@@ -403,7 +406,7 @@ void CaveGenerator::PlaceChest(PopulationChunk& chunk, const Point& point, Vecto
     if (!InChunk(cp.x, cp.y, cp.z) || IsProtected(chunk.GetBlockId(cp.x, cp.y, cp.z))) return;
     const Direction face = GetChestDirection(chunk, cp);
     chunk.SetBlock(cp.x, cp.y, cp.z, BlockData(ItemId::Chest, 0, face));
-    TileEntityManager* tiles = chunk.TileEntities();
+    TileEntityManager* tiles = chunk.IsGivenBack() ? nullptr : chunk.TileEntities();
     if (!tiles) return;
     const Vector2i pos = chunk.WorldPos().Pos;
     const Vector3i p{pos.x + cp.x, cp.y, pos.z + cp.z};
