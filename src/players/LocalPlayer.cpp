@@ -555,8 +555,10 @@ ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {
     ray.Direction = glm::normalize(glm::vec3(farPoint - nearPoint));
     ray.ThirdPerson = _camera->GetCamType() != CamType::FPC;
     ray.Facing = look * glm::vec3(0, 0, 1);
+    // Taps stop at the surface of water and lava; under it they reach through, unless a bucket is held
+    // to fill.
     const ItemPtr& held = ItemInHand();
-    ray.Liquids = held && held->ItemId() == ItemId::Bucket;
+    ray.Liquids = (held && held->ItemId() == ItemId::Bucket) || !_movement->HeadInWater();
     return ray;
 }
 

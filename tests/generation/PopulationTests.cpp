@@ -195,6 +195,7 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
     ASSERT_FALSE(cells.empty());
     std::map<ItemId, int> seen;
     std::set<int> heights, gateHeights;
+    int doors = 0;
     for (const auto& [cell, pos] : cells) {
         auto column = world->GenerateColumn({pos, DimensionType::Upper});
         for (int x = 0; x < 16; ++x)
@@ -202,6 +203,17 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
                 for (int y = 0; y < 128; ++y) {
                     const ItemId id = column->GetBlockId(x, y, z);
                     ++seen[id];
+                    const BlockData here = column->GetBlock(x, y, z);
+                    if (id == ItemId::Wooden_door && (here.DecorId() & 1) == 0) {
+                        // A door opens from the room onto open ground, whichever way its house was turned.
+                        ++doors;
+                        static constexpr int kStep[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+                        const auto* s = kStep[static_cast<int>(here.FaceDirection()) & 3];
+                        EXPECT_EQ(column->GetBlockId(x + s[0], y, z + s[1]), ItemId::Air)
+                            << x << " " << y << " " << z;
+                        EXPECT_EQ(column->GetBlockId(x - s[0], y, z - s[1]), ItemId::Air)
+                            << x << " " << y << " " << z;
+                    }
                     if (id == ItemId::Grass_Path) heights.insert(y);
                     if (id == ItemId::Oak_fence_gate) gateHeights.insert(y);
                 }
@@ -209,6 +221,7 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
     EXPECT_EQ(cells.size(), 12u);  // layout 4, 4 x 3 chunks
     EXPECT_EQ(seen[ItemId::Oak_fence_gate], 2);
     EXPECT_GE(seen[ItemId::Wooden_door], 10);
+    EXPECT_EQ(doors, 5);  // one door in each of the five houses
     EXPECT_GT(seen[ItemId::Grass_Path], 100);
     EXPECT_GT(seen[ItemId::Oak_Fence], 40);
     EXPECT_GT(seen[ItemId::Farmland], 0);

@@ -101,6 +101,8 @@ class BuildManagerBase {
     void RemoveFence(const Vector3i& worldPos);
 
   protected:
+    /// A picture hangs on the wall that was hit, over as many free cells as it takes.
+    NetBuildResult BuildPainting(const BlockHit& hit, const IPlayer& player);
     bool Write(const Vector3i& cell, const BlockData& block);
     /// Removes a cell: air through its chunk and one block change for it.
     void RemoveCell(Chunk& chunk, const Vector3i& inChunkPos, const BlockData& eventOld);

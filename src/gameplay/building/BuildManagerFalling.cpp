@@ -1,6 +1,7 @@
 // The building rules for blocks that lose what holds them: falling columns, hanging blocks, fire and
 // cocoa around an emptied cell, and fences whose neighbour goes.
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/PaintingController.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
@@ -319,7 +320,8 @@ void BuildManagerBase::DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos,
             DropLoot(w, id, 0, false, false, 0);
             return;
         case ItemId::Painting:
-            RemoveCell(chunk, pos, cell);
+            // The whole picture comes down with the part that lost its wall; it drops once.
+            PaintingController::Remove(_world, w, cell);
             DropLoot(w, id, 0, false, false, 0);
             return;
         case ItemId::Vines: {
