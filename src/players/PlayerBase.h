@@ -29,6 +29,7 @@ class GameSettings;
 class ILivingCreature;
 class World;
 struct BlockData;
+struct HeldItem;
 
 /// What every player is, whichever device simulates it: its statistics, backpack, hotbar, armour and
 /// item in hand; the damage it takes and how it dies; what it does with the items it holds; and its
@@ -117,6 +118,24 @@ class PlayerBase : public IPlayer {
     void SelectItemInCreativeBackpack(const Item* item);
     /// A long press on a hotbar slot ended after `holdTime` seconds.
     void OnHoldHotbarFinished(const ItemPtr& item, float holdTime);
+    /// What a stack in hand is to the rules of blows and building; an empty hand for none.
+    static HeldItem HeldOf(const ItemPtr& stack);
+
+    // Shots. `angle` holds a view's Euler angles in degrees (x the pitch, positive downwards, in
+    // [0, 360); y the heading); the projectile starts 0.6 above `shootPos`.
+    /// Throws an egg or a snowball; in survival one of it leaves the backpack. Any other kind: nothing.
+    void Shoot(ItemId projectileId, glm::vec3 shootPos, float speed, glm::vec3 angle, int damage,
+               glm::vec3 direction);
+    /// Shoots an arrow, which leaves the backpack in survival unless the bow has infinity; the bow
+    /// wears. A hit deals `damage` and the bow's power share of it.
+    virtual void ShootFromBow(glm::vec3 shootPos, float speed, glm::vec3 angle, int damage,
+                              glm::vec3 shootDirection, glm::vec3 damageDirection);
+    /// What a bow shot of `damage` deals with the bow's power share: the share rounded, halves to even.
+    static float BowShotDamage(int damage, float bowDamage);
+    /// The end of one of this player's projectiles: a creature or player it hit takes `damage` as a
+    /// player's blow with the item now in hand.
+    virtual void OnFlyFinish(ILivingCreature* entity, float damage, glm::vec3 impactDirection,
+                             const Vector3i& blockWorldPos);
 
     // The stored record.
     /// The live player into its record.
@@ -183,6 +202,8 @@ class PlayerBase : public IPlayer {
     glm::vec2 _lookBeforeBed{0.0f};
 
   private:
+    /// Keeps the subscription to a flying projectile's report for as long as either lasts.
+    void KeepShot(engine::Connection connection);
     void OnItemSelected(const ItemPtr& item, int slot);
     void OnItemRemoved(const ItemPtr& item);
     void OnItemDroped(const ItemPtr& item, int count);
@@ -203,6 +224,7 @@ class PlayerBase : public IPlayer {
     ItemPtr _itemInHand;
     std::vector<engine::Connection> _handConnections;  // to the held item
     std::vector<engine::Connection> _connections;      // to this player's own parts
+    std::vector<engine::Connection> _shotConnections;  // to the reports of this player's projectiles
 };
 
 }  // namespace vm

@@ -6,8 +6,11 @@
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
+#include "core/io/FileWrite.h"
 #include "engine/base/Log.h"
+#include "engine/platform/SettingsStore.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "generation/population/BiomeIds.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -329,6 +332,161 @@ int Blueprint::BuildInstant(World& world, TileEntityManager* tiles, const Vector
         tiles->ReadRecord(*chunk, record);
     }
     return written;
+}
+
+int Blueprint::GetSolidBlocksCount() const {
+    return static_cast<int>(std::count_if(
+        _items.begin(), _items.end(), [](const BlockData& c) { return c.GetInnerItemId() != ItemId::Air; }));
+}
+
+int Blueprint::CalculateInstantPlacePrice(const Blueprint& placed, bool creative) {
+    return creative ? kInstantPlacePrice : kInstantPlacePrice + placed.GetSolidBlocksCount();
+}
+
+bool Blueprint::NeedToBuy(const engine::SettingsStore& settings) const {
+    return _price != 0 && settings.GetInt("Blueprints._" + _uid + ".Purchased", 0) == 0;
+}
+
+void Blueprint::MarkPurchased(engine::SettingsStore& settings) const {
+    settings.SetInt("Blueprints._" + _uid + ".Purchased", 1);
+}
+
+std::optional<std::filesystem::path> Blueprint::SaveToFolder(const std::filesystem::path& folder) const {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto path = folder / (_name + ".bp");
+    if (auto result = WriteFileAtomically(path, Save()); !result) {
+        engine::LogError("[Blueprint] - {} cannot be saved: {}", path.string(), result.error);
+        return std::nullopt;
+    }
+    return path;
+}
+
+void Blueprint::EraceBlueprintBlocks(World& world, const Vector3i& p, const Vector3i& size) {
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            for (int z = 0; z < size.z; ++z) {
+                const Vector3i w = p + Vector3i{x, y, z};
+                Chunk* chunk = world.GetChunk(w.x, w.z);
+                if (!chunk || chunk->IsCached() || w.y < 0 || w.y >= Chunk::SIZE_Y) continue;
+                const Vector3i local = BlockHelper::WorldToBlockArrayPos(w);
+                const BlockData old = chunk->GetBlock(local);
+                if (!old.IsBlueprint()) continue;
+                chunk->SetBlock(local, BlockDatas::AirBlock, true, false);
+                world.RiseOnBlockChanged(*chunk, {w}, {old}, {BlockDatas::AirBlock});
+            }
+}
+
+void Blueprint::ClearBlueprintFlags(World& world, const Vector3i& q) {
+    Chunk* chunk = world.GetChunk(q.x, q.z);
+    if (!chunk || chunk->IsCached() || q.y < 0 || q.y >= Chunk::SIZE_Y) return;
+    const Vector3i local = BlockHelper::WorldToBlockArrayPos(q);
+    const BlockData old = chunk->GetBlock(local);
+    BlockData cell = old;
+    cell.SetIsBlueprint(false);
+    cell.SetIsVisible(false);
+    chunk->SetBlock(local, cell, true, false);
+    world.RiseOnBlockChanged(*chunk, {q}, {old}, {cell});
+}
+
+void Blueprint::FillBasement(World& world, const Vector3i& p, BlueprintRotation r,
+                             std::span<const Vector3i> playerCells) const {
+    Chunk* home = world.GetChunk(p.x, p.z);
+    const bool lower = home && home->WorldPos().Dimension == DimensionType::Nether;
+    for (int i = 0; i < _size.x; ++i)
+        for (int j = 0; j < _size.z; ++j) {
+            const Vector3i c = Place(p, {i, -1, j}, r);
+            if (c.y < 0) continue;
+            if (std::any_of(playerCells.begin(), playerCells.end(), [&](const Vector3i& b) {
+                    return b == c || b + Vector3i{0, 1, 0} == c;
+                }))
+                continue;
+            Chunk* chunk = world.GetChunk(c.x, c.z);
+            if (!chunk || chunk->IsCached()) continue;
+            const Vector3i local = BlockHelper::WorldToBlockArrayPos(c);
+            const BlockData old = chunk->GetBlock(local);
+            if (old.IsBlueprint()) continue;
+            switch (old.GetItemId()) {
+                case ItemId::Air:
+                case ItemId::Flowing_Water:
+                case ItemId::Leaves:
+                case ItemId::Shrub:
+                case ItemId::Dead_Bush:
+                case ItemId::Flower:
+                case ItemId::Fire:
+                case ItemId::Snow:
+                case ItemId::Vines:
+                case ItemId::Sunflower:
+                    break;
+                default:
+                    continue;
+            }
+            ItemId fill = ItemId::Grass_Block;
+            const auto biome = static_cast<gen::BiomeId>(chunk->GetBiome(local.x, local.z));
+            if (lower)
+                fill = ItemId::Netherrack;
+            else if (biome == gen::BiomeId::Desert)
+                fill = ItemId::Sand;
+            else if (biome == gen::BiomeId::Tundra)
+                fill = old.GetItemId() == ItemId::Flowing_Water ? ItemId::Ice : ItemId::Snow_Block;
+            const BlockData cell(fill, 0);
+            chunk->SetBlock(local, cell, true, false);
+            world.RiseOnBlockChanged(*chunk, {c}, {old}, {cell});
+        }
+}
+
+bool BlueprintCache::Add(const std::string& id, std::span<const std::uint8_t> bytes) {
+    if (_cache.contains(id)) return false;
+    std::string why;
+    auto b = Blueprint::FromBytes(bytes, &why);
+    if (!b) {
+        engine::LogWarning("[Blueprint] - the blueprint {} received is unreadable: {}", id, why);
+        return false;
+    }
+    b->SetUid(id);
+    _cache.emplace(id, std::move(*b));
+    return true;
+}
+
+const std::vector<std::filesystem::path>& BlueprintCache::BuiltIn() {
+    if (!_builtIn) {
+        _builtIn.emplace();
+        std::error_code ec;
+        if (!_builtInFolder.empty())
+            for (const auto& entry : std::filesystem::directory_iterator(_builtInFolder, ec))
+                if (entry.path().extension() == ".bytes") _builtIn->push_back(entry.path());
+        std::sort(_builtIn->begin(), _builtIn->end());
+    }
+    return *_builtIn;
+}
+
+bool BlueprintCache::Contains(const std::string& id) {
+    if (_cache.contains(id)) return true;
+    const auto& files = BuiltIn();
+    return std::any_of(files.begin(), files.end(), [&](const std::filesystem::path& f) {
+        return f.string().find(id) != std::string::npos;
+    });
+}
+
+const Blueprint* BlueprintCache::TryGetValue(const std::string& id) {
+    if (auto it = _cache.find(id); it != _cache.end()) return &it->second;
+    for (const auto& file : BuiltIn()) {
+        if (file.string().find(id) == std::string::npos) continue;
+        std::string why;
+        auto b = Blueprint::FromFile(file, &why);
+        if (!b) {
+            engine::LogWarning("[Blueprint] - built-in {} is unreadable: {}", file.filename().string(), why);
+            return nullptr;
+        }
+        b->SetUid(id);
+        return &_cache.emplace(id, std::move(*b)).first->second;
+    }
+    return nullptr;
+}
+
+void BlueprintCache::Clear() {
+    _cache.clear();
+    _sent.clear();
 }
 
 std::vector<Blueprint> LoadUserBlueprints(const std::filesystem::path& folder) {

@@ -5,10 +5,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
+
+namespace engine {
+class SettingsStore;
+}
 
 namespace vm {
 
@@ -72,6 +78,29 @@ class Blueprint {
     int BuildInstant(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
                      std::span<const Vector3i> playerCells = {}) const;
 
+    /// The cells that are not air: water, plants and everything else count.
+    int GetSolidBlocksCount() const;
+    /// The coins an instant build of `placed` costs: the base price in a creative world, the base price
+    /// and one coin a solid cell in survival.
+    static int CalculateInstantPlacePrice(const Blueprint& placed, bool creative);
+    static constexpr int kInstantPlacePrice = 50;
+    /// A priced shop blueprint not bought yet on this device.
+    bool NeedToBuy(const engine::SettingsStore& settings) const;
+    /// Remembers that the shop blueprint was bought.
+    void MarkPurchased(engine::SettingsStore& settings) const;
+
+    /// Writes the blueprint as `folder`/name.bp, making the folder; the file, or none when it failed.
+    std::optional<std::filesystem::path> SaveToFolder(const std::filesystem::path& folder) const;
+
+    /// Turns every ghost cell of a world box into air; built cells stay.
+    static void EraceBlueprintBlocks(World& world, const Vector3i& p, const Vector3i& size);
+    /// Makes a ghost cell an ordinary cell.
+    static void ClearBlueprintFlags(World& world, const Vector3i& q);
+    /// Fills the holes of the ground row under the footprint of a build at `p` turned by `r` (air, water,
+    /// plants, snow, fire) with the ground of the biome there, leaving the players' cells alone.
+    void FillBasement(World& world, const Vector3i& p, BlueprintRotation r,
+                      std::span<const Vector3i> playerCells = {}) const;
+
   private:
     std::string _uid;
     std::int32_t _price = 0;
@@ -80,6 +109,33 @@ class Blueprint {
     std::optional<std::vector<std::uint8_t>> _additionalData;
     std::optional<std::filesystem::path> _path;
     std::string _name;
+};
+
+/// Blueprints by id: those received from other players and the built-in ones, loaded on first use from
+/// the files of the built-in folder whose names contain the id. Main thread.
+class BlueprintCache {
+  public:
+    explicit BlueprintCache(std::filesystem::path builtInFolder = {})
+        : _builtInFolder(std::move(builtInFolder)) {}
+
+    /// Keeps the blueprint of a peer's bytes under a new id; an id already kept, or bytes that are not a
+    /// blueprint, change nothing. True when it was added.
+    bool Add(const std::string& id, std::span<const std::uint8_t> bytes);
+    bool Contains(const std::string& id);
+    /// The kept blueprint, else the first built-in file whose name contains the id, loaded and kept.
+    const Blueprint* TryGetValue(const std::string& id);
+    bool IsSent(const std::string& name) const { return _sent.contains(name); }
+    void AddSended(const std::string& name) { _sent.insert(name); }
+    /// A new world starts with nothing received and nothing sent.
+    void Clear();
+
+  private:
+    const std::vector<std::filesystem::path>& BuiltIn();
+
+    std::filesystem::path _builtInFolder;
+    std::map<std::string, Blueprint> _cache;
+    std::set<std::string> _sent;
+    std::optional<std::vector<std::filesystem::path>> _builtIn;
 };
 
 /// The user blueprints of a folder, each ".bp" file read on its own: a cut, oversized or lying file is

@@ -1,7 +1,9 @@
 #include "../tileentities/TileEntityTestSupport.h"
 
 #include "core/io/FileWrite.h"
+#include "engine/platform/SettingsStore.h"
 #include "gameplay/building/Blueprint.h"
+#include "generation/population/BiomeIds.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,85 @@ TEST(BlueprintCapture, ATurnedCaptureBuildsBackWithItsDoorChestAndSignButNotWhat
     auto signCopy = std::dynamic_pointer_cast<Sign>(w.tiles.GetSignManager().GetEntity(sign + shift));
     ASSERT_TRUE(signCopy);
     EXPECT_EQ(signCopy->Text(), "welcome");
+}
+
+TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
+    Blueprint b;
+    std::vector<BlockData> cells(150, BlockDatas::AirBlock);
+    for (int i = 0; i < 120; ++i) cells[i] = BlockData(i % 2 ? ItemId::Flowing_Water : ItemId::Stone, 0);
+    b.SetCells({5, 6, 5}, cells);
+    EXPECT_EQ(b.GetSolidBlocksCount(), 120);
+    EXPECT_EQ(Blueprint::CalculateInstantPlacePrice(b, false), 170);
+    EXPECT_EQ(Blueprint::CalculateInstantPlacePrice(b, true), 50);
+
+    // The ground row under a 3 x 2 footprint: holes are filled with the biome's ground, stone stays, and
+    // the cell of a player standing there stays open.
+    TileWorld w;
+    const int y = test::kGround + 1;
+    Chunk& chunk = w.fixture.At(0, 0);
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z) chunk.SetBiome(x, z, static_cast<uint8_t>(gen::BiomeId::Desert));
+    const Vector3i p{2, y + 1, 2};
+    w.Put({3, y, 2}, BlockData(ItemId::Shrub, 0));
+    w.Put({4, y, 3}, BlockData(ItemId::Stone, 0));
+    Blueprint slab;
+    slab.SetCells({3, 1, 2}, std::vector<BlockData>(6, BlockData(ItemId::Wooden_Planks, 0)));
+    const Vector3i players[] = {{2, y - 1, 3}};  // its head is in the row
+    slab.FillBasement(w.fixture.world, p, BlueprintRotation::Degree0, players);
+    EXPECT_EQ(w.Cell({2, y, 2}).GetItemId(), ItemId::Sand);
+    EXPECT_EQ(w.Cell({3, y, 2}).GetItemId(), ItemId::Sand);
+    EXPECT_EQ(w.Cell({4, y, 3}).GetItemId(), ItemId::Stone);
+    EXPECT_EQ(w.Cell({2, y, 3}).GetItemId(), ItemId::Air);
+    EXPECT_EQ(w.Cell({5, y, 2}).GetItemId(), ItemId::Air) << "outside the footprint";
+
+    // Ghosts of a box go, built cells stay; a ghost made ordinary stays too.
+    BlockData ghost(ItemId::Glass, 0);
+    ghost.SetIsBlueprint(true);
+    w.Put({8, y, 8}, ghost);
+    w.Put({8, y, 9}, ghost);
+    w.Put({9, y, 8}, BlockData(ItemId::Glass, 0));
+    Blueprint::ClearBlueprintFlags(w.fixture.world, {8, y, 9});
+    Blueprint::EraceBlueprintBlocks(w.fixture.world, {8, y, 8}, {2, 1, 2});
+    EXPECT_EQ(w.Cell({8, y, 8}).GetInnerItemId(), ItemId::Air);
+    EXPECT_EQ(w.Cell({8, y, 9}).GetItemId(), ItemId::Glass);
+    EXPECT_EQ(w.Cell({9, y, 8}).GetItemId(), ItemId::Glass);
+
+    // The cache keeps the first blueprint under an id and finds built-in files by a part of their name.
+    const auto folder = std::filesystem::temp_directory_path() / ("bp-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteFileAtomically(folder / "House_2.bytes", slab.Save()));
+    BlueprintCache cache(folder);
+    EXPECT_TRUE(cache.Contains("House"));
+    EXPECT_FALSE(cache.Contains("Tower"));
+    const Blueprint* house = cache.TryGetValue("House");
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(house->Size(), (Vector3i{3, 1, 2}));
+    EXPECT_FALSE(cache.Add("House", b.Save()));
+    EXPECT_EQ(cache.TryGetValue("House")->Size(), (Vector3i{3, 1, 2}));
+    EXPECT_FALSE(cache.Add("Peer", std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(cache.Add("Peer", b.Save()));
+    cache.AddSended("Mine");
+    EXPECT_TRUE(cache.IsSent("Mine"));
+    cache.Clear();
+    EXPECT_FALSE(cache.IsSent("Mine"));
+    EXPECT_FALSE(cache.Contains("Peer"));
+
+    // A priced blueprint is to be bought until it is, and stays bought; a free one never is.
+    {
+        engine::SettingsStore settings(folder / "settings.json",
+                                       [](const std::filesystem::path& f, std::string_view t) {
+                                           return WriteFileAtomically(f, t).error;
+                                       });
+        Blueprint shop;
+        shop.SetUid("Building_03");
+        EXPECT_FALSE(shop.NeedToBuy(settings));
+        shop.SetPrice(400);
+        EXPECT_TRUE(shop.NeedToBuy(settings));
+        shop.MarkPurchased(settings);
+        EXPECT_FALSE(shop.NeedToBuy(settings));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
