@@ -36,6 +36,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "gameplay/tileentities/TileEntityViews.h"
 #include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
 #include "meshing/TextureAnimator.h"
@@ -475,6 +476,10 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
     container.AddComponent<ItemGOUpdater>();
     if (_poolManager)
         _poolManager->BuildScene<ItemGO>("ItemGOs", _stage, itemTemplate.Id(), container.Id(), 0, 512, true);
+    // Sign texts and framed items stand in the world beside the dropped items.
+    _stage.CreateObject("TileEntityViews")
+        .AddComponent<vm::TileEntityViews>()
+        .Init(network.IsRenderOff() ? nullptr : _gameComponents.Scene);
 
     if (network.IsMultiplayer() && !network.IsServer()) {
         _dropManager = std::make_unique<vm::DropManagerRemote>(*_world, &stageEvents);
