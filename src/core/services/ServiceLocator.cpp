@@ -51,6 +51,7 @@
 #include "simulation/evolution/MushroomFarm.h"
 #include "simulation/explosions/ExplosionEffects.h"
 #include "simulation/explosions/ExplosionManager.h"
+#include "simulation/explosions/FallingGO.h"
 #include "simulation/explosions/FireExtinguishController.h"
 #include "simulation/liquids/FlowControllers.h"
 #include "ui/localization/LocalizationController.h"
@@ -550,6 +551,17 @@ void ServiceLocatorInstance::ConnectExplosions(bool renderOff) {
             return true;
         };
         services.entities = [spawn](const Chunk& chunk) { return spawn->GetEntities(&chunk); };
+        // A falling anvil hurts the same bodies; the registry's current ones are asked at each cell.
+        vm::FallingGO::Targets targets;
+        targets.entities = [this](const Chunk& chunk) {
+            return _spawnManager ? _spawnManager->GetEntities(&chunk) : std::vector<Entity*>{};
+        };
+        targets.players = [this] {
+            return _explosionManager && _explosionManager->GetServices().players
+                       ? _explosionManager->GetServices().players()
+                       : std::vector<IPlayer*>{};
+        };
+        vm::FallingGO::SetTargets(std::move(targets));
         _worldHooks.push_back(spawn->Inited.Subscribe([this](Entity& entity) {
             if (entity.Id() == EntityId::PrimedTNT && _explosionManager)
                 _explosionManager->OnEntityInited(entity.Position());
