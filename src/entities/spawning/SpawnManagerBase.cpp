@@ -11,6 +11,7 @@
 #include "entities/core/LivingCreature.h"
 #include "entities/hostile/Creeper.h"
 #include "entities/hostile/LivingCreatureAggressive.h"
+#include "entities/hostile/Spider.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/tnt/PrimedTNT.h"
@@ -132,8 +133,9 @@ bool SpawnManagerBase::IsCreativeWorld() const {
 
 std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool /*dummy*/) {
     switch (id) {
-        case EntityId::Zombie:
         case EntityId::Spider:
+            return std::make_unique<Spider>();
+        case EntityId::Zombie:
         case EntityId::Lion:
         case EntityId::Scorpion:
         case EntityId::PolarBear:
