@@ -9,6 +9,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
 #include "engine/base/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -30,6 +31,7 @@
 #include "world/World.h"
 #include "world/light/LightController.h"
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
@@ -182,7 +184,9 @@ void PlayerGo::TriggerAttack() {
 void PlayerGo::OnFrame() {
     if (_body == nullptr || _player.WorldLeft()) return;
     const CameraController* camera = _player.Camera();
-    const bool shown = _player.IsSpawned() && camera != nullptr && camera->GetCamType() != CamType::FPC;
+    // A camera pulled in against the head (a wall right behind it) would look out of the body's inside.
+    const bool shown = _player.IsSpawned() && camera != nullptr && camera->GetCamType() != CamType::FPC &&
+                       glm::distance(camera->View().Position(), _player.HeadPosition()) > kNearestView;
     if (shown != _shown || !_placed) {
         _placed = true;
         _shown = shown;

@@ -39,6 +39,8 @@ class PlayerGo final : public engine::Component {
     static constexpr double kStrokeSeconds = 0.4;
     /// The shadow's width, in blocks, while the body stands on the ground.
     static constexpr float kShadowSize = 1.2f;
+    /// Nearer than this to the head, the outside camera shows the world without the body.
+    static constexpr float kNearestView = 1.2f;
 
     PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender);
 
