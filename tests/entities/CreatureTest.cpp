@@ -202,6 +202,10 @@ TEST(CreatureTest, AWildSpiderLetsPlayersPassByDayAndAnOwnedOneFollowsDefendsSit
     auto* hunt = dynamic_cast<ChaseAndAttackCreatureAction*>(spider->ActiveAction());
     ASSERT_NE(hunt, nullptr);
     EXPECT_EQ(hunt->Target(), cow);
+    // The cow leaves the world (its column went): the hunt ends with it, before the cow is freed.
+    f.manager.DisposeEntity(*cow, true);
+    EXPECT_EQ(dynamic_cast<ChaseAndAttackCreatureAction*>(spider->ActiveAction()), nullptr);
+    f.Tick(2);
 
     // Sitting, it idles at once.
     spider->SetSitting(true);

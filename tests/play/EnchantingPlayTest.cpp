@@ -190,11 +190,24 @@ TEST_P(EnchantingPlayTest, ATappedTableEnchantsASwordAndATappedAnvilMergesTwo) {
     EXPECT_EQ(w.player->Stats().Level(), before - 2);
     EXPECT_EQ(w.Held(ItemId::Iron_Sword), 1);
     if (anvil.IsOpen()) {
-        // Closing with something in the anvil drops it beside the anvil rather than keeping it.
-        w.Give(ItemId::Iron_Ingot, 3);
+        // A hold of more material prices the repair anew at once.
+        w.Give(ItemId::Golden_Sword, 1, 0, 10);
+        w.Give(ItemId::Gold_Ingot, 3);
         w.TapView(*anvil.TargetSlot()->GetItemViewer());
-        w.TapView(*w.InGrid(anvil.Grid(), ItemId::Iron_Ingot));
-        EXPECT_EQ(w.Held(ItemId::Iron_Ingot), 2);
+        w.TapView(*w.InGrid(anvil.Grid(), ItemId::Golden_Sword));
+        w.TapView(*anvil.SacrificeSlot()->GetItemViewer());
+        w.TapView(*w.InGrid(anvil.Grid(), ItemId::Gold_Ingot));
+        EXPECT_EQ(anvil.Cost(), 1);
+        const int finger =
+            w.driver.Press(w.InGrid(anvil.Grid(), ItemId::Gold_Ingot)->GetElement().ScreenRect().Centre());
+        w.driver.Step(45);
+        w.driver.Release(finger);
+        w.driver.Step(2);
+        EXPECT_EQ(w.Held(ItemId::Gold_Ingot), 0);
+        ASSERT_TRUE(anvil.GetAnvil()->SacrificeItem());
+        EXPECT_EQ(anvil.GetAnvil()->SacrificeItem()->StackCount(), 3);
+        EXPECT_EQ(anvil.Cost(), 3);
+        // Closing with something in the anvil drops it beside the anvil rather than keeping it.
         ASSERT_TRUE(w.driver.TapWidget("CloseWindowButton"));
         w.driver.Step(2);
     }
