@@ -26,6 +26,7 @@
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
+#include "gameplay/building/DigParticles.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
 #include "native/SpawnFinder.h"
@@ -246,6 +247,12 @@ void LocalPlayer::OnCreate() {
         GetStage()
             .CreateObject("CubeCursor", &Object())
             .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder, _worldLeft);
+        GetStage()
+            .CreateObject("DigParticles", &Object())
+            .AddComponent<DigParticles>(
+                engine->GetRenderScene(), _world, *_builder,
+                [this]() -> const engine::Camera* { return _camera ? &_camera->View() : nullptr; },
+                [this] { return BodyLight(_world, CurrentPosWorld() + Vector3i(0, 1, 0)); }, _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _camera = &rig.AddComponent<CameraController>(*this, view);

@@ -4,6 +4,8 @@
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
+#include "entities/core/Entity.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -310,7 +312,7 @@ TEST(TileEntitiesPlayTest, StandingInAPortalTakesThePlayerToTheLowerWorldAndBack
     s.driver.Screenshot("portal-back-home");
 }
 
-TEST(TileEntitiesPlayTest, SignsShowTheirTextAndAFrameItsItemTurnedUntilTheyGo) {
+TEST(TileEntitiesPlayTest, SignsFramesAndSpawnersShowWhatTheyHoldAcrossARestartUntilTheyGo) {
     Scene s;
     ASSERT_TRUE(s.Enter());
     s.Clear();
@@ -343,9 +345,59 @@ TEST(TileEntitiesPlayTest, SignsShowTheirTextAndAFrameItsItemTurnedUntilTheyGo) 
     EXPECT_FLOAT_EQ(views->FrameTurnAt(frameCell), 90.0f);
     s.driver.Screenshot("tiles-sign-and-frame");
 
+    // A spawner of pigs beside them brings pigs while the player is near.
+    const Vector3i spawnerCell{f.x + 3, f.y, f.z + 1};
+    Place(spawnerCell,
+          BlockData(ItemId::Monster_Spawner, 0, Direction::South, static_cast<std::uint8_t>(EntityId::Pig)));
+    auto spawner = tiles.GetMobSpawner(spawnerCell);
+    ASSERT_TRUE(spawner);
+    EXPECT_EQ(spawner->Kind(), EntityId::Pig);
+    EXPECT_TRUE(spawner->IsRunning());
+    SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager();
+    ASSERT_NE(creatures, nullptr);
+    auto pigsNear = [&] {
+        int pigs = 0;
+        for (const Entity* entity : creatures->GetNearbyEntities(spawnerCell)) {
+            const Vector3i at = entity->NearestPosition();
+            if (entity->Id() == EntityId::Pig && std::abs(at.x - spawnerCell.x) <= 5 &&
+                std::abs(at.z - spawnerCell.z) <= 5)
+                ++pigs;
+        }
+        return pigs;
+    };
+    EXPECT_TRUE(s.driver.WaitUntil([&] { return pigsNear() > 0; }, std::chrono::seconds(60)));
+    s.player->SetLook(45, -20);
+    s.driver.Step(10);
+    s.driver.Screenshot("tiles-spawner");
+
+    // Leaving the world and entering again brings every one back as it was.
+    bool left = false;
+    ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        left = true;
+        s.driver.Stage().LoadScene("menu");
+    });
+    ASSERT_TRUE(s.driver.WaitUntil([&] { return left && s.driver.Stage().SceneName() == "menu"; }));
+    ASSERT_TRUE(s.Enter());
+    ASSERT_TRUE(s.driver.WaitUntil([&] { return Tiles()->GetSignManager().GetEntity(wallSign) != nullptr; }));
+    views = s.driver.Stage().FindByType<TileEntityViews>();
+    ASSERT_NE(views, nullptr);
+    s.driver.Step(20);
+    EXPECT_EQ(views->SignTextAt(wallSign), "Mine below");
+    EXPECT_EQ(views->SignTextAt(standingSign), "Home");
+    auto frameBack = Tiles()->GetItemFrame(frameCell);
+    ASSERT_TRUE(frameBack && frameBack->GetItem());
+    EXPECT_EQ(frameBack->GetItem()->ItemId(), ItemId::Diamond_Sword);
+    EXPECT_EQ(frameBack->ItemRotation(), 2);
+    EXPECT_FLOAT_EQ(views->FrameTurnAt(frameCell), 90.0f);
+    auto spawnerBack = Tiles()->GetMobSpawner(spawnerCell);
+    ASSERT_TRUE(spawnerBack);
+    EXPECT_EQ(spawnerBack->Kind(), EntityId::Pig);
+    EXPECT_TRUE(s.driver.WaitUntil([&] { return spawnerBack->IsRunning(); }));
+    TileEntityManager& tilesBack = *Tiles();
+
     // Digging takes the views along.
-    tiles.UnregisterTileEntity(BlockData(ItemId::Wall_Sign, 0, Direction::South), wallSign);
-    tiles.UnregisterTileEntity(BlockData(ItemId::Item_Frame, 0, Direction::South), frameCell);
+    tilesBack.UnregisterTileEntity(BlockData(ItemId::Wall_Sign, 0, Direction::South), wallSign);
+    tilesBack.UnregisterTileEntity(BlockData(ItemId::Item_Frame, 0, Direction::South), frameCell);
     s.driver.Step(10);
     EXPECT_EQ(views->SignViewCount(), 1u);
     EXPECT_EQ(views->SignTextAt(wallSign), "");

@@ -318,6 +318,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
             network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
     }
+    // Spawner blocks ask this registry for their creatures.
+    _tileEntities->GetMobSpawnerManager().SetSpawnManager(_spawnManager.get());
     RegisterDrops(stageEvents);
     ConnectExplosions(network.IsRenderOff());
     // Hostile creatures near a bed keep its sleeper awake.

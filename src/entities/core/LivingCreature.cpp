@@ -105,7 +105,11 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
         Propel(glm::vec3(0, 1, 0), 0.6666667f);
     if (glm::dot(dir, dir) > 0) {
         const glm::vec3 n = glm::normalize(dir);
-        Propel(KnockBackStrength() * glm::vec3(n.x, 0, n.z), 0.33333334f);
+        // A knockback or punch enchantment on the attacker's item adds to the creature's own strength.
+        const float strength =
+            KnockBackStrength() +
+            (attackerModel ? static_cast<float>(attackerModel->Effects().KnockBack()) : 0.0f);
+        Propel(strength * glm::vec3(n.x, 0, n.z), 0.33333334f);
     }
     _curHealth = std::min(health, MaxHealth());
     _lastDamageTick = now;
@@ -242,7 +246,11 @@ bool LivingCreature::InSunlight() const {
 
 void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     if (!_damage || _manager == nullptr) return;
-    _damage->UpdateHazards(ScanHazards(_manager->GetWorld(), BoundBox()), tick);
+    HazardScan scan = ScanHazards(_manager->GetWorld(), BoundBox());
+    // The head is where the kind carries it: a low body has it in its feet's cell.
+    const Vector3i head = Utils::ToV3i(TrPosition() + TrRotation() * HeadPosition());
+    scan.suffocating = SuffocatesHead(_manager->GetWorld().GetBlock(head));
+    _damage->UpdateHazards(scan, tick);
     _damage->OnTick(tick);
     if (IsCached() || IsDead()) return;
     // The kinds that fear the sun burn in it, one point each half second.
