@@ -35,6 +35,7 @@
 #include "gameplay/drops/Projectiles.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
+#include "gameplay/signals/RedstoneManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "gameplay/tileentities/TileEntityViews.h"
 #include "generation/WorldGeneration.h"
@@ -170,6 +171,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     // Spawners ask the creature registry for creatures: they stop before it goes.
     if (_tileEntities) _tileEntities->GetMobSpawnerManager().SetSpawnManager(nullptr);
     _spawnManager.reset();
+    _redstone.reset();
     _waterFlow.reset();
     _lavaFlow.reset();
     _dropManager.reset();
@@ -377,6 +379,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             if (_weatherController) _weatherController->ResetWeather();
         }));
     }
+    // The signal network, in every role. Nothing subscribes it to the tick and the block changes, so in
+    // play it stays idle.
+    _redstone = std::make_unique<vm::RedstoneManager>(_tileEntities.get());
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();

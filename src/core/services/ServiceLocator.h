@@ -37,6 +37,7 @@ class SpawnManagerBase;
 class SpriteManager;
 class SoundManager;
 class WeatherController;
+class RedstoneManager;
 class StageEvents;
 class TileEntityManager;
 class PortalManager;
@@ -132,6 +133,8 @@ class ServiceLocatorInstance {
     vm::WeatherController* WeatherController() const { return _weatherController.get(); }
     /// The entity registry: every creature and primed TNT of the world being played.
     vm::SpawnManagerBase* SpawnManager() const { return _spawnManager.get(); }
+    /// The signal network of torches, leaves and wooden doors. It follows no block changes in play.
+    vm::RedstoneManager* RedstoneManager() const { return _redstone.get(); }
 
   private:
     void RegisterDrops(vm::StageEvents& stageEvents);
@@ -196,6 +199,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::EvolutionManager> _evolutionManager;
     std::unique_ptr<vm::DropManagerBase> _dropManager;  // before the world, whose events it holds
     std::unique_ptr<vm::WeatherController> _weatherController;
+    std::unique_ptr<vm::RedstoneManager> _redstone;
     // After the world: it holds the world's events, and goes before it.
     std::unique_ptr<vm::SpawnManagerBase> _spawnManager;
 };
