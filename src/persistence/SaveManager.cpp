@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 namespace vm {
 
 SaveManager::SaveManager(std::filesystem::path worldFolder) : _chunks(std::move(worldFolder)) {}
@@ -44,15 +46,34 @@ void SaveManager::SaveIfChanged(Chunk& chunk, std::int64_t tick) {
     if (!SerializeChunk(chunk, tick)) chunk.MarkAsChanged(true);
 }
 
+void SaveManager::OweAgain(Chunk& chunk, const EncodedColumn& column) {
+    if (!chunk.IsCached() && chunk.Generation() == column.generation && chunk.WorldPos() == column.pos)
+        chunk.MarkAsChanged(true);
+}
+
 int SaveManager::SaveChangedChunks(World& world) {
-    int failed = 0;
     const std::int64_t tick = world.GameTick();
+    std::vector<Chunk*> sources;
+    std::vector<EncodedColumn> columns;
+    int failed = 0;
     for (Chunk* chunk : world.GetAllChunks()) {
         if (chunk->IsCached() || !chunk->IsBiomeInited() || !chunk->TakeChanged()) continue;
-        if (!SerializeChunk(*chunk, tick)) {
+        std::string error;
+        std::optional<EncodedColumn> column = _chunks.Encode(*chunk, tick, &error);
+        if (column) {
+            sources.push_back(chunk);
+            columns.push_back(std::move(*column));
+        } else if (!error.empty()) {
             chunk->MarkAsChanged(true);
             ++failed;
         }
+    }
+    (void)_chunks.RetryOwed();
+    const std::vector<FileWriteResult> results = _chunks.CommitAll(columns);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i]) continue;
+        OweAgain(*sources[i], columns[i]);
+        ++failed;
     }
     return failed;
 }
@@ -103,35 +124,77 @@ void SaveManager::UnloadRegions(Vector2i position) {
         Priority::Low);
 }
 
-void SaveManager::SavePassStep(World& world, std::shared_ptr<const std::vector<Chunk*>> chunks,
-                               std::size_t next) {
+/// One periodic pass: the columns it visits and what it has encoded so far.
+struct SaveManager::Pass {
+    std::vector<Chunk*> chunks;
+    std::size_t next = 0;
+    std::vector<Chunk*> sources;
+    std::vector<EncodedColumn> columns;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double encoding = 0;  // seconds spent copying and encoding, of the time since start
+};
+
+void SaveManager::SavePassStep(World& world, std::shared_ptr<Pass> pass) {
     const std::int64_t tick = world.GameTick();
-    while (next < chunks->size()) {
-        Chunk& chunk = *(*chunks)[next++];
-        if (chunk.IsCached() || !chunk.IsBiomeInited() || !chunk.IsChanged()) continue;
-        SaveIfChanged(chunk, tick);
+    while (pass->next < pass->chunks.size()) {
+        Chunk& chunk = *pass->chunks[pass->next++];
+        if (chunk.IsCached() || !chunk.IsBiomeInited() || !chunk.TakeChanged()) continue;
+        std::string error;
+        const auto started = std::chrono::steady_clock::now();
+        std::optional<EncodedColumn> column = _chunks.Encode(chunk, tick, &error);
+        pass->encoding += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (column) {
+            pass->sources.push_back(&chunk);
+            pass->columns.push_back(std::move(*column));
+        } else if (!error.empty()) {
+            chunk.MarkAsChanged(true);
+        }
         break;
     }
-    if (next >= chunks->size()) {
-        _passQueued.store(false);
-        return;
-    }
+    const bool encoded = pass->next >= pass->chunks.size();
+    // Encoding is quick and shares the worker with column creation; the writing, with its flush of
+    // the disk, goes to the header's worker, so creation never waits for the disk.
     ThreadProcessor::Instance().AddTask(
-        [this, &world, chunks = std::move(chunks), next, alive = std::weak_ptr<bool>(_alive)]() mutable {
+        [this, &world, pass = std::move(pass), encoded, alive = std::weak_ptr<bool>(_alive)]() mutable {
             if (auto a = alive.lock(); !a || !*a) return;
-            SavePassStep(world, std::move(chunks), next);
+            if (encoded) {
+                WritePass(*pass);
+            } else {
+                SavePassStep(world, std::move(pass));
+            }
         },
-        Priority::High);
+        encoded ? Priority::Medium : Priority::High);
+}
+
+void SaveManager::WritePass(Pass& pass) {
+    if (!pass.columns.empty()) {
+        engine::LogInfo("SaveManager: {} columns encoded in {:.3f} s of work over {:.3f} s",
+                        pass.columns.size(), pass.encoding,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - pass.start).count());
+    }
+    (void)_chunks.RetryOwed();
+    const std::vector<FileWriteResult> results = _chunks.CommitAll(pass.columns);
+    int failed = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i]) continue;
+        OweAgain(*pass.sources[i], pass.columns[i]);
+        ++failed;
+    }
+    if (failed > 0)
+        engine::LogError("SaveManager: {} of {} columns could not be saved", failed, results.size());
+    _passQueued.store(false);
 }
 
 void SaveManager::OnTick(World& world, std::int64_t tick) {
     if (tick <= 0 || tick % kSavePeriodTicks != 0 || _passQueued.exchange(true)) return;
-    // The pass runs on the worker of chunk creation, one column per task, so a creation queued during
-    // the pass waits for one save at most, and a frame never waits for the disk.
+    // The pass encodes on the worker of chunk creation, one column per task, so a creation queued
+    // during the pass waits for one encoding at most, and a frame never waits for the disk.
     ThreadProcessor::Instance().AddTask(
         [this, &world, alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
-            SavePassStep(world, std::make_shared<const std::vector<Chunk*>>(world.GetAllChunks()), 0);
+            auto pass = std::make_shared<Pass>();
+            pass->chunks = world.GetAllChunks();
+            SavePassStep(world, std::move(pass));
         },
         Priority::High);
     ThreadProcessor::Instance().AddTask(

@@ -83,9 +83,14 @@ class SaveManager {
     void OnTick(World& world, std::int64_t tick);
 
   private:
-    /// Saves the next changed column of the pass from `next` on, then queues the rest behind whatever
-    /// the worker was given meanwhile. "hi" worker.
-    void SavePassStep(World& world, std::shared_ptr<const std::vector<Chunk*>> chunks, std::size_t next);
+    struct Pass;
+    /// Copies and encodes the next changed column of the pass, then queues the rest behind whatever
+    /// the worker was given meanwhile; after the last, queues the writing of them all. "hi" worker.
+    void SavePassStep(World& world, std::shared_ptr<Pass> pass);
+    /// Writes the encoded columns with one flush, then marks again those whose write failed.
+    void WritePass(Pass& pass);
+    /// Sets the change flag again of a column whose write failed, when its chunk still holds it.
+    static void OweAgain(Chunk& chunk, const EncodedColumn& column);
 
     ChunkSerializer _chunks;
     WorldSerializer _header;

@@ -109,7 +109,10 @@ void ServiceLocatorInstance::OnQuitRequested() {
 }
 
 ServiceLocatorInstance::~ServiceLocatorInstance() {
-    if (_saveManager) _saveManager->Chunks().SetTileEntities(nullptr);
+    if (_saveManager) {
+        _saveManager->Chunks().SetTileEntities(nullptr);
+        _saveManager->Chunks().SetWeather(nullptr);
+    }
     if (_tileEntities) _tileEntities->UnregisterTileEntities();
 }
 
@@ -361,6 +364,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                 [controller](const Vector3i& cell) { return controller->IsBlockUnderRain(cell); });
             _fireExtinguish = extinguisher.get();
             _weatherController->SetFireExtinguisher(std::move(extinguisher));
+            // Fires in columns read from storage are watched too, so rain puts them out.
+            if (_saveManager) _saveManager->Chunks().SetWeather(_weatherController.get());
         }
         _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe([this] {
             if (_weatherController) _weatherController->ResetWeather();
