@@ -7,6 +7,7 @@
 #include "core/settings/GameSettings.h"
 #include "devtools/FPSDisplay.h"
 #include "engine/base/Log.h"
+#include "engine/input/TouchManager.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/SdlWindow.h"
@@ -123,6 +124,7 @@ void Application::RegisterScenes() {
         components.Loading = &vm::LoadingScreenController::On(_interface->GetCanvas());
         s.CreateObject("Menu").AddComponent<vm::MenuInitializer>(components);
         s.CreateObject("MainMenu").AddComponent<vm::MainMenu>(_interface->GetCanvas());
+        s.CreateObject("TouchManager").AddComponent<engine::TouchManager>();
     });
     stage.RegisterScene("world", [this](engine::Stage& s) {
         vm::GameComponents components;
@@ -133,6 +135,7 @@ void Application::RegisterScenes() {
         s.CreateObject("Hud").AddComponent<vm::PlayerHUD>(_interface->GetCanvas());
         s.CreateObject("Environment").AddComponent<vm::EnvironmentManager>(components.ShaderGlobals);
         s.CreateObject("FPSDisplay").AddComponent<vm::FPSDisplay>(&_interface->GetCanvas());
+        s.CreateObject("TouchManager").AddComponent<engine::TouchManager>();
     });
 }
 

@@ -32,6 +32,7 @@ class NetworkTransport {
     void SendCancelSleep(bool /*manual*/) const {}
     void SendWorldSizeChange(int /*previousSize*/, int /*newSize*/) const {}
     void SendCloseChest(const Vector3i&) const {}
+    void SendCloseFurnace(const Vector3i&) const {}
     void SendSignText(const Vector3i&, std::string_view) const {}
     void SendSelectHotbarSlot(int) const {}
     void SendFallingDamage(float) const {}

@@ -45,7 +45,7 @@ std::optional<BlockHit> HitBox(const Box& box, const glm::vec3& origin, const gl
 }  // namespace
 
 std::optional<BlockHit> BlockPicker::Pick(const World& world, const glm::vec3& origin,
-                                          const glm::vec3& rawDirection, float maxDistance) {
+                                          const glm::vec3& rawDirection, float maxDistance, bool liquids) {
     const float length = glm::length(rawDirection);
     if (length < 0.00001f) return std::nullopt;
     const glm::vec3 direction = rawDirection / length;
@@ -70,7 +70,11 @@ std::optional<BlockHit> BlockPicker::Pick(const World& world, const glm::vec3& o
     }
     for (float travelled = 0; travelled <= maxDistance;) {
         const Vector3i at(cell[0], cell[1], cell[2]);
-        if (auto box = BlockShapes::Pick(world.GetBlock(at), at)) {
+        const BlockData block = world.GetBlock(at);
+        std::optional<Box> box = BlockShapes::Pick(block, at);
+        if (!box && liquids && (BlockShapes::IsWater(block) || BlockShapes::IsLava(block)))
+            box = Box::Around(glm::vec3(at.x, at.y, at.z), glm::vec3(1.0f));
+        if (box) {
             if (auto hit = HitBox(*box, origin, direction); hit && hit->Distance <= maxDistance) {
                 hit->Cell = at;
                 return hit;

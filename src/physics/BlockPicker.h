@@ -22,12 +22,13 @@ struct BlockHit {
 };
 
 /// Finds the first block a ray meets, walking the cells it crosses in order and testing each one's
-/// pick shape, so a slab is hit on its own face and the ray passes over its empty half. Air, void
-/// and liquids are passed through. Any thread that may read the world's cells.
+/// pick shape, so a slab is hit on its own face and the ray passes over its empty half. Air and void
+/// are passed through, and liquids unless `liquids` asks for them (a bucket scoops them), when a
+/// liquid cell is hit as its whole cell. Any thread that may read the world's cells.
 class BlockPicker {
   public:
     static std::optional<BlockHit> Pick(const World& world, const glm::vec3& origin,
-                                        const glm::vec3& direction, float maxDistance);
+                                        const glm::vec3& direction, float maxDistance, bool liquids = false);
 };
 
 }  // namespace vm

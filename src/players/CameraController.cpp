@@ -94,6 +94,8 @@ void CameraController::OnEndOfFrame() {
             break;
         }
     }
+    // The view takes the new pose now: it followed the rig earlier in this frame's pass.
+    View().SetPose(rig.Position(), rig.Rotation());
     _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
 }
 

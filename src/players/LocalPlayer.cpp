@@ -33,6 +33,8 @@
 #include "physics/DamageController.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
+#include "players/HandController.h"
+#include "players/PlayerGo.h"
 #include "players/TouchInputController.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
@@ -248,6 +250,17 @@ void LocalPlayer::OnCreate() {
         const int distance = _settings ? _settings->RenderDistance() : 7;
         _camera->SetFarClip(FarClip(distance));
         _camera->SetFieldOfView(_settings ? _settings->FieldOfView() : 60.0f);
+        // The body seen from outside, standing at the feet, and the arm the first-person view shows.
+        const auto models = engine->GetResources().Root() / "models";
+        const int gender = _settings ? _settings->Gender() : 1;
+        engine::SceneObject& avatar = GetStage().CreateObject("Avatar", &Object());
+        avatar.GetTransform().SetLocalPosition({0, -0.9f, 0});
+        avatar.SetLayer(static_cast<int>(LayerType::Player));
+        _avatar = &avatar.AddComponent<PlayerGo>(*this, engine->GetRenderScene(), models, gender);
+        _hand =
+            &GetStage()
+                 .CreateObject("Hand", &Object())
+                 .AddComponent<HandController>(*this, engine->GetRenderScene(), view.View(), models, gender);
         if (_settings) {
             _camera->SetCamType(CameraController::FromSetting(_settings->CamType()));
             _camera->SetBobbing(_settings->Bobbing());
@@ -540,6 +553,10 @@ ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {
     farPoint /= farPoint.w;
     ray.Origin = camera.Position();
     ray.Direction = glm::normalize(glm::vec3(farPoint - nearPoint));
+    ray.ThirdPerson = _camera->GetCamType() != CamType::FPC;
+    ray.Facing = look * glm::vec3(0, 0, 1);
+    const ItemPtr& held = ItemInHand();
+    ray.Liquids = held && held->ItemId() == ItemId::Bucket;
     return ray;
 }
 
@@ -564,6 +581,7 @@ void LocalPlayer::OnTap(glm::vec2 at) {
     auto connection = _builder->Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
     _builder->ProcessUp(ScreenRay(at), *this, HeldOf(selected), LookDirection(_yaw));
     if (placed && !IsCreative() && selected) Backpack().RemoveItem(*selected, 1, true, true);
+    if (placed) Swing();
 }
 
 bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
@@ -580,7 +598,13 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
                             held.Id == ItemId::Void ? nullptr : &held, DamageType::Player, this,
                             &creatures->LocalPlayerBody());
     UseItemInHand(false, ItemAction::Hitting, &BlockDatas::AirBlock);
+    Swing();
     return true;
+}
+
+void LocalPlayer::Swing() {
+    if (_avatar) _avatar->TriggerAttack();
+    if (_hand) _hand->TriggerAttack();
 }
 
 void LocalPlayer::StartEat() {

@@ -26,6 +26,8 @@ class BuildManager;
 class BuildManagerBase;
 class CameraController;
 class GameSettings;
+class HandController;
+class PlayerGo;
 class MovementController;
 class PlayerHUD;
 class StatsViewer;
@@ -100,6 +102,9 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     void OnDeath(DamageType causeOfDeath) override;
     TouchInputController& Touch() { return *_touch; }
     CameraController* Camera() const { return _camera; }
+    /// The visible body (third-person and selfie views) and the first-person hand, when drawn.
+    PlayerGo* Avatar() const { return _avatar; }
+    HandController* Hand() const { return _hand; }
     /// The stat bars, when the world is drawn.
     StatsViewer* GetStatsViewer() const { return _statsViewer; }
     const World& GetWorld() const { return _world; }
@@ -135,6 +140,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     bool HitCreature(const ViewRay& ray, const HeldItem& held);
     void OnHold(glm::vec2 at);
     void StartEat();
+    /// The arm swings once, in whichever view.
+    void Swing();
     /// A finger landed on a hotbar slot: it selects the slot and names its item.
     void OnHotbarSlotPressed(int finger, int slot);
     /// The world scene's interface, when there is one.
@@ -153,8 +160,9 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     std::unique_ptr<BuildManager> _builder;
     std::unique_ptr<TouchInputController> _touch;
     CameraController* _camera = nullptr;
-    StatsViewer* _statsViewer = nullptr;  // a component of a child object  // a component of the child rig,
-                                          // which goes with this object
+    PlayerGo* _avatar = nullptr;  // components of child objects, which go with this one
+    HandController* _hand = nullptr;
+    StatsViewer* _statsViewer = nullptr;  // a component of a child object, which goes with this one
     std::vector<engine::Connection> _connections;
     engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
     int _shownFlying = -1;
@@ -175,8 +183,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     Vector3i _spawnColumn;
     Vector2i _streamedColumn;
     bool _streaming = false;
-    bool _inversionY = false;
-    bool _worldLeft = false;  // a look drag up turns the view down
+    bool _inversionY = false;  // a look drag up turns the view down
+    bool _worldLeft = false;
     double _now = 0;
     double _stepSoundLastTime = -1;
 };

@@ -87,6 +87,8 @@ class PlayerBase : public IPlayer {
     virtual void OnDeath(DamageType causeOfDeath);
     /// Takes every stack out of the backpack and drops it on a 5 x 5 square around the player.
     void ThrowItems(const std::vector<ItemPtr>& items);
+    /// Throws a copy of `item` (`count` units, 0 for the whole stack) three blocks ahead.
+    void ThrowItem(const Item& item, int count);
     /// Whether this device decides the rules' outcomes (ticks, environment damage): in single player
     /// and on a host, not on a joined device.
     static bool RunsGameRules();
@@ -141,6 +143,8 @@ class PlayerBase : public IPlayer {
     /// Once a tick: the block cell the player stands in, raised through `OnPlayerWorldPosChange` and
     /// the event hub's player move when it changed.
     void UpdateWorldPosition();
+    /// Throws a copy of `item` (`count` units, 0 for the whole stack) three blocks ahead.
+    void ThrowItem(const Item& item, int count);
     /// (old cell, new cell) of the player's feet.
     engine::Event<Vector3i, Vector3i> OnPlayerWorldPosChange;
     /// Raised with the newly held item (null for none) before it is stored as held.
@@ -161,8 +165,6 @@ class PlayerBase : public IPlayer {
 
     /// Drops a stack at a cell through the drop manager.
     virtual void DropAt(const Vector3i& cell, const ItemPtr& item);
-    /// Throws a copy of `item` (`count` units, 0 for the whole stack) three blocks ahead.
-    void ThrowItem(const Item& item, int count);
     void PropelPlayer(glm::vec3 direction, float force);
 
     World& _world;

@@ -1,3 +1,4 @@
+#include "engine/input/TouchManager.h"
 #include "play/PlayDriver.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,19 @@ TEST(StartupPlayTest, TheGameStartsInTheMenuDrawsAndQuitsOnRequest) {
     const auto shot = driver.Screenshot("startup-menu");
     ASSERT_TRUE(shot);
     EXPECT_TRUE(std::filesystem::exists(*shot));
+
+    // The scene's own touch source sees the fingers the platform reports.
+    std::vector<int> landed, lifted;
+    engine::Connection down = engine::TouchManager::OnFingerDown.Subscribe(
+        [&](int finger, glm::vec2) { landed.push_back(finger); });
+    engine::Connection up = engine::TouchManager::OnFingerUp.Subscribe(
+        [&](int finger, glm::vec2, float) { lifted.push_back(finger); });
+    const int finger = driver.Press({640, 20});
+    driver.Step(2);
+    driver.Release(finger);
+    driver.Step();
+    EXPECT_EQ(landed, std::vector<int>{finger});
+    EXPECT_EQ(lifted, std::vector<int>{finger});
 
     driver.Stage().RequestQuit();
     driver.Step();

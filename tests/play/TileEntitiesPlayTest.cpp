@@ -163,11 +163,14 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     EXPECT_TRUE(doorToggled);
     s.driver.Screenshot("tiles-door-open");
 
-    // Eighty seconds of play: eight stones, one cobblestone left, and the cell cold again.
-    ASSERT_TRUE(s.driver.WaitUntil([&] {
-        return furnace->Product() && furnace->Product()->StackCount() >= 8 &&
-               world->GetBlock(furnacePos).GetItemId() == ItemId::Furnace;
-    }));
+    // Eighty seconds of play: eight stones, one cobblestone left, and the cell cold again. Counted in
+    // frames, so that a slow machine plays the same game time.
+    ASSERT_TRUE(s.driver.StepUntil(
+        [&] {
+            return furnace->Product() && furnace->Product()->StackCount() >= 8 &&
+                   world->GetBlock(furnacePos).GetItemId() == ItemId::Furnace;
+        },
+        30 * 100));
     EXPECT_EQ(furnace->Product()->StackCount(), 8);
     EXPECT_EQ(furnace->Ingredient()->StackCount(), 1);
 
@@ -209,7 +212,9 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
         s.driver.Step(5);
         return false;
     }));
-    EXPECT_FALSE(Tiles()->GetChestManager().GetEntity(chestA));
+    // The column's tile entities leave with it, on the main thread's turn after the column has gone.
+    EXPECT_TRUE(s.driver.WaitUntil([&] { return Tiles()->GetChestManager().GetEntity(chestA) == nullptr; },
+                                   std::chrono::seconds(30)));
     ASSERT_TRUE(s.driver.WaitUntil([&] {
         if (away <= 0) return true;
         if (s.StandAt(home.x + away - 16, home.z)) away -= 16;

@@ -6,6 +6,7 @@
 #include "engine/ui/Element.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
@@ -14,14 +15,19 @@
 #include "ui/localization/LocalizationController.h"
 #include "ui/windows/ArmorWindow.h"
 #include "ui/windows/BackpackViewers.h"
+#include "ui/windows/ChestWindow.h"
 #include "ui/windows/CraftViewer.h"
+#include "ui/windows/FurnaceWindow.h"
 #include "ui/windows/InventoryWindow.h"
 #include "ui/windows/ItemViewer.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
+#include <glm/trigonometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -429,6 +435,154 @@ TEST(WindowsRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
         game.driver.Step(2);
     }
     EXPECT_EQ(Totals(*game.player), before);
+}
+
+/// Writes a cell as a player's edit would and registers the tile entity its block carries.
+void PlaceCell(const vm::Vector3i& p, const vm::BlockData& cell) {
+    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    vm::World* world = services->World();
+    vm::Chunk* chunk = world->GetChunk(p.x, p.z);
+    ASSERT_NE(chunk, nullptr);
+    const vm::BlockData old = chunk->GetBlock(p.x & 15, p.y, p.z & 15);
+    chunk->SetBlock(p.x & 15, p.y, p.z & 15, cell, true);
+    world->RiseOnBlockChanged(*chunk, {p}, {old}, {cell});
+    services->TileEntityManager()->RegisterTileEntity(cell.GetItemId(), p, cell);
+}
+
+/// Turns the player to look at the middle of a cell and taps the centre of the screen.
+void TapCell(Game& game, const vm::Vector3i& cell) {
+    const glm::vec3 eye = game.player->HeadPosition();
+    const glm::vec3 target{static_cast<float>(cell.x), static_cast<float>(cell.y),
+                           static_cast<float>(cell.z)};
+    game.player->SetLook(
+        glm::degrees(std::atan2(target.x - eye.x, target.z - eye.z)),
+        glm::degrees(std::atan2(target.y - eye.y, std::hypot(target.x - eye.x, target.z - eye.z))));
+    game.driver.Step(2);
+    game.driver.Tap(glm::vec2(game.size()) * 0.5f);
+    game.driver.Step(3);
+}
+
+/// The first view of a grid that shows a kind; null for none.
+vm::ItemViewer* ViewOf(const vm::BaseBackpackViewer& grid, ItemId id) {
+    for (vm::ItemViewer* view : grid.ItemsViewers) {
+        if (view->Item() && view->Item()->ItemId() == id) return view;
+    }
+    return nullptr;
+}
+
+/// A double chest and a furnace beside the player, used by tapping them: a tap moves one item, a
+/// hold of 1.25 s a whole stack; the windows close by their button and the back key, and at once
+/// when their block is destroyed.
+TEST_P(WindowsPlayTest, ChestAndFurnaceWindowsInEveryLanguage) {
+    Game game(GetParam());
+    ASSERT_TRUE(game.ready);
+    vm::TileEntityManager& tiles = *vm::ServiceLocator::Instance()->TileEntityManager();
+    const vm::Vector3i feet = game.player->CurrentPosWorld();
+    for (int x = feet.x - 3; x <= feet.x + 3; ++x) {
+        for (int z = feet.z - 1; z <= feet.z + 4; ++z) {
+            PlaceCell({x, feet.y - 1, z}, vm::BlockData(ItemId::Stone, 0));
+            for (int y = feet.y; y <= feet.y + 3; ++y) PlaceCell({x, y, z}, vm::BlockData(ItemId::Air, 0));
+        }
+    }
+    game.player->Teleport({static_cast<float>(feet.x), feet.y + 0.401f, static_cast<float>(feet.z)});
+    game.driver.Step(10);
+    const vm::Vector3i chestA{feet.x - 1, feet.y, feet.z + 2};
+    const vm::Vector3i chestB{feet.x, feet.y, feet.z + 2};
+    const vm::Vector3i furnacePos{feet.x + 2, feet.y, feet.z + 2};
+    PlaceCell(chestA, vm::BlockData(ItemId::Chest, 0, vm::Direction::South));
+    PlaceCell(chestB, vm::BlockData(ItemId::Chest, 0, vm::Direction::South));
+    PlaceCell(furnacePos, vm::BlockData(ItemId::Furnace, 0, vm::Direction::South));
+    game.driver.Step(5);
+    auto chest = tiles.GetChest(chestA);
+    ASSERT_TRUE(chest && chest->IsDuple());
+    game.Give(ItemId::Cobblestone, 64);
+    game.Give(ItemId::Cobblestone, 20);
+    game.Give(ItemId::Coal, 10);
+    game.Give(ItemId::Wooden_Planks, 30);
+    game.Give(ItemId::Diamond, 12);
+    vm::ChestWindow& chestWindow = *game.hud->GetChestWindow();
+    vm::FurnaceWindow& furnaceWindow = *game.hud->GetFurnaceWindow();
+
+    TapCell(game, chestB);  // the secondary half: stacks still go into the primary half first
+    ASSERT_TRUE(chestWindow.IsOpen());
+    EXPECT_EQ(chestWindow.ChestGrid().ItemsViewers.size(), 32u);
+    vm::ItemViewer* diamonds = ViewOf(chestWindow.BackpackGrid(), ItemId::Diamond);
+    ASSERT_NE(diamonds, nullptr);
+    game.TapView(*diamonds);
+    EXPECT_EQ(chest->ItemAvailable(ItemId::Diamond), 1);
+    EXPECT_EQ(game.Held(ItemId::Diamond), 11);
+    vm::ItemViewer* stones = ViewOf(chestWindow.BackpackGrid(), ItemId::Cobblestone);
+    ASSERT_NE(stones, nullptr);
+    ASSERT_EQ(stones->Item()->StackCount(), 64);
+    const int finger = game.driver.Press(stones->GetElement().ScreenRect().Centre());
+    game.driver.Step(38);  // 1.25 s
+    game.driver.Release(finger);
+    game.driver.Step(2);
+    EXPECT_EQ(chest->ItemAvailable(ItemId::Cobblestone), 64);
+    EXPECT_EQ(game.Held(ItemId::Cobblestone), 20);
+    ASSERT_NE(ViewOf(chestWindow.ChestGrid(), ItemId::Diamond), nullptr);
+    game.TapView(*ViewOf(chestWindow.ChestGrid(), ItemId::Diamond));
+    EXPECT_EQ(chest->ItemAvailable(ItemId::Diamond), 0);
+    EXPECT_EQ(game.Held(ItemId::Diamond), 12);
+    game.Back();
+    EXPECT_FALSE(chestWindow.IsOpen());
+    EXPECT_FALSE(game.hud->IsAnyWindowOpen());
+
+    TapCell(game, furnacePos);
+    ASSERT_TRUE(furnaceWindow.IsOpen());
+    EXPECT_TRUE(furnaceWindow.IsIngredientSelected());
+    EXPECT_EQ(ViewOf(furnaceWindow.Grid(), ItemId::Coal), nullptr);  // fuel, not an ingredient
+    vm::ItemViewer* toSmelt = ViewOf(furnaceWindow.Grid(), ItemId::Cobblestone);
+    ASSERT_NE(toSmelt, nullptr);
+    game.TapView(*toSmelt);
+    auto furnace = tiles.GetFurnace(furnacePos);
+    ASSERT_TRUE(furnace && furnace->Ingredient());
+    EXPECT_EQ(furnace->Ingredient()->StackCount(), 1);
+    game.TapView(*furnaceWindow.Slots().Fuel()->GetItemViewer());
+    EXPECT_TRUE(furnaceWindow.IsFuelSelected());
+    EXPECT_EQ(ViewOf(furnaceWindow.Grid(), ItemId::Cobblestone), nullptr);
+    ASSERT_NE(ViewOf(furnaceWindow.Grid(), ItemId::Coal), nullptr);
+    game.TapView(*ViewOf(furnaceWindow.Grid(), ItemId::Coal));
+    EXPECT_TRUE(furnace->Fuel());
+    ASSERT_TRUE(game.driver.TapWidget("CloseFurnaceButton"));
+    game.driver.Step(2);
+    EXPECT_FALSE(furnaceWindow.IsOpen());
+    EXPECT_FALSE(game.hud->IsAnyWindowOpen());
+
+    auto& texts = vm::LocalizationController::Instance();
+    for (const Language& language : kLanguages) {
+        texts.ChangeLanguage(language.code);
+        game.driver.Step(2);
+        TapCell(game, chestA);
+        ASSERT_TRUE(chestWindow.IsOpen());
+        game.TapView(*ViewOf(chestWindow.BackpackGrid(), ItemId::Diamond));
+        game.Shot(std::string("chest-") + language.name);
+        ASSERT_TRUE(game.driver.TapWidget("CloseChestButton"));
+        game.driver.Step(2);
+        EXPECT_FALSE(chestWindow.IsOpen());
+        TapCell(game, furnacePos);
+        ASSERT_TRUE(furnaceWindow.IsOpen());
+        game.driver.Step(40);  // the flame burns down, the arrow fills
+        game.Shot(std::string("furnace-") + language.name);
+        game.Back();
+        EXPECT_FALSE(furnaceWindow.IsOpen());
+    }
+    texts.ChangeLanguage(vm::LocalizationController::kEnglish);
+
+    // Destroying the open chest's other half closes the window: nothing more goes into a chest that
+    // is gone.
+    TapCell(game, chestA);
+    ASSERT_TRUE(chestWindow.IsOpen());
+    tiles.UnregisterTileEntity(vm::BlockData(ItemId::Chest, 2, vm::Direction::South), chestB);
+    game.driver.Step(2);
+    EXPECT_FALSE(chestWindow.IsOpen());
+    EXPECT_FALSE(game.hud->IsAnyWindowOpen());
+    TapCell(game, furnacePos);
+    ASSERT_TRUE(furnaceWindow.IsOpen());
+    tiles.UnregisterTileEntity(vm::BlockData(ItemId::Furnace, 0), furnacePos);
+    game.driver.Step(2);
+    EXPECT_FALSE(furnaceWindow.IsOpen());
+    EXPECT_FALSE(game.hud->IsAnyWindowOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowsPlayTest,

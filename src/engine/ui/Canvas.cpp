@@ -64,6 +64,7 @@ void Canvas::UpdateTree(Element& element, float seconds) {
 }
 
 void Canvas::Update(float seconds) {
+    _time += seconds;
     // Destroy what was marked: children first do not matter, the parent takes its subtree along.
     auto queue = std::move(_destroyQueue);
     _destroyQueue.clear();

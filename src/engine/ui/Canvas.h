@@ -59,6 +59,11 @@ class Canvas final : public WidgetLocator {
     float ScaleFactor() const { return _scale; }
     /// The canvas in canvas units: 1280 x 800 or more along one side.
     glm::vec2 CanvasSize() const { return glm::vec2(_screen) / _scale; }
+    /// The screen's dots per inch, for widgets that measure a finger's travel in millimetres.
+    void SetDpi(float dpi) { _dpi = dpi; }
+    float Dpi() const { return _dpi; }
+    /// Seconds of interface time: the sum of every Update's frame time.
+    double Time() const { return _time; }
 
     /// Once a frame: removes destroyed elements, runs components' Update, times holds.
     void Update(float seconds);
@@ -125,6 +130,8 @@ class Canvas final : public WidgetLocator {
     std::unique_ptr<Element> _root;
     glm::ivec2 _screen{1280, 800};
     float _scale = 1;
+    float _dpi = 160;
+    double _time = 0;
     bool _dirty = true;
     bool _drawDirty = true;
     int _builtGeneration = -1;

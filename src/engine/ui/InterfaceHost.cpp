@@ -34,6 +34,7 @@ InterfaceHost::InterfaceHost(Engine& engine, const std::string& skinDirectory)
     Input& input = engine.GetInput();
     input.SetWidgetLocator(&_canvas);
     _canvas.SetScreenSize(engine.GetWindow().Size());
+    _canvas.SetDpi(input.Dpi());
     Hooks& hooks = _canvas.GetHooks();
     hooks.getClipboard = ReadClipboard;
     hooks.setClipboard = WriteClipboard;
@@ -64,6 +65,7 @@ const DrawList2D* InterfaceHost::Frame() {
     float seconds = _lastFrame < 0 ? 0.0f : float(std::min(now - _lastFrame, 1.0 / 3.0));
     _lastFrame = now;
     _canvas.SetScreenSize(_engine.GetWindow().Size());
+    _canvas.SetDpi(_engine.GetInput().Dpi());
     _canvas.Update(seconds);
     return &_canvas.Build();
 }

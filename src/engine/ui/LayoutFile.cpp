@@ -6,6 +6,7 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/InputPanel.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Skin.h"
@@ -219,6 +220,12 @@ class Builder {
                  return CreateInputField(parent, name, String(node, "placeholder")).GetElement();
              }},
             {"ScrollView", [&]() -> Element& { return CreateScrollView(parent, name).GetElement(); }},
+            {"InputPanel",
+             [&]() -> Element& {
+                 Element& panel = parent.CreateChild(name);
+                 panel.AddComponent<InputPanel>();
+                 return panel;
+             }},
         };
         for (const auto& [typeName, make] : makers) {
             if (typeName == type) return make();

@@ -55,11 +55,23 @@ BuildManager::BuildManager(const World& world, BuildManagerBase& rules) : _world
 
 std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& player) const {
     // The ray may start behind the head (a third-person camera); reach is measured from the head.
-    const float extra = glm::length(ray.Origin - player.HeadPosition());
-    auto hit = BlockPicker::Pick(_world, ray.Origin, ray.Direction, player.DigDistance() + extra);
+    const glm::vec3 head = player.HeadPosition();
+    const float extra = glm::length(ray.Origin - head);
+    auto hit =
+        BlockPicker::Pick(_world, ray.Origin, ray.Direction, player.DigDistance() + extra, ray.Liquids);
     if (!hit) return std::nullopt;
-    const glm::vec3 reach = hit->Point - player.HeadPosition();
+    const glm::vec3 reach = hit->Point - head;
     if (glm::dot(reach, reach) > player.DigDistance() * player.DigDistance()) return std::nullopt;
+    if (ray.ThirdPerson) {
+        // The camera sees past the body: what lies behind it, or what the head cannot see, is out.
+        const glm::vec3 fromBody = hit->Point - player.Position();
+        if (glm::length(fromBody) > 1e-4f && glm::dot(ray.Facing, glm::normalize(fromBody)) < -0.2f)
+            return std::nullopt;
+        const glm::vec3 centre(hit->Cell.x, hit->Cell.y, hit->Cell.z);
+        const auto seen =
+            BlockPicker::Pick(_world, head, centre - head, player.DigDistance() + 1.0f, ray.Liquids);
+        if (!seen || seen->Cell != hit->Cell) return std::nullopt;
+    }
     return hit;
 }
 
@@ -88,15 +100,17 @@ bool BuildManager::UseTapped(const BlockHit& hit, const IPlayer& player, const H
     if (world == nullptr || !player.IsCanWrite()) return false;
     // Tile entities keep the player who uses them; the player outlives every tap.
     BlockUseContext context{const_cast<IPlayer&>(player), *world};
-    context.TileEntities = services->TileEntityManager();
-    context.Portals = services->PortalManager();
+    vm::BlockUse::SetServices(context);
+    context.Rules = &_rules;
     context.PlayerBackpack = _backpack;
     context.HeldId = held.Id;
     context.HeldDecor = held.DecorId;
+    context.HeldTool = held.Tool;
     context.HeldSlot = held.Slot;
-    // A player of the game model carries its own backpack and the stack in its hand.
+    // A player of the game model carries its own backpack, statistics and the stack in its hand.
     if (auto* base = dynamic_cast<const PlayerBase*>(&player)) {
-        context.PlayerBackpack = &const_cast<PlayerBase*>(base)->Backpack();
+        context.Model = const_cast<PlayerBase*>(base);
+        context.PlayerBackpack = &context.Model->Backpack();
         if (const ItemPtr& hand = base->ItemInHand()) context.HeldSlot = hand->BackpackId();
     }
     context.Creative = player.IsCreative();

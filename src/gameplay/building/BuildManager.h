@@ -37,6 +37,12 @@ struct HeldItem {
 struct ViewRay {
     glm::vec3 Origin{0.0f};
     glm::vec3 Direction{0, 0, 1};
+    /// From a camera behind or before the head: what it aims at must also be in sight of the head
+    /// and not behind the body, which faces `Facing`.
+    bool ThirdPerson = false;
+    glm::vec3 Facing{0, 0, 1};
+    /// Liquid cells stop the ray (an empty bucket is held).
+    bool Liquids = false;
 };
 
 /// The local player's touch side of digging and placing: a tap places against the aimed face, a

@@ -1,12 +1,17 @@
 #include "gameplay/interaction/BlockUse.h"
 
 #include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
 #include "core/helpers/BlockHelper.h"
+#include "core/services/ServiceLocator.h"
+#include "environment/weather/WeatherController.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "net/NetworkServiceLocator.h"
 #include "players/Backpack.h"
 #include "players/IPlayer.h"
+#include "players/PlayerBase.h"
+#include "simulation/explosions/FireExtinguishController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -25,6 +30,40 @@ Direction Opposite(Direction d) {
     return BlockHelper::GetOppositeDirection(d);
 }
 
+Vector3i Rounded(const glm::vec3& normal) {
+    return {static_cast<int>(std::lround(normal.x)), static_cast<int>(std::lround(normal.y)),
+            static_cast<int>(std::lround(normal.z))};
+}
+
+/// Floors a fire may not stand on.
+bool IsFireproofFloor(ItemId id) {
+    switch (id) {
+        case ItemId::Flowing_Water:
+        case ItemId::Glass:
+        case ItemId::Bed:
+        case ItemId::Stone_Slab:
+        case ItemId::Cobblestone_Stairs:
+        case ItemId::Snow:
+        case ItemId::Ice:
+        case ItemId::Snow_Block:
+        case ItemId::Cactus:
+        case ItemId::Brick_Stairs:
+        case ItemId::Stone_Brick_Stairs:
+        case ItemId::Nether_Brick_Stairs:
+        case ItemId::Sandstone_Stairs:
+        case ItemId::Cobblestone_Wall:
+        case ItemId::Quartz_Stairs:
+            return true;
+        default:
+            return false;
+    }
+}
+
+/// The tool in hand wears by one use.
+void Wear(const BlockUseContext& c, ItemAction action, const BlockData& on) {
+    if (c.Model != nullptr) c.Model->UseItemInHand(false, action, &on);
+}
+
 }  // namespace
 
 void BlockUse::WriteCell(World& world, const Vector3i& pos, const BlockData& cell) {
@@ -35,6 +74,30 @@ void BlockUse::WriteCell(World& world, const Vector3i& pos, const BlockData& cel
     const BlockData old = chunk->GetBlock(local);
     chunk->SetBlock(local, cell, true, false);
     world.RiseOnBlockChanged(*chunk, {pos}, {old}, {cell});
+}
+
+void BlockUse::SetServices(BlockUseContext& context) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services == nullptr) return;
+    context.TileEntities = services->TileEntityManager();
+    context.Portals = services->PortalManager();
+    context.Drops = services->DropManager();
+    context.Spawns = services->SpawnManager();
+    context.Generation = services->Generation();
+    context.Fires = services->FireExtinguish();
+    context.Random = services->RandomManager();
+}
+
+void BlockUse::Consume(const BlockUseContext& c) {
+    if (c.Creative || c.PlayerBackpack == nullptr) return;
+    // From the stack in hand, which another stack of the kind may precede in the backpack.
+    for (const ItemPtr& item : std::vector<ItemPtr>(c.PlayerBackpack->GetItems())) {
+        if (item->ItemId() == c.HeldId && item->DecorId() == c.HeldDecor &&
+            (c.HeldSlot < 0 || item->BackpackId() == c.HeldSlot)) {
+            c.PlayerBackpack->RemoveItem(*item, 1, true, true);
+            return;
+        }
+    }
 }
 
 void BlockUse::SetRoles(BlockUseContext& context) {
@@ -71,6 +134,40 @@ bool BlockUse::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec
             return UseFenceGate(c, pos);
         case ItemId::Item_Frame:
             return UseItemFrame(c, pos);
+        case ItemId::TNT:
+            return UseTnt(c, pos);
+        case ItemId::Dirt:
+        case ItemId::Grass_Block:
+        case ItemId::Grass_Path:
+            return Ignite(c, pos, normal) || Till(c, pos);
+        case ItemId::Farmland:
+            return Plant(c, pos);
+        case ItemId::Soul_Sand_Block:
+            return PlantNetherWart(c, pos);
+        case ItemId::Wood:
+            return Ignite(c, pos, normal) || PlantCocoa(c, pos, normal);
+        case ItemId::Flower_Pot_Block:
+            return Pot(c, pos);
+        case ItemId::Cake_Block:
+            return EatCake(c, pos);
+        case ItemId::Flowing_Water:
+            return Scoop(c, pos, false);
+        case ItemId::Flowing_Lava:
+            return Scoop(c, pos, true);
+        case ItemId::Crops:
+        case ItemId::Carrot_Block:
+        case ItemId::Potato_Block:
+        case ItemId::Beetroot_Block:
+            return GrowCrops(c, pos);
+        case ItemId::Pumpkin_Stem:
+        case ItemId::Melon_Stem:
+            return GrowStem(c, pos);
+        case ItemId::Sapling:
+            return GrowSapling(c, pos);
+        case ItemId::Sugar_Canes:
+            return GrowSugarCane(c, pos);
+        case ItemId::Cocoa:
+            return GrowCocoa(c, pos);
         default:
             return Ignite(c, pos, normal);
     }
@@ -86,8 +183,14 @@ bool BlockUse::UseChest(const BlockUseContext& c, const Vector3i& pos) {
         return true;
     }
     if (c.Host) {
+        // A chest another player holds still takes the tap: the refusal is the answer, and nothing is
+        // placed against it.
         auto other = chest->DupleNeighbor();
-        return chest->IsPrimary() ? chest->Lock(&c.Player) : (other && other->Lock(&c.Player));
+        if (chest->IsPrimary()) {
+            chest->Lock(&c.Player);
+        } else if (other) {
+            other->Lock(&c.Player);
+        }
     }
     return true;
 }
@@ -102,7 +205,8 @@ bool BlockUse::UseFurnace(const BlockUseContext& c, const Vector3i& pos) {
         c.TileEntities->FurnaceOpened.Raise(furnace);
         return true;
     }
-    return c.Host ? success : true;
+    (void)success;  // a furnace another player holds still takes the tap; the host answers the refusal
+    return true;
 }
 
 bool BlockUse::UseCraftingTable(const BlockUseContext& c, const Vector3i& pos) {
@@ -191,15 +295,26 @@ bool BlockUse::UseItemFrame(const BlockUseContext& c, const Vector3i& pos) {
 
 bool BlockUse::Ignite(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal) {
     if (c.HeldId != ItemId::Flint_and_Steel) return false;
-    const Vector3i front =
-        pos + Vector3i{static_cast<int>(std::lround(normal.x)), static_cast<int>(std::lround(normal.y)),
-                       static_cast<int>(std::lround(normal.z))};
-    if (c.GameWorld.GetBlock(pos).GetItemId() == ItemId::Obsidian && c.Portals != nullptr) {
-        c.Portals->CreateNetherPortal(front);
+    const Vector3i front = pos + Rounded(normal);
+    const BlockData tapped = c.GameWorld.GetBlock(pos);
+    if (tapped.GetItemId() == ItemId::Obsidian) {
+        // Obsidian takes no fire: the spark lights the ring around the cell in front, if there is one.
+        Wear(c, ItemAction::Using, BlockDatas::AirBlock);
+        if (c.Portals != nullptr) c.Portals->CreateNetherPortal(front);
         return true;
     }
-    if (c.GameWorld.GetBlock(front).GetItemId() != ItemId::Air) return false;
+    if (front.y < 0 || front.y >= Chunk::SIZE_Y) return false;
+    const Chunk* chunk = c.GameWorld.GetChunk(front.x, front.z);
+    if (chunk == nullptr) return false;
+    const BlockData target = c.GameWorld.GetBlock(front);
+    if (target.IsBlueprint() || tapped.IsBlueprint() || target.GetItemId() != ItemId::Air) return false;
+    // A block that does not burn takes fire on its top face only.
+    if (tapped.GetBlock().Flammability() <= 0 && Rounded(normal) != Vector3i(0, 1, 0)) return false;
+    if (c.GameWorld.GetBlock(front + Vector3i(0, 1, 0)).GetItemId() == ItemId::Flowing_Water) return false;
+    if (IsFireproofFloor(c.GameWorld.GetBlock(front - Vector3i(0, 1, 0)).GetItemId())) return false;
+    Wear(c, ItemAction::Using, BlockDatas::AirBlock);
     WriteCell(c.GameWorld, front, BlockData(ItemId::Fire, 0));
+    if (c.Fires != nullptr) c.Fires->AddFireToProcess(front);
     return true;
 }
 

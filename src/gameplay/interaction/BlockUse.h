@@ -4,16 +4,27 @@
 #include "core/ItemId.h"
 #include "core/math/Vector3i.h"
 
+#include "blocks/BlockTypes.h"
+
 #include <cstdint>
 #include <glm/vec3.hpp>
 
 namespace vm {
 
 class Backpack;
+class BuildManagerBase;
+class DropManagerBase;
+class IFireExtinguisher;
 class IPlayer;
+class PlayerBase;
 class PortalManager;
+class RandomManager;
+class SpawnManagerBase;
 class TileEntityManager;
 class World;
+namespace gen {
+class WorldGeneration;
+}
 
 /// What a tap on a block needs besides the block: who tapped, what they hold and the services that
 /// answer. Filled by the caller for one tap.
@@ -24,8 +35,19 @@ struct BlockUseContext {
     PortalManager* Portals = nullptr;
     /// The player's backpack, for handlers that take the held item; none leaves it untouched.
     Backpack* PlayerBackpack = nullptr;
+    /// The player's model (statistics, the tool in hand); none for a player without one.
+    PlayerBase* Model = nullptr;
+    /// Where scooped lily pads go, primed TNT is made, falls are checked, trees grow and fires are
+    /// watched by the rain; each may be none, and what needs it is then skipped.
+    DropManagerBase* Drops = nullptr;
+    SpawnManagerBase* Spawns = nullptr;
+    BuildManagerBase* Rules = nullptr;
+    gen::WorldGeneration* Generation = nullptr;
+    IFireExtinguisher* Fires = nullptr;
+    RandomManager* Random = nullptr;
     ItemId HeldId = ItemId::Air;
     std::uint8_t HeldDecor = 0;
+    ToolType HeldTool = ToolType::None;
     int HeldSlot = -1;
     bool Creative = false;
     bool Multiplayer = false;
@@ -40,6 +62,12 @@ class BlockUse {
     static bool Use(const BlockUseContext& context, const Vector3i& blockWorldPos, const glm::vec3& normal);
     /// Fills the network role of this copy of the game.
     static void SetRoles(BlockUseContext& context);
+    /// Fills the services from the game's registry.
+    static void SetServices(BlockUseContext& context);
+    /// The code a flower pot keeps for a plant item, 0 for an item that does not go into a pot.
+    static std::uint8_t PlantCode(ItemId id, std::uint8_t decor);
+    /// Sets the TNT block at the cell off: the cell empties and primed TNT takes its place.
+    static void IgniteTnt(const BlockUseContext& c, const Vector3i& pos);
 
   private:
     static bool UseChest(const BlockUseContext& c, const Vector3i& pos);
@@ -53,6 +81,24 @@ class BlockUse {
     /// Flint and steel on any block sets the cell in front of the face alight; on obsidian it lights
     /// the ring around that cell.
     static bool Ignite(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal);
+    static bool UseTnt(const BlockUseContext& c, const Vector3i& pos);
+    // Soil, plants and food.
+    static bool Till(const BlockUseContext& c, const Vector3i& pos);
+    static bool Plant(const BlockUseContext& c, const Vector3i& pos);
+    static bool PlantNetherWart(const BlockUseContext& c, const Vector3i& pos);
+    static bool PlantCocoa(const BlockUseContext& c, const Vector3i& pos, const glm::vec3& normal);
+    static bool Pot(const BlockUseContext& c, const Vector3i& pos);
+    static bool EatCake(const BlockUseContext& c, const Vector3i& pos);
+    static bool Scoop(const BlockUseContext& c, const Vector3i& pos, bool lava);
+    // Bone meal.
+    static bool IsBoneMeal(const BlockUseContext& c) { return c.HeldId == ItemId::Dye && c.HeldDecor == 15; }
+    static bool GrowCrops(const BlockUseContext& c, const Vector3i& pos);
+    static bool GrowStem(const BlockUseContext& c, const Vector3i& pos);
+    static bool GrowSapling(const BlockUseContext& c, const Vector3i& pos);
+    static bool GrowSugarCane(const BlockUseContext& c, const Vector3i& pos);
+    static bool GrowCocoa(const BlockUseContext& c, const Vector3i& pos);
+    /// One of the held item leaves the backpack, outside creative.
+    static void Consume(const BlockUseContext& c);
     static void WriteCell(World& world, const Vector3i& pos, const BlockData& cell);
 };
 

@@ -57,7 +57,7 @@ void BaseTileEntityManager::UnregisterAllEntity() {
         _entities.clear();
         for (const auto& entity : gone) OnRemoved(entity);
     }
-    for (const auto& entity : gone) entity->OnUnregistered();
+    for (const auto& entity : gone) entity->Retire();
 }
 
 void BaseTileEntityManager::UnregisterEntitiesOnChunk(const Chunk2i& chunkPos) {

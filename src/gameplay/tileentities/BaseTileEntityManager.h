@@ -57,7 +57,7 @@ class BaseTileEntityManager {
     virtual void OnAdded(const std::shared_ptr<ITileEntity>& /*entity*/) {}
     virtual void OnRemoved(const std::shared_ptr<ITileEntity>& /*entity*/) {}
     /// What unloading a column does to an entity after it left the table (main thread).
-    virtual void OnUnloaded(const std::shared_ptr<ITileEntity>& entity) { entity->OnUnregistered(); }
+    virtual void OnUnloaded(const std::shared_ptr<ITileEntity>& entity) { entity->Retire(); }
     void OnChange(const std::vector<Vector3i>& positions);
 
     World* _world;

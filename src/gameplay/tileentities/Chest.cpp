@@ -120,6 +120,11 @@ void Chest::FillUpChest(const std::vector<ItemPtr>& items) {
     for (const ItemPtr& item : items) AddItem(item, -1, false);
 }
 
+void Chest::ClearChest() {
+    std::lock_guard lock(StateLock());
+    _items.clear();
+}
+
 void Chest::SwapItem(const ItemPtr& held, Backpack& source, Backpack& receiver, int count) {
     if (count <= 0) return;
     ItemPtr copy = held->Clone();
@@ -284,6 +289,7 @@ std::shared_ptr<ITileEntity> ChestManager::UnregisterEntity(const Vector3i& worl
             }
         }
     }
+    removed->Retire();
     return removed;
 }
 
@@ -294,6 +300,7 @@ void ChestManager::OnUnloaded(const std::shared_ptr<ITileEntity>& entity) {
     if (!chest) return;
     auto other = chest->DupleNeighbor();
     chest->MakeSingle();
+    chest->Retire();
     if (!other || other->DupleNeighbor() != chest) return;
     other->MakeSingle();
     if (GetChest(other->WorldPos()) == other) CheckNeighborChest(other, other->WorldPos(), true);

@@ -47,6 +47,8 @@ class Chest final : public Backpack, public ITileEntity, public std::enable_shar
     std::vector<ItemPtr> AllChestItems() const;
 
     void FillUpChest(const std::vector<ItemPtr>& items);
+    /// Empties a joined device's copy of the chest when its window closes; raises nothing.
+    void ClearChest();
     /// Backpack to chest: `count` of the backpack stack in `item`'s slot into `target`, what does not
     /// fit there into its other half.
     void PutToChest(Backpack& backpack, const Item& item, const std::shared_ptr<Chest>& target, int count);

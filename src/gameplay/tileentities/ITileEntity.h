@@ -33,6 +33,13 @@ class ITileEntity {
 
     /// Main thread, once, after the entity left its registry: drop views and subscriptions.
     virtual void OnUnregistered() {}
+    /// The entity has left its registry for good (dug, blown up, its column unloaded, the world
+    /// left): its own farewell, then `Retired`, on which open windows close. Main thread.
+    void Retire() {
+        OnUnregistered();
+        Retired.Raise();
+    }
+    engine::Event<> Retired;
 
     std::recursive_mutex& StateLock() const { return _stateLock; }
 

@@ -39,7 +39,7 @@ bool FurnaceManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const V
 
 std::shared_ptr<ITileEntity> FurnaceManager::UnregisterEntity(const Vector3i& worldPos) {
     auto removed = std::dynamic_pointer_cast<Furnace>(BaseTileEntityManager::UnregisterEntity(worldPos));
-    if (removed) removed->OnUnregistered();
+    if (removed) removed->Retire();
     return removed;
 }
 

@@ -22,6 +22,8 @@
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/windows/BaseWindow.h"
+#include "ui/windows/ChestWindow.h"
+#include "ui/windows/FurnaceWindow.h"
 #include "ui/windows/InventoryWindow.h"
 #include "ui/windows/ItemViewerPool.h"
 #include "world/Chunk.h"
@@ -134,6 +136,17 @@ void PlayerHUD::Init(LocalPlayer& player) {
         _connections.push_back(
             settings->OnLeftHandChange.Subscribe([this](bool left) { LayOutControls(left); }));
     }
+    _chestWindow = std::make_unique<ChestWindow>(LoadWindow("chest_window.json"), *_itemViewers, this);
+    _furnaceWindow = std::make_unique<FurnaceWindow>(LoadWindow("furnace_window.json"), *_itemViewers, this,
+                                                     registry ? registry->CraftManager() : nullptr);
+    for (BaseWindow* window :
+         {static_cast<BaseWindow*>(_chestWindow.get()), static_cast<BaseWindow*>(_furnaceWindow.get())}) {
+        TrackContainerWindow(*window);
+        // However it closes, the toolbars come back.
+        _connections.push_back(window->OnClose.Subscribe([this] { HideToolbars(false); }));
+    }
+    _connections.push_back(_chestWindow->OnClose.Subscribe([this] { _chestWatch.clear(); }));
+    _connections.push_back(_furnaceWindow->OnClose.Subscribe([this] { _furnaceWatch.clear(); }));
     player.Builder().SetBlockUse(
         [this](const Vector3i& cell, const BlockData& block) { return UseBlock(cell, block.GetItemId()); });
 
@@ -152,12 +165,16 @@ void PlayerHUD::Init(LocalPlayer& player) {
 
 void PlayerHUD::OnDestroy() {
     _tileEntityWindows.reset();
+    _chestWatch.clear();
+    _furnaceWatch.clear();
     _connections.clear();
     _windows.clear();
     _containerWindows.clear();
     _blockUses.clear();
     if (LocalPlayer* player = _playerRef.Get(GetStage())) player->Builder().SetBlockUse({});
     _inventoryWindow.reset();
+    _chestWindow.reset();
+    _furnaceWindow.reset();
     _compassViewer.reset();
     _chatWindow.reset();
     _signWindow.reset();
@@ -333,6 +350,51 @@ bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
 
 void PlayerHUD::OpenCraftTable(Vector3i /*position*/) {
     if (_inventoryWindow) _inventoryWindow->OpenCraftTable();
+}
+
+// ---- chests and furnaces ----
+
+void PlayerHUD::ShowChest(const std::shared_ptr<Chest>& chest) {
+    if (!chest || !_player || !_chestWindow) return;
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->Sounds())
+        services->Sounds()->PlayChestOpen();
+    HideToolbars(true);
+    _chestWindow->Show(chest, _player, _player->Backpack());
+    _chestWatch.clear();
+    // Items put into a chest that is gone would be lost: the window goes with either half.
+    for (const std::shared_ptr<Chest>& half : {chest, chest->DupleNeighbor()}) {
+        if (half) _chestWatch.push_back(half->Retired.Subscribe([this] { HideChest(); }));
+    }
+}
+
+void PlayerHUD::HideChest() {
+    _chestWatch.clear();
+    if (_chestWindow && _chestWindow->IsOpen()) _chestWindow->HideChestWindow(false);
+    HideToolbars(false);
+}
+
+void PlayerHUD::ShowFurnace(const std::shared_ptr<Furnace>& furnace) {
+    if (!furnace || !_player || !_furnaceWindow) return;
+    HideToolbars(true);
+    FurnaceUser user;
+    user.Player = _player;
+    user.Bag = &_player->Backpack();
+    LocalPlayer* player = _player;
+    user.ThrowOut = [player](const ItemPtr& item) {
+        if (item) player->ThrowItem(*item, 0);
+    };
+    user.GainExperience = [player](int points) {
+        if (points > 0) player->Stats().ChangeExperience(points);
+    };
+    _furnaceWindow->Show(furnace, user);
+    _furnaceWatch.clear();
+    _furnaceWatch.push_back(furnace->Retired.Subscribe([this] { HideFurnace(); }));
+}
+
+void PlayerHUD::HideFurnace() {
+    _furnaceWatch.clear();
+    if (_furnaceWindow && _furnaceWindow->IsOpen()) _furnaceWindow->Hide();
+    HideToolbars(false);
 }
 
 // ---- signs and beds ----

@@ -28,6 +28,10 @@ namespace vm {
 class BaseWindow;
 class BedViewer;
 class ChatWindow;
+class Chest;
+class ChestWindow;
+class Furnace;
+class FurnaceWindow;
 class CompassViewer;
 class DeathViewer;
 class InGameMenu;
@@ -61,6 +65,8 @@ class PlayerHUD final : public engine::Component {
     DeathViewer* GetDeathViewer() const { return _deathViewer.get(); }
     BedViewer* GetBedViewer() const { return _bedPanel.get(); }
     CompassViewer* GetCompassViewer() const { return _compassViewer.get(); }
+    ChestWindow* GetChestWindow() const { return _chestWindow.get(); }
+    FurnaceWindow* GetFurnaceWindow() const { return _furnaceWindow.get(); }
     ItemViewerPool& ItemViewers() const { return *_itemViewers; }
 
     /// Follows a window: its every state change runs the open-window step.
@@ -95,6 +101,13 @@ class PlayerHUD final : public engine::Component {
 
     /// Opens the inventory on the 3 x 3 grid for the crafting table at `position`.
     void OpenCraftTable(Vector3i position);
+    /// The chest window on one half of a chest, with the chest's opening sound; it closes by itself
+    /// when either half leaves the world.
+    void ShowChest(const std::shared_ptr<Chest>& chest);
+    void HideChest();
+    /// The furnace window; it closes by itself when the furnace leaves the world.
+    void ShowFurnace(const std::shared_ptr<Furnace>& furnace);
+    void HideFurnace();
     /// Opens the sign window for a sign just placed at `worldPos`.
     void ShowSignWindow(Vector3i worldPos);
     void HideSignWindow();
@@ -150,6 +163,10 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<ChatWindow> _chatWindow;
     std::unique_ptr<InventoryWindow> _inventoryWindow;
     std::unique_ptr<CompassViewer> _compassViewer;
+    std::unique_ptr<ChestWindow> _chestWindow;
+    std::unique_ptr<FurnaceWindow> _furnaceWindow;
+    std::vector<engine::Connection> _chestWatch;            // the open chest's halves leaving the world
+    std::vector<engine::Connection> _furnaceWatch;          // the open furnace leaving the world
     std::unique_ptr<TileEntityWindows> _tileEntityWindows;  // after the panels it drives
     std::set<BaseWindow*> _windows;                         // the tracked windows open now
     std::vector<BaseWindow*> _containerWindows;

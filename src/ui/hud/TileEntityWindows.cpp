@@ -25,6 +25,10 @@ TileEntityWindows::TileEntityWindows(PlayerHUD& hud, LocalPlayer& player, TileEn
         _connections.push_back(
             panel->CancelSleeping.Subscribe([this] { _tiles.GetBedManager().CancelSleep(&_player); }));
     }
+    _connections.push_back(
+        tiles.ChestOpened.Subscribe([this](const std::shared_ptr<Chest>& chest) { _hud.ShowChest(chest); }));
+    _connections.push_back(tiles.FurnaceOpened.Subscribe(
+        [this](const std::shared_ptr<Furnace>& furnace) { _hud.ShowFurnace(furnace); }));
     if (SignWindow* signs = hud.GetSignWindow()) {
         _connections.push_back(
             signs->SignTextIsReady.Subscribe([this](Vector3i pos, const std::string& text) {

@@ -1,7 +1,10 @@
 #include "ui/windows/BackpackViewers.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Scroll.h"
+#include "environment/sound/SoundManager.h"
+#include "gameplay/tileentities/Chest.h"
 #include "players/Backpack.h"
 #include "players/Hotbar.h"
 #include "ui/windows/ItemViewer.h"
@@ -213,6 +216,50 @@ void ChestBackpackViewer::Show(IPlayer* player, Backpack& backpack, const std::v
     ViewerSize = Backpack::kSurvivalSize;
     BaseBackpackViewer::Show(player, backpack, items);
     SetEnableScroll(true);
+}
+
+// ---- ChestViewer ----
+
+void ChestViewer::Show(const std::shared_ptr<Chest>& chest, const std::shared_ptr<Chest>& neighbor) {
+    if (!chest) return;
+    IsViewerFilled = true;
+    IsBackgroundEnabled = true;
+    AddItemWithViewer = false;
+    PregenerateViewers = true;
+    ViewerSize = chest->Size() + (neighbor ? neighbor->Size() : 0);
+    BaseBackpackViewer::Show(nullptr, *chest, chest->AllChestItems());
+    _neighborChest = neighbor;
+    if (neighbor) Follow(*neighbor);
+    SetEnableScroll(true);
+}
+
+void ChestViewer::Hide() {
+    const bool shown = IsShown();
+    BaseBackpackViewer::Hide();
+    _neighborChest.reset();
+    if (!shown) return;
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->Sounds())
+        services->Sounds()->PlayChestClose();
+}
+
+void ChestViewer::UpdateView(const ItemPtr& item) {
+    if (!item) return;
+    auto found = std::find_if(ItemsViewers.begin(), ItemsViewers.end(), [&](ItemViewer* view) {
+        return view->Item() && view->Item()->BackpackId() == item->BackpackId();
+    });
+    if (found != ItemsViewers.end()) {
+        if (item->StackCount() == 0) {
+            (*found)->Remove();
+        } else {
+            (*found)->Init(item);
+        }
+        return;
+    }
+    if (item->StackCount() == 0) return;
+    if (ItemViewer* empty = GetEmptyViewer()) {
+        ListenToHold(*empty);
+        empty->Init(item);
+    }
 }
 
 // ---- CreativeBackpackViewer ----

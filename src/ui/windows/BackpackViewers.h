@@ -4,6 +4,7 @@
 #include "gameplay/items/Item.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace engine::ui {
@@ -14,6 +15,7 @@ class ScrollRect;
 namespace vm {
 
 class Backpack;
+class Chest;
 class Hotbar;
 class IPlayer;
 class ItemViewer;
@@ -118,6 +120,22 @@ class ChestBackpackViewer final : public BaseBackpackViewer {
   public:
     using BaseBackpackViewer::BaseBackpackViewer;
     void Show(IPlayer* player, Backpack& backpack, const std::vector<ItemPtr>& items) override;
+};
+
+/// The chest's side of the chest window: one fixed slot per slot of the whole chest, both halves of
+/// a double chest, the primary half's stacks first; changes to either half show at once. Hiding it
+/// plays the chest's closing sound.
+class ChestViewer final : public BaseBackpackViewer {
+  public:
+    using BaseBackpackViewer::BaseBackpackViewer;
+    void Show(const std::shared_ptr<Chest>& chest, const std::shared_ptr<Chest>& neighbor);
+    void Hide() override;
+    /// A stack the chest changed without raising its container events (a joined device's copy).
+    void UpdateView(const ItemPtr& item);
+
+  private:
+    using BaseBackpackViewer::Show;
+    std::shared_ptr<Chest> _neighborChest;
 };
 
 /// The creative catalogue: one view per entry, following no container; a tap hands the entry to

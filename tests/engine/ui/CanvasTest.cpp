@@ -4,6 +4,7 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/InputPanel.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutFile.h"
 #include "engine/ui/Scroll.h"
@@ -299,6 +300,49 @@ TEST(Canvas, GridSkipsInactiveChildrenAndClonesPointAtTheirOwnParts) {
     // The copy's fill moved, the source's did not.
     EXPECT_FLOAT_EQ(grid.Child(4)->Find("Fill")->AnchorMax().x, 1);
     EXPECT_FLOAT_EQ(grid.Child(0)->Find("Fill")->AnchorMax().x, 0);
+}
+
+TEST(Canvas, InputPanelTellsTapsFromLongTapsAndFarReleases) {
+    Canvas canvas;  // 1280 x 800 pixels at 160 dpi: 15 mm is about 94 px
+    Element* panel = LayoutFile::Parse(
+        canvas.Root(), R"({ "root": { "name": "Pad", "type": "InputPanel", "anchor": "stretch" } })",
+        "pad.json");
+    ASSERT_NE(panel, nullptr);
+    auto& input = *panel->GetComponent<InputPanel>();
+    std::vector<std::string> seen;
+    auto p = [](glm::vec2 v) { return std::to_string(int(v.x)) + "," + std::to_string(int(v.y)); };
+    std::vector<Connection> c;
+    c.push_back(input.PointerDown.Subscribe([&](glm::vec2 at) { seen.push_back("down " + p(at)); }));
+    c.push_back(input.PointerUpWithAction.Subscribe([&](glm::vec2) { seen.push_back("tap"); }));
+    c.push_back(input.PointerUpWithoutAction.Subscribe([&](glm::vec2) { seen.push_back("up"); }));
+    c.push_back(input.Drag.Subscribe([&](glm::vec2, glm::vec2 step) { seen.push_back("drag " + p(step)); }));
+    c.push_back(input.LongTap.Subscribe([&](glm::vec2 at) { seen.push_back("long " + p(at)); }));
+    using Lines = std::vector<std::string>;
+    auto take = [&] { return std::exchange(seen, {}); };
+
+    canvas.PointerDown(0, {100, 100});
+    canvas.Update(0.2f);
+    canvas.PointerUp(0, {100, 100});
+    EXPECT_EQ(take(), (Lines{"down 100,100", "up", "tap"}));
+
+    canvas.PointerDown(0, {100, 100});  // held 0.3 s without dragging: a long tap every frame
+    canvas.Update(0.2f);
+    canvas.Update(0.1f);
+    canvas.Update(0.1f);
+    canvas.PointerUp(0, {100, 100});
+    EXPECT_EQ(take(), (Lines{"down 100,100", "long 100,100", "long 100,100", "up"}));
+
+    canvas.PointerDown(0, {100, 100});  // dragged 126 px (20 mm) away: no tap, and never long
+    canvas.PointerMove(0, {160, 100});
+    canvas.PointerMove(0, {226, 100});
+    canvas.Update(0.5f);
+    canvas.PointerUp(0, {226, 100});
+    EXPECT_EQ(take(), (Lines{"down 100,100", "drag 60,0", "drag 66,0", "up"}));
+
+    canvas.PointerDown(0, {100, 100});  // a short drag that ends near its start still taps
+    canvas.PointerMove(0, {150, 100});
+    canvas.PointerUp(0, {150, 100});
+    EXPECT_EQ(take(), (Lines{"down 100,100", "drag 50,0", "up", "tap"}));
 }
 
 TEST(LayoutFile, BuildsTreesFromDataWithTemplatesGroupsAndWarningsForMistakes) {

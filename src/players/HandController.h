@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/render/Camera.h"
+#include "engine/scene/Component.h"
+#include "players/HeldItemModel.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace engine {
+class Animator;
+class Material;
+class RenderScene;
+class SceneObject;
+}  // namespace engine
+
+namespace vm {
+
+class LocalPlayer;
+
+/// The first-person arm at the lower right of the view, with the item in hand: it swings while the
+/// player digs or strikes and lifts the food while eating; a block or a flat item is held without
+/// the arm in sight, a tool in the hand. It is drawn by a camera of its own over the world, so it
+/// never cuts into a wall the player stands against. Shown only in the first-person view while the
+/// player lives. A component of an object on the camera rig; reads the player each frame. Main
+/// thread only.
+class HandController final : public engine::Component {
+  public:
+    /// Where the shoulder sits from the eye, in the view's frame (x right, y up, z ahead).
+    static constexpr glm::vec3 kShoulder{0.26f, -0.3f, 0.12f};
+    /// The arm's model is drawn at this share of its size, so it sits at the view's edge.
+    static constexpr float kArmScale = 0.45f;
+
+    HandController(LocalPlayer& player, engine::RenderScene& scene, engine::Camera& main,
+                   std::filesystem::path models, int gender);
+    HandController(const HandController&) = delete;
+
+    /// The arm (and its item) is in use: first-person view, a living player.
+    bool IsEnable() const { return _enabled; }
+    /// The arm's skin shows: not while a block or a flat item fills the hand.
+    bool IsArmShown() const { return _armShown; }
+    /// A blow or a dig stroke.
+    void TriggerAttack() { _attack = true; }
+    HeldItemModel* HeldItem() { return _held.get(); }
+    engine::Animator* ArmAnimator() const { return _animator; }
+    const engine::Camera& View() const { return _camera; }
+
+  protected:
+    void OnCreate() override;
+    void OnEndOfFrame() override;
+    void OnDisable() override { _camera.SetEnabled(false); }
+
+  private:
+    void ShowArm(bool shown);
+
+    LocalPlayer& _player;
+    engine::RenderScene& _scene;
+    engine::Camera& _main;
+    engine::Camera _camera;
+    std::filesystem::path _models;
+    bool _woman;
+    engine::SceneObject* _arm = nullptr;
+    engine::Animator* _animator = nullptr;
+    std::shared_ptr<engine::Material> _material;
+    std::unique_ptr<HeldItemModel> _held;
+    bool _enabled = false;
+    bool _placed = false;  // shown or hidden once at least
+    bool _armShown = true;
+    bool _attack = false;
+};
+
+}  // namespace vm

@@ -1,0 +1,199 @@
+#include "players/PlayerGo.h"
+
+#include "core/helpers/BlockHelper.h"
+#include "core/io/FileRead.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/JointedModel.h"
+#include "engine/base/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/Transform.h"
+#include "environment/DayNightTimeManager.h"
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/items/ItemProperties.h"
+#include "physics/MovementController.h"
+#include "players/CameraController.h"
+#include "players/LocalPlayer.h"
+#include "players/TouchInputController.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/light/LightController.h"
+
+#include <map>
+
+namespace vm {
+
+namespace {
+
+struct ModelAssets {
+    std::shared_ptr<const engine::JointedModel> model;
+    std::shared_ptr<const engine::AnimatorController> controller;
+    std::shared_ptr<engine::Texture> texture;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+    const auto bytes = ReadFileBytes(path, 4u * 1024 * 1024);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+/// A model, its animation and its picture, read once for the program.
+const ModelAssets& Load(const std::filesystem::path& models, const std::string& name) {
+    static std::map<std::string, ModelAssets> cache;
+    const std::string key = (models / name).string();
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
+    ModelAssets assets;
+    std::string error;
+    assets.model = engine::JointedModel::Parse(ReadText(models / (name + ".json")), error);
+    if (!assets.model) engine::LogError("avatar model {} unreadable ({})", name, error);
+    assets.controller = engine::AnimatorController::Parse(ReadText(models / (name + ".anim.json")), error);
+    assets.texture = engine::Texture::Load((models / (name + ".png")).string());
+    return cache.emplace(key, std::move(assets)).first->second;
+}
+
+const char* MaterialName(ItemMaterial material) {
+    switch (material) {
+        case ItemMaterial::Leather:
+            return "Leather";
+        case ItemMaterial::Iron:
+            return "Iron";
+        case ItemMaterial::Golden:
+            return "Gold";
+        case ItemMaterial::Dimond:
+            return "Diamond";
+        default:
+            return nullptr;
+    }
+}
+
+/// Slot 0 holds boots, 3 the helmet.
+constexpr const char* kPieceNames[] = {"Boots", "Leggings", "Chestplate", "Helmet"};
+
+float SkyLevel() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services == nullptr) return DayNightTimeManager::DaySkyLightLevel;
+    if (const engine::GlobalShaderValues* globals = services->GetGameComponents().ShaderGlobals)
+        return globals->GetFloat("_GlobalSkyLight", 1.0f) * DayNightTimeManager::MaxSkyLightLevel;
+    const DayNightTimeManager* clock = services->DayNightTime();
+    return clock ? clock->SkyLightLevel() : DayNightTimeManager::DaySkyLightLevel;
+}
+
+}  // namespace
+
+std::uint8_t BodyLight(const World& world, const Vector3i& cell) {
+    if (LightController::IsSimpleLight()) return static_cast<std::uint8_t>(SkyLevel() / 15.0f * 255.0f);
+    const Chunk* chunk = world.GetChunk(BlockHelper::WorldToChunkPosition(cell));
+    const Vector3i local = BlockHelper::WorldToBlockArrayPos(cell);
+    if (chunk == nullptr || !Chunk::IsInRange(local)) return 255;
+    return LightController::GetLightIntensity(chunk->GetLightData(local.x, local.y, local.z), Direction::None,
+                                              local, chunk, Vector3i::Zero, Vector3i::Zero)
+        .Actual(SkyLevel());
+}
+
+PlayerGo::PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender)
+    : _player(player), _scene(scene), _models(std::move(models)), _woman(gender != 1) {}
+
+engine::SceneObject* PlayerGo::Build(const std::string& name, std::shared_ptr<engine::Material>& material,
+                                     engine::Animator*& animator) {
+    const ModelAssets& assets = Load(_models, name);
+    if (!assets.model) return nullptr;
+    auto& object = GetStage().CreateObject(name, &Object());
+    object.SetLayer(Object().Layer());
+    material = engine::Material::Create(engine::Shader::Find("Item"), assets.texture);
+    material->SetCull(engine::CullMode::Back);
+    assets.model->Build(GetStage(), object, _scene, material);
+    object.SetLayerRecursively(Object().Layer());
+    animator = assets.controller ? &object.AddComponent<engine::Animator>(assets.controller) : nullptr;
+    return &object;
+}
+
+void PlayerGo::OnCreate() {
+    _body = Build(_woman ? "Woman" : "Man", _bodyMaterial, _animator);
+    if (_body == nullptr) return;
+    if (engine::SceneObject* hand = _body->FindChild("Root/Body/RightArm/hand_holder"))
+        _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);
+    Tint();
+}
+
+void PlayerGo::TriggerAttack() {
+    _attacking = true;
+}
+
+void PlayerGo::OnFrame() {
+    if (_body == nullptr || _player.WorldLeft()) return;
+    const CameraController* camera = _player.Camera();
+    const bool shown = _player.IsSpawned() && camera != nullptr && camera->GetCamType() != CamType::FPC;
+    if (shown != _shown || !_placed) {
+        _placed = true;
+        _shown = shown;
+        _body->SetActive(shown);
+        for (Piece& piece : _armour) {
+            if (piece.object) piece.object->SetActive(shown);
+        }
+        if (shown) _armourShown.fill({});  // the pieces are shown afresh below
+    }
+    // A drop in health is a hit: the body blinks red for a moment.
+    const int health = _player.Stats().Health();
+    if (_lastHealth >= 0 && health < _lastHealth && !_player.IsDead()) _blinkLeft = kBlinkSeconds;
+    _lastHealth = health;
+    _blinkLeft = std::max(0.0f, _blinkLeft - GetStage().Time().delta);
+    if (!shown) return;
+
+    FollowArmour();
+    if (_held) _held->SetItem(_player.ItemInHand());
+    const MovementController& body = _player.Movement();
+    _running = !_player.IsDead() && _player.Touch().Controls().Move != glm::vec2(0) && !body.IsFlying();
+    _dead = _player.IsDead();
+    // A dig is a stroke after stroke.
+    const double now = GetStage().Time().time;
+    if (_player.Builder().IsDigging() && now - _lastStroke >= kStrokeSeconds) _attacking = true;
+    if (_attacking) _lastStroke = now;
+    if (_animator) Animate(*_animator);
+    for (Piece& piece : _armour) {
+        if (piece.animator && piece.object && piece.object->ActiveSelf()) Animate(*piece.animator);
+    }
+    _attacking = false;
+    _light = BodyLight(_player.GetWorld(), _player.CurrentPosWorld() + Vector3i(0, 1, 0));
+    Tint();
+}
+
+void PlayerGo::Animate(engine::Animator& animator) {
+    animator.SetBool("IsRunning", _running);
+    animator.SetBool("IsDead", _dead);
+    if (_attacking) animator.SetTrigger("Attack");
+}
+
+void PlayerGo::FollowArmour() {
+    const auto& worn = _player.Armor().ArmorItems();
+    for (std::size_t slot = 0; slot < worn.size() && slot < _armour.size(); ++slot) {
+        const ItemPtr& piece = worn[slot];
+        const char* material = piece ? MaterialName(piece->ItemProperties().ItemMaterial()) : nullptr;
+        const std::string name =
+            material ? std::string("Armour") + material + kPieceNames[slot] : std::string();
+        if (name == _armourShown[slot]) continue;
+        _armourShown[slot] = name;
+        Piece& shown = _armour[slot];
+        if (shown.object) GetStage().Destroy(*shown.object);
+        shown = Piece{};
+        if (name.empty()) continue;
+        shown.object = Build(name, shown.material, shown.animator);
+    }
+}
+
+void PlayerGo::Tint() {
+    const float level = 0.12f + 0.88f * (_light / 255.0f);
+    const engine::Color colour =
+        _blinkLeft > 0 ? engine::Color(1, 0.35f, 0.35f, 1) : engine::Color(level, level, level, 1);
+    if (_bodyMaterial) _bodyMaterial->SetColor(colour);
+    for (Piece& piece : _armour) {
+        if (piece.material) piece.material->SetColor(colour);
+    }
+    if (_held) _held->SetLight(_light);
+}
+
+}  // namespace vm

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "gameplay/items/Item.h"
+#include "players/HeldItemModel.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Animator;
+class Material;
+class RenderScene;
+class SceneObject;
+}  // namespace engine
+
+namespace vm {
+
+class LocalPlayer;
+class World;
+
+/// The light level, 0 to 255, that tints a body standing with its eye in `cell`.
+std::uint8_t BodyLight(const World& world, const Vector3i& cell);
+
+/// The local player's visible body, the avatar: the man's or the woman's box model by the gender
+/// setting, running, striking and falling dead with the body, wearing the armour pieces the player
+/// wears, holding the item in hand, tinted by the light where it stands and blinking red after a
+/// hit. It is drawn only while the camera looks at it from behind or in front (the first-person view
+/// shows the hand instead). A component of a child object of the local player, which stands at the
+/// body's feet and turns with its heading; it reads the player each frame. Main thread only.
+class PlayerGo final : public engine::Component {
+  public:
+    /// Seconds the body shows red after a hit.
+    static constexpr float kBlinkSeconds = 0.3f;
+    /// Seconds between the arm's strokes while digging.
+    static constexpr double kStrokeSeconds = 0.4;
+
+    PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender);
+
+    /// A blow or a dig stroke: the arm swings once.
+    void TriggerAttack();
+    /// Shown in the third-person and selfie views.
+    bool IsShown() const { return _shown; }
+    /// The armour piece shown in a slot (0 boots to 3 helmet), by model name; empty for none.
+    const std::string& ShownArmour(int slot) const { return _armourShown[static_cast<std::size_t>(slot)]; }
+    HeldItemModel* HeldItem() { return _held.get(); }
+    std::uint8_t Light() const { return _light; }
+    bool IsBlinking() const { return _blinkLeft > 0; }
+    /// The body's animator, none when its model could not be read.
+    engine::Animator* BodyAnimator() const { return _animator; }
+
+  protected:
+    void OnCreate() override;
+    void OnFrame() override;
+
+  private:
+    struct Piece {
+        engine::SceneObject* object = nullptr;
+        engine::Animator* animator = nullptr;
+        std::shared_ptr<engine::Material> material;
+    };
+    /// Builds a model under the avatar; null when its files are missing.
+    engine::SceneObject* Build(const std::string& name, std::shared_ptr<engine::Material>& material,
+                               engine::Animator*& animator);
+    void FollowArmour();
+    void Animate(engine::Animator& animator);
+    void Tint();
+
+    LocalPlayer& _player;
+    engine::RenderScene& _scene;
+    std::filesystem::path _models;
+    bool _woman;
+    engine::SceneObject* _body = nullptr;
+    engine::Animator* _animator = nullptr;
+    std::shared_ptr<engine::Material> _bodyMaterial;
+    std::array<std::string, 4> _armourShown;
+    std::array<Piece, 4> _armour;
+    std::unique_ptr<HeldItemModel> _held;
+    bool _shown = false;
+    bool _placed = false;  // shown or hidden once at least
+    bool _running = false;
+    bool _dead = false;
+    bool _attacking = false;
+    int _lastHealth = -1;
+    float _blinkLeft = 0;
+    double _lastStroke = -1;
+    std::uint8_t _light = 255;
+};
+
+}  // namespace vm

@@ -1,0 +1,132 @@
+#include "ui/windows/ChestWindow.h"
+
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
+#include "gameplay/tileentities/Chest.h"
+#include "net/NetworkServiceLocator.h"
+#include "net/NetworkTransport.h"
+#include "players/Backpack.h"
+#include "ui/hud/PlayerHUD.h"
+#include "ui/windows/BackpackViewers.h"
+#include "ui/windows/ItemViewer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+namespace {
+engine::ui::Element* Part(engine::ui::Element* root, std::string_view path) {
+    return root ? root->Find(path) : nullptr;
+}
+}  // namespace
+
+ChestWindow::ChestWindow(engine::ui::Element* root, ItemViewerPool& pool, PlayerHUD* hud)
+    : BaseWindow(root, Part(root, "CloseChestButton")), _hud(hud) {
+    _chestBackpackViewer = std::make_unique<ChestBackpackViewer>(Part(root, "ChestBackpackGrid"), pool);
+    _chestViewer = std::make_unique<ChestViewer>(Part(root, "ChestGrid"), pool);
+    _chestBackpackViewer->IsBackgroundEnabled = true;  // the empty slots show where stacks can go
+    if (engine::ui::Element* alert = Part(root, "ChestAlert"))
+        _textAlert = alert->GetComponent<engine::ui::Text>();
+    for (const char* scroll : {"ChestBackpackScroll", "ChestScroll"}) {
+        if (engine::ui::Element* element = Part(root, scroll)) element->SetActive(false);
+    }
+    _back = BackClicked.Subscribe([this](BaseWindow&) { Hide(); });
+}
+
+ChestWindow::~ChestWindow() {
+    _whileOpen.clear();
+}
+
+int ChestWindow::HoldCount(int count, float fraction, int maxStack) {
+    const float share =
+        std::clamp(static_cast<float>(count) * fraction, 1.0f, static_cast<float>(std::max(1, maxStack)));
+    return static_cast<int>(share);
+}
+
+void ChestWindow::Show(const std::shared_ptr<Chest>& chest, IPlayer* player, Backpack& backpack) {
+    if (!chest) return;
+    if (IsOpen()) HideChestWindow(false);
+    BaseWindow::Show();
+    _player = player;
+    _backpack = &backpack;
+    _chest = chest;
+    _chestBackpackViewer->Show(player, backpack, backpack.GetItems());
+    _chestViewer->Show(chest, chest->DupleNeighbor());
+    _whileOpen.push_back(
+        _chestBackpackViewer->OnItemClick.Subscribe([this](ItemViewer& v) { BackpackOnItemClick(v); }));
+    _whileOpen.push_back(_chestBackpackViewer->OnItemHoldFinish.Subscribe(
+        [this](ItemViewer& v, float f) { BackpackOnItemHoldFinish(v, f); }));
+    _whileOpen.push_back(_chestViewer->OnItemClick.Subscribe([this](ItemViewer& v) { ChestOnItemClick(v); }));
+    _whileOpen.push_back(_chestViewer->OnItemHoldFinish.Subscribe(
+        [this](ItemViewer& v, float f) { ChestOnItemHoldFinish(v, f); }));
+    _whileOpen.push_back(
+        chest->OnUpdateItem.Subscribe([this](const ItemPtr& item) { _chestViewer->UpdateView(item); }));
+    _whileOpen.push_back(
+        chest->OnShowDescription.Subscribe([this](const ItemPtr& item) { OnShowDescription(item); }));
+    // The other half announces the stacks it moves too.
+    if (auto other = chest->DupleNeighbor()) {
+        _whileOpen.push_back(
+            other->OnShowDescription.Subscribe([this](const ItemPtr& item) { OnShowDescription(item); }));
+    }
+}
+
+void ChestWindow::HideChestWindow(bool send) {
+    if (_chest) {
+        NetworkServiceLocator& network = NetworkServiceLocator::I();
+        if (network.IsMultiplayer() && send) {
+            if (NetworkTransport* transport = network.Transport())
+                transport->SendCloseChest(_chest->WorldPos());
+            _chest->UnLock();
+            _chest->ClearChest();
+        }
+    }
+    _whileOpen.clear();
+    _chest.reset();
+    _player = nullptr;
+    _backpack = nullptr;
+    if (_chestBackpackViewer->IsShown()) _chestBackpackViewer->Hide();
+    _chestViewer->Hide();
+    BaseWindow::Hide();
+}
+
+void ChestWindow::PutToChest(const ItemPtr& item, int count) {
+    if (!_chest || !_backpack || !item) return;
+    std::shared_ptr<Chest> primary = _chest->IsPrimary() ? _chest : _chest->DupleNeighbor();
+    if (!primary) primary = _chest;
+    primary->PutToChest(*_backpack, *item, primary, count);
+}
+
+void ChestWindow::BackpackOnItemClick(ItemViewer& view) {
+    if (!view.Item()) return;
+    PutToChest(view.Item(), 1);
+}
+
+void ChestWindow::BackpackOnItemHoldFinish(ItemViewer& view, float fraction) {
+    const ItemPtr item = view.Item();
+    if (!item) return;
+    PutToChest(item, HoldCount(item->StackCount(), fraction, item->MaxStackCount()));
+}
+
+void ChestWindow::ChestOnItemClick(ItemViewer& view) {
+    const ItemPtr item = view.Item();
+    if (!item || !_chest || !_backpack) return;
+    ItemPtr one = item->Clone();
+    one->SetStackCount(1);
+    if (Helper::CanSwapCount(*one, *_backpack) < 1) return;
+    _chest->CheckItem(*_backpack, *item, 1);
+}
+
+void ChestWindow::ChestOnItemHoldFinish(ItemViewer& view, float fraction) {
+    const ItemPtr item = view.Item();
+    if (!item || !_chest || !_backpack) return;
+    const int room = Helper::CanSwapCount(*item, *_backpack);
+    const int count = std::min(room, HoldCount(item->StackCount(), fraction, item->MaxStackCount()));
+    _chest->CheckItem(*_backpack, *item, count);
+}
+
+void ChestWindow::OnShowDescription(const ItemPtr& item) {
+    if (item && _hud) _hud->ShowAlert(_textAlert, *item);
+}
+
+}  // namespace vm

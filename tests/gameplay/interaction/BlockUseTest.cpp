@@ -1,0 +1,270 @@
+#include "gameplay/interaction/BlockUse.h"
+
+#include "blocks/BlockDatas.h"
+#include "core/RandomManager.h"
+#include "core/helpers/Helper.h"
+#include "gameplay/crafting/CraftingTestSupport.h"
+#include "gameplay/items/ItemSet.h"
+#include "physics/MovementController.h"
+#include "players/PlayerBase.h"
+#include "players/PlayerStats.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace vm {
+namespace {
+
+constexpr int kGround = 10;
+
+/// A player of the game model standing on the ground, far from the cells tapped.
+class UsePlayer final : public PlayerBase {
+  public:
+    UsePlayer(World& world, GameType type)
+        : PlayerBase(world, nullptr), _body(world, MovementBaseData{}, true) {
+        test::GameRecipes();
+        InitModel(type, PlayerData());
+    }
+    glm::vec3 Position() const override { return {8.5f, kGround + 1.41f, 8.5f}; }
+    Vector3i CurrentPosWorld() const override { return {8, kGround + 1, 8}; }
+    glm::vec3 HeadPosition() const override { return Position() + glm::vec3(0, 0.72f, 0); }
+    Box BodyBox() const override { return _body.BodyBox(Position()); }
+    bool IsCanWrite() const override { return true; }
+
+  protected:
+    bool RaycastMovement(const glm::vec3& p) const override { return _body.Fits(p); }
+    void SetPosition(const glm::vec3&) override {}
+    glm::vec2 LookAngles() const override { return {0, 0}; }
+    void SetLookAngles(glm::vec2) override {}
+    bool IsFlying() const override { return false; }
+    glm::vec3 Forward() const override { return {0, 0, 1}; }
+
+  private:
+    MovementController _body;
+};
+
+/// Stone up to the ground with a few cells set by the test, a player holding one stack, and every
+/// block change counted.
+struct UseFixture {
+    explicit UseFixture(GameType type = GameType::Survival) : player(fixture.world, type) {
+        fixture.threads.StarPool();
+        connection = fixture.world.BlockChanged.Subscribe([this](Chunk&, const std::vector<Vector3i>& cells,
+                                                                 const std::vector<BlockData>&,
+                                                                 const std::vector<BlockData>& news) {
+            for (std::size_t i = 0; i < cells.size(); ++i) changes.emplace_back(cells[i], news[i]);
+        });
+    }
+
+    void Hold(ItemId id, std::uint8_t decor = 0, int count = 5) {
+        if (held) player.Backpack().RemoveItem(*held, held->StackCount(), true, true);
+        ItemPtr item = ItemSet::GetItemClone(id, decor);
+        item->SetStackCount(count);
+        player.Backpack().AddItem(item, 0, true);
+        held = item;
+    }
+    /// What is left of the held stack in the backpack.
+    int HeldCount() const {
+        return held ? player.Backpack().GetItemCount(held->ItemId(), held->DecorId(), true) : 0;
+    }
+
+    bool Tap(const Vector3i& cell, glm::vec3 normal = {0, 1, 0}) {
+        BlockUseContext context{player, fixture.world};
+        context.Model = &player;
+        context.PlayerBackpack = &player.Backpack();
+        context.Random = &random;
+        context.Creative = player.IsCreative();
+        if (held) {
+            context.HeldId = held->ItemId();
+            context.HeldDecor = held->DecorId();
+            context.HeldTool = held->ItemProperties().Tool().ToolType;
+            context.HeldSlot = held->BackpackId();
+        }
+        const bool used = BlockUse::Use(context, cell, normal);
+        fixture.threads.RunMainThreadQueue(0.0);  // the block changes are announced there
+        return used;
+    }
+    void Set(const Vector3i& cell, const BlockData& block) { fixture.Write(cell.x, cell.y, cell.z, block); }
+    BlockData Get(const Vector3i& cell) const { return fixture.world.GetBlock(cell); }
+
+    test::WorldFixture fixture{
+        [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }};
+    UsePlayer player;
+    RandomManager random = RandomManager::WithSeed(7);
+    ItemPtr held;
+    std::vector<std::pair<Vector3i, BlockData>> changes;
+    engine::Connection connection;
+    ~UseFixture() { fixture.threads.AbortPool(); }
+};
+
+const Vector3i kSoil(2, kGround, 3);
+const Vector3i kAbove = kSoil + Vector3i(0, 1, 0);
+
+TEST(BlockUseTest, AHoeTillsSoilAndSeedsPlantOnFarmlandTakingOneOutsideCreative) {
+    for (ItemId soil : {ItemId::Dirt, ItemId::Grass_Block, ItemId::Grass_Path}) {
+        UseFixture f;
+        f.Set(kSoil, BlockData(soil, 0));
+        f.Set(kAbove, test::Stone());  // what stands on the soil does not stop the hoe
+        f.Hold(ItemId::Wooden_Hoe, 0, 1);
+        EXPECT_TRUE(f.Tap(kSoil));
+        EXPECT_EQ(f.Get(kSoil).GetItemId(), ItemId::Farmland);
+        ASSERT_EQ(f.changes.size(), 1u);
+    }
+    const std::tuple<ItemId, ItemId, int> seeds[] = {
+        {ItemId::Seeds, ItemId::Crops, 15},
+        {ItemId::Pumpkin_Seeds, ItemId::Pumpkin_Stem, 1},
+        {ItemId::Melon_Seeds, ItemId::Melon_Stem, 1},
+        {ItemId::Carrot_Item, ItemId::Carrot_Block, 15},
+        {ItemId::Potato_Item, ItemId::Potato_Block, 15},
+        {ItemId::Beetroot_Seeds, ItemId::Beetroot_Block, 15},
+    };
+    for (const auto& [seed, plant, height] : seeds) {
+        UseFixture f;
+        f.Set(kSoil, BlockData(ItemId::Farmland, 0));
+        f.Hold(seed);
+        ASSERT_TRUE(f.Tap(kSoil));
+        EXPECT_EQ(f.Get(kAbove).GetItemId(), plant);
+        EXPECT_EQ(f.Get(kAbove).GetHeight(), height);
+        EXPECT_EQ(f.HeldCount(), 4);
+        EXPECT_FALSE(f.Tap(kSoil));  // the cell above is taken now
+        EXPECT_EQ(f.HeldCount(), 4);
+    }
+    UseFixture creative(GameType::Creative);
+    creative.Set(kSoil, BlockData(ItemId::Farmland, 0));
+    creative.Hold(ItemId::Seeds);
+    EXPECT_TRUE(creative.Tap(kSoil));
+    EXPECT_EQ(creative.HeldCount(), 5);
+
+    // Farmland in the top layer has nothing above to plant in; bare hands till nothing.
+    UseFixture top;
+    const Vector3i high(2, Chunk::SIZE_Y - 1, 3);
+    top.Set(high, BlockData(ItemId::Farmland, 0));
+    top.Hold(ItemId::Seeds);
+    EXPECT_FALSE(top.Tap(high));
+    top.Set(kSoil, BlockData(ItemId::Dirt, 0));
+    top.held.reset();
+    EXPECT_FALSE(top.Tap(kSoil));
+    EXPECT_EQ(top.Get(kSoil).GetItemId(), ItemId::Dirt);
+}
+
+TEST(BlockUseTest, AnEmptyPotTakesOnePlantAndAFilledPotRefusesTheNext) {
+    UseFixture f;
+    const Vector3i pot = kAbove;
+    f.Set(pot, BlockData(ItemId::Flower_Pot_Block, 0, Direction::South, 5, 5, Direction::None, 0));
+    f.Hold(ItemId::Shrub, 1);
+    EXPECT_FALSE(f.Tap(pot));  // grass is no pot plant; only the fern among shrubs is
+    f.Hold(ItemId::Dandelion);
+    ASSERT_TRUE(f.Tap(pot));
+    EXPECT_EQ(f.Get(pot).AdditionalData(), 2);
+    EXPECT_EQ(f.HeldCount(), 4);
+    f.Hold(ItemId::Flower, 0);
+    EXPECT_FALSE(f.Tap(pot));  // the dandelion stays in its pot
+    EXPECT_EQ(f.Get(pot).AdditionalData(), 2);
+    EXPECT_EQ(f.HeldCount(), 5);
+
+    EXPECT_EQ(BlockUse::PlantCode(ItemId::Sapling, 1), 19);
+    EXPECT_EQ(BlockUse::PlantCode(ItemId::Flower, 2), 33);
+    EXPECT_EQ(BlockUse::PlantCode(ItemId::Shrub, 2), 11);
+}
+
+TEST(BlockUseTest, CakeGivesTwoHungerABiteAndGoesAtTheSeventh) {
+    UseFixture f;
+    f.Set(kAbove, BlockDatas::CakeBlock);
+    f.player.Stats().SetHunger(4);
+    for (int bite = 1; bite <= 7; ++bite) ASSERT_TRUE(f.Tap(kAbove)) << bite;
+    EXPECT_EQ(f.player.Stats().Hunger(), 18);
+    EXPECT_EQ(f.Get(kAbove).GetItemId(), ItemId::Air);
+    EXPECT_EQ(f.changes.size(), 7u);
+}
+
+TEST(BlockUseTest, BoneMealGrowsCropsStemsCanesAndPodsAndIsTakenOnlyWhenSomethingGrew) {
+    UseFixture f;
+    for (int trial = 0; trial < 20; ++trial) {
+        f.Set(kAbove, BlockData(ItemId::Crops, 0));
+        f.Hold(ItemId::Dye, 15, 1);
+        ASSERT_TRUE(f.Tap(kAbove));
+        const int stage = f.Get(kAbove).DecorId();
+        EXPECT_GE(stage, 2);
+        EXPECT_LE(stage, 5);
+        EXPECT_EQ(f.HeldCount(), 0);
+    }
+    f.Set(kAbove, BlockData(ItemId::Crops, 6));
+    f.Hold(ItemId::Dye, 15, 2);
+    ASSERT_TRUE(f.Tap(kAbove));
+    EXPECT_EQ(f.Get(kAbove).DecorId(), 7);
+    EXPECT_FALSE(f.Tap(kAbove));  // ripe: the bone meal stays
+    EXPECT_EQ(f.HeldCount(), 1);
+    f.Hold(ItemId::Dye, 0, 1);  // another dye grows nothing
+    f.Set(kAbove, BlockData(ItemId::Crops, 0));
+    EXPECT_FALSE(f.Tap(kAbove));
+
+    f.Hold(ItemId::Dye, 15, 9);
+    f.Set(kAbove, BlockData(ItemId::Pumpkin_Stem, 4, 9));
+    ASSERT_TRUE(f.Tap(kAbove));
+    EXPECT_EQ(f.Get(kAbove).DecorId(), 6);
+    EXPECT_EQ(f.Get(kAbove).GetHeight(), 13);
+    f.Set(kAbove, BlockData(ItemId::Melon_Stem, 5, 11));
+    EXPECT_FALSE(f.Tap(kAbove));
+
+    // A single cane becomes three high; the top of a full column grows no more.
+    f.Set(kAbove, BlockData(ItemId::Sugar_Canes, 0));
+    ASSERT_TRUE(f.Tap(kAbove));
+    EXPECT_EQ(f.Get(kAbove + Vector3i(0, 2, 0)).GetItemId(), ItemId::Sugar_Canes);
+    EXPECT_EQ(f.Get(kAbove + Vector3i(0, 3, 0)).GetItemId(), ItemId::Air);
+    EXPECT_FALSE(f.Tap(kAbove + Vector3i(0, 2, 0)));
+
+    const Vector3i pod(5, kGround + 1, 5);
+    f.Set(pod, BlockData(ItemId::Cocoa, 1, Direction::East, 15, 7, Direction::West, 0));
+    ASSERT_TRUE(f.Tap(pod));
+    EXPECT_EQ(f.Get(pod).DecorId(), 2);
+    EXPECT_EQ(f.Get(pod).FaceDirection(), Direction::East);
+    EXPECT_FALSE(f.Tap(pod));
+}
+
+TEST(BlockUseTest, ABucketScoopsASourceAndTheLilyPadOnItIsAnnouncedAsItGoes) {
+    UseFixture f;
+    const Vector3i water = kAbove;
+    const Vector3i pad = water + Vector3i(0, 1, 0);
+    f.Set(water, BlockData(ItemId::Flowing_Water, 0));
+    f.Set(pad, BlockData(ItemId::Lily_Pad, 0));
+    f.Hold(ItemId::Bucket, 0, 1);
+    ASSERT_TRUE(f.Tap(water));
+    EXPECT_EQ(f.Get(water).GetItemId(), ItemId::Air);
+    EXPECT_EQ(f.Get(pad).GetItemId(), ItemId::Air);
+    bool padAnnounced = false;
+    for (const auto& [cell, now] : f.changes) padAnnounced |= cell == pad && now.GetItemId() == ItemId::Air;
+    EXPECT_TRUE(padAnnounced);
+    EXPECT_EQ(f.player.Backpack().GetItemCount(ItemId::Water_Bucket, 0, false), 1);
+    EXPECT_EQ(f.player.Backpack().GetItemCount(ItemId::Bucket, 0, false), 0);
+
+    // Flowing water (depth above 0) is not scooped.
+    const Vector3i flowing(6, kGround + 1, 6);
+    f.Set(flowing, BlockData(ItemId::Flowing_Water, 0, 12));
+    f.Hold(ItemId::Bucket, 0, 1);
+    EXPECT_FALSE(f.Tap(flowing));
+    EXPECT_EQ(f.Get(flowing).GetItemId(), ItemId::Flowing_Water);
+}
+
+TEST(BlockUseTest, FlintAndSteelLightsFireOnlyWhereFireMayBurn) {
+    UseFixture f;
+    const Vector3i stone(4, kGround + 1, 4);
+    f.Set(stone, test::Stone());
+    f.Hold(ItemId::Flint_and_Steel, 0, 1);
+    EXPECT_FALSE(f.Tap(stone, {1, 0, 0}));  // stone does not burn: its side takes no fire
+    ASSERT_TRUE(f.Tap(stone, {0, 1, 0}));
+    EXPECT_EQ(f.Get(stone + Vector3i(0, 1, 0)).GetItemId(), ItemId::Fire);
+
+    const Vector3i planks(6, kGround + 1, 4);
+    f.Set(planks, BlockData(ItemId::Wooden_Planks, 0));
+    ASSERT_TRUE(f.Tap(planks, {1, 0, 0}));  // planks burn: their side lights the cell beside
+    EXPECT_EQ(f.Get(planks + Vector3i(1, 0, 0)).GetItemId(), ItemId::Fire);
+
+    const Vector3i glassTop(8, kGround + 1, 4);
+    f.Set(glassTop, BlockData(ItemId::Glass, 0));
+    EXPECT_FALSE(f.Tap(glassTop, {0, 1, 0}));  // glass is no floor for fire
+}
+
+}  // namespace
+}  // namespace vm
