@@ -49,7 +49,7 @@ PopulationChunk* ChunkPopulationTarget::Neighbour(int dx, int dz) const {
     Chunk* next = _chunk.LiveLink(kLinks[side]);
     if (!next) return nullptr;
     auto& slot = _sides[static_cast<size_t>(side)];
-    if (!slot || &slot->_chunk != next) slot = std::make_unique<ChunkPopulationTarget>(*next);
+    if (!slot || &slot->_chunk != next) slot = std::make_unique<ChunkPopulationTarget>(*next, _services);
     return slot.get();
 }
 

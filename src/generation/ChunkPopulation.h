@@ -6,15 +6,24 @@
 
 namespace vm {
 class Chunk;
-}
+class RandomManager;
+class TileEntityManager;
+}  // namespace vm
 
 namespace vm::gen {
+
+/// The game's services that population hands its furniture to; both may be null.
+struct PopulationServices {
+    TileEntityManager* tileEntities = nullptr;
+    RandomManager* random = nullptr;
+};
 
 /// Population's view of a world chunk: cells and heights go straight to the chunk (no player change),
 /// block kinds answer from the block tables. Lives for one population call on the population worker.
 class ChunkPopulationTarget final : public PopulationChunk {
   public:
-    explicit ChunkPopulationTarget(Chunk& chunk) : _chunk(chunk) {}
+    explicit ChunkPopulationTarget(Chunk& chunk, PopulationServices services = {})
+        : _chunk(chunk), _services(services) {}
 
     Chunk2i WorldPos() const override;
     BlockData GetBlock(int x, int y, int z) const override;
@@ -28,11 +37,14 @@ class ChunkPopulationTarget final : public PopulationChunk {
     bool IsCollider(BlockData cell) const override;
     bool IsRegularCube(BlockData cell) const override;
     bool IsGivenBack() const override;
+    TileEntityManager* TileEntities() const override { return _services.tileEntities; }
+    RandomManager* Random() const override { return _services.random; }
     /// The live side neighbour, for trees that grow across the border.
     PopulationChunk* Neighbour(int dx, int dz) const override;
 
   private:
     Chunk& _chunk;
+    PopulationServices _services;
     mutable std::array<std::unique_ptr<ChunkPopulationTarget>, 4> _sides;
 };
 

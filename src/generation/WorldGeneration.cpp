@@ -91,7 +91,7 @@ void WorldGeneration::Populate(Chunk& chunk) {
     const auto choice = _biomes->ChooseBiomes(pos, height, temperature, humidity);
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) chunk.SetBiome(x, z, static_cast<uint8_t>(choice.columns[x * 16 + z]));
-    ChunkPopulationTarget target(chunk);
+    ChunkPopulationTarget target(chunk, {_tileEntities.load(), _random.load()});
     if (!_biomes->GetBiome(choice.biome, choice.subBiome).Generate(target)) return;
     chunk.SetBiomeInitedCounter(15);
     chunk.SetIsBiomeInited(true);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,8 @@
 
 namespace vm {
 class Chunk;
+class RandomManager;
+class TileEntityManager;
 struct GeneratedMaps;
 }  // namespace vm
 
@@ -55,6 +58,14 @@ class WorldGeneration {
     /// The same, in the form the world's chunk streaming takes (its map source).
     GeneratedMaps MapsFor(Chunk2i chunk) const;
 
+    /// The world's tile entities and the game's shared chance, which cave chests, spawners and the
+    /// village's doors, beds and chests go to; without them those cells are written alone. Set before
+    /// the first chunk is populated and cleared before either service goes.
+    void SetServices(TileEntityManager* tileEntities, RandomManager* random) {
+        _tileEntities.store(tileEntities);
+        _random.store(random);
+    }
+
     /// Fills a new chunk whose maps are set: chooses its biomes, then runs every population step under the
     /// population lock. Marks the chunk populated. On the "hi" worker.
     void Populate(Chunk& chunk);
@@ -70,6 +81,8 @@ class WorldGeneration {
     Settings _settings;
     std::unique_ptr<NoiseGenManager> _noise;
     std::unique_ptr<BiomeGeneratorManager> _biomes;
+    std::atomic<TileEntityManager*> _tileEntities{nullptr};
+    std::atomic<RandomManager*> _random{nullptr};
 };
 
 }  // namespace vm::gen

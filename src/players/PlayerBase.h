@@ -87,8 +87,6 @@ class PlayerBase : public IPlayer {
     virtual void OnDeath(DamageType causeOfDeath);
     /// Takes every stack out of the backpack and drops it on a 5 x 5 square around the player.
     void ThrowItems(const std::vector<ItemPtr>& items);
-    /// Throws a copy of `item` (`count` units, 0 for the whole stack) three blocks ahead.
-    void ThrowItem(const Item& item, int count);
     /// Whether this device decides the rules' outcomes (ticks, environment damage): in single player
     /// and on a host, not on a joined device.
     static bool RunsGameRules();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "../gameplay/tileentities/TileEntityTestSupport.h"
 #include "GenerationFixture.h"
+#include "generation/ChunkPopulation.h"
 #include "generation/villages/StructureTemplate.h"
 #include "generation/villages/VillageGenerator.h"
 
@@ -65,6 +67,51 @@ TEST(StructureTemplates, BuiltInStructuresAndHousesHaveTheirShapes) {
         EXPECT_EQ(HouseGenerator::Write(*back), bytes);
         EXPECT_FALSE(HouseGenerator::Read(std::span(bytes).first(bytes.size() - 8)).has_value());
     }
+}
+
+TEST(StructureBuilding, EveryDoorBedAndChestOfATemplateIsRegisteredWithItsFinishedCells) {
+    test::TileWorld land;
+    // A bed whose head comes first in building order (a turned house's), a door of two halves and a
+    // chest facing away from the default side.
+    StructureTemplate t{3, 2, 3, std::vector<BlockData>(18, BlockDatas::AirBlock)};
+    t.At(0, 0, 0) = BlockData(ItemId::Bed, 1, Direction::East);
+    t.At(1, 0, 0) = BlockData(ItemId::Bed, 0, Direction::East);
+    t.At(2, 0, 2) = BlockData(ItemId::Wooden_door, 0, Direction::West, 15, 6, Direction::East, 0);
+    t.At(2, 1, 2) = BlockData(ItemId::Wooden_door, 1, Direction::West, 15, 6, Direction::East, 0);
+    t.At(0, 0, 2) = BlockData(ItemId::Chest, 0, Direction::North);
+    ChunkPopulationTarget chunk(land.fixture.At(0, 0), {&land.tiles, nullptr});
+    const int y = test::kGround + 1;
+    ASSERT_TRUE(VillageGenerator::BuildStructure(chunk, t, y));
+    // The template's middle stands on the chunk's middle column: x 7 to 9, z 7 to 9.
+    const Vector3i head{7, y, 7}, foot{8, y, 7}, door{9, y, 9}, chest{7, y, 9};
+
+    auto bed = std::dynamic_pointer_cast<Bed>(land.tiles.GetBedManager().GetEntity(head));
+    ASSERT_TRUE(bed);
+    EXPECT_EQ(bed->WorldPos(), foot);
+    EXPECT_EQ(bed->WorldPosHead(), head);
+    EXPECT_EQ(land.tiles.GetBedManager().GetEntity(foot), bed);
+    EXPECT_EQ(land.tiles.GetBedManager().Count(), 1u);
+
+    // One door, kept by its lower half and found from either, that opens its own two cells.
+    EXPECT_EQ(land.tiles.GetDoorManager().Count(), 1u);
+    auto d = std::dynamic_pointer_cast<Door>(land.tiles.GetDoorManager().GetEntity(door + Vector3i{0, 1, 0}));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->WorldPos(), door);
+    EXPECT_TRUE(d->IsClosed());
+    EXPECT_TRUE(d->IsLeftHinge());
+    d->TryOpenCloseDoor();
+    EXPECT_EQ(land.Cell(door).DecorId(), 4);
+    EXPECT_EQ(land.Cell(door + Vector3i{0, 1, 0}).DecorId(), 5);
+    EXPECT_EQ(land.Cell(door + Vector3i{0, 2, 0}).GetItemId(), ItemId::Air);
+
+    auto c = std::dynamic_pointer_cast<Chest>(land.tiles.GetChestManager().GetEntity(chest));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->FaceDirection(), Direction::North);
+    EXPECT_TRUE(c->GetItems().empty());
+
+    // Built again over itself nothing changes: cells of the same kind are left, and so are their entities.
+    ASSERT_TRUE(VillageGenerator::BuildStructure(chunk, t, y));
+    EXPECT_EQ(land.tiles.Count(), 3u);
 }
 
 }  // namespace vm::gen

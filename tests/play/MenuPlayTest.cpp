@@ -1,5 +1,7 @@
 #include "play/PlayDriver.h"
 
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "engine/input/Input.h"
 #include "engine/scene/CameraView.h"
 #include "environment/sky/EnvironmentManager.h"
@@ -93,6 +95,36 @@ TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindo
     EXPECT_TRUE(driver.WidgetCenter("ToMainMenuButton").has_value());
     driver.Engine().GetInput().BackPressed.Raise();
     EXPECT_FALSE(driver.WidgetCenter("ToMainMenuButton").has_value());
+
+    // The pause window's settings open over the world and give the pause window back on leaving.
+    ASSERT_TRUE(driver.TapWidget("PauseButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("SettingsButton").has_value(); }));
+    ASSERT_TRUE(driver.TapWidget("SettingsButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("GameSettingsWindow").has_value(); }));
+    EXPECT_FALSE(driver.WidgetCenter("ToMainMenuButton").has_value());
+    EXPECT_FALSE(driver.WidgetCenter("Hotbar").has_value());
+    EXPECT_FALSE(driver.WidgetCenter("ComicsButton").has_value()) << "the comics play from the menu only";
+    ASSERT_TRUE(driver.TapWidget("GraphicSettings"));
+    driver.Step(2);
+    vm::GameSettings& settings = *vm::ServiceLocator::Instance()->GameSettings();
+    const bool counter = settings.FPS();
+    ASSERT_TRUE(driver.TapWidget("Fps"));
+    driver.Step(2);
+    EXPECT_NE(settings.FPS(), counter) << "a setting changed in the world is stored at once";
+    EXPECT_EQ(driver.WidgetCenter("FpsCounter").has_value(), !counter);
+    driver.Screenshot("settings-in-world-" + suffix);
+    ASSERT_TRUE(driver.TapWidget("BackButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));
+    EXPECT_FALSE(driver.WidgetCenter("GameSettingsWindow").has_value());
+    ASSERT_TRUE(driver.TapWidget("SettingsButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("GameSettingsWindow").has_value(); }));
+    driver.Engine().GetInput().BackPressed.Raise();  // the back key leaves the settings for the pause window
+    EXPECT_FALSE(driver.WidgetCenter("GameSettingsWindow").has_value());
+    EXPECT_TRUE(driver.WidgetCenter("ToMainMenuButton").has_value());
+    driver.Engine().GetInput().BackPressed.Raise();
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("Hotbar").has_value(); }));
+    EXPECT_FALSE(driver.WidgetCenter("ToMainMenuButton").has_value());
+    settings.SetFPS(counter);
 
     ASSERT_TRUE(driver.TapWidget("PauseButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));

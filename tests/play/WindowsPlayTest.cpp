@@ -4,6 +4,7 @@
 #include "core/settings/GameSettings.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -13,6 +14,7 @@
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/settings/GameSettingsWindow.h"
 #include "ui/windows/ArmorWindow.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/ChestWindow.h"
@@ -262,6 +264,18 @@ TEST_P(WindowsPlayTest, EveryWindowInEveryLanguage) {
 
         ASSERT_TRUE(game.driver.TapWidget("PauseButton"));
         game.Shot("pause-" + lang);
+        ASSERT_TRUE(game.driver.TapWidget("SettingsButton"));
+        game.Shot("settings-" + lang);
+        ASSERT_NE(game.hud->GetGameSettingsWindow(), nullptr);
+        const auto* level = game.hud->GetGameSettingsWindow()->Root()->Find(
+            "Frame/GameSettingsPanel/DifficultyRow/DifficultyName");
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->GetComponent<engine::ui::Text>()->GetText(), texts.GetDescription("Easy"))
+            << "the level's name is in the language chosen";
+        ASSERT_TRUE(game.driver.TapWidget("ControlSettings"));
+        game.Shot("settings-controls-" + lang);
+        ASSERT_TRUE(game.driver.TapWidget("BackButton"));
+        game.driver.Step(2);
         ASSERT_TRUE(game.driver.TapWidget("BackToGameButton"));
         game.driver.Step(2);
         EXPECT_FALSE(game.hud->IsAnyWindowOpen());

@@ -109,6 +109,7 @@ void ServiceLocatorInstance::OnQuitRequested() {
 }
 
 ServiceLocatorInstance::~ServiceLocatorInstance() {
+    if (_generation) _generation->SetServices(nullptr, nullptr);
     if (_saveManager) {
         _saveManager->Chunks().SetTileEntities(nullptr);
         _saveManager->Chunks().SetWeather(nullptr);
@@ -516,6 +517,15 @@ void ServiceLocatorInstance::InitializeGenerator() {
     gen::WorldGeneration::Settings settings;
     settings.seed = _gameComponents.Seed;
     settings.assetsFolder = _streamingAssetsPath;
+    // The world's header decides its generator; the map is kept in its folder, the biome table beside
+    // every world in the save root.
+    const WorldData& header = _gameData->WorldData;
+    if (header.DataVersion > 0) settings.dataVersion = header.DataVersion;
+    settings.worldType = header.WorldType == WorldType::Flat     ? gen::GenerationWorldType::Flat
+                         : header.WorldType == WorldType::Editor ? gen::GenerationWorldType::Editor
+                                                                 : gen::GenerationWorldType::Endless;
+    if (_saveManager) settings.worldFolder = _saveManager->WorldFolder();
+    settings.saveRoot = PathHelper::SavePath();
     try {
         _generation = std::make_unique<gen::WorldGeneration>(settings);
         engine::LogInfo("{}", _generation->LoadMap());
@@ -525,6 +535,7 @@ void ServiceLocatorInstance::InitializeGenerator() {
         _generation.reset();
         return;
     }
+    _generation->SetServices(_tileEntities.get(), _randomManager.get());
     _world->SetGeneration(_generation.get());
     _generator = std::make_unique<vm::GeneratorClientLocal>(*_world, ThreadProcessor::Instance());
     _generator->Init();

@@ -87,6 +87,7 @@ class ChestManager final : public BaseTileEntityManager {
     bool CheckNeighborChest(const std::shared_ptr<Chest>& chest, const Vector3i& worldPos, bool fromSave);
 
     void SetLocalPlayer(IPlayer* player) { _localPlayer = player; }
+    IPlayer* LocalPlayer() const { return _localPlayer; }
 
   protected:
     void OnUnloaded(const std::shared_ptr<ITileEntity>& entity) override;

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "blocks/BlockDatas.h"
+#include "core/RandomManager.h"
 #include "core/math/MathHelper.h"
+#include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/PopulationChunk.h"
@@ -60,9 +63,72 @@ Vector2i ChunkOf(int32_t x, int32_t z) {
             static_cast<int32_t>(MathHelper::FloorDiv(z, 16) * 16)};
 }
 
-// Cells inside a brush of radius 3, 4 and 5 where a cave's two mushrooms stand, relative to the mask.
-constexpr int kMushroomCells[3][2][3] = {
-    {{3, 2, 1}, {2, 2, 5}}, {{2, 3, 1}, {2, 3, 7}}, {{2, 4, 1}, {2, 4, 9}}};
+// Cells inside a brush of radius 3, 4 and 5 (relative to the mask) where a cave's furniture stands.
+constexpr Vector3i kSpawnerCells[3] = {{2, 2, 1}, {4, 2, 3}, {2, 3, 3}};
+constexpr Vector3i kChestCells[3] = {{3, 2, 5}, {4, 2, 5}, {2, 3, 7}};
+constexpr std::array<Vector3i, 2> kMushroomCells[3] = {
+    {{{3, 2, 1}, {2, 2, 5}}}, {{{2, 3, 1}, {2, 3, 7}}}, {{{2, 4, 1}, {2, 4, 9}}}};
+
+size_t RadiusIndex(int radius) {
+    if (radius < 3 || radius > 5) throw std::out_of_range("radius");
+    return static_cast<size_t>(radius - 3);
+}
+
+// What a cave chest may hold; the cake and the gold ingots are listed twice and drawn twice as often.
+constexpr ItemId kChestLoot[54] = {ItemId::TNT,
+                                   ItemId::Torch,
+                                   ItemId::Bow,
+                                   ItemId::Flint_and_Steel,
+                                   ItemId::Shears,
+                                   ItemId::Gold_Ingot,
+                                   ItemId::Arrow,
+                                   ItemId::Bone,
+                                   ItemId::Cake_Block,
+                                   ItemId::Cake_Block,
+                                   ItemId::Bucket,
+                                   ItemId::Lava_Bucket,
+                                   ItemId::Iron_Ingot,
+                                   ItemId::Clay,
+                                   ItemId::String,
+                                   ItemId::Cookie,
+                                   ItemId::Egg,
+                                   ItemId::Gold_Ingot,
+                                   ItemId::Leather,
+                                   ItemId::Diamond_Helmet,
+                                   ItemId::Diamond_Chestplate,
+                                   ItemId::Diamond_Leggings,
+                                   ItemId::Diamond_Boots,
+                                   ItemId::Iron_Boots,
+                                   ItemId::Iron_Chestplate,
+                                   ItemId::Iron_Helmet,
+                                   ItemId::Iron_Leggings,
+                                   ItemId::Iron_Pickaxe,
+                                   ItemId::Iron_Shovel,
+                                   ItemId::Iron_Sword,
+                                   ItemId::Iron_Hoe,
+                                   ItemId::Iron_Axe,
+                                   ItemId::Diamond_Hoe,
+                                   ItemId::Diamond_Shovel,
+                                   ItemId::Diamon_Pickaxe,
+                                   ItemId::Diamon_Axe,
+                                   ItemId::Diamond_Sword,
+                                   ItemId::Leather_Boots,
+                                   ItemId::Leather_Cap,
+                                   ItemId::Leather_Pants,
+                                   ItemId::Leather_Tunic,
+                                   ItemId::Bread,
+                                   ItemId::Seeds,
+                                   ItemId::Gunpowder,
+                                   ItemId::Bed,
+                                   ItemId::Lapis_Lazuli_Block,
+                                   ItemId::Pumpkin_Pie,
+                                   ItemId::Rabbit_Stew,
+                                   ItemId::Pumpkin_Seeds,
+                                   ItemId::Melon_Seeds,
+                                   ItemId::Carrot_Item,
+                                   ItemId::Potato_Item,
+                                   ItemId::Beetroot_Seeds,
+                                   ItemId::Mushroom_Stew};
 
 }  // namespace
 
@@ -239,6 +305,112 @@ void CaveGenerator::DrawPoint(PopulationChunk& chunk, const Point& point) {
         if (IsProtected(chunk.GetBlockId(x, y, z))) continue;
         chunk.SetBlock(x, y, z, BlockDatas::AirBlock);
     }
+    const Vector3i base{lx + brush.offset.x, ly + brush.offset.y, lz + brush.offset.z};
+    if (point.brush != BrushType::Regular) return;
+    if (point.spawner) PlaceSpawner(chunk, point, base);
+    if (point.chest) PlaceChest(chunk, point, base);
+}
+
+Vector3i CaveGenerator::GetSpawnerCoords(int radius) {
+    return kSpawnerCells[RadiusIndex(radius)];
+}
+
+Vector3i CaveGenerator::GetChestCoords(int radius) {
+    return kChestCells[RadiusIndex(radius)];
+}
+
+std::array<Vector3i, 2> CaveGenerator::GetMushroomCoords(int radius) {
+    return kMushroomCells[RadiusIndex(radius)];
+}
+
+EntityId CaveGenerator::GetMobToSpawn(RandomManager& random) {
+    // The night's aggressive creatures less the creeper, which would blow the spawner up.
+    static constexpr EntityId kMobs[3] = {EntityId::Skeleton, EntityId::Spider, EntityId::Zombie};
+    return kMobs[random.Next(0, 3)];
+}
+
+Vector3i CaveGenerator::GetCorrectedPos(const PopulationChunk& chunk, Vector3i local) {
+    for (int i = 0; i < 5; ++i)
+        if (chunk.IsCollider(chunk.GetBlock(local.x, local.y - i - 1, local.z)))
+            return {local.x, local.y - i, local.z};
+    return local;
+}
+
+Direction CaveGenerator::GetChestDirection(const PopulationChunk& chunk, Vector3i local) {
+    static constexpr struct {
+        int dx, dz;
+        Direction toward;
+    } kSides[4] = {{1, 0, Direction::East},
+                   {-1, 0, Direction::West},
+                   {0, -1, Direction::South},
+                   {0, 1, Direction::North}};
+    for (const auto& side : kSides) {
+        int x = local.x + side.dx, z = local.z + side.dz;
+        const PopulationChunk* holder = &chunk;
+        if (x < 0 || x > 15 || z < 0 || z > 15) {
+            holder = chunk.Neighbour(x < 0 ? -1 : x > 15 ? 1 : 0, z < 0 ? -1 : z > 15 ? 1 : 0);
+            if (!holder) continue;  // a side whose column is not there does not count
+            x = (x + 16) % 16;
+            z = (z + 16) % 16;
+        }
+        if (holder->GetBlockId(x, local.y, z) == ItemId::Air) return side.toward;
+    }
+    return Direction::South;
+}
+
+std::vector<ItemPtr> CaveGenerator::GetCeneratedChestItems(RandomManager& random) {
+    std::vector<ItemPtr> items;
+    for (int i = 0; i < 10; ++i) {
+        const ItemId id = kChestLoot[random.Next(0, 54)];
+        if (random.Next(0, 3) != 0) continue;
+        ItemPtr item = ItemSet::GetItemClone(id, 0);
+        if (!item) continue;
+        if (item->MaxStackCount() > 1)
+            item->SetStackCount(random.Next(item->MaxStackCount() / 4, item->MaxStackCount() / 2));
+        items.push_back(std::move(item));
+    }
+    if (!items.empty()) {
+        if (ItemPtr diamonds = ItemSet::GetItemClone(ItemId::Diamond, 0)) {
+            diamonds->SetStackCount(random.Next(10, diamonds->MaxStackCount()));
+            items.push_back(std::move(diamonds));
+        }
+    }
+    return items;
+}
+
+void CaveGenerator::PlaceSpawner(PopulationChunk& chunk, const Point& point, Vector3i base) {
+    const Vector3i e = GetSpawnerCoords(point.radius);
+    const Vector3i c{base.x + e.x, base.y + e.y, base.z + e.z};
+    if (!InChunk(c.x, c.y, c.z)) return;
+    if (chunk.Dimension() == DimensionType::Nether && c.y >= chunk.GetHeight(c.x, c.z, true)) return;
+    if (IsProtected(chunk.GetBlockId(c.x, c.y, c.z))) return;
+    RandomManager* random = chunk.Random();
+    const EntityId kind = random ? GetMobToSpawn(*random) : EntityId::NotSet;
+    // The creature's number rides in the cell, where the spawner's registration reads it.
+    BlockData cell = BlockDatas::SpawnerBlock;
+    cell.SetAdditionalData(static_cast<uint8_t>(kind));
+    chunk.SetBlock(c.x, c.y, c.z, cell);
+    if (TileEntityManager* tiles = chunk.TileEntities()) {
+        const Vector2i pos = chunk.WorldPos().Pos;
+        const Vector3i p{pos.x + c.x, c.y, pos.z + c.z};
+        tiles->RegisterTileEntity(ItemId::Monster_Spawner, p, cell);
+    }
+}
+
+void CaveGenerator::PlaceChest(PopulationChunk& chunk, const Point& point, Vector3i base) {
+    const Vector3i e = GetChestCoords(point.radius);
+    const Vector3i cp = GetCorrectedPos(chunk, {base.x + e.x, base.y + e.y, base.z + e.z});
+    if (!InChunk(cp.x, cp.y, cp.z) || IsProtected(chunk.GetBlockId(cp.x, cp.y, cp.z))) return;
+    const Direction face = GetChestDirection(chunk, cp);
+    chunk.SetBlock(cp.x, cp.y, cp.z, BlockData(ItemId::Chest, 0, face));
+    TileEntityManager* tiles = chunk.TileEntities();
+    if (!tiles) return;
+    const Vector2i pos = chunk.WorldPos().Pos;
+    const Vector3i p{pos.x + cp.x, cp.y, pos.z + cp.z};
+    ChestManager& chests = tiles->GetChestManager();
+    auto chest = std::make_shared<Chest>(p, face, chests.LocalPlayer());
+    if (RandomManager* random = chunk.Random()) chest->FillUpChest(GetCeneratedChestItems(*random));
+    chests.RegisterEntity(chest, p);
 }
 
 void CaveGenerator::PlaceMushrooms(PopulationChunk& chunk, const Worm& worm) {
@@ -250,8 +422,8 @@ void CaveGenerator::PlaceMushrooms(PopulationChunk& chunk, const Worm& worm) {
     const int r = lowest->radius;
     const Vector3i base{lowest->world.x - pos.x - r, lowest->world.y - r, lowest->world.z - pos.z - r};
     const bool nether = chunk.Dimension() == DimensionType::Nether;
-    for (const auto& e : kMushroomCells[r - 3]) {
-        const int x = base.x + e[0], y = base.y + e[1], z = base.z + e[2];
+    for (const Vector3i& e : GetMushroomCoords(r)) {
+        const int x = base.x + e.x, y = base.y + e.y, z = base.z + e.z;
         if (!InChunk(x, y, z)) continue;
         if (nether && y >= chunk.GetHeight(x, z, true)) continue;
         if (IsProtected(chunk.GetBlockId(x, y, z))) continue;

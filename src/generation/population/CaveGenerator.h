@@ -4,8 +4,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/math/Direction.h"
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
+#include "entities/core/EntityId.h"
+#include "gameplay/items/Item.h"
+
+namespace vm {
+class RandomManager;
+}
 
 namespace vm::gen {
 
@@ -47,6 +54,20 @@ class CaveGenerator {
     Worm CreateRiftWorm(Vector2i origin, Vector3i start) const;
     size_t CachedWorms() const;
 
+    // A cave's furniture: the cells of a brush of radius 3, 4 or 5 (relative to its mask) where a
+    // worm's spawner, chest and two mushrooms stand on the cave floor. Another radius throws.
+    static Vector3i GetSpawnerCoords(int radius);
+    static Vector3i GetChestCoords(int radius);
+    static std::array<Vector3i, 2> GetMushroomCoords(int radius);
+    /// The creature of a new cave spawner: a skeleton, spider or zombie.
+    static EntityId GetMobToSpawn(RandomManager& random);
+    /// The chest cell lowered onto the first collider within five cells below (chunk-local).
+    static Vector3i GetCorrectedPos(const PopulationChunk& chunk, Vector3i local);
+    /// A chest faces its first air side, in the order x + 1, x - 1, z - 1, z + 1; else South.
+    static Direction GetChestDirection(const PopulationChunk& chunk, Vector3i local);
+    /// Ten draws from the loot table, each kept one time in three, and diamonds when any was kept.
+    static std::vector<ItemPtr> GetCeneratedChestItems(RandomManager& random);
+
   private:
     struct Brush {
         Vector3i offset;
@@ -59,6 +80,8 @@ class CaveGenerator {
     Worm CreateWorm(Vector2i origin, Vector3i start, bool rift) const;
     void DrawPoint(PopulationChunk& chunk, const Point& point);
     void PlaceMushrooms(PopulationChunk& chunk, const Worm& worm);
+    static void PlaceSpawner(PopulationChunk& chunk, const Point& point, Vector3i offset);
+    static void PlaceChest(PopulationChunk& chunk, const Point& point, Vector3i offset);
 
     BiomeGeneratorManager& _manager;
     std::array<Brush, 3> _brushes, _rifts;

@@ -5,6 +5,11 @@
 #include "core/math/Chunk2i.h"
 #include "generation/population/BiomeIds.h"
 
+namespace vm {
+class RandomManager;
+class TileEntityManager;
+}  // namespace vm
+
 namespace vm::gen {
 
 /// What population needs of one chunk column of 16 x 128 x 16 cells: cells, heights, climate and
@@ -35,6 +40,12 @@ class PopulationChunk {
         (void)dx, (void)dz;
         return nullptr;
     }
+
+    /// The world's tile entities, which take what population places that keeps a state of its own
+    /// (chests, spawners, doors, beds); null away from a world (tools, pictures, benchmarks).
+    virtual TileEntityManager* TileEntities() const { return nullptr; }
+    /// The game's shared chance, for what need not repeat (loot, spawner kinds); null with the above.
+    virtual RandomManager* Random() const { return nullptr; }
 
     /// True once the chunk has gone back to its pool: the remaining steps are skipped.
     virtual bool IsGivenBack() const { return false; }

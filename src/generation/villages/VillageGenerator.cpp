@@ -1,6 +1,7 @@
 #include "generation/villages/VillageGenerator.h"
 
 #include "blocks/BlockDatas.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/Biome.h"
 #include "generation/population/PopulationChunk.h"
@@ -23,6 +24,19 @@ bool IsFenceKind(ItemId id) {
 }
 
 constexpr int kAlignHeight = 20;
+
+Vector3i DirectionStep(Direction d) {
+    switch (d) {
+        case D::East:
+            return {1, 0, 0};
+        case D::West:
+            return {-1, 0, 0};
+        case D::North:
+            return {0, 0, 1};
+        default:
+            return {0, 0, -1};
+    }
+}
 
 }  // namespace
 
@@ -266,6 +280,7 @@ void VillageGenerator::BuildFence(PopulationChunk& chunk, int y, int minX, int m
 
 bool VillageGenerator::BuildStructure(PopulationChunk& chunk, const StructureTemplate& t, int height) {
     if (t.sizeX > 16 || t.sizeZ > 16) return false;
+    std::vector<Vector3i> furnished;  // written cells whose kind keeps a state of its own
     for (int i = 0; i < t.sizeX; ++i)
         for (int j = 0; j < t.sizeY; ++j)
             for (int k = 0; k < t.sizeZ; ++k) {
@@ -276,8 +291,72 @@ bool VillageGenerator::BuildStructure(PopulationChunk& chunk, const StructureTem
                 if (cell.GetInnerItemId() == there) continue;
                 if (cell.GetInnerItemId() == ItemId::Air && there == ItemId::Leaves) continue;
                 chunk.SetBlock(x, y, z, cell);
+                if (HasTileEntity(cell.GetItemId())) furnished.push_back({x, y, z});
             }
+    if (TileEntityManager* tiles = chunk.TileEntities()) RegisterTileEntities(chunk, *tiles, furnished);
     return true;
+}
+
+bool VillageGenerator::HasTileEntity(ItemId id) {
+    switch (id) {
+        case ItemId::Wooden_door:
+        case ItemId::Iron_Door:
+        case ItemId::Bed:
+        case ItemId::Chest:
+        case ItemId::Furnace:
+        case ItemId::Monster_Spawner:
+        case ItemId::Enchantment_Table:
+        case ItemId::Anvil:
+        case ItemId::Crafting_Table:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void VillageGenerator::RegisterTileEntities(PopulationChunk& chunk, TileEntityManager& tiles,
+                                            const std::vector<Vector3i>& cells) {
+    // Every cell is written before any entity is made, so each reads its finished neighbourhood: a chest
+    // its facing, a bed head the foot beside it.
+    const Vector2i origin = chunk.WorldPos().Pos;
+    for (const Vector3i& c : cells) {
+        const BlockData cell = chunk.GetBlock(c.x, c.y, c.z);
+        const Vector3i world{origin.x + c.x, c.y, origin.z + c.z};
+        switch (cell.GetItemId()) {
+            case ItemId::Wooden_door:
+            case ItemId::Iron_Door: {
+                // One door for both halves, kept by its lower cell; the upper cell finds it from there.
+                const uint8_t variant = cell.DecorId();
+                if ((variant & 1) != 0) break;
+                const bool leftHinge = variant == 0 || variant == 1 || variant == 4 || variant == 5;
+                tiles.GetDoorManager().RegisterEntity(cell.GetItemId(), world, world + Vector3i{0, 1, 0},
+                                                      cell.FaceDirection(), leftHinge, variant < 4);
+                break;
+            }
+            case ItemId::Bed: {
+                if (cell.DecorId() != 1) break;
+                // The head's foot lies one cell along its facing; failing that, any foot beside it.
+                const Vector3i step = DirectionStep(cell.FaceDirection());
+                std::optional<Vector3i> foot;
+                for (const Vector3i& d :
+                     {step, Vector3i{1, 0, 0}, Vector3i{-1, 0, 0}, Vector3i{0, 0, -1}, Vector3i{0, 0, 1}}) {
+                    const Vector3i f = c + d;
+                    const BlockData other = chunk.GetBlock(f.x, f.y, f.z);
+                    if (other.GetItemId() == ItemId::Bed && other.DecorId() == 0) {
+                        foot = f;
+                        break;
+                    }
+                }
+                if (foot)
+                    tiles.GetBedManager().RegisterEntity(
+                        Vector3i{origin.x + foot->x, foot->y, origin.z + foot->z}, world);
+                break;
+            }
+            default:
+                tiles.RegisterTileEntity(cell.GetItemId(), world, cell);
+                break;
+        }
+    }
 }
 
 }  // namespace vm::gen

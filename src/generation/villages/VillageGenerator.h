@@ -11,6 +11,10 @@
 #include "core/math/Vector3i.h"
 #include "generation/villages/StructureTemplate.h"
 
+namespace vm {
+class TileEntityManager;
+}
+
 namespace vm::gen {
 
 class NoiseGenManager;
@@ -56,11 +60,15 @@ class VillageGenerator {
     static void BuildWay(PopulationChunk& chunk, Vector3i start, Direction dir, int width, BlockData way);
     static void BuildFence(PopulationChunk& chunk, int y, int minX, int minZ, int maxX, int maxZ,
                            bool withGates);
-    /// Writes a template centred on the chunk's middle column with its base at `height`; false when it
-    /// does not fit one chunk.
+    /// Writes a template centred on the chunk's middle column with its base at `height`, then registers
+    /// the doors, beds, chests and the like it placed with the world's tile entities; false when it does
+    /// not fit one chunk.
     static bool BuildStructure(PopulationChunk& chunk, const StructureTemplate& t, int height);
 
   private:
+    static bool HasTileEntity(ItemId id);
+    static void RegisterTileEntities(PopulationChunk& chunk, TileEntityManager& tiles,
+                                     const std::vector<Vector3i>& cells);
     const StructureGenerator* GeneratorFor(VillageElementType type) const;
     void BuildElement(PopulationChunk& chunk, int offset, const Element& element, int height);
 

@@ -21,6 +21,7 @@
 #include "ui/hud/TileEntityWindows.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
+#include "ui/settings/GameSettingsWindow.h"
 #include "ui/windows/BaseWindow.h"
 #include "ui/windows/ChestWindow.h"
 #include "ui/windows/FurnaceWindow.h"
@@ -88,6 +89,7 @@ void PlayerHUD::LoadWindows() {
         _inGameMenu->Hide();
     }));
     Track(*_inGameMenu);
+    LoadSettingsWindow();
 
     _connections.push_back(_deathViewer->OnRespawn.Subscribe([this] { Respawn(); }));
     _connections.push_back(_deathViewer->OnToMainMenu.Subscribe([this] { QuitOnDeath(); }));
@@ -97,6 +99,37 @@ void PlayerHUD::LoadWindows() {
     Track(*_signWindow);
     Track(*_bedPanel);
     Track(*_chatWindow);
+}
+
+void PlayerHUD::LoadSettingsWindow() {
+    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    GameSettings* settings = registry ? registry->GameSettings() : nullptr;
+    if (!settings) return;
+    engine::ui::Element* root = LoadWindow("settings_window.json");
+    if (!root) return;
+    // The intro comics play from the menu only; in a world nothing would answer the button.
+    if (engine::ui::Element* comics = root->Find("Frame/GameSettingsPanel/ComicsButton"))
+        comics->SetActive(false);
+    _gameSettingsWindow = std::make_unique<GameSettingsWindow>(root, *settings);
+    _connections.push_back(_inGameMenu->OnSettingsClick.Subscribe([this] { OpenSettings(); }));
+    _connections.push_back(
+        _gameSettingsWindow->BackClicked.Subscribe([this](BaseWindow&) { OnSettingsClosed(); }));
+    _connections.push_back(_gameSettingsWindow->OnClose.Subscribe([this] { OnSettingsClosed(); }));
+    Track(*_gameSettingsWindow);
+}
+
+void PlayerHUD::OpenSettings() {
+    if (!_gameSettingsWindow) return;
+    if (_inGameMenu->IsOpen()) _inGameMenu->Hide();
+    _gameSettingsWindow->Show();
+    SetControlActive("Hotbar", false);
+    SetStatBarsShown(false);
+}
+
+void PlayerHUD::OnSettingsClosed() {
+    // Closing by its back button hides the window, whose close comes back here: the menu opens once.
+    if (_gameSettingsWindow->IsOpen()) _gameSettingsWindow->Hide();
+    if (!_inGameMenu->IsOpen()) _inGameMenu->Show();
 }
 
 void PlayerHUD::OnFrame() {
@@ -180,6 +213,7 @@ void PlayerHUD::OnDestroy() {
     _signWindow.reset();
     _bedPanel.reset();
     _deathViewer.reset();
+    _gameSettingsWindow.reset();
     _inGameMenu.reset();
     _itemViewers.reset();
     if (_root) _root->Destroy();
@@ -293,6 +327,8 @@ void PlayerHUD::CloseWindows() {
     for (BaseWindow* window : _containerWindows) {
         if (window->IsOpen()) window->Hide();
     }
+    // The settings go before the pause menu: closing them opens the menu, which then closes too.
+    if (_gameSettingsWindow && _gameSettingsWindow->IsOpen()) _gameSettingsWindow->Hide();
     if (_inGameMenu && _inGameMenu->IsOpen()) _inGameMenu->Hide();
     if (_inventoryWindow && _inventoryWindow->IsOpen()) _inventoryWindow->OpenCloseInventory();
     if (_signWindow && _signWindow->IsOpen()) _signWindow->Hide();
@@ -326,6 +362,8 @@ void PlayerHUD::OnBackKey() {
         _signWindow->Hide();
     } else if (_inventoryWindow && _inventoryWindow->IsOpen()) {
         _inventoryWindow->OpenCloseInventory();
+    } else if (_gameSettingsWindow && _gameSettingsWindow->IsOpen()) {
+        _gameSettingsWindow->Hide();  // back to the pause menu
     } else if (_bedPanel->IsOpen()) {
         _bedPanel->OnCancelSleeping();
     } else if (_chatWindow->IsOpen()) {

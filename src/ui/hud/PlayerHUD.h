@@ -32,6 +32,7 @@ class Chest;
 class ChestWindow;
 class Furnace;
 class FurnaceWindow;
+class GameSettingsWindow;
 class CompassViewer;
 class DeathViewer;
 class InGameMenu;
@@ -62,6 +63,8 @@ class PlayerHUD final : public engine::Component {
     InventoryWindow* GetInventoryWindow() const { return _inventoryWindow.get(); }
     SignWindow* GetSignWindow() const { return _signWindow.get(); }
     InGameMenu* GetInGameMenu() const { return _inGameMenu.get(); }
+    /// The settings window the pause menu opens; none without the player's settings.
+    GameSettingsWindow* GetGameSettingsWindow() const { return _gameSettingsWindow.get(); }
     DeathViewer* GetDeathViewer() const { return _deathViewer.get(); }
     BedViewer* GetBedViewer() const { return _bedPanel.get(); }
     CompassViewer* GetCompassViewer() const { return _compassViewer.get(); }
@@ -143,6 +146,11 @@ class PlayerHUD final : public engine::Component {
   private:
     void OnWindowStateChanged(BaseWindow& window);
     void LoadWindows();
+    void LoadSettingsWindow();
+    /// The pause menu's settings button: the menu gives way to the settings window.
+    void OpenSettings();
+    /// The settings window closed, or its back button was pressed: the pause menu comes back.
+    void OnSettingsClosed();
     engine::ui::Element* LoadWindow(const char* file);
     engine::Routine AlertRoutine(std::string text);
     engine::Routine EatingRoutine(float seconds, std::function<void()> action);
@@ -157,6 +165,7 @@ class PlayerHUD final : public engine::Component {
     engine::ui::Element* _root = nullptr;
     std::unique_ptr<ItemViewerPool> _itemViewers;
     std::unique_ptr<InGameMenu> _inGameMenu;
+    std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
     std::unique_ptr<DeathViewer> _deathViewer;
     std::unique_ptr<BedViewer> _bedPanel;
     std::unique_ptr<SignWindow> _signWindow;

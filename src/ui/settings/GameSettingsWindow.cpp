@@ -153,6 +153,10 @@ void GameSettingsWindow::Show() {
     OnGameTab(true);
     if (auto* gender = FindPart<engine::ui::Toggle>(Root(), "Frame/GameSettingsPanel/Gender"))
         gender->SetIsOnWithoutNotify(_settings.Gender() == 1);
+    // The level's name is no fixed label, so it follows a change of language only when shown again.
+    if (auto* difficulty =
+            FindPart<engine::ui::Slider>(Root(), "Frame/GameSettingsPanel/DifficultyRow/LevelsDifficulty"))
+        ShowDifficultyName(difficulty->Value());
 }
 
 void GameSettingsWindow::OnTab(const char* panel, bool on) {
