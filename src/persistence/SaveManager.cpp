@@ -152,8 +152,10 @@ void SaveManager::SavePassStep(World& world, std::shared_ptr<Pass> pass) {
         break;
     }
     const bool encoded = pass->next >= pass->chunks.size();
-    // Encoding is quick and shares the worker with column creation; the writing, with its flush of
-    // the disk, goes to the header's worker, so creation never waits for the disk.
+    // Each step is one quick encoding, so column creation queued on this worker meanwhile waits for
+    // one at most; the writing of all of them, with its single flush, is the last step. It stays on
+    // this worker: the others queue column generation and lighting, behind which a save would wait
+    // for longer than its period.
     ThreadProcessor::Instance().AddTask(
         [this, &world, pass = std::move(pass), encoded, alive = std::weak_ptr<bool>(_alive)]() mutable {
             if (auto a = alive.lock(); !a || !*a) return;
@@ -163,7 +165,7 @@ void SaveManager::SavePassStep(World& world, std::shared_ptr<Pass> pass) {
                 SavePassStep(world, std::move(pass));
             }
         },
-        encoded ? Priority::Medium : Priority::High);
+        Priority::High);
 }
 
 void SaveManager::WritePass(Pass& pass) {

@@ -205,7 +205,8 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
         Place(kept.furnace, BlockData(ItemId::Furnace, 0, Direction::South));
         auto furnace = tiles.GetFurnace(kept.furnace);
         ASSERT_TRUE(furnace);
-        ASSERT_TRUE(furnace->AddIngredient(bag, *Put(bag, ItemId::Cobblestone, 8), 8));
+        // One coal smelts eight of them: the rest waits, whatever time the second run lets pass.
+        ASSERT_TRUE(furnace->AddIngredient(bag, *Put(bag, ItemId::Cobblestone, 64), 64));
         ASSERT_TRUE(furnace->AddFuel(bag, *Put(bag, ItemId::Coal, 1), 1));
         ASSERT_TRUE(driver.WaitUntil([&] {
             return furnace->Product() && furnace->Product()->StackCount() >= 1 && furnace->CookingTick() > 0;
@@ -239,7 +240,7 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
         << (furnace ? "furnace without its stacks" : "no furnace") << ", " << kept.smelted << " made before";
     // It smelts on from where it stopped: nothing made is lost, nothing waiting is lost.
     EXPECT_GE(furnace->Product()->StackCount(), kept.smelted);
-    EXPECT_EQ(furnace->Product()->StackCount() + furnace->Ingredient()->StackCount(), 8);
+    EXPECT_EQ(furnace->Product()->StackCount() + furnace->Ingredient()->StackCount(), 64);
 
     auto sign = Tiles()->GetSign(kept.sign);
     ASSERT_TRUE(sign);
