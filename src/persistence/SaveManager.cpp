@@ -16,7 +16,28 @@
 
 namespace vm {
 
+/// One periodic pass: the columns it visits, when it was asked for, and the tick it stamps.
+struct SaveManager::Pass {
+    std::vector<Chunk*> chunks;
+    std::int64_t tick = 0;
+};
+
 SaveManager::SaveManager(std::filesystem::path worldFolder) : _chunks(std::move(worldFolder)) {}
+
+SaveManager::~SaveManager() {
+    *_alive = false;
+    StopSaving();
+}
+
+void SaveManager::StopSaving() {
+    {
+        std::lock_guard lock(_saverLock);
+        _stopSaver = true;
+        _pending.reset();
+    }
+    _saverWake.notify_all();
+    if (_saver.joinable()) _saver.join();
+}
 
 HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t newSeed,
                                   const GameData* chosen) {
@@ -124,81 +145,66 @@ void SaveManager::UnloadRegions(Vector2i position) {
         Priority::Low);
 }
 
-/// One periodic pass: the columns it visits and what it has encoded so far.
-struct SaveManager::Pass {
-    std::vector<Chunk*> chunks;
-    std::size_t next = 0;
-    std::vector<Chunk*> sources;
-    std::vector<EncodedColumn> columns;
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    double encoding = 0;  // seconds spent copying and encoding, of the time since start
-};
-
-void SaveManager::SavePassStep(World& world, std::shared_ptr<Pass> pass) {
-    const std::int64_t tick = world.GameTick();
-    while (pass->next < pass->chunks.size()) {
-        Chunk& chunk = *pass->chunks[pass->next++];
-        if (chunk.IsCached() || !chunk.IsBiomeInited() || !chunk.TakeChanged()) continue;
-        std::string error;
-        const auto started = std::chrono::steady_clock::now();
-        std::optional<EncodedColumn> column = _chunks.Encode(chunk, tick, &error);
-        pass->encoding += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (column) {
-            pass->sources.push_back(&chunk);
-            pass->columns.push_back(std::move(*column));
-        } else if (!error.empty()) {
-            chunk.MarkAsChanged(true);
+void SaveManager::SaverLoop() {
+    for (;;) {
+        std::unique_ptr<Pass> pass;
+        {
+            std::unique_lock lock(_saverLock);
+            _saverWake.wait(lock, [&] { return _stopSaver || _pending; });
+            if (_stopSaver) return;
+            pass = std::move(_pending);
         }
-        break;
+        try {
+            RunPass(*pass);
+        } catch (const std::exception& error) {
+            engine::LogError("SaveManager: a periodic save failed: {}", error.what());
+        }
+        _passQueued.store(false);
     }
-    const bool encoded = pass->next >= pass->chunks.size();
-    // Each step is one quick encoding, so column creation queued on this worker meanwhile waits for
-    // one at most; the writing of all of them, with its single flush, is the last step. It stays on
-    // this worker: the others queue column generation and lighting, behind which a save would wait
-    // for longer than its period.
-    ThreadProcessor::Instance().AddTask(
-        [this, &world, pass = std::move(pass), encoded, alive = std::weak_ptr<bool>(_alive)]() mutable {
-            if (auto a = alive.lock(); !a || !*a) return;
-            if (encoded) {
-                WritePass(*pass);
-            } else {
-                SavePassStep(world, std::move(pass));
-            }
-        },
-        Priority::High);
 }
 
-void SaveManager::WritePass(Pass& pass) {
-    if (!pass.columns.empty()) {
-        engine::LogInfo("SaveManager: {} columns encoded in {:.3f} s of work over {:.3f} s",
-                        pass.columns.size(), pass.encoding,
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - pass.start).count());
+void SaveManager::RunPass(Pass& pass) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<Chunk*> sources;
+    std::vector<EncodedColumn> columns;
+    for (Chunk* chunk : pass.chunks) {
+        if (chunk->IsCached() || !chunk->IsBiomeInited() || !chunk->TakeChanged()) continue;
+        std::string error;
+        if (std::optional<EncodedColumn> column = _chunks.Encode(*chunk, pass.tick, &error)) {
+            sources.push_back(chunk);
+            columns.push_back(std::move(*column));
+        } else if (!error.empty()) {
+            chunk->MarkAsChanged(true);
+        }
+    }
+    if (!columns.empty()) {
+        engine::LogInfo("SaveManager: {} columns encoded in {:.3f} s", columns.size(),
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     (void)_chunks.RetryOwed();
-    const std::vector<FileWriteResult> results = _chunks.CommitAll(pass.columns);
+    const std::vector<FileWriteResult> results = _chunks.CommitAll(columns);
     int failed = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i]) continue;
-        OweAgain(*pass.sources[i], pass.columns[i]);
+        OweAgain(*sources[i], columns[i]);
         ++failed;
     }
     if (failed > 0)
         engine::LogError("SaveManager: {} of {} columns could not be saved", failed, results.size());
-    _passQueued.store(false);
 }
 
 void SaveManager::OnTick(World& world, std::int64_t tick) {
     if (tick <= 0 || tick % kSavePeriodTicks != 0 || _passQueued.exchange(true)) return;
-    // The pass encodes on the worker of chunk creation, one column per task, so a creation queued
-    // during the pass waits for one encoding at most, and a frame never waits for the disk.
-    ThreadProcessor::Instance().AddTask(
-        [this, &world, alive = std::weak_ptr<bool>(_alive)] {
-            if (auto a = alive.lock(); !a || !*a) return;
-            auto pass = std::make_shared<Pass>();
-            pass->chunks = world.GetAllChunks();
-            SavePassStep(world, std::move(pass));
-        },
-        Priority::High);
+    {
+        std::lock_guard lock(_saverLock);
+        if (_stopSaver) return;
+        auto pass = std::make_unique<Pass>();
+        pass->chunks = world.GetAllChunks();
+        pass->tick = tick;
+        _pending = std::move(pass);
+        if (!_saver.joinable()) _saver = std::thread([this] { SaverLoop(); });
+    }
+    _saverWake.notify_all();
     ThreadProcessor::Instance().AddTask(
         [this, game = _game, tick, alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;

@@ -8,11 +8,14 @@
 #include "persistence/world/WorldSerializer.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vm {
@@ -33,7 +36,7 @@ class SaveManager {
     static constexpr std::int64_t kNewWorldTime = 600;
 
     explicit SaveManager(std::filesystem::path worldFolder);
-    ~SaveManager() { *_alive = false; }
+    ~SaveManager();
     SaveManager(const SaveManager&) = delete;
     SaveManager& operator=(const SaveManager&) = delete;
 
@@ -78,17 +81,20 @@ class SaveManager {
     static nbt::Tag SerializeItemEntity(const DropableItem& item);
     static std::shared_ptr<DropableItem> DeserializeItemEntity(const nbt::Tag& compound);
 
-    /// Main thread, every tick: every kSavePeriodTicks queues one periodic pass of the changed chunks
-    /// (one column per worker task) and a header write from a copy taken now, never two passes at once.
+    /// Main thread, every tick: every kSavePeriodTicks hands the saver one periodic pass of the changed
+    /// chunks (never two at once) and queues a header write from a copy taken now.
     void OnTick(World& world, std::int64_t tick);
+    /// Lets the saver finish the pass it is on and ends it; no pass starts after. Call before the world
+    /// goes. Main thread.
+    void StopSaving();
 
   private:
     struct Pass;
-    /// Copies and encodes the next changed column of the pass, then queues the rest behind whatever
-    /// the worker was given meanwhile; after the last, queues the writing of them all. "hi" worker.
-    void SavePassStep(World& world, std::shared_ptr<Pass> pass);
-    /// Writes the encoded columns with one flush, then marks again those whose write failed.
-    void WritePass(Pass& pass);
+    /// The saver thread: waits for a pass, runs it, and again, until stopped.
+    void SaverLoop();
+    /// Copies and encodes every changed column of the pass, then writes them with one flush and marks
+    /// again those whose write failed. Saver thread.
+    void RunPass(Pass& pass);
     /// Sets the change flag again of a column whose write failed, when its chunk still holds it.
     static void OweAgain(Chunk& chunk, const EncodedColumn& column);
 
@@ -96,6 +102,13 @@ class SaveManager {
     WorldSerializer _header;
     GameData _game;
     std::atomic<bool> _passQueued{false};
+    // The saver: its own thread, so that a pass waits behind no queue of column creation and neither
+    // creation nor a frame waits for it.
+    std::mutex _saverLock;
+    std::condition_variable _saverWake;
+    std::unique_ptr<Pass> _pending;  // under _saverLock
+    bool _stopSaver = false;         // under _saverLock
+    std::thread _saver;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
