@@ -29,7 +29,7 @@ std::optional<Box> Pick(const BlockData& block, const Vector3i& cell) {
     const ItemId id = block.GetItemId();
     if (id == ItemId::Air || id == ItemId::Void) return std::nullopt;
     const Block& kind = block.GetBlock();
-    if (kind.GetBlockType() == BlockType::Liquid) return std::nullopt;
+    if (kind.GetBlockType() == BlockType::Liquid || IsWater(block) || IsLava(block)) return std::nullopt;
     return ShapeBox(kind, block, cell);
 }
 

@@ -23,6 +23,7 @@ constexpr float kTwoPi = 6.2831853f;
 constexpr float kStepsPerBlock = 0.9f;  // sway cycles per block walked
 constexpr float kSwaySide = 0.045f;
 constexpr float kSwayLift = 0.035f;
+constexpr float kDeadEasePerFrame = 0.01f;  // share of the way the dead view closes each 1/30 s
 
 glm::quat LookRotation(float yaw, float pitch) {
     return glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
@@ -63,6 +64,26 @@ void CameraController::OnEndOfFrame() {
     const float pitch = _player.Pitch();
     engine::Transform& rig = GetTransform();
     const float seconds = GetStage().Time().delta;
+
+    if (_player.IsDead() && _camType != CamType::FPC) {
+        // The outside view rises slowly over the fallen body and tilts down onto it.
+        const float ease = 1.0f - std::pow(1.0f - kDeadEasePerFrame, seconds * 30.0f);
+        const glm::vec3 above = _player.Position() + glm::vec3(0, 4, 0);
+        rig.SetPosition(rig.Position() + (above - rig.Position()) * ease);
+        rig.SetRotation(glm::slerp(rig.Rotation(), LookRotation(yaw, -90), ease));
+        View().SetPose(rig.Position(), rig.Rotation());
+        _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
+        return;
+    }
+    if (_player.InBed()) {
+        // Lying down: the eye sits low over the pillow, a little higher when seen from outside.
+        const float lift = _camType == CamType::FPC ? 0.4f : 0.8f;
+        rig.SetPosition({head.x, std::floor(head.y) + lift, head.z});
+        rig.SetRotation(LookRotation(yaw, std::clamp(pitch, -89.0f, 89.0f)));
+        View().SetPose(rig.Position(), rig.Rotation());
+        _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
+        return;
+    }
 
     switch (_camType) {
         case CamType::FPC: {

@@ -2,6 +2,7 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
+#include "core/RandomManager.h"
 #include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
@@ -288,6 +289,8 @@ void LocalPlayer::ConnectControls() {
     _connections.push_back(touch.Hold.Subscribe([this](glm::vec2 at) { OnHold(at); }));
     _connections.push_back(touch.PointerUp.Subscribe([this] { PointerUp(); }));
     _connections.push_back(touch.Aim.Subscribe([this](glm::vec2 at, bool show) { OnAim(at, show); }));
+    _connections.push_back(
+        touch.Released.Subscribe([this](glm::vec2 at, float held) { OnReleased(at, held); }));
     _connections.push_back(touch.JumpDoublePressed.Subscribe([this] {
         if (IsCreative()) _movement->SetFlying(!_movement->IsFlying());
     }));
@@ -512,7 +515,7 @@ void LocalPlayer::OnFrame() {
     GetTransform().SetPosition(_position);
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
-        _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick);
+        _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
         _damage.UpdateHazards(ScanHazards(_world, BodyBox()), tick, !IsCreative());
     }
     GetTransform().SetRotation(HeadingRotation(_yaw));
@@ -555,22 +558,11 @@ ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {
     ray.Direction = glm::normalize(glm::vec3(farPoint - nearPoint));
     ray.ThirdPerson = _camera->GetCamType() != CamType::FPC;
     ray.Facing = look * glm::vec3(0, 0, 1);
+    // Taps stop at the surface of water and lava; under it they reach through, unless a bucket is held
+    // to fill.
     const ItemPtr& held = ItemInHand();
-    ray.Liquids = held && held->ItemId() == ItemId::Bucket;
+    ray.Liquids = (held && held->ItemId() == ItemId::Bucket) || !_movement->HeadInWater();
     return ray;
-}
-
-static HeldItem HeldOf(const ItemPtr& stack) {
-    HeldItem held;
-    if (!stack) return held;
-    held.Id = stack->ItemId();
-    held.DecorId = stack->DecorId();
-    held.IsBlock = stack->IsBlock();
-    const ItemProperties& properties = stack->ItemProperties();
-    held.Tool = properties.Tool().ToolType;
-    held.Weapon = properties.Weapon().WeaponType;
-    held.Material = properties.ItemMaterial();
-    return held;
 }
 
 void LocalPlayer::OnTap(glm::vec2 at) {
@@ -624,12 +616,77 @@ void LocalPlayer::PointerUp() {
 
 void LocalPlayer::OnHold(glm::vec2 at) {
     if (!_spawned || IsDead()) return;
+    if (CanShootFromBow()) {
+        SetAiming(true);  // the arrow leaves when the finger lifts
+        return;
+    }
+    if (TryToThrow(ItemId::Snowball) || TryToThrow(ItemId::Egg)) return;
     if (_isEatingInProgress) return;
     if (CanEat()) {
         StartEat();
         return;
     }
     _builder->ProcessHold(ScreenRay(at), *this, HeldOf(GetHotbar().GetSelected()), _now);
+}
+
+void LocalPlayer::OnReleased(glm::vec2 at, float held) {
+    if (!_spawned || IsDead()) return;
+    if (CanShootFromBow() && held >= BowHoldDuration) ShootFromBow(held, ScreenRay(at).Direction);
+    SetAiming(false);
+}
+
+bool LocalPlayer::CanShootFromBow() const {
+    const ItemPtr& held = ItemInHand();
+    if (!held || held->ItemId() != ItemId::Bow) return false;
+    return IsCreative() || Backpack().ItemAvailable(ItemId::Arrow) >= 1;
+}
+
+int LocalPlayer::BowCharge(float holdDuration) {
+    return std::clamp(static_cast<int>(holdDuration / BowHoldDuration), BowMinDamage, BowMaxDamage);
+}
+
+void LocalPlayer::ShootFromBow(float holdDuration, glm::vec3 damageDirection) {
+    const int charge = BowCharge(holdDuration);
+    int damage = charge;
+    if (charge == BowMaxDamage) {
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        RandomManager* random = services ? services->RandomManager() : nullptr;
+        if (random != nullptr && random->Next(100) <= BowCritDamage) damage = BowCritDamage;
+    }
+    const float speed = static_cast<float>(charge) * kBowSpeedPerCharge;
+    PlayerBase::ShootFromBow(_position + CameraForward(), speed, CameraAngles(), damage, CameraForward(),
+                             damageDirection);
+}
+
+bool LocalPlayer::TryToThrow(ItemId itemId) {
+    const ItemPtr& held = ItemInHand();
+    if (!held || held->ItemId() != itemId) return false;
+    if (_now - _lastTimeShoted < kThrowInterval) return true;
+    _lastTimeShoted = _now;
+    Shoot(itemId, _position + CameraForward(), kThrowSpeed, CameraAngles(), 0, CameraForward());
+    return true;
+}
+
+void LocalPlayer::SetAiming(bool aiming) {
+    if (_aiming == aiming) return;
+    _aiming = aiming;
+    _movement->SetShooting(aiming);  // a drawn bow slows the walk
+}
+
+glm::vec3 LocalPlayer::CameraAngles() const {
+    return {std::fmod(360.0f - _pitch, 360.0f), _yaw, 0.0f};
+}
+
+glm::vec3 LocalPlayer::CameraForward() const {
+    const glm::quat look = glm::angleAxis(glm::radians(_yaw), glm::vec3(0, 1, 0)) *
+                           glm::angleAxis(glm::radians(-_pitch), glm::vec3(1, 0, 0));
+    return look * glm::vec3(0, 0, 1);
+}
+
+ILivingCreature* LocalPlayer::PlayerController() const {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
+    return creatures ? &creatures->LocalPlayerBody() : nullptr;
 }
 
 void LocalPlayer::OnAim(glm::vec2 at, bool show) {

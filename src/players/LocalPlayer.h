@@ -50,6 +50,17 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     static constexpr float kReach = 4.0f;
     /// The least time between two footsteps, in seconds.
     static constexpr double kStepInterval = 0.3;
+    /// Seconds of hold per charge of the bow, also the shortest hold that lets an arrow go; charges
+    /// from 1 to 9, and a full charge may land a critical shot of 10.
+    static constexpr float BowHoldDuration = 0.25f;
+    static constexpr int BowMinDamage = 1;
+    static constexpr int BowMaxDamage = 9;
+    static constexpr int BowCritDamage = 10;
+    /// Blocks a second of a throw and of each bow charge.
+    static constexpr float kThrowSpeed = 33.75f;
+    static constexpr float kBowSpeedPerCharge = 3.75f;
+    /// The least time between two throws of a held finger, in seconds.
+    static constexpr double kThrowInterval = 0.25;
 
     LocalPlayer(World& world, GameSettings* settings);
     ~LocalPlayer() override;
@@ -112,6 +123,15 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     /// The world ray under a screen point (pixels from the bottom left), from the camera.
     ViewRay ScreenRay(glm::vec2 point) const;
 
+    /// A bow in hand, and an arrow in the backpack or a creative world.
+    bool CanShootFromBow() const;
+    /// The bow's charge for a hold of so many seconds: 1 to 9.
+    static int BowCharge(float holdDuration);
+    /// Whether the bow is drawn (a ready bow held past the hold delay).
+    bool IsAiming() const { return _aiming; }
+    /// The body the creatures see and projectiles hit: the registry's body of this player.
+    ILivingCreature* PlayerController() const override;
+
   protected:
     bool RaycastMovement(const glm::vec3& position) const override;
     void SetPosition(const glm::vec3& position) override;
@@ -148,6 +168,17 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     PlayerHUD* Hud() const;
     void PointerUp();
     void OnAim(glm::vec2 at, bool show);
+    /// A world finger lifted after resting `held` seconds: a drawn bow lets its arrow go.
+    void OnReleased(glm::vec2 at, float held);
+    void ShootFromBow(float holdDuration, glm::vec3 damageDirection);
+    /// Throws the item in hand when it is of this kind, at most once each `kThrowInterval`; true
+    /// when it is of this kind, thrown now or not.
+    bool TryToThrow(ItemId itemId);
+    void SetAiming(bool aiming);
+    /// The camera's look: its Euler angles in degrees (x the pitch, positive downwards, in [0, 360);
+    /// y the heading) and its forward direction.
+    glm::vec3 CameraAngles() const;
+    glm::vec3 CameraForward() const;
     /// A footstep of the block underfoot, at most one each 0.3 s, while walking or climbing.
     void PlayFootStep();
     /// Shows the flight buttons while flying and marks the slot in hand.
@@ -187,6 +218,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     bool _worldLeft = false;
     double _now = 0;
     double _stepSoundLastTime = -1;
+    double _lastTimeShoted = -1000;
+    bool _aiming = false;
 };
 
 }  // namespace vm

@@ -80,6 +80,14 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
         [this](const ItemPtr& removed, const ItemPtr& equiped, bool fromSave, bool send) {
             OnArmorEquiped(removed, equiped, fromSave, send);
         }));
+    _effects = EffectManager();
+    _connections.push_back(_armor.OnArmorEquip.Subscribe(
+        [this](const ItemPtr&, const ItemPtr&, bool, bool) { _effects.UpdateArmor(_armor.ArmorItems()); }));
+    _connections.push_back(
+        OnItemInHandChange.Subscribe([this](const ItemPtr& item) { _effects.UpdateItemInHand(item); }));
+    _connections.push_back(OnPlayerWorldPosChange.Subscribe([this](Vector3i, Vector3i cell) {
+        if (_effects.FrostWalkerRadius() > 0) _effects.OnPlayerMoved(_world, cell, IsFlying());
+    }));
     if (IsCreative() && ItemSet::IsBuilt()) _creativeFiller = std::make_unique<vm::CreativeBackpackFiller>();
     ReadPlayerData();
     if (_record.InventoryItems.empty() && _backpack.GetItems().empty()) FillNewBackpack();
@@ -142,7 +150,9 @@ void PlayerBase::ProduceImpactInternal(float value, glm::vec3 dir, const Item* /
                 piece->ItemProperties().ItemMaterial() == ItemMaterial::Dimond)
                 toughness += 2;
         }
-        value = DamageCalculator::CalculatePlayerDamageWithArmor(value, _stats->Armor(), toughness, 0);
+        value = DamageCalculator::CalculatePlayerDamageWithArmor(
+            value, _stats->Armor(), toughness,
+            static_cast<float>(_effects.GetEnchantmentProtectionFactor(damageType)));
     }
     if (value > 0 && survival) _stats->ReceiveDamage(MathHelper::RoundToInt(value), damageType);
 
@@ -297,7 +307,8 @@ void PlayerBase::FinishEat() {
 int PlayerBase::PickUp(const Item& item) {
     if (!_stats || _stats->Health() == 0) return 0;
     if (item.ItemId() == ItemId::XpOrb) {
-        _stats->ChangeExperience(item.ExperienceCount());
+        // An orb that mends an item is spent on it and gives no experience.
+        if (!_effects.ApplyMending(SharedRandom())) _stats->ChangeExperience(item.ExperienceCount());
         return 1;
     }
     const int taken = Helper::CanSwapCount(item, _backpack);
@@ -306,6 +317,17 @@ int PlayerBase::PickUp(const Item& item) {
     copy->SetStackCount(taken);
     _backpack.AddItem(copy, -1, true);
     return taken;
+}
+
+void PlayerBase::TakeItemToBackpack(const Item& item) {
+    if (item.StackCount() < 1) return;
+    const int fits = Helper::CanSwapCount(item, _backpack);
+    if (fits > 0) {
+        const ItemPtr copy = item.Clone();
+        copy->SetStackCount(fits);
+        _backpack.AddItem(copy, -1, true);
+    }
+    if (item.StackCount() > fits) ThrowItem(item, item.StackCount() - fits);
 }
 
 void PlayerBase::SelectItemInCreativeBackpack(const Item* item) {

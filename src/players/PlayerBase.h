@@ -5,6 +5,7 @@
 #include "core/types/DamageType.h"
 #include "core/types/GameEnums.h"
 #include "engine/base/Event.h"
+#include "gameplay/items/EffectManager.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/SleepingFail.h"
 #include "players/Armor.h"
@@ -28,6 +29,7 @@ class GameSettings;
 class ILivingCreature;
 class World;
 struct BlockData;
+struct HeldItem;
 
 /// What every player is, whichever device simulates it: its statistics, backpack, hotbar, armour and
 /// item in hand; the damage it takes and how it dies; what it does with the items it holds; and its
@@ -68,6 +70,9 @@ class PlayerBase : public IPlayer {
     const ItemPtr& ItemInHand() const override { return _itemInHand; }
     /// The creative inventory's tabs; null outside a creative world.
     const vm::CreativeBackpackFiller* CreativeBackpackFiller() const { return _creativeFiller.get(); }
+    /// What the worn armour's and the held item's enchantments do.
+    EffectManager& Effects() { return _effects; }
+    const EffectManager& Effects() const { return _effects; }
     PlayerData& Record() { return _record; }
     const PlayerData& Record() const { return _record; }
 
@@ -106,10 +111,31 @@ class PlayerBase : public IPlayer {
     /// Takes what fits of a dropped stack into the backpack; the units taken. An experience orb adds
     /// its experience instead and is taken whole (1).
     int PickUp(const Item& item);
+    /// A copy of the item into the backpack as far as it fits; the rest is thrown out in front of the
+    /// player.
+    void TakeItemToBackpack(const Item& item);
     /// A kind from the creative inventory (null: clear the selected slot).
     void SelectItemInCreativeBackpack(const Item* item);
     /// A long press on a hotbar slot ended after `holdTime` seconds.
     void OnHoldHotbarFinished(const ItemPtr& item, float holdTime);
+    /// What a stack in hand is to the rules of blows and building; an empty hand for none.
+    static HeldItem HeldOf(const ItemPtr& stack);
+
+    // Shots. `angle` holds a view's Euler angles in degrees (x the pitch, positive downwards, in
+    // [0, 360); y the heading); the projectile starts 0.6 above `shootPos`.
+    /// Throws an egg or a snowball; in survival one of it leaves the backpack. Any other kind: nothing.
+    void Shoot(ItemId projectileId, glm::vec3 shootPos, float speed, glm::vec3 angle, int damage,
+               glm::vec3 direction);
+    /// Shoots an arrow, which leaves the backpack in survival unless the bow has infinity; the bow
+    /// wears. A hit deals `damage` and the bow's power share of it.
+    virtual void ShootFromBow(glm::vec3 shootPos, float speed, glm::vec3 angle, int damage,
+                              glm::vec3 shootDirection, glm::vec3 damageDirection);
+    /// What a bow shot of `damage` deals with the bow's power share: the share rounded, halves to even.
+    static float BowShotDamage(int damage, float bowDamage);
+    /// The end of one of this player's projectiles: a creature or player it hit takes `damage` as a
+    /// player's blow with the item now in hand.
+    virtual void OnFlyFinish(ILivingCreature* entity, float damage, glm::vec3 impactDirection,
+                             const Vector3i& blockWorldPos);
 
     // The stored record.
     /// The live player into its record.
@@ -173,6 +199,8 @@ class PlayerBase : public IPlayer {
     glm::vec2 _lookBeforeBed{0.0f};
 
   private:
+    /// Keeps the subscription to a flying projectile's report for as long as either lasts.
+    void KeepShot(engine::Connection connection);
     void OnItemSelected(const ItemPtr& item, int slot);
     void OnItemRemoved(const ItemPtr& item);
     void OnItemDroped(const ItemPtr& item, int count);
@@ -189,9 +217,11 @@ class PlayerBase : public IPlayer {
     vm::Backpack _backpack;
     vm::Hotbar _hotbar{_backpack};
     vm::Armor _armor;
+    EffectManager _effects;
     ItemPtr _itemInHand;
     std::vector<engine::Connection> _handConnections;  // to the held item
     std::vector<engine::Connection> _connections;      // to this player's own parts
+    std::vector<engine::Connection> _shotConnections;  // to the reports of this player's projectiles
 };
 
 }  // namespace vm

@@ -73,6 +73,7 @@ void TouchInputController::OnUp(int finger, glm::vec2 at, float held) {
     const WorldFinger state = it->second;
     _worldFingers.erase(it);
     if (!state.dragged && !state.holding && held < kTapTime) Tap.Raise(at);
+    if (state.holding || !state.dragged) Released.Raise(at, held);
     Aim.Raise(at, false);
 }
 

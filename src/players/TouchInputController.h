@@ -47,6 +47,9 @@ class TouchInputController {
     engine::Event<glm::vec2, bool> Aim;
     /// Any finger left the screen, a control's or a world finger, before its tap or aim report.
     engine::Event<> PointerUp;
+    /// A world finger left the screen after resting there (a tap or a hold, not a look drag under
+    /// way), with the seconds it was down; after its tap report.
+    engine::Event<glm::vec2, float> Released;
     engine::Event<> JumpDoublePressed;
     engine::Event<> SneakToggled;
     engine::Event<> FlyToggled;

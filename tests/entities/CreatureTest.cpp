@@ -91,6 +91,45 @@ TEST(CreatureTest, AZombieNoticesAPlayerWithinFortyAndHitsByDifficultyEveryForty
     EXPECT_LE(f.hurts.size(), 3u);  // 100 ticks hold at most three strikes 40 apart
 }
 
+TEST(CreatureTest, FireBurnsACreatureThatRunsFromItAndItsLootComesOutCookedButNotTheLowerWorldsKinds) {
+    EntityFixture f;
+    f.hasPlayer = false;
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
+    auto* mummy = f.Spawn<LivingCreature>(EntityId::Mummy, 8, 8);
+    ASSERT_NE(pig, nullptr);
+    ASSERT_NE(mummy, nullptr);
+    f.Tick(2);
+    // Fire springs up wherever they stand.
+    const auto ignite = [&] {
+        for (LivingCreature* body : {pig, mummy}) {
+            if (body->IsDead()) continue;
+            const Vector3i cell = body->NearestPosition();
+            Chunk* chunk = f.land.world.GetChunk(cell.x, cell.z);
+            if (chunk && chunk->GetBlock(cell.x & 15, cell.y, cell.z & 15).GetItemId() == ItemId::Air)
+                chunk->SetBlock(cell.x & 15, cell.y, cell.z & 15, BlockData(ItemId::Fire, 0), false);
+        }
+    };
+    ignite();
+    f.Tick(1);
+    EXPECT_TRUE(pig->IsBurning());
+    EXPECT_FALSE(mummy->IsBurning());
+    EXPECT_NE(dynamic_cast<GoFromHazardCreatureAction*>(pig->ActiveAction()), nullptr);
+    // A point for each burning hit and each later smoulder; nothing for the mummy.
+    f.Tick(40);
+    EXPECT_LT(pig->CurHealth(), 10);
+    EXPECT_GE(pig->CurHealth(), 5);
+    EXPECT_EQ(mummy->CurHealth(), mummy->MaxHealth());
+    for (int i = 0; i < 400 && !pig->IsDead(); ++i) {
+        ignite();
+        f.Tick(1);
+    }
+    ASSERT_TRUE(pig->IsDead());
+    ASSERT_FALSE(f.loot.empty());
+    EXPECT_EQ(f.loot.back().kind, EntityId::Pig);
+    EXPECT_TRUE(f.burntLoot.back());
+    EXPECT_EQ(mummy->CurHealth(), mummy->MaxHealth());
+}
+
 TEST(CreatureTest, NoHuntStartsInCreativeAndPeacefulDisposesHostilesAtOnce) {
     EntityFixture f;
     f.player.creative = true;

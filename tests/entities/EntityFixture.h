@@ -30,11 +30,12 @@ class StandingPlayer final : public IPlayer {
 
 /// A flat world of stone up to y 10 (the ground cell of a creature is y 11), nine columns around the
 /// origin, with the single-player registry ticked by hand and a player who takes the creatures' blows.
+/// The registry's random source has a fixed seed, so every run draws the same spawn cells.
 class EntityFixture {
   public:
     explicit EntityFixture(int radius = 1)
         : land([](int, int y, int) { return y <= 10 ? Stone() : BlockDatas::AirBlock; }, radius),
-          random(1234),
+          random(RandomManager::WithSeed(1234)),
           manager(land.world, nullptr, random) {
         for (Chunk* chunk : land.world.GetAllChunks()) chunk->RecalculateHeightMap();
         PlayerBody::Hooks hooks;
@@ -48,8 +49,9 @@ class EntityFixture {
         hooks.TakeFromHand = [this](int count) { taken += count; };
         manager.LocalPlayerBody().SetHooks(hooks);
         EntityServices services;
-        services.DropLoot = [this](EntityId kind, Vector3i, std::uint8_t decor, bool) {
+        services.DropLoot = [this](EntityId kind, Vector3i, std::uint8_t decor, bool burning) {
             loot.push_back({kind, decor});
+            burntLoot.push_back(burning);
         };
         services.DropStack = [this](Vector3i, ItemId item, std::uint8_t decor, int count) {
             stacks.push_back({item, decor, count});
@@ -118,6 +120,7 @@ class EntityFixture {
     int taken = 0;
     std::vector<float> hurts;
     std::vector<Loot> loot;
+    std::vector<bool> burntLoot;
     std::vector<Stack> stacks;
     std::vector<int> orbs;
     std::vector<Blast> blasts;

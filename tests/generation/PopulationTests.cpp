@@ -194,7 +194,8 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
         }
     ASSERT_FALSE(cells.empty());
     std::map<ItemId, int> seen;
-    std::set<int> heights;
+    std::set<int> heights, gateHeights;
+    int doors = 0;
     for (const auto& [cell, pos] : cells) {
         auto column = world->GenerateColumn({pos, DimensionType::Upper});
         for (int x = 0; x < 16; ++x)
@@ -202,16 +203,30 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
                 for (int y = 0; y < 128; ++y) {
                     const ItemId id = column->GetBlockId(x, y, z);
                     ++seen[id];
+                    const BlockData here = column->GetBlock(x, y, z);
+                    if (id == ItemId::Wooden_door && (here.DecorId() & 1) == 0) {
+                        // A door opens from the room onto open ground, whichever way its house was turned.
+                        ++doors;
+                        static constexpr int kStep[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+                        const auto* s = kStep[static_cast<int>(here.FaceDirection()) & 3];
+                        EXPECT_EQ(column->GetBlockId(x + s[0], y, z + s[1]), ItemId::Air)
+                            << x << " " << y << " " << z;
+                        EXPECT_EQ(column->GetBlockId(x - s[0], y, z - s[1]), ItemId::Air)
+                            << x << " " << y << " " << z;
+                    }
                     if (id == ItemId::Grass_Path) heights.insert(y);
+                    if (id == ItemId::Oak_fence_gate) gateHeights.insert(y);
                 }
     }
     EXPECT_EQ(cells.size(), 12u);  // layout 4, 4 x 3 chunks
     EXPECT_EQ(seen[ItemId::Oak_fence_gate], 2);
     EXPECT_GE(seen[ItemId::Wooden_door], 10);
+    EXPECT_EQ(doors, 5);  // one door in each of the five houses
     EXPECT_GT(seen[ItemId::Grass_Path], 100);
     EXPECT_GT(seen[ItemId::Oak_Fence], 40);
     EXPECT_GT(seen[ItemId::Farmland], 0);
-    EXPECT_EQ(heights.size(), 1u);       // level ways: one village height
+    EXPECT_EQ(heights.size(), 1u);                                // level ways: one village height
+    EXPECT_EQ(gateHeights, std::set<int>{*heights.begin() + 1});  // the gate stands on the ground
     EXPECT_LE(seen[ItemId::Leaves], 1);  // no tree grows in a village; the garden house has one hedge cell
     // The map repeats every 2048 blocks, and so does its village.
     const Vector2i gate = cells.at({1, 2});

@@ -124,17 +124,21 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
         lookAt();
         const float health = creature->CurHealth();
         // A flower between the two takes a tap; a second tap from where the player stands then lands.
-        for (int attempt = 0; attempt < 3 && creature->CurHealth() == health; ++attempt) {
+        // (Zombies and skeletons burn in the daylight, and a hit just taken lets the next tap pass.)
+        for (int attempt = 0; attempt < 8 && creature->CurHealth() == health; ++attempt) {
             lookAt();
             driver.Tap({640, 400});
-            driver.Step(1);
+            driver.Step(3);
         }
         EXPECT_LT(creature->CurHealth(), health);
         EXPECT_TRUE(creature->IsBlinking());
         driver.Screenshot("creature-" + std::string(ToString(kind)) + "-hurt");
-        driver.Step(20);  // past the pause after a hit
-        creature->ProduceImpact(1000, {0, 0, 1}, nullptr, DamageType::Player, player);
-        EXPECT_TRUE(creature->IsDead());
+        EXPECT_TRUE(driver.StepUntil(
+            [&] {
+                creature->ProduceImpact(1000, {0, 0, 1}, nullptr, DamageType::Player, player);
+                return creature->IsDead();
+            },
+            60));
         driver.Step(10);
         driver.Screenshot("creature-" + std::string(ToString(kind)) + "-dead");
         EXPECT_TRUE(driver.StepUntil([&] { return creatures->DyingCount() == 0; }, 120));

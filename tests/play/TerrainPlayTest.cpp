@@ -186,8 +186,11 @@ TEST(TerrainPlayTest, EveryBiomeACaveARiverTheVillageAndTheLowerWorldAreDrawn) {
     {
         Landscape land(driver, generation);
         ASSERT_TRUE(land.Load(*river, DimensionType::Upper));
-        const glm::vec3 middle(river->x, 52, river->z);
-        Shoot(driver, "terrain-river", middle + glm::vec3(-18, 24, -18), middle);
+        const glm::vec3 middle(river->x, land.Ground(river->x, river->z), river->z);
+        // Above the river's bank, whichever side is higher.
+        glm::vec3 eye = middle + glm::vec3(-16, 20, -16);
+        eye.y = std::max(eye.y, land.Ground(static_cast<int>(eye.x), static_cast<int>(eye.z)) + 12.0f);
+        Shoot(driver, "terrain-river", eye, middle);
     }
     {
         // The largest layout covers four by three chunks from its first cell.

@@ -3,6 +3,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/helpers/Helper.h"
 #include "gameplay/crafting/CraftingTestSupport.h"
+#include "gameplay/items/EffectManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
 #include "world/WorldFixture.h"
@@ -153,6 +154,56 @@ TEST(PlayerItemTest, TheHandFollowsTheSelectionAndLetsGoOfWhatLeaves) {
     player.Backpack().RemoveItem(*player.ItemInHand(), 1, true, true);
     EXPECT_EQ(player.ItemInHand(), nullptr);
     EXPECT_EQ(player.Stats().Damage(), 1);
+}
+
+TEST(PlayerItemTest, ABowShotUsesAnArrowUnlessInfinitePowerAddsItsShareAndFlameSetsOffTnt) {
+    // Power 1 adds half the shot's damage, the half rounded to even: 5 deals 7, 7 deals 11.
+    struct Case {
+        int damage;
+        float share;
+        float dealt;
+    };
+    for (const Case c : {Case{5, 0.5f, 7}, Case{7, 0.5f, 11}, Case{9, 0.0f, 9}, Case{9, 0.75f, 16}})
+        EXPECT_EQ(PlayerBase::BowShotDamage(c.damage, c.share), c.dealt) << c.damage << " " << c.share;
+
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Survival);
+    ItemPtr bow = Clone(ItemId::Bow);
+    player.Backpack().AddItem(bow, -1, true);
+    player.Backpack().AddItem(Clone(ItemId::Arrow, 3), -1, true);
+    ASSERT_EQ(player.ItemInHand(), bow);
+    const auto shoot = [&] { player.ShootFromBow({0.5f, 12, 0.5f}, 30, {0, 0, 0}, 9, {0, 0, 1}, {0, 0, 1}); };
+    shoot();
+    EXPECT_EQ(player.Backpack().ItemAvailable(ItemId::Arrow), 2);
+
+    // A bow of power 1 and infinity: half again as strong, and the arrow stays in the backpack.
+    bow->ItemProperties().Enchantment().Enchantments = {{1, EnchantmentType::Power},
+                                                        {1, EnchantmentType::Infinity}};
+    player.Effects().UpdateItemInHand(bow);
+    EXPECT_FLOAT_EQ(player.Effects().BowDamage(), 0.5f);
+    EXPECT_TRUE(player.Effects().InfinityEnabled());
+    shoot();
+    EXPECT_EQ(player.Backpack().ItemAvailable(ItemId::Arrow), 2);
+
+    // A shot that lands on TNT sets it off only while a flaming bow is in hand.
+    const Vector3i tnt(1, 11, 1);
+    Chunk* chunk = floor.fixture.world.GetChunk(tnt.x, tnt.z);
+    ASSERT_NE(chunk, nullptr);
+    chunk->SetBlock(tnt, BlockDatas::TNTBlock, false);
+    player.OnFlyFinish(nullptr, 9, {0, 0, 1}, tnt);
+    EXPECT_EQ(floor.fixture.world.GetBlock(tnt).GetItemId(), ItemId::TNT);
+    bow->ItemProperties().Enchantment().Enchantments.push_back({1, EnchantmentType::Flame});
+    player.OnFlyFinish(nullptr, 9, {0, 0, 1}, tnt);
+    EXPECT_EQ(floor.fixture.world.GetBlock(tnt).GetItemId(), ItemId::Air);
+
+    // A throw takes one of its kind in survival, none in creative.
+    player.Backpack().AddItem(Clone(ItemId::Snowball, 4), -1, true);
+    player.Shoot(ItemId::Snowball, {0.5f, 12, 0.5f}, 33.75f, {0, 0, 0}, 0, {0, 0, 1});
+    EXPECT_EQ(player.Backpack().ItemAvailable(ItemId::Snowball), 3);
+    TestPlayer builder(floor.fixture.world, GameType::Creative);
+    builder.Backpack().AddItem(Clone(ItemId::Snowball, 4), -1, true);
+    builder.Shoot(ItemId::Snowball, {0.5f, 12, 0.5f}, 33.75f, {0, 0, 0}, 0, {0, 0, 1});
+    EXPECT_EQ(builder.Backpack().ItemAvailable(ItemId::Snowball), 4);
 }
 
 TEST(PlayerItemTest, EatingNeedsHungerAndAMealEndsWithTheFoodThatBeganIt) {

@@ -6,6 +6,7 @@
 #include "core/records/ItemData.h"
 #include "core/types/DimensionType.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,8 +17,8 @@ namespace vm {
 /// One offer of an enchanting table.
 struct EnchantRecord {
     std::vector<EnchantElement> Enchantments;
-    std::int32_t EnchantmentRequiredLevel = 0;  // experience level needed
-    std::int32_t EnchantmentCost = 0;           // levels it costs
+    std::int32_t EnchantmentRequiredLevel = 0;  // experience level needed, and paid
+    std::int32_t EnchantmentCost = 0;           // lapis it takes; not stored
 };
 
 /// The offers an enchanting table made a player for one item.
@@ -29,7 +30,8 @@ struct EnchantmentTableRecords {
     vm::WeaponType WeaponType = vm::WeaponType::None;
     vm::ArmorType ArmorType = vm::ArmorType::None;
     vm::ItemMaterial ItemMaterial = vm::ItemMaterial::None;
-    std::vector<EnchantRecord> Enchants;
+    /// Offers 0 to 2; an offer that was never made is none.
+    std::array<std::optional<EnchantRecord>, 3> Enchants;
 };
 
 /// One player's saved state: the player fills it before saving and restores itself from it; a host

@@ -1,14 +1,21 @@
 #include "entities/core/LivingCreature.h"
 
 #include "blocks/BlockTable.h"
+#include "core/helpers/BlockHelper.h"
+#include "core/helpers/Conversions.h"
 #include "engine/base/Log.h"
 #include "entities/actions/CreatureAction.h"
 #include "entities/actions/CreatureActions.h"
+#include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
+#include "environment/DayNightTimeManager.h"
+#include "gameplay/items/DamageCalculator.h"
 #include "physics/DamageController.h"
+#include "players/PlayerBase.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/light/LightController.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -23,6 +30,8 @@ engine::Event<IPlayer*, DamageType, float, LivingCreature&>& LivingCreature::Glo
     static engine::Event<IPlayer*, DamageType, float, LivingCreature&> event;
     return event;
 }
+
+LivingCreature::LivingCreature(EntityId id) : Entity(id) {}
 
 LivingCreature::~LivingCreature() {
     SetActiveAction(nullptr);
@@ -49,6 +58,13 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     _blinkUntil = 0;
     _moveInFrame = false;
     _inHazard = false;
+    _burnEscaped = false;
+    _damage = std::make_unique<DamageController>(
+        false,
+        [this](float amount, glm::vec3 direction, DamageType type) {
+            ProduceImpact(amount, direction, nullptr, type, nullptr, nullptr);
+        },
+        IsFireResistant());
     Entity::Init(chunk, record, false);
     (void)loaded;
     PlayAnimation(AnimantionType::Idle);
@@ -75,8 +91,10 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     _blinkUntil = _manager->EngineTime() + BlinkSeconds;
     if (_manager->Services().PlaySound)
         _manager->Services().PlaySound(fmt::format("hurt_{}", ToString(Id())), TrPosition());
-    const float final =
-        std::max(0.0f, damage * (1 - std::min(20.0f, std::max(Armor() / 5, Armor() - damage / 2)) / 25));
+    // The attacking player's weapon enchantments come on top of what the armour leaves.
+    const auto* attackerModel = dynamic_cast<const PlayerBase*>(player);
+    const float final = DamageCalculator::CalculateDamageWithArmor(
+        Armor(), damage, attackerModel ? &attackerModel->Effects() : nullptr, Id());
     const float health = _curHealth - final;
     if (health <= 0) {
         _curHealth = 0;
@@ -91,6 +109,9 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     }
     _curHealth = std::min(health, MaxHealth());
     _lastDamageTick = now;
+    // A fire aspect or flame on the attacker's item sets the creature alight.
+    if (attackerModel != nullptr && attackerModel->Effects().FireTicks() > 0 && _damage)
+        _damage->SetFire(attackerModel->Effects().FireTicks(), now);
     OnHit(final, type, dir, player);
 }
 
@@ -118,6 +139,7 @@ void LivingCreature::ShowBlink(bool on) {
 
 void LivingCreature::StartDeath() {
     if (_movement) _movement->ResetParameters();
+    if (_damage) _damage->ResetParameters();
     DoDeathDrop(_lastHitType == DamageType::Fire || _lastHitType == DamageType::AfterBurning);
     if (_manager->EngineTime() - _lastPlayerHitTime < 5 && _manager->Services().DropExperience)
         _manager->Services().DropExperience(NearestPosition(), Experience());
@@ -185,6 +207,8 @@ void LivingCreature::OnTick(std::int64_t tick) {
     Entity::OnTick(tick);
     EndBlinkIfOver();
     if (IsCached() || IsDead() || GetChunk() == nullptr) return;
+    TakeEnvironmentDamage(tick);
+    if (IsCached() || IsDead()) return;
     CheckHazards();
     if (IsCached() || IsDead() || !IsVisible()) return;
     if (_activeAction == nullptr) PlanAction();
@@ -196,21 +220,52 @@ void LivingCreature::OnTick(std::int64_t tick) {
     }
 }
 
+bool LivingCreature::IsBurning() const {
+    return _damage && _damage->IsBurning();
+}
+
+bool LivingCreature::InSunlight() const {
+    if (_manager == nullptr) return false;
+    if (LightController::IsSimpleLight()) {
+        const DayNightTimeManager* clock = _manager->DayNight();
+        return clock != nullptr && !clock->IsNight();
+    }
+    // The open sky over the cell, counted in full only while the day's sky light is full too.
+    const BlockDataPosition at =
+        BlockHelper::GetBlockDataPosition(_manager->GetWorld(), Utils::ToV3i(TrPosition()));
+    if (at.Chunk == nullptr) return false;
+    const DayNightTimeManager* clock = _manager->DayNight();
+    const int sky = clock ? static_cast<int>(clock->SkyLightLevel()) : DayNightTimeManager::DaySkyLightLevel;
+    const LightData light = at.Chunk->GetLightData(at.InChunkPos.x, at.InChunkPos.y, at.InChunkPos.z);
+    return (sky / 15) * light.SkyLight() == 15;
+}
+
+void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
+    if (!_damage || _manager == nullptr) return;
+    _damage->UpdateHazards(ScanHazards(_manager->GetWorld(), BoundBox()), tick);
+    _damage->OnTick(tick);
+    if (IsCached() || IsDead()) return;
+    // The kinds that fear the sun burn in it, one point each half second.
+    if (tick % 10 == 0 && EntityKinds::IsFearOfSun(Id()) && InSunlight())
+        ProduceImpact(1, glm::vec3(0), nullptr, DamageType::Natural, nullptr, nullptr);
+}
+
 void LivingCreature::CheckHazards() {
     using Kind = GoFromHazardCreatureAction::HazardKind;
     if (!_movement) return;
     const bool lava = _movement->IsInLava();
     const bool water = _movement->IsInWater() && _movement->HeadInWater();
-    if (lava) ProduceImpact(4, glm::vec3(0), nullptr, DamageType::Lava, nullptr, nullptr);
-    if (IsCached() || IsDead()) return;
+    const bool burning = IsBurning() && !lava;
     const bool hazard = lava || water;
-    if (hazard && !_inHazard) {
+    const bool startBurnEscape = burning && !_burnEscaped;
+    if ((hazard && !_inHazard) || startBurnEscape) {
         auto* active = _activeAction;
         if (dynamic_cast<GoFromHazardCreatureAction*>(active) == nullptr &&
             dynamic_cast<PanicCreatureAction*>(active) == nullptr)
-            CreatureActions::PlayGoFromHazard(*this, lava ? Kind::Lava : Kind::Water);
+            CreatureActions::PlayGoFromHazard(*this, lava ? Kind::Lava : (water ? Kind::Water : Kind::Fire));
     }
     _inHazard = hazard;
+    _burnEscaped = burning;
 }
 
 void LivingCreature::OnUpdate(float seconds) {

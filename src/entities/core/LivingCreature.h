@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace vm {
 
 class CreatureAction;
+class DamageController;
 class IPlayer;
 
 /// A creature: health, the damage intake with its pause between hits, knockback, the death with its
@@ -29,7 +31,7 @@ class LivingCreature : public Entity, public ILivingCreature {
     /// damage and the creature.
     static engine::Event<IPlayer*, DamageType, float, LivingCreature&>& GlobalHitEvent();
 
-    explicit LivingCreature(EntityId id) : Entity(id) {}
+    explicit LivingCreature(EntityId id);
     ~LivingCreature() override;
 
     // ILivingCreature.
@@ -57,6 +59,8 @@ class LivingCreature : public Entity, public ILivingCreature {
     /// Whether the box turns with the body.
     virtual bool HasRotatedBox() const { return true; }
     virtual bool IsFireResistant() const { return false; }
+    /// Whether the creature burns now (in fire, or still smouldering after fire or lava).
+    bool IsBurning() const;
     /// Whether the creature is blinking red now.
     bool IsBlinking() const { return _blinkUntil > 0; }
     std::int64_t LastDamageTick() const { return _lastDamageTick; }
@@ -97,6 +101,11 @@ class LivingCreature : public Entity, public ILivingCreature {
     void OnNearestPositionChanged(const Vector3i& cell) override;
     void MovementStep(glm::vec2 input, bool run);
     void CheckHazards();
+    /// The damage of its surroundings in one tick: fire, lava, a solid head cell, cactus and magma,
+    /// and the sun for the kinds that fear it.
+    void TakeEnvironmentDamage(std::int64_t tick);
+    /// Whether the sky over the creature's cell is open to the day's full light.
+    bool InSunlight() const;
 
     float _curHealth = 0;
     float _frameSeconds = 1.0f / 30;
@@ -109,6 +118,8 @@ class LivingCreature : public Entity, public ILivingCreature {
     CreatureAction* _activeAction = nullptr;
     bool _moveInFrame = false;
     bool _inHazard = false;
+    bool _burnEscaped = false;                  // the escape from this burn has been started
+    std::unique_ptr<DamageController> _damage;  // made afresh for each life
 };
 
 }  // namespace vm

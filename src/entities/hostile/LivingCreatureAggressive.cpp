@@ -5,6 +5,7 @@
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/drops/Projectiles.h"
 #include "players/IPlayer.h"
 #include "world/World.h"
 
@@ -188,8 +189,31 @@ void Skeleton::Attack(ILivingCreature& target) {
     LivingCreatureAggressive::Attack(target);
     const auto& services = _manager->Services();
     if (services.PlaySound) services.PlaySound("bowShoot", TrPosition());
-    // Without projectiles the arrow lands at once on what the line reaches.
-    Strike(target);
+    ShootArrow(target);
+}
+
+void Skeleton::ShootArrow(ILivingCreature& target) {
+    const glm::vec3 start = TrPosition() + glm::vec3(0, 1, 0);
+    const glm::vec3 finish = target.TrPosition() + glm::vec3(0, 1, 0);
+    // The arrow flies from the bow itself: the projectile's own lift is taken off again.
+    const std::shared_ptr<BaseProjectile> arrow =
+        GetProjectile(ItemId::Arrow, start - glm::vec3(0, BaseProjectile::kLaunchLift, 0));
+    if (!arrow) return;
+    const float damage = static_cast<float>(AttackDamage());
+    BaseProjectile* flying = arrow.get();  // alive while it raises its own report
+    arrow->KeepFlyFinishHandler([flying, damage](ILivingCreature* hit, Vector3i) {
+        if (hit != nullptr && !hit->IsDead())
+            hit->ProduceImpact(damage, flying->LastDirrection(), nullptr, DamageType::Skeleton, nullptr,
+                               nullptr);
+    });
+    if (arrow->ShootEntity(kArrowSpeed, start, finish, this)) return;
+    // Out of reach of any arc: straight along the line instead.
+    const glm::vec3 line = finish - start;
+    const float length = glm::length(line);
+    const glm::vec3 dir = length > 0 ? line / length : Forward();
+    const float pitch = -glm::degrees(std::asin(std::clamp(dir.y, -1.0f, 1.0f)));
+    const float heading = glm::degrees(std::atan2(dir.x, dir.z));
+    arrow->Shoot(kArrowSpeed, glm::vec3(std::fmod(pitch + 360.0f, 360.0f), heading, 0), dir, this);
 }
 
 }  // namespace vm

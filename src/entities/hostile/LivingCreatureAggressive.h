@@ -44,6 +44,10 @@ class LivingCreatureAggressive : public LivingCreature {
     glm::vec3 HeadPosition() const override;
     std::span<const Vector3i> OccupiedBlocks() const override;
     bool HasRotatedBox() const override { return _kind.RotatedBox; }
+    /// The kinds of the lower world take nothing from fire and lava and never catch fire.
+    bool IsFireResistant() const override {
+        return Id() == EntityId::Mummy || Id() == EntityId::BlackSkeleton || Id() == EntityId::Mantis;
+    }
     MovementBaseData GetMovementBaseData() const override;
 
     virtual int AttackCooldown() const { return _kind.AttackCooldown; }
@@ -82,13 +86,19 @@ class MeleeCreature final : public LivingCreatureAggressive {
     void Attack(ILivingCreature& target) override;
 };
 
-/// Shoots at its target from up to 10 blocks.
+/// Shoots arrows at its target from up to 10 blocks; an arrow that hits deals its attack damage.
 class Skeleton final : public LivingCreatureAggressive {
   public:
+    /// Blocks a second of its arrows.
+    static constexpr float kArrowSpeed = 15;
+
     Skeleton() : LivingCreatureAggressive(KindOf(EntityId::Skeleton)) {}
     int SurroundingsSize() const override { return 11; }
     MovementBaseData GetMovementBaseData() const override;
     void Attack(ILivingCreature& target) override;
+
+  private:
+    void ShootArrow(ILivingCreature& target);
 };
 
 }  // namespace vm

@@ -19,6 +19,12 @@ namespace vm {
 
 namespace {
 
+/// The digger's Efficiency bonus, for a player of the game model.
+int DigBonus(const IPlayer& player) {
+    const auto* base = dynamic_cast<const PlayerBase*>(&player);
+    return base ? base->Effects().DigMultiplayer() : 0;
+}
+
 bool NeverDug(ItemId id) {
     return id == ItemId::Air || id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava ||
            id == ItemId::Portal || id == ItemId::Void;
@@ -144,8 +150,9 @@ void BuildManager::StartDig(const BlockHit& hit, const IPlayer& player, const He
         return;
     }
     if (!block.IsDestroyable()) return;  // bedrock: the cursor shows, but no crack and no dig follow
-    const double seconds =
-        player.IsCreative() ? 0.05 : block.DiggingTime(held.Tool, held.Weapon, held.Material);
+    const double seconds = player.IsCreative()
+                               ? 0.05
+                               : block.DiggingTime(held.Tool, held.Weapon, held.Material, DigBonus(player));
     _stageSeconds = seconds / kCrackStages;
     _crackStage = 0;
     _stageEnd = now + _stageSeconds;

@@ -41,7 +41,7 @@ struct ViewRay {
     /// and not behind the body, which faces `Facing`.
     bool ThirdPerson = false;
     glm::vec3 Facing{0, 0, 1};
-    /// Liquid cells stop the ray (an empty bucket is held).
+    /// Liquid cells stop the ray: taps from above the surface, or with an empty bucket to fill.
     bool Liquids = false;
 };
 

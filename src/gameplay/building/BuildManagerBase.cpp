@@ -1,4 +1,7 @@
 #include "gameplay/building/BuildManagerBase.h"
+#include "core/RandomManager.h"
+#include "core/helpers/BlockHelper.h"
+#include "gameplay/building/PaintingController.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
@@ -34,8 +37,10 @@ TileEntityManager* TileEntities() {
 NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& player, Direction lookDirection,
                                        Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
                                        bool isBlock) {
-    if (!player.IsCanWrite() || itemId == ItemId::Void || itemId == ItemId::Air || !isBlock) return {};
+    if (!player.IsCanWrite() || itemId == ItemId::Void || itemId == ItemId::Air) return {};
     const Vector3i target = hit.Adjacent();
+    if (itemId == ItemId::Painting) return BuildPainting(hit, player);
+    if (!isBlock) return {};
     NetBuildResult result{false, target, _world.GetBlock(target)};
     if (target.y < 0 || target.y > kHighestBuildY) return result;
     if (!IsReplaceable(result.Block)) return result;
@@ -64,6 +69,21 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     return {true, target, placed};
 }
 
+NetBuildResult BuildManagerBase::BuildPainting(const BlockHit& hit, const IPlayer& player) {
+    const Vector3i target = hit.Adjacent();
+    NetBuildResult result{false, target, _world.GetBlock(target)};
+    if (target.y < 0 || target.y > kHighestBuildY || result.Block.GetItemId() != ItemId::Air) return result;
+    const Vector3i feet = player.CurrentPosWorld();
+    if (target.x == feet.x && target.z == feet.z && (target.y == feet.y || target.y == feet.y + 1))
+        return result;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    RandomManager* shared = services ? services->RandomManager() : nullptr;
+    static RandomManager fallback;
+    const Direction towardWall = BlockHelper::GetDirectionToBlock(target, hit.Cell, true);
+    if (!PaintingController::Build(_world, target, towardWall, shared ? *shared : fallback)) return result;
+    return {true, target, _world.GetBlock(target)};
+}
+
 bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     if (!player.IsCanWrite()) return false;
     const BlockData old = _world.GetBlock(cell);
@@ -89,6 +109,8 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         // The dug cell alone is announced; its neighbours' arms are redrawn with their chunklets.
         RemoveFence(cell);
         _world.RiseOnBlockChanged(*chunk, {cell}, {old}, {BlockDatas::AirBlock});
+    } else if (id == ItemId::Painting) {
+        PaintingController::Remove(_world, cell, old);  // every part of the picture goes with this one
     } else if (_world.GetBlock(cell).GetItemId() != ItemId::Air && !Write(cell, BlockDatas::AirBlock)) {
         // (Removing a bed or a door took both halves away already.)
         return false;

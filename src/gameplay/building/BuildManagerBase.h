@@ -65,6 +65,8 @@ class BuildManagerBase {
                               const std::vector<Vector3i>& positions);
     /// A falling block that started at `oldWp` came to rest at `worldPos`.
     void OnFallFinished(const Vector3i& oldWp, const Vector3i& worldPos, BlockData block, FallingGO& go);
+    /// A falling anvil came down at `worldPos` from `oldWp`: its tile entity takes the fall.
+    void WearLandedAnvil(const Vector3i& oldWp, const Vector3i& worldPos, const BlockData& block);
     /// Lands every block in flight at once; the world's save calls it first, so no block is saved falling.
     void FinishFalling();
     /// The blocks in flight, in the order their falls started.
@@ -99,6 +101,8 @@ class BuildManagerBase {
     void RemoveFence(const Vector3i& worldPos);
 
   protected:
+    /// A picture hangs on the wall that was hit, over as many free cells as it takes.
+    NetBuildResult BuildPainting(const BlockHit& hit, const IPlayer& player);
     bool Write(const Vector3i& cell, const BlockData& block);
     /// Removes a cell: air through its chunk and one block change for it.
     void RemoveCell(Chunk& chunk, const Vector3i& inChunkPos, const BlockData& eventOld);

@@ -1,6 +1,7 @@
 // The building rules for blocks that lose what holds them: falling columns, hanging blocks, fire and
 // cocoa around an emptied cell, and fences whose neighbour goes.
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/PaintingController.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
@@ -9,6 +10,7 @@
 #include "core/services/ServiceLocator.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -168,6 +170,12 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
         const BlockData& b = blocks[i];
         const Vector3i w = ToWorld(chunk, p);
         chunk.SetBlock(p, BlockDatas::AirBlock, true);
+        // A falling anvil leaves its entity behind; it gets a new one where it lands.
+        if (b.GetItemId() == ItemId::Anvil) {
+            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            if (TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr)
+                tiles->UnregisterTileEntity(b, w);
+        }
         const Block& kind = b.GetBlock();
         if (kind.DestroyAfterFall()) {
             if (kind.CanDrop(ToolType::None, WeaponType::None, ItemMaterial::None))
@@ -239,9 +247,20 @@ void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& wor
         DropLoot(worldPos, block.GetItemId(), block.DecorId(), true, false, block.AdditionalData());
         return;
     }
-    (void)oldWp;  // an anvil's wear from the fall height belongs to its tile entity
     chunk->SetBlock(local, block, true);
     _world.RiseOnBlockChanged(*chunk, {worldPos}, {old}, {block});
+    if (block.GetItemId() == ItemId::Anvil) WearLandedAnvil(oldWp, worldPos, block);
+}
+
+void BuildManagerBase::WearLandedAnvil(const Vector3i& oldWp, const Vector3i& worldPos,
+                                       const BlockData& block) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    if (tiles == nullptr) return;
+    tiles->RegisterTileEntity(ItemId::Anvil, worldPos, block);
+    // The longer the fall, the likelier the anvil wears: 5 in a hundred for each block beyond the first.
+    const int damage = std::clamp(5 * (oldWp.y - worldPos.y) - 5, 0, 100);
+    if (auto anvil = tiles->GetAnvil(worldPos)) anvil->ApplyFalling(damage, worldPos);
 }
 
 void BuildManagerBase::FinishFalling() {
@@ -301,7 +320,8 @@ void BuildManagerBase::DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos,
             DropLoot(w, id, 0, false, false, 0);
             return;
         case ItemId::Painting:
-            RemoveCell(chunk, pos, cell);
+            // The whole picture comes down with the part that lost its wall; it drops once.
+            PaintingController::Remove(_world, w, cell);
             DropLoot(w, id, 0, false, false, 0);
             return;
         case ItemId::Vines: {

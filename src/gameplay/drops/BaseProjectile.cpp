@@ -136,8 +136,7 @@ engine::Routine BaseProjectile::ShootCor(std::shared_ptr<BaseProjectile> self, f
     const Vector2i launchCorner = BlockHelper::WorldToChunkPosition(self->_previousBlockPos);
     self->SetChunk(LiveChunkAt(launchCorner));
     self->_lastLiveChunkPos = launchCorner;
-    std::vector<ILivingCreature*> creatures =
-        Creatures() ? Creatures()(nullptr) : std::vector<ILivingCreature*>{};
+    self->_creatureCorner.reset();  // all the creatures of the game, until it enters another column
     const double a = static_cast<double>(angle) * 0.017453292;
     const double v = speed;
     const glm::vec3 meshRotation = self->MeshRotation();
@@ -146,7 +145,7 @@ engine::Routine BaseProjectile::ShootCor(std::shared_ptr<BaseProjectile> self, f
         if (go == nullptr) co_return;  // given back to the pool: the flight is over
         const glm::vec3 position = go->Object().GetTransform().Position();
         if (!(position.y > 0.0f)) break;
-        if (self->HitSomething(creatures, position)) {
+        if (self->HitSomething(position)) {
             self->SetItemPosition(go->Object().GetTransform().Position());
             self->_flying = false;
             co_return;
@@ -170,7 +169,7 @@ engine::Routine BaseProjectile::ShootCor(std::shared_ptr<BaseProjectile> self, f
     if (self->ItemPosition().y < 0.0f) self->Dispose();
 }
 
-bool BaseProjectile::HitSomething(std::vector<ILivingCreature*>& entities, glm::vec3 position) {
+bool BaseProjectile::HitSomething(glm::vec3 position) {
     const Vector3i c = Utils::ToV3i(position);
     if (c == _previousBlockPos) return false;
     const Vector2i k = BlockHelper::WorldToChunkPosition(c);
@@ -185,7 +184,7 @@ bool BaseProjectile::HitSomething(std::vector<ILivingCreature*>& entities, glm::
             return true;
         }
         SetChunk(chunk);
-        if (Creatures()) entities = Creatures()(chunk);
+        _creatureCorner = k;
         _previousChunkPos = k;
         _lastLiveChunkPos = k;
     }
@@ -212,8 +211,10 @@ bool BaseProjectile::HitSomething(std::vector<ILivingCreature*>& entities, glm::
             return true;
         }
     }
-    // A copy: creatures come and go while the test runs.
-    const std::vector<ILivingCreature*> creatures = entities;
+    // Read afresh at each new cell: creatures come and go, and are freed, while the projectile flies.
+    const std::vector<ILivingCreature*> creatures =
+        Creatures() ? Creatures()(_creatureCorner ? LiveChunkAt(*_creatureCorner) : nullptr)
+                    : std::vector<ILivingCreature*>{};
     for (ILivingCreature* creature : creatures) {
         if (creature == nullptr || creature == _exclude) continue;
         const Box box = Box::Around(creature->TrPosition(), creature->RotatedBoundBox().Size());

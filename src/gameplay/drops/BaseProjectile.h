@@ -27,6 +27,8 @@ class ILivingCreature;
 class BaseProjectile : public DropableItem {
   public:
     static constexpr double kGravity = 9.81;
+    /// How far above its launcher's point a projectile made by `GetProjectile` starts.
+    static constexpr float kLaunchLift = 0.6f;
 
     /// The creatures a hit test may meet in a chunk (its list), or in the whole game for none.
     using CreatureSource = std::function<std::vector<ILivingCreature*>(const Chunk* chunk)>;
@@ -48,6 +50,11 @@ class BaseProjectile : public DropableItem {
 
     /// The end of a flight: the player's or creature's body that was hit (or none) and the cell.
     engine::Event<ILivingCreature*, Vector3i> OnFlyFinish;
+    /// Subscribes a handler to `OnFlyFinish` for as long as this projectile lasts; for launchers that
+    /// may go before their shot lands, and whose handler holds nothing of them.
+    void KeepFlyFinishHandler(std::function<void(ILivingCreature*, Vector3i)> handler) {
+        _kept.push_back(OnFlyFinish.Subscribe(std::move(handler)));
+    }
 
     /// The launch of the flatter arc through `finish`: elevation in degrees and the unit direction of
     /// travel; none when no arc at this speed reaches it.
@@ -72,18 +79,21 @@ class BaseProjectile : public DropableItem {
     bool Launch(float speed, float elevation, float heading, glm::vec3 direction, ILivingCreature* exclude);
     static engine::Routine ShootCor(std::shared_ptr<BaseProjectile> self, float speed, float angle,
                                     glm::vec3 direct);
-    bool HitSomething(std::vector<ILivingCreature*>& entities, glm::vec3 position);
+    bool HitSomething(glm::vec3 position);
 
     Vector3i _previousBlockPos;
     Vector2i _previousChunkPos{0, 0};
     /// The corner of the last live chunk the flight was in; a landing searches there.
     Vector2i _lastLiveChunkPos{0, 0};
+    /// The column whose creatures the hit test meets; none for every creature of the game.
+    std::optional<Vector2i> _creatureCorner;
     glm::vec3 _destinationPos{0.0f};
     glm::vec3 _shootDirection{0.0f};
     ILivingCreature* _exclude = nullptr;
     glm::vec3 _lastDirection{0.0f};
     bool _flying = false;
     bool _launched = false;
+    std::vector<engine::Connection> _kept;
 };
 
 }  // namespace vm

@@ -117,7 +117,7 @@ void Snowball::OnFlyFinished(bool, ILivingCreature* entity, const Vector3i& bloc
 }
 
 std::shared_ptr<BaseProjectile> GetProjectile(ItemId projectileId, glm::vec3 shootPos) {
-    const glm::vec3 at = shootPos + glm::vec3(0.0f, 0.6f, 0.0f);
+    const glm::vec3 at = shootPos + glm::vec3(0.0f, BaseProjectile::kLaunchLift, 0.0f);
     // One item as the catalogue defines the kind, so that a picked-up arrow joins the others.
     ItemPtr one = ItemSet::IsBuilt() ? ItemSet::GetItemClone(projectileId, 0) : nullptr;
     if (!one) one = std::make_shared<Item>(1, projectileId, 0);

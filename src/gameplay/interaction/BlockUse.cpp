@@ -116,6 +116,10 @@ bool BlockUse::Use(const BlockUseContext& c, const Vector3i& pos, const glm::vec
             return UseFurnace(c, pos);
         case ItemId::Crafting_Table:
             return UseCraftingTable(c, pos);
+        case ItemId::Enchantment_Table:
+            return UseEnchantmentTable(c, pos);
+        case ItemId::Anvil:
+            return UseAnvil(c, pos);
         case ItemId::Bed:
             return UseBed(c, pos);
         case ItemId::Wooden_door:
@@ -214,6 +218,26 @@ bool BlockUse::UseCraftingTable(const BlockUseContext& c, const Vector3i& pos) {
     auto table = c.TileEntities->GetCraftingTable(pos);
     if (!table) return false;
     if (!c.Multiplayer) c.TileEntities->CraftingTableOpened.Raise(pos);
+    return true;
+}
+
+bool BlockUse::UseEnchantmentTable(const BlockUseContext& c, const Vector3i& pos) {
+    if (c.Creative || c.TileEntities == nullptr) return false;
+    if (!c.Multiplayer) {
+        c.TileEntities->EnchantmentTableOpened.Raise(c.Player, pos);
+        return true;
+    }
+    if (c.Host) {
+        auto table = c.TileEntities->GetEnchantmentTable(pos);
+        return table ? table->Lock(&c.Player) : true;
+    }
+    return true;
+}
+
+bool BlockUse::UseAnvil(const BlockUseContext& c, const Vector3i& pos) {
+    if (c.Creative || c.TileEntities == nullptr) return false;
+    // Every role works on its own anvil object: the window opens for the local player.
+    c.TileEntities->AnvilOpened.Raise(c.Player, pos);
     return true;
 }
 

@@ -73,6 +73,8 @@ class BlockUse {
     static bool UseChest(const BlockUseContext& c, const Vector3i& pos);
     static bool UseFurnace(const BlockUseContext& c, const Vector3i& pos);
     static bool UseCraftingTable(const BlockUseContext& c, const Vector3i& pos);
+    static bool UseEnchantmentTable(const BlockUseContext& c, const Vector3i& pos);
+    static bool UseAnvil(const BlockUseContext& c, const Vector3i& pos);
     static bool UseBed(const BlockUseContext& c, const Vector3i& pos);
     static bool UseDoor(const BlockUseContext& c, const Vector3i& pos);
     static bool UseTrapdoor(const BlockUseContext& c, const Vector3i& pos);

@@ -213,7 +213,9 @@ void ItemProperties::Use(ItemAction action, const BlockData* onWhichUsed, GameTy
                          RandomManager& random) {
     if (gameType == GameType::Creative) return;
     if (_tool.ToolType != ToolType::None) {
-        _tool.Use(action, onWhichUsed);
+        // An Unbreaking tool is spared as often as its chance says; others draw nothing and always wear.
+        if (_tool.UnbreakingChance <= 0 || random.NextFloat() > _tool.UnbreakingChance)
+            _tool.Use(action, onWhichUsed);
     } else if (_weapon.WeaponType != WeaponType::None) {
         if (random.NextFloat() > _weapon.UnbreakingChance) _weapon.Use(action, onWhichUsed);
     }

@@ -66,7 +66,9 @@ TileEntityManager::TileEntityManager(World* world, StageEvents* stage, const Cra
       _doors(world),
       _signs(world),
       _frames(world),
-      _craftingTables(world) {}
+      _craftingTables(world),
+      _enchantmentTables(world),
+      _anvils(world) {}
 
 TileEntityManager::~TileEntityManager() {
     UnregisterTileEntities();
@@ -88,6 +90,10 @@ BaseTileEntityManager* TileEntityManager::GetTileEntityManager(TileEntityType ty
             return &_frames;
         case TileEntityType::CraftingTable:
             return &_craftingTables;
+        case TileEntityType::EnchantmentTable:
+            return &_enchantmentTables;
+        case TileEntityType::Anvil:
+            return &_anvils;
         default:
             return nullptr;
     }
@@ -213,6 +219,19 @@ std::shared_ptr<CraftingTable> TileEntityManager::GetCraftingTable(const Vector3
     return RepairTileEntity<CraftingTable>(pos, TileEntityType::CraftingTable);
 }
 
+std::shared_ptr<EnchantmentTable> TileEntityManager::GetEnchantmentTable(const Vector3i& pos) {
+    if (auto table = std::dynamic_pointer_cast<EnchantmentTable>(_enchantmentTables.GetEntity(pos)))
+        return table;
+    if (!CellIs(_world, pos, {ItemId::Enchantment_Table})) return nullptr;
+    return RepairTileEntity<EnchantmentTable>(pos, TileEntityType::EnchantmentTable);
+}
+
+std::shared_ptr<Anvil> TileEntityManager::GetAnvil(const Vector3i& pos) {
+    if (auto anvil = std::dynamic_pointer_cast<Anvil>(_anvils.GetEntity(pos))) return anvil;
+    if (!CellIs(_world, pos, {ItemId::Anvil})) return nullptr;
+    return RepairTileEntity<Anvil>(pos, TileEntityType::Anvil);
+}
+
 bool TileEntityManager::RegisterTileEntity(ItemId itemId, const Vector3i& worldBlockPos,
                                            const BlockData& data) {
     switch (data.GetItemId()) {
@@ -233,6 +252,10 @@ bool TileEntityManager::RegisterTileEntity(ItemId itemId, const Vector3i& worldB
             return _doors.RegisterEntity(worldBlockPos);
         case ItemId::Item_Frame:
             return _frames.RegisterEntity(worldBlockPos);
+        case ItemId::Enchantment_Table:
+            return _enchantmentTables.RegisterEntity(worldBlockPos);
+        case ItemId::Anvil:
+            return _anvils.RegisterEntity(worldBlockPos);
         default:
             static_cast<void>(itemId);
             return false;
@@ -285,6 +308,12 @@ std::vector<ItemPtr> TileEntityManager::UnregisterAndTakeContents(const BlockDat
         case ItemId::Crafting_Table:
             _craftingTables.UnregisterEntity(worldBlockPos);
             break;
+        case ItemId::Enchantment_Table:
+            _enchantmentTables.UnregisterEntity(worldBlockPos);
+            break;
+        case ItemId::Anvil:
+            _anvils.UnregisterEntity(worldBlockPos);
+            break;
         default:
             break;
     }
@@ -293,13 +322,15 @@ std::vector<ItemPtr> TileEntityManager::UnregisterAndTakeContents(const BlockDat
 
 void TileEntityManager::UnregisterTileEntities() {
     for (BaseTileEntityManager* m : std::initializer_list<BaseTileEntityManager*>{
-             &_furnaces, &_chests, &_doors, &_beds, &_signs, &_frames, &_craftingTables})
+             &_furnaces, &_chests, &_doors, &_beds, &_signs, &_frames, &_craftingTables, &_enchantmentTables,
+             &_anvils})
         m->UnregisterAllEntity();
 }
 
 void TileEntityManager::UnregisterTileEntitiesOnChunk(const Chunk2i& chunkPos) {
     for (BaseTileEntityManager* m : std::initializer_list<BaseTileEntityManager*>{
-             &_furnaces, &_chests, &_doors, &_beds, &_signs, &_frames, &_craftingTables})
+             &_furnaces, &_chests, &_doors, &_beds, &_signs, &_frames, &_craftingTables, &_enchantmentTables,
+             &_anvils})
         m->UnregisterEntitiesOnChunk(chunkPos);
 }
 
@@ -322,7 +353,7 @@ void TileEntityManager::SleepInBed(IPlayer& player, const Vector3i& bedPos, Slee
 
 std::size_t TileEntityManager::Count() const {
     return _chests.Count() + _furnaces.Count() + _beds.Count() + _doors.Count() + _signs.Count() +
-           _frames.Count() + _craftingTables.Count();
+           _frames.Count() + _craftingTables.Count() + _enchantmentTables.Count() + _anvils.Count();
 }
 
 // ---- Records --------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include "blocks/BlockData.h"
 #include "core/ItemId.h"
 #include "core/math/Chunk2i.h"
+#include "gameplay/enchanting/Anvil.h"
+#include "gameplay/enchanting/EnchantmentTable.h"
 #include "gameplay/tileentities/Bed.h"
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/Door.h"
@@ -69,7 +71,9 @@ class TileEntityManager final : public ITileEntityRecords {
     SignManager& GetSignManager() { return _signs; }
     ItemFrameManager& GetItemFrameManager() { return _frames; }
     CraftingTableManager& GetCraftingTableManager() { return _craftingTables; }
-    /// None for the kinds this game does not keep (enchanting tables, spawners, anvils).
+    EnchantmentTableManager& GetEnchantmentTableManager() { return _enchantmentTables; }
+    AnvilManager& GetAnvilManager() { return _anvils; }
+    /// None for the kinds this game does not keep (spawners).
     BaseTileEntityManager* GetTileEntityManager(TileEntityType type);
 
     bool RegisterTileEntity(ItemId itemId, const Vector3i& worldBlockPos, const BlockData& data);
@@ -85,6 +89,8 @@ class TileEntityManager final : public ITileEntityRecords {
     std::shared_ptr<Sign> GetSign(const Vector3i& pos);
     std::shared_ptr<ItemFrame> GetItemFrame(const Vector3i& pos);
     std::shared_ptr<CraftingTable> GetCraftingTable(const Vector3i& pos);
+    std::shared_ptr<EnchantmentTable> GetEnchantmentTable(const Vector3i& pos);
+    std::shared_ptr<Anvil> GetAnvil(const Vector3i& pos);
 
     static std::string_view GetTileEntityError(TileEntityType type);
     static std::string_view GetTileEntityError2(TileEntityType type);
@@ -107,6 +113,9 @@ class TileEntityManager final : public ITileEntityRecords {
     engine::Event<const std::shared_ptr<Chest>&> ChestOpened;
     engine::Event<const std::shared_ptr<Furnace>&> FurnaceOpened;
     engine::Event<const Vector3i&> CraftingTableOpened;
+    /// A player tapped an enchanting table or an anvil: the local player's interface opens its window.
+    engine::Event<IPlayer&, const Vector3i&> EnchantmentTableOpened;
+    engine::Event<IPlayer&, const Vector3i&> AnvilOpened;
     engine::Event<SleepingFail> SleepRefused;
     /// A player lay down in a bed (`PutPlayer` done) or got up again.
     engine::Event<IPlayer*, const std::shared_ptr<Bed>&> PlayerLaidDown;
@@ -127,6 +136,8 @@ class TileEntityManager final : public ITileEntityRecords {
     SignManager _signs;
     ItemFrameManager _frames;
     CraftingTableManager _craftingTables;
+    EnchantmentTableManager _enchantmentTables;
+    AnvilManager _anvils;
 };
 
 }  // namespace vm

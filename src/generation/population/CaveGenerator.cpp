@@ -390,7 +390,9 @@ void CaveGenerator::PlaceSpawner(PopulationChunk& chunk, const Point& point, Vec
     BlockData cell = BlockDatas::SpawnerBlock;
     cell.SetAdditionalData(static_cast<uint8_t>(kind));
     chunk.SetBlock(c.x, c.y, c.z, cell);
-    if (TileEntityManager* tiles = chunk.TileEntities()) {
+    // A column already given back registers nothing: its entities would outlive it.
+    TileEntityManager* tiles = chunk.IsGivenBack() ? nullptr : chunk.TileEntities();
+    if (tiles) {
         const Vector2i pos = chunk.WorldPos().Pos;
         const Vector3i p{pos.x + c.x, c.y, pos.z + c.z};
         tiles->RegisterTileEntity(ItemId::Monster_Spawner, p, cell);
@@ -403,7 +405,7 @@ void CaveGenerator::PlaceChest(PopulationChunk& chunk, const Point& point, Vecto
     if (!InChunk(cp.x, cp.y, cp.z) || IsProtected(chunk.GetBlockId(cp.x, cp.y, cp.z))) return;
     const Direction face = GetChestDirection(chunk, cp);
     chunk.SetBlock(cp.x, cp.y, cp.z, BlockData(ItemId::Chest, 0, face));
-    TileEntityManager* tiles = chunk.TileEntities();
+    TileEntityManager* tiles = chunk.IsGivenBack() ? nullptr : chunk.TileEntities();
     if (!tiles) return;
     const Vector2i pos = chunk.WorldPos().Pos;
     const Vector3i p{pos.x + cp.x, cp.y, pos.z + cp.z};

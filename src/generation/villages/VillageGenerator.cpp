@@ -293,7 +293,8 @@ bool VillageGenerator::BuildStructure(PopulationChunk& chunk, const StructureTem
                 chunk.SetBlock(x, y, z, cell);
                 if (HasTileEntity(cell.GetItemId())) furnished.push_back({x, y, z});
             }
-    if (TileEntityManager* tiles = chunk.TileEntities()) RegisterTileEntities(chunk, *tiles, furnished);
+    TileEntityManager* tiles = chunk.TileEntities();
+    if (tiles && !chunk.IsGivenBack()) RegisterTileEntities(chunk, *tiles, furnished);
     return true;
 }
 

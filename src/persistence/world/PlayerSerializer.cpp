@@ -2,6 +2,7 @@
 
 #include "core/io/ByteReader.h"
 #include "engine/base/Log.h"
+#include "gameplay/enchanting/EnchantmentTableSerializer.h"
 #include "gameplay/items/ItemNbt.h"
 #include "net/DataMapper.h"
 #include "persistence/world/GameData.h"
@@ -89,8 +90,10 @@ Tag PlayerSerializer::Serialize(const PlayerData& d) {
     c.Set("Armor", CompoundList(std::move(armor)));
     c.Set("TotalExperience", Tag{d.TotalExperience});
     c.Set("IsFlying", Tag{d.IsFlying});
-    // Enchanting offers are written once the enchanting table keeps them; until then the list is empty.
-    c.Set("Enchantments", CompoundList({}));
+    std::vector<Tag> offers;
+    for (const EnchantmentTableRecords& r : d.EnchantmentTables)
+        offers.push_back(EnchantmentTableSerializer::Serialize(r));
+    c.Set("Enchantments", CompoundList(std::move(offers)));
     c.Set("DimType", Tag{static_cast<std::int32_t>(d.DimensionType)});
     c.Set("PortalX", Tag{d.PortalPosition.x});
     c.Set("PortalY", Tag{d.PortalPosition.y});
@@ -141,6 +144,17 @@ PlayerData PlayerSerializer::Deserialize(const Tag& compound, bool multiplayer, 
                 throw DataError("player record wears what is no armour");
             }
             d.AddArmor(DataMapper::Convert(*item), item->ItemProperties().Armor().ArmorType);
+        }
+    }
+    if (const nbt::List* list = List(c, "Enchantments")) {
+        for (const Tag& element : list->items) {
+            // A remembered set that cannot be read only means a fresh roll at the table.
+            try {
+                d.EnchantmentTables.push_back(
+                    EnchantmentTableSerializer::DeserializeEnchantmentTableRecords(element));
+            } catch (const DataError& error) {
+                engine::LogWarning("PlayerSerializer: an enchanting record is skipped: {}", error.what());
+            }
         }
     }
     if (auto v = Int(c, "OnSelect")) d.SelectedId = *v;

@@ -22,8 +22,10 @@
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/settings/GameSettingsWindow.h"
+#include "ui/windows/AnvilWindow.h"
 #include "ui/windows/BaseWindow.h"
 #include "ui/windows/ChestWindow.h"
+#include "ui/windows/EnchantWindow.h"
 #include "ui/windows/FurnaceWindow.h"
 #include "ui/windows/InventoryWindow.h"
 #include "ui/windows/ItemViewerPool.h"
@@ -99,6 +101,20 @@ void PlayerHUD::LoadWindows() {
     Track(*_signWindow);
     Track(*_bedPanel);
     Track(*_chatWindow);
+
+    // The anvil's and the enchanting table's windows: their close buttons show the toolbars again.
+    _anvilWindow = std::make_unique<AnvilWindow>(LoadWindow("anvil_window.json"), *_itemViewers);
+    _enchantWindow = std::make_unique<EnchantWindow>(LoadWindow("enchant_window.json"), *_itemViewers);
+    for (BaseWindow* window : std::initializer_list<BaseWindow*>{_anvilWindow.get(), _enchantWindow.get()}) {
+        TrackContainerWindow(*window);
+        _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) {
+            HideToolbars(false);
+            if (w.IsOpen()) w.Hide();
+        }));
+    }
+    _connections.push_back(_anvilWindow->AnvilChanged.Subscribe([this] { HideAnvil(); }));
+    _connections.push_back(_enchantWindow->OnClose.Subscribe([this] { _enchantWatch.Disconnect(); }));
+    _connections.push_back(_anvilWindow->OnClose.Subscribe([this] { _anvilWatch.Disconnect(); }));
 }
 
 void PlayerHUD::LoadSettingsWindow() {
@@ -205,6 +221,10 @@ void PlayerHUD::OnDestroy() {
     _containerWindows.clear();
     _blockUses.clear();
     if (LocalPlayer* player = _playerRef.Get(GetStage())) player->Builder().SetBlockUse({});
+    _enchantWatch.Disconnect();
+    _anvilWatch.Disconnect();
+    _enchantWindow.reset();
+    _anvilWindow.reset();
     _inventoryWindow.reset();
     _chestWindow.reset();
     _furnaceWindow.reset();
@@ -384,6 +404,41 @@ bool PlayerHUD::UseBlock(const Vector3i& cell, ItemId block) {
     }
     auto use = _blockUses.find(block);
     return use != _blockUses.end() && use->second(cell);
+}
+
+void PlayerHUD::ShowEnchantmentTable(Vector3i position) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    if (!tiles || !_player || !_enchantWindow) return;
+    auto table = tiles->GetEnchantmentTable(position);
+    if (!table) return;
+    engine::LogInfo("Showing window");
+    table->Lock(_player);
+    HideToolbars(true);
+    _enchantWindow->Show(table, *_player);
+    // A table dug or unloaded while open closes its window, which drops what lay on it.
+    _enchantWatch = table->Retired.Subscribe([this] {
+        HideToolbars(false);
+        if (_enchantWindow && _enchantWindow->IsOpen()) _enchantWindow->Hide();
+    });
+}
+
+void PlayerHUD::ShowAnvil(Vector3i position) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    if (!tiles || !_player || !_anvilWindow) return;
+    auto anvil = tiles->GetAnvil(position);
+    if (!anvil) return;
+    anvil->Lock(_player);
+    HideToolbars(true);
+    _anvilWindow->Show(*_player, anvil);
+    _anvilWatch = anvil->Retired.Subscribe([this] { HideAnvil(); });
+}
+
+void PlayerHUD::HideAnvil() {
+    _anvilWatch.Disconnect();
+    HideToolbars(false);
+    if (_anvilWindow && _anvilWindow->IsOpen()) _anvilWindow->Hide();
 }
 
 void PlayerHUD::OpenCraftTable(Vector3i /*position*/) {

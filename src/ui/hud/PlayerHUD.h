@@ -25,6 +25,7 @@ class Text;
 
 namespace vm {
 
+class AnvilWindow;
 class BaseWindow;
 class BedViewer;
 class ChatWindow;
@@ -35,6 +36,7 @@ class FurnaceWindow;
 class GameSettingsWindow;
 class CompassViewer;
 class DeathViewer;
+class EnchantWindow;
 class InGameMenu;
 class InventoryWindow;
 class ItemViewerPool;
@@ -71,6 +73,8 @@ class PlayerHUD final : public engine::Component {
     ChestWindow* GetChestWindow() const { return _chestWindow.get(); }
     FurnaceWindow* GetFurnaceWindow() const { return _furnaceWindow.get(); }
     ItemViewerPool& ItemViewers() const { return *_itemViewers; }
+    EnchantWindow* GetEnchantWindow() const { return _enchantWindow.get(); }
+    AnvilWindow* GetAnvilWindow() const { return _anvilWindow.get(); }
 
     /// Follows a window: its every state change runs the open-window step.
     void Track(BaseWindow& window);
@@ -104,6 +108,11 @@ class PlayerHUD final : public engine::Component {
 
     /// Opens the inventory on the 3 x 3 grid for the crafting table at `position`.
     void OpenCraftTable(Vector3i position);
+    /// Opens the enchanting window on the table at `position`, held for the player while open.
+    void ShowEnchantmentTable(Vector3i position);
+    /// Opens the anvil window on the anvil at `position`, held for the player while open.
+    void ShowAnvil(Vector3i position);
+    void HideAnvil();
     /// The chest window on one half of a chest, with the chest's opening sound; it closes by itself
     /// when either half leaves the world.
     void ShowChest(const std::shared_ptr<Chest>& chest);
@@ -172,6 +181,10 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<ChatWindow> _chatWindow;
     std::unique_ptr<InventoryWindow> _inventoryWindow;
     std::unique_ptr<CompassViewer> _compassViewer;
+    std::unique_ptr<EnchantWindow> _enchantWindow;
+    std::unique_ptr<AnvilWindow> _anvilWindow;
+    engine::Connection _enchantWatch;  // the open table leaving the world
+    engine::Connection _anvilWatch;    // the open anvil leaving the world
     std::unique_ptr<ChestWindow> _chestWindow;
     std::unique_ptr<FurnaceWindow> _furnaceWindow;
     std::vector<engine::Connection> _chestWatch;            // the open chest's halves leaving the world

@@ -25,6 +25,12 @@ TileEntityWindows::TileEntityWindows(PlayerHUD& hud, LocalPlayer& player, TileEn
         _connections.push_back(
             panel->CancelSleeping.Subscribe([this] { _tiles.GetBedManager().CancelSleep(&_player); }));
     }
+    _connections.push_back(tiles.EnchantmentTableOpened.Subscribe([this](IPlayer& who, const Vector3i& pos) {
+        if (&who == static_cast<IPlayer*>(&_player)) _hud.ShowEnchantmentTable(pos);
+    }));
+    _connections.push_back(tiles.AnvilOpened.Subscribe([this](IPlayer& who, const Vector3i& pos) {
+        if (&who == static_cast<IPlayer*>(&_player)) _hud.ShowAnvil(pos);
+    }));
     _connections.push_back(
         tiles.ChestOpened.Subscribe([this](const std::shared_ptr<Chest>& chest) { _hud.ShowChest(chest); }));
     _connections.push_back(tiles.FurnaceOpened.Subscribe(

@@ -122,5 +122,41 @@ TEST(BuildManagerTest, ATapPlacesAgainstTheAimedFaceButNotIntoThePlayerTheTopOrO
     EXPECT_EQ(f.fixture.world.GetBlock({3, 127, 3}).GetItemId(), ItemId::Air);
 }
 
+TEST(BuildManagerTest, FromBehindTheHeadOnlyWhatTheHeadSeesInFrontOfTheBodyIsAimed) {
+    BuildFixture f;
+    const HeldItem planks{ItemId::Wooden_Planks, 0, true};
+    int placed = 0;
+    auto connection = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { ++placed; });
+    // The body faces +z; the camera hangs 4 behind the head and 2 above it.
+    const glm::vec3 camera = f.player.HeadPosition() + glm::vec3(0, 2, -4);
+    auto from = [&](const Vector3i& cell) {
+        ViewRay ray{camera, glm::vec3(cell.x, cell.y + 0.5f, cell.z) - camera};
+        ray.ThirdPerson = true;
+        return ray;
+    };
+    f.builder.ProcessUp(from({0, kGround, -2}), f.player, planks, Direction::North);  // behind the body
+    EXPECT_EQ(placed, 0);
+    // A wall between the head and the ground beyond it: the camera sees over it, the head does not.
+    for (int y = kGround + 1; y <= kGround + 3; ++y) f.fixture.Write(0, y, 1, test::Stone());
+    f.builder.ProcessUp(from({0, kGround, 3}), f.player, planks, Direction::North);
+    EXPECT_EQ(placed, 0);
+    EXPECT_EQ(f.fixture.world.GetBlock({0, kGround + 1, 3}).GetItemId(), ItemId::Air);
+    f.builder.ProcessUp(from({1, kGround, 0}), f.player, planks, Direction::North);  // in sight, ahead
+    EXPECT_EQ(placed, 1);
+}
+
+TEST(BuildManagerTest, ARayThatStopsAtLiquidsHitsTheWaterAndOthersPassThroughIt) {
+    BuildFixture f;
+    const Vector3i pool(1, kGround, 1);
+    f.fixture.Write(pool.x, pool.y, pool.z, BlockData(ItemId::Flowing_Water, 0));
+    ViewRay ray = f.At(pool);
+    auto through = BlockPicker::Pick(f.fixture.world, ray.Origin, ray.Direction, 5);
+    ASSERT_TRUE(through);
+    EXPECT_NE(through->Cell, pool);  // the stone beyond the water
+    auto scoop = BlockPicker::Pick(f.fixture.world, ray.Origin, ray.Direction, 5, true);
+    ASSERT_TRUE(scoop);
+    EXPECT_EQ(scoop->Cell, pool);
+}
+
 }  // namespace
 }  // namespace vm

@@ -1,6 +1,7 @@
 #include "gameplay/tileentities/Chest.h"
 
 #include "TileEntityTestSupport.h"
+#include "gameplay/interaction/BlockUse.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,37 @@ TEST(ChestTest, ChestsOfOtherFacingsOrBesideADoubleChestStaySingle) {
     auto fourth = w.Place({8, test::kGround + 1, 3});
     EXPECT_FALSE(fourth->IsDuple());
     EXPECT_EQ(w.Cell({8, test::kGround + 1, 3}).DecorId(), 0);
+}
+
+}  // namespace
+}  // namespace vm
+
+namespace vm {
+namespace {
+
+TEST(ChestTest, OnAHostAChestOrFurnaceAnotherPlayerHoldsStillTakesTheTap) {
+    ChestWorld w;
+    auto chest = w.Place(w.a);
+    ASSERT_TRUE(chest);
+    test::TestPlayer other;
+    // (This copy of the game is no host, so the chest refuses every claim: as if another held it.)
+    ASSERT_FALSE(chest->Lock(&w.player));
+    BlockUseContext context{w.player, w.fixture.world};
+    context.TileEntities = &w.tiles;
+    context.HeldId = ItemId::Dirt;  // a block in hand, which must not be placed against the chest
+    context.Multiplayer = true;
+    context.Host = true;
+    EXPECT_TRUE(BlockUse::Use(context, w.a, {0, 1, 0}));
+
+    const Vector3i oven(14, test::kGround + 1, 3);
+    w.Put(oven, BlockData(ItemId::Furnace, 0));
+    w.tiles.RegisterTileEntity(ItemId::Furnace, oven, w.Cell(oven));
+    w.RunQueue();
+    auto furnace = w.tiles.GetFurnace(oven);
+    ASSERT_TRUE(furnace);
+    ASSERT_TRUE(furnace->Lock(&other));
+    EXPECT_TRUE(BlockUse::Use(context, oven, {0, 1, 0}));
+    EXPECT_EQ(furnace->InteractPlayer(), &other);  // the holder keeps it
 }
 
 }  // namespace

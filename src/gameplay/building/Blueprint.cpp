@@ -1,0 +1,510 @@
+#include "gameplay/building/Blueprint.h"
+
+#include "blocks/BlockDatas.h"
+#include "blocks/BlockTable.h"
+#include "core/helpers/BlockHelper.h"
+#include "core/io/ByteReader.h"
+#include "core/io/ByteWriter.h"
+#include "core/io/FileRead.h"
+#include "core/io/FileWrite.h"
+#include "engine/base/Log.h"
+#include "engine/platform/SettingsStore.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "generation/population/BiomeIds.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <algorithm>
+
+namespace vm {
+
+namespace {
+
+constexpr std::size_t kRecordHeader = 18;  // block id, world x, y, z and a count, big-endian
+
+bool HasRecord(ItemId id) {
+    return id == ItemId::Monster_Spawner || id == ItemId::Standing_Sign || id == ItemId::Wall_Sign ||
+           id == ItemId::Item_Frame;
+}
+
+bool IsSign(ItemId id) {
+    return id == ItemId::Standing_Sign || id == ItemId::Wall_Sign;
+}
+
+// A record fits a cell when it is whole and of the cell's kind (the two signs share a kind).
+bool RecordFits(std::span<const std::uint8_t> record, ItemId cell) {
+    if (record.size() < kRecordHeader) return false;
+    const auto id = static_cast<ItemId>((record[0] << 8) | record[1]);
+    return id == cell || (IsSign(id) && IsSign(cell));
+}
+
+Vector3i RecordPosition(std::span<const std::uint8_t> record) {
+    ByteReader in(record.subspan(2, 12));
+    Vector3i p;
+    p.x = in.I32();
+    p.y = in.I32();
+    p.z = in.I32();
+    return p;
+}
+
+void PutRecordPosition(std::vector<std::uint8_t>& record, const Vector3i& p) {
+    ByteWriter out;
+    out.I32(p.x);
+    out.I32(p.y);
+    out.I32(p.z);
+    std::copy(out.Data().begin(), out.Data().end(), record.begin() + 2);
+}
+
+// A record standing in for a cell whose entity is missing, so that the records after it still meet
+// their own cells when the blueprint is built.
+std::vector<std::uint8_t> BareRecord(ItemId id, const Vector3i& p) {
+    ByteWriter out;
+    out.U16(static_cast<std::uint16_t>(id));
+    out.I32(p.x);
+    out.I32(p.y);
+    out.I32(p.z);
+    out.U32(0);
+    return out.Take();
+}
+
+bool Inside(const Vector3i& q, const Vector3i& size) {
+    return q.x >= 0 && q.y >= 0 && q.z >= 0 && q.x < size.x && q.y < size.y && q.z < size.z;
+}
+
+int Quarters(BlueprintRotation r) {
+    return static_cast<int>(r) & 3;
+}
+
+}  // namespace
+
+std::optional<Blueprint> Blueprint::FromBytes(std::span<const std::uint8_t> bytes, std::string* error) {
+    auto fail = [error](std::string why) -> std::optional<Blueprint> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (bytes.size() > kMaxFileBytes) return fail("larger than any blueprint");
+    try {
+        ByteReader in(bytes, Endian::Little);
+        Blueprint b;
+        b._size.x = in.I32();
+        b._size.y = in.I32();
+        b._size.z = in.I32();
+        if (b._size.x <= 0 || b._size.y <= 0 || b._size.z <= 0) return fail("a size that is not positive");
+        // Checked before anything is allocated: the cells must all be present.
+        const std::uint64_t cells = static_cast<std::uint64_t>(b._size.x) *
+                                    static_cast<std::uint64_t>(b._size.y) *
+                                    static_cast<std::uint64_t>(b._size.z);
+        if (cells > in.Remaining() / 8) return fail("more cells than bytes");
+        b._items.reserve(static_cast<std::size_t>(cells));
+        for (std::uint64_t i = 0; i < cells; ++i)
+            b._items.push_back(BlockData::FromWord(in.U64() & 0xFFFFFFFFFFFFull));
+        if (!in.AtEnd()) {
+            const std::int32_t length = in.I32();
+            if (length < 0 || static_cast<std::size_t>(length) != in.Remaining())
+                return fail("a tile-entity block whose length does not match the bytes");
+            const auto block = in.Bytes(static_cast<std::size_t>(length));
+            if (!block.empty()) b._additionalData.emplace(block.begin(), block.end());
+        }
+        return b;
+    } catch (const DataError& e) {
+        return fail(e.what());
+    }
+}
+
+std::optional<Blueprint> Blueprint::FromFile(const std::filesystem::path& path, std::string* error) {
+    const auto bytes = ReadFileBytes(path, kMaxFileBytes);
+    if (!bytes) {
+        if (error) *error = "unreadable or larger than any blueprint";
+        return std::nullopt;
+    }
+    auto b = FromBytes(*bytes, error);
+    if (!b) return std::nullopt;
+    b->_uid = "User";
+    b->_path = path;
+    b->_name = path.stem().string();
+    return b;
+}
+
+std::vector<std::uint8_t> Blueprint::Save() const {
+    ByteWriter out(Endian::Little);
+    out.I32(_size.x);
+    out.I32(_size.y);
+    out.I32(_size.z);
+    for (const BlockData& cell : _items) out.U64(cell.ToWord() & 0xFFFFFFFFFFFFull);
+    if (_additionalData && !_additionalData->empty()) {
+        out.I32(static_cast<std::int32_t>(_additionalData->size()));
+        out.Bytes(*_additionalData);
+    }
+    return out.Take();
+}
+
+void Blueprint::SetCells(Vector3i size, std::vector<BlockData> items) {
+    _size = size;
+    _items = std::move(items);
+    _items.resize(static_cast<std::size_t>(std::max(0, size.x * size.y * size.z)), BlockDatas::AirBlock);
+}
+
+Vector3i Blueprint::Place(const Vector3i& p, const Vector3i& l, BlueprintRotation r) {
+    switch (r) {
+        case BlueprintRotation::Degree90:
+            return {p.x + l.z, p.y + l.y, p.z - l.x};
+        case BlueprintRotation::Degree180:
+            return {p.x - l.x, p.y + l.y, p.z - l.z};
+        case BlueprintRotation::Degree270:
+            return {p.x - l.z, p.y + l.y, p.z + l.x};
+        default:
+            return p + l;
+    }
+}
+
+Blueprint::WorldBox Blueprint::Box(const Vector3i& p, BlueprintRotation r) const {
+    const Vector3i s = _size;
+    switch (r) {
+        case BlueprintRotation::Degree90:
+            return {{p.x, p.y, p.z - s.x + 1}, {s.z, s.y, s.x}};
+        case BlueprintRotation::Degree180:
+            return {{p.x - s.x + 1, p.y, p.z - s.z + 1}, s};
+        case BlueprintRotation::Degree270:
+            return {{p.x - s.z + 1, p.y, p.z}, {s.z, s.y, s.x}};
+        default:
+            return {p, s};
+    }
+}
+
+void Blueprint::RotateBlock(BlockData& cell, int quarters) {
+    const int r = ((quarters % 4) + 4) % 4;
+    if (r == 0) return;
+    const auto turn = [r](Direction d) {
+        const int v = static_cast<int>(d);
+        return v >= 0 && v <= 3 ? static_cast<Direction>((v - r + 4) % 4) : d;
+    };
+    cell.SetFaceDirection(turn(cell.FaceDirection()));
+    cell.SetOverlayDirection(turn(cell.OverlayDirection()));
+    const ItemId id = cell.GetInnerItemId();
+    const BlockType shape = BlockTable::Get().Shape(static_cast<std::uint8_t>(id), cell.DecorId());
+    if (shape == BlockType::Fence || shape == BlockType::GlassPlane || IsSign(id)) {
+        const int a = cell.AdditionalData() & 15;
+        cell.SetAdditionalData(static_cast<std::uint8_t>(((a << r) | ((a << r) >> 4)) & 15));
+    }
+}
+
+void Blueprint::Take(World& world, const TileEntityManager* tiles, const Vector3i& p, const Vector3i& size,
+                     BlueprintRotation r) {
+    _size = size;
+    _items.assign(static_cast<std::size_t>(std::max(0, size.x * size.y * size.z)), BlockDatas::AirBlock);
+    std::vector<std::pair<Vector3i, ItemId>> furnished;
+    static constexpr int kInverse[4] = {0, 3, 2, 1};
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            for (int z = 0; z < size.z; ++z) {
+                const Vector3i local{x, y, z};
+                const Vector3i w = Place(p, local, r);
+                BlockData cell = world.GetBlock(w);
+                switch (cell.GetItemId()) {
+                    case ItemId::Burning_Furnace:
+                        cell = BlockData::FromWord((cell.ToWord() & ~std::uint64_t{0xFF}) |
+                                                   static_cast<std::uint64_t>(ItemId::Furnace));
+                        break;
+                    case ItemId::Standing_Sign:
+                    case ItemId::Wall_Sign:
+                    case ItemId::Monster_Spawner:
+                    case ItemId::Item_Frame:
+                        furnished.emplace_back(w, cell.GetItemId());
+                        break;
+                    case ItemId::Wooden_door:
+                    case ItemId::Iron_Door: {
+                        // A door half whose other half lies outside the box is not taken.
+                        Vector3i bottom = local, top = local;
+                        bool left = false;
+                        DoorManager::CorrectData(cell, bottom, top, left);
+                        if (!Inside(bottom, size) || !Inside(top, size)) cell = BlockDatas::AirBlock;
+                        break;
+                    }
+                    case ItemId::Bed: {
+                        Vector3i head = local, foot = local;
+                        if (static_cast<int>(cell.FaceDirection()) <= 3)
+                            BedManager::CorrectPosition(cell, head, foot);
+                        if (!Inside(head, size) || !Inside(foot, size)) cell = BlockDatas::AirBlock;
+                        break;
+                    }
+                    case ItemId::Flowing_Water:
+                    case ItemId::Flowing_Lava:
+                    case ItemId::Portal:
+                    case ItemId::Painting:
+                        cell = BlockDatas::AirBlock;
+                        break;
+                    default:
+                        break;
+                }
+                RotateBlock(cell, kInverse[Quarters(r)]);
+                _items[static_cast<std::size_t>((y * size.x + x) * size.z + z)] = cell;
+            }
+    _additionalData.reset();
+    if (furnished.empty()) return;
+    std::vector<std::uint8_t> block;
+    block.reserve(1024);
+    for (const auto& [w, id] : furnished) {
+        std::vector<std::uint8_t> record;
+        if (Chunk* chunk = world.GetChunk(w.x, w.z); tiles && chunk && !chunk->IsCached()) {
+            for (std::vector<std::uint8_t>& candidate : tiles->WriteRecords(*chunk))
+                if (RecordFits(candidate, id) && RecordPosition(candidate) == w) {
+                    record = std::move(candidate);
+                    break;
+                }
+        }
+        if (record.empty()) record = BareRecord(id, w);
+        ByteWriter length(Endian::Little);
+        length.I32(static_cast<std::int32_t>(record.size()));
+        block.insert(block.end(), length.Data().begin(), length.Data().end());
+        block.insert(block.end(), record.begin(), record.end());
+    }
+    _additionalData = std::move(block);
+}
+
+int Blueprint::BuildInstant(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
+                            std::span<const Vector3i> playerCells) const {
+    std::vector<Vector3i> furnished;
+    int written = 0;
+    for (int y = 0; y < _size.y; ++y)
+        for (int x = 0; x < _size.x; ++x)
+            for (int z = 0; z < _size.z; ++z) {
+                const Vector3i w = Place(p, {x, y, z}, r);
+                const bool body = std::any_of(playerCells.begin(), playerCells.end(), [&](const Vector3i& c) {
+                    return c == w || c + Vector3i{0, 1, 0} == w;
+                });
+                if (body) continue;
+                Chunk* chunk = world.GetChunk(w.x, w.z);
+                if (!chunk || chunk->IsCached() || w.y < 0 || w.y >= Chunk::SIZE_Y) continue;
+                BlockData cell = _items[static_cast<std::size_t>((y * _size.x + x) * _size.z + z)];
+                RotateBlock(cell, Quarters(r));
+                const Vector3i local = BlockHelper::WorldToBlockArrayPos(w);
+                const BlockData old = chunk->GetBlock(local);
+                if (tiles) {
+                    switch (old.GetInnerItemId()) {
+                        case ItemId::Bed:
+                        case ItemId::Monster_Spawner:
+                        case ItemId::Chest:
+                        case ItemId::Crafting_Table:
+                        case ItemId::Standing_Sign:
+                        case ItemId::Wooden_door:
+                        case ItemId::Wall_Sign:
+                        case ItemId::Iron_Door:
+                        case ItemId::Item_Frame:
+                            tiles->UnregisterTileEntity(old, w);
+                            break;
+                        default:
+                            break;
+                    }
+                }
+                const ItemId id = cell.GetInnerItemId();
+                if (id == ItemId::Chest) cell.SetDecorId(0);
+                const BlockData now = chunk->GetBlock(local);
+                chunk->SetBlock(local, cell, true, false);
+                world.RiseOnBlockChanged(*chunk, {w}, {now}, {cell});
+                ++written;
+                if (HasRecord(id)) {
+                    furnished.push_back(w);
+                } else if (tiles &&
+                           (id == ItemId::Bed || id == ItemId::Crafting_Table || id == ItemId::Chest ||
+                            id == ItemId::Wooden_door || id == ItemId::Iron_Door)) {
+                    // Doors and beds are kept by one cell: the other half finds the same entity.
+                    tiles->RegisterTileEntity(id, w, cell);
+                }
+            }
+    if (!tiles || !_additionalData) return written;
+    // The n-th record belongs to the n-th furnished cell; one that is cut or of another kind is skipped.
+    std::span<const std::uint8_t> rest(*_additionalData);
+    for (const Vector3i& w : furnished) {
+        if (rest.size() < 4) break;
+        ByteReader in(rest.first(4), Endian::Little);
+        const std::int32_t length = in.I32();
+        if (length < 0 || static_cast<std::size_t>(length) > rest.size() - 4) break;
+        std::vector<std::uint8_t> record(rest.begin() + 4, rest.begin() + 4 + length);
+        rest = rest.subspan(4 + static_cast<std::size_t>(length));
+        Chunk* chunk = world.GetChunk(w.x, w.z);
+        if (!chunk || chunk->IsCached()) continue;
+        if (!RecordFits(record, world.GetBlock(w).GetItemId())) {
+            engine::LogWarning("[Blueprint] - a tile-entity record does not fit the cell at {},{},{}", w.x,
+                               w.y, w.z);
+            continue;
+        }
+        PutRecordPosition(record, w);
+        tiles->ReadRecord(*chunk, record);
+    }
+    return written;
+}
+
+int Blueprint::GetSolidBlocksCount() const {
+    return static_cast<int>(std::count_if(
+        _items.begin(), _items.end(), [](const BlockData& c) { return c.GetInnerItemId() != ItemId::Air; }));
+}
+
+int Blueprint::CalculateInstantPlacePrice(const Blueprint& placed, bool creative) {
+    return creative ? kInstantPlacePrice : kInstantPlacePrice + placed.GetSolidBlocksCount();
+}
+
+bool Blueprint::NeedToBuy(const engine::SettingsStore& settings) const {
+    return _price != 0 && settings.GetInt("Blueprints._" + _uid + ".Purchased", 0) == 0;
+}
+
+void Blueprint::MarkPurchased(engine::SettingsStore& settings) const {
+    settings.SetInt("Blueprints._" + _uid + ".Purchased", 1);
+}
+
+std::optional<std::filesystem::path> Blueprint::SaveToFolder(const std::filesystem::path& folder) const {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto path = folder / (_name + ".bp");
+    if (auto result = WriteFileAtomically(path, Save()); !result) {
+        engine::LogError("[Blueprint] - {} cannot be saved: {}", path.string(), result.error);
+        return std::nullopt;
+    }
+    return path;
+}
+
+void Blueprint::EraceBlueprintBlocks(World& world, const Vector3i& p, const Vector3i& size) {
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            for (int z = 0; z < size.z; ++z) {
+                const Vector3i w = p + Vector3i{x, y, z};
+                Chunk* chunk = world.GetChunk(w.x, w.z);
+                if (!chunk || chunk->IsCached() || w.y < 0 || w.y >= Chunk::SIZE_Y) continue;
+                const Vector3i local = BlockHelper::WorldToBlockArrayPos(w);
+                const BlockData old = chunk->GetBlock(local);
+                if (!old.IsBlueprint()) continue;
+                chunk->SetBlock(local, BlockDatas::AirBlock, true, false);
+                world.RiseOnBlockChanged(*chunk, {w}, {old}, {BlockDatas::AirBlock});
+            }
+}
+
+void Blueprint::ClearBlueprintFlags(World& world, const Vector3i& q) {
+    Chunk* chunk = world.GetChunk(q.x, q.z);
+    if (!chunk || chunk->IsCached() || q.y < 0 || q.y >= Chunk::SIZE_Y) return;
+    const Vector3i local = BlockHelper::WorldToBlockArrayPos(q);
+    const BlockData old = chunk->GetBlock(local);
+    BlockData cell = old;
+    cell.SetIsBlueprint(false);
+    cell.SetIsVisible(false);
+    chunk->SetBlock(local, cell, true, false);
+    world.RiseOnBlockChanged(*chunk, {q}, {old}, {cell});
+}
+
+void Blueprint::FillBasement(World& world, const Vector3i& p, BlueprintRotation r,
+                             std::span<const Vector3i> playerCells) const {
+    Chunk* home = world.GetChunk(p.x, p.z);
+    const bool lower = home && home->WorldPos().Dimension == DimensionType::Nether;
+    for (int i = 0; i < _size.x; ++i)
+        for (int j = 0; j < _size.z; ++j) {
+            const Vector3i c = Place(p, {i, -1, j}, r);
+            if (c.y < 0) continue;
+            if (std::any_of(playerCells.begin(), playerCells.end(), [&](const Vector3i& b) {
+                    return b == c || b + Vector3i{0, 1, 0} == c;
+                }))
+                continue;
+            Chunk* chunk = world.GetChunk(c.x, c.z);
+            if (!chunk || chunk->IsCached()) continue;
+            const Vector3i local = BlockHelper::WorldToBlockArrayPos(c);
+            const BlockData old = chunk->GetBlock(local);
+            if (old.IsBlueprint()) continue;
+            switch (old.GetItemId()) {
+                case ItemId::Air:
+                case ItemId::Flowing_Water:
+                case ItemId::Leaves:
+                case ItemId::Shrub:
+                case ItemId::Dead_Bush:
+                case ItemId::Flower:
+                case ItemId::Fire:
+                case ItemId::Snow:
+                case ItemId::Vines:
+                case ItemId::Sunflower:
+                    break;
+                default:
+                    continue;
+            }
+            ItemId fill = ItemId::Grass_Block;
+            const auto biome = static_cast<gen::BiomeId>(chunk->GetBiome(local.x, local.z));
+            if (lower)
+                fill = ItemId::Netherrack;
+            else if (biome == gen::BiomeId::Desert)
+                fill = ItemId::Sand;
+            else if (biome == gen::BiomeId::Tundra)
+                fill = old.GetItemId() == ItemId::Flowing_Water ? ItemId::Ice : ItemId::Snow_Block;
+            const BlockData cell(fill, 0);
+            chunk->SetBlock(local, cell, true, false);
+            world.RiseOnBlockChanged(*chunk, {c}, {old}, {cell});
+        }
+}
+
+bool BlueprintCache::Add(const std::string& id, std::span<const std::uint8_t> bytes) {
+    if (_cache.contains(id)) return false;
+    std::string why;
+    auto b = Blueprint::FromBytes(bytes, &why);
+    if (!b) {
+        engine::LogWarning("[Blueprint] - the blueprint {} received is unreadable: {}", id, why);
+        return false;
+    }
+    b->SetUid(id);
+    _cache.emplace(id, std::move(*b));
+    return true;
+}
+
+const std::vector<std::filesystem::path>& BlueprintCache::BuiltIn() {
+    if (!_builtIn) {
+        _builtIn.emplace();
+        std::error_code ec;
+        if (!_builtInFolder.empty())
+            for (const auto& entry : std::filesystem::directory_iterator(_builtInFolder, ec))
+                if (entry.path().extension() == ".bytes") _builtIn->push_back(entry.path());
+        std::sort(_builtIn->begin(), _builtIn->end());
+    }
+    return *_builtIn;
+}
+
+bool BlueprintCache::Contains(const std::string& id) {
+    if (_cache.contains(id)) return true;
+    const auto& files = BuiltIn();
+    return std::any_of(files.begin(), files.end(), [&](const std::filesystem::path& f) {
+        return f.string().find(id) != std::string::npos;
+    });
+}
+
+const Blueprint* BlueprintCache::TryGetValue(const std::string& id) {
+    if (auto it = _cache.find(id); it != _cache.end()) return &it->second;
+    for (const auto& file : BuiltIn()) {
+        if (file.string().find(id) == std::string::npos) continue;
+        std::string why;
+        auto b = Blueprint::FromFile(file, &why);
+        if (!b) {
+            engine::LogWarning("[Blueprint] - built-in {} is unreadable: {}", file.filename().string(), why);
+            return nullptr;
+        }
+        b->SetUid(id);
+        return &_cache.emplace(id, std::move(*b)).first->second;
+    }
+    return nullptr;
+}
+
+void BlueprintCache::Clear() {
+    _cache.clear();
+    _sent.clear();
+}
+
+std::vector<Blueprint> LoadUserBlueprints(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".bp") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<Blueprint> found;
+    for (const auto& path : files) {
+        std::string why;
+        if (auto b = Blueprint::FromFile(path, &why)) {
+            found.push_back(std::move(*b));
+        } else {
+            engine::LogWarning("[Blueprint] - {} skipped: {}", path.filename().string(), why);
+        }
+    }
+    return found;
+}
+
+}  // namespace vm

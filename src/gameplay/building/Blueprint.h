@@ -1,0 +1,145 @@
+#pragma once
+
+#include "blocks/BlockData.h"
+#include "core/math/Vector3i.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+class SettingsStore;
+}
+
+namespace vm {
+
+class TileEntityManager;
+class World;
+
+/// A quarter turn count about the vertical axis, as a build or a capture is laid out.
+enum class BlueprintRotation : std::uint8_t { Degree0 = 0, Degree90 = 1, Degree180 = 2, Degree270 = 3 };
+
+/// A captured box of cells that can be saved as a ".bp" file, sent to another player and built again
+/// elsewhere, turned a quarter at a time. Cells are kept in the file's order: y outermost, then x, then z.
+/// The tile-entity block holds one record (a 32-bit little-endian length, then the packed record) for
+/// each spawner, sign and item frame of the box, in cell order. Main thread.
+class Blueprint {
+  public:
+    /// The largest ".bp" file read or received: far beyond any box a player can select.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+    Blueprint() = default;
+
+    /// The blueprint of a ".bp" file's bytes, or none (with the reason) when they are not one: the sizes
+    /// must be positive and every stated length must fit the bytes present.
+    static std::optional<Blueprint> FromBytes(std::span<const std::uint8_t> bytes,
+                                              std::string* error = nullptr);
+    /// A user blueprint read from a file: id "User", named after the file.
+    static std::optional<Blueprint> FromFile(const std::filesystem::path& path, std::string* error = nullptr);
+    /// The ".bp" bytes: sizes, cells, and the tile-entity block when there is one.
+    std::vector<std::uint8_t> Save() const;
+
+    const std::string& Uid() const { return _uid; }
+    void SetUid(std::string uid) { _uid = std::move(uid); }
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    std::int32_t Price() const { return _price; }
+    void SetPrice(std::int32_t price) { _price = price; }
+    bool IsUser() const { return _path.has_value(); }
+    const std::optional<std::filesystem::path>& Path() const { return _path; }
+    Vector3i Size() const { return _size; }
+    const std::vector<BlockData>& Items() const { return _items; }
+    const std::optional<std::vector<std::uint8_t>>& AdditionalData() const { return _additionalData; }
+    /// Replaces the box (tests and built-in sources).
+    void SetCells(Vector3i size, std::vector<BlockData> items);
+
+    /// Where blueprint cell `local` lands for a build (or is read for a capture) at `p` turned by `r`.
+    static Vector3i Place(const Vector3i& p, const Vector3i& local, BlueprintRotation r);
+    /// The lowest corner and the size of the world box a build at `p` turned by `r` covers.
+    struct WorldBox {
+        Vector3i corner, size;
+    };
+    WorldBox Box(const Vector3i& p, BlueprintRotation r) const;
+    /// Turns a cell's horizontal face and overlay, and the side bits of fences, panes and signs, by
+    /// `quarters` quarter turns.
+    static void RotateBlock(BlockData& cell, int quarters);
+
+    /// Fills the blueprint from the world box that a build at `p` turned by `r` would cover; the
+    /// spawners', signs' and item frames' records come from `tiles`. Id and name are kept.
+    void Take(World& world, const TileEntityManager* tiles, const Vector3i& p, const Vector3i& size,
+              BlueprintRotation r);
+    /// Writes every cell at once at `p` turned by `r`, leaving the feet and head cells of the given
+    /// players alone, and registers and restores the tile entities. Returns the number of cells written.
+    int BuildInstant(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
+                     std::span<const Vector3i> playerCells = {}) const;
+
+    /// The cells that are not air: water, plants and everything else count.
+    int GetSolidBlocksCount() const;
+    /// The coins an instant build of `placed` costs: the base price in a creative world, the base price
+    /// and one coin a solid cell in survival.
+    static int CalculateInstantPlacePrice(const Blueprint& placed, bool creative);
+    static constexpr int kInstantPlacePrice = 50;
+    /// A priced shop blueprint not bought yet on this device.
+    bool NeedToBuy(const engine::SettingsStore& settings) const;
+    /// Remembers that the shop blueprint was bought.
+    void MarkPurchased(engine::SettingsStore& settings) const;
+
+    /// Writes the blueprint as `folder`/name.bp, making the folder; the file, or none when it failed.
+    std::optional<std::filesystem::path> SaveToFolder(const std::filesystem::path& folder) const;
+
+    /// Turns every ghost cell of a world box into air; built cells stay.
+    static void EraceBlueprintBlocks(World& world, const Vector3i& p, const Vector3i& size);
+    /// Makes a ghost cell an ordinary cell.
+    static void ClearBlueprintFlags(World& world, const Vector3i& q);
+    /// Fills the holes of the ground row under the footprint of a build at `p` turned by `r` (air, water,
+    /// plants, snow, fire) with the ground of the biome there, leaving the players' cells alone.
+    void FillBasement(World& world, const Vector3i& p, BlueprintRotation r,
+                      std::span<const Vector3i> playerCells = {}) const;
+
+  private:
+    std::string _uid;
+    std::int32_t _price = 0;
+    Vector3i _size;
+    std::vector<BlockData> _items;
+    std::optional<std::vector<std::uint8_t>> _additionalData;
+    std::optional<std::filesystem::path> _path;
+    std::string _name;
+};
+
+/// Blueprints by id: those received from other players and the built-in ones, loaded on first use from
+/// the files of the built-in folder whose names contain the id. Main thread.
+class BlueprintCache {
+  public:
+    explicit BlueprintCache(std::filesystem::path builtInFolder = {})
+        : _builtInFolder(std::move(builtInFolder)) {}
+
+    /// Keeps the blueprint of a peer's bytes under a new id; an id already kept, or bytes that are not a
+    /// blueprint, change nothing. True when it was added.
+    bool Add(const std::string& id, std::span<const std::uint8_t> bytes);
+    bool Contains(const std::string& id);
+    /// The kept blueprint, else the first built-in file whose name contains the id, loaded and kept.
+    const Blueprint* TryGetValue(const std::string& id);
+    bool IsSent(const std::string& name) const { return _sent.contains(name); }
+    void AddSended(const std::string& name) { _sent.insert(name); }
+    /// A new world starts with nothing received and nothing sent.
+    void Clear();
+
+  private:
+    const std::vector<std::filesystem::path>& BuiltIn();
+
+    std::filesystem::path _builtInFolder;
+    std::map<std::string, Blueprint> _cache;
+    std::set<std::string> _sent;
+    std::optional<std::vector<std::filesystem::path>> _builtIn;
+};
+
+/// The user blueprints of a folder, each ".bp" file read on its own: a cut, oversized or lying file is
+/// logged and skipped, and the others still list. In file-name order.
+std::vector<Blueprint> LoadUserBlueprints(const std::filesystem::path& folder);
+
+}  // namespace vm

@@ -1,0 +1,153 @@
+#include "gameplay/building/PaintingController.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
+#include "core/RandomManager.h"
+#include "core/helpers/BlockHelper.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <vector>
+
+namespace vm::PaintingController {
+
+namespace {
+
+struct Size {
+    Extent extent;
+    std::uint8_t first;  // the first picture of this size
+    std::uint8_t count;
+};
+
+constexpr Size kSizes[] = {
+    {{0, 0}, 0, 3},  {{1, 0}, 3, 3},  {{0, 1}, 6, 2},  {{1, 1}, 8, 3},
+    {{3, 1}, 11, 1}, {{3, 2}, 12, 2}, {{3, 3}, 14, 2},
+};
+
+const Size* SizeOf(Extent extent) {
+    for (const Size& size : kSizes) {
+        if (size.extent == extent) return &size;
+    }
+    return nullptr;
+}
+
+/// Walls that take no picture: furniture and flat or floating blocks.
+bool RefusesPictures(ItemId id) {
+    switch (id) {
+        case ItemId::Furnace:
+        case ItemId::Burning_Furnace:
+        case ItemId::Cake_Block:
+        case ItemId::Carpet:
+        case ItemId::Flower_Pot_Block:
+        case ItemId::Crafting_Table:
+        case ItemId::Chest:
+        case ItemId::Lily_Pad:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsWall(const World& world, const Vector3i& cell) {
+    const BlockData block = world.GetBlock(cell);
+    return block.GetBlock().IsCollider() && !RefusesPictures(block.GetItemId());
+}
+
+}  // namespace
+
+Vector3i PartPosition(Direction face, const Vector3i& start, int h, int v) {
+    switch (face) {
+        case Direction::South:
+            return start + Vector3i(h, v, 0);
+        case Direction::East:
+            return start + Vector3i(0, v, h);
+        case Direction::North:
+            return start + Vector3i(-h, v, 0);
+        case Direction::West:
+            return start + Vector3i(0, v, -h);
+        default:
+            return start;
+    }
+}
+
+Extent ExtentOf(std::uint8_t picture) {
+    for (const Size& size : kSizes) {
+        if (picture >= size.first && picture < size.first + size.count) return size.extent;
+    }
+    return {0, 0};
+}
+
+std::optional<Extent> PickExtent(const World& world, Direction face, const Vector3i& cell,
+                                 RandomManager& random) {
+    const Vector3i back = BlockHelper::GetVectorFromDirection(BlockHelper::GetOppositeDirection(face));
+    std::vector<Extent> candidates;
+    int limit = 4;
+    for (int v = 0; v < 4; ++v) {
+        int h = 0;
+        while (h < limit) {
+            const Vector3i p = PartPosition(face, cell, h, v);
+            if (p.y < 0 || p.y >= Chunk::SIZE_Y) break;
+            if (world.GetBlock(p).GetItemId() != ItemId::Air || !IsWall(world, p + back)) break;
+            if (SizeOf({h, v})) candidates.push_back({h, v});
+            ++h;
+        }
+        if (h == 0) break;
+        limit = h;  // no row is wider than the row below it
+    }
+    if (candidates.empty()) return std::nullopt;
+    return candidates[static_cast<std::size_t>(random.Next(static_cast<std::int32_t>(candidates.size())))];
+}
+
+bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManager& random) {
+    if (towardWall != Direction::South && towardWall != Direction::East && towardWall != Direction::North &&
+        towardWall != Direction::West)
+        return false;
+    if (!IsWall(world, cell + BlockHelper::GetVectorFromDirection(towardWall))) return false;
+    const Direction face = BlockHelper::GetOppositeDirection(towardWall);
+    const auto extent = PickExtent(world, face, cell, random);
+    if (!extent) return false;
+    const Size& size = *SizeOf(*extent);
+    const auto picture = static_cast<std::uint8_t>(size.first + random.Next(size.count));
+    const int height = extent->v + 1;
+    for (int h = 0; h <= extent->h; ++h) {
+        for (int v = 0; v < height; ++v) {
+            const Vector3i p = PartPosition(face, cell, h, v);
+            Chunk* chunk = world.GetChunk(p.x, p.z);
+            if (chunk == nullptr || chunk->IsCached()) continue;  // every part was seen free above
+            const BlockData part(ItemId::Painting, picture, face, 1, 1, towardWall,
+                                 static_cast<std::uint8_t>(h * height + v));
+            const Vector3i local = BlockHelper::WorldToBlockArrayPos(p);
+            const BlockData old = chunk->GetBlock(local);
+            chunk->SetBlock(local, part, true, false);
+            world.RiseOnBlockChanged(*chunk, {p}, {old}, {part});
+        }
+    }
+    return true;
+}
+
+void Remove(World& world, const Vector3i& cell, const BlockData& current) {
+    const Extent extent = ExtentOf(current.DecorId());
+    const int height = extent.v + 1;
+    const int part = current.AdditionalData();
+    const int h0 = part / height;
+    const int v0 = part % height;
+    const Direction face = current.FaceDirection();
+    // The start is the part (0, 0): step back from this cell along the wall and down.
+    const Vector3i start = cell - (PartPosition(face, Vector3i::Zero, h0, v0));
+    for (int v = 0; v < height; ++v) {
+        for (int h = 0; h <= extent.h; ++h) {
+            const Vector3i p = PartPosition(face, start, h, v);
+            if (p.y < 0 || p.y >= Chunk::SIZE_Y) continue;
+            Chunk* chunk = world.GetChunk(p.x, p.z);
+            if (chunk == nullptr || chunk->IsCached()) continue;
+            const Vector3i local = BlockHelper::WorldToBlockArrayPos(p);
+            const BlockData old = chunk->GetBlock(local);
+            // Only this picture's own cells go: a block that stands where a part would be stays.
+            if (old.GetItemId() != ItemId::Painting || old.DecorId() != current.DecorId()) continue;
+            chunk->SetBlock(local, BlockDatas::AirBlock, true, false);
+            world.RiseOnBlockChanged(*chunk, {p}, {old}, {BlockDatas::AirBlock});
+        }
+    }
+}
+
+}  // namespace vm::PaintingController

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "blocks/BlockData.h"
+#include "core/math/Direction.h"
+#include "core/math/Vector3i.h"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace vm {
+
+class RandomManager;
+class World;
+
+/// Paintings: a picture hangs on a wall over one to sixteen cells, each holding a painting cell that
+/// names the picture (its variant, 0 to 15) and the part of it (additional data, counted along the
+/// wall first: part = h x height + v). Placing fills the largest free rectangles of wall with one of
+/// the pictures that fit; digging or unhanging any part takes the whole picture away. Keeps no state;
+/// main thread only.
+namespace PaintingController {
+
+/// Pictures come in seven sizes, (width - 1, height - 1) in cells.
+struct Extent {
+    int h = 0;
+    int v = 0;
+    friend bool operator==(Extent, Extent) = default;
+};
+
+/// Hangs a picture in the empty `cell` on the wall in direction `towardWall`; false when the wall does
+/// not take one (a floor or ceiling, a container, a plant, no solid block behind).
+bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManager& random);
+/// Takes away the whole picture that the painting cell `current` at `cell` is part of. Only painting
+/// cells are cleared, and only in loaded columns.
+void Remove(World& world, const Vector3i& cell, const BlockData& current);
+
+/// The cell of part (h, v) of a picture that starts at `start` and faces `face`.
+Vector3i PartPosition(Direction face, const Vector3i& start, int h, int v);
+/// The extent of a picture number; (0, 0) for numbers outside 0..15.
+Extent ExtentOf(std::uint8_t picture);
+/// The extents that fit around `cell` on the wall behind it, as the placement draws from them.
+std::optional<Extent> PickExtent(const World& world, Direction face, const Vector3i& cell,
+                                 RandomManager& random);
+
+}  // namespace PaintingController
+}  // namespace vm

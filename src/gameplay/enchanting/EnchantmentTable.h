@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/records/PlayerData.h"
+#include "gameplay/items/Item.h"
+#include "gameplay/tileentities/BaseTileEntityManager.h"
+
+#include <array>
+#include <optional>
+
+namespace vm {
+
+class PlayerBase;
+class RandomManager;
+
+/// The enchanting table at one block: the item to enchant (the source), the lapis that pays for it
+/// (the supply) and the three offers made when the source goes on. Offers come from a seed and the
+/// bookshelves around the table; a player who has been shown a set for a kind of item sees the same
+/// set again (remembered in the player's record) until enchanting with it. The items are the table's
+/// own copies; what the player gets back goes into the backpack as far as it fits and is thrown out
+/// in front of the player beyond that. Nothing of it is saved. Main thread, one player at a time
+/// (`Lock`).
+class EnchantmentTable final : public ITileEntity {
+  public:
+    static constexpr int SourceItemId = 0;
+    static constexpr int SupplyItemId = 1;
+    static constexpr int EnchantedItemId = 2;
+    /// Where bookshelves count: the ring of sixteen cells at horizontal distance 2.
+    static const std::array<Vector3i, 16> Neighbours;
+
+    using Offers = std::array<std::optional<EnchantRecord>, 3>;
+
+    /// `random` draws the seeds and enchantments; null takes the game's shared generator.
+    EnchantmentTable(const Vector3i& worldPos, World* world, RandomManager* random = nullptr);
+
+    Vector3i WorldPos() const override { return _worldPos; }
+    IPlayer* InteractPlayer() const override { return _interactPlayer; }
+    bool Lock(IPlayer* player) override;
+    bool UnLock() override;
+
+    /// Takes one of the item from the holder's backpack, lays a copy on the table and makes the offers;
+    /// nothing while a source lies there.
+    void AddSourceItem(const Item& item);
+    /// The source back to the holder; the offers go, the remembered set stays.
+    void TakeSourceItem();
+    /// Takes `count` of the item from the holder's backpack onto the supply. Only the same kind and
+    /// variant as the supply there, and only what fits on its stack, is taken.
+    void AddSupply(const Item& item, int count);
+    void TakeSupplyItem();
+    /// Offer 0, 1 or 2; an offer that is none (or empty) leaves nothing selected.
+    void SelectEnchant(int enchantId);
+    void Deselect() { _selected = -1; }
+    /// The source as the selected offer would make it (a book stays a book here); null unless source,
+    /// supply and offer are all there.
+    ItemPtr GetEnchantedItem() const;
+    /// Carries out the selected offer: the holder pays its level and lapis, gets the rest of the lapis
+    /// and the enchanted item; the table empties.
+    void Enchant();
+    /// What lies on the table goes into the world beside it.
+    void DropItems();
+
+    const ItemPtr& SourceItem() const { return _sourceItem; }
+    const ItemPtr& SupplyItem() const { return _supplyItem; }
+    const ItemPtr& EnchantedItem() const { return _enchantedItem; }
+    const Offers& Enchants() const { return _enchants; }
+    /// The selected offer, if any.
+    const EnchantRecord* SelectedEnchant() const;
+    int EnchantmentSeed() const { return _enchantmentSeed; }
+    int BookshelfCount() const { return _bookshelfCount; }
+    const std::array<int, 3>& EnchantmentLevels() const { return _enchantmentLevels; }
+
+    /// Counts the bookshelves around the table (0..15) and stores the count.
+    int UpdateBookshelfCount();
+    /// The three required levels for a seed and a bookshelf count.
+    static std::array<int, 3> EnchantmentLevelsFor(int seed, int bookshelfCount, int* baseLevel = nullptr);
+    /// The kind of item under which a player's offers are remembered.
+    static EnchantmentTableRecords FillEnchantmentSelector(const Item& item);
+
+    engine::Event<const ItemPtr&> OnEnchanted;
+
+  private:
+    PlayerBase* Holder() const;
+    RandomManager& Random() const;
+    void SetEnchants(PlayerBase* player);
+    void MakeFreshOffers(PlayerBase* player);
+    /// Chooses enchantments for offer `i` at working level `m`; false when its first choice failed.
+    bool ChooseEnchantments(std::size_t i, int m, Item& work);
+    void ApplyOffer(Item& result, const EnchantRecord& offer) const;
+    void GiveToHolder(const ItemPtr& item) const;
+    void RaiseChange();
+
+    Vector3i _worldPos;
+    World* _world;
+    RandomManager* _random;
+    int _baseEnchantmentLevel = 0;
+    int _bookshelfCount = 0;
+    std::array<int, 3> _enchantmentLevels{};
+    int _enchantmentSeed = 0;
+    ItemPtr _supplyItem;
+    ItemPtr _sourceItem;
+    ItemPtr _enchantedItem;
+    int _selected = -1;
+    Offers _enchants;
+    IPlayer* _interactPlayer = nullptr;
+    bool _lock = false;
+};
+
+/// The enchanting tables of the world by position. Made by the tile-entity registry.
+class EnchantmentTableManager final : public BaseTileEntityManager {
+  public:
+    explicit EnchantmentTableManager(World* world) : BaseTileEntityManager(world) {}
+    using BaseTileEntityManager::RegisterEntity;
+    bool RegisterEntity(const Vector3i& worldPos) override;
+    /// A table comes back from a saved chunk empty.
+    bool RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) override;
+    std::shared_ptr<ITileEntity> UnregisterEntity(const Vector3i& worldPos) override;
+};
+
+}  // namespace vm

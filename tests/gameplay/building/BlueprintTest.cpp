@@ -1,0 +1,270 @@
+#include "../tileentities/TileEntityTestSupport.h"
+
+#include "core/io/FileWrite.h"
+#include "engine/platform/SettingsStore.h"
+#include "gameplay/building/Blueprint.h"
+#include "generation/population/BiomeIds.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace vm {
+namespace {
+
+using test::TileWorld;
+
+std::vector<std::uint8_t> LittleInts(std::initializer_list<std::int32_t> values) {
+    std::vector<std::uint8_t> out;
+    for (std::int32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    return out;
+}
+
+TEST(BlueprintFile, HoldsSizesCellsAndRecordsAndRefusesWhatDoesNotAddUp) {
+    Blueprint one;
+    one.SetCells({1, 1, 1}, {BlockData(ItemId::Stone, 3, Direction::East)});
+    const auto bytes = one.Save();
+    ASSERT_EQ(bytes.size(), 20u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12), LittleInts({1, 1, 1}));
+    EXPECT_EQ(bytes[12], static_cast<std::uint8_t>(ItemId::Stone));
+    EXPECT_EQ(bytes[14], 3);
+    EXPECT_EQ(bytes[18], 0);
+    EXPECT_EQ(bytes[19], 0);
+    const auto back = Blueprint::FromBytes(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Save(), bytes);
+    EXPECT_FALSE(back->AdditionalData());
+
+    Blueprint wall;
+    wall.SetCells({2, 1, 3}, std::vector<BlockData>(6, BlockData(ItemId::Cobblestone, 0)));
+    EXPECT_EQ(wall.Save().size(), 60u);
+
+    // What a file or a peer may lie about: each is refused whole, nothing is allocated for it.
+    auto withCells = [](std::initializer_list<std::int32_t> sizes, std::size_t cells) {
+        auto b = LittleInts(sizes);
+        b.resize(b.size() + 8 * cells, 0);
+        return b;
+    };
+    auto trailing = withCells({1, 1, 1}, 1);
+    const auto longBlock = LittleInts({40});
+    trailing.insert(trailing.end(), longBlock.begin(), longBlock.end());
+    trailing.resize(trailing.size() + 10, 7);
+    auto negativeBlock = withCells({1, 1, 1}, 1);
+    const auto minus = LittleInts({-3});
+    negativeBlock.insert(negativeBlock.end(), minus.begin(), minus.end());
+    auto stub = withCells({1, 1, 1}, 1);
+    stub.push_back(1);
+    const std::vector<std::vector<std::uint8_t>> lies = {
+        {},                                      // empty
+        withCells({2, 1, 3}, 5),                 // cut inside the cells
+        withCells({-1, 1, 1}, 1),                // a negative size
+        withCells({0, 4, 4}, 0),                 // an empty box
+        withCells({100000, 100000, 100000}, 2),  // far more cells than bytes
+        trailing,                                // a block longer than what follows
+        negativeBlock,                           // a negative block length
+        stub,                                    // a cut block length
+    };
+    for (size_t i = 0; i < lies.size(); ++i) {
+        std::string why;
+        EXPECT_FALSE(Blueprint::FromBytes(lies[i], &why)) << i;
+        EXPECT_FALSE(why.empty()) << i;
+    }
+}
+
+TEST(BlueprintFile, AUserFolderListsEveryGoodFileAndSkipsTheBadOnes) {
+    const auto folder = std::filesystem::temp_directory_path() / ("bp-list-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Blueprint b;
+    b.SetCells({1, 2, 1}, {BlockData(ItemId::Stone, 0), BlockData(ItemId::Glass, 0)});
+    auto good = b.Save();
+    ASSERT_TRUE(WriteFileAtomically(folder / "Alpha.bp", good));
+    ASSERT_TRUE(WriteFileAtomically(folder / "Omega.bp", good));
+    auto cut = good;
+    cut.resize(cut.size() - 3);
+    ASSERT_TRUE(WriteFileAtomically(folder / "Cut.bp", cut));
+    auto lying = good;
+    lying[0] = 0xFF;
+    lying[1] = 0xFF;
+    ASSERT_TRUE(WriteFileAtomically(folder / "Lying.bp", lying));
+    {
+        std::ofstream huge(folder / "Huge.bp", std::ios::binary);
+        huge.seekp(static_cast<std::streamoff>(Blueprint::kMaxFileBytes) + 16);
+        huge.put(0);
+    }
+    ASSERT_TRUE(WriteFileAtomically(folder / "notes.txt", std::string_view("not a blueprint")));
+
+    const auto listed = LoadUserBlueprints(folder);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].Name(), "Alpha");
+    EXPECT_EQ(listed[1].Name(), "Omega");
+    EXPECT_TRUE(listed[0].IsUser());
+    EXPECT_EQ(listed[0].Uid(), "User");
+    EXPECT_EQ(listed[1].Size(), (Vector3i{1, 2, 1}));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(BlueprintBuilding, ATurnedBuildCoversItsBoxAndLeavesThePlayersCells) {
+    TileWorld w;
+    const int y = test::kGround + 1;
+    Blueprint b;
+    std::vector<BlockData> cells(6, BlockData(ItemId::Wooden_Planks, 0));
+    b.SetCells({2, 1, 3}, cells);
+    const Vector3i p{10, y, 10};
+    const auto box = b.Box(p, BlueprintRotation::Degree90);
+    EXPECT_EQ(box.corner, (Vector3i{10, y, 9}));
+    EXPECT_EQ(box.size, (Vector3i{3, 1, 2}));
+    EXPECT_EQ(b.BuildInstant(w.fixture.world, &w.tiles, p, BlueprintRotation::Degree90), 6);
+    for (int x = 9; x <= 13; ++x)
+        for (int z = 8; z <= 11; ++z) {
+            const bool inside = x >= 10 && x <= 12 && z >= 9 && z <= 10;
+            EXPECT_EQ(w.Cell({x, y, z}).GetItemId(), inside ? ItemId::Wooden_Planks : ItemId::Air)
+                << x << " " << z;
+        }
+
+    // A player inside a wall keeps the two cells of its body.
+    Blueprint column;
+    column.SetCells({1, 3, 1}, std::vector<BlockData>(3, BlockData(ItemId::Stone, 0)));
+    const Vector3i feet{4, y, 4};
+    const Vector3i players[] = {feet};
+    EXPECT_EQ(column.BuildInstant(w.fixture.world, &w.tiles, feet, BlueprintRotation::Degree0, players), 1);
+    EXPECT_EQ(w.Cell(feet).GetItemId(), ItemId::Air);
+    EXPECT_EQ(w.Cell(feet + Vector3i{0, 1, 0}).GetItemId(), ItemId::Air);
+    EXPECT_EQ(w.Cell(feet + Vector3i{0, 2, 0}).GetItemId(), ItemId::Stone);
+}
+
+TEST(BlueprintCapture, ATurnedCaptureBuildsBackWithItsDoorChestAndSignButNotWhatMustNotBeCopied) {
+    TileWorld w;
+    const int y = test::kGround + 1;
+    // A little room at x 0..3, z 0..4.
+    const Vector3i chest{1, y, 1}, sign{2, y, 3}, door{0, y, 2}, furnace{3, y, 1}, water{2, y, 1};
+    w.Put(chest, BlockData(ItemId::Chest, 0, Direction::North));
+    ASSERT_TRUE(w.tiles.RegisterTileEntity(ItemId::Chest, chest, w.Cell(chest)));
+    w.tiles.GetChest(chest)->AddItem(ItemSet::GetItemClone(ItemId::Diamond, 0), -1, false);
+    w.Put(sign, BlockData(ItemId::Standing_Sign, 0, Direction::East, 15, 15, Direction::None, 0b0011));
+    ASSERT_TRUE(w.tiles.RegisterTileEntity(ItemId::Standing_Sign, sign, w.Cell(sign)));
+    w.tiles.GetSign(sign)->Init("welcome");
+    ASSERT_TRUE(w.tiles.GetDoorManager().BuildDoor(ItemId::Wooden_door, door, Direction::West));
+    w.tiles.GetDoorManager().RegisterEntity(door);
+    w.Put(furnace, BlockData(ItemId::Burning_Furnace, 0, Direction::South));
+    w.Put(water, BlockData(ItemId::Flowing_Water, 0));
+    // A second sign with no entity of its own: the records after it still meet their cells.
+    const Vector3i bare{1, y, 3};
+    w.Put(bare, BlockData(ItemId::Standing_Sign, 0, Direction::East));
+    w.RunQueue();
+
+    Blueprint room;
+    const Vector3i from{0, y, 4};  // a quarter turn: the box runs x 0..3 and z 1..4 from this corner
+    room.Take(w.fixture.world, &w.tiles, from, {4, 2, 4}, BlueprintRotation::Degree90);
+    ASSERT_TRUE(room.AdditionalData());
+    const auto saved = room.Save();
+    const auto loaded = Blueprint::FromBytes(saved);
+    ASSERT_TRUE(loaded);
+
+    // Built back with the same turn beside the original, every cell lands as it was there.
+    const Vector3i to{from.x + 8, y, from.z};
+    loaded->BuildInstant(w.fixture.world, &w.tiles, to, BlueprintRotation::Degree90);
+    w.RunQueue();
+    const Vector3i shift{8, 0, 0};
+    EXPECT_EQ(w.Cell(chest + shift).GetItemId(), ItemId::Chest);
+    EXPECT_EQ(w.Cell(chest + shift).FaceDirection(), Direction::North);
+    auto copy = w.tiles.GetChest(chest + shift);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->GetItems().empty()) << "a chest is copied without its contents";
+    EXPECT_EQ(w.Cell(furnace + shift).GetItemId(), ItemId::Furnace);
+    EXPECT_EQ(w.Cell(water + shift).GetItemId(), ItemId::Air);
+    EXPECT_EQ(w.Cell(door + shift).GetItemId(), ItemId::Wooden_door);
+    EXPECT_EQ(w.Cell(door + shift + Vector3i{0, 1, 0}).GetItemId(), ItemId::Wooden_door);
+    EXPECT_TRUE(w.tiles.GetDoorManager().GetEntity(door + shift));
+    const BlockData signCell = w.Cell(sign + shift);
+    EXPECT_EQ(signCell.FaceDirection(), Direction::East);
+    EXPECT_EQ(signCell.AdditionalData() & 15, 0b0011);
+    auto signCopy = std::dynamic_pointer_cast<Sign>(w.tiles.GetSignManager().GetEntity(sign + shift));
+    ASSERT_TRUE(signCopy);
+    EXPECT_EQ(signCopy->Text(), "welcome");
+}
+
+TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
+    Blueprint b;
+    std::vector<BlockData> cells(150, BlockDatas::AirBlock);
+    for (int i = 0; i < 120; ++i) cells[i] = BlockData(i % 2 ? ItemId::Flowing_Water : ItemId::Stone, 0);
+    b.SetCells({5, 6, 5}, cells);
+    EXPECT_EQ(b.GetSolidBlocksCount(), 120);
+    EXPECT_EQ(Blueprint::CalculateInstantPlacePrice(b, false), 170);
+    EXPECT_EQ(Blueprint::CalculateInstantPlacePrice(b, true), 50);
+
+    // The ground row under a 3 x 2 footprint: holes are filled with the biome's ground, stone stays, and
+    // the cell of a player standing there stays open.
+    TileWorld w;
+    const int y = test::kGround + 1;
+    Chunk& chunk = w.fixture.At(0, 0);
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z) chunk.SetBiome(x, z, static_cast<uint8_t>(gen::BiomeId::Desert));
+    const Vector3i p{2, y + 1, 2};
+    w.Put({3, y, 2}, BlockData(ItemId::Shrub, 0));
+    w.Put({4, y, 3}, BlockData(ItemId::Stone, 0));
+    Blueprint slab;
+    slab.SetCells({3, 1, 2}, std::vector<BlockData>(6, BlockData(ItemId::Wooden_Planks, 0)));
+    const Vector3i players[] = {{2, y - 1, 3}};  // its head is in the row
+    slab.FillBasement(w.fixture.world, p, BlueprintRotation::Degree0, players);
+    EXPECT_EQ(w.Cell({2, y, 2}).GetItemId(), ItemId::Sand);
+    EXPECT_EQ(w.Cell({3, y, 2}).GetItemId(), ItemId::Sand);
+    EXPECT_EQ(w.Cell({4, y, 3}).GetItemId(), ItemId::Stone);
+    EXPECT_EQ(w.Cell({2, y, 3}).GetItemId(), ItemId::Air);
+    EXPECT_EQ(w.Cell({5, y, 2}).GetItemId(), ItemId::Air) << "outside the footprint";
+
+    // Ghosts of a box go, built cells stay; a ghost made ordinary stays too.
+    BlockData ghost(ItemId::Glass, 0);
+    ghost.SetIsBlueprint(true);
+    w.Put({8, y, 8}, ghost);
+    w.Put({8, y, 9}, ghost);
+    w.Put({9, y, 8}, BlockData(ItemId::Glass, 0));
+    Blueprint::ClearBlueprintFlags(w.fixture.world, {8, y, 9});
+    Blueprint::EraceBlueprintBlocks(w.fixture.world, {8, y, 8}, {2, 1, 2});
+    EXPECT_EQ(w.Cell({8, y, 8}).GetInnerItemId(), ItemId::Air);
+    EXPECT_EQ(w.Cell({8, y, 9}).GetItemId(), ItemId::Glass);
+    EXPECT_EQ(w.Cell({9, y, 8}).GetItemId(), ItemId::Glass);
+
+    // The cache keeps the first blueprint under an id and finds built-in files by a part of their name.
+    const auto folder = std::filesystem::temp_directory_path() / ("bp-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteFileAtomically(folder / "House_2.bytes", slab.Save()));
+    BlueprintCache cache(folder);
+    EXPECT_TRUE(cache.Contains("House"));
+    EXPECT_FALSE(cache.Contains("Tower"));
+    const Blueprint* house = cache.TryGetValue("House");
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(house->Size(), (Vector3i{3, 1, 2}));
+    EXPECT_FALSE(cache.Add("House", b.Save()));
+    EXPECT_EQ(cache.TryGetValue("House")->Size(), (Vector3i{3, 1, 2}));
+    EXPECT_FALSE(cache.Add("Peer", std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(cache.Add("Peer", b.Save()));
+    cache.AddSended("Mine");
+    EXPECT_TRUE(cache.IsSent("Mine"));
+    cache.Clear();
+    EXPECT_FALSE(cache.IsSent("Mine"));
+    EXPECT_FALSE(cache.Contains("Peer"));
+
+    // A priced blueprint is to be bought until it is, and stays bought; a free one never is.
+    {
+        engine::SettingsStore settings(folder / "settings.json",
+                                       [](const std::filesystem::path& f, std::string_view t) {
+                                           return WriteFileAtomically(f, t).error;
+                                       });
+        Blueprint shop;
+        shop.SetUid("Building_03");
+        EXPECT_FALSE(shop.NeedToBuy(settings));
+        shop.SetPrice(400);
+        EXPECT_TRUE(shop.NeedToBuy(settings));
+        shop.MarkPurchased(settings);
+        EXPECT_FALSE(shop.NeedToBuy(settings));
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,99 @@
+#include "gameplay/building/PaintingController.h"
+
+#include "blocks/BlockDatas.h"
+#include "core/RandomManager.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+namespace vm {
+namespace {
+
+constexpr int kWallZ = 5;  // a stone wall fills z = 5; pictures hang on its south face, at z = 4
+
+/// A stone wall along x from -8 to 8 and from y 10 to 13 (four high), on a stone floor at y 9.
+struct Wall {
+    test::WorldFixture fixture{[](int x, int y, int z) {
+        if (y <= 9) return test::Stone();
+        if (z == kWallZ && x >= -8 && x <= 8 && y <= 13) return test::Stone();
+        return BlockDatas::AirBlock;
+    }};
+    RandomManager random = RandomManager::WithSeed(3);
+
+    ItemId At(int x, int y) const { return fixture.world.GetBlock({x, y, kWallZ - 1}).GetItemId(); }
+    int Count() const {
+        int n = 0;
+        for (int x = -10; x <= 10; ++x) {
+            for (int y = 9; y <= 16; ++y) n += At(x, y) == ItemId::Painting;
+        }
+        return n;
+    }
+};
+
+TEST(PaintingControllerTest, AFreeWallOffersEverySizeAndNoPictureHangsOnAFloorOrAChest) {
+    Wall wall;
+    std::set<std::pair<int, int>> seen;
+    for (int i = 0; i < 200; ++i) {
+        const auto extent = PaintingController::PickExtent(wall.fixture.world, Direction::South,
+                                                           {0, 10, kWallZ - 1}, wall.random);
+        ASSERT_TRUE(extent);
+        seen.insert({extent->h, extent->v});
+    }
+    // A south-facing picture runs toward +x from its start cell; the wall is four high there, so all
+    // seven sizes fit.
+    EXPECT_EQ(seen.size(), 7u);
+
+    EXPECT_FALSE(
+        PaintingController::Build(wall.fixture.world, {0, 10, kWallZ - 1}, Direction::Down, wall.random));
+    wall.fixture.Write(0, 10, kWallZ, BlockData(ItemId::Chest, 0));
+    EXPECT_FALSE(
+        PaintingController::Build(wall.fixture.world, {0, 10, kWallZ - 1}, Direction::North, wall.random));
+    // Nothing behind: no wall to hang on.
+    EXPECT_FALSE(
+        PaintingController::Build(wall.fixture.world, {0, 10, kWallZ + 3}, Direction::North, wall.random));
+}
+
+TEST(PaintingControllerTest, TheOnlyFreeCellGivesASmallPictureAndRemovingAPartTakesTheWholePicture) {
+    Wall wall;
+    // Blocks on both sides and above leave one free cell.
+    for (const Vector3i& p :
+         {Vector3i(-1, 10, kWallZ - 1), Vector3i(1, 10, kWallZ - 1), Vector3i(0, 11, kWallZ - 1)})
+        wall.fixture.Write(p.x, p.y, p.z, BlockData(ItemId::Wooden_Planks, 0));
+    ASSERT_TRUE(
+        PaintingController::Build(wall.fixture.world, {0, 10, kWallZ - 1}, Direction::North, wall.random));
+    const BlockData small = wall.fixture.world.GetBlock({0, 10, kWallZ - 1});
+    EXPECT_LT(small.DecorId(), 3);
+    EXPECT_EQ(wall.Count(), 1);
+
+    // Hang pictures until a 4 x 3 one appears, then break a middle part of it.
+    Wall open;
+    const Vector3i start(4, 10, kWallZ - 1);
+    for (int trial = 0; trial < 200; ++trial) {
+        ASSERT_TRUE(PaintingController::Build(open.fixture.world, start, Direction::North, open.random));
+        const BlockData first = open.fixture.world.GetBlock(start);
+        if (PaintingController::ExtentOf(first.DecorId()) != PaintingController::Extent{3, 2}) {
+            PaintingController::Remove(open.fixture.world, start, first);
+            ASSERT_EQ(open.Count(), 0);
+            continue;
+        }
+        EXPECT_EQ(open.Count(), 12);
+        // Part (1, 1) of a south-facing picture lies one cell toward +x and one up.
+        const Vector3i middle = PaintingController::PartPosition(Direction::South, start, 1, 1);
+        EXPECT_EQ(middle, Vector3i(5, 11, kWallZ - 1));
+        const BlockData part = open.fixture.world.GetBlock(middle);
+        EXPECT_EQ(part.AdditionalData(), 1 * 3 + 1);
+        // A block that stands where a part would be is no part of the picture, and stays.
+        open.fixture.Write(7, 10, kWallZ - 1, test::Stone());
+        PaintingController::Remove(open.fixture.world, middle, part);
+        EXPECT_EQ(open.Count(), 0);
+        EXPECT_EQ(open.At(7, 10), ItemId::Stone);
+        return;
+    }
+    FAIL() << "no 4 x 3 picture in 200 placements";
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,223 @@
+#include "play/PlayDriver.h"
+
+#include "blocks/BlockData.h"
+#include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/items/ItemSet.h"
+#include "physics/MovementController.h"
+#include "players/LocalPlayer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
+
+namespace play {
+namespace {
+
+using namespace vm;
+
+SpawnManagerBase* Creatures() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->SpawnManager() : nullptr;
+}
+
+/// Turns the player to look at a point.
+void LookAt(LocalPlayer& player, glm::vec3 at) {
+    const glm::vec3 d = at - player.HeadPosition();
+    const float yaw = glm::degrees(std::atan2(d.x, d.z));
+    const float pitch = glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    player.SetLook(yaw, pitch);
+}
+
+struct ShotWorld {
+    ShotWorld() {
+        driver.App().EnterWorld();
+        EXPECT_TRUE(driver.WaitUntil([&] {
+            player = driver.Stage().FindByType<LocalPlayer>();
+            return player && player->IsSpawned() && player->Movement().IsGrounded() &&
+                   player->GetWorld().WorldBuilded() && Creatures() && Creatures()->IsActive() &&
+                   !driver.WidgetCenter("LoadingScreen");
+        }));
+        EXPECT_FALSE(player->IsCreative());
+        Creatures()->DisableSpawn = true;
+        driver.Step(30);
+    }
+
+    /// A stack of a kind in the backpack; `select` takes it in hand.
+    ItemPtr Give(ItemId id, int count, bool select) {
+        ItemPtr stack = ItemSet::GetItemClone(id, 0);
+        stack->SetStackCount(count);
+        player->GetBackpack().AddItem(stack, -1, true);
+        if (select) player->GetHotbar().SelectItem(player->GetHotbar().GetSlot(stack.get()));
+        return stack;
+    }
+
+    int Count(ItemId id) const { return player->GetBackpack().ItemAvailable(id); }
+
+    /// A stone wall `ahead` blocks along +z from the player, five wide and five high.
+    int BuildWall(int ahead) {
+        const World& world = player->GetWorld();
+        const Vector3i feet = player->CurrentPosWorld();
+        const int z = feet.z + ahead;
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int y = feet.y; y < feet.y + 5; ++y) {
+                Chunk* chunk = world.GetChunk(feet.x + dx, z);
+                EXPECT_NE(chunk, nullptr);
+                if (chunk) chunk->SetBlock((feet.x + dx) & 15, y, z & 15, BlockData(ItemId::Stone, 0), true);
+            }
+        }
+        return z;
+    }
+
+    PlayDriver driver;
+    LocalPlayer* player = nullptr;
+};
+
+DropableItemPtr ListedArrow() {
+    for (const auto& item : ServiceLocator::Instance()->DropManager()->Items()) {
+        if (item->ItemId() == ItemId::Arrow) return item;
+    }
+    return nullptr;
+}
+
+TEST(ShotPlayTest, AHeldBowLetsAnArrowGoIntoAWallAndHeldSnowballsFlyOneAQuarterSecond) {
+    ShotWorld w;
+    auto& driver = w.driver;
+    LocalPlayer& player = *w.player;
+    const glm::vec2 middle = *driver.WidgetCenter("Aim");
+
+    // Without arrows a bow does not draw; with them it does, and a short tap shoots nothing.
+    w.Give(ItemId::Bow, 1, true);
+    EXPECT_FALSE(player.CanShootFromBow());
+    w.Give(ItemId::Arrow, 3, false);
+    ASSERT_TRUE(player.CanShootFromBow());
+    player.SetLook(0, 0);
+    const int wallZ = w.BuildWall(8);
+    driver.Step(5);
+    driver.Tap(middle);
+    driver.Step(5);
+    EXPECT_EQ(w.Count(ItemId::Arrow), 3);
+
+    // Held for a second and a half (charge 6, 22.5 blocks a second), the bow is drawn, and the
+    // arrow leaves when the finger lifts: one out of the backpack, stuck in the wall.
+    const int finger = driver.Press(middle);
+    driver.Step(45);
+    EXPECT_TRUE(player.IsAiming());
+    driver.Release(finger);
+    driver.Step(1);
+    EXPECT_FALSE(player.IsAiming());
+    EXPECT_EQ(w.Count(ItemId::Arrow), 2);
+    DropableItemPtr arrow;
+    ASSERT_TRUE(driver.StepUntil([&] { return (arrow = ListedArrow()) != nullptr; }, 90));
+    EXPECT_NEAR(arrow->ItemPosition().z, wallZ - 0.5f - 0.6f, 0.6f);
+    EXPECT_FALSE(arrow->OnGround());
+    // Seen from the side, it sticks out of the stone.
+    const glm::vec3 standAt = player.Position();
+    player.Teleport(arrow->ItemPosition() + glm::vec3(2.0f, 0.0f, -1.5f));
+    LookAt(player, arrow->ItemPosition());
+    driver.Step(10);
+    driver.Screenshot("shot-arrow-in-wall");
+    player.Teleport(standAt);
+    driver.Step(10);
+
+    // Snowballs in hand: a held finger throws one every quarter second of play.
+    player.SetLook(0, 10);
+    w.Give(ItemId::Snowball, 16, true);
+    const int thrower = driver.Press(middle);
+    driver.Step(9 + 45);  // the hold delay, then a second and a half
+    driver.Screenshot("shot-snowballs");
+    driver.Release(thrower);
+    const int thrown = 16 - w.Count(ItemId::Snowball);
+    EXPECT_GE(thrown, 5);
+    EXPECT_LE(thrown, 8);
+}
+
+TEST(ShotPlayTest, ASkeletonShootsArrowsThatHurtThePlayerAndFlyThroughItself) {
+    ShotWorld w;
+    auto& driver = w.driver;
+    LocalPlayer& player = *w.player;
+    ServiceLocator::Instance()->StageEvents()->SetTime(15000);  // night: no sun to burn it
+
+    const Vector3i feet = player.CurrentPosWorld();
+    const int x = feet.x, z = feet.z + 7;
+    const Chunk* column = player.GetWorld().GetChunk(x, z);
+    ASSERT_NE(column, nullptr);
+    const Vector3i at(x, column->GetHeight(x - column->Origin().x, z - column->Origin().z) + 1, z);
+    EntityData record;
+    record.SetId(EntityId::Skeleton);
+    record.SetPos(at);
+    auto* skeleton = dynamic_cast<LivingCreature*>(
+        Creatures()->ObligateSpawn(*player.GetWorld().GetChunk(at.x, at.z), record, false));
+    ASSERT_NE(skeleton, nullptr);
+    player.SetLook(0, -5);
+    const int health = player.Stats().Health();
+    ASSERT_TRUE(driver.StepUntil([&] { return player.Stats().Health() < health; }, 900));
+    // The arrows pass through the skeleton that shoots them.
+    EXPECT_EQ(skeleton->CurHealth(), skeleton->MaxHealth());
+    driver.Screenshot("shot-skeleton");
+}
+
+TEST(ShotPlayTest, ZombiesBurnInTheDaylightAndLiveUnderARoof) {
+    ShotWorld w;
+    auto& driver = w.driver;
+    LocalPlayer& player = *w.player;
+    ServiceLocator::Instance()->StageEvents()->SetTime(6000);  // noon
+    auto ground = [&](int dx, int dz) {
+        const Vector3i feet = player.CurrentPosWorld();
+        const int x = feet.x + dx, z = feet.z + dz;
+        Chunk* column = player.GetWorld().GetChunk(x, z);
+        const int top =
+            column ? column->GetHeight(x - column->Origin().x, z - column->Origin().z) : feet.y - 1;
+        return std::make_pair(Vector3i(x, top + 1, z), column);
+    };
+    // One shut in a box of stone, one in the open.
+    const auto [open, openColumn] = ground(-6, 6);
+    const auto [roofed, roofColumn] = ground(6, 6);
+    ASSERT_NE(openColumn, nullptr);
+    ASSERT_NE(roofColumn, nullptr);
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dz = -1; dz <= 1; ++dz) {
+            for (int dy = 0; dy <= 2; ++dy) {
+                if (dx == 0 && dz == 0 && dy < 2) continue;
+                const Vector3i c = roofed + Vector3i(dx, dy, dz);
+                Chunk* chunk = player.GetWorld().GetChunk(c.x, c.z);
+                ASSERT_NE(chunk, nullptr);
+                chunk->SetBlock(c.x & 15, c.y, c.z & 15, BlockData(ItemId::Stone, 0), true);
+            }
+        }
+    }
+    auto place = [&](const Vector3i& at, Chunk* column) {
+        EntityData record;
+        record.SetId(EntityId::Zombie);
+        record.SetPos(at);
+        return dynamic_cast<LivingCreature*>(Creatures()->ObligateSpawn(*column, record, false));
+    };
+    LivingCreature* sunny = place(open, openColumn);
+    LivingCreature* shaded = place(roofed, roofColumn);
+    ASSERT_NE(sunny, nullptr);
+    ASSERT_NE(shaded, nullptr);
+    // Both join the world from the main-thread queue, whole.
+    ASSERT_TRUE(driver.StepUntil([&] { return shaded->CurHealth() > 0 && sunny->CurHealth() > 0; }, 30));
+    ASSERT_TRUE(driver.StepUntil(
+        [&] {
+            LookAt(player, sunny->TrPosition() + glm::vec3(0, 1, 0));
+            return sunny->CurHealth() < sunny->MaxHealth();
+        },
+        300));
+    LookAt(player, sunny->TrPosition() + glm::vec3(0, 1, 0));
+    driver.Step(10);
+    driver.Screenshot("shot-zombie-in-sun");
+    driver.Step(120);
+    EXPECT_EQ(shaded->CurHealth(), shaded->MaxHealth());
+    EXPECT_LT(sunny->CurHealth(), sunny->MaxHealth() - 1);
+}
+
+}  // namespace
+}  // namespace play
