@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <optional>
 #include <system_error>
 
 namespace vm {
@@ -132,6 +131,8 @@ FileWriteResult FileWriteBatch::Stage(const std::filesystem::path& path, std::sp
         ::unlink(temporary.c_str());
         return {Describe(path, "write", error)};
     }
+    // The disk starts on it now; the flush of the batch then waits for every file at once.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0 || Injected(FileWriteStep::Close, path)) {
         int error = errno;
         ::unlink(temporary.c_str());
@@ -144,34 +145,32 @@ FileWriteResult FileWriteBatch::Stage(const std::filesystem::path& path, std::sp
 
 FileWriteResult FileWriteBatch::Flush() {
     _flushed = false;
-    std::optional<std::filesystem::path> first;
-    for (const Entry& entry : _entries) {
-        if (entry.open) {
-            first = entry.target;
+    // Each staged file is flushed on its own: a flush of the whole file system would also wait for
+    // whatever other programs have written, which on a busy machine takes far longer than ours.
+    std::string failure;
+    for (Entry& entry : _entries) {
+        if (!entry.open) continue;
+        int error = 0;
+        if (Injected(FileWriteStep::Flush, entry.target)) {
+            error = errno;
+        } else if (int fd = ::open(entry.temporary.c_str(), O_RDONLY | O_CLOEXEC); fd < 0) {
+            error = errno;
+        } else {
+            if (::fdatasync(fd) != 0) error = errno;
+            ::close(fd);
+        }
+        if (error != 0) {
+            failure = Describe(entry.target, "flush", error);
             break;
         }
     }
-    if (!first) {
-        _flushed = true;
-        return {};
-    }
-    // One flush of the file system holding the staged files makes all of them durable.
-    int error = 0;
-    if (Injected(FileWriteStep::Flush, *first)) {
-        error = errno;
-    } else {
-        const auto folder = first->parent_path();
-        int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0 || ::syncfs(fd) != 0) error = errno;
-        if (fd >= 0) ::close(fd);
-    }
-    if (error != 0) {
+    if (!failure.empty()) {
         for (Entry& entry : _entries) {
             if (!entry.open) continue;
             ::unlink(entry.temporary.c_str());
             entry.open = false;
         }
-        return {Describe(*first, "flush", error)};
+        return {failure};
     }
     _flushed = true;
     return {};

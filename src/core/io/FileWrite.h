@@ -26,9 +26,9 @@ struct FileWriteResult {
                                                   std::span<const std::uint8_t> bytes, unsigned mode = 0644);
 [[nodiscard]] FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
 
-/// Many files replaced with one flush of the disk between them, where a flush for each would cost
-/// the disk far more than the writes: each file is written beside its target by `Stage`, `Flush`
-/// makes them all durable at once, and `Commit` then puts each in place by rename, as
+/// Many files replaced together, with the flushes that cost the most made once for the batch: each
+/// file is written beside its target by `Stage` (its write-back starts at once), `Flush` waits until
+/// all are durable, and `Commit` then puts each in place by rename, as
 /// WriteFileAtomically does for one. A staged file that is never committed is removed with the
 /// batch, and its target stays as it was. One thread uses a batch; staging needs no lock of its
 /// owner, since nobody else sees the temporary files, while committing is serialised by the owner
@@ -51,7 +51,7 @@ class FileWriteBatch {
     [[nodiscard]] FileWriteResult Commit(std::size_t index);
     /// Leaves the entry's target as it is and removes its staged file.
     void Drop(std::size_t index);
-    /// Makes the renames durable: one flush of each folder holding a committed file.
+    /// Makes the renames durable: one flush of each folder holding a committed file, not one per file.
     void Finish();
 
   private:
