@@ -113,4 +113,18 @@ TEST(CaveFurniture, GeneratedCavesHoldChestsAndSpawners) {
     EXPECT_GT(spawners, 0);
 }
 
+TEST(CaveWorms, ALegWhoseLargestStepVanishesEndsTheWorm) {
+    const auto plain = CaveGenerator::GetLegDirection(0, 0, 0, false);
+    ASSERT_TRUE(plain.valid);
+    EXPECT_FLOAT_EQ(plain.x, 1.0f);
+    EXPECT_FLOAT_EQ(plain.y, 0.0f);
+    EXPECT_FLOAT_EQ(plain.z, 0.5f);
+    // cos(pi) + cos(0) and sin(pi) + cos(-pi/2) are nearly 0 and the height step is -1: the largest
+    // step is a rounding error, and dividing by it would send the worm far away.
+    constexpr float kPi = 3.1415927f;
+    EXPECT_FALSE(CaveGenerator::GetLegDirection(kPi, 0, -kPi / 2, false).valid);
+    EXPECT_FALSE(CaveGenerator::GetLegDirection(kPi, 0, kPi / 2, true).valid);
+    EXPECT_TRUE(CaveGenerator::GetLegDirection(1.0f, 2.0f, 3.0f, true).valid);
+}
+
 }  // namespace vm::gen

@@ -9,6 +9,7 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/SeededSimplex.h"
 #include "generation/population/BiomeSet.h"
+#include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/TerrainImage.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "persistence/GZip.h"
@@ -158,6 +159,64 @@ TEST(BiomeTable, IsStoredOnceAndRebuiltWhenTheStoredOneIsNotWhole) {
     second.Init(root);
     EXPECT_EQ(second.Table(), first.Table());
     std::filesystem::remove_all(root);
+}
+
+TEST(VillageSite, NoLevelLandNoVillageAndASiteAtTheEdgeStaysInsideTheMap) {
+    SphericalGenerator map(11);
+    auto villageTiles = [&] {
+        std::vector<std::pair<int, int>> found;
+        for (int x = 0; x < 256; ++x)
+            for (int y = 0; y < 256; ++y)
+                if (map.Tiles().At(x, y).villageId >= 0) found.emplace_back(x, y);
+        return found;
+    };
+    // All sea: there is no site, and no village is dropped at the origin.
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) {
+            Tile& t = map.Tiles().At(x, y);
+            t.x = x, t.y = y;
+            t.heightType = HeightType::DeepWater;
+            t.heightValue = 0.1f;
+        }
+    map.BuildVillage(0);
+    EXPECT_TRUE(villageTiles().empty());
+
+    // The only level land is a plateau against the last column and row.
+    for (int x = 246; x < 256; ++x)
+        for (int y = 246; y < 256; ++y) {
+            Tile& t = map.Tiles().At(x, y);
+            t.heightType = HeightType::Grass;
+            t.heightValue = 0.5f;
+            t.collidable = true;
+        }
+    map.BuildVillage(0);
+    const auto tiles = villageTiles();
+    ASSERT_FALSE(tiles.empty());
+    for (const auto& [x, y] : tiles) {
+        EXPECT_GE(x, 246);
+        EXPECT_GE(y, 246);
+        const Tile& t = map.Tiles().At(x, y);
+        EXPECT_GE(t.villagePositionX, 0);
+        EXPECT_GE(t.villagePositionZ, 0);
+    }
+}
+
+TEST(MapGeneration, AGeneratedMapHasFiniteHeightsRiversAndOneVillage) {
+    SphericalGenerator map(4242);
+    map.Generate();
+    int rivers = 0, village = 0;
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) {
+            const Tile& t = map.Tiles().At(x, y);
+            // No river tile inherits a sentinel height from a source without land beside it.
+            ASSERT_TRUE(std::isfinite(t.heightValue) && std::fabs(t.heightValue) < 4) << x << " " << y;
+            ASSERT_TRUE(std::isfinite(t.waterHeightValue) && std::fabs(t.waterHeightValue) < 4)
+                << x << " " << y;
+            rivers += t.heightType == HeightType::River;
+            village += t.villageId == 0;
+        }
+    EXPECT_GT(rivers, 0);
+    EXPECT_GT(village, 0);
 }
 
 }  // namespace vm::gen

@@ -276,11 +276,21 @@ TEST(DropPlayTest, StacksMergeAreShovedAsideAndAFullBackpackLeavesTheRestOnTheGr
     }
     chunk->TakeChanged();
     player.Teleport(glm::vec3(x + 1.5f, ground + 3.0f, z));
-    ASSERT_TRUE(driver.StepUntil([&] { return survivor->StackCount() < 40; }, 120));
-    driver.Step(10);
+    // A periodic save may take the mark between two frames, so it is watched frame by frame.
+    bool marked = false;
+    ASSERT_TRUE(driver.StepUntil(
+        [&] {
+            marked = marked || chunk->IsChanged();
+            return survivor->StackCount() < 40;
+        },
+        120));
+    for (int frame = 0; frame < 10; ++frame) {
+        driver.Step();
+        marked = marked || chunk->IsChanged();
+    }
     EXPECT_EQ(survivor->StackCount(), 36);
     EXPECT_EQ(backpack.ItemAvailable(vm::ItemId::Cobblestone), 64);
-    EXPECT_TRUE(chunk->IsChanged());
+    EXPECT_TRUE(marked);
     EXPECT_TRUE(chunk->HasItem(*survivor));
     player.SetLook(player.Yaw(), -75);
     driver.Step(5);

@@ -5,6 +5,8 @@
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
 #include "core/helpers/Conversions.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/items/Item.h"
 #include "players/IPlayer.h"
 #include "simulation/explosions/ExplosionController.h"
 #include "simulation/explosions/ExplosionManager.h"
@@ -31,6 +33,24 @@ struct Target final : IPlayer {
     }
 };
 
+/// The drops asked for, by cell and item.
+struct Drops final : DropManagerBase {
+    struct Drop {
+        Vector3i at;
+        ItemId id;
+        int count;
+    };
+    std::vector<Drop> drops;
+    explicit Drops(World& world) : DropManagerBase(world, nullptr, DropSet()) {}
+    void DropItem(const Vector3i& at, const ItemPtr& item) override {
+        drops.push_back({at, item->ItemId(), item->StackCount()});
+    }
+    void DropItem(const Vector3i& at, ItemId id, std::uint8_t, bool, bool, const IPlayer*,
+                  std::uint8_t) override {
+        drops.push_back({at, id, 1});
+    }
+};
+
 struct BlastWorld {
     WorldFixture fixture{[](int, int y, int) { return y < kGround ? Stone() : BlockDatas::AirBlock; }, 2};
     RandomManager random{77};
@@ -43,10 +63,10 @@ struct BlastWorld {
     std::vector<Primed> primed;  // the primed TNT the blasts set off, as the spawn side would hold them
 
     BlastWorld() {
-        explosions.GetServices().spawnPrimedTnt = [this](ExplosionController& by, const Vector3i& cell,
-                                                         int fuse) {
+        explosions.GetServices().spawnPrimedTnt = [this](const Vector3i& cell, int fuse, const std::string&) {
             primed.push_back({cell, fuse});
-            by.OnPrimedTntInited(cell);
+            explosions.OnEntityInited(cell);
+            return true;
         };
     }
     ItemId At(const Vector3i& p) { return fixture.world.GetBlock(p).GetItemId(); }
@@ -88,6 +108,35 @@ TEST(ExplosionTest, TntBlastsACraterButObsidianAndTheCentreCellStay) {
     EXPECT_EQ(w.explosions.BusyCount(), 0);
 }
 
+TEST(ExplosionTest, AChestInTheCraterLetsGoOfWhatItHeld) {
+    BlastWorld w;
+    Drops drops(w.fixture.world);
+    const Vector3i chest{2, kGround, 0};
+    w.fixture.Write(chest.x, chest.y, chest.z, BlockData(ItemId::Chest, 0));
+    std::vector<Vector3i> emptied;
+    auto& services = w.explosions.GetServices();
+    services.drops = [&] { return &drops; };
+    services.unregisterTileEntity = [&](const BlockData& cell, const Vector3i& at) {
+        std::vector<ItemPtr> held;
+        if (cell.GetItemId() != ItemId::Chest) return held;
+        emptied.push_back(at);
+        held.push_back(std::make_shared<Item>(5, ItemId::Diamond, 0, false));
+        held.push_back(std::make_shared<Item>(64, ItemId::Cobblestone, 0, true));
+        return held;
+    };
+    w.Blast({0, kGround, 0});
+    EXPECT_EQ(w.At(chest), ItemId::Air);
+    ASSERT_EQ(emptied, std::vector<Vector3i>{chest});
+    int diamonds = 0, cobblestone = 0;
+    for (const auto& d : drops.drops) {
+        if (d.at != chest) continue;
+        if (d.id == ItemId::Diamond) diamonds += d.count;
+        if (d.id == ItemId::Cobblestone) cobblestone += d.count;
+    }
+    EXPECT_EQ(diamonds, 5);
+    EXPECT_EQ(cobblestone, 64);
+}
+
 TEST(ExplosionTest, TntInReachIsSetOffWithAFuseOfTenToThirtyTicks) {
     BlastWorld w;
     for (int x = 2; x <= 3; ++x) w.fixture.Write(x, kGround, 0, BlockDatas::TNTBlock);
@@ -98,6 +147,31 @@ TEST(ExplosionTest, TntInReachIsSetOffWithAFuseOfTenToThirtyTicks) {
         EXPECT_LE(p.fuse, 30);
         EXPECT_EQ(w.At(p.cell), ItemId::Air);
     }
+}
+
+TEST(ExplosionTest, LightingTntLeavesAirAndPrimesItWithTheFullFuseOnlyWhereTntStands) {
+    BlastWorld w;
+    std::vector<std::string> owners;
+    w.explosions.GetServices().spawnPrimedTnt = [&](const Vector3i& cell, int fuse,
+                                                    const std::string& owner) {
+        w.primed.push_back({cell, fuse});
+        owners.push_back(owner);
+        return true;
+    };
+    const Vector3i tnt{3, kGround, 3};
+    w.fixture.Write(tnt.x, tnt.y, tnt.z, BlockDatas::TNTBlock);
+    w.explosions.IgniteTNT(tnt, nullptr);
+    EXPECT_EQ(w.At(tnt), ItemId::Air);
+    ASSERT_EQ(w.primed.size(), 1u);
+    EXPECT_EQ(w.primed[0].cell, tnt);
+    EXPECT_EQ(w.primed[0].fuse, 80);
+    EXPECT_EQ(owners[0], "");
+    // Fire asks late: the block is gone, or another stands there now, or the column has left.
+    w.explosions.IgniteTNT(tnt, nullptr);
+    w.fixture.Write(4, kGround, 3, BlockDatas::DirtBlock);
+    w.explosions.IgniteTNT({4, kGround, 3}, nullptr);
+    w.explosions.IgniteTNT({900, kGround, 3}, nullptr);
+    EXPECT_EQ(w.primed.size(), 1u);
 }
 
 TEST(ExplosionTest, AChainOfAHundredTntRunsToItsEndWithAFewControllers) {

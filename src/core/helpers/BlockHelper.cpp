@@ -400,7 +400,13 @@ bool IsFence(const BlockData& cell) {
 
 bool IsCustomCollider(const Vector3i& pos, bool& treatAsCollider) {
     treatAsCollider = false;
-    const BlockData cell = GetBlockData(pos);
+    const World* world = CurrentWorld();
+    return world != nullptr && IsCustomCollider(*world, pos, treatAsCollider);
+}
+
+bool IsCustomCollider(const World& world, const Vector3i& pos, bool& treatAsCollider) {
+    treatAsCollider = false;
+    const BlockData cell = GetBlockData(world, pos);
     const ItemId id = cell.GetItemId();
     if (IsFenceGate(cell)) {
         treatAsCollider = cell.AdditionalData() == 0;
@@ -418,7 +424,7 @@ bool IsCustomCollider(const Vector3i& pos, bool& treatAsCollider) {
     if (id == ItemId::Cocoa) return true;
     if (id == ItemId::Air || id == ItemId::Torch || id == ItemId::Flowing_Water ||
         id == ItemId::Flowing_Lava) {
-        const BlockData below = GetBlockData(pos + Vector3i::Down);
+        const BlockData below = GetBlockData(world, pos + Vector3i::Down);
         if (IsFenceGate(below)) {
             treatAsCollider = below.AdditionalData() == 0;
             return true;

@@ -134,6 +134,7 @@ bool IsFence(const BlockData& cell);
 /// Whether the cell has a collision shape its kind's solidity does not give (gates, doors, trapdoors,
 /// cocoa, the cell above a fence), and in `treatAsCollider` whether it blocks movement now.
 bool IsCustomCollider(const Vector3i& pos, bool& treatAsCollider);
+bool IsCustomCollider(const World& world, const Vector3i& pos, bool& treatAsCollider);
 
 // Light, with the sky counting in full only while the day's sky light level is 15.
 int GetBlockLight(Chunk& chunk, const Vector3i& inChunkPos);

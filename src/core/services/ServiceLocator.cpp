@@ -18,6 +18,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
 #include "entities/core/Entity.h"
 #include "entities/core/EntityData.h"
@@ -43,9 +44,11 @@
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
+#include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 #include "simulation/evolution/EvolutionManager.h"
 #include "simulation/evolution/MushroomFarm.h"
+#include "simulation/explosions/ExplosionEffects.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "simulation/explosions/FireExtinguishController.h"
 #include "simulation/liquids/FlowControllers.h"
@@ -318,6 +321,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
     }
     RegisterDrops(stageEvents);
+    ConnectExplosions(network.IsRenderOff());
     // Hostile creatures near a bed keep its sleeper awake.
     _tileEntities->GetBedManager().SetHostileQuery([this](const Vector3i& around) {
         std::vector<Vector3i> hostiles;
@@ -386,6 +390,12 @@ void ServiceLocatorInstance::OnWorldBuilt() {
     _evolutionManager.reset();
     _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), stageEvents);
     _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), stageEvents);
+    for (vm::BaseLiquid* liquid :
+         {static_cast<vm::BaseLiquid*>(_waterFlow.get()), static_cast<vm::BaseLiquid*>(_lavaFlow.get())}) {
+        liquid->SetExtinguishSound([this] {
+            if (vm::SoundManager* sounds = Sounds()) sounds->PlayExtinguish();
+        });
+    }
 
     vm::World* world = _world.get();
     EvolutionContext context{*world, *_randomManager};
@@ -402,6 +412,12 @@ void ServiceLocatorInstance::OnWorldBuilt() {
     context.building = [stage]() -> BuildManagerBase* {
         auto* player = stage->FindByType<LocalPlayer>();
         return player != nullptr ? &player->Rules() : nullptr;
+    };
+    // Fire and lava light TNT from the random-tick worker; the primed TNT is made on the main thread.
+    context.igniteTnt = [this, world](const Vector3i& cell) {
+        world->QueueOnMainThread([this, cell] {
+            if (_explosionManager) _explosionManager->IgniteTNT(cell, nullptr);
+        });
     };
     std::optional<Vector2i> spawnChunk;
     if (network.IsMultiplayer() && network.IsServer() && _saveManager) {
@@ -511,6 +527,60 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
         }
         return players;
     });
+}
+
+void ServiceLocatorInstance::ConnectExplosions(bool renderOff) {
+    if (!_explosionManager) return;
+    auto& services = _explosionManager->GetServices();
+    // What a blast breaks lets go of what it held, as it does when dug.
+    services.unregisterTileEntity = [tiles = _tileEntities.get()](const BlockData& cell, const Vector3i& at) {
+        return tiles->UnregisterAndTakeContents(cell, at);
+    };
+    if (vm::SpawnManagerBase* spawn = _spawnManager.get()) {
+        services.spawnPrimedTnt = [spawn, world = _world.get()](const Vector3i& cell, int fuse,
+                                                                const std::string& owner) {
+            Chunk* chunk = world->GetChunk(cell.x, cell.z);
+            if (chunk == nullptr || chunk->IsCached()) return false;
+            EntityData record;
+            record.SetId(EntityId::PrimedTNT);
+            record.SetPos(cell);
+            record.SetRotation(0);
+            record.SetAdditionalData(std::make_shared<std::vector<std::int32_t>>(1, fuse));
+            if (!owner.empty()) record.SetStrData(std::make_shared<std::string>(owner));
+            spawn->SpawnEntity(*chunk, record, MobType::None, false);
+            return true;
+        };
+        services.entities = [spawn](const Chunk& chunk) { return spawn->GetEntities(&chunk); };
+        _worldHooks.push_back(spawn->Inited.Subscribe([this](Entity& entity) {
+            if (entity.Id() == EntityId::PrimedTNT && _explosionManager)
+                _explosionManager->OnEntityInited(entity.Position());
+        }));
+    }
+    engine::Engine* engine = _stage.GetEngine();
+    if (renderOff || engine == nullptr) return;
+    vm::ExplosionEffects::Look look;
+    if (const auto path = engine->GetResources().Resolve("textures/smoke.png")) {
+        look.smoke =
+            engine::Material::Create(engine::Shader::Find("Particle"), engine::Texture::Load(path->string()));
+        look.smoke->SetBlend(engine::BlendMode::Transparent);
+        look.smoke->SetCull(engine::CullMode::Off);
+    }
+    if (vm::SoundManager* sounds = Sounds()) look.clip = sounds->GetClip(SoundType::Explode);
+    engine::Stage* stage = &_stage;
+    look.camera = [stage]() -> const engine::Camera* {
+        auto* player = stage->FindByType<LocalPlayer>();
+        return player != nullptr && player->Camera() != nullptr ? &player->Camera()->View() : nullptr;
+    };
+    look.volume = [settings = _gameSettings.get()] { return settings ? settings->Volume() : 1.0f; };
+    look.firstPersonCamera = [settings = _gameSettings.get()] {
+        return !settings || settings->CamType() == static_cast<int>(CamType::FPC);
+    };
+    engine::SceneObject& container = _stage.CreateObject("ExplosionEffectsContainer");
+    auto& pool = container.AddComponent<vm::ExplosionEffectsPool>(std::move(look));
+    services.playEffect = [stage, ref = engine::ComponentRef<vm::ExplosionEffectsPool>(&pool)](
+                              const glm::vec3& at, float power) {
+        if (vm::ExplosionEffectsPool* effects = ref.Get(*stage)) effects->Play(at, power);
+    };
 }
 
 void ServiceLocatorInstance::InitializeGenerator() {

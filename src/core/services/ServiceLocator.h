@@ -121,6 +121,9 @@ class ServiceLocatorInstance {
     vm::ExplosionManager* ExplosionManager() const { return _explosionManager.get(); }
     /// The random block ticks, once the world is built (single player and host).
     vm::EvolutionManager* EvolutionManager() const { return _evolutionManager.get(); }
+    /// The liquid controllers of the world's current build; none on a joined client.
+    vm::WaterFlowController* WaterFlow() const { return _waterFlow.get(); }
+    vm::LavaFlowController* LavaFlow() const { return _lavaFlow.get(); }
     /// The watch list of fires that rain puts out (single player and host).
     vm::FireExtinguishController* FireExtinguish() const { return _fireExtinguish; }
     /// The dropped items of the game, in the variant of the network role.
@@ -132,6 +135,8 @@ class ServiceLocatorInstance {
 
   private:
     void RegisterDrops(vm::StageEvents& stageEvents);
+    /// Joins the explosions to primed TNT, creatures, tile entities and their smoke and sound.
+    void ConnectExplosions(bool renderOff);
     void StopStageEvents(bool logWhenMissing);
     void UnregisterTileEntities(bool logWhenMissing);
     /// Stops the workers and, once they are idle (checked at once, then every frame), clears the

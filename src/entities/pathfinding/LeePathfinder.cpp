@@ -2,126 +2,303 @@
 
 #include <algorithm>
 #include <climits>
-#include <deque>
+#include <cmath>
+#include <limits>
+#include <mutex>
 
 #include "blocks/Block.h"
-#include "blocks/BlockData.h"
+#include "blocks/BlockDatas.h"
+#include "core/helpers/BlockHelper.h"
+#include "engine/base/Log.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 
 namespace vm {
 
 namespace {
 
-/// One column of the flood: how many steps from the start, and where the liquid stands in it.
-struct FloodCell {
-    bool Checked = false;
-    int Weight = 0;
-    Vector3i Coord;
-};
+/// The four steps of the wave and of the walk back, in their fixed order.
+constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
-class FloodGrid {
-  public:
-    explicit FloodGrid(const Borders& b)
-        : _b(b),
-          _sizeX(b.Max.x - b.Min.x + 1),
-          _sizeZ(b.Max.z - b.Min.z + 1),
-          _cells(static_cast<size_t>(std::max(0, _sizeX)) * static_cast<size_t>(std::max(0, _sizeZ))) {}
-
-    bool Inside(int x, int z) const {
-        return x >= _b.Min.x && x <= _b.Max.x && z >= _b.Min.z && z <= _b.Max.z;
-    }
-    FloodCell& At(int x, int z) {
-        return _cells[static_cast<size_t>(x - _b.Min.x) * static_cast<size_t>(_sizeZ) +
-                      static_cast<size_t>(z - _b.Min.z)];
-    }
-    const Borders& Bounds() const { return _b; }
-
-  private:
-    Borders _b;
-    int _sizeX;
-    int _sizeZ;
-    std::vector<FloodCell> _cells;
-};
-
-// Liquid passes what a body could not stand in, and flower pots; a full source of either liquid blocks it.
-bool IsOpenForLiquid(const BlockData& cell) {
-    const ItemId id = cell.GetItemId();
-    if ((id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava) && cell.Depth() == 0) return false;
-    return !cell.GetBlock().IsCollider() || id == ItemId::Flower_Pot_Block;
+/// Outside the height range and in columns not loaded, open air.
+BlockData Read(const World& world, const Vector3i& p) {
+    if (p.y < 0 || p.y >= Chunk::SIZE_Y || world.GetChunk(p.x, p.z) == nullptr) return BlockDatas::AirBlock;
+    return world.GetBlock(p);
 }
 
-bool IsOpenColumn(const World& world, const Vector3i& at, int height) {
-    for (int i = 0; i < height; ++i) {
-        if (!IsOpenForLiquid(world.GetBlock(at + Vector3i(0, i, 0)))) return false;
+bool IsFullLiquid(const BlockData& cell) {
+    const ItemId id = cell.GetItemId();
+    return (id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava) && cell.Depth() == 0;
+}
+
+int RoundHalfEven(float v) {
+    return static_cast<int>(std::nearbyint(v));  // the default rounding mode: halves to even
+}
+
+std::mutex& DebugLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<LeePathfinder::PathfindDebugInfo>& Timespans() {
+    static std::vector<LeePathfinder::PathfindDebugInfo> list;
+    return list;
+}
+
+}  // namespace
+
+PathGrid::PathGrid(const Borders& borders)
+    : _borders(borders),
+      _sizeX(std::max(0, borders.Max.x - borders.Min.x + 1)),
+      _sizeZ(std::max(0, borders.Max.z - borders.Min.z + 1)),
+      _points(static_cast<std::size_t>(_sizeX) * static_cast<std::size_t>(_sizeZ)) {
+    for (int i = 0; i < _sizeX; ++i) {
+        for (int j = 0; j < _sizeZ; ++j) At(i, j).Coord = {borders.Min.x + i, 0, borders.Min.z + j};
     }
+}
+
+PathfindingSettings LeePathfinder::FixWidth(PathfindingSettings settings) {
+    settings.Width = settings.Width / 2 * 2 + 1;
+    return settings;
+}
+
+Borders LeePathfinder::GetBorders(const PathfindingSettings& s) {
+    return {{std::min(s.Start.x, s.End.x) - 7, std::min(s.Start.z, s.End.z) - 7},
+            {std::max(s.Start.x, s.End.x) + 7, std::max(s.Start.z, s.End.z) + 7}};
+}
+
+std::vector<Vector3i> LeePathfinder::GetPath(const World& world, const PathfindingSettings& request) {
+    const PathfindingSettings settings = FixWidth(request);
+    std::vector<Vector3i> straight;
+    if (!settings.IsFish && GetStraightPath(world, settings, 3, straight))
+        return {settings.Start, settings.End};
+    const Borders borders = GetBorders(settings);
+    const PathGrid grid =
+        Expansion(world, settings.Start, settings.End, settings.Height, settings.Width, settings.StepUp, 3,
+                  settings.MaxAllowedPenalty, borders, true, false, settings.IsFish);
+    return Backtrace(grid, settings);
+}
+
+std::vector<Vector3i> LeePathfinder::GetStraightPoints(const Vector3i& origin, const Vector3i& target) {
+    if (origin == target) return {origin};
+    const int dx = target.x - origin.x;
+    const int dz = target.z - origin.z;
+    const int sx = dx >= 0 ? 1 : -1;
+    const int sz = dz >= 0 ? 1 : -1;
+    std::vector<Vector3i> line;
+    if (std::abs(dx) > std::abs(dz)) {
+        const float step = static_cast<float>(sz) * std::abs(static_cast<float>(dz) / static_cast<float>(dx));
+        float z = static_cast<float>(origin.z);
+        for (int x = origin.x; sx * x <= sx * target.x; x += sx) {
+            line.emplace_back(x, origin.y, RoundHalfEven(z));
+            z += step;
+        }
+    } else if (std::abs(dx) == std::abs(dz)) {
+        for (int k = 0; k <= std::abs(dz); ++k)
+            line.emplace_back(origin.x + k * sx, origin.y, origin.z + k * sz);
+    } else {
+        const float step = static_cast<float>(sx) * std::abs(static_cast<float>(dx) / static_cast<float>(dz));
+        float x = static_cast<float>(origin.x);
+        for (int z = origin.z; sz * z <= sz * target.z; z += sz) {
+            line.emplace_back(RoundHalfEven(x), origin.y, z);
+            x += step;
+        }
+    }
+    return line;
+}
+
+bool LeePathfinder::GetStraightPath(const World& world, const PathfindingSettings& s, int safeHeight,
+                                    std::vector<Vector3i>& path) {
+    path = GetStraightPoints(s.Start, s.End);
+    float penalty = 0;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const Vector3i candidate{path[i].x, path[i - 1].y, path[i].z};
+        Vector3i newPos;
+        if (!IsPassable(world, candidate, s.Height, s.Width, s.StepUp, false, s.IsFish, newPos)) return false;
+        path[i] = newPos;
+        penalty += static_cast<float>(std::max(0, path[i - 1].y - path[i].y - safeHeight));
+        if (penalty > s.MaxAllowedPenalty) return false;
+    }
+    return !path.empty() && path.back().y == s.End.y;
+}
+
+PathGrid LeePathfinder::Expansion(const World& world, const Vector3i& start, const Vector3i& target,
+                                  int height, int width, int stepUp, int safeHeight, float maxPenalty,
+                                  const Borders& borders, bool checkEndPoint, bool waterIsObstacle,
+                                  bool isFish) {
+    PathGrid grid(borders);
+    const int si = start.x - borders.Min.x;
+    const int sj = start.z - borders.Min.z;
+    if (!grid.Inside(si, sj)) return grid;
+    PathPoint& first = grid.At(si, sj);
+    first = {true, start, Read(world, start), 0, 0};
+    const int ti = target.x - borders.Min.x;
+    const int tj = target.z - borders.Min.z;
+    std::vector<std::pair<int, int>> current{{si, sj}}, next;
+    for (;;) {
+        bool changed = false;
+        next.clear();
+        for (const auto& [x, z] : current) {
+            const PathPoint point = grid.At(x, z);
+            for (const auto& step : kSteps) {
+                const int nx = x + step[0];
+                const int nz = z + step[1];
+                int y = 0;
+                const int weight = ProcessPoint(world, grid, nx, nz, point, height, width, stepUp,
+                                                waterIsObstacle, isFish, y);
+                if (weight == -1) continue;
+                float penalty = 0;
+                if (checkEndPoint || !waterIsObstacle) {
+                    penalty = static_cast<float>(std::max(0, point.Coord.y - y - safeHeight)) + point.Penalty;
+                    if (penalty > maxPenalty) continue;
+                }
+                PathPoint& reached = grid.At(nx, nz);
+                reached.Checked = true;
+                reached.Coord = {borders.Min.x + nx, y, borders.Min.z + nz};
+                reached.Block = Read(world, reached.Coord);
+                reached.Weight = weight;
+                reached.Penalty = penalty;
+                next.emplace_back(nx, nz);
+                changed = true;
+            }
+        }
+        if (!changed) break;
+        if (checkEndPoint && grid.Inside(ti, tj) && grid.At(ti, tj).Checked) break;
+        std::swap(current, next);
+    }
+    return grid;
+}
+
+int LeePathfinder::ProcessPoint(const World& world, const PathGrid& points, int x, int z,
+                                const PathPoint& point, int height, int width, int stepUp,
+                                bool waterIsObstacle, bool isFish, int& y) {
+    if (!points.Inside(x, z) || points.At(x, z).Checked) return -1;
+    const Borders& b = points.Bounds();
+    Vector3i newPos;
+    if (!IsPassable(world, {b.Min.x + x, point.Coord.y, b.Min.z + z}, height, width, stepUp, waterIsObstacle,
+                    isFish, newPos))
+        return -1;
+    y = newPos.y;
+    return point.Weight + 1;
+}
+
+bool LeePathfinder::IsPassable(const World& world, const Vector3i& position, int height, int width,
+                               int stepUp, bool waterIsObstacle, bool isFish, Vector3i& newPos) {
+    const int half = width / 2;
+    auto free = [&](int h, bool fullLiquidBlocks) {
+        for (int layer = 0; layer < height; ++layer) {
+            for (int k = 0; k < width * width; ++k) {
+                const Vector3i cell = position + Vector3i(k / width - half, h + layer, k % width - half);
+                const BlockData block = Read(world, cell);
+                if (IsObstacle(world, cell, block, waterIsObstacle, isFish)) return false;
+                if (fullLiquidBlocks && waterIsObstacle && IsFullLiquid(block)) return false;
+            }
+        }
+        return true;
+    };
+    if (free(0, true)) {
+        newPos = isFish ? position : GetGround(world, position, waterIsObstacle);
+        return true;
+    }
+    // One cell up at the most, whatever the allowance.
+    if (stepUp < 1 || !free(1, false)) return false;
+    const Vector3i up = position + Vector3i(0, 1, 0);
+    newPos = isFish ? up : GetGround(world, up, waterIsObstacle);
     return true;
 }
 
-void Flood(const World& world, const PathfindingSettings& s, FloodGrid& grid) {
-    std::deque<Vector3i> front;
-    FloodCell& start = grid.At(s.Start.x, s.Start.z);
-    start = {true, 0, s.Start};
-    front.push_back(s.Start);
-    static constexpr Vector3i kSteps[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-    while (!front.empty()) {
-        const Vector3i at = front.front();
-        front.pop_front();
-        const int weight = grid.At(at.x, at.z).Weight;
-        for (const Vector3i& step : kSteps) {
-            Vector3i next = at + step;
-            if (!grid.Inside(next.x, next.z) || grid.At(next.x, next.z).Checked) continue;
-            if (!IsOpenColumn(world, next, s.Height)) continue;
-            while (next.y > 0 && IsOpenForLiquid(world.GetBlock(next + Vector3i(0, -1, 0)))) --next.y;
-            grid.At(next.x, next.z) = {true, weight + 1, next};
-            front.push_back(next);
-        }
-    }
+bool LeePathfinder::IsObstacle(const World& world, const Vector3i& position, const BlockData& blockData,
+                               bool waterIsObstacle, bool isFish) {
+    const ItemId id = blockData.GetItemId();
+    // Liquid never enters a column that is not loaded, so its way down cannot lie there either.
+    if (waterIsObstacle && world.GetChunk(position.x, position.z) == nullptr) return true;
+    if (waterIsObstacle && id == ItemId::Flower_Pot_Block) return false;
+    bool blocks = false;
+    if (BlockHelper::IsCustomCollider(world, position, blocks)) return blocks;
+    if (blockData.GetBlock().IsCollider()) return true;
+    if (waterIsObstacle && id == ItemId::Flowing_Water && blockData.Depth() == 0) return true;
+    if (isFish) return id != ItemId::Flowing_Water;
+    return false;
 }
 
-// Follows every shortest chain back from `cell` and appends the first step of each; cells seen once are
-// not walked again, which changes nothing but the repeats.
-void GetDirection(std::vector<Vector3i>& directions, FloodGrid& grid, const FloodCell& cell,
-                  std::vector<char>& seen) {
-    if (cell.Weight == 1) {
-        directions.push_back(cell.Coord);
-        return;
+Vector3i LeePathfinder::GetGround(const World& world, Vector3i position, bool waterIsObstacle) {
+    // A column with no floor at all ends at the bottom of the world.
+    while (position.y > 0) {
+        const Vector3i below = position + Vector3i(0, -1, 0);
+        const BlockData block = Read(world, below);
+        if (IsObstacle(world, below, block, waterIsObstacle, false)) break;
+        const ItemId id = block.GetItemId();
+        if (!waterIsObstacle && (id == ItemId::Wooden_Trapdoor || id == ItemId::Iron_Trapdoor)) break;
+        --position.y;
     }
-    static constexpr int kSteps[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    const Borders& b = grid.Bounds();
-    const int sizeZ = b.Max.z - b.Min.z + 1;
+    return position;
+}
+
+float LeePathfinder::GetPenalty(int currentY, int newY, float currentPenalty, int safeHeight,
+                                float maxPenalty) {
+    const float penalty = static_cast<float>(std::max(0, currentY - newY - safeHeight)) + currentPenalty;
+    return penalty > maxPenalty ? -1 : penalty;
+}
+
+std::optional<PathPoint> LeePathfinder::GetNextPoint(const PathGrid& points, const PathPoint& point) {
+    const Borders& b = points.Bounds();
+    const int i = point.Coord.x - b.Min.x;
+    const int j = point.Coord.z - b.Min.z;
+    std::optional<PathPoint> best;
     for (const auto& step : kSteps) {
-        const int x = cell.Coord.x + step[0];
-        const int z = cell.Coord.z + step[1];
-        if (!grid.Inside(x, z)) continue;
-        const FloodCell& next = grid.At(x, z);
-        if (!next.Checked || next.Weight != cell.Weight - 1) continue;
-        char& visited = seen[static_cast<size_t>(x - b.Min.x) * static_cast<size_t>(sizeZ) +
-                             static_cast<size_t>(z - b.Min.z)];
-        if (visited) continue;
-        visited = 1;
-        GetDirection(directions, grid, next, seen);
+        const int ni = i + step[0];
+        const int nj = j + step[1];
+        if (!points.Inside(ni, nj)) continue;
+        const PathPoint& candidate = points.At(ni, nj);
+        if (!candidate.Checked || candidate.Weight != point.Weight - 1) continue;
+        if (!best || candidate.Penalty < best->Penalty) best = candidate;
     }
+    return best;
 }
 
-std::vector<Vector3i> BacktraceWater(FloodGrid& grid, const PathfindingSettings& s) {
-    const Borders& b = grid.Bounds();
+std::vector<Vector3i> LeePathfinder::Backtrace(const PathGrid& points, const PathfindingSettings& settings) {
+    const Borders& b = points.Bounds();
+    const int gi = settings.End.x - b.Min.x;
+    const int gj = settings.End.z - b.Min.z;
+    if (!points.Inside(gi, gj) || !points.At(gi, gj).Checked) return {};
+    PathPoint point = points.At(gi, gj);
+    std::vector<Vector3i> path{point.Coord};
+    while (point.Coord != settings.Start) {
+        const auto previous = GetNextPoint(points, point);
+        if (!previous) return {};  // only the start has no way back, and it ends the walk
+        point = *previous;
+        path.push_back(point.Coord);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+std::vector<Vector3i> LeePathfinder::GetWaterDirections(const World& world,
+                                                        const PathfindingSettings& request,
+                                                        const Borders& borders) {
+    const PathfindingSettings settings = FixWidth(request);
+    const PathGrid grid = Expansion(world, settings.Start, settings.Start, settings.Height, settings.Width,
+                                    settings.StepUp, -1, 0, borders, false, true, false);
+    return BacktraceWater(grid, settings);
+}
+
+std::vector<Vector3i> LeePathfinder::BacktraceWater(const PathGrid& points,
+                                                    const PathfindingSettings& settings) {
     int minWeight = INT_MAX;
-    std::vector<FloodCell> candidates;
-    for (int x = b.Min.x; x <= b.Max.x; ++x) {
-        for (int z = b.Min.z; z <= b.Max.z; ++z) {
-            const FloodCell& cell = grid.At(x, z);
-            if (!cell.Checked || cell.Weight <= 0 || cell.Weight > minWeight || cell.Coord.y >= s.Start.y)
+    std::vector<PathPoint> candidates;
+    for (int i = 0; i < points.SizeX(); ++i) {
+        for (int j = 0; j < points.SizeZ(); ++j) {
+            const PathPoint& point = points.At(i, j);
+            if (!point.Checked || point.Weight <= 0 || point.Weight > minWeight ||
+                point.Coord.y >= settings.Start.y)
                 continue;
-            minWeight = cell.Weight;
-            candidates.push_back(cell);
+            minWeight = point.Weight;
+            candidates.push_back(point);
         }
     }
+    std::erase_if(candidates, [minWeight](const PathPoint& p) { return p.Weight > minWeight; });
     std::vector<Vector3i> directions;
-    std::vector<char> seen(static_cast<size_t>(b.Max.x - b.Min.x + 1) *
-                           static_cast<size_t>(b.Max.z - b.Min.z + 1));
-    for (const FloodCell& cell : candidates) {
-        if (cell.Weight == minWeight) GetDirection(directions, grid, cell, seen);
-    }
+    for (const PathPoint& candidate : candidates) GetDirection(directions, points, candidate);
     std::vector<Vector3i> unique;
     for (const Vector3i& d : directions) {
         if (std::find(unique.begin(), unique.end(), d) == unique.end()) unique.push_back(d);
@@ -129,17 +306,79 @@ std::vector<Vector3i> BacktraceWater(FloodGrid& grid, const PathfindingSettings&
     return unique;
 }
 
+namespace {
+
+// Every shortest chain back from `point`, depth first in the steps' order. A cell whose chains were all
+// followed already gives only first steps already listed, so it is not followed again: the answer keeps
+// its order and the walk stays linear in the grid.
+void FollowChains(std::vector<Vector3i>& directions, const PathGrid& points, const PathPoint& point,
+                  std::vector<char>& followed) {
+    if (point.Weight == 1) {
+        directions.push_back(point.Coord);
+        return;
+    }
+    const Borders& b = points.Bounds();
+    const int i = point.Coord.x - b.Min.x;
+    const int j = point.Coord.z - b.Min.z;
+    for (const auto& step : kSteps) {
+        const int ni = i + step[0];
+        const int nj = j + step[1];
+        if (!points.Inside(ni, nj)) continue;
+        const PathPoint& next = points.At(ni, nj);
+        if (!next.Checked || next.Weight != point.Weight - 1) continue;
+        char& seen = followed[points.Index(ni, nj)];
+        if (seen) continue;
+        seen = 1;
+        FollowChains(directions, points, next, followed);
+    }
+}
+
 }  // namespace
 
-std::vector<Vector3i> LeePathfinder::GetWaterDirections(const World& world,
-                                                        const PathfindingSettings& settings,
-                                                        const Borders& borders) {
-    PathfindingSettings s = settings;
-    if (s.Width % 2 == 0) ++s.Width;
-    FloodGrid grid(borders);
-    if (!grid.Inside(s.Start.x, s.Start.z)) return {};
-    Flood(world, s, grid);
-    return BacktraceWater(grid, s);
+void LeePathfinder::GetDirection(std::vector<Vector3i>& directions, const PathGrid& points,
+                                 const PathPoint& endPoint) {
+    std::vector<char> followed(static_cast<std::size_t>(points.SizeX()) *
+                               static_cast<std::size_t>(points.SizeZ()));
+    FollowChains(directions, points, endPoint, followed);
+}
+
+void LeePathfinder::AddDebugInfo(const PathfindDebugInfo& info) {
+    std::lock_guard lock(DebugLock());
+    Timespans().push_back(info);
+}
+
+void LeePathfinder::PrintPathfindDebugInfo() {
+    std::lock_guard lock(DebugLock());
+    const auto& list = Timespans();
+    if (list.empty()) {
+        engine::LogInfo("PrintPathfindDebugInfo: 0 requests");
+        return;
+    }
+    float sumTime = 0, maxTime = 0, sumDist = 0;
+    auto distance = [](const PathfindDebugInfo& d) {
+        const float dx = static_cast<float>(d.End.x - d.Start.x);
+        const float dy = static_cast<float>(d.End.y - d.Start.y);
+        const float dz = static_cast<float>(d.End.z - d.Start.z);
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    for (const auto& d : list) {
+        sumTime += d.Time;
+        maxTime = std::max(maxTime, d.Time);
+        sumDist += distance(d);
+    }
+    float slowDist = 0;
+    int slow = 0;
+    for (const auto& d : list) {
+        if (std::abs(d.Time - maxTime) < std::numeric_limits<float>::min()) {
+            slowDist += distance(d);
+            ++slow;
+        }
+    }
+    const float n = static_cast<float>(list.size());
+    engine::LogInfo(
+        "PrintPathfindDebugInfo: {} requests, avg time = {}, max time = {}, avg dist = {}, max dist = {} ",
+        list.size(), sumTime / n, maxTime, sumDist / n,
+        slow > 0 ? slowDist / static_cast<float>(slow) : 0.0f);
 }
 
 }  // namespace vm

@@ -15,6 +15,8 @@
 #include "gameplay/items/ItemSet.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
+#include "simulation/explosions/ExplosionController.h"
+#include "simulation/explosions/ExplosionManager.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -86,10 +88,16 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
             manager->DropItem(cell,
                               std::make_shared<Item>(1, ItemId::XpOrb, 0, false, nullptr, 0, 1, experience));
     };
-    // The explosion controller lands with its own subsystem; until then a blast has nowhere to go.
-    services.Explode = [](glm::vec3 at, float power, bool) {
-        engine::LogWarning("SpawnManager: no explosion controller for a blast of {} at {} {} {}", power, at.x,
-                           at.y, at.z);
+    // Primed TNT and creepers go off through the game's explosion controllers.
+    services.Explode = [](glm::vec3 at, float power, bool flaming) {
+        ServiceLocatorInstance* registry = ServiceLocator::Instance();
+        ExplosionManager* explosions = registry ? registry->ExplosionManager() : nullptr;
+        if (explosions == nullptr) {
+            engine::LogWarning("SpawnManager: no explosion controller for a blast of {} at {} {} {}", power,
+                               at.x, at.y, at.z);
+            return;
+        }
+        explosions->ActivateController().Explosion(at, power, flaming, nullptr);
     };
     // A creature's sound fades with its distance from the player and is gone beyond 16 blocks.
     services.PlaySound = [find](std::string_view clip, glm::vec3 at) {

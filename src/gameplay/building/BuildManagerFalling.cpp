@@ -315,10 +315,18 @@ void BuildManagerBase::DestroyAdheredBlock(Chunk& chunk, const Vector3i& pos,
             DropLoot(w, id, 0, false, false, 0);
             return;
         case ItemId::Wall_Sign:
-        case ItemId::Item_Frame:
+        case ItemId::Item_Frame: {
+            // A sign's text and a frame's item go with their entity; the frame lets its item fall too.
+            std::vector<ItemPtr> contents;
+            ServiceLocatorInstance* registry = ServiceLocator::Instance();
+            if (TileEntityManager* tiles = registry ? registry->TileEntityManager() : nullptr)
+                contents = tiles->UnregisterAndTakeContents(cell, w);
             RemoveCell(chunk, pos, cell);
             DropLoot(w, id, 0, false, false, 0);
+            if (DropManagerBase* drops = Drops())
+                for (const ItemPtr& item : contents) drops->DropItem(w, item);
             return;
+        }
         case ItemId::Painting:
             // The whole picture comes down with the part that lost its wall; it drops once.
             PaintingController::Remove(_world, w, cell);

@@ -23,10 +23,7 @@ bool IsProtected(ItemId id) {
     return id == ItemId::Bedrock || id == ItemId::Monster_Spawner || id == ItemId::Chest;
 }
 
-struct Direction3 {
-    float x, y, z;
-    bool valid;
-};
+using Direction3 = CaveGenerator::Direction3;
 
 // The direction of a leg from three angles. A vanishing or non-finite divisor ends the worm.
 Direction3 LegDirection(float a, float b, float c) {
@@ -131,6 +128,10 @@ constexpr ItemId kChestLoot[54] = {ItemId::TNT,
                                    ItemId::Mushroom_Stew};
 
 }  // namespace
+
+CaveGenerator::Direction3 CaveGenerator::GetLegDirection(float a, float b, float c, bool rift) {
+    return rift ? LevelDirection(a, b, c) : LegDirection(a, b, c);
+}
 
 CaveGenerator::CaveGenerator(BiomeGeneratorManager& manager)
     : _manager(manager),

@@ -43,6 +43,14 @@ class CaveGenerator {
         std::vector<Point> points;
     };
 
+    /// A leg's step along each axis from its three angles, scaled so that the largest is 1; not valid
+    /// (and the worm ends there) when that scale vanishes or a step is not finite or beyond 64.
+    struct Direction3 {
+        float x, y, z;
+        bool valid;
+    };
+    static Direction3 GetLegDirection(float a, float b, float c, bool rift);
+
     /// Makes sure every column within three chunks has its worm, if it has one.
     void FillWorms(const PopulationChunk& chunk);
     /// Carves every cached worm point that lies in the chunk, then the worms' mushrooms.

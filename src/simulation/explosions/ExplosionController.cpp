@@ -12,8 +12,10 @@
 #include "core/helpers/Conversions.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
+#include "entities/core/Entity.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/drops/DropManager.h"
+#include "gameplay/items/Item.h"
 #include "players/IPlayer.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "world/Chunk.h"
@@ -113,11 +115,11 @@ void ExplosionController::Explosion(const glm::vec3& position, float power, bool
         const int fuse = random.Next(ExplosionManager::TNTFuseMin, ExplosionManager::TNTFuseMax + 1);
         chunk->SetBlock(local, BlockDatas::AirBlock, true);
         world.RiseOnBlockChanged(*chunk, {cell}, {BlockDatas::TNTBlock}, {BlockDatas::AirBlock});
-        if (services.spawnPrimedTnt) {
-            _pendingTnt.push_back(cell);
-            services.spawnPrimedTnt(*this, cell, fuse);
-        }
-        if (BuildManagerBase* rules = services.building ? services.building() : nullptr)
+        // Listed first: a spawn that reports at once must find its entry.
+        _pendingTnt.push_back(cell);
+        if (!services.spawnPrimedTnt || !services.spawnPrimedTnt(cell, fuse, {})) OnPrimedTntInited(cell);
+        BuildManagerBase* rules = services.building ? services.building() : nullptr;
+        if (rules != nullptr && cell.y + 1 < Chunk::SIZE_Y)
             rules->CheckFallingBlock(*chunk, local + Vector3i(0, 1, 0), true);
     }
     // The rest waits at least a frame, and until the primed TNT exists.
@@ -176,7 +178,12 @@ void ExplosionController::ContinueExplosion(bool forPortal, std::optional<Evolve
         const Vector3i& cell = _destroyedBlocksPositions[i];
         if (!IsLoaded(world, cell)) continue;
         const BlockData content = world.GetBlock(cell);
-        if (services.unregisterTileEntity) services.unregisterTileEntity(content, cell);
+        if (services.unregisterTileEntity) {
+            // A chest, furnace or frame lets go of what it held, as it does when dug.
+            const std::vector<ItemPtr> contents = services.unregisterTileEntity(content, cell);
+            if (drops != nullptr)
+                for (const ItemPtr& item : contents) drops->DropItem(cell, item);
+        }
         if (!forPortal) {
             const float draw = random.NextFloat() * _power;
             const ItemId id = content.GetItemId();
@@ -227,8 +234,32 @@ void ExplosionController::ContinueExplosion(bool forPortal, std::optional<Evolve
 
 void ExplosionController::CheckEntities() {
     const auto& services = _manager.GetServices();
-    if (!services.players) return;
+    const World& world = _manager.GetWorld();
     const float radius = 2 * _power;
+    if (services.entities) {
+        // Only the columns of the four corners of the reach are searched, each once.
+        std::vector<const Chunk*> chunks;
+        for (const glm::vec3 corner : {glm::vec3(-radius, 0, -radius), glm::vec3(-radius, 0, radius),
+                                       glm::vec3(radius, 0, -radius), glm::vec3(radius, 0, radius)}) {
+            const Vector3i cell = Utils::ToV3i(_position + corner);
+            const Chunk* chunk = world.GetChunk(cell.x, cell.z);
+            if (chunk != nullptr && std::find(chunks.begin(), chunks.end(), chunk) == chunks.end())
+                chunks.push_back(chunk);
+        }
+        std::vector<Entity*> bodies;
+        for (const Chunk* chunk : chunks) {
+            for (Entity* entity : services.entities(*chunk)) bodies.push_back(entity);
+        }
+        for (Entity* entity : bodies) {
+            const glm::vec3 d = Utils::ToV3(entity->Position()) - _position;
+            if (glm::dot(d, d) >= radius * radius) continue;
+            float damage = 0;
+            glm::vec3 push(0.0f);
+            EntityExposure(world, entity->TrPosition(), _position, damage, push, _power);
+            entity->ProduceImpact(damage, push, nullptr, DamageType::Blast, _causer, nullptr);
+        }
+    }
+    if (!services.players) return;
     for (IPlayer* player : services.players()) {
         if (player == nullptr) continue;
         const Vector3i cell = player->CurrentPosWorld();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -15,9 +16,12 @@ namespace vm {
 class BuildManagerBase;
 class Chunk;
 class DropManagerBase;
+class Entity;
 class ExplosionController;
 class IPlayer;
+class Item;
 class RandomManager;
+using ItemPtr = std::shared_ptr<Item>;
 class StageEvents;
 class World;
 
@@ -34,15 +38,19 @@ class ExplosionManager {
 
     /// What an explosion reaches outside the cells. Any of them may be empty.
     struct Services {
-        /// Sets off a primed TNT at the cell with the fuse in ticks; it reports back through
-        /// `ExplosionController::OnPrimedTntInited`. Empty where primed TNT does not exist.
-        std::function<void(ExplosionController&, const Vector3i& cell, int fuse)> spawnPrimedTnt;
+        /// Spawns a primed TNT at the cell with the fuse in ticks and the id of the player who lit it
+        /// (empty for none); the spawn side reports it through `OnEntityInited` once it exists. False
+        /// where primed TNT does not exist.
+        std::function<bool(const Vector3i& cell, int fuse, const std::string& owner)> spawnPrimedTnt;
         /// The players in reach of blasts (the local player in single player).
         std::function<std::vector<IPlayer*>()> players;
+        /// The bodies a column lists (creatures and primed TNT), which blasts hurt and push.
+        std::function<std::vector<Entity*>(const Chunk& chunk)> entities;
         std::function<BuildManagerBase*()> building;
         std::function<DropManagerBase*()> drops;
-        /// The tile entity at a destroyed cell goes, its contents dropped as digging drops them.
-        std::function<void(const BlockData& cell, const Vector3i& worldPos)> unregisterTileEntity;
+        /// The tile entity at a destroyed cell goes; what it held comes back, to drop as digging does.
+        std::function<std::vector<ItemPtr>(const BlockData& cell, const Vector3i& worldPos)>
+            unregisterTileEntity;
         /// Smoke and sound of a finished explosion.
         std::function<void(const glm::vec3& position, float power)> playEffect;
     };
@@ -62,6 +70,12 @@ class ExplosionManager {
     ExplosionController& ActivateController();
     void OnExploded(ExplosionController& controller);
     void PlayExplosionEffect(const glm::vec3& position, float power);
+    /// Lights the TNT block at a cell: the cell turns to air (announced), a primed TNT with the full fuse
+    /// takes its place and what stood on it falls. `player` (may be none) is who lit it. Nothing when the
+    /// column is not loaded or the cell holds no TNT. Main thread only.
+    void IgniteTNT(const Vector3i& cell, IPlayer* player);
+    /// The spawn side reports a new primed TNT standing at `cell`; the explosion waiting for it goes on.
+    void OnEntityInited(const Vector3i& cell);
     int BusyCount() const;
     std::size_t ControllerCount() const { return _controllers.size(); }
 

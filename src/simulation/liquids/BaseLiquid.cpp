@@ -301,6 +301,8 @@ void BaseLiquid::ProcessInteraction(const Vector3i& wp, InteractionType type) {
         // Its loot follows through the rules of destroyed blocks: one lily pad.
         if (_events != nullptr) _events->RaiseNonSolidBlockDestroyedByWater(above, top, true);
     }
+    // A run to rest after the player's death passes on a worker; the sound plays on the main thread.
+    if (_extinguishSound) _world.QueueOnMainThread(_extinguishSound);
     chunk->SetBlock(wp.x & 15, wp.y, wp.z & 15, result, false);
     Record(wp, old, result);
     _world.RiseOnBlockChanged(*chunk, {wp}, {old}, {result});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -102,6 +103,9 @@ class BaseLiquid {
     /// Runs passes until nothing moves, at most 256, so that a saved world holds its liquid at rest.
     void UpdateBeforeExit();
 
+    /// Plays the hiss of lava and water turning to rock; called on the main thread. None is silent.
+    void SetExtinguishSound(std::function<void()> play) { _extinguishSound = std::move(play); }
+
     /// The cell of this liquid at a level, flowing in `direction`.
     BlockData LiquidBlock(int level, uint8_t direction) const;
     size_t QueuedCount() const;
@@ -167,6 +171,7 @@ class BaseLiquid {
     std::unordered_map<uint64_t, size_t> _updatedIndex;
     engine::Connection _tick;
     engine::Connection _blockChanged;
+    std::function<void()> _extinguishSound;
 };
 
 }  // namespace vm
