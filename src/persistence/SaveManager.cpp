@@ -58,6 +58,15 @@ HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t new
     return read;
 }
 
+FileWriteResult SaveManager::WriteHeader(const GameData& game, std::optional<std::int64_t> liveTick,
+                                         std::uint64_t copy) {
+    std::lock_guard lock(_headerLock);
+    if (copy < _headerWritten) return {};
+    FileWriteResult written = _header.Serialize(WorldFolder(), game, liveTick);
+    if (written) _headerWritten = copy;
+    return written;
+}
+
 bool SaveManager::SerializeChunk(Chunk& chunk, std::int64_t tick) {
     return static_cast<bool>(_chunks.Serialize(chunk, tick));
 }
@@ -206,9 +215,10 @@ void SaveManager::OnTick(World& world, std::int64_t tick) {
     }
     _saverWake.notify_all();
     ThreadProcessor::Instance().AddTask(
-        [this, game = _game, tick, alive = std::weak_ptr<bool>(_alive)] {
+        [this, game = _game, tick, copy = _headerCopies.fetch_add(1) + 1,
+         alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
-            (void)_header.Serialize(WorldFolder(), game, tick);  // a failure is logged; the next pass retries
+            (void)WriteHeader(game, tick, copy);  // a failure is logged; the next pass retries
         },
         Priority::Medium);
 }

@@ -52,7 +52,7 @@ class SaveManager {
     GameData& Game() { return _game; }
     /// Writes the header now, with the live tick when in a game.
     FileWriteResult SaveHeader(std::optional<std::int64_t> liveTick) {
-        return _header.Serialize(WorldFolder(), _game, liveTick);
+        return WriteHeader(_game, liveTick, _headerCopies.fetch_add(1) + 1);
     }
 
     bool IsChunkSaved(const Chunk2i& pos) { return _chunks.IsChunkSaved(pos); }
@@ -98,8 +98,17 @@ class SaveManager {
     /// Sets the change flag again of a column whose write failed, when its chunk still holds it.
     static void OweAgain(Chunk& chunk, const EncodedColumn& column);
 
+    /// Writes a copy of the header unless a later copy (by `copy`, numbered when it was taken) is
+    /// already written: a periodic write queued behind other work never replaces the one made on
+    /// leaving. Any thread.
+    FileWriteResult WriteHeader(const GameData& game, std::optional<std::int64_t> liveTick,
+                                std::uint64_t copy);
+
     ChunkSerializer _chunks;
     WorldSerializer _header;
+    std::atomic<std::uint64_t> _headerCopies{0};
+    std::mutex _headerLock;
+    std::uint64_t _headerWritten = 0;  // under _headerLock
     GameData _game;
     std::atomic<bool> _passQueued{false};
     // The saver: its own thread, so that a pass waits behind no queue of column creation and neither
