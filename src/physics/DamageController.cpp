@@ -26,6 +26,7 @@ HazardScan ScanHazards(const World& world, const Box& body) {
     scan.inWater = BlockShapes::IsWater(feetCell) || BlockShapes::IsWater(headCell);
     scan.inLava = BlockShapes::IsLava(feetCell) || BlockShapes::IsLava(headCell);
     scan.inFire = feetCell.GetItemId() == ItemId::Fire || headCell.GetItemId() == ItemId::Fire;
+    scan.inPortal = feetCell.GetItemId() == ItemId::Portal;
     const ItemId headId = headCell.GetItemId();
     const bool passable = headId == ItemId::Wooden_door || headId == ItemId::Iron_Door ||
                           headId == ItemId::Wooden_Trapdoor || headId == ItemId::Iron_Trapdoor ||

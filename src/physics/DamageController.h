@@ -24,6 +24,7 @@ struct HazardScan {
     bool nearCactus = false;  // a cactus cell touches the box
     bool onMagma = false;     // a magma block under the feet
     bool suffocating = false;
+    bool inPortal = false;  // the feet cell is a portal block
 };
 
 /// The cells around a body's box: liquids and fire in its cells, cactus against any side, magma

@@ -27,7 +27,7 @@ namespace {
 constexpr float kHandFieldOfView = 60.0f;  // the arm keeps its size whatever the view's angle
 constexpr float kHandFarClip = 6.0f;
 /// The arm reaches ahead, a little inward and up, as if held ready.
-const glm::vec3 kArmEuler{-8.0f, -12.0f, 0.0f};
+const glm::vec3 kArmEuler{-16.0f, -14.0f, 0.0f};
 
 std::string ReadText(const std::filesystem::path& path) {
     const auto bytes = ReadFileBytes(path, 4u * 1024 * 1024);

@@ -28,7 +28,7 @@ class LocalPlayer;
 class HandController final : public engine::Component {
   public:
     /// Where the shoulder sits from the eye, in the view's frame (x right, y up, z ahead).
-    static constexpr glm::vec3 kShoulder{0.26f, -0.3f, 0.12f};
+    static constexpr glm::vec3 kShoulder{0.3f, -0.27f, 0.1f};
     /// The arm's model is drawn at this share of its size, so it sits at the view's edge.
     static constexpr float kArmScale = 0.45f;
 

@@ -26,7 +26,9 @@
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
+#include "gameplay/building/DigParticles.h"
 #include "gameplay/items/ItemSet.h"
+#include "gameplay/portals/PortalManager.h"
 #include "native/SpawnFinder.h"
 #include "persistence/SaveManager.h"
 #include "physics/BlockPicker.h"
@@ -245,6 +247,12 @@ void LocalPlayer::OnCreate() {
         GetStage()
             .CreateObject("CubeCursor", &Object())
             .AddComponent<CubeCursor>(engine->GetRenderScene(), _world, *_builder, _worldLeft);
+        GetStage()
+            .CreateObject("DigParticles", &Object())
+            .AddComponent<DigParticles>(
+                engine->GetRenderScene(), _world, *_builder,
+                [this]() -> const engine::Camera* { return _camera ? &_camera->View() : nullptr; },
+                [this] { return BodyLight(_world, CurrentPosWorld() + Vector3i(0, 1, 0)); }, _worldLeft);
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _camera = &rig.AddComponent<CameraController>(*this, view);
@@ -432,9 +440,7 @@ void LocalPlayer::OnStart() {
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
     if (GeneratorBase* generator = services->Generator()) {
-        StreamingView view;
-        view.CurrentPosChunk = Vector2i(_spawnColumn.x & ~15, _spawnColumn.z & ~15);
-        view.WorldSize = _settings ? _settings->RenderDistance() : 7;
+        const StreamingView view = ViewAt(Vector2i(_spawnColumn.x & ~15, _spawnColumn.z & ~15));
         generator->OnWorldPreGenerationFinished({view});
         _streamedColumn = view.CurrentPosChunk;
         _streaming = true;
@@ -453,17 +459,102 @@ void LocalPlayer::FollowStreaming() {
     const Vector3i cell = Utils::ToV3i(_position);
     const Vector2i column(cell.x & ~15, cell.z & ~15);
     if (column == _streamedColumn) return;
-    StreamingView view;
-    view.CurrentPosChunk = column;
-    view.WorldSize = _settings ? _settings->RenderDistance() : 7;
-    generator->OnPlayerChunkChanged(view, _streamedColumn);
+    generator->OnPlayerChunkChanged(ViewAt(column), _streamedColumn);
     _streamedColumn = column;
 }
 
+StreamingView LocalPlayer::ViewAt(const Vector2i& column) const {
+    StreamingView view;
+    view.CurrentPosChunk = column;
+    view.WorldSize = _settings ? _settings->RenderDistance() : 7;
+    view.Dimension = Record().DimensionType;
+    return view;
+}
+
+void LocalPlayer::OnNetherPortalEntered() {
+    if (IsEnteringPortal() || !_spawned || IsDead()) return;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    GeneratorBase* generator = services ? services->Generator() : nullptr;
+    if (generator == nullptr) return;
+    PlayerBase::OnNetherPortalEntered();
+    if (!IsEnteringPortal()) return;
+    _movement->ResetParameters();
+    SavePlayer();
+    // The columns of the world left are saved and taken down before the other world's are asked for.
+    const StreamingView old = ViewAt(_streamedColumn);
+    for (Chunk* chunk : _world.GetAllChunks()) generator->Destroy(old, chunk->Origin());
+    _streaming = false;
+    _portalRebuild = true;
+    _spawned = false;
+    _spawnColumn = Record().SpawnPosition;
+    _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
+}
+
+bool LocalPlayer::ContinuePortalRebuild() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    GeneratorBase* generator = services ? services->Generator() : nullptr;
+    if (generator == nullptr) {
+        _portalRebuild = false;
+        return true;
+    }
+    if (generator->PendingRemovals() > 0 || generator->PendingBuilds() > 0) return false;
+    const std::vector<Chunk*> left = _world.GetAllChunks();
+    if (!left.empty()) {
+        // A column that arrived while the others went goes too.
+        const StreamingView old = ViewAt(_streamedColumn);
+        for (Chunk* chunk : left) generator->Destroy(old, chunk->Origin());
+        return false;
+    }
+    const Vector2i column(_spawnColumn.x & ~15, _spawnColumn.z & ~15);
+    generator->BuildWorld(ViewAt(column));
+    _streamedColumn = column;
+    _streaming = true;
+    _portalRebuild = false;
+    return true;
+}
+
+bool LocalPlayer::ArriveThroughPortal() {
+    const DimensionType dimension = Record().DimensionType;
+    for (int dx = -16; dx <= 16; dx += 16) {
+        for (int dz = -16; dz <= 16; dz += 16) {
+            const Chunk* chunk = _world.GetChunk(_spawnColumn.x + dx, _spawnColumn.z + dz);
+            if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited() ||
+                chunk->WorldPos().Dimension != dimension)
+                return false;
+        }
+    }
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    PlayerData& record = Record();
+    Vector3i arrival = record.SpawnPosition;
+    if (vm::PortalManager* portals = services ? services->PortalManager() : nullptr) {
+        const PortalResult found = portals->FindOrCreatePortal(record.SpawnPosition, dimension);
+        record.PortalPosition = found.PortalPosition;
+        arrival = found.PlayerPosition;
+    }
+    // Feet and head in free cells, never in the portal itself.
+    auto blocked = [&](int y) {
+        const BlockData cell = _world.GetBlock(Vector3i(arrival.x, y, arrival.z));
+        return cell.GetBlock().IsCollider() || cell.GetItemId() == ItemId::Portal;
+    };
+    for (int lift = 0; lift < 8 && (blocked(arrival.y) || blocked(arrival.y + 1)); ++lift) ++arrival.y;
+    record.SpawnPosition = arrival;
+    _spawnColumn = arrival;
+    Teleport(glm::vec3(arrival.x, static_cast<float>(arrival.y) - 0.5f + 0.9f + 0.01f, arrival.z));
+    _isEnteringPortal = false;
+    _spawned = true;
+    if (services && services->EventManager())
+        services->EventManager()->RaiseWorldTypeChanged(*this, dimension);
+    return true;
+}
+
 bool LocalPlayer::TrySpawn() {
+    if (_portalRebuild && !ContinuePortalRebuild()) return false;
+    if (IsEnteringPortal()) return ArriveThroughPortal();
     const Vector3i column = _spawnColumn;
     const Chunk* chunk = _world.GetChunk(column.x, column.z);
-    if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return false;
+    if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited() ||
+        chunk->WorldPos().Dimension != Record().DimensionType)
+        return false;
     int feet = column.y;
     if (feet >= kGroundSearchFrom) {
         // A spawn point high in the air is brought down to the first place with room to stand.
@@ -516,7 +607,12 @@ void LocalPlayer::OnFrame() {
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
         _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
-        _damage.UpdateHazards(ScanHazards(_world, BodyBox()), tick, !IsCreative());
+        const HazardScan scan = ScanHazards(_world, BodyBox());
+        _damage.UpdateHazards(scan, tick, !IsCreative());
+        if (scan.inPortal && !IsEnteringPortal()) {
+            OnNetherPortalEntered();
+            return;
+        }
     }
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);

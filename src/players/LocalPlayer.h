@@ -33,6 +33,7 @@ class PlayerHUD;
 class StatsViewer;
 class TouchInputController;
 class World;
+struct StreamingView;
 struct ViewRay;
 struct HeldItem;
 
@@ -111,6 +112,10 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     float EatingProgress() const { return _isEatingInProgress ? static_cast<float>(_now - _eatStarted) : -1; }
     void FinishEat() override;
     void OnDeath(DamageType causeOfDeath) override;
+    /// Standing in a portal: the record moves to the other world, the columns of this one are saved
+    /// and taken down, the other world's are built around the matching place, and the player
+    /// arrives beside the portal found or built there.
+    void OnNetherPortalEntered() override;
     TouchInputController& Touch() { return *_touch; }
     CameraController* Camera() const { return _camera; }
     /// The visible body (third-person and selfie views) and the first-person hand, when drawn.
@@ -152,6 +157,12 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     /// One tick of the statistics and the surroundings' damage (single player and host).
     void OnTick(std::int64_t tick);
     bool TrySpawn();
+    /// The old world's columns are gone: the other world's window is requested. False until then.
+    bool ContinuePortalRebuild();
+    /// The arrival portal once the columns around the arrival are there; false until then.
+    bool ArriveThroughPortal();
+    /// The streamer's window for the player at a column, in the record's world.
+    StreamingView ViewAt(const Vector2i& column) const;
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();
     void ConnectControls();
@@ -214,7 +225,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     Vector3i _spawnColumn;
     Vector2i _streamedColumn;
     bool _streaming = false;
-    bool _inversionY = false;  // a look drag up turns the view down
+    bool _portalRebuild = false;  // the old world's columns are still being taken down
+    bool _inversionY = false;     // a look drag up turns the view down
     bool _worldLeft = false;
     double _now = 0;
     double _stepSoundLastTime = -1;

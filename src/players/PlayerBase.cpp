@@ -9,6 +9,7 @@
 #include "core/math/MathHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "entities/core/ILivingCreature.h"
 #include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/items/DamageCalculator.h"
 #include "gameplay/items/ItemSet.h"
@@ -136,8 +137,8 @@ bool PlayerBase::DecreaseArmor(DamageType damageType) {
 }
 
 void PlayerBase::ProduceImpactInternal(float value, glm::vec3 dir, const Item* /*item*/,
-                                       DamageType damageType, IPlayer* /*playerAttacker*/,
-                                       ILivingCreature* /*entityAttacker*/) {
+                                       DamageType damageType, IPlayer* playerAttacker,
+                                       ILivingCreature* entityAttacker) {
     if (_isEnteringPortal || !_stats) return;
     std::lock_guard lock(_stats->Lock());
     if (_stats->Health() < 1 || _isEnteringPortal) return;
@@ -153,6 +154,7 @@ void PlayerBase::ProduceImpactInternal(float value, glm::vec3 dir, const Item* /
         value = DamageCalculator::CalculatePlayerDamageWithArmor(
             value, _stats->Armor(), toughness,
             static_cast<float>(_effects.GetEnchantmentProtectionFactor(damageType)));
+        if (_effects.IsThorns()) Retaliate(dir, damageType, playerAttacker, entityAttacker);
     }
     if (value > 0 && survival) _stats->ReceiveDamage(MathHelper::RoundToInt(value), damageType);
 
@@ -162,6 +164,35 @@ void PlayerBase::ProduceImpactInternal(float value, glm::vec3 dir, const Item* /
     } else {
         PropelPlayer(value != 0 ? value * dir : 0.1f * dir, 2.0f / 3.0f);
         if (dir != glm::vec3(0.0f)) PropelPlayer(glm::vec3(0, 1, 0), 2.0f / 3.0f);
+    }
+}
+
+void PlayerBase::Retaliate(glm::vec3 dir, DamageType damageType, IPlayer* playerAttacker,
+                           ILivingCreature* entityAttacker) {
+    RandomManager& random = SharedRandom();
+    std::vector<int> armourCosts;
+    int damage = 0;
+    for (float chance : _effects.GetThornChances()) {
+        if (random.NextFloat() < chance) {
+            armourCosts.push_back(3);
+            damage = random.Next(1, 5);
+        } else {
+            armourCosts.push_back(1);
+        }
+    }
+    const int armourHits =
+        armourCosts.empty()
+            ? 0
+            : armourCosts[static_cast<std::size_t>(random.Next(0, static_cast<int>(armourCosts.size())))];
+    // The blow goes back even when no thorn pricked: 0 damage still reaches the attacker.
+    if (playerAttacker != nullptr) {
+        if (ILivingCreature* body = playerAttacker->PlayerController())
+            body->ProduceImpact(static_cast<float>(damage), -dir, nullptr, damageType);
+        if (auto* attacker = dynamic_cast<PlayerBase*>(playerAttacker)) {
+            for (int i = 0; i < armourHits; ++i) attacker->Armor().Hit(random);
+        }
+    } else if (entityAttacker != nullptr) {
+        entityAttacker->ProduceImpact(static_cast<float>(damage), -dir, nullptr, damageType);
     }
 }
 

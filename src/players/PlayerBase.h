@@ -190,6 +190,9 @@ class PlayerBase : public IPlayer {
     /// Drops a stack at a cell through the drop manager.
     virtual void DropAt(const Vector3i& cell, const ItemPtr& item);
     void PropelPlayer(glm::vec3 direction, float force);
+    /// Worn Thorns hurt whoever dealt the blow and wear an attacking player's armour.
+    void Retaliate(glm::vec3 dir, DamageType damageType, IPlayer* playerAttacker,
+                   ILivingCreature* entityAttacker);
 
     World& _world;
     GameSettings* _settings;

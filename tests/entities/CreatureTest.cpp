@@ -2,6 +2,7 @@
 #include "entities/EntityFixture.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/hostile/Creeper.h"
+#include "entities/hostile/Spider.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/tnt/PrimedTNT.h"
@@ -150,6 +151,74 @@ TEST(CreatureTest, NoHuntStartsInCreativeAndPeacefulDisposesHostilesAtOnce) {
     EXPECT_EQ(f.manager.MobCounter(), 0);
     EXPECT_EQ(f.manager.AggressiveAnimalCounter(), 0);
     EXPECT_EQ(f.manager.AnimalCounter(), 1);
+}
+
+TEST(CreatureTest, AWildSpiderLetsPlayersPassByDayAndAnOwnedOneFollowsDefendsSitsAndGoesWild) {
+    EntityFixture f;
+    auto* wild = f.Spawn<Spider>(EntityId::Spider, 2, 2);
+    ASSERT_NE(wild, nullptr);
+    f.Tick(2);
+    // By day a player passing within 16 cells is let be; at night the same step starts a hunt.
+    f.player.position = wild->TrPosition() + glm::vec3(6, 0.4f, 0);
+    ASSERT_NE(dynamic_cast<RoamCreatureAction*>(wild->ActiveAction()), nullptr);
+    wild->OnEntityPositionUpdated(f.player.CurrentPosWorld(), f.manager.LocalPlayerBody());
+    EXPECT_EQ(dynamic_cast<ChaseAndAttackCreatureAction*>(wild->ActiveAction()), nullptr);
+    f.tick = 13000;
+    f.Tick(1);
+    wild->ReleaseAction();
+    wild->PlanAction();
+    ASSERT_NE(dynamic_cast<RoamCreatureAction*>(wild->ActiveAction()), nullptr);
+    wild->OnEntityPositionUpdated(f.player.CurrentPosWorld(), f.manager.LocalPlayerBody());
+    EXPECT_NE(dynamic_cast<ChaseAndAttackCreatureAction*>(wild->ActiveAction()), nullptr);
+    f.manager.DisposeEntity(*wild, true);
+    f.tick = 1000;
+
+    // An owned spider follows its owner, never hunts it, is never culled and keeps its owner on record.
+    f.player.position = {8.5f, 11.9f, 8.5f};
+    EntityData record;
+    record.SetId(EntityId::Spider);
+    record.SetPos({2, 11, 2});
+    record.SetStrData(std::make_shared<std::string>(f.player.id));
+    auto* spider = dynamic_cast<Spider*>(f.manager.ObligateSpawn(f.land.At(2, 2), record, false));
+    f.manager.RunPendingInsertions();
+    ASSERT_NE(spider, nullptr);
+    EXPECT_TRUE(spider->HasOwner());
+    EXPECT_TRUE(spider->IsAlwaysVisible());
+    EXPECT_EQ(*spider->ToRecord().StrData(), f.player.id);
+    f.Tick(200);
+    EXPECT_NE(dynamic_cast<FollowOwnerCreatureAction*>(spider->ActiveAction()), nullptr);
+    const Vector3i d = spider->NearestPosition() - f.player.CurrentPosWorld();
+    EXPECT_LE(d.x * d.x + d.y * d.y + d.z * d.z, 8);
+    EXPECT_TRUE(f.hurts.empty());
+
+    // The owner strikes a cow: the spider hunts it. Another player's blow moves it not.
+    auto* cow = f.Spawn<LivingCreature>(EntityId::Cow, 12, 12);
+    StandingPlayer stranger;
+    stranger.id = "player-2";
+    cow->ProduceImpact(1, {}, nullptr, DamageType::Player, &stranger);
+    EXPECT_EQ(dynamic_cast<ChaseAndAttackCreatureAction*>(spider->ActiveAction()), nullptr);
+    f.Tick(11);
+    cow->ProduceImpact(1, {}, nullptr, DamageType::Player, &f.player);
+    auto* hunt = dynamic_cast<ChaseAndAttackCreatureAction*>(spider->ActiveAction());
+    ASSERT_NE(hunt, nullptr);
+    EXPECT_EQ(hunt->Target(), cow);
+    // The cow leaves the world (its column went): the hunt ends with it, before the cow is freed.
+    f.manager.DisposeEntity(*cow, true);
+    EXPECT_EQ(dynamic_cast<ChaseAndAttackCreatureAction*>(spider->ActiveAction()), nullptr);
+    f.Tick(2);
+
+    // Sitting, it idles at once.
+    spider->SetSitting(true);
+    EXPECT_NE(dynamic_cast<IdleCreatureAction*>(spider->ActiveAction()), nullptr);
+
+    // Its owner gone from the game, it turns wild at its next planning and roams.
+    spider->SetSitting(false);
+    f.player.id = "someone-else";
+    spider->ReleaseAction();
+    f.Tick(2);
+    EXPECT_FALSE(spider->OwnerId().has_value());
+    EXPECT_EQ(spider->AdditionalData(), std::vector<std::int32_t>{0});
+    EXPECT_NE(dynamic_cast<RoamCreatureAction*>(spider->ActiveAction()), nullptr);
 }
 
 TEST(CreatureTest, ShearsGiveWoolThatRegrowsAndDyeColoursAWoollySheep) {

@@ -9,6 +9,7 @@
 #include "world/WorldFixture.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vm::test {
@@ -18,6 +19,8 @@ class StandingPlayer final : public IPlayer {
   public:
     glm::vec3 position{0, 0, 0};
     bool creative = false;
+    std::string id = "player-1";
+    std::string PlayerId() const override { return id; }
     glm::vec3 Position() const override { return position; }
     Vector3i CurrentPosWorld() const override {
         return Vector3i(position.x, position.y - 0.4f, position.z);  // the feet's cell

@@ -130,15 +130,18 @@ TEST_P(EnchantingPlayTest, ATappedTableEnchantsASwordAndATappedAnvilMergesTwo) {
     w.TapView(*w.InGrid(table.Grid(), ItemId::Diamond_Sword));
     EXPECT_EQ(w.Held(ItemId::Diamond_Sword), 0);
     ASSERT_TRUE(table.Table()->Enchants()[0].has_value());
-    // Two lapis: the first two offers can be chosen, the third cannot.
+    // Two lapis: of the offers the table made, the first two can be chosen, the third cannot.
     w.TapView(*table.SacrificeSlot()->GetItemViewer());
     ASSERT_NE(w.InGrid(table.Grid(), ItemId::Dye), nullptr);
     w.TapView(*w.InGrid(table.Grid(), ItemId::Dye));
     w.TapView(*w.InGrid(table.Grid(), ItemId::Dye));
     EXPECT_EQ(table.Table()->SupplyItem()->StackCount(), 2);
-    EXPECT_TRUE(table.Offer(0).IsUsable());
-    EXPECT_TRUE(table.Offer(1).IsUsable());
-    EXPECT_FALSE(table.Offer(2).IsUsable());
+    for (int i = 0; i < 3; ++i) {
+        const auto& offer = table.Table()->Enchants()[static_cast<std::size_t>(i)];
+        const bool made = offer && !offer->Enchantments.empty();  // a later offer's choice may fail
+        EXPECT_EQ(table.Offer(i).IsUsable(), made && i < 2) << i;
+    }
+    EXPECT_TRUE(table.Offer(0).IsUsable());  // Sharpness I always fits the first offer of a sword
     for (const Language& language : kLanguages) {
         vm::LocalizationController::Instance().ChangeLanguage(language.code);
         w.Shot(std::string("enchant-") + language.name);
@@ -148,14 +151,14 @@ TEST_P(EnchantingPlayTest, ATappedTableEnchantsASwordAndATappedAnvilMergesTwo) {
     w.TapView(*table.ResultSlot());
     EXPECT_TRUE(table.Table()->SourceItem());
     const int level = w.player->Stats().Level();
-    const int required = table.Table()->Enchants()[1]->EnchantmentRequiredLevel;
-    ASSERT_TRUE(w.driver.TapWidget("Offer2"));
+    const int required = table.Table()->Enchants()[0]->EnchantmentRequiredLevel;
+    ASSERT_TRUE(w.driver.TapWidget("Offer1"));
     w.driver.Step(2);
     ASSERT_TRUE(table.ResultSlot()->Item());
     w.Shot("enchant-offer");
     w.TapView(*table.ResultSlot());
     EXPECT_EQ(w.player->Stats().Level(), level - required);
-    EXPECT_EQ(w.player->GetBackpack().GetItemCount(ItemId::Dye, 4, true), 8);
+    EXPECT_EQ(w.player->GetBackpack().GetItemCount(ItemId::Dye, 4, true), 9);  // one taken, one back
     EXPECT_EQ(w.Held(ItemId::Diamond_Sword), 1);
     EXPECT_FALSE(table.Table()->SourceItem());
     w.Back();
@@ -187,11 +190,24 @@ TEST_P(EnchantingPlayTest, ATappedTableEnchantsASwordAndATappedAnvilMergesTwo) {
     EXPECT_EQ(w.player->Stats().Level(), before - 2);
     EXPECT_EQ(w.Held(ItemId::Iron_Sword), 1);
     if (anvil.IsOpen()) {
-        // Closing with something in the anvil drops it beside the anvil rather than keeping it.
-        w.Give(ItemId::Iron_Ingot, 3);
+        // A hold of more material prices the repair anew at once.
+        w.Give(ItemId::Golden_Sword, 1, 0, 10);
+        w.Give(ItemId::Gold_Ingot, 3);
         w.TapView(*anvil.TargetSlot()->GetItemViewer());
-        w.TapView(*w.InGrid(anvil.Grid(), ItemId::Iron_Ingot));
-        EXPECT_EQ(w.Held(ItemId::Iron_Ingot), 2);
+        w.TapView(*w.InGrid(anvil.Grid(), ItemId::Golden_Sword));
+        w.TapView(*anvil.SacrificeSlot()->GetItemViewer());
+        w.TapView(*w.InGrid(anvil.Grid(), ItemId::Gold_Ingot));
+        EXPECT_EQ(anvil.Cost(), 1);
+        const int finger =
+            w.driver.Press(w.InGrid(anvil.Grid(), ItemId::Gold_Ingot)->GetElement().ScreenRect().Centre());
+        w.driver.Step(45);
+        w.driver.Release(finger);
+        w.driver.Step(2);
+        EXPECT_EQ(w.Held(ItemId::Gold_Ingot), 0);
+        ASSERT_TRUE(anvil.GetAnvil()->SacrificeItem());
+        EXPECT_EQ(anvil.GetAnvil()->SacrificeItem()->StackCount(), 3);
+        EXPECT_EQ(anvil.Cost(), 3);
+        // Closing with something in the anvil drops it beside the anvil rather than keeping it.
         ASSERT_TRUE(w.driver.TapWidget("CloseWindowButton"));
         w.driver.Step(2);
     }

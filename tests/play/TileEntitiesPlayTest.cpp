@@ -4,9 +4,12 @@
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
+#include "entities/core/Entity.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "gameplay/tileentities/TileEntityViews.h"
 #include "physics/MovementController.h"
 #include "players/Backpack.h"
 #include "players/LocalPlayer.h"
@@ -17,6 +20,7 @@
 #include <glm/trigonometric.hpp>
 
 #include <cmath>
+#include <optional>
 
 namespace play {
 namespace {
@@ -234,6 +238,170 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     ASSERT_TRUE(returned && returned->IsDuple());
     EXPECT_EQ(returned->ItemAvailable(ItemId::Diamond), 5);
     EXPECT_EQ(LiveWorld()->GetBlock(chestB).DecorId(), 2);
+}
+
+/// A portal cell near a position (the portal's anchor may be one of its frame's corners).
+std::optional<Vector3i> PortalCellNear(const Vector3i& at) {
+    for (int dy = -3; dy <= 4; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            for (int dz = -3; dz <= 3; ++dz) {
+                const Vector3i p = at + Vector3i(dx, dy, dz);
+                if (LiveWorld()->GetBlock(p).GetItemId() == ItemId::Portal) return p;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(TileEntitiesPlayTest, StandingInAPortalTakesThePlayerToTheLowerWorldAndBackThroughTheSamePortal) {
+    Scene s;
+    ASSERT_TRUE(s.Enter());
+    s.Clear();
+    const Vector3i f = s.feet;
+    const int rx = f.x + 2;
+    for (int x = rx; x <= rx + 3; ++x) {
+        for (int dy = 0; dy <= 4; ++dy) {
+            if (x == rx || x == rx + 3 || dy == 0 || dy == 4)
+                Place({x, f.y + dy, f.z + 5}, BlockData(ItemId::Obsidian, 0));
+        }
+    }
+    PortalManager& portals = *ServiceLocator::Instance()->PortalManager();
+    portals.CreateNetherPortal({rx + 1, f.y + 1, f.z + 5});
+    const Vector3i inside{rx + 1, f.y + 1, f.z + 5};
+    ASSERT_EQ(LiveWorld()->GetBlock(inside).GetItemId(), ItemId::Portal);
+    const std::size_t lit = portals.Portals().size();
+
+    auto arrived = [&](DimensionType world) {
+        return s.driver.WaitUntil(
+            [&] {
+                return s.player->Record().DimensionType == world && s.player->IsSpawned() &&
+                       !s.player->IsEnteringPortal() && s.player->Movement().IsGrounded();
+            },
+            std::chrono::seconds(240));
+    };
+    s.player->Teleport({static_cast<float>(inside.x), inside.y + 0.401f, static_cast<float>(inside.z)});
+    ASSERT_TRUE(arrived(DimensionType::Nether));
+    // The lower world is an eighth of the upper one: a portal is built in the column of that place.
+    const Vector2i expected(static_cast<int>(std::nearbyint(inside.x * 0.125f)) & ~15,
+                            static_cast<int>(std::nearbyint(inside.z * 0.125f)) & ~15);
+    ASSERT_EQ(portals.Portals().size(), lit + 1);
+    const PortalData& built = portals.Portals().back();
+    EXPECT_EQ(built.DimensionType, DimensionType::Nether);
+    EXPECT_EQ(Vector2i(built.Position.x & ~15, built.Position.z & ~15), expected);
+    Chunk* under = LiveWorld()->GetChunk(s.player->CurrentPosWorld().x, s.player->CurrentPosWorld().z);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->WorldPos().Dimension, DimensionType::Nether);
+    EXPECT_FALSE(s.player->IsDead());
+    s.driver.Step(30);
+    s.driver.Screenshot("portal-lower-world");
+
+    // Back through the portal it came out of: the first portal is found again, none is built.
+    const auto back = PortalCellNear(s.player->Record().PortalPosition);
+    ASSERT_TRUE(back);
+    s.player->Teleport({static_cast<float>(back->x), back->y + 0.401f, static_cast<float>(back->z)});
+    ASSERT_TRUE(arrived(DimensionType::Upper));
+    EXPECT_EQ(portals.Portals().size(), lit + 1);
+    const Vector3i home = s.player->CurrentPosWorld();
+    EXPECT_LE(std::abs(home.x - inside.x) + std::abs(home.z - inside.z), 6)
+        << home.x << "," << home.z << " from " << inside.x << "," << inside.z;
+    // The upper world came back from its store as it was left.
+    EXPECT_TRUE(PortalCellNear(inside));
+    EXPECT_EQ(LiveWorld()->GetBlock({f.x, f.y - 1, f.z}).GetItemId(), ItemId::Stone);
+    s.player->SetLook(180, -10);  // facing the portal
+    s.driver.Step(30);
+    s.driver.Screenshot("portal-back-home");
+}
+
+TEST(TileEntitiesPlayTest, SignsFramesAndSpawnersShowWhatTheyHoldAcrossARestartUntilTheyGo) {
+    Scene s;
+    ASSERT_TRUE(s.Enter());
+    s.Clear();
+    const Vector3i f = s.feet;
+    TileEntityManager& tiles = *Tiles();
+    for (int x = f.x - 2; x <= f.x + 2; ++x) {
+        for (int y = f.y; y <= f.y + 2; ++y) Place({x, y, f.z + 4}, BlockData(ItemId::Stone, 0));
+    }
+    const Vector3i wallSign{f.x - 1, f.y + 1, f.z + 3};
+    const Vector3i standingSign{f.x + 1, f.y, f.z + 2};
+    const Vector3i frameCell{f.x, f.y + 1, f.z + 3};
+    Place(wallSign, BlockData(ItemId::Wall_Sign, 0, Direction::South));
+    Place(standingSign, BlockData(ItemId::Standing_Sign, 0, Direction::South));
+    Place(frameCell, BlockData(ItemId::Item_Frame, 0, Direction::South));
+    tiles.GetSignManager().OnSignTextIsReady(wallSign, "Mine below");
+    tiles.GetSignManager().OnSignTextIsReady(standingSign, "  Home  ");
+    auto frame = tiles.GetItemFrame(frameCell);
+    ASSERT_TRUE(frame);
+    frame->SetItem(ItemSet::GetItemClone(ItemId::Diamond_Sword, 0));
+    frame->IncreaseRotation();
+    frame->IncreaseRotation();
+    s.player->SetLook(0, -8);
+    auto* views = s.driver.Stage().FindByType<TileEntityViews>();
+    ASSERT_NE(views, nullptr);
+    s.driver.Step(20);
+    EXPECT_EQ(views->SignViewCount(), 2u);
+    EXPECT_EQ(views->SignTextAt(wallSign), "Mine below");
+    EXPECT_EQ(views->SignTextAt(standingSign), "Home");
+    EXPECT_EQ(views->FrameViewCount(), 1u);
+    EXPECT_FLOAT_EQ(views->FrameTurnAt(frameCell), 90.0f);
+    s.driver.Screenshot("tiles-sign-and-frame");
+
+    // A spawner of pigs beside them brings pigs while the player is near.
+    const Vector3i spawnerCell{f.x + 3, f.y, f.z + 1};
+    Place(spawnerCell,
+          BlockData(ItemId::Monster_Spawner, 0, Direction::South, static_cast<std::uint8_t>(EntityId::Pig)));
+    auto spawner = tiles.GetMobSpawner(spawnerCell);
+    ASSERT_TRUE(spawner);
+    EXPECT_EQ(spawner->Kind(), EntityId::Pig);
+    EXPECT_TRUE(spawner->IsRunning());
+    SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager();
+    ASSERT_NE(creatures, nullptr);
+    auto pigsNear = [&] {
+        int pigs = 0;
+        for (const Entity* entity : creatures->GetNearbyEntities(spawnerCell)) {
+            const Vector3i at = entity->NearestPosition();
+            if (entity->Id() == EntityId::Pig && std::abs(at.x - spawnerCell.x) <= 5 &&
+                std::abs(at.z - spawnerCell.z) <= 5)
+                ++pigs;
+        }
+        return pigs;
+    };
+    EXPECT_TRUE(s.driver.WaitUntil([&] { return pigsNear() > 0; }, std::chrono::seconds(60)));
+    s.player->SetLook(45, -20);
+    s.driver.Step(10);
+    s.driver.Screenshot("tiles-spawner");
+
+    // Leaving the world and entering again brings every one back as it was.
+    bool left = false;
+    ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        left = true;
+        s.driver.Stage().LoadScene("menu");
+    });
+    ASSERT_TRUE(s.driver.WaitUntil([&] { return left && s.driver.Stage().SceneName() == "menu"; }));
+    ASSERT_TRUE(s.Enter());
+    ASSERT_TRUE(s.driver.WaitUntil([&] { return Tiles()->GetSignManager().GetEntity(wallSign) != nullptr; }));
+    views = s.driver.Stage().FindByType<TileEntityViews>();
+    ASSERT_NE(views, nullptr);
+    s.driver.Step(20);
+    EXPECT_EQ(views->SignTextAt(wallSign), "Mine below");
+    EXPECT_EQ(views->SignTextAt(standingSign), "Home");
+    auto frameBack = Tiles()->GetItemFrame(frameCell);
+    ASSERT_TRUE(frameBack && frameBack->GetItem());
+    EXPECT_EQ(frameBack->GetItem()->ItemId(), ItemId::Diamond_Sword);
+    EXPECT_EQ(frameBack->ItemRotation(), 2);
+    EXPECT_FLOAT_EQ(views->FrameTurnAt(frameCell), 90.0f);
+    auto spawnerBack = Tiles()->GetMobSpawner(spawnerCell);
+    ASSERT_TRUE(spawnerBack);
+    EXPECT_EQ(spawnerBack->Kind(), EntityId::Pig);
+    EXPECT_TRUE(s.driver.WaitUntil([&] { return spawnerBack->IsRunning(); }));
+    TileEntityManager& tilesBack = *Tiles();
+
+    // Digging takes the views along.
+    tilesBack.UnregisterTileEntity(BlockData(ItemId::Wall_Sign, 0, Direction::South), wallSign);
+    tilesBack.UnregisterTileEntity(BlockData(ItemId::Item_Frame, 0, Direction::South), frameCell);
+    s.driver.Step(10);
+    EXPECT_EQ(views->SignViewCount(), 1u);
+    EXPECT_EQ(views->SignTextAt(wallSign), "");
+    EXPECT_EQ(views->FrameViewCount(), 0u);
 }
 
 TEST(TileEntitiesPlayTest, ATapOnABedAtNightSkipsToDawnAfterFiveSeconds) {

@@ -599,6 +599,83 @@ TEST_P(WindowsPlayTest, ChestAndFurnaceWindowsInEveryLanguage) {
     EXPECT_FALSE(game.hud->IsAnyWindowOpen());
 }
 
+/// Random taps and holds in the chest and furnace windows move stacks around but never make or lose
+/// one: the backpack, both chest halves and the furnace's slots keep their totals. Nothing burns, so
+/// nothing is used up.
+TEST(WindowsRandomPlayTest, NoSequenceInTheChestOrFurnaceWindowMakesOrLosesAnItem) {
+    Game game({640, 400});
+    ASSERT_TRUE(game.ready);
+    vm::TileEntityManager& tiles = *vm::ServiceLocator::Instance()->TileEntityManager();
+    const vm::Vector3i feet = game.player->CurrentPosWorld();
+    const vm::Vector3i chestA{feet.x - 1, feet.y + 3, feet.z + 2};
+    const vm::Vector3i chestB{feet.x, feet.y + 3, feet.z + 2};
+    const vm::Vector3i furnacePos{feet.x + 2, feet.y + 3, feet.z + 2};
+    PlaceCell(chestA, vm::BlockData(ItemId::Chest, 0, vm::Direction::South));
+    PlaceCell(chestB, vm::BlockData(ItemId::Chest, 0, vm::Direction::South));
+    PlaceCell(furnacePos, vm::BlockData(ItemId::Furnace, 0, vm::Direction::South));
+    auto chest = tiles.GetChest(chestA);
+    auto furnace = tiles.GetFurnace(furnacePos);
+    ASSERT_TRUE(chest && chest->IsDuple() && furnace);
+    game.Give(ItemId::Cobblestone, 64);
+    game.Give(ItemId::Cobblestone, 30);
+    game.Give(ItemId::Iron_Ore, 12);
+    game.Give(ItemId::Diamond, 7);
+    game.Give(ItemId::Dirt, 64);
+    game.Give(ItemId::Sand, 40);
+    auto totals = [&] {
+        std::map<ItemId, int> all = Totals(*game.player);
+        for (const vm::ItemPtr& item : chest->AllChestItems()) all[item->ItemId()] += item->StackCount();
+        for (const vm::ItemPtr& slot : {furnace->Ingredient(), furnace->Fuel(), furnace->Product()}) {
+            if (slot) all[slot->ItemId()] += slot->StackCount();
+        }
+        std::erase_if(all, [](const auto& entry) { return entry.second == 0; });
+        return all;
+    };
+    const auto before = totals();
+
+    std::mt19937 random(20261229);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    vm::ChestWindow& chestWindow = *game.hud->GetChestWindow();
+    vm::FurnaceWindow& furnaceWindow = *game.hud->GetFurnaceWindow();
+    int moves = 0;
+    for (int step = 0; step < 200; ++step) {
+        if (!chestWindow.IsOpen() && !furnaceWindow.IsOpen()) {
+            if (pick(2) == 0) {
+                game.hud->ShowChest(pick(2) == 0 ? chest : chest->DupleNeighbor());
+            } else {
+                game.hud->ShowFurnace(furnace);
+            }
+            game.driver.Step(2);
+            continue;
+        }
+        std::vector<vm::ItemViewer*> slots;
+        if (chestWindow.IsOpen()) {
+            slots = chestWindow.BackpackGrid().ItemsViewers;
+            for (vm::ItemViewer* view : chestWindow.ChestGrid().ItemsViewers) slots.push_back(view);
+        } else {
+            slots = furnaceWindow.Grid().ItemsViewers;
+            slots.push_back(furnaceWindow.Slots().Ingredient()->GetItemViewer());
+            slots.push_back(furnaceWindow.Slots().Fuel()->GetItemViewer());
+            slots.push_back(furnaceWindow.Slots().Result());
+        }
+        const std::size_t kind = pick(10);
+        if (kind == 0 || slots.empty()) {
+            game.Back();
+        } else {
+            vm::ItemViewer* slot = slots[pick(slots.size())];
+            if (!slot->GetElement().ActiveInHierarchy()) continue;
+            const int finger = game.driver.Press(slot->GetElement().ScreenRect().Centre());
+            game.driver.Step(kind < 5 ? 1 : static_cast<int>(pick(40)) + 1);
+            game.driver.Release(finger);
+            game.driver.Step(2);
+            ++moves;
+        }
+        ASSERT_EQ(totals(), before) << "after step " << step;
+    }
+    EXPECT_GT(moves, 120);
+    EXPECT_GT(chest->AllChestItems().size() + (furnace->Ingredient() ? 1 : 0), 0u);  // things did move
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, WindowsPlayTest,
                          ::testing::Values(glm::ivec2(1280, 800), glm::ivec2(1920, 900)),
                          [](const auto& info) {

@@ -36,6 +36,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "gameplay/tileentities/TileEntityViews.h"
 #include "generation/WorldGeneration.h"
 #include "meshing/MeshBuilder.h"
 #include "meshing/TextureAnimator.h"
@@ -50,6 +51,7 @@
 #include "simulation/evolution/MushroomFarm.h"
 #include "simulation/explosions/ExplosionEffects.h"
 #include "simulation/explosions/ExplosionManager.h"
+#include "simulation/explosions/FallingGO.h"
 #include "simulation/explosions/FireExtinguishController.h"
 #include "simulation/liquids/FlowControllers.h"
 #include "ui/localization/LocalizationController.h"
@@ -320,6 +322,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
             network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
     }
+    // Spawner blocks ask this registry for their creatures.
+    _tileEntities->GetMobSpawnerManager().SetSpawnManager(_spawnManager.get());
     RegisterDrops(stageEvents);
     ConnectExplosions(network.IsRenderOff());
     // Hostile creatures near a bed keep its sleeper awake.
@@ -481,6 +485,10 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
     container.AddComponent<ItemGOUpdater>();
     if (_poolManager)
         _poolManager->BuildScene<ItemGO>("ItemGOs", _stage, itemTemplate.Id(), container.Id(), 0, 512, true);
+    // Sign texts and framed items stand in the world beside the dropped items.
+    _stage.CreateObject("TileEntityViews")
+        .AddComponent<vm::TileEntityViews>()
+        .Init(network.IsRenderOff() ? nullptr : _gameComponents.Scene);
 
     if (network.IsMultiplayer() && !network.IsServer()) {
         _dropManager = std::make_unique<vm::DropManagerRemote>(*_world, &stageEvents);
@@ -551,6 +559,17 @@ void ServiceLocatorInstance::ConnectExplosions(bool renderOff) {
             return true;
         };
         services.entities = [spawn](const Chunk& chunk) { return spawn->GetEntities(&chunk); };
+        // A falling anvil hurts the same bodies; the registry's current ones are asked at each cell.
+        vm::FallingGO::Targets targets;
+        targets.entities = [this](const Chunk& chunk) {
+            return _spawnManager ? _spawnManager->GetEntities(&chunk) : std::vector<Entity*>{};
+        };
+        targets.players = [this] {
+            return _explosionManager && _explosionManager->GetServices().players
+                       ? _explosionManager->GetServices().players()
+                       : std::vector<IPlayer*>{};
+        };
+        vm::FallingGO::SetTargets(std::move(targets));
         _worldHooks.push_back(spawn->Inited.Subscribe([this](Entity& entity) {
             if (entity.Id() == EntityId::PrimedTNT && _explosionManager)
                 _explosionManager->OnEntityInited(entity.Position());

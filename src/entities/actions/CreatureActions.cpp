@@ -319,6 +319,44 @@ void FollowItemCreatureAction::Update() {
     _creature->MoveOnTarget(_player->NearestPosition(), false);
 }
 
+void FollowOwnerCreatureAction::Play(LivingCreature& creature, ILivingCreature& owner, int followDistance) {
+    _owner = &owner;
+    _followDistance = followDistance;
+    PlayOnCreature(creature);
+}
+
+void FollowOwnerCreatureAction::Enter() {
+    if (_owner) _path.SetOnePointPath(_owner->Position());
+}
+
+void FollowOwnerCreatureAction::Reset() {
+    _owner = nullptr;
+    _followDistance = 5;
+}
+
+bool FollowOwnerCreatureAction::OwnerReached() const {
+    return Squared3(_creature->NearestPosition(), _owner->Position()) <= _followDistance;
+}
+
+CreatureAction::TickResult FollowOwnerCreatureAction::Tick() {
+    if (_owner == nullptr || _owner->IsDead()) return TickResult::Break;
+    if (OwnerReached()) return TickResult::Yield;
+    // Walking straight, the target follows the owner cell by cell.
+    if (_creature->NearestPosition() != _path.FinalPosition()) _path.SetOnePointPath(_owner->Position());
+    return TickResult::Yield;
+}
+
+void FollowOwnerCreatureAction::Update() {
+    if (_owner == nullptr) return;
+    if (OwnerReached()) {
+        _creature->LookAtTarget(_owner->TrPosition());
+        _creature->LerpRotation();
+        _creature->PlayAnimation(AnimantionType::Idle);
+        return;
+    }
+    _creature->MoveOnTarget(_path.FinalPosition(), false);
+}
+
 namespace CreatureActions {
 
 void PlayRoam(LivingCreature& creature) {

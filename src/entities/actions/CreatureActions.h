@@ -136,6 +136,26 @@ class FollowItemCreatureAction : public CreatureAction {
     bool _close = false;
 };
 
+/// Keeping near an owner (a tamed creature near its player's body): it walks straight at the owner's
+/// cell and stands, facing the owner, within a squared cell distance of `followDistance`. It ends when
+/// the owner dies.
+class FollowOwnerCreatureAction : public CreatureAction {
+  public:
+    void Play(LivingCreature& creature, ILivingCreature& owner, int followDistance);
+    std::string ToString() const override { return "FollowOwnerCreatureAction"; }
+    void Enter() override;
+    void Update() override;
+    TickResult Tick() override;
+    void Reset() override;
+
+  private:
+    bool OwnerReached() const;
+
+    ILivingCreature* _owner = nullptr;
+    CreatureActionPathBlock _path;
+    int _followDistance = 5;
+};
+
 /// The starters used by the creature classes.
 namespace CreatureActions {
 void PlayRoam(LivingCreature& creature);

@@ -8,9 +8,11 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "entities/actions/CreatureActions.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/hostile/Creeper.h"
 #include "entities/hostile/LivingCreatureAggressive.h"
+#include "entities/hostile/Spider.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/tnt/PrimedTNT.h"
@@ -132,8 +134,9 @@ bool SpawnManagerBase::IsCreativeWorld() const {
 
 std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool /*dummy*/) {
     switch (id) {
-        case EntityId::Zombie:
         case EntityId::Spider:
+            return std::make_unique<Spider>();
+        case EntityId::Zombie:
         case EntityId::Lion:
         case EntityId::Scorpion:
         case EntityId::PolarBear:
@@ -249,13 +252,30 @@ void SpawnManagerBase::DisposeEntity(Entity& entity, bool needRemoving) {
     }
     if (!held) return;
     entity.SetIsCached(true);
-    if (auto* creature = dynamic_cast<LivingCreature*>(&entity)) creature->ReleaseAction();
+    if (auto* creature = dynamic_cast<LivingCreature*>(&entity)) {
+        creature->ReleaseAction();
+        ForgetAsTarget(*creature);
+    }
     if (EntityGo* view = entity.View()) {
         view->GetStage().Destroy(view->Object());
         entity.SetView(nullptr);
     }
     _disposed.push_back(std::move(held));
     FreeDisposed();
+}
+
+void SpawnManagerBase::ForgetAsTarget(const ILivingCreature& gone) {
+    std::vector<LivingCreature*> hunters;
+    {
+        std::lock_guard lock(_lock);
+        for (const auto& entity : _entities) {
+            if (auto* creature = dynamic_cast<LivingCreature*>(entity.get())) hunters.push_back(creature);
+        }
+    }
+    for (LivingCreature* hunter : hunters) {
+        if (auto* hunt = dynamic_cast<ChaseAndAttackCreatureAction*>(hunter->ActiveAction()))
+            hunt->ForgetTarget(gone);
+    }
 }
 
 void SpawnManagerBase::FreeDisposed() {

@@ -147,6 +147,8 @@ class SpawnManagerBase {
     /// Optionally takes it out (counted down), then disposes it: its view goes and it is freed after
     /// the current pass.
     virtual void DisposeEntity(Entity& entity, bool needRemoving);
+    /// Every hunt of a creature that leaves the world ends, so that no hunter keeps it past its free.
+    void ForgetAsTarget(const ILivingCreature& gone);
     /// A dead creature lies out of the registry for its death animation, then is disposed.
     void BeginDeath(LivingCreature& creature);
     void UpdateEntityCounter(EntityId id, int change);

@@ -11,6 +11,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/population/BiomeIds.h"
+#include "players/Backpack.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -263,6 +264,17 @@ void Blueprint::Take(World& world, const TileEntityManager* tiles, const Vector3
 
 int Blueprint::BuildInstant(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
                             std::span<const Vector3i> playerCells) const {
+    return Lay(world, tiles, p, r, playerCells, false);
+}
+
+Blueprint::WorldBox Blueprint::BuildManual(World& world, TileEntityManager* tiles, const Vector3i& p,
+                                           BlueprintRotation r, std::span<const Vector3i> playerCells) const {
+    Lay(world, tiles, p, r, playerCells, true);
+    return Box(p, r);
+}
+
+int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
+                   std::span<const Vector3i> playerCells, bool ghosts) const {
     std::vector<Vector3i> furnished;
     int written = 0;
     for (int y = 0; y < _size.y; ++y)
@@ -277,6 +289,12 @@ int Blueprint::BuildInstant(World& world, TileEntityManager* tiles, const Vector
                 if (!chunk || chunk->IsCached() || w.y < 0 || w.y >= Chunk::SIZE_Y) continue;
                 BlockData cell = _items[static_cast<std::size_t>((y * _size.x + x) * _size.z + z)];
                 RotateBlock(cell, Quarters(r));
+                if (ghosts) {
+                    // A site is built from the bottom up: only its lowest layer is shown at first.
+                    const bool solid = cell.GetInnerItemId() != ItemId::Air;
+                    cell.SetIsBlueprint(solid);
+                    cell.SetIsVisible(solid && y == 0);
+                }
                 const Vector3i local = BlockHelper::WorldToBlockArrayPos(w);
                 const BlockData old = chunk->GetBlock(local);
                 if (tiles) {
@@ -487,6 +505,103 @@ const Blueprint* BlueprintCache::TryGetValue(const std::string& id) {
 void BlueprintCache::Clear() {
     _cache.clear();
     _sent.clear();
+}
+
+namespace {
+
+// The item a ghost block costs: its own kind and variant, but variant 0 for the kinds whose variant only
+// says how the block stands.
+std::uint8_t PaidVariant(const BlockData& cell) {
+    switch (cell.GetInnerItemId()) {
+        case ItemId::Oak_Wood_Stairs:
+        case ItemId::Cobblestone_Stairs:
+        case ItemId::Brick_Stairs:
+        case ItemId::Stone_Brick_Stairs:
+        case ItemId::Nether_Brick_Stairs:
+        case ItemId::Sandstone_Stairs:
+        case ItemId::Spruce_Wood_Stairs:
+        case ItemId::Birch_Wood_Stairs:
+        case ItemId::Jungle_Wood_Stairs:
+        case ItemId::Quartz_Stairs:
+        case ItemId::Acacia_Wood_Stairs:
+        case ItemId::Dark_Oak_Wood_Stairs:
+        case ItemId::Chest:
+        case ItemId::Bed:
+        case ItemId::Wooden_door:
+        case ItemId::Iron_Door:
+            return 0;
+        default:
+            return cell.DecorId();
+    }
+}
+
+void WriteCell(World& world, const Vector3i& w, const BlockData& cell) {
+    Chunk* chunk = world.GetChunk(w.x, w.z);
+    if (!chunk || chunk->IsCached() || w.y < 0 || w.y >= Chunk::SIZE_Y) return;
+    const Vector3i local = BlockHelper::WorldToBlockArrayPos(w);
+    const BlockData old = chunk->GetBlock(local);
+    chunk->SetBlock(local, cell, true, false);
+    world.RiseOnBlockChanged(*chunk, {w}, {old}, {cell});
+}
+
+}  // namespace
+
+void Blueprint::ShowAdjucentBlocks(World& world, const Vector3i& w) {
+    if (Chunk* chunk = world.GetChunk(w.x, w.z); chunk && !chunk->IsCached()) {
+        const BlockData here = world.GetBlock(w);
+        world.RiseOnBlockChanged(*chunk, {w}, {here}, {here});
+    }
+    for (const Vector3i& d : {Vector3i{1, 0, 0}, Vector3i{-1, 0, 0}, Vector3i{0, 1, 0}, Vector3i{0, -1, 0},
+                              Vector3i{0, 0, 1}, Vector3i{0, 0, -1}}) {
+        const Vector3i n = w + d;
+        Chunk* chunk = world.GetChunk(n.x, n.z);
+        if (!chunk || chunk->IsCached() || n.y < 0 || n.y >= Chunk::SIZE_Y) continue;
+        BlockData cell = world.GetBlock(n);
+        if (!cell.IsBlueprint() || cell.IsVisibleBlueprint()) continue;
+        cell.SetIsVisible(true);
+        WriteCell(world, n, cell);
+    }
+}
+
+Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* tiles, Backpack* backpack,
+                                              const Vector3i& w, std::span<const Vector3i> playerCells) {
+    BlockData cell = world.GetBlock(w);
+    if (!cell.IsVisibleBlueprint()) return GhostRefusal::Hidden;
+    if (std::any_of(playerCells.begin(), playerCells.end(), [&](const Vector3i& b) {
+            return b == w || b + Vector3i{0, 1, 0} == w;
+        }))
+        return GhostRefusal::PlayerThere;
+    Chunk* chunk = world.GetChunk(w.x, w.z);
+    if (!chunk || chunk->IsCached()) return GhostRefusal::NoChunk;
+    const ItemId id = cell.GetInnerItemId();
+    if (backpack) {
+        const std::uint8_t variant = PaidVariant(cell);
+        if (backpack->GetItemCount(id, variant, true) < 1) return GhostRefusal::NotEnoughResources;
+        backpack->RemoveItem(id, variant, 1, false, true);
+    }
+    cell.SetIsBlueprint(false);
+    cell.SetIsVisible(false);
+    if (id == ItemId::Bed || id == ItemId::Wooden_door || id == ItemId::Iron_Door) {
+        // Both cells of the block become real at once.
+        Vector3i first = w, second = w;
+        if (id == ItemId::Bed) {
+            if (static_cast<int>(cell.FaceDirection()) <= 3) BedManager::CorrectPosition(cell, first, second);
+        } else {
+            bool left = false;
+            DoorManager::CorrectData(cell, first, second, left);
+        }
+        for (const Vector3i& half : {first, second}) {
+            ClearBlueprintFlags(world, half);
+            ShowAdjucentBlocks(world, half);
+        }
+        return GhostRefusal::None;
+    }
+    WriteCell(world, w, cell);
+    ShowAdjucentBlocks(world, w);
+    if (tiles && id == ItemId::Chest)
+        if (auto chest = tiles->GetChestManager().GetChest(w))
+            tiles->GetChestManager().CheckNeighborChest(chest, w, false);
+    return GhostRefusal::None;
 }
 
 std::vector<Blueprint> LoadUserBlueprints(const std::filesystem::path& folder) {

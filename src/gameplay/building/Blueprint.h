@@ -18,6 +18,7 @@ class SettingsStore;
 
 namespace vm {
 
+class Backpack;
 class TileEntityManager;
 class World;
 
@@ -77,6 +78,19 @@ class Blueprint {
     /// players alone, and registers and restores the tile entities. Returns the number of cells written.
     int BuildInstant(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
                      std::span<const Vector3i> playerCells = {}) const;
+    /// Lays the blueprint out as a build site of ghost cells, only the bottom layer shown, for the player
+    /// to fill in one block at a time. Returns the world box of the site.
+    WorldBox BuildManual(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
+                         std::span<const Vector3i> playerCells = {}) const;
+
+    /// Why placing one ghost block was refused.
+    enum class GhostRefusal { None, Hidden, PlayerThere, NoChunk, NotEnoughResources };
+    /// Turns the shown ghost at `w` into its real block. In survival (`backpack` given) one matching item
+    /// is paid from the backpack first. The ghosts beside a placed block are shown.
+    static GhostRefusal BuildBlock(World& world, TileEntityManager* tiles, Backpack* backpack,
+                                   const Vector3i& w, std::span<const Vector3i> playerCells = {});
+    /// Announces a placed cell and shows the ghosts on its six sides.
+    static void ShowAdjucentBlocks(World& world, const Vector3i& w);
 
     /// The cells that are not air: water, plants and everything else count.
     int GetSolidBlocksCount() const;
@@ -102,6 +116,9 @@ class Blueprint {
                       std::span<const Vector3i> playerCells = {}) const;
 
   private:
+    int Lay(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
+            std::span<const Vector3i> playerCells, bool ghosts) const;
+
     std::string _uid;
     std::int32_t _price = 0;
     Vector3i _size;

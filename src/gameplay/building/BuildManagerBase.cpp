@@ -1,7 +1,11 @@
 #include "gameplay/building/BuildManagerBase.h"
 #include "core/RandomManager.h"
 #include "core/helpers/BlockHelper.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/PaintingController.h"
+#include "gameplay/building/SpawnEgg.h"
+#include "players/Backpack.h"
+#include "players/PlayerBase.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
@@ -40,6 +44,10 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     if (!player.IsCanWrite() || itemId == ItemId::Void || itemId == ItemId::Air) return {};
     const Vector3i target = hit.Adjacent();
     if (itemId == ItemId::Painting) return BuildPainting(hit, player);
+    if (itemId == ItemId::Spawn_Egg) {
+        HatchEgg(target, player, decorId);
+        return {false, target, _world.GetBlock(target)};  // the egg goes once the creature stands
+    }
     if (!isBlock) return {};
     NetBuildResult result{false, target, _world.GetBlock(target)};
     if (target.y < 0 || target.y > kHighestBuildY) return result;
@@ -82,6 +90,21 @@ NetBuildResult BuildManagerBase::BuildPainting(const BlockHit& hit, const IPlaye
     const Direction towardWall = BlockHelper::GetDirectionToBlock(target, hit.Cell, true);
     if (!PaintingController::Build(_world, target, towardWall, shared ? *shared : fallback)) return result;
     return {true, target, _world.GetBlock(target)};
+}
+
+void BuildManagerBase::HatchEgg(const Vector3i& cell, const IPlayer& player, std::uint8_t decorId) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
+    if (spawns == nullptr || cell.y < 0 || cell.y >= Chunk::SIZE_Y) return;
+    if (!IsReplaceable(_world.GetBlock(cell))) return;
+    auto* owner = dynamic_cast<const PlayerBase*>(&player);
+    Backpack* backpack = owner ? &const_cast<PlayerBase*>(owner)->Backpack() : nullptr;
+    const bool creative = player.IsCreative();
+    std::weak_ptr<bool> alive = _alive;
+    SpawnEgg::EggSpawn(_world, *spawns, decorId, cell, [backpack, creative, decorId, alive] {
+        if (alive.expired() || backpack == nullptr || creative) return;
+        backpack->RemoveItem(ItemId::Spawn_Egg, decorId, 1, false, true);
+    });
 }
 
 bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {

@@ -103,6 +103,8 @@ class BuildManagerBase {
   protected:
     /// A picture hangs on the wall that was hit, over as many free cells as it takes.
     NetBuildResult BuildPainting(const BlockHit& hit, const IPlayer& player);
+    /// A spawn egg hatches its creature in the cell; one egg leaves the player's backpack once it has.
+    void HatchEgg(const Vector3i& cell, const IPlayer& player, std::uint8_t decorId);
     bool Write(const Vector3i& cell, const BlockData& block);
     /// Removes a cell: air through its chunk and one block change for it.
     void RemoveCell(Chunk& chunk, const Vector3i& inChunkPos, const BlockData& eventOld);

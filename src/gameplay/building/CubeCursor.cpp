@@ -56,6 +56,69 @@ std::shared_ptr<engine::Mesh> CrackCube() {
 
 }  // namespace
 
+CubeCursor::CursorShape CubeCursor::ShapeOf(const BlockData& block) {
+    const float h = block.Height();
+    const float w = block.Width();
+    const ItemId id = block.GetItemId();
+    const SlabType slab = block.GetBlock().GetSlabType();
+    const Direction face = block.FaceDirection();
+    const Direction overlay = block.OverlayDirection();
+    constexpr float n = NormalSize;
+    // Offsets toward South, East, North and West, in that order of the directions.
+    auto along = [](Direction d, float amount) {
+        switch (d) {
+            case Direction::South:
+                return glm::vec3(0, 0, -amount);
+            case Direction::East:
+                return glm::vec3(amount, 0, 0);
+            case Direction::North:
+                return glm::vec3(0, 0, amount);
+            case Direction::West:
+                return glm::vec3(-amount, 0, 0);
+            default:
+                return glm::vec3(0);
+        }
+    };
+    auto across = [](Direction d, glm::vec3 northSouth, glm::vec3 eastWest) {
+        return d == Direction::East || d == Direction::West ? eastWest : northSouth;
+    };
+    const bool side = face == Direction::South || face == Direction::East || face == Direction::North ||
+                      face == Direction::West;
+    if (slab == SlabType::Down || id == ItemId::Cake_Block ||
+        block.GetBlock().GetBlockType() == BlockType::Slab)
+        return {{w + 0.01f, h + 0.01f, w + 0.01f}, {0, -0.5f + h * 0.5f, 0}};
+    if (slab == SlabType::Up && overlay == Direction::None) {
+        const float y = block.AdditionalData() == 0 ? 0.5f - h * 0.5f : -0.5f + h * 0.5f;
+        return {{w + 0.01f, h + 0.01f, w + 0.01f}, {0, y, 0}};
+    }
+    if (id == ItemId::Wall_Sign && side) {
+        // A wall sign hangs on the wall behind its face.
+        return {across(face, {1.01f, 0.61f, 0.11f}, {0.11f, 0.61f, 1.01f}),
+                along(face, -0.45f) + glm::vec3(0, 0.1f, 0)};
+    }
+    if (id == ItemId::Standing_Sign && side)
+        return {across(face, {1.01f, 1.01f, 0.11f}, {0.11f, 1.01f, 1.01f}), {}};
+    if (id == ItemId::Glass_Pane || id == ItemId::Iron_Bars) {
+        const int links = block.AdditionalData();
+        const bool eastWest = (links & (1 | 4)) != 0;
+        const bool northSouth = (links & (2 | 8)) != 0;
+        if (eastWest && !northSouth) return {{n, n, 0.21f}, {}};
+        if (northSouth && !eastWest) return {{0.21f, n, n}, {}};
+        return {glm::vec3(n), {}};
+    }
+    if (id == ItemId::Torch) {
+        if (block.DecorId() == 0) return {{0.21f, 0.65f, 0.21f}, {0, -0.17f, 0}};
+        if (block.DecorId() == 1 && overlay <= Direction::West)
+            return {across(overlay, {0.21f, 0.48f, 0.8f}, {0.8f, 0.48f, 0.21f}),
+                    along(overlay, 0.4f) + glm::vec3(0, -0.03f, 0)};
+    }
+    if (id == ItemId::Item_Frame && side)
+        return {across(face, {0.76f, 0.76f, 0.0725f}, {0.0725f, 0.76f, 0.76f}), along(face, -0.45f)};
+    if (overlay <= Direction::West)
+        return {across(overlay, {n, n, w}, {w, n, n}), along(overlay, 0.5f - w * 0.5f)};
+    return {glm::vec3(n), {}};
+}
+
 CubeCursor::CubeCursor(engine::RenderScene& scene, const World& world, const BuildManager& builder,
                        const bool& worldLeft)
     : _scene(scene), _world(world), _builder(builder), _worldLeft(worldLeft) {}
@@ -95,15 +158,11 @@ void CubeCursor::OnEndOfFrame() {
     _crack->SetEnabled(stage >= 0);
     if (!cell) return;
 
-    // Shaped to the block: a slab is outlined as high as it stands.
+    // Shaped to the block as it is drawn: slabs, signs, panes, torches, frames and wall-hung blocks.
     const BlockData block = _world.GetBlock(*cell);
-    glm::vec3 centre = Utils::ToV3(*cell);
-    glm::vec3 size(NormalSize);
-    if (block.GetBlock().GetBlockType() == BlockType::Slab ||
-        block.GetBlock().GetSlabType() == SlabType::Down) {
-        size.y = block.Height() + 0.01f;
-        centre.y += -0.5f + block.Height() * 0.5f;
-    }
+    const CursorShape shape = ShapeOf(block);
+    const glm::vec3 centre = Utils::ToV3(*cell) + shape.offset;
+    const glm::vec3 size = shape.size;
     engine::Transform& transform = GetTransform();
     transform.SetPosition(centre);
     transform.SetRotation(glm::quat(1, 0, 0, 0));  // the grid's axes, whichever way the player faces

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "blocks/BlockData.h"
 #include "engine/scene/Component.h"
+
+#include <glm/vec3.hpp>
 
 #include <memory>
 
@@ -16,7 +19,8 @@ class BuildManager;
 class World;
 
 /// The outline around the aimed block and, while it is dug, the crack over it in nine stages from the
-/// block atlas. It follows the local player's build input every frame and shapes itself to slabs.
+/// block atlas. It follows the local player's build input every frame and shapes itself to the block as
+/// it is drawn (slabs, signs, panes, torches, frames, blocks hung on a wall).
 /// A component of its own scene object, made by the local player as its child; main thread only.
 class CubeCursor final : public engine::Component {
   public:
@@ -25,6 +29,13 @@ class CubeCursor final : public engine::Component {
     static constexpr int X = 18;
     static constexpr int Y = 22;
     static constexpr float NormalSize = 1.01f;
+
+    /// The outline's extent and its centre's offset from the cell's centre.
+    struct CursorShape {
+        glm::vec3 size{NormalSize};
+        glm::vec3 offset{0.0f};
+    };
+    static CursorShape ShapeOf(const BlockData& block);
 
     /// `worldLeft` turns true when the registry that owns the world goes; the cursor hides for good.
     CubeCursor(engine::RenderScene& scene, const World& world, const BuildManager& builder,

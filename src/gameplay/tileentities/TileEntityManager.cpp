@@ -68,7 +68,8 @@ TileEntityManager::TileEntityManager(World* world, StageEvents* stage, const Cra
       _frames(world),
       _craftingTables(world),
       _enchantmentTables(world),
-      _anvils(world) {}
+      _anvils(world),
+      _spawners(world, stage) {}
 
 TileEntityManager::~TileEntityManager() {
     UnregisterTileEntities();
@@ -94,6 +95,8 @@ BaseTileEntityManager* TileEntityManager::GetTileEntityManager(TileEntityType ty
             return &_enchantmentTables;
         case TileEntityType::Anvil:
             return &_anvils;
+        case TileEntityType::MobSpawner:
+            return &_spawners;
         default:
             return nullptr;
     }
@@ -232,11 +235,20 @@ std::shared_ptr<Anvil> TileEntityManager::GetAnvil(const Vector3i& pos) {
     return RepairTileEntity<Anvil>(pos, TileEntityType::Anvil);
 }
 
+std::shared_ptr<MobSpawnerTile> TileEntityManager::GetMobSpawner(const Vector3i& pos) {
+    if (auto spawner = _spawners.GetMobSpawner(pos)) return spawner;
+    if (!CellIs(_world, pos, {ItemId::Monster_Spawner})) return nullptr;
+    return RepairTileEntity<MobSpawnerTile>(pos, TileEntityType::MobSpawner);
+}
+
 bool TileEntityManager::RegisterTileEntity(ItemId itemId, const Vector3i& worldBlockPos,
                                            const BlockData& data) {
     switch (data.GetItemId()) {
         case ItemId::Bed:
             return _beds.RegisterEntity(worldBlockPos);
+        case ItemId::Monster_Spawner:
+            // The cell's extra byte names the creature kind.
+            return _spawners.RegisterEntity(worldBlockPos, static_cast<EntityId>(data.AdditionalData()));
         case ItemId::Chest:
             return _chests.RegisterEntity(worldBlockPos);
         case ItemId::Crafting_Table:
@@ -314,6 +326,9 @@ std::vector<ItemPtr> TileEntityManager::UnregisterAndTakeContents(const BlockDat
         case ItemId::Anvil:
             _anvils.UnregisterEntity(worldBlockPos);
             break;
+        case ItemId::Monster_Spawner:
+            _spawners.UnregisterEntity(worldBlockPos);
+            break;
         default:
             break;
     }
@@ -322,15 +337,15 @@ std::vector<ItemPtr> TileEntityManager::UnregisterAndTakeContents(const BlockDat
 
 void TileEntityManager::UnregisterTileEntities() {
     for (BaseTileEntityManager* m : std::initializer_list<BaseTileEntityManager*>{
-             &_furnaces, &_chests, &_doors, &_beds, &_signs, &_frames, &_craftingTables, &_enchantmentTables,
-             &_anvils})
+             &_furnaces, &_chests, &_spawners, &_doors, &_beds, &_signs, &_frames, &_enchantmentTables,
+             &_anvils, &_craftingTables})
         m->UnregisterAllEntity();
 }
 
 void TileEntityManager::UnregisterTileEntitiesOnChunk(const Chunk2i& chunkPos) {
     for (BaseTileEntityManager* m : std::initializer_list<BaseTileEntityManager*>{
-             &_furnaces, &_chests, &_doors, &_beds, &_signs, &_frames, &_craftingTables, &_enchantmentTables,
-             &_anvils})
+             &_furnaces, &_chests, &_spawners, &_doors, &_beds, &_signs, &_frames, &_enchantmentTables,
+             &_anvils, &_craftingTables})
         m->UnregisterEntitiesOnChunk(chunkPos);
 }
 
@@ -353,7 +368,8 @@ void TileEntityManager::SleepInBed(IPlayer& player, const Vector3i& bedPos, Slee
 
 std::size_t TileEntityManager::Count() const {
     return _chests.Count() + _furnaces.Count() + _beds.Count() + _doors.Count() + _signs.Count() +
-           _frames.Count() + _craftingTables.Count() + _enchantmentTables.Count() + _anvils.Count();
+           _frames.Count() + _craftingTables.Count() + _enchantmentTables.Count() + _anvils.Count() +
+           _spawners.Count();
 }
 
 // ---- Records --------------------------------------------------------------------------------------
@@ -450,6 +466,14 @@ std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chu
     }
     for (const auto& e : _craftingTables.EntitiesOnChunk(origin))
         records.push_back(Record(ItemId::Crafting_Table, e->WorldPos(), 0, {}));
+    for (const auto& e : _spawners.EntitiesOnChunk(origin)) {
+        auto m = std::dynamic_pointer_cast<MobSpawnerTile>(e);
+        if (!m) continue;
+        ByteWriter payload;
+        payload.I32(m->TicksLeft());
+        payload.I32(static_cast<std::int32_t>(m->Kind()));
+        records.push_back(Record(ItemId::Monster_Spawner, m->WorldPos(), 0, payload.Data()));
+    }
     return records;
 }
 
@@ -487,6 +511,13 @@ void TileEntityManager::ReadRecord(Chunk& chunk, std::span<const std::uint8_t> r
             case ItemId::Crafting_Table:
                 _craftingTables.RegisterFromSave(chunk, pos);
                 break;
+            case ItemId::Monster_Spawner: {
+                const int ticks = in.I32();
+                const int kind = in.I32();
+                if (_spawners.RegisterFromSave(chunk, pos))
+                    _spawners.Restore(pos, static_cast<EntityId>(kind), ticks);
+                break;
+            }
             case ItemId::Chest: {
                 if (count > kMaxItemsInRecord) throw DataError("chest record with too many items");
                 std::vector<ItemPtr> items;

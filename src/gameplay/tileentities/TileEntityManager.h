@@ -9,6 +9,7 @@
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/Door.h"
 #include "gameplay/tileentities/Furnace.h"
+#include "gameplay/tileentities/MobSpawnerTile.h"
 #include "gameplay/tileentities/Sign.h"
 #include "persistence/chunks/ChunkSerializer.h"
 
@@ -73,6 +74,7 @@ class TileEntityManager final : public ITileEntityRecords {
     CraftingTableManager& GetCraftingTableManager() { return _craftingTables; }
     EnchantmentTableManager& GetEnchantmentTableManager() { return _enchantmentTables; }
     AnvilManager& GetAnvilManager() { return _anvils; }
+    MobSpawnerManager& GetMobSpawnerManager() { return _spawners; }
     /// None for the kinds this game does not keep (spawners).
     BaseTileEntityManager* GetTileEntityManager(TileEntityType type);
 
@@ -89,6 +91,7 @@ class TileEntityManager final : public ITileEntityRecords {
     std::shared_ptr<Sign> GetSign(const Vector3i& pos);
     std::shared_ptr<ItemFrame> GetItemFrame(const Vector3i& pos);
     std::shared_ptr<CraftingTable> GetCraftingTable(const Vector3i& pos);
+    std::shared_ptr<MobSpawnerTile> GetMobSpawner(const Vector3i& pos);
     std::shared_ptr<EnchantmentTable> GetEnchantmentTable(const Vector3i& pos);
     std::shared_ptr<Anvil> GetAnvil(const Vector3i& pos);
 
@@ -138,6 +141,7 @@ class TileEntityManager final : public ITileEntityRecords {
     CraftingTableManager _craftingTables;
     EnchantmentTableManager _enchantmentTables;
     AnvilManager _anvils;
+    MobSpawnerManager _spawners;
 };
 
 }  // namespace vm

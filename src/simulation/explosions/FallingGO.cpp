@@ -9,16 +9,35 @@
 #include "blocks/BlockDatas.h"
 #include "core/helpers/Conversions.h"
 #include "core/stage/StageEvents.h"
+#include "core/types/DamageType.h"
 #include "engine/render/Color.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderable.h"
+#include "entities/core/Entity.h"
 #include "meshing/items/ItemMeshBuilder.h"
+#include "physics/Box.h"
+#include "players/Armor.h"
+#include "players/IPlayer.h"
+#include "players/PlayerBase.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/light/LightController.h"
 #include "world/render/WorldObjects.h"
 
 namespace vm {
+
+namespace {
+
+FallingGO::Targets& CurrentTargets() {
+    static FallingGO::Targets targets;
+    return targets;
+}
+
+}  // namespace
+
+void FallingGO::SetTargets(Targets targets) {
+    CurrentTargets() = std::move(targets);
+}
 
 FallingGO::FallingGO(World& world) : _world(world) {}
 
@@ -34,6 +53,8 @@ bool FallingGO::Init(const Vector3i& worldPos, const BlockData& block, StageEven
     _position = _oldWp = worldPos;
     _point = Utils::ToV3(worldPos);
     _block = block;
+    _canDamage = block.GetItemId() == ItemId::Anvil;
+    _damaged.clear();
     SetMesh();
     UpdateLight();
     Show();
@@ -68,11 +89,44 @@ void FallingGO::OnUpdated() {
         Show();
         return;
     }
+    if (_canDamage) CheckFallOnEntity(_oldWp, nextCell);
     UpdateLight();
     if (ReadInColumn(nextCell).GetBlock().IsCollider()) return;  // something moved in: wait a frame
     _point = next;
     _position = nextCell;
     Show();
+}
+
+void FallingGO::CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos) {
+    const Targets& targets = CurrentTargets();
+    const int damage = std::clamp(2 * (startPos.y - underPos.y) - 2, 0, 40);
+    const Chunk* chunk = _world.GetChunk(underPos.x, underPos.z);
+    if (chunk == nullptr) return;
+    const Box cell = Box::Around(Utils::ToV3(underPos), glm::vec3(1));
+    auto hurt = [this](const void* body) {
+        if (std::find(_damaged.begin(), _damaged.end(), body) != _damaged.end()) return false;
+        _damaged.push_back(body);
+        return true;
+    };
+    if (targets.entities) {
+        for (Entity* entity : targets.entities(*chunk)) {
+            if (std::find(_damaged.begin(), _damaged.end(), entity) != _damaged.end()) continue;
+            if (!entity->BoundBox().Overlaps(cell)) continue;
+            hurt(entity);
+            entity->ProduceImpact(static_cast<float>(damage), glm::vec3(0, -1, 0), nullptr, DamageType::Anvil,
+                                  nullptr, nullptr);
+            return;  // one body a cell
+        }
+    }
+    if (!targets.players) return;
+    for (IPlayer* player : targets.players()) {
+        if (player == nullptr || !player->BodyBox().Overlaps(cell) || !hurt(player)) continue;
+        int taken = damage;
+        if (auto* model = dynamic_cast<PlayerBase*>(player); model && model->Armor().IsHelemtEquiped())
+            taken -= taken / 4;
+        player->ProduceImpact(static_cast<float>(taken), glm::vec3(0, -1, 0), DamageType::Anvil, nullptr);
+        return;
+    }
 }
 
 void FallingGO::SetFallingBlock() {

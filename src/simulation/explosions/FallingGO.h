@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -17,11 +19,14 @@ class Renderable;
 namespace vm {
 
 class Chunk;
+class Entity;
+class IPlayer;
 class StageEvents;
 class World;
 
 /// A block that lost its support, taken out of the world and moving down cell by cell until something solid
-/// stops it; then it reports where it came to rest and the building rules put it back there.
+/// stops it; then it reports where it came to rest and the building rules put it back there. A falling
+/// anvil hurts the first creature, or else the first player, in each cell it enters, each once a fall.
 ///
 /// Pooled by the build manager, which starts each fall with `Init` and ends it in its `FallFinished`
 /// handler. It moves 0.2 cells a frame whatever the frame time, reading only the column it started in.
@@ -29,6 +34,14 @@ class World;
 class FallingGO {
   public:
     static constexpr float kDefaultFallSpeed = 4.0f;
+
+    /// What a falling anvil can hurt: the bodies a column lists and the players. Set where falls hurt
+    /// (single player and a host); empty, nothing is hurt. Main thread.
+    struct Targets {
+        std::function<std::vector<Entity*>(const Chunk& chunk)> entities;
+        std::function<std::vector<IPlayer*>()> players;
+    };
+    static void SetTargets(Targets targets);
 
     explicit FallingGO(World& world);
     ~FallingGO();
@@ -57,6 +70,8 @@ class FallingGO {
 
   private:
     BlockData ReadInColumn(const Vector3i& worldPos) const;
+    /// The anvil enters `underPos`, having fallen from `startPos`.
+    void CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos);
     bool CheckFallingBlock() const;
     void Land(const Vector3i& cell);
     void SetMesh();
@@ -73,6 +88,9 @@ class FallingGO {
     Vector3i _oldWp;
     glm::vec3 _point{0.0f};
     BlockData _block;
+    bool _canDamage = false;
+    // Hurt during this fall; compared by identity only, never followed.
+    std::vector<const void*> _damaged;
     engine::Connection _update;
     std::unique_ptr<engine::Renderable> _renderable;
     std::shared_ptr<engine::Mesh> _mesh;

@@ -1,9 +1,14 @@
 #include "core/helpers/Helper.h"
 
 #include "blocks/BlockDatas.h"
+#include "persistence/world/WorldSerializer.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 namespace vm {
 namespace {
@@ -74,6 +79,24 @@ TEST(HelperTexts, LastPlayedCountsElapsedTimeOnOneClock) {
     EXPECT_EQ(date.month, 2);
     EXPECT_EQ(date.day, 29);
     EXPECT_EQ(Helper::CalendarFromTicks(0).year, 1);
+}
+
+TEST(HelperTexts, TheStoredLastPlayedTimeAndTheListsNowShareOneClock) {
+    // Nine hours east of Greenwich, a clock read as UTC on one side would put every world 9 hours off.
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved ? saved : "";
+    ::setenv("TZ", "JST-9", 1);
+    ::tzset();
+    const std::int64_t stored = WorldSerializer::LocalTimeStamp();
+    const std::int64_t now = Helper::LocalTicksNow();
+    if (saved) {
+        ::setenv("TZ", previous.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
+    EXPECT_LT(std::llabs(now - stored), 10'000'000LL) << "more than a second apart";
+    EXPECT_EQ(Helper::GetLastPlayingTime(stored, now, Element), "<LastTimePlayed> - <Today>");
 }
 
 /// Stone up to y 10 with a wall of stone at x = 5.

@@ -266,5 +266,49 @@ TEST(BlueprintPlacing, PricesGroundFillingGhostClearingAndTheCache) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(BlueprintBuilding, AManualSiteShowsItsBottomLayerAndEachPaidBlockRevealsItsNeighbours) {
+    TileWorld w;
+    const int y = test::kGround + 1;
+    // A wall two wide and three high, stairs at its bottom left.
+    Blueprint wall;
+    std::vector<BlockData> cells(6, BlockData(ItemId::Stone, 0));
+    cells[0] = BlockData(ItemId::Oak_Wood_Stairs, 3, Direction::East);
+    wall.SetCells({2, 3, 1}, cells);
+    const Vector3i p{4, y, 4};
+    const auto box = wall.BuildManual(w.fixture.world, &w.tiles, p, BlueprintRotation::Degree0);
+    EXPECT_EQ(box.corner, p);
+    const Vector3i stairs = p, stone = p + Vector3i{1, 0, 0}, above = p + Vector3i{1, 1, 0};
+    EXPECT_TRUE(w.Cell(stairs).IsVisibleBlueprint());
+    EXPECT_TRUE(w.Cell(stone).IsVisibleBlueprint());
+    EXPECT_TRUE(w.Cell(above).IsInvisibleBlueprint());
+    EXPECT_EQ(w.Cell(above).GetItemId(), ItemId::Air) << "a ghost is no block yet";
+
+    // A hidden ghost cannot be built; a shown one costs one matching item in survival.
+    Backpack bag([] { return GameType::Survival; });
+    using R = Blueprint::GhostRefusal;
+    EXPECT_EQ(Blueprint::BuildBlock(w.fixture.world, &w.tiles, &bag, above), R::Hidden);
+    EXPECT_EQ(Blueprint::BuildBlock(w.fixture.world, &w.tiles, &bag, stone), R::NotEnoughResources);
+    auto stack = ItemSet::GetItemClone(ItemId::Stone, 0);
+    stack->SetStackCount(1);
+    bag.AddItem(stack, -1, false);
+    EXPECT_EQ(Blueprint::BuildBlock(w.fixture.world, &w.tiles, &bag, stone), R::None);
+    EXPECT_EQ(w.Cell(stone).GetItemId(), ItemId::Stone);
+    EXPECT_FALSE(w.Cell(stone).IsBlueprint());
+    EXPECT_TRUE(bag.GetItems().empty());
+    EXPECT_TRUE(w.Cell(above).IsVisibleBlueprint()) << "the ghost above is shown";
+    // Stairs standing any way are paid with plain stairs.
+    auto plain = ItemSet::GetItemClone(ItemId::Oak_Wood_Stairs, 0);
+    plain->SetStackCount(2);
+    bag.AddItem(plain, -1, false);
+    EXPECT_EQ(Blueprint::BuildBlock(w.fixture.world, &w.tiles, &bag, stairs), R::None);
+    EXPECT_EQ(w.Cell(stairs).DecorId(), 3);
+    EXPECT_EQ(bag.GetItemCount(ItemId::Oak_Wood_Stairs, 0, true), 1);
+    // In creative nothing is paid; a player's body is never built over.
+    const Vector3i players[] = {above + Vector3i{0, -1, 0}};
+    EXPECT_EQ(Blueprint::BuildBlock(w.fixture.world, &w.tiles, nullptr, above, players), R::PlayerThere);
+    EXPECT_EQ(Blueprint::BuildBlock(w.fixture.world, &w.tiles, nullptr, above), R::None);
+    EXPECT_EQ(w.Cell(above).GetItemId(), ItemId::Stone);
+}
+
 }  // namespace
 }  // namespace vm

@@ -183,3 +183,47 @@ TEST(FallingBlocksTest, ABlockInFlightOverAHoleToTheBottomIsDroppedWhenTheWorldI
 
 }  // namespace
 }  // namespace vm
+
+namespace vm {
+namespace {
+
+/// A player standing in a cell, keeping the blows it took.
+struct Standing final : IPlayer {
+    glm::vec3 centre;
+    std::vector<float> hits;
+    explicit Standing(glm::vec3 c) : centre(c) {}
+    glm::vec3 Position() const override { return centre; }
+    Vector3i CurrentPosWorld() const override { return Vector3i(centre.x, centre.y - 0.9f, centre.z); }
+    glm::vec3 HeadPosition() const override { return centre + glm::vec3(0, 0.7f, 0); }
+    Box BodyBox() const override { return Box::Around(centre, {0.6f, 1.8f, 0.6f}); }
+    bool IsCanWrite() const override { return true; }
+    bool IsCreative() const override { return false; }
+    void ProduceImpact(float damage, const glm::vec3&, DamageType type, IPlayer*) override {
+        if (type == DamageType::Anvil) hits.push_back(damage);
+    }
+};
+
+TEST(FallingBlocksTest, AnAnvilHurtsWhoItFallsOnOnceByItsFallAndSandHurtsNobody) {
+    struct Case {
+        ItemId block;
+        int height;  // cells fallen when it enters the top cell the player's body reaches into
+        std::vector<float> hits;
+    };
+    // 2 x height - 2, at most 40.
+    for (const Case& c : {Case{ItemId::Anvil, 1, {0}}, Case{ItemId::Anvil, 11, {20}},
+                          Case{ItemId::Anvil, 40, {40}}, Case{ItemId::Sand, 11, {}}}) {
+        FallFixture f;
+        Standing player(glm::vec3(4, kGround + 1 + 0.9f, 4));
+        FallingGO::SetTargets({nullptr, [&] { return std::vector<IPlayer*>{&player}; }});
+        const int top = kGround + 3 + c.height;  // the body reaches from kGround + 1 to kGround + 2.8
+        f.Put(4, top, 4, BlockData(c.block, 0));
+        Chunk& chunk = f.fixture.At(4, 4);
+        ASSERT_TRUE(f.rules.CheckFallingBlock(chunk, {4, top, 4}, true));
+        f.FallToRest(400);
+        FallingGO::SetTargets({});
+        EXPECT_EQ(player.hits, c.hits) << static_cast<int>(c.block) << " from " << c.height;
+    }
+}
+
+}  // namespace
+}  // namespace vm

@@ -2,6 +2,8 @@
 
 #include "EnchantingTestSupport.h"
 #include "core/RandomManager.h"
+#include "core/math/MathHelper.h"
+#include "entities/core/ILivingCreature.h"
 #include "gameplay/items/DamageCalculator.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,51 @@ TEST(EffectManagerTest, FrostWalkerFreezesTheSquareUnderTheFeet) {
     EXPECT_EQ(fixture.world.GetBlock({5, 10, 0}).GetItemId(), ItemId::Flowing_Water);
     effects.OnPlayerMoved(fixture.world, {20, 11, 0}, true);  // flying freezes nothing
     EXPECT_EQ(fixture.world.GetBlock({20, 10, 0}).GetItemId(), ItemId::Flowing_Water);
+}
+
+}  // namespace
+}  // namespace vm
+
+namespace vm {
+namespace {
+
+/// A creature that only counts the blows it takes.
+struct Attacker final : ILivingCreature {
+    std::vector<float> blows;
+    EntityId Id() const override { return EntityId::Zombie; }
+    bool IsDead() const override { return false; }
+    void ProduceImpact(float damage, glm::vec3, const HeldItem*, DamageType, IPlayer*,
+                       ILivingCreature*) override {
+        blows.push_back(damage);
+    }
+    glm::vec3 TrPosition() const override { return {}; }
+    Vector3i NearestPosition() const override { return {}; }
+    Vector3i Position() const override { return {}; }
+    Box RotatedBoundBox() const override { return Box::Around({}, {1, 1, 1}); }
+    glm::vec3 Forward() const override { return {0, 0, 1}; }
+};
+
+TEST(EffectManagerTest, WornThornsHitBackAndWornProtectionEasesTheBlow) {
+    test::WorldFixture fixture{
+        [](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; }};
+    test::EnchantingPlayer player(fixture.world);
+    player.Backpack().AddItem(Enchanted(ItemId::Iron_Chestplate, {{3, E::Thorns}, {4, E::Protection}}), -1,
+                              false);
+    player.Armor().EquipArmor(player.Backpack().GetItems()[0].get(), false, false);
+    ASSERT_TRUE(player.Effects().IsThorns());
+    EXPECT_EQ(player.Effects().GetEnchantmentProtectionFactor(DamageType::Zombie), 4);
+    Attacker zombie;
+    const int health = player.Stats().Health();
+    player.ProduceImpactInternal(10, {1, 0, 0}, nullptr, DamageType::Zombie, nullptr, &zombie);
+    ASSERT_EQ(zombie.blows.size(), 1u);  // a blow back every time, 0 when no thorn pricked
+    EXPECT_GE(zombie.blows[0], 0);
+    EXPECT_LE(zombie.blows[0], 4);
+    const int armour = player.Stats().Armor();
+    const float expected = DamageCalculator::CalculateDamage(10, armour, 0) * (1 - 4.0f / 25);
+    EXPECT_EQ(health - player.Stats().Health(), MathHelper::RoundToInt(expected));
+    // Hunger skips the armour and so the thorns.
+    player.ProduceImpactInternal(1, {}, nullptr, DamageType::Hunger, nullptr, &zombie);
+    EXPECT_EQ(zombie.blows.size(), 1u);
 }
 
 }  // namespace

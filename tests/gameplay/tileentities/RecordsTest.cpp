@@ -10,13 +10,17 @@ using test::TileWorld;
 TEST(TileEntityRecordsTest, EveryKindComesBackFromItsColumnRecords) {
     TileWorld w;
     const int y = test::kGround + 1;
-    const Vector3i furnacePos{2, y, 2}, chestA{5, y, 5}, chestB{6, y, 5}, signPos{8, y, 8}, framePos{9, y, 9};
+    const Vector3i furnacePos{2, y, 2}, chestA{5, y, 5}, chestB{6, y, 5}, signPos{8, y, 8}, framePos{9, y, 9},
+        spawnerPos{12, y, 3};
     w.Put(furnacePos, BlockData(ItemId::Burning_Furnace, 0, Direction::East));
     w.Put(chestA, BlockData(ItemId::Chest, 1, Direction::South));
     w.Put(chestB, BlockData(ItemId::Chest, 2, Direction::South));
     w.Put(signPos, BlockData(ItemId::Wall_Sign, 0, Direction::East));
     w.Put(framePos, BlockData(ItemId::Item_Frame, 0, Direction::North));
-    for (const Vector3i& p : {furnacePos, chestA, chestB, signPos, framePos})
+    // A spawner's cell names its creature kind in its extra byte.
+    w.Put(spawnerPos, BlockData(ItemId::Monster_Spawner, 0, Direction::South,
+                                static_cast<std::uint8_t>(EntityId::Skeleton)));
+    for (const Vector3i& p : {furnacePos, chestA, chestB, signPos, framePos, spawnerPos})
         ASSERT_TRUE(w.tiles.RegisterTileEntity(w.Cell(p).GetItemId(), p, w.Cell(p)));
     auto furnace = w.tiles.GetFurnace(furnacePos);
     furnace->Init(ItemSet::GetItemClone(ItemId::Cobblestone, 0), ItemSet::GetItemClone(ItemId::Coal, 0),
@@ -25,17 +29,20 @@ TEST(TileEntityRecordsTest, EveryKindComesBackFromItsColumnRecords) {
     w.tiles.GetSign(signPos)->Init("  hello there ");
     w.tiles.GetItemFrame(framePos)->SetItem(ItemSet::GetItemClone(ItemId::Torch, 0));
     w.tiles.GetItemFrame(framePos)->IncreaseRotation();
+    ASSERT_TRUE(w.tiles.GetMobSpawner(spawnerPos));
+    EXPECT_EQ(w.tiles.GetMobSpawner(spawnerPos)->Kind(), EntityId::Skeleton);
+    w.tiles.GetMobSpawner(spawnerPos)->SetStored(EntityId::Skeleton, 345);
 
     Chunk& chunk = w.fixture.At(0, 0);
     const auto records = w.tiles.WriteRecords(chunk);
-    EXPECT_EQ(records.size(), 5u);
+    EXPECT_EQ(records.size(), 6u);
 
     // The column goes and comes back: the old objects are gone at once, the records rebuild them.
     w.tiles.UnregisterTileEntitiesOnChunk(chunk.WorldPos());
     EXPECT_EQ(w.tiles.Count(), 0u);
     for (const auto& record : records) w.tiles.ReadRecord(chunk, record);
     w.RunQueue();
-    EXPECT_EQ(w.tiles.Count(), 5u);
+    EXPECT_EQ(w.tiles.Count(), 6u);
 
     auto back = w.tiles.GetFurnace(furnacePos);
     ASSERT_TRUE(back && back != furnace);
@@ -53,6 +60,10 @@ TEST(TileEntityRecordsTest, EveryKindComesBackFromItsColumnRecords) {
     EXPECT_EQ(w.tiles.GetSign(signPos)->Text(), "hello there");
     EXPECT_EQ(w.tiles.GetItemFrame(framePos)->ItemRotation(), 1);
     EXPECT_EQ(w.tiles.GetItemFrame(framePos)->GetItem()->ItemId(), ItemId::Torch);
+    auto spawner = w.tiles.GetMobSpawner(spawnerPos);
+    ASSERT_TRUE(spawner);
+    EXPECT_EQ(spawner->Kind(), EntityId::Skeleton);
+    EXPECT_EQ(spawner->TicksLeft(), 345);
     // No cell was rewritten by the unload or the reload.
     EXPECT_EQ(w.Cell(chestA).DecorId(), 1);
     EXPECT_EQ(w.Cell(chestB).DecorId(), 2);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "blocks/BlockData.h"
+#include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace engine {
+class Camera;
+class ParticleSystem;
+class RenderScene;
+}  // namespace engine
+
+namespace vm {
+
+class BuildManager;
+class World;
+
+/// Crumbs of the block being dug: a thin stream while the finger rests on it and a small burst when it
+/// breaks, each crumb showing the block's own tile, shaded by the light where the player stands. A
+/// component of an object of the local player, stepped at the end of every frame with its camera.
+/// Main thread only.
+class DigParticles final : public engine::Component {
+  public:
+    /// The camera the crumbs turn to face, none while there is none; and the player's light, 0 to 255.
+    using CameraSource = std::function<const engine::Camera*()>;
+    using LightSource = std::function<std::uint8_t()>;
+
+    DigParticles(engine::RenderScene& scene, const World& world, BuildManager& builder, CameraSource camera,
+                 LightSource light, const bool& worldLeft);
+    ~DigParticles() override;
+
+    bool IsStreaming() const;
+    std::size_t AliveCount() const;
+
+  protected:
+    void OnCreate() override;
+    void OnEndOfFrame() override;
+
+  private:
+    void Aim(engine::ParticleSystem& system, const Vector3i& cell, const BlockData& block);
+
+    engine::RenderScene& _scene;
+    const World& _world;
+    BuildManager& _builder;
+    CameraSource _camera;
+    LightSource _light;
+    const bool& _worldLeft;
+    std::unique_ptr<engine::ParticleSystem> _hit;
+    std::unique_ptr<engine::ParticleSystem> _burst;
+    engine::Connection _dug;
+};
+
+}  // namespace vm

@@ -1,0 +1,38 @@
+#include "gameplay/building/SpawnEgg.h"
+
+#include "entities/core/EntityData.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "net/NetworkServiceLocator.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+namespace vm::SpawnEgg {
+
+namespace {
+
+constexpr EntityId kHatchlings[] = {
+    EntityId::Chicken,  EntityId::Pig,     EntityId::Cow,       EntityId::Lion,
+    EntityId::Sheep,    EntityId::Zombie,  EntityId::Skeleton,  EntityId::GrizzlyBear,
+    EntityId::Scorpion, EntityId::Creeper, EntityId::PolarBear, EntityId::Spider,
+};
+
+}  // namespace
+
+EntityId GetEntityId(std::uint8_t decorId) {
+    return decorId < std::size(kHatchlings) ? kHatchlings[decorId] : EntityId::Chicken;
+}
+
+void EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId, const Vector3i& cell,
+              std::function<void()> hatched) {
+    // A joined device leaves the hatching to its host.
+    if (NetworkServiceLocator::I().IsMultiplayer() && !NetworkServiceLocator::I().IsServer()) return;
+    EntityData record;
+    record.SetId(GetEntityId(decorId));
+    record.SetPos(cell);
+    record.SetRotation(0);
+    Chunk* chunk = world.GetChunk(cell.x, cell.z);
+    if (chunk == nullptr || chunk->IsCached()) return;
+    spawns.SpawnEntityByPlayer(*chunk, record, std::move(hatched));
+}
+
+}  // namespace vm::SpawnEgg

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/math/Vector3i.h"
+#include "entities/core/EntityId.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace vm {
+
+class SpawnManagerBase;
+class World;
+
+/// Spawn eggs: each variant of the egg item hatches one kind of creature where it is used. Keeps no
+/// state; main thread only.
+namespace SpawnEgg {
+
+/// The creature of an egg variant; variants past the twelve known ones hatch chickens.
+EntityId GetEntityId(std::uint8_t decorId);
+/// Asks the spawn manager for the creature at the cell; `hatched` runs once it stands there. Nothing
+/// happens in a column that is not loaded, when the manager finds no room, or on a joined device,
+/// whose host hatches it.
+void EggSpawn(World& world, SpawnManagerBase& spawns, std::uint8_t decorId, const Vector3i& cell,
+              std::function<void()> hatched);
+
+}  // namespace SpawnEgg
+}  // namespace vm

@@ -1,0 +1,307 @@
+#include "gameplay/tileentities/TileEntityViews.h"
+
+#include "core/helpers/BlockHelper.h"
+#include "core/pool/PoolManager.h"
+#include "core/services/SceneComponents.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/WorldText.h"
+#include "engine/render/text/FontLibrary.h"
+#include "engine/scene/SceneObject.h"
+#include "environment/DayNightTimeManager.h"
+#include "gameplay/drops/ItemGO.h"
+#include "gameplay/items/Item.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/light/LightController.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+float SkyLevel() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services == nullptr) return DayNightTimeManager::DaySkyLightLevel;
+    if (const engine::GlobalShaderValues* globals = services->GetGameComponents().ShaderGlobals)
+        return globals->GetFloat("_GlobalSkyLight", 1.0f) * DayNightTimeManager::MaxSkyLightLevel;
+    const DayNightTimeManager* clock = services->DayNightTime();
+    return clock ? clock->SkyLightLevel() : DayNightTimeManager::DaySkyLightLevel;
+}
+
+/// The light of a cell as the world is drawn with it, 0 to 15; full light where the column is missing.
+std::uint8_t CellLight(const World& world, const Vector3i& cell) {
+    const Chunk* chunk = world.GetChunk(cell.x, cell.z);
+    if (chunk == nullptr || chunk->IsCached() || cell.y < 0 || cell.y >= Chunk::SIZE_Y) return 15;
+    const Vector3i local = BlockHelper::WorldToBlockArrayPos(cell);
+    return LightController::GetLightIntensity(chunk->GetLightData(local.x, local.y, local.z), Direction::None,
+                                              local, chunk, Vector3i::Zero, Vector3i::Zero)
+        .Actual(SkyLevel());
+}
+
+}  // namespace
+
+struct TileEntityViews::SignView {
+    std::weak_ptr<Sign> sign;
+    std::unique_ptr<engine::WorldText> text;
+    std::string shown;
+    std::uint8_t light = 255;
+};
+
+struct TileEntityViews::FrameView {
+    std::weak_ptr<ItemFrame> frame;
+    engine::ObjectId object;
+    std::shared_ptr<Item> item;  // the stack the view was made for
+    int turn = -1;
+    Direction face = Direction::South;
+};
+
+TileEntityViews::TileEntityViews() = default;
+
+TileEntityViews::~TileEntityViews() = default;
+
+void TileEntityViews::Init(engine::RenderScene* scene) {
+    _scene = scene;
+    if (_scene != nullptr) _fonts = std::make_unique<engine::WorldFonts>();
+}
+
+glm::vec3 TileEntityViews::SignOffset(ItemId id, Direction face) {
+    if (id == ItemId::Wall_Sign) {
+        switch (face) {
+            case Direction::South:
+                return {0, 0.1f, 0.399f};
+            case Direction::East:
+                return {-0.399f, 0.1f, 0};
+            case Direction::North:
+                return {0, 0.1f, -0.399f};
+            case Direction::West:
+                return {0.399f, 0.1f, 0};
+            default:
+                return {0, 0, 0};
+        }
+    }
+    if (id == ItemId::Standing_Sign) {
+        switch (face) {
+            case Direction::South:
+                return {0, 0.2f, -0.051f};
+            case Direction::East:
+                return {0.051f, 0.2f, 0};
+            case Direction::North:
+                return {0, 0.2f, 0.051f};
+            case Direction::West:
+                return {-0.051f, 0.2f, 0};
+            default:
+                return {0, 0, 0};
+        }
+    }
+    return {0, 0, 0};
+}
+
+float TileEntityViews::SignYaw(Direction face) {
+    return face == Direction::East || face == Direction::West ? 90.0f : 0.0f;
+}
+
+float TileEntityViews::SignTextYaw(Direction face) {
+    return face == Direction::East || face == Direction::North ? 180.0f : 0.0f;
+}
+
+glm::vec3 TileEntityViews::FrameOffset(Direction face) {
+    switch (face) {
+        case Direction::South:
+            return {0, 0, 0.4375f};
+        case Direction::East:
+            return {-0.4375f, 0, 0};
+        case Direction::North:
+            return {0, 0, -0.4375f};
+        case Direction::West:
+            return {0.4375f, 0, 0};
+        default:
+            return {0, 0, 0};
+    }
+}
+
+glm::vec3 TileEntityViews::FrameRotation(Direction face, int turn) {
+    const float r = 45.0f * static_cast<float>(turn);
+    switch (face) {
+        case Direction::South:
+            return {0, 0, 360.0f - r};
+        case Direction::East:
+            return {0, 90, r};
+        case Direction::North:
+            return {0, 0, r};
+        case Direction::West:
+            return {0, 90, 360.0f - r};
+        default:
+            return {0, 0, 0};
+    }
+}
+
+void TileEntityViews::OnFrame() {
+    if (++_frame >= kFollowFrames) {
+        _frame = 0;
+        Follow();
+    }
+    if (_world == nullptr) return;
+    TintSigns();
+    for (auto& [cell, view] : _signs) {
+        if (view->text) view->text->Refresh();
+    }
+}
+
+void TileEntityViews::OnDestroy() {
+    _signs.clear();
+    for (auto& [cell, view] : _frames) DropFrameView(*view);
+    _frames.clear();
+    _fonts.reset();
+}
+
+void TileEntityViews::Follow() {
+    // The registry may go before this scene object: every walk asks for it again.
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    _world = services ? services->World() : nullptr;
+    _tiles = services ? services->TileEntityManager() : nullptr;
+    if (_world == nullptr || _tiles == nullptr) {
+        _signs.clear();
+        for (auto& [cell, view] : _frames) DropFrameView(*view);
+        _frames.clear();
+        return;
+    }
+    FollowSigns();
+    FollowFrames();
+}
+
+void TileEntityViews::FollowSigns() {
+    std::unordered_map<Vector3i, std::shared_ptr<Sign>> live;
+    for (const auto& entity : _tiles->GetSignManager().Entities()) {
+        auto sign = std::dynamic_pointer_cast<Sign>(entity);
+        if (!sign || !sign->Inited()) continue;
+        // A sign still being built from a blueprint shows nothing yet.
+        if (_world->GetBlock(sign->WorldPos()).IsBlueprint()) continue;
+        live.emplace(sign->WorldPos(), sign);
+    }
+    std::erase_if(_signs, [&](const auto& entry) {
+        auto found = live.find(entry.first);
+        return found == live.end() || entry.second->sign.lock() != found->second;
+    });
+    for (const auto& [cell, sign] : live) {
+        if (_signs.contains(cell)) continue;
+        auto view = std::make_unique<SignView>();
+        view->sign = sign;
+        view->shown = sign->Text();
+        if (_scene != nullptr && _fonts) {
+            const BlockData block = _world->GetBlock(cell);
+            const Direction face = block.FaceDirection();
+            view->text = std::make_unique<engine::WorldText>(*_scene, _fonts->Fonts());
+            // The text is drawn unfogged, in the colour the light around the board gives it.
+            auto ink = engine::Material::Create(engine::Shader::Find("Interface"),
+                                                _fonts->Fonts().Atlas().GetTexture());
+            ink->SetBlend(engine::BlendMode::Transparent);
+            ink->SetCull(engine::CullMode::Off);
+            view->text->GetRenderable().SetMaterials(ink);
+            engine::TextStyle style;
+            style.size = 16;
+            style.minSize = 6;
+            style.color = {255, 255, 255, 255};
+            style.richText = false;
+            view->text->SetStyle(style);
+            view->text->SetBoxSize({92, 44});
+            view->text->SetText(view->shown);
+            const glm::vec3 at = glm::vec3(cell.x, cell.y, cell.z) + SignOffset(sign->Id(), face);
+            glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
+            m = glm::rotate(m, glm::radians(SignYaw(face) + SignTextYaw(face)), glm::vec3(0, 1, 0));
+            m = glm::scale(m, glm::vec3(kTextScale));
+            view->text->SetMatrix(m);
+        }
+        _signs.emplace(cell, std::move(view));
+    }
+}
+
+void TileEntityViews::TintSigns() {
+    if (_world == nullptr) return;
+    for (auto& [cell, view] : _signs) {
+        if (!view->text) continue;
+        // The board's own cell is dark inside; the light around it is what falls on the text.
+        std::uint8_t light = CellLight(*_world, cell);
+        for (const Vector3i& step : {Vector3i(1, 0, 0), Vector3i(-1, 0, 0), Vector3i(0, 0, 1),
+                                     Vector3i(0, 0, -1), Vector3i(0, 1, 0)})
+            light = std::max(light, CellLight(*_world, cell + step));
+        if (light == view->light) continue;
+        view->light = light;
+        // Pale chalk on the dark board, dimmed with the light around it.
+        const float l = 0.2f + 0.8f * static_cast<float>(light) / 15.0f;
+        view->text->GetRenderable().SetTintOverride(engine::Color{0.96f * l, 0.92f * l, 0.84f * l, 1.0f});
+    }
+}
+
+void TileEntityViews::DropFrameView(FrameView& view) {
+    if (!view.object) return;
+    if (engine::SceneObject* object = GetStage().Resolve(view.object)) {
+        if (auto* go = object->GetComponent<ItemGO>(); go && !go->IsCached) go->Dispose();
+    }
+    view.object = {};
+}
+
+void TileEntityViews::FollowFrames() {
+    std::unordered_map<Vector3i, std::shared_ptr<ItemFrame>> live;
+    for (const auto& entity : _tiles->GetItemFrameManager().Entities()) {
+        auto frame = std::dynamic_pointer_cast<ItemFrame>(entity);
+        if (frame && frame->GetItem() && !_world->GetBlock(frame->WorldPos()).IsBlueprint())
+            live.emplace(frame->WorldPos(), frame);
+    }
+    for (auto it = _frames.begin(); it != _frames.end();) {
+        auto found = live.find(it->first);
+        if (found == live.end() || it->second->frame.lock() != found->second ||
+            it->second->item != found->second->GetItem()) {
+            DropFrameView(*it->second);
+            it = _frames.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    PoolManager* pools = services ? services->PoolManager() : nullptr;
+    for (const auto& [cell, frame] : live) {
+        auto existing = _frames.find(cell);
+        if (existing == _frames.end()) {
+            auto view = std::make_unique<FrameView>();
+            view->frame = frame;
+            view->item = frame->GetItem();
+            view->face = _world->GetBlock(cell).FaceDirection();
+            if (ItemGO* go = pools ? pools->GetScene<ItemGO>() : nullptr) {
+                go->Init(glm::vec3(cell.x, cell.y, cell.z) + FrameOffset(view->face), *view->item, false,
+                         true);
+                view->object = go->Object().Id();
+            }
+            existing = _frames.emplace(cell, std::move(view)).first;
+        }
+        FrameView& view = *existing->second;
+        const int turn = frame->ItemRotation();
+        if (turn == view.turn) continue;
+        view.turn = turn;
+        engine::SceneObject* object = view.object ? GetStage().Resolve(view.object) : nullptr;
+        if (auto* go = object ? object->GetComponent<ItemGO>() : nullptr)
+            go->Object().GetTransform().SetLocalRotation(
+                glm::quat(glm::radians(FrameRotation(view.face, turn))));
+    }
+}
+
+std::string TileEntityViews::SignTextAt(const Vector3i& cell) const {
+    auto found = _signs.find(cell);
+    return found == _signs.end() ? std::string() : found->second->shown;
+}
+
+float TileEntityViews::FrameTurnAt(const Vector3i& cell) const {
+    auto found = _frames.find(cell);
+    return found == _frames.end() ? -1.0f : 45.0f * static_cast<float>(found->second->turn);
+}
+
+}  // namespace vm
