@@ -27,11 +27,7 @@ HazardScan ScanHazards(const World& world, const Box& body) {
     scan.inLava = BlockShapes::IsLava(feetCell) || BlockShapes::IsLava(headCell);
     scan.inFire = feetCell.GetItemId() == ItemId::Fire || headCell.GetItemId() == ItemId::Fire;
     scan.inPortal = feetCell.GetItemId() == ItemId::Portal;
-    const ItemId headId = headCell.GetItemId();
-    const bool passable = headId == ItemId::Wooden_door || headId == ItemId::Iron_Door ||
-                          headId == ItemId::Wooden_Trapdoor || headId == ItemId::Iron_Trapdoor ||
-                          headId == ItemId::Lily_Pad;
-    scan.suffocating = !passable && headCell.GetBlock().IsCollider();
+    scan.suffocating = SuffocatesHead(headCell);
 
     // Cells the box touches from any side: a cactus anywhere against it, magma only below the feet.
     const Box reach{body.Min - glm::vec3(kContact), body.Max + glm::vec3(kContact)};
@@ -51,6 +47,14 @@ HazardScan ScanHazards(const World& world, const Box& body) {
         }
     }
     return scan;
+}
+
+bool SuffocatesHead(const BlockData& headCell) {
+    const ItemId headId = headCell.GetItemId();
+    const bool passable = headId == ItemId::Wooden_door || headId == ItemId::Iron_Door ||
+                          headId == ItemId::Wooden_Trapdoor || headId == ItemId::Iron_Trapdoor ||
+                          headId == ItemId::Lily_Pad;
+    return !passable && headCell.GetBlock().IsCollider();
 }
 
 DamageController::DamageController(bool isPlayer, Impact impact, bool fireResistant)

@@ -12,6 +12,7 @@
 namespace vm {
 
 class World;
+struct BlockData;
 
 /// Whether a body burns: in fire, or still smouldering after it.
 enum class FireState { None, Burning, Afterburning };
@@ -30,6 +31,8 @@ struct HazardScan {
 /// The cells around a body's box: liquids and fire in its cells, cactus against any side, magma
 /// under it, a solid block in the head cell. Main thread.
 HazardScan ScanHazards(const World& world, const Box& body);
+/// Whether a head in this cell suffocates: a collider that is no door, trapdoor or lily pad.
+bool SuffocatesHead(const BlockData& headCell);
 
 /// Turns a body's surroundings into damage over time: burning every 10 ticks (3 a hit on Hard),
 /// the afterburn every 20 ticks for 160 ticks after leaving fire (300 or more after lava), lava 4

@@ -153,6 +153,27 @@ TEST(CreatureTest, NoHuntStartsInCreativeAndPeacefulDisposesHostilesAtOnce) {
     EXPECT_EQ(f.manager.AnimalCounter(), 1);
 }
 
+TEST(CreatureTest, ALowCreatureUnderALowRoofBreathesAndATallOneInAWallSuffocates) {
+    EntityFixture f;
+    f.hasPlayer = false;
+    auto* chicken = f.Spawn<LivingCreature>(EntityId::Chicken, 4, 4);
+    auto* zombie = f.Spawn<LivingCreature>(EntityId::Zombie, 12, 12);
+    ASSERT_NE(chicken, nullptr);
+    ASSERT_NE(zombie, nullptr);
+    // A stone roof one cell over the ground around the chicken; stone in the zombie's head cell.
+    for (int x = -4; x <= 12; ++x) {
+        for (int z = -4; z <= 12; ++z) {
+            if (Chunk* chunk = f.land.world.GetChunk(x, z))
+                chunk->SetBlock(x & 15, 12, z & 15, Stone(), false);
+        }
+    }
+    const Vector3i head = zombie->NearestPosition() + Vector3i(0, 1, 0);
+    f.land.world.GetChunk(head.x, head.z)->SetBlock(head.x & 15, head.y, head.z & 15, Stone(), false);
+    f.Tick(40);
+    EXPECT_EQ(chicken->CurHealth(), chicken->MaxHealth());
+    EXPECT_LT(zombie->CurHealth(), zombie->MaxHealth());
+}
+
 TEST(CreatureTest, AWildSpiderLetsPlayersPassByDayAndAnOwnedOneFollowsDefendsSitsAndGoesWild) {
     EntityFixture f;
     auto* wild = f.Spawn<Spider>(EntityId::Spider, 2, 2);

@@ -5,10 +5,14 @@
 #include "engine/input/Input.h"
 #include "engine/scene/CameraView.h"
 #include "environment/sky/EnvironmentManager.h"
+#include "persistence/world/GameData.h"
+#include "persistence/world/WorldSerializer.h"
 #include "ui/localization/LocalizationController.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace play {
@@ -133,6 +137,55 @@ TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindo
     ASSERT_TRUE(
         driver.StepUntil([&] { return driver.WidgetCenter("SurvivalSingleplayerButton").has_value(); }));
     EXPECT_FALSE(driver.WidgetCenter("PauseButton").has_value());
+}
+
+TEST_P(MenuPlayTest, LegacyWorldsAreOfferedInEachLanguageUntilRestored) {
+    const glm::ivec2 size = GetParam();
+    const std::string suffix = std::to_string(size.x) + "x" + std::to_string(size.y);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-restore-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path data = pattern;
+    vm::GameData old;
+    old.WorldData.WorldName = "Old valley";
+    std::filesystem::create_directories(data / "files" / "Old valley");
+    ASSERT_TRUE(vm::WorldSerializer().Serialize(data / "files" / "Old valley", old, std::nullopt));
+
+    // Each start offers it again in the language chosen last: later, then the back key, then restore.
+    for (const Language& language : {kLanguages[2], kLanguages[0], kLanguages[1]}) {
+        PlayDriver driver(data, size);
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("RestoreButton").has_value(); }))
+            << language.shotName;
+        driver.Step(2);
+        driver.Screenshot(std::string("menu-restore-") + language.shotName + "-" + suffix);
+        if (language.code == vm::LocalizationController::kChineseSimplified) {
+            ASSERT_TRUE(driver.TapWidget("RestoreButton"));
+            ASSERT_TRUE(driver.StepUntil([&] { return !driver.WidgetCenter("RestoreButton").has_value(); }));
+            EXPECT_EQ(driver.Engine().GetSettings()->GetInt("Restored"), 1);
+            EXPECT_TRUE(std::filesystem::exists(data / "saves" / "Old valley" / "level"));
+            EXPECT_FALSE(std::filesystem::exists(data / "files" / "Old valley"));
+            break;
+        }
+        if (language.code == vm::LocalizationController::kEnglish) {
+            ASSERT_TRUE(driver.TapWidget("LaterButton"));
+        } else {
+            driver.Engine().GetInput().BackPressed.Raise();
+        }
+        ASSERT_TRUE(driver.StepUntil([&] { return !driver.WidgetCenter("RestoreButton").has_value(); }));
+        EXPECT_FALSE(driver.WidgetCenter("QuitWindow").has_value()) << "one back key closes one window";
+        const Language& next =
+            language.code == vm::LocalizationController::kEnglish ? kLanguages[0] : kLanguages[1];
+        ASSERT_TRUE(driver.TapWidget("LanguageButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter(next.button).has_value(); }));
+        ASSERT_TRUE(driver.TapWidget(next.button));
+        driver.Step(2);
+    }
+    {
+        PlayDriver driver(data, size);
+        driver.Step(5);
+        EXPECT_FALSE(driver.WidgetCenter("RestoreButton").has_value()) << "done once, never offered again";
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuPlayTest,

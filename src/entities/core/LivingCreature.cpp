@@ -242,7 +242,11 @@ bool LivingCreature::InSunlight() const {
 
 void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     if (!_damage || _manager == nullptr) return;
-    _damage->UpdateHazards(ScanHazards(_manager->GetWorld(), BoundBox()), tick);
+    HazardScan scan = ScanHazards(_manager->GetWorld(), BoundBox());
+    // The head is where the kind carries it: a low body has it in its feet's cell.
+    const Vector3i head = Utils::ToV3i(TrPosition() + TrRotation() * HeadPosition());
+    scan.suffocating = SuffocatesHead(_manager->GetWorld().GetBlock(head));
+    _damage->UpdateHazards(scan, tick);
     _damage->OnTick(tick);
     if (IsCached() || IsDead()) return;
     // The kinds that fear the sun burn in it, one point each half second.

@@ -21,6 +21,7 @@
 #include "ui/worlds/CreateWindow.h"
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/EditWorldWindow.h"
+#include "ui/worlds/RestoreWorldsWindow.h"
 #include "ui/worlds/WorldOptionsWindow.h"
 #include "ui/worlds/WorldWindow.h"
 
@@ -72,6 +73,13 @@ void MainMenu::OnCreate() {
         _gameSettingsWindow = std::make_unique<GameSettingsWindow>(Load("settings_window.json"), *settings);
     _languageWindow = std::make_unique<LanguageWindow>(Load("language_window.json"));
     _quitWindow = std::make_unique<QuitWindow>(Load("quit_window.json"), [this] { GetStage().Quit(); });
+    engine::Engine* engine = GetStage().GetEngine();
+    _restoreWorldsWindow = std::make_unique<RestoreWorldsWindow>(
+        Load("restore_worlds_window.json"), engine ? engine->GetSettings() : nullptr,
+        &LoadingScreenController::On(_canvas),
+        services && !services->ApplicationDataPath().empty()
+            ? services->ApplicationDataPath() / RestoreWorldsWindow::kLegacyFolder
+            : std::filesystem::path{});
 
     // Navigation: each handler hides the window it leaves and shows the next.
     _connections.push_back(_playWindow->SettingsClicked.Subscribe([this] {
@@ -126,7 +134,7 @@ void MainMenu::OnCreate() {
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
              _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
-             _languageWindow.get()}) {
+             _languageWindow.get(), _restoreWorldsWindow.get()}) {
         if (window) Track(*window, true);
     }
     if (_gameSettingsWindow)
@@ -135,10 +143,12 @@ void MainMenu::OnCreate() {
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
              _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
-             _languageWindow.get()}) {
+             _languageWindow.get(), _restoreWorldsWindow.get()}) {
         if (window) window->Hide();
     }
     _playWindow->Show();
+    // Worlds an older installation left behind are offered once over the play window.
+    _restoreWorldsWindow->Show();
 
     if (engine::Engine* owner = GetStage().GetEngine())
         _connections.push_back(owner->GetInput().BackPressed.Subscribe([this] { OnBackKey(); }));
@@ -170,6 +180,8 @@ void MainMenu::OnBack(BaseWindow& window) {
         w->Hide();
         if (w->IsOpen()) return;
         _worldWindow->Show();
+    } else if (w == _restoreWorldsWindow.get()) {
+        w->Hide();  // as later: the offer comes again next time
     } else if (w == _deleteWorldWindow.get()) {
         if (_previousActiveWindow && _previousActiveWindow != w) {
             _previousActiveWindow->Show();
@@ -246,6 +258,7 @@ void MainMenu::OnDestroy() {
     _gameSettingsWindow.reset();
     _languageWindow.reset();
     _quitWindow.reset();
+    _restoreWorldsWindow.reset();
     _activeWindow = _previousActiveWindow = nullptr;
     for (engine::ui::Element* root : _roots) root->Destroy();
     _roots.clear();

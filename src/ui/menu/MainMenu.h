@@ -24,6 +24,7 @@ class GameSettingsWindow;
 class LanguageWindow;
 class PlayWindow;
 class QuitWindow;
+class RestoreWorldsWindow;
 class WorldOptionsWindow;
 class WorldWindow;
 
@@ -71,6 +72,7 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
     std::unique_ptr<LanguageWindow> _languageWindow;
     std::unique_ptr<QuitWindow> _quitWindow;
+    std::unique_ptr<RestoreWorldsWindow> _restoreWorldsWindow;
     BaseWindow* _activeWindow = nullptr;
     BaseWindow* _previousActiveWindow = nullptr;
     std::vector<engine::Connection> _connections;

@@ -20,11 +20,14 @@ TEST_F(ItemSetTest, HoldsEveryDefinitionOnceUnderItsOwnKey) {
     const auto all = ItemSet::AllDefinitions();
     EXPECT_EQ(all.size(), 384u);  // 382 and the enchanting table and the anvil
     std::set<std::pair<int, int>> keys;
+    std::set<int> kinds;
     for (const auto& item : all) {
+        kinds.insert(static_cast<int>(item->ItemId()));
         EXPECT_TRUE(keys.emplace(static_cast<int>(item->ItemId()), item->DecorId()).second);
         EXPECT_EQ(ItemSet::GetItem(item->ItemId(), item->DecorId()), item);
         EXPECT_EQ(item->StackCount(), 1);
     }
+    EXPECT_EQ(kinds.size(), 234u);  // 232 and the two above
 }
 
 TEST_F(ItemSetTest, CreativeTabsShowTheirEntriesInOrder) {

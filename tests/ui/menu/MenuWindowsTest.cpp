@@ -1,4 +1,5 @@
 #include "engine/platform/Paths.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/VideoPlayer.h"
@@ -16,10 +17,12 @@
 #include "ui/worlds/CreateWindow.h"
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/EditWorldWindow.h"
+#include "ui/worlds/RestoreWorldsWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace vm {
@@ -206,6 +209,105 @@ TEST_F(MenuWindowsTest, EditingAWorldRenamesItsFolderAsTheWindowClosesAndTheDele
     EXPECT_NE(Label(confirm.Root(), "Frame/Text").find("'Farm'"), std::string::npos);
     confirm.OnWorldDelete.Raise();
     EXPECT_TRUE(deleted);
+}
+
+class CountingLoadingScreen final : public ILoadingScreen {
+  public:
+    void Show(int maxProgress, const std::string&, bool exitButton, bool) override {
+        max = maxProgress;
+        steps = 0;
+        shown = true;
+        exitOffered = exitButton;
+    }
+    void Hide() override { shown = false; }
+    void OnAmountChanged(int count, const std::string&) override { steps += count; }
+    bool IsShown() const override { return shown; }
+    int max = 0, steps = 0;
+    bool shown = false, exitOffered = false;
+};
+
+void WriteFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+TEST_F(MenuWindowsTest,
+       RestoringLegacyWorldsMovesOnlyTheirFilesIntoFreeNamesAndIsOfferedUntilDoneOrDeclined) {
+    const fs::path legacy = _root / "legacy";
+    const fs::path saves = _root / "saves";
+    fs::create_directories(saves / "Home");
+    WriteFile(legacy / "Home" / "level", "old home");
+    WriteFile(legacy / "Home" / "region" / "r.0.0", "kept");  // not a file of the world's own
+    WriteFile(legacy / "Lake" / "level", "lake");
+    PathHelper::SetSavePath(saves);
+    engine::SettingsStore settings(_root / "settings.json", [](const fs::path& file, std::string_view text) {
+        std::ofstream(file) << text;
+        return std::string();
+    });
+    CountingLoadingScreen loading;
+    RestoreWorldsWindow window(LoadMenuLayout(canvas, "restore_worlds_window.json"), &settings, &loading,
+                               legacy);
+    std::vector<bool> outcomes;
+    auto connection = window.WorldsRestored.Subscribe([&](bool ok) { outcomes.push_back(ok); });
+
+    window.Show();
+    ASSERT_TRUE(window.IsOpen());
+    Tap(window.Root(), "Frame/Buttons/LaterButton");
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_FALSE(settings.HasKey(RestoreWorldsWindow::kRestoredKey)) << "later writes nothing";
+    window.Show();
+    ASSERT_TRUE(window.IsOpen()) << "later offers again";
+
+    Tap(window.Root(), "Frame/Buttons/RestoreButton");
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(settings.GetInt(RestoreWorldsWindow::kRestoredKey), 1);
+    EXPECT_EQ(loading.max, 2);
+    EXPECT_EQ(loading.steps, 2);
+    EXPECT_FALSE(loading.exitOffered);
+
+    const std::string suffix = " " + LocalizationController::Instance().GetDescription("RestoredWorldName");
+    EXPECT_TRUE(fs::is_empty(saves / "Home")) << "the world already there is untouched";
+    EXPECT_TRUE(fs::exists(saves / ("Home" + suffix) / "level"));
+    EXPECT_TRUE(fs::exists(saves / "Lake" / "level"));
+    EXPECT_FALSE(fs::exists(legacy / "Lake"));
+    EXPECT_FALSE(fs::exists(legacy / "Home" / "level"));
+    EXPECT_TRUE(fs::exists(legacy / "Home" / "region" / "r.0.0")) << "what was not copied is not deleted";
+
+    window.Show();
+    EXPECT_FALSE(window.IsOpen()) << "done once, never offered again";
+    settings.SetInt(RestoreWorldsWindow::kRestoredKey, 0);
+    window.Show();
+    EXPECT_TRUE(window.IsOpen()) << "a stored 0 offers again";
+    Tap(window.Root(), "Frame/Buttons/NeverButton");
+    EXPECT_EQ(settings.GetInt(RestoreWorldsWindow::kRestoredKey), 1);
+    window.Show();
+    EXPECT_FALSE(window.IsOpen());
+}
+
+TEST_F(MenuWindowsTest, AFailedRestoreKeepsTheLegacyWorldClosesTheLoadingScreenAndStoresNotDone) {
+    const fs::path legacy = _root / "legacy";
+    WriteFile(legacy / "Home" / "level", "old home");
+    WriteFile(_root / "saves", "a file where the save root should be");
+    PathHelper::SetSavePath(_root / "saves");
+    engine::SettingsStore settings(_root / "settings.json", [](const fs::path& file, std::string_view text) {
+        std::ofstream(file) << text;
+        return std::string();
+    });
+    CountingLoadingScreen loading;
+    RestoreWorldsWindow window(LoadMenuLayout(canvas, "restore_worlds_window.json"), &settings, &loading,
+                               legacy);
+    std::vector<bool> outcomes;
+    auto connection = window.WorldsRestored.Subscribe([&](bool ok) { outcomes.push_back(ok); });
+
+    window.Show();
+    ASSERT_TRUE(window.IsOpen());
+    window.Restore();
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    EXPECT_FALSE(loading.shown);
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(settings.GetInt(RestoreWorldsWindow::kRestoredKey, -1), 0);
+    EXPECT_TRUE(fs::exists(legacy / "Home" / "level"));
 }
 
 }  // namespace
