@@ -201,6 +201,22 @@ TEST_F(EnvironmentPlayTest, UnderWaterTheSkyAndFogTurnDeepBlueAndTheSunHides) {
     driver.Screenshot("sky-under-water");
 }
 
+TEST_F(EnvironmentPlayTest, TheLowerWorldHasADarkRedSkyAndNoSun) {
+    At(6000);
+    player->OnNetherPortalEntered();
+    // The way through builds a portal where the player lands.
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        return player->Record().DimensionType == vm::DimensionType::Nether && player->IsSpawned() &&
+               !player->IsEnteringPortal() && player->Movement().IsGrounded();
+    }));
+    player->SetLook(45, 10);
+    driver.Step(60);
+    EXPECT_TRUE(sky->IsInNether());
+    EXPECT_EQ(Background(), (engine::Color32{15, 2, 0, 255}));
+    EXPECT_FALSE(sky->Sun()->IsShown());
+    driver.Screenshot("sky-lower-world");
+}
+
 TEST_F(EnvironmentPlayTest, TheFrameCounterEnteredOffComesBackWhenSwitchedOn) {
     vm::GameSettings& settings = *services->GameSettings();
     ASSERT_FALSE(settings.FPS());  // a fresh profile enters with the counter off: its object is off
