@@ -1,16 +1,22 @@
 #include "players/PlayerGo.h"
 
+#include "blocks/Block.h"
 #include "core/helpers/BlockHelper.h"
+#include "core/helpers/Conversions.h"
 #include "core/io/FileRead.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
 #include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
@@ -25,6 +31,11 @@
 #include "world/World.h"
 #include "world/light/LightController.h"
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace vm {
@@ -83,6 +94,45 @@ float SkyLevel() {
     return clock ? clock->SkyLightLevel() : DayNightTimeManager::DaySkyLightLevel;
 }
 
+/// A soft violet-dark disc, laid flat on the ground under the body.
+struct BlobArt {
+    std::shared_ptr<engine::Mesh> mesh;
+    std::shared_ptr<engine::Material> material;
+};
+
+const BlobArt& Blob() {
+    static const BlobArt art = [] {
+        BlobArt made;
+        constexpr int kSide = 16;
+        engine::Image image(kSide, kSide);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
+                const float edge = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                image.At(x, y) = {40, 26, 52, static_cast<std::uint8_t>(std::min(1.0f, edge * 1.6f) * 120)};
+            }
+        }
+        made.material = engine::Material::Create(engine::Shader::Find("Unlit"),
+                                                 engine::Texture::Create("avatar_shadow", std::move(image)));
+        made.material->SetBlend(engine::BlendMode::Transparent);
+        made.mesh = std::make_shared<engine::Mesh>("avatar_shadow");
+        const glm::vec3 corners[] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}};
+        const glm::vec2 uvs[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        const engine::Color32 white[] = {{}, {}, {}, {}};
+        made.mesh->SetPositions(corners);
+        made.mesh->SetUvs(uvs);
+        made.mesh->SetColors(white);
+        made.mesh->SetSubMeshCount(1);
+        const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+        made.mesh->SetIndices(0, indices);
+        return made;
+    }();
+    return art;
+}
+
+/// How far below the feet the shadow still falls, in blocks.
+constexpr float kShadowReach = 5.0f / 6.0f;
+
 }  // namespace
 
 std::uint8_t BodyLight(const World& world, const Vector3i& cell) {
@@ -115,6 +165,13 @@ engine::SceneObject* PlayerGo::Build(const std::string& name, std::shared_ptr<en
 void PlayerGo::OnCreate() {
     _body = Build(_woman ? "Woman" : "Man", _bodyMaterial, _animator);
     if (_body == nullptr) return;
+    // The blob under the feet; none on a device that draws the world plainly.
+    if (!LightController::IsSimpleLight()) {
+        _shadow = &GetStage().CreateObject("Shadow", &Object());
+        auto& renderer = _shadow->AddComponent<engine::MeshRenderer>(_scene);
+        renderer.Drawable().SetMesh(Blob().mesh);
+        renderer.Drawable().SetMaterials(Blob().material);
+    }
     if (engine::SceneObject* hand = _body->FindChild("Root/Body/RightArm/hand_holder"))
         _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);
     Tint();
@@ -127,11 +184,14 @@ void PlayerGo::TriggerAttack() {
 void PlayerGo::OnFrame() {
     if (_body == nullptr || _player.WorldLeft()) return;
     const CameraController* camera = _player.Camera();
-    const bool shown = _player.IsSpawned() && camera != nullptr && camera->GetCamType() != CamType::FPC;
+    // A camera pulled in against the head (a wall right behind it) would look out of the body's inside.
+    const bool shown = _player.IsSpawned() && camera != nullptr && camera->GetCamType() != CamType::FPC &&
+                       glm::distance(camera->View().Position(), _player.HeadPosition()) > kNearestView;
     if (shown != _shown || !_placed) {
         _placed = true;
         _shown = shown;
         _body->SetActive(shown);
+        if (_shadow) _shadow->SetActive(shown);
         for (Piece& piece : _armour) {
             if (piece.object) piece.object->SetActive(shown);
         }
@@ -158,8 +218,29 @@ void PlayerGo::OnFrame() {
         if (piece.animator && piece.object && piece.object->ActiveSelf()) Animate(*piece.animator);
     }
     _attacking = false;
+    PlaceShadow();
     _light = BodyLight(_player.GetWorld(), _player.CurrentPosWorld() + Vector3i(0, 1, 0));
     Tint();
+}
+
+void PlayerGo::PlaceShadow() {
+    if (_shadow == nullptr) return;
+    // On the first floor below the feet, shrinking as the body rises off it; none in deep water.
+    const glm::vec3 feet = _player.Position() - glm::vec3(0, 0.9f, 0);
+    const Vector3i cell = Utils::ToV3i(feet + glm::vec3(0, 0.01f, 0));
+    float scale = 0;
+    float floorTop = feet.y;
+    const World& world = _player.GetWorld();
+    for (int down = 1; down <= 2 && !_player.Movement().HeadInWater(); ++down) {
+        const BlockData below = world.GetBlock(cell - Vector3i(0, down, 0));
+        if (!below.GetBlock().IsCollider()) continue;
+        floorTop = static_cast<float>(cell.y - down) + 0.5f;
+        scale = std::clamp(1.0f - (feet.y - floorTop) / kShadowReach, 0.0f, 1.0f) * kShadowSize;
+        break;
+    }
+    _shadow->GetTransform().SetPosition({feet.x, floorTop + 0.02f, feet.z});
+    _shadow->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+    _shadow->GetTransform().SetLocalScale(glm::vec3(std::max(scale, 0.001f), 1, std::max(scale, 0.001f)));
 }
 
 void PlayerGo::Animate(engine::Animator& animator) {

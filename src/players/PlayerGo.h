@@ -37,6 +37,10 @@ class PlayerGo final : public engine::Component {
     static constexpr float kBlinkSeconds = 0.3f;
     /// Seconds between the arm's strokes while digging.
     static constexpr double kStrokeSeconds = 0.4;
+    /// The shadow's width, in blocks, while the body stands on the ground.
+    static constexpr float kShadowSize = 1.2f;
+    /// Nearer than this to the head, the outside camera shows the world without the body.
+    static constexpr float kNearestView = 1.2f;
 
     PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender);
 
@@ -49,6 +53,8 @@ class PlayerGo final : public engine::Component {
     HeldItemModel* HeldItem() { return _held.get(); }
     std::uint8_t Light() const { return _light; }
     bool IsBlinking() const { return _blinkLeft > 0; }
+    /// The blob under the feet, none on a device that draws plainly.
+    engine::SceneObject* Shadow() const { return _shadow; }
     /// The body's animator, none when its model could not be read.
     engine::Animator* BodyAnimator() const { return _animator; }
 
@@ -68,12 +74,14 @@ class PlayerGo final : public engine::Component {
     void FollowArmour();
     void Animate(engine::Animator& animator);
     void Tint();
+    void PlaceShadow();
 
     LocalPlayer& _player;
     engine::RenderScene& _scene;
     std::filesystem::path _models;
     bool _woman;
     engine::SceneObject* _body = nullptr;
+    engine::SceneObject* _shadow = nullptr;
     engine::Animator* _animator = nullptr;
     std::shared_ptr<engine::Material> _bodyMaterial;
     std::array<std::string, 4> _armourShown;

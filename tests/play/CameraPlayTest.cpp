@@ -11,6 +11,8 @@
 #include "players/HandController.h"
 #include "players/LocalPlayer.h"
 #include "players/PlayerGo.h"
+#include "ui/hud/HudPanels.h"
+#include "ui/hud/PlayerHUD.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,28 @@ TEST(CameraPlayTest, TheHandShowsInFirstPersonAndTheArmouredBodyBehindAndInFront
     driver.Step(5);
     EXPECT_FALSE(player->Hand()->IsArmShown());
     driver.Screenshot("camera-first-person-block");
+
+    // Dying seen from outside: the body falls, the view rises over it; back at the spawn it stands.
+    vm::PlayerHUD* hud = driver.Stage().FindByType<vm::PlayerHUD>();
+    ASSERT_NE(hud, nullptr);
+    for (int mode : {1, 2}) {
+        settings->SetCamType(mode);
+        driver.Step(3);
+        const glm::vec3 before = player->Camera()->View().Position();
+        player->ProduceImpactInternal(40, {0, 0, 0}, nullptr, vm::DamageType::Zombie);
+        ASSERT_TRUE(player->IsDead());
+        ASSERT_TRUE(driver.StepUntil([&] { return hud->GetDeathViewer()->IsOpen(); }, 10));
+        driver.Step(30);
+        EXPECT_EQ(player->Avatar()->BodyAnimator()->CurrentState(0), "Dead");
+        EXPECT_GT(player->Camera()->View().Position().y, before.y);  // rising over the body
+        driver.Screenshot(mode == 1 ? "camera-third-person-dead" : "camera-selfie-dead");
+        hud->Respawn();
+        ASSERT_TRUE(driver.WaitUntil([&] { return player->IsSpawned() && !player->IsDead(); }));
+        driver.Step(10);
+        EXPECT_TRUE(player->Avatar()->IsShown() ||
+                    glm::distance(player->Camera()->View().Position(), player->HeadPosition()) <= 1.2f);
+        EXPECT_NE(player->Avatar()->BodyAnimator()->CurrentState(0), "Dead");
+    }
 }
 
 }  // namespace

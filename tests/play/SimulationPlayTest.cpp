@@ -238,7 +238,7 @@ TEST(SimulationPlayTest,
     site.Fill({-3, 0, -28}, {30, 3, 12}, BlockDatas::AirBlock);
     const Vector3i water{10, 0, 0}, lava{25, 0, 0}, drawn{10, 0, -20}, pit{14, -1, -20};
     site.Put(pit, BlockDatas::AirBlock);
-    site.Stand({0, 0, -4}, 90, -30);
+    site.Stand({0, 0, -4}, 70, -18);
     site.driver.Step(10);
 
     auto* registry = ServiceLocator::Instance();
@@ -341,6 +341,33 @@ TEST(SimulationPlayTest, TntBurstsAfterEightyTicksSetsOffTheNextAndSparesObsidia
     EXPECT_EQ(registry->ExplosionManager()->BusyCount(), 0);
     site.driver.Step(30 * 3);
     site.driver.Screenshot("sim-tnt-crater");
+}
+
+TEST(SimulationPlayTest, AChainOfAHundredTntRunsToItsEndWithAFewControllersAndNoQueueLeft) {
+    Site site;
+    ASSERT_TRUE(site.Enter());
+    site.Fill({-3, -6, -16}, {34, -1, 16}, BlockDatas::DirtBlock);
+    site.Fill({-3, 0, -16}, {34, 5, 16}, BlockDatas::AirBlock);
+    // Ten by ten, every other cell, east of the player and beyond a blast's reach of it.
+    for (int i = 0; i < 100; ++i) site.Put({10 + (i % 10) * 2, 0, -9 + (i / 10) * 2}, BlockDatas::TNTBlock);
+    site.Stand({-2, 0, 0}, 90, -8);
+    site.driver.Step(10);
+    auto* explosions = ServiceLocator::Instance()->ExplosionManager();
+    explosions->IgniteTNT(site.origin + Vector3i(10, 0, -9), site.player);
+    int left = 100;
+    bool shot = false;
+    ASSERT_TRUE(site.driver.StepUntil(
+        [&] {
+            left = 0;
+            for (int i = 0; i < 100; ++i)
+                left += site.At({10 + (i % 10) * 2, 0, -9 + (i / 10) * 2}) == ItemId::TNT;
+            if (!shot && left < 70) shot = site.driver.Screenshot("sim-tnt-chain").has_value() || true;
+            return left == 0 && PrimedTntCount() == 0 && explosions->BusyCount() == 0;
+        },
+        30 * 120));
+    EXPECT_LE(explosions->ControllerCount(), 8u) << "finished controllers are reused";
+    site.driver.Step(30);
+    site.driver.Screenshot("sim-tnt-chain-crater");
 }
 
 }  // namespace

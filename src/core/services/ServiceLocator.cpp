@@ -167,6 +167,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     }
     // A new world retires the old world's simulation, creatures and their subscriptions first.
     _evolutionManager.reset();
+    // Spawners ask the creature registry for creatures: they stop before it goes.
+    if (_tileEntities) _tileEntities->GetMobSpawnerManager().SetSpawnManager(nullptr);
     _spawnManager.reset();
     _waterFlow.reset();
     _lavaFlow.reset();

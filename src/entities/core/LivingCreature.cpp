@@ -105,7 +105,11 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
         Propel(glm::vec3(0, 1, 0), 0.6666667f);
     if (glm::dot(dir, dir) > 0) {
         const glm::vec3 n = glm::normalize(dir);
-        Propel(KnockBackStrength() * glm::vec3(n.x, 0, n.z), 0.33333334f);
+        // A knockback or punch enchantment on the attacker's item adds to the creature's own strength.
+        const float strength =
+            KnockBackStrength() +
+            (attackerModel ? static_cast<float>(attackerModel->Effects().KnockBack()) : 0.0f);
+        Propel(strength * glm::vec3(n.x, 0, n.z), 0.33333334f);
     }
     _curHealth = std::min(health, MaxHealth());
     _lastDamageTick = now;

@@ -88,12 +88,17 @@ void MobSpawner::InitSpawnerGo() {
     _view->InstantPlace(glm::vec3(_worldPos.x, _worldPos.y + 0.5f - 0.5f * MobScale, _worldPos.z));
     _view->SetScale(MobScale);
     _view->Object().SetName(_view->Object().Name() + "InSpawner");
+    _viewStage = &_view->GetStage();
+    _viewObject = _view->Object().Id();
 }
 
 void MobSpawner::CleanSpawnerGo() {
     if (_view == nullptr) return;
-    _view->GetStage().Destroy(_view->Object());
+    if (engine::SceneObject* object = _viewStage ? _viewStage->Resolve(_viewObject) : nullptr)
+        _viewStage->Destroy(*object);
     _view = nullptr;
+    _viewStage = nullptr;
+    _viewObject = {};
 }
 
 Chunk* MobSpawner::LiveChunk(const Candidate& candidate) const {

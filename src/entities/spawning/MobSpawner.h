@@ -2,6 +2,7 @@
 
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Stage.h"
 #include "entities/core/EntityId.h"
 
 #include <cstdint>
@@ -93,6 +94,9 @@ class MobSpawner {
     int _ticksLeft = 0;
     std::vector<Candidate> _spawnableBlocks;
     EntityGo* _view = nullptr;
+    // The view's object, checked before it is given back: the scene may have taken it down first.
+    engine::Stage* _viewStage = nullptr;
+    engine::ObjectId _viewObject;
 };
 
 }  // namespace vm

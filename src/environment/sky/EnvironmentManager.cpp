@@ -154,6 +154,10 @@ void EnvironmentManager::OnDestroy() {
     _weatherView.reset();
 }
 
+float EnvironmentManager::UnderwaterVisionDistance() const {
+    return _player != nullptr && !_player->WorldLeft() ? _player->Effects().UnderwaterVisionDistance() : 0.0f;
+}
+
 void EnvironmentManager::Begin(LocalPlayer& player) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     DayNightTimeManager* clock = services->DayNightTime();

@@ -69,7 +69,8 @@ class EnvironmentManager final : public engine::Component {
     bool IsInWater() const { return _state.InWater; }
     bool IsInLava() const { return _state.InLava; }
     bool IsInNether() const { return _state.InNether; }
-    float UnderwaterVisionDistance() const { return 0; }  // the player's effects add to it when they exist
+    /// The local player's extra sight in water from its armour's enchantments; 0 without a player.
+    float UnderwaterVisionDistance() const;
 
     SkyController* Sky() const { return _sky.get(); }
     SunController* Sun() const { return _sun.get(); }

@@ -3,6 +3,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/helpers/BlockHelper.h"
+#include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "environment/weather/WeatherController.h"
 #include "gameplay/portals/PortalManager.h"
@@ -11,6 +12,8 @@
 #include "players/Backpack.h"
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
+#include "simulation/explosions/ExplosionController.h"
+#include "simulation/explosions/ExplosionManager.h"
 #include "simulation/explosions/FireExtinguishController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -246,8 +249,15 @@ bool BlockUse::UseBed(const BlockUseContext& c, const Vector3i& pos) {
     auto bed = c.TileEntities->GetBed(pos);
     if (!bed) return false;
     const SleepingFail fail = c.TileEntities->GetBedManager().TryToLieOnBed(c.Player, pos);
-    if (!c.Multiplayer || c.Host)
-        c.TileEntities->SleepInBed(c.Player, pos, fail, DimensionAt(c.GameWorld, pos));
+    if (!c.Multiplayer || c.Host) {
+        const DimensionType dimension = DimensionAt(c.GameWorld, pos);
+        c.TileEntities->SleepInBed(c.Player, pos, fail, dimension);
+        // In the lower world the bed is gone in a flaming blast, set off by the one who lay down.
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        if (ExplosionManager* explosions = services ? services->ExplosionManager() : nullptr;
+            explosions != nullptr && dimension != DimensionType::Upper)
+            explosions->ActivateController().Explosion(Utils::ToV3(pos), 5, true, &c.Player);
+    }
     return true;
 }
 

@@ -6,9 +6,8 @@
 
 namespace vm {
 
-MobSpawnerTile::MobSpawnerTile(const Vector3i& worldPos, EntityId kind, World* world, StageEvents* stage,
-                               SpawnManagerBase* creatures)
-    : LockableTileEntity(worldPos), _world(world), _stage(stage), _creatures(creatures), _kind(kind) {}
+MobSpawnerTile::MobSpawnerTile(const Vector3i& worldPos, EntityId kind, World* world, StageEvents* stage)
+    : LockableTileEntity(worldPos), _world(world), _stage(stage), _kind(kind) {}
 
 MobSpawnerTile::~MobSpawnerTile() {
     _tick.Disconnect();
@@ -34,15 +33,15 @@ bool MobSpawnerTile::IsRunning() const {
     return _spawner && _spawner->IsActive();
 }
 
-void MobSpawnerTile::InitSpawner(EntityId kind, int ticks) {
+void MobSpawnerTile::InitSpawner(EntityId kind, int ticks, SpawnManagerBase* creatures) {
     CleanSpawner();
     {
         std::lock_guard lock(StateLock());
         _kind = kind;
         _ticksLeft = ticks < 0 ? 0 : ticks;
     }
-    if (_world == nullptr || _creatures == nullptr) return;
-    auto spawner = std::make_unique<MobSpawner>(*_world, *_creatures, _worldPos, kind);
+    if (_world == nullptr || creatures == nullptr) return;
+    auto spawner = std::make_unique<MobSpawner>(*_world, *creatures, _worldPos, kind);
     spawner->InitSpawner(kind, ticks);
     {
         std::lock_guard lock(StateLock());
@@ -81,21 +80,29 @@ MobSpawnerManager::~MobSpawnerManager() {
 
 bool MobSpawnerManager::RegisterEntity(const Vector3i& worldPos) {
     // Registered unstarted: a stored spawner starts from its record.
-    auto tile = std::make_shared<MobSpawnerTile>(worldPos, EntityId::NotSet, _world, _stage, _creatures);
+    auto tile = std::make_shared<MobSpawnerTile>(worldPos, EntityId::NotSet, _world, _stage);
     return BaseTileEntityManager::RegisterEntity(tile, worldPos);
 }
 
 bool MobSpawnerManager::RegisterEntity(const Vector3i& worldPos, EntityId kind) {
-    return RegisterEntity(std::make_shared<MobSpawnerTile>(worldPos, kind, _world, _stage, _creatures),
-                          worldPos);
+    return RegisterEntity(std::make_shared<MobSpawnerTile>(worldPos, kind, _world, _stage), worldPos);
 }
 
 bool MobSpawnerManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vector3i& worldPos) {
     const bool registered = BaseTileEntityManager::RegisterEntity(entity, worldPos);
     if (!registered) return false;
     if (auto tile = std::dynamic_pointer_cast<MobSpawnerTile>(entity))
-        tile->InitSpawner(tile->Kind(), tile->TicksLeft());
+        tile->InitSpawner(tile->Kind(), tile->TicksLeft(), _creatures);
     return true;
+}
+
+void MobSpawnerManager::SetSpawnManager(SpawnManagerBase* creatures) {
+    if (creatures == nullptr) {
+        for (const auto& entity : Entities()) {
+            if (auto tile = std::dynamic_pointer_cast<MobSpawnerTile>(entity)) tile->CleanSpawner();
+        }
+    }
+    _creatures = creatures;
 }
 
 std::shared_ptr<ITileEntity> MobSpawnerManager::UnregisterEntity(const Vector3i& worldPos) {
@@ -120,7 +127,7 @@ void MobSpawnerManager::Restore(const Vector3i& worldPos, EntityId kind, int tic
         auto live = weak.lock();
         if (!live || GetEntity(worldPos) != live) return;
         if (_world->WorldBuilded()) {
-            live->InitSpawner(live->Kind(), live->TicksLeft());
+            live->InitSpawner(live->Kind(), live->TicksLeft(), _creatures);
         } else {
             _pending.push_back(live);
         }
@@ -132,7 +139,8 @@ void MobSpawnerManager::StartPending() {
     waiting.swap(_pending);
     for (const auto& weak : waiting) {
         auto tile = weak.lock();
-        if (tile && GetEntity(tile->WorldPos()) == tile) tile->InitSpawner(tile->Kind(), tile->TicksLeft());
+        if (tile && GetEntity(tile->WorldPos()) == tile)
+            tile->InitSpawner(tile->Kind(), tile->TicksLeft(), _creatures);
     }
 }
 

@@ -19,16 +19,16 @@ class StageEvents;
 /// record's kind and pause may be set on the loading worker before the spawner starts.
 class MobSpawnerTile final : public LockableTileEntity {
   public:
-    MobSpawnerTile(const Vector3i& worldPos, EntityId kind, World* world, StageEvents* stage,
-                   SpawnManagerBase* creatures);
+    MobSpawnerTile(const Vector3i& worldPos, EntityId kind, World* world, StageEvents* stage);
     ~MobSpawnerTile() override;
 
     EntityId Kind() const;
     int TicksLeft() const;
     /// The kind and pause a stored spawner comes back with; nothing starts.
     void SetStored(EntityId kind, int ticks);
-    /// (Re)starts the spawner for a kind with a pause of `ticks` (-1: a drawn pause).
-    void InitSpawner(EntityId kind, int ticks);
+    /// (Re)starts the spawner for a kind with a pause of `ticks` (-1: a drawn pause), asking
+    /// `creatures` for its creatures; none keeps the kind and pause only.
+    void InitSpawner(EntityId kind, int ticks, SpawnManagerBase* creatures);
     void CleanSpawner();
     bool IsRunning() const;
     MobSpawner* Spawner() const { return _spawner.get(); }
@@ -38,7 +38,6 @@ class MobSpawnerTile final : public LockableTileEntity {
   private:
     World* _world;
     StageEvents* _stage;
-    SpawnManagerBase* _creatures;
     EntityId _kind;
     int _ticksLeft = 0;
     std::unique_ptr<MobSpawner> _spawner;
@@ -55,7 +54,8 @@ class MobSpawnerManager final : public BaseTileEntityManager {
     using BaseTileEntityManager::RegisterEntity;
 
     /// The creature registry comes after the tile entities: spawners made before it only keep state.
-    void SetSpawnManager(SpawnManagerBase* creatures) { _creatures = creatures; }
+    /// Handing none (the registry is going) stops every running spawner first.
+    void SetSpawnManager(SpawnManagerBase* creatures);
 
     bool RegisterEntity(const Vector3i& worldPos) override;
     bool RegisterEntity(const Vector3i& worldPos, EntityId kind);

@@ -150,6 +150,9 @@ void TileEntityViews::OnFrame() {
         _frame = 0;
         Follow();
     }
+    // The world may have gone since the last walk: it is asked for again before its light is read.
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    _world = services ? services->World() : nullptr;
     if (_world == nullptr) return;
     TintSigns();
     for (auto& [cell, view] : _signs) {
