@@ -1,6 +1,7 @@
 #include "gameplay/tileentities/MobSpawnerTile.h"
 
 #include "core/stage/StageEvents.h"
+#include "core/threading/ThreadProcessor.h"
 #include "entities/spawning/MobSpawner.h"
 #include "world/World.h"
 
@@ -91,8 +92,20 @@ bool MobSpawnerManager::RegisterEntity(const Vector3i& worldPos, EntityId kind) 
 bool MobSpawnerManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const Vector3i& worldPos) {
     const bool registered = BaseTileEntityManager::RegisterEntity(entity, worldPos);
     if (!registered) return false;
-    if (auto tile = std::dynamic_pointer_cast<MobSpawnerTile>(entity))
+    auto tile = std::dynamic_pointer_cast<MobSpawnerTile>(entity);
+    if (!tile) return true;
+    if (ThreadProcessor::IsInMainThread() || _world == nullptr) {
         tile->InitSpawner(tile->Kind(), tile->TicksLeft(), _creatures);
+        return true;
+    }
+    // Population registers spawners from a worker; the spawner's creature view and its tick belong to
+    // the main thread, so it starts there, if it is still registered by then.
+    _world->QueueOnMainThread(
+        [this, lifetime = std::weak_ptr<int>(_lifetime), weak = std::weak_ptr(tile), worldPos] {
+            auto live = weak.lock();
+            if (lifetime.expired() || !live || BaseTileEntityManager::GetEntity(worldPos) != live) return;
+            live->InitSpawner(live->Kind(), live->TicksLeft(), _creatures);
+        });
     return true;
 }
 

@@ -72,6 +72,8 @@ class MobSpawnerManager final : public BaseTileEntityManager {
     SpawnManagerBase* _creatures = nullptr;
     std::vector<std::weak_ptr<MobSpawnerTile>> _pending;  // main thread: waiting for the world
     engine::Connection _built;
+    // Lets work handed to the main thread tell that this manager is gone.
+    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
 };
 
 }  // namespace vm
