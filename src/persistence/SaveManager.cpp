@@ -12,9 +12,32 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 namespace vm {
 
+/// One periodic pass: the columns it visits, when it was asked for, and the tick it stamps.
+struct SaveManager::Pass {
+    std::vector<Chunk*> chunks;
+    std::int64_t tick = 0;
+};
+
 SaveManager::SaveManager(std::filesystem::path worldFolder) : _chunks(std::move(worldFolder)) {}
+
+SaveManager::~SaveManager() {
+    *_alive = false;
+    StopSaving();
+}
+
+void SaveManager::StopSaving() {
+    {
+        std::lock_guard lock(_saverLock);
+        _stopSaver = true;
+        _pending.reset();
+    }
+    _saverWake.notify_all();
+    if (_saver.joinable()) _saver.join();
+}
 
 HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t newSeed,
                                   const GameData* chosen) {
@@ -35,6 +58,15 @@ HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t new
     return read;
 }
 
+FileWriteResult SaveManager::WriteHeader(const GameData& game, std::optional<std::int64_t> liveTick,
+                                         std::uint64_t copy) {
+    std::lock_guard lock(_headerLock);
+    if (copy < _headerWritten) return {};
+    FileWriteResult written = _header.Serialize(WorldFolder(), game, liveTick);
+    if (written) _headerWritten = copy;
+    return written;
+}
+
 bool SaveManager::SerializeChunk(Chunk& chunk, std::int64_t tick) {
     return static_cast<bool>(_chunks.Serialize(chunk, tick));
 }
@@ -44,15 +76,34 @@ void SaveManager::SaveIfChanged(Chunk& chunk, std::int64_t tick) {
     if (!SerializeChunk(chunk, tick)) chunk.MarkAsChanged(true);
 }
 
+void SaveManager::OweAgain(Chunk& chunk, const EncodedColumn& column) {
+    if (!chunk.IsCached() && chunk.Generation() == column.generation && chunk.WorldPos() == column.pos)
+        chunk.MarkAsChanged(true);
+}
+
 int SaveManager::SaveChangedChunks(World& world) {
-    int failed = 0;
     const std::int64_t tick = world.GameTick();
+    std::vector<Chunk*> sources;
+    std::vector<EncodedColumn> columns;
+    int failed = 0;
     for (Chunk* chunk : world.GetAllChunks()) {
         if (chunk->IsCached() || !chunk->IsBiomeInited() || !chunk->TakeChanged()) continue;
-        if (!SerializeChunk(*chunk, tick)) {
+        std::string error;
+        std::optional<EncodedColumn> column = _chunks.Encode(*chunk, tick, &error);
+        if (column) {
+            sources.push_back(chunk);
+            columns.push_back(std::move(*column));
+        } else if (!error.empty()) {
             chunk->MarkAsChanged(true);
             ++failed;
         }
+    }
+    (void)_chunks.RetryOwed();
+    const std::vector<FileWriteResult> results = _chunks.CommitAll(columns);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i]) continue;
+        OweAgain(*sources[i], columns[i]);
+        ++failed;
     }
     return failed;
 }
@@ -103,41 +154,71 @@ void SaveManager::UnloadRegions(Vector2i position) {
         Priority::Low);
 }
 
-void SaveManager::SavePassStep(World& world, std::shared_ptr<const std::vector<Chunk*>> chunks,
-                               std::size_t next) {
-    const std::int64_t tick = world.GameTick();
-    while (next < chunks->size()) {
-        Chunk& chunk = *(*chunks)[next++];
-        if (chunk.IsCached() || !chunk.IsBiomeInited() || !chunk.IsChanged()) continue;
-        SaveIfChanged(chunk, tick);
-        break;
-    }
-    if (next >= chunks->size()) {
+void SaveManager::SaverLoop() {
+    for (;;) {
+        std::unique_ptr<Pass> pass;
+        {
+            std::unique_lock lock(_saverLock);
+            _saverWake.wait(lock, [&] { return _stopSaver || _pending; });
+            if (_stopSaver) return;
+            pass = std::move(_pending);
+        }
+        try {
+            RunPass(*pass);
+        } catch (const std::exception& error) {
+            engine::LogError("SaveManager: a periodic save failed: {}", error.what());
+        }
         _passQueued.store(false);
-        return;
     }
-    ThreadProcessor::Instance().AddTask(
-        [this, &world, chunks = std::move(chunks), next, alive = std::weak_ptr<bool>(_alive)]() mutable {
-            if (auto a = alive.lock(); !a || !*a) return;
-            SavePassStep(world, std::move(chunks), next);
-        },
-        Priority::High);
+}
+
+void SaveManager::RunPass(Pass& pass) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<Chunk*> sources;
+    std::vector<EncodedColumn> columns;
+    for (Chunk* chunk : pass.chunks) {
+        if (chunk->IsCached() || !chunk->IsBiomeInited() || !chunk->TakeChanged()) continue;
+        std::string error;
+        if (std::optional<EncodedColumn> column = _chunks.Encode(*chunk, pass.tick, &error)) {
+            sources.push_back(chunk);
+            columns.push_back(std::move(*column));
+        } else if (!error.empty()) {
+            chunk->MarkAsChanged(true);
+        }
+    }
+    if (!columns.empty()) {
+        engine::LogInfo("SaveManager: {} columns encoded in {:.3f} s", columns.size(),
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    (void)_chunks.RetryOwed();
+    const std::vector<FileWriteResult> results = _chunks.CommitAll(columns);
+    int failed = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i]) continue;
+        OweAgain(*sources[i], columns[i]);
+        ++failed;
+    }
+    if (failed > 0)
+        engine::LogError("SaveManager: {} of {} columns could not be saved", failed, results.size());
 }
 
 void SaveManager::OnTick(World& world, std::int64_t tick) {
     if (tick <= 0 || tick % kSavePeriodTicks != 0 || _passQueued.exchange(true)) return;
-    // The pass runs on the worker of chunk creation, one column per task, so a creation queued during
-    // the pass waits for one save at most, and a frame never waits for the disk.
+    {
+        std::lock_guard lock(_saverLock);
+        if (_stopSaver) return;
+        auto pass = std::make_unique<Pass>();
+        pass->chunks = world.GetAllChunks();
+        pass->tick = tick;
+        _pending = std::move(pass);
+        if (!_saver.joinable()) _saver = std::thread([this] { SaverLoop(); });
+    }
+    _saverWake.notify_all();
     ThreadProcessor::Instance().AddTask(
-        [this, &world, alive = std::weak_ptr<bool>(_alive)] {
+        [this, game = _game, tick, copy = _headerCopies.fetch_add(1) + 1,
+         alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
-            SavePassStep(world, std::make_shared<const std::vector<Chunk*>>(world.GetAllChunks()), 0);
-        },
-        Priority::High);
-    ThreadProcessor::Instance().AddTask(
-        [this, game = _game, tick, alive = std::weak_ptr<bool>(_alive)] {
-            if (auto a = alive.lock(); !a || !*a) return;
-            (void)_header.Serialize(WorldFolder(), game, tick);  // a failure is logged; the next pass retries
+            (void)WriteHeader(game, tick, copy);  // a failure is logged; the next pass retries
         },
         Priority::Medium);
 }

@@ -8,11 +8,14 @@
 #include "persistence/world/WorldSerializer.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vm {
@@ -33,7 +36,7 @@ class SaveManager {
     static constexpr std::int64_t kNewWorldTime = 600;
 
     explicit SaveManager(std::filesystem::path worldFolder);
-    ~SaveManager() { *_alive = false; }
+    ~SaveManager();
     SaveManager(const SaveManager&) = delete;
     SaveManager& operator=(const SaveManager&) = delete;
 
@@ -49,7 +52,7 @@ class SaveManager {
     GameData& Game() { return _game; }
     /// Writes the header now, with the live tick when in a game.
     FileWriteResult SaveHeader(std::optional<std::int64_t> liveTick) {
-        return _header.Serialize(WorldFolder(), _game, liveTick);
+        return WriteHeader(_game, liveTick, _headerCopies.fetch_add(1) + 1);
     }
 
     bool IsChunkSaved(const Chunk2i& pos) { return _chunks.IsChunkSaved(pos); }
@@ -78,19 +81,43 @@ class SaveManager {
     static nbt::Tag SerializeItemEntity(const DropableItem& item);
     static std::shared_ptr<DropableItem> DeserializeItemEntity(const nbt::Tag& compound);
 
-    /// Main thread, every tick: every kSavePeriodTicks queues one periodic pass of the changed chunks
-    /// (one column per worker task) and a header write from a copy taken now, never two passes at once.
+    /// Main thread, every tick: every kSavePeriodTicks hands the saver one periodic pass of the changed
+    /// chunks (never two at once) and queues a header write from a copy taken now.
     void OnTick(World& world, std::int64_t tick);
+    /// Lets the saver finish the pass it is on and ends it; no pass starts after. Call before the world
+    /// goes. Main thread.
+    void StopSaving();
 
   private:
-    /// Saves the next changed column of the pass from `next` on, then queues the rest behind whatever
-    /// the worker was given meanwhile. "hi" worker.
-    void SavePassStep(World& world, std::shared_ptr<const std::vector<Chunk*>> chunks, std::size_t next);
+    struct Pass;
+    /// The saver thread: waits for a pass, runs it, and again, until stopped.
+    void SaverLoop();
+    /// Copies and encodes every changed column of the pass, then writes them with one flush and marks
+    /// again those whose write failed. Saver thread.
+    void RunPass(Pass& pass);
+    /// Sets the change flag again of a column whose write failed, when its chunk still holds it.
+    static void OweAgain(Chunk& chunk, const EncodedColumn& column);
+
+    /// Writes a copy of the header unless a later copy (by `copy`, numbered when it was taken) is
+    /// already written: a periodic write queued behind other work never replaces the one made on
+    /// leaving. Any thread.
+    FileWriteResult WriteHeader(const GameData& game, std::optional<std::int64_t> liveTick,
+                                std::uint64_t copy);
 
     ChunkSerializer _chunks;
     WorldSerializer _header;
+    std::atomic<std::uint64_t> _headerCopies{0};
+    std::mutex _headerLock;
+    std::uint64_t _headerWritten = 0;  // under _headerLock
     GameData _game;
     std::atomic<bool> _passQueued{false};
+    // The saver: its own thread, so that a pass waits behind no queue of column creation and neither
+    // creation nor a frame waits for it.
+    std::mutex _saverLock;
+    std::condition_variable _saverWake;
+    std::unique_ptr<Pass> _pending;  // under _saverLock
+    bool _stopSaver = false;         // under _saverLock
+    std::thread _saver;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

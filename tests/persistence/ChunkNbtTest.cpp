@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/chunks/ChunkSerializer.h"
+#include "support/TempFolder.h"
 #include "world/WorldFixture.h"
 
 #include <filesystem>
@@ -45,18 +46,10 @@ void NoisyLight(Chunk& chunk) {
 class ChunkNbtTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder =
-            fs::temp_directory_path() /
-            ("vellmark-nbt-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         engine::SetLogSink(
             [this](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
     }
-    void TearDown() override {
-        engine::SetLogSink(nullptr);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { engine::SetLogSink(nullptr); }
     /// The column read back into a fresh chunk of another world, or null when it did not load.
     Chunk* Load(WorldFixture& into, ChunkSerializer& serializer, const Chunk2i& pos) {
         Chunk& fresh = into.world.TakeChunk(pos);
@@ -65,7 +58,8 @@ class ChunkNbtTest : public ::testing::Test {
         return nullptr;
     }
 
-    fs::path folder;
+    TempFolder temp{"vellmark-nbt"};
+    const fs::path folder = temp.Path();
     std::string log;
 };
 

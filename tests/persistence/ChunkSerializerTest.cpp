@@ -2,10 +2,12 @@
 
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
+#include "environment/weather/WeatherController.h"
 #include "native/StoreCoder.h"
 #include "persistence/FullDisk.h"
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkSerializer.h"
+#include "support/TempFolder.h"
 #include "world/WorldFixture.h"
 
 #include <filesystem>
@@ -25,23 +27,16 @@ BlockData Ground(int, int y, int) {
 class ChunkSerializerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("vellmark-chunks-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         engine::SetLogSink(
             [this](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
     }
-    void TearDown() override {
-        engine::SetLogSink(nullptr);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { engine::SetLogSink(nullptr); }
 
     /// A fresh pooled chunk at the position, as the streamer hands one to the loader.
     Chunk& Fresh(WorldFixture& w, const Chunk2i& pos) { return w.world.TakeChunk(pos); }
 
-    fs::path folder;
+    TempFolder temp{"vellmark-chunks"};
+    const fs::path folder = temp.Path();
     std::string log;
 };
 
@@ -147,14 +142,25 @@ TEST_F(ChunkSerializerTest, AFailingWriteAtAnyStepKeepsTheOldStoreAndTheNextSave
 
         EXPECT_FALSE(failed);
         EXPECT_NE(log.find("saving [0,0"), std::string::npos) << log;
+        // The file on disk is the previous one, whole...
+        ChunkSerializer fromDisk(folder);
         Chunk& before = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));
-        ASSERT_TRUE(serializer.Deserialize(before));
+        ASSERT_TRUE(fromDisk.Deserialize(before));
         EXPECT_EQ(before.GetBlock(1, 60, 1).GetItemId(), ItemId::Air);
         w.world.ReturnChunk(before);
+        // ...while the game, should the column leave and come back before a write succeeds, loads the
+        // edit it could not write.
+        Chunk& unsaved = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));
+        ASSERT_TRUE(serializer.Deserialize(unsaved));
+        EXPECT_EQ(unsaved.GetBlock(1, 60, 1).GetItemId(), ItemId::Stone);
+        EXPECT_TRUE(unsaved.IsChanged());
+        w.world.ReturnChunk(unsaved);
+        EXPECT_EQ(serializer.OwedColumns(), 1u);
 
         ASSERT_TRUE(serializer.Serialize(chunk, 3));
+        EXPECT_EQ(serializer.OwedColumns(), 0u);
         Chunk& after = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));
-        ASSERT_TRUE(serializer.Deserialize(after));
+        ASSERT_TRUE(ChunkSerializer(folder).Deserialize(after));
         EXPECT_EQ(after.GetBlock(1, 60, 1).GetItemId(), ItemId::Stone);
         w.world.ReturnChunk(after);
         for (const auto& entry : fs::directory_iterator(folder))
@@ -163,22 +169,106 @@ TEST_F(ChunkSerializerTest, AFailingWriteAtAnyStepKeepsTheOldStoreAndTheNextSave
 }
 
 TEST_F(ChunkSerializerTest, APeriodicPassSavesChangedColumnsAndRetriesFailedOnes) {
-    WorldFixture w(Ground, 1);
-    SaveManager saves(folder);
-    w.Write(3, 50, 3, Stone());
-    w.Write(20, 50, 3, Stone());
-    {
-        FullDisk full;
-        EXPECT_EQ(saves.SaveChangedChunks(w.world), 2);
-    }
-    EXPECT_TRUE(w.At(3, 3).IsChanged());  // still owed to the disk
-    EXPECT_FALSE(saves.IsChunkSaved(Chunk2i(0, 0, DimensionType::Upper)));
+    // The pass writes all its columns with one flush: a full disk, then a failure at each step.
+    const std::vector<std::optional<FileWriteStep>> failures = {std::nullopt,         FileWriteStep::Create,
+                                                                FileWriteStep::Write, FileWriteStep::Flush,
+                                                                FileWriteStep::Close, FileWriteStep::Rename};
+    for (const auto& step : failures) {
+        SCOPED_TRACE(step ? static_cast<int>(*step) : -1);
+        fs::remove_all(folder);
+        WorldFixture w(Ground, 1);
+        SaveManager saves(folder);
+        w.Write(3, 50, 3, Stone());
+        w.Write(20, 50, 3, Stone());
+        if (step) {
+            SetFileWriteFault([&](FileWriteStep at, const fs::path&) { return at == *step; });
+            EXPECT_EQ(saves.SaveChangedChunks(w.world), 2);
+            SetFileWriteFault(nullptr);
+        } else {
+            FullDisk full;
+            EXPECT_EQ(saves.SaveChangedChunks(w.world), 2);
+        }
+        EXPECT_TRUE(w.At(3, 3).IsChanged());  // still owed to the disk
+        EXPECT_FALSE(fs::exists(saves.Chunks().StorePath(Chunk2i(0, 0, DimensionType::Upper))));
 
-    EXPECT_EQ(saves.SaveChangedChunks(w.world), 0);
-    EXPECT_FALSE(w.At(3, 3).IsChanged());
-    EXPECT_TRUE(saves.IsChunkSaved(Chunk2i(0, 0, DimensionType::Upper)));
-    EXPECT_TRUE(saves.IsChunkSaved(Chunk2i(16, 0, DimensionType::Upper)));
-    EXPECT_FALSE(saves.IsChunkSaved(Chunk2i(-16, 0, DimensionType::Upper)));  // untouched: regenerates
+        EXPECT_EQ(saves.SaveChangedChunks(w.world), 0);
+        EXPECT_FALSE(w.At(3, 3).IsChanged());
+        EXPECT_EQ(saves.Chunks().OwedColumns(), 0u);
+        ChunkSerializer fromDisk(folder);
+        EXPECT_TRUE(fromDisk.IsChunkSaved(Chunk2i(0, 0, DimensionType::Upper)));
+        EXPECT_TRUE(fromDisk.IsChunkSaved(Chunk2i(16, 0, DimensionType::Upper)));
+        EXPECT_FALSE(fromDisk.IsChunkSaved(Chunk2i(-16, 0, DimensionType::Upper)));  // untouched: regenerates
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().extension(), ".rcs") << "left behind: " << entry.path();
+    }
+}
+
+TEST_F(ChunkSerializerTest, AnOlderCopyOfAColumnReachingTheDiskLateNeverReplacesANewerOne) {
+    WorldFixture w(Ground, 0);
+    Chunk& chunk = w.At(0, 0);
+    ChunkSerializer serializer(folder);
+    chunk.SetBlock(1, 60, 1, Stone(), true);
+    const auto older = serializer.Encode(chunk, 1);  // a periodic pass copies the column...
+    ASSERT_TRUE(older);
+    chunk.SetBlock(2, 60, 1, Stone(), true);
+    ASSERT_TRUE(serializer.Serialize(chunk, 2));  // ...which leaves the window, saved at once...
+    // ...and while it is away, loading it gives the newer copy, whatever the pass still holds.
+    ASSERT_TRUE(serializer.CommitAll({*older})[0]);  // the pass's write comes last
+
+    Chunk& loaded = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));
+    ASSERT_TRUE(ChunkSerializer(folder).Deserialize(loaded));
+    EXPECT_EQ(loaded.GetBlock(2, 60, 1).GetItemId(), ItemId::Stone);
+    w.world.ReturnChunk(loaded);
+}
+
+TEST_F(ChunkSerializerTest, AColumnLoadedAgainBeforeItsQueuedWriteComesBackWithItsEdits) {
+    WorldFixture w(Ground, 0);
+    Chunk& chunk = w.At(0, 0);
+    ChunkSerializer serializer(folder);
+    ASSERT_TRUE(serializer.Serialize(chunk, 1));
+    chunk.SetBlock(1, 60, 1, Stone(), true);
+    const auto queued = serializer.Encode(chunk, 2);  // copied by the pass, not yet written
+    ASSERT_TRUE(queued);
+
+    Chunk& loaded = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));
+    ASSERT_TRUE(serializer.Deserialize(loaded));
+    EXPECT_EQ(loaded.GetBlock(1, 60, 1).GetItemId(), ItemId::Stone);
+    w.world.ReturnChunk(loaded);
+    ASSERT_TRUE(serializer.CommitAll({*queued})[0]);
+    EXPECT_EQ(serializer.OwedColumns(), 0u);
+}
+
+/// The fires the weather is told of.
+class FireList final : public IFireExtinguisher {
+  public:
+    explicit FireList(std::vector<Vector3i>& seen) : _seen(seen) {}
+    void Init() override {}
+    void UnInit() override {}
+    void AddFireToProcess(const Vector3i&) override {}
+    void RemoveFireFromProcess(const Vector3i&) override {}
+    void DeserializeFireToProcess(const Vector3i& at) override { _seen.push_back(at); }
+
+  private:
+    std::vector<Vector3i>& _seen;
+};
+
+TEST_F(ChunkSerializerTest, FiresOfALoadedColumnAreHandedToTheWeatherSoRainCanPutThemOut) {
+    WorldFixture w(Ground, 1);
+    Chunk& chunk = w.At(16, -16);
+    chunk.SetBlock(3, 40, 5, BlockData(ItemId::Fire, 0), true);
+    chunk.SetBlock(15, 41, 0, BlockData(ItemId::Fire, 0), true);
+    ChunkSerializer serializer(folder);
+    ASSERT_TRUE(serializer.Serialize(chunk, 1));
+
+    std::vector<Vector3i> seen;
+    WeatherController weather(WeatherController::Context{});
+    weather.SetFireExtinguisher(std::make_unique<FireList>(seen));
+    serializer.SetWeather(&weather);
+    Chunk& loaded = Fresh(w, chunk.WorldPos());
+    ASSERT_TRUE(serializer.Deserialize(loaded));
+    w.world.ReturnChunk(loaded);
+    serializer.SetWeather(nullptr);
+    EXPECT_EQ(seen, (std::vector<Vector3i>{{19, 40, -11}, {31, 41, -16}}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "persistence/FullDisk.h"
 #include "persistence/GZip.h"
 #include "persistence/world/WorldSerializer.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -17,11 +18,6 @@ namespace fs = std::filesystem;
 class WorldSerializerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("vellmark-header-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         engine::SetLogSink(
             [this](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
         data.WorldData.WorldName = "Castle";
@@ -36,10 +32,7 @@ class WorldSerializerTest : public ::testing::Test {
         player.AsCompound()->Set("Id", nbt::Tag{std::string("player-one")});
         data.PlayerRecords.push_back(player);
     }
-    void TearDown() override {
-        engine::SetLogSink(nullptr);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { engine::SetLogSink(nullptr); }
     std::vector<std::uint8_t> Bytes(const char* name) { return *ReadFileBytes(folder / name, 1 << 24); }
     void Cut(const char* name, std::size_t size) {
         auto bytes = Bytes(name);
@@ -47,7 +40,8 @@ class WorldSerializerTest : public ::testing::Test {
         ASSERT_TRUE(WriteFileAtomically(folder / name, bytes));
     }
 
-    fs::path folder;
+    TempFolder temp{"vellmark-header"};
+    const fs::path folder = temp.Path();
     std::string log;
     GameData data;
     WorldSerializer serializer;

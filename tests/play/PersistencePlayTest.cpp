@@ -250,9 +250,12 @@ TEST(PersistencePlayTest, APeriodicSaveOf169ColumnsStallsNeitherAFrameNorStreami
         before = std::max(before, std::chrono::duration<double>(Clock::now() - start).count());
     }
     for (Chunk* chunk : marked) chunk->MarkAsChanged(true);
+    // Owed: still marked, or copied by the pass and not yet on disk.
+    ChunkSerializer& chunks = ServiceLocator::Instance()->SaveManager()->Chunks();
     auto owed = [&] {
-        return std::count_if(marked.begin(), marked.end(),
-                             [](Chunk* c) { return c->IsChanged() && !c->IsCached(); });
+        return static_cast<long>(std::count_if(marked.begin(), marked.end(),
+                                               [](Chunk* c) { return c->IsChanged() && !c->IsCached(); })) +
+               static_cast<long>(chunks.OwedColumns());
     };
     const auto total = owed();
     std::atomic<double> probeWait{-1};

@@ -9,6 +9,7 @@
 #include "gameplay/items/ItemNbt.h"
 #include "gameplay/items/ItemRecord.h"
 #include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "native/StoreCoder.h"
 #include "net/DataMapper.h"
@@ -218,6 +219,20 @@ void EntityRecords(const std::uint8_t* data, std::size_t size) {
     (void)EntityRecordCodec::Load({data, size});
 }
 
+/// One tile-entity record read into the column it names, as a store's tile-entity entries are.
+void TileRecords(const std::uint8_t* data, std::size_t size) {
+    BuildCatalogue();
+    Columns& c = Shared();
+    static TileEntityManager tiles(&c.world, nullptr, nullptr);
+    Chunk& chunk = c.world.TakeChunk(Chunk2i(0, 0, DimensionType::Upper));
+    try {
+        tiles.ReadRecord(chunk, {data, size});
+    } catch (const DataError&) {
+    }
+    tiles.UnregisterTileEntities();
+    c.world.ReturnChunk(chunk);
+}
+
 // --- Seeds -----------------------------------------------------------------------------------------
 
 Bytes StoreSeed() {
@@ -341,6 +356,46 @@ std::vector<Bytes> EntitySeeds() {
     return seeds;
 }
 
+std::vector<Bytes> TileRecordSeeds() {
+    // Header: block id (two bytes), world x, y, z, a count the kind gives; then the kind's payload.
+    auto record = [](ItemId id, std::uint32_t count, const Bytes& payload, bool littleEndianCount = false) {
+        ByteWriter out;
+        out.U16(static_cast<std::uint16_t>(id));
+        out.I32(3);
+        out.I32(64);
+        out.I32(5);
+        if (littleEndianCount) {
+            ByteWriter le(Endian::Little);
+            le.U32(count);
+            out.Bytes(le.Data());
+        } else {
+            out.U32(count);
+        }
+        out.Bytes(payload);
+        return out.Take();
+    };
+    const auto items = SampleItems();
+    ByteWriter chest;
+    for (const auto& item : items) ItemRecord::Write(chest, *item);
+    ByteWriter furnace;
+    furnace.I32(120);
+    furnace.I32(40);
+    furnace.I64(9000);
+    ItemRecord::Write(furnace, *items[1]);
+    ByteWriter sign;
+    sign.U32(0);
+    const std::string text = "Grüße";
+    sign.Text(text);
+    ByteWriter frame;
+    frame.U32(0);
+    frame.U8(3);
+    ItemRecord::Write(frame, *items[0]);
+    return {record(ItemId::Chest, static_cast<std::uint32_t>(items.size()), chest.Data()),
+            record(ItemId::Furnace, 1, furnace.Data()),
+            record(ItemId::Standing_Sign, static_cast<std::uint32_t>(text.size()), sign.Data()),
+            record(ItemId::Item_Frame, 1, frame.Data(), true), record(ItemId::Bed, 0, {})};
+}
+
 std::vector<Bytes> ItemCompoundSeeds() {
     nbt::File file;
     file.rootName = "Items";
@@ -367,6 +422,8 @@ const std::vector<Target>& Targets() {
         {"item-nbt", "item compounds", ItemCompounds, ItemCompoundSeeds},
         {"player", "player records", PlayerRecords, PlayerSeeds},
         {"entity-records", "creature and primed TNT records", EntityRecords, EntitySeeds},
+        {"tile-records", "tile-entity records (chests, furnaces, signs, frames, beds, doors)", TileRecords,
+         TileRecordSeeds},
     };
     return targets;
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -103,6 +104,112 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span
     }
     SyncFolder(folder);
     return {};
+}
+
+FileWriteBatch::~FileWriteBatch() {
+    for (Entry& entry : _entries) {
+        if (entry.open) ::unlink(entry.temporary.c_str());
+    }
+    Finish();
+}
+
+FileWriteResult FileWriteBatch::Stage(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                      std::size_t& index) {
+    std::error_code ec;
+    const auto folder = path.parent_path();
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec) return {fmt::format("cannot write {} (create folder: {})", path.string(), ec.message())};
+    }
+    const auto temporary = TemporaryBeside(path);
+    if (Injected(FileWriteStep::Create, path)) return {Describe(path, "create", errno)};
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return {Describe(path, "create", errno)};
+    if (Injected(FileWriteStep::Write, path) || !WriteAll(fd, bytes.data(), bytes.size())) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return {Describe(path, "write", error)};
+    }
+    // The disk starts on it now; the flush of the batch then waits for every file at once.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::close(fd) != 0 || Injected(FileWriteStep::Close, path)) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        return {Describe(path, "close", error)};
+    }
+    index = _entries.size();
+    _entries.push_back({path, temporary, true});
+    return {};
+}
+
+FileWriteResult FileWriteBatch::Flush() {
+    _flushed = false;
+    // Each staged file is flushed on its own: a flush of the whole file system would also wait for
+    // whatever other programs have written, which on a busy machine takes far longer than ours.
+    std::string failure;
+    for (Entry& entry : _entries) {
+        if (!entry.open) continue;
+        int error = 0;
+        if (Injected(FileWriteStep::Flush, entry.target)) {
+            error = errno;
+        } else if (int fd = ::open(entry.temporary.c_str(), O_RDONLY | O_CLOEXEC); fd < 0) {
+            error = errno;
+        } else {
+            if (::fdatasync(fd) != 0) error = errno;
+            ::close(fd);
+        }
+        if (error != 0) {
+            failure = Describe(entry.target, "flush", error);
+            break;
+        }
+    }
+    if (!failure.empty()) {
+        for (Entry& entry : _entries) {
+            if (!entry.open) continue;
+            ::unlink(entry.temporary.c_str());
+            entry.open = false;
+        }
+        return {failure};
+    }
+    _flushed = true;
+    return {};
+}
+
+FileWriteResult FileWriteBatch::Commit(std::size_t index) {
+    Entry& entry = _entries.at(index);
+    if (!entry.open) return {fmt::format("cannot write {} (not staged)", entry.target.string())};
+    entry.open = false;
+    if (!_flushed) {
+        ::unlink(entry.temporary.c_str());
+        return {fmt::format("cannot write {} (not flushed)", entry.target.string())};
+    }
+    if (Injected(FileWriteStep::Rename, entry.target) ||
+        ::rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
+        int error = errno;
+        ::unlink(entry.temporary.c_str());
+        return {Describe(entry.target, "rename", error)};
+    }
+    _committed = true;
+    return {};
+}
+
+void FileWriteBatch::Drop(std::size_t index) {
+    Entry& entry = _entries.at(index);
+    if (!entry.open) return;
+    entry.open = false;
+    ::unlink(entry.temporary.c_str());
+}
+
+void FileWriteBatch::Finish() {
+    if (!_committed) return;
+    _committed = false;
+    std::vector<std::filesystem::path> folders;
+    for (const Entry& entry : _entries) {
+        const auto folder = entry.target.parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    for (const auto& folder : folders) SyncFolder(folder);
 }
 
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vm {
 
@@ -24,6 +25,45 @@ struct FileWriteResult {
 [[nodiscard]] FileWriteResult WriteFileAtomically(const std::filesystem::path& path,
                                                   std::span<const std::uint8_t> bytes, unsigned mode = 0644);
 [[nodiscard]] FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+/// Many files replaced together, with the flushes that cost the most made once for the batch: each
+/// file is written beside its target by `Stage` (its write-back starts at once), `Flush` waits until
+/// all are durable, and `Commit` then puts each in place by rename, as
+/// WriteFileAtomically does for one. A staged file that is never committed is removed with the
+/// batch, and its target stays as it was. One thread uses a batch; staging needs no lock of its
+/// owner, since nobody else sees the temporary files, while committing is serialised by the owner
+/// like any other write of the target.
+class FileWriteBatch {
+  public:
+    FileWriteBatch() = default;
+    ~FileWriteBatch();
+    FileWriteBatch(const FileWriteBatch&) = delete;
+    FileWriteBatch& operator=(const FileWriteBatch&) = delete;
+
+    /// Writes the bytes beside the target, not yet flushed; returns the entry's index, which
+    /// `Commit` takes. A failure is reported at once, and that entry is left out of the batch.
+    [[nodiscard]] FileWriteResult Stage(const std::filesystem::path& path,
+                                        std::span<const std::uint8_t> bytes, std::size_t& index);
+    /// Makes every staged file durable. On failure nothing can be committed: each staged file is
+    /// removed and the targets stay as they were.
+    [[nodiscard]] FileWriteResult Flush();
+    /// Replaces the entry's target by its staged file (after `Flush`). A failure keeps the old target.
+    [[nodiscard]] FileWriteResult Commit(std::size_t index);
+    /// Leaves the entry's target as it is and removes its staged file.
+    void Drop(std::size_t index);
+    /// Makes the renames durable: one flush of each folder holding a committed file, not one per file.
+    void Finish();
+
+  private:
+    struct Entry {
+        std::filesystem::path target;
+        std::filesystem::path temporary;
+        bool open = false;  // staged, neither committed nor dropped
+    };
+    std::vector<Entry> _entries;
+    bool _flushed = false;
+    bool _committed = false;
+};
 
 /// The steps of WriteFileAtomically, in order.
 enum class FileWriteStep { Create, Write, Flush, Close, Rename };

@@ -116,7 +116,11 @@ void ServiceLocatorInstance::OnQuitRequested() {
 
 ServiceLocatorInstance::~ServiceLocatorInstance() {
     if (_generation) _generation->SetServices(nullptr, nullptr);
-    if (_saveManager) _saveManager->Chunks().SetTileEntities(nullptr);
+    if (_saveManager) {
+        _saveManager->StopSaving();  // the saver reads the world, which goes first
+        _saveManager->Chunks().SetTileEntities(nullptr);
+        _saveManager->Chunks().SetWeather(nullptr);
+    }
     if (_tileEntities) _tileEntities->UnregisterTileEntities();
 }
 
@@ -374,6 +378,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                 [controller](const Vector3i& cell) { return controller->IsBlockUnderRain(cell); });
             _fireExtinguish = extinguisher.get();
             _weatherController->SetFireExtinguisher(std::move(extinguisher));
+            // Fires in columns read from storage are watched too, so rain puts them out.
+            if (_saveManager) _saveManager->Chunks().SetWeather(_weatherController.get());
         }
         _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe([this] {
             if (_weatherController) _weatherController->ResetWeather();
@@ -670,6 +676,7 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
         }
         // The creatures' records go into their columns first, so the columns save them.
         if (_spawnManager) _spawnManager->StoreEntityRecords(true);
+        _saveManager->StopSaving();  // a pass still running finishes first; the last save follows it
         const int failed = _saveManager->SaveChangedChunks(*_world);
         if (failed > 0)
             engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
@@ -685,6 +692,7 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
 void ServiceLocatorInstance::UnloadComponentsWithoutSave(bool /*death*/, std::function<void()> onComplete) {
     _isExitInProgress = true;
     StopStageEvents(false);
+    if (_saveManager) _saveManager->StopSaving();
     auto& network = NetworkServiceLocator::I();
     if (auto* transport = network.Transport()) transport->SendPlayerDisconnected({});
     network.Unload();
@@ -726,6 +734,7 @@ engine::Routine WaitForIdleWorkers(std::function<void()> then) {
 }  // namespace
 
 void ServiceLocatorInstance::Teardown(std::function<void()> onComplete, bool logMissingPools) {
+    if (_saveManager) _saveManager->StopSaving();
     ThreadProcessor::Instance().StopPool();
     auto finish = [this, onComplete = std::move(onComplete), logMissingPools] {
         if (_poolManager) {

@@ -490,7 +490,11 @@ void TileEntityManager::ReadRecord(Chunk& chunk, std::span<const std::uint8_t> r
     pos.z = in.I32();
     const std::uint32_t count = in.U32();
     // A record outside its own column would register an entity nobody unloads.
-    if (BlockHelper::WorldToChunkPosition(pos) != chunk.Origin() || pos.y < 0 || pos.y >= Chunk::SIZE_Y) {
+    // Compared in 64 bits: a stored position may be any 32-bit value.
+    const Vector2i origin = chunk.Origin();
+    const std::int64_t dx = static_cast<std::int64_t>(pos.x) - origin.x;
+    const std::int64_t dz = static_cast<std::int64_t>(pos.z) - origin.z;
+    if (dx < 0 || dx >= 16 || dz < 0 || dz >= 16 || pos.y < 0 || pos.y >= Chunk::SIZE_Y) {
         engine::LogError("!!! [TileEntities] - a record at {},{},{} lies outside its column", pos.x, pos.y,
                          pos.z);
         return;

@@ -4,6 +4,7 @@
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
+#include "environment/weather/WeatherController.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
 #include "native/StoreCoder.h"
 #include "persistence/GZip.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <regex>
 #include <system_error>
@@ -38,6 +40,10 @@ constexpr std::size_t kHeaderBytes = 25;
 // An NBT column is about 300 KiB; a region holds 32 of them.
 constexpr std::size_t kMaxColumnNbtBytes = 2 * 1024 * 1024;
 constexpr std::size_t kMaxRegionBytes = 64 * 1024 * 1024;
+
+std::tuple<int, int, int> ColumnKey(const Chunk2i& pos) {
+    return {pos.Pos.x, pos.Pos.z, static_cast<int>(pos.Dimension)};
+}
 
 bool Exists(const std::filesystem::path& path) {
     std::error_code ec;
@@ -108,6 +114,7 @@ std::filesystem::path ChunkSerializer::RegionPath(const Chunk2i& pos) const {
 bool ChunkSerializer::IsChunkSaved(const Chunk2i& pos) {
     if (Exists(StorePath(pos)) || Exists(NbtChunkPath(pos))) return true;
     std::lock_guard disk(_diskLock);
+    if (_owed.contains(ColumnKey(pos))) return true;
     const std::shared_ptr<nbt::File> region = LoadRegion(pos);
     return region && region->root.AsCompound()->Find(ChunkName(pos)) != nullptr;
 }
@@ -271,51 +278,178 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     }
 }
 
-FileWriteResult ChunkSerializer::Serialize(Chunk& chunk, std::int64_t tick) {
-    if (chunk.IsCached()) return {};
-    std::lock_guard disk(_diskLock);
-    std::vector<std::uint8_t> bytes;
-    std::optional<nbt::Tag> column;
-    Chunk2i pos;
+std::optional<EncodedColumn> ChunkSerializer::Encode(Chunk& chunk, std::int64_t tick, std::string* error) {
+    if (chunk.IsCached()) return std::nullopt;
+    EncodedColumn column;
     try {
         std::lock_guard lock(chunk.ObjectLock());
-        if (chunk.IsCached()) return {};
+        if (chunk.IsCached()) return std::nullopt;
         const std::uint32_t generation = chunk.Generation();
-        pos = chunk.WorldPos();
+        column.pos = chunk.WorldPos();
+        column.generation = generation;
+        column.sequence = _nextSequence.fetch_add(1);
         try {
-            bytes = EncodeStore(chunk, tick);
+            column.store = EncodeStore(chunk, tick);
         } catch (const DataError& tooLarge) {
             // A column too varied for a store still has a home: the NBT form in its region.
-            engine::LogWarning("[ChunkSerializer] - {} takes the NBT form: {}", pos.ToString(),
+            engine::LogWarning("[ChunkSerializer] - {} takes the NBT form: {}", column.pos.ToString(),
                                tooLarge.what());
-            column = chunk_nbt::Write(chunk, tick);
+            column.nbt = chunk_nbt::Write(chunk, tick);
         }
         // Pooled chunks are reused: a column released while it was copied must not be written under
         // its old name with another column's cells.
-        if (chunk.IsCached() || chunk.Generation() != generation) return {};
-    } catch (const std::exception& error) {
-        FileWriteResult failed{
-            fmt::format("chunk {} could not be encoded: {}", pos.ToString(), error.what())};
-        engine::LogError("!!! [ChunkSerializer] - {}", failed.error);
-        return failed;
+        if (chunk.IsCached() || chunk.Generation() != generation) return std::nullopt;
+    } catch (const std::exception& failure) {
+        const std::string text =
+            fmt::format("chunk {} could not be encoded: {}", column.pos.ToString(), failure.what());
+        engine::LogError("!!! [ChunkSerializer] - {}", text);
+        if (error != nullptr) *error = text;
+        return std::nullopt;
     }
-    if (column) {
-        FileWriteResult written = WriteRegionColumn(pos, std::move(*column));
-        if (!written) {
-            engine::LogError("!!! [ChunkSerializer] - saving {} failed: {}", pos.ToString(), written.error);
-            return written;
-        }
+    std::lock_guard disk(_diskLock);
+    Owe(column, false);
+    return column;
+}
+
+bool ChunkSerializer::IsSuperseded(const EncodedColumn& column) const {
+    const auto it = _written.find(ColumnKey(column.pos));
+    return it != _written.end() && it->second > column.sequence;
+}
+
+void ChunkSerializer::Written(const EncodedColumn& column) {
+    _written[ColumnKey(column.pos)] = column.sequence;
+    if (const auto it = _owed.find(ColumnKey(column.pos));
+        it != _owed.end() && it->second.column.sequence <= column.sequence) {
+        _owed.erase(it);
+        _owedCount.store(_owed.size(), std::memory_order_release);
+    }
+    if (column.nbt) {
         std::error_code ec;
-        std::filesystem::remove(StorePath(pos), ec);  // the older store would win on reading
-        return written;
+        std::filesystem::remove(StorePath(column.pos), ec);  // the older store would win on reading
+    } else {
+        RetireOlderForms(column.pos);
     }
-    FileWriteResult written = WriteFileAtomically(StorePath(pos), bytes);
+}
+
+void ChunkSerializer::Owe(const EncodedColumn& column, bool failed) {
+    if (IsSuperseded(column)) return;
+    Owed& kept = _owed[ColumnKey(column.pos)];
+    _owedCount.store(_owed.size(), std::memory_order_release);
+    if (kept.column.sequence < column.sequence) {
+        kept.column = column;
+        kept.failed = failed;
+    } else if (kept.column.sequence == column.sequence) {
+        kept.failed = kept.failed || failed;
+    }
+}
+
+bool ChunkSerializer::LoadOwed(Chunk& chunk) {
+    const auto it = _owed.find(ColumnKey(chunk.WorldPos()));
+    if (it == _owed.end()) return false;
+    const EncodedColumn& column = it->second.column;
+    try {
+        if (column.nbt) {
+            chunk_nbt::Read(*column.nbt->AsCompound(), _dataVersion, chunk);
+        } else {
+            DecodeStore(column.store, chunk);
+        }
+    } catch (const DataError& error) {
+        engine::LogError("!!! [ChunkSerializer] - the unsaved copy of {} does not load: {}",
+                         column.pos.ToString(), error.what());
+        return false;
+    }
+    chunk.MarkAsChanged(true);  // still owed to the disk
+    return true;
+}
+
+std::size_t ChunkSerializer::RetryOwed() {
+    std::vector<EncodedColumn> owed;
+    {
+        std::lock_guard disk(_diskLock);
+        for (const auto& [key, kept] : _owed) {
+            if (kept.failed) owed.push_back(kept.column);
+        }
+    }
+    if (!owed.empty()) (void)CommitAll(owed);
+    return OwedColumns();
+}
+
+FileWriteResult ChunkSerializer::Serialize(Chunk& chunk, std::int64_t tick) {
+    std::string error;
+    const std::optional<EncodedColumn> column = Encode(chunk, tick, &error);
+    if (!column) return {error};
+    return Commit(*column);
+}
+
+FileWriteResult ChunkSerializer::Commit(const EncodedColumn& column) {
+    std::lock_guard disk(_diskLock);
+    if (IsSuperseded(column)) return {};
+    FileWriteResult written = column.nbt ? WriteRegionColumn(column.pos, *column.nbt)
+                                         : WriteFileAtomically(StorePath(column.pos), column.store);
     if (!written) {
-        engine::LogError("!!! [ChunkSerializer] - saving {} failed: {}", pos.ToString(), written.error);
+        engine::LogError("!!! [ChunkSerializer] - saving {} failed: {}", column.pos.ToString(),
+                         written.error);
+        Owe(column, true);
         return written;
     }
-    RetireOlderForms(pos);
+    Written(column);
     return written;
+}
+
+std::vector<FileWriteResult> ChunkSerializer::CommitAll(const std::vector<EncodedColumn>& columns) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<FileWriteResult> results(columns.size());
+    FileWriteBatch batch;
+    std::vector<std::optional<std::size_t>> staged(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].nbt) continue;  // regions are shared by columns: written one by one below
+        std::size_t index = 0;
+        results[i] = batch.Stage(StorePath(columns[i].pos), columns[i].store, index);
+        if (results[i]) staged[i] = index;
+    }
+    const auto staging = std::chrono::steady_clock::now();
+    FileWriteResult flushed = batch.Flush();
+    const auto flushing = std::chrono::steady_clock::now();
+    if (!flushed) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (staged[i]) results[i] = flushed;
+            staged[i].reset();
+        }
+    }
+    {
+        std::lock_guard disk(_diskLock);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const EncodedColumn& column = columns[i];
+            if (IsSuperseded(column)) {
+                if (staged[i]) batch.Drop(*staged[i]);
+                results[i] = {};
+                continue;
+            }
+            if (column.nbt) {
+                results[i] = WriteRegionColumn(column.pos, *column.nbt);
+            } else if (staged[i]) {
+                results[i] = batch.Commit(*staged[i]);
+            }
+            if (results[i]) {
+                Written(column);
+            } else {
+                engine::LogError("!!! [ChunkSerializer] - saving {} failed: {}", column.pos.ToString(),
+                                 results[i].error);
+                Owe(column, true);
+            }
+        }
+    }
+    batch.Finish();
+    const auto done = std::chrono::steady_clock::now();
+    if (columns.size() > 1) {
+        auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
+        engine::LogInfo(
+            "[ChunkSerializer] - {} columns written in {:.3f} s (write {:.3f} s, flush {:.3f} s, "
+            "rename {:.3f} s)",
+            columns.size(), seconds(start, done), seconds(start, staging), seconds(staging, flushing),
+            seconds(flushing, done));
+    }
+    return results;
 }
 
 bool ChunkSerializer::DeserializeReceived(Chunk& chunk, const std::vector<std::uint8_t>& bytes) {
@@ -347,10 +481,29 @@ bool ChunkSerializer::DeserializeReceived(Chunk& chunk, const std::vector<std::u
 }
 
 bool ChunkSerializer::Deserialize(Chunk& chunk, const std::vector<std::uint8_t>* received) {
+    if (!Load(chunk, received)) return false;
+    ReportFires(chunk);
+    return true;
+}
+
+void ChunkSerializer::ReportFires(const Chunk& chunk) const {
+    WeatherController* weather = _weather.load();
+    if (weather == nullptr) return;
+    const Vector2i origin = chunk.Origin();
+    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
+        if (static_cast<std::uint8_t>(chunk.GetCellWord(i)) != static_cast<std::uint8_t>(ItemId::Fire))
+            continue;
+        // Cell index: y × 256 + x × 16 + z.
+        weather->DeserializeFireToProcess(Vector3i(origin.x + ((i >> 4) & 15), i >> 8, origin.z + (i & 15)));
+    }
+}
+
+bool ChunkSerializer::Load(Chunk& chunk, const std::vector<std::uint8_t>* received) {
     if (chunk.IsCached()) return false;
     if (received != nullptr) return DeserializeReceived(chunk, *received);
     const Chunk2i pos = chunk.WorldPos();
     std::lock_guard disk(_diskLock);
+    if (LoadOwed(chunk)) return true;
     const std::filesystem::path path = StorePath(pos);
     if (Exists(path)) {
         std::string readError;

@@ -13,11 +13,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vm {
 
 class Chunk;
+class WeatherController;
 
 /// What keeps the records of a column's tile entities: written with the column and read back after
 /// its cells. Any thread.
@@ -26,6 +28,17 @@ class ITileEntityRecords {
     virtual ~ITileEntityRecords() = default;
     virtual std::vector<std::vector<std::uint8_t>> WriteRecords(const Chunk& chunk) const = 0;
     virtual void ReadRecord(Chunk& chunk, std::span<const std::uint8_t> record) = 0;
+};
+
+/// One column's save, copied from its chunk and encoded, on its way to the disk. Snapshots are
+/// numbered as they are taken, so a later one of a column always wins over an earlier one, whichever
+/// reaches the disk first.
+struct EncodedColumn {
+    Chunk2i pos;
+    std::uint64_t sequence = 0;
+    std::uint32_t generation = 0;     // of the pooled chunk it was copied from
+    std::vector<std::uint8_t> store;  // the store file; empty when the column takes the NBT form
+    std::optional<nbt::Tag> nbt;      // the column's NBT compound, for its region
 };
 
 /// Chunk storage of one world: the saved test, the file names and paths, chunk save and chunk load.
@@ -62,6 +75,26 @@ class ChunkSerializer {
     /// place, older forms of the column are retired, so a stale copy never wins on reading.
     FileWriteResult Serialize(Chunk& chunk, std::int64_t tick);
 
+    /// The first half of a save: the chunk's content copied and encoded under the chunk's own lock,
+    /// with no disk access. None for a cached chunk or one released while it was copied; a column that
+    /// cannot be encoded is logged and reported in `error`.
+    std::optional<EncodedColumn> Encode(Chunk& chunk, std::int64_t tick, std::string* error = nullptr);
+    /// The second half: writes one encoded column with a flush of its own. A snapshot older than one
+    /// already written is skipped as written.
+    FileWriteResult Commit(const EncodedColumn& column);
+    /// Writes many encoded columns with one flush of the disk for all of them, which is what makes a
+    /// periodic save of a whole window cheap. The files are written and flushed outside the disk lock
+    /// (nobody reads a temporary file), and only the renames take it, so loads wait for no flush.
+    /// Returns one result per column, in order.
+    std::vector<FileWriteResult> CommitAll(const std::vector<EncodedColumn>& columns);
+    /// An encoded column is kept until it, or a later snapshot of it, is on disk: a column released
+    /// and loaded again meanwhile (its save queued, or its write failed) is loaded from the kept copy
+    /// rather than from its older file. `RetryOwed` writes again those whose write failed, and returns
+    /// how many columns are still owed to the disk afterwards.
+    std::size_t RetryOwed();
+    /// How many columns are owed to the disk; never waits. Any thread.
+    std::size_t OwedColumns() const { return _owedCount.load(std::memory_order_acquire); }
+
     /// Reads the column into a fresh chunk: the store, then the NBT file, then the region (from
     /// `received` when a host sent the bytes: a store, or an NBT file plain or gzipped). False when
     /// there is none or it cannot be read; a damaged file is logged and set aside under a ".damaged"
@@ -75,6 +108,9 @@ class ChunkSerializer {
     /// cell is written. Throws DataError naming what is wrong.
     void DecodeStore(std::span<const std::uint8_t> bytes, Chunk& chunk) const;
 
+    /// The weather, told of every fire cell of a column read from storage so that rain can put it out;
+    /// none while the world has no weather.
+    void SetWeather(WeatherController* weather) { _weather.store(weather); }
     /// The tile entities whose records travel with the columns; none keeps the cells alone.
     void SetTileEntities(ITileEntityRecords* records) { _tileEntities.store(records); }
     /// The bytes a host sends a joined player for the column: its store file as it lies on disk. None
@@ -105,18 +141,41 @@ class ChunkSerializer {
     /// damaged region file is set aside. Under the disk lock.
     std::shared_ptr<nbt::File> LoadRegion(const Chunk2i& pos);
     FileWriteResult WriteRegionColumn(const Chunk2i& pos, nbt::Tag column);
+    /// Whether a snapshot is older than the one of its column already on disk. Under the disk lock.
+    bool IsSuperseded(const EncodedColumn& column) const;
+    /// Notes a snapshot as written and retires the column's other form. Under the disk lock.
+    void Written(const EncodedColumn& column);
+    /// Keeps a snapshot until it is written, unless a newer one of the column is kept. Under the disk lock.
+    void Owe(const EncodedColumn& column, bool failed);
+    /// Fills the chunk from a kept snapshot of its column; false when none is kept. Under the disk lock.
+    bool LoadOwed(Chunk& chunk);
     /// After the column's store is written: removes its NBT file and its compound in the region,
     /// deleting the region once it holds no column. Under the disk lock.
     void RetireOlderForms(const Chunk2i& pos);
     bool ReadNbtColumn(const nbt::File& file, const std::filesystem::path& source, Chunk& chunk,
                        bool singleColumn);
     bool DeserializeReceived(Chunk& chunk, const std::vector<std::uint8_t>& bytes);
+    bool Load(Chunk& chunk, const std::vector<std::uint8_t>* received);
+    /// Hands the world position of every fire cell of a loaded column to the weather.
+    void ReportFires(const Chunk& chunk) const;
 
     std::filesystem::path _worldFolder;
     std::int32_t _dataVersion;
     std::mutex _diskLock;
     std::atomic<ITileEntityRecords*> _tileEntities{nullptr};
+    std::atomic<WeatherController*> _weather{nullptr};
     std::map<std::pair<int, int>, std::shared_ptr<nbt::File>> _regions;
+    /// The snapshot last written of each column, so an older one arriving later never replaces it.
+    /// Under the disk lock.
+    std::map<std::tuple<int, int, int>, std::uint64_t> _written;
+    std::atomic<std::uint64_t> _nextSequence{1};
+    /// The newest snapshot of each column not yet on disk, and whether its write failed. Under the disk lock.
+    struct Owed {
+        EncodedColumn column;
+        bool failed = false;
+    };
+    std::map<std::tuple<int, int, int>, Owed> _owed;
+    std::atomic<std::size_t> _owedCount{0};  // its size, for readers that must not wait for the disk lock
 };
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 #include "engine/ui/Widgets.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
+#include "ui/tweens/Tweaks.h"
 
 namespace vm {
 
@@ -59,6 +60,13 @@ DialogMessageHandler::DialogMessageHandler(engine::ui::Canvas& canvas) {
     if (!_root) return;
     _root->SetActive(false);
     _panelButton = _root->Find("PanelButton");
+    // The backdrop fades in as a dialog comes up over the screen. A tween stops one frame short of
+    // its end value, so the backdrop takes its own shade at the end.
+    if (auto* backdrop = _panelButton ? _panelButton->GetComponent<engine::ui::Image>() : nullptr) {
+        const engine::Color32 shade = backdrop->GetColor();
+        _fade = &_panelButton->AddComponent<AlphaTweak>(backdrop, 0.0f, shade.a / 255.0f, 0.2f);
+        _faded = _fade->TweakCompleted.Subscribe([backdrop, shade] { backdrop->SetColor(shade); });
+    }
     _window = std::make_unique<AdvancedDialogWindow>(_root->Find("AdvancedDialogWindow"));
     _window->Hide();
     // A button has run its action by now; an action that opened a new dialog keeps it open, since the
@@ -71,6 +79,7 @@ DialogMessageHandler::DialogMessageHandler(engine::ui::Canvas& canvas) {
 
 DialogMessageHandler::~DialogMessageHandler() {
     _clicked.Disconnect();
+    _faded.Disconnect();
     _window.reset();
     if (_root) _root->Destroy();
 }
@@ -111,8 +120,10 @@ void DialogMessageHandler::Show(const std::string& message, const std::string& l
     };
     _window->Init(message, leftText, wrap(std::move(left)), middleText, wrap(std::move(middle)), rightText,
                   wrap(std::move(right)));
+    const bool comingUp = !_root->ActiveSelf();
     _root->SetActive(true);
     _root->SetAsLastSibling();
+    if (comingUp && _fade) _fade->Alpha();
     _window->Show();
     if (_panelButton) _panelButton->SetActive(true);
 }

@@ -16,6 +16,8 @@ class Element;
 
 namespace vm {
 
+class AlphaTweak;
+
 /// A dialog window: a message and the caption and action of up to three buttons. A button runs its
 /// own action, then raises OnClick, on which the owner closes the dialog. A tap on the window's body
 /// does nothing. Main thread only.
@@ -78,6 +80,8 @@ class DialogMessageHandler {
   private:
     engine::ui::Element* _root = nullptr;
     engine::ui::Element* _panelButton = nullptr;
+    AlphaTweak* _fade = nullptr;  // on the backdrop, which owns it
+    engine::Connection _faded;
     std::unique_ptr<AdvancedDialogWindow> _window;
     engine::Connection _clicked;
     Action _backAction;

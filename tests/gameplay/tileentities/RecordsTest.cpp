@@ -79,6 +79,9 @@ TEST(TileEntityRecordsTest, DamagedOrStrayRecordsRegisterNothingFromThem) {
     w.tiles.ReadRecord(chunk, stray);
     std::vector<std::uint8_t> claims{0, 54, 0, 0, 0, 4, 0, 0, 0, 11, 0, 0, 0, 3, 0, 0, 0, 2};
     w.tiles.ReadRecord(chunk, claims);
+    // A position at the far end of the number range, which no column arithmetic may overflow on.
+    std::vector<std::uint8_t> far{0, 54, 0x7f, 0xff, 0xff, 0xf0, 0, 0, 0, 11, 0x80, 0, 0, 0, 0, 0, 0, 0};
+    w.tiles.ReadRecord(chunk, far);
     EXPECT_EQ(w.tiles.Count(), 0u);
 }
 

@@ -150,6 +150,12 @@ TEST_F(MenuWindowsTest, TheDialogRunsAButtonsActionThenClosesUnlessTheActionOpen
     dialog.Show(
         "Two", "Yes", [&] { ++left; }, "No", [] {});
     EXPECT_FALSE(root->Find("AdvancedDialogWindow/Buttons/MiddleButton")->ActiveSelf()) << "no middle button";
+    // The backdrop fades in from clear toward its own shade as the dialog comes up.
+    auto* backdrop = FindPart<engine::ui::Image>(root, "PanelButton");
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(backdrop->GetColor().a, 0);
+    Run(0.5f);
+    EXPECT_EQ(backdrop->GetColor().a, 200);
     Tap(root, "AdvancedDialogWindow/Buttons/LeftButton");
     EXPECT_EQ(left, 1);
     EXPECT_FALSE(dialog.IsOpen());

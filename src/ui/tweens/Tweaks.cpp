@@ -1,0 +1,103 @@
+#include "ui/tweens/Tweaks.h"
+
+#include "engine/ui/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace vm {
+
+void BaseTweak::Start(float duration, std::function<void(float)> apply) {
+    apply(0);
+    _runs.push_back({duration, 0, std::move(apply)});
+}
+
+void BaseTweak::Update(float seconds) {
+    int completed = 0;
+    for (auto it = _runs.begin(); it != _runs.end();) {
+        it->t = it->duration > 0 ? it->t + seconds / it->duration : 1;
+        if (it->t < 1) {
+            it->apply(it->t);
+            ++it;
+        } else {
+            it = _runs.erase(it);
+            ++completed;
+        }
+    }
+    for (int i = 0; i < completed; ++i) TweakCompleted.Raise();
+}
+
+ScaleTweak::ScaleTweak(engine::ui::Element* target, glm::vec2 startScale, glm::vec2 targetScale,
+                       float duration)
+    : _target(target), _startScale(startScale), _targetScale(targetScale), _duration(duration) {}
+
+std::unique_ptr<engine::ui::Component> ScaleTweak::Clone() const {
+    auto copy = std::make_unique<ScaleTweak>(_target, _startScale, _targetScale, _duration);
+    copy->Inverse = Inverse;
+    return copy;
+}
+
+void ScaleTweak::ProcessTweak(bool inverse) {
+    Inverse = inverse;
+    Scale();
+}
+
+void ScaleTweak::Scale() {
+    if (!_target) return;
+    glm::vec2 from = _startScale, to = _targetScale;
+    if (Inverse) std::swap(from, to);
+    engine::ui::Element* target = _target;
+    Start(_duration, [target, from, to](float t) { target->SetScale(from + (to - from) * t); });
+}
+
+AlphaTweak::AlphaTweak(engine::ui::Image* target, float startAlpha, float targetAlpha, float duration)
+    : _target(target), _startAlpha(startAlpha), _targetAlpha(targetAlpha), _duration(duration) {}
+
+std::unique_ptr<engine::ui::Component> AlphaTweak::Clone() const {
+    auto copy = std::make_unique<AlphaTweak>(_target, _startAlpha, _targetAlpha, _duration);
+    copy->Inverse = Inverse;
+    return copy;
+}
+
+void AlphaTweak::ProcessTweak(bool inverse) {
+    Inverse = inverse;
+    Alpha();
+}
+
+void AlphaTweak::Alpha() {
+    if (!_target) return;
+    const float from = Inverse ? _targetAlpha : _startAlpha;
+    const float to = Inverse ? _startAlpha : _targetAlpha;
+    engine::ui::Image* target = _target;
+    Start(_duration, [target, from, to](float t) {
+        engine::Color32 colour = target->GetColor();
+        const float alpha = std::clamp(from + (to - from) * t, 0.0f, 1.0f);
+        colour.a = static_cast<std::uint8_t>(std::lround(alpha * 255));
+        target->SetColor(colour);
+    });
+}
+
+TweakController::TweakController(std::vector<BaseTweak*> group) : _tweakGroup(std::move(group)) {
+    for (BaseTweak* tweak : _tweakGroup) {
+        if (!tweak) continue;
+        _bound.push_back(tweak->TweakCompleted.Subscribe([this] {
+            if (_bound.empty()) return;
+            // One report in the controller's life: every binding goes at the first completion.
+            for (engine::Connection& c : _bound) c.Disconnect();
+            _bound.clear();
+            TweakCompleted.Raise();
+        }));
+    }
+}
+
+std::unique_ptr<engine::ui::Component> TweakController::Clone() const {
+    return std::make_unique<TweakController>(_tweakGroup);
+}
+
+void TweakController::Tweak(bool inverse) {
+    for (BaseTweak* tweak : _tweakGroup)
+        if (tweak) tweak->ProcessTweak(inverse);
+}
+
+}  // namespace vm

@@ -1,0 +1,292 @@
+#include "play/PlayDriver.h"
+
+#include "blocks/BlockDatas.h"
+#include "core/services/ServiceLocator.h"
+#include "entities/peaceful/LivingCreatureWithAttraction.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/Chest.h"
+#include "gameplay/tileentities/Furnace.h"
+#include "gameplay/tileentities/Sign.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "physics/MovementController.h"
+#include "players/Backpack.h"
+#include "players/Hotbar.h"
+#include "players/LocalPlayer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace play {
+namespace {
+
+using namespace vm;
+
+World* LiveWorld() {
+    auto* services = ServiceLocator::Instance();
+    return services ? services->World() : nullptr;
+}
+TileEntityManager* Tiles() {
+    auto* services = ServiceLocator::Instance();
+    return services ? services->TileEntityManager() : nullptr;
+}
+SpawnManagerBase* Creatures() {
+    auto* services = ServiceLocator::Instance();
+    return services ? services->SpawnManager() : nullptr;
+}
+
+/// Writes a cell as a player's edit would, and registers the tile entity its block carries.
+void Place(const Vector3i& p, const BlockData& cell) {
+    Chunk* chunk = LiveWorld()->GetChunk(p.x, p.z);
+    ASSERT_NE(chunk, nullptr);
+    const BlockData old = chunk->GetBlock(p.x & 15, p.y, p.z & 15);
+    chunk->SetBlock(p.x & 15, p.y, p.z & 15, cell, true);
+    LiveWorld()->RiseOnBlockChanged(*chunk, {p}, {old}, {cell});
+    Tiles()->RegisterTileEntity(cell.GetItemId(), p, cell);
+}
+
+ItemPtr Stack(ItemId id, int count) {
+    auto stack = ItemSet::GetItemClone(id, 0);
+    stack->SetStackCount(count);
+    return stack;
+}
+
+ItemPtr Put(Backpack& backpack, ItemId id, int count) {
+    backpack.AddItem(Stack(id, count), -1, false);
+    return backpack.GetItems().back();
+}
+
+int BlockLight(const Vector3i& p) {
+    Chunk* chunk = LiveWorld()->GetChunk(p.x, p.z);
+    return chunk ? chunk->GetLightData(p.x & 15, p.y, p.z & 15).BlockLight() : -1;
+}
+
+/// Enters the world and waits until the player stands and the columns around are populated, so
+/// nothing generated later writes over what a test places.
+LocalPlayer* Enter(PlayDriver& driver) {
+    driver.App().EnterWorld();
+    LocalPlayer* player = nullptr;
+    const bool ready = driver.WaitUntil([&] {
+        if (driver.WidgetCenter("LoadingScreen")) return false;
+        player = driver.Stage().FindByType<LocalPlayer>();
+        if (!(player && player->IsSpawned() && player->Movement().IsGrounded() && Tiles() && Creatures() &&
+              Creatures()->IsActive()))
+            return false;
+        const Vector3i at = player->CurrentPosWorld();
+        for (int dx = -16; dx <= 16; dx += 16) {
+            for (int dz = -16; dz <= 16; dz += 16) {
+                Chunk* column = LiveWorld()->GetChunk(at.x + dx, at.z + dz);
+                if (column == nullptr || !column->IsBiomeInited()) return false;
+            }
+        }
+        return LiveWorld()->WorldBuilded();
+    });
+    return ready ? player : nullptr;
+}
+
+void Leave(PlayDriver& driver) {
+    bool left = false;
+    ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        left = true;
+        driver.Stage().LoadScene("menu");
+    });
+    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+}
+
+/// What the first run leaves behind for the second to find.
+struct Kept {
+    Vector3i feet, chestA, chestB, furnace, sign, frame, torch, drop;
+    int smelted = 0, framed = 0;
+};
+
+const std::string kSignText = "Grüße aus Köln, 東京 ✓";
+const std::string kSwordName = "Zornklinge";
+
+TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
+    char pattern[] = "/tmp/vellmark-restart-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    Kept kept;
+    {
+        PlayDriver driver(folder);
+        LocalPlayer* player = Enter(driver);
+        ASSERT_NE(player, nullptr);
+        Creatures()->DisableSpawn = true;
+        TileEntityManager& tiles = *Tiles();
+        // A stone floor and clear air in front of the player, who looks along +z.
+        const Vector3i f = kept.feet = player->CurrentPosWorld();
+        for (int x = f.x - 6; x <= f.x + 6; ++x) {
+            for (int z = f.z - 1; z <= f.z + 8; ++z) {
+                Place({x, f.y - 1, z}, BlockData(ItemId::Stone, 0));
+                for (int y = f.y; y <= f.y + 6; ++y) Place({x, y, z}, BlockDatas::AirBlock);
+            }
+        }
+        player->Teleport({static_cast<float>(f.x), f.y + 0.401f, static_cast<float>(f.z)});
+        player->SetLook(0, 0);
+        driver.Step(20);
+
+        // A named sword of sharpness III in a double chest.
+        kept.chestA = {f.x - 3, f.y, f.z + 4};
+        kept.chestB = {f.x - 2, f.y, f.z + 4};
+        Place(kept.chestA, BlockData(ItemId::Chest, 0, Direction::South));
+        Place(kept.chestB, BlockData(ItemId::Chest, 0, Direction::South));
+        driver.Step(5);
+        auto chest = tiles.GetChest(kept.chestA);
+        ASSERT_TRUE(chest && chest->IsDuple());
+        Backpack bag([] { return GameType::Survival; });
+        ItemPtr sword = Put(bag, ItemId::Diamond_Sword, 1);
+        sword->SetItemName(kSwordName);
+        sword->ItemProperties().Enchantment().Enchantments.push_back({3, EnchantmentType::Sharpness});
+        chest->PutToChest(bag, *sword, chest, 1);
+        ASSERT_EQ(chest->ItemAvailable(ItemId::Diamond_Sword), 1);
+
+        // A sign with text beyond ASCII, and a framed apple turned three steps.
+        kept.sign = {f.x - 1, f.y, f.z + 5};
+        Place(kept.sign, BlockData(ItemId::Standing_Sign, 0, Direction::South));
+        tiles.GetSignManager().OnSignTextIsReady(kept.sign, kSignText);
+        kept.frame = {f.x + 1, f.y + 1, f.z + 7};
+        Place({f.x + 1, f.y + 1, f.z + 8}, BlockData(ItemId::Stone, 0));
+        Place(kept.frame, BlockData(ItemId::Item_Frame, 0, Direction::South));
+        auto frame = tiles.GetItemFrame(kept.frame);
+        ASSERT_TRUE(frame);
+        frame->SetItem(Stack(ItemId::Apple, 1));
+        for (int i = 0; i < 3; ++i) frame->IncreaseRotation();
+        kept.framed = frame->ItemRotation();
+        ASSERT_GT(kept.framed, 0);
+
+        // A torch on the floor lights the cells around it.
+        kept.torch = {f.x - 5, f.y, f.z + 2};
+        Place(kept.torch, BlockData(ItemId::Torch, 0));
+        ASSERT_TRUE(driver.WaitUntil([&] { return BlockLight(kept.torch) == 14; }));
+
+        // A red sheep, sheared.
+        Chunk* pen = LiveWorld()->GetChunk(f.x + 4, f.z + 2);
+        ASSERT_NE(pen, nullptr);
+        EntityData record;
+        record.SetId(EntityId::Sheep);
+        record.SetPos({f.x + 4, f.y, f.z + 2});
+        ASSERT_NE(Creatures()->ObligateSpawn(*pen, record, false), nullptr);
+        Sheep* sheep = nullptr;
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            for (const auto& entity : Creatures()->Entities()) {
+                if (auto* s = dynamic_cast<Sheep*>(entity.get())) sheep = s;
+            }
+            return sheep != nullptr;
+        }));
+        sheep->SetWoolColor(14);
+        sheep->SetWool(false);
+
+        // Seven bricks dropped on the floor.
+        kept.drop = {f.x + 3, f.y, f.z + 1};
+        ServiceLocator::Instance()->DropManager()->DropItem(kept.drop, Stack(ItemId::Bricks, 7));
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            for (const auto& item : ServiceLocator::Instance()->DropManager()->Items())
+                if (item->ItemId() == ItemId::Bricks) return true;
+            return false;
+        }));
+
+        // Torches on the third quick slot, an iron helmet worn.
+        player->GetBackpack().AddItem(Stack(ItemId::Torch, 12), -1, false);
+        const ItemPtr torches = player->GetBackpack().GetItems().back();
+        player->GetHotbar().SetItem(*torches, 2, false);
+        ASSERT_EQ(player->GetHotbar().GetItemInSlot(2), torches);
+        player->Armor().EquipArmor(Stack(ItemId::Iron_Helmet, 1).get(), false, false);
+        ASSERT_TRUE(player->Armor().IsHelemtEquiped());
+
+        // A smelt stopped half-way: some stone made, cobblestone still waiting, the fire burning.
+        kept.furnace = {f.x + 2, f.y, f.z + 4};
+        Place(kept.furnace, BlockData(ItemId::Furnace, 0, Direction::South));
+        auto furnace = tiles.GetFurnace(kept.furnace);
+        ASSERT_TRUE(furnace);
+        // One coal smelts eight of them: the rest waits, whatever time the second run lets pass.
+        ASSERT_TRUE(furnace->AddIngredient(bag, *Put(bag, ItemId::Cobblestone, 64), 64));
+        ASSERT_TRUE(furnace->AddFuel(bag, *Put(bag, ItemId::Coal, 1), 1));
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            return furnace->Product() && furnace->Product()->StackCount() >= 1 && furnace->CookingTick() > 0;
+        }));
+
+        driver.Screenshot("restart-before");
+        kept.smelted = furnace->Product()->StackCount();
+        Leave(driver);
+    }
+
+    // A new game process on the same data folder.
+    PlayDriver driver(folder);
+    LocalPlayer* player = Enter(driver);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(driver.WaitUntil([&] { return Tiles()->GetChest(kept.chestA) != nullptr; }));
+
+    auto chest = Tiles()->GetChest(kept.chestA);
+    ASSERT_TRUE(chest->IsDuple());
+    ItemPtr sword;
+    for (const ItemPtr& item : chest->GetItems())
+        if (item && item->ItemId() == ItemId::Diamond_Sword) sword = item;
+    ASSERT_TRUE(sword);
+    EXPECT_EQ(sword->ItemName(), kSwordName);
+    ASSERT_EQ(sword->ItemProperties().Enchantment().Enchantments.size(), 1u);
+    EXPECT_EQ(sword->ItemProperties().Enchantment().Enchantments[0].EnchantmentType,
+              EnchantmentType::Sharpness);
+    EXPECT_EQ(sword->ItemProperties().Enchantment().Enchantments[0].Level, 3);
+
+    auto furnace = Tiles()->GetFurnace(kept.furnace);
+    ASSERT_TRUE(furnace && furnace->Product() && furnace->Ingredient())
+        << (furnace ? "furnace without its stacks" : "no furnace") << ", " << kept.smelted << " made before";
+    // It smelts on from where it stopped: nothing made is lost, nothing waiting is lost.
+    EXPECT_GE(furnace->Product()->StackCount(), kept.smelted);
+    EXPECT_EQ(furnace->Product()->StackCount() + furnace->Ingredient()->StackCount(), 64);
+
+    auto sign = Tiles()->GetSign(kept.sign);
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->Text(), kSignText);
+    auto frame = Tiles()->GetItemFrame(kept.frame);
+    ASSERT_TRUE(frame && frame->GetItem());
+    EXPECT_EQ(frame->GetItem()->ItemId(), ItemId::Apple);
+    EXPECT_EQ(frame->ItemRotation(), kept.framed);
+
+    EXPECT_EQ(LiveWorld()->GetBlock(kept.torch).GetItemId(), ItemId::Torch);
+    EXPECT_EQ(BlockLight(kept.torch), 14);
+    EXPECT_EQ(BlockLight({kept.torch.x + 1, kept.torch.y, kept.torch.z}), 13);
+
+    Sheep* sheep = nullptr;
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        for (const auto& entity : Creatures()->Entities()) {
+            if (auto* s = dynamic_cast<Sheep*>(entity.get())) sheep = s;
+        }
+        return sheep != nullptr;
+    }));
+    EXPECT_FALSE(sheep->Wool());
+    EXPECT_EQ(sheep->WoolColor(), 14);
+
+    int bricks = 0;
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        bricks = 0;
+        for (const auto& item : ServiceLocator::Instance()->DropManager()->Items())
+            if (item->ItemId() == ItemId::Bricks) bricks += item->StackCount();
+        return bricks > 0;
+    }));
+    EXPECT_EQ(bricks, 7);
+
+    ASSERT_TRUE(driver.WaitUntil([&] { return player->GetHotbar().GetItemInSlot(2) != nullptr; }));
+    EXPECT_EQ(player->GetHotbar().GetItemInSlot(2)->ItemId(), ItemId::Torch);
+    EXPECT_EQ(player->GetHotbar().GetItemInSlot(2)->StackCount(), 12);
+    ASSERT_TRUE(player->Armor().IsHelemtEquiped());
+    EXPECT_EQ(player->Armor().ArmorItems()[3]->ItemId(), ItemId::Iron_Helmet);
+
+    player->Teleport(
+        {static_cast<float>(kept.feet.x), kept.feet.y + 0.401f, static_cast<float>(kept.feet.z)});
+    player->SetLook(0, 10);
+    driver.Step(20);
+    driver.Screenshot("restart-after");
+    Leave(driver);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace play
