@@ -40,7 +40,7 @@ DayNightInterval DayNightTimeManager::GetDayNightInterval(std::int64_t time) {
 
 void DayNightTimeManager::OnTick(std::int64_t tick) {
     const std::int64_t d = tick % DayLength;
-    _now = d;
+    _now.store(d, std::memory_order_relaxed);
     const bool lowerWorld = _inLowerWorld ? _inLowerWorld() : false;
     if (lowerWorld != _wasInLowerWorld) {
         _nightStarted = false;

@@ -48,14 +48,18 @@ class DayNightTimeManager {
     DayNightTimeManager(const DayNightTimeManager&) = delete;
     DayNightTimeManager& operator=(const DayNightTimeManager&) = delete;
 
-    std::int64_t Now() const { return _now; }
+    /// Read by the random-tick worker too.
+    std::int64_t Now() const { return _now.load(std::memory_order_relaxed); }
     DayNightInterval State() const { return _state; }
     float StateProgress() const { return _stateProgress; }
     float SkyLightLevel() const { return _skyLightLevel.load(std::memory_order_relaxed); }
     float SkyLightLevelNormalized() const { return SkyLightLevel() / MaxSkyLightLevel; }
     /// Night and dawn: outside 225..12224.
-    bool IsNight() const { return CheckNight(_now); }
-    std::int64_t TimeToSunset() const { return _now <= Sunset ? Sunset - _now : DayLength + Sunset - _now; }
+    bool IsNight() const { return CheckNight(Now()); }
+    std::int64_t TimeToSunset() const {
+        const std::int64_t now = Now();
+        return now <= Sunset ? Sunset - now : DayLength + Sunset - now;
+    }
 
     engine::Event<float> DawnInProgress;
     engine::Event<float> DuskInProgress;
@@ -85,7 +89,7 @@ class DayNightTimeManager {
     StageEvents& _stage;
     engine::GlobalShaderValues* _globals;
     LowerWorldQuery _inLowerWorld;
-    std::int64_t _now = 0;
+    std::atomic<std::int64_t> _now{0};
     DayNightInterval _state = DayNightInterval::Day;
     float _stateProgress = 0;
     std::atomic<float> _skyLightLevel{0};
