@@ -161,6 +161,44 @@ TEST(EvolutionTest, MushroomsSpreadOnlyIntoDimFreeCellsAndNotWhenCrowded) {
         for (int z = -2; z <= 2; ++z) EXPECT_NE(w.At(x, kGround + 1, z).GetItemId(), ItemId::Brown_Mushroom);
 }
 
+TEST(EvolutionTest, FireLitByLavaAndAMushroomThatCannotStayAreAnnounced) {
+    EvolutionWorld w;
+    std::vector<std::pair<Vector3i, ItemId>> announced;
+    auto watch = w.fixture.world.BlockChanged.Subscribe([&](Chunk&, const std::vector<Vector3i>& p,
+                                                            const std::vector<BlockData>&,
+                                                            const std::vector<BlockData>& now) {
+        for (std::size_t i = 0; i < p.size(); ++i) announced.emplace_back(p[i], now[i].GetItemId());
+    });
+    w.fixture.threads.StarPool();  // announcements reach listeners on the main thread
+    // Lava in a ring of planks lights fires on them sooner or later.
+    w.Put(0, kGround, 0, BlockData(ItemId::Flowing_Lava, 0));
+    for (int x = -1; x <= 1; ++x)
+        for (int z = -1; z <= 1; ++z)
+            if (x != 0 || z != 0) w.Put(x, kGround, z, BlockData(ItemId::Wooden_Planks, 0));
+    w.Tick<LavaController>(0, kGround, 0, 200);
+    w.fixture.threads.RunMainThreadQueue(0);
+    int fires = 0;
+    for (const auto& [p, id] : announced) {
+        if (id != ItemId::Fire) continue;
+        ++fires;
+        EXPECT_EQ(w.At(p.x, p.y, p.z).GetItemId(), ItemId::Fire);
+    }
+    EXPECT_GT(fires, 0);
+
+    // A mushroom over a hole goes as soon as its light is looked at.
+    announced.clear();
+    w.Put(8, kGround - 1, 8, BlockDatas::AirBlock);
+    w.Put(8, kGround, 8, BlockData(ItemId::Red_Mushroom, 0));
+    w.fixture.LightAll();
+    MushroomController mushrooms(w.fixture.world, nullptr, nullptr);
+    mushrooms.CheckMushroom(w.fixture.At(8, 8), {8, kGround, 8});
+    w.fixture.threads.RunMainThreadQueue(0);
+    EXPECT_EQ(w.At(8, kGround, 8).GetItemId(), ItemId::Air);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0].first, Vector3i(8, kGround, 8));
+    EXPECT_EQ(announced[0].second, ItemId::Air);
+}
+
 TEST(EvolutionTest, TheStrategyOfACellFollowsTheRulesTable) {
     EvolutionWorld w;
     using R = EvolutionManager::EvolutionRestrictions;

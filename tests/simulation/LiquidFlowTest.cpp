@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/stage/StageEvents.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "players/IPlayer.h"
 #include "simulation/liquids/FlowControllers.h"
@@ -204,6 +205,24 @@ TEST(LiquidFlowTest, DiggingThroughTheBuildRulesWakesTheWaterBeside) {
     w.RunToRest(400);
     EXPECT_EQ(w.fixture.world.GetBlock({5, kGround - 1, 12}).GetItemId(), ItemId::Flowing_Water);
     w.fixture.threads.AbortPool();
+}
+
+TEST(LiquidFlowTest, AControllerMadeAfreshForEachWorldBuildLeavesNoHandlerOfTheOldOneBehind) {
+    WorldFixture fixture{FlatStone, 1};
+    StageEvents stage;
+    const std::size_t ticks = stage.OnTick.HandlerCount();
+    const std::size_t changes = fixture.world.BlockChanged.HandlerCount();
+    // A respawn or a trip through a portal builds the world again, and with it the controllers.
+    std::unique_ptr<WaterFlowController> water;
+    for (int build = 0; build < 3; ++build) {
+        water = std::make_unique<WaterFlowController>(fixture.world, nullptr, &stage);
+        EXPECT_EQ(stage.OnTick.HandlerCount(), ticks + 1);
+        EXPECT_EQ(fixture.world.BlockChanged.HandlerCount(), changes + 1);
+    }
+    water.reset();
+    EXPECT_EQ(stage.OnTick.HandlerCount(), ticks);
+    EXPECT_EQ(fixture.world.BlockChanged.HandlerCount(), changes);
+    stage.OnTick.Raise(10);  // nothing is left to call into the freed controllers
 }
 
 }  // namespace

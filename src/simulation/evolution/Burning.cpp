@@ -225,7 +225,7 @@ void LavaController::SetFire(const Vector3i& wp) {
     const Vector3i local{wp.x & 15, wp.y, wp.z & 15};
     const BlockData old = chunk->GetBlock(local);
     chunk->SetBlock(local, BlockDatas::FireBlock, true);
-    // Announced, unlike before, so that joined players and the cells' listeners learn of the fire too.
+    // Announced, so that joined players and the cells' listeners learn of the fire too.
     GetWorld().RiseOnBlockChanged(*chunk, {wp}, {old}, {BlockDatas::FireBlock});
 }
 

@@ -49,6 +49,12 @@ TEST(BedTest, SleepIsRefusedByDayFireSolidsAndHostilesWithinEightBlocks) {
     EXPECT_EQ(w.Try(11999), SleepingFail::Time);
     EXPECT_EQ(w.Try(12000), SleepingFail::None);
     EXPECT_EQ(w.Try(24000 + 23999), SleepingFail::None);
+    // Rain makes any hour a time to sleep.
+    bool raining = true;
+    w.tiles.GetBedManager().SetRainQuery([&] { return raining; });
+    EXPECT_EQ(w.Try(11999), SleepingFail::None);
+    raining = false;
+    EXPECT_EQ(w.Try(11999), SleepingFail::Time);
     w.hostiles = {{5 + 8, test::kGround + 1 + 5, 5}};
     EXPECT_EQ(w.Try(18000), SleepingFail::Enemies);
     w.hostiles = {{5 + 9, test::kGround + 1, 5}, {5 + 8, test::kGround + 1 + 6, 5}};

@@ -98,6 +98,34 @@ TEST(ChestTest, DiggingOneHalfReleasesOnlyItsItemsAndLeavesTheOtherSingle) {
     EXPECT_EQ(first->GetItems().size(), 1u);
 }
 
+TEST(ChestTest, UnloadingOneHalfWritesNoCellAndAQuickReloadPairsAgain) {
+    ChestWorld w;
+    // The halves stand in two columns, so one of them can unload alone.
+    const Vector3i west{15, test::kGround + 1, 3};
+    const Vector3i east{16, test::kGround + 1, 3};
+    auto first = w.Place(west);
+    auto second = w.Place(east);
+    ASSERT_TRUE(first && second && first->IsDuple());
+    ASSERT_EQ(w.Cell(west).DecorId(), 1);
+
+    w.tiles.UnregisterTileEntitiesOnChunk(Chunk2i(16, 0, DimensionType::Upper));
+    EXPECT_FALSE(w.tiles.GetChestManager().GetEntity(east));
+    // The column comes straight back before the unloaded half has said goodbye.
+    Chunk* chunk = w.fixture.world.GetChunk(east.x, east.z);
+    ASSERT_NE(chunk, nullptr);
+    ASSERT_TRUE(w.tiles.GetChestManager().RegisterFromSave(*chunk, east));
+    w.RunQueue();
+
+    auto back = w.tiles.GetChest(east);
+    ASSERT_TRUE(back);
+    EXPECT_NE(back, second);
+    EXPECT_EQ(w.Cell(west).GetItemId(), ItemId::Chest);
+    EXPECT_EQ(w.Cell(west).DecorId(), 1);
+    EXPECT_EQ(w.Cell(east).DecorId(), 2);
+    EXPECT_EQ(first->DupleNeighbor(), back);
+    EXPECT_EQ(back->DupleNeighbor(), first);
+}
+
 TEST(ChestTest, ChestsOfOtherFacingsOrBesideADoubleChestStaySingle) {
     ChestWorld w;
     w.Place(w.a);
