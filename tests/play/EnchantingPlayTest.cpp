@@ -11,6 +11,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
+#include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/windows/AnvilWindow.h"
@@ -305,9 +306,13 @@ TEST(EnchantingRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
             std::erase_if(now, [&](const auto& entry) { return !before.contains(entry.first); });
             ASSERT_EQ(now, before) << "round " << round << " step " << step;
         }
-        // Closing hands nothing back: what lies on the block goes into the world beside it.
-        w.Back();
-        EXPECT_FALSE(w.hud->IsAnyWindowOpen());
+        // Closing hands nothing back: what lies on the block goes into the world beside it. The back key
+        // closes the window, or opens the pause menu when a step had closed it already.
+        if (anvilRound ? anvil.IsOpen() : table.IsOpen()) w.Back();
+        EXPECT_FALSE(anvilRound ? anvil.IsOpen() : table.IsOpen()) << "round " << round;
+        if (w.hud->GetInGameMenu()->IsOpen()) w.driver.TapWidget("BackToGameButton");
+        w.driver.Step(2);
+        EXPECT_FALSE(w.hud->IsAnyWindowOpen()) << "round " << round;
     }
 }
 
