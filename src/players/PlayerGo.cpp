@@ -1,5 +1,7 @@
 #include "players/PlayerGo.h"
 
+#include "meshing/GroundShadow.h"
+
 #include "blocks/Block.h"
 #include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
@@ -94,39 +96,8 @@ float SkyLevel() {
     return clock ? clock->SkyLightLevel() : DayNightTimeManager::DaySkyLightLevel;
 }
 
-/// A soft violet-dark disc, laid flat on the ground under the body.
-struct BlobArt {
-    std::shared_ptr<engine::Mesh> mesh;
-    std::shared_ptr<engine::Material> material;
-};
-
-const BlobArt& Blob() {
-    static const BlobArt art = [] {
-        BlobArt made;
-        constexpr int kSide = 16;
-        engine::Image image(kSide, kSide);
-        for (int y = 0; y < kSide; ++y) {
-            for (int x = 0; x < kSide; ++x) {
-                const float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
-                const float edge = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-                image.At(x, y) = {40, 26, 52, static_cast<std::uint8_t>(std::min(1.0f, edge * 1.6f) * 120)};
-            }
-        }
-        made.material = engine::Material::Create(engine::Shader::Find("Unlit"),
-                                                 engine::Texture::Create("avatar_shadow", std::move(image)));
-        made.material->SetBlend(engine::BlendMode::Transparent);
-        made.mesh = std::make_shared<engine::Mesh>("avatar_shadow");
-        const glm::vec3 corners[] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}};
-        const glm::vec2 uvs[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        const engine::Color32 white[] = {{}, {}, {}, {}};
-        made.mesh->SetPositions(corners);
-        made.mesh->SetUvs(uvs);
-        made.mesh->SetColors(white);
-        made.mesh->SetSubMeshCount(1);
-        const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
-        made.mesh->SetIndices(0, indices);
-        return made;
-    }();
+const GroundShadow& Blob() {
+    static const GroundShadow art = MakeGroundShadow("avatar_shadow", 120);
     return art;
 }
 

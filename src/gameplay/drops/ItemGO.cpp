@@ -1,5 +1,7 @@
 #include "gameplay/drops/ItemGO.h"
 
+#include "meshing/GroundShadow.h"
+
 #include "blocks/BlockDatas.h"
 #include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
@@ -62,39 +64,8 @@ std::uint8_t LightValue(LightData light, const Vector3i& localPos, const Chunk& 
         .Actual(SkyLevel());
 }
 
-/// A soft dark disc, drawn flat under an item.
-struct ShadowArt {
-    std::shared_ptr<engine::Mesh> mesh;
-    std::shared_ptr<engine::Material> material;
-};
-
-const ShadowArt& Shadow() {
-    static const ShadowArt art = [] {
-        ShadowArt made;
-        constexpr int kSide = 16;
-        engine::Image image(kSide, kSide);
-        for (int y = 0; y < kSide; ++y) {
-            for (int x = 0; x < kSide; ++x) {
-                const float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
-                const float edge = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-                image.At(x, y) = {40, 26, 52, static_cast<std::uint8_t>(std::min(1.0f, edge * 1.6f) * 110)};
-            }
-        }
-        made.material = engine::Material::Create(engine::Shader::Find("Unlit"),
-                                                 engine::Texture::Create("item_shadow", std::move(image)));
-        made.material->SetBlend(engine::BlendMode::Transparent);
-        made.mesh = std::make_shared<engine::Mesh>("item_shadow");
-        const glm::vec3 corners[] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}};
-        const glm::vec2 uvs[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        const engine::Color32 white[] = {{}, {}, {}, {}};
-        made.mesh->SetPositions(corners);
-        made.mesh->SetUvs(uvs);
-        made.mesh->SetColors(white);
-        made.mesh->SetSubMeshCount(1);
-        const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
-        made.mesh->SetIndices(0, indices);
-        return made;
-    }();
+const GroundShadow& Shadow() {
+    static const GroundShadow art = MakeGroundShadow("item_shadow", 110);
     return art;
 }
 
