@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 
 namespace vm {
@@ -23,7 +24,7 @@ class LocalizationTest : public ::testing::Test {
   protected:
     void SetUp() override {
         _folder = std::filesystem::temp_directory_path() /
-                  ("vellmark-texts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  ("vellmark-texts-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_folder);
         std::filesystem::create_directories(_folder);

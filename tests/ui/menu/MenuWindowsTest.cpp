@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,9 +35,8 @@ class MenuWindowsTest : public testing::WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        _root = fs::temp_directory_path() /
-                ("vellmark-menu-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _root = fs::temp_directory_path() / ("vellmark-menu-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_root);
         fs::create_directories(_root);
         _previous = PathHelper::SavePath();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,9 +42,8 @@ TEST(WorldNames, AreTrimmedCutByCharactersAndRefusedWhenReserved) {
 class SavedWorldsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        _root = fs::temp_directory_path() /
-                ("vellmark-worlds-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _root = fs::temp_directory_path() / ("vellmark-worlds-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_root);
         fs::create_directories(_root);
         _previous = PathHelper::SavePath();
