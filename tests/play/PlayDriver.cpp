@@ -1,14 +1,28 @@
 #include "play/PlayDriver.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/input/Input.h"
 #include "engine/input/WidgetLocator.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "persistence/SaveManager.h"
+#include "physics/MovementController.h"
+#include "players/LocalPlayer.h"
+#include "ui/hud/PlayerHUD.h"
+#include "world/Chunk.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -28,7 +42,7 @@ PlayDriver::PlayDriver(glm::ivec2 size) : PlayDriver(MakeDataFolder(), size) {
 }
 
 PlayDriver::PlayDriver(std::filesystem::path dataFolder, glm::ivec2 size)
-    : _dataFolder(std::move(dataFolder)) {
+    : _dataFolder(std::move(dataFolder)), _size(size) {
     _ownsDataFolder = false;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
@@ -114,6 +128,112 @@ void PlayDriver::MoveTo(int finger, glm::vec2 at) {
 void PlayDriver::Release(int finger) {
     engine::Input& input = Engine().GetInput();
     input.InjectTouch(finger, engine::TouchEdge::Up, input.LastPosition(finger));
+}
+
+void PlayDriver::Back() {
+    Engine().GetInput().BackPressed.Raise();
+    Step(2);
+}
+
+void PlayDriver::Type(std::string_view text) {
+    engine::Input& input = Engine().GetInput();
+    input.OnText(std::string(text));
+    Step();
+    input.OnTextKey(engine::TextKey::Enter);
+    Step(2);
+}
+
+vm::LocalPlayer* PlayDriver::EnterWorld(bool creative) {
+    _app->EnterWorld();
+    if (creative) {
+        // The header of the world just made turns creative, and the world is entered again.
+        if (!WaitForPlayer()) return nullptr;
+        vm::ServiceLocator::Instance()->SaveManager()->Game().WorldData.GameType = vm::GameType::Creative;
+        if (!LeaveWorld()) return nullptr;
+        _app->EnterWorld();
+    }
+    return WaitForPlayer();
+}
+
+vm::LocalPlayer* PlayDriver::WaitForPlayer(std::chrono::seconds limit) {
+    const bool stands = WaitUntil(
+        [&] {
+            if (Stage().SceneName() != "world" || WidgetCenter("LoadingScreen")) return false;
+            vm::LocalPlayer* player = Player();
+            vm::PlayerHUD* hud = Hud();
+            vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+            if (!player || !hud || !hud->IsInitialized() || !player->IsSpawned() ||
+                !player->Movement().IsGrounded() || !services || !services->World() ||
+                !services->TileEntityManager() || !services->SpawnManager() ||
+                !services->SpawnManager()->IsActive())
+                return false;
+            vm::World& world = *services->World();
+            const vm::Vector3i at = player->CurrentPosWorld();
+            for (int dx = -16; dx <= 16; dx += 16) {
+                for (int dz = -16; dz <= 16; dz += 16) {
+                    vm::Chunk* column = world.GetChunk(at.x + dx, at.z + dz);
+                    if (column == nullptr || !column->IsBiomeInited()) return false;
+                }
+            }
+            return world.WorldBuilded();
+        },
+        limit);
+    if (!stands) return nullptr;
+    Step(5);
+    return Player();
+}
+
+bool PlayDriver::LeaveWorld() {
+    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    if (!services || Stage().SceneName() != "world") return false;
+    bool left = false;
+    services->UnloadComponents(false, [&] {
+        left = true;
+        Stage().LoadScene("menu");
+    });
+    return WaitUntil([&] { return left && Stage().SceneName() == "menu"; });
+}
+
+vm::LocalPlayer* PlayDriver::Player() const {
+    return _app->GetStage().FindByType<vm::LocalPlayer>();
+}
+
+vm::PlayerHUD* PlayDriver::Hud() const {
+    return _app->GetStage().FindByType<vm::PlayerHUD>();
+}
+
+void PlayDriver::Give(vm::ItemId id, int count, std::uint8_t variant) {
+    auto stack = vm::ItemSet::GetItemClone(id, variant);
+    ASSERT_TRUE(stack) << "no item " << static_cast<int>(id);
+    stack->SetStackCount(count);
+    Player()->GetBackpack().AddItem(stack, -1, true);
+}
+
+int PlayDriver::Held(vm::ItemId id) const {
+    vm::LocalPlayer* player = Player();
+    return player ? player->GetBackpack().ItemAvailable(id) : 0;
+}
+
+void PlayDriver::Aim(const glm::vec3& target) {
+    vm::LocalPlayer& player = *Player();
+    const glm::vec3 to = target - player.HeadPosition();
+    player.SetLook(glm::degrees(std::atan2(to.x, to.z)),
+                   glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z))));
+}
+
+bool PlayDriver::DigAimed(int maxFrames) {
+    int dug = 0;
+    auto watch = Player()->Builder().Dug.Subscribe([&](const vm::Vector3i&, const vm::BlockData&) { ++dug; });
+    const int finger = Press(glm::vec2(_size) * 0.5f);
+    const bool done = StepUntil([&] { return dug > 0; }, maxFrames);
+    Release(finger);
+    Step(2);
+    return done;
+}
+
+void PlayDriver::TapMiddle() {
+    Tap(glm::vec2(_size) * 0.5f);
+    Step(2);
 }
 
 std::optional<std::filesystem::path> PlayDriver::Screenshot(std::string_view name) {

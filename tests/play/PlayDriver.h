@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/Application.h"
+#include "core/ItemId.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +13,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace vm {
+class LocalPlayer;
+class PlayerHUD;
+}  // namespace vm
 
 namespace play {
 
@@ -49,13 +56,42 @@ class PlayDriver {
     void MoveTo(int finger, glm::vec2 at);
     void Release(int finger);
 
+    /// The device's back key, and two frames for it to be taken.
+    void Back();
+    /// Text typed into the field that has the keyboard, then the enter key.
+    void Type(std::string_view text);
+
     /// Saves what the last frame showed as shots/<name>.png; the path, or none without a picture.
     std::optional<std::filesystem::path> Screenshot(std::string_view name);
+
+    // The world being played.
+
+    /// Leaves the menu for the world of the current game, turned creative first when asked, and waits
+    /// for the player as `WaitForPlayer` does; null when it never stands.
+    vm::LocalPlayer* EnterWorld(bool creative = false);
+    /// Waits until the player stands on drawn land with the HUD up, the loading screen gone and the
+    /// columns around it populated, so nothing generated later writes over what a test places.
+    vm::LocalPlayer* WaitForPlayer(std::chrono::seconds limit = std::chrono::seconds(240));
+    /// Saves the world and goes back to the menu, as the pause window's button does.
+    bool LeaveWorld();
+    vm::LocalPlayer* Player() const;
+    vm::PlayerHUD* Hud() const;
+    /// Adds a stack to the player's backpack (and its hotbar, if a slot is free).
+    void Give(vm::ItemId id, int count, std::uint8_t variant = 0);
+    /// How many of a kind the player holds, of any variant.
+    int Held(vm::ItemId id) const;
+    /// Turns the player's eye to the middle of a cell (cells are centred on their coordinates).
+    void Aim(const glm::vec3& target);
+    /// Holds a finger in the middle of the screen until the aimed block is dug; false if it never is.
+    bool DigAimed(int maxFrames = 600);
+    /// Taps the middle of the screen: places what is held, uses the aimed block, or hits.
+    void TapMiddle();
 
   private:
     std::filesystem::path _dataFolder;
     bool _ownsDataFolder = true;
     std::unique_ptr<app::Application> _app;
+    glm::ivec2 _size;
 };
 
 }  // namespace play
