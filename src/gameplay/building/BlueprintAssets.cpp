@@ -39,8 +39,8 @@ std::vector<BlueprintAsset> LoadBlueprintAssets(const engine::Resources& resourc
                        : std::string();
         };
         const std::string id = text("id"), name = text("name"), data = text("data"), icon = text("icon");
-        const bool priced = entry.is_object() && entry.contains("price") && entry["price"].is_number_integer() &&
-                            entry["price"].get<std::int64_t>() >= 0 &&
+        const bool priced = entry.is_object() && entry.contains("price") &&
+                            entry["price"].is_number_integer() && entry["price"].get<std::int64_t>() >= 0 &&
                             entry["price"].get<std::int64_t>() <= 1'000'000;
         if (id.empty() || name.empty() || !IsPlainName(data) || !IsPlainName(icon) || !priced) {
             engine::LogWarning("[Blueprint] - a built-in blueprint entry is not whole: {}", entry.dump());
