@@ -60,7 +60,9 @@ class EntityFixture {
             stacks.push_back({item, decor, count});
         };
         services.DropExperience = [this](Vector3i, int amount) { orbs.push_back(amount); };
-        services.Explode = [this](glm::vec3 at, float power, bool) { blasts.push_back({at, power}); };
+        services.Explode = [this](glm::vec3 at, float power, bool, const std::string& causer) {
+            blasts.push_back({at, power, causer});
+        };
         manager.SetServices(services);
         manager.OnStartWorldBuilded();
         manager.DisableSpawn = true;
@@ -69,11 +71,13 @@ class EntityFixture {
 
     /// A body of a kind standing on the ground at (x, z), inserted and initialised.
     template <class T = Entity>
-    T* Spawn(EntityId id, int x, int z, std::shared_ptr<std::vector<std::int32_t>> data = nullptr) {
+    T* Spawn(EntityId id, int x, int z, std::shared_ptr<std::vector<std::int32_t>> data = nullptr,
+             const std::string& owner = {}) {
         EntityData record;
         record.SetId(id);
         record.SetPos({x, 11, z});
         if (data) record.SetAdditionalData(std::move(data));
+        if (!owner.empty()) record.SetStrData(std::make_shared<std::string>(owner));
         Entity* entity = manager.ObligateSpawn(land.At(x, z), record, false);
         manager.RunPendingInsertions();
         return dynamic_cast<T*>(entity);
@@ -111,6 +115,7 @@ class EntityFixture {
     struct Blast {
         glm::vec3 at;
         float power;
+        std::string causer;
     };
 
     WorldFixture land;

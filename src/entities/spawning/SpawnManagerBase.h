@@ -79,8 +79,9 @@ struct EntityServices {
     std::function<void(Vector3i cell, ItemId item, std::uint8_t decor, int count)> DropStack;
     /// An experience orb of an amount at a cell.
     std::function<void(Vector3i cell, int experience)> DropExperience;
-    /// An explosion at a point, with a power, flammable or not.
-    std::function<void(glm::vec3 at, float power, bool flammable)> Explode;
+    /// An explosion at a point, with a power, flammable or not, caused by the player of an id (empty:
+    /// by nobody).
+    std::function<void(glm::vec3 at, float power, bool flammable, const std::string& causer)> Explode;
     /// Makes the view of a kind (none where nothing is drawn).
     std::function<EntityGo*(EntityId kind)> MakeView;
     /// The camera's eye, its forward and right axes, and its horizontal view in degrees.
