@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vm::test {
@@ -67,6 +68,20 @@ class EntityFixture {
         manager.OnStartWorldBuilded();
         manager.DisableSpawn = true;
         player.position = {0.5f, 100, 0.5f};
+        // Path searches run on the low-priority worker, as in the game.
+        land.threads.StarPool();
+    }
+    ~EntityFixture() { land.threads.AbortPool(); }
+    EntityFixture(const EntityFixture&) = delete;
+    EntityFixture& operator=(const EntityFixture&) = delete;
+
+    /// Lets the workers finish what is queued and runs the main-thread queue, where path answers arrive,
+    /// until neither has anything left (an empty answer may ask again at once).
+    void DeliverPaths() {
+        while (!land.threads.AllThreadsIsClear()) {
+            land.threads.RunMainThreadQueue(engineTime);
+            std::this_thread::yield();
+        }
     }
 
     /// A body of a kind standing on the ground at (x, z), inserted and initialised.
@@ -89,7 +104,8 @@ class EntityFixture {
             ++tick;
             engineTime += 0.05;
             manager.OnTick(tick);
-            manager.RunPendingInsertions();  // the main-thread queue's turn
+            DeliverPaths();  // the main-thread queue's turn
+            manager.RunPendingInsertions();
             manager.OnUpdate(0.025f, engineTime);
             manager.OnUpdate(0.025f, engineTime + 0.025);
         }
