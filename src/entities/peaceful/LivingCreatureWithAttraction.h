@@ -43,9 +43,15 @@ class LivingCreatureWithAttraction : public LivingCreature {
     virtual bool IsItemAttracted(ItemId id) const;
     virtual void StartPanic(glm::vec3 direction);
 
+    static constexpr std::int16_t LoveModeValue = 16000;  // 6000 ticks in love, then 10000 of rest
+    static constexpr std::int16_t BreedingRest = 100;
+    static constexpr int BreedingDistanceSquared = 64;
+
     std::int16_t AgeLove() const { return _ageLove; }
     bool CanLove() const { return _ageLove == 0; }
     bool IsInLove() const { return _ageLove > InLoveDelimiter; }
+    /// Takes the in-love glow off; the counter is left alone.
+    void DisableLoveMode();
 
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void OnTick(std::int64_t tick) override;
@@ -55,6 +61,8 @@ class LivingCreatureWithAttraction : public LivingCreature {
 
   protected:
     void OnHit(float damage, DamageType type, glm::vec3 dir, IPlayer* player) override;
+    /// In love for 6000 ticks, glowing; a partner of its kind in love within 8 blocks starts breeding.
+    void EnableLoveMode();
 
     const PeacefulKind& _kind;
     std::int16_t _ageLove = 0;
