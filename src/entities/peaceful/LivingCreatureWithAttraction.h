@@ -69,14 +69,14 @@ class LivingCreatureWithAttraction : public LivingCreature {
 };
 
 /// Pig and cow: nothing of their own beyond their values.
-class PeacefulCreature final : public LivingCreatureWithAttraction {
+class PeacefulCreature : public LivingCreatureWithAttraction {
   public:
     explicit PeacefulCreature(EntityId id) : LivingCreatureWithAttraction(KindOf(id)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
 };
 
 /// Lays an egg every 6000 to 11999 ticks; the countdown is its one extra value.
-class Chicken final : public LivingCreatureWithAttraction {
+class Chicken : public LivingCreatureWithAttraction {
   public:
     static constexpr int MinEggLayTick = 6000;
     static constexpr int MaxEggLayTick = 12000;
@@ -89,7 +89,7 @@ class Chicken final : public LivingCreatureWithAttraction {
 
 /// Wool of one of sixteen colours, shorn with shears (1 to 3 blocks), dyed with dye and grown back
 /// 6000 ticks after shearing. Extra values: sheared flag, colour, regrowth countdown.
-class Sheep final : public LivingCreatureWithAttraction {
+class Sheep : public LivingCreatureWithAttraction {
   public:
     static constexpr int TimeToWoolValue = 6000;
     /// The wool colours by `ColorId`, 0 to 255 per channel.
