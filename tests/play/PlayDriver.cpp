@@ -15,6 +15,11 @@
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/PlayerHUD.h"
+#include "ui/windows/BackpackViewers.h"
+#include "ui/windows/InventoryWindow.h"
+#include "ui/windows/ItemViewer.h"
+#include "engine/ui/Element.h"
+#include "players/Hotbar.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -73,7 +78,10 @@ PlayDriver::~PlayDriver() {
 
 void PlayDriver::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        if (!Engine().RunFrame()) return;
+        if (!_running || !Engine().RunFrame()) {
+            _running = false;
+            return;
+        }
         Engine().Pace();
     }
 }
@@ -212,6 +220,37 @@ void PlayDriver::Give(vm::ItemId id, int count, std::uint8_t variant) {
 int PlayDriver::Held(vm::ItemId id) const {
     vm::LocalPlayer* player = Player();
     return player ? player->GetBackpack().ItemAvailable(id) : 0;
+}
+
+bool PlayDriver::TakeInHand(vm::ItemId id) {
+    vm::Hotbar& hotbar = Player()->GetHotbar();
+    auto slotOf = [&]() -> std::optional<int> {
+        for (int slot = 0; slot < vm::Hotbar::kSlots; ++slot) {
+            if (auto item = hotbar.GetItemInSlot(slot); item && item->ItemId() == id) return slot;
+        }
+        return std::nullopt;
+    };
+    if (!slotOf()) {
+        if (!TapWidget("InventoryButton")) return false;
+        Step(2);
+        if (!TapWidget("BackpackTab")) return false;
+        Step(2);
+        vm::ItemViewer* shown = nullptr;
+        if (vm::BackpackViewer* grid = Hud()->GetInventoryWindow()->SurvivalBackpackViewer()) {
+            for (vm::ItemViewer* view : grid->ItemsViewers)
+                if (!shown && view->Item() && view->Item()->ItemId() == id) shown = view;
+        }
+        if (shown) {
+            Tap(shown->GetElement().ScreenRect().Centre());
+            Step(2);
+        }
+        Back();
+        if (!shown) return false;
+    }
+    const auto slot = slotOf();
+    if (!slot || !TapWidget("HotbarSlot" + std::to_string(*slot + 1))) return false;
+    Step(2);
+    return hotbar.GetSelected() && hotbar.GetSelected()->ItemId() == id;
 }
 
 void PlayDriver::Aim(const glm::vec3& target) {

@@ -37,8 +37,10 @@ class PlayDriver {
     engine::Stage& Stage() { return _app->GetStage(); }
     const std::filesystem::path& DataFolder() const { return _dataFolder; }
 
-    /// Runs frames, each 1/30 s of game time later than the last.
+    /// Runs frames, each 1/30 s of game time later than the last; none once the game has quit.
     void Step(int frames = 1);
+    /// False once the game has been asked to quit (its quit window says yes).
+    bool Running() const { return _running; }
     /// Steps until the condition holds; false if it still does not after `maxFrames`.
     bool StepUntil(const std::function<bool()>& condition, int maxFrames = 300);
     /// Steps until a condition that waits on worker threads holds; false if it still does not after `limit`
@@ -80,6 +82,9 @@ class PlayDriver {
     void Give(vm::ItemId id, int count, std::uint8_t variant = 0);
     /// How many of a kind the player holds, of any variant.
     int Held(vm::ItemId id) const;
+    /// Takes a kind in hand by a tap on its hotbar slot; one not on the hotbar is first put in the chosen
+    /// slot from the backpack's grid. False when none is held.
+    bool TakeInHand(vm::ItemId id);
     /// Turns the player's eye to the middle of a cell (cells are centred on their coordinates).
     void Aim(const glm::vec3& target);
     /// Holds a finger in the middle of the screen until the aimed block is dug; false if it never is.
@@ -92,6 +97,7 @@ class PlayDriver {
     bool _ownsDataFolder = true;
     std::unique_ptr<app::Application> _app;
     glm::ivec2 _size;
+    bool _running = true;
 };
 
 }  // namespace play

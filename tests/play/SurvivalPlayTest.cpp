@@ -140,34 +140,9 @@ struct Survivor {
         driver.StepUntil([&] { return player().Movement().IsGrounded(); }, 60);
         driver.Step(2);
     }
-    /// Takes a kind in hand by a tap on its hotbar slot; one not on the hotbar is first put in the chosen
-    /// slot from the backpack's grid. False when none is held.
-    bool Select(ItemId id) {
-        Hotbar& hotbar = player().GetHotbar();
-        auto slotOf = [&]() -> std::optional<int> {
-            for (int slot = 0; slot < Hotbar::kSlots; ++slot) {
-                if (auto item = hotbar.GetItemInSlot(slot); item && item->ItemId() == id) return slot;
-            }
-            return std::nullopt;
-        };
-        if (!slotOf()) {
-            if (!driver.TapWidget("InventoryButton")) return false;
-            driver.Step(2);
-            if (!driver.TapWidget("BackpackTab")) return false;
-            driver.Step(2);
-            ItemViewer* view = ViewOf(*inventory().SurvivalBackpackViewer(), id);
-            if (view) TapView(*view);
-            driver.Back();
-            if (!view) return false;
-        }
-        const auto slot = slotOf();
-        if (!slot || !driver.TapWidget("HotbarSlot" + std::to_string(*slot + 1))) return false;
-        driver.Step(2);
-        return hotbar.GetSelected() && hotbar.GetSelected()->ItemId() == id;
-    }
     /// Puts the held block on top of a ground cell by a tap; the cell it went to.
     std::optional<Vector3i> PlaceOn(ItemId id, const Vector3i& ground) {
-        if (!Select(id)) {
+        if (!driver.TakeInHand(id)) {
             ADD_FAILURE() << "no " << ToString(id) << " on the hotbar";
             return std::nullopt;
         }
@@ -444,7 +419,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         s.Close();
 
         // Stone, mined straight down with the pickaxe, until eleven cobblestones are held.
-        ASSERT_TRUE(s.Select(ItemId::Wooden_Pickaxe));
+        ASSERT_TRUE(s.driver.TakeInHand(ItemId::Wooden_Pickaxe));
         const Vector3i shaft = player->CurrentPosWorld();
         for (int depth = 1; d.Held(ItemId::Cobblestone) < 11 && depth < 40; ++depth) {
             const Vector3i below = shaft - Vector3i(0, depth, 0);
@@ -532,7 +507,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         auto* zombie = dynamic_cast<LivingCreature*>(
             Creatures().ObligateSpawn(*LiveWorld().GetChunk(spawnAt.x, spawnAt.z), record, false));
         ASSERT_NE(zombie, nullptr);
-        ASSERT_TRUE(s.Select(ItemId::Wooden_Pickaxe));
+        ASSERT_TRUE(s.driver.TakeInHand(ItemId::Wooden_Pickaxe));
         const bool slain = d.StepUntil(
             [&] {
                 if (zombie->IsDead()) return true;
@@ -549,7 +524,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         // A meal: bread, held by a resting finger until eaten.
         player->Stats().SetHunger(8);
         d.Give(ItemId::Bread, 2);
-        ASSERT_TRUE(s.Select(ItemId::Bread));
+        ASSERT_TRUE(s.driver.TakeInHand(ItemId::Bread));
         player->SetLook(player->Yaw(), 70);  // at the sky, where a hold digs nothing
         d.Step(2);
         const int eater = d.Press(glm::vec2(1280, 800) * 0.5f);

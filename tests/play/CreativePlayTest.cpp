@@ -1,0 +1,206 @@
+#include "play/PlayDriver.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
+#include "core/services/ServiceLocator.h"
+#include "entities/core/Entity.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/portals/PortalManager.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "physics/MovementController.h"
+#include "players/LocalPlayer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace play {
+namespace {
+
+using namespace vm;
+
+World& LiveWorld() {
+    return *ServiceLocator::Instance()->World();
+}
+glm::vec3 Centre(const Vector3i& cell) {
+    return {static_cast<float>(cell.x), static_cast<float>(cell.y), static_cast<float>(cell.z)};
+}
+ItemId At(const Vector3i& cell) {
+    return LiveWorld().GetBlock(cell).GetItemId();
+}
+
+/// Writes a cell as generation or a build tool would, for the stage the test plays on.
+void Put(const Vector3i& p, const BlockData& cell) {
+    Chunk* chunk = LiveWorld().GetChunk(p.x, p.z);
+    ASSERT_NE(chunk, nullptr);
+    const BlockData old = chunk->GetBlock(p.x & 15, p.y, p.z & 15);
+    chunk->SetBlock(p.x & 15, p.y, p.z & 15, cell, true);
+    LiveWorld().RiseOnBlockChanged(*chunk, {p}, {old}, {cell});
+}
+
+/// Puts what is in hand against the face of a cell the middle of the screen points at.
+std::optional<Vector3i> TapAt(PlayDriver& driver, ItemId held, const glm::vec3& target) {
+    if (!driver.TakeInHand(held)) {
+        ADD_FAILURE() << "no " << ToString(held) << " on the hotbar";
+        return std::nullopt;
+    }
+    driver.Aim(target);
+    driver.Step(2);
+    std::optional<Vector3i> placed;
+    auto watch = driver.Player()->Builder().Placed.Subscribe(
+        [&](const Vector3i& cell, const BlockData&) { placed = cell; });
+    driver.TapMiddle();
+    driver.Step(3);
+    return placed;
+}
+
+/// A held button of the controls, for some frames.
+void HoldButton(PlayDriver& driver, const char* name, int frames) {
+    const auto at = driver.WidgetCenter(name);
+    ASSERT_TRUE(at) << name << " is not shown";
+    const int finger = driver.Press(*at);
+    driver.Step(frames);
+    driver.Release(finger);
+    driver.Step(2);
+}
+
+/// A creative world from the menu: the player flies up and lands, builds a wall, pours water that
+/// spreads, lights TNT that bursts, and lights an obsidian ring by a tap whose portal takes it to the
+/// lower world and back.
+TEST(CreativePlayTest, FlyBuildPourWaterLightTntAndPassThroughAPortalAndBack) {
+    PlayDriver d;
+    d.Step(3);
+    ASSERT_TRUE(d.TapWidget("CreativeSingleplayerButton"));
+    // A first creative world asks whether creative is meant: a new one is made at once otherwise.
+    LocalPlayer* player = d.WaitForPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->IsCreative());
+    ServiceLocator::Instance()->SpawnManager()->DisableSpawn = true;
+
+    // The stage: a stone floor and clear air in front of the player, who looks along +z.
+    const Vector3i f = player->CurrentPosWorld();
+    for (int x = f.x - 8; x <= f.x + 8; ++x) {
+        for (int z = f.z - 2; z <= f.z + 14; ++z) {
+            Put({x, f.y - 1, z}, BlockData(ItemId::Stone, 0));
+            for (int y = f.y; y <= f.y + 8; ++y) Put({x, y, z}, BlockDatas::AirBlock);
+        }
+    }
+    player->Teleport({static_cast<float>(f.x), f.y + 0.401f, static_cast<float>(f.z)});
+    player->SetLook(0, 0);
+    d.Step(20);
+    for (const ItemId id : {ItemId::Bricks, ItemId::Water_Bucket, ItemId::TNT, ItemId::Flint_and_Steel})
+        d.Give(id, 1);
+
+    // Two quick taps on the jump button take off; the up button climbs; two on the fly button land.
+    HoldButton(d, "JumpButton", 1);
+    HoldButton(d, "JumpButton", 1);
+    ASSERT_TRUE(player->Movement().IsFlying());
+    const float ground = player->Position().y;
+    HoldButton(d, "UpButton", 30);
+    EXPECT_GT(player->Position().y, ground + 2);
+    d.Screenshot("creative-flying");
+    HoldButton(d, "FlyButton", 1);
+    HoldButton(d, "FlyButton", 1);
+    EXPECT_FALSE(player->Movement().IsFlying());
+    ASSERT_TRUE(d.StepUntil([&] { return player->Movement().IsGrounded(); }, 150));
+    EXPECT_NEAR(player->Position().y, ground, 0.05f);
+
+    // A wall of three bricks, each tapped onto the one before; creative keeps the stack whole.
+    std::optional<Vector3i> brick = TapAt(d, ItemId::Bricks, Centre({f.x - 2, f.y - 1, f.z + 3}) + glm::vec3(0, 0.45f, 0));
+    ASSERT_TRUE(brick);
+    for (int i = 0; i < 2; ++i) {
+        brick = TapAt(d, ItemId::Bricks, Centre(*brick) + glm::vec3(0, 0.45f, 0));
+        ASSERT_TRUE(brick);
+    }
+    EXPECT_EQ(*brick, Vector3i(f.x - 2, f.y + 2, f.z + 3));
+    for (int y = f.y; y <= f.y + 2; ++y) EXPECT_EQ(At({f.x - 2, y, f.z + 3}), ItemId::Bricks);
+    EXPECT_EQ(d.Held(ItemId::Bricks), 1);
+
+    // Water poured from the bucket onto the floor runs out over it.
+    const Vector3i pool{f.x + 2, f.y, f.z + 3};
+    ASSERT_TRUE(d.TakeInHand(ItemId::Water_Bucket));
+    d.Aim(Centre(pool - Vector3i(0, 1, 0)) + glm::vec3(0, 0.45f, 0));
+    d.Step(2);
+    d.TapMiddle();
+    ASSERT_TRUE(d.WaitUntil([&] { return At(pool) == ItemId::Flowing_Water; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(d.WaitUntil([&] { return At(pool + Vector3i(2, 0, 0)) == ItemId::Flowing_Water; },
+                            std::chrono::seconds(60)))
+        << "the water stays in its cell";
+    d.Screenshot("creative-water");
+
+    // TNT on the floor, lit by a tap with flint and steel, bursts a hole where it stood.
+    const auto tnt = TapAt(d, ItemId::TNT, Centre({f.x, f.y - 1, f.z + 6}) + glm::vec3(0, 0.45f, 0));
+    ASSERT_TRUE(tnt);
+    ASSERT_EQ(At(*tnt), ItemId::TNT);
+    ASSERT_TRUE(d.TakeInHand(ItemId::Flint_and_Steel));
+    d.Aim(Centre(*tnt));
+    d.Step(2);
+    d.TapMiddle();
+    EXPECT_NE(At(*tnt), ItemId::TNT) << "lit TNT leaves its cell as a primed body";
+    d.Screenshot("creative-tnt-lit");
+    ASSERT_TRUE(d.WaitUntil([&] { return At(*tnt - Vector3i(0, 1, 0)) == ItemId::Air; }, std::chrono::seconds(60)))
+        << "the floor under the TNT stays";
+    d.Step(10);
+    d.Screenshot("creative-tnt-burst");
+
+    // An obsidian ring stands on the floor; a tap on its inner foot with flint and steel fills it with
+    // a portal, and walking into it goes to the lower world.
+    const int rx = f.x + 3;
+    const int rz = f.z + 10;
+    for (int x = rx; x <= rx + 3; ++x) {
+        for (int dy = 0; dy <= 4; ++dy) {
+            if (x == rx || x == rx + 3 || dy == 0 || dy == 4) Put({x, f.y + dy, rz}, BlockData(ItemId::Obsidian, 0));
+        }
+    }
+    player->Teleport({static_cast<float>(rx + 1), f.y + 0.401f, static_cast<float>(rz - 3)});
+    d.Step(5);
+    ASSERT_TRUE(d.TakeInHand(ItemId::Flint_and_Steel));
+    d.Aim(Centre({rx + 1, f.y, rz}) + glm::vec3(0, 0.45f, -0.3f));
+    d.Step(2);
+    d.TapMiddle();
+    const Vector3i inside{rx + 1, f.y + 1, rz};
+    ASSERT_EQ(At(inside), ItemId::Portal);
+    d.Screenshot("creative-portal-lit");
+    auto arrived = [&](DimensionType world) {
+        return d.WaitUntil(
+            [&] {
+                return player->Record().DimensionType == world && player->IsSpawned() &&
+                       !player->IsEnteringPortal() && player->Movement().IsGrounded();
+            },
+            std::chrono::seconds(240));
+    };
+    player->SetLook(0, 0);
+    const auto forward = d.WidgetCenter("ForwardButton");
+    ASSERT_TRUE(forward);
+    const int walker = d.Press(*forward);
+    const bool entered = d.StepUntil([&] { return player->IsEnteringPortal() || player->Record().DimensionType == DimensionType::Nether; }, 150);
+    d.Release(walker);
+    ASSERT_TRUE(entered) << "the walk never reached the portal";
+    ASSERT_TRUE(arrived(DimensionType::Nether));
+    d.Step(30);
+    d.Screenshot("creative-lower-world");
+
+    // Back through the portal it came out of.
+    std::optional<Vector3i> back;
+    const Vector3i exit = player->Record().PortalPosition;
+    for (int dy = -3; dy <= 4 && !back; ++dy)
+        for (int dx = -3; dx <= 3 && !back; ++dx)
+            for (int dz = -3; dz <= 3 && !back; ++dz)
+                if (At(exit + Vector3i(dx, dy, dz)) == ItemId::Portal) back = exit + Vector3i(dx, dy, dz);
+    ASSERT_TRUE(back);
+    player->Teleport({static_cast<float>(back->x), back->y + 0.401f, static_cast<float>(back->z)});
+    ASSERT_TRUE(arrived(DimensionType::Upper));
+    const Vector3i home = player->CurrentPosWorld();
+    EXPECT_LE(std::abs(home.x - inside.x) + std::abs(home.z - inside.z), 6);
+    EXPECT_EQ(At({f.x - 2, f.y + 2, f.z + 3}), ItemId::Bricks) << "the wall stands as it was left";
+    d.Step(20);
+    d.Screenshot("creative-back-home");
+    // Pending: a blueprint captured and placed from the HUD, once the HUD offers them.
+}
+
+}  // namespace
+}  // namespace play
