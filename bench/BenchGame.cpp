@@ -1,5 +1,6 @@
 #include "BenchGame.h"
 
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -12,6 +13,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Stage.h"
 #include "entities/spawning/SpawnManagerBase.h"
+#include "generation/WorldGeneration.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/CaveGenerator.h"
 #include "players/LocalPlayer.h"
 #include "world/World.h"
 
@@ -24,6 +28,23 @@ double ResidentMegabytes() {
         if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     }
     return 0;
+}
+
+double TrimmedResidentMegabytes() {
+    malloc_trim(0);
+    return ResidentMegabytes();
+}
+
+double MainHeapInUseMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+double CachedCaveWorms() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    World* world = services ? services->World() : nullptr;
+    gen::WorldGeneration* generation = world ? world->Generation() : nullptr;
+    return generation ? static_cast<double>(generation->Biomes().Cave().CachedWorms()) : 0;
 }
 
 BenchGame::BenchGame(int renderDistance, Display display, bool realClock) {

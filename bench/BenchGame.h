@@ -16,6 +16,13 @@ namespace vm::bench {
 
 /// Resident memory of this process in megabytes.
 double ResidentMegabytes();
+/// Resident memory in megabytes once the allocator has handed its free pages back to the system: what the
+/// game holds, without what its heap keeps in reserve. Changes what the allocator keeps, so it is read last.
+double TrimmedResidentMegabytes();
+/// What the main thread's heap arena holds in use, in megabytes.
+double MainHeapInUseMegabytes();
+/// The cave worms the open world's generation keeps; 0 with none open.
+double CachedCaveWorms();
 
 /// The game on a temporary data folder at a render distance. With no window it draws nothing and runs on
 /// the manual clock unless `realClock`; with a window it draws through the offscreen video driver's GL at

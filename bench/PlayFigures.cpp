@@ -13,6 +13,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Stage.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "world/World.h"
@@ -121,6 +122,13 @@ void FlyStraight(benchmark::State& state) {
             state.counters["resident_mb_peak"] = *std::max_element(resident.begin(), resident.end());
             state.counters["resident_mb_end"] = resident.back();
         }
+        state.counters["main_heap_mb_end"] = MainHeapInUseMegabytes();
+        state.counters["cave_worms"] = CachedCaveWorms();
+        state.counters["columns"] = static_cast<double>(game.Services()->World()->GetAllChunks().size());
+        state.counters["column_objects"] = static_cast<double>(game.Services()->World()->ChunkObjectCount());
+        state.counters["scene_objects"] = static_cast<double>(game.Engine().GetStage().ObjectCount());
+        state.counters["routines"] = static_cast<double>(game.Engine().GetStage().RoutineCount());
+        state.counters["trimmed_mb_end"] = TrimmedResidentMegabytes();
     }
 }
 BENCHMARK(FlyStraight)->Args({13, 20})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -150,6 +158,7 @@ void VisitWorldTenTimes(benchmark::State& state) {
         state.counters["resident_mb_first"] = resident.front();
         state.counters["resident_mb_tenth"] = resident.back();
         state.counters["growth_mb"] = resident.back() - resident.front();
+        state.counters["trimmed_mb_tenth"] = TrimmedResidentMegabytes();
     }
 }
 BENCHMARK(VisitWorldTenTimes)->Arg(13)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
