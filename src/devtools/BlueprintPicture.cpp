@@ -1,4 +1,4 @@
-#include "gameplay/building/BlueprintPicture.h"
+#include "devtools/BlueprintPicture.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"

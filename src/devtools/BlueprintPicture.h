@@ -9,11 +9,11 @@ struct Image;
 
 namespace vm {
 
-/// How a blueprint's picture is taken: a square, orthographic three-quarter view from the south-west
-/// and above, framing the whole box, so every picture in the blueprint list reads the same way.
+/// How the pictures of the built-in blueprints are taken: a square, orthographic three-quarter view from
+/// the south-west and above, framing the whole box, so that they all read the same way in the list.
 namespace BlueprintPicture {
 
-/// The side of a blueprint picture in pixels, and the JPEG quality it is stored at.
+/// The side of a picture in pixels, as a captured blueprint's, and the JPEG quality it is stored at.
 inline constexpr int kSide = 512;
 inline constexpr int kJpegQuality = 95;
 
