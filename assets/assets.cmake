@@ -87,6 +87,7 @@ add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_COPIED_OUTPUTS} ${VELLM
 add_dependencies(vellmark vellmark_assets)
 # The tests are declared after this file is read, so their dependency waits until the end.
 cmake_language(DEFER CALL add_dependencies vellmark-tests vellmark_assets)
+cmake_language(DEFER CALL add_dependencies vellmark-play vellmark_assets)
 
 # Interface layouts are read as they are written: copied beside the skin.
 file(GLOB VELLMARK_LAYOUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/ui/layouts/*.json)

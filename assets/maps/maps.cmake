@@ -30,6 +30,7 @@ endforeach()
 add_custom_target(vellmark_maps ALL DEPENDS ${VELLMARK_MAP_OUTPUTS})
 add_dependencies(vellmark vellmark_maps)
 cmake_language(DEFER CALL add_dependencies vellmark-tests vellmark_maps)
+cmake_language(DEFER CALL add_dependencies vellmark-play vellmark_maps)
 
 # The six village houses, from text layers.
 file(GLOB VELLMARK_HOUSE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/houses/*.txt)
@@ -45,3 +46,4 @@ add_custom_command(OUTPUT ${VELLMARK_HOUSE_OUTPUTS}
 add_custom_target(vellmark_houses ALL DEPENDS ${VELLMARK_HOUSE_OUTPUTS})
 add_dependencies(vellmark vellmark_houses)
 cmake_language(DEFER CALL add_dependencies vellmark-tests vellmark_houses)
+cmake_language(DEFER CALL add_dependencies vellmark-play vellmark_houses)

@@ -7,6 +7,7 @@
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/DropableItem.h"
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/Furnace.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -204,6 +205,20 @@ struct Survivor {
             driver.DigAimed(900);  // whatever is in the way goes first
         }
         return IsAir(cell);
+    }
+    /// Walks over every thing lying within a few steps of a cell, as a player gathers what it dropped; the
+    /// things glide into the backpack as the player comes near.
+    void Gather(const Vector3i& around) {
+        for (const DropableItemPtr& thing : ServiceLocator::Instance()->DropManager()->Items()) {
+            const glm::vec3 at = thing->ItemPosition();
+            const Vector3i cell{static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)),
+                                static_cast<int>(std::lround(at.z))};
+            if (std::abs(cell.x - around.x) > 4 || std::abs(cell.z - around.z) > 4) continue;
+            if (!IsGround(cell - Vector3i(0, 1, 0)) || !IsAir(cell) || !IsAir(cell + Vector3i(0, 1, 0)))
+                continue;
+            StandOn(cell - Vector3i(0, 1, 0));
+            driver.Step(10);
+        }
     }
     /// Waits until the loot lying within reach has glided into the backpack.
     bool PickUp(ItemId id, int atLeast) {
@@ -564,6 +579,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         EXPECT_EQ(player->Stats().Health(), 20);
         const Vector3i woke = player->CurrentPosWorld();
         EXPECT_LE(std::abs(woke.x - camp.bed.x) + std::abs(woke.z - camp.bed.z), 3) << "back at the bed";
+        s.Gather(*beside + Vector3i(0, 1, 0));  // strewn about where it fell, some down the shaft
         s.StandOn(*beside);
         EXPECT_TRUE(d.WaitUntil([&] { return d.Held(ItemId::Wooden_Pickaxe) == pickaxes; },
                                 std::chrono::seconds(60)));
