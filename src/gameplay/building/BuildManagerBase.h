@@ -101,6 +101,9 @@ class BuildManagerBase {
     void RemoveFence(const Vector3i& worldPos);
 
   protected:
+    /// Empties a full bucket into the cell as a liquid source, which the liquids then spread.
+    NetBuildResult Pour(const Vector3i& target, const IPlayer& player, ItemId bucket, std::uint8_t decorId,
+                        Direction face);
     /// A picture hangs on the wall that was hit, over as many free cells as it takes.
     NetBuildResult BuildPainting(const BlockHit& hit, const IPlayer& player);
     /// A spawn egg hatches its creature in the cell; one egg leaves the player's backpack once it has.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace vm {
 namespace {
@@ -120,6 +121,31 @@ TEST(BuildManagerTest, ATapPlacesAgainstTheAimedFaceButNotIntoThePlayerTheTopOrO
     f.builder.ProcessUp({f.player.HeadPosition(), {0.0f, -1.0f, 0.9f}}, f.player, planks, Direction::North);
     EXPECT_FALSE(placed);
     EXPECT_EQ(f.fixture.world.GetBlock({3, 127, 3}).GetItemId(), ItemId::Air);
+}
+
+TEST(BuildManagerTest, AFullBucketPoursASourceOfItsLiquidOverTheGroundOrAPlantThere) {
+    struct Case {
+        ItemId bucket;
+        BlockData before;
+        ItemId liquid;
+    } cases[] = {
+        {ItemId::Water_Bucket, BlockDatas::AirBlock, ItemId::Flowing_Water},
+        {ItemId::Lava_Bucket, BlockDatas::AirBlock, ItemId::Flowing_Lava},
+        {ItemId::Water_Bucket, BlockData(ItemId::Dandelion, 0), ItemId::Flowing_Water},
+    };
+    for (const Case& c : cases) {
+        BuildFixture f;
+        f.fixture.Write(2, kGround + 1, 0, c.before);
+        std::optional<BlockData> placed;
+        auto connection =
+            f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData& cell) { placed = cell; });
+        f.builder.ProcessUp(f.At({2, kGround, 0}), f.player, {c.bucket, 0, false}, Direction::North);
+        const BlockData cell = f.fixture.world.GetBlock({2, kGround + 1, 0});
+        EXPECT_EQ(cell.GetItemId(), c.liquid) << static_cast<int>(c.bucket);
+        EXPECT_EQ(cell.Depth(), 0) << "a source";
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(placed->GetItemId(), c.liquid);
+    }
 }
 
 TEST(BuildManagerTest, FromBehindTheHeadOnlyWhatTheHeadSeesInFrontOfTheBodyIsAimed) {
