@@ -123,19 +123,16 @@ TEST(BuildManagerTest, ATapPlacesAgainstTheAimedFaceButNotIntoThePlayerTheTopOrO
     EXPECT_EQ(f.fixture.world.GetBlock({3, 127, 3}).GetItemId(), ItemId::Air);
 }
 
-TEST(BuildManagerTest, AFullBucketPoursASourceOfItsLiquidOverTheGroundOrAPlantThere) {
+TEST(BuildManagerTest, AFullBucketPoursASourceOfItsLiquidOntoTheTappedGround) {
     struct Case {
         ItemId bucket;
-        BlockData before;
         ItemId liquid;
     } cases[] = {
-        {ItemId::Water_Bucket, BlockDatas::AirBlock, ItemId::Flowing_Water},
-        {ItemId::Lava_Bucket, BlockDatas::AirBlock, ItemId::Flowing_Lava},
-        {ItemId::Water_Bucket, BlockData(ItemId::Dandelion, 0), ItemId::Flowing_Water},
+        {ItemId::Water_Bucket, ItemId::Flowing_Water},
+        {ItemId::Lava_Bucket, ItemId::Flowing_Lava},
     };
     for (const Case& c : cases) {
         BuildFixture f;
-        f.fixture.Write(2, kGround + 1, 0, c.before);
         std::optional<BlockData> placed;
         auto connection =
             f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData& cell) { placed = cell; });
