@@ -32,6 +32,8 @@ class StandingPlayer final : public IPlayer {
     bool IsCanWrite() const override { return true; }
     bool IsCreative() const override { return creative; }
     bool IsInWater() const override { return inWater; }
+    ILivingCreature* PlayerController() const override { return controller; }
+    ILivingCreature* controller = nullptr;
 };
 
 /// A flat world of stone up to y 10 (the ground cell of a creature is y 11), nine columns around the
@@ -53,6 +55,8 @@ class EntityFixture {
         };
         hooks.ItemInHand = [this]() -> const HeldItem* { return held.Id == ItemId::Void ? nullptr : &held; };
         hooks.TakeFromHand = [this](int count) { taken += count; };
+        hooks.WearItemInHand = [this](int amount) { worn += amount; };
+        hooks.Carry = [this](glm::vec3 at) { carriedTo = at; };
         manager.LocalPlayerBody().SetHooks(hooks);
         EntityServices services;
         services.DropLoot = [this](EntityId kind, Vector3i, std::uint8_t decor, bool burning) {
@@ -144,6 +148,8 @@ class EntityFixture {
     float playerHealth = 20;
     HeldItem held;
     int taken = 0;
+    int worn = 0;
+    glm::vec3 carriedTo{0, -1, 0};
     std::vector<float> hurts;
     std::vector<Loot> loot;
     std::vector<bool> burntLoot;

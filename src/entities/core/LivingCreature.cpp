@@ -1,5 +1,7 @@
 #include "entities/core/LivingCreature.h"
 
+#include "entities/core/IVehicle.h"
+
 #include "blocks/BlockTable.h"
 #include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
@@ -278,6 +280,7 @@ void LivingCreature::CheckHazards() {
 
 void LivingCreature::OnUpdate(float seconds) {
     _frameSeconds = seconds;
+    if (_vehicle != nullptr && _vehicle->IsCrashed()) _vehicle = nullptr;
     EndBlinkIfOver();
     _moveInFrame = false;
     if (_activeAction) _activeAction->Update();

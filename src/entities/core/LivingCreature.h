@@ -44,6 +44,9 @@ class LivingCreature : public Entity, public ILivingCreature {
     Vector3i Position() const override { return Entity::Position(); }
     Box RotatedBoundBox() const override;
     glm::vec3 Forward() const override { return GetLookForwardDirection(); }
+    IVehicle* Vehicle() const override { return _vehicle; }
+    void SetVehicle(IVehicle* vehicle) override { _vehicle = vehicle; }
+    void SetRiddenPosition(const glm::vec3& position) override { SetTrPosition(position); }
 
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void OnTick(std::int64_t tick) override;
@@ -104,6 +107,7 @@ class LivingCreature : public Entity, public ILivingCreature {
     void MovementStep(glm::vec2 input, bool run);
     /// Whether entering or leaving water makes the creature head for the shore.
     virtual bool LeavesWater() const { return true; }
+    IVehicle* _vehicle = nullptr;
     glm::vec2 _moveInput{0, 1};
     float _verticalInput = 0;
     void CheckHazards();

@@ -171,6 +171,35 @@ void PeacefulCreature::Init(Chunk& chunk, const EntityData& record, bool loaded)
     }
 }
 
+bool Pig::IsSaddled() const {
+    const auto& data = SharedAdditionalData();
+    return data && !data->empty() && ((*data)[0] & Saddled) != 0;
+}
+
+void Pig::SetIsSaddled(bool saddled) {
+    auto& flags = AdditionalData()[0];
+    flags = saddled ? (flags | Saddled) : (flags & ~Saddled);
+    AdditionalDataChanged();
+}
+
+void Pig::PlanAction() {
+    if (_ride.Rider() != nullptr) return _ride.PlayRideAction(nullptr);  // the rider cannot steer a pig
+    PeacefulCreature::PlanAction();
+}
+
+void Pig::OnUpdate(float seconds) {
+    PeacefulCreature::OnUpdate(seconds);
+    _ride.CarryRider(TrPosition());
+}
+
+void Pig::OnPutToPool() {
+    PeacefulCreature::OnPutToPool();
+    if (ILivingCreature* rider = _ride.Rider()) {
+        rider->SetVehicle(nullptr);
+        _ride.ForgetRider(*rider);
+    }
+}
+
 void Chicken::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     LivingCreatureWithAttraction::Init(chunk, record, loaded);
     const auto& stored = record.AdditionalData();

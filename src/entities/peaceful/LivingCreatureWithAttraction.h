@@ -2,6 +2,7 @@
 
 #include "core/ItemId.h"
 #include "entities/core/LivingCreature.h"
+#include "entities/peaceful/Mount.h"
 
 #include <array>
 #include <cstdint>
@@ -73,6 +74,30 @@ class PeacefulCreature : public LivingCreatureWithAttraction {
   public:
     explicit PeacefulCreature(EntityId id) : LivingCreatureWithAttraction(KindOf(id)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+};
+
+/// The pig, which can carry a rider who cannot steer it. Its one extra value holds its flags (saddled).
+class Pig : public PeacefulCreature, public IVehicle {
+  public:
+    enum StateFlags : std::int32_t { Saddled = 1 };
+
+    Pig() : PeacefulCreature(EntityId::Pig), _ride(*this) {}
+
+    bool IsSaddled() const;
+    void SetIsSaddled(bool saddled);
+    Mount& Ride() { return _ride; }
+    void SetRider(ILivingCreature& rider) { _ride.SetRider(rider); }
+    void ResetRider() { _ride.ResetRider(); }
+
+    void PlanAction() override;
+    void OnUpdate(float seconds) override;
+    void OnPutToPool() override;
+    bool IsCrashed() const override { return _ride.IsCrashed(); }
+    void SetMoveInput(glm::vec2 /*input*/) override {}
+    void SetJumpInput(bool /*pressed*/) override {}
+
+  private:
+    Mount _ride;
 };
 
 /// Lays an egg every 6000 to 11999 ticks; the countdown is its one extra value.

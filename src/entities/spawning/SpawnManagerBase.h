@@ -48,12 +48,25 @@ class PlayerBody final : public ILivingCreature {
         std::function<const HeldItem*()> ItemInHand;
         /// Takes a count from the stack in hand (a dye used up).
         std::function<void(int count)> TakeFromHand;
+        /// Wears the item in hand by an amount of durability (a mount's run at full speed).
+        std::function<void(int amount)> WearItemInHand;
+        /// A mount carries the player to a point.
+        std::function<void(glm::vec3 position)> Carry;
     };
 
     void SetHooks(Hooks hooks) { _hooks = std::move(hooks); }
     IPlayer* Player() const override { return _hooks.Find ? _hooks.Find() : nullptr; }
     const HeldItem* ItemInHand() const { return _hooks.ItemInHand ? _hooks.ItemInHand() : nullptr; }
     bool InWater() const;
+    void WearItemInHand(int amount) const {
+        if (_hooks.WearItemInHand) _hooks.WearItemInHand(amount);
+    }
+    /// The mount the player rides; one that can carry no one any more is dropped.
+    IVehicle* Vehicle() const override;
+    void SetVehicle(IVehicle* vehicle) override { _vehicle = vehicle; }
+    void SetRiddenPosition(const glm::vec3& position) override {
+        if (_hooks.Carry) _hooks.Carry(position);
+    }
     void TakeFromHand(int count) const {
         if (_hooks.TakeFromHand) _hooks.TakeFromHand(count);
     }
@@ -70,6 +83,7 @@ class PlayerBody final : public ILivingCreature {
 
   private:
     Hooks _hooks;
+    mutable IVehicle* _vehicle = nullptr;
 };
 
 /// What the registry asks of the services of other folders: loot, experience, explosions, views and
