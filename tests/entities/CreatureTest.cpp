@@ -301,6 +301,135 @@ TEST(CreatureTest, ACreeperNextToThePlayerBlowsUpThirtyTicksLaterAndGoesOutWhenL
     EXPECT_EQ(f.manager.MobCounter(), 0);
 }
 
+TEST(CreatureTest, AFuseTakenOverByAHazardBurnsOnWhenLitAndOtherwiseGoesOut) {
+    // Water poured where the creeper stands sends it for the shore, taking its fuse's place.
+    const auto flood = [](EntityFixture& f, Creeper& creeper) {
+        const Vector3i cell = creeper.NearestPosition();
+        Chunk* chunk = f.land.world.GetChunk(cell.x, cell.z);
+        ASSERT_NE(chunk, nullptr);
+        chunk->SetBlock(cell.x & 15, cell.y, cell.z & 15, BlockData(ItemId::Flowing_Water, 0), false);
+    };
+    for (const bool lit : {true, false}) {
+        SCOPED_TRACE(lit ? "lit with flint and steel" : "lit by a player nearby");
+        EntityFixture f;
+        auto* creeper = f.Spawn<Creeper>(EntityId::Creeper, 4, 4);
+        ASSERT_NE(creeper, nullptr);
+        f.Tick(2);
+        if (lit) {
+            f.held.Id = ItemId::Flint_and_Steel;
+            creeper->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+            f.player.position = creeper->TrPosition() + glm::vec3(30, 0.4f, 0);
+        } else {
+            f.player.position = creeper->TrPosition() + glm::vec3(1.2f, 0.4f, 0);
+        }
+        f.Tick(10);
+        ASSERT_LT(creeper->FuseCounter(), Creeper::DEFAULT_FUSE_TIME);
+        flood(f, *creeper);
+        f.Tick(1);
+        if (lit) {
+            // It cannot go out: the counter goes on from where it was and the blast comes on time.
+            f.Tick(Creeper::DEFAULT_FUSE_TIME);
+            EXPECT_EQ(f.blasts.size(), 1u);
+        } else {
+            EXPECT_EQ(creeper->FuseCounter(), Creeper::DEFAULT_FUSE_TIME);
+            EXPECT_TRUE(f.blasts.empty());
+        }
+    }
+}
+
+TEST(CreatureTest, AChickenLaysAnEggWhenItsCountdownRunsOutAndStartsANewOne) {
+    EntityFixture f;
+    auto* fresh = f.Spawn<Chicken>(EntityId::Chicken, 8, 8);
+    auto* due = f.Spawn<Chicken>(EntityId::Chicken, 4, 4,
+                                 std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{2}));
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(due, nullptr);
+    EXPECT_GE(fresh->EggLay(), 6000);
+    EXPECT_LE(fresh->EggLay(), 11999);
+    f.Tick(1);
+    EXPECT_TRUE(f.stacks.empty());
+    f.Tick(1);
+    ASSERT_EQ(f.stacks.size(), 1u);
+    EXPECT_EQ(f.stacks[0].item, ItemId::Egg);
+    EXPECT_EQ(f.stacks[0].count, 1);
+    EXPECT_GE(due->EggLay(), 6000);
+    EXPECT_LE(due->EggLay(), 11999);
+    // The countdown is what a reload brings back.
+    EXPECT_EQ(due->ToRecord().AdditionalData()->at(0), due->EggLay());
+}
+
+TEST(CreatureTest, AFallHurtsAPigButNotAChicken) {
+    EntityFixture f;
+    f.hasPlayer = false;
+    const auto drop = [&](EntityId id, int x) {
+        EntityData record;
+        record.SetId(id);
+        record.SetPos({x, 22, 4});
+        Entity* entity = f.manager.ObligateSpawn(f.land.At(x, 4), record, false);
+        f.manager.RunPendingInsertions();
+        return dynamic_cast<LivingCreature*>(entity);
+    };
+    LivingCreature* pig = drop(EntityId::Pig, 4);
+    LivingCreature* chicken = drop(EntityId::Chicken, 10);
+    ASSERT_NE(pig, nullptr);
+    ASSERT_NE(chicken, nullptr);
+    for (int i = 0; i < 100 && pig->CurHealth() == pig->MaxHealth(); ++i) f.Tick(1);
+    f.Tick(20);
+    EXPECT_LT(pig->CurHealth(), pig->MaxHealth());
+    EXPECT_LE(chicken->Position().y, 12);  // it has come down too
+    EXPECT_EQ(chicken->CurHealth(), chicken->MaxHealth());
+}
+
+TEST(CreatureTest, ABucketMilksACowAndAPigEatsWhatItIsGiven) {
+    struct Case {
+        EntityId kind;
+        ItemId held;
+        bool creative;
+        bool used;      // a use, not a blow
+        int taken;      // from the stack in hand
+        bool milk;      // a milk bucket handed over
+    };
+    const Case cases[] = {
+        {EntityId::Cow, ItemId::Bucket, false, true, 1, true},
+        {EntityId::Cow, ItemId::Bucket, true, true, 0, false},
+        {EntityId::Cow, ItemId::Wheat, false, false, 0, false},
+        {EntityId::Pig, ItemId::Carrot_Item, false, true, 1, false},
+        {EntityId::Pig, ItemId::Golden_Carrot, false, true, 1, false},  // eaten, though it does not draw it
+        {EntityId::Pig, ItemId::Baked_Potato, true, true, 0, false},
+        {EntityId::Pig, ItemId::Wheat, false, false, 0, false},
+        {EntityId::Pig, ItemId::Bucket, false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ToString(c.kind)) + " given " + std::to_string(static_cast<int>(c.held)));
+        EntityFixture f;
+        f.player.creative = c.creative;
+        auto* body = f.Spawn<LivingCreature>(c.kind, 4, 4);
+        ASSERT_NE(body, nullptr);
+        f.held.Id = c.held;
+        body->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+        EXPECT_EQ(body->CurHealth() == body->MaxHealth(), c.used);
+        EXPECT_EQ(f.taken, c.taken);
+        ASSERT_EQ(f.given.size(), c.milk ? 1u : 0u);
+        if (c.milk) {
+            EXPECT_EQ(f.given[0].item, ItemId::Milk_Bucket);
+            EXPECT_EQ(f.given[0].count, 1);
+        }
+    }
+    // Wheat draws a cow from 10 cells away, but not a pig, which follows only within 8.
+    for (const EntityId kind : {EntityId::Cow, EntityId::Pig}) {
+        EntityFixture f;
+        auto* body = f.Spawn<LivingCreature>(kind, 4, 4);
+        ASSERT_NE(body, nullptr);
+        f.held.Id = kind == EntityId::Cow ? ItemId::Wheat : ItemId::Carrot_Item;
+        f.Tick(2);
+        f.player.position = body->TrPosition() + glm::vec3(10, 0.4f, 0.3f);
+        f.Tick(2);
+        EXPECT_EQ(dynamic_cast<FollowItemCreatureAction*>(body->ActiveAction()) != nullptr,
+                  kind == EntityId::Cow)
+            << ToString(kind);
+    }
+}
+
 TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFourCausedByWhoeverLitIt) {
     for (const std::string owner : {"", "player-7"}) {
         EntityFixture f;

@@ -57,6 +57,7 @@ class EntityFixture {
         hooks.TakeFromHand = [this](int count) { taken += count; };
         hooks.WearItemInHand = [this](int amount) { worn += amount; };
         hooks.Carry = [this](glm::vec3 at) { carriedTo = at; };
+        hooks.Give = [this](ItemId item, int count) { given.push_back({item, 0, count}); };
         manager.LocalPlayerBody().SetHooks(hooks);
         EntityServices services;
         services.DropLoot = [this](EntityId kind, Vector3i, std::uint8_t decor, bool burning) {
@@ -154,6 +155,7 @@ class EntityFixture {
     std::vector<Loot> loot;
     std::vector<bool> burntLoot;
     std::vector<Stack> stacks;
+    std::vector<Stack> given;  // stacks handed to the player
     std::vector<int> orbs;
     std::vector<Blast> blasts;
     std::int64_t tick = 1000;

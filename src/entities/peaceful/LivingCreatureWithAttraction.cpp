@@ -200,6 +200,25 @@ void Pig::OnPutToPool() {
     }
 }
 
+bool PeacefulCreature::TryToUse(const HeldItem* item, IPlayer& player) {
+    if (item == nullptr) return false;
+    PlayerBody& body = _manager->LocalPlayerBody();
+    if (Id() == EntityId::Cow) {
+        if (item->Id != ItemId::Bucket) return false;
+        if (player.IsCreative()) return true;
+        body.TakeFromHand(1);
+        body.Give(ItemId::Milk_Bucket, 1);
+        return true;
+    }
+    // The pig eats more than what draws it: baked, poisonous and golden food as well.
+    constexpr ItemId kEaten[] = {ItemId::Carrot_Item,      ItemId::Potato_Item,   ItemId::Baked_Potato,
+                                 ItemId::Poisonous_Potato, ItemId::Golden_Carrot, ItemId::Beetroot_item};
+    if (Id() != EntityId::Pig || std::find(std::begin(kEaten), std::end(kEaten), item->Id) == std::end(kEaten))
+        return false;
+    if (!player.IsCreative()) body.TakeFromHand(1);
+    return true;
+}
+
 void Chicken::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     LivingCreatureWithAttraction::Init(chunk, record, loaded);
     const auto& stored = record.AdditionalData();
@@ -217,6 +236,12 @@ void Chicken::OnTick(std::int64_t tick) {
     if (--eggLay > 0) return;
     eggLay = _manager->Random().Next(MinEggLayTick, MaxEggLayTick);
     if (_manager->Services().DropStack) _manager->Services().DropStack(NearestPosition(), ItemId::Egg, 0, 1);
+}
+
+void Chicken::ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                            IPlayer* player, ILivingCreature* attacker) {
+    if (type == DamageType::Falling) return;
+    LivingCreatureWithAttraction::ProduceImpact(damage, dir, item, type, player, attacker);
 }
 
 }  // namespace vm

@@ -69,11 +69,13 @@ class LivingCreatureWithAttraction : public LivingCreature {
     std::int16_t _ageLove = 0;
 };
 
-/// Pig and cow: nothing of their own beyond their values.
+/// Pig and cow: the pig eats carrots, potatoes and beetroot from the hand, the cow fills a bucket with
+/// milk.
 class PeacefulCreature : public LivingCreatureWithAttraction {
   public:
     explicit PeacefulCreature(EntityId id) : LivingCreatureWithAttraction(KindOf(id)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    bool TryToUse(const HeldItem* item, IPlayer& player) override;
 };
 
 /// The pig, which can carry a rider who cannot steer it. Its one extra value holds its flags (saddled).
@@ -109,6 +111,9 @@ class Chicken : public LivingCreatureWithAttraction {
     Chicken() : LivingCreatureWithAttraction(KindOf(EntityId::Chicken)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void OnTick(std::int64_t tick) override;
+    /// A chicken flutters down: falls never hurt it.
+    void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                       IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
     int EggLay() const { return (*SharedAdditionalData())[0]; }
 };
 

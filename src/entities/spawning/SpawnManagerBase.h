@@ -52,6 +52,9 @@ class PlayerBody final : public ILivingCreature {
         std::function<void(int amount)> WearItemInHand;
         /// A mount carries the player to a point.
         std::function<void(glm::vec3 position)> Carry;
+        /// Gives the player a new stack (a cow's milk): into the backpack, or thrown ahead of the player
+        /// when it has no room.
+        std::function<void(ItemId item, int count)> Give;
     };
 
     void SetHooks(Hooks hooks) { _hooks = std::move(hooks); }
@@ -69,6 +72,9 @@ class PlayerBody final : public ILivingCreature {
     }
     void TakeFromHand(int count) const {
         if (_hooks.TakeFromHand) _hooks.TakeFromHand(count);
+    }
+    void Give(ItemId item, int count) const {
+        if (_hooks.Give) _hooks.Give(item, count);
     }
 
     EntityId Id() const override { return EntityId::NotSet; }
