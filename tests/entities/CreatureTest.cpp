@@ -302,12 +302,11 @@ TEST(CreatureTest, ACreeperNextToThePlayerBlowsUpThirtyTicksLaterAndGoesOutWhenL
 }
 
 TEST(CreatureTest, AFuseTakenOverByAHazardBurnsOnWhenLitAndOtherwiseGoesOut) {
-    // Water poured where the creeper stands sends it for the shore, taking its fuse's place.
+    // Water poured over the creeper's head sends it for the shore, taking its fuse's place.
     const auto flood = [](EntityFixture& f, Creeper& creeper) {
         const Vector3i cell = creeper.NearestPosition();
-        Chunk* chunk = f.land.world.GetChunk(cell.x, cell.z);
-        ASSERT_NE(chunk, nullptr);
-        chunk->SetBlock(cell.x & 15, cell.y, cell.z & 15, BlockData(ItemId::Flowing_Water, 0), false);
+        for (int y = cell.y; y <= cell.y + 2; ++y)
+            f.land.Write(cell.x, y, cell.z, BlockData(ItemId::Flowing_Water, 0));
     };
     for (const bool lit : {true, false}) {
         SCOPED_TRACE(lit ? "lit with flint and steel" : "lit by a player nearby");
@@ -324,14 +323,19 @@ TEST(CreatureTest, AFuseTakenOverByAHazardBurnsOnWhenLitAndOtherwiseGoesOut) {
         }
         f.Tick(10);
         ASSERT_LT(creeper->FuseCounter(), Creeper::DEFAULT_FUSE_TIME);
+        const int left = creeper->FuseCounter();
         flood(f, *creeper);
-        f.Tick(1);
         if (lit) {
             // It cannot go out: the counter goes on from where it was and the blast comes on time.
-            f.Tick(Creeper::DEFAULT_FUSE_TIME);
+            f.Tick(left - 1);
+            EXPECT_TRUE(f.blasts.empty());
+            f.Tick(2);
             EXPECT_EQ(f.blasts.size(), 1u);
         } else {
+            // Its next frame finds the water and the tick after sends it off, the fuse gone out.
+            for (int i = 0; i < 5 && creeper->FuseCounter() < Creeper::DEFAULT_FUSE_TIME; ++i) f.Tick();
             EXPECT_EQ(creeper->FuseCounter(), Creeper::DEFAULT_FUSE_TIME);
+            EXPECT_EQ(dynamic_cast<DelegateCreatureAction*>(creeper->ActiveAction()), nullptr);
             EXPECT_TRUE(f.blasts.empty());
         }
     }
@@ -385,9 +389,9 @@ TEST(CreatureTest, ABucketMilksACowAndAPigEatsWhatItIsGiven) {
         EntityId kind;
         ItemId held;
         bool creative;
-        bool used;      // a use, not a blow
-        int taken;      // from the stack in hand
-        bool milk;      // a milk bucket handed over
+        bool used;  // a use, not a blow
+        int taken;  // from the stack in hand
+        bool milk;  // a milk bucket handed over
     };
     const Case cases[] = {
         {EntityId::Cow, ItemId::Bucket, false, true, 1, true},

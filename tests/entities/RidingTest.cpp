@@ -68,6 +68,12 @@ TEST(RidingTest, AHorseIsTamedByRepeatedUseThenMountedAndLeftByItsUserAndItsRunS
     EXPECT_FLOAT_EQ(ride.RunSpeedUp(15), 2);
     EXPECT_FLOAT_EQ(ride.RunSpeedUp(30), 2);
     EXPECT_EQ(f.worn, 7);
+    // The rider's controls time a run: setting off starts it, stopping ends it.
+    ride.StopRun();
+    horse->SetMoveInput({0, 1});
+    EXPECT_TRUE(ride.IsRunTimed());
+    horse->SetMoveInput({0, 0});
+    EXPECT_FALSE(ride.IsRunTimed());
 
     horse->TryToUse(nullptr, f.player);
     EXPECT_EQ(f.manager.LocalPlayerBody().Vehicle(), nullptr);

@@ -324,7 +324,8 @@ void LivingCreature::MoveIdle() {
 void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     if (!_movement || GetChunk() == nullptr) return;
     _movement->SetRunning(run);
-    _movement->SetJumpInput(false);
+    _movement->SetRunSpeedUp(RunSpeedUp());
+    _movement->SetJumpInput(_jumpHeld);
     MovementUpdateData data;
     data.Position = BoxCentre(TrPosition());
     data.Rotation = TrRotation();

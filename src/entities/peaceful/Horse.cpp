@@ -46,6 +46,8 @@ void Horse::SetTamper(int percent) {
 
 void Horse::PlanAction() {
     if (_ride.Rider() != nullptr) return _ride.PlayRideAction([this] { RideUpdate(); });
+    _input = {0, 0};
+    _jumpHeld = false;
     CreatureActions::PlayRoam(*this);
 }
 
@@ -58,7 +60,25 @@ void Horse::RideUpdate() {
 }
 
 void Horse::SetJumpInput(bool pressed) {
-    if (MovementController* movement = Movement()) movement->SetJumpInput(pressed);
+    _jumpHeld = pressed;
+}
+
+void Horse::SetMoveInput(glm::vec2 input) {
+    _input = input;
+    if (input == glm::vec2(0)) {
+        _ride.StopRun();
+    } else if (!_ride.IsRunTimed() && _ride.Rider() != nullptr) {
+        _ride.StartRun(_manager->EngineTime());
+    }
+}
+
+float Horse::RunSpeedUp() {
+    return _ride.RunSpeedUp(_manager->EngineTime());
+}
+
+void Horse::OnTick(std::int64_t tick) {
+    LivingCreature::OnTick(tick);
+    _ride.ThrowOffInFlowingWater();
 }
 
 void Horse::OnUpdate(float seconds) {

@@ -28,6 +28,7 @@ class Horse final : public LivingCreature, public IVehicle {
     MovementBaseData GetMovementBaseData() const override;
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void PlanAction() override;
+    void OnTick(std::int64_t tick) override;
     void OnUpdate(float seconds) override;
     void OnPutToPool() override;
     void OnEntityPositionUpdated(const Vector3i& /*position*/, ILivingCreature& /*mover*/) override {}
@@ -35,7 +36,8 @@ class Horse final : public LivingCreature, public IVehicle {
     bool TryToUse(const HeldItem* item, IPlayer& player) override;
 
     bool IsCrashed() const override { return _ride.IsCrashed(); }
-    void SetMoveInput(glm::vec2 input) override { _input = input; }
+    /// The rider's steering. A run is timed from the moment the rider sets off until it stops.
+    void SetMoveInput(glm::vec2 input) override;
     void SetJumpInput(bool pressed) override;
 
     const std::string& OwnerId() const { return _ownerId; }
@@ -50,6 +52,7 @@ class Horse final : public LivingCreature, public IVehicle {
     const std::vector<std::int32_t>& AdditionalData() const { return *SharedAdditionalData(); }
     using LivingCreature::AdditionalData;
     void RideUpdate();
+    float RunSpeedUp() override;
 
     Mount _ride;
     std::string _ownerId;

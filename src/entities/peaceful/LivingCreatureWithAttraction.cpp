@@ -106,8 +106,8 @@ void LivingCreatureWithAttraction::DisableLoveMode() {
 }
 
 void LivingCreatureWithAttraction::PlanAction() {
-    if (_ageLove < 0) {
-        // A baby keeps near the nearest of its kind within 7 blocks.
+    // A baby keeps near the nearest of its kind within 7 blocks; one that was already following roams.
+    if (_ageLove < 0 && dynamic_cast<FollowOwnerCreatureAction*>(ActiveAction()) == nullptr) {
         Entity* best = nullptr;
         int bestDistance = 999999;
         for (const auto& other : _manager->Entities()) {
@@ -119,8 +119,8 @@ void LivingCreatureWithAttraction::PlanAction() {
                 best = other.get();
             }
         }
-        if (auto* adult = dynamic_cast<LivingCreature*>(best)) {
-            CreatureAction::Get<FollowItemCreatureAction>()->Play(*this, *adult, 7, nullptr);
+        if (auto* elder = dynamic_cast<LivingCreature*>(best)) {
+            CreatureAction::Get<FollowOwnerCreatureAction>()->Play(*this, *elder, 1);
             return;
         }
     }
@@ -187,9 +187,18 @@ void Pig::PlanAction() {
     PeacefulCreature::PlanAction();
 }
 
+void Pig::OnTick(std::int64_t tick) {
+    PeacefulCreature::OnTick(tick);
+    _ride.ThrowOffInFlowingWater();
+}
+
 void Pig::OnUpdate(float seconds) {
     PeacefulCreature::OnUpdate(seconds);
     _ride.CarryRider(TrPosition());
+}
+
+float Pig::RunSpeedUp() {
+    return _ride.RunSpeedUp(_manager->EngineTime());
 }
 
 void Pig::OnPutToPool() {
@@ -213,7 +222,8 @@ bool PeacefulCreature::TryToUse(const HeldItem* item, IPlayer& player) {
     // The pig eats more than what draws it: baked, poisonous and golden food as well.
     constexpr ItemId kEaten[] = {ItemId::Carrot_Item,      ItemId::Potato_Item,   ItemId::Baked_Potato,
                                  ItemId::Poisonous_Potato, ItemId::Golden_Carrot, ItemId::Beetroot_item};
-    if (Id() != EntityId::Pig || std::find(std::begin(kEaten), std::end(kEaten), item->Id) == std::end(kEaten))
+    if (Id() != EntityId::Pig ||
+        std::find(std::begin(kEaten), std::end(kEaten), item->Id) == std::end(kEaten))
         return false;
     if (!player.IsCreative()) body.TakeFromHand(1);
     return true;

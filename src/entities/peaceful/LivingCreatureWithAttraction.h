@@ -92,8 +92,10 @@ class Pig : public PeacefulCreature, public IVehicle {
     void ResetRider() { _ride.ResetRider(); }
 
     void PlanAction() override;
+    void OnTick(std::int64_t tick) override;
     void OnUpdate(float seconds) override;
     void OnPutToPool() override;
+    float RunSpeedUp() override;
     bool IsCrashed() const override { return _ride.IsCrashed(); }
     void SetMoveInput(glm::vec2 /*input*/) override {}
     void SetJumpInput(bool /*pressed*/) override {}

@@ -36,6 +36,11 @@ void Mount::StartRun(double now) {
     _burstMode = false;
 }
 
+void Mount::StopRun() {
+    _goStartTime = std::numeric_limits<double>::quiet_NaN();
+    _burstMode = false;
+}
+
 float Mount::RunSpeedUp(double now) {
     if (_rider == nullptr || std::isnan(_goStartTime)) return 1;
     if (_burstMode) return 2;
@@ -52,14 +57,18 @@ bool Mount::IsCrashed() const {
 
 CreatureAction::TickResult Mount::RideTick() {
     if (_rider == nullptr || _rider->IsDead()) return CreatureAction::TickResult::Break;
-    const Vector3i under = _body.Position() + Vector3i::Down;
-    if (_body.IsInWater() && _body.GetWorld().GetBlock(under).GetItemId() == ItemId::Flowing_Water) {
-        // Thrown off. The riding behaviour is not ended from inside its own tick: it ends at the next one,
-        // finding no rider, and the mount plans again then.
-        _rider->SetVehicle(nullptr);
-        _rider = nullptr;
-    }
+    ThrowOffInFlowingWater();
     return CreatureAction::TickResult::Yield;
+}
+
+void Mount::ThrowOffInFlowingWater() {
+    if (_rider == nullptr || _body.IsCached() || !_body.IsInWater()) return;
+    const Vector3i under = _body.Position() + Vector3i::Down;
+    if (_body.GetWorld().GetBlock(under).GetItemId() != ItemId::Flowing_Water) return;
+    // The riding behaviour is not ended from here, which may be its own tick: it ends at the next one,
+    // finding no rider, and the mount plans again then.
+    _rider->SetVehicle(nullptr);
+    _rider = nullptr;
 }
 
 void Mount::CarryRider(const glm::vec3& at) const {

@@ -4,6 +4,8 @@
 #include "entities/core/ILivingCreature.h"
 #include "entities/core/IVehicle.h"
 
+#include <cmath>
+#include <functional>
 #include <limits>
 
 namespace vm {
@@ -29,12 +31,17 @@ class Mount {
     void ForgetRider(const ILivingCreature& gone);
     /// Starts timing a run at `now` seconds of game time.
     void StartRun(double now);
+    /// The rider has stopped: the next run is timed afresh.
+    void StopRun();
+    bool IsRunTimed() const { return !std::isnan(_goStartTime); }
     /// The run's speed factor at `now`: rising from 1 to 1.5 over five seconds, then 2 (the burst, which
     /// wears the rider's held item once).
     float RunSpeedUp(double now);
     bool IsCrashed() const;
     /// The riding behaviour's tick: ends without a live rider, throws the rider off in flowing water.
     CreatureAction::TickResult RideTick();
+    /// A mount in flowing water throws its rider off, whatever it is doing (heading for the shore, say).
+    void ThrowOffInFlowingWater();
     /// Carries the rider half a block above `at`.
     void CarryRider(const glm::vec3& at) const;
     /// Plays the riding behaviour with the mount's own frame step.
