@@ -256,6 +256,7 @@ TEST(CreatureTest, ShearsGiveWoolThatRegrowsAndDyeColoursAWoollySheep) {
     EXPECT_EQ(f.stacks[0].item, ItemId::Wool);
     EXPECT_GE(f.stacks[0].count, 1);
     EXPECT_LE(f.stacks[0].count, 3);
+    EXPECT_EQ(f.uses, std::vector<ItemAction>{ItemAction::Shearing});  // the shears wear
     // Shorn again it is hit instead.
     sheep->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
     EXPECT_EQ(sheep->CurHealth(), 7);

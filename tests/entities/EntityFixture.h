@@ -5,6 +5,7 @@
 #include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerClient.h"
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/items/ItemTypes.h"
 #include "players/IPlayer.h"
 #include "world/WorldFixture.h"
 
@@ -56,6 +57,7 @@ class EntityFixture {
         hooks.ItemInHand = [this]() -> const HeldItem* { return held.Id == ItemId::Void ? nullptr : &held; };
         hooks.TakeFromHand = [this](int count) { taken += count; };
         hooks.WearItemInHand = [this](int amount) { worn += amount; };
+        hooks.UseItemInHand = [this](ItemAction action) { uses.push_back(action); };
         hooks.Carry = [this](glm::vec3 at) { carriedTo = at; };
         hooks.Give = [this](ItemId item, int count) { given.push_back({item, 0, count}); };
         manager.LocalPlayerBody().SetHooks(hooks);
@@ -150,6 +152,7 @@ class EntityFixture {
     HeldItem held;
     int taken = 0;
     int worn = 0;
+    std::vector<ItemAction> uses;
     glm::vec3 carriedTo{0, -1, 0};
     std::vector<float> hurts;
     std::vector<Loot> loot;

@@ -94,7 +94,7 @@ void Horse::OnPutToPool() {
     }
 }
 
-bool Horse::TryToUse(const HeldItem* /*item*/, IPlayer& player) {
+bool Horse::TryToUse(const HeldItem* item, IPlayer& player) {
     if (!HasOwner()) {
         if (_manager->Random().Next(0, 100) < Tamper()) {
             _ownerId = player.PlayerId();
@@ -102,7 +102,7 @@ bool Horse::TryToUse(const HeldItem* /*item*/, IPlayer& player) {
             SetTamper(Tamper() + TamperStep);
             // Thrown back, unhurt.
             if (ILivingCreature* body = player.PlayerController())
-                body->ProduceImpact(0, body->TrPosition() - TrPosition(), nullptr, DamageType::None);
+                body->ProduceImpact(0, body->TrPosition() - TrPosition(), item, DamageType::None);
         }
     }
     if (HasOwner()) {

@@ -1,5 +1,6 @@
 #include "entities/spawning/EntityWiring.h"
 
+#include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
@@ -82,6 +83,9 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
         LocalPlayer* p = find();
         if (p == nullptr) return;
         if (const ItemPtr stack = p->GetHotbar().GetSelected()) stack->ChangeDurability(-amount);
+    };
+    hooks.UseItemInHand = [find](ItemAction action) {
+        if (LocalPlayer* p = find()) p->UseItemInHand(false, action, &BlockDatas::AirBlock);
     };
     hooks.Carry = [find](glm::vec3 position) {
         if (LocalPlayer* p = find()) p->Teleport(position);

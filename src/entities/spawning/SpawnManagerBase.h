@@ -33,6 +33,7 @@ class RandomManager;
 class StageEvents;
 class World;
 enum class ItemId : std::int16_t;
+enum class ItemAction : std::int32_t;
 
 /// The local player's body as creatures see it: a target they hunt and hit, whose cell they hear
 /// about. Owned by the registry; main thread only.
@@ -50,6 +51,8 @@ class PlayerBody final : public ILivingCreature {
         std::function<void(int count)> TakeFromHand;
         /// Wears the item in hand by an amount of durability (a mount's run at full speed).
         std::function<void(int amount)> WearItemInHand;
+        /// Wears the item in hand as one use of an action (shears on a sheep).
+        std::function<void(ItemAction action)> UseItemInHand;
         /// A mount carries the player to a point.
         std::function<void(glm::vec3 position)> Carry;
         /// Gives the player a new stack (a cow's milk): into the backpack, or thrown ahead of the player
@@ -63,6 +66,9 @@ class PlayerBody final : public ILivingCreature {
     bool InWater() const;
     void WearItemInHand(int amount) const {
         if (_hooks.WearItemInHand) _hooks.WearItemInHand(amount);
+    }
+    void UseItemInHand(ItemAction action) const {
+        if (_hooks.UseItemInHand) _hooks.UseItemInHand(action);
     }
     /// The mount the player rides; one that can carry no one any more is dropped.
     IVehicle* Vehicle() const override;
