@@ -258,6 +258,11 @@ void PlayerBase::DropAt(const Vector3i& cell, const ItemPtr& item) {
                        item->StackCount(), cell.x, cell.y, cell.z);
 }
 
+ExplosionManager* PlayerBase::Explosions() const {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->ExplosionManager() : nullptr;
+}
+
 void PlayerBase::ThrowItem(const Item& item, int count) {
     const ItemPtr copy = item.Clone();
     if (count != 0) copy->SetStackCount(count);

@@ -396,7 +396,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
 
     // Last of the game services: portals live in the world header, which the save services hold.
     _portals = std::make_unique<vm::PortalManager>(
-        *_world, _saveManager ? &_saveManager->Game().WorldData.Portals : nullptr, network.IsMultiplayer());
+        *_world, _saveManager ? &_saveManager->Game().WorldData.Portals : nullptr, network.IsMultiplayer(),
+        _explosionManager.get());
     _worldHooks.push_back(_world->BlockChanged.Subscribe(
         [portals = _portals.get()](Chunk&, const std::vector<Vector3i>& positions,
                                    const std::vector<BlockData>& oldCells,

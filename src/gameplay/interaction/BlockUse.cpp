@@ -86,6 +86,7 @@ void BlockUse::SetServices(BlockUseContext& context) {
     context.Portals = services->PortalManager();
     context.Drops = services->DropManager();
     context.Spawns = services->SpawnManager();
+    context.Explosions = services->ExplosionManager();
     context.Generation = services->Generation();
     context.Fires = services->FireExtinguish();
     context.Random = services->RandomManager();
