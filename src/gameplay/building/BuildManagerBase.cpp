@@ -14,7 +14,6 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "net/NetworkServiceLocator.h"
 #include "physics/BlockPicker.h"
 #include "physics/BlockShapes.h"
 #include "players/IPlayer.h"
@@ -84,8 +83,6 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
 NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& player, ItemId bucket,
                                       std::uint8_t decorId, Direction face) {
     NetBuildResult result{false, cell, _world.GetBlock(cell)};
-    const NetworkServiceLocator& network = NetworkServiceLocator::I();
-    if (network.IsMultiplayer() && network.IsClient()) return result;
     if (cell.y < 0 || cell.y > kHighestBuildY || !IsReplaceable(result.Block)) return result;
     Chunk* chunk = _world.GetChunk(cell.x, cell.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return result;
