@@ -96,13 +96,7 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     const NetBuildResult result =
         _rules.Build(*hit, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
     if (!result.Success) return;
-    if (SoundManager* sounds = Sounds()) {
-        if (held.Id == ItemId::Water_Bucket || held.Id == ItemId::Lava_Bucket) {
-            sounds->PlayPoorWater();
-        } else {
-            sounds->PlayBuildBlock();
-        }
-    }
+    if (SoundManager* sounds = Sounds()) sounds->PlayBuildBlock();
     Placed.Raise(result.WorldPos, result.Block);
 }
 

@@ -9,8 +9,8 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
-#include "core/events/EventManager.h"
 #include "core/services/ServiceLocator.h"
+#include "environment/sound/SoundManager.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -49,16 +49,15 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
         HatchEgg(target, player, decorId);
         return {false, target, _world.GetBlock(target)};  // the egg goes once the creature stands
     }
-    const bool bucket = itemId == ItemId::Water_Bucket || itemId == ItemId::Lava_Bucket;
-    if (!isBlock && !bucket) return {};
+    if (itemId == ItemId::Water_Bucket || itemId == ItemId::Lava_Bucket)
+        return Pour(target, player, itemId, decorId, oppositeDirection);
+    if (!isBlock) return {};
     NetBuildResult result{false, target, _world.GetBlock(target)};
     if (target.y < 0 || target.y > kHighestBuildY) return result;
     if (!IsReplaceable(result.Block)) return result;
     const Vector3i feet = player.CurrentPosWorld();
     if (target.x == feet.x && target.z == feet.z && (target.y == feet.y || target.y == feet.y + 1))
         return result;
-
-    if (bucket) return Pour(target, player, itemId, decorId, oppositeDirection);
 
     // Blocks face the player who placed them.
     const BlockData placed(itemId, decorId, oppositeDirection);
@@ -81,29 +80,26 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     return {true, target, placed};
 }
 
-NetBuildResult BuildManagerBase::Pour(const Vector3i& target, const IPlayer& player, ItemId bucket,
+NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& player, ItemId bucket,
                                       std::uint8_t decorId, Direction face) {
-    const BlockData current = _world.GetBlock(target);
-    Chunk* chunk = _world.GetChunk(target.x, target.z);
-    if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return {false, target, current};
+    NetBuildResult result{false, cell, _world.GetBlock(cell)};
+    if (cell.y < 0 || cell.y > kHighestBuildY || !IsReplaceable(result.Block)) return result;
+    Chunk* chunk = _world.GetChunk(cell.x, cell.z);
+    if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return result;
     const bool water = bucket == ItemId::Water_Bucket;
-    // Water poured in the lower world is gone at once; the bucket is emptied all the same.
-    BlockData poured;
     if (!water || chunk->WorldPos().Dimension != DimensionType::Nether) {
-        poured = BlockData(water ? ItemId::Flowing_Water : ItemId::Flowing_Lava, decorId, face);
-        if (!Write(target, poured)) return {false, target, current};
+        const BlockData liquid(water ? ItemId::Flowing_Water : ItemId::Flowing_Lava, decorId, face);
+        if (!Write(cell, liquid)) return result;
+        result.Block = liquid;
     }
-    const ItemId was = current.GetItemId();
-    if (was != ItemId::Air && was != ItemId::Flowing_Water && was != ItemId::Flowing_Lava) {
-        // A plant in the way is washed off, with nothing left of it.
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
-        if (EventManager* events = services ? services->EventManager() : nullptr)
-            events->RaiseNonSolidBlockDestroyedByWater(target, current, false);
-    }
-    // Survival trades the full bucket for an empty one.
-    if (auto* owner = dynamic_cast<const PlayerBase*>(&player))
-        const_cast<PlayerBase*>(owner)->UseItemInHand(true, ItemAction::None, &BlockDatas::AirBlock);
-    return {true, target, poured};
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayPoorWater();
+    // The full bucket in hand becomes an empty one (in survival); the placing player then finds no
+    // full bucket left to take.
+    if (auto* model = dynamic_cast<const PlayerBase*>(&player))
+        const_cast<PlayerBase*>(model)->UseItemInHand(true, ItemAction::None, &BlockDatas::AirBlock);
+    result.Success = true;
+    return result;
 }
 
 NetBuildResult BuildManagerBase::BuildPainting(const BlockHit& hit, const IPlayer& player) {

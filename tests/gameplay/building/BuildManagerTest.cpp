@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 
 namespace vm {
 namespace {
@@ -123,28 +122,6 @@ TEST(BuildManagerTest, ATapPlacesAgainstTheAimedFaceButNotIntoThePlayerTheTopOrO
     EXPECT_EQ(f.fixture.world.GetBlock({3, 127, 3}).GetItemId(), ItemId::Air);
 }
 
-TEST(BuildManagerTest, AFullBucketPoursASourceOfItsLiquidOntoTheTappedGround) {
-    struct Case {
-        ItemId bucket;
-        ItemId liquid;
-    } cases[] = {
-        {ItemId::Water_Bucket, ItemId::Flowing_Water},
-        {ItemId::Lava_Bucket, ItemId::Flowing_Lava},
-    };
-    for (const Case& c : cases) {
-        BuildFixture f;
-        std::optional<BlockData> placed;
-        auto connection =
-            f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData& cell) { placed = cell; });
-        f.builder.ProcessUp(f.At({2, kGround, 0}), f.player, {c.bucket, 0, false}, Direction::North);
-        const BlockData cell = f.fixture.world.GetBlock({2, kGround + 1, 0});
-        EXPECT_EQ(cell.GetItemId(), c.liquid) << static_cast<int>(c.bucket);
-        EXPECT_EQ(cell.Depth(), 0) << "a source";
-        ASSERT_TRUE(placed);
-        EXPECT_EQ(placed->GetItemId(), c.liquid);
-    }
-}
-
 TEST(BuildManagerTest, FromBehindTheHeadOnlyWhatTheHeadSeesInFrontOfTheBodyIsAimed) {
     BuildFixture f;
     const HeldItem planks{ItemId::Wooden_Planks, 0, true};
@@ -179,6 +156,21 @@ TEST(BuildManagerTest, ARayThatStopsAtLiquidsHitsTheWaterAndOthersPassThroughIt)
     auto scoop = BlockPicker::Pick(f.fixture.world, ray.Origin, ray.Direction, 5, true);
     ASSERT_TRUE(scoop);
     EXPECT_EQ(scoop->Cell, pool);
+}
+
+TEST(BuildManagerTest, AFullBucketPoursItsLiquidSourceAgainstTheAimedFaceEvenAtTheFeet) {
+    BuildFixture f;
+    bool placed = false;
+    auto connection = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
+    const HeldItem water{ItemId::Water_Bucket, 0, false};
+    f.builder.ProcessUp(f.At({2, kGround, 0}), f.player, water, Direction::North);
+    EXPECT_TRUE(placed);
+    const BlockData poured = f.fixture.world.GetBlock({2, kGround + 1, 0});
+    EXPECT_EQ(poured.GetItemId(), ItemId::Flowing_Water);
+    EXPECT_EQ(poured.GetHeight(), 15);  // a full source, which then flows
+    const HeldItem lava{ItemId::Lava_Bucket, 0, false};
+    f.builder.ProcessUp(f.At({0, kGround, 0}), f.player, lava, Direction::North);  // the feet cell
+    EXPECT_EQ(f.fixture.world.GetBlock({0, kGround + 1, 0}).GetItemId(), ItemId::Flowing_Lava);
 }
 
 }  // namespace
