@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
-#include "online/JavaAdapter.h"
 
 namespace vm {
 
@@ -16,7 +15,7 @@ int CoinsController::Coins() const {
 }
 
 bool CoinsController::BuyBlueprint(const std::string& id, int price) {
-    if (!JavaAdapter::IsConnected()) {
+    if (!_sender || !_sender(kBuyBlueprint, id)) {
         engine::LogWarning("[Coins] - the blueprint {} for {} coins cannot be bought offline", id, price);
         return false;
     }
@@ -25,7 +24,7 @@ bool CoinsController::BuyBlueprint(const std::string& id, int price) {
 }
 
 bool CoinsController::BuyBlueprintInstantBuild(const std::string& id) {
-    if (!JavaAdapter::IsConnected()) {
+    if (!_sender || !_sender(kBuyBlueprintInstantBuild, id)) {
         engine::LogWarning("[Coins] - an instant build of {} cannot be bought offline", id);
         return false;
     }

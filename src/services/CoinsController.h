@@ -2,6 +2,7 @@
 
 #include "engine/base/Event.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -11,12 +12,19 @@ class SettingsStore;
 namespace vm {
 
 /// The player's coins: the balance (kept under "CoinsCount"), and purchases of shop blueprints and of
-/// instant builds, which the online service charges and confirms. Without a link to the service
-/// (`JavaAdapter`) a purchase is refused at once and nothing is charged or raised. One per process,
+/// instant builds, which the online service charges and confirms. Without a link to the service a
+/// purchase is refused at once and nothing is charged or raised. One per process,
 /// reached through `Instance`; main thread only.
 class CoinsController {
   public:
     static CoinsController& Instance();
+
+    /// Sends a purchase to the online service (the action code and the blueprint id); true when sent.
+    /// The service's client sets it while it is connected; without it nothing can be bought.
+    using Sender = std::function<bool(int action, const std::string& id)>;
+    static constexpr int kBuyBlueprint = 23;
+    static constexpr int kBuyBlueprintInstantBuild = 24;
+    void SetSender(Sender sender) { _sender = std::move(sender); }
 
     /// The stored balance; none without stored settings.
     void SetSettings(engine::SettingsStore* settings) { _settings = settings; }
@@ -39,6 +47,7 @@ class CoinsController {
 
   private:
     engine::SettingsStore* _settings = nullptr;
+    Sender _sender;
     bool _purchaseInProgress = false;
 };
 

@@ -4,6 +4,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/io/FileRead.h"
 #include "core/services/ServiceLocator.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Graphics.h"
@@ -20,6 +21,7 @@
 #include "players/Backpack.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
+#include "services/CoinsController.h"
 #include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
@@ -294,6 +296,27 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_GT(window.Blueprints()[0].blueprint.AdditionalData()->size(), 22u);
     ShotInLanguages(game, "window-user");
 
+    // A shop row shows its own price; buying needs the online service, which is not there.
+    window.SetBuiltInSource([] {
+        BlueprintsWindow::Entry tower;
+        tower.blueprint.SetUid("Building_05");
+        tower.blueprint.SetName("Tower");
+        tower.blueprint.SetPrice(250);
+        tower.blueprint.SetCells({1, 1, 1}, {BlockData(ItemId::Stone, 0)});
+        return std::vector<BlueprintsWindow::Entry>{std::move(tower)};
+    });
+    ASSERT_TRUE(game.Tap("ShopToggle"));
+    ASSERT_EQ(window.Blueprints().size(), 1u);
+    auto* price = window.RowOf(0)->Find("Bottom/PurchasePanel/Price");
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->GetComponent<engine::ui::Text>()->GetText(), "250");
+    game.Shot("window-shop");
+    ASSERT_TRUE(game.Tap("BuyButton"));
+    EXPECT_TRUE(driver.WidgetCenter("AdvancedDialogWindow").has_value()) << "not connected";
+    game.Shot("window-shop-offline");
+    ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
+    ASSERT_TRUE(game.Tap("UserToggle"));
+
     // Placed turned a quarter, east of the player, where the floor is clear.
     ASSERT_TRUE(game.Tap("BuildButton"));
     BlueprintCamera& camera = game.Camera();
@@ -364,6 +387,41 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     auto sign = Tiles()->GetSign(at(signCell));
     ASSERT_TRUE(sign);
     EXPECT_EQ(sign->Text(), "Home");
+    // Bought for coins, an instant build goes where the box stood when it was bought, even after
+    // the camera has been left before the service answered.
+    engine::SettingsStore& settings = *driver.Engine().GetSettings();
+    settings.SetInt("CoinsCount", 500);
+    std::vector<int> sent;
+    CoinsController::Instance().SetSender([&](int action, const std::string&) {
+        sent.push_back(action);
+        return true;
+    });
+    game.player->SetLook(0, -35);
+    driver.Step(5);
+    ASSERT_TRUE(game.Tap("BlueprintButton"));
+    ASSERT_TRUE(game.Tap("UserToggle"));
+    ASSERT_TRUE(game.Tap("BuildButton"));
+    ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Place);
+    ASSERT_TRUE(game.Tap("InstantButton"));
+    EXPECT_TRUE(driver.WidgetCenter("AdvancedDialogWindow").has_value())
+        << "the button asks the service first";
+    ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
+    ASSERT_TRUE(game.Steer("ForwardButton", [&] { return camera.Marker().StartCell().z >= f.z + 4; }));
+    driver.Step(10);
+    ASSERT_TRUE(camera.Marker().Valid());
+    const Vector3i bought = camera.Marker().StartCell();
+    camera.InstantPlace();
+    ASSERT_EQ(sent, std::vector<int>{CoinsController::kBuyBlueprintInstantBuild});
+    EXPECT_TRUE(camera.IsActive()) << "nothing is built before the purchase is confirmed";
+    ASSERT_TRUE(game.Tap("CancelButton"));
+    EXPECT_FALSE(camera.IsActive());
+    CoinsController::Instance().OnBlueprintInstantBuildBought(true);
+    EXPECT_EQ(world.GetBlock(bought + chestCell).GetItemId(), ItemId::Chest);
+    EXPECT_FALSE(world.GetBlock(bought + chestCell).IsBlueprint());
+    EXPECT_EQ(world.GetBlock(bought + Vector3i(1, 1, 1)).GetItemId(), ItemId::Bricks);
+    CoinsController::Instance().SetSender({});
+    game.Shot("instant");
+
     auto built = Tiles()->GetChest(at(chestCell));
     ASSERT_TRUE(built);
     EXPECT_TRUE(built->AllChestItems().empty() ||
