@@ -4,8 +4,10 @@
 #include "core/RandomManager.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/hostile/LivingCreatureAggressive.h"
+#include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManager.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <fmt/format.h>
@@ -53,12 +55,12 @@ void RoamCreatureAction::Reset() {
 
 CreatureAction::TickResult RoamCreatureAction::Tick() {
     if (_state == State::Idle) {
-        if (--_ticksToWait <= 0) StartMove();
+        if (--_ticksToWait <= 0) StartMove(false);
         return TickResult::Yield;
     }
-    if (InTheAir(*_creature)) return TickResult::Yield;
+    if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
     if (StuckTest(_prevPosition, _samePositionCount, StuckLimit)) {
-        StartMove();
+        StartMove(true);  // a destination the pathfinder knows to be reachable
     } else if (SquaredXZ(_creature->NearestPosition(), _path.FinalPosition()) < 2) {
         ++_movesCount;
         StartIdle();
@@ -66,9 +68,13 @@ CreatureAction::TickResult RoamCreatureAction::Tick() {
     return TickResult::Yield;
 }
 
-void RoamCreatureAction::StartMove() {
+void RoamCreatureAction::StartMove(bool findPath) {
     _state = State::Move;
-    _path.CreateNewRandomNearTarget(*_creature);
+    if (findPath) {
+        _path.CreateNewPathAsync(*_creature, nullptr);
+    } else {
+        _path.CreateNewRandomNearTarget(*_creature);
+    }
 }
 
 void RoamCreatureAction::StartIdle() {
@@ -84,7 +90,7 @@ void RoamCreatureAction::StartIdle() {
 
 void RoamCreatureAction::Update() {
     if (_state == State::Move) {
-        _creature->MoveOnTarget(_path.FinalPosition(), false);
+        if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), false);
     } else {
         _creature->PlayAnimation(AnimantionType::Idle);
     }
@@ -95,7 +101,7 @@ void RoamCreatureAction::Update() {
 void PanicCreatureAction::Play(LivingCreature& creature, glm::vec3 direction) {
     glm::vec3 away = creature.TrPosition();
     if (glm::dot(direction, direction) > 0) away += glm::normalize(direction) * 5.0f;
-    _path.SetOnePointPath(CellAt(away));
+    _path.SetOnePointPath(creature, CellAt(away));
     PlayOnCreature(creature);
 }
 
@@ -107,18 +113,18 @@ void PanicCreatureAction::Enter() {
 
 CreatureAction::TickResult PanicCreatureAction::Tick() {
     if (--_ticksToEndPanic < 1) return TickResult::Break;
-    if (InTheAir(*_creature)) return TickResult::Yield;
+    if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
     const Vector3i here = _creature->NearestPosition();
     const Vector3i& target = _path.FinalPosition();
     const float dx = static_cast<float>(here.x - target.x), dz = static_cast<float>(here.z - target.z);
     const bool reached = std::sqrt(dx * dx + dz * dz) < 1.0f;
     if (reached || StuckTest(_prevPosition, _samePositionCount, MaxStuckTicks + 1))
-        _path.CreateNewRandomNearTarget(*_creature);
+        _path.CreateNewPathAsync(*_creature, nullptr);
     return TickResult::Yield;
 }
 
 void PanicCreatureAction::Update() {
-    _creature->MoveOnTarget(_path.FinalPosition(), true);
+    if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), true);
 }
 
 // Hazards.
@@ -149,7 +155,7 @@ bool GoFromHazardCreatureAction::IsSuitable(const Vector3i& cell) const {
 }
 
 void GoFromHazardCreatureAction::Enter() {
-    _path.SetOnePointPath(_creature->Position());
+    _path.SetOnePointPath(*_creature, _creature->Position());
     FindSuitableHazardExitPoint();
 }
 
@@ -157,10 +163,10 @@ void GoFromHazardCreatureAction::FindSuitableHazardExitPoint() {
     const glm::vec3 at = _creature->TrPosition();
     const glm::vec3 f = glm::normalize(_creature->GetLookForwardDirection());
     const glm::vec3 b = -f;
-    _path.SetOnePointPath(CellAt(at + f * 5.0f));
+    _path.SetOnePointPath(*_creature, CellAt(at + f * 5.0f));
     for (const float reach : {5.0f, 10.0f}) {
         const Vector3i cell = CellAt(at + b * reach);
-        if (IsSuitable(cell)) return _path.SetOnePointPath(cell);
+        if (IsSuitable(cell)) return _path.SetOnePointPath(*_creature, cell);
     }
     const auto sign = [](float v) { return v < -0.5f ? -1 : (v > 0.5f ? 1 : 0); };
     const int sx = sign(b.x), sz = sign(b.z);
@@ -179,21 +185,21 @@ void GoFromHazardCreatureAction::FindSuitableHazardExitPoint() {
             const glm::vec3 dv(d.x, d.y, d.z);
             for (const float scale : {0.55f, 1.0f}) {
                 const Vector3i cell = CellAt(at + dv * scale);
-                if (IsSuitable(cell)) return _path.SetOnePointPath(cell);
+                if (IsSuitable(cell)) return _path.SetOnePointPath(*_creature, cell);
             }
         }
     }
 }
 
 CreatureAction::TickResult GoFromHazardCreatureAction::Tick() {
-    if (InTheAir(*_creature)) return TickResult::Yield;
+    if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
     if (StuckTest(_prevPosition, _samePositionCount, 41)) return TickResult::Break;
     if (SquaredXZ(_creature->NearestPosition(), _path.FinalPosition()) < 2) return TickResult::Break;
     return TickResult::Yield;
 }
 
 void GoFromHazardCreatureAction::Update() {
-    _creature->MoveOnTarget(_path.FinalPosition(), true);
+    if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), true);
 }
 
 // Chase and attack.
@@ -239,7 +245,7 @@ CreatureAction::TickResult ChaseAndAttackCreatureAction::Tick() {
     auto* hostile = dynamic_cast<LivingCreatureAggressive*>(_creature);
     if (hostile == nullptr || _target->IsDead() || !InChaseRange()) return TickResult::Break;
     if (_state == State::Chase) {
-        if (InTheAir(*_creature)) return TickResult::Yield;
+        if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
         if (StuckTest(_prevPosition, _samePositionCount, 41) ||
             _target->NearestPosition() != _path.FinalPosition()) {
             StartChase();
@@ -256,7 +262,7 @@ CreatureAction::TickResult ChaseAndAttackCreatureAction::Tick() {
 
 void ChaseAndAttackCreatureAction::StartChase() {
     _state = State::Chase;
-    if (_target) _path.SetOnePointPath(_target->NearestPosition());
+    if (_target) _path.CreateNewPathAsync(*_creature, _target);
 }
 
 void ChaseAndAttackCreatureAction::StartAttack() {
@@ -268,7 +274,7 @@ void ChaseAndAttackCreatureAction::StartAttack() {
 void ChaseAndAttackCreatureAction::Update() {
     if (_target == nullptr) return;
     if (_state == State::Chase) {
-        _creature->MoveOnTarget(_path.FinalPosition(), true);
+        if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), true);
     } else {
         if (_creature->AnimationType() != AnimantionType::Attack)
             _creature->PlayAnimation(AnimantionType::Idle);
@@ -326,11 +332,12 @@ void FollowOwnerCreatureAction::Play(LivingCreature& creature, ILivingCreature& 
 }
 
 void FollowOwnerCreatureAction::Enter() {
-    if (_owner) _path.SetOnePointPath(_owner->Position());
+    if (_owner) _path.SetOnePointPath(*_creature, _owner->Position());
 }
 
 void FollowOwnerCreatureAction::Reset() {
     _owner = nullptr;
+    _samePositionCount = 0;
     _followDistance = 5;
 }
 
@@ -340,9 +347,13 @@ bool FollowOwnerCreatureAction::OwnerReached() const {
 
 CreatureAction::TickResult FollowOwnerCreatureAction::Tick() {
     if (_owner == nullptr || _owner->IsDead()) return TickResult::Break;
-    if (OwnerReached()) return TickResult::Yield;
-    // Walking straight, the target follows the owner cell by cell.
-    if (_creature->NearestPosition() != _path.FinalPosition()) _path.SetOnePointPath(_owner->Position());
+    if (_path.WaitingForPath() || OwnerReached() || InTheAir(*_creature)) return TickResult::Yield;
+    const Vector3i here = _creature->NearestPosition();
+    const bool onRoute = static_cast<std::size_t>(_path.CurrentPathPoint()) < _path.Path().size();
+    // Walking straight the target follows the owner cell by cell; a route is followed to its end first.
+    if (onRoute ? here == _path.FinalPosition() : here != _path.FinalPosition())
+        _path.SetOnePointPath(*_creature, _owner->Position());
+    if (StuckTest(_prevPosition, _samePositionCount, 41)) _path.CreateNewPathAsync(*_creature, _owner);
     return TickResult::Yield;
 }
 
@@ -354,7 +365,117 @@ void FollowOwnerCreatureAction::Update() {
         _creature->PlayAnimation(AnimantionType::Idle);
         return;
     }
-    _creature->MoveOnTarget(_path.FinalPosition(), false);
+    _creature->MoveOnTarget(_path.GetFollowPoint(), false);
+}
+
+void FollowOwnerCreatureAction::ForgetOwner(const ILivingCreature& gone) {
+    if (_owner != &gone) return;
+    _owner = nullptr;
+    if (_creature) _creature->SetActiveAction(nullptr);
+}
+
+void FollowItemCreatureAction::ForgetLeader(const ILivingCreature& gone) {
+    if (_player != &gone) return;
+    _player = nullptr;
+    if (_creature) _creature->SetActiveAction(nullptr);
+}
+
+// Breeding.
+
+void BreedingCreatureAction::Play(LivingCreature& creature, LivingCreature& partner) {
+    _partner = &partner;
+    PlayOnCreature(creature);
+}
+
+std::string BreedingCreatureAction::ToString() const {
+    return fmt::format("BreedingCreatureAction - {}",
+                       _state == State::WalkToPartner ? "WalkToPartner" : "MakeBreed");
+}
+
+void BreedingCreatureAction::Reset() {
+    _samePositionCount = 0;
+    _state = State::WalkToPartner;
+    _ticksToWait = 0;
+    _partner = nullptr;
+}
+
+bool BreedingCreatureAction::PartnerReached() const {
+    return Squared3(_creature->NearestPosition(), _partner->NearestPosition()) < 4;
+}
+
+CreatureAction::TickResult BreedingCreatureAction::Tick() {
+    if (_partner == nullptr) return TickResult::Break;
+    if (_state == State::WalkToPartner) {
+        WalkTick();
+    } else {
+        BreedTick();
+    }
+    return TickResult::Yield;
+}
+
+void BreedingCreatureAction::WalkTick() {
+    if (_path.WaitingForPath() || InTheAir(*_creature)) return;
+    if (StuckTest(_prevPosition, _samePositionCount, 41)) {
+        StartWalk(false);
+    } else if (PartnerReached()) {
+        StartBreed();
+    }
+}
+
+void BreedingCreatureAction::StartWalk(bool findPath) {
+    _state = State::WalkToPartner;
+    if (findPath) {
+        _path.CreateNewPathAsync(*_creature, nullptr);
+    } else {
+        _path.CreateNewRandomNearTarget(*_creature);
+    }
+}
+
+void BreedingCreatureAction::StartBreed() {
+    _state = State::MakeBreed;
+    _ticksToWait = BreedTicks;
+    _creature->AllignToNearestPosition();
+}
+
+void BreedingCreatureAction::BreedTick() {
+    if (--_ticksToWait > 0) return;
+    LivingCreature& creature = *_creature;
+    // The partner's action makes the child; if the partner was taken up by something else meanwhile,
+    // there is no child, and this creature's breeding ends all the same.
+    if (auto* other = dynamic_cast<BreedingCreatureAction*>(_partner->ActiveAction());
+        other != nullptr && other->_partner == &creature)
+        other->MakeChild();
+    if (auto* peaceful = dynamic_cast<LivingCreatureWithAttraction*>(&creature)) peaceful->DisableLoveMode();
+    creature.SetActiveAction(nullptr);  // releases this action: nothing of it is read after
+}
+
+void BreedingCreatureAction::MakeChild() {
+    LivingCreature& creature = *_creature;
+    if (auto* peaceful = dynamic_cast<LivingCreatureWithAttraction*>(&creature)) peaceful->DisableLoveMode();
+    creature.SetActiveAction(nullptr);  // releases this action: only locals from here on
+    const Vector3i at = creature.Position();
+    Chunk* chunk = creature.GetWorld().GetChunk(at.x, at.z);
+    if (chunk == nullptr || chunk->IsCached()) return;
+    EntityData child;
+    child.SetAgeLove(ChildAge);
+    child.SetId(creature.Id());
+    child.SetPos(at);
+    creature.Manager().SpawnEntity(*chunk, child, MobType::None, false);
+}
+
+void BreedingCreatureAction::ForgetPartner(const ILivingCreature& gone) {
+    if (_partner != &gone) return;
+    _partner = nullptr;
+    if (_creature) _creature->SetActiveAction(nullptr);
+}
+
+void BreedingCreatureAction::Update() {
+    if (_partner == nullptr) return;
+    if (_state == State::WalkToPartner) {
+        _creature->MoveOnTarget(_partner->Position(), false);
+    } else {
+        _creature->PlayAnimation(AnimantionType::Stop);
+    }
 }
 
 namespace CreatureActions {
@@ -365,6 +486,10 @@ void PlayRoam(LivingCreature& creature) {
 
 void PlayGoFromHazard(LivingCreature& creature, GoFromHazardCreatureAction::HazardKind kind) {
     CreatureAction::Get<GoFromHazardCreatureAction>()->Play(creature, kind);
+}
+
+void PlayBreeding(LivingCreature& creature, LivingCreature& partner) {
+    CreatureAction::Get<BreedingCreatureAction>()->Play(creature, partner);
 }
 
 }  // namespace CreatureActions

@@ -31,7 +31,7 @@ class RoamCreatureAction : public CreatureAction {
     std::int64_t TicksToWait() const { return _ticksToWait; }
 
   private:
-    void StartMove();
+    void StartMove(bool findPath);
     void StartIdle();
 
     State _state = State::Idle;
@@ -39,7 +39,7 @@ class RoamCreatureAction : public CreatureAction {
     std::int64_t _ticksToWait = 0;
     Vector3i _prevPosition;
     int _samePositionCount = 0;
-    CreatureActionPathBlock _path;
+    CreatureActionPathBlock _path{*this};
 };
 
 /// Running from a blow for 60 ticks: first 5 blocks along it, then to random cells nearby.
@@ -61,7 +61,7 @@ class PanicCreatureAction : public CreatureAction {
     int _ticksToEndPanic = PanicTime;
     Vector3i _prevPosition;
     int _samePositionCount = MaxStuckTicks;
-    CreatureActionPathBlock _path;
+    CreatureActionPathBlock _path{*this};
 };
 
 /// Getting out of a hazard (cactus, fire, lava, water, a block at the head) to a nearby free cell.
@@ -84,7 +84,7 @@ class GoFromHazardCreatureAction : public CreatureAction {
     HazardKind _hazardKind = HazardKind::Cactus;
     Vector3i _prevPosition;
     int _samePositionCount = 0;
-    CreatureActionPathBlock _path;
+    CreatureActionPathBlock _path{*this};
 };
 
 /// Pursuing one target and striking it whenever the creature's attack rules allow.
@@ -101,6 +101,7 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
     void Reset() override;
     ILivingCreature* Target() const { return _target; }
     State GetState() const { return _state; }
+    const CreatureActionPathBlock& Path() const { return _path; }
     /// The target is gone from the world: drop it and stop.
     void ForgetTarget(const ILivingCreature& target);
 
@@ -116,7 +117,7 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
     float _maxChaseDistance = 0;
     float _attackRange = 0;
     ILivingCreature* _target = nullptr;
-    CreatureActionPathBlock _path;
+    CreatureActionPathBlock _path{*this};
 };
 
 /// Following a player who holds an item the kind likes, while they stay in range and keep it.
@@ -128,6 +129,8 @@ class FollowItemCreatureAction : public CreatureAction {
     void Update() override;
     TickResult Tick() override;
     void Reset() override;
+    /// The followed body has left the world: following ends.
+    void ForgetLeader(const ILivingCreature& gone);
 
   private:
     ILivingCreature* _player = nullptr;
@@ -147,19 +150,59 @@ class FollowOwnerCreatureAction : public CreatureAction {
     void Update() override;
     TickResult Tick() override;
     void Reset() override;
+    /// The owner has left the world: following ends.
+    void ForgetOwner(const ILivingCreature& gone);
 
   private:
     bool OwnerReached() const;
 
     ILivingCreature* _owner = nullptr;
-    CreatureActionPathBlock _path;
+    CreatureActionPathBlock _path{*this};
+    Vector3i _prevPosition;
+    int _samePositionCount = 0;
     int _followDistance = 5;
+};
+
+/// Two creatures in love walking to each other; side by side they pause 50 ticks and then one child of
+/// their kind appears at the partner's place. Played on both partners, each naming the other.
+class BreedingCreatureAction : public CreatureAction {
+  public:
+    enum class State { WalkToPartner = 0, MakeBreed = 1 };
+    static constexpr int BreedTicks = 50;
+    static constexpr std::int16_t ChildAge = -1200;
+
+    void Play(LivingCreature& creature, LivingCreature& partner);
+    std::string ToString() const override;
+    void Update() override;
+    TickResult Tick() override;
+    void Reset() override;
+    State GetState() const { return _state; }
+    LivingCreature* Partner() const { return _partner; }
+    /// Run on the partner's action when the other's pause ends: love ends here and the child is made.
+    void MakeChild();
+    /// The partner has left the world: the walk ends.
+    void ForgetPartner(const ILivingCreature& gone);
+
+  private:
+    void WalkTick();
+    void BreedTick();
+    void StartWalk(bool findPath);
+    void StartBreed();
+    bool PartnerReached() const;
+
+    State _state = State::WalkToPartner;
+    std::int64_t _ticksToWait = 0;
+    Vector3i _prevPosition;
+    int _samePositionCount = 0;
+    LivingCreature* _partner = nullptr;
+    CreatureActionPathBlock _path{*this};
 };
 
 /// The starters used by the creature classes.
 namespace CreatureActions {
 void PlayRoam(LivingCreature& creature);
 void PlayGoFromHazard(LivingCreature& creature, GoFromHazardCreatureAction::HazardKind kind);
+void PlayBreeding(LivingCreature& creature, LivingCreature& partner);
 }  // namespace CreatureActions
 
 }  // namespace vm

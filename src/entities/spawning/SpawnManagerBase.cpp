@@ -93,6 +93,10 @@ SpawnManagerBase::SpawnManagerBase(World& world, GameSettings* settings, RandomM
 
 SpawnManagerBase::~SpawnManagerBase() {
     *_alive = false;
+    {
+        std::lock_guard lock(_pathGuard->lock);  // a search running now ends before the bodies go
+        _pathGuard->alive = false;
+    }
     _connections.clear();
     // Bodies go before their views' stage: their views are scene objects the stage frees on its own.
     for (auto& entity : _entities) entity->SetView(nullptr);
@@ -276,8 +280,11 @@ void SpawnManagerBase::ForgetAsTarget(const ILivingCreature& gone) {
         }
     }
     for (LivingCreature* hunter : hunters) {
-        if (auto* hunt = dynamic_cast<ChaseAndAttackCreatureAction*>(hunter->ActiveAction()))
-            hunt->ForgetTarget(gone);
+        CreatureAction* action = hunter->ActiveAction();
+        if (auto* hunt = dynamic_cast<ChaseAndAttackCreatureAction*>(action)) hunt->ForgetTarget(gone);
+        if (auto* breeding = dynamic_cast<BreedingCreatureAction*>(action)) breeding->ForgetPartner(gone);
+        if (auto* follow = dynamic_cast<FollowOwnerCreatureAction*>(action)) follow->ForgetOwner(gone);
+        if (auto* follow = dynamic_cast<FollowItemCreatureAction*>(action)) follow->ForgetLeader(gone);
     }
 }
 
