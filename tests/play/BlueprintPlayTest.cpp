@@ -402,13 +402,13 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     ASSERT_TRUE(game.Tap("UserToggle"));
     ASSERT_TRUE(game.Tap("BuildButton"));
     ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Place);
+    ASSERT_TRUE(game.Steer("ForwardButton", [&] { return camera.Marker().StartCell().z >= f.z + 4; }));
+    driver.Step(10);
+    ASSERT_TRUE(camera.Marker().Valid());
     ASSERT_TRUE(game.Tap("InstantButton"));
     EXPECT_TRUE(driver.WidgetCenter("AdvancedDialogWindow").has_value())
         << "the button asks the service first";
     ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
-    ASSERT_TRUE(game.Steer("ForwardButton", [&] { return camera.Marker().StartCell().z >= f.z + 4; }));
-    driver.Step(10);
-    ASSERT_TRUE(camera.Marker().Valid());
     const Vector3i bought = camera.Marker().StartCell();
     camera.InstantPlace();
     ASSERT_EQ(sent, std::vector<int>{CoinsController::kBuyBlueprintInstantBuild});

@@ -6,12 +6,15 @@
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
 #include "environment/sound/SoundManager.h"
+#include "gameplay/building/BlueprintAssets.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
@@ -215,7 +218,20 @@ void PlayerHUD::Init(LocalPlayer& player) {
     player.Builder().SetBlockUse(
         [this](const Vector3i& cell, const BlockData& block) { return UseBlock(cell, block.GetItemId()); });
     if (_blueprintHud) _blueprintHud->Bind(player.GetBlueprintCamera());
-    if (_blueprintsWindow) _blueprintsWindow->SetCamera(player.GetBlueprintCamera());
+    if (_blueprintsWindow) {
+        _blueprintsWindow->SetCamera(player.GetBlueprintCamera());
+        if (engine::Engine* owner = GetStage().GetEngine()) {
+            const engine::Resources* resources = &owner->GetResources();
+            _blueprintsWindow->SetBuiltInSource([resources] {
+                std::vector<BlueprintsWindow::Entry> entries;
+                for (BlueprintAsset& asset : LoadBlueprintAssets(*resources)) {
+                    auto icon = engine::Texture::Load((resources->Root() / asset.iconPath).string());
+                    entries.push_back({std::move(asset.blueprint), std::move(icon)});
+                }
+                return entries;
+            });
+        }
+    }
     _connections.push_back(
         player.Rules().Refused.Subscribe([this](std::string_view key, ItemId id, std::uint8_t variant) {
             std::string text = LocalizationController::Instance().GetDescription(key);

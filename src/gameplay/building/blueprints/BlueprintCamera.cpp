@@ -367,8 +367,33 @@ bool BlueprintCamera::ViewPose(glm::vec3& position, glm::quat& rotation) const {
     return true;
 }
 
+void BlueprintCamera::UpdateSelections() {
+    if (!_scene) return;
+    // Each site shows the next block to build with an amber box.
+    const auto& sites = BlueprintEntity::ActiveEntities();
+    while (_selections.size() < sites.size()) {
+        engine::SceneObject& box = GetStage().CreateObject("BlueprintSelection", &Object());
+        auto& renderer = box.AddComponent<engine::MeshRenderer>(*_scene);
+        auto material = engine::Material::Create(engine::Shader::Find("Line"));
+        material->SetCull(engine::CullMode::Off);
+        auto mesh = std::make_shared<engine::Mesh>("BlueprintSelection");
+        engine::BuildBoxOutlineMesh(*mesh, glm::vec3(-0.51f), glm::vec3(0.51f), 0.03f, {255, 190, 60, 255});
+        renderer.Drawable().SetMesh(mesh);
+        renderer.Drawable().SetMaterials(material);
+        _selections.push_back(&renderer);
+    }
+    for (std::size_t i = 0; i < _selections.size(); ++i) {
+        engine::SceneObject& box = _selections[i]->Object();
+        const bool shown = i < sites.size() && !sites[i]->IsCached() && !sites[i]->Finished();
+        if (box.ActiveSelf() != shown) box.SetActive(shown);
+        if (shown) box.GetTransform().SetPosition(Utils::ToV3(sites[i]->WorldSelectionPos()));
+    }
+}
+
 void BlueprintCamera::OnFrame() {
-    if (!_active || _player.WorldLeft()) return;
+    if (_player.WorldLeft()) return;
+    UpdateSelections();
+    if (!_active) return;
     const float dt = GetStage().Time().delta;
     StageEvents* ticks = Ticks();
     switch (_mode) {

@@ -123,6 +123,7 @@ class BlueprintCamera final : public engine::Component {
     glm::vec3 AnchorPosition() const;
     void UpdateOutline();
     void UpdateTargetCamera();
+    void UpdateSelections();
 
     LocalPlayer& _player;
     World& _world;
@@ -153,6 +154,7 @@ class BlueprintCamera final : public engine::Component {
     std::shared_ptr<engine::Texture> _target;
     std::unique_ptr<engine::Camera> _targetCamera;
     engine::MeshRenderer* _outline = nullptr;
+    std::vector<engine::MeshRenderer*> _selections;  // components of child objects
     Vector3i _outlineSize{-1, -1, -1};
     int _outlineValid = -1;
     engine::Connection _instantBought;
