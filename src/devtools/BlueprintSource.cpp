@@ -1,7 +1,9 @@
 #include "devtools/BlueprintSource.h"
 
 #include "blocks/BlockTable.h"
+#include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 
 #include <fmt/format.h>
 
@@ -104,6 +106,7 @@ bool ParseNumber(std::istringstream& words, int& out, int max) {
 std::optional<BlueprintSource> BlueprintSource::Parse(const std::string& text, std::string& error) {
     std::istringstream in(text);
     std::map<char, BlockData> legend;
+    std::map<char, std::string> texts;
     struct Row {
         int line;
         std::string letters;
@@ -144,6 +147,12 @@ std::optional<BlueprintSource> BlueprintSource::Parse(const std::string& text, s
         } else if (section == Section::Head && first == "price") {
             if (!ParseNumber(words, price, 1'000'000) || price < 0)
                 return fail("a price is a number of coins");
+        } else if (section != Section::Layer && first == "text") {
+            std::string letter, text;
+            words >> letter;
+            std::getline(words >> std::ws, text);
+            if (letter.size() != 1 || text.empty()) return fail("a text line is: text letter words");
+            texts[letter[0]] = text;
         } else if (section == Section::Legend && first.size() == 1) {
             ItemId kind;
             std::string kindName;
@@ -175,6 +184,7 @@ std::optional<BlueprintSource> BlueprintSource::Parse(const std::string& text, s
     const Vector3i size{static_cast<int>(layers[0][0].letters.size()), static_cast<int>(layers.size()),
                         static_cast<int>(layers[0].size())};
     std::vector<BlockData> cells(static_cast<std::size_t>(size.x * size.y * size.z));
+    std::vector<char> letterOf(cells.size());
     for (int y = 0; y < size.y; ++y) {
         if (static_cast<int>(layers[y].size()) != size.z)
             return failAt(layerLines[y],
@@ -190,16 +200,35 @@ std::optional<BlueprintSource> BlueprintSource::Parse(const std::string& text, s
                     return failAt(at, fmt::format("'{}' is not in the legend", letters[x]));
                 const int z = size.z - 1 - row;  // the top row is the north side
                 cells[static_cast<std::size_t>((y * size.x + x) * size.z + z)] = it->second;
+                letterOf[static_cast<std::size_t>((y * size.x + x) * size.z + z)] = letters[x];
             }
         }
     }
     JoinFences(size, cells);
+
+    // One record for each sign in cell order, as a capture would have made them. A record's position is
+    // set again wherever the blueprint is built.
+    ByteWriter records(Endian::Little);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const ItemId kind = cells[i].GetItemId();
+        if (kind == ItemId::Monster_Spawner || kind == ItemId::Item_Frame)
+            return failWhole("spawners and item frames are not offered in a built-in blueprint");
+        if (kind != ItemId::Standing_Sign && kind != ItemId::Wall_Sign) continue;
+        const auto text = texts.find(letterOf[i]);
+        if (text == texts.end()) return failWhole(fmt::format("the sign '{}' has no text line", letterOf[i]));
+        const int y = static_cast<int>(i) / (size.x * size.z), x = static_cast<int>(i) / size.z % size.x,
+                  z = static_cast<int>(i) % size.z;
+        const auto record = TileEntityManager::SignRecord(kind, {x, y, z}, text->second);
+        records.I32(static_cast<std::int32_t>(record.size()));
+        records.Bytes(record);
+    }
 
     BlueprintSource source;
     source.blueprint.SetUid(id);
     source.blueprint.SetName(name);
     source.blueprint.SetPrice(price);
     source.blueprint.SetCells(size, std::move(cells));
+    if (records.Size() > 0) source.blueprint.SetAdditionalData(records.Take());
     return source;
 }
 

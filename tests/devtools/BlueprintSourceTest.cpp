@@ -10,6 +10,7 @@
 #include "core/io/FileRead.h"
 #include "devtools/BlueprintSource.h"
 #include "engine/render/Image.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 
 namespace vm::test {
 namespace {
@@ -101,6 +102,7 @@ d...
     EXPECT_EQ(At(b, 0, 1, 2).FaceDirection(), Direction::South);
     EXPECT_EQ(At(b, 0, 1, 2).OverlayDirection(), Direction::North);
     EXPECT_EQ(At(b, 3, 0, 2).GetItemId(), ItemId::Air);
+    EXPECT_FALSE(b.AdditionalData()) << "no sign, no records";
 
     // West 1, north 2, east 4, south 8; fences join fences and whole blocks, panes panes and whole blocks.
     struct Case {
@@ -111,6 +113,26 @@ d...
                           Case{3, 0, 1 | 2}, Case{3, 1, 8}}) {
         EXPECT_EQ(At(b, c.x, 0, c.z).AdditionalData(), c.sides) << c.x << " " << c.z;
     }
+}
+
+TEST(BlueprintSourceTest, EachSignGetsARecordOfItsTextInCellOrder) {
+    const std::string text =
+        "id A\nname A\nprice 0\ntext o Open\ntext c Closed\nlegend\n. Air\no Wall_Sign 0 South North 15 15 "
+        "8\n"
+        "c Standing_Sign\nlayer\nc.o\n";
+    std::string error;
+    const auto source = BlueprintSource::Parse(text, error);
+    ASSERT_TRUE(source) << error;
+    const auto& block = source->blueprint.AdditionalData();
+    ASSERT_TRUE(block);
+    // Two records, each behind its length: the standing sign at x 0 first, then the wall sign at x 2.
+    const auto closed = TileEntityManager::SignRecord(ItemId::Standing_Sign, {0, 0, 0}, "Closed");
+    const auto open = TileEntityManager::SignRecord(ItemId::Wall_Sign, {2, 0, 0}, "Open");
+    ASSERT_EQ(block->size(), 8 + closed.size() + open.size());
+    EXPECT_EQ((*block)[0], closed.size());
+    EXPECT_TRUE(std::equal(closed.begin(), closed.end(), block->begin() + 4));
+    EXPECT_EQ((*block)[4 + closed.size()], open.size());
+    EXPECT_TRUE(std::equal(open.begin(), open.end(), block->begin() + 8 + closed.size()));
 }
 
 TEST(BlueprintSourceTest, AMistakeNamesItsLine) {
@@ -129,6 +151,9 @@ TEST(BlueprintSourceTest, AMistakeNamesItsLine) {
              Case{"id A\nname A\nprice lots\n", "line 3: a price is a number of coins"},
              Case{"id A\nname A\nlegend\n. Air\nlayer\n.\n", "the source names no price"},
              Case{"id A\nname A\nprice 0\nlegend\n. Air\n. Stone\n", "line 6: '.' is in the legend twice"},
+             Case{head + "m Wall_Sign\nlayer\nsm\n", "the sign 'm' has no text line"},
+             Case{head + "m Monster_Spawner\nlayer\nsm\n",
+                  "spawners and item frames are not offered in a built-in blueprint"},
          }) {
         std::string error;
         EXPECT_FALSE(BlueprintSource::Parse(c.text, error));

@@ -4,6 +4,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Resources.h"
 #include "gameplay/building/BlueprintAssets.h"
+#include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
@@ -104,6 +105,17 @@ TEST(BlueprintsPlayTest, EveryBuiltInBuildsTurnedIntoACreativeWorldAndReadsBackA
                 ADD_FAILURE() << "cell " << c << " built " << std::hex << b.Items()[c].ToWord() << " reads "
                               << captured.Items()[c].ToWord();
         EXPECT_EQ(differ, 0);
+        // A sign says what its source wrote.
+        for (int y = 0; y < box.size.y; ++y)
+            for (int x = 0; x < box.size.x; ++x)
+                for (int z = 0; z < box.size.z; ++z) {
+                    const Vector3i w = box.corner + Vector3i{x, y, z};
+                    const ItemId id = world.GetBlock(w).GetItemId();
+                    if (id != ItemId::Wall_Sign && id != ItemId::Standing_Sign) continue;
+                    auto sign = tiles->GetSign(w);
+                    ASSERT_TRUE(sign);
+                    EXPECT_FALSE(sign->Text().empty());
+                }
 
         const glm::vec3 middle(box.corner.x + box.size.x / 2.0f, box.corner.y + box.size.y / 2.0f,
                                box.corner.z + box.size.z / 2.0f);
