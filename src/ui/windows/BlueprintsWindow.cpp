@@ -12,6 +12,7 @@
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "online/JavaAdapter.h"
 #include "services/CoinsController.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/PlayerHUD.h"
 
@@ -94,6 +95,7 @@ void BlueprintsWindow::MigrateStoredPurchases() {
 
 void BlueprintsWindow::Show() {
     BaseWindow::Show();
+    GameAnalyticsController::Instance().SendBlueprintOpenBlueprints();
     if (_coinsCount) {
         if (auto* text = _coinsCount->GetComponent<engine::ui::Text>())
             text->SetText(std::to_string(CoinsController::Instance().Coins()));
@@ -123,15 +125,21 @@ void BlueprintsWindow::SetState(WindowState state) {
 }
 
 void BlueprintsWindow::OpenBuiltin() {
-    if (_state != WindowState::Library) SetState(WindowState::Library);
+    if (_state == WindowState::Library) return;
+    GameAnalyticsController::Instance().SendBlueprintOpenLibrary();
+    SetState(WindowState::Library);
 }
 
 void BlueprintsWindow::OpenShop() {
-    if (_state != WindowState::Shop) SetState(WindowState::Shop);
+    if (_state == WindowState::Shop) return;
+    GameAnalyticsController::Instance().SendBlueprintOpenShop();
+    SetState(WindowState::Shop);
 }
 
 void BlueprintsWindow::OpenUser() {
-    if (_state != WindowState::UserLibrary) SetState(WindowState::UserLibrary);
+    if (_state == WindowState::UserLibrary) return;
+    GameAnalyticsController::Instance().SendBlueprintOpenUserLibrary();
+    SetState(WindowState::UserLibrary);
 }
 
 void BlueprintsWindow::ShowDialog(const char* key) const {
@@ -270,16 +278,22 @@ void BlueprintsWindow::Purchase(std::size_t index) {
         return;
     }
     const std::string id = blueprint.Uid();
-    _connections.push_back(coins.BlueprintBought.Subscribe([this, id](const std::string& bought) {
-        if (bought != id) {
-            engine::LogWarning("[Blueprint] - Incorrect Bought responce handler. my id {} handled {}", id,
-                               bought);
-            return;
-        }
-        if (_settings) _settings->SetInt("Blueprints._" + id + ".Purchased", 1);
-        if (IsOpen()) RefillBlueprints();
-    }));
-    coins.BuyBlueprint(id, blueprint.Price());
+    // One answer is awaited at a time, and only the first one counts: the handler lets go of itself.
+    _bought = coins.BlueprintBought.Subscribe(
+        [this, id](const std::string& bought) { OnBlueprintBought(id, bought); });
+    if (!coins.BuyBlueprint(id, blueprint.Price())) _bought.Disconnect();
+}
+
+void BlueprintsWindow::OnBlueprintBought(const std::string& id, const std::string& bought) {
+    _bought.Disconnect();
+    if (bought != id) {
+        engine::LogWarning("[Blueprint] - Incorrect Bought responce handler. my id {} handled {}", id,
+                           bought);
+        return;
+    }
+    GameAnalyticsController::Instance().SendBlueprintShopBuy();
+    if (_settings) _settings->SetInt("Blueprints._" + id + ".Purchased", 1);
+    if (IsOpen()) RefillBlueprints();
 }
 
 void BlueprintsWindow::Remove(std::size_t index) {
@@ -294,6 +308,7 @@ void BlueprintsWindow::RemoveConfirm(std::size_t index) {
     if (index >= _blueprints.size()) return;
     const Blueprint& blueprint = _blueprints[index].blueprint;
     if (!blueprint.Path()) return;
+    GameAnalyticsController::Instance().SendBlueprintDeleteBlueprint();
     std::error_code ec;
     // Only the ".bp" goes: a picture left behind is taken again by a capture of the same name.
     if (!std::filesystem::remove(*blueprint.Path(), ec) && ec)

@@ -84,6 +84,8 @@ class BlueprintsWindow final : public BaseWindow {
     void UpdateView(std::size_t index);
     void MigrateStoredPurchases();
     void ShowDialog(const char* key) const;
+    /// The coin service's answer to a shop purchase of `id`; any answer ends the wait.
+    void OnBlueprintBought(const std::string& id, const std::string& bought);
 
     PlayerHUD& _hud;
     engine::SettingsStore* _settings;
@@ -97,6 +99,7 @@ class BlueprintsWindow final : public BaseWindow {
     std::vector<Entry> _blueprints;
     std::vector<Row> _rows;
     std::vector<engine::Connection> _connections;
+    engine::Connection _bought;  // the shop purchase awaiting its answer
 };
 
 }  // namespace vm
