@@ -25,6 +25,9 @@
 #include "players/LocalPlayer.h"
 #include "players/TouchInputController.h"
 #include "services/CoinsController.h"
+#include "services/GameAnalyticsController.h"
+#include "ui/hud/PlayerHUD.h"
+#include "ui/localization/LocalizationController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -270,6 +273,7 @@ bool BlueprintCamera::FinishMakeCore(const std::string& name) {
     } else {
         engine::LogWarning("[BlueprintCamera] - no picture was drawn for {}", name);
     }
+    GameAnalyticsController::Instance().SendBlueprintSaveCustom();
     engine::LogInfo("[BlueprintCamera] - FinishMakeCore Done");
     return true;
 }
@@ -301,11 +305,17 @@ bool BlueprintCamera::PlaceBlueprint(bool instant) {
 
 void BlueprintCamera::FinishPlace() {
     if (!_bp) return;
+    if (!_player.IsCanWrite()) {
+        if (PlayerHUD* hud = _player.WorldLeft() ? nullptr : GetStage().FindByType<PlayerHUD>())
+            hud->ShowAlert(nullptr, LocalizationController::Instance().GetDescription("CanNotEdit"));
+        return;
+    }
     const Vector3i start = _marker.StartCell();
     const BlueprintRotation rotation = _marker.Rotation();
     const std::vector<Vector3i> players{_player.CurrentPosWorld()};
     _bp->FillBasement(_world, start, rotation, players);
     const Blueprint::WorldBox box = _bp->BuildManual(_world, TileEntities(), start, rotation, players);
+    GameAnalyticsController::Instance().SendBlueprintBuildManual(_bp->Uid());
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     Chunk* chunk = _world.GetChunk(box.corner.x, box.corner.z);
@@ -326,6 +336,7 @@ void BlueprintCamera::FinishInstantPlace() {
         const std::vector<Vector3i> players{_player.CurrentPosWorld()};
         pending->blueprint.FillBasement(_world, pending->start, pending->rotation, players);
         pending->blueprint.BuildInstant(_world, TileEntities(), pending->start, pending->rotation, players);
+        GameAnalyticsController::Instance().SendBlueprintBuildInstant(pending->blueprint.Uid());
         Blueprint::BlueprintBuilded();
     } catch (const std::exception& e) {
         engine::LogError("[BlueprintCamera] - the instant build failed: {}", e.what());
@@ -369,7 +380,9 @@ bool BlueprintCamera::ViewPose(glm::vec3& position, glm::quat& rotation) const {
 
 void BlueprintCamera::UpdateSelections() {
     if (!_scene) return;
-    // Each site shows the next block to build with an amber box.
+    // Each site shows the next block to build with an amber box; a new site also points at it with an
+    // arrow above it until that first block is built.
+    static constexpr engine::Color32 kAmber{255, 190, 60, 255};
     const auto& sites = BlueprintEntity::ActiveEntities();
     while (_selections.size() < sites.size()) {
         engine::SceneObject& box = GetStage().CreateObject("BlueprintSelection", &Object());
@@ -377,16 +390,37 @@ void BlueprintCamera::UpdateSelections() {
         auto material = engine::Material::Create(engine::Shader::Find("Line"));
         material->SetCull(engine::CullMode::Off);
         auto mesh = std::make_shared<engine::Mesh>("BlueprintSelection");
-        engine::BuildBoxOutlineMesh(*mesh, glm::vec3(-0.51f), glm::vec3(0.51f), 0.03f, {255, 190, 60, 255});
+        engine::BuildBoxOutlineMesh(*mesh, glm::vec3(-0.51f), glm::vec3(0.51f), 0.03f, kAmber);
         renderer.Drawable().SetMesh(mesh);
         renderer.Drawable().SetMaterials(material);
         _selections.push_back(&renderer);
+
+        // The arrow: a shaft and a head pointing down at the box, drawn facing +z and turned to the player.
+        engine::SceneObject& arrow = GetStage().CreateObject("BlueprintArrow", &box);
+        auto& arrowRenderer = arrow.AddComponent<engine::MeshRenderer>(*_scene);
+        auto arrowMesh = std::make_shared<engine::Mesh>("BlueprintArrow");
+        const glm::vec3 points[] = {
+            {0, 1.9f, 0}, {0, 0.75f, 0}, {-0.3f, 1.1f, 0}, {0, 0.75f, 0}, {0.3f, 1.1f, 0}};
+        engine::BuildLineMesh(*arrowMesh, points, 0.12f, kAmber, glm::vec3(0, 1.2f, 100));
+        arrowRenderer.Drawable().SetMesh(arrowMesh);
+        arrowRenderer.Drawable().SetMaterials(material);
+        arrow.SetActive(false);
+        _arrows.push_back(&arrow);
     }
+    const glm::vec3 viewer = _player.Position();
     for (std::size_t i = 0; i < _selections.size(); ++i) {
         engine::SceneObject& box = _selections[i]->Object();
         const bool shown = i < sites.size() && !sites[i]->IsCached() && !sites[i]->Finished();
         if (box.ActiveSelf() != shown) box.SetActive(shown);
-        if (shown) box.GetTransform().SetPosition(Utils::ToV3(sites[i]->WorldSelectionPos()));
+        if (!shown) continue;
+        const glm::vec3 at = Utils::ToV3(sites[i]->WorldSelectionPos());
+        box.GetTransform().SetPosition(at);
+        engine::SceneObject& arrow = *_arrows[i];
+        const bool pointing = sites[i]->HasArrow();
+        if (arrow.ActiveSelf() != pointing) arrow.SetActive(pointing);
+        const glm::vec3 toward(viewer.x - at.x, 0, viewer.z - at.z);
+        if (pointing && glm::length(toward) > 1e-3f)
+            arrow.GetTransform().SetRotation(engine::LookRotation(glm::normalize(toward)));
     }
 }
 

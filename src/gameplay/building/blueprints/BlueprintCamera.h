@@ -22,6 +22,7 @@ class Camera;
 class MeshRenderer;
 class Renderer;
 class RenderScene;
+class SceneObject;
 class Texture;
 }  // namespace engine
 
@@ -155,6 +156,7 @@ class BlueprintCamera final : public engine::Component {
     std::unique_ptr<engine::Camera> _targetCamera;
     engine::MeshRenderer* _outline = nullptr;
     std::vector<engine::MeshRenderer*> _selections;  // components of child objects
+    std::vector<engine::SceneObject*> _arrows;       // one under each selection box
     Vector3i _outlineSize{-1, -1, -1};
     int _outlineValid = -1;
     engine::Connection _instantBought;

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/Blueprint.h"
+#include "services/GameAnalyticsController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -127,6 +128,7 @@ glm::vec3 BlueprintEntity::HeadPosition() const {
 void BlueprintEntity::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     Entity::Init(chunk, record, loaded);
     _finished = false;
+    _arrow = false;
     _uid = record.StrData() ? *record.StrData() : std::string();
     if (std::find(Active().begin(), Active().end(), this) == Active().end()) Active().push_back(this);
     const auto& stored = record.AdditionalData();
@@ -140,7 +142,7 @@ void BlueprintEntity::Init(Chunk& chunk, const EntityData& record, bool loaded) 
         CheckSelectionPosition();
         return;
     }
-    FindNextBlock();
+    if (FindNextBlock()) _arrow = true;
 }
 
 void BlueprintEntity::OnTick(std::int64_t tick) {
@@ -167,7 +169,8 @@ void BlueprintEntity::CheckSelectionPosition() {
     FindNextBlock();
 }
 
-void BlueprintEntity::FindNextBlock() {
+bool BlueprintEntity::FindNextBlock() {
+    _arrow = false;
     World& world = GetWorld();
     std::optional<Vector3i> hidden;
     bool any = false;
@@ -178,13 +181,13 @@ void BlueprintEntity::FindNextBlock() {
                 const Vector3i c = Position() + local;
                 const Chunk* chunk = world.GetChunk(c.x, c.z);
                 // A part of the site not loaded: the choice waits for it.
-                if (!chunk || chunk->IsCached()) return;
+                if (!chunk || chunk->IsCached()) return true;
                 const BlockData cell = world.GetBlock(c);
                 if (!cell.IsBlueprint()) continue;
                 any = true;
                 if (cell.IsVisible()) {
                     SetSelectionPos(local);
-                    return;
+                    return true;
                 }
                 if (!hidden) hidden = local;
             }
@@ -200,9 +203,11 @@ void BlueprintEntity::FindNextBlock() {
             }
         }
         SetSelectionPos(*hidden);
-        return;
+        return true;
     }
-    if (!any) DoOnFinishActions();
+    if (any) return true;
+    DoOnFinishActions();  // may free this guide
+    return false;
 }
 
 void BlueprintEntity::SetSelectionPos(const Vector3i& v) {
@@ -221,6 +226,7 @@ void BlueprintEntity::Leave() {
 
 void BlueprintEntity::DoOnFinishActions() {
     Leave();
+    GameAnalyticsController::Instance().SendBlueprintBuildManualFinish(_uid);
     Blueprint::BlueprintBuilded();
     OnDeathDisposed.Raise();
     Manager().DisposeEntity(*this, true);  // may free this guide: nothing follows
@@ -229,6 +235,7 @@ void BlueprintEntity::DoOnFinishActions() {
 void BlueprintEntity::Destory() {
     const Vector3i corner = Position();
     const Vector3i size = _size;
+    const std::string uid = _uid;  // the entity may be gone once disposed of
     World& world = GetWorld();
     Leave();
     try {
@@ -246,6 +253,7 @@ void BlueprintEntity::Destory() {
     } catch (const std::exception& e) {
         engine::LogError("[BlueprintEntity] - Destory: {}", e.what());
     }
+    GameAnalyticsController::Instance().SendBlueprintBuildManualDestroy(uid);
 }
 
 }  // namespace vm

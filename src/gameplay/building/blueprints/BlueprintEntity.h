@@ -41,6 +41,9 @@ class BlueprintEntity final : public Entity {
     Vector3i WorldSelectionPos() const { return Position() + _selectionPos; }
     /// The site is finished or removed.
     bool Finished() const { return _finished; }
+    /// A new site points at its first block with an arrow until that block is built; a site loaded
+    /// with the world has none.
+    bool HasArrow() const { return _arrow; }
 
     /// Removes the site: the guide goes and its remaining ghosts turn into air.
     void Destory();
@@ -62,7 +65,8 @@ class BlueprintEntity final : public Entity {
     EntityData ToRecord() const override;
 
   private:
-    void FindNextBlock();
+    /// Chooses the next cell to build; false when none is left and the guide has gone.
+    bool FindNextBlock();
     void CheckSelectionPosition();
     void SetSelectionPos(const Vector3i& v);
     void DoOnFinishActions();
@@ -73,6 +77,7 @@ class BlueprintEntity final : public Entity {
     Vector3i _size;
     Vector3i _selectionPos;
     bool _finished = false;
+    bool _arrow = false;
 };
 
 }  // namespace vm
