@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "online/JavaAdapter.h"
 #include "services/CoinsController.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
@@ -90,6 +91,13 @@ bool IsLetterOrDigit(char32_t c) {
     return false;
 }
 
+void CopyPlacement(const engine::ui::Element* from, engine::ui::Element* to) {
+    if (!from || !to) return;
+    to->SetAnchors(from->AnchorMin(), from->AnchorMax());
+    to->SetPivot(from->Pivot());
+    to->SetAnchoredPosition(from->AnchoredPosition());
+}
+
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -133,6 +141,11 @@ BlueprintHUD::BlueprintHUD(engine::ui::Element* root, PlayerHUD& hud) : _root(ro
     Wire("SnapshotPanel/SetName/DoButton", &BlueprintHUD::Do);
     Wire("SnapshotPanel/CancelButton", &BlueprintHUD::Esc);
     HidePanels();
+    // A shown error follows the language like the rest of the panel.
+    _connections.push_back(LocalizationController::Instance().LanguageChanged.Subscribe([this] {
+        if (_errorText && !_errorKey.empty())
+            _errorText->SetText(LocalizationController::Instance().GetDescription(_errorKey));
+    }));
 }
 
 BlueprintHUD::~BlueprintHUD() = default;
@@ -193,6 +206,9 @@ void BlueprintHUD::Show() {
 }
 
 void BlueprintHUD::ResetCamHud() {
+    // The stick and the raise and lower buttons sit where the player's own pads are, for either hand.
+    CopyPlacement(_hud.MovementButtons(), _move);
+    CopyPlacement(_hud.JumpButtons(), _fly);
     // The view is the camera's, not the body's: no aim mark over it.
     _hud.EnableAim(false);
     HidePanels();
@@ -209,6 +225,7 @@ void BlueprintHUD::HidePanels() {
 
 void BlueprintHUD::EnableCamHudMake() {
     ResetCamHud();
+    GameAnalyticsController::Instance().SendBlueprintEnterCreateMode();
     _hud.HideToolbars(true);
     SetShown(_move, true);
     SetShown(_make, true);
@@ -217,6 +234,7 @@ void BlueprintHUD::EnableCamHudMake() {
 
 void BlueprintHUD::EnableCamHudPlace() {
     ResetCamHud();
+    GameAnalyticsController::Instance().SendBlueprintEnterPlaceMode();
     _hud.HideToolbars(true);
     SetShown(_move, true);
     SetShown(_place, true);
@@ -229,6 +247,7 @@ void BlueprintHUD::EnableCamHudPlace() {
 
 void BlueprintHUD::EnableCamHudSnapshot() {
     ResetCamHud();
+    GameAnalyticsController::Instance().SendBlueprintOpenSnapshot();
     _hud.HideToolbars(true);
     SetShown(_move, true);
     SetShown(_moveSides, false);
@@ -240,6 +259,7 @@ void BlueprintHUD::EnableCamHudSnapshot() {
 
 void BlueprintHUD::EnableCamHudSetName() {
     ResetCamHud();
+    GameAnalyticsController::Instance().SendBlueprintOpenSetName();
     SetShown(_snapshotTitle, false);
     SetShown(_snapshotSetName, true);
     if (_errorText) SetShown(&_errorText->GetElement(), false);
@@ -285,6 +305,7 @@ void BlueprintHUD::Rotate() {
 
 void BlueprintHUD::ShowError(std::string_view key) {
     if (!_errorText) return;
+    _errorKey = key;
     _errorText->SetText(LocalizationController::Instance().GetDescription(key));
     SetShown(&_errorText->GetElement(), true);
 }
@@ -297,6 +318,7 @@ void BlueprintHUD::Do() {
     }
     const std::string name = Trim(_nameField ? _nameField->GetText() : std::string());
     if (!IsCorrectBlueprintName(name)) {
+        GameAnalyticsController::Instance().SendBlueprintEnterIncorrectName();
         ShowError("BlueprintsSetBlueprintNameError");
         return;
     }
@@ -327,6 +349,15 @@ void BlueprintHUD::InstantPlace() {
 }
 
 void BlueprintHUD::Esc() {
+    GameAnalyticsController& analytics = GameAnalyticsController::Instance();
+    if (Shown(_place))
+        analytics.SendBlueprintCancelPlaceMode();
+    else if (Shown(_make))
+        analytics.SendBlueprintCancelCreateMode();
+    else if (Shown(_snapshot) && !Shown(_snapshotSetName))
+        analytics.SendBlueprintCancelSnapshot();
+    else if (Shown(_snapshot))
+        analytics.SendBlueprintCancelSetName();
     if (_camera) _camera->Disable();
 }
 

@@ -91,6 +91,7 @@ class BlueprintHUD {
     engine::ui::Text* _errorText = nullptr;
     engine::ui::RawImage* _picture = nullptr;
     engine::ui::Text* _instantPrice = nullptr;
+    std::string _errorKey;  // the text key of the error line last shown
     std::vector<engine::Connection> _connections;
 };
 

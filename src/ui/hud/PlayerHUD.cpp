@@ -317,6 +317,16 @@ engine::ui::Element* PlayerHUD::Controls() const {
     return _canvas.Root().Find("Controls");
 }
 
+engine::ui::Element* PlayerHUD::MovementButtons() const {
+    engine::ui::Element* controls = Controls();
+    return controls ? controls->Find("MovePad") : nullptr;
+}
+
+engine::ui::Element* PlayerHUD::JumpButtons() const {
+    engine::ui::Element* controls = Controls();
+    return controls ? controls->Find("ActionPad") : nullptr;
+}
+
 void PlayerHUD::SetControlActive(const char* path, bool active) {
     if (engine::ui::Element* controls = Controls()) {
         if (engine::ui::Element* element = controls->Find(path)) element->SetActive(active);

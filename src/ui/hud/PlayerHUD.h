@@ -106,6 +106,9 @@ class PlayerHUD final : public engine::Component {
     void LayOutControls(bool leftHanded);
     /// Shows or hides the aim mark.
     void EnableAim(bool enable);
+    /// The movement pad and the jump buttons, where the player's layout puts them.
+    engine::ui::Element* MovementButtons() const;
+    engine::ui::Element* JumpButtons() const;
     /// Shows or hides the move pad and the jump buttons.
     void EnableInput(bool enable);
     void CloseWindows();
