@@ -22,6 +22,7 @@
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 #include "services/CoinsController.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
@@ -181,6 +182,9 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
         ASSERT_TRUE(game.player->IsCreative());
         TileEntityManager& tiles = *Tiles();
         ServiceLocator::Instance()->SpawnManager()->DisableSpawn = true;
+        std::vector<std::string> reported;
+        auto reporting = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+            [&](const std::string& text) { reported.push_back(text); });
 
         // The scene: a stone floor, and ahead of the player a chest with diamonds in it, a sign and a
         // door in a row, a wall of bricks behind them.
@@ -271,6 +275,14 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
         EXPECT_EQ(picture->height, 512);
         EXPECT_TRUE(driver.WidgetCenter("BlueprintButton").has_value());
         EXPECT_TRUE(driver.WidgetCenter("HotbarSlot1").has_value());
+        // Each step was reported, for every game and for a creative one alone.
+        std::vector<std::string> steps;
+        for (const std::string& text : reported)
+            if (text.starts_with("Blueprints: All: ")) steps.push_back(text.substr(17));
+        EXPECT_EQ(steps,
+                  (std::vector<std::string>{"Open", "Create: Enter", "Create: Snapshot", "Create: SetName",
+                                            "Create: SetName: InvalidName", "Create: Done"}));
+        EXPECT_EQ(std::count(reported.begin(), reported.end(), "Blueprints: SP_Creative: Create: Done"), 1);
         game.Leave();
     }
 
@@ -348,7 +360,8 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_TRUE(LiveWorld()->GetBlock(at(chestCell)).IsVisibleBlueprint());
     EXPECT_TRUE(LiveWorld()->GetBlock(at({0, 1, 1})).IsBlueprint());
     EXPECT_FALSE(LiveWorld()->GetBlock(at({0, 1, 1})).IsVisible());  // the upper layer waits
-    driver.Step(20);                                                 // the ghosts are meshed
+    EXPECT_TRUE(site->HasArrow()) << "a new site points at its first block";
+    driver.Step(20);  // the ghosts are meshed
     game.Shot("site");
 
     // Built by hand, one shown ghost at a time: the lowest layer first, then by x, then by z.
@@ -364,6 +377,7 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
                     shown +=
                         LiveWorld()->GetBlock(guide->Position() + Vector3i(x, y, z)).IsVisibleBlueprint();
         EXPECT_GE(shown, 1);
+        EXPECT_EQ(guide->HasArrow(), order.size() == 1) << "the arrow goes with the first block built";
         driver.Tap(game.ScreenOf(next));
         driver.Step(3);
     }
@@ -421,6 +435,23 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_EQ(world.GetBlock(bought + Vector3i(1, 1, 1)).GetItemId(), ItemId::Bricks);
     CoinsController::Instance().SetSender({});
     game.Shot("instant");
+
+    // Twenty blueprints are the most a player keeps: a twenty-first capture is refused.
+    const auto userFolder = PathHelper::SavePath() / "_Blueprints";
+    for (int i = 1; i <= 19; ++i)
+        std::filesystem::copy_file(userFolder / "Cottage.bp",
+                                   userFolder / ("Copy " + std::to_string(i) + ".bp"));
+    ASSERT_TRUE(game.Tap("BlueprintButton"));
+    ASSERT_TRUE(game.Tap("CreateButton"));
+    EXPECT_TRUE(driver.WidgetCenter("AdvancedDialogWindow").has_value()) << "too many blueprints";
+    EXPECT_FALSE(camera.IsActive());
+    game.Shot("window-too-many");
+    ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
+    std::filesystem::remove(userFolder / "Copy 19.bp");
+    ASSERT_TRUE(game.Tap("CreateButton"));
+    EXPECT_TRUE(camera.IsActive()) << "with nineteen a capture starts";
+    ASSERT_TRUE(game.Tap("CancelButton"));
+    EXPECT_FALSE(camera.IsActive());
 
     auto built = Tiles()->GetChest(at(chestCell));
     ASSERT_TRUE(built);

@@ -346,6 +346,8 @@ int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, Bl
                                w.y, w.z);
             continue;
         }
+        // A bare header stands in for a cell that had no entity when it was taken: nothing to restore.
+        if (record.size() == kRecordHeader) continue;
         PutRecordPosition(record, w);
         tiles->ReadRecord(*chunk, record);
     }
