@@ -630,8 +630,10 @@ std::string PlayerHUD::AlertText(const Item& item) {
         text = LocalizationController::Instance().GetItemDescription(ToString(item.ItemId()), item.DecorId());
     }
     for (const EnchantElement& enchantment : item.ItemProperties().Enchantment().Enchantments)
-        text += "\n" + std::string(ToString(enchantment.EnchantmentType)) + " " +
-                std::to_string(enchantment.Level);
+        text += "\n" +
+                LocalizationController::Instance().GetEnchantmentDescription(
+                    ToString(enchantment.EnchantmentType)) +
+                " " + std::to_string(enchantment.Level);
     return text;
 }
 

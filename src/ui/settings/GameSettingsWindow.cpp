@@ -7,6 +7,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widgets.h"
 #include "net/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "persistence/world/GameData.h"
 #include "ui/localization/LocalizationController.h"
@@ -192,8 +193,11 @@ void GameSettingsWindow::OnNickNameEdited(const std::string& text) {
         if (nick) nick->SetTextWithoutNotify(_oldName);
         return;
     }
-    // The rename goes to the online service, which this build does not reach; the field keeps the text.
+    // Without a connection the client says so and sends nothing; the field keeps the text.
     _oldName = world_names::Cut(text, kMaxNickNameLength);
+    NetworkServiceLocator::I().JavaAdapterClient().SendRenamePlayer(_oldName);
+    if (JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData())
+        identity->SetNickNameEntered(true);
 }
 
 void GameSettingsWindow::ShowDifficultyName(float value) {
