@@ -151,8 +151,9 @@ TEST_P(EnchantingPlayTest, ATappedTableEnchantsASwordAndATappedAnvilMergesTwo) {
         // The offer names its enchantment in the language chosen.
         const std::string name = vm::EnchantItemViewer::GetEnchantName(first);
         EXPECT_EQ(name.rfind(texts.GetEnchantmentDescription(kind), 0), 0u) << language.name << " " << name;
-        if (language.code != vm::LocalizationController::kEnglish)
+        if (language.code != vm::LocalizationController::kEnglish) {
             EXPECT_EQ(name.find(kind), std::string::npos) << language.name << " " << name;
+        }
         w.Shot(std::string("enchant-") + language.name);
     }
     vm::LocalizationController::Instance().ChangeLanguage(vm::LocalizationController::kEnglish);

@@ -195,6 +195,16 @@ TEST_P(MenuWindowsPlayTest, EveryMenuWindowInEveryLanguageLeftByItsButtonAndTheB
             ASSERT_TRUE(menu.driver->TapWidget(tab)) << tab;
             menu.Shot(std::string("settings-") + tab, language);
         }
+        // The comics, left by their skip button and by the back key, back to the settings.
+        ASSERT_TRUE(menu.driver->TapWidget("GameSettings"));
+        menu.Open("ComicsButton", "SkipButton");
+        menu.Shot("comics", language);
+        ASSERT_TRUE(menu.driver->TapWidget("SkipButton"));
+        ASSERT_TRUE(menu.driver->StepUntil([&] { return !menu.Shown("SkipButton"); }));
+        menu.Open("ComicsButton", "SkipButton");
+        menu.BackKey();
+        ASSERT_TRUE(menu.driver->StepUntil([&] { return !menu.Shown("SkipButton"); }));
+        EXPECT_TRUE(menu.Shown("GameSettingsWindow")) << "the back key skipped only the comics";
         menu.LeaveBothWays("GameSettingsWindow", "BackButton", "PlayWindow", "SettingsButton");
         menu.Open("LanguageButton", "LanguageWindow");
         menu.Shot("language", language);

@@ -95,8 +95,9 @@ TEST_F(LocalizationTest, EveryEnchantmentHasANameInEveryLanguage) {
             // A missing entry would read as the kind's own name, in English.
             const std::string name = texts.GetEnchantmentDescription(row.name);
             EXPECT_FALSE(name.empty()) << language.folder << " " << row.name;
-            if (language.code != LocalizationController::kEnglish)
+            if (language.code != LocalizationController::kEnglish) {
                 EXPECT_NE(name, row.name) << language.folder << " " << row.name;
+            }
         }
     }
     _settings->SetInt(LocalizationController::kLanguageKey, LocalizationController::kRussian);
