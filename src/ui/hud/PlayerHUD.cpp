@@ -262,6 +262,7 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     WindowOpenedEvent.Raise(open);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!open);
+        if (auto* topRight = _root->Find("TopRightButtons")) topRight->SetActive(!open);
     }
     EnableInput(!open);
     EnableAim(!open);
@@ -324,6 +325,7 @@ void PlayerHUD::HideToolbars(bool hide) {
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
         if (auto* bag = _root->Find("InventoryButton")) bag->SetActive(!hide);
+        if (auto* topRight = _root->Find("TopRightButtons")) topRight->SetActive(!hide);
     }
     if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);
