@@ -5,6 +5,7 @@
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
 #include "devtools/FPSDisplay.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderScene.h"
@@ -128,6 +129,13 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
     // The HUD's weather toggle opens the three creative buttons; rain starts at a tap.
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("WeatherButton").has_value(); }, 60));
     EXPECT_FALSE(driver.WidgetCenter("RainButton").has_value());
+    // A window over the world takes the weather toggle away with the other buttons at the top.
+    ASSERT_TRUE(driver.TapWidget("PauseButton"));
+    driver.Step(2);
+    EXPECT_FALSE(driver.WidgetCenter("WeatherButton").has_value());
+    driver.Engine().GetInput().BackPressed.Raise();
+    driver.Step(12);
+    ASSERT_TRUE(driver.WidgetCenter("WeatherButton").has_value());
     ASSERT_TRUE(driver.TapWidget("WeatherButton"));
     driver.Step(2);
     ASSERT_TRUE(driver.TapWidget("RainButton"));
