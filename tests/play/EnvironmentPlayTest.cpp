@@ -86,6 +86,9 @@ TEST_F(EnvironmentPlayTest, TheSkyTurnsFromDawnThroughNoonAndDuskToAStarryNight)
     EXPECT_FLOAT_EQ(globals.fogEnd, 56);
     EXPECT_FALSE(driver.WidgetCenter("WeatherButton").has_value());  // no weather buttons in survival
 
+    // The clock jumps through most of a day here, into whatever rain the world drew for it: the
+    // hours are looked at under a clear sky.
+    services->WeatherController()->DisableWether();
     // Night first, so that each later hour is reached the way the clock passes it.
     player->SetLook(200, 35);
     At(18000);
