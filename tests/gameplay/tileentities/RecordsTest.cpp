@@ -1,6 +1,8 @@
 #include "TileEntityTestSupport.h"
 
+#include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
+#include "engine/base/Log.h"
 #include "gameplay/items/ItemRecord.h"
 #include "gameplay/tileentities/TileEntityNbt.h"
 
@@ -219,6 +221,19 @@ TEST(TileEntityRecordsTest, EveryKindsCompoundCarriesItsTagsAndGivesBackTheSameR
     EXPECT_EQ(std::get<std::string>(burning->AsCompound()->Find("Id")->value), "Furnace");
     EXPECT_EQ(std::get<std::int16_t>(burning->AsCompound()->Find("BurnTime")->value), 0x2345);
     EXPECT_FALSE(TileEntityNbt::FromRecord(TileRecord(ItemId::Crafting_Table, at, 0)));
+    // A stack that cannot be read is left out alone: the chest keeps its other stacks.
+    auto chest = *TileEntityNbt::FromRecord(cases[4].record);
+    auto& stacks = std::get<std::shared_ptr<nbt::List>>(chest.AsCompound()->Find("Items")->value)->items;
+    stacks[0].AsCompound()->Set("Count", nbt::Tag{std::string("many")});
+    engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    const auto kept = TileEntityNbt::ToRecord(*chest.AsCompound());
+    engine::SetLogSink(nullptr);
+    ASSERT_TRUE(kept);
+    ByteReader in(*kept);
+    in.Skip(14);
+    EXPECT_EQ(in.U32(), 1u);
+    EXPECT_EQ(ItemRecord::Read(in)->ItemId(), ItemId::Cobblestone);
+
     for (const char* id : {"Crafting_Table", "Enchantment_Table", "Stone"}) {
         auto compound = *TileEntityNbt::FromRecord(TileRecord(ItemId::Bed, at, 0));
         compound.AsCompound()->Set("Id", nbt::Tag{std::string(id)});
