@@ -257,6 +257,28 @@ TEST(TileEntityRecordsTest, DamagedOrStrayRecordsRegisterNothingFromThem) {
     EXPECT_EQ(w.tiles.Count(), 0u);
 }
 
+TEST(TileEntityRecordsTest, AChestWhoseRecordIsCutKeepsTheStacksBeforeTheCut) {
+    TileWorld w;
+    Chunk& chunk = w.fixture.At(0, 0);
+    const Vector3i at{3, test::kGround + 1, 3};
+    w.Put(at, BlockData(ItemId::Chest, 0, Direction::South));
+    auto record = TileRecord(ItemId::Chest, at, 3, [](ByteWriter& out) {
+        ItemRecord::Write(out, *Stack(ItemId::Diamond, 3, 0));
+        ItemRecord::Write(out, *Stack(ItemId::Coal, 9, 1));
+        ItemRecord::Write(out, *Stack(ItemId::Dirt, 1, 2));
+    });
+    record.resize(record.size() - 10);
+    engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    w.tiles.ReadRecord(chunk, record);
+    engine::SetLogSink(nullptr);
+    w.RunQueue();
+    auto chest = w.tiles.GetChest(at);
+    ASSERT_TRUE(chest);
+    ASSERT_EQ(chest->GetItems().size(), 2u);
+    EXPECT_EQ(chest->GetItems()[0]->ItemId(), ItemId::Diamond);
+    EXPECT_EQ(chest->GetItems()[1]->ItemId(), ItemId::Coal);
+}
+
 TEST(TileEntityRegistryTest, LookupsRepairOnlyWhereTheBlockStandsAndUnloadIsImmediate) {
     TileWorld w;
     const Vector3i p{20, test::kGround + 1, 20};
