@@ -572,11 +572,14 @@ bool ChunkSerializer::ReadNbtColumn(const nbt::File& file, const std::filesystem
     }
     if (skipped != 0) {
         // The column is played without the records it could not read; its next save retires this
-        // file, so a copy keeps them as they were found.
-        const auto copy = KeepCopy(source);
+        // file, so a copy keeps them as they were found (one copy of a region for all its columns).
+        std::filesystem::path copy;
+        if (_keptCopies.insert(source.string()).second) copy = KeepCopy(source);
         engine::LogError(
-            "!!! [ChunkSerializer] - column {} in {} loaded without {} damaged record(s); kept as {}",
-            pos.ToString(), source.string(), skipped, copy.string());
+            "!!! [ChunkSerializer] - column {} in {} loaded without {} damaged record(s); the file is kept "
+            "as {}",
+            pos.ToString(), source.string(), skipped,
+            copy.empty() ? std::string("copied before") : copy.string());
     }
     RegisterTiles(chunk, tiles);
     // Its next save moves it into its own store and retires this form.
