@@ -20,6 +20,7 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
+#include "entities/core/IVehicle.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "environment/sound/SoundManager.h"
@@ -605,13 +606,22 @@ void LocalPlayer::OnFrame() {
     MovementUpdateData data;
     data.Position = _position;
     data.Rotation = HeadingRotation(_yaw);
-    if (_touch) {
-        const PlayerControls& controls = _touch->Controls();
-        data.Input = controls.Move;
-        data.VerticalInput = controls.Vertical;
-        _movement->SetJumpInput(controls.Jump);
+    // On a mount the controls are the mount's, and the mount carries the player.
+    ILivingCreature* body = PlayerController();
+    if (IVehicle* vehicle = body ? body->Vehicle() : nullptr) {
+        if (_touch) {
+            vehicle->SetMoveInput(_touch->Controls().Move);
+            vehicle->SetJumpInput(_touch->Controls().Jump);
+        }
+    } else {
+        if (_touch) {
+            const PlayerControls& controls = _touch->Controls();
+            data.Input = controls.Move;
+            data.VerticalInput = controls.Vertical;
+            _movement->SetJumpInput(controls.Jump);
+        }
+        _position = _movement->Move(data, time.delta);
     }
-    _position = _movement->Move(data, time.delta);
     if (data.Input != glm::vec2(0) || (_movement->IsClimbing() && !_movement->IsGrounded())) PlayFootStep();
     GetTransform().SetPosition(_position);
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
