@@ -72,6 +72,9 @@ std::optional<BlockHit> BlockPicker::Pick(const World& world, const glm::vec3& o
         const Vector3i at(cell[0], cell[1], cell[2]);
         const BlockData block = world.GetBlock(at);
         std::optional<Box> box = BlockShapes::Pick(block, at);
+        // A shown ghost of a blueprint site is tapped as its whole cell, so that it can be built.
+        if (!box && block.IsVisibleBlueprint())
+            box = Box::Around(glm::vec3(at.x, at.y, at.z), glm::vec3(1.0f));
         if (!box && liquids && (BlockShapes::IsWater(block) || BlockShapes::IsLava(block)))
             box = Box::Around(glm::vec3(at.x, at.y, at.z), glm::vec3(1.0f));
         if (box) {

@@ -92,7 +92,7 @@ void HandController::OnEndOfFrame() {
     if (_arm == nullptr || _player.WorldLeft()) return;
     const CameraController* view = _player.Camera();
     const bool enabled = _player.IsSpawned() && !_player.IsDead() && !_player.InBed() && view != nullptr &&
-                         view->GetCamType() == CamType::FPC;
+                         view->GetCamType() == CamType::FPC && !view->IsFreeView();
     if (enabled != _enabled || !_placed) {
         _placed = true;
         _enabled = enabled;

@@ -5,6 +5,7 @@
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "gameplay/interaction/BlockUse.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -63,6 +64,12 @@ std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& pla
     // The ray may start behind the head (a third-person camera); reach is measured from the head.
     const glm::vec3 head = player.HeadPosition();
     const float extra = glm::length(ray.Origin - head);
+    // The next block of a blueprint site comes before anything else the ray meets.
+    if (auto selection =
+            BlueprintEntity::SelectionHit(ray.Origin, ray.Direction, player.DigDistance() + extra)) {
+        const glm::vec3 reach = selection->Point - head;
+        if (glm::dot(reach, reach) <= player.DigDistance() * player.DigDistance()) return selection;
+    }
     auto hit =
         BlockPicker::Pick(_world, ray.Origin, ray.Direction, player.DigDistance() + extra, ray.Liquids);
     if (!hit) return std::nullopt;
@@ -90,9 +97,10 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
                              Direction look) {
     const auto hit = Aim(ray, player);
     if (!hit) return;
-    if (_use && _use(hit->Cell, _world.GetBlock(hit->Cell))) return;
+    _lastWasGhost = _world.GetBlock(hit->Cell).IsBlueprint();
+    if (!_lastWasGhost && _use && _use(hit->Cell, _world.GetBlock(hit->Cell))) return;
     // The tapped block may take the tap itself (a chest opens, a door swings); then nothing is placed.
-    if (UseTapped(*hit, player, held)) return;
+    if (!_lastWasGhost && UseTapped(*hit, player, held)) return;
     const NetBuildResult result =
         _rules.Build(*hit, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
     if (!result.Success) return;

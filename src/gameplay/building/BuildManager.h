@@ -83,6 +83,8 @@ class BuildManager {
     engine::Event<const Vector3i&, const BlockData&> Dug;
     /// A placement succeeded.
     engine::Event<const Vector3i&, const BlockData&> Placed;
+    /// The last placement built a blueprint's ghost, which the rules paid for.
+    bool LastWasGhost() const { return _lastWasGhost; }
 
   private:
     std::optional<BlockHit> Aim(const ViewRay& ray, const IPlayer& player) const;
@@ -104,6 +106,7 @@ class BuildManager {
     double _stageEnd = 0;
     double _stageSeconds = 0;
     double _lastDigTime = -1;
+    bool _lastWasGhost = false;
 };
 
 }  // namespace vm
