@@ -306,6 +306,7 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     WindowOpenedEvent.Raise(open);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!open);
+        if (auto* topRight = _root->Find("TopRightButtons")) topRight->SetActive(!open);
     }
     EnableInput(!open);
     EnableAim(!open);
@@ -409,6 +410,7 @@ void PlayerHUD::HideToolbars(bool hide) {
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
         if (auto* bag = _root->Find("InventoryButton")) bag->SetActive(!hide);
+        if (auto* topRight = _root->Find("TopRightButtons")) topRight->SetActive(!hide);
     }
     if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);
@@ -721,8 +723,10 @@ std::string PlayerHUD::AlertText(const Item& item) {
         text = LocalizationController::Instance().GetItemDescription(ToString(item.ItemId()), item.DecorId());
     }
     for (const EnchantElement& enchantment : item.ItemProperties().Enchantment().Enchantments)
-        text += "\n" + std::string(ToString(enchantment.EnchantmentType)) + " " +
-                std::to_string(enchantment.Level);
+        text += "\n" +
+                LocalizationController::Instance().GetEnchantmentDescription(
+                    ToString(enchantment.EnchantmentType)) +
+                " " + std::to_string(enchantment.Level);
     return text;
 }
 
