@@ -1,7 +1,6 @@
 #include "play/PlayDriver.h"
 
 #include "blocks/Block.h"
-#include "blocks/BlockDatas.h"
 #include "core/io/FileRead.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/platform/SettingsStore.h"
@@ -12,12 +11,9 @@
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
-#include "gameplay/items/ItemSet.h"
+#include "gameplay/items/Item.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/PathHelper.h"
-#include "persistence/SaveManager.h"
-#include "persistence/world/GameData.h"
-#include "physics/MovementController.h"
 #include "players/Backpack.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
@@ -27,13 +23,11 @@
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/windows/BlueprintsWindow.h"
-#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -42,24 +36,6 @@ namespace play {
 namespace {
 
 using namespace vm;
-
-World* LiveWorld() {
-    auto* services = ServiceLocator::Instance();
-    return services ? services->World() : nullptr;
-}
-TileEntityManager* Tiles() {
-    auto* services = ServiceLocator::Instance();
-    return services ? services->TileEntityManager() : nullptr;
-}
-
-void Place(const Vector3i& p, const BlockData& cell) {
-    Chunk* chunk = LiveWorld()->GetChunk(p.x, p.z);
-    ASSERT_NE(chunk, nullptr);
-    const BlockData old = chunk->GetBlock(p.x & 15, p.y, p.z & 15);
-    chunk->SetBlock(p.x & 15, p.y, p.z & 15, cell, true);
-    LiveWorld()->RiseOnBlockChanged(*chunk, {p}, {old}, {cell});
-    Tiles()->RegisterTileEntity(cell.GetItemId(), p, cell);
-}
 
 /// A creative world entered from the menu, its player standing on populated ground.
 struct Game {
@@ -71,43 +47,11 @@ struct Game {
 
     bool Enter(bool makeCreative) {
         driver.Step(3);
-        driver.App().EnterWorld();
-        if (makeCreative) {
-            ServiceLocatorInstance* services = nullptr;
-            if (!driver.WaitUntil([&] {
-                    services = ServiceLocator::Instance();
-                    return services && services->SaveManager() && driver.Stage().FindByType<LocalPlayer>();
-                }))
-                return false;
-            services->SaveManager()->Game().WorldData.GameType = GameType::Creative;
-            Leave();
-            driver.App().EnterWorld();
-        }
-        const bool ready = driver.WaitUntil([&] {
-            player = driver.Stage().FindByType<LocalPlayer>();
-            hud = driver.Stage().FindByType<PlayerHUD>();
-            if (!(player && hud && hud->IsInitialized() && player->IsSpawned() &&
-                  player->Movement().IsGrounded() && Tiles() && !driver.WidgetCenter("LoadingScreen")))
-                return false;
-            const Vector3i at = player->CurrentPosWorld();
-            for (int dx = -16; dx <= 16; dx += 16)
-                for (int dz = -16; dz <= 16; dz += 16) {
-                    Chunk* column = LiveWorld()->GetChunk(at.x + dx, at.z + dz);
-                    if (column == nullptr || !column->IsBiomeInited()) return false;
-                }
-            return LiveWorld()->WorldBuilded();
-        });
-        if (ready) driver.Step(5);
-        return ready;
+        player = driver.EnterWorld(makeCreative);
+        hud = driver.Hud();
+        return player != nullptr;
     }
-    void Leave() {
-        bool left = false;
-        ServiceLocator::Instance()->UnloadComponents(false, [&] {
-            left = true;
-            driver.Stage().LoadScene("menu");
-        });
-        driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; });
-    }
+    void Leave() { ASSERT_TRUE(driver.LeaveWorld()); }
     BlueprintCamera& Camera() { return *player->GetBlueprintCamera(); }
     void Shot(const std::string& name) {
         driver.Step(2);
@@ -119,34 +63,11 @@ struct Game {
         driver.Step(2);
         return true;
     }
-    /// Holds a pad button until the box's start cell has the wanted x and z (or gives up).
-    bool Steer(std::string_view button, const std::function<bool()>& arrived) {
-        const auto at = driver.WidgetCenter(button);
-        if (!at) return false;
-        const int finger = driver.Press(*at);
-        const bool ok = driver.StepUntil(arrived, 200);
-        driver.Release(finger);
-        driver.Step(2);
-        return ok;
-    }
     /// Where a world cell shows on the screen, from the player's camera.
     glm::vec2 ScreenOf(const Vector3i& cell) {
         const engine::Camera& view = player->Camera()->View();
         const glm::vec3 p = view.WorldToScreenPoint(glm::vec3(cell.x, cell.y, cell.z), glm::vec2(1280, 800));
         return {p.x, p.y};
-    }
-};
-
-/// A folder of its own for the two runs of the game, removed at the end.
-struct KeptFolder {
-    std::filesystem::path path;
-    KeptFolder() {
-        char pattern[] = "/tmp/vellmark-blueprint-XXXXXX";
-        if (::mkdtemp(pattern)) path = pattern;
-    }
-    ~KeptFolder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
     }
 };
 
@@ -171,12 +92,11 @@ void ShotInLanguages(Game& game, const std::string& name) {
 }
 
 TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfterARestartAndBuiltTurned) {
-    KeptFolder folder;
-    ASSERT_FALSE(folder.path.empty());
+    const KeptFolder folder;
     Vector3i f;
     const Vector3i chestCell{0, 0, 0}, signCell{1, 0, 0}, doorCell{2, 0, 0};
     {
-        PlayDriver driver(folder.path);
+        PlayDriver driver(folder.Path());
         Game game(driver);
         ASSERT_TRUE(game.Enter(true));
         ASSERT_TRUE(game.player->IsCreative());
@@ -188,21 +108,13 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
 
         // The scene: a stone floor, and ahead of the player a chest with diamonds in it, a sign and a
         // door in a row, a wall of bricks behind them.
-        f = game.player->CurrentPosWorld();
-        for (int x = f.x - 8; x <= f.x + 8; ++x)
-            for (int z = f.z - 2; z <= f.z + 10; ++z) {
-                Place({x, f.y - 1, z}, BlockData(ItemId::Stone, 0));
-                for (int y = f.y; y <= f.y + 7; ++y) Place({x, y, z}, BlockDatas::AirBlock);
-            }
+        f = driver.ClearStage(8, 2, 10, 7);
         const Vector3i origin{f.x - 1, f.y, f.z + 4};
         Place(origin + chestCell, BlockData(ItemId::Chest, 0, Direction::South));
         Backpack bag([] { return GameType::Survival; });
-        auto diamonds = ItemSet::GetItemClone(ItemId::Diamond, 0);
-        diamonds->SetStackCount(5);
-        bag.AddItem(diamonds, -1, false);
         auto chest = tiles.GetChest(origin + chestCell);
         ASSERT_TRUE(chest);
-        chest->PutToChest(bag, *bag.GetItems().back(), chest, 5);
+        chest->PutToChest(bag, *Put(bag, ItemId::Diamond, 5), chest, 5);
         Place(origin + signCell, BlockData(ItemId::Standing_Sign, 0, Direction::South));
         tiles.GetSignManager().OnSignTextIsReady(origin + signCell, "Home");
         ASSERT_TRUE(
@@ -233,12 +145,15 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
             ASSERT_TRUE(game.Tap("BlueprintDownButton"));
         for (int i = 0; i < 40 && camera.Marker().StartCell().y < origin.y; ++i)
             ASSERT_TRUE(game.Tap("BlueprintUpButton"));
-        ASSERT_TRUE(game.Steer("ForwardButton", [&] { return camera.Marker().StartCell().z >= origin.z; }));
+        ASSERT_TRUE(driver.HoldWidgetUntil("ForwardButton",
+                                           [&] { return camera.Marker().StartCell().z >= origin.z; }));
         if (camera.Marker().StartCell().x < origin.x) {
-            ASSERT_TRUE(game.Steer("RightButton", [&] { return camera.Marker().StartCell().x >= origin.x; }));
+            ASSERT_TRUE(driver.HoldWidgetUntil("RightButton",
+                                               [&] { return camera.Marker().StartCell().x >= origin.x; }));
         }
         if (camera.Marker().StartCell().x > origin.x) {
-            ASSERT_TRUE(game.Steer("LeftButton", [&] { return camera.Marker().StartCell().x <= origin.x; }));
+            ASSERT_TRUE(driver.HoldWidgetUntil("LeftButton",
+                                               [&] { return camera.Marker().StartCell().x <= origin.x; }));
         }
         driver.Step(10);
         ASSERT_EQ(camera.Marker().StartCell(), origin);
@@ -287,7 +202,7 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     }
 
     // After a restart the capture is in the player's list with its picture.
-    PlayDriver driver(folder.path);
+    PlayDriver driver(folder.Path());
     Game game(driver);
     ASSERT_TRUE(game.Enter(false));
     ASSERT_TRUE(game.player->IsCreative());
@@ -336,12 +251,15 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     ASSERT_TRUE(game.Tap("RotateButton"));
     EXPECT_EQ(camera.Marker().Rotation(), BlueprintRotation::Degree90);
     const Vector3i start{f.x + 3, f.y, f.z + 1};
-    ASSERT_TRUE(game.Steer("ForwardButton", [&] { return camera.Marker().StartCell().x >= start.x; }));
+    ASSERT_TRUE(
+        driver.HoldWidgetUntil("ForwardButton", [&] { return camera.Marker().StartCell().x >= start.x; }));
     if (camera.Marker().StartCell().z < start.z) {
-        ASSERT_TRUE(game.Steer("LeftButton", [&] { return camera.Marker().StartCell().z >= start.z; }));
+        ASSERT_TRUE(
+            driver.HoldWidgetUntil("LeftButton", [&] { return camera.Marker().StartCell().z >= start.z; }));
     }
     if (camera.Marker().StartCell().z > start.z) {
-        ASSERT_TRUE(game.Steer("RightButton", [&] { return camera.Marker().StartCell().z <= start.z; }));
+        ASSERT_TRUE(
+            driver.HoldWidgetUntil("RightButton", [&] { return camera.Marker().StartCell().z <= start.z; }));
     }
     driver.Step(10);
     ASSERT_EQ(camera.Marker().StartCell(), start);
@@ -416,7 +334,8 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     ASSERT_TRUE(game.Tap("UserToggle"));
     ASSERT_TRUE(game.Tap("BuildButton"));
     ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Place);
-    ASSERT_TRUE(game.Steer("ForwardButton", [&] { return camera.Marker().StartCell().z >= f.z + 4; }));
+    ASSERT_TRUE(
+        driver.HoldWidgetUntil("ForwardButton", [&] { return camera.Marker().StartCell().z >= f.z + 4; }));
     driver.Step(10);
     ASSERT_TRUE(camera.Marker().Valid());
     ASSERT_TRUE(game.Tap("InstantButton"));

@@ -1,16 +1,17 @@
 #include "play/PlayDriver.h"
 
 #include "blocks/Block.h"
-#include "blocks/BlockDatas.h"
-#include "core/services/ServiceLocator.h"
+#include "blocks/BlockData.h"
+#include "engine/render/Camera.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManager.h"
-#include "gameplay/portals/PortalManager.h"
-#include "gameplay/tileentities/TileEntityManager.h"
+#include "gameplay/building/blueprints/BlueprintCamera.h"
+#include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "gameplay/building/blueprints/BlueprintMarker.h"
 #include "physics/MovementController.h"
+#include "players/CameraController.h"
 #include "players/LocalPlayer.h"
-#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,13 @@
 
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace play {
 namespace {
 
 using namespace vm;
 
-World& LiveWorld() {
-    return *ServiceLocator::Instance()->World();
-}
 glm::vec3 Centre(const Vector3i& cell) {
     return {static_cast<float>(cell.x), static_cast<float>(cell.y), static_cast<float>(cell.z)};
 }
@@ -35,16 +34,7 @@ glm::vec3 TopOf(const Vector3i& cell) {
     return Centre(cell) + glm::vec3(0, 0.45f, 0);
 }
 ItemId At(const Vector3i& cell) {
-    return LiveWorld().GetBlock(cell).GetItemId();
-}
-
-/// Writes a cell as generation or a build tool would, for the stage the test plays on.
-void Put(const Vector3i& p, const BlockData& cell) {
-    Chunk* chunk = LiveWorld().GetChunk(p.x, p.z);
-    ASSERT_NE(chunk, nullptr);
-    const BlockData old = chunk->GetBlock(p.x & 15, p.y, p.z & 15);
-    chunk->SetBlock(p.x & 15, p.y, p.z & 15, cell, true);
-    LiveWorld().RiseOnBlockChanged(*chunk, {p}, {old}, {cell});
+    return LiveWorld()->GetBlock(cell).GetItemId();
 }
 
 /// Turns the view so that the middle of the screen, whose taps start at the camera rather than at the
@@ -75,20 +65,46 @@ std::optional<Vector3i> TapAt(PlayDriver& driver, ItemId held, const glm::vec3& 
     return placed;
 }
 
-/// A held button of the controls, for some frames.
-void HoldButton(PlayDriver& driver, const char* name, int frames) {
-    const auto at = driver.WidgetCenter(name);
-    ASSERT_TRUE(at) << name << " is not shown";
-    const int finger = driver.Press(*at);
-    driver.Step(frames);
-    driver.Release(finger);
+/// Taps a widget and lets the game answer; false when it is not shown.
+bool TapAndWait(PlayDriver& driver, std::string_view name) {
+    if (!driver.TapWidget(name)) return false;
     driver.Step(2);
+    return true;
 }
 
-/// A creative world from the menu: the player flies up and lands, builds a wall, pours water that
-/// spreads, lights TNT that bursts, and lights an obsidian ring by a tap whose portal takes it to the
-/// lower world and back.
-TEST(CreativePlayTest, FlyBuildPourWaterLightTntAndPassThroughAPortalAndBack) {
+/// Flies the blueprint box with the pad and the up and down buttons until its first cell is `cell`.
+void SteerMarker(PlayDriver& driver, BlueprintCamera& camera, const Vector3i& cell) {
+    const BlueprintMarker& box = camera.Marker();
+    for (int i = 0; i < 40 && box.StartCell().y > cell.y; ++i)
+        ASSERT_TRUE(TapAndWait(driver, "BlueprintDownButton"));
+    for (int i = 0; i < 40 && box.StartCell().y < cell.y; ++i)
+        ASSERT_TRUE(TapAndWait(driver, "BlueprintUpButton"));
+    if (box.StartCell().z < cell.z) {
+        ASSERT_TRUE(driver.HoldWidgetUntil("ForwardButton", [&] { return box.StartCell().z >= cell.z; }));
+    }
+    if (box.StartCell().z > cell.z) {
+        ASSERT_TRUE(driver.HoldWidgetUntil("BackButton", [&] { return box.StartCell().z <= cell.z; }));
+    }
+    if (box.StartCell().x < cell.x) {
+        ASSERT_TRUE(driver.HoldWidgetUntil("RightButton", [&] { return box.StartCell().x >= cell.x; }));
+    }
+    if (box.StartCell().x > cell.x) {
+        ASSERT_TRUE(driver.HoldWidgetUntil("LeftButton", [&] { return box.StartCell().x <= cell.x; }));
+    }
+    driver.Step(10);
+}
+
+/// Where a world cell shows on the screen, from the player's camera.
+glm::vec2 ScreenOf(LocalPlayer& player, const Vector3i& cell) {
+    const glm::vec3 p =
+        player.Camera()->View().WorldToScreenPoint(glm::vec3(cell.x, cell.y, cell.z), glm::vec2(1280, 800));
+    return {p.x, p.y};
+}
+
+/// A creative world from the menu: the player flies up and lands, builds a wall, captures it as a
+/// blueprint and builds a copy from it, pours water that spreads, lights TNT that bursts, and lights an
+/// obsidian ring by a tap whose portal takes it to the lower world and back.
+TEST(CreativePlayTest, FlyBuildCopyABlueprintPourWaterLightTntAndPassThroughAPortalAndBack) {
     PlayDriver d;
     d.Step(3);
     ASSERT_TRUE(d.TapWidget("CreativeSingleplayerButton"));
@@ -96,32 +112,23 @@ TEST(CreativePlayTest, FlyBuildPourWaterLightTntAndPassThroughAPortalAndBack) {
     LocalPlayer* player = d.WaitForPlayer();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->IsCreative());
-    ServiceLocator::Instance()->SpawnManager()->DisableSpawn = true;
+    Creatures()->DisableSpawn = true;
 
     // The stage: a stone floor and clear air in front of the player, who looks along +z.
-    const Vector3i f = player->CurrentPosWorld();
-    for (int x = f.x - 8; x <= f.x + 8; ++x) {
-        for (int z = f.z - 2; z <= f.z + 14; ++z) {
-            Put({x, f.y - 1, z}, BlockData(ItemId::Stone, 0));
-            for (int y = f.y; y <= f.y + 8; ++y) Put({x, y, z}, BlockDatas::AirBlock);
-        }
-    }
-    player->Teleport({static_cast<float>(f.x), f.y + 0.401f, static_cast<float>(f.z)});
-    player->SetLook(0, 0);
-    d.Step(20);
+    const Vector3i f = d.ClearStage(8, 2, 14, 8);
     for (const ItemId id : {ItemId::Bricks, ItemId::Water_Bucket, ItemId::TNT, ItemId::Flint_and_Steel})
         d.Give(id, 1);
 
     // Two quick taps on the jump button take off; the up button climbs; two on the fly button land.
     const float ground = player->Position().y;
-    HoldButton(d, "JumpButton", 1);
-    HoldButton(d, "JumpButton", 1);
+    ASSERT_TRUE(d.HoldWidget("JumpButton", 1));
+    ASSERT_TRUE(d.HoldWidget("JumpButton", 1));
     ASSERT_TRUE(player->Movement().IsFlying());
-    HoldButton(d, "UpButton", 30);
+    ASSERT_TRUE(d.HoldWidget("UpButton", 30));
     EXPECT_GT(player->Position().y, ground + 2);
     d.Screenshot("creative-flying");
-    HoldButton(d, "FlyButton", 1);
-    HoldButton(d, "FlyButton", 1);
+    ASSERT_TRUE(d.HoldWidget("FlyButton", 1));
+    ASSERT_TRUE(d.HoldWidget("FlyButton", 1));
     EXPECT_FALSE(player->Movement().IsFlying());
     ASSERT_TRUE(d.StepUntil([&] { return player->Movement().IsGrounded(); }, 150));
     EXPECT_NEAR(player->Position().y, ground, 0.05f);
@@ -135,6 +142,54 @@ TEST(CreativePlayTest, FlyBuildPourWaterLightTntAndPassThroughAPortalAndBack) {
     EXPECT_EQ(*brick, Vector3i(f.x - 2, f.y + 1, f.z + 3));
     for (int y = f.y; y <= f.y + 1; ++y) EXPECT_EQ(At({f.x - 2, y, f.z + 3}), ItemId::Bricks);
     EXPECT_EQ(d.Held(ItemId::Bricks), bricks);
+
+    // The wall captured as a blueprint: a box one cell wide and two high flown down and over it, framed,
+    // and named by typing.
+    const Vector3i wall{f.x - 2, f.y, f.z + 3};
+    player->SetLook(0, -40);
+    d.Step(5);
+    ASSERT_TRUE(TapAndWait(d, "BlueprintButton"));
+    ASSERT_TRUE(TapAndWait(d, "CreateButton"));
+    BlueprintCamera& camera = *player->GetBlueprintCamera();
+    ASSERT_TRUE(camera.IsActive());
+    ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Make);
+    ASSERT_TRUE(TapAndWait(d, "HeightPlus"));
+    ASSERT_EQ(camera.Marker().IntSize(), Vector3i(1, 2, 1));
+    SteerMarker(d, camera, wall);
+    ASSERT_EQ(camera.Marker().StartCell(), wall);
+    ASSERT_TRUE(camera.Marker().Valid());
+    d.Screenshot("creative-blueprint-box");
+    ASSERT_TRUE(TapAndWait(d, "DoButton"));
+    ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Snapshot);
+    d.Step(30);
+    ASSERT_TRUE(TapAndWait(d, "DoButton"));
+    ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::SetName);
+    ASSERT_TRUE(TapAndWait(d, "NameField"));
+    d.Type("Wall");
+    ASSERT_TRUE(TapAndWait(d, "DoButton"));
+    ASSERT_FALSE(camera.IsActive());
+
+    // Placed from the player's list two cells east of the wall, and built by a tap on each ghost.
+    const Vector3i copy = wall + Vector3i(4, 0, 0);
+    ASSERT_TRUE(TapAndWait(d, "BlueprintButton"));
+    ASSERT_TRUE(TapAndWait(d, "UserToggle"));
+    ASSERT_TRUE(TapAndWait(d, "BuildButton"));
+    ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Place);
+    SteerMarker(d, camera, copy);
+    ASSERT_EQ(camera.Marker().StartCell(), copy);
+    ASSERT_TRUE(TapAndWait(d, "DoButton"));
+    ASSERT_FALSE(camera.IsActive());
+    ASSERT_TRUE(d.StepUntil([] { return !BlueprintEntity::ActiveEntities().empty(); }, 30));
+    d.Step(10);  // the ghosts are meshed
+    d.Screenshot("creative-blueprint-site");
+    for (int taps = 0; taps < 10 && !BlueprintEntity::ActiveEntities().empty(); ++taps) {
+        d.Tap(ScreenOf(*player, BlueprintEntity::ActiveEntities().front()->WorldSelectionPos()));
+        d.Step(3);
+    }
+    EXPECT_TRUE(BlueprintEntity::ActiveEntities().empty()) << "the site is still open";
+    for (int y = f.y; y <= f.y + 1; ++y)
+        EXPECT_EQ(At({copy.x, y, copy.z}), ItemId::Bricks) << "at height " << y;
+    d.Screenshot("creative-blueprint-built");
 
     // Water poured from the bucket onto the floor runs out over it, round the wall and away from where
     // the TNT and the portal will stand.
@@ -181,7 +236,7 @@ TEST(CreativePlayTest, FlyBuildPourWaterLightTntAndPassThroughAPortalAndBack) {
     for (int x = rx; x <= rx + 3; ++x) {
         for (int dy = 0; dy <= 4; ++dy) {
             if (x == rx || x == rx + 3 || dy == 0 || dy == 4)
-                Put({x, f.y + dy, rz}, BlockData(ItemId::Obsidian, 0));
+                Place({x, f.y + dy, rz}, BlockData(ItemId::Obsidian, 0));
         }
     }
     player->Teleport({static_cast<float>(rx + 1), f.y + 0.401f, static_cast<float>(rz - 3)});

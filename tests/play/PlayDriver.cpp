@@ -1,5 +1,7 @@
 #include "play/PlayDriver.h"
 
+#include "blocks/BlockData.h"
+#include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/input/Input.h"
 #include "engine/input/WidgetLocator.h"
@@ -10,10 +12,12 @@
 #include "engine/ui/Element.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
+#include "players/Backpack.h"
 #include "players/Hotbar.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/PlayerHUD.h"
@@ -41,6 +45,13 @@ std::filesystem::path MakeDataFolder() {
 }
 
 }  // namespace
+
+KeptFolder::KeptFolder() : _path(MakeDataFolder()) {}
+
+KeptFolder::~KeptFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+}
 
 PlayDriver::PlayDriver(glm::ivec2 size) : PlayDriver(MakeDataFolder(), size) {
     _ownsDataFolder = true;
@@ -112,6 +123,27 @@ bool PlayDriver::TapWidget(std::string_view name) {
     const auto centre = WidgetCenter(name);
     if (!centre) return false;
     Tap(*centre);
+    return true;
+}
+
+bool PlayDriver::HoldWidgetUntil(std::string_view name, const std::function<bool()>& condition,
+                                 int maxFrames) {
+    const auto centre = WidgetCenter(name);
+    if (!centre) return false;
+    const int finger = Press(*centre);
+    const bool held = StepUntil(condition, maxFrames);
+    Release(finger);
+    Step(2);
+    return held;
+}
+
+bool PlayDriver::HoldWidget(std::string_view name, int frames) {
+    const auto centre = WidgetCenter(name);
+    if (!centre) return false;
+    const int finger = Press(*centre);
+    Step(frames);
+    Release(finger);
+    Step(2);
     return true;
 }
 
@@ -202,6 +234,21 @@ bool PlayDriver::LeaveWorld() {
     return WaitUntil([&] { return left && Stage().SceneName() == "menu"; });
 }
 
+vm::Vector3i PlayDriver::ClearStage(int halfWidth, int behind, int ahead, int height) {
+    vm::LocalPlayer& player = *Player();
+    const vm::Vector3i feet = player.CurrentPosWorld();
+    for (int x = feet.x - halfWidth; x <= feet.x + halfWidth; ++x) {
+        for (int z = feet.z - behind; z <= feet.z + ahead; ++z) {
+            Place({x, feet.y - 1, z}, vm::BlockData(vm::ItemId::Stone, 0));
+            for (int y = feet.y; y <= feet.y + height; ++y) Place({x, y, z}, vm::BlockDatas::AirBlock);
+        }
+    }
+    player.Teleport({static_cast<float>(feet.x), feet.y + 0.401f, static_cast<float>(feet.z)});
+    player.SetLook(0, 0);
+    Step(20);
+    return feet;
+}
+
 vm::LocalPlayer* PlayDriver::Player() const {
     return _app->GetStage().FindByType<vm::LocalPlayer>();
 }
@@ -211,9 +258,8 @@ vm::PlayerHUD* PlayDriver::Hud() const {
 }
 
 void PlayDriver::Give(vm::ItemId id, int count, std::uint8_t variant) {
-    auto stack = vm::ItemSet::GetItemClone(id, variant);
+    auto stack = Stack(id, count, variant);
     ASSERT_TRUE(stack) << "no item " << static_cast<int>(id);
-    stack->SetStackCount(count);
     Player()->GetBackpack().AddItem(stack, -1, true);
 }
 
@@ -231,6 +277,11 @@ bool PlayDriver::TakeInHand(vm::ItemId id) {
         return std::nullopt;
     };
     if (!slotOf()) {
+        // The stack goes to the chosen slot; with none chosen (as after building a ghost), the first.
+        if (hotbar.SelectedSlot() < 0 || hotbar.SelectedSlot() >= vm::Hotbar::kSlots) {
+            if (!TapWidget("HotbarSlot1")) return false;
+            Step(2);
+        }
         if (!TapWidget("InventoryButton")) return false;
         Step(2);
         if (!TapWidget("BackpackTab")) return false;
@@ -284,6 +335,42 @@ std::optional<std::filesystem::path> PlayDriver::Screenshot(std::string_view nam
     const std::filesystem::path path = folder / (std::string(name) + ".png");
     if (!engine::SavePng(path.string(), *image)) return std::nullopt;
     return path;
+}
+
+vm::World* LiveWorld() {
+    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    return services ? services->World() : nullptr;
+}
+
+vm::TileEntityManager* Tiles() {
+    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    return services ? services->TileEntityManager() : nullptr;
+}
+
+vm::SpawnManagerBase* Creatures() {
+    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    return services ? services->SpawnManager() : nullptr;
+}
+
+void Place(const vm::Vector3i& cell, const vm::BlockData& block) {
+    vm::World& world = *LiveWorld();
+    vm::Chunk* chunk = world.GetChunk(cell.x, cell.z);
+    ASSERT_NE(chunk, nullptr) << "no column at " << cell.x << " " << cell.z;
+    const vm::BlockData old = chunk->GetBlock(cell.x & 15, cell.y, cell.z & 15);
+    chunk->SetBlock(cell.x & 15, cell.y, cell.z & 15, block, true);
+    world.RiseOnBlockChanged(*chunk, {cell}, {old}, {block});
+    Tiles()->RegisterTileEntity(block.GetItemId(), cell, block);
+}
+
+vm::ItemPtr Stack(vm::ItemId id, int count, std::uint8_t variant) {
+    vm::ItemPtr stack = vm::ItemSet::GetItemClone(id, variant);
+    if (stack) stack->SetStackCount(count);
+    return stack;
+}
+
+vm::ItemPtr Put(vm::Backpack& backpack, vm::ItemId id, int count) {
+    backpack.AddItem(Stack(id, count), -1, false);
+    return backpack.GetItems().back();
 }
 
 }  // namespace play

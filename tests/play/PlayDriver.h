@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "core/ItemId.h"
+#include "core/math/Vector3i.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -15,11 +16,30 @@
 #include <string_view>
 
 namespace vm {
+struct BlockData;
+class Backpack;
+class Item;
 class LocalPlayer;
 class PlayerHUD;
+class SpawnManagerBase;
+class TileEntityManager;
+class World;
 }  // namespace vm
 
 namespace play {
+
+/// A temporary folder for the data of games that a test starts one after another; removed with it.
+class KeptFolder {
+  public:
+    KeptFolder();
+    ~KeptFolder();
+    KeptFolder(const KeptFolder&) = delete;
+    KeptFolder& operator=(const KeptFolder&) = delete;
+    const std::filesystem::path& Path() const { return _path; }
+
+  private:
+    std::filesystem::path _path;
+};
 
 /// Runs the real game in this process for a test: a fresh temporary data folder, the offscreen video
 /// driver with a real GL ES context, the manual clock at 30 frames a second, no sound card. The test
@@ -58,6 +78,12 @@ class PlayDriver {
     void MoveTo(int finger, glm::vec2 at);
     void Release(int finger);
 
+    /// Holds a finger on a widget until the condition holds, then lifts it; false when the widget is not
+    /// shown or the condition still does not hold after `maxFrames`.
+    bool HoldWidgetUntil(std::string_view name, const std::function<bool()>& condition, int maxFrames = 200);
+    /// Holds a finger on a widget for some frames; false when it is not shown.
+    bool HoldWidget(std::string_view name, int frames);
+
     /// The device's back key, and two frames for it to be taken.
     void Back();
     /// Text typed into the field that has the keyboard, then the enter key.
@@ -76,6 +102,10 @@ class PlayDriver {
     vm::LocalPlayer* WaitForPlayer(std::chrono::seconds limit = std::chrono::seconds(240));
     /// Saves the world and goes back to the menu, as the pause window's button does.
     bool LeaveWorld();
+    /// A stone floor one cell under the player's feet with clear air over it, `halfWidth` cells to each
+    /// side, from `behind` cells back to `ahead` cells forward along +z and `height` cells up; the
+    /// player stands where it stood, looking along +z, and the change has been drawn. The feet.
+    vm::Vector3i ClearStage(int halfWidth, int behind, int ahead, int height);
     vm::LocalPlayer* Player() const;
     vm::PlayerHUD* Hud() const;
     /// Adds a stack to the player's backpack (and its hotbar, if a slot is free).
@@ -83,7 +113,7 @@ class PlayDriver {
     /// How many of a kind the player holds, of any variant.
     int Held(vm::ItemId id) const;
     /// Takes a kind in hand by a tap on its hotbar slot; one not on the hotbar is first put in the chosen
-    /// slot from the backpack's grid. False when none is held.
+    /// slot (the first, when none is) from the backpack's grid. False when none is held.
     bool TakeInHand(vm::ItemId id);
     /// Turns the player's eye to the middle of a cell (cells are centred on their coordinates).
     void Aim(const glm::vec3& target);
@@ -99,5 +129,17 @@ class PlayDriver {
     glm::ivec2 _size;
     bool _running = true;
 };
+
+// The world being played, or null outside one.
+vm::World* LiveWorld();
+vm::TileEntityManager* Tiles();
+vm::SpawnManagerBase* Creatures();
+/// Writes a cell as a player's edit would, and registers the tile entity its block carries.
+void Place(const vm::Vector3i& cell, const vm::BlockData& block);
+/// A stack of a kind, out of any backpack.
+std::shared_ptr<vm::Item> Stack(vm::ItemId id, int count, std::uint8_t variant = 0);
+/// Adds a stack to a backpack, such as one a test keeps to fill a chest or a furnace from; the stack
+/// as it lies there.
+std::shared_ptr<vm::Item> Put(vm::Backpack& backpack, vm::ItemId id, int count);
 
 }  // namespace play

@@ -1,17 +1,16 @@
 #include "play/PlayDriver.h"
 
-#include "blocks/BlockDatas.h"
+#include "blocks/BlockData.h"
 #include "core/services/ServiceLocator.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/DropManager.h"
-#include "gameplay/items/ItemSet.h"
+#include "gameplay/items/Item.h"
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/Furnace.h"
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/chunks/ChunkSerializer.h"
-#include "physics/MovementController.h"
 #include "players/Backpack.h"
 #include "players/Hotbar.h"
 #include "players/LocalPlayer.h"
@@ -20,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,75 +28,9 @@ namespace {
 
 using namespace vm;
 
-World* LiveWorld() {
-    auto* services = ServiceLocator::Instance();
-    return services ? services->World() : nullptr;
-}
-TileEntityManager* Tiles() {
-    auto* services = ServiceLocator::Instance();
-    return services ? services->TileEntityManager() : nullptr;
-}
-SpawnManagerBase* Creatures() {
-    auto* services = ServiceLocator::Instance();
-    return services ? services->SpawnManager() : nullptr;
-}
-
-/// Writes a cell as a player's edit would, and registers the tile entity its block carries.
-void Place(const Vector3i& p, const BlockData& cell) {
-    Chunk* chunk = LiveWorld()->GetChunk(p.x, p.z);
-    ASSERT_NE(chunk, nullptr);
-    const BlockData old = chunk->GetBlock(p.x & 15, p.y, p.z & 15);
-    chunk->SetBlock(p.x & 15, p.y, p.z & 15, cell, true);
-    LiveWorld()->RiseOnBlockChanged(*chunk, {p}, {old}, {cell});
-    Tiles()->RegisterTileEntity(cell.GetItemId(), p, cell);
-}
-
-ItemPtr Stack(ItemId id, int count) {
-    auto stack = ItemSet::GetItemClone(id, 0);
-    stack->SetStackCount(count);
-    return stack;
-}
-
-ItemPtr Put(Backpack& backpack, ItemId id, int count) {
-    backpack.AddItem(Stack(id, count), -1, false);
-    return backpack.GetItems().back();
-}
-
 int BlockLight(const Vector3i& p) {
     Chunk* chunk = LiveWorld()->GetChunk(p.x, p.z);
     return chunk ? chunk->GetLightData(p.x & 15, p.y, p.z & 15).BlockLight() : -1;
-}
-
-/// Enters the world and waits until the player stands and the columns around are populated, so
-/// nothing generated later writes over what a test places.
-LocalPlayer* Enter(PlayDriver& driver) {
-    driver.App().EnterWorld();
-    LocalPlayer* player = nullptr;
-    const bool ready = driver.WaitUntil([&] {
-        if (driver.WidgetCenter("LoadingScreen")) return false;
-        player = driver.Stage().FindByType<LocalPlayer>();
-        if (!(player && player->IsSpawned() && player->Movement().IsGrounded() && Tiles() && Creatures() &&
-              Creatures()->IsActive()))
-            return false;
-        const Vector3i at = player->CurrentPosWorld();
-        for (int dx = -16; dx <= 16; dx += 16) {
-            for (int dz = -16; dz <= 16; dz += 16) {
-                Chunk* column = LiveWorld()->GetChunk(at.x + dx, at.z + dz);
-                if (column == nullptr || !column->IsBiomeInited()) return false;
-            }
-        }
-        return LiveWorld()->WorldBuilded();
-    });
-    return ready ? player : nullptr;
-}
-
-void Leave(PlayDriver& driver) {
-    bool left = false;
-    ServiceLocator::Instance()->UnloadComponents(false, [&] {
-        left = true;
-        driver.Stage().LoadScene("menu");
-    });
-    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
 }
 
 /// What the first run leaves behind for the second to find.
@@ -111,27 +43,15 @@ const std::string kSignText = "Grüße aus Köln, 東京 ✓";
 const std::string kSwordName = "Zornklinge";
 
 TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
-    char pattern[] = "/tmp/vellmark-restart-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path folder = pattern;
+    const KeptFolder folder;
     Kept kept;
     {
-        PlayDriver driver(folder);
-        LocalPlayer* player = Enter(driver);
+        PlayDriver driver(folder.Path());
+        LocalPlayer* player = driver.EnterWorld();
         ASSERT_NE(player, nullptr);
         Creatures()->DisableSpawn = true;
         TileEntityManager& tiles = *Tiles();
-        // A stone floor and clear air in front of the player, who looks along +z.
-        const Vector3i f = kept.feet = player->CurrentPosWorld();
-        for (int x = f.x - 6; x <= f.x + 6; ++x) {
-            for (int z = f.z - 1; z <= f.z + 8; ++z) {
-                Place({x, f.y - 1, z}, BlockData(ItemId::Stone, 0));
-                for (int y = f.y; y <= f.y + 6; ++y) Place({x, y, z}, BlockDatas::AirBlock);
-            }
-        }
-        player->Teleport({static_cast<float>(f.x), f.y + 0.401f, static_cast<float>(f.z)});
-        player->SetLook(0, 0);
-        driver.Step(20);
+        const Vector3i f = kept.feet = driver.ClearStage(6, 1, 8, 6);
 
         // A named sword of sharpness III in a double chest.
         kept.chestA = {f.x - 3, f.y, f.z + 4};
@@ -215,12 +135,12 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
 
         driver.Screenshot("restart-before");
         kept.smelted = furnace->Product()->StackCount();
-        Leave(driver);
+        ASSERT_TRUE(driver.LeaveWorld());
     }
 
     // A new game process on the same data folder.
-    PlayDriver driver(folder);
-    LocalPlayer* player = Enter(driver);
+    PlayDriver driver(folder.Path());
+    LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(driver.WaitUntil([&] { return Tiles()->GetChest(kept.chestA) != nullptr; }));
 
@@ -285,8 +205,7 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
     player->SetLook(0, 10);
     driver.Step(20);
     driver.Screenshot("restart-after");
-    Leave(driver);
-    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(driver.LeaveWorld());
 }
 
 // Text no compressor can squeeze: signs enough of it make their column too large for its store, so the
@@ -303,7 +222,7 @@ std::string Scribble(int seed, std::size_t length) {
 
 TEST(RestartPlayTest, AColumnTooLargeForItsStoreComesBackFromItsRegionWithItsTileEntities) {
     PlayDriver driver;
-    LocalPlayer* player = Enter(driver);
+    LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     TileEntityManager& tiles = *Tiles();
     const Vector3i f = player->CurrentPosWorld();
@@ -333,7 +252,7 @@ TEST(RestartPlayTest, AColumnTooLargeForItsStoreComesBackFromItsRegionWithItsTil
         Place(signs.back(), BlockData(ItemId::Standing_Sign, 0, Direction::South));
         tiles.GetSignManager().OnSignTextIsReady(signs.back(), Scribble(i, 40000));
     }
-    Leave(driver);
+    ASSERT_TRUE(driver.LeaveWorld());
 
     const auto folder = driver.DataFolder() / "saves" / "World";
     const Chunk2i column(Vector2i(origin.x, origin.z), DimensionType::Upper);
@@ -342,7 +261,7 @@ TEST(RestartPlayTest, AColumnTooLargeForItsStoreComesBackFromItsRegionWithItsTil
     ASSERT_TRUE(
         std::filesystem::exists(folder / ("r." + std::to_string(region.x) + "." + std::to_string(region.z))));
 
-    player = Enter(driver);
+    player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(driver.WaitUntil([&] { return Tiles()->GetChest(chestA) != nullptr; }));
     chest = Tiles()->GetChest(chestA);
@@ -362,7 +281,7 @@ TEST(RestartPlayTest, AColumnTooLargeForItsStoreComesBackFromItsRegionWithItsTil
         ASSERT_TRUE(sign);
         EXPECT_EQ(sign->Text(), Scribble(i, 40000));
     }
-    Leave(driver);
+    ASSERT_TRUE(driver.LeaveWorld());
 }
 
 }  // namespace

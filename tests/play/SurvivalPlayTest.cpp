@@ -44,15 +44,6 @@ using namespace vm;
 
 constexpr const char* kSeed = "20240611";
 
-World& LiveWorld() {
-    return *ServiceLocator::Instance()->World();
-}
-TileEntityManager& Tiles() {
-    return *ServiceLocator::Instance()->TileEntityManager();
-}
-SpawnManagerBase& Creatures() {
-    return *ServiceLocator::Instance()->SpawnManager();
-}
 glm::vec3 Centre(const Vector3i& cell) {
     return {static_cast<float>(cell.x), static_cast<float>(cell.y), static_cast<float>(cell.z)};
 }
@@ -61,12 +52,12 @@ glm::vec3 TopOf(const Vector3i& cell) {
     return Centre(cell) + glm::vec3(0, 0.45f, 0);
 }
 bool IsAir(const Vector3i& cell) {
-    const ItemId id = LiveWorld().GetBlock(cell).GetItemId();
-    return !LiveWorld().GetBlock(cell).GetBlock().IsCollider() && id != ItemId::Flowing_Water &&
+    const ItemId id = LiveWorld()->GetBlock(cell).GetItemId();
+    return !LiveWorld()->GetBlock(cell).GetBlock().IsCollider() && id != ItemId::Flowing_Water &&
            id != ItemId::Flowing_Lava;
 }
 bool IsGround(const Vector3i& cell) {
-    return LiveWorld().GetBlock(cell).GetBlock().IsCollider();
+    return LiveWorld()->GetBlock(cell).GetBlock().IsCollider();
 }
 
 /// The first view of a grid that shows a kind; null for none.
@@ -80,7 +71,7 @@ ItemViewer* ViewOf(const BaseBackpackViewer& grid, ItemId id) {
 /// A ground cell up to four steps from the feet, in sight, with free air over it, for something to go on;
 /// none when every one near is taken. The land as generated, where nothing has been built yet.
 bool IsNaturalGround(const Vector3i& cell) {
-    switch (LiveWorld().GetBlock(cell).GetItemId()) {
+    switch (LiveWorld()->GetBlock(cell).GetItemId()) {
         case ItemId::Grass_Block:
         case ItemId::Dirt:
         case ItemId::Sand:
@@ -101,7 +92,7 @@ bool InSight(const glm::vec3& eye, const Vector3i& ground) {
         const glm::vec3 p = eye + (target - eye) * t;
         const Vector3i cell{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)),
                             static_cast<int>(std::lround(p.z))};
-        if (cell != ground && LiveWorld().GetBlock(cell).GetItemId() != ItemId::Air)
+        if (cell != ground && LiveWorld()->GetBlock(cell).GetItemId() != ItemId::Air)
             return false;  // plants too
     }
     return true;
@@ -171,7 +162,7 @@ struct Survivor {
     /// Whether the middle of the screen points at a cell, within reach.
     bool Aimed(const Vector3i& cell) {
         const ViewRay ray = player().ScreenRay(glm::vec2(1280, 800) * 0.5f);
-        const auto hit = BlockPicker::Pick(LiveWorld(), ray.Origin, ray.Direction, player().DigDistance());
+        const auto hit = BlockPicker::Pick(*LiveWorld(), ray.Origin, ray.Direction, player().DigDistance());
         return hit && hit->Cell == cell;
     }
     /// Aims at a placed block and taps it, first stepping to where nothing stands in the way.
@@ -193,7 +184,7 @@ struct Survivor {
                 }
             }
         }
-        EXPECT_TRUE(Aimed(cell)) << "no place to reach " << ToString(LiveWorld().GetBlock(cell).GetItemId());
+        EXPECT_TRUE(Aimed(cell)) << "no place to reach " << ToString(LiveWorld()->GetBlock(cell).GetItemId());
         driver.TapMiddle();
         driver.Step(3);
     }
@@ -272,12 +263,12 @@ std::optional<Trunk> NearestTrunk(const Vector3i& around, int radius) {
     int bestDistance = 1 << 30;
     for (int x = around.x - radius; x <= around.x + radius; ++x) {
         for (int z = around.z - radius; z <= around.z + radius; ++z) {
-            const Chunk* column = LiveWorld().GetChunk(x, z);
+            const Chunk* column = LiveWorld()->GetChunk(x, z);
             if (!column || !column->IsBiomeInited()) continue;
             for (int y = Chunk::SIZE_Y - 8; y > 1; --y) {
                 const Vector3i cell{x, y, z};
-                if (LiveWorld().GetBlock(cell).GetItemId() != ItemId::Wood) continue;
-                if (LiveWorld().GetBlock({x, y - 1, z}).GetItemId() == ItemId::Wood) continue;
+                if (LiveWorld()->GetBlock(cell).GetItemId() != ItemId::Wood) continue;
+                if (LiveWorld()->GetBlock({x, y - 1, z}).GetItemId() == ItemId::Wood) continue;
                 if (!IsGround({x, y - 1, z})) break;
                 const int distance = std::abs(x - around.x) + std::abs(z - around.z);
                 if (distance >= bestDistance) break;
@@ -317,7 +308,7 @@ std::optional<Vector3i> OpenGroundNear(const Vector3i& around, int radius) {
                 for (int ox = -3; ox <= 3 && open; ++ox) {
                     for (int oz = -3; oz <= 3 && open; ++oz) {
                         const Vector3i cell{x + ox, y, z + oz};
-                        open = LiveWorld().GetChunk(cell.x, cell.z) && Top(cell.x, cell.z) == y &&
+                        open = LiveWorld()->GetChunk(cell.x, cell.z) && Top(cell.x, cell.z) == y &&
                                IsNaturalGround(cell) && IsAir(cell + Vector3i(0, 1, 0));
                     }
                 }
@@ -336,7 +327,7 @@ struct Camp {
 };
 
 int BlockLight(const Vector3i& p) {
-    Chunk* chunk = LiveWorld().GetChunk(p.x, p.z);
+    Chunk* chunk = LiveWorld()->GetChunk(p.x, p.z);
     return chunk ? chunk->GetLightData(p.x & 15, p.y, p.z & 15).BlockLight() : -1;
 }
 
@@ -345,12 +336,10 @@ int BlockLight(const Vector3i& p) {
 /// a meal, a night's sleep, a death and a respawn; then the game quits and starts again, and the camp is
 /// as it was left.
 TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
-    char pattern[] = "/tmp/vellmark-survival-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path folder = pattern;
+    const KeptFolder folder;
     Camp camp;
     {
-        Survivor s(folder);
+        Survivor s(folder.Path());
         PlayDriver& d = s.driver;
         // The menu's survival worlds: none yet, and a new one with a typed seed.
         ASSERT_TRUE(d.TapWidget("SurvivalSingleplayerSettingsButton"));
@@ -370,7 +359,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         ASSERT_NE(player, nullptr);
         ASSERT_FALSE(player->IsCreative());
         EXPECT_EQ(ServiceLocator::Instance()->SaveManager()->Game().WorldData.RandomSeed, std::atoi(kSeed));
-        Creatures().DisableSpawn = true;  // the night's creature is the one this test brings
+        Creatures()->DisableSpawn = true;  // the night's creature is the one this test brings
         const Vector3i home = player->CurrentPosWorld();
 
         // Felling: the lowest log of the nearest trunks, by a held finger; the logs glide into the bag.
@@ -381,7 +370,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
             const int before = d.Held(ItemId::Wood);
             for (int up = 0; up < 4; ++up) {
                 const Vector3i log = trunk->log + Vector3i(0, up, 0);
-                if (LiveWorld().GetBlock(log).GetItemId() != ItemId::Wood) break;
+                if (LiveWorld()->GetBlock(log).GetItemId() != ItemId::Wood) break;
                 ASSERT_TRUE(s.Dig(log)) << "the log at height " << up << " stays";
             }
             ASSERT_TRUE(s.PickUp(ItemId::Wood, before + 1));
@@ -415,10 +404,10 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
                 IsAir(cell + Vector3i(0, 2, 0)))
                 beside = cell;
         }
-        ASSERT_TRUE(beside) << ToString(LiveWorld().GetBlock(base).GetItemId()) << " "
-                            << ToString(LiveWorld().GetBlock(base + Vector3i(1, 0, 0)).GetItemId()) << " "
-                            << ToString(LiveWorld().GetBlock(base + Vector3i(1, 1, 0)).GetItemId()) << " "
-                            << ToString(LiveWorld().GetBlock(base + Vector3i(1, 2, 0)).GetItemId()) << " "
+        ASSERT_TRUE(beside) << ToString(LiveWorld()->GetBlock(base).GetItemId()) << " "
+                            << ToString(LiveWorld()->GetBlock(base + Vector3i(1, 0, 0)).GetItemId()) << " "
+                            << ToString(LiveWorld()->GetBlock(base + Vector3i(1, 1, 0)).GetItemId()) << " "
+                            << ToString(LiveWorld()->GetBlock(base + Vector3i(1, 2, 0)).GetItemId()) << " "
                             << base.x << " " << base.y << " " << base.z;
         s.taken.push_back(*beside);
         const auto table = s.PlaceNearby(ItemId::Crafting_Table);
@@ -439,7 +428,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         for (int depth = 1; d.Held(ItemId::Cobblestone) < 11 && depth < 40; ++depth) {
             const Vector3i below = shaft - Vector3i(0, depth, 0);
             ASSERT_TRUE(s.Dig(below))
-                << ToString(LiveWorld().GetBlock(below).GetItemId()) << " at depth " << depth;
+                << ToString(LiveWorld()->GetBlock(below).GetItemId()) << " at depth " << depth;
             d.StepUntil(
                 [&] { return player->Movement().IsGrounded() && player->CurrentPosWorld().y <= below.y; },
                 90);
@@ -468,7 +457,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         ASSERT_TRUE(furnaceWindow.IsFuelSelected());
         ASSERT_NE(ViewOf(furnaceWindow.Grid(), ItemId::Wooden_Planks), nullptr);
         s.TapView(*ViewOf(furnaceWindow.Grid(), ItemId::Wooden_Planks));
-        auto furnace = Tiles().GetFurnace(camp.furnace);
+        auto furnace = Tiles()->GetFurnace(camp.furnace);
         ASSERT_TRUE(furnace);
         ASSERT_TRUE(d.WaitUntil([&] { return furnace->Product() != nullptr; }));
         d.Screenshot("survival-furnace");
@@ -501,7 +490,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
             ASSERT_NE(stones, nullptr);
             s.TapView(*stones);
         }
-        auto chest = Tiles().GetChest(camp.chest);
+        auto chest = Tiles()->GetChest(camp.chest);
         ASSERT_TRUE(chest);
         camp.chestCobblestone = chest->ItemAvailable(ItemId::Cobblestone);
         EXPECT_EQ(camp.chestCobblestone, 3);
@@ -520,7 +509,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         record.SetId(EntityId::Zombie);
         record.SetPos(spawnAt);
         auto* zombie = dynamic_cast<LivingCreature*>(
-            Creatures().ObligateSpawn(*LiveWorld().GetChunk(spawnAt.x, spawnAt.z), record, false));
+            Creatures()->ObligateSpawn(*LiveWorld()->GetChunk(spawnAt.x, spawnAt.z), record, false));
         ASSERT_NE(zombie, nullptr);
         ASSERT_TRUE(s.driver.TakeInHand(ItemId::Wooden_Pickaxe));
         const bool slain = d.StepUntil(
@@ -595,19 +584,19 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
     }
 
     // The game starts again on the same folder; the menu's survival button enters the world last played.
-    Survivor s(folder);
+    Survivor s(folder.Path());
     PlayDriver& d = s.driver;
     ASSERT_TRUE(d.StepUntil([&] { return d.WidgetCenter("SurvivalSingleplayerButton").has_value(); }));
     ASSERT_TRUE(d.TapWidget("SurvivalSingleplayerButton"));
     LocalPlayer* player = d.WaitForPlayer();
     ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(d.WaitUntil([&] { return Tiles().GetChest(camp.chest) != nullptr; }));
-    EXPECT_EQ(LiveWorld().GetBlock(camp.table).GetItemId(), ItemId::Crafting_Table);
-    EXPECT_EQ(LiveWorld().GetBlock(camp.furnace).GetItemId(), ItemId::Furnace);
-    EXPECT_EQ(LiveWorld().GetBlock(camp.bed).GetItemId(), ItemId::Bed);
-    EXPECT_EQ(LiveWorld().GetBlock(camp.torch).GetItemId(), ItemId::Torch);
+    ASSERT_TRUE(d.WaitUntil([&] { return Tiles()->GetChest(camp.chest) != nullptr; }));
+    EXPECT_EQ(LiveWorld()->GetBlock(camp.table).GetItemId(), ItemId::Crafting_Table);
+    EXPECT_EQ(LiveWorld()->GetBlock(camp.furnace).GetItemId(), ItemId::Furnace);
+    EXPECT_EQ(LiveWorld()->GetBlock(camp.bed).GetItemId(), ItemId::Bed);
+    EXPECT_EQ(LiveWorld()->GetBlock(camp.torch).GetItemId(), ItemId::Torch);
     EXPECT_EQ(BlockLight(camp.torch), 14);
-    EXPECT_EQ(Tiles().GetChest(camp.chest)->ItemAvailable(ItemId::Cobblestone), camp.chestCobblestone);
+    EXPECT_EQ(Tiles()->GetChest(camp.chest)->ItemAvailable(ItemId::Cobblestone), camp.chestCobblestone);
     EXPECT_EQ(d.Held(ItemId::Wooden_Pickaxe), 1);
     EXPECT_EQ(d.Held(ItemId::Torch), camp.torches);
     EXPECT_EQ(player->Record().RespawnPosition, camp.bed + Vector3i(0, 1, 0));
@@ -618,7 +607,6 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
     d.Screenshot("survival-after-restart");
     s.Close();
     ASSERT_TRUE(d.LeaveWorld());
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "play/PlayDriver.h"
 
 #include "blocks/Block.h"
-#include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/weather/WeatherViewController.h"
+#include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -30,53 +30,14 @@ namespace {
 
 using namespace vm;
 
-World* LiveWorld() {
-    auto* services = ServiceLocator::Instance();
-    return services ? services->World() : nullptr;
-}
-TileEntityManager* Tiles() {
-    auto* services = ServiceLocator::Instance();
-    return services ? services->TileEntityManager() : nullptr;
-}
-
-/// Writes a cell as a player's edit would, and registers the tile entity its block carries.
-void Place(const Vector3i& p, const BlockData& cell) {
-    Chunk* chunk = LiveWorld()->GetChunk(p.x, p.z);
-    ASSERT_NE(chunk, nullptr);
-    const BlockData old = chunk->GetBlock(p.x & 15, p.y, p.z & 15);
-    chunk->SetBlock(p.x & 15, p.y, p.z & 15, cell, true);
-    LiveWorld()->RiseOnBlockChanged(*chunk, {p}, {old}, {cell});
-    Tiles()->RegisterTileEntity(cell.GetItemId(), p, cell);
-}
-
-ItemPtr Stack(Backpack& backpack, ItemId id, int count) {
-    auto stack = ItemSet::GetItemClone(id, 0);
-    stack->SetStackCount(count);
-    backpack.AddItem(stack, -1, false);
-    return backpack.GetItems().back();
-}
-
 struct Scene {
     PlayDriver driver;
     LocalPlayer* player = nullptr;
     Vector3i feet;
 
     bool Enter() {
-        driver.App().EnterWorld();
-        return driver.WaitUntil([&] {
-            player = driver.Stage().FindByType<LocalPlayer>();
-            if (!(player && player->IsSpawned() && player->Movement().IsGrounded() && Tiles() != nullptr))
-                return false;
-            // The columns around are populated: nothing generated later writes over what is placed.
-            const Vector3i at = player->CurrentPosWorld();
-            for (int dx = -16; dx <= 16; dx += 16) {
-                for (int dz = -16; dz <= 16; dz += 16) {
-                    Chunk* column = LiveWorld()->GetChunk(at.x + dx, at.z + dz);
-                    if (column == nullptr || !column->IsBiomeInited()) return false;
-                }
-            }
-            return LiveWorld()->WorldBuilded();
-        });
+        player = driver.EnterWorld();
+        return player != nullptr;
     }
     /// Puts the player on the ground of a column, so that no fall hurts it; false, moving nothing,
     /// while the column is not there yet.
@@ -91,18 +52,7 @@ struct Scene {
         return true;
     }
     /// A stone floor and clear air in front of the player, who looks along +z.
-    void Clear() {
-        feet = player->CurrentPosWorld();
-        for (int x = feet.x - 6; x <= feet.x + 6; ++x) {
-            for (int z = feet.z - 1; z <= feet.z + 8; ++z) {
-                Place({x, feet.y - 1, z}, BlockData(ItemId::Stone, 0));
-                for (int y = feet.y; y <= feet.y + 7; ++y) Place({x, y, z}, BlockDatas::AirBlock);
-            }
-        }
-        player->Teleport({static_cast<float>(feet.x), feet.y + 0.401f, static_cast<float>(feet.z)});
-        player->SetLook(0, 0);
-        driver.Step(20);
-    }
+    void Clear() { feet = driver.ClearStage(6, 1, 8, 7); }
 };
 
 TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalLights) {
@@ -118,8 +68,8 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     auto furnace = tiles.GetFurnace(furnacePos);
     ASSERT_TRUE(furnace);
     Backpack bag([] { return GameType::Survival; });
-    ASSERT_TRUE(furnace->AddIngredient(bag, *Stack(bag, ItemId::Cobblestone, 9), 9));
-    ASSERT_TRUE(furnace->AddFuel(bag, *Stack(bag, ItemId::Coal, 1), 1));
+    ASSERT_TRUE(furnace->AddIngredient(bag, *Put(bag, ItemId::Cobblestone, 9), 9));
+    ASSERT_TRUE(furnace->AddFuel(bag, *Put(bag, ItemId::Coal, 1), 1));
 
     // Two chests facing the player side by side become one of 32 slots.
     const Vector3i chestA{f.x - 3, f.y, f.z + 4};
@@ -132,7 +82,7 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     EXPECT_EQ(world->GetBlock(chestB).DecorId(), 2);
     auto chest = tiles.GetChest(chestA);
     ASSERT_TRUE(chest);
-    chest->PutToChest(bag, *Stack(bag, ItemId::Diamond, 5), chest, 5);
+    chest->PutToChest(bag, *Put(bag, ItemId::Diamond, 5), chest, 5);
 
     // A door straight ahead opens on a tap.
     const Vector3i doorPos{f.x, f.y, f.z + 3};
@@ -182,12 +132,7 @@ TEST(TileEntitiesPlayTest, AFurnaceSmeltsChestsPairAndOpenADoorSwingsAndAPortalL
     EXPECT_EQ(furnace->Ingredient()->StackCount(), 1);
 
     // Leaving and entering again brings back every entity's state.
-    bool left = false;
-    ServiceLocator::Instance()->UnloadComponents(false, [&] {
-        left = true;
-        s.driver.Stage().LoadScene("menu");
-    });
-    ASSERT_TRUE(s.driver.WaitUntil([&] { return left && s.driver.Stage().SceneName() == "menu"; }));
+    ASSERT_TRUE(s.driver.LeaveWorld());
     ASSERT_TRUE(s.Enter());
     ASSERT_TRUE(s.driver.WaitUntil([&] { return Tiles()->GetChestManager().GetEntity(chestA) != nullptr; }));
     auto back = Tiles()->GetChest(chestA);
@@ -387,12 +332,7 @@ TEST(TileEntitiesPlayTest, SignsFramesAndSpawnersShowWhatTheyHoldAcrossARestartU
     s.driver.Screenshot("tiles-spawner");
 
     // Leaving the world and entering again brings every one back as it was.
-    bool left = false;
-    ServiceLocator::Instance()->UnloadComponents(false, [&] {
-        left = true;
-        s.driver.Stage().LoadScene("menu");
-    });
-    ASSERT_TRUE(s.driver.WaitUntil([&] { return left && s.driver.Stage().SceneName() == "menu"; }));
+    ASSERT_TRUE(s.driver.LeaveWorld());
     ASSERT_TRUE(s.Enter());
     ASSERT_TRUE(s.driver.WaitUntil([&] { return Tiles()->GetSignManager().GetEntity(wallSign) != nullptr; }));
     views = s.driver.Stage().FindByType<TileEntityViews>();
