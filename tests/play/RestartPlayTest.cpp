@@ -18,6 +18,7 @@
 #include "world/World.h"
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -175,10 +176,15 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
     EXPECT_EQ(BlockLight(kept.torch), 14);
     EXPECT_EQ(BlockLight({kept.torch.x + 1, kept.torch.y, kept.torch.z}), 13);
 
+    // The sheared sheep is the one nearest its pen, whatever others the land has spawned since.
+    const glm::vec3 pen(kept.feet.x + 4, kept.feet.y, kept.feet.z + 2);
     Sheep* sheep = nullptr;
     ASSERT_TRUE(driver.WaitUntil([&] {
         for (const auto& entity : Creatures()->Entities()) {
-            if (auto* s = dynamic_cast<Sheep*>(entity.get())) sheep = s;
+            auto* s = dynamic_cast<Sheep*>(entity.get());
+            if (s && (!sheep ||
+                      glm::distance(s->TrPositionReal(), pen) < glm::distance(sheep->TrPositionReal(), pen)))
+                sheep = s;
         }
         return sheep != nullptr;
     }));
