@@ -142,7 +142,7 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
         explosions->ActivateController().Explosion(at, power, flaming, causer);
     };
     // A body's sounds come from where it stands and fade out over 15 blocks seen through the eyes,
-    // 25 with the camera behind or above the player. Each plays over whatever the body still sounds.
+    // 25 with the camera outside the player. Each plays over whatever the body still sounds.
     auto playAt = [&stage, settings](const Entity& body, std::shared_ptr<const engine::AudioClip> clip) {
         engine::Engine* engine = stage.GetEngine();
         const float volume = settings ? settings->Volume() : 1.0f;
