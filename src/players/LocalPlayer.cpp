@@ -134,6 +134,7 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     ThrowItems(items);
     Stats().WipeExperience();
     _isEatingInProgress = false;
+    GetOffMount();
     SavePlayer();
     _diedAt = _now;
     if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, "");
@@ -499,6 +500,7 @@ void LocalPlayer::OnNetherPortalEntered() {
     if (generator == nullptr) return;
     PlayerBase::OnNetherPortalEntered();
     if (!IsEnteringPortal()) return;
+    GetOffMount();
     _movement->ResetParameters();
     SavePlayer();
     // The columns of the world left are saved and taken down before the other world's are asked for.
@@ -839,6 +841,11 @@ glm::vec3 LocalPlayer::CameraForward() const {
     const glm::quat look = glm::angleAxis(glm::radians(_yaw), glm::vec3(0, 1, 0)) *
                            glm::angleAxis(glm::radians(-_pitch), glm::vec3(1, 0, 0));
     return look * glm::vec3(0, 0, 1);
+}
+
+void LocalPlayer::GetOffMount() {
+    // The mount finds it has lost its rider at its next step.
+    if (ILivingCreature* body = PlayerController()) body->SetVehicle(nullptr);
 }
 
 ILivingCreature* LocalPlayer::PlayerController() const {

@@ -204,9 +204,22 @@ float Pig::RunSpeedUp() {
 void Pig::OnPutToPool() {
     PeacefulCreature::OnPutToPool();
     if (ILivingCreature* rider = _ride.Rider()) {
-        rider->SetVehicle(nullptr);
+        _ride.Unseat(*rider);
         _ride.ForgetRider(*rider);
     }
+}
+
+bool Pig::TryToUse(const HeldItem* item, IPlayer& player) {
+    ILivingCreature* body = player.PlayerController();
+    if (body != nullptr && _ride.Rider() == body) {
+        _ride.ResetRider();
+        return true;
+    }
+    if (item == nullptr && body != nullptr && !body->IsDead() && !IsDead()) {
+        _ride.SetRider(*body);
+        return true;
+    }
+    return PeacefulCreature::TryToUse(item, player);
 }
 
 bool PeacefulCreature::TryToUse(const HeldItem* item, IPlayer& player) {
