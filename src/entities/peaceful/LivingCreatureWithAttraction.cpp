@@ -209,17 +209,16 @@ void Pig::OnPutToPool() {
     }
 }
 
-bool Pig::TryToUse(const HeldItem* item, IPlayer& player) {
+bool Pig::TakeRider(IPlayer& player, bool emptyHand) {
     ILivingCreature* body = player.PlayerController();
-    if (body != nullptr && _ride.Rider() == body) {
+    if (body == nullptr || IsDead()) return false;
+    if (_ride.Rider() == body && body->Vehicle() == this) {
         _ride.ResetRider();
         return true;
     }
-    if (item == nullptr && body != nullptr && !body->IsDead() && !IsDead()) {
-        _ride.SetRider(*body);
-        return true;
-    }
-    return PeacefulCreature::TryToUse(item, player);
+    if (!emptyHand || body->IsDead()) return false;
+    _ride.SetRider(*body);
+    return true;
 }
 
 bool PeacefulCreature::TryToUse(const HeldItem* item, IPlayer& player) {

@@ -97,8 +97,8 @@ class Pig : public PeacefulCreature, public IVehicle {
     void OnUpdate(float seconds) override;
     void OnPutToPool() override;
     float RunSpeedUp() override;
-    /// The rider's tap gets it off; an empty hand climbs on; food is eaten.
-    bool TryToUse(const HeldItem* item, IPlayer& player) override;
+    /// The rider's tap gets it off; an empty hand climbs on.
+    bool TakeRider(IPlayer& player, bool emptyHand) override;
     bool IsCrashed() const override { return _ride.IsCrashed(); }
     void SetMoveInput(glm::vec2 /*input*/) override {}
     void SetJumpInput(bool /*pressed*/) override {}
