@@ -322,6 +322,14 @@ TEST(CreaturePlayTest, APlayerClimbsOnAPigWithAnEmptyHandIsCarriedAndGetsOffWith
     EXPECT_TRUE(driver.StepUntil([&] { return player->Movement().IsGrounded(); }, 120));
     driver.Step(30);
     EXPECT_LT(glm::distance(player->Position(), left), 2.0f);
+
+    // A rider who dies leaves the pig, which carries no one afterwards.
+    tapPig(true);
+    ASSERT_EQ(body->Vehicle(), pig);
+    player->ProduceImpactInternal(1000, {0, 0, 1}, nullptr, DamageType::Fire, nullptr);
+    ASSERT_TRUE(player->IsDead());
+    EXPECT_EQ(body->Vehicle(), nullptr);
+    EXPECT_TRUE(driver.StepUntil([&] { return pig->Ride().Rider() == nullptr; }, 30));
 }
 
 }  // namespace
