@@ -453,7 +453,7 @@ TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFourCausedByWho
     }
 }
 
-TEST(CreatureTest, CreaturesCryWhenHurtOrAttackingFizzWhenLitAndCallNowAndThen) {
+TEST(CreatureTest, CreaturesCryWhenHurtOrAttackingAndFizzWhenLit) {
     EntityFixture f;
     auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
     auto* creeper = f.Spawn<Creeper>(EntityId::Creeper, -4, -4);
@@ -470,20 +470,6 @@ TEST(CreatureTest, CreaturesCryWhenHurtOrAttackingFizzWhenLitAndCallNowAndThen) 
     ASSERT_EQ(f.sounds.size(), 2u);
     EXPECT_EQ(f.sounds[1].kind, EntityId::Creeper);
     EXPECT_EQ(f.sounds[1].sound, SoundType::Fuse);
-
-    // Over two minutes the pig calls again and again, never sooner than 8 s or later than 24 s apart.
-    f.calls.clear();
-    const std::int64_t start = f.tick;
-    f.Tick(2400);
-    std::vector<std::int64_t> pigCalls;
-    for (const auto& call : f.calls)
-        if (call.kind == EntityId::Pig) pigCalls.push_back(call.tick);
-    ASSERT_GE(pigCalls.size(), 5u);
-    EXPECT_LE(pigCalls[0] - start, 480);
-    for (std::size_t i = 1; i < pigCalls.size(); ++i) {
-        EXPECT_GE(pigCalls[i] - pigCalls[i - 1], 160);
-        EXPECT_LE(pigCalls[i] - pigCalls[i - 1], 480);
-    }
 }
 
 }  // namespace

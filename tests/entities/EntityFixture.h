@@ -77,9 +77,6 @@ class EntityFixture {
         services.PlaySound = [this](const Entity& body, SoundType sound) {
             sounds.push_back({body.Id(), sound, tick});
         };
-        services.PlayCall = [this](const Entity& body) {
-            calls.push_back({body.Id(), SoundType::None, tick});
-        };
         manager.SetServices(services);
         manager.OnStartWorldBuilded();
         manager.DisableSpawn = true;
@@ -174,7 +171,6 @@ class EntityFixture {
     std::vector<int> orbs;
     std::vector<Blast> blasts;
     std::vector<Sound> sounds;  // what the bodies sounded, with the tick
-    std::vector<Sound> calls;
     std::int64_t tick = 1000;
     double engineTime = 100;
 };

@@ -58,7 +58,6 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     _lastDamageTick = -1000;
     _lastHitType = DamageType::None;
     _blinkUntil = 0;
-    _nextCallTick = -1;
     _moveInFrame = false;
     _inHazard = false;
     _burnEscaped = false;
@@ -217,7 +216,6 @@ void LivingCreature::OnTick(std::int64_t tick) {
     if (IsCached() || IsDead()) return;
     CheckHazards();
     if (IsCached() || IsDead() || !IsVisible()) return;
-    CallNowAndThen(tick);
     if (_activeAction == nullptr) PlanAction();
     if (_activeAction == nullptr) return;
     if (_activeAction->Tick() == CreatureAction::TickResult::Break) {
@@ -225,27 +223,6 @@ void LivingCreature::OnTick(std::int64_t tick) {
         SetActiveAction(nullptr);
         PlanAction();
     }
-}
-
-void LivingCreature::CallNowAndThen(std::int64_t tick) {
-    // The gap is mixed from the body's cell and the time, so that a herd does not call in chorus, and
-    // the world's own random sequence is left alone.
-    const auto gap = [&] {
-        const Vector3i at = NearestPosition();
-        std::uint64_t h = static_cast<std::uint64_t>(tick) * 0x9E3779B97F4A7C15ull;
-        h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(at.x)) << 32 |
-              static_cast<std::uint32_t>(at.z)) *
-             0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-        return static_cast<std::int64_t>(160 + h % 320);
-    };
-    if (_nextCallTick < 0) {
-        _nextCallTick = tick + gap();
-        return;
-    }
-    if (tick < _nextCallTick) return;
-    _nextCallTick = tick + gap();
-    if (_manager->Services().PlayCall) _manager->Services().PlayCall(*this);
 }
 
 bool LivingCreature::IsBurning() const {

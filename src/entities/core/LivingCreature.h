@@ -120,8 +120,6 @@ class LivingCreature : public Entity, public ILivingCreature {
     void TakeEnvironmentDamage(std::int64_t tick);
     /// Whether the sky over the creature's cell is open to the day's full light.
     bool InSunlight() const;
-    /// A creature in view makes its call every 8 to 24 seconds.
-    void CallNowAndThen(std::int64_t tick);
 
     float _curHealth = 0;
     float _frameSeconds = 1.0f / 30;
@@ -131,7 +129,6 @@ class LivingCreature : public Entity, public ILivingCreature {
     std::int64_t _lastDamageTick = -1000;
     DamageType _lastHitType = DamageType::None;
     double _blinkUntil = 0;
-    std::int64_t _nextCallTick = -1;  // -1: not yet chosen
     CreatureAction* _activeAction = nullptr;
     bool _moveInFrame = false;
     bool _inHazard = false;

@@ -161,11 +161,6 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
         playAt(body, sound == SoundType::Hurt ? sounds->GetEntityHurtClip(ToString(body.Id()))
                                               : sounds->GetClip(sound));
     };
-    services.PlayCall = [playAt](const Entity& body) {
-        ServiceLocatorInstance* registry = ServiceLocator::Instance();
-        SoundManager* sounds = registry ? registry->Sounds() : nullptr;
-        if (sounds != nullptr) playAt(body, sounds->GetEntityClip(static_cast<std::int32_t>(body.Id())));
-    };
     if (scene != nullptr) {
         services.MakeView = [&stage, scene, models = assets / "models"](EntityId kind) {
             return EntityGo::Make(stage, *scene, models, kind);

@@ -123,8 +123,6 @@ struct EntityServices {
     std::function<std::optional<Camera>()> GetCamera;
     /// A body's sound where it stands: its kind's hurt cry for `Hurt`, else the shared clip of the sound.
     std::function<void(const Entity& body, SoundType sound)> PlaySound;
-    /// A creature's call where it stands; kinds without one stay silent.
-    std::function<void(const Entity& body)> PlayCall;
 };
 
 /// The one service that owns every entity of the world being played: the registry of live bodies, their

@@ -337,11 +337,6 @@ void SoundManager::PlayEntity(std::int32_t entityId) {
     PlayAudioClip(EntityCall(entityId));
 }
 
-std::shared_ptr<const engine::AudioClip> SoundManager::GetEntityClip(std::int32_t entityId) {
-    const std::string_view clip = EntityCall(entityId);
-    return clip.empty() ? nullptr : _audio.Clip(clip);
-}
-
 std::shared_ptr<const engine::AudioClip> SoundManager::GetEntityHurtClip(std::string_view kindName) {
     auto it = _bank.Hurt.find(kindName);
     return it == _bank.Hurt.end() ? nullptr : _audio.Clip(it->second);

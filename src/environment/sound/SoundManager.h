@@ -107,8 +107,6 @@ class SoundManager final : public engine::Component {
     std::shared_ptr<const engine::AudioClip> GetClip(SoundType soundType);
     /// A creature kind's call (numbered as the entity kinds), or nothing.
     void PlayEntity(std::int32_t entityId);
-    /// The clip of a creature kind's call, for a creature to play where it stands; null without one.
-    std::shared_ptr<const engine::AudioClip> GetEntityClip(std::int32_t entityId);
     /// The index of a creature kind's call, -1 without one.
     static int GetEntityIdIndex(std::int32_t entityId);
     /// The hurt clip of a creature kind, by the kind's name.
