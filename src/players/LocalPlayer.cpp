@@ -729,7 +729,6 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
     if (creature == nullptr) return false;
     // A block in front of the creature takes the tap instead.
     if (BlockPicker::Pick(_world, ray.Origin, ray.Direction, distance)) return false;
-    if (creature->TakeRider(*this, held.Id == ItemId::Void)) return true;
     const glm::vec3 push = creature->TrPosition() - _position;
     // The blow deals what the item in hand gives the statistics (1 for a bare hand) and wears it.
     creature->ProduceImpact(Stats().Damage(), glm::vec3(push.x, 0, push.z),
