@@ -80,7 +80,7 @@ glm::quat HeadingRotation(float yaw) {
 
 LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
     : PlayerBase(world, settings),
-      _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true)),
+      _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true, &Effects())),
       _rules(std::make_unique<BuildManagerBase>(world)),
       _builder(std::make_unique<BuildManager>(world, *_rules)),
       _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {

@@ -1,6 +1,9 @@
 #include "physics/MovementController.h"
 
+#include "../gameplay/crafting/CraftingTestSupport.h"
 #include "blocks/BlockDatas.h"
+#include "gameplay/items/EffectManager.h"
+#include "gameplay/items/ItemSet.h"
 #include "physics/BlockShapes.h"
 #include "world/WorldFixture.h"
 
@@ -173,6 +176,64 @@ TEST(MovementControllerTest, InWaterABodySinksSlowlyAndSwimsUpWithJumpHeld) {
     body.controller.SetJumpInput(true);
     body.Step(30);
     EXPECT_GT(body.data.Position.y, before);
+}
+
+TEST(MovementControllerTest, ACurrentPushesTheBodyAlongItsFlowAndAStrayFlowByteDoesNot) {
+    struct Case {
+        ItemId liquid;
+        std::uint8_t flow;
+        glm::vec2 push;  // blocks per second along x and z
+    };
+    const float q = 1.0f / 1.41421f;
+    const Case cases[] = {
+        {ItemId::Flowing_Water, 2, {1, 0}},
+        {ItemId::Flowing_Water, 1, {0, -1}},
+        {ItemId::Flowing_Water, 6, {q, q}},
+        {ItemId::Flowing_Water, 9, {-q, -q}},
+        {ItemId::Flowing_Water, 0, {0, 0}},
+        {ItemId::Flowing_Water, 5, {0, 0}},
+        {ItemId::Flowing_Water, 200, {0, 0}},
+        {ItemId::Flowing_Lava, 8, {-0.5f, 0}},
+        {ItemId::Flowing_Lava, 12, {-0.5f * q, 0.5f * q}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.liquid) << " flow " << int(c.flow));
+        const BlockData liquid(c.liquid, 0, Direction::South, c.flow);
+        auto fixture = test::WorldFixture(
+            [&](int, int y, int) {
+                return y <= kGround ? test::Stone() : (y <= kGround + 2 ? liquid : BlockDatas::AirBlock);
+            },
+            2);
+        Body body(fixture.world, {0, kStandingY, 0});
+        body.Step(15);  // settle on the floor
+        const glm::vec3 start = body.data.Position;
+        body.Step(30);
+        EXPECT_NEAR(body.data.Position.x - start.x, c.push.x, 0.02f);
+        EXPECT_NEAR(body.data.Position.z - start.z, c.push.y, 0.02f);
+    }
+}
+
+TEST(MovementControllerTest, DepthStriderArmourStrengthensOnlyTheStraightCurrentsItFindsLater) {
+    auto fixture = test::WorldFixture(
+        [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 2);
+    test::GameRecipes();
+    EffectManager effects;
+    MovementController controller(fixture.world, MovementBaseData{}, true, &effects);
+    ItemPtr boots = ItemSet::GetItemClone(ItemId::Iron_Boots, 0);
+    boots->ItemProperties().Enchantment().Enchantments.push_back({3, EnchantmentType::DepthStrider});
+    effects.UpdateArmor(std::vector<ItemPtr>{boots});
+
+    MovementUpdateData data;
+    data.Position = {0, kStandingY, 0};
+    const auto pushAlong = [&](std::uint8_t flow) {
+        fixture.Write(0, kGround + 1, 0, BlockData(ItemId::Flowing_Water, 0, Direction::South, flow));
+        fixture.Write(0, kGround + 2, 0, BlockData(ItemId::Flowing_Water, 0, Direction::South, flow));
+        controller.Move(data, kFrame);
+        return controller.FlowPush();
+    };
+    // Walking speed 4 less water speed 2, all of it given back: 1 + 2.
+    EXPECT_FLOAT_EQ(pushAlong(4).y, 3.0f);
+    EXPECT_NEAR(pushAlong(3).x, 1.0f / 1.41421f, 1e-5f);
 }
 
 TEST(MovementControllerTest, NothingMovesInAColumnThatIsNotLoaded) {
