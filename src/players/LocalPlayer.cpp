@@ -767,6 +767,7 @@ void LocalPlayer::SetAiming(bool aiming) {
     if (_aiming == aiming) return;
     _aiming = aiming;
     _movement->SetShooting(aiming);  // a drawn bow slows the walk
+    if (_hand) _hand->Shooting(aiming);
 }
 
 glm::vec3 LocalPlayer::CameraAngles() const {

@@ -134,6 +134,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     static int BowCharge(float holdDuration);
     /// Whether the bow is drawn (a ready bow held past the hold delay).
     bool IsAiming() const { return _aiming; }
+    /// In fire, or still smouldering after it.
+    bool IsBurning() const { return _damage.IsBurning(); }
     /// The body the creatures see and projectiles hit: the registry's body of this player.
     ILivingCreature* PlayerController() const override;
 
