@@ -296,8 +296,9 @@ void MovementController::SetGrounded(bool grounded) {
 
 void MovementController::CollectColliders(const Box& region) const {
     _colliders.clear();
+    // One layer lower too: a fence's post reaches half a block into the cell above it.
     const Vector3i low(static_cast<int>(std::floor(region.Min.x + 0.5f)),
-                       static_cast<int>(std::floor(region.Min.y + 0.5f)),
+                       static_cast<int>(std::floor(region.Min.y + 0.5f)) - 1,
                        static_cast<int>(std::floor(region.Min.z + 0.5f)));
     const Vector3i high(static_cast<int>(std::floor(region.Max.x + 0.5f)),
                         static_cast<int>(std::floor(region.Max.y + 0.5f)),
@@ -306,8 +307,10 @@ void MovementController::CollectColliders(const Box& region) const {
         for (int y = low.y; y <= high.y; ++y) {
             for (int z = low.z; z <= high.z; ++z) {
                 const Vector3i cell(x, y, z);
-                if (auto box = BlockShapes::Collision(_world.GetBlock(cell), cell))
-                    _colliders.push_back(*box);
+                const BlockData block = _world.GetBlock(cell);
+                if (block.GetItemId() == ItemId::Air) continue;
+                const BlockData above = _world.GetBlock(Vector3i(x, y + 1, z));
+                if (auto box = BlockShapes::Collision(block, cell, &above)) _colliders.push_back(*box);
             }
         }
     }

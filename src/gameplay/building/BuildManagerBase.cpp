@@ -57,8 +57,10 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     if (target.x == feet.x && target.z == feet.z && (target.y == feet.y || target.y == feet.y + 1))
         return result;
 
-    // Blocks face the player who placed them.
-    const BlockData placed(itemId, decorId, oppositeDirection);
+    // Blocks face the player who placed them; a slab fills the lower half of its cell.
+    const bool slab = itemId == ItemId::Stone_Slab || itemId == ItemId::Wood_Slab;
+    const BlockData placed =
+        slab ? BlockData(itemId, decorId, 7) : BlockData(itemId, decorId, oppositeDirection);
     if (auto box = BlockShapes::Collision(placed, target); box && box->Overlaps(player.BodyBox()))
         return result;
     TileEntityManager* tiles = TileEntities();

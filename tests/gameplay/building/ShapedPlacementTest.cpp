@@ -215,7 +215,7 @@ TEST(ShapedPlacementTest, TorchesLaddersAndTrapdoorsHangOnTheFaceThatWasTapped) 
     EXPECT_EQ(f.Bits(southOfWall), 2);
 }
 
-TEST(ShapedPlacementTest, ALilyPadFloatsAboveStillWaterAndSitsOnIce) {
+TEST(ShapedPlacementTest, ALilyPadFloatsAboveStillWaterAndSitsOnIceAndASlabTakesHalfACell) {
     ShapeFixture f;
     const Vector3i water(6, kY, 1), ice(6, kY, 3);
     f.Put(water, BlockDatas::WaterBlock);
@@ -232,6 +232,9 @@ TEST(ShapedPlacementTest, ALilyPadFloatsAboveStillWaterAndSitsOnIce) {
     EXPECT_EQ(f.At(ice).GetItemId(), ItemId::Lily_Pad);
     // Not on the floor itself.
     EXPECT_FALSE(f.PlaceOnTop(Vector3i(6, kY, 5), ItemId::Lily_Pad).Success);
+    // A slab fills the lower half of its cell.
+    ASSERT_TRUE(f.PlaceOnTop(Vector3i(6, kY, 5), ItemId::Stone_Slab).Success);
+    EXPECT_EQ(f.At(Vector3i(6, kY, 5)).GetHeight(), 7);
 }
 
 }  // namespace
