@@ -1,12 +1,11 @@
-// Generation cost of one chunk column (its maps and every population step), against zlib level 6 over the
-// 196,608 raw cell bytes of a generated land column, measured in the same run.
+// Generation cost of one chunk column (its maps and every population step), as a ratio to the yardstick.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
 
+#include "GeneratedLand.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/platform/Paths.h"
 #include "generation/ColumnBuffer.h"
@@ -38,37 +37,11 @@ Chunk2i NextColumn() {
     return {{(i % 128) * 16 + 512, (i / 128) * 16 + 512}, DimensionType::Upper};
 }
 
-double PopulateYardstickSeconds() {
-    static const double seconds = [] {
-        const auto column = TheWorld().GenerateColumn({{1040, 1040}, DimensionType::Upper});
-        const auto raw = column->RawBytes();
-        std::vector<Bytef> out(compressBound(raw.size()));
-        const int runs = 20;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < runs; ++i) {
-            uLongf size = out.size();
-            compress2(out.data(), &size, raw.data(), raw.size(), 6);
-            benchmark::DoNotOptimize(size);
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-    }();
-    return seconds;
-}
-
 void MeasurePopulation(benchmark::State& state) {
-    double total = 0;
-    for (auto _ : state) {
-        const Chunk2i pos = NextColumn();
-        const auto start = std::chrono::steady_clock::now();
-        auto column = TheWorld().GenerateColumn(pos);
+    bench::Measure(state, [] {
+        auto column = TheWorld().GenerateColumn(NextColumn());
         benchmark::DoNotOptimize(column.get());
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    if (state.iterations() > 0)
-        state.counters["vs_yardstick"] = total / state.iterations() / PopulateYardstickSeconds();
+    });
 }
 
 void PopulateColumn(benchmark::State& state) {

@@ -41,6 +41,8 @@
 #include "players/TouchInputController.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/menu/LoadingScreen.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -482,6 +484,12 @@ void LocalPlayer::OnNetherPortalEntered() {
     SavePlayer();
     // The columns of the world left are saved and taken down before the other world's are asked for.
     const StreamingView old = ViewAt(_streamedColumn);
+    // The passage is covered until the other world stands round the player.
+    if (ILoadingScreen* screen = LoadingScreenController::Current()) {
+        const int columns = static_cast<int>(_world.GetAllChunks().size());
+        screen->Show(columns + old.WorldSize * old.WorldSize,
+                     LocalizationController::Instance().GetDescription("LoadingBuild"), false, false);
+    }
     for (Chunk* chunk : _world.GetAllChunks()) generator->Destroy(old, chunk->Origin());
     _streaming = false;
     _portalRebuild = true;
@@ -542,6 +550,8 @@ bool LocalPlayer::ArriveThroughPortal() {
     Teleport(glm::vec3(arrival.x, static_cast<float>(arrival.y) - 0.5f + 0.9f + 0.01f, arrival.z));
     _isEnteringPortal = false;
     _spawned = true;
+    if (ILoadingScreen* screen = LoadingScreenController::Current(); screen && screen->IsShown())
+        screen->Hide();
     if (services && services->EventManager())
         services->EventManager()->RaiseWorldTypeChanged(*this, dimension);
     return true;
@@ -609,6 +619,7 @@ void LocalPlayer::OnFrame() {
         _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
         const HazardScan scan = ScanHazards(_world, BodyBox());
         _damage.UpdateHazards(scan, tick, !IsCreative());
+        if (scan.inPortal) NetherPortalEntered.Raise();
         if (scan.inPortal && !IsEnteringPortal()) {
             OnNetherPortalEntered();
             return;

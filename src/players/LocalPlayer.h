@@ -116,6 +116,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     /// and taken down, the other world's are built around the matching place, and the player
     /// arrives beside the portal found or built there.
     void OnNetherPortalEntered() override;
+    /// Raised by every check that finds the body in a portal block, on the way there and back.
+    engine::Event<> NetherPortalEntered;
     TouchInputController& Touch() { return *_touch; }
     CameraController* Camera() const { return _camera; }
     /// The visible body (third-person and selfie views) and the first-person hand, when drawn.

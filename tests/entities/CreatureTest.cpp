@@ -301,19 +301,22 @@ TEST(CreatureTest, ACreeperNextToThePlayerBlowsUpThirtyTicksLaterAndGoesOutWhenL
     EXPECT_EQ(f.manager.MobCounter(), 0);
 }
 
-TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFour) {
-    EntityFixture f;
-    auto* tnt =
-        f.Spawn<PrimedTNT>(EntityId::PrimedTNT, 4, 4,
-                           std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{80}));
-    ASSERT_NE(tnt, nullptr);
-    f.Tick(79);
-    EXPECT_EQ(tnt->FuseLeft(), 1);
-    EXPECT_TRUE(f.blasts.empty());
-    f.Tick(1);
-    ASSERT_EQ(f.blasts.size(), 1u);
-    EXPECT_FLOAT_EQ(f.blasts[0].power, 4);
-    EXPECT_TRUE(f.manager.Entities().empty());
+TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFourCausedByWhoeverLitIt) {
+    for (const std::string owner : {"", "player-7"}) {
+        EntityFixture f;
+        auto* tnt = f.Spawn<PrimedTNT>(
+            EntityId::PrimedTNT, 4, 4,
+            std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{80}), owner);
+        ASSERT_NE(tnt, nullptr);
+        f.Tick(79);
+        EXPECT_EQ(tnt->FuseLeft(), 1);
+        EXPECT_TRUE(f.blasts.empty());
+        f.Tick(1);
+        ASSERT_EQ(f.blasts.size(), 1u);
+        EXPECT_FLOAT_EQ(f.blasts[0].power, 4);
+        EXPECT_EQ(f.blasts[0].causer, owner);
+        EXPECT_TRUE(f.manager.Entities().empty());
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vm::test {
@@ -60,20 +61,38 @@ class EntityFixture {
             stacks.push_back({item, decor, count});
         };
         services.DropExperience = [this](Vector3i, int amount) { orbs.push_back(amount); };
-        services.Explode = [this](glm::vec3 at, float power, bool) { blasts.push_back({at, power}); };
+        services.Explode = [this](glm::vec3 at, float power, bool, const std::string& causer) {
+            blasts.push_back({at, power, causer});
+        };
         manager.SetServices(services);
         manager.OnStartWorldBuilded();
         manager.DisableSpawn = true;
         player.position = {0.5f, 100, 0.5f};
+        // Path searches run on the low-priority worker, as in the game.
+        land.threads.StarPool();
+    }
+    ~EntityFixture() { land.threads.AbortPool(); }
+    EntityFixture(const EntityFixture&) = delete;
+    EntityFixture& operator=(const EntityFixture&) = delete;
+
+    /// Lets the workers finish what is queued and runs the main-thread queue, where path answers arrive,
+    /// until neither has anything left (an empty answer may ask again at once).
+    void DeliverPaths() {
+        while (!land.threads.AllThreadsIsClear()) {
+            land.threads.RunMainThreadQueue(engineTime);
+            std::this_thread::yield();
+        }
     }
 
     /// A body of a kind standing on the ground at (x, z), inserted and initialised.
     template <class T = Entity>
-    T* Spawn(EntityId id, int x, int z, std::shared_ptr<std::vector<std::int32_t>> data = nullptr) {
+    T* Spawn(EntityId id, int x, int z, std::shared_ptr<std::vector<std::int32_t>> data = nullptr,
+             const std::string& owner = {}) {
         EntityData record;
         record.SetId(id);
         record.SetPos({x, 11, z});
         if (data) record.SetAdditionalData(std::move(data));
+        if (!owner.empty()) record.SetStrData(std::make_shared<std::string>(owner));
         Entity* entity = manager.ObligateSpawn(land.At(x, z), record, false);
         manager.RunPendingInsertions();
         return dynamic_cast<T*>(entity);
@@ -85,7 +104,8 @@ class EntityFixture {
             ++tick;
             engineTime += 0.05;
             manager.OnTick(tick);
-            manager.RunPendingInsertions();  // the main-thread queue's turn
+            DeliverPaths();  // the main-thread queue's turn
+            manager.RunPendingInsertions();
             manager.OnUpdate(0.025f, engineTime);
             manager.OnUpdate(0.025f, engineTime + 0.025);
         }
@@ -111,6 +131,7 @@ class EntityFixture {
     struct Blast {
         glm::vec3 at;
         float power;
+        std::string causer;
     };
 
     WorldFixture land;

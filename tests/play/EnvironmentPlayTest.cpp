@@ -8,6 +8,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderScene.h"
+#include "entities/core/Entity.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "environment/DayNightTimeManager.h"
 #include "environment/sky/CloudController.h"
 #include "environment/sky/EnvironmentManager.h"
@@ -159,6 +161,28 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
         driver.Screenshot("weather-lightning");
         EXPECT_TRUE(driver.StepUntil([&] { return !view->Bolt().IsShowing(); }, 120));  // and it ends
     }
+
+    // A bolt on a TNT block primes it; the fire rule still needs air above.
+    const vm::Vector3i tnt = player->CurrentPosWorld() + vm::Vector3i(4, 4, 0);
+    vm::Chunk* column = services->World()->GetChunk(tnt.x, tnt.z);
+    ASSERT_NE(column, nullptr);
+    column->SetBlock(tnt.x & 15, tnt.y, tnt.z & 15, vm::BlockData(vm::ItemId::TNT, 0), true);
+    column->SetBlock(tnt.x & 15, tnt.y + 1, tnt.z & 15, vm::BlockData(), true);
+    auto primed = [&] {
+        int count = 0;
+        for (const auto& entity : services->SpawnManager()->Entities())
+            count += entity->Id() == vm::EntityId::PrimedTNT ? 1 : 0;
+        return count;
+    };
+    const int primedBefore = primed();
+    ASSERT_TRUE(driver.StepUntil([&] { return !view->Bolt().IsShowing(); }, 120));
+    view->OnLightning(vm::LightningType::LinkToBlock, tnt);
+    ASSERT_TRUE(view->Bolt().IsShowing());
+    ASSERT_TRUE(driver.StepUntil([&] { return !view->Bolt().IsShowing(); }, 200));
+    EXPECT_EQ(services->World()->GetBlock(tnt).GetItemId(), vm::ItemId::Air);
+    EXPECT_EQ(services->World()->GetBlock(tnt + vm::Vector3i(0, 1, 0)).GetItemId(),
+              vm::ItemId::Air);  // no fire
+    EXPECT_TRUE(driver.StepUntil([&] { return primed() == primedBefore + 1; }, 5));
 
     ASSERT_TRUE(driver.TapWidget("RainButton"));  // the second press ends it
     driver.Step(2);

@@ -6,6 +6,8 @@
 #include "core/stage/StageEvents.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
+#include "environment/sky/EnvironmentManager.h"
+#include "environment/weather/WeatherViewController.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -13,6 +15,7 @@
 #include "physics/MovementController.h"
 #include "players/Backpack.h"
 #include "players/LocalPlayer.h"
+#include "ui/menu/LoadingScreen.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -279,8 +282,21 @@ TEST(TileEntitiesPlayTest, StandingInAPortalTakesThePlayerToTheLowerWorldAndBack
             },
             std::chrono::seconds(240));
     };
+    // Whatever falls from the sky stops as the player steps into the portal.
+    auto* sky = s.driver.Stage().FindByType<EnvironmentManager>();
+    WeatherViewController* weather = sky ? sky->WeatherView() : nullptr;
+    ASSERT_NE(weather, nullptr);
+    weather->OnWeather(WeatherType::Rain);
+    ASSERT_EQ(weather->Shown(), WeatherType::Rain);
     s.player->Teleport({static_cast<float>(inside.x), inside.y + 0.401f, static_cast<float>(inside.z)});
+    ASSERT_TRUE(s.driver.StepUntil([&] { return s.player->IsEnteringPortal(); }, 30));
+    EXPECT_EQ(weather->Shown(), WeatherType::WaitForEvent);
+    // The passage is covered by the loading screen, which goes once the lower world is drawn.
+    ILoadingScreen* loading = LoadingScreenController::Current();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->IsShown());
     ASSERT_TRUE(arrived(DimensionType::Nether));
+    EXPECT_TRUE(s.driver.StepUntil([&] { return !loading->IsShown(); }, 300));
     // The lower world is an eighth of the upper one: a portal is built in the column of that place.
     const Vector2i expected(static_cast<int>(std::nearbyint(inside.x * 0.125f)) & ~15,
                             static_cast<int>(std::nearbyint(inside.z * 0.125f)) & ~15);

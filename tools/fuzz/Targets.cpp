@@ -5,11 +5,13 @@
 #include "core/io/ByteWriter.h"
 #include "core/threading/ThreadProcessor.h"
 #include "entities/core/EntityData.h"
+#include "entities/core/EntityNbt.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/items/ItemNbt.h"
 #include "gameplay/items/ItemRecord.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "gameplay/tileentities/TileEntityNbt.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "native/StoreCoder.h"
 #include "net/DataMapper.h"
@@ -233,6 +235,31 @@ void TileRecords(const std::uint8_t* data, std::size_t size) {
     c.world.ReturnChunk(chunk);
 }
 
+/// Every compound of a file read as a creature and as a tile entity, as a column's lists are; a tile
+/// entity read is written back as a compound again.
+void RecordCompounds(const std::uint8_t* data, std::size_t size) {
+    BuildCatalogue();
+    nbt::File file;
+    try {
+        file = nbt::Read({data, size});
+    } catch (const DataError&) {
+        return;
+    }
+    for (const auto& [name, tag] : file.root.AsCompound()->entries) {
+        const nbt::Compound* compound = tag.AsCompound();
+        if (compound == nullptr) continue;
+        try {
+            (void)EntityNbt::Deserialize(*compound);
+        } catch (const DataError&) {
+        }
+        try {
+            if (const auto record = TileEntityNbt::ToRecord(*compound))
+                (void)TileEntityNbt::FromRecord(*record);
+        } catch (const DataError&) {
+        }
+    }
+}
+
 // --- Seeds -----------------------------------------------------------------------------------------
 
 Bytes StoreSeed() {
@@ -256,10 +283,22 @@ std::vector<Bytes> PayloadSeeds() {
     return {payload};
 }
 
+std::vector<Bytes> TileRecordSeeds();
+
+/// A sampled column in the NBT form; the one at the origin also holds tile entities and creatures.
 nbt::File ColumnFile(const Chunk2i& pos, const std::string& name) {
     Columns& c = Shared();
     Chunk& chunk = c.Sample(pos);
-    nbt::File file = chunk_nbt::WriteFile(chunk, 77, 3, name);
+    std::vector<Bytes> tiles;
+    if (pos.Pos == Vector2i(0, 0)) {
+        BuildCatalogue();
+        tiles = TileRecordSeeds();
+        EntityData sheep;
+        sheep.SetId(EntityId::Sheep);
+        sheep.SetPos({3, 70, 5});
+        chunk.ReplaceEntityRecords({*EntityRecordCodec::Save(sheep)});
+    }
+    nbt::File file = chunk_nbt::WriteFile(chunk, 77, 3, name, tiles);
     c.world.ReturnChunk(chunk);
     return file;
 }
@@ -396,6 +435,27 @@ std::vector<Bytes> TileRecordSeeds() {
             record(ItemId::Item_Frame, 1, frame.Data(), true), record(ItemId::Bed, 0, {})};
 }
 
+std::vector<Bytes> RecordCompoundSeeds() {
+    nbt::File file;
+    file.rootName = "Records";
+    int n = 0;
+    for (const auto& record : TileRecordSeeds()) {
+        if (auto tag = TileEntityNbt::FromRecord(record))
+            file.root.AsCompound()->Set("t" + std::to_string(n++), *tag);
+    }
+    for (const EntityId kind : {EntityId::Sheep, EntityId::Creeper, EntityId::Chicken, EntityId::Rabbit,
+                                EntityId::PrimedTNT, EntityId::Blueprint, EntityId::Mummy}) {
+        EntityData record;
+        record.SetId(kind);
+        record.SetPos({3, 64, 5});
+        record.SetAdditionalData(
+            std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{1, 2, 3}));
+        if (auto tag = EntityNbt::Serialize(record))
+            file.root.AsCompound()->Set("e" + std::to_string(n++), *tag);
+    }
+    return {nbt::Write(file)};
+}
+
 std::vector<Bytes> ItemCompoundSeeds() {
     nbt::File file;
     file.rootName = "Items";
@@ -424,6 +484,8 @@ const std::vector<Target>& Targets() {
         {"entity-records", "creature and primed TNT records", EntityRecords, EntitySeeds},
         {"tile-records", "tile-entity records (chests, furnaces, signs, frames, beds, doors)", TileRecords,
          TileRecordSeeds},
+        {"record-nbt", "creature and tile-entity compounds of NBT columns", RecordCompounds,
+         RecordCompoundSeeds},
     };
     return targets;
 }

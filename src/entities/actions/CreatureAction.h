@@ -11,6 +11,7 @@
 
 namespace vm {
 
+class ILivingCreature;
 class LivingCreature;
 
 /// One behaviour of a creature: ticked at the game tick to decide, updated every frame to move and
@@ -91,17 +92,58 @@ class IdleCreatureAction final : public CreatureAction {
     void Reset() override {}
 };
 
-/// The destination a moving behaviour steers to. Land creatures steer straight at it.
+/// The movement target of a behaviour that moves: the destination (`FinalPosition`), the points of the
+/// last route and the one being walked to. It asks the pathfinder without blocking the tick; an answer
+/// arrives on the main thread at a later tick. Empty answers are asked again, six in a row at most, after
+/// which the creature steers straight at the last destination. Every action keeps its block for life, and
+/// an answer meant for an earlier request or an earlier play of the action is dropped, so a late route never
+/// steers a creature the action no longer holds. Main thread only.
 class CreatureActionPathBlock {
   public:
+    static constexpr std::uint16_t NoPathPoint = 0xFFFF;
+    static constexpr int MaxFailedPaths = 6;
+
+    explicit CreatureActionPathBlock(const CreatureAction& owner) : _owner(owner) { _path.reserve(10); }
+    CreatureActionPathBlock(const CreatureActionPathBlock&) = delete;
+    CreatureActionPathBlock& operator=(const CreatureActionPathBlock&) = delete;
+
+    bool WaitingForPath() const { return _waitingForPath; }
+    int CurrentPathPoint() const { return _currentPathPoint; }
     const Vector3i& FinalPosition() const { return _finalPosition; }
-    bool WaitingForPath() const { return false; }
+    const std::vector<Vector3i>& Path() const { return _path; }
+    int FailedPathCount() const { return _failedPathCount; }
+
+    /// A walking route to `target`, or with no target a route to a goal the pathfinder picks nearby.
+    void CreateNewPathAsync(LivingCreature& creature, ILivingCreature* target);
+    /// A swimming route: to the water at or below `target`, or to a water goal the pathfinder picks.
+    void CreateNewFishPathAsync(LivingCreature& creature, ILivingCreature* target);
     /// A random reachable cell near the creature, chosen at once (its own cell when none is found).
     void CreateNewRandomNearTarget(LivingCreature& creature);
-    void SetOnePointPath(const Vector3i& cell) { _finalPosition = cell; }
+    /// Steer straight at `cell`.
+    void SetOnePointPath(LivingCreature& creature, const Vector3i& cell);
+
+    /// An answer of a pathfinder-chosen goal.
+    void OnPathCreated(const Vector3i& destination, std::vector<Vector3i> points, bool isFish);
+    void OnCalcPathFinished(const Vector3i& destination, std::vector<Vector3i> points, bool isFish,
+                            ILivingCreature* target);
+    /// The cell to steer to now: the next route point, passed once the creature has covered 80 % of the
+    /// segment towards it; the destination when there are no points left.
+    Vector3i GetFollowPoint();
 
   private:
+    /// Forgets the route and any request in flight.
+    void StartRequest(LivingCreature& creature);
+    /// Whether an answer to the request numbered `request`, made in play `play`, may still be applied.
+    bool Accepts(std::uint32_t request, std::uint32_t play);
+
+    const CreatureAction& _owner;
+    bool _waitingForPath = false;
+    std::uint8_t _failedPathCount = 0;
+    std::uint16_t _currentPathPoint = NoPathPoint;
     Vector3i _finalPosition;
+    LivingCreature* _creature = nullptr;
+    std::vector<Vector3i> _path;
+    std::uint32_t _request = 0;
 };
 
 }  // namespace vm

@@ -53,12 +53,12 @@ void RoamCreatureAction::Reset() {
 
 CreatureAction::TickResult RoamCreatureAction::Tick() {
     if (_state == State::Idle) {
-        if (--_ticksToWait <= 0) StartMove();
+        if (--_ticksToWait <= 0) StartMove(false);
         return TickResult::Yield;
     }
-    if (InTheAir(*_creature)) return TickResult::Yield;
+    if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
     if (StuckTest(_prevPosition, _samePositionCount, StuckLimit)) {
-        StartMove();
+        StartMove(true);  // a destination the pathfinder knows to be reachable
     } else if (SquaredXZ(_creature->NearestPosition(), _path.FinalPosition()) < 2) {
         ++_movesCount;
         StartIdle();
@@ -66,9 +66,13 @@ CreatureAction::TickResult RoamCreatureAction::Tick() {
     return TickResult::Yield;
 }
 
-void RoamCreatureAction::StartMove() {
+void RoamCreatureAction::StartMove(bool findPath) {
     _state = State::Move;
-    _path.CreateNewRandomNearTarget(*_creature);
+    if (findPath) {
+        _path.CreateNewPathAsync(*_creature, nullptr);
+    } else {
+        _path.CreateNewRandomNearTarget(*_creature);
+    }
 }
 
 void RoamCreatureAction::StartIdle() {
@@ -84,7 +88,7 @@ void RoamCreatureAction::StartIdle() {
 
 void RoamCreatureAction::Update() {
     if (_state == State::Move) {
-        _creature->MoveOnTarget(_path.FinalPosition(), false);
+        if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), false);
     } else {
         _creature->PlayAnimation(AnimantionType::Idle);
     }
@@ -95,7 +99,7 @@ void RoamCreatureAction::Update() {
 void PanicCreatureAction::Play(LivingCreature& creature, glm::vec3 direction) {
     glm::vec3 away = creature.TrPosition();
     if (glm::dot(direction, direction) > 0) away += glm::normalize(direction) * 5.0f;
-    _path.SetOnePointPath(CellAt(away));
+    _path.SetOnePointPath(creature, CellAt(away));
     PlayOnCreature(creature);
 }
 
@@ -107,18 +111,18 @@ void PanicCreatureAction::Enter() {
 
 CreatureAction::TickResult PanicCreatureAction::Tick() {
     if (--_ticksToEndPanic < 1) return TickResult::Break;
-    if (InTheAir(*_creature)) return TickResult::Yield;
+    if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
     const Vector3i here = _creature->NearestPosition();
     const Vector3i& target = _path.FinalPosition();
     const float dx = static_cast<float>(here.x - target.x), dz = static_cast<float>(here.z - target.z);
     const bool reached = std::sqrt(dx * dx + dz * dz) < 1.0f;
     if (reached || StuckTest(_prevPosition, _samePositionCount, MaxStuckTicks + 1))
-        _path.CreateNewRandomNearTarget(*_creature);
+        _path.CreateNewPathAsync(*_creature, nullptr);
     return TickResult::Yield;
 }
 
 void PanicCreatureAction::Update() {
-    _creature->MoveOnTarget(_path.FinalPosition(), true);
+    if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), true);
 }
 
 // Hazards.
@@ -149,7 +153,7 @@ bool GoFromHazardCreatureAction::IsSuitable(const Vector3i& cell) const {
 }
 
 void GoFromHazardCreatureAction::Enter() {
-    _path.SetOnePointPath(_creature->Position());
+    _path.SetOnePointPath(*_creature, _creature->Position());
     FindSuitableHazardExitPoint();
 }
 
@@ -157,10 +161,10 @@ void GoFromHazardCreatureAction::FindSuitableHazardExitPoint() {
     const glm::vec3 at = _creature->TrPosition();
     const glm::vec3 f = glm::normalize(_creature->GetLookForwardDirection());
     const glm::vec3 b = -f;
-    _path.SetOnePointPath(CellAt(at + f * 5.0f));
+    _path.SetOnePointPath(*_creature, CellAt(at + f * 5.0f));
     for (const float reach : {5.0f, 10.0f}) {
         const Vector3i cell = CellAt(at + b * reach);
-        if (IsSuitable(cell)) return _path.SetOnePointPath(cell);
+        if (IsSuitable(cell)) return _path.SetOnePointPath(*_creature, cell);
     }
     const auto sign = [](float v) { return v < -0.5f ? -1 : (v > 0.5f ? 1 : 0); };
     const int sx = sign(b.x), sz = sign(b.z);
@@ -179,21 +183,21 @@ void GoFromHazardCreatureAction::FindSuitableHazardExitPoint() {
             const glm::vec3 dv(d.x, d.y, d.z);
             for (const float scale : {0.55f, 1.0f}) {
                 const Vector3i cell = CellAt(at + dv * scale);
-                if (IsSuitable(cell)) return _path.SetOnePointPath(cell);
+                if (IsSuitable(cell)) return _path.SetOnePointPath(*_creature, cell);
             }
         }
     }
 }
 
 CreatureAction::TickResult GoFromHazardCreatureAction::Tick() {
-    if (InTheAir(*_creature)) return TickResult::Yield;
+    if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
     if (StuckTest(_prevPosition, _samePositionCount, 41)) return TickResult::Break;
     if (SquaredXZ(_creature->NearestPosition(), _path.FinalPosition()) < 2) return TickResult::Break;
     return TickResult::Yield;
 }
 
 void GoFromHazardCreatureAction::Update() {
-    _creature->MoveOnTarget(_path.FinalPosition(), true);
+    if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), true);
 }
 
 // Chase and attack.
@@ -239,7 +243,7 @@ CreatureAction::TickResult ChaseAndAttackCreatureAction::Tick() {
     auto* hostile = dynamic_cast<LivingCreatureAggressive*>(_creature);
     if (hostile == nullptr || _target->IsDead() || !InChaseRange()) return TickResult::Break;
     if (_state == State::Chase) {
-        if (InTheAir(*_creature)) return TickResult::Yield;
+        if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
         if (StuckTest(_prevPosition, _samePositionCount, 41) ||
             _target->NearestPosition() != _path.FinalPosition()) {
             StartChase();
@@ -256,7 +260,7 @@ CreatureAction::TickResult ChaseAndAttackCreatureAction::Tick() {
 
 void ChaseAndAttackCreatureAction::StartChase() {
     _state = State::Chase;
-    if (_target) _path.SetOnePointPath(_target->NearestPosition());
+    if (_target) _path.CreateNewPathAsync(*_creature, _target);
 }
 
 void ChaseAndAttackCreatureAction::StartAttack() {
@@ -268,7 +272,7 @@ void ChaseAndAttackCreatureAction::StartAttack() {
 void ChaseAndAttackCreatureAction::Update() {
     if (_target == nullptr) return;
     if (_state == State::Chase) {
-        _creature->MoveOnTarget(_path.FinalPosition(), true);
+        if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), true);
     } else {
         if (_creature->AnimationType() != AnimantionType::Attack)
             _creature->PlayAnimation(AnimantionType::Idle);
@@ -326,11 +330,12 @@ void FollowOwnerCreatureAction::Play(LivingCreature& creature, ILivingCreature& 
 }
 
 void FollowOwnerCreatureAction::Enter() {
-    if (_owner) _path.SetOnePointPath(_owner->Position());
+    if (_owner) _path.SetOnePointPath(*_creature, _owner->Position());
 }
 
 void FollowOwnerCreatureAction::Reset() {
     _owner = nullptr;
+    _samePositionCount = 0;
     _followDistance = 5;
 }
 
@@ -340,9 +345,13 @@ bool FollowOwnerCreatureAction::OwnerReached() const {
 
 CreatureAction::TickResult FollowOwnerCreatureAction::Tick() {
     if (_owner == nullptr || _owner->IsDead()) return TickResult::Break;
-    if (OwnerReached()) return TickResult::Yield;
-    // Walking straight, the target follows the owner cell by cell.
-    if (_creature->NearestPosition() != _path.FinalPosition()) _path.SetOnePointPath(_owner->Position());
+    if (_path.WaitingForPath() || OwnerReached() || InTheAir(*_creature)) return TickResult::Yield;
+    const Vector3i here = _creature->NearestPosition();
+    const bool onRoute = static_cast<std::size_t>(_path.CurrentPathPoint()) < _path.Path().size();
+    // Walking straight the target follows the owner cell by cell; a route is followed to its end first.
+    if (onRoute ? here == _path.FinalPosition() : here != _path.FinalPosition())
+        _path.SetOnePointPath(*_creature, _owner->Position());
+    if (StuckTest(_prevPosition, _samePositionCount, 41)) _path.CreateNewPathAsync(*_creature, _owner);
     return TickResult::Yield;
 }
 
@@ -354,7 +363,7 @@ void FollowOwnerCreatureAction::Update() {
         _creature->PlayAnimation(AnimantionType::Idle);
         return;
     }
-    _creature->MoveOnTarget(_path.FinalPosition(), false);
+    _creature->MoveOnTarget(_path.GetFollowPoint(), false);
 }
 
 namespace CreatureActions {

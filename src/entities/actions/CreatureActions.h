@@ -31,7 +31,7 @@ class RoamCreatureAction : public CreatureAction {
     std::int64_t TicksToWait() const { return _ticksToWait; }
 
   private:
-    void StartMove();
+    void StartMove(bool findPath);
     void StartIdle();
 
     State _state = State::Idle;
@@ -39,7 +39,7 @@ class RoamCreatureAction : public CreatureAction {
     std::int64_t _ticksToWait = 0;
     Vector3i _prevPosition;
     int _samePositionCount = 0;
-    CreatureActionPathBlock _path;
+    CreatureActionPathBlock _path{*this};
 };
 
 /// Running from a blow for 60 ticks: first 5 blocks along it, then to random cells nearby.
@@ -61,7 +61,7 @@ class PanicCreatureAction : public CreatureAction {
     int _ticksToEndPanic = PanicTime;
     Vector3i _prevPosition;
     int _samePositionCount = MaxStuckTicks;
-    CreatureActionPathBlock _path;
+    CreatureActionPathBlock _path{*this};
 };
 
 /// Getting out of a hazard (cactus, fire, lava, water, a block at the head) to a nearby free cell.
@@ -84,7 +84,7 @@ class GoFromHazardCreatureAction : public CreatureAction {
     HazardKind _hazardKind = HazardKind::Cactus;
     Vector3i _prevPosition;
     int _samePositionCount = 0;
-    CreatureActionPathBlock _path;
+    CreatureActionPathBlock _path{*this};
 };
 
 /// Pursuing one target and striking it whenever the creature's attack rules allow.
@@ -101,6 +101,7 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
     void Reset() override;
     ILivingCreature* Target() const { return _target; }
     State GetState() const { return _state; }
+    const CreatureActionPathBlock& Path() const { return _path; }
     /// The target is gone from the world: drop it and stop.
     void ForgetTarget(const ILivingCreature& target);
 
@@ -116,7 +117,7 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
     float _maxChaseDistance = 0;
     float _attackRange = 0;
     ILivingCreature* _target = nullptr;
-    CreatureActionPathBlock _path;
+    CreatureActionPathBlock _path{*this};
 };
 
 /// Following a player who holds an item the kind likes, while they stay in range and keep it.
@@ -152,7 +153,9 @@ class FollowOwnerCreatureAction : public CreatureAction {
     bool OwnerReached() const;
 
     ILivingCreature* _owner = nullptr;
-    CreatureActionPathBlock _path;
+    CreatureActionPathBlock _path{*this};
+    Vector3i _prevPosition;
+    int _samePositionCount = 0;
     int _followDistance = 5;
 };
 

@@ -55,7 +55,7 @@ void StoreBig(std::uint8_t* p, std::uint32_t v) {
 
 /// How a kind's block is laid out after the header: which of the extra values it carries, each as a
 /// byte or a big-endian word, and whether it carries the breeding counter or a text of fixed width.
-enum class Field : std::uint8_t { Word, Byte, AgeLove, Text6 };
+enum class Field : std::uint8_t { Word, Byte, AgeLove, Text6, WordLE, Text12 };
 struct KindBlock {
     EntityId id;
     std::uint8_t version;
@@ -71,6 +71,7 @@ constexpr KindBlock kBlocks[] = {
     {EntityId::Pig, 1, {Field::Word, Field::AgeLove}, 2, {0}},
     {EntityId::Chicken, 0, {Field::Word}, 1, {6000}},
     {EntityId::Cow, 0, {}, 0, {}},
+    {EntityId::Rabbit, 0, {}, 0, {}},
     {EntityId::Sheep, 1, {}, 0, {0, 0, 6000}},  // written by its own layout below
     {EntityId::Spider, 0, {Field::Word, Field::Text6}, 2, {0}},
     {EntityId::Skeleton, 0, {}, 0, {}},
@@ -82,6 +83,8 @@ constexpr KindBlock kBlocks[] = {
     {EntityId::GrizzlyBear, 0, {}, 0, {}},
     {EntityId::PeacefulFish, 0, {Field::Word}, 1, {0}},
     {EntityId::AggressiveFish, 0, {Field::Word, Field::Text6}, 2, {0}},
+    // A placed blueprint: its size and selection, each x << 16 | y << 8 | z, little-endian, then its id.
+    {EntityId::Blueprint, 0, {Field::WordLE, Field::WordLE, Field::Text12}, 3, {0, 0}},
     {EntityId::Mummy, 0, {}, 0, {}},
     {EntityId::BlackSkeleton, 0, {}, 0, {}},
     {EntityId::Mantis, 0, {}, 0, {}},
@@ -157,13 +160,22 @@ std::optional<std::vector<std::uint8_t>> Save(const EntityData& record) {
             case Field::AgeLove:
                 out.I16(record.AgeLove());
                 break;
-            case Field::Text6: {
-                std::array<std::uint8_t, 6> text{};
+            case Field::WordLE: {
+                ByteWriter little(Endian::Little);
+                little.I32(Word(record, i, *block));
+                out.Bytes(little.Data());
+                break;
+            }
+            case Field::Text6:
+            case Field::Text12: {
+                // One byte a character; a longer text keeps what fits.
+                std::array<std::uint8_t, 12> text{};
+                const std::size_t width = block->fields[i] == Field::Text6 ? 6 : 12;
                 if (const auto& s = record.StrData()) {
-                    for (std::size_t c = 0; c < text.size() && c < s->size(); ++c)
+                    for (std::size_t c = 0; c < width && c < s->size(); ++c)
                         text[c] = static_cast<std::uint8_t>((*s)[c]);
                 }
-                out.Bytes(text);
+                out.Bytes(std::span<const std::uint8_t>(text.data(), width));
                 break;
             }
         }
@@ -200,6 +212,10 @@ std::optional<EntityData> Load(std::span<const std::uint8_t> blob) {
             return record;
         }
         if (block->fieldCount == 0) return record;
+        // The pig's block is read only as version 1 writes it; the spider's under the version it is
+        // written with (0) and the one of older saves (64).
+        if (id == EntityId::Pig && version != 1) return record;
+        if (id == EntityId::Spider && version != 0 && version != 64) return record;
         auto words = std::make_shared<std::vector<std::int32_t>>();
         for (std::size_t i = 0; i < block->fieldCount; ++i) {
             switch (block->fields[i]) {
@@ -212,8 +228,14 @@ std::optional<EntityData> Load(std::span<const std::uint8_t> blob) {
                 case Field::AgeLove:
                     if (version == 1) record.SetAgeLove(in.I16());
                     break;
-                case Field::Text6: {
-                    const auto bytes = in.Bytes(6, "owner");
+                case Field::WordLE: {
+                    ByteReader little(in.Bytes(4, "word"), Endian::Little);
+                    words->push_back(little.I32());
+                    break;
+                }
+                case Field::Text6:
+                case Field::Text12: {
+                    const auto bytes = in.Bytes(block->fields[i] == Field::Text6 ? 6 : 12, "text");
                     std::string text(bytes.begin(), bytes.end());
                     while (!text.empty() && text.back() == '\0') text.pop_back();
                     record.SetStrData(std::make_shared<std::string>(std::move(text)));

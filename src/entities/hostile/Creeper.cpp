@@ -51,7 +51,7 @@ CreatureAction::TickResult Creeper::FuseActionTick() {
         OnDeathDisposed.Raise();
         // The body goes before the blast, which pushes and hurts the bodies it reaches.
         _manager->DisposeEntity(*this, true);
-        if (_manager->Services().Explode) _manager->Services().Explode(at, power, false);
+        if (_manager->Services().Explode) _manager->Services().Explode(at, power, false, {});
         return CreatureAction::TickResult::Break;
     }
     if (IsIgnited()) return CreatureAction::TickResult::Yield;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -10,6 +14,27 @@
 namespace vm {
 
 class World;
+class RandomManager;
+
+/// Held by a search while it reads the world. Its owner (the world's entity registry) takes the lock and
+/// clears `alive` when it goes, so a search still running is waited for and a queued one or its answer
+/// does nothing.
+struct PathWorkGuard {
+    std::mutex lock;
+    std::atomic<bool> alive{true};
+};
+
+/// What a queued search needs: the world it reads, the shared random source for goal choice and the
+/// guard of their owner.
+struct PathContext {
+    World* world = nullptr;
+    RandomManager* random = nullptr;
+    std::shared_ptr<PathWorkGuard> guard;
+};
+
+using PathFinishedHandler = std::function<void(std::vector<Vector3i> path)>;
+/// The goal the request picked, the route to it (empty when none) and whether it was a water request.
+using PathCreatedHandler = std::function<void(Vector3i goal, std::vector<Vector3i> path, bool isFish)>;
 
 /// A rectangle of columns, inclusive on both corners, that a search may not leave.
 struct Borders {
@@ -115,6 +140,14 @@ class LeePathfinder {
     static void GetDirection(std::vector<Vector3i>& directions, const PathGrid& points,
                              const PathPoint& endPoint);
 
+    // The worker side of the requests; each ends by queueing its answer for the main thread.
+    static void CalculatePathAsync(const PathContext& context, PathfindingSettings settings,
+                                   PathFinishedHandler onCalcPathFinished);
+    static void CreatePath(const PathContext& context, PathfindingSettings settings,
+                           PathCreatedHandler onPathCreated);
+    static void CreateWaterPath(const PathContext& context, PathfindingSettings settings,
+                                PathCreatedHandler onPathCreated);
+
     /// The time one search took, for the developer's summary.
     struct PathfindDebugInfo {
         Vector3i Start;
@@ -124,15 +157,6 @@ class LeePathfinder {
     static void AddDebugInfo(const PathfindDebugInfo& info);
     /// Logs a summary of the recorded searches.
     static void PrintPathfindDebugInfo();
-};
-
-/// The public entry of the searches.
-class Pathfinder {
-  public:
-    static std::vector<Vector3i> GetWaterDirections(const World& world, const PathfindingSettings& settings,
-                                                    const Borders& borders) {
-        return LeePathfinder::GetWaterDirections(world, settings, borders);
-    }
 };
 
 }  // namespace vm

@@ -13,6 +13,8 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
+#include "net/NetworkServiceLocator.h"
+#include "net/PlayerManager.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 #include "simulation/explosions/ExplosionController.h"
@@ -89,7 +91,7 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
                               std::make_shared<Item>(1, ItemId::XpOrb, 0, false, nullptr, 0, 1, experience));
     };
     // Primed TNT and creepers go off through the game's explosion controllers.
-    services.Explode = [](glm::vec3 at, float power, bool flaming) {
+    services.Explode = [find](glm::vec3 at, float power, bool flaming, const std::string& causerId) {
         ServiceLocatorInstance* registry = ServiceLocator::Instance();
         ExplosionManager* explosions = registry ? registry->ExplosionManager() : nullptr;
         if (explosions == nullptr) {
@@ -97,7 +99,18 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
                                at.x, at.y, at.z);
             return;
         }
-        explosions->ActivateController().Explosion(at, power, flaming, nullptr);
+        // The local player is not among the joined ones that the player manager keeps.
+        IPlayer* causer = nullptr;
+        std::shared_ptr<IPlayer> joined;
+        if (!causerId.empty()) {
+            LocalPlayer* local = find();
+            if (local != nullptr && local->PlayerId() == causerId) {
+                causer = local;
+            } else if ((joined = NetworkServiceLocator::I().GetPlayerManager().GetPlayer(causerId))) {
+                causer = joined.get();
+            }
+        }
+        explosions->ActivateController().Explosion(at, power, flaming, causer);
     };
     // A creature's sound fades with its distance from the player and is gone beyond 16 blocks.
     services.PlaySound = [find](std::string_view clip, glm::vec3 at) {

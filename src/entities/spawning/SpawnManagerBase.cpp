@@ -92,6 +92,10 @@ SpawnManagerBase::SpawnManagerBase(World& world, GameSettings* settings, RandomM
 
 SpawnManagerBase::~SpawnManagerBase() {
     *_alive = false;
+    {
+        std::lock_guard lock(_pathGuard->lock);  // a search running now ends before the bodies go
+        _pathGuard->alive = false;
+    }
     _connections.clear();
     // Bodies go before their views' stage: their views are scene objects the stage frees on its own.
     for (auto& entity : _entities) entity->SetView(nullptr);

@@ -6,6 +6,7 @@
 #include "entities/core/EntityData.h"
 #include "entities/core/EntityId.h"
 #include "entities/core/ILivingCreature.h"
+#include "entities/pathfinding/LeePathfinder.h"
 
 #include <glm/vec3.hpp>
 
@@ -79,8 +80,9 @@ struct EntityServices {
     std::function<void(Vector3i cell, ItemId item, std::uint8_t decor, int count)> DropStack;
     /// An experience orb of an amount at a cell.
     std::function<void(Vector3i cell, int experience)> DropExperience;
-    /// An explosion at a point, with a power, flammable or not.
-    std::function<void(glm::vec3 at, float power, bool flammable)> Explode;
+    /// An explosion at a point, with a power, flammable or not, caused by the player of an id (empty:
+    /// by nobody).
+    std::function<void(glm::vec3 at, float power, bool flammable, const std::string& causer)> Explode;
     /// Makes the view of a kind (none where nothing is drawn).
     std::function<EntityGo*(EntityId kind)> MakeView;
     /// The camera's eye, its forward and right axes, and its horizontal view in degrees.
@@ -129,6 +131,9 @@ class SpawnManagerBase {
     World& GetWorld() const { return _world; }
     GameSettings* Settings() const { return _settings; }
     RandomManager& Random() const { return _random; }
+    /// What the creatures' path requests search with; searches still running when the registry goes are
+    /// waited for, and later answers are dropped.
+    PathContext PathWork() const { return {&_world, &_random, _pathGuard}; }
     DayNightTimeManager* DayNight() const { return _dayNight; }
     /// The current game tick.
     std::int64_t Time() const { return _time; }
@@ -277,6 +282,7 @@ class SpawnManagerBase {
     EntityServices _services;
     DayNightTimeManager* _dayNight = nullptr;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::shared_ptr<PathWorkGuard> _pathGuard = std::make_shared<PathWorkGuard>();
     std::vector<engine::Connection> _connections;
     std::function<void()> _stageUpdate;
 };

@@ -56,7 +56,9 @@ void PrimedTNT::OnTick(std::int64_t tick) {
     const glm::vec3 at = TrPosition();
     OnDeathDisposed.Raise();
     _manager->DisposeEntity(*this, true);
-    if (_manager->Services().Explode) _manager->Services().Explode(at, EXPLOSION_POWER, false);
+    // The player who lit it is the blast's causer.
+    const std::string causer = _ownerId ? *_ownerId : std::string();
+    if (_manager->Services().Explode) _manager->Services().Explode(at, EXPLOSION_POWER, false, causer);
 }
 
 void PrimedTNT::OnUpdate(float seconds) {

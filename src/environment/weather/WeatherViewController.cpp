@@ -18,6 +18,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Widgets.h"
+#include "entities/core/Entity.h"
+#include "entities/core/ILivingCreature.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "environment/sky/CloudController.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
@@ -28,6 +31,7 @@
 #include "net/NetworkServiceLocator.h"
 #include "persistence/SaveManager.h"
 #include "players/LocalPlayer.h"
+#include "simulation/explosions/ExplosionManager.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -364,8 +368,8 @@ void Lightning::Build(const engine::Camera* camera) {
 
 // ---- Strikes ----
 
-LightningController::LightningController(World& world, Lightning& bolt, bool multiplayer)
-    : _world(world), _bolt(bolt), _multiplayer(multiplayer) {}
+LightningController::LightningController(World& world, Lightning& bolt, bool multiplayer, LocalPlayer* player)
+    : _world(world), _bolt(bolt), _multiplayer(multiplayer), _player(player) {}
 
 bool LightningController::CanSetSire(ItemId block, ItemId upper) {
     return upper == ItemId::Air && block != ItemId::Flowing_Water && block != ItemId::Flowing_Lava;
@@ -461,8 +465,11 @@ bool LightningController::ShowLightning(LightningType type, const Vector3i& posi
             }
             target = GetTheTarget(_chunks, player);
             break;
+        case LightningType::HitEntity:
+            target = FirstEntityCell(player);
+            break;
         default:
-            break;  // a strike on a creature waits for the creatures' registry
+            break;
     }
     if (target == Vector3i(0, 0, 0)) return false;
     const glm::vec3 to(target.x, target.y, target.z);
@@ -479,19 +486,47 @@ bool LightningController::ShowLightning(LightningType type, const Vector3i& posi
 }
 
 void LightningController::SetFire(const Vector3i& p) {
-    const Vector3i up = p + Vector3i(0, 1, 0);
+    const Vector3i above = p + Vector3i(0, 1, 0);
     const BlockData cell = _world.GetBlock(p);
-    const BlockData upper = _world.GetBlock(up);
+    const BlockData upper = _world.GetBlock(above);
     if (cell.IsBlueprint() || upper.IsBlueprint()) return;
     if (!CanSetSire(cell.GetItemId(), upper.GetItemId())) return;
-    // A struck TNT block, or a player or creature standing in the cell, take the strike once their
-    // services exist; until then the fire is set as for any other block.
-    if (Chunk* chunk = _world.GetChunk(up.x, up.z)) {
-        chunk->SetBlock(up.x & 15, up.y, up.z & 15, BlockData(ItemId::Fire, 0), true);
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
-        if (WeatherController* weather = services ? services->WeatherController() : nullptr)
-            weather->AddFireToProcess(up);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (cell.GetItemId() == ItemId::TNT) {
+        if (ExplosionManager* explosions = services ? services->ExplosionManager() : nullptr)
+            explosions->IgniteTNT(p, nullptr);
+        return;
     }
+    const glm::vec3 up(0, 1, 0);
+    if (_player != nullptr && _player->CurrentPosWorld() == p) {
+        _player->ProduceImpact(StrikeDamage, up, DamageType::Lightning, nullptr);
+        return;
+    }
+    SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
+    Chunk* chunk = _world.GetChunk(p.x, p.z);
+    if (spawns != nullptr && chunk != nullptr) {
+        for (Entity* entity : spawns->GetEntities(chunk)) {
+            if (entity->Position() != p || dynamic_cast<ILivingCreature*>(entity) == nullptr) continue;
+            entity->ProduceImpact(StrikeDamage, up, nullptr, DamageType::Lightning);
+            return;
+        }
+    }
+    if (Chunk* upperChunk = _world.GetChunk(above.x, above.z)) {
+        upperChunk->SetBlock(above.x & 15, above.y, above.z & 15, BlockData(ItemId::Fire, 0), true);
+        if (WeatherController* weather = services ? services->WeatherController() : nullptr)
+            weather->AddFireToProcess(above);
+    }
+}
+
+Vector3i LightningController::FirstEntityCell(const LocalPlayer* player) const {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
+    if (player == nullptr || spawns == nullptr) return Vector3i(0, 0, 0);
+    const Vector3i at = player->CurrentPosWorld();
+    Chunk* chunk = _world.GetChunk(at.x, at.z);
+    if (chunk == nullptr) return Vector3i(0, 0, 0);
+    const std::vector<Entity*> entities = spawns->GetEntities(chunk);
+    return entities.empty() ? Vector3i(0, 0, 0) : entities.front()->Position();
 }
 
 // ---- The HUD's weather buttons ----
@@ -551,8 +586,8 @@ WeatherViewController::WeatherViewController(LocalPlayer& player, EnvironmentMan
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     if (world) {
-        _lightning =
-            std::make_unique<LightningController>(*world, *_bolt, NetworkServiceLocator::I().IsMultiplayer());
+        _lightning = std::make_unique<LightningController>(
+            *world, *_bolt, NetworkServiceLocator::I().IsMultiplayer(), &_player);
     }
     GameSettings* settings = services ? services->GameSettings() : nullptr;
     if (!settings || settings->Performance() != DevicePerformance::High) return;
@@ -562,6 +597,7 @@ WeatherViewController::WeatherViewController(LocalPlayer& player, EnvironmentMan
         _rainController->OnFinishRain.Subscribe([this](int step) { OnFinishRain.Raise(step); });
     if (SaveManager* saves = services->SaveManager())
         _flat = saves->Game().WorldData.WorldType == WorldType::Flat;
+    _connections.emplace_back() = _player.NetherPortalEntered.Subscribe([this] { OnNetherPortalEntered(); });
     _connections.emplace_back() = services->ServiceLocatorInjectedGame.Subscribe([this] { Connect(); });
 }
 

@@ -189,8 +189,11 @@ class Lightning {
 class LightningController {
   public:
     static constexpr int _minView = 6, _maxView = 10;
+    /// What a strike costs the player or creature standing in its cell, thrown upwards.
+    static constexpr float StrikeDamage = 5.0f;
 
-    LightningController(World& world, Lightning& bolt, bool multiplayer);
+    /// `player` is the one struck when standing in the target cell; none for a controller without one.
+    LightningController(World& world, Lightning& bolt, bool multiplayer, LocalPlayer* player = nullptr);
     /// False when no target was found.
     bool ShowLightning(LightningType type, const Vector3i& position, int layer, const LocalPlayer* player);
     void ClearLightning();
@@ -206,9 +209,13 @@ class LightningController {
     Vector3i GetTheTarget(const std::vector<Chunk*>& chunks, const LocalPlayer* player) const;
 
   private:
+    /// The cell of the first entity registered in the player's column, or (0, 0, 0).
+    Vector3i FirstEntityCell(const LocalPlayer* player) const;
+
     World& _world;
     Lightning& _bolt;
     bool _multiplayer;
+    LocalPlayer* _player;
     LightningType _type = LightningType::None;
     glm::ivec2 _playerDir{0, 0};
     std::vector<Chunk*> _chunks;

@@ -2,6 +2,12 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/io/ByteReader.h"
+#include "core/io/ByteWriter.h"
+#include "engine/base/Log.h"
+#include "entities/core/EntityData.h"
+#include "entities/core/EntityNbt.h"
+#include "gameplay/drops/ItemEntitySerializer.h"
+#include "gameplay/tileentities/TileEntityNbt.h"
 #include "world/Chunk.h"
 
 #include <fmt/format.h>
@@ -104,6 +110,114 @@ void SettleThinIceOfOldVersions(std::vector<std::uint64_t>& cells) {
     }
 }
 
+/// A tile-entity record's cell index in its column (y * 256 + x * 16 + z), for the list's order.
+int RecordCell(std::span<const std::uint8_t> record, const Vector2i& origin) {
+    if (record.size() < 14) return 0;
+    ByteReader in(record.subspan(2, 12));
+    const std::int32_t x = in.I32(), y = in.I32(), z = in.I32();
+    return y * 256 + ((x - origin.x) & 15) * 16 + ((z - origin.z) & 15);
+}
+
+std::vector<Tag> TileCompounds(std::span<const std::vector<std::uint8_t>> tiles, const Vector2i& origin) {
+    std::vector<const std::vector<std::uint8_t>*> sorted;
+    for (const auto& record : tiles) sorted.push_back(&record);
+    std::stable_sort(sorted.begin(), sorted.end(), [&origin](const auto* a, const auto* b) {
+        return RecordCell(*a, origin) < RecordCell(*b, origin);
+    });
+    std::vector<Tag> out;
+    for (const auto* record : sorted) {
+        try {
+            if (auto tag = TileEntityNbt::FromRecord(*record)) out.push_back(std::move(*tag));
+        } catch (const DataError& error) {
+            engine::LogError("!!! [ChunkNbt] - a tile entity of {},{} is not kept: {}", origin.x, origin.z,
+                             error.what());
+        }
+    }
+    return out;
+}
+
+/// The dropped items (stacks of at least one), then the creatures.
+std::vector<Tag> EntityCompounds(const Chunk& chunk) {
+    std::vector<Tag> out;
+    const Vector2i origin = chunk.Origin();
+    chunk.VisitItems([&](const DropableItem& item) {
+        if (item.StackCount() < 1) return;
+        try {
+            out.push_back(ItemEntitySerializer::Serialize(item));
+        } catch (const DataError& error) {
+            engine::LogError("!!! [ChunkNbt] - a dropped item of {},{} is not kept: {}", origin.x, origin.z,
+                             error.what());
+        }
+    });
+    for (const auto& blob : chunk.EntityRecords()) {
+        const auto record = EntityRecordCodec::Load(blob);
+        if (!record) continue;
+        try {
+            if (auto tag = EntityNbt::Serialize(*record)) {
+                out.push_back(std::move(*tag));
+            } else {
+                engine::LogError("entityId={}", static_cast<int>(record->Id()));
+            }
+        } catch (const DataError& error) {
+            engine::LogError("!!! [ChunkNbt] - a {} of {},{} is not kept: {}", ToString(record->Id()),
+                             origin.x, origin.z, error.what());
+        }
+    }
+    return out;
+}
+
+struct ColumnEntities {
+    std::vector<std::shared_ptr<DropableItem>> items;
+    std::vector<std::vector<std::uint8_t>> creatures;
+};
+
+/// An entry whose "Id" names an item is a dropped item, one naming a creature kind a creature; any
+/// other is skipped.
+ColumnEntities ReadEntities(const nbt::List& list) {
+    ColumnEntities out;
+    for (const Tag& entry : list.items) {
+        const Compound* e = entry.AsCompound();
+        if (e == nullptr) throw DataError("entity entry is not a compound");
+        const std::string& name = Need<std::string>(*e, "Id", "entity");
+        if (ItemId item{}; ParseName(name, item)) {
+            out.items.push_back(ItemEntitySerializer::Deserialize(entry));
+            continue;
+        }
+        if (!EntityNbt::KindOf(name)) continue;
+        const EntityData record = EntityNbt::Deserialize(*e);
+        if (record.IsEmpty()) continue;
+        if (auto blob = EntityRecordCodec::Save(record)) out.creatures.push_back(std::move(*blob));
+    }
+    return out;
+}
+
+TileRecords ReadTiles(const nbt::List& list) {
+    TileRecords out;
+    for (const Tag& entry : list.items) {
+        const Compound* t = entry.AsCompound();
+        if (t == nullptr) throw DataError("tile-entity entry is not a compound");
+        if (auto record = TileEntityNbt::ToRecord(*t)) out.push_back(std::move(*record));
+    }
+    return out;
+}
+
+/// Columns of older versions kept no records of doors and beds: every such cell is offered to its
+/// registry, which keeps one entity for each door or bed.
+void AddOldDoorsAndBeds(const std::vector<std::uint64_t>& cells, const Vector2i& origin, TileRecords& out) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const auto id = static_cast<ItemId>(CellByte(cells[i], 0));
+        if (id != ItemId::Wooden_door && id != ItemId::Iron_Door && id != ItemId::Bed) continue;
+        const int index = static_cast<int>(i);
+        ByteWriter record;
+        record.U16(static_cast<std::uint16_t>(id));
+        record.I32(origin.x + ((index >> 4) & 15));
+        record.I32(index >> 8);
+        record.I32(origin.z + (index & 15));
+        record.U32(0);
+        out.push_back(record.Take());
+    }
+}
+
 }  // namespace
 
 void SettleThinIce(std::span<std::uint64_t> cells) {
@@ -122,7 +236,7 @@ void SettleThinIce(std::span<std::uint64_t> cells) {
     }
 }
 
-nbt::Tag Write(const Chunk& chunk, std::int64_t tick) {
+nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vector<std::uint8_t>> tiles) {
     const Vector2i origin = chunk.Origin();
     Tag tag = Tag::MakeCompound();
     Compound& c = *tag.AsCompound();
@@ -174,17 +288,17 @@ nbt::Tag Write(const Chunk& chunk, std::int64_t tick) {
         chunklets.push_back(std::move(chunklet));
     }
     c.Set("Chunklets", CompoundList(std::move(chunklets)));
-    c.Set("TileEntities", CompoundList());
-    c.Set("Entities", CompoundList());
+    c.Set("TileEntities", CompoundList(TileCompounds(tiles, origin)));
+    c.Set("Entities", CompoundList(EntityCompounds(chunk)));
     return tag;
 }
 
-nbt::File WriteFile(const Chunk& chunk, std::int64_t tick, std::int32_t dataVersion,
-                    const std::string& name) {
+nbt::File WriteFile(const Chunk& chunk, std::int64_t tick, std::int32_t dataVersion, const std::string& name,
+                    std::span<const std::vector<std::uint8_t>> tiles) {
     nbt::File file;
     file.rootName = "Root";
     file.root.AsCompound()->Set("DataVersion", Tag{dataVersion});
-    file.root.AsCompound()->Set(name, Write(chunk, tick));
+    file.root.AsCompound()->Set(name, Write(chunk, tick, tiles));
     return file;
 }
 
@@ -198,7 +312,7 @@ const nbt::Compound* FindColumn(const nbt::File& file, const std::string& name) 
     return column;
 }
 
-void Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk) {
+TileRecords Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk) {
     const Vector2i origin = chunk.Origin();
     const std::int32_t x = Need<std::int32_t>(c, "xPos", "chunk");
     const std::int32_t z = Need<std::int32_t>(c, "zPos", "chunk");
@@ -213,8 +327,8 @@ void Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk) {
     const auto& biomes = Need<std::vector<std::int8_t>>(c, "Biomes", "chunk");
     const auto waterHeight = static_cast<std::uint8_t>(Need<std::int8_t>(c, "WaterHeight", "chunk"));
     const bool lightPopulated = Need<std::int8_t>(c, "LightPopulated", "chunk") == 1;
-    (void)NeedList(c, "TileEntities");
-    (void)NeedList(c, "Entities");
+    TileRecords tiles = ReadTiles(NeedList(c, "TileEntities"));
+    ColumnEntities entities = ReadEntities(NeedList(c, "Entities"));
     if (biomes.size() != static_cast<std::size_t>(Chunk::COLUMNS_COUNT))
         throw DataError(fmt::format("chunk holds {} biome ids, wanted 256", biomes.size()));
     for (std::int8_t id : biomes) {
@@ -274,6 +388,7 @@ void Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk) {
         throw DataError(fmt::format("Lower chunklet is empty, so chunk with pos {} is broken",
                                     chunk.WorldPos().ToString()));
     if (dataVersion == 1) SettleThinIceOfOldVersions(cells);
+    if (dataVersion != kCurrentVersion) AddOldDoorsAndBeds(cells, origin, tiles);
 
     std::lock_guard lock(chunk.ObjectLock());
     for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
@@ -285,6 +400,9 @@ void Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk) {
         chunk.SetBiome(i >> 4, i & 15, static_cast<std::uint8_t>(biomes[static_cast<std::size_t>(i)]));
     chunk.SetWaterHeight(waterHeight);
     chunk.LightProcessor().SetIsLightPopulated(lightPopulated);
+    chunk.RestoreItems(std::move(entities.items));
+    chunk.ReplaceEntityRecords(std::move(entities.creatures));
+    return tiles;
 }
 
 }  // namespace vm::chunk_nbt

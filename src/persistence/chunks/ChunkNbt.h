@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vm {
 
@@ -20,17 +21,26 @@ namespace chunk_nbt {
 constexpr int kChunklets = 8;
 constexpr int kChunkletCells = 4096;
 
-/// The column's compound ("xPos", "zPos", ..., eight chunklets). The caller holds the chunk's lock,
-/// so that the cells and light copied are those of one moment.
-nbt::Tag Write(const Chunk& chunk, std::int64_t tick);
+/// The binary records of a column's tile entities, as their registry writes and reads them.
+using TileRecords = std::vector<std::vector<std::uint8_t>>;
+
+/// The column's compound ("xPos", "zPos", ..., eight chunklets, "TileEntities", "Entities"). The
+/// caller holds the chunk's lock, so that the cells and light copied are those of one moment.
+/// "TileEntities" holds the compounds of `tiles`; "Entities" the column's dropped items, then its
+/// creatures. A record that has no NBT form, or cannot be read, is logged and left out.
+nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vector<std::uint8_t>> tiles = {});
 
 /// A file holding one column: root "Root" with "DataVersion" and the compound under the column's name.
-nbt::File WriteFile(const Chunk& chunk, std::int64_t tick, std::int32_t dataVersion, const std::string& name);
+nbt::File WriteFile(const Chunk& chunk, std::int64_t tick, std::int32_t dataVersion, const std::string& name,
+                    std::span<const std::vector<std::uint8_t>> tiles = {});
 
-/// Fills a fresh chunk from its compound, all or nothing: every tag, array length, chunklet number
-/// and value is checked before the first cell is written. Throws DataError naming what is wrong.
-/// `dataVersion` is the version of the file the compound came from.
-void Read(const nbt::Compound& compound, std::int32_t dataVersion, Chunk& chunk);
+/// Fills a fresh chunk from its compound, all or nothing: every tag, array length, chunklet number,
+/// value and record is checked before the first cell is written; dropped items and creatures are
+/// restored with the cells. Throws DataError naming what is wrong. `dataVersion` is the version of the
+/// file the compound came from. Returns the tile entities' records, for the caller to register once
+/// the column's cells are in place; a column of an older version, which kept no records of doors and
+/// beds, also gives one for each door and bed cell.
+TileRecords Read(const nbt::Compound& compound, std::int32_t dataVersion, Chunk& chunk);
 
 /// The load-time pass over a stored column's cells (index y * 256 + x * 16 + z): ice of height code 0
 /// is a thin layer that settles onto flowing water below it as full ice, and leaves air behind.

@@ -294,7 +294,9 @@ std::optional<EncodedColumn> ChunkSerializer::Encode(Chunk& chunk, std::int64_t 
             // A column too varied for a store still has a home: the NBT form in its region.
             engine::LogWarning("[ChunkSerializer] - {} takes the NBT form: {}", column.pos.ToString(),
                                tooLarge.what());
-            column.nbt = chunk_nbt::Write(chunk, tick);
+            const ITileEntityRecords* tiles = _tileEntities.load();
+            column.nbt =
+                chunk_nbt::Write(chunk, tick, tiles ? tiles->WriteRecords(chunk) : chunk_nbt::TileRecords{});
         }
         // Pooled chunks are reused: a column released while it was copied must not be written under
         // its old name with another column's cells.
@@ -349,7 +351,7 @@ bool ChunkSerializer::LoadOwed(Chunk& chunk) {
     const EncodedColumn& column = it->second.column;
     try {
         if (column.nbt) {
-            chunk_nbt::Read(*column.nbt->AsCompound(), _dataVersion, chunk);
+            RegisterTiles(chunk, chunk_nbt::Read(*column.nbt->AsCompound(), _dataVersion, chunk));
         } else {
             DecodeStore(column.store, chunk);
         }
@@ -471,7 +473,7 @@ bool ChunkSerializer::DeserializeReceived(Chunk& chunk, const std::vector<std::u
         const nbt::File file = nbt::Read(gzip::Uncompressed(bytes, kMaxColumnNbtBytes));
         const nbt::Compound* compound = chunk_nbt::FindColumn(file, ChunkName(pos));
         if (compound == nullptr) throw DataError("no compound for the column");
-        chunk_nbt::Read(*compound, DataVersionOf(file), chunk);
+        RegisterTiles(chunk, chunk_nbt::Read(*compound, DataVersionOf(file), chunk));
         return true;
     } catch (const DataError& error) {
         engine::LogError("!!! [ChunkSerializer] - received column {} is damaged: {} (as NBT: {})",
@@ -545,10 +547,11 @@ bool ChunkSerializer::Load(Chunk& chunk, const std::vector<std::uint8_t>* receiv
 bool ChunkSerializer::ReadNbtColumn(const nbt::File& file, const std::filesystem::path& source, Chunk& chunk,
                                     bool singleColumn) {
     const Chunk2i pos = chunk.WorldPos();
+    chunk_nbt::TileRecords tiles;
     try {
         const nbt::Compound* compound = chunk_nbt::FindColumn(file, ChunkName(pos));
         if (compound == nullptr) return false;
-        chunk_nbt::Read(*compound, DataVersionOf(file), chunk);
+        tiles = chunk_nbt::Read(*compound, DataVersionOf(file), chunk);
     } catch (const DataError& error) {
         // A region holds other columns, which stay readable where they are: a copy of the file as it
         // was keeps the damaged one before its regenerated column replaces it.
@@ -557,9 +560,16 @@ bool ChunkSerializer::ReadNbtColumn(const nbt::File& file, const std::filesystem
                          pos.ToString(), source.string(), error.what(), aside.string());
         return false;
     }
+    RegisterTiles(chunk, tiles);
     // Its next save moves it into its own store and retires this form.
     chunk.MarkAsChanged(true);
     return true;
+}
+
+void ChunkSerializer::RegisterTiles(Chunk& chunk, const chunk_nbt::TileRecords& records) {
+    ITileEntityRecords* tiles = _tileEntities.load();
+    if (tiles == nullptr) return;
+    for (const auto& record : records) tiles->ReadRecord(chunk, record);
 }
 
 std::shared_ptr<nbt::File> ChunkSerializer::LoadRegion(const Chunk2i& pos) {

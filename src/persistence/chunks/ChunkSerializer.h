@@ -156,6 +156,8 @@ class ChunkSerializer {
                        bool singleColumn);
     bool DeserializeReceived(Chunk& chunk, const std::vector<std::uint8_t>& bytes);
     bool Load(Chunk& chunk, const std::vector<std::uint8_t>* received);
+    /// Registers the tile entities of a column read from NBT, once its cells are in place.
+    void RegisterTiles(Chunk& chunk, const std::vector<std::vector<std::uint8_t>>& records);
     /// Hands the world position of every fire cell of a loaded column to the weather.
     void ReportFires(const Chunk& chunk) const;
 

@@ -7,7 +7,7 @@
 #include "core/events/EventManager.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
-#include "entities/pathfinding/LeePathfinder.h"
+#include "entities/pathfinding/Pathfinder.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "entities/pathfinding/LeePathfinder.h"
+#include "entities/pathfinding/Pathfinder.h"
 #include "world/WorldFixture.h"
 
 namespace vm::test {
