@@ -59,12 +59,16 @@ SoundManager* Sounds() {
 
 BuildManager::BuildManager(const World& world, BuildManagerBase& rules) : _world(world), _rules(rules) {}
 
-std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& player) const {
+std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& player,
+                                          PickFilter filter) const {
     // The ray may start behind the head (a third-person camera); reach is measured from the head.
     const glm::vec3 head = player.HeadPosition();
     const float extra = glm::length(ray.Origin - head);
-    auto hit =
-        BlockPicker::Pick(_world, ray.Origin, ray.Direction, player.DigDistance() + extra, ray.Liquids);
+    const float length = player.DigDistance() + (extra < 20.0f ? extra : 0.0f);
+    if (_selection && filter != PickFilter::Decor) {
+        if (auto selected = _selection(ray.Origin, glm::normalize(ray.Direction), length)) return selected;
+    }
+    auto hit = BlockPicker::Pick(_world, ray.Origin, ray.Direction, length, ray.Liquids, filter);
     if (!hit) return std::nullopt;
     const glm::vec3 reach = hit->Point - head;
     if (glm::dot(reach, reach) > player.DigDistance() * player.DigDistance()) return std::nullopt;
@@ -75,7 +79,7 @@ std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& pla
             return std::nullopt;
         const glm::vec3 centre(hit->Cell.x, hit->Cell.y, hit->Cell.z);
         const auto seen =
-            BlockPicker::Pick(_world, head, centre - head, player.DigDistance() + 1.0f, ray.Liquids);
+            BlockPicker::Pick(_world, head, centre - head, player.DigDistance() + 1.0f, ray.Liquids, filter);
         if (!seen || seen->Cell != hit->Cell) return std::nullopt;
     }
     return hit;
@@ -93,8 +97,12 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     if (_use && _use(hit->Cell, _world.GetBlock(hit->Cell))) return;
     // The tapped block may take the tap itself (a chest opens, a door swings); then nothing is placed.
     if (UseTapped(*hit, player, held)) return;
+    // A block goes against the face of what stops bodies: aimed at tall grass, it takes the grass's cell.
+    // A lily pad is put on the water surface itself.
+    const auto face = held.Id == ItemId::Lily_Pad ? hit : Aim(ray, player, PickFilter::Collider);
+    if (!face) return;
     const NetBuildResult result =
-        _rules.Build(*hit, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
+        _rules.Build(*face, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
     if (!result.Success) return;
     if (SoundManager* sounds = Sounds()) sounds->PlayBuildBlock();
     Placed.Raise(result.WorldPos, result.Block);
@@ -127,8 +135,13 @@ bool BuildManager::UseTapped(const BlockHit& hit, const IPlayer& player, const H
 }
 
 void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const HeldItem& held, double now) {
-    const auto hit = Aim(ray, player);
-    if (!hit || !CanDig(*hit, player)) {
+    // What does not stop bodies is dug first when it is nearer than the block behind it.
+    auto decor = Aim(ray, player, PickFilter::Decor);
+    auto solid = Aim(ray, player, PickFilter::Collider);
+    if (decor && !CanDig(*decor, player)) decor.reset();
+    if (solid && !CanDig(*solid, player)) solid.reset();
+    const auto hit = decor && (!solid || decor->Distance < solid->Distance) ? decor : solid;
+    if (!hit) {
         HideCursor();  // the aim left every block: the dig stops; the dig cell is kept
         return;
     }

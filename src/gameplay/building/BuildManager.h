@@ -6,6 +6,7 @@
 #include "core/math/Direction.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+#include "physics/BlockPicker.h"
 
 #include <glm/vec3.hpp>
 
@@ -19,7 +20,6 @@ class Backpack;
 class BuildManagerBase;
 class IPlayer;
 class World;
-struct BlockHit;
 
 /// What the player holds, as digging and placing see it. Nothing held is `Void`.
 struct HeldItem {
@@ -63,6 +63,11 @@ class BuildManager {
     /// block was used, and then nothing is placed.
     using BlockUse = std::function<bool(const Vector3i& cell, const BlockData& block)>;
     void SetBlockUse(BlockUse use) { _use = std::move(use); }
+    /// The blueprint code's own aim: the selection box of an active blueprint that a ray of this length
+    /// meets, which comes before any block for taps, placing and the cursor. None by default.
+    using SelectionPicker = std::function<std::optional<BlockHit>(const glm::vec3& origin,
+                                                                  const glm::vec3& direction, float length)>;
+    void SetBlueprintSelectionPicker(SelectionPicker picker) { _selection = std::move(picker); }
 
     /// A tap: uses or places.
     void ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held, Direction look);
@@ -85,7 +90,8 @@ class BuildManager {
     engine::Event<const Vector3i&, const BlockData&> Placed;
 
   private:
-    std::optional<BlockHit> Aim(const ViewRay& ray, const IPlayer& player) const;
+    std::optional<BlockHit> Aim(const ViewRay& ray, const IPlayer& player,
+                                PickFilter filter = PickFilter::All) const;
     bool CanDig(const BlockHit& hit, const IPlayer& player) const;
     bool UseTapped(const BlockHit& hit, const IPlayer& player, const HeldItem& held);
     Backpack* _backpack = nullptr;
@@ -96,6 +102,7 @@ class BuildManager {
     const World& _world;
     BuildManagerBase& _rules;
     BlockUse _use;
+    SelectionPicker _selection;
     std::optional<Vector3i> _cursorCell;
     std::optional<Vector3i> _digBlockPos;
     Vector3i _crackTarget;
