@@ -100,3 +100,19 @@ foreach(layout ${VELLMARK_LAYOUTS})
 endforeach()
 add_custom_target(vellmark_layouts ALL DEPENDS ${VELLMARK_LAYOUT_OUTPUTS})
 add_dependencies(vellmark_assets vellmark_layouts)
+
+# The built-in blueprints are made from assets/blueprints/src/ by vellmark-blueprints, which draws their
+# pictures with the game's renderer and so needs a graphics context; its output is kept in the tree (a
+# unit test holds it to the sources) and copied beside the other assets.
+file(GLOB VELLMARK_BLUEPRINT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/blueprints/*.bytes
+  ${CMAKE_SOURCE_DIR}/assets/blueprints/*.jpg ${CMAKE_SOURCE_DIR}/assets/blueprints/blueprints.json)
+set(VELLMARK_BLUEPRINT_OUTPUTS "")
+foreach(file ${VELLMARK_BLUEPRINT_FILES})
+  get_filename_component(file_name ${file} NAME)
+  set(file_out ${VELLMARK_ASSET_OUT}/blueprints/${file_name})
+  add_custom_command(OUTPUT ${file_out} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${file_out} DEPENDS ${file}
+    VERBATIM)
+  list(APPEND VELLMARK_BLUEPRINT_OUTPUTS ${file_out})
+endforeach()
+add_custom_target(vellmark_blueprints ALL DEPENDS ${VELLMARK_BLUEPRINT_OUTPUTS})
+add_dependencies(vellmark_assets vellmark_blueprints)

@@ -48,7 +48,7 @@ GeneratedLand& TheLand() {
 
 namespace {
 
-void CompressColumn(const Chunk& chunk, std::vector<Bytef>& raw, std::vector<Bytef>& out) {
+[[gnu::noinline]] void CompressColumn(const Chunk& chunk, std::vector<Bytef>& raw, std::vector<Bytef>& out) {
     raw.resize(Chunk::BLOCKS_COUNT * 6);
     for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {
         const std::uint64_t word = chunk.GetCellWord(i);

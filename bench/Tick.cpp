@@ -2,19 +2,12 @@
 // fresh world at a render distance, creatures topped up to their world caps, as ratios to the yardstick.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "BenchGame.h"
 #include "GeneratedLand.h"
-#include "app/Application.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
@@ -26,81 +19,8 @@
 namespace vm::bench {
 namespace {
 
-/// Resident memory of this process in megabytes.
-double ResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
-
-/// The game with no window on a temporary data folder, driven frame by frame on the manual clock.
-class HeadlessGame {
-  public:
-    explicit HeadlessGame(int renderDistance) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) _folder = pattern;
-        app::Options options;
-        options.dataDir = _folder;
-        _app = std::make_unique<app::Application>(options, engine::Backends::Null());
-        _app->GetEngine().GetSettings()->SetInt(GameSettings::RENDER_DISTANCE, renderDistance);
-        _app->Start();
-        Step();
-    }
-    ~HeadlessGame() {
-        _app.reset();
-        std::error_code ignored;
-        if (!_folder.empty()) std::filesystem::remove_all(_folder, ignored);
-    }
-
-    void Step() {
-        _app->GetEngine().RunFrame();
-        _app->GetEngine().Pace();
-    }
-    /// Enters the world; the wall seconds until the player stands in it (what the loading screen lasts).
-    double Enter() {
-        const auto start = std::chrono::steady_clock::now();
-        _app->EnterWorld();
-        while (std::chrono::steady_clock::now() - start < std::chrono::minutes(5)) {
-            if (LocalPlayer* player = Player();
-                player && player->IsSpawned() && Creatures() && Creatures()->IsActive())
-                break;
-            Step();
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    /// Steps until the loaded columns stop changing for two seconds of wall time: the start area's
-    /// streaming, lighting and meshing are done.
-    void Settle() {
-        std::size_t last = 0;
-        auto since = std::chrono::steady_clock::now();
-        const auto start = since;
-        while (std::chrono::steady_clock::now() - start < std::chrono::minutes(5)) {
-            Step();
-            const std::size_t now = Services()->World()->GetAllChunks().size();
-            if (now != last) {
-                last = now;
-                since = std::chrono::steady_clock::now();
-            } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(2)) {
-                return;
-            }
-        }
-    }
-
-    ServiceLocatorInstance* Services() const { return ServiceLocator::Instance(); }
-    SpawnManagerBase* Creatures() const { return Services() ? Services()->SpawnManager() : nullptr; }
-    LocalPlayer* Player() const { return _app->GetStage().FindByType<LocalPlayer>(); }
-    engine::Engine& Engine() { return _app->GetEngine(); }
-
-  private:
-    std::filesystem::path _folder;
-    std::unique_ptr<app::Application> _app;
-};
-
 /// Spawns creatures on the loaded columns round the player until every group is at its world cap.
-void FillCreatureCaps(HeadlessGame& game, int worldSize) {
+void FillCreatureCaps(BenchGame& game, int worldSize) {
     SpawnManagerBase& creatures = *game.Creatures();
     World& world = *game.Services()->World();
     struct Group {
@@ -140,7 +60,7 @@ void FillCreatureCaps(HeadlessGame& game, int worldSize) {
 void Tick(benchmark::State& state) {
     const int distance = static_cast<int>(state.range(0));
     YardstickSeconds();  // measured before the game's workers start
-    HeadlessGame game(distance);
+    BenchGame game(distance, BenchGame::Display::None, false);
     const double loading = game.Enter();
     if (game.Player() == nullptr || !game.Player()->IsSpawned()) {
         state.SkipWithError("the world did not start");

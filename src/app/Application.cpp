@@ -11,6 +11,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/platform/System.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/InterfaceHost.h"
 #include "environment/sky/EnvironmentManager.h"
@@ -116,6 +117,8 @@ Application::~Application() {
 void Application::RegisterScenes() {
     engine::Stage& stage = _engine->GetStage();
     stage.RegisterScene("menu", [this](engine::Stage& s) {
+        // A world left behind has just freed its columns: give the pages back rather than keep them.
+        engine::ReleaseFreeMemory();
         vm::MenuComponents components;
         components.StreamingAssetsPath = engine::ExecutableDirectory() / "assets";
         components.ApplicationDataPath = _dataDir;

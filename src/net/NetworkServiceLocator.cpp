@@ -10,6 +10,7 @@
 #include "ui/menu/LoadingScreen.h"
 
 #include <filesystem>
+#include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
 
@@ -35,7 +36,8 @@ void NetworkServiceLocator::ResetForTest() {
     Current() = std::make_unique<NetworkServiceLocator>();
 }
 
-NetworkServiceLocator::NetworkServiceLocator() {
+NetworkServiceLocator::NetworkServiceLocator()
+    : _javaAdapterClient(std::make_unique<vm::JavaAdapterClient>()) {
     _playerRemoved = _playerManager.OnPlayerRemoved.Subscribe(
         [this](const NetPlayer& record) { OnPlayerRemoved(record); });
 }

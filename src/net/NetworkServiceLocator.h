@@ -16,6 +16,8 @@ namespace vm {
 struct GameData;
 struct WorldData;
 class TickNetworkBehaviour;
+class JavaAdapterClient;
+class JavaClient;
 class JavaPlayerData;
 class ProtectedStore;
 
@@ -67,6 +69,10 @@ class NetworkServiceLocator {
     void DropIdentity();
     /// The player's identity; none until InitIdentity.
     vm::JavaPlayerData* JavaPlayerData() const { return _javaPlayerData.get(); }
+    /// The one client of the online service, made with the registry and kept for the process.
+    vm::JavaAdapterClient& JavaAdapterClient() const { return *_javaAdapterClient; }
+    /// The client of a local-network host's world service; none in this build.
+    vm::JavaClient* JavaClient() const { return nullptr; }
     /// The id this process's player is known by: the identity's public key when bridged to the
     /// backend, else the root's local-network user id.
     std::string OwnPlayerId();
@@ -84,6 +90,7 @@ class NetworkServiceLocator {
 
     std::unique_ptr<ProtectedStore> _credentials;
     std::unique_ptr<vm::JavaPlayerData> _javaPlayerData;
+    std::unique_ptr<vm::JavaAdapterClient> _javaAdapterClient;
     std::unique_ptr<NetRoot> _netRoot;
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;

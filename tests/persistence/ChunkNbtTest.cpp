@@ -121,6 +121,15 @@ TEST_F(ChunkNbtTest, AColumnTooVariedForAStoreGoesToItsRegionAndComesBackWhole) 
     }
     EXPECT_TRUE(loaded->IsChanged());  // owed to its own store
     other.world.ReturnChunk(*loaded);
+
+    // A joined player is sent the column as a one-column NBT file, and loads the same cells from it.
+    const auto sent = reopened.StoredBytes(pos);
+    ASSERT_TRUE(sent);
+    Chunk& received = other.world.TakeChunk(pos);
+    ASSERT_TRUE(ChunkSerializer(temp.Path() / "client").Deserialize(received, &*sent)) << log;
+    for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i)
+        ASSERT_EQ(received.GetCellWord(i), chunk.GetCellWord(i)) << i;
+    other.world.ReturnChunk(received);
 }
 
 TEST_F(ChunkNbtTest, AColumnMovesFromItsRegionIntoAStoreAndTheRegionGoesWithItsLastColumn) {

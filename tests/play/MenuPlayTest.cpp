@@ -54,7 +54,13 @@ TEST_P(MenuPlayTest, EveryLanguageRelabelsTheMenuAndTheOnlineRoadSaysNotConnecte
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MultiplayerButton").has_value(); }));
         driver.Screenshot(std::string("menu-") + language.shotName + "-" + suffix);
 
+        // The multiplayer level takes the single-player one's place; its big buttons need the service.
         ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
+        ASSERT_TRUE(
+            driver.StepUntil([&] { return driver.WidgetCenter("SurvivalMultiplayerButton").has_value(); }));
+        EXPECT_FALSE(driver.WidgetCenter("SurvivalSingleplayerButton").has_value());
+        driver.Screenshot(std::string("menu-multiplayer-") + language.shotName + "-" + suffix);
+        ASSERT_TRUE(driver.TapWidget("SurvivalMultiplayerButton"));
         ASSERT_TRUE(
             driver.StepUntil([&] { return driver.WidgetCenter("AdvancedDialogWindow").has_value(); }));
         driver.Screenshot(std::string("menu-not-connected-") + language.shotName + "-" + suffix);
@@ -65,8 +71,10 @@ TEST_P(MenuPlayTest, EveryLanguageRelabelsTheMenuAndTheOnlineRoadSaysNotConnecte
         }
         ASSERT_TRUE(
             driver.StepUntil([&] { return !driver.WidgetCenter("AdvancedDialogWindow").has_value(); }));
-        EXPECT_TRUE(driver.WidgetCenter("MultiplayerButton").has_value())
+        EXPECT_TRUE(driver.WidgetCenter("SurvivalMultiplayerButton").has_value())
             << "the dialog closes, nothing else";
+        ASSERT_TRUE(driver.TapWidget("SingleplayerButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MultiplayerButton").has_value(); }));
     }
 }
 

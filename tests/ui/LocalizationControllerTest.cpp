@@ -12,6 +12,11 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
 
 namespace vm {
 namespace {
@@ -55,6 +60,27 @@ TEST_F(LocalizationTest, EveryLanguageHasEveryMenuText) {
         }
         EXPECT_FALSE(texts.GetTip().empty()) << language.folder;
         EXPECT_FALSE(texts.GetRandomWorldName().empty()) << language.folder;
+    }
+}
+
+TEST_F(LocalizationTest, EveryTextALayoutNamesExistsInEveryLanguage) {
+    // A layout's "@Key" with no text shows as "![Key]" on the screen.
+    std::set<std::string> keys;
+    const std::regex named("\"@([A-Za-z0-9_]+)\"");
+    for (const auto& entry : std::filesystem::directory_iterator(BuiltAssets() / "ui" / "layouts")) {
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator();
+             ++it)
+            keys.insert((*it)[1].str());
+    }
+    ASSERT_GT(keys.size(), 50u);
+    auto& texts = LocalizationController::Instance();
+    for (const auto& language : LocalizationController::AvailableLanguages()) {
+        _settings->SetInt(LocalizationController::kLanguageKey, language.code);
+        texts.Configure(BuiltAssets(), _settings.get());
+        for (const std::string& key : keys)
+            EXPECT_FALSE(texts.GetDescription(key).empty()) << language.folder << " " << key;
     }
 }
 

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cctype>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 
 std::string SystemLanguage() {
@@ -27,6 +31,12 @@ bool OpenLink(const std::string& url) {
         return false;
     }
     return SDL_OpenURL(url.c_str()) == 0;
+}
+
+void ReleaseFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace engine

@@ -8,5 +8,8 @@ namespace engine {
 std::string SystemLanguage();
 /// Opens a web address in the user's browser; only http and https addresses are opened.
 bool OpenLink(const std::string& url);
+/// Hands the heap's free pages back to the system. Worth it after a large release (a world left), which
+/// the allocator would otherwise keep for itself.
+void ReleaseFreeMemory();
 
 }  // namespace engine

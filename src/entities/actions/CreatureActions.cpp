@@ -4,8 +4,10 @@
 #include "core/RandomManager.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/hostile/LivingCreatureAggressive.h"
+#include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/BuildManager.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <fmt/format.h>
@@ -366,6 +368,116 @@ void FollowOwnerCreatureAction::Update() {
     _creature->MoveOnTarget(_path.GetFollowPoint(), false);
 }
 
+void FollowOwnerCreatureAction::ForgetOwner(const ILivingCreature& gone) {
+    if (_owner != &gone) return;
+    _owner = nullptr;
+    if (_creature) _creature->SetActiveAction(nullptr);
+}
+
+void FollowItemCreatureAction::ForgetLeader(const ILivingCreature& gone) {
+    if (_player != &gone) return;
+    _player = nullptr;
+    if (_creature) _creature->SetActiveAction(nullptr);
+}
+
+// Breeding.
+
+void BreedingCreatureAction::Play(LivingCreature& creature, LivingCreature& partner) {
+    _partner = &partner;
+    PlayOnCreature(creature);
+}
+
+std::string BreedingCreatureAction::ToString() const {
+    return fmt::format("BreedingCreatureAction - {}",
+                       _state == State::WalkToPartner ? "WalkToPartner" : "MakeBreed");
+}
+
+void BreedingCreatureAction::Reset() {
+    _samePositionCount = 0;
+    _state = State::WalkToPartner;
+    _ticksToWait = 0;
+    _partner = nullptr;
+}
+
+bool BreedingCreatureAction::PartnerReached() const {
+    return Squared3(_creature->NearestPosition(), _partner->NearestPosition()) < 4;
+}
+
+CreatureAction::TickResult BreedingCreatureAction::Tick() {
+    if (_partner == nullptr) return TickResult::Break;
+    if (_state == State::WalkToPartner) {
+        WalkTick();
+    } else {
+        BreedTick();
+    }
+    return TickResult::Yield;
+}
+
+void BreedingCreatureAction::WalkTick() {
+    if (_path.WaitingForPath() || InTheAir(*_creature)) return;
+    if (StuckTest(_prevPosition, _samePositionCount, 41)) {
+        StartWalk(false);
+    } else if (PartnerReached()) {
+        StartBreed();
+    }
+}
+
+void BreedingCreatureAction::StartWalk(bool findPath) {
+    _state = State::WalkToPartner;
+    if (findPath) {
+        _path.CreateNewPathAsync(*_creature, nullptr);
+    } else {
+        _path.CreateNewRandomNearTarget(*_creature);
+    }
+}
+
+void BreedingCreatureAction::StartBreed() {
+    _state = State::MakeBreed;
+    _ticksToWait = BreedTicks;
+    _creature->AllignToNearestPosition();
+}
+
+void BreedingCreatureAction::BreedTick() {
+    if (--_ticksToWait > 0) return;
+    LivingCreature& creature = *_creature;
+    // The partner's action makes the child; if the partner was taken up by something else meanwhile,
+    // there is no child, and this creature's breeding ends all the same.
+    if (auto* other = dynamic_cast<BreedingCreatureAction*>(_partner->ActiveAction());
+        other != nullptr && other->_partner == &creature)
+        other->MakeChild();
+    if (auto* peaceful = dynamic_cast<LivingCreatureWithAttraction*>(&creature)) peaceful->DisableLoveMode();
+    creature.SetActiveAction(nullptr);  // releases this action: nothing of it is read after
+}
+
+void BreedingCreatureAction::MakeChild() {
+    LivingCreature& creature = *_creature;
+    if (auto* peaceful = dynamic_cast<LivingCreatureWithAttraction*>(&creature)) peaceful->DisableLoveMode();
+    creature.SetActiveAction(nullptr);  // releases this action: only locals from here on
+    const Vector3i at = creature.Position();
+    Chunk* chunk = creature.GetWorld().GetChunk(at.x, at.z);
+    if (chunk == nullptr || chunk->IsCached()) return;
+    EntityData child;
+    child.SetAgeLove(ChildAge);
+    child.SetId(creature.Id());
+    child.SetPos(at);
+    creature.Manager().SpawnEntity(*chunk, child, MobType::None, false);
+}
+
+void BreedingCreatureAction::ForgetPartner(const ILivingCreature& gone) {
+    if (_partner != &gone) return;
+    _partner = nullptr;
+    if (_creature) _creature->SetActiveAction(nullptr);
+}
+
+void BreedingCreatureAction::Update() {
+    if (_partner == nullptr) return;
+    if (_state == State::WalkToPartner) {
+        _creature->MoveOnTarget(_partner->Position(), false);
+    } else {
+        _creature->PlayAnimation(AnimantionType::Stop);
+    }
+}
+
 namespace CreatureActions {
 
 void PlayRoam(LivingCreature& creature) {
@@ -374,6 +486,10 @@ void PlayRoam(LivingCreature& creature) {
 
 void PlayGoFromHazard(LivingCreature& creature, GoFromHazardCreatureAction::HazardKind kind) {
     CreatureAction::Get<GoFromHazardCreatureAction>()->Play(creature, kind);
+}
+
+void PlayBreeding(LivingCreature& creature, LivingCreature& partner) {
+    CreatureAction::Get<BreedingCreatureAction>()->Play(creature, partner);
 }
 
 }  // namespace CreatureActions

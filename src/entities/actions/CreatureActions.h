@@ -129,6 +129,8 @@ class FollowItemCreatureAction : public CreatureAction {
     void Update() override;
     TickResult Tick() override;
     void Reset() override;
+    /// The followed body has left the world: following ends.
+    void ForgetLeader(const ILivingCreature& gone);
 
   private:
     ILivingCreature* _player = nullptr;
@@ -148,6 +150,8 @@ class FollowOwnerCreatureAction : public CreatureAction {
     void Update() override;
     TickResult Tick() override;
     void Reset() override;
+    /// The owner has left the world: following ends.
+    void ForgetOwner(const ILivingCreature& gone);
 
   private:
     bool OwnerReached() const;
@@ -159,10 +163,46 @@ class FollowOwnerCreatureAction : public CreatureAction {
     int _followDistance = 5;
 };
 
+/// Two creatures in love walking to each other; side by side they pause 50 ticks and then one child of
+/// their kind appears at the partner's place. Played on both partners, each naming the other.
+class BreedingCreatureAction : public CreatureAction {
+  public:
+    enum class State { WalkToPartner = 0, MakeBreed = 1 };
+    static constexpr int BreedTicks = 50;
+    static constexpr std::int16_t ChildAge = -1200;
+
+    void Play(LivingCreature& creature, LivingCreature& partner);
+    std::string ToString() const override;
+    void Update() override;
+    TickResult Tick() override;
+    void Reset() override;
+    State GetState() const { return _state; }
+    LivingCreature* Partner() const { return _partner; }
+    /// Run on the partner's action when the other's pause ends: love ends here and the child is made.
+    void MakeChild();
+    /// The partner has left the world: the walk ends.
+    void ForgetPartner(const ILivingCreature& gone);
+
+  private:
+    void WalkTick();
+    void BreedTick();
+    void StartWalk(bool findPath);
+    void StartBreed();
+    bool PartnerReached() const;
+
+    State _state = State::WalkToPartner;
+    std::int64_t _ticksToWait = 0;
+    Vector3i _prevPosition;
+    int _samePositionCount = 0;
+    LivingCreature* _partner = nullptr;
+    CreatureActionPathBlock _path{*this};
+};
+
 /// The starters used by the creature classes.
 namespace CreatureActions {
 void PlayRoam(LivingCreature& creature);
 void PlayGoFromHazard(LivingCreature& creature, GoFromHazardCreatureAction::HazardKind kind);
+void PlayBreeding(LivingCreature& creature, LivingCreature& partner);
 }  // namespace CreatureActions
 
 }  // namespace vm

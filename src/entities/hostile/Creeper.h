@@ -12,7 +12,7 @@ namespace vm {
 /// down the creeper is gone and an explosion takes its place. A fuse goes out when every player is 7
 /// blocks away or more, unless a player lit it with flint and steel. Extra values: the fuse counter
 /// (30 while calm) and the lit-by-a-player flag. Main thread only.
-class Creeper final : public LivingCreatureAggressive {
+class Creeper : public LivingCreatureAggressive {
   public:
     static constexpr float EXPLOSION_POWER = 3;
     static constexpr float EASY_DIF_COEF_EXPLOSION = 0.5f;

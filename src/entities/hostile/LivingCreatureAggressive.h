@@ -80,14 +80,14 @@ class LivingCreatureAggressive : public LivingCreature {
 
 /// The kinds that strike in melee: zombie, spider, lion, scorpion, both bears, mummy, black skeleton
 /// and mantis.
-class MeleeCreature final : public LivingCreatureAggressive {
+class MeleeCreature : public LivingCreatureAggressive {
   public:
     explicit MeleeCreature(EntityId id) : LivingCreatureAggressive(KindOf(id)) {}
     void Attack(ILivingCreature& target) override;
 };
 
 /// Shoots arrows at its target from up to 10 blocks; an arrow that hits deals its attack damage.
-class Skeleton final : public LivingCreatureAggressive {
+class Skeleton : public LivingCreatureAggressive {
   public:
     /// Blocks a second of its arrows.
     static constexpr float kArrowSpeed = 15;

@@ -13,7 +13,7 @@ namespace vm {
 /// owner's player id) follows its owner, or sits while its sitting flag is set, hunts whatever its
 /// owner strikes, and is never culled; an owner who is not in the game turns it wild. Extra value: the
 /// state flags (angry 1, sitting 2). Owned by the registry; main thread only.
-class Spider final : public LivingCreatureAggressive {
+class Spider : public LivingCreatureAggressive {
   public:
     static constexpr std::int32_t AngryFlag = 1;
     static constexpr std::int32_t SittingFlag = 2;

@@ -92,6 +92,17 @@ void LivingCreatureWithAttraction::OnTick(std::int64_t tick) {
         return;
     }
     _ageLove = static_cast<std::int16_t>(c - 1);
+    // Love ends by itself; the rest goes on counting down.
+    if (c == InLoveDelimiter + 1) DisableLoveMode();
+}
+
+void LivingCreatureWithAttraction::EnableLoveMode() {
+    if (_view) _view->SetInLove(true);
+    _ageLove = LoveModeValue;
+}
+
+void LivingCreatureWithAttraction::DisableLoveMode() {
+    if (_view) _view->SetInLove(false);
 }
 
 void LivingCreatureWithAttraction::PlanAction() {
@@ -118,7 +129,20 @@ void LivingCreatureWithAttraction::PlanAction() {
 
 void LivingCreatureWithAttraction::OnEntityPositionUpdated(const Vector3i& /*position*/,
                                                            ILivingCreature& mover) {
-    if (IsDead() || mover.Id() != EntityId::NotSet) return;
+    if (IsDead()) return;
+    if (mover.Id() == Id() && &mover != this && IsInLove()) {
+        auto* partner = dynamic_cast<LivingCreatureWithAttraction*>(&mover);
+        const Vector3i d = mover.Position() - Position();
+        if (partner != nullptr && partner->IsInLove() && !partner->IsDead() &&
+            d.x * d.x + d.y * d.y + d.z * d.z <= BreedingDistanceSquared) {
+            CreatureActions::PlayBreeding(*this, *partner);
+            CreatureActions::PlayBreeding(*partner, *this);
+            _ageLove = BreedingRest;
+            partner->_ageLove = BreedingRest;
+            return;
+        }
+    }
+    if (mover.Id() != EntityId::NotSet) return;
     if (dynamic_cast<RoamCreatureAction*>(ActiveAction()) == nullptr) return;
     const Vector3i d = mover.NearestPosition() - NearestPosition();
     const int range = MaxFollowDistance();

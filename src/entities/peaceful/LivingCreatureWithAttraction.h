@@ -43,9 +43,15 @@ class LivingCreatureWithAttraction : public LivingCreature {
     virtual bool IsItemAttracted(ItemId id) const;
     virtual void StartPanic(glm::vec3 direction);
 
+    static constexpr std::int16_t LoveModeValue = 16000;  // 6000 ticks in love, then 10000 of rest
+    static constexpr std::int16_t BreedingRest = 100;
+    static constexpr int BreedingDistanceSquared = 64;
+
     std::int16_t AgeLove() const { return _ageLove; }
     bool CanLove() const { return _ageLove == 0; }
     bool IsInLove() const { return _ageLove > InLoveDelimiter; }
+    /// Takes the in-love glow off; the counter is left alone.
+    void DisableLoveMode();
 
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void OnTick(std::int64_t tick) override;
@@ -55,20 +61,22 @@ class LivingCreatureWithAttraction : public LivingCreature {
 
   protected:
     void OnHit(float damage, DamageType type, glm::vec3 dir, IPlayer* player) override;
+    /// In love for 6000 ticks, glowing; a partner of its kind in love within 8 blocks starts breeding.
+    void EnableLoveMode();
 
     const PeacefulKind& _kind;
     std::int16_t _ageLove = 0;
 };
 
 /// Pig and cow: nothing of their own beyond their values.
-class PeacefulCreature final : public LivingCreatureWithAttraction {
+class PeacefulCreature : public LivingCreatureWithAttraction {
   public:
     explicit PeacefulCreature(EntityId id) : LivingCreatureWithAttraction(KindOf(id)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
 };
 
 /// Lays an egg every 6000 to 11999 ticks; the countdown is its one extra value.
-class Chicken final : public LivingCreatureWithAttraction {
+class Chicken : public LivingCreatureWithAttraction {
   public:
     static constexpr int MinEggLayTick = 6000;
     static constexpr int MaxEggLayTick = 12000;
@@ -81,7 +89,7 @@ class Chicken final : public LivingCreatureWithAttraction {
 
 /// Wool of one of sixteen colours, shorn with shears (1 to 3 blocks), dyed with dye and grown back
 /// 6000 ticks after shearing. Extra values: sheared flag, colour, regrowth countdown.
-class Sheep final : public LivingCreatureWithAttraction {
+class Sheep : public LivingCreatureWithAttraction {
   public:
     static constexpr int TimeToWoolValue = 6000;
     /// The wool colours by `ColorId`, 0 to 255 per channel.

@@ -277,8 +277,11 @@ void SpawnManagerBase::ForgetAsTarget(const ILivingCreature& gone) {
         }
     }
     for (LivingCreature* hunter : hunters) {
-        if (auto* hunt = dynamic_cast<ChaseAndAttackCreatureAction*>(hunter->ActiveAction()))
-            hunt->ForgetTarget(gone);
+        CreatureAction* action = hunter->ActiveAction();
+        if (auto* hunt = dynamic_cast<ChaseAndAttackCreatureAction*>(action)) hunt->ForgetTarget(gone);
+        if (auto* breeding = dynamic_cast<BreedingCreatureAction*>(action)) breeding->ForgetPartner(gone);
+        if (auto* follow = dynamic_cast<FollowOwnerCreatureAction*>(action)) follow->ForgetOwner(gone);
+        if (auto* follow = dynamic_cast<FollowItemCreatureAction*>(action)) follow->ForgetLeader(gone);
     }
 }
 

@@ -119,12 +119,24 @@ void EntityGo::ApplyTint() {
         _wool->SetColor(engine::Color(1, 0.35f, 0.35f, 1));
         return;
     }
+    if (_inLove) {
+        _body->SetColor(engine::Color(light, light * 0.7f, light * 0.8f, 1));
+        _wool->SetColor(engine::Color(light * _woolColour.r, light * _woolColour.g * 0.7f,
+                                      light * _woolColour.b * 0.8f, 1));
+        return;
+    }
     _body->SetColor(engine::Color(light, light, light, 1));
     _wool->SetColor(engine::Color(light * _woolColour.r, light * _woolColour.g, light * _woolColour.b, 1));
 }
 
 void EntityGo::SetWoolShown(bool shown) {
     if (auto* wool = Object().FindChild("Model/Root/Body/Wool")) wool->SetActive(shown);
+}
+
+void EntityGo::SetInLove(bool inLove) {
+    if (_inLove == inLove) return;
+    _inLove = inLove;
+    ApplyTint();
 }
 
 void EntityGo::SetBlink(bool on) {

@@ -47,6 +47,9 @@ class EntityGo final : public engine::Component {
     void SetWoolColour(const glm::vec3& colour) { _woolColour = colour, ApplyTint(); }
     void SetWoolShown(bool shown);
     void SetBlink(bool on);
+    /// A creature in love glows rosy.
+    void SetInLove(bool inLove);
+    bool InLove() const { return _inLove; }
     void SetShown(bool shown);
     /// Drives the animator: running, dead, an attack's trigger.
     void SetRunning(bool running);
@@ -70,6 +73,7 @@ class EntityGo final : public engine::Component {
     glm::vec3 _woolColour{1, 1, 1};
     std::uint8_t _tint = 255;
     bool _blink = false;
+    bool _inLove = false;
     bool _placed = false;
     float _scale = 1;
     float _fuse = 0;

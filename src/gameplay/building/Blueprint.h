@@ -58,6 +58,10 @@ class Blueprint {
     const std::optional<std::vector<std::uint8_t>>& AdditionalData() const { return _additionalData; }
     /// Replaces the box (tests and built-in sources).
     void SetCells(Vector3i size, std::vector<BlockData> items);
+    /// Replaces the tile-entity block (built-in sources): the records of its spawners, signs and frames.
+    void SetAdditionalData(std::optional<std::vector<std::uint8_t>> data) {
+        _additionalData = std::move(data);
+    }
 
     /// Where blueprint cell `local` lands for a build (or is read for a capture) at `p` turned by `r`.
     static Vector3i Place(const Vector3i& p, const Vector3i& local, BlueprintRotation r);

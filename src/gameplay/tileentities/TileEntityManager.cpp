@@ -406,6 +406,15 @@ ItemPtr ReadItem(ByteReader& in) {
 
 }  // namespace
 
+std::vector<std::uint8_t> TileEntityManager::SignRecord(ItemId id, const Vector3i& worldPos,
+                                                        const std::string& text) {
+    ByteWriter payload;
+    payload.U32(0);
+    payload.Text(text);
+    return Record(SignManager::IsSign(id) ? id : ItemId::Standing_Sign, worldPos,
+                  static_cast<std::uint32_t>(text.size()), payload.Data());
+}
+
 std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chunk& chunk) const {
     std::vector<std::vector<std::uint8_t>> records;
     const Vector2i origin = chunk.Origin();
@@ -444,15 +453,10 @@ std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chu
     for (const auto& e : _signs.EntitiesOnChunk(origin)) {
         auto s = std::dynamic_pointer_cast<Sign>(e);
         if (!s) continue;
-        const std::string text = s->Text();
-        ByteWriter payload;
-        payload.U32(0);
-        payload.Text(text);
         const ItemId id = SignManager::IsSign(s->Id())
                               ? s->Id()
                               : chunk.GetBlock(BlockHelper::WorldToBlockArrayPos(s->WorldPos())).GetItemId();
-        records.push_back(Record(SignManager::IsSign(id) ? id : ItemId::Standing_Sign, s->WorldPos(),
-                                 static_cast<std::uint32_t>(text.size()), payload.Data()));
+        records.push_back(SignRecord(id, s->WorldPos(), s->Text()));
     }
     for (const auto& e : _frames.EntitiesOnChunk(origin)) {
         auto f = std::dynamic_pointer_cast<ItemFrame>(e);

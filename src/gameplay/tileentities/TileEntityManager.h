@@ -105,6 +105,8 @@ class TileEntityManager final : public ITileEntityRecords {
 
     /// The binary records of the column's entities, one per entity. Any thread.
     std::vector<std::vector<std::uint8_t>> WriteRecords(const Chunk& chunk) const override;
+    /// The binary record of a sign (standing or on a wall) at `worldPos` showing `text`.
+    static std::vector<std::uint8_t> SignRecord(ItemId id, const Vector3i& worldPos, const std::string& text);
     /// Registers the entity of one record read with the column and restores its state. A damaged
     /// record is logged and registers what the cells alone can give. Any thread.
     void ReadRecord(Chunk& chunk, std::span<const std::uint8_t> record) override;

@@ -636,9 +636,30 @@ void ChunkSerializer::RetireOlderForms(const Chunk2i& pos) {
 
 std::optional<std::vector<std::uint8_t>> ChunkSerializer::StoredBytes(const Chunk2i& pos) {
     std::lock_guard disk(_diskLock);
-    const auto bytes = ReadFileBytes(StorePath(pos), store::kMaxStoreBytes);
-    if (!bytes || bytes->size() < 9) return std::nullopt;
-    return bytes;
+    if (auto bytes = ReadFileBytes(StorePath(pos), store::kMaxStoreBytes); bytes && bytes->size() >= 9)
+        return bytes;
+    // A column kept in the NBT form goes as its own NBT file: as it lies on disk, or, from its region,
+    // as a one-column file, gzipped.
+    if (auto bytes = ReadFileBytes(NbtChunkPath(pos), kMaxColumnNbtBytes); bytes && bytes->size() >= 9)
+        return bytes;
+    try {
+        const std::shared_ptr<nbt::File> region = LoadRegion(pos);
+        if (!region) return std::nullopt;
+        const std::string name = ChunkName(pos);
+        const nbt::Compound* column = chunk_nbt::FindColumn(*region, name);
+        if (column == nullptr) return std::nullopt;
+        nbt::File file;
+        file.rootName = "Root";
+        file.root.AsCompound()->Set("DataVersion", nbt::Tag{DataVersionOf(*region)});
+        nbt::Tag copy = nbt::Tag::MakeCompound();
+        *copy.AsCompound() = *column;
+        file.root.AsCompound()->Set(name, std::move(copy));
+        return gzip::Compress(nbt::Write(file));
+    } catch (const DataError& error) {
+        engine::LogError("!!! [ChunkSerializer] - column {} cannot be sent: {}", pos.ToString(),
+                         error.what());
+        return std::nullopt;
+    }
 }
 
 void ChunkSerializer::UnloadRegions(Vector2i position) {

@@ -113,8 +113,9 @@ class ChunkSerializer {
     void SetWeather(WeatherController* weather) { _weather.store(weather); }
     /// The tile entities whose records travel with the columns; none keeps the cells alone.
     void SetTileEntities(ITileEntityRecords* records) { _tileEntities.store(records); }
-    /// The bytes a host sends a joined player for the column: its store file as it lies on disk. None
-    /// when the column has no store (not saved yet, or kept only in an older form).
+    /// The bytes a host sends a joined player for the column: its store file as it lies on disk, or
+    /// for a column kept in the NBT form its own NBT file, or its compound from the region as a
+    /// one-column NBT file, gzipped. None when the column is not saved.
     std::optional<std::vector<std::uint8_t>> StoredBytes(const Chunk2i& pos);
 
     /// Drops cached regions outside the 5 x 5 regions around the one holding `position` (block units).

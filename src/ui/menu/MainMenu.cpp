@@ -9,6 +9,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "net/NetworkServiceLocator.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/ComicsController.h"
 #include "ui/menu/LanguageWindow.h"
@@ -18,6 +19,7 @@
 #include "ui/menu/PlayWindow.h"
 #include "ui/menu/QuitWindow.h"
 #include "ui/settings/GameSettingsWindow.h"
+#include "ui/worlds/AddWorldWindow.h"
 #include "ui/worlds/CreateWindow.h"
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/EditWorldWindow.h"
@@ -68,6 +70,9 @@ void MainMenu::OnCreate() {
         Load("edit_world_window.json"), _deleteWorldWindow.get());
     _worldWindow =
         std::make_unique<WorldWindow>(Load("world_window.json"), _editSingleplayerWorldWindow.get());
+    _addWorldWindow = std::make_unique<AddWorldWindow>(Load("add_world_window.json"),
+                                                       NetworkServiceLocator::I().JavaAdapterClient(),
+                                                       NetworkServiceLocator::I().JavaClient());
     _createWindow = std::make_unique<CreateWindow>(Load("create_window.json"));
     if (settings)
         _gameSettingsWindow = std::make_unique<GameSettingsWindow>(Load("settings_window.json"), *settings);
@@ -117,6 +122,10 @@ void MainMenu::OnCreate() {
             _worldWindow->Hide();
             _createWindow->Show(filter, multiplayer);
         }));
+    _connections.push_back(_worldWindow->SearchWorldsClicked.Subscribe([this] {
+        _worldWindow->Hide();
+        _addWorldWindow->Show();
+    }));
     _connections.push_back(_worldWindow->Singleplayer().EditWindowOpened.Subscribe([this](bool) {
         _worldWindow->Hide();
         _editSingleplayerWorldWindow->Show();
@@ -134,7 +143,7 @@ void MainMenu::OnCreate() {
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
              _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
-             _languageWindow.get(), _restoreWorldsWindow.get()}) {
+             _languageWindow.get(), _restoreWorldsWindow.get(), _addWorldWindow.get()}) {
         if (window) Track(*window, true);
     }
     if (_gameSettingsWindow)
@@ -143,7 +152,7 @@ void MainMenu::OnCreate() {
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
              _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
-             _languageWindow.get(), _restoreWorldsWindow.get()}) {
+             _languageWindow.get(), _restoreWorldsWindow.get(), _addWorldWindow.get()}) {
         if (window) window->Hide();
     }
     _playWindow->Show();
@@ -173,6 +182,9 @@ void MainMenu::OnBack(BaseWindow& window) {
         w == _gameSettingsWindow.get()) {
         w->Hide();
         _playWindow->Show();
+    } else if (w == _addWorldWindow.get()) {
+        w->Hide();
+        _worldWindow->Show(GameTypeFilter::Both, true, false);
     } else if (w == _worldWindow.get() || w == _createWindow.get()) {
         w->Hide();
         _worldOptionsWindow->Show();
@@ -254,6 +266,7 @@ void MainMenu::OnDestroy() {
     _worldWindow.reset();
     _editSingleplayerWorldWindow.reset();
     _deleteWorldWindow.reset();
+    _addWorldWindow.reset();
     _createWindow.reset();
     _gameSettingsWindow.reset();
     _languageWindow.reset();

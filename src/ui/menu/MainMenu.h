@@ -15,6 +15,7 @@ class Element;
 
 namespace vm {
 
+class AddWorldWindow;
 class BaseWindow;
 class ComicsController;
 class CreateWindow;
@@ -65,6 +66,7 @@ class MainMenu final : public engine::Component {
     engine::ui::Element* _playRoot = nullptr;
     std::unique_ptr<PlayWindow> _playWindow;
     std::unique_ptr<WorldOptionsWindow> _worldOptionsWindow;
+    std::unique_ptr<AddWorldWindow> _addWorldWindow;
     std::unique_ptr<DeleteWorldWindow> _deleteWorldWindow;
     std::unique_ptr<EditSingleplayerWorldWindow> _editSingleplayerWorldWindow;
     std::unique_ptr<WorldWindow> _worldWindow;

@@ -39,9 +39,11 @@ void WorldBanerView::InitBanner(const WorldData& world) {
     SetLabel(&_row, "Kinds/GameType",
              Ui(world.GameType == GameType::Creative ? "CreativeButton" : "SurviveButton"));
     if (world.IsMultiplayer) {
-        SetLabel(&_row, "OnlineDescription", fmt::format("{}:{}", Ui("WorldId"), world.WorldId));
+        _worldIdText = fmt::format("{}:{}", Ui("WorldId"), world.WorldId);
+        SetLabel(&_row, "OnlineDescription", _worldIdText);
         return;
     }
+    _worldIdText.clear();
     SetLabel(&_row, "WorldSize", fmt::format("{:.1f} MB", world.Size));
     if (world.LastTimePlayed != 0)
         SetLabel(&_row, "LastTimePlayed",
@@ -58,6 +60,19 @@ void WorldBanerView::DisableEditButton() {
     if (engine::ui::Element* edit = _row.Find("EditWorld")) edit->SetActive(false);
 }
 
+void WorldBanerView::SetAsCannAdd() {
+    if (auto* icon = FindPart<engine::ui::Image>(&_row, "EditWorld/Icon")) icon->SetSprite("icon_add");
+}
+
+void WorldBanerView::SetAsCanEdit() {
+    if (auto* icon = FindPart<engine::ui::Image>(&_row, "EditWorld/Icon")) icon->SetSprite("icon_edit");
+}
+
+void WorldBanerView::SetOwner(const std::string& ownerName, const std::string& publicKey) {
+    const std::string owner = fmt::format("{}-{}({})", Ui("Owner"), ownerName, publicKey);
+    SetLabel(&_row, "OnlineDescription", fmt::format("{}   {}", _worldIdText, owner));
+}
+
 void WorldBanerView::HookList(std::function<void(const GameData&)> click,
                               std::function<void(const GameData&)> edit) {
     _listClick = OnWorldClick.Subscribe(std::move(click));
@@ -72,6 +87,7 @@ void WorldBanerView::UnhookList() {
 void WorldBanerView::OnGetFromPool() {
     if (engine::ui::Element* viewer = _row.Find("OnlineViewer")) viewer->SetActive(false);
     if (engine::ui::Element* edit = _row.Find("EditWorld")) edit->SetActive(true);
+    SetAsCanEdit();
     _row.SetActive(true);
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine::ui {
@@ -30,6 +31,11 @@ class WorldBanerView {
     void InitBanner(const WorldData& world);
     void Clear();
     void DisableEditButton();
+    /// The end button's picture: asking for access to a found world, or editing one's own.
+    void SetAsCannAdd();
+    void SetAsCanEdit();
+    /// Shows who owns an online world after its id.
+    void SetOwner(const std::string& ownerName, const std::string& publicKey);
 
     void OnGetFromPool();
     void OnPutToPool();
@@ -45,6 +51,7 @@ class WorldBanerView {
     engine::Connection _listClick, _listEdit;
     engine::ui::Element& _row;
     GameData _gameData;
+    std::string _worldIdText;
     std::vector<engine::Connection> _buttons;
 };
 

@@ -142,7 +142,9 @@ WorldWindow::WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWin
     _multiplayer = root ? root->Find("Frame/MultiplayerWorldWindow") : nullptr;
     if (!root) return;
     Wire(root->Find("Frame/NewWorldButton"), [this] { OnNewWorldClick.Raise(_gameType, _isMultiplayer); });
-    if (engine::ui::Element* search = root->Find("Frame/SearchWorldButton")) search->SetActive(false);
+    _searchButton = root->Find("Frame/SearchWorldButton");
+    Wire(_searchButton, [this] { SearchWorldsClicked.Raise(); });
+    ShowSearchButton(false);
     if (auto* single = FindPart<engine::ui::Toggle>(root, "Frame/Modes/SingleplayerModeToggle"))
         _toggles.push_back(
             single->ValueChanged.Subscribe([this](bool on) { OnSingleplayerModeSelected(on); }));
@@ -163,10 +165,16 @@ void WorldWindow::Show(GameTypeFilter filter, bool isMultiplayer, bool friends) 
     if (isMultiplayer) {
         _singleplayer->Hide();
         if (_multiplayer) _multiplayer->SetActive(true);
+        ShowSearchButton(!friends);
     } else {
         if (_multiplayer) _multiplayer->SetActive(false);
         _singleplayer->Show(filter);
+        ShowSearchButton(false);
     }
+}
+
+void WorldWindow::ShowSearchButton(bool on) {
+    if (_searchButton) _searchButton->SetActive(on);
 }
 
 void WorldWindow::Show() {
@@ -187,11 +195,14 @@ void WorldWindow::OnSingleplayerModeSelected(bool on) {
     _isMultiplayer = false;
     // The last listing again, without reading the disk.
     if (!_singleplayer->IsOpen()) _singleplayer->WorldWindowBase::Show();
+    ShowSearchButton(false);
 }
 
 void WorldWindow::OnMultiplayerModeSelected(bool on) {
     if (_multiplayer) _multiplayer->SetActive(on);
-    if (on) _isMultiplayer = true;
+    if (!on) return;
+    _isMultiplayer = true;
+    ShowSearchButton(true);  // also for friends' worlds
 }
 
 }  // namespace vm

@@ -84,14 +84,18 @@ class WorldWindow final : public BaseWindow {
     SingleplayerWorldWindow& Singleplayer() { return *_singleplayer; }
 
     engine::Event<GameTypeFilter, bool> OnNewWorldClick;
+    /// The search for online worlds is wanted.
+    engine::Event<> SearchWorldsClicked;
     engine::Event<> OnHidden;
 
   private:
     void OnSingleplayerModeSelected(bool on);
     void OnMultiplayerModeSelected(bool on);
+    void ShowSearchButton(bool on);
 
     std::unique_ptr<SingleplayerWorldWindow> _singleplayer;
     engine::ui::Element* _multiplayer = nullptr;
+    engine::ui::Element* _searchButton = nullptr;
     GameTypeFilter _gameType = GameTypeFilter::Survival;
     bool _isMultiplayer = false;
     bool _friends = false;

@@ -1,0 +1,142 @@
+#include "BenchGame.h"
+
+#include <malloc.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Stage.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "generation/WorldGeneration.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/CaveGenerator.h"
+#include "players/LocalPlayer.h"
+#include "world/World.h"
+
+namespace vm::bench {
+
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+double TrimmedResidentMegabytes() {
+    malloc_trim(0);
+    return ResidentMegabytes();
+}
+
+double MainHeapInUseMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+double CachedCaveWorms() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    World* world = services ? services->World() : nullptr;
+    gen::WorldGeneration* generation = world ? world->Generation() : nullptr;
+    return generation ? static_cast<double>(generation->Biomes().Cave().CachedWorms()) : 0;
+}
+
+BenchGame::BenchGame(int renderDistance, Display display, bool realClock) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    _folder = pattern;
+    engine::Backends backends = engine::Backends::Null();
+    if (realClock) backends.clock = std::make_unique<engine::RealClock>();
+    if (display == Display::Window) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string error;
+        auto window = engine::SdlWindow::Open(engine::WindowSettings{}, error);
+        if (!window) return;
+        auto renderer = engine::CreateGlRenderer();
+        if (!renderer) return;
+        backends.window = std::move(window);
+        backends.renderer = std::move(renderer);
+    }
+    app::Options options;
+    options.dataDir = _folder;
+    _app = std::make_unique<app::Application>(options, std::move(backends));
+    _app->GetEngine().GetSettings()->SetInt(GameSettings::RENDER_DISTANCE, renderDistance);
+    _app->Start();
+    Step();
+}
+
+BenchGame::~BenchGame() {
+    _app.reset();
+    std::error_code ignored;
+    if (!_folder.empty()) std::filesystem::remove_all(_folder, ignored);
+}
+
+void BenchGame::Step() {
+    _app->GetEngine().RunFrame();
+    _app->GetEngine().Pace();
+}
+
+double BenchGame::Enter() {
+    const auto start = std::chrono::steady_clock::now();
+    _app->EnterWorld();
+    while (std::chrono::steady_clock::now() - start < std::chrono::minutes(5)) {
+        if (LocalPlayer* player = Player();
+            player && player->IsSpawned() && Creatures() && Creatures()->IsActive())
+            break;
+        Step();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool BenchGame::Leave() {
+    ServiceLocatorInstance* services = Services();
+    if (services == nullptr) return false;
+    bool left = false;
+    engine::Stage& stage = _app->GetStage();
+    services->UnloadComponents(false, [&] {
+        left = true;
+        stage.LoadScene("menu");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::minutes(2)) {
+        Step();
+        if (left && stage.SceneName() == "menu") return true;
+    }
+    return false;
+}
+
+void BenchGame::Settle() {
+    std::size_t last = 0;
+    auto since = std::chrono::steady_clock::now();
+    const auto start = since;
+    while (std::chrono::steady_clock::now() - start < std::chrono::minutes(5)) {
+        Step();
+        const std::size_t now = Services()->World()->GetAllChunks().size();
+        if (now != last) {
+            last = now;
+            since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(2)) {
+            return;
+        }
+    }
+}
+
+ServiceLocatorInstance* BenchGame::Services() const {
+    return ServiceLocator::Instance();
+}
+
+SpawnManagerBase* BenchGame::Creatures() const {
+    return Services() ? Services()->SpawnManager() : nullptr;
+}
+
+LocalPlayer* BenchGame::Player() const {
+    return _app ? _app->GetStage().FindByType<LocalPlayer>() : nullptr;
+}
+
+}  // namespace vm::bench

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "entities/hostile/Creeper.h"
+#include "entities/hostile/LivingCreatureAggressive.h"
+#include "entities/hostile/Spider.h"
+#include "entities/peaceful/LivingCreatureWithAttraction.h"
+
+#include <glm/vec3.hpp>
+
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace vm {
+
+/// How a look moves its model: the kind's own way, or one of three schemes of its own.
+enum class ReskinAnimation { Kind, Bird, WalkOnly, Spider };
+
+/// The measures of one look of a kind: its box, head point and cells.
+struct ReskinLook {
+    glm::vec3 BoxSize;
+    glm::vec3 HeadPosition;
+    std::vector<Vector3i> OccupiedBlocks;
+    ReskinAnimation Animation = ReskinAnimation::Kind;
+};
+
+/// A kind under another name and with other measures; health, speeds, behaviour, attack, drops, sounds and
+/// view stay the kind's. The world makes only the kinds themselves, so these looks appear only where
+/// code makes one.
+template <class Kind>
+class EditionReskin : public Kind {
+  public:
+    template <class... KindArgs>
+    explicit EditionReskin(const ReskinLook& look, KindArgs&&... args)
+        : Kind(std::forward<KindArgs>(args)...), _look(look) {}
+
+    glm::vec3 BoxSize() const override { return _look.BoxSize; }
+    glm::vec3 HeadPosition() const override { return _look.HeadPosition; }
+    std::span<const Vector3i> OccupiedBlocks() const override { return _look.OccupiedBlocks; }
+    void PlayAnimation(AnimantionType type) override {
+        if (_look.Animation == ReskinAnimation::Kind) return Kind::PlayAnimation(type);
+        PlaySchemeAnimation(this->View(), _look.Animation, type);
+    }
+
+  private:
+    const ReskinLook& _look;
+};
+
+/// The three schemes of their own, on the view's animator; the body's animation state is left alone.
+void PlaySchemeAnimation(EntityGo* view, ReskinAnimation scheme, AnimantionType type);
+
+namespace reskins {
+extern const ReskinLook Cannibal, Lizy, Hog, Turtlillo, Dodo, Gorgly, Bizon, Bovineak, Ram, Evee, Weblurker,
+    Arahnion, Woodo, Alseeng, Campu, Tiger, Purdo, Bug, Hyronome, BearWhite, Soricada, BearBrown, Soricido;
+}  // namespace reskins
+
+#define VM_RESKIN(Name, Kind, ...)                                                \
+    class Name final : public EditionReskin<Kind> {                               \
+      public:                                                                     \
+        Name() : EditionReskin<Kind>(reskins::Name __VA_OPT__(, ) __VA_ARGS__) {} \
+    };
+
+VM_RESKIN(Cannibal, MeleeCreature, EntityId::Zombie)
+VM_RESKIN(Lizy, MeleeCreature, EntityId::Zombie)
+VM_RESKIN(Hog, PeacefulCreature, EntityId::Pig)
+VM_RESKIN(Turtlillo, PeacefulCreature, EntityId::Pig)
+VM_RESKIN(Dodo, Chicken)
+VM_RESKIN(Gorgly, Chicken)
+VM_RESKIN(Bizon, PeacefulCreature, EntityId::Cow)
+VM_RESKIN(Bovineak, PeacefulCreature, EntityId::Cow)
+VM_RESKIN(Ram, Sheep)
+VM_RESKIN(Evee, Sheep)
+VM_RESKIN(Weblurker, Spider)
+VM_RESKIN(Arahnion, Spider)
+VM_RESKIN(Woodo, Skeleton)
+VM_RESKIN(Alseeng, Skeleton)
+VM_RESKIN(Campu, Creeper)
+VM_RESKIN(Tiger, MeleeCreature, EntityId::Lion)
+VM_RESKIN(Purdo, MeleeCreature, EntityId::Lion)
+VM_RESKIN(Bug, MeleeCreature, EntityId::Scorpion)
+VM_RESKIN(Hyronome, MeleeCreature, EntityId::Scorpion)
+VM_RESKIN(BearWhite, MeleeCreature, EntityId::PolarBear)
+VM_RESKIN(Soricada, MeleeCreature, EntityId::PolarBear)
+VM_RESKIN(BearBrown, MeleeCreature, EntityId::GrizzlyBear)
+VM_RESKIN(Soricido, MeleeCreature, EntityId::GrizzlyBear)
+
+#undef VM_RESKIN
+
+}  // namespace vm

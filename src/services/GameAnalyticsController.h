@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Enum.h"
+#include "engine/base/Event.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vm {
+
+/// The analytics service: each operation sends one design event, a text naming what the player did.
+/// No analytics back end is part of this build: each event is logged and raised on DesignEventSent,
+/// where a back end would take it. One per process, made on first use. Main thread.
+class GameAnalyticsController {
+  public:
+    /// The big buttons of the menu, as analytics names them.
+#define VM_BIG_BUTTON_TYPES(X)       \
+    X(Singleplayer, 0)               \
+    X(Multiplayer, 1)                \
+    X(SingleplayerCreative, 2)       \
+    X(SingleplayerSurvival, 3)       \
+    X(MultiplayerPublicWorlds, 4)    \
+    X(MultiplayerFriendsWorld, 5)    \
+    X(MultiplayerPublicCreative, 6)  \
+    X(MultiplayerPublicSurvival, 7)  \
+    X(MultiplayerFriendsCreative, 8) \
+    X(MultiplayerFriendsSurvival, 9)
+    VM_ENUM(BigButtonType, std::int32_t, VM_BIG_BUTTON_TYPES)
+
+    static GameAnalyticsController& Instance();
+
+    void SengBigButtonClicked(BigButtonType type);
+    void SendAccessRequestAfterFind();
+    void SendFindWorldById();
+    void SendFindWorldByName();
+
+    /// Every design event, as its text.
+    engine::Event<const std::string&> DesignEventSent;
+
+  private:
+    void Send(const std::string& text);
+};
+
+}  // namespace vm

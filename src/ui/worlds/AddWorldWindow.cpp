@@ -1,0 +1,146 @@
+#include "ui/worlds/AddWorldWindow.h"
+
+#include "core/services/ServiceLocator.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Scroll.h"
+#include "engine/ui/Widgets.h"
+#include "online/JavaAdapterClient.h"
+#include "services/GameAnalyticsController.h"
+#include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/menu/MenuParts.h"
+#include "ui/widgets/ButtonDisabler.h"
+
+#include <charconv>
+
+namespace vm {
+
+namespace {
+engine::ui::Element* ListContent(engine::ui::Element* root) {
+    auto* scroll = FindPart<engine::ui::ScrollRect>(root, "Frame/Worlds");
+    engine::ui::Element* content = scroll ? scroll->Content() : nullptr;
+    if (auto* column = content ? content->GetComponent<engine::ui::LinearLayout>() : nullptr) {
+        column->spacing = 12;
+        column->Apply();
+    }
+    return content;
+}
+
+void ShowDialog(std::string_view key) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (auto* dialog = services ? services->DialogMessageHandler() : nullptr) dialog->ShowElement(key);
+}
+}  // namespace
+
+AddWorldWindow::AddWorldWindow(engine::ui::Element* root, JavaAdapterClient& client, JavaClient* lan)
+    : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr),
+      _client(client),
+      _pool(root ? root->Find("WorldBanner") : nullptr, ListContent(root)) {
+    _connections.push_back(_client.OnNameWorldsFind.Subscribe(
+        [this](const std::vector<InitWorldData>& w) { OnWorldsFound(w); }));
+    _connections.push_back(
+        _client.OnIdWorldsFind.Subscribe([this](const std::vector<InitWorldData>& w) { OnWorldsFound(w); }));
+    if (!root) return;
+    Wire(root->Find("Frame/Search/SearchButton"), [this] { SearchWorlds(); });
+    _searchDisabler = std::make_unique<ButtonDisabler>(
+        FindPart<engine::ui::Button>(root, "Frame/Search/SearchButton"), _client, lan);
+    auto* name = FindPart<engine::ui::InputField>(root, "Frame/Search/NameField");
+    auto* id = FindPart<engine::ui::InputField>(root, "Frame/Search/IdField");
+    if (name && id) {
+        // One search at a time: the field last edited wins.
+        _connections.push_back(name->EndEdit.Subscribe([id](const std::string&) { id->SetText(""); }));
+        _connections.push_back(id->EndEdit.Subscribe([name](const std::string&) { name->SetText(""); }));
+    }
+}
+
+AddWorldWindow::~AddWorldWindow() = default;
+
+void AddWorldWindow::Show() {
+    BaseWindow::Show();
+    Clear();
+    if (engine::ui::Element* offline = Root() ? Root()->Find("Frame/Offline") : nullptr)
+        offline->SetActive(!_client.IsConnected());
+    for (const char* field : {"Frame/Search/NameField", "Frame/Search/IdField"})
+        if (auto* input = FindPart<engine::ui::InputField>(Root(), field)) input->SetText("");
+}
+
+std::optional<std::int32_t> AddWorldWindow::ParseWorldId(const std::string& text) {
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [last, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || last != end) return std::nullopt;
+    return value;
+}
+
+void AddWorldWindow::SearchWorlds() {
+    Clear();
+    auto* name = FindPart<engine::ui::InputField>(Root(), "Frame/Search/NameField");
+    auto* id = FindPart<engine::ui::InputField>(Root(), "Frame/Search/IdField");
+    if (name && !name->GetText().empty()) _client.SendFindWorldsByName(name->GetText());
+    if (id && !id->GetText().empty()) {
+        if (std::optional<std::int32_t> worldId = ParseWorldId(id->GetText())) {
+            _client.SendFindWorldById(*worldId);
+        } else {
+            ShowDialog("FindWorldByIdNoDataFound");
+        }
+    }
+}
+
+GameData AddWorldWindow::ToGameData(const InitWorldData& record) {
+    GameData data;
+    WorldData& world = data.WorldData;
+    world.WorldId = record.WorldId;
+    world.RandomSeed = record.Seed.value_or(0);
+    world.DataVersion = record.DataVersion.value_or(0);
+    world.BiomeMapVersion = record.BiomeMapVersion.value_or(3);
+    world.WorldName = record.WorldName;
+    world.GameType = record.GameType.value_or(GameType::Creative);
+    world.WorldType = record.WorldType.value_or(WorldType::Endless);
+    world.IsMultiplayer = true;
+    world.IsOnline = record.WorldStatus == WorldStatus::Online;
+    world.LevelDifficulty = record.LevelDifficulty.value_or(LevelDifficulty::Easy);
+    return data;
+}
+
+void AddWorldWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
+    if (!IsOpen()) return;
+    Clear();
+    for (const InitWorldData& record : worlds) {
+        WorldBanerView* row = InitBanner(ToGameData(record));
+        if (!row) continue;
+        row->SetAsCannAdd();
+        if (record.Owner) row->SetOwner(record.Owner->Name, record.Owner->PublicKey);
+    }
+    if (auto* scroll = FindPart<engine::ui::ScrollRect>(Root(), "Frame/Worlds"))
+        scroll->SetVerticalNormalizedPosition(1);
+}
+
+WorldBanerView* AddWorldWindow::InitBanner(const GameData& data) {
+    WorldBanerView* row = _pool.Get();
+    if (!row) return nullptr;
+    row->SetWorldData(data);
+    row->HookList([this](const GameData& world) { OnWorldClicked(world); },
+                  [this](const GameData& world) { OnWorldClicked(world); });
+    // A repeated id replaces its row rather than leaving one no map entry returns to the pool.
+    if (auto it = _worldBanerViews.find(data.WorldData.WorldId); it != _worldBanerViews.end())
+        _pool.Put(it->second);
+    _worldBanerViews[data.WorldData.WorldId] = row;
+    return row;
+}
+
+void AddWorldWindow::OnWorldClicked(const GameData& data) {
+    if (!_client.IsConnected()) {
+        ShowDialog("NotConnectedMessage");
+        return;
+    }
+    GameAnalyticsController::Instance().SendAccessRequestAfterFind();
+    _client.SendRequestPermission(data.WorldData.WorldId, false, AccessMode::Request);
+}
+
+void AddWorldWindow::Clear() {
+    for (auto& [id, row] : _worldBanerViews) _pool.Put(row);
+    _worldBanerViews.clear();
+}
+
+}  // namespace vm

@@ -1,0 +1,92 @@
+#include "core/threading/ThreadProcessor.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Factory.h"
+#include "engine/ui/Widgets.h"
+#include "net/JavaClient.h"
+#include "online/JavaAdapterClient.h"
+#include "services/GameAnalyticsController.h"
+#include "ui/widgets/ButtonDisabler.h"
+#include "ui/widgets/MenuTierController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vm {
+namespace {
+
+using BigButtonType = GameAnalyticsController::BigButtonType;
+
+TEST(MenuTierController, APressReportsItsKindHidesTheLevelAndOpensTheNext) {
+    engine::ui::Canvas canvas;
+    engine::ui::Element& level = canvas.Root().CreateChild("Level");
+    engine::ui::Element& next = canvas.Root().CreateChild("Next");
+    next.SetActive(false);
+    engine::ui::Button& friends = engine::ui::CreateButton(level, "Friends", "");
+    engine::ui::Button& bare = engine::ui::CreateButton(level, "Bare", "");
+    MenuTierController tier(level, nullptr,
+                            {{&friends.GetElement(), &next, BigButtonType::MultiplayerFriendsWorld},
+                             {nullptr, &next, BigButtonType::Multiplayer},
+                             {&bare.GetElement(), nullptr, BigButtonType::Singleplayer}});
+    std::vector<std::string> events;
+    auto sent = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+        [&](const std::string& text) { events.push_back(text); });
+
+    friends.Clicked.Raise();
+    EXPECT_EQ(events, std::vector<std::string>{"Big button : Clicked: MultiplayerFriendsWorld"});
+    EXPECT_FALSE(level.ActiveSelf());
+    EXPECT_TRUE(next.ActiveSelf());
+
+    level.SetActive(true);
+    next.SetActive(false);
+    bare.Clicked.Raise();
+    EXPECT_FALSE(level.ActiveSelf()) << "an element with no next level still hides its own";
+    EXPECT_FALSE(next.ActiveSelf());
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST(ButtonDisabler, TheButtonFollowsTheSignInAndBothConnectionsWithWorkerChangesQueued) {
+    ThreadProcessor& threads = ThreadProcessor::Instance();
+    const bool started = !threads.IsRunning();
+    if (started) threads.StarPool();
+    engine::ui::Canvas canvas;
+    engine::ui::Button& button = engine::ui::CreateButton(canvas.Root(), "Online", "");
+    JavaAdapterClient backend;
+    JavaClient lan;
+    {
+        ButtonDisabler disabler(&button, backend, &lan);
+        EXPECT_FALSE(button.Interactable()) << "no connection at all";
+        backend.OnPlayerAuthorization.Raise("public", "private");
+        EXPECT_TRUE(button.Interactable());
+        backend.Disconected.Raise();
+        EXPECT_FALSE(button.Interactable());
+        backend.OnPlayerRegister.Raise("public", "private");
+        EXPECT_TRUE(button.Interactable());
+
+        // The local-network client speaks from its worker: the change waits for the main thread.
+        std::thread([&] { lan.SetConnected({"10.0.0.2", 7777}, false); }).join();
+        EXPECT_TRUE(button.Interactable());
+        threads.RunMainThreadQueue(0);
+        EXPECT_FALSE(button.Interactable());
+        std::thread([&] { lan.SetConnected({"10.0.0.2", 7777}, true); }).join();
+        threads.RunMainThreadQueue(0);
+        EXPECT_TRUE(button.Interactable());
+        std::thread([&] { lan.SetConnected({"10.0.0.2", 7777}, false); }).join();
+    }
+    threads.RunMainThreadQueue(0);  // queued before the disabler went: dropped
+    EXPECT_TRUE(button.Interactable());
+    {
+        ButtonDisabler disabler(&button, backend, &lan);
+        EXPECT_FALSE(button.Interactable());
+        ButtonDisabler none(nullptr, backend, nullptr);
+        backend.OnPlayerAuthorization.Raise("public", "private");  // no button: nothing to change
+        EXPECT_TRUE(button.Interactable());
+    }
+    if (started) threads.StopPool();
+}
+
+}  // namespace
+}  // namespace vm
