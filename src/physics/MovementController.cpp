@@ -169,7 +169,8 @@ glm::vec3 MovementController::DesiredMove(const MovementUpdateData& data, float 
 
     if (_flyMode || _data.NoGravity) {
         glm::vec3 v = Normalised(direction);
-        v.y = _flyMode ? data.VerticalInput : 0.0f;
+        // Flying and gravity-free swimming both rise and sink by the vertical input.
+        v.y = data.VerticalInput;
         return CappedStep(Normalised(v) * Speed() * seconds);
     }
 

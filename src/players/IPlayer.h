@@ -32,6 +32,8 @@ class IPlayer {
     virtual float DigDistance() const { return IsCreative() ? 8.0f : 5.0f; }
     /// Whether the body is on fire (a burning player may not lie down).
     virtual bool IsBurning() const { return false; }
+    /// Whether the body is in water (wading or swimming).
+    virtual bool IsInWater() const { return false; }
     /// Leaves the bed; `success` when the night was slept through.
     virtual void CancelSleep(bool /*success*/) {}
     /// A hit of `damage` points that pushes the body along `push`, from `who` when a player caused it.

@@ -802,4 +802,8 @@ void LocalPlayer::OnAim(glm::vec2 at, bool show) {
     _builder->ProcessShowCursor(ScreenRay(at), *this, show);
 }
 
+bool LocalPlayer::IsInWater() const {
+    return _movement && _movement->IsInWater();
+}
+
 }  // namespace vm

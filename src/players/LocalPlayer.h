@@ -93,6 +93,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     /// Seconds from death to coming back at the respawn point, when no death window asks.
     static constexpr float kRespawnDelay = 2;
 
+    bool IsInWater() const override;
     MovementController& Movement() { return *_movement; }
     const MovementController& Movement() const { return *_movement; }
     BuildManager& Builder() { return *_builder; }

@@ -20,6 +20,7 @@ class StandingPlayer final : public IPlayer {
   public:
     glm::vec3 position{0, 0, 0};
     bool creative = false;
+    bool inWater = false;
     std::string id = "player-1";
     std::string PlayerId() const override { return id; }
     glm::vec3 Position() const override { return position; }
@@ -30,6 +31,7 @@ class StandingPlayer final : public IPlayer {
     Box BodyBox() const override { return Box::Around(position, {0.6f, 1.8f, 0.6f}); }
     bool IsCanWrite() const override { return true; }
     bool IsCreative() const override { return creative; }
+    bool IsInWater() const override { return inWater; }
 };
 
 /// A flat world of stone up to y 10 (the ground cell of a creature is y 11), nine columns around the

@@ -3,6 +3,7 @@
 #include "core/ItemId.h"
 #include "core/RandomManager.h"
 #include "core/math/Vector2i.h"
+#include "entities/core/IFish.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/pathfinding/Pathfinder.h"
 #include "entities/spawning/SpawnManagerBase.h"
@@ -66,6 +67,18 @@ bool CreatureAction::StuckTest(Vector3i& previous, int& count, int limit) const 
     }
     previous = now;
     return stuck;
+}
+
+bool CreatureAction::CheckFishInWater() const {
+    if (_creature == nullptr) return false;
+    if (_creature->GetWorld().GetBlock(_creature->Position()).GetItemId() == ItemId::Flowing_Water)
+        return true;
+    _creature->ProduceImpact(100500, glm::vec3(0), nullptr, DamageType::Suffocation);
+    return false;
+}
+
+void CreatureAction::ResetFishDistance() const {
+    if (auto* fish = dynamic_cast<IFish*>(_creature)) fish->ResetLastDistToTarget();
 }
 
 void DelegateCreatureAction::Play(LivingCreature& creature, std::function<TickResult()> tick,

@@ -54,6 +54,10 @@ class CreatureAction {
   protected:
     /// The shared stuck test: true when the creature stood in the same cell for `limit` evaluations.
     bool StuckTest(Vector3i& previous, int& count, int limit) const;
+    /// A swimmer out of water dies at once (100500 of suffocation); true while it is in water.
+    bool CheckFishInWater() const;
+    /// Resets the creature's remembered distance when it is a swimmer, so it turns towards a new point.
+    void ResetFishDistance() const;
 
     LivingCreature* _creature = nullptr;
 

@@ -58,14 +58,18 @@ CreatureAction::TickResult RoamCreatureAction::Tick() {
         if (--_ticksToWait <= 0) StartMove(false);
         return TickResult::Yield;
     }
-    if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
+    MoveTick();
+    return TickResult::Yield;
+}
+
+void RoamCreatureAction::MoveTick() {
+    if (_path.WaitingForPath() || InTheAir(*_creature)) return;
     if (StuckTest(_prevPosition, _samePositionCount, StuckLimit)) {
         StartMove(true);  // a destination the pathfinder knows to be reachable
     } else if (SquaredXZ(_creature->NearestPosition(), _path.FinalPosition()) < 2) {
         ++_movesCount;
         StartIdle();
     }
-    return TickResult::Yield;
 }
 
 void RoamCreatureAction::StartMove(bool findPath) {
@@ -75,6 +79,10 @@ void RoamCreatureAction::StartMove(bool findPath) {
     } else {
         _path.CreateNewRandomNearTarget(*_creature);
     }
+}
+
+void RoamCreatureAction::MoveUpdate() {
+    if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), false);
 }
 
 void RoamCreatureAction::StartIdle() {
@@ -90,9 +98,48 @@ void RoamCreatureAction::StartIdle() {
 
 void RoamCreatureAction::Update() {
     if (_state == State::Move) {
-        if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), false);
+        MoveUpdate();
     } else {
         _creature->PlayAnimation(AnimantionType::Idle);
+    }
+}
+
+// Swimming about.
+
+std::string RoamFishCreatureAction::ToString() const {
+    return fmt::format("RoamFishCreatureAction - {}", GetState() == State::Idle ? "Idle" : "Move");
+}
+
+CreatureAction::TickResult RoamFishCreatureAction::Tick() {
+    if (!CheckFishInWater()) return TickResult::Break;
+    return RoamCreatureAction::Tick();
+}
+
+void RoamFishCreatureAction::Update() {
+    if (!CheckFishInWater()) return;
+    RoamCreatureAction::Update();
+}
+
+void RoamFishCreatureAction::StartMove(bool /*findPath*/) {
+    if (!CheckFishInWater()) return;
+    _state = State::Move;
+    _path.CreateNewFishPathAsync(*_creature, nullptr);
+}
+
+void RoamFishCreatureAction::MoveTick() {
+    if (_path.WaitingForPath()) return;
+    if (StuckTest(_prevPosition, _samePositionCount, StuckLimit) ||
+        Squared3(_creature->NearestPosition(), _path.FinalPosition()) < 2)
+        StartMove(true);
+}
+
+void RoamFishCreatureAction::MoveUpdate() {
+    if (_path.WaitingForPath()) return;
+    const Vector3i point = _path.GetFollowPoint();
+    _creature->MoveOnTarget(point, false);
+    if (point != _currentFollowingPoint) {
+        _currentFollowingPoint = point;
+        ResetFishDistance();
     }
 }
 
@@ -245,19 +292,27 @@ CreatureAction::TickResult ChaseAndAttackCreatureAction::Tick() {
     auto* hostile = dynamic_cast<LivingCreatureAggressive*>(_creature);
     if (hostile == nullptr || _target->IsDead() || !InChaseRange()) return TickResult::Break;
     if (_state == State::Chase) {
-        if (_path.WaitingForPath() || InTheAir(*_creature)) return TickResult::Yield;
-        if (StuckTest(_prevPosition, _samePositionCount, 41) ||
-            _target->NearestPosition() != _path.FinalPosition()) {
-            StartChase();
-        } else if (InAttackRange()) {
-            StartAttack();
-        }
+        ChaseTick();
     } else if (!InAttackRange()) {
         StartChase();
     } else if (hostile->CanAttack(*_target)) {
         hostile->Attack(*_target);
     }
     return TickResult::Yield;
+}
+
+void ChaseAndAttackCreatureAction::ChaseTick() {
+    if (_path.WaitingForPath() || InTheAir(*_creature)) return;
+    if (StuckTest(_prevPosition, _samePositionCount, 41) ||
+        _target->NearestPosition() != _path.FinalPosition()) {
+        StartChase();
+    } else if (InAttackRange()) {
+        StartAttack();
+    }
+}
+
+void ChaseAndAttackCreatureAction::ChaseUpdate() {
+    if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), true);
 }
 
 void ChaseAndAttackCreatureAction::StartChase() {
@@ -274,12 +329,63 @@ void ChaseAndAttackCreatureAction::StartAttack() {
 void ChaseAndAttackCreatureAction::Update() {
     if (_target == nullptr) return;
     if (_state == State::Chase) {
-        if (!_path.WaitingForPath()) _creature->MoveOnTarget(_path.FinalPosition(), true);
+        ChaseUpdate();
     } else {
         if (_creature->AnimationType() != AnimantionType::Attack)
             _creature->PlayAnimation(AnimantionType::Idle);
         _creature->LookAtTarget(_target->TrPosition());
         _creature->LerpRotation();
+    }
+}
+
+// The swimmers' hunt.
+
+std::string FishChaseAndAttackCreatureAction::ToString() const {
+    return fmt::format("FishChaseAndAttackCreatureAction - {}", _state == State::Chase ? "Chase" : "Attack");
+}
+
+bool FishChaseAndAttackCreatureAction::TargetInWater() const {
+    auto* body = dynamic_cast<const PlayerBody*>(_target);
+    return body != nullptr && body->InWater();
+}
+
+void FishChaseAndAttackCreatureAction::Enter() {
+    ResetFishDistance();
+    StartChase();
+}
+
+CreatureAction::TickResult FishChaseAndAttackCreatureAction::Tick() {
+    if (!CheckFishInWater() || !TargetInWater()) return TickResult::Break;
+    return ChaseAndAttackCreatureAction::Tick();
+}
+
+void FishChaseAndAttackCreatureAction::Update() {
+    if (CheckFishInWater()) ChaseAndAttackCreatureAction::Update();
+}
+
+void FishChaseAndAttackCreatureAction::StartChase() {
+    if (!CheckFishInWater()) return;
+    _state = State::Chase;
+    if (_target) _path.CreateNewFishPathAsync(*_creature, _target);
+}
+
+void FishChaseAndAttackCreatureAction::ChaseTick() {
+    if (_path.WaitingForPath() || !_creature->IsInWater() || !TargetInWater()) return;
+    if (StuckTest(_prevPosition, _samePositionCount, 41) ||
+        _target->NearestPosition() != _path.FinalPosition()) {
+        StartChase();
+    } else if (InAttackRange()) {
+        StartAttack();
+    }
+}
+
+void FishChaseAndAttackCreatureAction::ChaseUpdate() {
+    if (_path.WaitingForPath()) return;
+    const Vector3i point = _path.GetFollowPoint();
+    _creature->MoveOnTarget(point, false);
+    if (point != _currentFollowingPoint) {
+        _currentFollowingPoint = point;
+        ResetFishDistance();
     }
 }
 

@@ -30,8 +30,10 @@ class RoamCreatureAction : public CreatureAction {
     int MovesCount() const { return _movesCount; }
     std::int64_t TicksToWait() const { return _ticksToWait; }
 
-  private:
-    void StartMove(bool findPath);
+  protected:
+    virtual void StartMove(bool findPath);
+    virtual void MoveTick();
+    virtual void MoveUpdate();
     void StartIdle();
 
     State _state = State::Idle;
@@ -40,6 +42,25 @@ class RoamCreatureAction : public CreatureAction {
     Vector3i _prevPosition;
     int _samePositionCount = 0;
     CreatureActionPathBlock _path{*this};
+};
+
+/// Swimming without rest from one water goal the pathfinder picks to the next, along the route's points.
+/// It ends when the fish is out of water (which kills it).
+class RoamFishCreatureAction final : public RoamCreatureAction {
+  public:
+    std::string ToString() const override;
+    void Enter() override { ResetFishDistance(); }
+    void Exit() override { ResetFishDistance(); }
+    void Update() override;
+    TickResult Tick() override;
+
+  protected:
+    void StartMove(bool findPath) override;
+    void MoveTick() override;
+    void MoveUpdate() override;
+
+  private:
+    Vector3i _currentFollowingPoint = Vector3i::Zero;
 };
 
 /// Running from a blow for 60 ticks: first 5 blocks along it, then to random cells nearby.
@@ -105,10 +126,12 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
     /// The target is gone from the world: drop it and stop.
     void ForgetTarget(const ILivingCreature& target);
 
-  private:
+  protected:
     bool InChaseRange() const;
     bool InAttackRange() const;
-    void StartChase();
+    virtual void StartChase();
+    virtual void ChaseTick();
+    virtual void ChaseUpdate();
     void StartAttack();
 
     State _state = State::Chase;
@@ -118,6 +141,26 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
     float _attackRange = 0;
     ILivingCreature* _target = nullptr;
     CreatureActionPathBlock _path{*this};
+};
+
+/// The swimmers' hunt: only while both the fish and its target are in water, along water routes.
+class FishChaseAndAttackCreatureAction final : public ChaseAndAttackCreatureAction {
+  public:
+    std::string ToString() const override;
+    void Enter() override;
+    void Exit() override { ResetFishDistance(); }
+    void Update() override;
+    TickResult Tick() override;
+
+  protected:
+    void StartChase() override;
+    void ChaseTick() override;
+    void ChaseUpdate() override;
+
+  private:
+    bool TargetInWater() const;
+
+    Vector3i _currentFollowingPoint = Vector3i::Zero;
 };
 
 /// Following a player who holds an item the kind likes, while they stay in range and keep it.

@@ -95,11 +95,11 @@ class Entity {
     void SetRotation(float degrees);
     glm::vec3 GetLookForwardDirection() const { return _trRotation * glm::vec3(0, 0, 1); }
     void LookAtTarget(const glm::vec3& target);
-    void LookAtTarget(const Vector3i& target);
+    virtual void LookAtTarget(const Vector3i& target);
     Vector3i NearestPosition() const { return _nearestPosition; }
     void AllignToNearestPosition() { SetPosition(_nearestPosition); }
     /// Pushes the body through free cells in steps of 0.3, stopping before solid blocks 1.5 ahead.
-    void Propel(const glm::vec3& direction, float force);
+    virtual void Propel(const glm::vec3& direction, float force);
     /// The body's box around its base point, unturned.
     Box BoundBox() const;
     int Experience() const;

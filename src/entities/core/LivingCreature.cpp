@@ -262,7 +262,7 @@ void LivingCreature::CheckHazards() {
     using Kind = GoFromHazardCreatureAction::HazardKind;
     if (!_movement) return;
     const bool lava = _movement->IsInLava();
-    const bool water = _movement->IsInWater() && _movement->HeadInWater();
+    const bool water = LeavesWater() && _movement->IsInWater() && _movement->HeadInWater();
     const bool burning = IsBurning() && !lava;
     const bool hazard = lava || water;
     const bool startBurnEscape = burning && !_burnEscaped;
@@ -298,7 +298,14 @@ void LivingCreature::MoveOnTarget(const Vector3i& target, bool needRun) {
     _moveInFrame = true;
     LerpRotation();
     LookAtTarget(target);
-    MovementStep({0, 1}, needRun);
+    SetMoveOnTargetInput(target);
+    MovementStep(_moveInput, needRun);
+    _verticalInput = 0;
+}
+
+void LivingCreature::SetMoveOnTargetInput(const Vector3i& /*target*/) {
+    _moveInput = {0, 1};
+    _verticalInput = 0;
 }
 
 void LivingCreature::Move(glm::vec2 input, bool needRun) {
@@ -319,6 +326,7 @@ void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     data.Position = BoxCentre(TrPosition());
     data.Rotation = TrRotation();
     data.Input = input;
+    data.VerticalInput = _verticalInput;
     const glm::vec3 before = TrPosition();
     const bool wasGrounded = _movement->IsGrounded();
     float fallen = -1;

@@ -78,6 +78,8 @@ class LivingCreature : public Entity, public ILivingCreature {
 
     // Steering, called by behaviours each frame.
     void MoveOnTarget(const Vector3i& target, bool needRun);
+    /// The movement input towards a target cell: forward, and for a swimmer the rise or sink as well.
+    virtual void SetMoveOnTargetInput(const Vector3i& target);
     void Move(glm::vec2 input, bool needRun);
     void MoveIdle();
     void LerpRotation();
@@ -100,6 +102,10 @@ class LivingCreature : public Entity, public ILivingCreature {
     void StartDeath();
     void OnNearestPositionChanged(const Vector3i& cell) override;
     void MovementStep(glm::vec2 input, bool run);
+    /// Whether entering or leaving water makes the creature head for the shore.
+    virtual bool LeavesWater() const { return true; }
+    glm::vec2 _moveInput{0, 1};
+    float _verticalInput = 0;
     void CheckHazards();
     /// The damage of its surroundings in one tick: fire, lava, a solid head cell, cactus and magma,
     /// and the sun for the kinds that fear it.

@@ -34,6 +34,7 @@ const HostileKind kKinds[] = {
     {E::Scorpion,      10,  9, 80, 2.0f, {4, 6, 8},   D::Scorpion,      5,  {1.9f, 1.7f, 1.9f},  true,  false, 7, 2.0f, 1.0f,  3.0f},
     {E::PolarBear,     40,  9, 50, 2.0f, {2, 3, 5},   D::PolarBear,     7,  {1.3f, 1.4f, 1.9f},  true,  false, 8, 1.0f, 2.5f,  4.0f},
     {E::GrizzlyBear,   40,  9, 50, 2.0f, {2, 3, 5},   D::GrizzlyBear,   7,  {1.3f, 1.4f, 1.9f},  true,  false, 8, 1.0f, 1.0f,  3.0f},
+    {E::AggressiveFish, 4, 20, 40, 1.0f, {1, 2, 3},   D::AggressiveFish, 4,  {0.4f, 0.55f, 0.6f}, true,  false, 0, 0.0f, 1.5f,  1.5f},
     {E::Mummy,         40, 80, 25, 1.5f, {5, 9, 13},  D::Mummy,         12, {0.6f, 1.9f, 0.6f},  false, false, 6, 2.0f, 0.75f, 4.0f},
     {E::BlackSkeleton, 60, 80, 30, 1.5f, {4, 7, 10},  D::BlackSkeleton, 10, {0.6f, 1.9f, 0.6f},  false, false, 6, 1.5f, 0.75f, 3.5f},
     {E::Mantis,        30, 80, 20, 1.5f, {5, 9, 13},  D::Mantis,        12, {0.6f, 1.9f, 0.6f},  false, false, 6, 2.0f, 0.75f, 4.5f},

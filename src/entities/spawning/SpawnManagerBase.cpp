@@ -75,6 +75,11 @@ glm::vec3 PlayerBody::TrPosition() const {
     return {box.Centre().x, box.Min.y + 0.5f, box.Centre().z};
 }
 
+bool PlayerBody::InWater() const {
+    IPlayer* player = Player();
+    return player != nullptr && player->IsInWater();
+}
+
 Vector3i PlayerBody::NearestPosition() const {
     IPlayer* player = Player();
     return player ? player->CurrentPosWorld() : Vector3i::Undefined;

@@ -53,6 +53,7 @@ class PlayerBody final : public ILivingCreature {
     void SetHooks(Hooks hooks) { _hooks = std::move(hooks); }
     IPlayer* Player() const override { return _hooks.Find ? _hooks.Find() : nullptr; }
     const HeldItem* ItemInHand() const { return _hooks.ItemInHand ? _hooks.ItemInHand() : nullptr; }
+    bool InWater() const;
     void TakeFromHand(int count) const {
         if (_hooks.TakeFromHand) _hooks.TakeFromHand(count);
     }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "entities/core/IFish.h"
+#include "entities/hostile/LivingCreatureAggressive.h"
+
+namespace vm {
+
+/// The hostile swimmer: no gravity, no fall damage, no knock-back, and no wish to leave the water. It roams
+/// the water and hunts only players who are in it, biting as the melee kinds do, and turns after its
+/// steering point only while it is closing in. The world never spawns one; code that makes one gets a
+/// working fish. Main thread only.
+class AggressiveFish final : public MeleeCreature, public IFish {
+  public:
+    AggressiveFish() : MeleeCreature(EntityId::AggressiveFish) {}
+
+    MovementBaseData GetMovementBaseData() const override;
+    void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    void PlanAction() override;
+    void PlayChaseAndAttackAction(ILivingCreature& target) override;
+    void OnEntityPositionUpdated(const Vector3i& position, ILivingCreature& mover) override;
+    void SetMoveOnTargetInput(const Vector3i& target) override;
+    using LivingCreature::LookAtTarget;
+    void LookAtTarget(const Vector3i& target) override;
+    void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                       IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
+    void Propel(const glm::vec3& direction, float force) override;
+    void PlayAnimation(AnimantionType type) override;
+
+    /// The target's cell or the one below it holds water.
+    bool IsTargetInWater(const ILivingCreature& target) const;
+
+    float LastDistToTarget() const override { return _lastDistToTarget; }
+    void SetLastDistToTarget(float distance) override { _lastDistToTarget = distance; }
+    void ResetLastDistToTarget() override { _lastDistToTarget = ResetDistance; }
+
+  protected:
+    bool LeavesWater() const override { return false; }
+
+  private:
+    float _lastDistToTarget = ResetDistance;
+};
+
+}  // namespace vm
