@@ -9,14 +9,6 @@ namespace vm::BlockShapes {
 
 namespace {
 
-Box ShapeBox(const Block& kind, const BlockData& block, const Vector3i& cell) {
-    const glm::vec3 centre = Utils::ToV3(cell);
-    Box box{centre - glm::vec3(0.5f), centre + glm::vec3(0.5f)};
-    // A slab stands on its cell's floor as high as its height code, where it is drawn.
-    if (kind.GetBlockType() == BlockType::Slab) box.Max.y = box.Min.y + block.Height();
-    return box;
-}
-
 Box CentredBox(const glm::vec3& centre, const glm::vec3& size) {
     return {centre - size * 0.5f, centre + size * 0.5f};
 }
@@ -112,7 +104,10 @@ std::optional<Box> Pick(const BlockData& block, const Vector3i& cell) {
     if (id == ItemId::Air || id == ItemId::Void) return std::nullopt;
     const Block& kind = block.GetBlock();
     if (kind.GetBlockType() == BlockType::Liquid || IsWater(block) || IsLava(block)) return std::nullopt;
-    return ShapeBox(kind, block, cell);
+    // The drawn shape: a low block at the floor, middle or top of its cell by its slab placement, a
+    // narrow one as a panel against its overlay side.
+    const BlockBox shape = block.GetBoundBox();
+    return CentredBox(Utils::ToV3(cell) + shape.centre, shape.size);
 }
 
 bool IsWater(const BlockData& block) {

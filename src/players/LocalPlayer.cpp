@@ -3,6 +3,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
+#include "core/config/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
@@ -211,7 +212,8 @@ void LocalPlayer::OnCreate() {
     engine::Engine* engine = GetStage().GetEngine();
     if (engine != nullptr) {
         _touch = std::make_unique<TouchInputController>(engine->GetInput());
-        if (_settings) _touch->SetSensitivity(_settings->Sensivity());
+        if (_settings) _sensitivity = _settings->Sensivity();
+        _touch->SetSensitivity(_sensitivity);
         ConnectControls();
     }
     if (_settings) {
@@ -285,16 +287,17 @@ void LocalPlayer::OnCreate() {
                 _settings->OnAutoJumpChange.Subscribe([this](bool on) { _movement->SetAutoJump(on); }));
             _connections.push_back(_settings->OnRenderDistanceChange.Subscribe(
                 [this](int, int current) { _camera->SetFarClip(FarClip(current)); }));
-            _connections.push_back(_settings->OnSensivityChange.Subscribe(
-                [this](float value) { _touch->SetSensitivity(value); }));
+            _connections.push_back(_settings->OnSensivityChange.Subscribe([this](float value) {
+                _sensitivity = value;
+                if (_touch) _touch->SetSensitivity(value);
+            }));
         }
     }
 }
 
 void LocalPlayer::ConnectControls() {
     TouchInputController& touch = *_touch;
-    _connections.push_back(
-        touch.Look.Subscribe([this](glm::vec2 turn) { SetLook(_yaw + turn.x, _pitch + turn.y); }));
+    _connections.push_back(touch.Look.Subscribe([this](glm::vec2 turn) { Look(turn); }));
     _connections.push_back(touch.Tap.Subscribe([this](glm::vec2 at) { OnTap(at); }));
     _connections.push_back(touch.Hold.Subscribe([this](glm::vec2 at) { OnHold(at); }));
     _connections.push_back(touch.PointerUp.Subscribe([this] { PointerUp(); }));
@@ -335,6 +338,50 @@ void LocalPlayer::ConnectControls() {
     _connections.push_back(_builder->Dug.Subscribe([this](const Vector3i&, const BlockData& cell) {
         UseItemInHand(false, ItemAction::Breaking, &cell);
     }));
+}
+
+void LocalPlayer::Look(glm::vec2 degrees) {
+    // On a ladder the same drag turns the body half as far, so it keeps facing the rungs.
+    if (_movement->IsClimbing()) degrees.x *= 0.5f;
+    // The inverted look setting makes a drag up look down.
+    if (_inversionY) degrees.y = -degrees.y;
+    SetLook(_yaw + degrees.x, _pitch + degrees.y);
+}
+
+const PlayerControls& LocalPlayer::Controls() const {
+    static const PlayerControls kNone;
+    if (_scripted) return _scriptedControls;
+    return _touch ? _touch->Controls() : kNone;
+}
+
+void LocalPlayer::OnMove(glm::vec2 direction) {
+    _scripted = true;
+    _scriptedControls.Move = direction;
+}
+
+void LocalPlayer::OnLook(glm::vec2 pixels) {
+    _scripted = true;
+    Look(pixels * _sensitivity);
+}
+
+void LocalPlayer::OnJump(bool pressed) {
+    _scripted = true;
+    _scriptedControls.Jump = pressed;
+}
+
+void LocalPlayer::OnVertical(int direction) {
+    _scripted = true;
+    _scriptedControls.Vertical = static_cast<float>(std::clamp(direction, -1, 1));
+}
+
+void LocalPlayer::OnFly(bool flying) {
+    _scripted = true;
+    if (_movement->IsFlying() != flying) _movement->SetFlying(flying);
+}
+
+void LocalPlayer::OnSneaking(bool sneaking) {
+    _scripted = true;
+    if (_movement->IsSneaking() != sneaking) _movement->SetSneaking(sneaking);
 }
 
 void LocalPlayer::OnHotbarSlotPressed(int finger, int slot) {
@@ -605,8 +652,8 @@ void LocalPlayer::OnFrame() {
     MovementUpdateData data;
     data.Position = _position;
     data.Rotation = HeadingRotation(_yaw);
-    if (_touch) {
-        const PlayerControls& controls = _touch->Controls();
+    if (_touch || _scripted) {
+        const PlayerControls& controls = Controls();
         data.Input = controls.Move;
         data.VerticalInput = controls.Vertical;
         _movement->SetJumpInput(controls.Jump);
@@ -664,7 +711,7 @@ ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {
     ray.Origin = camera.Position();
     ray.Direction = glm::normalize(glm::vec3(farPoint - nearPoint));
     ray.ThirdPerson = _camera->GetCamType() != CamType::FPC;
-    ray.Facing = look * glm::vec3(0, 0, 1);
+    ray.Facing = Forward();  // the way the body faces, level
     // Taps stop at the surface of water and lava; under it they reach through, unless a bucket is held
     // to fill.
     const ItemPtr& held = ItemInHand();
@@ -687,18 +734,37 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
     if (creatures == nullptr) return false;
-    const auto [creature, distance] = creatures->RaycastCreature(ray.Origin, ray.Direction, kReach);
+    // From a camera behind or before the head the reach grows by the camera's distance from it.
+    float reach = static_cast<float>(MeleeReach());
+    if (ray.ThirdPerson) {
+        const float extra = glm::length(ray.Origin - HeadPosition());
+        if (extra < 20.0f) reach += extra;
+    }
+    const auto [creature, distance] = creatures->RaycastCreature(ray.Origin, ray.Direction, reach);
     if (creature == nullptr) return false;
-    // A block in front of the creature takes the tap instead.
-    if (BlockPicker::Pick(_world, ray.Origin, ray.Direction, distance)) return false;
     const glm::vec3 push = creature->TrPosition() - _position;
+    // Seen from outside, a creature behind the body is out of its reach.
+    if (ray.ThirdPerson && glm::length(push) > 1e-4f && glm::dot(Forward(), glm::normalize(push)) < -0.2f)
+        return false;
+    // A block that stops bodies in front of the creature takes the tap instead; grass and flowers do not.
+    if (BlockPicker::Pick(_world, ray.Origin, ray.Direction, distance, false, PickFilter::Collider))
+        return false;
+    Swing();
+    // Blows come at most once each cooldown; a tap in between only swings the arm.
+    ServiceLocatorInstance* clock = ServiceLocator::Instance();
+    const std::int64_t tick = clock && clock->StageEvents() ? clock->StageEvents()->Time() : 0;
+    if (_lastAttackTick >= 0 && tick - _lastAttackTick < kAttackCooldownTicks) return true;
+    _lastAttackTick = tick;
     // The blow deals what the item in hand gives the statistics (1 for a bare hand) and wears it.
     creature->ProduceImpact(Stats().Damage(), glm::vec3(push.x, 0, push.z),
                             held.Id == ItemId::Void ? nullptr : &held, DamageType::Player, this,
                             &creatures->LocalPlayerBody());
     UseItemInHand(false, ItemAction::Hitting, &BlockDatas::AirBlock);
-    Swing();
     return true;
+}
+
+int LocalPlayer::MeleeReach() const {
+    return IsCreative() ? Constants::MeleeAttackDistanceCreative : Constants::MeleeAttackDistance;
 }
 
 void LocalPlayer::Swing() {

@@ -78,8 +78,7 @@ std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& pla
         if (glm::length(fromBody) > 1e-4f && glm::dot(ray.Facing, glm::normalize(fromBody)) < -0.2f)
             return std::nullopt;
         const glm::vec3 centre(hit->Cell.x, hit->Cell.y, hit->Cell.z);
-        const auto seen =
-            BlockPicker::Pick(_world, head, centre - head, player.DigDistance() + 1.0f, ray.Liquids, filter);
+        const auto seen = BlockPicker::Pick(_world, head, centre - head, length, ray.Liquids, filter);
         if (!seen || seen->Cell != hit->Cell) return std::nullopt;
     }
     return hit;
