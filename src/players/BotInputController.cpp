@@ -130,9 +130,11 @@ void BotInput::OnFrame() {
     LocalPlayer* player = _player.Get(GetStage());
     if (player == nullptr) {
         _bot.reset();
-        // The registry names the player of this device by the empty id.
+        // The registry names the player of this device by the empty id; a single-player game that has
+        // put no record there has its player in this scene.
         auto found = NetworkServiceLocator::I().GetPlayerManager().GetPlayer("");
         player = dynamic_cast<LocalPlayer*>(found.get());
+        if (player == nullptr) player = GetStage().FindByType<LocalPlayer>();
         if (player == nullptr) return;
         _player = engine::ComponentRef<LocalPlayer>(player);
         _bot.emplace(player->ScriptedInput(), _random);
