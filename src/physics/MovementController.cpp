@@ -104,7 +104,7 @@ float MovementController::Speed() const {
     if (_sneakMode) return _data.SneakSpeed;
     if (_inWater) return _data.WaterSpeed;
     if (_inLava) return _data.LavaSpeed;
-    if (_isRunning) return _data.RunSpeed;
+    if (_isRunning) return _data.RunSpeed * _runSpeedUp;
     return _data.WalkSpeed;
 }
 

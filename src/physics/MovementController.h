@@ -77,6 +77,8 @@ class MovementController {
     void SetSneaking(bool on) { _sneakMode = on; }
     void SetFlying(bool on);
     void SetRunning(bool on) { _isRunning = on; }
+    /// Scales the running speed (a mount working up to a gallop); 1 leaves it as it is.
+    void SetRunSpeedUp(float factor) { _runSpeedUp = factor; }
     void SetEating(bool on) { _isEating = on; }
     void SetShooting(bool on) { _isShooting = on; }
     void SetAutoJump(bool on) { _autoJumpEnabled = on; }
@@ -137,6 +139,7 @@ class MovementController {
     bool _sneakMode = false;
     bool _flyMode = false;
     bool _isRunning = false;
+    float _runSpeedUp = 1;
     bool _isEating = false;
     bool _isShooting = false;
     bool _autoJumpEnabled = true;

@@ -21,6 +21,7 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
+#include "entities/core/IVehicle.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "environment/sound/SoundManager.h"
@@ -652,13 +653,23 @@ void LocalPlayer::OnFrame() {
     MovementUpdateData data;
     data.Position = _position;
     data.Rotation = HeadingRotation(_yaw);
-    if (_touch || _scripted) {
-        const PlayerControls& controls = Controls();
-        data.Input = controls.Move;
-        data.VerticalInput = controls.Vertical;
-        _movement->SetJumpInput(controls.Jump);
+    // On a mount the controls are the mount's, and the mount carries the player.
+    ILivingCreature* body = PlayerController();
+    const bool steered = _touch || _scripted;
+    if (IVehicle* vehicle = body ? body->Vehicle() : nullptr) {
+        if (steered) {
+            vehicle->SetMoveInput(Controls().Move);
+            vehicle->SetJumpInput(Controls().Jump);
+        }
+    } else {
+        if (steered) {
+            const PlayerControls& controls = Controls();
+            data.Input = controls.Move;
+            data.VerticalInput = controls.Vertical;
+            _movement->SetJumpInput(controls.Jump);
+        }
+        _position = _movement->Move(data, time.delta);
     }
-    _position = _movement->Move(data, time.delta);
     if (data.Input != glm::vec2(0) || (_movement->IsClimbing() && !_movement->IsGrounded())) PlayFootStep();
     GetTransform().SetPosition(_position);
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {

@@ -256,6 +256,7 @@ TEST(CreatureTest, ShearsGiveWoolThatRegrowsAndDyeColoursAWoollySheep) {
     EXPECT_EQ(f.stacks[0].item, ItemId::Wool);
     EXPECT_GE(f.stacks[0].count, 1);
     EXPECT_LE(f.stacks[0].count, 3);
+    EXPECT_EQ(f.uses, std::vector<ItemAction>{ItemAction::Shearing});  // the shears wear
     // Shorn again it is hit instead.
     sheep->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
     EXPECT_EQ(sheep->CurHealth(), 7);
@@ -299,6 +300,139 @@ TEST(CreatureTest, ACreeperNextToThePlayerBlowsUpThirtyTicksLaterAndGoesOutWhenL
     EXPECT_TRUE(f.manager.Entities().empty());
     EXPECT_TRUE(f.loot.empty());  // a blast is no death
     EXPECT_EQ(f.manager.MobCounter(), 0);
+}
+
+TEST(CreatureTest, AFuseTakenOverByAHazardBurnsOnWhenLitAndOtherwiseGoesOut) {
+    // Water poured over the creeper's head sends it for the shore, taking its fuse's place.
+    const auto flood = [](EntityFixture& f, Creeper& creeper) {
+        const Vector3i cell = creeper.NearestPosition();
+        for (int y = cell.y; y <= cell.y + 2; ++y)
+            f.land.Write(cell.x, y, cell.z, BlockData(ItemId::Flowing_Water, 0));
+    };
+    for (const bool lit : {true, false}) {
+        SCOPED_TRACE(lit ? "lit with flint and steel" : "lit by a player nearby");
+        EntityFixture f;
+        auto* creeper = f.Spawn<Creeper>(EntityId::Creeper, 4, 4);
+        ASSERT_NE(creeper, nullptr);
+        f.Tick(2);
+        if (lit) {
+            f.held.Id = ItemId::Flint_and_Steel;
+            creeper->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+            f.player.position = creeper->TrPosition() + glm::vec3(30, 0.4f, 0);
+        } else {
+            f.player.position = creeper->TrPosition() + glm::vec3(1.2f, 0.4f, 0);
+        }
+        f.Tick(10);
+        ASSERT_LT(creeper->FuseCounter(), Creeper::DEFAULT_FUSE_TIME);
+        const int left = creeper->FuseCounter();
+        flood(f, *creeper);
+        if (lit) {
+            // It cannot go out: the counter goes on from where it was and the blast comes on time.
+            f.Tick(left - 1);
+            EXPECT_TRUE(f.blasts.empty());
+            f.Tick(2);
+            EXPECT_EQ(f.blasts.size(), 1u);
+        } else {
+            // Its next frame finds the water and the tick after sends it off, the fuse gone out.
+            for (int i = 0; i < 5 && creeper->FuseCounter() < Creeper::DEFAULT_FUSE_TIME; ++i) f.Tick();
+            EXPECT_EQ(creeper->FuseCounter(), Creeper::DEFAULT_FUSE_TIME);
+            EXPECT_EQ(dynamic_cast<DelegateCreatureAction*>(creeper->ActiveAction()), nullptr);
+            EXPECT_TRUE(f.blasts.empty());
+        }
+    }
+}
+
+TEST(CreatureTest, AChickenLaysAnEggWhenItsCountdownRunsOutAndStartsANewOne) {
+    EntityFixture f;
+    auto* fresh = f.Spawn<Chicken>(EntityId::Chicken, 8, 8);
+    auto* due = f.Spawn<Chicken>(EntityId::Chicken, 4, 4,
+                                 std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{2}));
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(due, nullptr);
+    EXPECT_GE(fresh->EggLay(), 6000);
+    EXPECT_LE(fresh->EggLay(), 11999);
+    f.Tick(1);
+    EXPECT_TRUE(f.stacks.empty());
+    f.Tick(1);
+    ASSERT_EQ(f.stacks.size(), 1u);
+    EXPECT_EQ(f.stacks[0].item, ItemId::Egg);
+    EXPECT_EQ(f.stacks[0].count, 1);
+    EXPECT_GE(due->EggLay(), 6000);
+    EXPECT_LE(due->EggLay(), 11999);
+    // The countdown is what a reload brings back.
+    EXPECT_EQ(due->ToRecord().AdditionalData()->at(0), due->EggLay());
+}
+
+TEST(CreatureTest, AFallHurtsAPigButNotAChicken) {
+    EntityFixture f;
+    f.hasPlayer = false;
+    const auto drop = [&](EntityId id, int x) {
+        EntityData record;
+        record.SetId(id);
+        record.SetPos({x, 22, 4});
+        Entity* entity = f.manager.ObligateSpawn(f.land.At(x, 4), record, false);
+        f.manager.RunPendingInsertions();
+        return dynamic_cast<LivingCreature*>(entity);
+    };
+    LivingCreature* pig = drop(EntityId::Pig, 4);
+    LivingCreature* chicken = drop(EntityId::Chicken, 10);
+    ASSERT_NE(pig, nullptr);
+    ASSERT_NE(chicken, nullptr);
+    for (int i = 0; i < 100 && pig->CurHealth() == pig->MaxHealth(); ++i) f.Tick(1);
+    f.Tick(20);
+    EXPECT_LT(pig->CurHealth(), pig->MaxHealth());
+    EXPECT_LE(chicken->Position().y, 12);  // it has come down too
+    EXPECT_EQ(chicken->CurHealth(), chicken->MaxHealth());
+}
+
+TEST(CreatureTest, ABucketMilksACowAndAPigEatsWhatItIsGiven) {
+    struct Case {
+        EntityId kind;
+        ItemId held;
+        bool creative;
+        bool used;  // a use, not a blow
+        int taken;  // from the stack in hand
+        bool milk;  // a milk bucket handed over
+    };
+    const Case cases[] = {
+        {EntityId::Cow, ItemId::Bucket, false, true, 1, true},
+        {EntityId::Cow, ItemId::Bucket, true, true, 0, false},
+        {EntityId::Cow, ItemId::Wheat, false, false, 0, false},
+        {EntityId::Pig, ItemId::Carrot_Item, false, true, 1, false},
+        {EntityId::Pig, ItemId::Golden_Carrot, false, true, 1, false},  // eaten, though it does not draw it
+        {EntityId::Pig, ItemId::Baked_Potato, true, true, 0, false},
+        {EntityId::Pig, ItemId::Wheat, false, false, 0, false},
+        {EntityId::Pig, ItemId::Bucket, false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ToString(c.kind)) + " given " + std::to_string(static_cast<int>(c.held)));
+        EntityFixture f;
+        f.player.creative = c.creative;
+        auto* body = f.Spawn<LivingCreature>(c.kind, 4, 4);
+        ASSERT_NE(body, nullptr);
+        f.held.Id = c.held;
+        body->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+        EXPECT_EQ(body->CurHealth() == body->MaxHealth(), c.used);
+        EXPECT_EQ(f.taken, c.taken);
+        ASSERT_EQ(f.given.size(), c.milk ? 1u : 0u);
+        if (c.milk) {
+            EXPECT_EQ(f.given[0].item, ItemId::Milk_Bucket);
+            EXPECT_EQ(f.given[0].count, 1);
+        }
+    }
+    // Wheat draws a cow from 10 cells away, but not a pig, which follows only within 8.
+    for (const EntityId kind : {EntityId::Cow, EntityId::Pig}) {
+        EntityFixture f;
+        auto* body = f.Spawn<LivingCreature>(kind, 4, 4);
+        ASSERT_NE(body, nullptr);
+        f.held.Id = kind == EntityId::Cow ? ItemId::Wheat : ItemId::Carrot_Item;
+        f.Tick(2);
+        f.player.position = body->TrPosition() + glm::vec3(10, 0.4f, 0.3f);
+        f.Tick(2);
+        EXPECT_EQ(dynamic_cast<FollowItemCreatureAction*>(body->ActiveAction()) != nullptr,
+                  kind == EntityId::Cow)
+            << ToString(kind);
+    }
 }
 
 TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFourCausedByWhoeverLitIt) {

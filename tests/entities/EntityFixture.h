@@ -5,6 +5,7 @@
 #include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerClient.h"
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/items/ItemTypes.h"
 #include "players/IPlayer.h"
 #include "world/WorldFixture.h"
 
@@ -32,6 +33,8 @@ class StandingPlayer final : public IPlayer {
     bool IsCanWrite() const override { return true; }
     bool IsCreative() const override { return creative; }
     bool IsInWater() const override { return inWater; }
+    ILivingCreature* PlayerController() const override { return controller; }
+    ILivingCreature* controller = nullptr;
 };
 
 /// A flat world of stone up to y 10 (the ground cell of a creature is y 11), nine columns around the
@@ -53,6 +56,10 @@ class EntityFixture {
         };
         hooks.ItemInHand = [this]() -> const HeldItem* { return held.Id == ItemId::Void ? nullptr : &held; };
         hooks.TakeFromHand = [this](int count) { taken += count; };
+        hooks.WearItemInHand = [this](int amount) { worn += amount; };
+        hooks.UseItemInHand = [this](ItemAction action) { uses.push_back(action); };
+        hooks.Carry = [this](glm::vec3 at) { carriedTo = at; };
+        hooks.Give = [this](ItemId item, int count) { given.push_back({item, 0, count}); };
         manager.LocalPlayerBody().SetHooks(hooks);
         EntityServices services;
         services.DropLoot = [this](EntityId kind, Vector3i, std::uint8_t decor, bool burning) {
@@ -144,10 +151,14 @@ class EntityFixture {
     float playerHealth = 20;
     HeldItem held;
     int taken = 0;
+    int worn = 0;
+    std::vector<ItemAction> uses;
+    glm::vec3 carriedTo{0, -1, 0};
     std::vector<float> hurts;
     std::vector<Loot> loot;
     std::vector<bool> burntLoot;
     std::vector<Stack> stacks;
+    std::vector<Stack> given;  // stacks handed to the player
     std::vector<int> orbs;
     std::vector<Blast> blasts;
     std::int64_t tick = 1000;

@@ -10,6 +10,7 @@
 #include "gameplay/tileentities/Furnace.h"
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "persistence/chunks/ChunkSerializer.h"
 #include "physics/MovementController.h"
 #include "players/Backpack.h"
 #include "players/Hotbar.h"
@@ -286,6 +287,82 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
     driver.Screenshot("restart-after");
     Leave(driver);
     std::filesystem::remove_all(folder);
+}
+
+// Text no compressor can squeeze: signs enough of it make their column too large for its store, so the
+// column is kept in the NBT form of its region.
+std::string Scribble(int seed, std::size_t length) {
+    std::string text;
+    std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(seed);
+    while (text.size() < length) {
+        h = h * 16777619u ^ static_cast<std::uint32_t>(text.size());
+        text.push_back(static_cast<char>('!' + (h >> 8) % 90));
+    }
+    return text;
+}
+
+TEST(RestartPlayTest, AColumnTooLargeForItsStoreComesBackFromItsRegionWithItsTileEntities) {
+    PlayDriver driver;
+    LocalPlayer* player = Enter(driver);
+    ASSERT_NE(player, nullptr);
+    TileEntityManager& tiles = *Tiles();
+    const Vector3i f = player->CurrentPosWorld();
+    const Vector3i origin{f.x & ~15, f.y, f.z & ~15};
+    // The column the player stands in, above the ground: a double chest, a framed apple, signs.
+    const Vector3i chestA = origin + Vector3i(2, 3, 2), chestB = origin + Vector3i(3, 3, 2);
+    const Vector3i frame = origin + Vector3i(6, 3, 2);
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z) Place(origin + Vector3i(x, 2, z), BlockData(ItemId::Stone, 0));
+    Place(chestA, BlockData(ItemId::Chest, 0, Direction::South));
+    Place(chestB, BlockData(ItemId::Chest, 0, Direction::South));
+    Place(origin + Vector3i(6, 3, 3), BlockData(ItemId::Stone, 0));
+    Place(frame, BlockData(ItemId::Item_Frame, 0, Direction::South));
+    driver.Step(5);
+    auto chest = tiles.GetChest(chestA);
+    ASSERT_TRUE(chest && chest->IsDuple());
+    Backpack bag([] { return GameType::Survival; });
+    ItemPtr sword = Put(bag, ItemId::Diamond_Sword, 1);
+    sword->SetItemName(kSwordName);
+    sword->ItemProperties().Enchantment().Enchantments.push_back({3, EnchantmentType::Sharpness});
+    chest->PutToChest(bag, *sword, chest, 1);
+    tiles.GetItemFrame(frame)->SetItem(Stack(ItemId::Apple, 1));
+    for (int i = 0; i < 5; ++i) tiles.GetItemFrame(frame)->IncreaseRotation();
+    std::vector<Vector3i> signs;
+    for (int i = 0; i < 5; ++i) {
+        signs.push_back(origin + Vector3i(9 + i, 3, 9));
+        Place(signs.back(), BlockData(ItemId::Standing_Sign, 0, Direction::South));
+        tiles.GetSignManager().OnSignTextIsReady(signs.back(), Scribble(i, 40000));
+    }
+    Leave(driver);
+
+    const auto folder = driver.DataFolder() / "saves" / "World";
+    const Chunk2i column(Vector2i(origin.x, origin.z), DimensionType::Upper);
+    EXPECT_FALSE(std::filesystem::exists(folder / (ChunkSerializer::ChunkName(column) + ".rcs")));
+    const Vector2i region = ChunkSerializer::Region(column);
+    ASSERT_TRUE(
+        std::filesystem::exists(folder / ("r." + std::to_string(region.x) + "." + std::to_string(region.z))));
+
+    player = Enter(driver);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(driver.WaitUntil([&] { return Tiles()->GetChest(chestA) != nullptr; }));
+    chest = Tiles()->GetChest(chestA);
+    EXPECT_TRUE(chest->IsDuple());
+    ItemPtr back;
+    for (const ItemPtr& item : chest->GetItems())
+        if (item && item->ItemId() == ItemId::Diamond_Sword) back = item;
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->ItemName(), kSwordName);
+    ASSERT_EQ(back->ItemProperties().Enchantment().Enchantments.size(), 1u);
+    auto framed = Tiles()->GetItemFrame(frame);
+    ASSERT_TRUE(framed && framed->GetItem());
+    EXPECT_EQ(framed->GetItem()->ItemId(), ItemId::Apple);
+    EXPECT_EQ(framed->ItemRotation(), 5);
+    for (int i = 0; i < 5; ++i) {
+        auto sign = Tiles()->GetSign(signs[static_cast<std::size_t>(i)]);
+        ASSERT_TRUE(sign);
+        EXPECT_EQ(sign->Text(), Scribble(i, 40000));
+    }
+    Leave(driver);
 }
 
 }  // namespace

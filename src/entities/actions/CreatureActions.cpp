@@ -402,33 +402,28 @@ void FollowItemCreatureAction::Play(LivingCreature& creature, ILivingCreature& p
 void FollowItemCreatureAction::Reset() {
     _player = nullptr;
     _isItemAttracted = nullptr;
-    _close = false;
 }
 
 CreatureAction::TickResult FollowItemCreatureAction::Tick() {
     if (_player == nullptr || _player->IsDead()) return TickResult::Break;
     const int d = Squared3(_player->NearestPosition(), _creature->NearestPosition());
     if (static_cast<float>(d) >= _maxFollowDistance * _maxFollowDistance) return TickResult::Break;
-    // Without an item test this is a baby keeping near its elder.
-    if (_isItemAttracted) {
-        auto* body = dynamic_cast<PlayerBody*>(_player);
-        const HeldItem* held = body ? body->ItemInHand() : nullptr;
-        if (held == nullptr || !_isItemAttracted(held->Id)) return TickResult::Break;
-    }
-    // Close enough: stand and look at the player.
-    _close = d <= 4;
+    auto* body = dynamic_cast<PlayerBody*>(_player);
+    const HeldItem* held = body ? body->ItemInHand() : nullptr;
+    if (held == nullptr || !_isItemAttracted || !_isItemAttracted(held->Id)) return TickResult::Break;
     return TickResult::Yield;
 }
 
 void FollowItemCreatureAction::Update() {
     if (_player == nullptr) return;
-    if (_close) {
+    // Close enough: stand and look at the player.
+    if (Squared3(_creature->NearestPosition(), _player->Position()) <= 2) {
         _creature->LookAtTarget(_player->TrPosition());
         _creature->LerpRotation();
         _creature->PlayAnimation(AnimantionType::Idle);
         return;
     }
-    _creature->MoveOnTarget(_player->NearestPosition(), false);
+    _creature->MoveOnTarget(_player->Position(), false);
 }
 
 void FollowOwnerCreatureAction::Play(LivingCreature& creature, ILivingCreature& owner, int followDistance) {

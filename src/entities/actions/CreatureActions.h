@@ -179,12 +179,11 @@ class FollowItemCreatureAction : public CreatureAction {
     ILivingCreature* _player = nullptr;
     float _maxFollowDistance = 0;
     std::function<bool(ItemId)> _isItemAttracted;
-    bool _close = false;
 };
 
-/// Keeping near an owner (a tamed creature near its player's body): it walks straight at the owner's
-/// cell and stands, facing the owner, within a squared cell distance of `followDistance`. It ends when
-/// the owner dies.
+/// Keeping near an owner (a baby near its elder, a tamed creature near its player's body): it walks straight
+/// at the owner's cell and stands, facing the owner, within a squared cell distance of `followDistance`. It
+/// ends when the owner dies.
 class FollowOwnerCreatureAction : public CreatureAction {
   public:
     void Play(LivingCreature& creature, ILivingCreature& owner, int followDistance);

@@ -121,6 +121,8 @@ class Entity {
 
     AnimantionType AnimationType() const { return _animationType; }
     bool IsVisible() const { return _isVisible; }
+    /// The body leaves the world for its pool: whatever it holds of others is let go.
+    virtual void OnPutToPool() {}
     virtual void OnBecameVisible();
     virtual void OnBecameInvisible();
     /// Out of the registry and waiting to be freed.

@@ -10,6 +10,7 @@
 namespace vm {
 
 class IPlayer;
+class IVehicle;
 struct HeldItem;
 
 /// What damage, behaviour and hit tests need of a creature or of a player's body. A player's body
@@ -33,6 +34,11 @@ class ILivingCreature {
     virtual glm::vec3 Forward() const = 0;
     /// The player this body belongs to, or null for a creature.
     virtual IPlayer* Player() const { return nullptr; }
+    /// The mount this body rides, or null.
+    virtual IVehicle* Vehicle() const { return nullptr; }
+    virtual void SetVehicle(IVehicle* /*vehicle*/) {}
+    /// Where a mount carries its rider.
+    virtual void SetRiddenPosition(const glm::vec3& /*position*/) {}
 };
 
 }  // namespace vm

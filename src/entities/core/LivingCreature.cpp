@@ -1,5 +1,7 @@
 #include "entities/core/LivingCreature.h"
 
+#include "entities/core/IVehicle.h"
+
 #include "blocks/BlockTable.h"
 #include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
@@ -278,6 +280,7 @@ void LivingCreature::CheckHazards() {
 
 void LivingCreature::OnUpdate(float seconds) {
     _frameSeconds = seconds;
+    if (_vehicle != nullptr && _vehicle->IsCrashed()) _vehicle = nullptr;
     EndBlinkIfOver();
     _moveInFrame = false;
     if (_activeAction) _activeAction->Update();
@@ -321,7 +324,8 @@ void LivingCreature::MoveIdle() {
 void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     if (!_movement || GetChunk() == nullptr) return;
     _movement->SetRunning(run);
-    _movement->SetJumpInput(false);
+    _movement->SetRunSpeedUp(RunSpeedUp());
+    _movement->SetJumpInput(_jumpHeld);
     MovementUpdateData data;
     data.Position = BoxCentre(TrPosition());
     data.Rotation = TrRotation();

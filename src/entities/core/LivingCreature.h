@@ -44,6 +44,9 @@ class LivingCreature : public Entity, public ILivingCreature {
     Vector3i Position() const override { return Entity::Position(); }
     Box RotatedBoundBox() const override;
     glm::vec3 Forward() const override { return GetLookForwardDirection(); }
+    IVehicle* Vehicle() const override { return _vehicle; }
+    void SetVehicle(IVehicle* vehicle) override { _vehicle = vehicle; }
+    void SetRiddenPosition(const glm::vec3& position) override { SetTrPosition(position); }
 
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void OnTick(std::int64_t tick) override;
@@ -104,6 +107,11 @@ class LivingCreature : public Entity, public ILivingCreature {
     void MovementStep(glm::vec2 input, bool run);
     /// Whether entering or leaving water makes the creature head for the shore.
     virtual bool LeavesWater() const { return true; }
+    /// The factor on the running speed: 1, but a ridden mount works up to a gallop.
+    virtual float RunSpeedUp() { return 1; }
+    IVehicle* _vehicle = nullptr;
+    /// Jump held (a rider's jump on its mount); creatures that walk on their own never hold it.
+    bool _jumpHeld = false;
     glm::vec2 _moveInput{0, 1};
     float _verticalInput = 0;
     void CheckHazards();

@@ -95,16 +95,16 @@ void Creeper::PlayChaseAndAttackAction(ILivingCreature& target) {
 }
 
 void Creeper::OnTick(std::int64_t tick) {
-    // A burning fuse whose action was taken over (a hazard): a player-lit one burns on from where it
-    // was, any other goes out.
-    if (IsFuseBurning() && !IsDead() && dynamic_cast<DelegateCreatureAction*>(ActiveAction()) == nullptr) {
-        if (IsIgnited()) {
-            Fuse(static_cast<std::uint8_t>(FuseCounter()));
-        } else {
-            SetFuseCounter(DEFAULT_FUSE_TIME);
-        }
-    }
     LivingCreatureAggressive::OnTick(tick);
+    // A burning fuse whose action was taken over (a hazard, a blow): a player-lit one burns on from where
+    // it was, any other goes out. Checked after the tick, which may itself have taken it over.
+    if (IsCached() || IsDead() || !IsFuseBurning() || dynamic_cast<DelegateCreatureAction*>(ActiveAction()))
+        return;
+    if (IsIgnited()) {
+        Fuse(static_cast<std::uint8_t>(FuseCounter()));
+    } else {
+        SetFuseCounter(DEFAULT_FUSE_TIME);
+    }
 }
 
 void Creeper::OnUpdate(float seconds) {

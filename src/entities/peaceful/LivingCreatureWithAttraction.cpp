@@ -106,8 +106,8 @@ void LivingCreatureWithAttraction::DisableLoveMode() {
 }
 
 void LivingCreatureWithAttraction::PlanAction() {
-    if (_ageLove < 0) {
-        // A baby keeps near the nearest of its kind within 7 blocks.
+    // A baby keeps near the nearest of its kind within 7 blocks; one that was already following roams.
+    if (_ageLove < 0 && dynamic_cast<FollowOwnerCreatureAction*>(ActiveAction()) == nullptr) {
         Entity* best = nullptr;
         int bestDistance = 999999;
         for (const auto& other : _manager->Entities()) {
@@ -119,8 +119,8 @@ void LivingCreatureWithAttraction::PlanAction() {
                 best = other.get();
             }
         }
-        if (auto* adult = dynamic_cast<LivingCreature*>(best)) {
-            CreatureAction::Get<FollowItemCreatureAction>()->Play(*this, *adult, 7, nullptr);
+        if (auto* elder = dynamic_cast<LivingCreature*>(best)) {
+            CreatureAction::Get<FollowOwnerCreatureAction>()->Play(*this, *elder, 1);
             return;
         }
     }
@@ -171,6 +171,64 @@ void PeacefulCreature::Init(Chunk& chunk, const EntityData& record, bool loaded)
     }
 }
 
+bool Pig::IsSaddled() const {
+    const auto& data = SharedAdditionalData();
+    return data && !data->empty() && ((*data)[0] & Saddled) != 0;
+}
+
+void Pig::SetIsSaddled(bool saddled) {
+    auto& flags = AdditionalData()[0];
+    flags = saddled ? (flags | Saddled) : (flags & ~Saddled);
+    AdditionalDataChanged();
+}
+
+void Pig::PlanAction() {
+    if (_ride.Rider() != nullptr) return _ride.PlayRideAction(nullptr);  // the rider cannot steer a pig
+    PeacefulCreature::PlanAction();
+}
+
+void Pig::OnTick(std::int64_t tick) {
+    PeacefulCreature::OnTick(tick);
+    _ride.ThrowOffInFlowingWater();
+}
+
+void Pig::OnUpdate(float seconds) {
+    PeacefulCreature::OnUpdate(seconds);
+    _ride.CarryRider(TrPosition());
+}
+
+float Pig::RunSpeedUp() {
+    return _ride.RunSpeedUp(_manager->EngineTime());
+}
+
+void Pig::OnPutToPool() {
+    PeacefulCreature::OnPutToPool();
+    if (ILivingCreature* rider = _ride.Rider()) {
+        rider->SetVehicle(nullptr);
+        _ride.ForgetRider(*rider);
+    }
+}
+
+bool PeacefulCreature::TryToUse(const HeldItem* item, IPlayer& player) {
+    if (item == nullptr) return false;
+    PlayerBody& body = _manager->LocalPlayerBody();
+    if (Id() == EntityId::Cow) {
+        if (item->Id != ItemId::Bucket) return false;
+        if (player.IsCreative()) return true;
+        body.TakeFromHand(1);
+        body.Give(ItemId::Milk_Bucket, 1);
+        return true;
+    }
+    // The pig eats more than what draws it: baked, poisonous and golden food as well.
+    constexpr ItemId kEaten[] = {ItemId::Carrot_Item,      ItemId::Potato_Item,   ItemId::Baked_Potato,
+                                 ItemId::Poisonous_Potato, ItemId::Golden_Carrot, ItemId::Beetroot_item};
+    if (Id() != EntityId::Pig ||
+        std::find(std::begin(kEaten), std::end(kEaten), item->Id) == std::end(kEaten))
+        return false;
+    if (!player.IsCreative()) body.TakeFromHand(1);
+    return true;
+}
+
 void Chicken::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     LivingCreatureWithAttraction::Init(chunk, record, loaded);
     const auto& stored = record.AdditionalData();
@@ -188,6 +246,12 @@ void Chicken::OnTick(std::int64_t tick) {
     if (--eggLay > 0) return;
     eggLay = _manager->Random().Next(MinEggLayTick, MaxEggLayTick);
     if (_manager->Services().DropStack) _manager->Services().DropStack(NearestPosition(), ItemId::Egg, 0, 1);
+}
+
+void Chicken::ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                            IPlayer* player, ILivingCreature* attacker) {
+    if (type == DamageType::Falling) return;
+    LivingCreatureWithAttraction::ProduceImpact(damage, dir, item, type, player, attacker);
 }
 
 }  // namespace vm

@@ -2,6 +2,7 @@
 
 #include "core/ItemId.h"
 #include "entities/core/LivingCreature.h"
+#include "entities/peaceful/Mount.h"
 
 #include <array>
 #include <cstdint>
@@ -68,11 +69,39 @@ class LivingCreatureWithAttraction : public LivingCreature {
     std::int16_t _ageLove = 0;
 };
 
-/// Pig and cow: nothing of their own beyond their values.
+/// Pig and cow: the pig eats carrots, potatoes and beetroot from the hand, the cow fills a bucket with
+/// milk.
 class PeacefulCreature : public LivingCreatureWithAttraction {
   public:
     explicit PeacefulCreature(EntityId id) : LivingCreatureWithAttraction(KindOf(id)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
+    bool TryToUse(const HeldItem* item, IPlayer& player) override;
+};
+
+/// The pig, which can carry a rider who cannot steer it. Its one extra value holds its flags (saddled).
+class Pig : public PeacefulCreature, public IVehicle {
+  public:
+    enum StateFlags : std::int32_t { Saddled = 1 };
+
+    Pig() : PeacefulCreature(EntityId::Pig), _ride(*this) {}
+
+    bool IsSaddled() const;
+    void SetIsSaddled(bool saddled);
+    Mount& Ride() { return _ride; }
+    void SetRider(ILivingCreature& rider) { _ride.SetRider(rider); }
+    void ResetRider() { _ride.ResetRider(); }
+
+    void PlanAction() override;
+    void OnTick(std::int64_t tick) override;
+    void OnUpdate(float seconds) override;
+    void OnPutToPool() override;
+    float RunSpeedUp() override;
+    bool IsCrashed() const override { return _ride.IsCrashed(); }
+    void SetMoveInput(glm::vec2 /*input*/) override {}
+    void SetJumpInput(bool /*pressed*/) override {}
+
+  private:
+    Mount _ride;
 };
 
 /// Lays an egg every 6000 to 11999 ticks; the countdown is its one extra value.
@@ -84,6 +113,9 @@ class Chicken : public LivingCreatureWithAttraction {
     Chicken() : LivingCreatureWithAttraction(KindOf(EntityId::Chicken)) {}
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void OnTick(std::int64_t tick) override;
+    /// A chicken flutters down: falls never hurt it.
+    void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
+                       IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
     int EggLay() const { return (*SharedAdditionalData())[0]; }
 };
 

@@ -5,6 +5,7 @@
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/items/ItemTypes.h"
 #include "players/IPlayer.h"
 
 namespace vm {
@@ -112,6 +113,7 @@ bool Sheep::TryToUse(const HeldItem* item, IPlayer& player) {
     if (item->Id == ItemId::Shears) {
         SetWool(false);
         const int count = _manager->Random().Next(1, 4);
+        _manager->LocalPlayerBody().UseItemInHand(ItemAction::Shearing);
         if (_manager->Services().DropStack)
             _manager->Services().DropStack(NearestPosition(), ItemId::Wool,
                                            static_cast<std::uint8_t>(_woolColor), count);

@@ -62,8 +62,8 @@ extern const ReskinLook Cannibal, Lizy, Hog, Turtlillo, Dodo, Gorgly, Bizon, Bov
 
 VM_RESKIN(Cannibal, MeleeCreature, EntityId::Zombie)
 VM_RESKIN(Lizy, MeleeCreature, EntityId::Zombie)
-VM_RESKIN(Hog, PeacefulCreature, EntityId::Pig)
-VM_RESKIN(Turtlillo, PeacefulCreature, EntityId::Pig)
+VM_RESKIN(Hog, Pig)
+VM_RESKIN(Turtlillo, Pig)
 VM_RESKIN(Dodo, Chicken)
 VM_RESKIN(Gorgly, Chicken)
 VM_RESKIN(Bizon, PeacefulCreature, EntityId::Cow)

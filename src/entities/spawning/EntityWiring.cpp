@@ -1,5 +1,6 @@
 #include "entities/spawning/EntityWiring.h"
 
+#include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
@@ -15,6 +16,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "net/NetworkServiceLocator.h"
 #include "net/PlayerManager.h"
+#include "players/Backpack.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 #include "simulation/explosions/ExplosionController.h"
@@ -65,6 +67,28 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
         if (p == nullptr) return;
         if (const ItemPtr stack = p->GetHotbar().GetSelected())
             p->Backpack().RemoveItem(*stack, count, true, true);
+    };
+    hooks.Give = [find](ItemId item, int count) {
+        LocalPlayer* p = find();
+        if (p == nullptr) return;
+        ItemPtr stack = ItemSet::GetItemClone(item, 0);
+        if (!stack) return;
+        stack->SetStackCount(count);
+        if (Helper::CanSwapCount(*stack, p->Backpack()) < 1)
+            p->ThrowItem(*stack, 0);
+        else
+            p->Backpack().AddItem(stack, -1, true);
+    };
+    hooks.WearItemInHand = [find](int amount) {
+        LocalPlayer* p = find();
+        if (p == nullptr) return;
+        if (const ItemPtr stack = p->GetHotbar().GetSelected()) stack->ChangeDurability(-amount);
+    };
+    hooks.UseItemInHand = [find](ItemAction action) {
+        if (LocalPlayer* p = find()) p->UseItemInHand(false, action, &BlockDatas::AirBlock);
+    };
+    hooks.Carry = [find](glm::vec3 position) {
+        if (LocalPlayer* p = find()) p->Teleport(position);
     };
     manager->LocalPlayerBody().SetHooks(std::move(hooks));
 

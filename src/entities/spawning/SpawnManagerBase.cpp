@@ -1,5 +1,8 @@
 #include "entities/spawning/SpawnManagerBase.h"
 
+#include "entities/core/IVehicle.h"
+#include "entities/peaceful/Horse.h"
+
 #include "blocks/BlockTable.h"
 #include "core/RandomManager.h"
 #include "core/events/EventManager.h"
@@ -73,6 +76,11 @@ glm::vec3 PlayerBody::TrPosition() const {
     // The base point of a body is the centre of the cell its feet stand in.
     const Box box = player->BodyBox();
     return {box.Centre().x, box.Min.y + 0.5f, box.Centre().z};
+}
+
+IVehicle* PlayerBody::Vehicle() const {
+    if (_vehicle != nullptr && _vehicle->IsCrashed()) _vehicle = nullptr;
+    return _vehicle;
 }
 
 bool PlayerBody::InWater() const {
@@ -159,6 +167,7 @@ std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool /*dummy
         case EntityId::Creeper:
             return std::make_unique<Creeper>();
         case EntityId::Pig:
+            return std::make_unique<Pig>();
         case EntityId::Cow:
             return std::make_unique<PeacefulCreature>(id);
         case EntityId::Chicken:
@@ -261,6 +270,7 @@ void SpawnManagerBase::DisposeEntity(Entity& entity, bool needRemoving) {
     }
     if (!held) return;
     entity.SetIsCached(true);
+    entity.OnPutToPool();
     if (auto* creature = dynamic_cast<LivingCreature*>(&entity)) {
         creature->ReleaseAction();
         ForgetAsTarget(*creature);
@@ -287,6 +297,8 @@ void SpawnManagerBase::ForgetAsTarget(const ILivingCreature& gone) {
         if (auto* breeding = dynamic_cast<BreedingCreatureAction*>(action)) breeding->ForgetPartner(gone);
         if (auto* follow = dynamic_cast<FollowOwnerCreatureAction*>(action)) follow->ForgetOwner(gone);
         if (auto* follow = dynamic_cast<FollowItemCreatureAction*>(action)) follow->ForgetLeader(gone);
+        if (auto* mount = dynamic_cast<Pig*>(hunter)) mount->Ride().ForgetRider(gone);
+        if (auto* mount = dynamic_cast<Horse*>(hunter)) mount->Ride().ForgetRider(gone);
     }
 }
 

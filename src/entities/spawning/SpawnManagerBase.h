@@ -33,6 +33,7 @@ class RandomManager;
 class StageEvents;
 class World;
 enum class ItemId : std::int16_t;
+enum class ItemAction : std::int32_t;
 
 /// The local player's body as creatures see it: a target they hunt and hit, whose cell they hear
 /// about. Owned by the registry; main thread only.
@@ -48,14 +49,38 @@ class PlayerBody final : public ILivingCreature {
         std::function<const HeldItem*()> ItemInHand;
         /// Takes a count from the stack in hand (a dye used up).
         std::function<void(int count)> TakeFromHand;
+        /// Wears the item in hand by an amount of durability (a mount's run at full speed).
+        std::function<void(int amount)> WearItemInHand;
+        /// Wears the item in hand as one use of an action (shears on a sheep).
+        std::function<void(ItemAction action)> UseItemInHand;
+        /// A mount carries the player to a point.
+        std::function<void(glm::vec3 position)> Carry;
+        /// Gives the player a new stack (a cow's milk): into the backpack, or thrown ahead of the player
+        /// when it has no room.
+        std::function<void(ItemId item, int count)> Give;
     };
 
     void SetHooks(Hooks hooks) { _hooks = std::move(hooks); }
     IPlayer* Player() const override { return _hooks.Find ? _hooks.Find() : nullptr; }
     const HeldItem* ItemInHand() const { return _hooks.ItemInHand ? _hooks.ItemInHand() : nullptr; }
     bool InWater() const;
+    void WearItemInHand(int amount) const {
+        if (_hooks.WearItemInHand) _hooks.WearItemInHand(amount);
+    }
+    void UseItemInHand(ItemAction action) const {
+        if (_hooks.UseItemInHand) _hooks.UseItemInHand(action);
+    }
+    /// The mount the player rides; one that can carry no one any more is dropped.
+    IVehicle* Vehicle() const override;
+    void SetVehicle(IVehicle* vehicle) override { _vehicle = vehicle; }
+    void SetRiddenPosition(const glm::vec3& position) override {
+        if (_hooks.Carry) _hooks.Carry(position);
+    }
     void TakeFromHand(int count) const {
         if (_hooks.TakeFromHand) _hooks.TakeFromHand(count);
+    }
+    void Give(ItemId item, int count) const {
+        if (_hooks.Give) _hooks.Give(item, count);
     }
 
     EntityId Id() const override { return EntityId::NotSet; }
@@ -70,6 +95,7 @@ class PlayerBody final : public ILivingCreature {
 
   private:
     Hooks _hooks;
+    mutable IVehicle* _vehicle = nullptr;
 };
 
 /// What the registry asks of the services of other folders: loot, experience, explosions, views and

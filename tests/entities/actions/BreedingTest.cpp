@@ -64,5 +64,29 @@ TEST(BreedingTest, APartnerLeavingTheWorldEndsTheWalkWithoutAChild) {
     EXPECT_EQ(Pigs(f).size(), 1u);
 }
 
+TEST(BreedingTest, ABabyKeepsNearTheNearestOfItsKindWithinSevenBlocksUntilItGrowsUp) {
+    for (const int apart : {6, 7}) {  // squared 36 follows, 49 is too far
+        SCOPED_TRACE(apart);
+        EntityFixture f;
+        f.hasPlayer = false;
+        auto* elder = f.Spawn<LivingCreatureWithAttraction>(EntityId::Pig, 2 + apart, 2);
+        EntityData record;
+        record.SetId(EntityId::Pig);
+        record.SetPos({2, 11, 2});
+        record.SetAgeLove(-30);
+        auto* baby = dynamic_cast<LivingCreatureWithAttraction*>(
+            f.manager.ObligateSpawn(f.land.At(2, 2), record, false));
+        f.manager.RunPendingInsertions();
+        ASSERT_NE(baby, nullptr);
+        ASSERT_NE(elder, nullptr);
+        f.Tick(2);
+        EXPECT_EQ(dynamic_cast<FollowOwnerCreatureAction*>(baby->ActiveAction()) != nullptr, apart == 6);
+        // Grown up, it goes its own way.
+        f.Tick(30);
+        EXPECT_EQ(baby->AgeLove(), 0);
+        EXPECT_EQ(dynamic_cast<FollowOwnerCreatureAction*>(baby->ActiveAction()), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace vm::test

@@ -1,0 +1,83 @@
+#include "entities/peaceful/Mount.h"
+
+#include "core/ItemId.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "world/World.h"
+
+#include <cmath>
+
+namespace vm {
+
+void Mount::SetRider(ILivingCreature& rider) {
+    if (_rider != nullptr && _rider != &rider) _rider->SetVehicle(nullptr);
+    _rider = &rider;
+    if (auto* vehicle = dynamic_cast<IVehicle*>(&_body)) rider.SetVehicle(vehicle);
+    _burstMode = false;
+    _goStartTime = std::numeric_limits<double>::quiet_NaN();
+    _body.PlanAction();
+}
+
+void Mount::ResetRider() {
+    if (_rider != nullptr) _rider->SetVehicle(nullptr);
+    _rider = nullptr;
+    _body.SetActiveAction(nullptr);
+    _body.PlanAction();
+}
+
+void Mount::ForgetRider(const ILivingCreature& gone) {
+    if (_rider != &gone) return;
+    _rider = nullptr;
+    _body.SetActiveAction(nullptr);
+}
+
+void Mount::StartRun(double now) {
+    _goStartTime = now;
+    _burstMode = false;
+}
+
+void Mount::StopRun() {
+    _goStartTime = std::numeric_limits<double>::quiet_NaN();
+    _burstMode = false;
+}
+
+float Mount::RunSpeedUp(double now) {
+    if (_rider == nullptr || std::isnan(_goStartTime)) return 1;
+    if (_burstMode) return 2;
+    const double t = now - _goStartTime;
+    if (t < BurstSeconds) return 1 + static_cast<float>(t / BurstSeconds) * 0.5f;
+    _burstMode = true;
+    if (auto* body = dynamic_cast<PlayerBody*>(_rider)) body->WearItemInHand(BurstWear);
+    return 2;
+}
+
+bool Mount::IsCrashed() const {
+    return _body.IsCached() || _body.CurHealth() <= 0;
+}
+
+CreatureAction::TickResult Mount::RideTick() {
+    if (_rider == nullptr || _rider->IsDead()) return CreatureAction::TickResult::Break;
+    ThrowOffInFlowingWater();
+    return CreatureAction::TickResult::Yield;
+}
+
+void Mount::ThrowOffInFlowingWater() {
+    if (_rider == nullptr || _body.IsCached() || !_body.IsInWater()) return;
+    const Vector3i under = _body.Position() + Vector3i::Down;
+    if (_body.GetWorld().GetBlock(under).GetItemId() != ItemId::Flowing_Water) return;
+    // The riding behaviour is not ended from here, which may be its own tick: it ends at the next one,
+    // finding no rider, and the mount plans again then.
+    _rider->SetVehicle(nullptr);
+    _rider = nullptr;
+}
+
+void Mount::CarryRider(const glm::vec3& at) const {
+    if (_rider != nullptr) _rider->SetRiddenPosition(at + glm::vec3(0, 0.5f, 0));
+}
+
+void Mount::PlayRideAction(std::function<void()> rideUpdate) {
+    CreatureAction::Get<DelegateCreatureAction>()->Play(
+        _body, [this] { return RideTick(); }, std::move(rideUpdate));
+}
+
+}  // namespace vm
