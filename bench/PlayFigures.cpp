@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+#include <time.h>
+
 #include "BenchGame.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
@@ -17,6 +19,7 @@
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "world/World.h"
+#include "world/streaming/GeneratorBase.h"
 
 namespace vm::bench {
 namespace {
@@ -25,6 +28,14 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration span) {
     return std::chrono::duration<double>(span).count();
+}
+
+/// The processor time this thread has used, in seconds: what a frame cost the main thread itself, without
+/// the time the system gave its processor to other programs.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 /// The value below which `share` of the samples lie.
@@ -82,8 +93,8 @@ void WalkInWindow(benchmark::State& state) {
 BENCHMARK(WalkInWindow)->Arg(7)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Flies straight along +x at `speed` blocks a second of the real clock for 10,000 blocks with no window:
-// the main thread's frame time (no GL calls are made) and the resident memory, sampled every 1,000
-// blocks.
+// the main thread's frame time (no GL calls are made), both by the wall clock and as the processor time
+// the main thread itself used, and the resident memory, sampled every 1,000 blocks.
 void FlyStraight(benchmark::State& state) {
     const int distance = static_cast<int>(state.range(0));
     const double speed = static_cast<double>(state.range(1));
@@ -99,15 +110,17 @@ void FlyStraight(benchmark::State& state) {
         game.Settle();
         player->Movement().SetFlying(true);
         const glm::vec3 from = player->Position() + glm::vec3(0, 20, 0);
-        std::vector<double> frames, resident;
+        std::vector<double> frames, frameCpu, resident;
         const auto start = Clock::now();
         double flown = 0;
         while (flown < kFlight && Clock::now() - start < std::chrono::minutes(30)) {
             flown = std::min(kFlight, speed * Seconds(Clock::now() - start));
             player->Teleport(from + glm::vec3(static_cast<float>(flown), 0, 0));
             const auto before = Clock::now();
+            const double cpuBefore = ThreadSeconds();
             game.Engine().RunFrame();
             frames.push_back(Seconds(Clock::now() - before));
+            frameCpu.push_back(ThreadSeconds() - cpuBefore);
             game.Engine().Pace();
             if (flown >= 1000.0 * static_cast<double>(resident.size() + 1))
                 resident.push_back(ResidentMegabytes());
@@ -117,15 +130,20 @@ void FlyStraight(benchmark::State& state) {
         state.counters["frames"] = static_cast<double>(frames.size());
         state.counters["p99_frame_ms"] = 1000 * Quantile(frames, 0.99);
         state.counters["max_frame_ms"] = 1000 * Quantile(frames, 1.0);
+        state.counters["p99_frame_cpu_ms"] = 1000 * Quantile(frameCpu, 0.99);
+        state.counters["max_frame_cpu_ms"] = 1000 * Quantile(frameCpu, 1.0);
         if (!resident.empty()) {
             state.counters["resident_mb_at_1000"] = resident.front();
             state.counters["resident_mb_peak"] = *std::max_element(resident.begin(), resident.end());
             state.counters["resident_mb_end"] = resident.back();
+            state.counters["growth_after_1000_mb"] = resident.back() - resident.front();
         }
         state.counters["main_heap_mb_end"] = MainHeapInUseMegabytes();
         state.counters["cave_worms"] = CachedCaveWorms();
         state.counters["columns"] = static_cast<double>(game.Services()->World()->GetAllChunks().size());
         state.counters["column_objects"] = static_cast<double>(game.Services()->World()->ChunkObjectCount());
+        state.counters["removals_waiting"] =
+            static_cast<double>(game.Services()->Generator()->PendingRemovals());
         state.counters["scene_objects"] = static_cast<double>(game.Engine().GetStage().ObjectCount());
         state.counters["routines"] = static_cast<double>(game.Engine().GetStage().RoutineCount());
         state.counters["trimmed_mb_end"] = TrimmedResidentMegabytes();

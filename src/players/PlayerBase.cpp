@@ -10,6 +10,7 @@
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "entities/core/ILivingCreature.h"
+#include "environment/sound/SoundManager.h"
 #include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/items/DamageCalculator.h"
 #include "gameplay/items/ItemSet.h"
@@ -45,6 +46,12 @@ bool CarriesEnchantment(const Item& item, EnchantmentType type) {
     return false;
 }
 
+/// The game's sound service, when a world with one is being played.
+SoundManager* Sounds() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->Sounds() : nullptr;
+}
+
 RandomManager& SharedRandom() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services && services->RandomManager()) return *services->RandomManager();
@@ -69,6 +76,16 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
                                            record.ArmorLevel, record.OxygenLevel, _settings);
     _connections.clear();
     _connections.push_back(_stats->PlayerDied.Subscribe([this](DamageType cause) { OnDeath(cause); }));
+    // A blow that takes health, the last one included, is heard; healing and respawning are not.
+    _connections.push_back(
+        _stats->OnHealthChange.Subscribe([this, last = _stats->Health()](int health, int) mutable {
+            if (health < last)
+                if (SoundManager* sounds = Sounds()) sounds->PlayPain();
+            last = health;
+        }));
+    _connections.push_back(_stats->OnLevelUp.Subscribe([](int) {
+        if (SoundManager* sounds = Sounds()) sounds->PlayLvlUp();
+    }));
     _connections.push_back(
         _backpack.ItemRemoved.Subscribe([this](const ItemPtr& item) { OnItemRemoved(item); }));
     _connections.push_back(
@@ -258,6 +275,11 @@ void PlayerBase::DropAt(const Vector3i& cell, const ItemPtr& item) {
                        item->StackCount(), cell.x, cell.y, cell.z);
 }
 
+ExplosionManager* PlayerBase::Explosions() const {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->ExplosionManager() : nullptr;
+}
+
 void PlayerBase::ThrowItem(const Item& item, int count) {
     const ItemPtr copy = item.Clone();
     if (count != 0) copy->SetStackCount(count);
@@ -299,11 +321,13 @@ void PlayerBase::OnItemRemoved(const ItemPtr& item) {
 void PlayerBase::OnItemDroped(const ItemPtr& item, int count) {
     if (!item || count < 1) return;
     ThrowItem(*item, count);
+    if (SoundManager* sounds = Sounds()) sounds->PlayDrop();
     _backpack.RemoveItem(*item, count, true, true);
 }
 
 void PlayerBase::OnItemBroken(const ItemPtr& item) {
     const ItemPtr broken = item;  // the hand lets go of it below
+    if (SoundManager* sounds = Sounds()) sounds->PlayItemBroken();
     _backpack.RemoveItem(*broken, 1, true, true);
     TakeItemInHand(nullptr);
 }
@@ -339,7 +363,10 @@ int PlayerBase::PickUp(const Item& item) {
     if (!_stats || _stats->Health() == 0) return 0;
     if (item.ItemId() == ItemId::XpOrb) {
         // An orb that mends an item is spent on it and gives no experience.
-        if (!_effects.ApplyMending(SharedRandom())) _stats->ChangeExperience(item.ExperienceCount());
+        if (!_effects.ApplyMending(SharedRandom())) {
+            _stats->ChangeExperience(item.ExperienceCount());
+            if (SoundManager* sounds = Sounds()) sounds->PlayExperienceOrb();
+        }
         return 1;
     }
     const int taken = Helper::CanSwapCount(item, _backpack);
@@ -347,6 +374,7 @@ int PlayerBase::PickUp(const Item& item) {
     const ItemPtr copy = item.Clone();
     copy->SetStackCount(taken);
     _backpack.AddItem(copy, -1, true);
+    if (SoundManager* sounds = Sounds()) sounds->PlayPickUp();
     return taken;
 }
 

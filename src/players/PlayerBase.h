@@ -25,6 +25,7 @@
 namespace vm {
 
 class CreativeBackpackFiller;
+class ExplosionManager;
 class GameSettings;
 class ILivingCreature;
 class World;
@@ -189,6 +190,8 @@ class PlayerBase : public IPlayer {
 
     /// Drops a stack at a cell through the drop manager.
     virtual void DropAt(const Vector3i& cell, const ItemPtr& item);
+    /// Where the TNT this player sets off is primed: the world's explosion manager, if there is one.
+    virtual ExplosionManager* Explosions() const;
     void PropelPlayer(glm::vec3 direction, float force);
     /// Worn Thorns hurt whoever dealt the blow and wear an attacking player's armour.
     void Retaliate(glm::vec3 dir, DamageType damageType, IPlayer* playerAttacker,

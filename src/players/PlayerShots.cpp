@@ -7,8 +7,8 @@
 #include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/drops/Projectiles.h"
-#include "gameplay/interaction/BlockUse.h"
 #include "gameplay/items/EffectManager.h"
+#include "simulation/explosions/ExplosionManager.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -79,13 +79,8 @@ void PlayerBase::OnFlyFinish(ILivingCreature* entity, float damage, glm::vec3 im
         if (std::none_of(enchantments.begin(), enchantments.end(),
                          [](const EnchantElement& e) { return e.EnchantmentType == EnchantmentType::Flame; }))
             return;
-        BlockUseContext context{*this, _world};
-        BlockUse::SetServices(context);
-        BlockUse::SetRoles(context);
-        context.Model = this;
-        context.PlayerBackpack = &Backpack();
-        context.Creative = IsCreative();
-        BlockUse::IgniteTnt(context, blockWorldPos);
+        // Lit by the arrow's fire, the TNT is no one's.
+        if (ExplosionManager* explosions = Explosions()) explosions->IgniteTNT(blockWorldPos, nullptr);
         return;
     }
     if (entity->IsDead()) return;

@@ -113,7 +113,9 @@ void PlayerStats::ChangeExperience(int value) {
     _totalExperience = static_cast<int>(std::clamp<long long>(total, 0, MaxTotalExperience));
     OnExperienceChange.Raise(LevelExperience(), ExpToLvlUp());
     const int level = Level();
-    if (level != oldLevel) OnLevelChange.Raise(level);
+    if (level == oldLevel) return;
+    OnLevelChange.Raise(level);
+    if (level > oldLevel) OnLevelUp.Raise(level);
 }
 
 void PlayerStats::SetTotalExperience(int value) {

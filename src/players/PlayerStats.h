@@ -88,6 +88,8 @@ class PlayerStats {
     /// (experience into the current level, experience the level takes).
     engine::Event<float, float> OnExperienceChange;
     engine::Event<int> OnLevelChange;
+    /// Raised after `OnLevelChange` when gained experience lifts the level; a record read in does not.
+    engine::Event<int> OnLevelUp;
     engine::Event<DamageType> PlayerDied;
     engine::Event<int, DamageType> OnRecieveDamage;
     engine::Event<> OnRestore;

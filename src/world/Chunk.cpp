@@ -26,9 +26,7 @@ const BlockLightProperties& Kind(const BlockData& cell) {
 }  // namespace
 
 Chunk::Chunk(World& world)
-    : _world(world),
-      _cells(std::make_unique<std::atomic<uint64_t>[]>(BLOCKS_COUNT)),
-      _lightProcessor(std::make_unique<LightProcessor5>(*this)) {
+    : _world(world), _cells(BLOCKS_COUNT), _lightProcessor(std::make_unique<LightProcessor5>(*this)) {
     const uint64_t air = BlockDatas::AirBlock.ToWord();
     for (int i = 0; i < BLOCKS_COUNT; ++i) _cells[i].store(air, std::memory_order_relaxed);
     for (auto& h : _heightMap) h.store(-1, std::memory_order_relaxed);
@@ -50,6 +48,10 @@ void Chunk::OnGetFromPool() {
 void Chunk::OnPutToPool() {
     _isChanged.store(false, std::memory_order_release);
     _currentTick = 0;
+    // A pool filled by a long journey or a larger render distance keeps its objects, not their memory:
+    // `Init` writes every cell and light byte again before the object holds a column.
+    _cells.Release();
+    _lightProcessor->ReleasePages();
 }
 
 void Chunk::Init(const Chunk2i& worldPos) {

@@ -13,6 +13,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector3i.h"
+#include "core/pool/PageArray.h"
 #include "world/ChunkCell.h"
 #include "world/ChunkWindow.h"
 #include "world/Chunklet.h"
@@ -33,8 +34,9 @@ struct GeneratedMaps;
 /// chunklets, light store and links to its eight horizontal neighbours.
 ///
 /// Chunk objects are pooled and never freed while the world lives, so a pointer to one stays valid memory
-/// on every thread; whether it still holds the same column is told by `Generation`, which changes each time
-/// the object is initialised for a position. Anything that keeps a chunk across a task compares it.
+/// on every thread (a pooled one gives its cell and light pages back to the system and reads as zeros);
+/// whether it still holds the same column is told by `Generation`, which changes each time the object is
+/// initialised for a position. Anything that keeps a chunk across a task compares it.
 ///
 /// Threads: cells, heights, biome ids, light bytes, links and flags are atomics and may be read and written
 /// by any thread without a lock (the mesher and the saver copy what they need first). Frame handlers
@@ -281,7 +283,7 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
 
     World& _world;
     std::vector<std::shared_ptr<DropableItem>> _chunkItems;  // under DropableItem::StateLock
-    std::unique_ptr<std::atomic<uint64_t>[]> _cells;
+    PageArray<std::atomic<uint64_t>> _cells;  // its pages go back to the system while the chunk is pooled
     std::array<std::atomic<int16_t>, COLUMNS_COUNT> _heightMap{};
     std::array<std::atomic<int16_t>, COLUMNS_COUNT> _heightMapReverse{};
     std::array<std::atomic<uint8_t>, COLUMNS_COUNT> _biomes{};

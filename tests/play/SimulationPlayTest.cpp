@@ -136,9 +136,16 @@ TEST(SimulationPlayTest, ADugCellShowsWithinTwoFramesAndIsLitInside) {
 #include "core/stage/StageEvents.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/DropableItem.h"
+#include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/Sign.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "players/PlayerStats.h"
 #include "simulation/explosions/ExplosionManager.h"
 #include "simulation/liquids/FlowControllers.h"
+
+#include <glm/geometric.hpp>
 
 #include <map>
 #include <tuple>
@@ -220,6 +227,37 @@ struct Site {
         return count;
     }
 };
+
+TEST(SimulationPlayTest, WaterThatWashesAFrameAwayDropsTheFrameAndTheItemItHeld) {
+    Site site;
+    ASSERT_TRUE(site.Enter());
+    site.Fill({-3, -2, -8}, {8, -1, 8}, BlockData(ItemId::Stone, 0));
+    site.Fill({-3, 0, -8}, {8, 3, 8}, BlockDatas::AirBlock);
+    site.Stand({0, 0, -4}, 70, -18);
+    site.driver.Step(10);
+    auto* registry = ServiceLocator::Instance();
+    TileEntityManager& tiles = *registry->TileEntityManager();
+    // A frame holding a diamond on a wall, two cells from where the water starts.
+    const Vector3i frame{4, 0, 0};
+    const Vector3i at = site.origin + frame;
+    site.Put(frame + Vector3i(0, 0, 1), BlockData(ItemId::Stone, 0));
+    site.Put(frame, BlockData(ItemId::Item_Frame, 0));
+    ASSERT_TRUE(tiles.RegisterTileEntity(ItemId::Item_Frame, at, site.Cell(frame)));
+    const std::size_t frames = tiles.GetItemFrameManager().Count();
+    auto held = tiles.GetItemFrame(at);
+    ASSERT_TRUE(held);
+    held->SetItem(ItemSet::GetItemClone(ItemId::Diamond, 0));
+    site.Put(frame + Vector3i(-2, 0, 0), registry->WaterFlow()->LiquidBlock(0, 0));
+    ASSERT_TRUE(site.driver.StepUntil([&] { return site.At(frame) == ItemId::Flowing_Water; }, 30 * 10));
+    auto dropped = [&](ItemId id) {
+        for (const auto& item : registry->DropManager()->Items())
+            if (item->ItemId() == id && glm::distance(item->ItemPosition(), glm::vec3(at.x, at.y, at.z)) < 4)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(site.driver.StepUntil(
+        [&] { return dropped(ItemId::Diamond) && tiles.GetItemFrameManager().Count() == frames - 1; }, 30));
+}
 
 /// Primed TNT in the world (a new one is listed from the frame after it was lit).
 int PrimedTntCount() {

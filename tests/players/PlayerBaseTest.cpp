@@ -1,17 +1,20 @@
 #include "players/PlayerBase.h"
 
 #include "blocks/BlockDatas.h"
+#include "core/RandomManager.h"
 #include "core/helpers/Helper.h"
 #include "gameplay/crafting/CraftingTestSupport.h"
 #include "gameplay/items/EffectManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
+#include "simulation/explosions/ExplosionManager.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,6 +52,10 @@ class TestPlayer final : public PlayerBase {
     bool IsFlying() const override { return false; }
     glm::vec3 Forward() const override { return {0, 0, 1}; }
     void DropAt(const Vector3i& cell, const ItemPtr& item) override { drops.emplace_back(cell, item); }
+    ExplosionManager* Explosions() const override { return explosions; }
+
+  public:
+    ExplosionManager* explosions = nullptr;
 
   private:
     MovementController _body;
@@ -185,16 +192,38 @@ TEST(PlayerItemTest, ABowShotUsesAnArrowUnlessInfinitePowerAddsItsShareAndFlameS
     shoot();
     EXPECT_EQ(player.Backpack().ItemAvailable(ItemId::Arrow), 2);
 
-    // A shot that lands on TNT sets it off only while a flaming bow is in hand.
+    // A shot that lands on TNT sets it off only while a flaming bow is in hand: the world's explosions
+    // prime it with the full fuse, in no one's name.
+    RandomManager random;
+    ExplosionManager explosions(floor.fixture.world, random, nullptr, false);
+    struct Primed {
+        Vector3i cell;
+        int fuse;
+        std::string owner;
+    };
+    std::vector<Primed> primed;
+    explosions.GetServices().spawnPrimedTnt = [&](const Vector3i& cell, int fuse, const std::string& owner) {
+        primed.push_back({cell, fuse, owner});
+        return true;
+    };
+    player.explosions = &explosions;
     const Vector3i tnt(1, 11, 1);
     Chunk* chunk = floor.fixture.world.GetChunk(tnt.x, tnt.z);
     ASSERT_NE(chunk, nullptr);
     chunk->SetBlock(tnt, BlockDatas::TNTBlock, false);
     player.OnFlyFinish(nullptr, 9, {0, 0, 1}, tnt);
     EXPECT_EQ(floor.fixture.world.GetBlock(tnt).GetItemId(), ItemId::TNT);
+    EXPECT_TRUE(primed.empty());
     bow->ItemProperties().Enchantment().Enchantments.push_back({1, EnchantmentType::Flame});
     player.OnFlyFinish(nullptr, 9, {0, 0, 1}, tnt);
     EXPECT_EQ(floor.fixture.world.GetBlock(tnt).GetItemId(), ItemId::Air);
+    ASSERT_EQ(primed.size(), 1u);
+    EXPECT_EQ(primed[0].cell, tnt);
+    EXPECT_EQ(primed[0].fuse, ExplosionManager::TNTFuse);
+    EXPECT_EQ(primed[0].owner, "");
+    // A second arrow finds no TNT left to light.
+    player.OnFlyFinish(nullptr, 9, {0, 0, 1}, tnt);
+    EXPECT_EQ(primed.size(), 1u);
 
     // A throw takes one of its kind in survival, none in creative.
     player.Backpack().AddItem(Clone(ItemId::Snowball, 4), -1, true);

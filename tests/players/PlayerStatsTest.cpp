@@ -112,11 +112,14 @@ TEST(PlayerStatsTest, LevelsFollowTheExperienceTable) {
     EXPECT_EQ(XpToNextLevelFromLevel(31), 121);
 }
 
-TEST(PlayerStatsTest, PayingLevelsAndLosingExperienceReportTheNewLevel) {
+TEST(PlayerStatsTest, GainingPayingAndLosingLevelsReportTheNewLevelAndOnlyAGainIsALevelUp) {
     PlayerStats stats;
     std::vector<int> levels;
+    std::vector<int> rises;  // only gained experience is a level up, heard by the player
     auto changed = stats.OnLevelChange.Subscribe([&](int level) { levels.push_back(level); });
-    stats.ChangeExperience(550);
+    auto rose = stats.OnLevelUp.Subscribe([&](int level) { rises.push_back(level); });
+    stats.SetTotalExperience(400);
+    stats.ChangeExperience(150);
     EXPECT_EQ(stats.Level(), 20);
     stats.PayLevel(3);
     EXPECT_EQ(stats.TotalExperience(), 395);
@@ -125,7 +128,8 @@ TEST(PlayerStatsTest, PayingLevelsAndLosingExperienceReportTheNewLevel) {
     EXPECT_EQ(stats.Level(), 17);
     stats.ChangeExperience(-100000);
     EXPECT_EQ(stats.TotalExperience(), 0);
-    EXPECT_EQ(levels, (std::vector<int>{20, 17, 0}));
+    EXPECT_EQ(levels, (std::vector<int>{17, 20, 17, 0}));
+    EXPECT_EQ(rises, (std::vector<int>{20}));
 }
 
 }  // namespace

@@ -273,6 +273,13 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _dayNightTime =
         std::make_unique<vm::DayNightTimeManager>(*_eventManager, stageEvents, gameComponents.ShaderGlobals);
 
+    {
+        vm::World* world = _world.get();
+        _mushroomController = std::make_unique<vm::MushroomController>(
+            *world, [world](std::function<void()> action) { world->QueueOnMainThread(std::move(action)); },
+            [this] { return _dropManager.get(); });
+    }
+
     _tileEntities = std::make_unique<vm::TileEntityManager>(_world.get(), &stageEvents, _craftManager.get());
     // Rain lets a player sleep by day; the weather comes later in the registry, so it is asked each time.
     _tileEntities->GetBedManager().SetRainQuery(
@@ -283,17 +290,27 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         tiles->UnregisterTileEntitiesOnChunk(chunk.WorldPos());
     }));
 
+    LocalPlayer* localPlayer = nullptr;
+    if (!network.IsRenderOff())
+        localPlayer = &_stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+    _tileEntities->GetChestManager().SetLocalPlayer(localPlayer);
+    // Alone in the world, the player is the game's one player record; a host and a joined client list
+    // theirs as they connect. The scene owns the player, so the record only points at it and goes
+    // with the world.
+    if (localPlayer != nullptr && !network.IsMultiplayer()) {
+        NetPlayer record;
+        record.Id = PlayerBase::LocalPlayerId();
+        record.Player = std::shared_ptr<IPlayer>(static_cast<IPlayer*>(localPlayer), [](IPlayer*) {});
+        record.IsConnected = true;
+        network.GetPlayerManager().AddPlayer(record);
+        _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe(
+            [id = record.Id] { NetworkServiceLocator::I().GetPlayerManager().RemovePlayer(id); }));
+    }
     if (_poolManager) {
         _poolManager->InitializeGame(ComputeRenderCapacities(renderDistance, network.IsServer(),
                                                              network.IsRenderOff(), Constants::MaxWorldSize));
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
-    {
-        vm::World* world = _world.get();
-        _mushroomController = std::make_unique<vm::MushroomController>(
-            *world, [world](std::function<void()> action) { world->QueueOnMainThread(std::move(action)); },
-            [this] { return _dropManager.get(); });
-    }
     if (_randomManager) {
         engine::Stage* stage = &_stage;
         _explosionManager = std::make_unique<vm::ExplosionManager>(*_world, *_randomManager, &stageEvents,
@@ -313,43 +330,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         };
         services.drops = [this] { return _dropManager.get(); };
     }
+    // The world's simulation starts once the window around the player is built.
     if (!network.IsMultiplayer() || network.IsServer()) {
         _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([this] { OnWorldBuilt(); }));
     }
-    LocalPlayer* localPlayer = nullptr;
-    if (!network.IsRenderOff())
-        localPlayer = &_stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
-    _tileEntities->GetChestManager().SetLocalPlayer(localPlayer);
-    // The entity registry of single player; the host's and the joined client's come with multiplayer.
-    if (!network.IsMultiplayer() && _randomManager) {
-        _spawnManager = MakeSpawnManager(
-            *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
-            network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
-    }
-    // Spawner blocks ask this registry for their creatures.
-    _tileEntities->GetMobSpawnerManager().SetSpawnManager(_spawnManager.get());
-    RegisterDrops(stageEvents);
-    ConnectExplosions(network.IsRenderOff());
-    // Hostile creatures near a bed keep its sleeper awake.
-    _tileEntities->GetBedManager().SetHostileQuery([this](const Vector3i& around) {
-        std::vector<Vector3i> hostiles;
-        if (!_spawnManager) return hostiles;
-        for (const Entity* entity : _spawnManager->GetNearbyEntities(around)) {
-            if (EntityKinds::IsHostileMob(entity->Id()) || EntityKinds::IsAggressiveAnimal(entity->Id()))
-                hostiles.push_back(entity->NearestPosition());
-        }
-        return hostiles;
-    });
-    // Last of the game services: portals live in the world header, which the save services hold.
-    _portals = std::make_unique<vm::PortalManager>(
-        *_world, _saveManager ? &_saveManager->Game().WorldData.Portals : nullptr, network.IsMultiplayer());
-    _worldHooks.push_back(_world->BlockChanged.Subscribe(
-        [portals = _portals.get()](Chunk&, const std::vector<Vector3i>& positions,
-                                   const std::vector<BlockData>& oldCells,
-                                   const std::vector<BlockData>& newCells) {
-            portals->OnBlockChanged(positions, oldCells, newCells);
-        }));
-
     {
         vm::WeatherController::Context weather;
         weather.world = _world.get();
@@ -388,6 +372,49 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     // The signal network, in every role. Nothing subscribes it to the tick and the block changes, so in
     // play it stays idle.
     _redstone = std::make_unique<vm::RedstoneManager>(_tileEntities.get());
+
+    // The entity registry of single player; the host's and the joined client's come with multiplayer.
+    if (!network.IsMultiplayer() && _randomManager) {
+        _spawnManager = MakeSpawnManager(
+            *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
+            network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
+    }
+    // Spawner blocks ask this registry for their creatures.
+    _tileEntities->GetMobSpawnerManager().SetSpawnManager(_spawnManager.get());
+    RegisterDrops(stageEvents);
+    // A framed item or another tile entity that flowing water washes away lets go of what it held.
+    _worldHooks.push_back(_eventManager->NonSolidBlockDestroyedByWater.Subscribe(
+        [this](Vector3i at, const BlockData& old, bool drop) {
+            _world->QueueOnMainThread([this, at, old, drop] {
+                // Something of the same kind built there since keeps its place.
+                if (!_tileEntities || _world->GetBlock(at).GetItemId() == old.GetItemId()) return;
+                const std::vector<ItemPtr> contents = _tileEntities->UnregisterAndTakeContents(old, at);
+                if (!drop || !_dropManager) return;
+                for (const ItemPtr& item : contents) _dropManager->DropItem(at, item);
+            });
+        }));
+    ConnectExplosions(network.IsRenderOff());
+    // Hostile creatures near a bed keep its sleeper awake.
+    _tileEntities->GetBedManager().SetHostileQuery([this](const Vector3i& around) {
+        std::vector<Vector3i> hostiles;
+        if (!_spawnManager) return hostiles;
+        for (const Entity* entity : _spawnManager->GetNearbyEntities(around)) {
+            if (EntityKinds::IsHostileMob(entity->Id()) || EntityKinds::IsAggressiveAnimal(entity->Id()))
+                hostiles.push_back(entity->NearestPosition());
+        }
+        return hostiles;
+    });
+
+    // Last of the game services: portals live in the world header, which the save services hold.
+    _portals = std::make_unique<vm::PortalManager>(
+        *_world, _saveManager ? &_saveManager->Game().WorldData.Portals : nullptr, network.IsMultiplayer(),
+        _explosionManager.get());
+    _worldHooks.push_back(_world->BlockChanged.Subscribe(
+        [portals = _portals.get()](Chunk&, const std::vector<Vector3i>& positions,
+                                   const std::vector<BlockData>& oldCells,
+                                   const std::vector<BlockData>& newCells) {
+            portals->OnBlockChanged(positions, oldCells, newCells);
+        }));
 
     _isGameComponentsRegistered = true;
     ServiceLocatorInjectedGame.Raise();
@@ -533,7 +560,7 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
         for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
             if (record.Player) players.push_back(record.Player.get());
         }
-        // Until the local player is listed among the game's players, single player asks the scene once.
+        // A host does not list its own player among the records yet; its player is asked of the scene.
         if (players.empty()) {
             LocalPlayer* player = local->Get(*stage);
             if (player == nullptr && (player = stage->FindByType<LocalPlayer>()) != nullptr)

@@ -10,6 +10,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
+#include "environment/sound/SoundManager.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -49,6 +50,8 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
         HatchEgg(target, player, decorId);
         return {false, target, _world.GetBlock(target)};  // the egg goes once the creature stands
     }
+    if (itemId == ItemId::Water_Bucket || itemId == ItemId::Lava_Bucket)
+        return Pour(target, player, itemId, decorId, oppositeDirection);
     if (!isBlock) return {};
     NetBuildResult result{false, target, _world.GetBlock(target)};
     if (target.y < 0 || target.y > kHighestBuildY) return result;
@@ -88,6 +91,28 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     _world.RaiseUpdatedBlockEvents(updated);
     if (tiles != nullptr) tiles->RegisterTileEntity(itemId, target, now);
     return {true, target, now};
+}
+
+NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& player, ItemId bucket,
+                                      std::uint8_t decorId, Direction face) {
+    NetBuildResult result{false, cell, _world.GetBlock(cell)};
+    if (cell.y < 0 || cell.y > kHighestBuildY || !IsReplaceable(result.Block)) return result;
+    Chunk* chunk = _world.GetChunk(cell.x, cell.z);
+    if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return result;
+    const bool water = bucket == ItemId::Water_Bucket;
+    if (!water || chunk->WorldPos().Dimension != DimensionType::Nether) {
+        const BlockData liquid(water ? ItemId::Flowing_Water : ItemId::Flowing_Lava, decorId, face);
+        if (!Write(cell, liquid)) return result;
+        result.Block = liquid;
+    }
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayPoorWater();
+    // The full bucket in hand becomes an empty one (in survival); the placing player then finds no
+    // full bucket left to take.
+    if (auto* model = dynamic_cast<const PlayerBase*>(&player))
+        const_cast<PlayerBase*>(model)->UseItemInHand(true, ItemAction::None, &BlockDatas::AirBlock);
+    result.Success = true;
+    return result;
 }
 
 NetBuildResult BuildManagerBase::BuildPainting(const BlockHit& hit, const IPlayer& player) {

@@ -146,6 +146,10 @@ class BuildManagerBase {
                      bool (*rewrites)(ItemId, bool));
     /// A picture hangs on the wall that was hit, over as many free cells as it takes.
     NetBuildResult BuildPainting(const BlockHit& hit, const IPlayer& player);
+    /// A full bucket empties into the cell: water (which boils away in the lower world) or lava, and
+    /// the player keeps the empty bucket.
+    NetBuildResult Pour(const Vector3i& cell, const IPlayer& player, ItemId bucket, std::uint8_t decorId,
+                        Direction face);
     /// A spawn egg hatches its creature in the cell; one egg leaves the player's backpack once it has.
     void HatchEgg(const Vector3i& cell, const IPlayer& player, std::uint8_t decorId);
     bool Write(const Vector3i& cell, const BlockData& block);

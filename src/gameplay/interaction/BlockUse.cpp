@@ -5,6 +5,7 @@
 #include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
+#include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -86,6 +87,7 @@ void BlockUse::SetServices(BlockUseContext& context) {
     context.Portals = services->PortalManager();
     context.Drops = services->DropManager();
     context.Spawns = services->SpawnManager();
+    context.Explosions = services->ExplosionManager();
     context.Generation = services->Generation();
     context.Fires = services->FireExtinguish();
     context.Random = services->RandomManager();
@@ -291,6 +293,11 @@ bool BlockUse::UseTrapdoor(const BlockUseContext& c, const Vector3i& pos) {
             break;
     }
     const bool open = state == 1 || state == 3;
+    // A cell of an unknown state is put right, opened, without a sound.
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && old.AdditionalData() < 4) {
+        if (SoundManager* sounds = services->Sounds())
+            open ? sounds->PlayDoorOpen() : sounds->PlayDoorClose();
+    }
     const BlockData cell = open ? BlockData(old.GetInnerItemId(), 1, face, 15, 2, Opposite(face), state)
                                 : BlockData(old.GetInnerItemId(), 0, face, 2, 15, Direction::None, state);
     WriteCell(c.GameWorld, pos, cell);

@@ -14,6 +14,7 @@ namespace vm {
 class Backpack;
 class BuildManagerBase;
 class DropManagerBase;
+class ExplosionManager;
 class IFireExtinguisher;
 class IPlayer;
 class PlayerBase;
@@ -37,10 +38,11 @@ struct BlockUseContext {
     Backpack* PlayerBackpack = nullptr;
     /// The player's model (statistics, the tool in hand); none for a player without one.
     PlayerBase* Model = nullptr;
-    /// Where scooped lily pads go, primed TNT is made, falls are checked, trees grow and fires are
-    /// watched by the rain; each may be none, and what needs it is then skipped.
+    /// Where scooped lily pads go, primed TNT is made, TNT is lit, falls are checked, trees grow and
+    /// fires are watched by the rain; each may be none, and what needs it is then skipped.
     DropManagerBase* Drops = nullptr;
     SpawnManagerBase* Spawns = nullptr;
+    ExplosionManager* Explosions = nullptr;
     BuildManagerBase* Rules = nullptr;
     gen::WorldGeneration* Generation = nullptr;
     IFireExtinguisher* Fires = nullptr;
@@ -66,8 +68,6 @@ class BlockUse {
     static void SetServices(BlockUseContext& context);
     /// The code a flower pot keeps for a plant item, 0 for an item that does not go into a pot.
     static std::uint8_t PlantCode(ItemId id, std::uint8_t decor);
-    /// Sets the TNT block at the cell off: the cell empties and primed TNT takes its place.
-    static void IgniteTnt(const BlockUseContext& c, const Vector3i& pos);
 
   private:
     static bool UseChest(const BlockUseContext& c, const Vector3i& pos);

@@ -1,6 +1,8 @@
 #include "gameplay/portals/PortalManager.h"
 
 #include "core/helpers/BlockHelper.h"
+#include "simulation/explosions/ExplosionController.h"
+#include "simulation/explosions/ExplosionManager.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -8,8 +10,12 @@
 
 namespace vm {
 
-PortalManager::PortalManager(World& world, std::vector<PortalData>* portals, bool multiplayer)
-    : _world(world), _portals(portals ? portals : &_ownPortals), _multiplayer(multiplayer) {}
+PortalManager::PortalManager(World& world, std::vector<PortalData>* portals, bool multiplayer,
+                             ExplosionManager* explosions)
+    : _world(world),
+      _explosions(explosions),
+      _portals(portals ? portals : &_ownPortals),
+      _multiplayer(multiplayer) {}
 
 DimensionType PortalManager::DimensionAt(const Vector3i& pos) const {
     const Chunk* chunk = _world.GetChunk(pos.x, pos.z);
@@ -140,20 +146,13 @@ PortalResult PortalManager::FindOrCreatePortal(const Vector3i& desired, Dimensio
     pos.y = std::min(pos.y, 122);
     const Vector3i world{origin.x + pos.x, pos.y, origin.z + pos.z};
     std::optional<EvolvedBlocks> batch;
-    if (!found) {
-        // Room around the new portal: a half sphere of air above its floor, bedrock kept.
-        std::vector<Vector3i> room;
-        const int r = 4;
-        for (int dx = -r; dx <= r; ++dx) {
-            for (int dy = 0; dy <= r; ++dy) {
-                for (int dz = -r; dz <= r; ++dz) {
-                    if (dx * dx + dy * dy + dz * dz > r * r) continue;
-                    room.push_back(world + Vector3i{dx, dy + 1, dz});
-                }
-            }
-        }
-        PortalPattern::PlaceBlocks(
-            _world, ItemId::Air, batch, [](ItemId id) { return id != ItemId::Bedrock; }, room);
+    if (!found && _explosions != nullptr) {
+        // Room around the new portal: the upper half of a blast that spares obsidian and portals. A
+        // controller of its own, so that an explosion still waiting for its TNT keeps its cells.
+        _explosions->ActivateController().ExcavateSemisphere(
+            glm::vec3(static_cast<float>(world.x), static_cast<float>(world.y + 1),
+                      static_cast<float>(world.z)),
+            batch);
     }
     s.PlaceFrame(_world, ItemId::Obsidian, world + Vector3i{0, 2, 0}, batch);
     s.PlaceInnerBlocks(_world, ItemId::Portal, batch, {});

@@ -8,6 +8,7 @@
 
 namespace vm {
 
+class ExplosionManager;
 class World;
 
 /// Joins the upper and the lower world: lights a portal when an obsidian ring is set alight, removes
@@ -15,8 +16,10 @@ class World;
 /// the portal a traveller arrives at. No portal lights in a multiplayer game. Main thread.
 class PortalManager {
   public:
-    /// `portals` is the world header's list; it outlives the manager.
-    PortalManager(World& world, std::vector<PortalData>* portals, bool multiplayer);
+    /// `portals` is the world header's list; it outlives the manager. `explosions` carves the room
+    /// around a portal built where none was found; without it the portal stands in what is there.
+    PortalManager(World& world, std::vector<PortalData>* portals, bool multiplayer,
+                  ExplosionManager* explosions = nullptr);
 
     void CreateNetherPortal(const Vector3i& blockWorldPos);
     static bool PortalIsCreatedCondition(const BlockData& oldCell, const BlockData& newCell) {
@@ -43,6 +46,7 @@ class PortalManager {
     DimensionType DimensionAt(const Vector3i& pos) const;
 
     World& _world;
+    ExplosionManager* _explosions;
     std::vector<PortalData>* _portals;
     std::vector<PortalData> _ownPortals;
     bool _multiplayer;

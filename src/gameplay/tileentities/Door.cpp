@@ -2,6 +2,8 @@
 
 #include "blocks/Block.h"
 #include "core/helpers/BlockHelper.h"
+#include "core/services/ServiceLocator.h"
+#include "environment/sound/SoundManager.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -52,14 +54,20 @@ Direction Door::GetOverlayDirection(Direction faceDirection, std::uint8_t decorI
 
 bool Door::TryOpenCloseDoor() {
     std::uint8_t variant;
+    bool closed;
     {
         std::lock_guard lock(StateLock());
         _isClosed = !_isClosed;
+        closed = _isClosed;
         variant = static_cast<std::uint8_t>((_isClosed ? 0 : kOpen) | (_isLeftHinge ? 0 : kRightHinge));
     }
     if (_world != nullptr) {
         WriteHalves(*_world, _worldPos, _above, DoorCell(_itemId, variant, _doorFacing),
                     DoorCell(_itemId, static_cast<std::uint8_t>(variant + kUpper), _doorFacing));
+    }
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance()) {
+        if (SoundManager* sounds = services->Sounds())
+            closed ? sounds->PlayDoorClose() : sounds->PlayDoorOpen();
     }
     OnChange.Raise(std::vector<Vector3i>{_worldPos, _above});
     return true;

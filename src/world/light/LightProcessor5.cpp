@@ -11,8 +11,8 @@ namespace vm {
 
 LightProcessor5::LightProcessor5(Chunk& chunk)
     : _chunk(chunk),
-      _light(std::make_unique<std::atomic<uint8_t>[]>(Chunk::BLOCKS_COUNT)),
-      _prevLight(std::make_unique<std::atomic<uint8_t>[]>(Chunk::BLOCKS_COUNT)),
+      _light(Chunk::BLOCKS_COUNT),
+      _prevLight(Chunk::BLOCKS_COUNT),
       _isDirty(!LightController::IsSimpleLight()) {
     ResetLight();
 }
@@ -32,6 +32,11 @@ void LightProcessor5::OnDispose() {
     }
     _isLightPopulated.store(false, std::memory_order_release);
     if (!LightController::IsSimpleLight()) ResetLight();
+}
+
+void LightProcessor5::ReleasePages() {
+    _light.Release();
+    _prevLight.Release();
 }
 
 int32_t LightProcessor5::NextRequestNumber() {

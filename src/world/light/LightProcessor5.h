@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/math/Vector3i.h"
+#include "core/pool/PageArray.h"
 
 namespace vm {
 
@@ -51,6 +52,8 @@ class LightProcessor5 {
     void ResetLight();
     /// The chunk is disposed: runs and queued requests for it stop, and its light is forgotten.
     void OnDispose();
+    /// The chunk waits in the pool: both copies give their memory back and read as zero until `ResetLight`.
+    void ReleasePages();
 
     bool IsReady() const { return !_isDirty.load(std::memory_order_acquire); }
     /// The light was restored from storage complete, so the first full request keeps it.
@@ -80,8 +83,8 @@ class LightProcessor5 {
     void UpdateLightInternalSharp(int32_t inc);
 
     Chunk& _chunk;
-    std::unique_ptr<std::atomic<uint8_t>[]> _light;
-    std::unique_ptr<std::atomic<uint8_t>[]> _prevLight;
+    PageArray<std::atomic<uint8_t>> _light;
+    PageArray<std::atomic<uint8_t>> _prevLight;
     std::atomic<int32_t> _increment{0};
     std::atomic<bool> _isDirty{true};
     std::atomic<bool> _isLightPopulated{false};

@@ -172,18 +172,24 @@ GeneratedMaps GeneratorBase::MapsOf(const Chunk2i& pos) const {
 
 void GeneratorBase::OnTick(int64_t /*tick*/) {
     std::weak_ptr<bool> alive = _alive;
-    std::optional<Vector2i> removal;
+    // A removed line is wider than the window, so some of the places it names were never loaded. Those
+    // take no tick of their own: they go along with the next loaded one, or a steady walk would fall ever
+    // further behind and leave more and more columns loaded behind the player. They still run on the "hi"
+    // worker, in order, in case a creation queued there before them loads one after all.
+    std::vector<Vector2i> removals;
     {
         std::lock_guard lock(_deleteLock);
-        if (!_deleteDatas.empty()) {
-            removal = _deleteDatas.front();
+        while (!_deleteDatas.empty()) {
+            removals.push_back(_deleteDatas.front());
             _deleteDatas.pop_front();
+            if (_world.GetChunk(removals.back()) != nullptr) break;
         }
     }
-    if (removal) {
+    if (!removals.empty()) {
         _threads.AddTask(
-            [this, alive, pos = *removal] {
-                if (auto a = alive.lock(); a && *a) _world.DestroyChunk(pos);
+            [this, alive, removals = std::move(removals)] {
+                if (auto a = alive.lock(); !a || !*a) return;
+                for (const Vector2i& pos : removals) _world.DestroyChunk(pos);
             },
             Priority::High);
     }

@@ -43,7 +43,8 @@ struct ChunkData {
 
 /// The chunk streamer: it decides which columns must be loaded around each player, turns each into a
 /// build request and feeds the world at most one creation and one removal per tick, both run on the "hi"
-/// worker. The role variants below differ in what they keep and request.
+/// worker; a removal of a column that is not loaded takes no tick. The role variants below differ in what
+/// they keep and request.
 ///
 /// One per game, created by the service registry. `OnTick` and the window operations run on the main
 /// thread; requests are computed on the workers and the two queues are guarded each by its own lock.
@@ -85,7 +86,7 @@ class GeneratorBase {
     /// The player model's chunk tracking: one removal and one request per axis that changed, x first.
     void OnPlayerChunkChanged(const StreamingView& player, const Vector2i& oldPos);
 
-    /// Every tick on the main thread: starts at most one removal and one creation.
+    /// Every tick on the main thread: starts at most one removal of a loaded column and one creation.
     void OnTick(int64_t tick);
 
     /// Reads a stored column into a fresh chunk (from the request's bytes when it has them); false when

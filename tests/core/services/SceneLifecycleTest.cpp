@@ -8,6 +8,7 @@
 #include "environment/DayNightTimeManager.h"
 #include "net/NetworkServiceLocator.h"
 #include "net/TickNetworkBehaviour.h"
+#include "players/LocalPlayer.h"
 
 #include "support/WaitFor.h"
 
@@ -191,6 +192,29 @@ TEST_F(SceneLifecycle, StoppingEventsDetachesEverySubscriberButTheClockRuns) {
     EXPECT_EQ(ticks, ticksBefore);
     EXPECT_EQ(updates, updatesBefore);
     EXPECT_GT(stageEvents->Time(), time);
+}
+
+TEST_F(SceneLifecycle, ASinglePlayerWorldListsItsOwnPlayerOnceUntilItIsLeft) {
+    engine.GetStage().LoadSceneNow("menu");
+    auto& players = NetworkServiceLocator::I().GetPlayerManager();
+    EXPECT_TRUE(players.GetNetPlayers().empty());
+    EnterWorld();
+    ASSERT_EQ(players.GetNetPlayers().size(), 1u);
+    const NetPlayer& record = players.GetNetPlayers().front();
+    EXPECT_EQ(record.Id, NetworkServiceLocator::I().OwnPlayerId());
+    EXPECT_TRUE(record.IsConnected);
+    EXPECT_EQ(record.NetworkPlayer, nullptr);
+    EXPECT_EQ(record.Player.get(), engine.GetStage().FindByType<LocalPlayer>());
+    EXPECT_EQ(players.GetPlayer("").get(), record.Player.get());
+    // The record goes with its world, before the scene takes the player down.
+    std::size_t listedWhenEjected = 99;
+    auto ejected = ServiceLocator::Instance()->ServiceLocatorEjectedGame.Subscribe(
+        [&] { listedWhenEjected = players.GetNetPlayers().size(); });
+    LeaveWorld();
+    EXPECT_EQ(listedWhenEjected, 0u);
+    EnterWorld();
+    ASSERT_EQ(players.GetNetPlayers().size(), 1u);
+    EXPECT_EQ(players.GetNetPlayers().front().Player.get(), engine.GetStage().FindByType<LocalPlayer>());
 }
 
 TEST_F(SceneLifecycle, LeavingWaitsForIdleWorkersThenDropsTheRegistry) {

@@ -186,5 +186,20 @@ TEST(BuildManagerTest, ARayThatStopsAtLiquidsHitsTheWaterAndOthersPassThroughIt)
     EXPECT_EQ(scoop->Cell, pool);
 }
 
+TEST(BuildManagerTest, AFullBucketPoursItsLiquidSourceAgainstTheAimedFaceEvenAtTheFeet) {
+    BuildFixture f;
+    bool placed = false;
+    auto connection = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
+    const HeldItem water{ItemId::Water_Bucket, 0, false};
+    f.builder.ProcessUp(f.At({2, kGround, 0}), f.player, water, Direction::North);
+    EXPECT_TRUE(placed);
+    const BlockData poured = f.fixture.world.GetBlock({2, kGround + 1, 0});
+    EXPECT_EQ(poured.GetItemId(), ItemId::Flowing_Water);
+    EXPECT_EQ(poured.GetHeight(), 15);  // a full source, which then flows
+    const HeldItem lava{ItemId::Lava_Bucket, 0, false};
+    f.builder.ProcessUp(f.At({0, kGround, 0}), f.player, lava, Direction::North);  // the feet cell
+    EXPECT_EQ(f.fixture.world.GetBlock({0, kGround + 1, 0}).GetItemId(), ItemId::Flowing_Lava);
+}
+
 }  // namespace
 }  // namespace vm

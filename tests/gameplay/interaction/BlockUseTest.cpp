@@ -8,10 +8,12 @@
 #include "physics/MovementController.h"
 #include "players/PlayerBase.h"
 #include "players/PlayerStats.h"
+#include "simulation/explosions/ExplosionManager.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -75,6 +77,7 @@ struct UseFixture {
         context.Model = &player;
         context.PlayerBackpack = &player.Backpack();
         context.Random = &random;
+        context.Explosions = &explosions;
         context.Creative = player.IsCreative();
         if (held) {
             context.HeldId = held->ItemId();
@@ -93,6 +96,7 @@ struct UseFixture {
         [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }};
     UsePlayer player;
     RandomManager random = RandomManager::WithSeed(7);
+    ExplosionManager explosions{fixture.world, random, nullptr, false};
     ItemPtr held;
     std::vector<std::pair<Vector3i, BlockData>> changes;
     engine::Connection connection;
@@ -264,6 +268,28 @@ TEST(BlockUseTest, FlintAndSteelLightsFireOnlyWhereFireMayBurn) {
     const Vector3i glassTop(8, kGround + 1, 4);
     f.Set(glassTop, BlockData(ItemId::Glass, 0));
     EXPECT_FALSE(f.Tap(glassTop, {0, 1, 0}));  // glass is no floor for fire
+}
+
+TEST(BlockUseTest, FlintAndSteelOnTntPrimesItWithTheFullFuseInTheLightersName) {
+    UseFixture f;
+    std::vector<std::tuple<Vector3i, int, std::string>> primed;
+    f.explosions.GetServices().spawnPrimedTnt = [&](const Vector3i& cell, int fuse,
+                                                    const std::string& owner) {
+        primed.emplace_back(cell, fuse, owner);
+        return true;
+    };
+    const Vector3i tnt(4, kGround + 1, 4);
+    f.Set(tnt, BlockDatas::TNTBlock);
+    f.changes.clear();
+    f.Hold(ItemId::Wooden_Planks);
+    EXPECT_FALSE(f.Tap(tnt));  // anything but flint and steel is left to the placement rules
+    f.Hold(ItemId::Flint_and_Steel, 0, 1);
+    ASSERT_TRUE(f.Tap(tnt, {1, 0, 0}));
+    EXPECT_EQ(f.Get(tnt).GetItemId(), ItemId::Air);
+    ASSERT_EQ(primed.size(), 1u);
+    EXPECT_EQ(primed[0], std::make_tuple(tnt, int{ExplosionManager::TNTFuse}, f.player.PlayerId()));
+    ASSERT_EQ(f.changes.size(), 1u);
+    EXPECT_EQ(f.changes[0].first, tnt);
 }
 
 }  // namespace

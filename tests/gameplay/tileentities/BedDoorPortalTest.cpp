@@ -1,6 +1,8 @@
 #include "gameplay/portals/PortalManager.h"
 
+#include "core/RandomManager.h"
 #include "core/helpers/BlockHelper.h"
+#include "simulation/explosions/ExplosionManager.h"
 
 #include "TileEntityTestSupport.h"
 
@@ -124,7 +126,9 @@ TEST(DoorTest, TheHingeFollowsTheBlockBesideAndTogglingWritesBothHalves) {
 
 struct PortalWorld : TileWorld {
     std::vector<PortalData> portals;
-    PortalManager manager{fixture.world, &portals, false};
+    RandomManager random = RandomManager::WithSeed(3);
+    ExplosionManager explosions{fixture.world, random, nullptr, false};
+    PortalManager manager{fixture.world, &portals, false, &explosions};
 
     /// A 4 x 5 ring along x with its inside at x 1..2, y from `y`.
     void Ring(int y) {
@@ -199,6 +203,28 @@ TEST(PortalTest, ATravellerFindsTheEarliestNearPortalOrGetsOneBuiltInItsColumn) 
         w.manager.Find(built.PortalPosition + Vector3i{128, 0, 0}, DimensionType::Nether).PortalIsFound);
     EXPECT_FALSE(
         w.manager.Find(built.PortalPosition + Vector3i{65536, 0, 0}, DimensionType::Nether).PortalIsFound);
+}
+
+TEST(PortalTest, APortalBuiltWhereNoColumnHasRoomCarvesADomeAboveItsFloorThatSparesTheFrame) {
+    PortalWorld w;
+    // Torches on every column of the chunk: no column offers three free cells in front of a portal.
+    const int top = test::kGround + 1;
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z) w.Put({x, top, z}, BlockData(ItemId::Torch, 0));
+    const Vector3i desired{4, 50, 4};
+    const PortalResult built = w.manager.FindOrCreatePortal(desired, DimensionType::Nether);
+    EXPECT_FALSE(built.PortalIsFound);
+    EXPECT_EQ(w.PortalCells(), 6);
+    // Built on the desired column's ground, the player standing in the room two cells in front.
+    EXPECT_EQ(w.Cell({4, test::kGround, 4}).GetItemId(), ItemId::Obsidian);
+    EXPECT_EQ(built.PlayerPosition, (Vector3i{built.PortalPosition.x, top, 6}));
+    EXPECT_EQ(w.Cell(built.PlayerPosition).GetItemId(), ItemId::Air);
+    for (const Vector3i near : {Vector3i{6, top, 4}, Vector3i{4, top, 8}, Vector3i{1, top, 2}})
+        EXPECT_EQ(w.Cell(near).GetItemId(), ItemId::Air) << near.x << " " << near.z;
+    // Only the upper half and only within the blast's reach: the ground and far torches stay.
+    EXPECT_EQ(w.Cell({6, test::kGround, 4}).GetItemId(), ItemId::Stone);
+    EXPECT_EQ(w.Cell({15, top, 15}).GetItemId(), ItemId::Torch);
+    EXPECT_EQ(w.explosions.BusyCount(), 0);
 }
 
 }  // namespace

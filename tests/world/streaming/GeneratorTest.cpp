@@ -133,6 +133,24 @@ TEST_F(GeneratorTest, WalkingKeepsABoundedNumberOfColumns) {
     EXPECT_LE(most, 13u * 13u);
 }
 
+TEST_F(GeneratorTest, WalkingOnWithoutPauseLeavesNoColumnsBehind) {
+    generator.OnWorldPreGenerationFinished({view});
+    TickUntilDone();
+    // A step asks for 7 columns and names 11 for removal, 4 of which were never loaded: eight ticks a step
+    // keep up only if those empty places take no tick of their own.
+    for (int i = 0; i < 30; ++i) {
+        Step(1, 0);
+        for (int t = 0; t < 8; ++t) {
+            Settle();
+            generator.OnTick(++tick);
+        }
+    }
+    Settle();
+    EXPECT_LE(generator.PendingRemovals(), 11u);
+    EXPECT_LE(world.GetAllChunks().size(), 7u * (7 + 2 + 2));
+    EXPECT_EQ(world.GetChunk(30 * 16 - 6 * 16, 0), nullptr);  // six lines behind the player: gone
+}
+
 TEST_F(GeneratorTest, GeneratedColumnsArePopulatedLitAndAroundASpawnOnLand) {
     const auto generation = gen::testing::MakeWorld(20240611);
     world.SetGeneration(generation.get());
