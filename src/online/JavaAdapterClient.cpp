@@ -39,6 +39,12 @@ void JavaAdapterClient::SendFindWorldById(std::int32_t worldId) {
     (void)worldId;
 }
 
+void JavaAdapterClient::SendRenamePlayer(const std::string& name) {
+    if (!CheckConnection()) return;
+    SendMessage("Rename");
+    (void)name;
+}
+
 void JavaAdapterClient::SendRequestPermission(std::int32_t worldId, bool local, AccessMode accessMode) {
     CheckConnection();  // the request still goes to the send, which drops it unconnected
     engine::LogInfo("Access request for world {} ({}, {})", worldId, local ? "local" : "online",

@@ -25,6 +25,8 @@ class JavaAdapterClient {
 
     void SendFindWorldsByName(const std::string& worldName);
     void SendFindWorldById(std::int32_t worldId);
+    /// Asks the service to rename the player; its answer stores the name in the identity.
+    void SendRenamePlayer(const std::string& name);
     /// Asks for access to a world: of its owner (`local` false) or of a local-network host.
     void SendRequestPermission(std::int32_t worldId, bool local, AccessMode accessMode);
 

@@ -73,6 +73,14 @@ void JavaPlayerData::SetNickName(std::string_view name) {
     OnNickNameChange.Raise(_nickName);
 }
 
+bool JavaPlayerData::NickNameEntered() const {
+    return _settings.GetInt(NICK_NAME_ENTERED, 0) == 1;
+}
+
+void JavaPlayerData::SetNickNameEntered(bool entered) {
+    _settings.SetInt(NICK_NAME_ENTERED, entered ? 1 : 0);
+}
+
 bool JavaPlayerData::PlayerRegistered() {
     return !PlayerPublicKey().empty() && !PlayerPrivateKey().empty();
 }

@@ -24,7 +24,7 @@ class JavaPlayerData {
     static constexpr std::string_view NICK_NAME = "NickName";
     static constexpr std::string_view GUEST_KEY = "guest";
     /// The play window's record that the player has chosen a name.
-    static constexpr std::string_view NICK_NAME_ENTERED = "NickNameEntered";
+    static constexpr std::string_view NICK_NAME_ENTERED = "NICK";
 
     /// Loads the three values. A private key an earlier version left in the plain settings is moved
     /// into the protected store.
@@ -38,6 +38,10 @@ class JavaPlayerData {
     const std::string& NickName();
     /// Always stored; a name without "guest" in it marks the name as chosen by the player.
     void SetNickName(std::string_view name);
+    /// Whether the player has chosen a name (typed one, or was given one without "guest" in it).
+    bool NickNameEntered() const;
+    /// Recorded in the stored settings without saving them at once.
+    void SetNickNameEntered(bool entered);
     /// Both keys are known.
     bool PlayerRegistered();
     /// Forgets both keys (the backend no longer knows them); the name stays.

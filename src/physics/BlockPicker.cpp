@@ -80,6 +80,9 @@ std::optional<BlockHit> BlockPicker::Pick(const World& world, const glm::vec3& o
                                   ? collider
                                   : !collider && block.GetItemId() != ItemId::Fire;
         if (accepted) box = BlockShapes::Pick(block, at);
+        // A shown ghost of a blueprint site is tapped as its whole cell, so that it can be built.
+        if (!box && block.IsVisibleBlueprint() && filter != PickFilter::Decor)
+            box = Box::Around(glm::vec3(at.x, at.y, at.z), glm::vec3(1.0f));
         if (!box && liquids && filter != PickFilter::Collider &&
             (BlockShapes::IsWater(block) || BlockShapes::IsLava(block)))
             box = Box::Around(glm::vec3(at.x, at.y, at.z), glm::vec3(1.0f));

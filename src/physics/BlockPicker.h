@@ -28,7 +28,8 @@ enum class PickFilter { All, Collider, Decor };
 
 /// Finds the first block a ray meets, walking the cells it crosses in order and testing each one's
 /// pick shape, so a slab is hit on its own face and the ray passes over its empty half. Air and void
-/// are passed through, and liquids unless `liquids` asks for them (a bucket scoops them), when a
+/// are passed through, and so are the hidden ghosts of a blueprint site (a shown ghost is hit as its
+/// whole cell), and liquids unless `liquids` asks for them (a bucket scoops them), when a
 /// liquid cell is hit as its whole cell. Any thread that may read the world's cells.
 class BlockPicker {
   public:

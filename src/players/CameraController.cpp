@@ -65,6 +65,17 @@ void CameraController::OnEndOfFrame() {
     engine::Transform& rig = GetTransform();
     const float seconds = GetStage().Time().delta;
 
+    glm::vec3 freePosition{0.0f};
+    glm::quat freeRotation{1, 0, 0, 0};
+    _freeViewOn = _freeView && _freeView(freePosition, freeRotation);
+    if (_freeViewOn) {
+        rig.SetPosition(freePosition);
+        rig.SetRotation(freeRotation);
+        View().SetPose(freePosition, freeRotation);
+        _player.GetWorld().CullChunklets(glm::dvec3(freePosition));
+        return;
+    }
+
     if (_player.IsDead() && _camType != CamType::FPC) {
         // The outside view rises slowly over the fallen body and tilts down onto it.
         const float ease = 1.0f - std::pow(1.0f - kDeadEasePerFrame, seconds * 30.0f);

@@ -4,6 +4,8 @@
 #include "engine/scene/Component.h"
 
 #include <glm/gtc/quaternion.hpp>
+
+#include <functional>
 #include <glm/vec3.hpp>
 
 namespace engine {
@@ -36,6 +38,12 @@ class CameraController final : public engine::Component {
     void SetFarClip(float distance);
     engine::Camera& View();
     const engine::Camera& View() const;
+    /// A free view that takes the camera away from the body while it answers true with a pose (the
+    /// blueprint camera); none gives the view back.
+    using FreeView = std::function<bool(glm::vec3& position, glm::quat& rotation)>;
+    void SetFreeView(FreeView view) { _freeView = std::move(view); }
+    /// The last frame was placed by the free view: the body is seen from outside, the hand is not.
+    bool IsFreeView() const { return _freeViewOn; }
     /// The sway of the last frame, blocks.
     float BobbingAmount() const { return _bobAmount; }
 
@@ -51,6 +59,8 @@ class CameraController final : public engine::Component {
     bool _bobbing = false;
     float _timer = 0;
     float _bobAmount = 0;
+    FreeView _freeView;
+    bool _freeViewOn = false;
 };
 
 }  // namespace vm

@@ -207,9 +207,10 @@ void HandController::OnEndOfFrame() {
     if (_arm == nullptr || _player.WorldLeft()) return;
     const CameraController* view = _player.Camera();
     const bool enabled = _player.IsSpawned() && !_player.IsDead() && !_player.InBed() && view != nullptr &&
-                         view->GetCamType() == CamType::FPC;
+                         view->GetCamType() == CamType::FPC && !view->IsFreeView();
     // The flames show in the first-person view only; the body's own view shows it burning otherwise.
-    const bool firstPerson = view != nullptr && view->GetCamType() == CamType::FPC && !_player.IsDead();
+    const bool firstPerson =
+        view != nullptr && view->GetCamType() == CamType::FPC && !view->IsFreeView() && !_player.IsDead();
     const bool fire = firstPerson && _player.IsSpawned() && _player.IsBurning();
     if (enabled != _enabled || !_placed) {
         _placed = true;

@@ -1,4 +1,9 @@
 #include "players/LocalPlayer.h"
+#include "gameplay/building/Blueprint.h"
+#include "gameplay/building/blueprints/BlueprintCamera.h"
+#include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "persistence/PathHelper.h"
+#include "services/CoinsController.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
@@ -261,6 +266,14 @@ void LocalPlayer::OnCreate() {
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _camera = &rig.AddComponent<CameraController>(*this, view);
+        // The blueprint camera, which borrows this rig's view while a region is captured or placed.
+        Blueprint::SetSettingsStore(engine->GetSettings());
+        CoinsController::Instance().SetSettings(engine->GetSettings());
+        _blueprintCamera = &GetStage()
+                                .CreateObject("BlueprintCamera", &Object())
+                                .AddComponent<BlueprintCamera>(*this, _world, &engine->GetRenderScene(),
+                                                               &engine->GetRenderer(), _settings,
+                                                               PathHelper::SavePath() / "_Blueprints");
         const int distance = _settings ? _settings->RenderDistance() : 7;
         _camera->SetFarClip(FarClip(distance));
         _camera->SetFieldOfView(_settings ? _settings->FieldOfView() : 60.0f);
@@ -298,7 +311,13 @@ void LocalPlayer::OnCreate() {
 
 void LocalPlayer::ConnectControls() {
     TouchInputController& touch = *_touch;
-    _connections.push_back(touch.Look.Subscribe([this](glm::vec2 turn) { Look(turn); }));
+    _connections.push_back(touch.Look.Subscribe([this](glm::vec2 turn) {
+        // While the blueprint camera is on, the fingers fly it and the body stands still.
+        if (BlueprintActive())
+            _blueprintCamera->Look(turn);
+        else
+            Look(turn);
+    }));
     _connections.push_back(touch.Tap.Subscribe([this](glm::vec2 at) { OnTap(at); }));
     _connections.push_back(touch.Hold.Subscribe([this](glm::vec2 at) { OnHold(at); }));
     _connections.push_back(touch.PointerUp.Subscribe([this] { PointerUp(); }));
@@ -653,16 +672,18 @@ void LocalPlayer::OnFrame() {
     MovementUpdateData data;
     data.Position = _position;
     data.Rotation = HeadingRotation(_yaw);
-    // On a mount the controls are the mount's, and the mount carries the player.
-    ILivingCreature* body = PlayerController();
+    // On a mount the controls are the mount's, and the mount carries the player. While the blueprint
+    // camera is on, the fingers fly it and the body stands still.
     const bool steered = _touch || _scripted;
+    const bool steering = steered && !BlueprintActive();
+    ILivingCreature* body = PlayerController();
     if (IVehicle* vehicle = body ? body->Vehicle() : nullptr) {
         if (steered) {
-            vehicle->SetMoveInput(Controls().Move);
-            vehicle->SetJumpInput(Controls().Jump);
+            vehicle->SetMoveInput(steering ? Controls().Move : glm::vec2(0));
+            vehicle->SetJumpInput(steering && Controls().Jump);
         }
     } else {
-        if (steered) {
+        if (steering) {
             const PlayerControls& controls = Controls();
             data.Input = controls.Move;
             data.VerticalInput = controls.Vertical;
@@ -731,13 +752,17 @@ ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {
 }
 
 void LocalPlayer::OnTap(glm::vec2 at) {
-    if (!_spawned || IsDead()) return;
+    if (!_spawned || IsDead() || BlueprintActive()) return;
     const ItemPtr selected = GetHotbar().GetSelected();
     if (HitCreature(ScreenRay(at), HeldOf(selected))) return;
     bool placed = false;
-    auto connection = _builder->Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
+    bool ghost = false;  // a blueprint's ghost block is paid by the rules, not from the hand
+    auto connection = _builder->Placed.Subscribe([&](const Vector3i&, const BlockData&) {
+        placed = true;
+        ghost = _builder->LastWasGhost();
+    });
     _builder->ProcessUp(ScreenRay(at), *this, HeldOf(selected), LookDirection(_yaw));
-    if (placed && !IsCreative() && selected) Backpack().RemoveItem(*selected, 1, true, true);
+    if (placed && !ghost && !IsCreative() && selected) Backpack().RemoveItem(*selected, 1, true, true);
     if (placed) Swing();
 }
 
@@ -799,7 +824,9 @@ void LocalPlayer::PointerUp() {
 }
 
 void LocalPlayer::OnHold(glm::vec2 at) {
-    if (!_spawned || IsDead()) return;
+    if (!_spawned || IsDead() || BlueprintActive()) return;
+    if (_holdStarted < 0) _holdStarted = _now - TouchInputController::kHoldDelay;
+    if (TryDeleteBlueprint(at, static_cast<float>(_now - _holdStarted))) return;
     if (CanShootFromBow()) {
         SetAiming(true);  // the arrow leaves when the finger lifts
         return;
@@ -813,7 +840,22 @@ void LocalPlayer::OnHold(glm::vec2 at) {
     _builder->ProcessHold(ScreenRay(at), *this, HeldOf(GetHotbar().GetSelected()), _now);
 }
 
+bool LocalPlayer::BlueprintActive() const {
+    return _blueprintCamera != nullptr && _blueprintCamera->IsActive();
+}
+
+bool LocalPlayer::TryDeleteBlueprint(glm::vec2 at, float holdDuration) {
+    if (holdDuration < kBlueprintDeleteHold) return false;
+    const ViewRay ray = ScreenRay(at);
+    BlueprintEntity* site = BlueprintEntity::FirstSelectionHit(ray.Origin, ray.Direction, DigDistance() + 1);
+    if (site == nullptr) return false;
+    site->Destory();
+    _holdStarted = _now + 1e9;  // the same hold removes one site only
+    return true;
+}
+
 void LocalPlayer::OnReleased(glm::vec2 at, float held) {
+    _holdStarted = -1;
     if (!_spawned || IsDead()) return;
     if (CanShootFromBow() && held >= BowHoldDuration) ShootFromBow(held, ScreenRay(at).Direction);
     SetAiming(false);
@@ -875,7 +917,9 @@ ILivingCreature* LocalPlayer::PlayerController() const {
 }
 
 void LocalPlayer::OnAim(glm::vec2 at, bool show) {
+    if (!show) _holdStarted = -1;
     if (!_spawned) return;
+    if (BlueprintActive()) show = false;
     _builder->ProcessShowCursor(ScreenRay(at), *this, show);
 }
 

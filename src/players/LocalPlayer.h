@@ -24,6 +24,7 @@ class Element;
 
 namespace vm {
 
+class BlueprintCamera;
 class BuildManager;
 class BuildManagerBase;
 class CameraController;
@@ -133,6 +134,10 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     /// The visible body (third-person and selfie views) and the first-person hand, when drawn.
     PlayerGo* Avatar() const { return _avatar; }
     HandController* Hand() const { return _hand; }
+    /// The blueprint camera, when the world is drawn.
+    BlueprintCamera* GetBlueprintCamera() const { return _blueprintCamera; }
+    /// Seconds a finger rests on a blueprint site's selection box to remove the site.
+    static constexpr float kBlueprintDeleteHold = 3.0f;
     /// The stat bars, when the world is drawn.
     StatsViewer* GetStatsViewer() const { return _statsViewer; }
     const World& GetWorld() const { return _world; }
@@ -193,6 +198,10 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     /// A tap on a creature within reach (nearer than any block) hits it; true when one was hit.
     bool HitCreature(const ViewRay& ray, const HeldItem& held);
     void OnHold(glm::vec2 at);
+    /// The blueprint camera has the fingers.
+    bool BlueprintActive() const;
+    /// A hold of `holdDuration` seconds on a blueprint site's selection box removes the site.
+    bool TryDeleteBlueprint(glm::vec2 at, float holdDuration);
     void StartEat();
     /// The arm swings once, in whichever view.
     void Swing();
@@ -230,7 +239,9 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     CameraController* _camera = nullptr;
     PlayerGo* _avatar = nullptr;  // components of child objects, which go with this one
     HandController* _hand = nullptr;
-    StatsViewer* _statsViewer = nullptr;  // a component of a child object, which goes with this one
+    BlueprintCamera* _blueprintCamera = nullptr;  // a component of a child object
+    double _holdStarted = -1;                     // when the resting world finger landed
+    StatsViewer* _statsViewer = nullptr;          // a component of a child object, which goes with this one
     std::vector<engine::Connection> _connections;
     engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
     int _shownFlying = -1;

@@ -156,7 +156,8 @@ void PlayerGo::OnFrame() {
     if (_body == nullptr || _player.WorldLeft()) return;
     const CameraController* camera = _player.Camera();
     // A camera pulled in against the head (a wall right behind it) would look out of the body's inside.
-    const bool shown = _player.IsSpawned() && camera != nullptr && camera->GetCamType() != CamType::FPC &&
+    const bool shown = _player.IsSpawned() && camera != nullptr &&
+                       (camera->GetCamType() != CamType::FPC || camera->IsFreeView()) &&
                        glm::distance(camera->View().Position(), _player.HeadPosition()) > kNearestView;
     if (shown != _shown || !_placed) {
         _placed = true;

@@ -1,6 +1,8 @@
 #include "services/GameAnalyticsController.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "persistence/world/GameData.h"
 
 #include <fmt/format.h>
 
@@ -30,6 +32,80 @@ void GameAnalyticsController::SendFindWorldById() {
 
 void GameAnalyticsController::SendFindWorldByName() {
     Send("Multiplayer: Find world :  by name");
+}
+
+std::string GameAnalyticsController::GameTypeStr() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) return "SP_" + std::string(vm::ToString(GameType::Survival));
+    const WorldData& world = services->GameData().WorldData;
+    if (world.IsMultiplayer) return "MP_";
+    return "SP_" + std::string(vm::ToString(world.GameType));
+}
+
+void GameAnalyticsController::SendBlueprintMetric(const std::string& what) {
+    Send(fmt::format("Blueprints: All: {}", what));
+    Send(fmt::format("Blueprints: {}: {}", GameTypeStr(), what));
+}
+
+void GameAnalyticsController::SendBlueprintOpenBlueprints() {
+    SendBlueprintMetric("Open");
+}
+void GameAnalyticsController::SendBlueprintOpenShop() {
+    SendBlueprintMetric("Shop: Enter");
+}
+void GameAnalyticsController::SendBlueprintShopBuy() {
+    SendBlueprintMetric("Shop: Buy");
+}
+void GameAnalyticsController::SendBlueprintOpenLibrary() {
+    SendBlueprintMetric("Library: Enter");
+}
+void GameAnalyticsController::SendBlueprintOpenUserLibrary() {
+    SendBlueprintMetric("UserLibrary: Enter");
+}
+void GameAnalyticsController::SendBlueprintDeleteBlueprint() {
+    SendBlueprintMetric("UserLibrary: Delete");
+}
+void GameAnalyticsController::SendBlueprintEnterPlaceMode() {
+    SendBlueprintMetric("Place: Enter");
+}
+void GameAnalyticsController::SendBlueprintCancelPlaceMode() {
+    SendBlueprintMetric("Place: Exit");
+}
+void GameAnalyticsController::SendBlueprintBuildManual(const std::string& id) {
+    SendBlueprintMetric("Place: BuildManual: " + id);
+}
+void GameAnalyticsController::SendBlueprintBuildInstant(const std::string& id) {
+    SendBlueprintMetric("Place: BuildInstant: " + id);
+}
+void GameAnalyticsController::SendBlueprintBuildManualFinish(const std::string& id) {
+    SendBlueprintMetric("Place: BuildManualDone: " + id);
+}
+void GameAnalyticsController::SendBlueprintBuildManualDestroy(const std::string& id) {
+    SendBlueprintMetric("Place: BuildManualDestroy: " + id);
+}
+void GameAnalyticsController::SendBlueprintEnterCreateMode() {
+    SendBlueprintMetric("Create: Enter");
+}
+void GameAnalyticsController::SendBlueprintCancelCreateMode() {
+    SendBlueprintMetric("Create: Exit");
+}
+void GameAnalyticsController::SendBlueprintOpenSnapshot() {
+    SendBlueprintMetric("Create: Snapshot");
+}
+void GameAnalyticsController::SendBlueprintCancelSnapshot() {
+    SendBlueprintMetric("Create: Snapshot: Cancel");
+}
+void GameAnalyticsController::SendBlueprintOpenSetName() {
+    SendBlueprintMetric("Create: SetName");
+}
+void GameAnalyticsController::SendBlueprintCancelSetName() {
+    SendBlueprintMetric("Create: SetName: Cancel");
+}
+void GameAnalyticsController::SendBlueprintEnterIncorrectName() {
+    SendBlueprintMetric("Create: SetName: InvalidName");
+}
+void GameAnalyticsController::SendBlueprintSaveCustom() {
+    SendBlueprintMetric("Create: Done");
 }
 
 }  // namespace vm

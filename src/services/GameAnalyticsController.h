@@ -34,11 +34,37 @@ class GameAnalyticsController {
     void SendFindWorldById();
     void SendFindWorldByName();
 
+    // Blueprints. Each is sent twice: for all games, then for the kind of game being played
+    // ("SP_Creative", "SP_Survival" or "MP_").
+    void SendBlueprintOpenBlueprints();
+    void SendBlueprintOpenShop();
+    void SendBlueprintShopBuy();
+    void SendBlueprintOpenLibrary();
+    void SendBlueprintOpenUserLibrary();
+    void SendBlueprintDeleteBlueprint();
+    void SendBlueprintEnterPlaceMode();
+    void SendBlueprintCancelPlaceMode();
+    void SendBlueprintBuildManual(const std::string& id);
+    void SendBlueprintBuildInstant(const std::string& id);
+    void SendBlueprintBuildManualFinish(const std::string& id);
+    void SendBlueprintBuildManualDestroy(const std::string& id);
+    void SendBlueprintEnterCreateMode();
+    void SendBlueprintCancelCreateMode();
+    void SendBlueprintOpenSnapshot();
+    void SendBlueprintCancelSnapshot();
+    void SendBlueprintOpenSetName();
+    void SendBlueprintCancelSetName();
+    void SendBlueprintEnterIncorrectName();
+    void SendBlueprintSaveCustom();
+
     /// Every design event, as its text.
     engine::Event<const std::string&> DesignEventSent;
 
   private:
     void Send(const std::string& text);
+    /// "Blueprints: <scope>: " followed by `what`, for all games and then for this one.
+    void SendBlueprintMetric(const std::string& what);
+    static std::string GameTypeStr();
 };
 
 }  // namespace vm

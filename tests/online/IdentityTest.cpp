@@ -106,9 +106,10 @@ TEST_F(Identity, WritesOnlyChangedKeysAndMarksChosenNames) {
     std::vector<std::string> names;
     auto changed = player.OnNickNameChange.Subscribe([&](const std::string& n) { names.push_back(n); });
     player.SetNickName("guest_4821");
-    EXPECT_FALSE(settings->HasKey("NickNameEntered"));
+    EXPECT_FALSE(player.NickNameEntered());
     player.SetNickName("Guest_4821");
-    EXPECT_EQ(settings->GetInt("NickNameEntered"), 1);
+    EXPECT_EQ(settings->GetInt("NICK"), 1);
+    EXPECT_TRUE(player.NickNameEntered());
     EXPECT_EQ(names.size(), 2u);
     player.SetPlayerPrivateKey("priv");
     player.ClearJavaPlayerDataPrefs();

@@ -143,8 +143,17 @@ TEST_P(EnchantingPlayTest, ATappedTableEnchantsASwordAndATappedAnvilMergesTwo) {
         EXPECT_EQ(table.Offer(i).IsUsable(), made && i < 2) << i;
     }
     EXPECT_TRUE(table.Offer(0).IsUsable());  // Sharpness I always fits the first offer of a sword
+    const vm::EnchantRecord& first = *table.Table()->Enchants()[0];
+    const std::string kind(ToString(first.Enchantments.front().EnchantmentType));
     for (const Language& language : kLanguages) {
-        vm::LocalizationController::Instance().ChangeLanguage(language.code);
+        auto& texts = vm::LocalizationController::Instance();
+        texts.ChangeLanguage(language.code);
+        // The offer names its enchantment in the language chosen.
+        const std::string name = vm::EnchantItemViewer::GetEnchantName(first);
+        EXPECT_EQ(name.rfind(texts.GetEnchantmentDescription(kind), 0), 0u) << language.name << " " << name;
+        if (language.code != vm::LocalizationController::kEnglish) {
+            EXPECT_EQ(name.find(kind), std::string::npos) << language.name << " " << name;
+        }
         w.Shot(std::string("enchant-") + language.name);
     }
     vm::LocalizationController::Instance().ChangeLanguage(vm::LocalizationController::kEnglish);

@@ -5,6 +5,7 @@
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
 #include "devtools/FPSDisplay.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderScene.h"
@@ -85,6 +86,9 @@ TEST_F(EnvironmentPlayTest, TheSkyTurnsFromDawnThroughNoonAndDuskToAStarryNight)
     EXPECT_FLOAT_EQ(globals.fogEnd, 56);
     EXPECT_FALSE(driver.WidgetCenter("WeatherButton").has_value());  // no weather buttons in survival
 
+    // The clock jumps through most of a day here, into whatever rain the world drew for it: the
+    // hours are looked at under a clear sky.
+    services->WeatherController()->DisableWether();
     // Night first, so that each later hour is reached the way the clock passes it.
     player->SetLook(200, 35);
     At(18000);
@@ -128,6 +132,13 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
     // The HUD's weather toggle opens the three creative buttons; rain starts at a tap.
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("WeatherButton").has_value(); }, 60));
     EXPECT_FALSE(driver.WidgetCenter("RainButton").has_value());
+    // A window over the world takes the weather toggle away with the other buttons at the top.
+    ASSERT_TRUE(driver.TapWidget("PauseButton"));
+    driver.Step(2);
+    EXPECT_FALSE(driver.WidgetCenter("WeatherButton").has_value());
+    driver.Engine().GetInput().BackPressed.Raise();
+    driver.Step(12);
+    ASSERT_TRUE(driver.WidgetCenter("WeatherButton").has_value());
     ASSERT_TRUE(driver.TapWidget("WeatherButton"));
     driver.Step(2);
     ASSERT_TRUE(driver.TapWidget("RainButton"));

@@ -63,6 +63,7 @@ TEST_P(MenuPlayTest, EveryLanguageRelabelsTheMenuAndTheOnlineRoadSaysNotConnecte
         ASSERT_TRUE(driver.TapWidget("SurvivalMultiplayerButton"));
         ASSERT_TRUE(
             driver.StepUntil([&] { return driver.WidgetCenter("AdvancedDialogWindow").has_value(); }));
+        driver.Step(10);  // the backdrop's fade
         driver.Screenshot(std::string("menu-not-connected-") + language.shotName + "-" + suffix);
         if (language.code == vm::LocalizationController::kEnglish) {
             driver.Engine().GetInput().BackPressed.Raise();  // the back key leaves it too

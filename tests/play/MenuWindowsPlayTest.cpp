@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/scene/Stage.h"
+#include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
@@ -195,6 +196,30 @@ TEST_P(MenuWindowsPlayTest, EveryMenuWindowInEveryLanguageLeftByItsButtonAndTheB
             ASSERT_TRUE(menu.driver->TapWidget(tab)) << tab;
             menu.Shot(std::string("settings-") + tab, language);
         }
+        {
+            // The graphics quality names its level in the language chosen.
+            auto* main = menu.driver->Stage().FindByType<vm::MainMenu>();
+            vm::BaseWindow* window = main ? main->ActiveWindow() : nullptr;
+            auto* level =
+                window ? vm::FindPart<engine::ui::Text>(
+                             window->Root(), "Frame/GraphicSettingsPanel/PerformanceRow/PerformanceName")
+                       : nullptr;
+            ASSERT_NE(level, nullptr);
+            const std::string name = level->GetText();
+            EXPECT_TRUE(name == texts.GetDescription("Low") || name == texts.GetDescription("Medium") ||
+                        name == texts.GetDescription("High"))
+                << language.name << " \"" << name << "\"";
+        }
+        // The comics, left by their skip button and by the back key, back to the settings.
+        ASSERT_TRUE(menu.driver->TapWidget("GameSettings"));
+        menu.Open("ComicsButton", "SkipButton");
+        menu.Shot("comics", language);
+        ASSERT_TRUE(menu.driver->TapWidget("SkipButton"));
+        ASSERT_TRUE(menu.driver->StepUntil([&] { return !menu.Shown("SkipButton"); }));
+        menu.Open("ComicsButton", "SkipButton");
+        menu.BackKey();
+        ASSERT_TRUE(menu.driver->StepUntil([&] { return !menu.Shown("SkipButton"); }));
+        EXPECT_TRUE(menu.Shown("GameSettingsWindow")) << "the back key skipped only the comics";
         menu.LeaveBothWays("GameSettingsWindow", "BackButton", "PlayWindow", "SettingsButton");
         menu.Open("LanguageButton", "LanguageWindow");
         menu.Shot("language", language);

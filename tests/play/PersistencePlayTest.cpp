@@ -268,11 +268,9 @@ TEST(PersistencePlayTest, APeriodicSaveOf169ColumnsStallsNeitherAFrameNorStreami
         const auto start = Clock::now();
         driver.Step();
         const auto now = Clock::now();
-        if (passStart != Clock::time_point{})
-            during = std::max(during, std::chrono::duration<double>(now - start).count());
         if (!probing && owed() < total) {
             // The pass has begun: a column creation queued now must not wait for the whole pass.
-            passStart = now;
+            passStart = start;
             probing = true;
             ThreadProcessor::Instance().AddTask(
                 [&, queued = Clock::now()] {
@@ -281,6 +279,8 @@ TEST(PersistencePlayTest, APeriodicSaveOf169ColumnsStallsNeitherAFrameNorStreami
                 },
                 Priority::High);
         }
+        // The frame in which the pass began counts too.
+        if (probing) during = std::max(during, std::chrono::duration<double>(now - start).count());
     }
     passEnd = Clock::now();
     ASSERT_EQ(owed(), 0) << "the pass did not finish";
@@ -293,9 +293,12 @@ TEST(PersistencePlayTest, APeriodicSaveOf169ColumnsStallsNeitherAFrameNorStreami
     ::testing::Test::RecordProperty("save_pass_seconds", std::to_string(pass));
     ::testing::Test::RecordProperty("creation_wait_seconds", std::to_string(probeWait.load()));
     ::testing::Test::RecordProperty("longest_frame_seconds", std::to_string(during));
-    // Streaming goes on between the pass's saves, and no frame waits for the disk: the pass takes many
-    // seconds, so a frame that waited for it would be far beyond a slow frame of a loaded machine.
-    EXPECT_GT(owedWhenProbed.load(), 0);
+    // Streaming goes on between the pass's saves, and no frame waits for the disk. On a slow machine the
+    // pass takes seconds and the creation runs while columns are still owed; on a fast one the whole pass
+    // may be over within a frame, and then the creation must simply not have waited for it.
+    EXPECT_TRUE(owedWhenProbed.load() > 0 || probeWait.load() < 0.05)
+        << owedWhenProbed.load() << " columns owed when a creation queued during the pass ran, after "
+        << probeWait.load() << " s";
     EXPECT_LT(during, std::max(2.0, 4 * before));
 }
 

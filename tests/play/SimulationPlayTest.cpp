@@ -72,7 +72,8 @@ TEST(SimulationPlayTest, SandFallsAndFireBurnsAWoolWallInThePlayedWorld) {
     driver.Screenshot("sim-fire");
     int planks = 15;
     // Random ticks run on a worker and a tick adds none while the last is queued, so a loaded machine
-    // burns fewer cells a frame: the wait is by the clock.
+    // burns fewer cells a frame: the wait is by the clock, long enough for a sanitizer build on a busy
+    // machine.
     ASSERT_TRUE(driver.WaitUntil(
         [&] {
             planks = 0;
@@ -81,7 +82,7 @@ TEST(SimulationPlayTest, SandFallsAndFireBurnsAWoolWallInThePlayedWorld) {
                     planks += world.GetBlock(wall + Vector3i(0, dy, dz)).GetItemId() == ItemId::Wool;
             return planks < 13;
         },
-        std::chrono::seconds(300)));
+        std::chrono::seconds(900)));
     driver.Screenshot("sim-fire-burnt");
 }
 

@@ -306,6 +306,18 @@ TEST_P(WindowsPlayTest, EveryWindowInEveryLanguage) {
     }
     texts.ChangeLanguage(vm::LocalizationController::kEnglish);
 
+    // The armour picture shows the character chosen, as the body in the world does: 1 is the man.
+    vm::GameSettings* gender = vm::ServiceLocator::Instance()->GameSettings();
+    ASSERT_NE(gender, nullptr);
+    for (const int chosen : {0, 1}) {
+        gender->SetGender(chosen);
+        ASSERT_TRUE(game.driver.TapWidget("InventoryButton"));
+        ASSERT_TRUE(game.driver.TapWidget("ArmorTab"));
+        game.driver.Step(2);
+        EXPECT_EQ(game.Inventory().GetArmorWindow().Look(), chosen == 1 ? "Man00" : "Woman00");
+        game.Back();
+    }
+
     // The left-hand setting puts the move pad on the right and the jump buttons on the left.
     vm::GameSettings* settings = vm::ServiceLocator::Instance()->GameSettings();
     ASSERT_NE(settings, nullptr);

@@ -1,6 +1,7 @@
 #include "ui/localization/LocalizationController.h"
 
 #include "core/io/FileWrite.h"
+#include "core/types/GameEnums.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Canvas.h"
@@ -82,6 +83,27 @@ TEST_F(LocalizationTest, EveryTextALayoutNamesExistsInEveryLanguage) {
         for (const std::string& key : keys)
             EXPECT_FALSE(texts.GetDescription(key).empty()) << language.folder << " " << key;
     }
+}
+
+TEST_F(LocalizationTest, EveryEnchantmentHasANameInEveryLanguage) {
+    auto& texts = LocalizationController::Instance();
+    for (const auto& language : LocalizationController::AvailableLanguages()) {
+        _settings->SetInt(LocalizationController::kLanguageKey, language.code);
+        texts.Configure(BuiltAssets(), _settings.get());
+        for (const auto& row : AllValues<EnchantmentType>()) {
+            if (row.value == EnchantmentType::None) continue;
+            // A missing entry would read as the kind's own name, in English.
+            const std::string name = texts.GetEnchantmentDescription(row.name);
+            EXPECT_FALSE(name.empty()) << language.folder << " " << row.name;
+            if (language.code != LocalizationController::kEnglish) {
+                EXPECT_NE(name, row.name) << language.folder << " " << row.name;
+            }
+        }
+    }
+    _settings->SetInt(LocalizationController::kLanguageKey, LocalizationController::kRussian);
+    texts.Configure(BuiltAssets(), _settings.get());
+    EXPECT_EQ(texts.GetEnchantmentDescription("FireProtection"), "Защита от огня");
+    EXPECT_EQ(texts.GetEnchantmentDescription("NoSuchEnchantment"), "NoSuchEnchantment");
 }
 
 TEST_F(LocalizationTest, GameNameIsPutInAndUnknownKeysAreEmpty) {

@@ -59,7 +59,7 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     SetRotation(record.Rotation());
     _lookRotation = _trRotation;
     _nearestPosition = record.Pos();
-    if (_manager && _manager->Services().MakeView) _view = _manager->Services().MakeView(_id);
+    if (_manager && _manager->Services().MakeView && HasModel()) _view = _manager->Services().MakeView(_id);
     if (_view && record.AgeLove() < 0) _view->SetScale(0.5f);
 }
 

@@ -66,6 +66,8 @@ class Entity {
     /// (x, z): a kill's experience is drawn from x inclusive to z exclusive.
     virtual glm::ivec2 ExperienceRange() const { return {0, 0}; }
     virtual bool IsAlwaysVisible() const { return false; }
+    /// A kind drawn by a model of its own; one without gets no view.
+    virtual bool HasModel() const { return true; }
     /// Width, height and depth of the body's box.
     virtual glm::vec3 BoxSize() const = 0;
     virtual glm::vec3 HeadPosition() const = 0;

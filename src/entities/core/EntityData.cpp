@@ -88,6 +88,8 @@ constexpr KindBlock kBlocks[] = {
     {EntityId::Mummy, 0, {}, 0, {}},
     {EntityId::BlackSkeleton, 0, {}, 0, {}},
     {EntityId::Mantis, 0, {}, 0, {}},
+    // A hand-built blueprint site: its size and the cell it has chosen (-1 for none yet).
+    {EntityId::Blueprint, 0, {Field::Word, Field::Word}, 2, {0, -1}},
 };
 
 const KindBlock* FindBlock(EntityId id) {

@@ -21,6 +21,7 @@
 #include "entities/tnt/PrimedTNT.h"
 #include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
+#include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "generation/population/BiomeIds.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
@@ -176,6 +177,8 @@ std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool /*dummy
             return std::make_unique<Sheep>();
         case EntityId::PrimedTNT:
             return std::make_unique<PrimedTNT>();
+        case EntityId::Blueprint:
+            return std::make_unique<BlueprintEntity>();
         default:
             engine::LogError("Unhandled entity: id - {}", ToString(id));
             return nullptr;

@@ -623,7 +623,7 @@ void WeatherViewController::Connect() {
             OnFinishRain.Subscribe([clouds](int step) { clouds->EndRainSky(step); });
     }
     if (engine::ui::Canvas* canvas = services->GetGameComponents().Interface) {
-        _viewer.Init(canvas->Root().Find("Hud/WeatherGroup"),
+        _viewer.Init(canvas->Root().Find("Hud/TopRightButtons/WeatherGroup"),
                      [weather](WeatherType type) { weather->SetCreativeWeather(type); });
     }
     UpdateViewer();

@@ -341,11 +341,13 @@ int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, Bl
         rest = rest.subspan(4 + static_cast<std::size_t>(length));
         Chunk* chunk = world.GetChunk(w.x, w.z);
         if (!chunk || chunk->IsCached()) continue;
-        if (!RecordFits(record, world.GetBlock(w).GetItemId())) {
+        if (!RecordFits(record, world.GetBlock(w).GetInnerItemId())) {
             engine::LogWarning("[Blueprint] - a tile-entity record does not fit the cell at {},{},{}", w.x,
                                w.y, w.z);
             continue;
         }
+        // A bare header stands in for a cell that had no entity when it was taken: nothing to restore.
+        if (record.size() == kRecordHeader) continue;
         PutRecordPosition(record, w);
         tiles->ReadRecord(*chunk, record);
     }
@@ -367,6 +369,19 @@ bool Blueprint::NeedToBuy(const engine::SettingsStore& settings) const {
 
 void Blueprint::MarkPurchased(engine::SettingsStore& settings) const {
     settings.SetInt("Blueprints._" + _uid + ".Purchased", 1);
+}
+
+namespace {
+engine::SettingsStore* g_settings = nullptr;
+}
+
+void Blueprint::SetSettingsStore(engine::SettingsStore* settings) {
+    g_settings = settings;
+}
+
+void Blueprint::BlueprintBuilded() {
+    if (g_settings && g_settings->GetInt("Blueprint._OneBuilded", 0) != 1)
+        g_settings->SetInt("Blueprint._OneBuilded", 1);
 }
 
 std::optional<std::filesystem::path> Blueprint::SaveToFolder(const std::filesystem::path& folder) const {

@@ -107,6 +107,11 @@ class Blueprint {
     /// Remembers that the shop blueprint was bought.
     void MarkPurchased(engine::SettingsStore& settings) const;
 
+    /// Where the marks of bought and built blueprints are kept while a world is played; none otherwise.
+    static void SetSettingsStore(engine::SettingsStore* settings);
+    /// Remembers, once, that a blueprint has been built ("Blueprint._OneBuilded").
+    static void BlueprintBuilded();
+
     /// Writes the blueprint as `folder`/name.bp, making the folder; the file, or none when it failed.
     std::optional<std::filesystem::path> SaveToFolder(const std::filesystem::path& folder) const;
 

@@ -5,6 +5,7 @@
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "gameplay/interaction/BlockUse.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -65,8 +66,13 @@ std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& pla
     const glm::vec3 head = player.HeadPosition();
     const float extra = glm::length(ray.Origin - head);
     const float length = player.DigDistance() + (extra < 20.0f ? extra : 0.0f);
-    if (_selection && filter != PickFilter::Decor) {
-        if (auto selected = _selection(ray.Origin, glm::normalize(ray.Direction), length)) return selected;
+    // The next block of a blueprint site comes before anything else the ray meets, except for the
+    // decoration-only aim (grass and flowers dug before the block behind them).
+    if (filter != PickFilter::Decor) {
+        if (auto selection = BlueprintEntity::SelectionHit(ray.Origin, ray.Direction, length)) {
+            const glm::vec3 reach = selection->Point - head;
+            if (glm::dot(reach, reach) <= player.DigDistance() * player.DigDistance()) return selection;
+        }
     }
     auto hit = BlockPicker::Pick(_world, ray.Origin, ray.Direction, length, ray.Liquids, filter);
     if (!hit) return std::nullopt;
@@ -93,12 +99,14 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
                              Direction look) {
     const auto hit = Aim(ray, player);
     if (!hit) return;
-    if (_use && _use(hit->Cell, _world.GetBlock(hit->Cell))) return;
+    _lastWasGhost = _world.GetBlock(hit->Cell).IsBlueprint();
+    if (!_lastWasGhost && _use && _use(hit->Cell, _world.GetBlock(hit->Cell))) return;
     // The tapped block may take the tap itself (a chest opens, a door swings); then nothing is placed.
-    if (UseTapped(*hit, player, held)) return;
+    if (!_lastWasGhost && UseTapped(*hit, player, held)) return;
     // A block goes against the face of what stops bodies: aimed at tall grass, it takes the grass's cell.
-    // A lily pad is put on the water surface itself.
-    const auto face = held.Id == ItemId::Lily_Pad ? hit : Aim(ray, player, PickFilter::Collider);
+    // A lily pad is put on the water surface itself, and a blueprint's ghost is built where it stands.
+    const auto face =
+        held.Id == ItemId::Lily_Pad || _lastWasGhost ? hit : Aim(ray, player, PickFilter::Collider);
     if (!face) return;
     const NetBuildResult result =
         _rules.Build(*face, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);

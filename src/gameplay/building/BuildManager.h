@@ -63,11 +63,6 @@ class BuildManager {
     /// block was used, and then nothing is placed.
     using BlockUse = std::function<bool(const Vector3i& cell, const BlockData& block)>;
     void SetBlockUse(BlockUse use) { _use = std::move(use); }
-    /// The blueprint code's own aim: the selection box of an active blueprint that a ray of this length
-    /// meets, which comes before any block for taps, placing and the cursor. None by default.
-    using SelectionPicker = std::function<std::optional<BlockHit>(const glm::vec3& origin,
-                                                                  const glm::vec3& direction, float length)>;
-    void SetBlueprintSelectionPicker(SelectionPicker picker) { _selection = std::move(picker); }
 
     /// A tap: uses or places.
     void ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held, Direction look);
@@ -88,6 +83,8 @@ class BuildManager {
     engine::Event<const Vector3i&, const BlockData&> Dug;
     /// A placement succeeded.
     engine::Event<const Vector3i&, const BlockData&> Placed;
+    /// The last placement built a blueprint's ghost, which the rules paid for.
+    bool LastWasGhost() const { return _lastWasGhost; }
 
   private:
     std::optional<BlockHit> Aim(const ViewRay& ray, const IPlayer& player,
@@ -102,7 +99,6 @@ class BuildManager {
     const World& _world;
     BuildManagerBase& _rules;
     BlockUse _use;
-    SelectionPicker _selection;
     std::optional<Vector3i> _cursorCell;
     std::optional<Vector3i> _digBlockPos;
     Vector3i _crackTarget;
@@ -111,6 +107,7 @@ class BuildManager {
     double _stageEnd = 0;
     double _stageSeconds = 0;
     double _lastDigTime = -1;
+    bool _lastWasGhost = false;
 };
 
 }  // namespace vm

@@ -2,6 +2,7 @@
 #include "core/RandomManager.h"
 #include "core/helpers/BlockHelper.h"
 #include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/building/Blueprint.h"
 #include "gameplay/building/PaintingController.h"
 #include "gameplay/building/SpawnEgg.h"
 #include "players/Backpack.h"
@@ -43,8 +44,12 @@ TileEntityManager* TileEntities() {
 NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& player, Direction lookDirection,
                                        Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
                                        bool isBlock) {
-    if (!player.IsCanWrite() || itemId == ItemId::Void || itemId == ItemId::Air) return {};
+    if (!player.IsCanWrite()) return {};
+    // A tap on a ghost of a blueprint site builds that ghost, whatever is in hand.
+    if (_world.GetBlock(hit.Cell).IsBlueprint()) return BuildGhost(hit.Cell, player);
+    if (itemId == ItemId::Void || itemId == ItemId::Air) return {};
     const Vector3i target = hit.Adjacent();
+    if (_world.GetBlock(target).IsBlueprint()) return {};
     if (itemId == ItemId::Painting) return BuildPainting(hit, player);
     if (itemId == ItemId::Spawn_Egg) {
         HatchEgg(target, player, decorId);
@@ -91,6 +96,25 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     _world.RaiseUpdatedBlockEvents(updated);
     if (tiles != nullptr) tiles->RegisterTileEntity(itemId, target, now);
     return {true, target, now};
+}
+
+NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer& player) {
+    auto* owner = dynamic_cast<const PlayerBase*>(&player);
+    PlayerBase* model = owner ? const_cast<PlayerBase*>(owner) : nullptr;
+    // A creative builder pays nothing.
+    Backpack* backpack = model && !player.IsCreative() ? &model->Backpack() : nullptr;
+    const BlockData ghost = _world.GetBlock(cell);
+    switch (Blueprint::BuildBlock(_world, TileEntities(), backpack, cell)) {
+        case Blueprint::GhostRefusal::None:
+            break;
+        case Blueprint::GhostRefusal::NotEnoughResources:
+            Refused.Raise("BlueprintNotEnoughResources", ghost.GetInnerItemId(), ghost.DecorId());
+            return {false, cell, ghost};
+        default:
+            return {false, cell, ghost};
+    }
+    if (model) model->Hotbar().SelectItem(-1);
+    return {true, cell, _world.GetBlock(cell)};
 }
 
 NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& player, ItemId bucket,

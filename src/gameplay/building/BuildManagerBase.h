@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace vm {
@@ -52,6 +53,9 @@ class BuildManagerBase {
     /// Whether a block can go into the cell: air, a liquid, or a plant that gives way.
     bool IsReplaceable(const BlockData& cell) const;
 
+    /// A placement was refused for a reason the player is told: the interface text's key and the
+    /// block it was about.
+    engine::Event<std::string_view, ItemId, std::uint8_t> Refused;
     /// What a dug chest, furnace or frame held, to be dropped at the cell.
     engine::Event<const Vector3i&, const std::vector<ItemPtr>&> ContentsReleased;
     /// Where loot goes instead of the registry's drop manager. It must outlive this manager's use of it.
@@ -146,6 +150,8 @@ class BuildManagerBase {
                      bool (*rewrites)(ItemId, bool));
     /// A picture hangs on the wall that was hit, over as many free cells as it takes.
     NetBuildResult BuildPainting(const BlockHit& hit, const IPlayer& player);
+    /// Turns a shown ghost of a blueprint site into its block, paid from the backpack in survival.
+    NetBuildResult BuildGhost(const Vector3i& cell, const IPlayer& player);
     /// A full bucket empties into the cell: water (which boils away in the lower world) or lava, and
     /// the player keeps the empty bucket.
     NetBuildResult Pour(const Vector3i& cell, const IPlayer& player, ItemId bucket, std::uint8_t decorId,

@@ -6,15 +6,23 @@
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
 #include "environment/sound/SoundManager.h"
+#include "gameplay/building/BlueprintAssets.h"
 #include "gameplay/building/BuildManager.h"
+#include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "persistence/PathHelper.h"
+#include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
+#include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/CompassViewer.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/StatsViewer.h"
@@ -24,6 +32,7 @@
 #include "ui/settings/GameSettingsWindow.h"
 #include "ui/windows/AnvilWindow.h"
 #include "ui/windows/BaseWindow.h"
+#include "ui/windows/BlueprintsWindow.h"
 #include "ui/windows/ChestWindow.h"
 #include "ui/windows/EnchantWindow.h"
 #include "ui/windows/FurnaceWindow.h"
@@ -84,6 +93,16 @@ void PlayerHUD::LoadWindows() {
     _signWindow = std::make_unique<SignWindow>(LoadWindow("sign_window.json"));
     _chatWindow = std::make_unique<ChatWindow>(nullptr);
     _compassViewer = std::make_unique<CompassViewer>(_root->Find("Compass"));
+    _blueprintHud = std::make_unique<BlueprintHUD>(LoadLayoutInto(*_root, "blueprint_hud.json"), *this);
+    engine::SettingsStore* store = GetStage().GetEngine() ? GetStage().GetEngine()->GetSettings() : nullptr;
+    _blueprintsWindow = std::make_unique<BlueprintsWindow>(LoadWindow("blueprints_window.json"), *this, store,
+                                                           PathHelper::SavePath() / "_Blueprints");
+    Track(*_blueprintsWindow);
+    if (auto* button = _root->Find("BlueprintButton")) {
+        if (auto* widget = button->GetComponent<engine::ui::Button>())
+            _connections.push_back(widget->Clicked.Subscribe([this] { OpenBlueprintsWindow(); }));
+        button->SetActive(false);
+    }
 
     _connections.push_back(_inGameMenu->OnMainMenuClick.Subscribe([this] { Quit(); }));
     _connections.push_back(_inGameMenu->OnBackToGameClick.Subscribe([this] {
@@ -198,6 +217,29 @@ void PlayerHUD::Init(LocalPlayer& player) {
     _connections.push_back(_furnaceWindow->OnClose.Subscribe([this] { _furnaceWatch.clear(); }));
     player.Builder().SetBlockUse(
         [this](const Vector3i& cell, const BlockData& block) { return UseBlock(cell, block.GetItemId()); });
+    if (_blueprintHud) _blueprintHud->Bind(player.GetBlueprintCamera());
+    if (_blueprintsWindow) {
+        _blueprintsWindow->SetCamera(player.GetBlueprintCamera());
+        if (engine::Engine* owner = GetStage().GetEngine()) {
+            const engine::Resources* resources = &owner->GetResources();
+            _blueprintsWindow->SetBuiltInSource([resources] {
+                std::vector<BlueprintsWindow::Entry> entries;
+                for (BlueprintAsset& asset : LoadBlueprintAssets(*resources)) {
+                    auto icon = engine::Texture::Load((resources->Root() / asset.iconPath).string());
+                    entries.push_back({std::move(asset.blueprint), std::move(icon)});
+                }
+                return entries;
+            });
+        }
+    }
+    _connections.push_back(
+        player.Rules().Refused.Subscribe([this](std::string_view key, ItemId id, std::uint8_t variant) {
+            std::string text = LocalizationController::Instance().GetDescription(key);
+            if (id != ItemId::Air)
+                text += ": " + LocalizationController::Instance().GetItemDescription(ToString(id), variant);
+            ShowAlert(nullptr, text);
+        }));
+    UpdateBlueprintButton();
 
     if (ServiceLocatorInstance* services = ServiceLocator::Instance();
         services && services->TileEntityManager())
@@ -225,6 +267,8 @@ void PlayerHUD::OnDestroy() {
     _anvilWatch.Disconnect();
     _enchantWindow.reset();
     _anvilWindow.reset();
+    _blueprintsWindow.reset();
+    _blueprintHud.reset();
     _inventoryWindow.reset();
     _chestWindow.reset();
     _furnaceWindow.reset();
@@ -262,14 +306,26 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     WindowOpenedEvent.Raise(open);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!open);
+        if (auto* topRight = _root->Find("TopRightButtons")) topRight->SetActive(!open);
     }
     EnableInput(!open);
     EnableAim(!open);
     if (_compassViewer) _compassViewer->Activate(!open);
+    UpdateBlueprintButton();
 }
 
 engine::ui::Element* PlayerHUD::Controls() const {
     return _canvas.Root().Find("Controls");
+}
+
+engine::ui::Element* PlayerHUD::MovementButtons() const {
+    engine::ui::Element* controls = Controls();
+    return controls ? controls->Find("MovePad") : nullptr;
+}
+
+engine::ui::Element* PlayerHUD::JumpButtons() const {
+    engine::ui::Element* controls = Controls();
+    return controls ? controls->Find("ActionPad") : nullptr;
 }
 
 void PlayerHUD::SetControlActive(const char* path, bool active) {
@@ -318,12 +374,43 @@ void PlayerHUD::SetStatBarsShown(bool shown) {
     if (StatsViewer* bars = _player ? _player->GetStatsViewer() : nullptr) bars->SetShown(shown);
 }
 
+bool PlayerHUD::IsOtherWindowOpened() const {
+    return _blueprintsWindow && _blueprintsWindow->IsOpen();
+}
+
+bool PlayerHUD::IsCreative() const {
+    return _player && _player->IsCreative();
+}
+
+bool PlayerHUD::IsBlueprintsEnabled() const {
+    if (!_player || !_player->IsCreative() || !_player->IsCanWrite()) return false;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return !(services && services->GameData().WorldData.IsMultiplayer);
+}
+
+void PlayerHUD::UpdateBlueprintButton() {
+    engine::ui::Element* button = _root ? _root->Find("BlueprintButton") : nullptr;
+    if (!button) return;
+    const bool camera = _player && _player->GetBlueprintCamera() && _player->GetBlueprintCamera()->IsActive();
+    const bool shown = IsBlueprintsEnabled() && _windows.empty() && !_toolbarsHidden && !camera;
+    if (button->ActiveSelf() != shown) button->SetActive(shown);
+}
+
+void PlayerHUD::OpenBlueprintsWindow() {
+    if (!_blueprintsWindow || !IsBlueprintsEnabled()) return;
+    HideToolbars(true);
+    _blueprintsWindow->Show();
+}
+
 void PlayerHUD::HideToolbars(bool hide) {
+    _toolbarsHidden = hide;
+    UpdateBlueprintButton();
     SetControlActive("Hotbar", !hide);
     SetStatBarsShown(!hide);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
         if (auto* bag = _root->Find("InventoryButton")) bag->SetActive(!hide);
+        if (auto* topRight = _root->Find("TopRightButtons")) topRight->SetActive(!hide);
     }
     if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);
@@ -354,6 +441,8 @@ void PlayerHUD::CloseWindows() {
     if (_signWindow && _signWindow->IsOpen()) _signWindow->Hide();
     if (_chatWindow && _chatWindow->IsOpen()) _chatWindow->Hide();
     if (_bedPanel && _bedPanel->IsOpen()) _bedPanel->OnCancelSleeping();
+    if (_blueprintsWindow && _blueprintsWindow->IsOpen()) _blueprintsWindow->Hide();
+    if (_blueprintHud && _blueprintHud->IsOpen()) _blueprintHud->Close();
     WindowOpenedEvent.Raise(false);
 }
 
@@ -377,6 +466,10 @@ void PlayerHUD::OnBackKey() {
     if (container != _containerWindows.end()) {
         HideToolbars(false);
         (*container)->Hide();
+    } else if (_blueprintsWindow && _blueprintsWindow->IsOpen()) {
+        _blueprintsWindow->Hide();
+    } else if (_blueprintHud && _blueprintHud->IsOpen()) {
+        _blueprintHud->Close();
     } else if (_signWindow->IsOpen()) {
         HideToolbars(false);
         _signWindow->Hide();
@@ -630,8 +723,10 @@ std::string PlayerHUD::AlertText(const Item& item) {
         text = LocalizationController::Instance().GetItemDescription(ToString(item.ItemId()), item.DecorId());
     }
     for (const EnchantElement& enchantment : item.ItemProperties().Enchantment().Enchantments)
-        text += "\n" + std::string(ToString(enchantment.EnchantmentType)) + " " +
-                std::to_string(enchantment.Level);
+        text += "\n" +
+                LocalizationController::Instance().GetEnchantmentDescription(
+                    ToString(enchantment.EnchantmentType)) +
+                " " + std::to_string(enchantment.Level);
     return text;
 }
 

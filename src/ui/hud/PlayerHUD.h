@@ -28,6 +28,8 @@ namespace vm {
 class AnvilWindow;
 class BaseWindow;
 class BedViewer;
+class BlueprintHUD;
+class BlueprintsWindow;
 class ChatWindow;
 class Chest;
 class ChestWindow;
@@ -87,8 +89,15 @@ class PlayerHUD final : public engine::Component {
     using BlockUse = std::function<bool(const Vector3i& cell)>;
     void SetBlockUse(ItemId block, BlockUse use);
     bool IsAnyWindowOpen() const { return !_windows.empty(); }
-    /// The coins panel, item shop or blueprint list is open; none exists in this game yet.
-    bool IsOtherWindowOpened() const { return false; }
+    /// The coins panel, item shop or blueprint list is open (only the list exists in this game).
+    bool IsOtherWindowOpened() const;
+    /// Blueprints are offered: a creative world played alone by a player allowed to build.
+    bool IsBlueprintsEnabled() const;
+    bool IsCreative() const;
+    BlueprintHUD* BlueprintHud() const { return _blueprintHud.get(); }
+    BlueprintsWindow* GetBlueprintsWindow() const { return _blueprintsWindow.get(); }
+    /// Hides the toolbars and opens the blueprint list.
+    void OpenBlueprintsWindow();
     /// Raised after every state change of a tracked window: true while any is open.
     engine::Event<bool> WindowOpenedEvent;
 
@@ -97,6 +106,9 @@ class PlayerHUD final : public engine::Component {
     void LayOutControls(bool leftHanded);
     /// Shows or hides the aim mark.
     void EnableAim(bool enable);
+    /// The movement pad and the jump buttons, where the player's layout puts them.
+    engine::ui::Element* MovementButtons() const;
+    engine::ui::Element* JumpButtons() const;
     /// Shows or hides the move pad and the jump buttons.
     void EnableInput(bool enable);
     void CloseWindows();
@@ -167,6 +179,9 @@ class PlayerHUD final : public engine::Component {
     engine::ui::Element* Controls() const;
     void SetControlActive(const char* path, bool active);
     void SetStatBarsShown(bool shown);
+    /// The blueprint button stands while blueprints are offered and nothing covers the world.
+    void UpdateBlueprintButton();
+    bool _toolbarsHidden = false;
     /// A tap on a block with a use of its own; true when it was used.
     bool UseBlock(const Vector3i& cell, ItemId block);
 
@@ -185,6 +200,8 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<AnvilWindow> _anvilWindow;
     engine::Connection _enchantWatch;  // the open table leaving the world
     engine::Connection _anvilWatch;    // the open anvil leaving the world
+    std::unique_ptr<BlueprintHUD> _blueprintHud;
+    std::unique_ptr<BlueprintsWindow> _blueprintsWindow;
     std::unique_ptr<ChestWindow> _chestWindow;
     std::unique_ptr<FurnaceWindow> _furnaceWindow;
     std::vector<engine::Connection> _chestWatch;            // the open chest's halves leaving the world

@@ -70,6 +70,7 @@ void LocalizationController::Init() {
                                                                    : _deviceLanguage;
     LoadTexts("UiCollection", "UIElement", "UIElement", "GameElement", _uiTexts);
     LoadTexts("ItemCollection", "Item", "Item", "ItemId", _itemTexts);
+    LoadTexts("EnchantmentCollection", "Enchantment", "Enchantment", "EnchantmentType", _enchantmentTexts);
     _tips.clear();
     {
         pugi::xml_document document;
@@ -156,6 +157,13 @@ std::string LocalizationController::GetItemDescription(std::string_view itemName
     if (found != _itemTexts.end()) return found->second;
     engine::LogError("Can't find description for {}", itemName);
     return std::string(itemName);
+}
+
+std::string LocalizationController::GetEnchantmentDescription(std::string_view enchantmentName) const {
+    const auto found = _enchantmentTexts.find(std::string(enchantmentName));
+    if (found != _enchantmentTexts.end()) return found->second;
+    engine::LogError("Can't find description for {}", enchantmentName);
+    return std::string(enchantmentName);
 }
 
 namespace {

@@ -16,11 +16,11 @@ class SettingsStore;
 
 namespace vm {
 
-/// The interface texts of the chosen language: the interface, item and tip tables and the nickname and
-/// world-name lists built under assets/localization/<language>/, looked up when a text is shown. The
-/// language is a platform language code, stored under "LANG_UI"; a code the game has no tables for
-/// reads as English. One per process, configured by the menu scene with the assets folder and the
-/// stored settings; main thread only.
+/// The interface texts of the chosen language: the interface, item, enchantment and tip tables and the
+/// nickname and world-name lists built under assets/localization/<language>/, looked up when a text is shown.
+/// The language is a platform language code, stored under "LANG_UI"; a code the game has no tables for reads
+/// as English. One per process, configured by the menu scene with the assets folder and the stored settings;
+/// main thread only.
 class LocalizationController {
   public:
     static constexpr int kEnglish = 10;
@@ -54,6 +54,8 @@ class LocalizationController {
     std::string GetDescription(std::string_view key) const;
     /// The display name of an item kind ("Stone") and variant; the name itself when there is none.
     std::string GetItemDescription(std::string_view itemName, int decorId = 0) const;
+    /// The display name of an enchantment kind ("FireProtection"); the kind's name when there is none.
+    std::string GetEnchantmentDescription(std::string_view enchantmentName) const;
     std::string GetTip() const;
     std::string GetRandomNickName() const;
     std::string GetRandomWorldName() const;
@@ -79,6 +81,7 @@ class LocalizationController {
     int _systemLanguage = kEnglish;
     std::unordered_map<std::string, std::string> _uiTexts;
     std::unordered_map<std::string, std::string> _itemTexts;  // "Name" or "Name:variant"
+    std::unordered_map<std::string, std::string> _enchantmentTexts;
     std::vector<std::string> _tips;
     std::vector<std::string> _nickNames;
     std::vector<std::string> _worldNames;

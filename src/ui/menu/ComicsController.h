@@ -19,6 +19,8 @@ class ComicsController final : public engine::ui::Cloneable<ComicsController> {
     static ComicsController* Play(engine::ui::Canvas& canvas, const std::string& videoFolder);
 
     void Update(float seconds) override;
+    /// The back key: the same as the skip button.
+    void Skip() { OnSkipButton(); }
 
     engine::ui::Signal<> ComicsWatched;
     engine::ui::Signal<> ComicsSkiped;

@@ -205,6 +205,11 @@ void MainMenu::OnBack(BaseWindow& window) {
 }
 
 void MainMenu::OnBackKey() {
+    if (_comics) {
+        // The comics cover the whole menu: the back key skips them, and the window behind stays.
+        _comics->Skip();
+        return;
+    }
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (auto* dialog = services ? services->DialogMessageHandler() : nullptr; dialog && dialog->IsOpen()) {
         dialog->Back();

@@ -7,6 +7,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widgets.h"
 #include "net/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "persistence/world/GameData.h"
 #include "ui/localization/LocalizationController.h"
@@ -135,8 +136,11 @@ void GameSettingsWindow::SetUpControls() {
     toggle("Frame/GameSettingsPanel/Gender", _settings.Gender() == 1,
            [this](bool on) { _settings.SetGender(on ? 1 : 0); });
     slider("Frame/GraphicSettingsPanel/PerformanceRow/Performance", 0, 2, true,
-           static_cast<float>(_settings.Performance()),
-           [this](float v) { _settings.SetPerformance(static_cast<DevicePerformance>(Truncated(v))); });
+           static_cast<float>(_settings.Performance()), [this](float v) {
+               _settings.SetPerformance(static_cast<DevicePerformance>(Truncated(v)));
+               ShowPerformanceName(v);
+           });
+    ShowPerformanceName(static_cast<float>(_settings.Performance()));
 
     // The camera mode also changes in the game (a head inside a block turns to first person).
     if (camera) {
@@ -153,10 +157,13 @@ void GameSettingsWindow::Show() {
     OnGameTab(true);
     if (auto* gender = FindPart<engine::ui::Toggle>(Root(), "Frame/GameSettingsPanel/Gender"))
         gender->SetIsOnWithoutNotify(_settings.Gender() == 1);
-    // The level's name is no fixed label, so it follows a change of language only when shown again.
+    // The level names are no fixed labels, so they follow a change of language only when shown again.
     if (auto* difficulty =
             FindPart<engine::ui::Slider>(Root(), "Frame/GameSettingsPanel/DifficultyRow/LevelsDifficulty"))
         ShowDifficultyName(difficulty->Value());
+    if (auto* performance =
+            FindPart<engine::ui::Slider>(Root(), "Frame/GraphicSettingsPanel/PerformanceRow/Performance"))
+        ShowPerformanceName(performance->Value());
 }
 
 void GameSettingsWindow::OnTab(const char* panel, bool on) {
@@ -192,8 +199,11 @@ void GameSettingsWindow::OnNickNameEdited(const std::string& text) {
         if (nick) nick->SetTextWithoutNotify(_oldName);
         return;
     }
-    // The rename goes to the online service, which this build does not reach; the field keeps the text.
+    // Without a connection the client says so and sends nothing; the field keeps the text.
     _oldName = world_names::Cut(text, kMaxNickNameLength);
+    NetworkServiceLocator::I().JavaAdapterClient().SendRenamePlayer(_oldName);
+    if (JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData())
+        identity->SetNickNameEntered(true);
 }
 
 void GameSettingsWindow::ShowDifficultyName(float value) {
@@ -201,6 +211,13 @@ void GameSettingsWindow::ShowDifficultyName(float value) {
     SetLabel(Root(), "Frame/GameSettingsPanel/DifficultyRow/DifficultyName",
              LocalizationController::Instance().GetDescription(
                  level >= 0 && level <= 3 ? kDifficultyNames[level] : "Easy"));
+}
+
+void GameSettingsWindow::ShowPerformanceName(float value) {
+    static constexpr const char* kNames[] = {"Low", "Medium", "High"};
+    const int level = std::clamp(Truncated(value), 0, 2);
+    SetLabel(Root(), "Frame/GraphicSettingsPanel/PerformanceRow/PerformanceName",
+             LocalizationController::Instance().GetDescription(kNames[level]));
 }
 
 void GameSettingsWindow::ShowValue(const char* label, int value) {

@@ -34,6 +34,7 @@ class GameSettingsWindow final : public BaseWindow {
     void OnNetworkTab(bool on);
     void OnNickNameEdited(const std::string& text);
     void ShowDifficultyName(float value);
+    void ShowPerformanceName(float value);
     void ShowValue(const char* label, int value);
 
     GameSettings& _settings;

@@ -141,7 +141,9 @@ void AnvilWindow::Describe(engine::ui::Text* text, const ItemPtr& item) {
     std::string lines;
     if (item) {
         for (const EnchantElement& e : item->ItemProperties().Enchantment().Enchantments)
-            lines += std::string(ToString(e.EnchantmentType)) + " " + std::to_string(e.Level) + "\n";
+            lines +=
+                LocalizationController::Instance().GetEnchantmentDescription(ToString(e.EnchantmentType)) +
+                " " + std::to_string(e.Level) + "\n";
     }
     text->SetText(std::move(lines));
 }

@@ -133,14 +133,19 @@ void ArmorWindow::SetPlayerImage() {
     // The picture is the player's look as drawn for the character choice; worn pieces are not
     // drawn on it.
     auto* picture = _armorImage ? _armorImage->GetComponent<engine::ui::RawImage>() : nullptr;
-    if (!picture || picture->GetTexture()) return;
+    if (!picture) return;
     picture->SetRaycastTarget(false);
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) return;
     GameSettings* settings = services->GameSettings();
-    const char* look = settings && settings->Gender() == 1 ? "Woman00" : "Man00";
-    const auto path = services->StreamingAssetsPath() / "models" / (std::string(look) + "_preview.png");
-    if (auto texture = engine::Texture::Load(path.string())) picture->SetTexture(std::move(texture));
+    // Gender 1 is the man, as for the body the world draws.
+    const std::string look = !settings || settings->Gender() == 1 ? "Man00" : "Woman00";
+    if (look == _look && picture->GetTexture()) return;
+    const auto path = services->StreamingAssetsPath() / "models" / (look + "_preview.png");
+    if (auto texture = engine::Texture::Load(path.string())) {
+        picture->SetTexture(std::move(texture));
+        _look = look;
+    }
 }
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine::ui {
@@ -57,6 +58,8 @@ class ArmorWindow {
     bool IsShown() const { return _shown; }
     ArmorSlots& GetArmorSlots() { return *_armorSlots; }
     ArmorViewer& GetArmorViewer() { return *_armorViewer; }
+    /// The avatar the picture shows ("Man00", "Woman00"); empty before the first showing.
+    const std::string& Look() const { return _look; }
 
   private:
     void OnItemClicked(ItemViewer& view);
@@ -68,6 +71,7 @@ class ArmorWindow {
     std::unique_ptr<ArmorViewer> _armorViewer;
     std::unique_ptr<ArmorSlots> _armorSlots;
     engine::ui::Element* _armorImage = nullptr;
+    std::string _look;  // the avatar the picture shows, so a change of character redraws it
     LocalPlayer* _player = nullptr;
     bool _shown = false;
     std::vector<engine::Connection> _whileShown;

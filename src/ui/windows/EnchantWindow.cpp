@@ -63,7 +63,8 @@ EnchantItemViewer::EnchantItemViewer(engine::ui::Element* root, int slotId) : _r
 std::string EnchantItemViewer::GetEnchantName(const EnchantRecord& offer) {
     std::string text;
     for (const EnchantElement& e : offer.Enchantments)
-        text += std::string(ToString(e.EnchantmentType)) + "  " + std::to_string(e.Level) + ", ";
+        text += LocalizationController::Instance().GetEnchantmentDescription(ToString(e.EnchantmentType)) +
+                "  " + std::to_string(e.Level) + ", ";
     text = Trim(std::move(text));
     if (!text.empty()) text.pop_back();
     return text;
@@ -352,7 +353,9 @@ void EnchantWindow::ShowDescription(engine::ui::Text* text, const ItemPtr& item)
         LocalizationController::Instance().GetItemDescription(ToString(item->ItemId()), item->DecorId());
     description += "\n";
     for (const EnchantElement& e : item->ItemProperties().Enchantment().Enchantments)
-        description += std::string(ToString(e.EnchantmentType)) + " " + std::to_string(e.Level) + "\n";
+        description +=
+            LocalizationController::Instance().GetEnchantmentDescription(ToString(e.EnchantmentType)) + " " +
+            std::to_string(e.Level) + "\n";
     text->SetText(std::move(description));
 }
 

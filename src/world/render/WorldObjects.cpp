@@ -57,6 +57,11 @@ WorldObjects::WorldObjects(const std::filesystem::path& textures) {
             return material;
         };
         _chunkletMaterials[i] = {make(kLooks[i].high), make(kLooks[i].low)};
+        // The ghosts of a blueprint site: the blocks to come, pale and seen through.
+        if (i == MeshData::BlueprintSubmeshId) {
+            for (auto* material : {&_chunkletMaterials[i].HighMaterial, &_chunkletMaterials[i].LowMaterial})
+                (*material)->SetColor({0.7f, 0.85f, 1.0f, 0.5f});
+        }
     }
 }
 

@@ -1,0 +1,604 @@
+#include "gameplay/building/blueprints/BlueprintCamera.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
+#include "core/helpers/Conversions.h"
+#include "core/math/MathHelper.h"
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "core/stage/StageEvents.h"
+#include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Lines.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Stage.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "players/CameraController.h"
+#include "players/LocalPlayer.h"
+#include "players/TouchInputController.h"
+#include "services/CoinsController.h"
+#include "services/GameAnalyticsController.h"
+#include "ui/hud/PlayerHUD.h"
+#include "ui/localization/LocalizationController.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+BlueprintCamera* g_current = nullptr;
+
+/// A critically damped step toward a target that never overshoots.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    if (dt <= 0) return current;
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float out = target + (change + temp) * decay;
+    if ((target - current > 0.0f) == (out > target)) {
+        out = target;
+        velocity = 0;
+    }
+    return out;
+}
+
+bool IsSolid(const BlockData& cell) {
+    const ItemId id = cell.GetItemId();
+    return id != ItemId::Air && id != ItemId::Void && cell.GetBlock().IsCollider();
+}
+
+glm::quat LookRotation(float yaw, float pitch) {
+    return glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
+           glm::angleAxis(glm::radians(-pitch), glm::vec3(1, 0, 0));
+}
+
+TileEntityManager* TileEntities() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->TileEntityManager() : nullptr;
+}
+
+StageEvents* Ticks() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->StageEvents() : nullptr;
+}
+
+}  // namespace
+
+BlueprintCamera::BlueprintCamera(LocalPlayer& player, World& world, engine::RenderScene* scene,
+                                 engine::Renderer* renderer, GameSettings* settings,
+                                 std::filesystem::path folder)
+    : _player(player),
+      _world(world),
+      _scene(scene),
+      _renderer(renderer),
+      _settings(settings),
+      _folder(std::move(folder)),
+      _marker(world) {}
+
+BlueprintCamera::~BlueprintCamera() {
+    if (g_current == this) g_current = nullptr;
+}
+
+BlueprintCamera* BlueprintCamera::Current() {
+    return g_current;
+}
+
+int BlueprintCamera::GetMaxCameraOffset(int renderDistance) {
+    const int h = (renderDistance - 1) / 2;
+    if (h < 2) return 7;
+    return std::max(16 * (h - 1), 23);
+}
+
+void BlueprintCamera::OnCreate() {
+    g_current = this;
+    const int distance = _settings ? _settings->RenderDistance() : 7;
+    _maxCameraOffset = GetMaxCameraOffset(distance);
+    _maxCamY = static_cast<float>(_maxCameraOffset);
+    if (_settings) {
+        _connections.push_back(_settings->OnRenderDistanceChange.Subscribe([this](int, int current) {
+            _maxCameraOffset = GetMaxCameraOffset(current);
+            _maxCamY = static_cast<float>(_maxCameraOffset);
+            engine::LogInfo("BluePrint: {}", _maxCameraOffset);
+        }));
+    }
+    if (_scene) {
+        // The selection box: a white outline while the region may be taken or built on, red when not.
+        engine::SceneObject& box = GetStage().CreateObject("BlueprintMarker", &Object());
+        _outline = &box.AddComponent<engine::MeshRenderer>(*_scene);
+        auto material = engine::Material::Create(engine::Shader::Find("Line"));
+        material->SetCull(engine::CullMode::Off);
+        _outline->Drawable().SetMaterials(material);
+        box.SetActive(false);
+    }
+}
+
+void BlueprintCamera::OnDestroy() {
+    if (_active) Disable();
+    if (g_current == this) g_current = nullptr;
+    _connections.clear();
+}
+
+BlueprintMarker::Surroundings BlueprintCamera::Surroundings() const {
+    BlueprintMarker::Surroundings around;
+    const Vector3i feet = _player.CurrentPosWorld();
+    around.PlayerCells.push_back(feet);
+    around.PlayerChunk = Vector3i(feet.x & ~15, 0, feet.z & ~15);
+    const int distance = _settings ? _settings->RenderDistance() : 7;
+    around.SideSize = (distance - 1) / 2;
+    return around;
+}
+
+void BlueprintCamera::SetMode(CameraMode mode) {
+    _mode = mode;
+    StateChanged.Raise(mode, true);
+}
+
+void BlueprintCamera::EnableCore(CameraMode mode) {
+    _mode = mode;
+    // The view starts where the player looked from, turned to look down on the region.
+    _angles = {std::clamp(270.0f - _player.Pitch(), 225.0f, 359.0f), _player.Yaw(), 0.0f};
+    _playerPos = _player.Position();
+    _rig = _playerPos;
+    _targetY = _rig.y;
+    _anchorY = 5;
+    _targetCamY = 5;
+    _velocityY = _velocityCamY = 0;
+    _marker.ResetRotation();
+    if (!_active) {
+        _active = true;
+        if (CameraController* main = _player.Camera())
+            main->SetFreeView([this](glm::vec3& p, glm::quat& r) { return ViewPose(p, r); });
+        ActiveStateChanged.Raise(true);
+    }
+}
+
+void BlueprintCamera::StartMake() {
+    _bp.reset();
+    _dayTime = std::numeric_limits<std::int64_t>::max();
+    EnableCore(CameraMode::Make);
+    _marker.Init(_player.Position(), {1, 1, 1}, false, Surroundings());
+    SetMode(CameraMode::Make);
+}
+
+void BlueprintCamera::StartPlace(Blueprint blueprint) {
+    _bp = std::move(blueprint);
+    EnableCore(CameraMode::Place);
+    _marker.Init(_player.Position(), _bp->Size(), true, Surroundings());
+    SetMode(CameraMode::Place);
+}
+
+void BlueprintCamera::Disable() {
+    if (!_active) return;
+    _bp.reset();
+    if (_outline) _outline->Object().SetActive(false);
+    _active = false;
+    if (CameraController* main = _player.Camera()) main->SetFreeView({});
+    if (_dayTime != std::numeric_limits<std::int64_t>::max()) {
+        if (StageEvents* ticks = Ticks()) ticks->SetTime(_dayTime);
+        _dayTime = std::numeric_limits<std::int64_t>::max();
+    }
+    _targetCamera.reset();
+    _target.reset();
+    StateChanged.Raise(_mode, false);
+    ActiveStateChanged.Raise(false);
+}
+
+void BlueprintCamera::DoCore(bool instant) {
+    if (!_active) return;
+    switch (_mode) {
+        case CameraMode::Make: {
+            if (!_marker.Valid()) return;
+            const glm::vec3 centre = _marker.Position();
+            _targetY = centre.y;
+            _targetCamY = _desiredCamY = _marker.MaxSize() + 1;
+            _rig.x = centre.x;
+            _rig.z = centre.z;
+            if (StageEvents* ticks = Ticks()) {
+                // The picture is taken at midday, whatever the hour.
+                _dayTime = ticks->Time();
+                ticks->SetTime(kSnapshotTick);
+            }
+            if (_scene) {
+                _target = engine::Texture::CreateRenderTarget("BlueprintSnapshot", kIconSize, kIconSize);
+                _targetCamera = std::make_unique<engine::Camera>(*_scene);
+                _targetCamera->SetTarget(_target);
+                if (CameraController* main = _player.Camera()) {
+                    const engine::Camera& view = main->View();
+                    _targetCamera->SetFieldOfView(view.FieldOfView());
+                    _targetCamera->SetClipPlanes(view.Near(), view.Far());
+                    _targetCamera->SetCullingMask(view.CullingMask());
+                    _targetCamera->SetDepth(view.Depth() - 2);
+                }
+                _targetCamera->SetClear(engine::ClearMode::Color);
+            }
+            SetMode(CameraMode::Snapshot);
+            return;
+        }
+        case CameraMode::Place:
+            if (_marker.Valid() && PlaceBlueprint(instant)) Disable();
+            return;
+        case CameraMode::Snapshot:
+            // The picture stands still while the blueprint is named.
+            if (_targetCamera) _targetCamera->SetEnabled(false);
+            SetMode(CameraMode::SetName);
+            return;
+        case CameraMode::SetName:
+            return;
+    }
+}
+
+bool BlueprintCamera::FinishMake(const std::string& name) {
+    if (!FinishMakeCore(name)) return false;
+    Disable();
+    return true;
+}
+
+bool BlueprintCamera::FinishMakeCore(const std::string& name) {
+    if (!_active || !_marker.Valid()) return false;
+    engine::LogInfo("[BlueprintCamera] - FinishMakeCore");
+    Blueprint blueprint;
+    blueprint.SetName(name);
+    blueprint.Take(_world, TileEntities(), _marker.StartCell(), _marker.IntSize(), _marker.Rotation());
+    const auto saved = blueprint.SaveToFolder(_folder);
+    if (!saved) return false;
+    engine::LogInfo("[BlueprintCamera] - FinishMakeCore Saved");
+    if (StageEvents* ticks = Ticks(); ticks && _dayTime != std::numeric_limits<std::int64_t>::max())
+        ticks->SetTime(_dayTime);
+    // The icon beside it holds JPEG data despite its name, as the list expects.
+    std::optional<engine::Image> picture;
+    if (_renderer && _target) picture = _renderer->ReadTarget(*_target);
+    const auto icon = _folder / (name + ".bp.png");
+    if (picture && !picture->Empty()) {
+        if (!engine::SaveJpeg(icon.string(), *picture, 100))
+            engine::LogError("[BlueprintCamera] - the icon {} could not be written", icon.string());
+    } else {
+        engine::LogWarning("[BlueprintCamera] - no picture was drawn for {}", name);
+    }
+    GameAnalyticsController::Instance().SendBlueprintSaveCustom();
+    engine::LogInfo("[BlueprintCamera] - FinishMakeCore Done");
+    return true;
+}
+
+bool BlueprintCamera::PlaceBlueprint(bool instant) {
+    if (!_marker.Valid() || !_bp) return false;
+    if (!instant) {
+        try {
+            FinishPlace();
+        } catch (const std::exception& e) {
+            engine::LogError("[BlueprintCamera] - placing failed: {}", e.what());
+        }
+        return true;
+    }
+    CoinsController& coins = CoinsController::Instance();
+    if (!coins.CanBuyProduct(Blueprint::CalculateInstantPlacePrice(*_bp, _player.IsCreative()))) {
+        coins.ShowCoinPurchasePanel();
+        return false;
+    }
+    // What is bought is this blueprint at this place and turn: the answer builds exactly that.
+    _pendingInstant = PendingInstantBuild{*_bp, _marker.StartCell(), _marker.Rotation()};
+    _instantBought = coins.BlueprintInstantBuildBought.Subscribe([this] { FinishInstantPlace(); });
+    if (!coins.BuyBlueprintInstantBuild(_bp->Uid())) {
+        _pendingInstant.reset();
+        _instantBought.Disconnect();
+    }
+    return false;
+}
+
+void BlueprintCamera::FinishPlace() {
+    if (!_bp) return;
+    if (!_player.IsCanWrite()) {
+        if (PlayerHUD* hud = _player.WorldLeft() ? nullptr : GetStage().FindByType<PlayerHUD>())
+            hud->ShowAlert(nullptr, LocalizationController::Instance().GetDescription("CanNotEdit"));
+        return;
+    }
+    const Vector3i start = _marker.StartCell();
+    const BlueprintRotation rotation = _marker.Rotation();
+    const std::vector<Vector3i> players{_player.CurrentPosWorld()};
+    _bp->FillBasement(_world, start, rotation, players);
+    const Blueprint::WorldBox box = _bp->BuildManual(_world, TileEntities(), start, rotation, players);
+    GameAnalyticsController::Instance().SendBlueprintBuildManual(_bp->Uid());
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
+    Chunk* chunk = _world.GetChunk(box.corner.x, box.corner.z);
+    if (!spawns || !chunk) {
+        engine::LogWarning("[BlueprintCamera] - the site at {},{},{} has no guide", box.corner.x,
+                           box.corner.y, box.corner.z);
+        return;
+    }
+    spawns->ObligateSpawn(*chunk, BlueprintEntity::Record(box.corner, box.size, _bp->Uid()), false);
+}
+
+void BlueprintCamera::FinishInstantPlace() {
+    _instantBought.Disconnect();
+    auto pending = std::move(_pendingInstant);
+    _pendingInstant.reset();
+    if (!pending) return;
+    try {
+        const std::vector<Vector3i> players{_player.CurrentPosWorld()};
+        pending->blueprint.FillBasement(_world, pending->start, pending->rotation, players);
+        pending->blueprint.BuildInstant(_world, TileEntities(), pending->start, pending->rotation, players);
+        GameAnalyticsController::Instance().SendBlueprintBuildInstant(pending->blueprint.Uid());
+        Blueprint::BlueprintBuilded();
+    } catch (const std::exception& e) {
+        engine::LogError("[BlueprintCamera] - the instant build failed: {}", e.what());
+    }
+    if (_active && _mode == CameraMode::Place) Disable();
+}
+
+void BlueprintCamera::VerticalMove(int dir) {
+    _targetY += static_cast<float>(dir);
+    _targetY = std::clamp(_targetY, _playerPos.y - static_cast<float>(_maxCameraOffset),
+                          _playerPos.y + static_cast<float>(_maxCameraOffset));
+    if (_targetY >= static_cast<float>(Chunk::SIZE_Y)) _targetY = static_cast<float>(Chunk::SIZE_Y - 1);
+    if (_targetY < 0) _targetY = 0;
+}
+
+void BlueprintCamera::Look(glm::vec2 turn) {
+    if (!_active || _mode == CameraMode::SetName) return;
+    const glm::vec2 d = turn * _sensitivity;
+    _angles.x = std::clamp(_angles.x - d.y, 225.0f, 359.0f);
+    _angles.y = std::fmod(_angles.y + d.x + 360.0f, 360.0f);
+    RecomputeMaxY();
+}
+
+glm::vec3 BlueprintCamera::Up() const {
+    const float elevation = glm::radians(_angles.x - 270.0f);
+    const float yaw = glm::radians(_angles.y);
+    const glm::vec3 forward(std::sin(yaw), 0, std::cos(yaw));
+    return -forward * std::cos(elevation) + glm::vec3(0, 1, 0) * std::sin(elevation);
+}
+
+glm::vec3 BlueprintCamera::AnchorPosition() const {
+    return _rig + Up() * _anchorY;
+}
+
+bool BlueprintCamera::ViewPose(glm::vec3& position, glm::quat& rotation) const {
+    if (!_active) return false;
+    position = AnchorPosition();
+    rotation = LookRotation(_angles.y, 270.0f - _angles.x);
+    return true;
+}
+
+void BlueprintCamera::UpdateSelections() {
+    if (!_scene) return;
+    // Each site shows the next block to build with an amber box; a new site also points at it with an
+    // arrow above it until that first block is built.
+    static constexpr engine::Color32 kAmber{255, 190, 60, 255};
+    const auto& sites = BlueprintEntity::ActiveEntities();
+    while (_selections.size() < sites.size()) {
+        engine::SceneObject& box = GetStage().CreateObject("BlueprintSelection", &Object());
+        auto& renderer = box.AddComponent<engine::MeshRenderer>(*_scene);
+        auto material = engine::Material::Create(engine::Shader::Find("Line"));
+        material->SetCull(engine::CullMode::Off);
+        auto mesh = std::make_shared<engine::Mesh>("BlueprintSelection");
+        engine::BuildBoxOutlineMesh(*mesh, glm::vec3(-0.51f), glm::vec3(0.51f), 0.03f, kAmber);
+        renderer.Drawable().SetMesh(mesh);
+        renderer.Drawable().SetMaterials(material);
+        _selections.push_back(&renderer);
+
+        // The arrow: a shaft and a head pointing down at the box, drawn facing +z and turned to the player.
+        engine::SceneObject& arrow = GetStage().CreateObject("BlueprintArrow", &box);
+        auto& arrowRenderer = arrow.AddComponent<engine::MeshRenderer>(*_scene);
+        auto arrowMesh = std::make_shared<engine::Mesh>("BlueprintArrow");
+        const glm::vec3 points[] = {
+            {0, 1.9f, 0}, {0, 0.75f, 0}, {-0.3f, 1.1f, 0}, {0, 0.75f, 0}, {0.3f, 1.1f, 0}};
+        engine::BuildLineMesh(*arrowMesh, points, 0.12f, kAmber, glm::vec3(0, 1.2f, 100));
+        arrowRenderer.Drawable().SetMesh(arrowMesh);
+        arrowRenderer.Drawable().SetMaterials(material);
+        arrow.SetActive(false);
+        _arrows.push_back(&arrow);
+    }
+    const glm::vec3 viewer = _player.Position();
+    for (std::size_t i = 0; i < _selections.size(); ++i) {
+        engine::SceneObject& box = _selections[i]->Object();
+        const bool shown = i < sites.size() && !sites[i]->IsCached() && !sites[i]->Finished();
+        if (box.ActiveSelf() != shown) box.SetActive(shown);
+        if (!shown) continue;
+        const glm::vec3 at = Utils::ToV3(sites[i]->WorldSelectionPos());
+        box.GetTransform().SetPosition(at);
+        engine::SceneObject& arrow = *_arrows[i];
+        const bool pointing = sites[i]->HasArrow();
+        if (arrow.ActiveSelf() != pointing) arrow.SetActive(pointing);
+        const glm::vec3 toward(viewer.x - at.x, 0, viewer.z - at.z);
+        if (pointing && glm::length(toward) > 1e-3f)
+            arrow.GetTransform().SetRotation(engine::LookRotation(glm::normalize(toward)));
+    }
+}
+
+void BlueprintCamera::OnFrame() {
+    if (_player.WorldLeft()) return;
+    UpdateSelections();
+    if (!_active) return;
+    const float dt = GetStage().Time().delta;
+    StageEvents* ticks = Ticks();
+    switch (_mode) {
+        case CameraMode::Snapshot:
+            ZoomCamera(dt);
+            if (ticks) ticks->SetTime(kSnapshotTick);
+            break;
+        case CameraMode::SetName:
+            if (ticks) ticks->SetTime(kSnapshotTick);
+            break;
+        case CameraMode::Make:
+        case CameraMode::Place:
+            MoveCamera(dt);
+            PlaceSelection();
+            break;
+    }
+    UpdateOutline();
+    UpdateTargetCamera();
+}
+
+void BlueprintCamera::UpdateTargetCamera() {
+    if (!_targetCamera || !_targetCamera->Enabled()) return;
+    glm::vec3 position;
+    glm::quat rotation;
+    if (!ViewPose(position, rotation)) return;
+    _targetCamera->SetPose(position, rotation);
+    if (CameraController* main = _player.Camera()) _targetCamera->SetBackground(main->View().Background());
+}
+
+void BlueprintCamera::MoveCamera(float dt) {
+    const glm::vec2 dir = _player.Touch().Controls().Move;
+    const float yaw = glm::radians(_angles.y);
+    const glm::vec3 forward(std::sin(yaw), 0, std::cos(yaw));
+    const glm::vec3 right(std::cos(yaw), 0, -std::sin(yaw));
+    glm::vec3 p = _rig + (right * dir.x + forward * dir.y) * dt * kMoveSpeed;
+    const float reach = static_cast<float>(_maxCameraOffset);
+    p.x = std::clamp(p.x, _playerPos.x - reach, _playerPos.x + reach);
+    p.z = std::clamp(p.z, _playerPos.z - reach, _playerPos.z + reach);
+    p.y = SmoothDamp(_rig.y, _targetY + 0.75f * _marker.HalfHeight(), _velocityY, kSmoothTime, dt);
+    _rig = p;
+    const float m = _marker.MaxSize() * 1.733f;
+    _targetCamY = std::max(5.0f, m * (0.9f - 0.002f * m));
+    RecomputeMaxY();
+    _anchorY = SmoothDamp(_anchorY, _targetCamY, _velocityCamY, kSmoothTime, dt);
+    _anchorY = std::max(std::min(_anchorY, _maxCamY), _minCamY);
+}
+
+void BlueprintCamera::ZoomCamera(float dt) {
+    const glm::vec2 dir = _player.Touch().Controls().Move;
+    _desiredCamY += dir.y * dt * -10.0f;  // forward brings the camera closer
+    _desiredCamY = _targetCamY = std::clamp(_desiredCamY, _marker.MaxSize() + 1, 34.0f);
+    RecomputeMaxY();
+    _anchorY = SmoothDamp(_anchorY, _targetCamY, _velocityCamY, kSmoothTime, dt);
+    _rig.y = SmoothDamp(_rig.y, _targetY, _velocityY, kSmoothTime, dt);
+}
+
+void BlueprintCamera::PlaceSelection() {
+    BlockData block = BlockDatas::AirBlock;
+    if (_marker.IsPlaceMode()) {
+        Vector3i hit;
+        VerticalRaycast(Utils::ToV3i(_marker.Position()), hit, block);
+        _targetY = static_cast<float>(hit.y + 1);
+    }
+    const Vector3i cell = Utils::ToV3i(_rig);
+    _marker.Place({cell.x, static_cast<int>(_targetY), cell.z}, block, GetStage().Time().time,
+                  Surroundings());
+}
+
+bool BlueprintCamera::VerticalRaycast(const Vector3i& origin, Vector3i& hitPoint, BlockData& outBlock) const {
+    hitPoint = origin;
+    hitPoint.y -= static_cast<int>(_marker.Scale().y - 1.0f) / 2 + 1;
+    outBlock = BlockDatas::AirBlock;
+    const Chunk* chunk = _world.GetChunk(origin.x, origin.z);
+    if (!chunk || chunk->IsCached()) return false;
+    const auto at = [&](int y) { return _world.GetBlock({origin.x, y, origin.z}); };
+    if (origin.y >= 0 && origin.y < Chunk::SIZE_Y && IsSolid(at(origin.y))) {
+        for (int y = origin.y + 1; y < Chunk::SIZE_Y; ++y) {
+            if (IsSolid(at(y))) continue;
+            hitPoint = {origin.x, y - 1, origin.z};
+            outBlock = at(y - 1);
+            return true;
+        }
+        return false;
+    }
+    for (int y = std::min(origin.y - 1, Chunk::SIZE_Y - 1); y >= 0; --y) {
+        const BlockData cell = at(y);
+        if (!IsSolid(cell) && !cell.IsBlueprint()) continue;
+        hitPoint = {origin.x, y, origin.z};
+        outBlock = cell;
+        return true;
+    }
+    return false;
+}
+
+void BlueprintCamera::RecomputeMaxY() {
+    const glm::vec3 u = glm::normalize(Up());
+    const auto sample = [&](float t, bool& missing) {
+        const Vector3i cell = Utils::ToV3i(_rig + u * t);
+        missing = false;
+        if (cell.y >= Chunk::SIZE_Y) return false;
+        const Chunk* chunk = _world.GetChunk(cell.x, cell.z);
+        if (!chunk || chunk->IsCached()) {
+            missing = true;
+            return false;
+        }
+        return IsSolid(_world.GetBlock(cell));
+    };
+    _maxCamY = 64;
+    _minCamY = 0;
+    bool open = false;
+    int blockedAbove = 0;
+    const float s = _marker.MaxSize() * 1.25f;
+    for (float t = s; t < 64; t += 1) {
+        if ((_rig + u * t).y < 0) break;
+        bool missing = false;
+        const bool blocked = sample(t, missing);
+        if (missing) continue;
+        if (open) {
+            if (blocked) {
+                _maxCamY = t - 1.1f;
+                break;
+            }
+            if (t >= _targetCamY) break;
+        } else {
+            _minCamY = t + 0.1f;
+            _maxCamY = std::max(_maxCamY, _minCamY);
+            if (!blocked) {
+                open = true;
+            } else if (t >= _targetCamY && ++blockedAbove >= 3) {
+                break;
+            }
+        }
+    }
+    for (float t = s; t > 1; t -= 1) {
+        if ((_rig + u * t).y < 0) break;
+        bool missing = false;
+        const bool blocked = sample(t, missing);
+        if (missing) continue;
+        if (open) {
+            if (blocked) break;
+            _minCamY = t + 0.1f;
+        } else if (!blocked) {
+            _maxCamY = _minCamY = t + 0.1f;
+            open = true;
+        }
+    }
+    _cameraOpen = open;
+    _anchorY = std::min(std::max(_anchorY, _minCamY), _maxCamY);
+    _targetCamY = std::min(std::max(_targetCamY, _minCamY), _maxCamY);
+}
+
+void BlueprintCamera::UpdateOutline() {
+    if (!_outline) return;
+    const bool shown = _active && (_mode == CameraMode::Make || _mode == CameraMode::Place);
+    engine::SceneObject& box = _outline->Object();
+    if (box.ActiveSelf() != shown) box.SetActive(shown);
+    if (!shown) return;
+    Vector3i size = _marker.IntSize();
+    const BlueprintRotation r = _marker.Rotation();
+    if (r == BlueprintRotation::Degree90 || r == BlueprintRotation::Degree270) std::swap(size.x, size.z);
+    box.GetTransform().SetPosition(_marker.Position());
+    const int valid = _marker.Valid() ? 1 : 0;
+    if (size == _outlineSize && valid == _outlineValid) return;
+    _outlineSize = size;
+    _outlineValid = valid;
+    const glm::vec3 half = glm::vec3(size.x, size.y, size.z) * 0.5f + glm::vec3(0.005f);
+    auto mesh = std::make_shared<engine::Mesh>("BlueprintMarker");
+    const engine::Color32 colour =
+        valid ? engine::Color32{255, 255, 255, 255} : engine::Color32{255, 0, 0, 255};
+    engine::BuildBoxOutlineMesh(*mesh, -half, half, 0.06f, colour);
+    _outline->Drawable().SetMesh(mesh);
+}
+
+}  // namespace vm

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
+#include "gameplay/building/Blueprint.h"
+#include "gameplay/building/blueprints/BlueprintMarker.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class MeshRenderer;
+class Renderer;
+class RenderScene;
+class SceneObject;
+class Texture;
+}  // namespace engine
+
+namespace vm {
+
+class GameSettings;
+class LocalPlayer;
+class World;
+
+/// The free camera that takes over the local player's view while a region is captured as a new
+/// blueprint (make mode) or a blueprint is placed (place mode). It carries the selection box, flies over
+/// the world with the move pad, turns with look drags and keeps its view out of solid blocks. Make mode
+/// goes on to the snapshot (the box hidden, the view framing the region at midday, drawn into a 512 x 512
+/// picture) and to naming, where the picture stands still and `FinishMake` writes the ".bp" file and its
+/// JPEG icon. Place mode lays the blueprint out as a build site by hand, or, bought for coins, builds it
+/// at once where the box stood when it was bought. A component of a child object of the local player,
+/// which feeds it the look drags; its interface follows `StateChanged`. Main thread only.
+class BlueprintCamera final : public engine::Component {
+  public:
+    enum class CameraMode { Make = 0, Place = 1, Snapshot = 2, SetName = 3 };
+    static constexpr int kIconSize = 512;
+    static constexpr float kMoveSpeed = 5.0f;  // blocks a second at full stick
+    static constexpr float kSmoothTime = 0.3f;
+    static constexpr std::int64_t kSnapshotTick = 300;
+
+    /// `folder` is where user blueprints are kept; `renderer` reads the icon back (none draws none).
+    BlueprintCamera(LocalPlayer& player, World& world, engine::RenderScene* scene, engine::Renderer* renderer,
+                    GameSettings* settings, std::filesystem::path folder);
+    ~BlueprintCamera() override;
+
+    /// The camera of the world being played, when there is one.
+    static BlueprintCamera* Current();
+    /// The largest distance the rig may move from the player for a render distance.
+    static int GetMaxCameraOffset(int renderDistance);
+
+    void StartMake();
+    void StartPlace(Blueprint blueprint);
+    /// The main button of the current state.
+    void Do() { DoCore(false); }
+    /// The instant-build button: buys an instant build of the blueprint where the box stands now.
+    void InstantPlace() { DoCore(true); }
+    /// Saves the capture under `name` and switches off; false (and still naming) when it failed.
+    bool FinishMake(const std::string& name);
+    void Disable();
+    /// Raises (+1) or lowers (-1) the make box.
+    void VerticalMove(int dir);
+    /// A look drag: heading and pitch in degrees, up positive.
+    void Look(glm::vec2 turn);
+
+    bool IsActive() const { return _active; }
+    CameraMode Mode() const { return _mode; }
+    BlueprintMarker& Marker() { return _marker; }
+    const BlueprintMarker& Marker() const { return _marker; }
+    BlueprintMarker::Surroundings Surroundings() const;
+    /// The blueprint being placed; none in make mode and while off.
+    const Blueprint* PlacedBlueprint() const { return _bp ? &*_bp : nullptr; }
+    /// The snapshot's picture while it is framed or named.
+    const std::shared_ptr<engine::Texture>& RenderTarget() const { return _target; }
+    const std::filesystem::path& Folder() const { return _folder; }
+    /// The view's pose this frame; false while off.
+    bool ViewPose(glm::vec3& position, glm::quat& rotation) const;
+    glm::vec3 RigPosition() const { return _rig; }
+    /// The rig's Euler angles in degrees: pitch (225 looking up to 359 looking down), yaw, roll.
+    glm::vec3 RigAngles() const { return _angles; }
+
+    /// An instant build bought and waiting for the coin service: it is built where and as it was
+    /// bought, even if the camera has moved on or switched off since.
+    struct PendingInstantBuild {
+        Blueprint blueprint;
+        Vector3i start;
+        BlueprintRotation rotation = BlueprintRotation::Degree0;
+    };
+    const std::optional<PendingInstantBuild>& PendingInstant() const { return _pendingInstant; }
+
+    /// Raised when the camera switches on or off.
+    engine::Event<bool> ActiveStateChanged;
+    /// Raised when the state changes; false with it when the camera switches off.
+    engine::Event<CameraMode, bool> StateChanged;
+
+  protected:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+  private:
+    void EnableCore(CameraMode mode);
+    void SetMode(CameraMode mode);
+    void DoCore(bool instant);
+    bool FinishMakeCore(const std::string& name);
+    bool PlaceBlueprint(bool instant);
+    void FinishPlace();
+    void FinishInstantPlace();
+    void MoveCamera(float dt);
+    void ZoomCamera(float dt);
+    void PlaceSelection();
+    void RecomputeMaxY();
+    bool VerticalRaycast(const Vector3i& origin, Vector3i& hitPoint, BlockData& outBlock) const;
+    glm::vec3 Up() const;
+    glm::vec3 AnchorPosition() const;
+    void UpdateOutline();
+    void UpdateTargetCamera();
+    void UpdateSelections();
+
+    LocalPlayer& _player;
+    World& _world;
+    engine::RenderScene* _scene;
+    engine::Renderer* _renderer;
+    GameSettings* _settings;
+    std::filesystem::path _folder;
+    BlueprintMarker _marker;
+    bool _active = false;
+    CameraMode _mode = CameraMode::Make;
+    std::optional<Blueprint> _bp;
+    std::optional<PendingInstantBuild> _pendingInstant;
+    float _sensitivity = 1.0f;
+    int _maxCameraOffset = 23;
+    glm::vec3 _playerPos{0.0f};
+    glm::vec3 _rig{0.0f};
+    glm::vec3 _angles{315, 0, 0};
+    float _anchorY = 5;
+    float _desiredCamY = 5;
+    float _targetY = 0;
+    float _targetCamY = 5;
+    float _maxCamY = 23;
+    float _minCamY = 0;
+    float _velocityY = 0;
+    float _velocityCamY = 0;
+    bool _cameraOpen = true;
+    std::int64_t _dayTime = std::numeric_limits<std::int64_t>::max();
+    std::shared_ptr<engine::Texture> _target;
+    std::unique_ptr<engine::Camera> _targetCamera;
+    engine::MeshRenderer* _outline = nullptr;
+    std::vector<engine::MeshRenderer*> _selections;  // components of child objects
+    std::vector<engine::SceneObject*> _arrows;       // one under each selection box
+    Vector3i _outlineSize{-1, -1, -1};
+    int _outlineValid = -1;
+    engine::Connection _instantBought;
+    std::vector<engine::Connection> _connections;
+};
+
+}  // namespace vm

@@ -1,0 +1,215 @@
+#include "gameplay/building/blueprints/BlueprintMarker.h"
+
+#include "core/helpers/Conversions.h"
+#include "core/math/MathHelper.h"
+#include "engine/base/Log.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace vm {
+
+namespace {
+
+constexpr int kWorldTop = Chunk::SIZE_Y;
+
+bool Sideways(BlueprintRotation r) {
+    return r == BlueprintRotation::Degree90 || r == BlueprintRotation::Degree270;
+}
+
+// Column (i, j) of the box from its start cell, turned as a build at that cell would lay it.
+Vector3i Column(const Vector3i& start, int i, int j, BlueprintRotation r) {
+    return Blueprint::Place(start, {i, 0, j}, r);
+}
+
+}  // namespace
+
+Vector3i BlueprintMarker::IntSize() const {
+    return {MathHelper::RoundToInt(_scale.x), MathHelper::RoundToInt(_scale.y),
+            MathHelper::RoundToInt(_scale.z)};
+}
+
+float BlueprintMarker::MaxSize() const {
+    return std::max({_scale.x, _scale.y, _scale.z});
+}
+
+glm::vec3 BlueprintMarker::TurnedHalfExtents() const {
+    const Vector3i s = IntSize();
+    const glm::vec3 h((s.x - 1) / 2.0f, (s.y - 1) / 2.0f, (s.z - 1) / 2.0f);
+    switch (_rotation) {
+        case BlueprintRotation::Degree90:
+            return {h.z, h.y, -h.x};
+        case BlueprintRotation::Degree180:
+            return {-h.x, h.y, -h.z};
+        case BlueprintRotation::Degree270:
+            return {-h.z, h.y, h.x};
+        default:
+            return h;
+    }
+}
+
+Vector3i BlueprintMarker::StartCell() const {
+    return Utils::ToV3i(_position - TurnedHalfExtents());
+}
+
+std::vector<Vector3i> BlueprintMarker::CoveredCells() const {
+    const Vector3i s = IntSize();
+    const Vector3i start = StartCell();
+    std::vector<Vector3i> cells;
+    for (int i = 0; i < s.x; ++i)
+        for (int j = 0; j < s.z; ++j) {
+            const Vector3i c = Column(start, i, j, _rotation);
+            for (int y = start.y; y < start.y + s.y; ++y) cells.emplace_back(c.x, y, c.z);
+        }
+    return cells;
+}
+
+void BlueprintMarker::SetScale(int sx, int sy, int sz) {
+    _scale = {sx + 0.01f, sy + 0.01f, sz + 0.01f};
+}
+
+void BlueprintMarker::Init(const glm::vec3& pos, const Vector3i& size, bool placeMode,
+                           const Surroundings& around) {
+    _isPlaceMode = placeMode;
+    _position = pos;
+    SetScale(size.x, size.y, size.z);
+    _storedCenter = Utils::ToV3i(pos);
+    AdjustPosition();
+    CheckVolume(around);
+}
+
+void BlueprintMarker::AdjustPosition() {
+    const Vector3i s = IntSize();
+    glm::vec3 c = Utils::ToV3(_storedCenter);
+    // An even side has its centre on a cell boundary; a turned box swaps its horizontal sides.
+    const bool even[3] = {s.x % 2 == 0 && s.x != 0, s.y % 2 == 0 && s.y != 0, s.z % 2 == 0 && s.z != 0};
+    if (even[1]) c.y += 0.5f;
+    if (!Sideways(_rotation)) {
+        if (even[0]) c.x += 0.5f;
+        if (even[2]) c.z += 0.5f;
+    } else {
+        if (even[0]) c.z += 0.5f;
+        if (even[2]) c.x += 0.5f;
+    }
+    _position = c;
+    SetScale(s.x, s.y, s.z);
+}
+
+void BlueprintMarker::Place(Vector3i position, const BlockData& block, double now,
+                            const Surroundings& around) {
+    const int hgt = static_cast<int>(_scale.y - 1.0f);
+    position.y += hgt / 2;  // the box's bottom stays at the asked cell
+    if (position == _storedCenter && now - _lastPlaceTime < kRecheckSeconds) return;
+    _lastPlaceTime = now;
+    _storedCenter = position;
+    AdjustPosition();
+    if (block.IsBlueprint()) {
+        // A blueprint never goes on top of another one's site.
+        _valid = false;
+        return;
+    }
+    const ItemId id = block.GetItemId();
+    if (id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava || position.y + hgt / 2 >= kWorldTop) {
+        _valid = false;
+        return;
+    }
+    CheckVolume(around);
+}
+
+void BlueprintMarker::SizeY(int delta, const Surroundings& around) {
+    const Vector3i s = IntSize();
+    SetScale(s.x, std::clamp(s.y + delta, 1, kMaxHeight), s.z);
+    AdjustPosition();
+    CheckVolume(around);
+}
+
+void BlueprintMarker::SizeXZ(int delta, bool horizontal, float cameraYaw, const Surroundings& around) {
+    const float y = std::fmod(std::fmod(cameraYaw, 360.0f) + 360.0f, 360.0f);
+    const bool alongZ = y > 315 || y < 45 || (y > 135 && y < 225);
+    const bool f = alongZ != Sideways(_rotation);
+    const Vector3i s = IntSize();
+    if (f == horizontal)
+        SetScale(std::clamp(s.x + delta, 1, kMaxSide), s.y, s.z);
+    else
+        SetScale(s.x, s.y, std::clamp(s.z + delta, 1, kMaxSide));
+    AdjustPosition();
+    CheckVolume(around);
+}
+
+void BlueprintMarker::Rotate(const Surroundings& around) {
+    _rotation = static_cast<BlueprintRotation>((static_cast<int>(_rotation) + 1) % 4);
+    if (!_isPlaceMode) std::swap(_scale.x, _scale.z);
+    CheckVolume(around);
+}
+
+void BlueprintMarker::CheckVolume(const Surroundings& around) {
+    try {
+        _valid = CheckSelectionValidPlace(around) && CheckSelectionInRange(around);
+    } catch (const std::exception& e) {
+        engine::LogError("[BlueprintMarker] - CheckVolume: {}", e.what());
+        _valid = false;
+    }
+}
+
+bool BlueprintMarker::CheckSelectionValidPlace(const Surroundings& around) const {
+    const Vector3i s = IntSize();
+    const Vector3i start = StartCell();
+    if (start.y < 0 || start.y + s.y >= kWorldTop) return false;
+    for (int i = 0; i < s.x; ++i)
+        for (int j = 0; j < s.z; ++j) {
+            const Vector3i column = Column(start, i, j, _rotation);
+            const Chunk* chunk = _world.GetChunk(column.x, column.z);
+            if (chunk == nullptr || chunk->IsCached()) return false;
+            for (int y = start.y; y < start.y + s.y; ++y) {
+                const Vector3i cell(column.x, y, column.z);
+                if (_isPlaceMode &&
+                    std::any_of(around.PlayerCells.begin(), around.PlayerCells.end(), [&](const Vector3i& p) {
+                        return p == cell || p + Vector3i(0, 1, 0) == cell;
+                    }))
+                    return false;
+                const BlockData block = _world.GetBlock(cell);
+                if (block.IsBlueprint() || block.GetItemId() == ItemId::Bedrock) return false;
+                if (_isPlaceMode &&
+                    (block.GetItemId() == ItemId::Flowing_Water || block.GetItemId() == ItemId::Flowing_Lava))
+                    return false;
+            }
+        }
+    return true;
+}
+
+bool BlueprintMarker::CheckSelectionInRange(const Surroundings& around) const {
+    const Vector3i s = IntSize();
+    const Vector3i start = StartCell();
+    if (start.y < 0 || start.y + s.y >= kWorldTop) return false;
+    // The far corner is tested one cell beyond the box.
+    Vector3i far = start;
+    switch (_rotation) {
+        case BlueprintRotation::Degree90:
+            far = start + Vector3i(s.z, 0, -s.x);
+            break;
+        case BlueprintRotation::Degree180:
+            far = start + Vector3i(-s.x, 0, -s.z);
+            break;
+        case BlueprintRotation::Degree270:
+            far = start + Vector3i(-s.z, 0, s.x);
+            break;
+        default:
+            far = start + Vector3i(s.x, 0, s.z);
+            break;
+    }
+    return IsChunkInRange(start.x, start.z, around) && IsChunkInRange(far.x, far.z, around);
+}
+
+bool BlueprintMarker::IsChunkInRange(int x, int z, const Surroundings& around) const {
+    const Chunk* chunk = _world.GetChunk(x, z);
+    if (chunk == nullptr || chunk->IsCached()) return false;
+    const int cx = x & ~15;
+    const int cz = z & ~15;
+    return std::abs(cx - around.PlayerChunk.x) / 16 < around.SideSize &&
+           std::abs(cz - around.PlayerChunk.z) / 16 < around.SideSize;
+}
+
+}  // namespace vm

@@ -1,0 +1,323 @@
+#include "ui/windows/BlueprintsWindow.h"
+
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Scroll.h"
+#include "engine/ui/Widgets.h"
+#include "gameplay/building/blueprints/BlueprintCamera.h"
+#include "online/JavaAdapter.h"
+#include "services/CoinsController.h"
+#include "services/GameAnalyticsController.h"
+#include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/hud/PlayerHUD.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace vm {
+
+namespace {
+
+void SetShown(engine::ui::Element* element, bool shown) {
+    if (element && element->ActiveSelf() != shown) element->SetActive(shown);
+}
+
+engine::ui::Toggle* ToggleAt(engine::ui::Element* root, const char* path) {
+    engine::ui::Element* element = root ? root->Find(path) : nullptr;
+    return element ? element->GetComponent<engine::ui::Toggle>() : nullptr;
+}
+
+int CountUserFiles(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return 0;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".bp") ++count;
+    return count;
+}
+
+}  // namespace
+
+BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, engine::SettingsStore* settings,
+                                   std::filesystem::path userFolder)
+    : BaseWindow(root, root ? root->Find("Frame/CloseButton") : nullptr),
+      _hud(hud),
+      _settings(settings),
+      _folder(std::move(userFolder)) {
+    if (root) {
+        _template = root->Find("RowTemplate");
+        if (auto* scroll = root->Find("Frame/List")
+                               ? root->Find("Frame/List")->GetComponent<engine::ui::ScrollRect>()
+                               : nullptr)
+            _container = scroll->Content();
+        _coinsCount = root->Find("Frame/CoinsButton/Count");
+    }
+    SetShown(_template, false);
+    if (auto* column = _container ? _container->GetComponent<engine::ui::LinearLayout>() : nullptr) {
+        column->spacing = 12;
+        column->Apply();
+    }
+    const std::pair<const char*, void (BlueprintsWindow::*)()> toggles[] = {
+        {"Frame/Tabs/LibraryToggle", &BlueprintsWindow::OpenBuiltin},
+        {"Frame/Tabs/ShopToggle", &BlueprintsWindow::OpenShop},
+        {"Frame/Tabs/UserToggle", &BlueprintsWindow::OpenUser},
+    };
+    for (const auto& [path, open] : toggles) {
+        if (engine::ui::Toggle* toggle = ToggleAt(root, path)) {
+            _connections.push_back(toggle->ValueChanged.Subscribe([this, open = open](bool on) {
+                if (on) (this->*open)();
+            }));
+        }
+    }
+    Wire(root ? root->Find("Frame/CreateButton") : nullptr, [this] { OpenCreate(); });
+    Wire(root ? root->Find("Frame/CoinsButton") : nullptr,
+         [] { CoinsController::Instance().ShowCoinPurchasePanel(); });
+    _connections.push_back(BackClicked.Subscribe([this](BaseWindow&) { Hide(); }));
+    MigrateStoredPurchases();
+}
+
+BlueprintsWindow::~BlueprintsWindow() = default;
+
+void BlueprintsWindow::MigrateStoredPurchases() {
+    // The twelve shop blueprints of the first version are sold again, once.
+    if (!_settings || _settings->GetInt("Blueprints.Version", 0) != 0) return;
+    _settings->SetInt("Blueprints.Version", 1);
+    for (int n = 1; n <= 12; ++n) {
+        const std::string id = (n < 10 ? "Building_0" : "Building_") + std::to_string(n);
+        _settings->DeleteKey("Blueprints._" + id + ".Purchased");
+    }
+}
+
+void BlueprintsWindow::Show() {
+    BaseWindow::Show();
+    GameAnalyticsController::Instance().SendBlueprintOpenBlueprints();
+    if (_coinsCount) {
+        if (auto* text = _coinsCount->GetComponent<engine::ui::Text>())
+            text->SetText(std::to_string(CoinsController::Instance().Coins()));
+    }
+    for (const char* path : {"Frame/Tabs/ShopToggle", "Frame/Tabs/UserToggle"})
+        if (engine::ui::Toggle* toggle = ToggleAt(Root(), path)) toggle->SetIsOnWithoutNotify(false);
+    if (engine::ui::Toggle* library = ToggleAt(Root(), "Frame/Tabs/LibraryToggle"))
+        library->SetIsOnWithoutNotify(true);
+    SetState(WindowState::Library);
+}
+
+void BlueprintsWindow::Hide() {
+    ClearRows();
+    _blueprints.clear();
+    BaseWindow::Hide();
+    _hud.HideToolbars(false);
+}
+
+void BlueprintsWindow::SetState(WindowState state) {
+    _state = state;
+    _blueprints.clear();
+    RefillBlueprints();
+    if (auto* list = Root() ? Root()->Find("Frame/List") : nullptr) {
+        if (auto* scroll = list->GetComponent<engine::ui::ScrollRect>())
+            scroll->SetVerticalNormalizedPosition(1);
+    }
+}
+
+void BlueprintsWindow::OpenBuiltin() {
+    if (_state == WindowState::Library) return;
+    GameAnalyticsController::Instance().SendBlueprintOpenLibrary();
+    SetState(WindowState::Library);
+}
+
+void BlueprintsWindow::OpenShop() {
+    if (_state == WindowState::Shop) return;
+    GameAnalyticsController::Instance().SendBlueprintOpenShop();
+    SetState(WindowState::Shop);
+}
+
+void BlueprintsWindow::OpenUser() {
+    if (_state == WindowState::UserLibrary) return;
+    GameAnalyticsController::Instance().SendBlueprintOpenUserLibrary();
+    SetState(WindowState::UserLibrary);
+}
+
+void BlueprintsWindow::ShowDialog(const char* key) const {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (DialogMessageHandler* dialogs = services ? services->DialogMessageHandler() : nullptr)
+        dialogs->ShowElement(key);
+}
+
+void BlueprintsWindow::OpenCreate() {
+    if (CountUserFiles(_folder) >= kMaxUserBlueprintCount) {
+        ShowDialog("BlueprintsTooMenuUserBlueprints");
+        return;
+    }
+    if (!_camera) return;
+    HideWithoutHotbar();
+    ClearRows();
+    _blueprints.clear();
+    _camera->StartMake();
+}
+
+std::vector<BlueprintsWindow::Entry> BlueprintsWindow::LoadBlueprints() const {
+    std::vector<Entry> found;
+    if (_state == WindowState::UserLibrary) {
+        for (Blueprint& blueprint : LoadUserBlueprints(_folder)) {
+            Entry entry{std::move(blueprint), nullptr};
+            std::error_code ec;
+            const auto icon = entry.blueprint.Path()->string() + ".png";
+            if (std::filesystem::is_regular_file(icon, ec)) entry.icon = engine::Texture::Load(icon);
+            found.push_back(std::move(entry));
+        }
+        return found;
+    }
+    if (_builtIn) found = _builtIn();
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Entry& a, const Entry& b) { return a.blueprint.Uid() < b.blueprint.Uid(); });
+    return found;
+}
+
+void BlueprintsWindow::ClearRows() {
+    for (Row& row : _rows) {
+        row.buttons.clear();
+        if (row.element) row.element->Destroy();
+    }
+    _rows.clear();
+}
+
+void BlueprintsWindow::RefillBlueprints() {
+    SetShown(_container, false);
+    ClearRows();
+    std::vector<Entry> loaded = LoadBlueprints();
+    _blueprints.clear();
+    for (Entry& entry : loaded) {
+        const bool needToBuy =
+            _settings ? entry.blueprint.NeedToBuy(*_settings) : entry.blueprint.Price() != 0;
+        const bool listed = _state == WindowState::UserLibrary ||
+                            (_state == WindowState::Library && !needToBuy) ||
+                            (_state == WindowState::Shop && needToBuy);
+        if (listed) _blueprints.push_back(std::move(entry));
+    }
+    if (_template && _container) {
+        for (std::size_t i = 0; i < _blueprints.size(); ++i) {
+            Row row;
+            row.element = &_template->Clone(*_container);
+            row.element->SetActive(true);
+            const auto wire = [&](const char* path, std::function<void()> action) {
+                engine::ui::Element* part = row.element->Find(path);
+                auto* button = part ? part->GetComponent<engine::ui::Button>() : nullptr;
+                if (button) row.buttons.push_back(button->Clicked.Subscribe(std::move(action)));
+            };
+            wire("Bottom/BuildButton", [this, i] { BuildFree(i); });
+            wire("Bottom/PurchasePanel/BuyButton", [this, i] { Purchase(i); });
+            wire("Bottom/RemoveButton", [this, i] { Remove(i); });
+            wire("Bottom/RemoveConfirm/YesButton", [this, i] { RemoveConfirm(i); });
+            wire("Bottom/RemoveConfirm/NoButton", [this, i] { RemoveCancel(i); });
+            _rows.push_back(std::move(row));
+            UpdateView(i);
+        }
+    }
+    SetShown(_container, true);
+    if (auto* empty = Root() ? Root()->Find("Frame/Empty") : nullptr) SetShown(empty, _blueprints.empty());
+}
+
+engine::ui::Element* BlueprintsWindow::RowOf(std::size_t index) const {
+    return index < _rows.size() ? _rows[index].element : nullptr;
+}
+
+void BlueprintsWindow::UpdateView(std::size_t index) {
+    engine::ui::Element* row = RowOf(index);
+    if (!row || index >= _blueprints.size()) return;
+    const Entry& entry = _blueprints[index];
+    const Blueprint& blueprint = entry.blueprint;
+    const bool needToBuy = _settings ? blueprint.NeedToBuy(*_settings) : blueprint.Price() != 0;
+    if (auto* name = row->Find("Name")) {
+        if (auto* text = name->GetComponent<engine::ui::Text>()) text->SetText(blueprint.Name());
+    }
+    if (auto* icon = row->Find("Icon")) {
+        if (auto* image = icon->GetComponent<engine::ui::RawImage>()) image->SetTexture(entry.icon);
+        SetShown(row->Find("Icon/NoPicture"), entry.icon == nullptr);
+    }
+    if (auto* price = row->Find("Bottom/PurchasePanel/Price")) {
+        if (auto* text = price->GetComponent<engine::ui::Text>())
+            text->SetText(std::to_string(blueprint.Price()));
+    }
+    SetShown(row->Find("Bottom/PurchasePanel"), needToBuy);
+    SetShown(row->Find("Bottom/BuildButton"), !needToBuy);
+    SetShown(row->Find("Bottom/RemoveButton"), blueprint.IsUser());
+    SetShown(row->Find("Bottom/RemoveConfirm"), false);
+}
+
+void BlueprintsWindow::BuildFree(std::size_t index) {
+    if (index >= _blueprints.size() || !_camera) return;
+    const Blueprint& blueprint = _blueprints[index].blueprint;
+    if (_settings && blueprint.NeedToBuy(*_settings)) return;
+    Blueprint chosen = blueprint;
+    HideWithoutHotbar();
+    ClearRows();
+    _blueprints.clear();
+    _camera->StartPlace(std::move(chosen));
+}
+
+void BlueprintsWindow::Purchase(std::size_t index) {
+    if (index >= _blueprints.size()) return;
+    if (!JavaAdapter::IsConnected()) {
+        ShowDialog("NotConnectedMessage");
+        return;
+    }
+    if (!JavaAdapter::IsAuthorized()) {
+        ShowDialog("UnauthorizedException");
+        return;
+    }
+    CoinsController& coins = CoinsController::Instance();
+    if (coins.PurchaseInProgress()) return;
+    const Blueprint& blueprint = _blueprints[index].blueprint;
+    if (!coins.CanBuyProduct(blueprint.Price())) {
+        coins.ShowCoinPurchasePanel();
+        return;
+    }
+    const std::string id = blueprint.Uid();
+    // One answer is awaited at a time, and only the first one counts: the handler lets go of itself.
+    _bought = coins.BlueprintBought.Subscribe(
+        [this, id](const std::string& bought) { OnBlueprintBought(id, bought); });
+    if (!coins.BuyBlueprint(id, blueprint.Price())) _bought.Disconnect();
+}
+
+void BlueprintsWindow::OnBlueprintBought(const std::string& id, const std::string& bought) {
+    _bought.Disconnect();
+    if (bought != id) {
+        engine::LogWarning("[Blueprint] - Incorrect Bought responce handler. my id {} handled {}", id,
+                           bought);
+        return;
+    }
+    GameAnalyticsController::Instance().SendBlueprintShopBuy();
+    if (_settings) _settings->SetInt("Blueprints._" + id + ".Purchased", 1);
+    if (IsOpen()) RefillBlueprints();
+}
+
+void BlueprintsWindow::Remove(std::size_t index) {
+    engine::ui::Element* row = RowOf(index);
+    if (!row) return;
+    SetShown(row->Find("Bottom/RemoveButton"), false);
+    SetShown(row->Find("Bottom/BuildButton"), false);
+    SetShown(row->Find("Bottom/RemoveConfirm"), true);
+}
+
+void BlueprintsWindow::RemoveConfirm(std::size_t index) {
+    if (index >= _blueprints.size()) return;
+    const Blueprint& blueprint = _blueprints[index].blueprint;
+    if (!blueprint.Path()) return;
+    GameAnalyticsController::Instance().SendBlueprintDeleteBlueprint();
+    std::error_code ec;
+    // Only the ".bp" goes: a picture left behind is taken again by a capture of the same name.
+    if (!std::filesystem::remove(*blueprint.Path(), ec) && ec)
+        engine::LogError("[Blueprint] - {} cannot be deleted: {}", blueprint.Path()->string(), ec.message());
+    RefillBlueprints();
+}
+
+void BlueprintsWindow::RemoveCancel(std::size_t index) {
+    UpdateView(index);
+}
+
+}  // namespace vm

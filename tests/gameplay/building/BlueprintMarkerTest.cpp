@@ -1,0 +1,175 @@
+#include "../tileentities/TileEntityTestSupport.h"
+
+#include "gameplay/building/blueprints/BlueprintMarker.h"
+#include "ui/hud/BlueprintHUD.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+namespace vm {
+namespace {
+
+using test::TileWorld;
+
+constexpr int kFloor = test::kGround + 1;
+
+BlueprintMarker::Surroundings Around(std::vector<Vector3i> players = {}) {
+    BlueprintMarker::Surroundings around;
+    around.PlayerCells = std::move(players);
+    around.PlayerChunk = {0, 0, 0};
+    around.SideSize = 2;
+    return around;
+}
+
+TEST(BlueprintMarker, ABoxCoversTheCellsAroundItsCentreAndKeepsItsSizeWithinBounds) {
+    TileWorld w;
+    BlueprintMarker box(w.fixture.world);
+    box.Init({4, kFloor, 4}, {1, 1, 1}, false, Around());
+    EXPECT_EQ(box.CoveredCells(), std::vector<Vector3i>{Vector3i(4, kFloor, 4)});
+    EXPECT_TRUE(box.Valid());
+
+    // An even side puts the centre on a cell boundary; the bottom stays at the cell asked for.
+    box.Init({4, kFloor, 4}, {2, 2, 2}, false, Around());
+    box.Place({4, kFloor, 4}, BlockDatas::AirBlock, 0, Around());
+    EXPECT_EQ(box.Position(), glm::vec3(4.5f, kFloor + 0.5f, 4.5f));
+    auto cells = box.CoveredCells();
+    EXPECT_EQ(cells.size(), 8u);
+    EXPECT_EQ(
+        *std::min_element(cells.begin(), cells.end(),
+                          [](auto& a, auto& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); }),
+        Vector3i(4, kFloor, 4));
+
+    box.Init({4, kFloor, 4}, {1, 36, 1}, false, Around());
+    box.SizeY(1, Around());
+    EXPECT_EQ(box.IntSize().y, 36);
+    box.Init({4, kFloor, 4}, {1, 1, 32}, false, Around());
+    box.SizeY(-1, Around());
+    box.SizeXZ(1, false, 0, Around());
+    EXPECT_EQ(box.IntSize(), Vector3i(1, 1, 32));
+    box.SizeXZ(-1, true, 0, Around());
+    EXPECT_EQ(box.IntSize(), Vector3i(1, 1, 32));
+}
+
+TEST(BlueprintMarker, SizeButtonsFollowTheScreenAndATurnInMakeModeKeepsTheRegion) {
+    TileWorld w;
+    BlueprintMarker box(w.fixture.world);
+    box.Init({4, kFloor, 4}, {1, 1, 1}, false, Around());
+    box.SizeXZ(1, true, 0, Around());  // looking north, left-right is x
+    EXPECT_EQ(box.IntSize(), Vector3i(2, 1, 1));
+    box.SizeXZ(1, true, 90, Around());  // looking east, left-right is z
+    EXPECT_EQ(box.IntSize(), Vector3i(2, 1, 2));
+
+    box.Init({4, kFloor, 4}, {3, 2, 5}, false, Around());
+    auto before = box.CoveredCells();
+    box.Rotate(Around());
+    EXPECT_EQ(box.Rotation(), BlueprintRotation::Degree90);
+    EXPECT_EQ(box.IntSize(), Vector3i(5, 2, 3));
+    box.Place({4, kFloor, 4}, BlockDatas::AirBlock, 1, Around());
+    auto after = box.CoveredCells();
+    std::sort(before.begin(), before.end(),
+              [](auto& a, auto& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
+    std::sort(after.begin(), after.end(),
+              [](auto& a, auto& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
+    EXPECT_EQ(before, after);
+    box.SizeXZ(1, true, 0, Around());  // turned, the same button grows the other side of the box
+    EXPECT_EQ(box.IntSize(), Vector3i(5, 2, 4));
+
+    // In place mode the footprint itself turns.
+    box.ResetRotation();
+    box.Init({4, kFloor, 4}, {3, 1, 1}, true, Around());
+    box.Rotate(Around());
+    EXPECT_EQ(box.IntSize(), Vector3i(3, 1, 1));
+    std::vector<int> xs, zs;
+    for (const Vector3i& c : box.CoveredCells()) xs.push_back(c.x), zs.push_back(c.z);
+    EXPECT_EQ(std::set<int>(xs.begin(), xs.end()).size(), 1u);
+    EXPECT_EQ(std::set<int>(zs.begin(), zs.end()).size(), 3u);
+}
+
+TEST(BlueprintMarker, WhatMakesARegionUnfitToTakeOrToBuildOn) {
+    TileWorld w;
+    const Vector3i at{4, kFloor, 4};
+    struct Case {
+        const char* what;
+        BlockData inside;
+        bool placeMode;
+        std::vector<Vector3i> players;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"air, to take", BlockDatas::AirBlock, false, {}, true},
+        {"stone is taken and built over", BlockData(ItemId::Stone, 0), true, {}, true},
+        {"bedrock, to take", BlockData(ItemId::Bedrock, 0), false, {}, false},
+        {"bedrock, to build on", BlockData(ItemId::Bedrock, 0), true, {}, false},
+        {"water is taken", BlockData(ItemId::Flowing_Water, 0), false, {}, true},
+        {"water is not built over", BlockData(ItemId::Flowing_Water, 0), true, {}, false},
+        {"a player does not matter to a capture", BlockDatas::AirBlock, false, {at}, true},
+        {"a placement never buries a player", BlockDatas::AirBlock, true, {at}, false},
+        {"nor the player's head", BlockDatas::AirBlock, true, {at - Vector3i(0, 1, 0)}, false},
+    };
+    for (const Case& c : cases) {
+        w.Put(at, c.inside);
+        BlueprintMarker box(w.fixture.world);
+        box.Init({at.x, at.y, at.z}, {1, 1, 1}, c.placeMode, Around(c.players));
+        EXPECT_EQ(box.Valid(), c.valid) << c.what;
+    }
+    w.Put(at, BlockDatas::AirBlock);
+
+    BlockData ghost(ItemId::Stone, 0);
+    ghost.SetIsBlueprint(true);
+    w.Put(at, ghost);
+    BlueprintMarker onSite(w.fixture.world);
+    onSite.Init({at.x, at.y, at.z}, {1, 1, 1}, false, Around());
+    EXPECT_FALSE(onSite.Valid()) << "another blueprint's site";
+    w.Put(at, BlockDatas::AirBlock);
+
+    // The top of the world, and a far corner beyond the player's window.
+    BlueprintMarker high(w.fixture.world);
+    high.Init({4, 127, 4}, {1, 1, 1}, false, Around());
+    EXPECT_FALSE(high.Valid());
+    BlueprintMarker far(w.fixture.world);
+    far.Init({30, kFloor, 4}, {4, 1, 1}, false, Around());
+    EXPECT_FALSE(far.Valid()) << "one cell beyond reaches a column outside the window";
+}
+
+TEST(BlueprintNames, LettersOfAnyScriptDigitsAndAFewMarksMakeAName) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"House", true},   {"  House 2  ", true}, {"Дом-3", true},  {"小屋_1.0", true},
+        {"", false},       {"   ", false},        {"a/b", false},   {"C:house", false},
+        {"..\\up", false}, {"tab\there", false},  {"star*", false}, {"\xff\xfe", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BlueprintHUD::IsCorrectBlueprintName(c.text), c.ok) << c.text;
+    EXPECT_EQ(BlueprintHUD::Trim("  House 2 "), "House 2");
+}
+
+TEST(BlueprintBuilding, AManualSiteGivesItsSignsTheirTextsAndACaptureOf3x2x5Is252Bytes) {
+    TileWorld w;
+    Blueprint sign;
+    sign.SetCells({1, 1, 1}, {BlockData(ItemId::Standing_Sign, 0, Direction::South)});
+    const Vector3i source{2, kFloor, 2};
+    w.Put(source, BlockData(ItemId::Standing_Sign, 0, Direction::South));
+    w.tiles.RegisterTileEntity(ItemId::Standing_Sign, source, w.Cell(source));
+    w.tiles.GetSignManager().OnSignTextIsReady(source, "Home");
+    sign.Take(w.fixture.world, &w.tiles, source, {1, 1, 1}, BlueprintRotation::Degree0);
+    ASSERT_TRUE(sign.AdditionalData());
+
+    const Vector3i site{6, kFloor, 6};
+    sign.BuildManual(w.fixture.world, &w.tiles, site, BlueprintRotation::Degree0);
+    ASSERT_TRUE(w.Cell(site).IsVisibleBlueprint());
+    EXPECT_EQ(Blueprint::BuildBlock(w.fixture.world, &w.tiles, nullptr, site), Blueprint::GhostRefusal::None);
+    ASSERT_TRUE(w.tiles.GetSign(site));
+    EXPECT_EQ(w.tiles.GetSign(site)->Text(), "Home");
+
+    Blueprint box;
+    box.Take(w.fixture.world, &w.tiles, {12, kFloor - 1, 12}, {3, 2, 5}, BlueprintRotation::Degree0);
+    EXPECT_EQ(box.Save().size(), 252u);
+}
+
+}  // namespace
+}  // namespace vm

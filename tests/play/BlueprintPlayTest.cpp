@@ -1,0 +1,464 @@
+#include "play/PlayDriver.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
+#include "core/io/FileRead.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/InputField.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/building/blueprints/BlueprintCamera.h"
+#include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "persistence/PathHelper.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
+#include "physics/MovementController.h"
+#include "players/Backpack.h"
+#include "players/CameraController.h"
+#include "players/LocalPlayer.h"
+#include "services/CoinsController.h"
+#include "services/GameAnalyticsController.h"
+#include "ui/hud/BlueprintHUD.h"
+#include "ui/hud/PlayerHUD.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/windows/BlueprintsWindow.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <tuple>
+
+namespace play {
+namespace {
+
+using namespace vm;
+
+World* LiveWorld() {
+    auto* services = ServiceLocator::Instance();
+    return services ? services->World() : nullptr;
+}
+TileEntityManager* Tiles() {
+    auto* services = ServiceLocator::Instance();
+    return services ? services->TileEntityManager() : nullptr;
+}
+
+void Place(const Vector3i& p, const BlockData& cell) {
+    Chunk* chunk = LiveWorld()->GetChunk(p.x, p.z);
+    ASSERT_NE(chunk, nullptr);
+    const BlockData old = chunk->GetBlock(p.x & 15, p.y, p.z & 15);
+    chunk->SetBlock(p.x & 15, p.y, p.z & 15, cell, true);
+    LiveWorld()->RiseOnBlockChanged(*chunk, {p}, {old}, {cell});
+    Tiles()->RegisterTileEntity(cell.GetItemId(), p, cell);
+}
+
+/// A creative world entered from the menu, its player standing on populated ground.
+struct Game {
+    PlayDriver& driver;
+    LocalPlayer* player = nullptr;
+    PlayerHUD* hud = nullptr;
+
+    explicit Game(PlayDriver& d) : driver(d) {}
+
+    bool Enter(bool makeCreative) {
+        driver.Step(3);
+        driver.App().EnterWorld();
+        if (makeCreative) {
+            ServiceLocatorInstance* services = nullptr;
+            if (!driver.WaitUntil([&] {
+                    services = ServiceLocator::Instance();
+                    return services && services->SaveManager() && driver.Stage().FindByType<LocalPlayer>();
+                }))
+                return false;
+            services->SaveManager()->Game().WorldData.GameType = GameType::Creative;
+            Leave();
+            driver.App().EnterWorld();
+        }
+        const bool ready = driver.WaitUntil([&] {
+            player = driver.Stage().FindByType<LocalPlayer>();
+            hud = driver.Stage().FindByType<PlayerHUD>();
+            if (!(player && hud && hud->IsInitialized() && player->IsSpawned() &&
+                  player->Movement().IsGrounded() && Tiles() && !driver.WidgetCenter("LoadingScreen")))
+                return false;
+            const Vector3i at = player->CurrentPosWorld();
+            for (int dx = -16; dx <= 16; dx += 16)
+                for (int dz = -16; dz <= 16; dz += 16) {
+                    Chunk* column = LiveWorld()->GetChunk(at.x + dx, at.z + dz);
+                    if (column == nullptr || !column->IsBiomeInited()) return false;
+                }
+            return LiveWorld()->WorldBuilded();
+        });
+        if (ready) driver.Step(5);
+        return ready;
+    }
+    void Leave() {
+        bool left = false;
+        ServiceLocator::Instance()->UnloadComponents(false, [&] {
+            left = true;
+            driver.Stage().LoadScene("menu");
+        });
+        driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; });
+    }
+    BlueprintCamera& Camera() { return *player->GetBlueprintCamera(); }
+    void Shot(const std::string& name) {
+        driver.Step(2);
+        driver.Screenshot("blueprint-" + name);
+    }
+    /// Taps a widget and lets the game answer.
+    bool Tap(std::string_view name) {
+        if (!driver.TapWidget(name)) return false;
+        driver.Step(2);
+        return true;
+    }
+    /// Holds a pad button until the box's start cell has the wanted x and z (or gives up).
+    bool Steer(std::string_view button, const std::function<bool()>& arrived) {
+        const auto at = driver.WidgetCenter(button);
+        if (!at) return false;
+        const int finger = driver.Press(*at);
+        const bool ok = driver.StepUntil(arrived, 200);
+        driver.Release(finger);
+        driver.Step(2);
+        return ok;
+    }
+    /// Where a world cell shows on the screen, from the player's camera.
+    glm::vec2 ScreenOf(const Vector3i& cell) {
+        const engine::Camera& view = player->Camera()->View();
+        const glm::vec3 p = view.WorldToScreenPoint(glm::vec3(cell.x, cell.y, cell.z), glm::vec2(1280, 800));
+        return {p.x, p.y};
+    }
+};
+
+/// A folder of its own for the two runs of the game, removed at the end.
+struct KeptFolder {
+    std::filesystem::path path;
+    KeptFolder() {
+        char pattern[] = "/tmp/vellmark-blueprint-XXXXXX";
+        if (::mkdtemp(pattern)) path = pattern;
+    }
+    ~KeptFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+struct Language {
+    int code;
+    const char* name;
+};
+constexpr Language kLanguages[] = {
+    {LocalizationController::kEnglish, "en"},
+    {LocalizationController::kRussian, "ru"},
+    {LocalizationController::kChineseSimplified, "zh"},
+};
+
+void ShotInLanguages(Game& game, const std::string& name) {
+    auto& texts = LocalizationController::Instance();
+    for (const Language& language : kLanguages) {
+        texts.ChangeLanguage(language.code);
+        game.Shot(name + "-" + language.name);
+    }
+    texts.ChangeLanguage(LocalizationController::kEnglish);
+    game.driver.Step(2);
+}
+
+TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfterARestartAndBuiltTurned) {
+    KeptFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    Vector3i f;
+    const Vector3i chestCell{0, 0, 0}, signCell{1, 0, 0}, doorCell{2, 0, 0};
+    {
+        PlayDriver driver(folder.path);
+        Game game(driver);
+        ASSERT_TRUE(game.Enter(true));
+        ASSERT_TRUE(game.player->IsCreative());
+        TileEntityManager& tiles = *Tiles();
+        ServiceLocator::Instance()->SpawnManager()->DisableSpawn = true;
+        std::vector<std::string> reported;
+        auto reporting = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+            [&](const std::string& text) { reported.push_back(text); });
+
+        // The scene: a stone floor, and ahead of the player a chest with diamonds in it, a sign and a
+        // door in a row, a wall of bricks behind them.
+        f = game.player->CurrentPosWorld();
+        for (int x = f.x - 8; x <= f.x + 8; ++x)
+            for (int z = f.z - 2; z <= f.z + 10; ++z) {
+                Place({x, f.y - 1, z}, BlockData(ItemId::Stone, 0));
+                for (int y = f.y; y <= f.y + 7; ++y) Place({x, y, z}, BlockDatas::AirBlock);
+            }
+        const Vector3i origin{f.x - 1, f.y, f.z + 4};
+        Place(origin + chestCell, BlockData(ItemId::Chest, 0, Direction::South));
+        Backpack bag([] { return GameType::Survival; });
+        auto diamonds = ItemSet::GetItemClone(ItemId::Diamond, 0);
+        diamonds->SetStackCount(5);
+        bag.AddItem(diamonds, -1, false);
+        auto chest = tiles.GetChest(origin + chestCell);
+        ASSERT_TRUE(chest);
+        chest->PutToChest(bag, *bag.GetItems().back(), chest, 5);
+        Place(origin + signCell, BlockData(ItemId::Standing_Sign, 0, Direction::South));
+        tiles.GetSignManager().OnSignTextIsReady(origin + signCell, "Home");
+        ASSERT_TRUE(
+            tiles.GetDoorManager().BuildDoor(ItemId::Wooden_door, origin + doorCell, Direction::South));
+        tiles.GetDoorManager().RegisterEntity(origin + doorCell);
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 2; ++y) Place(origin + Vector3i(x, y, 1), BlockData(ItemId::Bricks, 0));
+        game.player->Teleport({static_cast<float>(f.x), f.y + 0.401f, static_cast<float>(f.z)});
+        game.player->SetLook(0, -40);
+        driver.Step(20);
+
+        // The blueprint button opens the list; "New blueprint" starts a capture.
+        ASSERT_TRUE(game.Tap("BlueprintButton"));
+        ASSERT_TRUE(game.hud->GetBlueprintsWindow()->IsOpen());
+        ShotInLanguages(game, "window-library");
+        ASSERT_TRUE(game.Tap("CreateButton"));
+        BlueprintCamera& camera = game.Camera();
+        ASSERT_TRUE(camera.IsActive());
+        ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Make);
+        EXPECT_FALSE(game.hud->GetBlueprintsWindow()->IsOpen());
+        game.Shot("make-start");
+
+        // Sized to 3 wide, 2 high and 2 deep, lowered to the floor and flown over the row.
+        for (const char* button : {"WidthPlus", "WidthPlus", "HeightPlus", "DepthPlus"})
+            ASSERT_TRUE(game.Tap(button)) << button;
+        EXPECT_EQ(camera.Marker().IntSize(), Vector3i(3, 2, 2));
+        for (int i = 0; i < 40 && camera.Marker().StartCell().y > origin.y; ++i)
+            ASSERT_TRUE(game.Tap("BlueprintDownButton"));
+        for (int i = 0; i < 40 && camera.Marker().StartCell().y < origin.y; ++i)
+            ASSERT_TRUE(game.Tap("BlueprintUpButton"));
+        ASSERT_TRUE(game.Steer("ForwardButton", [&] { return camera.Marker().StartCell().z >= origin.z; }));
+        if (camera.Marker().StartCell().x < origin.x) {
+            ASSERT_TRUE(game.Steer("RightButton", [&] { return camera.Marker().StartCell().x >= origin.x; }));
+        }
+        if (camera.Marker().StartCell().x > origin.x) {
+            ASSERT_TRUE(game.Steer("LeftButton", [&] { return camera.Marker().StartCell().x <= origin.x; }));
+        }
+        driver.Step(10);
+        ASSERT_EQ(camera.Marker().StartCell(), origin);
+        ASSERT_TRUE(camera.Marker().Valid());
+        ShotInLanguages(game, "hud-make");
+
+        // The main button frames the picture at midday; again, and the name is asked.
+        ASSERT_TRUE(game.Tap("DoButton"));
+        ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Snapshot);
+        driver.Step(30);
+        ShotInLanguages(game, "hud-snapshot");
+        ASSERT_TRUE(game.Tap("DoButton"));
+        ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::SetName);
+        // A name with a slash is refused and the camera stays; a good one is saved.
+        BlueprintHUD& bpHud = *game.hud->BlueprintHud();
+        bpHud.NameField()->SetText("a/b");
+        ASSERT_TRUE(game.Tap("DoButton"));
+        EXPECT_EQ(camera.Mode(), BlueprintCamera::CameraMode::SetName);
+        EXPECT_TRUE(bpHud.ErrorText()->GetElement().ActiveSelf());
+        ShotInLanguages(game, "hud-setname-error");
+        bpHud.NameField()->SetText("  Cottage ");
+        ASSERT_TRUE(game.Tap("DoButton"));
+        EXPECT_FALSE(camera.IsActive());
+        const auto bpFile = PathHelper::SavePath() / "_Blueprints" / "Cottage.bp";
+        ASSERT_TRUE(std::filesystem::exists(bpFile));
+        const auto icon = ReadFileBytes(PathHelper::SavePath() / "_Blueprints" / "Cottage.bp.png", 8u << 20);
+        ASSERT_TRUE(icon);
+        ASSERT_GE(icon->size(), 3u);
+        EXPECT_EQ((*icon)[0], 0xFF);  // JPEG data, whatever the name says
+        EXPECT_EQ((*icon)[1], 0xD8);
+        const auto picture = engine::DecodeImage(*icon);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, 512);
+        EXPECT_EQ(picture->height, 512);
+        EXPECT_TRUE(driver.WidgetCenter("BlueprintButton").has_value());
+        EXPECT_TRUE(driver.WidgetCenter("HotbarSlot1").has_value());
+        // Each step was reported, for every game and for a creative one alone.
+        std::vector<std::string> steps;
+        for (const std::string& text : reported)
+            if (text.starts_with("Blueprints: All: ")) steps.push_back(text.substr(17));
+        EXPECT_EQ(steps,
+                  (std::vector<std::string>{"Open", "Create: Enter", "Create: Snapshot", "Create: SetName",
+                                            "Create: SetName: InvalidName", "Create: Done"}));
+        EXPECT_EQ(std::count(reported.begin(), reported.end(), "Blueprints: SP_Creative: Create: Done"), 1);
+        game.Leave();
+    }
+
+    // After a restart the capture is in the player's list with its picture.
+    PlayDriver driver(folder.path);
+    Game game(driver);
+    ASSERT_TRUE(game.Enter(false));
+    ASSERT_TRUE(game.player->IsCreative());
+    ServiceLocator::Instance()->SpawnManager()->DisableSpawn = true;
+    game.player->Teleport({static_cast<float>(f.x), f.y + 0.401f, static_cast<float>(f.z)});
+    game.player->SetLook(90, -35);
+    driver.Step(20);
+    ASSERT_TRUE(game.Tap("BlueprintButton"));
+    ASSERT_TRUE(game.Tap("UserToggle"));
+    BlueprintsWindow& window = *game.hud->GetBlueprintsWindow();
+    ASSERT_EQ(window.State(), BlueprintsWindow::WindowState::UserLibrary);
+    ASSERT_EQ(window.Blueprints().size(), 1u);
+    EXPECT_EQ(window.Blueprints()[0].blueprint.Name(), "Cottage");
+    EXPECT_EQ(window.Blueprints()[0].blueprint.Size(), Vector3i(3, 2, 2));
+    EXPECT_TRUE(window.Blueprints()[0].icon);
+    // The sign's record came with it; the chest's contents did not.
+    ASSERT_TRUE(window.Blueprints()[0].blueprint.AdditionalData());
+    EXPECT_GT(window.Blueprints()[0].blueprint.AdditionalData()->size(), 22u);
+    ShotInLanguages(game, "window-user");
+
+    // A shop row shows its own price; buying needs the online service, which is not there.
+    window.SetBuiltInSource([] {
+        BlueprintsWindow::Entry tower;
+        tower.blueprint.SetUid("Building_05");
+        tower.blueprint.SetName("Tower");
+        tower.blueprint.SetPrice(250);
+        tower.blueprint.SetCells({1, 1, 1}, {BlockData(ItemId::Stone, 0)});
+        return std::vector<BlueprintsWindow::Entry>{std::move(tower)};
+    });
+    ASSERT_TRUE(game.Tap("ShopToggle"));
+    ASSERT_EQ(window.Blueprints().size(), 1u);
+    auto* price = window.RowOf(0)->Find("Bottom/PurchasePanel/Price");
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->GetComponent<engine::ui::Text>()->GetText(), "250");
+    game.Shot("window-shop");
+    ASSERT_TRUE(game.Tap("BuyButton"));
+    EXPECT_TRUE(driver.WidgetCenter("AdvancedDialogWindow").has_value()) << "not connected";
+    game.Shot("window-shop-offline");
+    ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
+    ASSERT_TRUE(game.Tap("UserToggle"));
+
+    // Placed turned a quarter, east of the player, where the floor is clear.
+    ASSERT_TRUE(game.Tap("BuildButton"));
+    BlueprintCamera& camera = game.Camera();
+    ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Place);
+    ASSERT_TRUE(game.Tap("RotateButton"));
+    EXPECT_EQ(camera.Marker().Rotation(), BlueprintRotation::Degree90);
+    const Vector3i start{f.x + 3, f.y, f.z + 1};
+    ASSERT_TRUE(game.Steer("ForwardButton", [&] { return camera.Marker().StartCell().x >= start.x; }));
+    if (camera.Marker().StartCell().z < start.z) {
+        ASSERT_TRUE(game.Steer("LeftButton", [&] { return camera.Marker().StartCell().z >= start.z; }));
+    }
+    if (camera.Marker().StartCell().z > start.z) {
+        ASSERT_TRUE(game.Steer("RightButton", [&] { return camera.Marker().StartCell().z <= start.z; }));
+    }
+    driver.Step(10);
+    ASSERT_EQ(camera.Marker().StartCell(), start);
+    ASSERT_TRUE(camera.Marker().Valid());
+    ShotInLanguages(game, "hud-place");
+    ASSERT_TRUE(game.Tap("DoButton"));
+    EXPECT_FALSE(camera.IsActive());
+    ASSERT_TRUE(driver.StepUntil([] { return !BlueprintEntity::ActiveEntities().empty(); }, 30));
+    BlueprintEntity* site = BlueprintEntity::ActiveEntities().front();
+    // Turned 90: blueprint cell (x, y, z) lands at (start.x + z, y, start.z - x).
+    const auto at = [&](const Vector3i& local) {
+        return Blueprint::Place(start, local, BlueprintRotation::Degree90);
+    };
+    EXPECT_EQ(site->Position(), Vector3i(start.x, start.y, start.z - 2));
+    EXPECT_EQ(site->Size(), Vector3i(2, 2, 3));
+    EXPECT_TRUE(LiveWorld()->GetBlock(at(chestCell)).IsVisibleBlueprint());
+    EXPECT_TRUE(LiveWorld()->GetBlock(at({0, 1, 1})).IsBlueprint());
+    EXPECT_FALSE(LiveWorld()->GetBlock(at({0, 1, 1})).IsVisible());  // the upper layer waits
+    EXPECT_TRUE(site->HasArrow()) << "a new site points at its first block";
+    driver.Step(20);  // the ghosts are meshed
+    game.Shot("site");
+
+    // Built by hand, one shown ghost at a time: the lowest layer first, then by x, then by z.
+    std::vector<Vector3i> order;
+    for (int taps = 0; taps < 40 && !BlueprintEntity::ActiveEntities().empty(); ++taps) {
+        BlueprintEntity* guide = BlueprintEntity::ActiveEntities().front();
+        const Vector3i next = guide->WorldSelectionPos();
+        if (order.empty() || order.back() != next) order.push_back(next);
+        int shown = 0;
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < 2; ++y)
+                for (int z = 0; z < 3; ++z)
+                    shown +=
+                        LiveWorld()->GetBlock(guide->Position() + Vector3i(x, y, z)).IsVisibleBlueprint();
+        EXPECT_GE(shown, 1);
+        EXPECT_EQ(guide->HasArrow(), order.size() == 1) << "the arrow goes with the first block built";
+        driver.Tap(game.ScreenOf(next));
+        driver.Step(3);
+    }
+    EXPECT_TRUE(BlueprintEntity::ActiveEntities().empty());
+    const Vector3i corner(start.x, start.y, start.z - 2);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const Vector3i a = order[i - 1] - corner, b = order[i] - corner;
+        EXPECT_LT(std::tie(a.y, a.x, a.z), std::tie(b.y, b.x, b.z)) << "step " << i;
+    }
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order.front(), Vector3i(start.x, start.y, start.z - 2));
+    game.Shot("built");
+
+    // The chest, the sign and the door stand turned where they belong; the chest came without its contents.
+    World& world = *LiveWorld();
+    EXPECT_EQ(world.GetBlock(at(chestCell)).GetItemId(), ItemId::Chest);
+    EXPECT_EQ(world.GetBlock(at(signCell)).GetItemId(), ItemId::Standing_Sign);
+    EXPECT_EQ(world.GetBlock(at(doorCell)).GetItemId(), ItemId::Wooden_door);
+    EXPECT_EQ(world.GetBlock(at(doorCell) + Vector3i(0, 1, 0)).GetItemId(), ItemId::Wooden_door);
+    EXPECT_EQ(world.GetBlock(at({1, 1, 1})).GetItemId(), ItemId::Bricks);
+    auto sign = Tiles()->GetSign(at(signCell));
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->Text(), "Home");
+    // Bought for coins, an instant build goes where the box stood when it was bought, even after
+    // the camera has been left before the service answered.
+    engine::SettingsStore& settings = *driver.Engine().GetSettings();
+    settings.SetInt("CoinsCount", 500);
+    std::vector<int> sent;
+    CoinsController::Instance().SetSender([&](int action, const std::string&) {
+        sent.push_back(action);
+        return true;
+    });
+    game.player->SetLook(0, -35);
+    driver.Step(5);
+    ASSERT_TRUE(game.Tap("BlueprintButton"));
+    ASSERT_TRUE(game.Tap("UserToggle"));
+    ASSERT_TRUE(game.Tap("BuildButton"));
+    ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Place);
+    ASSERT_TRUE(game.Steer("ForwardButton", [&] { return camera.Marker().StartCell().z >= f.z + 4; }));
+    driver.Step(10);
+    ASSERT_TRUE(camera.Marker().Valid());
+    ASSERT_TRUE(game.Tap("InstantButton"));
+    EXPECT_TRUE(driver.WidgetCenter("AdvancedDialogWindow").has_value())
+        << "the button asks the service first";
+    ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
+    const Vector3i bought = camera.Marker().StartCell();
+    camera.InstantPlace();
+    ASSERT_EQ(sent, std::vector<int>{CoinsController::kBuyBlueprintInstantBuild});
+    EXPECT_TRUE(camera.IsActive()) << "nothing is built before the purchase is confirmed";
+    ASSERT_TRUE(game.Tap("CancelButton"));
+    EXPECT_FALSE(camera.IsActive());
+    CoinsController::Instance().OnBlueprintInstantBuildBought(true);
+    EXPECT_EQ(world.GetBlock(bought + chestCell).GetItemId(), ItemId::Chest);
+    EXPECT_FALSE(world.GetBlock(bought + chestCell).IsBlueprint());
+    EXPECT_EQ(world.GetBlock(bought + Vector3i(1, 1, 1)).GetItemId(), ItemId::Bricks);
+    CoinsController::Instance().SetSender({});
+    game.Shot("instant");
+
+    // Twenty blueprints are the most a player keeps: a twenty-first capture is refused.
+    const auto userFolder = PathHelper::SavePath() / "_Blueprints";
+    for (int i = 1; i <= 19; ++i)
+        std::filesystem::copy_file(userFolder / "Cottage.bp",
+                                   userFolder / ("Copy " + std::to_string(i) + ".bp"));
+    ASSERT_TRUE(game.Tap("BlueprintButton"));
+    ASSERT_TRUE(game.Tap("CreateButton"));
+    EXPECT_TRUE(driver.WidgetCenter("AdvancedDialogWindow").has_value()) << "too many blueprints";
+    EXPECT_FALSE(camera.IsActive());
+    game.Shot("window-too-many");
+    ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
+    std::filesystem::remove(userFolder / "Copy 19.bp");
+    ASSERT_TRUE(game.Tap("CreateButton"));
+    EXPECT_TRUE(camera.IsActive()) << "with nineteen a capture starts";
+    ASSERT_TRUE(game.Tap("CancelButton"));
+    EXPECT_FALSE(camera.IsActive());
+
+    auto built = Tiles()->GetChest(at(chestCell));
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->AllChestItems().empty() ||
+                std::all_of(built->AllChestItems().begin(), built->AllChestItems().end(),
+                            [](const ItemPtr& i) { return !i; }));
+}
+
+}  // namespace
+}  // namespace play
