@@ -355,7 +355,7 @@ Tag TileTag(const char* id, Vector3i pos) {
     return tag;
 }
 
-TEST(ChunkNbtRecordsTest, OlderColumnsRegisterTheirDoorsAndBedsAndABadTileEntityKeepsTheFile) {
+TEST(ChunkNbtRecordsTest, OlderColumnsRegisterTheirDoorsAndBedsAndADamagedRecordIsLeftOutAlone) {
     TempFolder temp{"vellmark-nbt-tiles"};
     TileWorld w;
     Chunk& chunk = w.fixture.At(0, 0);
@@ -385,14 +385,34 @@ TEST(ChunkNbtRecordsTest, OlderColumnsRegisterTheirDoorsAndBedsAndABadTileEntity
     EXPECT_EQ(w.tiles.GetFurnace(furnace)->BurningTick(), 40);
     w.tiles.UnregisterTileEntitiesOnChunk(chunk.WorldPos());
 
-    // A tile entity whose "Id" names no block fails the column, which is set aside untouched.
-    WriteColumnFile(serializer, chunk, 3,
-                    [&](Compound& c) { c.Set("TileEntities", List({TileTag("Chset", furnace)})); });
-    engine::SetLogSink([](engine::LogLevel, std::string_view) {});
-    EXPECT_FALSE(serializer.Deserialize(chunk));
+    // Records that cannot be read are left out one by one, each with a line: the column loads with the
+    // rest, and a copy of the file keeps what was left out.
+    const Vector3i chest{2, y, 2};
+    w.Put(chest, BlockData(ItemId::Chest, 0, Direction::South));
+    WriteColumnFile(serializer, chunk, 3, [&](Compound& c) {
+        Tag badFurnace = TileTag("Furnace", furnace);  // no ticks
+        c.Set("TileEntities", List({TileTag("Chset", table), badFurnace, TileTag("Chest", chest)}));
+        Tag noPos = EntityTag(Creature(EntityId::Cow, {1, y, 1}));
+        noPos.AsCompound()->Erase("Pos");
+        Tag noId = Tag::MakeCompound();
+        c.Set("Entities", List({noPos, noId, EntityTag(Creature(EntityId::Pig, {3, y, 3}))}));
+    });
+    std::string log;
+    engine::SetLogSink([&log](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+    EXPECT_TRUE(serializer.Deserialize(chunk));
     engine::SetLogSink(nullptr);
-    EXPECT_EQ(w.tiles.Count(), 0u);
-    EXPECT_FALSE(fs::exists(serializer.NbtChunkPath(chunk.WorldPos())));
+    w.RunQueue();
+    EXPECT_EQ(w.tiles.Count(), 1u);
+    EXPECT_TRUE(w.tiles.GetChest(chest));
+    const auto creatures = CreaturesOf(chunk);
+    EXPECT_EQ(creatures.size(), 1u);
+    EXPECT_TRUE(creatures.contains(EntityId::Pig));
+    EXPECT_EQ(chunk.GetBlock(chest.x, chest.y, chest.z).GetItemId(), ItemId::Chest);
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("left out"); at != std::string::npos; at = log.find("left out", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 4u);
+    EXPECT_TRUE(fs::exists(serializer.NbtChunkPath(chunk.WorldPos())));
     bool keptAside = false;
     for (const auto& entry : fs::directory_iterator(temp.Path()))
         keptAside = keptAside || entry.path().filename().string().find(".damaged") != std::string::npos;

@@ -87,6 +87,19 @@ TEST(PlayerSerializerTest, MissingTagsReadAsDefaultsOrFailTheRecord) {
     EXPECT_EQ(back.HotbarIds, (std::vector<std::int32_t>{9, 8, 7, 6, 5, -1, -1, -1}));
     EXPECT_FALSE(back.PlayerId.has_value());  // a foreign id outside multiplayer is not taken
 
+    // A stack or armour piece that cannot be read is left out alone: the player keeps the rest.
+    nbt::Tag damaged = PlayerSerializer::Serialize(Sample());
+    auto& backpack = std::get<std::shared_ptr<nbt::List>>(Of(damaged).Find("Backpack")->value)->items;
+    backpack[0].AsCompound()->Set("Count", nbt::Tag{std::int32_t{5}});
+    auto& armour = std::get<std::shared_ptr<nbt::List>>(Of(damaged).Find("Armor")->value)->items;
+    armour.push_back(backpack[1]);  // a stack that is no armour
+    const PlayerData kept = PlayerSerializer::Deserialize(damaged, false, "local");
+    ASSERT_EQ(kept.InventoryItems.size(), Sample().InventoryItems.size());
+    EXPECT_EQ(kept.InventoryItems[0].ItemId, ItemId::Void);
+    EXPECT_EQ(kept.InventoryItems[1].BackpackId, 4);
+    EXPECT_EQ(kept.ArmorItems[3].ItemId, ItemId::Iron_Helmet);
+    EXPECT_EQ(kept.HealthLevel, Sample().HealthLevel);
+
     for (const char* required : {"Spawnz", "Respawny", "HealthLevel", "OxygenLevel"}) {
         nbt::Tag cut = PlayerSerializer::Serialize(Sample());
         Of(cut).Erase(required);

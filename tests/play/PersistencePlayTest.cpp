@@ -164,7 +164,9 @@ void Leave(PlayDriver& driver) {
         left = true;
         driver.Stage().LoadScene("menu");
     });
-    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+    // Leaving saves the whole window: on a busy machine that takes a while.
+    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; },
+                                 std::chrono::seconds(600)));
 }
 
 std::map<std::string, std::vector<std::uint8_t>> FolderBytes(const std::filesystem::path& folder) {
@@ -189,10 +191,10 @@ TEST(PersistencePlayTest, ACutBackupFallsBackToTheMainHeaderAndTwoCutHeadersLeav
     bricks->SetStackCount(30);
     player->GetBackpack().AddItem(bricks, -1, true);
     const std::int64_t seed = ServiceLocator::Instance()->SaveManager()->Game().WorldData.RandomSeed;
-    Leave(driver);
+    ASSERT_NO_FATAL_FAILURE(Leave(driver));
     const auto folder = driver.DataFolder() / "saves" / "World";
 
-    Cut(folder / "level_buff");
+    ASSERT_NO_FATAL_FAILURE(Cut(folder / "level_buff"));
     driver.App().EnterWorld();
     player = SpawnedPlayer(driver);
     ASSERT_NE(player, nullptr);
@@ -200,18 +202,18 @@ TEST(PersistencePlayTest, ACutBackupFallsBackToTheMainHeaderAndTwoCutHeadersLeav
     EXPECT_EQ(ServiceLocator::Instance()->SaveManager()->Game().WorldData.RandomSeed, seed);
     // On a loaded machine the stored record may reach the player a few frames after it stands.
     EXPECT_TRUE(driver.WaitUntil([&] { return player->GetBackpack().ItemAvailable(ItemId::Bricks) == 30; }));
-    Leave(driver);
+    ASSERT_NO_FATAL_FAILURE(Leave(driver));
     EXPECT_EQ(WorldHelper::GetSavedWorlds(true, true, false).size(), 1u);
 
-    Cut(folder / "level_buff");
-    Cut(folder / "level");
+    ASSERT_NO_FATAL_FAILURE(Cut(folder / "level_buff"));
+    ASSERT_NO_FATAL_FAILURE(Cut(folder / "level"));
     const auto before = FolderBytes(folder);
     EXPECT_TRUE(WorldHelper::GetSavedWorlds(true, true, false).empty());  // not offered in the list
     driver.App().EnterWorld();
     ASSERT_TRUE(driver.WaitUntil([] { return LiveWorld() != nullptr; }));
     EXPECT_EQ(ServiceLocator::Instance()->SaveManager(), nullptr);  // played, but nothing is saved
     driver.Step(60);
-    Leave(driver);
+    ASSERT_NO_FATAL_FAILURE(Leave(driver));
     EXPECT_EQ(FolderBytes(folder), before);
 }
 

@@ -4,6 +4,7 @@
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "engine/base/Log.h"
+#include "engine/render/text/Utf8.h"
 
 #include <bit>
 #include <cmath>
@@ -170,12 +171,15 @@ std::optional<std::vector<std::uint8_t>> Save(const EntityData& record) {
             }
             case Field::Text6:
             case Field::Text12: {
-                // One byte a character; a longer text keeps what fits.
+                // One byte a character, the low 8 bits of its code; a longer text keeps what fits.
+                // The aggressive fish has no owner: its field stays zero.
                 std::array<std::uint8_t, 12> text{};
                 const std::size_t width = block->fields[i] == Field::Text6 ? 6 : 12;
-                if (const auto& s = record.StrData()) {
-                    for (std::size_t c = 0; c < width && c < s->size(); ++c)
-                        text[c] = static_cast<std::uint8_t>((*s)[c]);
+                const auto& s = record.StrData();
+                if (s && record.Id() != EntityId::AggressiveFish) {
+                    std::size_t offset = 0;
+                    for (std::size_t c = 0; c < width && offset < s->size(); ++c)
+                        text[c] = static_cast<std::uint8_t>(engine::NextCodePoint(*s, offset) & 0xFF);
                 }
                 out.Bytes(std::span<const std::uint8_t>(text.data(), width));
                 break;
@@ -237,9 +241,11 @@ std::optional<EntityData> Load(std::span<const std::uint8_t> blob) {
                 }
                 case Field::Text6:
                 case Field::Text12: {
-                    const auto bytes = in.Bytes(block->fields[i] == Field::Text6 ? 6 : 12, "text");
-                    std::string text(bytes.begin(), bytes.end());
-                    while (!text.empty() && text.back() == '\0') text.pop_back();
+                    // A character a byte, codes 0 to 255; the zeros that fill the field are not text.
+                    auto bytes = in.Bytes(block->fields[i] == Field::Text6 ? 6 : 12, "text");
+                    while (!bytes.empty() && bytes.back() == 0) bytes = bytes.first(bytes.size() - 1);
+                    std::string text;
+                    for (const std::uint8_t b : bytes) engine::AppendUtf8(text, b);
                     record.SetStrData(std::make_shared<std::string>(std::move(text)));
                     break;
                 }

@@ -524,8 +524,18 @@ void TileEntityManager::ReadRecord(Chunk& chunk, std::span<const std::uint8_t> r
             }
             case ItemId::Chest: {
                 if (count > kMaxItemsInRecord) throw DataError("chest record with too many items");
+                // Stacks follow one another with no length before them: past one that cannot be
+                // read nothing can be found again, but the chest keeps those before it. A record
+                // with no readable stack at all is damaged as a whole.
                 std::vector<ItemPtr> items;
-                for (std::uint32_t i = 0; i < count; ++i) items.push_back(ReadItem(in));
+                try {
+                    for (std::uint32_t i = 0; i < count; ++i) items.push_back(ReadItem(in));
+                } catch (const DataError& error) {
+                    if (items.empty()) throw;
+                    engine::LogError(
+                        "!!! [TileEntities] - the chest at {},{},{} keeps {} of its {} stacks: {}", pos.x,
+                        pos.y, pos.z, items.size(), count, error.what());
+                }
                 if (!_chests.RegisterFromSave(chunk, pos)) break;
                 if (auto chest = _chests.GetChest(pos)) {
                     std::lock_guard lock(chest->StateLock());

@@ -3,6 +3,7 @@
 #include "core/ItemId.h"
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
+#include "engine/base/Log.h"
 #include "gameplay/items/ItemNbt.h"
 #include "gameplay/items/ItemRecord.h"
 
@@ -59,6 +60,22 @@ ItemPtr ReadItem(const Tag& compound) {
     ItemPtr item = ItemNbt::Read(compound);
     if (!item) throw DataError("tile entity item without properties");
     return item;
+}
+
+/// A stack that cannot be read is left out with a line; the tile entity keeps the others.
+ItemPtr ReadItemOrSkip(const Tag& compound, const std::string& where) {
+    try {
+        return ReadItem(compound);
+    } catch (const DataError& error) {
+        engine::LogError("!!! [TileEntityNbt] - a stack of the {} is unreadable and left out: {}", where,
+                         error.what());
+        return nullptr;
+    }
+}
+
+std::string Where(const std::string& kind, const Compound& c) {
+    return fmt::format("{} at {},{},{}", kind, Need<std::int32_t>(c, "X"), Need<std::int32_t>(c, "Y"),
+                       Need<std::int32_t>(c, "Z"));
 }
 
 /// "Id", "X", "Y", "Z" and the kind's marker.
@@ -184,7 +201,12 @@ std::optional<std::vector<std::uint8_t>> ToRecord(const nbt::Compound& c) {
             ByteWriter payload;
             std::uint32_t count = 0;
             if (const auto* items = MaybeItems(c)) {
-                for (const Tag& item : *items) ItemRecord::Write(payload, *ReadItem(item)), ++count;
+                for (const Tag& item : *items) {
+                    if (ItemPtr stack = ReadItemOrSkip(item, Where(name, c))) {
+                        ItemRecord::Write(payload, *stack);
+                        ++count;
+                    }
+                }
             }
             return Record(id, c, count, payload.Data());
         }
@@ -194,7 +216,8 @@ std::optional<std::vector<std::uint8_t>> ToRecord(const nbt::Compound& c) {
             std::array<ItemPtr, kFurnaceSlots> slots{};
             if (const auto* items = MaybeItems(c)) {
                 for (const Tag& item : *items) {
-                    ItemPtr stack = ReadItem(item);
+                    ItemPtr stack = ReadItemOrSkip(item, Where(name, c));
+                    if (!stack) continue;
                     const int slot = stack->BackpackId();
                     if (slot >= 0 && slot < static_cast<int>(kFurnaceSlots))
                         slots[static_cast<std::size_t>(slot)] = std::move(stack);
@@ -234,8 +257,8 @@ std::optional<std::vector<std::uint8_t>> ToRecord(const nbt::Compound& c) {
             ItemPtr item;
             std::uint8_t rotation = 0;
             if (const Tag* framed = c.Find("Item")) {
-                item = ReadItem(*framed);
-                rotation = static_cast<std::uint8_t>(Need<std::int8_t>(c, "ItemRotation"));
+                item = ReadItemOrSkip(*framed, Where(name, c));
+                if (item) rotation = static_cast<std::uint8_t>(Need<std::int8_t>(c, "ItemRotation"));
             }
             payload.U8(rotation);
             if (item) ItemRecord::Write(payload, *item);

@@ -171,32 +171,50 @@ struct ColumnEntities {
     std::vector<std::vector<std::uint8_t>> creatures;
 };
 
+/// One record of a column's lists that cannot be read is left out with a line naming it; the column
+/// and its other records stay.
+void Skip(const char* what, std::size_t index, const Vector2i& origin, const char* reason,
+          std::size_t& skipped) {
+    engine::LogError("!!! [ChunkNbt] - {} {} of column {},{} is damaged and left out: {}", what, index,
+                     origin.x, origin.z, reason);
+    ++skipped;
+}
+
 /// An entry whose "Id" names an item is a dropped item, one naming a creature kind a creature; any
 /// other is skipped.
-ColumnEntities ReadEntities(const nbt::List& list) {
+ColumnEntities ReadEntities(const nbt::List& list, const Vector2i& origin, std::size_t& skipped) {
     ColumnEntities out;
-    for (const Tag& entry : list.items) {
-        const Compound* e = entry.AsCompound();
-        if (e == nullptr) throw DataError("entity entry is not a compound");
-        const std::string& name = Need<std::string>(*e, "Id", "entity");
-        if (ItemId item{}; ParseName(name, item)) {
-            out.items.push_back(ItemEntitySerializer::Deserialize(entry));
-            continue;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const Tag& entry = list.items[i];
+        try {
+            const Compound* e = entry.AsCompound();
+            if (e == nullptr) throw DataError("entity entry is not a compound");
+            const std::string& name = Need<std::string>(*e, "Id", "entity");
+            if (ItemId item{}; ParseName(name, item)) {
+                out.items.push_back(ItemEntitySerializer::Deserialize(entry));
+                continue;
+            }
+            if (!EntityNbt::KindOf(name)) continue;
+            const EntityData record = EntityNbt::Deserialize(*e);
+            if (record.IsEmpty()) continue;
+            if (auto blob = EntityRecordCodec::Save(record)) out.creatures.push_back(std::move(*blob));
+        } catch (const DataError& error) {
+            Skip("entity", i, origin, error.what(), skipped);
         }
-        if (!EntityNbt::KindOf(name)) continue;
-        const EntityData record = EntityNbt::Deserialize(*e);
-        if (record.IsEmpty()) continue;
-        if (auto blob = EntityRecordCodec::Save(record)) out.creatures.push_back(std::move(*blob));
     }
     return out;
 }
 
-TileRecords ReadTiles(const nbt::List& list) {
+TileRecords ReadTiles(const nbt::List& list, const Vector2i& origin, std::size_t& skipped) {
     TileRecords out;
-    for (const Tag& entry : list.items) {
-        const Compound* t = entry.AsCompound();
-        if (t == nullptr) throw DataError("tile-entity entry is not a compound");
-        if (auto record = TileEntityNbt::ToRecord(*t)) out.push_back(std::move(*record));
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        try {
+            const Compound* t = list.items[i].AsCompound();
+            if (t == nullptr) throw DataError("tile-entity entry is not a compound");
+            if (auto record = TileEntityNbt::ToRecord(*t)) out.push_back(std::move(*record));
+        } catch (const DataError& error) {
+            Skip("tile entity", i, origin, error.what(), skipped);
+        }
     }
     return out;
 }
@@ -312,7 +330,8 @@ const nbt::Compound* FindColumn(const nbt::File& file, const std::string& name) 
     return column;
 }
 
-TileRecords Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk) {
+TileRecords Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk,
+                 std::size_t* skippedRecords) {
     const Vector2i origin = chunk.Origin();
     const std::int32_t x = Need<std::int32_t>(c, "xPos", "chunk");
     const std::int32_t z = Need<std::int32_t>(c, "zPos", "chunk");
@@ -327,8 +346,9 @@ TileRecords Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk)
     const auto& biomes = Need<std::vector<std::int8_t>>(c, "Biomes", "chunk");
     const auto waterHeight = static_cast<std::uint8_t>(Need<std::int8_t>(c, "WaterHeight", "chunk"));
     const bool lightPopulated = Need<std::int8_t>(c, "LightPopulated", "chunk") == 1;
-    TileRecords tiles = ReadTiles(NeedList(c, "TileEntities"));
-    ColumnEntities entities = ReadEntities(NeedList(c, "Entities"));
+    std::size_t skipped = 0;
+    TileRecords tiles = ReadTiles(NeedList(c, "TileEntities"), origin, skipped);
+    ColumnEntities entities = ReadEntities(NeedList(c, "Entities"), origin, skipped);
     if (biomes.size() != static_cast<std::size_t>(Chunk::COLUMNS_COUNT))
         throw DataError(fmt::format("chunk holds {} biome ids, wanted 256", biomes.size()));
     for (std::int8_t id : biomes) {
@@ -402,6 +422,7 @@ TileRecords Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk)
     chunk.LightProcessor().SetIsLightPopulated(lightPopulated);
     chunk.RestoreItems(std::move(entities.items));
     chunk.ReplaceEntityRecords(std::move(entities.creatures));
+    if (skippedRecords != nullptr) *skippedRecords = skipped;
     return tiles;
 }
 

@@ -34,13 +34,16 @@ nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vecto
 nbt::File WriteFile(const Chunk& chunk, std::int64_t tick, std::int32_t dataVersion, const std::string& name,
                     std::span<const std::vector<std::uint8_t>> tiles = {});
 
-/// Fills a fresh chunk from its compound, all or nothing: every tag, array length, chunklet number,
-/// value and record is checked before the first cell is written; dropped items and creatures are
-/// restored with the cells. Throws DataError naming what is wrong. `dataVersion` is the version of the
-/// file the compound came from. Returns the tile entities' records, for the caller to register once
-/// the column's cells are in place; a column of an older version, which kept no records of doors and
-/// beds, also gives one for each door and bed cell.
-TileRecords Read(const nbt::Compound& compound, std::int32_t dataVersion, Chunk& chunk);
+/// Fills a fresh chunk from its compound, all or nothing: every tag, array length, chunklet number and
+/// value is checked before the first cell is written; dropped items and creatures are restored with
+/// the cells. Throws DataError naming what is wrong. A single tile-entity, dropped-item or creature
+/// entry that cannot be read is logged and left out, never failing the column; `skippedRecords`, when
+/// given, gets how many were. `dataVersion` is the version of the file the compound came from.
+/// Returns the tile entities' records, for the caller to register once the column's cells are in
+/// place; a column of an older version, which kept no records of doors and beds, also gives one for
+/// each door and bed cell.
+TileRecords Read(const nbt::Compound& compound, std::int32_t dataVersion, Chunk& chunk,
+                 std::size_t* skippedRecords = nullptr);
 
 /// The load-time pass over a stored column's cells (index y * 256 + x * 16 + z): ice of height code 0
 /// is a thin layer that settles onto flowing water below it as full ice, and leaves air behind.

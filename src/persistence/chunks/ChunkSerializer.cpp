@@ -241,7 +241,11 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     // A damaged or unknown dropped item is left out; the rest of the column still loads.
     std::vector<std::shared_ptr<DropableItem>> items;
     for (const auto& entry : decoder.Entries(kTypeItem)) {
-        if (entry.form != store::EntryForm::Blob) throw DataError("chunk store dropped item is not a blob");
+        if (entry.form != store::EntryForm::Blob) {
+            engine::LogError("!!! [ChunkSerializer] - {}: a dropped item that is no record is skipped",
+                             pos.ToString());
+            continue;
+        }
         try {
             if (auto item = ItemEntitySerializer::Deserialize_U(entry.bytes)) {
                 items.push_back(std::move(item));
@@ -273,7 +277,12 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     // Tile entities come back once their cells are in place: several rebuild from them.
     if (ITileEntityRecords* tiles = _tileEntities.load()) {
         for (const auto& entry : decoder.Entries(kTypeTileEntity)) {
-            if (entry.form == store::EntryForm::Blob) tiles->ReadRecord(chunk, entry.bytes);
+            if (entry.form == store::EntryForm::Blob) {
+                tiles->ReadRecord(chunk, entry.bytes);
+            } else {
+                engine::LogError("!!! [ChunkSerializer] - {}: a tile entity that is no record is skipped",
+                                 pos.ToString());
+            }
         }
     }
 }
@@ -548,10 +557,11 @@ bool ChunkSerializer::ReadNbtColumn(const nbt::File& file, const std::filesystem
                                     bool singleColumn) {
     const Chunk2i pos = chunk.WorldPos();
     chunk_nbt::TileRecords tiles;
+    std::size_t skipped = 0;
     try {
         const nbt::Compound* compound = chunk_nbt::FindColumn(file, ChunkName(pos));
         if (compound == nullptr) return false;
-        tiles = chunk_nbt::Read(*compound, DataVersionOf(file), chunk);
+        tiles = chunk_nbt::Read(*compound, DataVersionOf(file), chunk, &skipped);
     } catch (const DataError& error) {
         // A region holds other columns, which stay readable where they are: a copy of the file as it
         // was keeps the damaged one before its regenerated column replaces it.
@@ -559,6 +569,17 @@ bool ChunkSerializer::ReadNbtColumn(const nbt::File& file, const std::filesystem
         engine::LogError("!!! [ChunkSerializer] - column {} in {} is damaged ({}); kept as {}",
                          pos.ToString(), source.string(), error.what(), aside.string());
         return false;
+    }
+    if (skipped != 0) {
+        // The column is played without the records it could not read; its next save retires this
+        // file, so a copy keeps them as they were found (one copy of a region for all its columns).
+        std::filesystem::path copy;
+        if (_keptCopies.insert(source.string()).second) copy = KeepCopy(source);
+        engine::LogError(
+            "!!! [ChunkSerializer] - column {} in {} loaded without {} damaged record(s); the file is kept "
+            "as {}",
+            pos.ToString(), source.string(), skipped,
+            copy.empty() ? std::string("copied before") : copy.string());
     }
     RegisterTiles(chunk, tiles);
     // Its next save moves it into its own store and retires this form.

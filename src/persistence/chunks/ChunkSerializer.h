@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -178,6 +179,8 @@ class ChunkSerializer {
         bool failed = false;
     };
     std::map<std::tuple<int, int, int>, Owed> _owed;
+    /// The files already copied aside for records left out of their columns. Under the disk lock.
+    std::set<std::string> _keptCopies;
     std::atomic<std::size_t> _owedCount{0};  // its size, for readers that must not wait for the disk lock
 };
 

@@ -129,7 +129,15 @@ PlayerData PlayerSerializer::Deserialize(const Tag& compound, bool multiplayer, 
     }
     if (const nbt::List* list = List(c, "Backpack")) {
         for (const Tag& element : list->items) {
-            ItemPtr item = ItemNbt::Read(element);
+            // A stack that cannot be read keeps its place as the empty record; the rest of the player
+            // is kept.
+            ItemPtr item;
+            try {
+                item = ItemNbt::Read(element);
+            } catch (const DataError& error) {
+                engine::LogError("PlayerSerializer: a backpack stack is unreadable and left out: {}",
+                                 error.what());
+            }
             d.InventoryItems.push_back(item ? DataMapper::Convert(*item) : ItemData::Undefined());
         }
     }
@@ -139,9 +147,18 @@ PlayerData PlayerSerializer::Deserialize(const Tag& compound, bool multiplayer, 
     }
     if (const nbt::List* list = List(c, "Armor")) {
         for (const Tag& element : list->items) {
-            ItemPtr item = ItemNbt::Read(element);
+            // A piece that cannot be worn is left out; the rest of the player is kept.
+            ItemPtr item;
+            try {
+                item = ItemNbt::Read(element);
+            } catch (const DataError& error) {
+                engine::LogError("PlayerSerializer: an armour piece is unreadable and left out: {}",
+                                 error.what());
+                continue;
+            }
             if (!item || item->ItemProperties().Armor().ArmorType == ArmorType::None) {
-                throw DataError("player record wears what is no armour");
+                engine::LogError("PlayerSerializer: an armour slot holds what is no armour; left out");
+                continue;
             }
             d.AddArmor(DataMapper::Convert(*item), item->ItemProperties().Armor().ArmorType);
         }

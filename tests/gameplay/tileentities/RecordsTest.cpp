@@ -1,5 +1,11 @@
 #include "TileEntityTestSupport.h"
 
+#include "core/io/ByteReader.h"
+#include "core/io/ByteWriter.h"
+#include "engine/base/Log.h"
+#include "gameplay/items/ItemRecord.h"
+#include "gameplay/tileentities/TileEntityNbt.h"
+
 #include <gtest/gtest.h>
 
 namespace vm {
@@ -69,6 +75,172 @@ TEST(TileEntityRecordsTest, EveryKindComesBackFromItsColumnRecords) {
     EXPECT_EQ(w.Cell(chestB).DecorId(), 2);
 }
 
+/// A binary record as the column writer makes it: the header, then the payload.
+std::vector<std::uint8_t> TileRecord(ItemId id, Vector3i pos, std::uint32_t count,
+                                     const std::function<void(ByteWriter&)>& payload = {},
+                                     bool littleEndianCount = false) {
+    ByteWriter out;
+    out.U16(static_cast<std::uint16_t>(id));
+    out.I32(pos.x);
+    out.I32(pos.y);
+    out.I32(pos.z);
+    if (littleEndianCount) {
+        ByteWriter le(Endian::Little);
+        le.U32(count);
+        out.Bytes(le.Data());
+    } else {
+        out.U32(count);
+    }
+    if (payload) payload(out);
+    return out.Take();
+}
+
+ItemPtr Stack(ItemId id, int count, int slot = 0) {
+    auto stack = ItemSet::GetItemClone(id, 0);
+    stack->SetStackCount(count);
+    stack->SetBackpackId(slot);
+    return stack;
+}
+
+// Every kind's binary record becomes its compound, with the tags in their order, and comes back as
+// the same bytes, so a column moved between the two forms keeps all its tile entities' state.
+TEST(TileEntityRecordsTest, EveryKindsCompoundCarriesItsTagsAndGivesBackTheSameRecord) {
+    const Vector3i at{-37, 70, 1029};
+    auto sword = Stack(ItemId::Iron_Sword, 1, 3);
+    sword->SetItemName("Grimsbane ✦");
+    sword->ItemProperties().Enchantment().Enchantments.push_back({3, EnchantmentType::Sharpness});
+    const std::string text = "Zwölf Äpfel → 東";
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> record;
+        std::vector<std::string> tags;
+    };
+    const std::vector<std::string> base = {"Id", "X", "Y", "Z"};
+    const Case cases[] = {
+        {"Bed", TileRecord(ItemId::Bed, at, 0), {"Bed"}},
+        {"Wooden_door", TileRecord(ItemId::Wooden_door, at, 0), {"Door"}},
+        {"Iron_Door", TileRecord(ItemId::Iron_Door, at, 0), {"Door"}},
+        {"Chest", TileRecord(ItemId::Chest, at, 0), {"Chest", "Items"}},
+        {"Chest",
+         TileRecord(ItemId::Chest, at, 2,
+                    [&](ByteWriter& out) {
+                        ItemRecord::Write(out, *sword);
+                        ItemRecord::Write(out, *Stack(ItemId::Cobblestone, 64, 5));
+                    }),
+         {"Chest", "Items"}},
+        {"Furnace",
+         TileRecord(ItemId::Furnace, at, 1 | 2 | 4,
+                    [](ByteWriter& out) {
+                        out.I32(900);
+                        out.I32(120);
+                        out.I64(4321);
+                        ItemRecord::Write(out, *Stack(ItemId::Iron_Ore, 5, 0));
+                        ItemRecord::Write(out, *Stack(ItemId::Coal, 2, 1));
+                        ItemRecord::Write(out, *Stack(ItemId::Iron_Ingot, 3, 2));
+                    }),
+         {"Furnace", "Lock", "Items", "BurnTime", "CookTime", "CookTimeTotal"}},
+        {"Furnace",
+         TileRecord(ItemId::Furnace, at, 4,
+                    [](ByteWriter& out) {
+                        out.I32(0);
+                        out.I32(0);
+                        out.I64(77);
+                        ItemRecord::Write(out, *Stack(ItemId::Stone, 9, 2));
+                    }),
+         {"Furnace", "Lock", "Items", "BurnTime", "CookTime", "CookTimeTotal"}},
+        {"Monster_Spawner",
+         TileRecord(ItemId::Monster_Spawner, at, 0,
+                    [](ByteWriter& out) {
+                        out.I32(345);
+                        out.I32(static_cast<std::int32_t>(EntityId::Skeleton));
+                    }),
+         {"MobSpawner", "TicksCount", "Entities"}},
+        {"Standing_Sign",
+         TileRecord(ItemId::Standing_Sign, at, static_cast<std::uint32_t>(text.size()),
+                    [&](ByteWriter& out) {
+                        out.U32(0);
+                        out.Text(text);
+                    }),
+         {"Sign", "SignText", "SignDirection", "SignId"}},
+        {"Wall_Sign",
+         TileRecord(ItemId::Wall_Sign, at, 0, [](ByteWriter& out) { out.U32(0); }),
+         {"Sign", "SignText", "SignDirection", "SignId"}},
+        {"Item_Frame",
+         TileRecord(
+             ItemId::Item_Frame, at, 0,
+             [](ByteWriter& out) {
+                 out.U32(0);
+                 out.U8(0);
+             },
+             true),
+         {"ItemFrame", "Lock"}},
+        {"Item_Frame",
+         TileRecord(
+             ItemId::Item_Frame, at, 1,
+             [&](ByteWriter& out) {
+                 out.U32(0);
+                 out.U8(5);
+                 ItemRecord::Write(out, *sword);
+             },
+             true),
+         {"ItemFrame", "Lock", "ItemRotation", "Item"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto tag = TileEntityNbt::FromRecord(c.record);
+        ASSERT_TRUE(tag);
+        const nbt::Compound& compound = *tag->AsCompound();
+        std::vector<std::string> names;
+        for (const auto& [name, value] : compound.entries) names.push_back(name);
+        std::vector<std::string> wanted = base;
+        wanted.insert(wanted.end(), c.tags.begin(), c.tags.end());
+        EXPECT_EQ(names, wanted);
+        EXPECT_EQ(std::get<std::string>(compound.Find("Id")->value), c.name);
+        EXPECT_EQ(std::get<std::int32_t>(compound.Find("X")->value), at.x);
+        const std::string marker = c.tags[0];
+        EXPECT_EQ(std::get<std::string>(compound.Find(marker)->value), marker);
+        EXPECT_EQ(TileEntityNbt::ToRecord(compound), std::optional(c.record));
+    }
+
+    // The values an outside reader sees.
+    const auto furnace = TileEntityNbt::FromRecord(cases[5].record);
+    EXPECT_EQ(std::get<std::int16_t>(furnace->AsCompound()->Find("BurnTime")->value), 900);
+    EXPECT_EQ(std::get<std::int64_t>(furnace->AsCompound()->Find("CookTimeTotal")->value), 4321);
+    const auto sign = TileEntityNbt::FromRecord(cases[8].record);
+    EXPECT_EQ(std::get<std::string>(sign->AsCompound()->Find("SignText")->value), text);
+    EXPECT_EQ(std::get<std::int32_t>(sign->AsCompound()->Find("SignId")->value), 63);
+
+    // A burning furnace is kept as a furnace; ticks keep their low 16 bits; a crafting table keeps
+    // nothing in this form.
+    const auto burning =
+        TileEntityNbt::FromRecord(TileRecord(ItemId::Burning_Furnace, at, 0, [](ByteWriter& out) {
+            out.I32(0x12345);
+            out.I32(7);
+            out.I64(1);
+        }));
+    EXPECT_EQ(std::get<std::string>(burning->AsCompound()->Find("Id")->value), "Furnace");
+    EXPECT_EQ(std::get<std::int16_t>(burning->AsCompound()->Find("BurnTime")->value), 0x2345);
+    EXPECT_FALSE(TileEntityNbt::FromRecord(TileRecord(ItemId::Crafting_Table, at, 0)));
+    // A stack that cannot be read is left out alone: the chest keeps its other stacks.
+    auto chest = *TileEntityNbt::FromRecord(cases[4].record);
+    auto& stacks = std::get<std::shared_ptr<nbt::List>>(chest.AsCompound()->Find("Items")->value)->items;
+    stacks[0].AsCompound()->Set("Count", nbt::Tag{std::string("many")});
+    engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    const auto kept = TileEntityNbt::ToRecord(*chest.AsCompound());
+    engine::SetLogSink(nullptr);
+    ASSERT_TRUE(kept);
+    ByteReader in(*kept);
+    in.Skip(14);
+    EXPECT_EQ(in.U32(), 1u);
+    EXPECT_EQ(ItemRecord::Read(in)->ItemId(), ItemId::Cobblestone);
+
+    for (const char* id : {"Crafting_Table", "Enchantment_Table", "Stone"}) {
+        auto compound = *TileEntityNbt::FromRecord(TileRecord(ItemId::Bed, at, 0));
+        compound.AsCompound()->Set("Id", nbt::Tag{std::string(id)});
+        EXPECT_FALSE(TileEntityNbt::ToRecord(*compound.AsCompound())) << id;
+    }
+}
+
 TEST(TileEntityRecordsTest, DamagedOrStrayRecordsRegisterNothingFromThem) {
     TileWorld w;
     Chunk& chunk = w.fixture.At(0, 0);
@@ -83,6 +255,28 @@ TEST(TileEntityRecordsTest, DamagedOrStrayRecordsRegisterNothingFromThem) {
     std::vector<std::uint8_t> far{0, 54, 0x7f, 0xff, 0xff, 0xf0, 0, 0, 0, 11, 0x80, 0, 0, 0, 0, 0, 0, 0};
     w.tiles.ReadRecord(chunk, far);
     EXPECT_EQ(w.tiles.Count(), 0u);
+}
+
+TEST(TileEntityRecordsTest, AChestWhoseRecordIsCutKeepsTheStacksBeforeTheCut) {
+    TileWorld w;
+    Chunk& chunk = w.fixture.At(0, 0);
+    const Vector3i at{3, test::kGround + 1, 3};
+    w.Put(at, BlockData(ItemId::Chest, 0, Direction::South));
+    auto record = TileRecord(ItemId::Chest, at, 3, [](ByteWriter& out) {
+        ItemRecord::Write(out, *Stack(ItemId::Diamond, 3, 0));
+        ItemRecord::Write(out, *Stack(ItemId::Coal, 9, 1));
+        ItemRecord::Write(out, *Stack(ItemId::Dirt, 1, 2));
+    });
+    record.resize(record.size() - 10);
+    engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    w.tiles.ReadRecord(chunk, record);
+    engine::SetLogSink(nullptr);
+    w.RunQueue();
+    auto chest = w.tiles.GetChest(at);
+    ASSERT_TRUE(chest);
+    ASSERT_EQ(chest->GetItems().size(), 2u);
+    EXPECT_EQ(chest->GetItems()[0]->ItemId(), ItemId::Diamond);
+    EXPECT_EQ(chest->GetItems()[1]->ItemId(), ItemId::Coal);
 }
 
 TEST(TileEntityRegistryTest, LookupsRepairOnlyWhereTheBlockStandsAndUnloadIsImmediate) {
