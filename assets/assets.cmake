@@ -12,8 +12,8 @@ set(VELLMARK_ATLAS_OUTPUTS
   ${VELLMARK_ASSET_OUT}/textures/fire.png)
 add_custom_command(
   OUTPUT ${VELLMARK_ATLAS_OUTPUTS}
-  COMMAND vellmark-atlas ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
-  DEPENDS vellmark-atlas ${VELLMARK_ASSET_SOURCES}
+  COMMAND ${VELLMARK_TOOL_atlas} ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
+  DEPENDS ${VELLMARK_TOOL_atlas} ${VELLMARK_ASSET_SOURCES}
   COMMENT "Painting the block atlas"
   VERBATIM)
 
@@ -25,8 +25,8 @@ set(VELLMARK_SKIN_OUTPUTS
   ${VELLMARK_ASSET_OUT}/ui/background.png)
 add_custom_command(
   OUTPUT ${VELLMARK_SKIN_OUTPUTS}
-  COMMAND vellmark-skin ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
-  DEPENDS vellmark-skin ${VELLMARK_UI_SOURCES}
+  COMMAND ${VELLMARK_TOOL_skin} ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
+  DEPENDS ${VELLMARK_TOOL_skin} ${VELLMARK_UI_SOURCES}
   COMMENT "Painting the interface skin"
   VERBATIM)
 
@@ -35,16 +35,16 @@ file(GLOB_RECURSE VELLMARK_ITEM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/as
 set(VELLMARK_ICON_OUTPUTS ${VELLMARK_ASSET_OUT}/textures/items.png ${VELLMARK_ASSET_OUT}/textures/items.json)
 add_custom_command(
   OUTPUT ${VELLMARK_ICON_OUTPUTS}
-  COMMAND vellmark-icons ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
-  DEPENDS vellmark-icons ${VELLMARK_ITEM_SOURCES} ${VELLMARK_ATLAS_OUTPUTS}
+  COMMAND ${VELLMARK_TOOL_icons} ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
+  DEPENDS ${VELLMARK_TOOL_icons} ${VELLMARK_ITEM_SOURCES} ${VELLMARK_ATLAS_OUTPUTS}
   COMMENT "Drawing the item icons"
   VERBATIM)
 
 set(VELLMARK_SOUND_OUTPUTS ${VELLMARK_ASSET_OUT}/sounds/sounds.json)
 add_custom_command(
   OUTPUT ${VELLMARK_SOUND_OUTPUTS}
-  COMMAND vellmark-sounds ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
-  DEPENDS vellmark-sounds ${CMAKE_SOURCE_DIR}/assets/sounds/recipes.txt
+  COMMAND ${VELLMARK_TOOL_sounds} ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
+  DEPENDS ${VELLMARK_TOOL_sounds} ${CMAKE_SOURCE_DIR}/assets/sounds/recipes.txt
   COMMENT "Synthesising the sounds"
   VERBATIM)
 
@@ -52,16 +52,16 @@ set(VELLMARK_SKY_OUTPUTS ${VELLMARK_ASSET_OUT}/textures/clouds.json ${VELLMARK_A
   ${VELLMARK_ASSET_OUT}/textures/sun.png ${VELLMARK_ASSET_OUT}/textures/moon.png)
 add_custom_command(
   OUTPUT ${VELLMARK_SKY_OUTPUTS}
-  COMMAND vellmark-sky ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
-  DEPENDS vellmark-sky ${CMAKE_SOURCE_DIR}/assets/palette/master.txt
+  COMMAND ${VELLMARK_TOOL_sky} ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
+  DEPENDS ${VELLMARK_TOOL_sky} ${CMAKE_SOURCE_DIR}/assets/palette/master.txt
   COMMENT "Painting the sky and weather"
   VERBATIM)
 
 set(VELLMARK_CREATURE_OUTPUTS ${VELLMARK_ASSET_OUT}/models/Zombie.json ${VELLMARK_ASSET_OUT}/models/Man.json)
 add_custom_command(
   OUTPUT ${VELLMARK_CREATURE_OUTPUTS}
-  COMMAND vellmark-creatures ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
-  DEPENDS vellmark-creatures ${CMAKE_SOURCE_DIR}/assets/creatures/creatures.txt ${CMAKE_SOURCE_DIR}/assets/palette/master.txt
+  COMMAND ${VELLMARK_TOOL_creatures} ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT} ${CMAKE_BINARY_DIR}/shots
+  DEPENDS ${VELLMARK_TOOL_creatures} ${CMAKE_SOURCE_DIR}/assets/creatures/creatures.txt ${CMAKE_SOURCE_DIR}/assets/palette/master.txt
   COMMENT "Building the creature models"
   VERBATIM)
 
@@ -69,8 +69,8 @@ file(GLOB VELLMARK_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/loc
 set(VELLMARK_TEXT_OUTPUTS ${VELLMARK_ASSET_OUT}/localization/english/uicollection)
 add_custom_command(
   OUTPUT ${VELLMARK_TEXT_OUTPUTS}
-  COMMAND vellmark-texts ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
-  DEPENDS vellmark-texts ${VELLMARK_TEXT_SOURCES}
+  COMMAND ${VELLMARK_TOOL_texts} ${CMAKE_SOURCE_DIR}/assets ${VELLMARK_ASSET_OUT}
+  DEPENDS ${VELLMARK_TOOL_texts} ${VELLMARK_TEXT_SOURCES}
   COMMENT "Writing the text tables of every language"
   VERBATIM)
 

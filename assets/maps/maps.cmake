@@ -38,8 +38,8 @@ foreach(n RANGE 0 5)
   list(APPEND VELLMARK_HOUSE_OUTPUTS ${VELLMARK_MAP_OUT}/HouseGenerator/HouseGenerator_${n})
 endforeach()
 add_custom_command(OUTPUT ${VELLMARK_HOUSE_OUTPUTS}
-  COMMAND vellmark-houses ${CMAKE_SOURCE_DIR}/assets/houses ${VELLMARK_MAP_OUT}
-  DEPENDS vellmark-houses ${VELLMARK_HOUSE_SOURCES}
+  COMMAND ${VELLMARK_TOOL_houses} ${CMAKE_SOURCE_DIR}/assets/houses ${VELLMARK_MAP_OUT}
+  DEPENDS ${VELLMARK_TOOL_houses} ${VELLMARK_HOUSE_SOURCES}
   COMMENT "Building the village houses"
   VERBATIM)
 add_custom_target(vellmark_houses ALL DEPENDS ${VELLMARK_HOUSE_OUTPUTS})

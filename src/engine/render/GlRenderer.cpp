@@ -188,6 +188,9 @@ class GlRenderer final : public Renderer {
     ~GlRenderer() override {
         _white.reset();
         if (g_liveContext == _context) {
+            for (GLsync& fence : _frameFences) {
+                if (fence) glDeleteSync(fence);
+            }
             glDeleteBuffers(2, _overlayBuffers);
             glDeleteVertexArrays(1, &_overlayVao);
             g_liveContext = 0;
@@ -219,6 +222,7 @@ class GlRenderer final : public Renderer {
         }
         if (overlay && !overlay->commands.empty()) DrawOverlay(scene, *overlay);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        LimitFramesInFlight();
     }
 
     std::optional<Image> ReadScreen() override {
@@ -237,6 +241,20 @@ class GlRenderer final : public Renderer {
     }
 
   private:
+    // A driver that takes commands faster than it draws them, as a software one does when nothing waits
+    // on a swap, queues frame after frame and keeps each queued frame's commands in memory. Waiting here
+    // for the frame before last leaves at most two frames in flight.
+    void LimitFramesInFlight() {
+        GLsync& oldest = _frameFences[_frameSlot];
+        if (oldest) {
+            GLbitfield flags = GL_SYNC_FLUSH_COMMANDS_BIT;
+            while (glClientWaitSync(oldest, flags, kFenceWaitStep) == GL_TIMEOUT_EXPIRED) flags = 0;
+            glDeleteSync(oldest);
+        }
+        oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        _frameSlot = (_frameSlot + 1) % kFramesInFlight;
+    }
+
     static std::optional<Image> ReadBound(int width, int height) {
         Image image(width, height);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -711,6 +729,10 @@ class GlRenderer final : public Renderer {
     GLuint _overlayVao = 0;
     GLuint _overlayBuffers[2] = {};
     std::shared_ptr<Texture> _white;
+    static constexpr int kFramesInFlight = 2;
+    static constexpr GLuint64 kFenceWaitStep = 100'000'000;  // ns
+    GLsync _frameFences[kFramesInFlight] = {};
+    int _frameSlot = 0;
 };
 
 }  // namespace
