@@ -100,14 +100,21 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     const auto hit = Aim(ray, player);
     if (!hit) return;
     _lastWasGhost = _world.GetBlock(hit->Cell).IsBlueprint();
-    if (!_lastWasGhost && _use && _use(hit->Cell, _world.GetBlock(hit->Cell))) return;
     // The tapped block may take the tap itself (a chest opens, a door swings); then nothing is placed.
-    if (!_lastWasGhost && UseTapped(*hit, player, held)) return;
+    auto used = [&](const BlockHit& at) {
+        const BlockData block = _world.GetBlock(at.Cell);
+        if (block.IsBlueprint()) return false;
+        if (_use && _use(at.Cell, block)) return true;
+        return UseTapped(at, player, held);
+    };
+    if (used(*hit)) return;
     // A block goes against the face of what stops bodies: aimed at tall grass, it takes the grass's cell.
     // A lily pad is put on the water surface itself, and a blueprint's ghost is built where it stands.
     const auto face =
         held.Id == ItemId::Lily_Pad || _lastWasGhost ? hit : Aim(ray, player, PickFilter::Collider);
     if (!face) return;
+    // Grass or flowers before a block do not hide its use: a table behind them still opens.
+    if (face->Cell != hit->Cell && used(*face)) return;
     const NetBuildResult result =
         _rules.Build(*face, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
     if (!result.Success) return;

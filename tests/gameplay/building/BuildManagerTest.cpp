@@ -150,6 +150,26 @@ TEST(BuildManagerTest, GrassBeforeABlockIsDugFirstAndATapPutsTheBlockInItsPlaceT
     EXPECT_NE(*f.builder.CursorCell(), fire);
 }
 
+TEST(BuildManagerTest, ATapThroughGrassUsesTheTableBehindItAndPlacesNothing) {
+    BuildFixture f;
+    const Vector3i table(2, kGround + 1, 0), grass(1, kGround + 1, 0);
+    f.fixture.Write(table.x, table.y, table.z, BlockData(ItemId::Crafting_Table, 0));
+    f.fixture.Write(grass.x, grass.y, grass.z, BlockData(ItemId::Shrub, 1));
+    std::optional<Vector3i> used;
+    f.builder.SetBlockUse([&](const Vector3i& cell, const BlockData& block) {
+        if (block.GetItemId() != ItemId::Crafting_Table) return false;
+        used = cell;
+        return true;
+    });
+    bool placed = false;
+    auto connection = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
+    const ViewRay ray{f.player.HeadPosition(),
+                      glm::vec3(table.x, table.y, table.z) - f.player.HeadPosition()};
+    f.builder.ProcessUp(ray, f.player, {ItemId::Wooden_Planks, 0, true}, Direction::North);
+    EXPECT_EQ(used, table);
+    EXPECT_FALSE(placed);
+}
+
 TEST(BuildManagerTest, FromBehindTheHeadOnlyWhatTheHeadSeesInFrontOfTheBodyIsAimed) {
     BuildFixture f;
     const HeldItem planks{ItemId::Wooden_Planks, 0, true};
