@@ -136,6 +136,7 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     ThrowItems(items);
     Stats().WipeExperience();
     _isEatingInProgress = false;
+    GetOffMount();
     SavePlayer();
     _diedAt = _now;
     if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, "");
@@ -549,6 +550,7 @@ void LocalPlayer::OnNetherPortalEntered() {
     if (generator == nullptr) return;
     PlayerBase::OnNetherPortalEntered();
     if (!IsEnteringPortal()) return;
+    GetOffMount();
     _movement->ResetParameters();
     SavePlayer();
     // The columns of the world left are saved and taken down before the other world's are asked for.
@@ -787,6 +789,7 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
     // A block that stops bodies in front of the creature takes the tap instead; grass and flowers do not.
     if (BlockPicker::Pick(_world, ray.Origin, ray.Direction, distance, false, PickFilter::Collider))
         return false;
+    if (creature->TakeRider(*this, held.Id == ItemId::Void)) return true;
     Swing();
     // Blows come at most once each cooldown; a tap in between only swings the arm.
     ServiceLocatorInstance* clock = ServiceLocator::Instance();
@@ -910,6 +913,11 @@ glm::vec3 LocalPlayer::CameraForward() const {
     const glm::quat look = glm::angleAxis(glm::radians(_yaw), glm::vec3(0, 1, 0)) *
                            glm::angleAxis(glm::radians(-_pitch), glm::vec3(1, 0, 0));
     return look * glm::vec3(0, 0, 1);
+}
+
+void LocalPlayer::GetOffMount() {
+    // The mount finds it has lost its rider at its next step.
+    if (ILivingCreature* body = PlayerController()) body->SetVehicle(nullptr);
 }
 
 ILivingCreature* LocalPlayer::PlayerController() const {

@@ -155,6 +155,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     bool IsBurning() const { return _damage.IsBurning(); }
     /// The body the creatures see and projectiles hit: the registry's body of this player.
     ILivingCreature* PlayerController() const override;
+    /// Leaves the mount ridden, if any (death, a portal).
+    void GetOffMount();
 
   protected:
     bool RaycastMovement(const glm::vec3& position) const override;

@@ -47,7 +47,13 @@ class Mount {
     /// Plays the riding behaviour with the mount's own frame step.
     void PlayRideAction(std::function<void()> rideUpdate);
 
+    /// Takes the rider off this mount (and only this one); what the mount keeps is left as it is.
+    void Unseat(ILivingCreature& rider) const;
+
   private:
+    IVehicle* Self() const;
+    bool IsOn(const ILivingCreature& rider) const;
+
     LivingCreature& _body;
     ILivingCreature* _rider = nullptr;
     double _goStartTime = std::numeric_limits<double>::quiet_NaN();
