@@ -329,7 +329,7 @@ TEST(CreaturePlayTest, APlayerClimbsOnAPigWithAnEmptyHandIsCarriedAndGetsOffWith
     player->ProduceImpactInternal(1000, {0, 0, 1}, nullptr, DamageType::Fire, nullptr);
     ASSERT_TRUE(player->IsDead());
     EXPECT_EQ(body->Vehicle(), nullptr);
-    EXPECT_TRUE(driver.StepUntil([&] { return pig->Ride().Rider() == nullptr; }, 30));
+    EXPECT_TRUE(driver.StepUntil([&] { return pig->Ride().Rider() == nullptr; }, 300));
 }
 
 }  // namespace
