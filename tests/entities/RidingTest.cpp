@@ -35,39 +35,6 @@ TEST(RidingTest, APigCarriesItsRiderHalfABlockUpAndThrowsItOffInFlowingWater) {
     EXPECT_EQ(dynamic_cast<DelegateCreatureAction*>(pig->ActiveAction()), nullptr);
 }
 
-TEST(RidingTest, AnEmptyHandedTapSeatsAPlayerOnAPigAndAnotherGetsItOffWhileBlowsAndFoodDoWhatTheyDid) {
-    EntityFixture f;
-    f.player.position = {4.5f, 11.4f, 6.5f};
-    PlayerBody& body = f.manager.LocalPlayerBody();
-    f.player.controller = &body;
-    auto* pig = f.Spawn<Pig>(EntityId::Pig, 4, 4);
-    ASSERT_NE(pig, nullptr);
-
-    EXPECT_FALSE(pig->TakeRider(f.player, false));  // something in hand: the tap is a blow
-    EXPECT_EQ(body.Vehicle(), nullptr);
-    EXPECT_TRUE(pig->TakeRider(f.player, true));
-    EXPECT_EQ(body.Vehicle(), pig);
-    f.Tick(3);
-    EXPECT_EQ(f.carriedTo, pig->TrPosition() + glm::vec3(0, 0.5f, 0));
-    // The rider's tap gets it off, whatever it holds.
-    EXPECT_TRUE(pig->TakeRider(f.player, false));
-    EXPECT_EQ(body.Vehicle(), nullptr);
-    EXPECT_EQ(pig->Ride().Rider(), nullptr);
-    EXPECT_FLOAT_EQ(pig->CurHealth(), 10);
-
-    // A player's blow or shot reaching it with nothing in hand seats no one: it hurts. Food is eaten.
-    f.held.Id = ItemId::Carrot_Item;
-    pig->ProduceImpact(1, {0, 0, 1}, &f.held, DamageType::Player, &f.player);
-    EXPECT_EQ(f.taken, 1);
-    pig->ProduceImpact(1, {0, 0, 1}, nullptr, DamageType::Player, &f.player);
-    EXPECT_LT(pig->CurHealth(), 10);
-    EXPECT_EQ(body.Vehicle(), nullptr);
-    // A dead pig carries no one.
-    f.Tick(11);  // past the last blow's grace
-    pig->ProduceImpact(100, {0, 0, 1}, nullptr, DamageType::Player, &f.player);
-    EXPECT_FALSE(pig->TakeRider(f.player, true));
-}
-
 TEST(RidingTest, AMountLetsGoOfARiderThatHasLeftItAndNeverTakesItFromItsNewMount) {
     EntityFixture f;
     f.player.position = {4.5f, 11.4f, 6.5f};

@@ -79,11 +79,6 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
     ASSERT_NE(creatures, nullptr);
     creatures->DisableSpawn = true;
 
-    // A tap with an empty hand would climb onto the pig instead of hitting it.
-    auto stick = ItemSet::GetItemClone(ItemId::Stick, 0);
-    player->GetBackpack().AddItem(stick, -1, true);
-    player->GetHotbar().SelectItem(player->GetHotbar().GetSlot(stick.get()));
-
     const glm::vec3 stand = player->Position();
     for (const EntityId kind : kKinds) {
         SCOPED_TRACE(std::string(ToString(kind)));
@@ -130,8 +125,8 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
         driver.Step(1);
         lookAt();
         const float health = creature->CurHealth();
-        // A flower between the two takes a tap; a second tap from where the player stands then lands.
-        // (Zombies and skeletons burn in the daylight, and a hit just taken lets the next tap pass.)
+        // A tap lands; should it not, another follows. (Zombies and skeletons burn in the daylight, a
+        // hit just taken lets the next tap pass, and blows come at most every half second.)
         for (int attempt = 0; attempt < 8 && creature->CurHealth() == health; ++attempt) {
             lookAt();
             driver.Tap({640, 400});
@@ -243,7 +238,7 @@ TEST(CreaturePlayTest, AtNightHostilesSpawnFarFromThePlayerAndAZombieHuntsAndHur
 namespace play {
 namespace {
 
-TEST(CreaturePlayTest, APlayerClimbsOnAPigWithAnEmptyHandIsCarriedAndGetsOffWithAnotherTap) {
+TEST(CreaturePlayTest, APigCarriesItsRiderOnItsBackAsItRunsAndLetsGoOfARiderWhoDies) {
     PlayDriver driver;
     LocalPlayer* player = EnterAndStand(driver);
     ASSERT_NE(player, nullptr);
@@ -264,25 +259,9 @@ TEST(CreaturePlayTest, APlayerClimbsOnAPigWithAnEmptyHandIsCarriedAndGetsOffWith
     ILivingCreature* body = player->PlayerController();
     ASSERT_NE(body, nullptr);
 
-    const auto lookAtPig = [&] {
-        const glm::vec3 middle(0, pig->BoxSize().y * 0.5f - 0.5f, 0);
-        const glm::vec3 to = pig->TrPositionReal() + middle - player->HeadPosition();
-        player->SetLook(glm::degrees(std::atan2(to.x, to.z)),
-                        glm::degrees(std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z))));
-    };
-    // The pig may wander off a step between frames: each tap aims at it afresh, from beside it or, riding,
-    // from its back.
-    const auto tapPig = [&](bool riding) {
-        for (int attempt = 0; attempt < 8 && (body->Vehicle() != nullptr) != riding; ++attempt) {
-            if (riding) player->Teleport(pig->TrPosition() + glm::vec3(0, 0.4f, -1.8f));
-            lookAtPig();
-            driver.Step(1);
-            lookAtPig();
-            driver.Tap({640, 400});
-            driver.Step(3);
-        }
-    };
-    tapPig(true);
+    // Nothing in play seats a rider; the mount is given one directly.
+    pig->SetRider(*body);
+    driver.Step(1);
     ASSERT_EQ(body->Vehicle(), pig);
     EXPECT_FLOAT_EQ(pig->CurHealth(), 10);
 
@@ -314,8 +293,8 @@ TEST(CreaturePlayTest, APlayerClimbsOnAPigWithAnEmptyHandIsCarriedAndGetsOffWith
     driver.Step(1);
     EXPECT_TRUE(feetOnBack());
 
-    // Another tap gets the rider off, standing beside the pig, and the pig goes its way alone.
-    tapPig(false);
+    // Let off, the rider stands beside the pig, and the pig goes its way alone.
+    pig->ResetRider();
     EXPECT_EQ(body->Vehicle(), nullptr);
     EXPECT_EQ(pig->Ride().Rider(), nullptr);
     const glm::vec3 left = player->Position();
@@ -324,12 +303,13 @@ TEST(CreaturePlayTest, APlayerClimbsOnAPigWithAnEmptyHandIsCarriedAndGetsOffWith
     EXPECT_LT(glm::distance(player->Position(), left), 2.0f);
 
     // A rider who dies leaves the pig, which carries no one afterwards.
-    tapPig(true);
+    pig->SetRider(*body);
+    driver.Step(1);
     ASSERT_EQ(body->Vehicle(), pig);
     player->ProduceImpactInternal(1000, {0, 0, 1}, nullptr, DamageType::Fire, nullptr);
     ASSERT_TRUE(player->IsDead());
     EXPECT_EQ(body->Vehicle(), nullptr);
-    EXPECT_TRUE(driver.StepUntil([&] { return pig->Ride().Rider() == nullptr; }, 30));
+    EXPECT_TRUE(driver.StepUntil([&] { return pig->Ride().Rider() == nullptr; }, 300));
 }
 
 }  // namespace

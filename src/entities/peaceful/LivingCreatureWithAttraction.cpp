@@ -209,18 +209,6 @@ void Pig::OnPutToPool() {
     }
 }
 
-bool Pig::TakeRider(IPlayer& player, bool emptyHand) {
-    ILivingCreature* body = player.PlayerController();
-    if (body == nullptr || IsDead()) return false;
-    if (_ride.Rider() == body && body->Vehicle() == this) {
-        _ride.ResetRider();
-        return true;
-    }
-    if (!emptyHand || body->IsDead()) return false;
-    _ride.SetRider(*body);
-    return true;
-}
-
 bool PeacefulCreature::TryToUse(const HeldItem* item, IPlayer& player) {
     if (item == nullptr) return false;
     PlayerBody& body = _manager->LocalPlayerBody();

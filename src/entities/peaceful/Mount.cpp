@@ -87,8 +87,14 @@ void Mount::ThrowOffInFlowingWater() {
     _rider = nullptr;
 }
 
-void Mount::CarryRider(const glm::vec3& at) const {
-    if (_rider != nullptr && IsOn(*_rider)) _rider->SetRiddenPosition(at + glm::vec3(0, 0.5f, 0));
+void Mount::CarryRider(const glm::vec3& at) {
+    if (_rider == nullptr) return;
+    // A rider that got off by other means is let go at once, whatever the mount is doing.
+    if (!IsOn(*_rider)) {
+        _rider = nullptr;
+        return;
+    }
+    _rider->SetRiddenPosition(at + glm::vec3(0, 0.5f, 0));
 }
 
 void Mount::PlayRideAction(std::function<void()> rideUpdate) {

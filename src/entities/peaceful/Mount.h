@@ -43,7 +43,7 @@ class Mount {
     /// A mount in flowing water throws its rider off, whatever it is doing (heading for the shore, say).
     void ThrowOffInFlowingWater();
     /// Carries the rider half a block above `at`.
-    void CarryRider(const glm::vec3& at) const;
+    void CarryRider(const glm::vec3& at);
     /// Plays the riding behaviour with the mount's own frame step.
     void PlayRideAction(std::function<void()> rideUpdate);
 
