@@ -173,11 +173,14 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
         EntityData record;
         record.SetId(EntityId::Sheep);
         record.SetPos({f.x + 4, f.y, f.z + 2});
-        ASSERT_NE(Creatures()->ObligateSpawn(*pen, record, false), nullptr);
+        // The world may have sheep of its own from before spawning was turned off: this one is ours, set
+        // up once it has joined the creatures.
+        const Entity* spawned = Creatures()->ObligateSpawn(*pen, record, false);
+        ASSERT_NE(spawned, nullptr);
         Sheep* sheep = nullptr;
         ASSERT_TRUE(driver.WaitUntil([&] {
             for (const auto& entity : Creatures()->Entities()) {
-                if (auto* s = dynamic_cast<Sheep*>(entity.get())) sheep = s;
+                if (entity.get() == spawned) sheep = dynamic_cast<Sheep*>(entity.get());
             }
             return sheep != nullptr;
         }));
@@ -255,15 +258,14 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
     EXPECT_EQ(BlockLight(kept.torch), 14);
     EXPECT_EQ(BlockLight({kept.torch.x + 1, kept.torch.y, kept.torch.z}), 13);
 
-    Sheep* sheep = nullptr;
-    ASSERT_TRUE(driver.WaitUntil([&] {
+    // Among whatever sheep the world has of its own, the red one is back sheared.
+    EXPECT_TRUE(driver.WaitUntil([&] {
         for (const auto& entity : Creatures()->Entities()) {
-            if (auto* s = dynamic_cast<Sheep*>(entity.get())) sheep = s;
+            const auto* sheep = dynamic_cast<const Sheep*>(entity.get());
+            if (sheep && !sheep->Wool() && sheep->WoolColor() == 14) return true;
         }
-        return sheep != nullptr;
+        return false;
     }));
-    EXPECT_FALSE(sheep->Wool());
-    EXPECT_EQ(sheep->WoolColor(), 14);
 
     int bricks = 0;
     ASSERT_TRUE(driver.WaitUntil([&] {
