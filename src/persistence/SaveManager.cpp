@@ -13,8 +13,22 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace vm {
+namespace {
+
+/// The local time of day and date, for the transfer log.
+std::string LocalTimeText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%x %X", &local);
+    return text;
+}
+
+}  // namespace
 
 /// One periodic pass: the columns it visits, when it was asked for, and the tick it stamps.
 struct SaveManager::Pass {
@@ -120,24 +134,26 @@ void SaveManager::SendChunk(const Chunk2i& pos, std::optional<std::string> playe
             ThreadProcessor::Instance().AddTask(
                 [pos, playerId, worldSize, bytes] {
                     auto& players = NetworkServiceLocator::I().GetPlayerManager();
-                    auto send = [&](INetworkBehaviour& to, std::string_view line) {
+                    auto send = [&](INetworkBehaviour& to) {
                         to.SendChunk(pos, bytes);
                         LogUtility::Instance().Log(
                             "Send chunk", fmt::format("Pos {}, Size {}", pos.ToString(), bytes->size()));
-                        engine::LogInfo("{} {}, Length {}", line, pos.ToString(), bytes->size());
                     };
                     if (playerId) {
                         const NetPlayer* record = players.GetNetPlayer(*playerId);
-                        if (record != nullptr && record->NetworkPlayer != nullptr)
-                            send(*record->NetworkPlayer, "Send chunk single");
+                        if (record == nullptr || record->NetworkPlayer == nullptr) return;
+                        send(*record->NetworkPlayer);
+                        engine::LogInfo("Send chunk single {}, Time {}, zipped Length {}", pos.ToString(),
+                                        LocalTimeText(), bytes->size());
                         return;
                     }
                     for (const NetPlayer& record : players.GetNetPlayers()) {
                         if (record.NetworkPlayer == nullptr || !record.Player) continue;
                         const Vector3i at = record.Player->CurrentPosWorld();
                         const Vector2i centre(at.x & ~15, at.z & ~15);
-                        if (PlayerManager::IsInWindow(centre, worldSize, pos.Pos))
-                            send(*record.NetworkPlayer, "Send chunk");
+                        if (!PlayerManager::IsInWindow(centre, worldSize, pos.Pos)) continue;
+                        send(*record.NetworkPlayer);
+                        engine::LogInfo("Send chunk {}, Time {}", pos.ToString(), LocalTimeText());
                     }
                 },
                 Priority::MainThread);

@@ -123,9 +123,9 @@ TEST(EntityRecordsTest, TheHeaderIsBigEndianAndUnknownKindsAreRefused) {
     EXPECT_FALSE(EntityRecordCodec::Load(std::vector<std::uint8_t>(17, 0)));
 
     // Fixed-width texts hold a character a byte: what does not fit is cut, never written past.
-    const auto spider = *EntityRecordCodec::Save(Record(EntityId::Spider, {0}, "abcdefghij"));
-    EXPECT_EQ(spider.size(), 28u);
-    EXPECT_EQ(*EntityRecordCodec::Load(spider)->StrData(), "abcdef");
+    const auto blueprint = *EntityRecordCodec::Save(Record(EntityId::Blueprint, {1, 2}, "abcdefghijklmnop"));
+    EXPECT_EQ(blueprint.size(), 38u);
+    EXPECT_EQ(*EntityRecordCodec::Load(blueprint)->StrData(), "abcdefghijkl");
 }
 
 }  // namespace

@@ -307,6 +307,21 @@ TEST(ChunkNbtRecordsTest, PackedBlocksOfSpidersPigsAndBlueprintsReadUnderTheirVe
     spider[0] = 7;
     EXPECT_FALSE(EntityRecordCodec::Load(spider)->AdditionalData());
 
+    // An owner is a player id: six digits fill the block exactly, while a key or a character beyond
+    // one byte comes back whole from behind it, the field holding its first characters.
+    EXPECT_EQ(EntityRecordCodec::Save(Creature(EntityId::Spider, {0, 0, 0}, {2}, "123456"))->size(), 28u);
+    for (const std::string owner : {"MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAE5x9q", "ǅwen"}) {
+        const auto blob = *EntityRecordCodec::Save(Creature(EntityId::Spider, {0, 0, 0}, {2}, owner));
+        EXPECT_EQ(blob.size(), 28u + 2 + owner.size()) << owner;
+        const auto record = EntityRecordCodec::Load(blob);
+        ASSERT_TRUE(record && record->StrData()) << owner;
+        EXPECT_EQ(*record->StrData(), owner);
+        EXPECT_EQ(*record->AdditionalData(), std::vector<std::int32_t>{2});
+        auto cut = blob;
+        cut.pop_back();
+        EXPECT_FALSE(EntityRecordCodec::Load(cut)) << owner;
+    }
+
     auto pig = *EntityRecordCodec::Save([] {
         EntityData r = Creature(EntityId::Pig, {0, 0, 0}, {5});
         r.SetAgeLove(300);
@@ -327,6 +342,10 @@ TEST(ChunkNbtRecordsTest, PackedBlocksOfSpidersPigsAndBlueprintsReadUnderTheirVe
     EXPECT_EQ(*back->AdditionalData(),
               (std::vector<std::int32_t>{3 << 16 | 4 << 8 | 5, 1 << 16 | 2 << 8 | 3}));
     EXPECT_EQ(*back->StrData(), "b1");
+    // A site that has chosen no cell yet keeps that: it chooses again once loaded.
+    const auto fresh = EntityRecordCodec::Load(
+        *EntityRecordCodec::Save(Creature(EntityId::Blueprint, {0, 0, 0}, {3 << 16 | 4 << 8 | 5}, "b1")));
+    EXPECT_EQ(*fresh->AdditionalData(), (std::vector<std::int32_t>{3 << 16 | 4 << 8 | 5, -1}));
     EXPECT_EQ(EntityRecordCodec::Save(Creature(EntityId::Rabbit, {0, 0, 0}))->size(), 19u);
 }
 

@@ -2,6 +2,7 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/io/FileRead.h"
+#include "core/io/FileWrite.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
@@ -20,9 +21,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <regex>
 
 namespace play {
@@ -217,6 +220,43 @@ TEST(PersistencePlayTest, ACutBackupFallsBackToTheMainHeaderAndTwoCutHeadersLeav
     EXPECT_EQ(FolderBytes(folder), before);
 }
 
+/// Holds the first column store written after it is set up at one step of its write, as a disk that
+/// does not answer would, until let go (or a long while has passed).
+class DiskGate {
+  public:
+    explicit DiskGate(FileWriteStep step) : _step(step) {
+        SetFileWriteFault([this](FileWriteStep at, const std::filesystem::path& path) {
+            if (at != _step || path.extension() != ".rcs") return false;
+            std::unique_lock lock(_lock);
+            if (_opened) return false;
+            _held = true;
+            _changed.wait_for(lock, std::chrono::seconds(900), [this] { return _opened; });
+            _opened = true;
+            return false;
+        });
+    }
+    ~DiskGate() {
+        Open();
+        SetFileWriteFault(nullptr);
+    }
+    bool Held() {
+        std::lock_guard lock(_lock);
+        return _held && !_opened;
+    }
+    void Open() {
+        std::lock_guard lock(_lock);
+        _opened = true;
+        _changed.notify_all();
+    }
+
+  private:
+    FileWriteStep _step;
+    std::mutex _lock;
+    std::condition_variable _changed;
+    bool _held = false;
+    bool _opened = false;
+};
+
 TEST(PersistencePlayTest, APeriodicSaveOf169ColumnsStallsNeitherAFrameNorStreaming) {
     using Clock = std::chrono::steady_clock;
     PlayDriver driver;
@@ -301,7 +341,33 @@ TEST(PersistencePlayTest, APeriodicSaveOf169ColumnsStallsNeitherAFrameNorStreami
     EXPECT_TRUE(owedWhenProbed.load() > 0 || probeWait.load() < 0.05)
         << owedWhenProbed.load() << " columns owed when a creation queued during the pass ran, after "
         << probeWait.load() << " s";
-    EXPECT_LT(during, std::max(2.0, 4 * before));
+
+    // Frame times here are mostly drawing, which the software rasteriser makes slow on a busy machine;
+    // what shows a wait for the disk is a disk that does not answer. The pass is held at its flush and
+    // then at its renames: meanwhile frames go on, and a column creation learns whether its column is
+    // stored, which every creation asks first.
+    const Chunk2i unsaved(1 << 20, 1 << 20, DimensionType::Upper);
+    for (const FileWriteStep step : {FileWriteStep::Flush, FileWriteStep::Rename}) {
+        SCOPED_TRACE(step == FileWriteStep::Flush ? "held at the flush" : "held at the renames");
+        DiskGate gate(step);
+        for (Chunk* chunk : marked) chunk->MarkAsChanged(true);
+        ASSERT_TRUE(driver.WaitUntil([&] { return gate.Held(); }, std::chrono::seconds(600)));
+        int frames = 0;
+        for (; frames < 30 && gate.Held(); ++frames) driver.Step();
+        std::atomic<bool> asked{false};
+        ThreadProcessor::Instance().AddTask(
+            [&] {
+                (void)ServiceLocator::Instance()->SaveManager()->IsChunkSaved(unsaved);
+                asked = true;
+            },
+            Priority::High);
+        driver.WaitUntil([&] { return asked.load() || !gate.Held(); }, std::chrono::seconds(600));
+        const bool askedWhileHeld = asked.load() && gate.Held();
+        gate.Open();
+        ASSERT_TRUE(driver.WaitUntil([&] { return asked.load() && owed() == 0; }, std::chrono::seconds(600)));
+        EXPECT_EQ(frames, 30) << "frames waited for the disk";
+        EXPECT_TRUE(askedWhileHeld) << "a column creation waited for the disk";
+    }
 }
 
 }  // namespace

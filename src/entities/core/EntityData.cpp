@@ -84,14 +84,22 @@ constexpr KindBlock kBlocks[] = {
     {EntityId::GrizzlyBear, 0, {}, 0, {}},
     {EntityId::PeacefulFish, 0, {Field::Word}, 1, {0}},
     {EntityId::AggressiveFish, 0, {Field::Word, Field::Text6}, 2, {0}},
-    // A placed blueprint: its size and selection, each x << 16 | y << 8 | z, little-endian, then its id.
-    {EntityId::Blueprint, 0, {Field::WordLE, Field::WordLE, Field::Text12}, 3, {0, 0}},
+    // A blueprint site: its size and the cell it has chosen, each x << 16 | y << 8 | z, little-endian
+    // (-1 while it has chosen none), then its id.
+    {EntityId::Blueprint, 0, {Field::WordLE, Field::WordLE, Field::Text12}, 3, {0, -1}},
     {EntityId::Mummy, 0, {}, 0, {}},
     {EntityId::BlackSkeleton, 0, {}, 0, {}},
     {EntityId::Mantis, 0, {}, 0, {}},
-    // A hand-built blueprint site: its size and the cell it has chosen (-1 for none yet).
-    {EntityId::Blueprint, 0, {Field::Word, Field::Word}, 2, {0, -1}},
 };
+
+/// Whether a text is held whole by a field of one byte a character, `width` wide.
+bool FitsField(const std::string& text, std::size_t width) {
+    std::size_t offset = 0;
+    for (std::size_t c = 0; offset < text.size(); ++c) {
+        if (c == width || engine::NextCodePoint(text, offset) > 0xFF) return false;
+    }
+    return true;
+}
 
 const KindBlock* FindBlock(EntityId id) {
     for (const auto& block : kBlocks) {
@@ -186,6 +194,18 @@ std::optional<std::vector<std::uint8_t>> Save(const EntityData& record) {
             }
         }
     }
+    // A spider's owner is a player id, which may be a key far longer than its field. An owner the
+    // field cannot hold whole follows the block as UTF-8 behind a 16-bit length; the field keeps its
+    // first characters.
+    if (const auto& owner = record.StrData();
+        record.Id() == EntityId::Spider && owner && !FitsField(*owner, 6)) {
+        if (out.Data().size() + 2 + owner->size() > kMaxRecordBytes) {
+            engine::LogError("EntityRecordCodec: a spider's owner of {} bytes is too long to keep",
+                             owner->size());
+        } else {
+            out.TextU16(*owner);
+        }
+    }
     return out.Take();
 }
 
@@ -251,6 +271,9 @@ std::optional<EntityData> Load(std::span<const std::uint8_t> blob) {
                 }
             }
         }
+        // The whole owner, where the field could not hold it.
+        if (id == EntityId::Spider && !in.AtEnd())
+            record.SetStrData(std::make_shared<std::string>(in.TextU16("spider owner")));
         record.SetAdditionalData(std::move(words));
     } catch (const DataError& e) {
         engine::LogError("EntityRecordCodec: a {} record is refused: {}", ToString(id), e.what());

@@ -393,10 +393,17 @@ FileWriteResult ChunkSerializer::Serialize(Chunk& chunk, std::int64_t tick) {
 }
 
 FileWriteResult ChunkSerializer::Commit(const EncodedColumn& column) {
+    std::lock_guard commit(_commitLock);
+    {
+        std::lock_guard disk(_diskLock);
+        if (IsSuperseded(column)) return {};
+    }
+    // A store is written, flushed and put in place outside the disk lock: loads meanwhile take the
+    // kept copy, and the commit lock keeps any other write of the column out until it is noted.
+    FileWriteResult written;
+    if (!column.nbt) written = WriteFileAtomically(StorePath(column.pos), column.store);
     std::lock_guard disk(_diskLock);
-    if (IsSuperseded(column)) return {};
-    FileWriteResult written = column.nbt ? WriteRegionColumn(column.pos, *column.nbt)
-                                         : WriteFileAtomically(StorePath(column.pos), column.store);
+    if (column.nbt) written = WriteRegionColumn(column.pos, *column.nbt);
     if (!written) {
         engine::LogError("!!! [ChunkSerializer] - saving {} failed: {}", column.pos.ToString(),
                          written.error);
@@ -428,19 +435,27 @@ std::vector<FileWriteResult> ChunkSerializer::CommitAll(const std::vector<Encode
         }
     }
     {
+        // The renames run outside the disk lock, so that no load waits for them; the commit lock keeps
+        // other writes out between the check that a snapshot is the newest and the note that it is on disk.
+        std::lock_guard commit(_commitLock);
+        std::vector<bool> superseded(columns.size());
+        {
+            std::lock_guard disk(_diskLock);
+            for (std::size_t i = 0; i < columns.size(); ++i) superseded[i] = IsSuperseded(columns[i]);
+        }
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (superseded[i]) {
+                if (staged[i]) batch.Drop(*staged[i]);
+                results[i] = {};
+            } else if (!columns[i].nbt && staged[i]) {
+                results[i] = batch.Commit(*staged[i]);
+            }
+        }
         std::lock_guard disk(_diskLock);
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const EncodedColumn& column = columns[i];
-            if (IsSuperseded(column)) {
-                if (staged[i]) batch.Drop(*staged[i]);
-                results[i] = {};
-                continue;
-            }
-            if (column.nbt) {
-                results[i] = WriteRegionColumn(column.pos, *column.nbt);
-            } else if (staged[i]) {
-                results[i] = batch.Commit(*staged[i]);
-            }
+            if (superseded[i]) continue;
+            if (column.nbt) results[i] = WriteRegionColumn(column.pos, *column.nbt);
             if (results[i]) {
                 Written(column);
             } else {

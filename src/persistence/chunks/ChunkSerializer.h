@@ -49,8 +49,9 @@ struct EncodedColumn {
 /// older worlds are read too, and each column moves into its own store on its next save.
 ///
 /// Owned by the save manager, one per open world folder. Any thread: saves and loads run on the
-/// workers. Lock order: this object's disk lock (which also guards the region cache), then the
-/// chunk's own lock; the chunk lock is held only while its cells are copied, never during disk I/O.
+/// workers. Lock order: the commit lock (writes only), this object's disk lock (which also guards the
+/// region cache), then the chunk's own lock; the chunk lock is held only while its cells are copied,
+/// never during disk I/O, and a store's flush and rename hold no lock that a load takes.
 class ChunkSerializer {
   public:
     /// The data version written into every store of worlds made by this version.
@@ -84,8 +85,8 @@ class ChunkSerializer {
     /// already written is skipped as written.
     FileWriteResult Commit(const EncodedColumn& column);
     /// Writes many encoded columns with one flush of the disk for all of them, which is what makes a
-    /// periodic save of a whole window cheap. The files are written and flushed outside the disk lock
-    /// (nobody reads a temporary file), and only the renames take it, so loads wait for no flush.
+    /// periodic save of a whole window cheap. The files are written, flushed and renamed outside the
+    /// disk lock (a load meanwhile takes the kept copy), so loads wait for neither a flush nor a rename.
     /// Returns one result per column, in order.
     std::vector<FileWriteResult> CommitAll(const std::vector<EncodedColumn>& columns);
     /// An encoded column is kept until it, or a later snapshot of it, is on disk: a column released
@@ -166,6 +167,9 @@ class ChunkSerializer {
     std::filesystem::path _worldFolder;
     std::int32_t _dataVersion;
     std::mutex _diskLock;
+    /// Serialises the writes that put files in place (a store's rename, a region's write), so that of
+    /// two snapshots of one column the later is the one left. Taken before the disk lock, and by no load.
+    std::mutex _commitLock;
     std::atomic<ITileEntityRecords*> _tileEntities{nullptr};
     std::atomic<WeatherController*> _weather{nullptr};
     std::map<std::pair<int, int>, std::shared_ptr<nbt::File>> _regions;
