@@ -34,6 +34,7 @@ struct Placement {
     glm::vec3 position;
     glm::vec3 euler;
     float scale;
+    float depth = 1;  // share of the scale kept through the item's thickness
 };
 
 /// How each kind of model sits in the first-person hand and in the avatar's hand, in the holder's
@@ -48,7 +49,9 @@ Placement PlacementOf(MeshType kind, HeldItemModel::Holder holder) {
             return hand ? Placement{{0.0f, 0.05f, 0.02f}, {-30, 90, 0}, 2.0f}
                         : Placement{{0.0f, -0.02f, 0.05f}, {-80, 90, 0}, 1.6f};
         case MeshType::Sprite:
-            return hand ? Placement{{0.0f, 0.12f, 0.04f}, {-20, 90, 0}, 0.9f}
+            // Up in the fingers with the drawing turned to the eye, and thinner than when dropped: this
+            // close, the outline's sides would hide the drawing.
+            return hand ? Placement{{0.0f, 0.16f, 0.06f}, {25, -20, 0}, 1.0f, 0.3f}
                         : Placement{{0.0f, -0.05f, 0.08f}, {-80, 90, 0}, 0.7f};
         case MeshType::None:
             break;
@@ -119,7 +122,7 @@ void HeldItemModel::Place() {
     engine::Transform& transform = _object->GetTransform();
     transform.SetLocalPosition(placement.position);
     transform.SetLocalEulerAngles(placement.euler);
-    transform.SetLocalScale(glm::vec3(placement.scale));
+    transform.SetLocalScale(glm::vec3(placement.scale, placement.scale, placement.scale * placement.depth));
 }
 
 }  // namespace vm

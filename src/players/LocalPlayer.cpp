@@ -15,6 +15,7 @@
 #include "core/sprites/SpriteManager.h"
 #include "core/stage/StageEvents.h"
 #include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/CameraView.h"
@@ -264,6 +265,7 @@ void LocalPlayer::OnCreate() {
         engine::SceneObject& rig = GetStage().CreateObject("MainCamera", &Object());
         auto& view = rig.AddComponent<engine::CameraView>(engine->GetRenderScene());
         _camera = &rig.AddComponent<CameraController>(*this, view);
+        rig.AddComponent<engine::AudioListener>(engine->GetAudio());  // the world is heard from the eye
         // The blueprint camera, which borrows this rig's view while a region is captured or placed.
         Blueprint::SetSettingsStore(engine->GetSettings());
         CoinsController::Instance().SetSettings(engine->GetSettings());

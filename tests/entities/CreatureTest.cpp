@@ -453,5 +453,24 @@ TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFourCausedByWho
     }
 }
 
+TEST(CreatureTest, CreaturesCryWhenHurtOrAttackingAndFizzWhenLit) {
+    EntityFixture f;
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
+    auto* creeper = f.Spawn<Creeper>(EntityId::Creeper, -4, -4);
+    ASSERT_NE(pig, nullptr);
+    ASSERT_NE(creeper, nullptr);
+    f.Tick(2);
+
+    pig->ProduceImpact(2, {}, nullptr, DamageType::Mob);
+    ASSERT_EQ(f.sounds.size(), 1u);
+    EXPECT_EQ(f.sounds[0].kind, EntityId::Pig);
+    EXPECT_EQ(f.sounds[0].sound, SoundType::Hurt);
+    f.held.Id = ItemId::Flint_and_Steel;
+    creeper->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+    ASSERT_EQ(f.sounds.size(), 2u);
+    EXPECT_EQ(f.sounds[1].kind, EntityId::Creeper);
+    EXPECT_EQ(f.sounds[1].sound, SoundType::Fuse);
+}
+
 }  // namespace
 }  // namespace vm::test

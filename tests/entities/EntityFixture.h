@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blocks/BlockTypes.h"
 #include "core/RandomManager.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/spawning/EntityKinds.h"
@@ -73,6 +74,9 @@ class EntityFixture {
         services.Explode = [this](glm::vec3 at, float power, bool, const std::string& causer) {
             blasts.push_back({at, power, causer});
         };
+        services.PlaySound = [this](const Entity& body, SoundType sound) {
+            sounds.push_back({body.Id(), sound, tick});
+        };
         manager.SetServices(services);
         manager.OnStartWorldBuilded();
         manager.DisableSpawn = true;
@@ -137,6 +141,11 @@ class EntityFixture {
         std::uint8_t decor;
         int count;
     };
+    struct Sound {
+        EntityId kind;
+        SoundType sound;
+        std::int64_t tick;
+    };
     struct Blast {
         glm::vec3 at;
         float power;
@@ -161,6 +170,7 @@ class EntityFixture {
     std::vector<Stack> given;  // stacks handed to the player
     std::vector<int> orbs;
     std::vector<Blast> blasts;
+    std::vector<Sound> sounds;  // what the bodies sounded, with the tick
     std::int64_t tick = 1000;
     double engineTime = 100;
 };

@@ -1,10 +1,24 @@
 #include "engine/input/TouchManager.h"
 #include "play/PlayDriver.h"
+#include "players/LocalPlayer.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 namespace play {
 namespace {
+
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
 
 TEST(StartupPlayTest, TheGameStartsInTheMenuDrawsAndQuitsOnRequest) {
     PlayDriver driver;
@@ -31,6 +45,23 @@ TEST(StartupPlayTest, TheGameStartsInTheMenuDrawsAndQuitsOnRequest) {
     driver.Step();
     EXPECT_TRUE(driver.Stage().IsQuitting());
     EXPECT_EQ(driver.Stage().ObjectCount(), 0u);
+}
+
+// The manual clock never waits, so frames come as fast as the main thread makes them; each must still be
+// drawn before the next, or the software rasteriser's queue of frames holds gigabytes.
+TEST(StartupPlayTest, AWorldPlayedAsFastAsFramesComeHoldsWellUnderAGigabyte) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own memory outweighs the game's";
+#endif
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        const auto* player = driver.Stage().FindByType<vm::LocalPlayer>();
+        return player && player->IsSpawned() && player->GetWorld().WorldBuilded() &&
+               !driver.WidgetCenter("LoadingScreen");
+    }));
+    driver.Step(90);
+    EXPECT_LT(ResidentMegabytes(), 1024.0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "entities/core/Entity.h"
 
 #include "blocks/BlockTable.h"
+#include "blocks/BlockTypes.h"
 #include "core/RandomManager.h"
 #include "engine/base/Log.h"
 #include "entities/core/LivingCreature.h"
@@ -202,6 +203,10 @@ void Entity::Propel(const glm::vec3& direction, float force) {
         SetTrPosition(target);
     }
     if (_movement) _movement->Teleport();
+}
+
+void Entity::PlaySound(SoundType sound) {
+    if (_manager && _manager->Services().PlaySound) _manager->Services().PlaySound(*this, sound);
 }
 
 void Entity::SampleLight() {

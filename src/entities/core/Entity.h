@@ -23,6 +23,7 @@ class SpawnManagerBase;
 class World;
 struct HeldItem;
 enum class DamageType : std::int32_t;
+enum class SoundType : std::int32_t;
 class ILivingCreature;
 class IPlayer;
 
@@ -138,6 +139,9 @@ class Entity {
     bool IsGrounded() const { return _movement && _movement->IsGrounded(); }
     bool IsInWater() const { return _movement && _movement->IsInWater(); }
     bool IsInLava() const { return _movement && _movement->IsInLava(); }
+
+    /// A sound where the body stands: its own hurt cry for `Hurt`, else the sound's shared clip.
+    void PlaySound(SoundType sound);
 
     /// Tints the view with the light of the cell it stands in (0 to 255).
     void SampleLight();

@@ -1,5 +1,6 @@
 #include "entities/core/LivingCreature.h"
 
+#include "blocks/BlockTypes.h"
 #include "entities/core/IVehicle.h"
 
 #include "blocks/BlockTable.h"
@@ -19,7 +20,6 @@
 #include "world/World.h"
 #include "world/light/LightController.h"
 
-#include <fmt/format.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -91,8 +91,7 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
         _lastPlayerHitTime = _manager->EngineTime();
     if (_blinkUntil <= 0) ShowBlink(true);
     _blinkUntil = _manager->EngineTime() + BlinkSeconds;
-    if (_manager->Services().PlaySound)
-        _manager->Services().PlaySound(fmt::format("hurt_{}", ToString(Id())), TrPosition());
+    PlaySound(SoundType::Hurt);
     // The attacking player's weapon enchantments come on top of what the armour leaves.
     const auto* attackerModel = dynamic_cast<const PlayerBase*>(player);
     const float final = DamageCalculator::CalculateDamageWithArmor(

@@ -1,5 +1,6 @@
 #include "entities/hostile/Creeper.h"
 
+#include "blocks/BlockTypes.h"
 #include "core/ItemId.h"
 #include "core/settings/GameSettings.h"
 #include "entities/actions/CreatureAction.h"
@@ -36,7 +37,7 @@ void Creeper::SetFuseCounter(int value) {
 }
 
 void Creeper::Fuse(std::uint8_t fuseTime) {
-    if (_manager->Services().PlaySound) _manager->Services().PlaySound("fuse", TrPosition());
+    PlaySound(SoundType::Fuse);
     SetFuseCounter(fuseTime);
     PlayAnimation(AnimantionType::Attack);
     CreatureAction::Get<DelegateCreatureAction>()->Play(

@@ -1,6 +1,7 @@
 #include "entities/hostile/LivingCreatureAggressive.h"
 
 #include "blocks/BlockTable.h"
+#include "blocks/BlockTypes.h"
 #include "core/settings/GameSettings.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/EntityKinds.h"
@@ -9,7 +10,6 @@
 #include "players/IPlayer.h"
 #include "world/World.h"
 
-#include <fmt/format.h>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -161,8 +161,7 @@ void LivingCreatureAggressive::Attack(ILivingCreature& target) {
     LookAtTarget(target.NearestPosition());
     _lastAtackTime = _manager->Time();
     PlayAnimation(AnimantionType::Attack);
-    if (_manager->Services().PlaySound)
-        _manager->Services().PlaySound(fmt::format("hurt_{}", ToString(Id())), TrPosition());
+    PlaySound(SoundType::Hurt);
 }
 
 void LivingCreatureAggressive::Strike(ILivingCreature& target) {
@@ -188,8 +187,7 @@ MovementBaseData Skeleton::GetMovementBaseData() const {
 
 void Skeleton::Attack(ILivingCreature& target) {
     LivingCreatureAggressive::Attack(target);
-    const auto& services = _manager->Services();
-    if (services.PlaySound) services.PlaySound("bowShoot", TrPosition());
+    PlaySound(SoundType::BowShoot);
     ShootArrow(target);
 }
 

@@ -1,7 +1,12 @@
 #include "entities/spawning/EntityWiring.h"
 
 #include "blocks/BlockDatas.h"
+#include "blocks/BlockTypes.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ObjectId.h"
@@ -136,14 +141,25 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
         }
         explosions->ActivateController().Explosion(at, power, flaming, causer);
     };
-    // A creature's sound fades with its distance from the player and is gone beyond 16 blocks.
-    services.PlaySound = [find](std::string_view clip, glm::vec3 at) {
-        LocalPlayer* p = find();
+    // A body's sounds come from where it stands and fade out over 15 blocks seen through the eyes,
+    // 25 with the camera outside the player. Each plays over whatever the body still sounds.
+    auto playAt = [&stage, settings](const Entity& body, std::shared_ptr<const engine::AudioClip> clip) {
+        engine::Engine* engine = stage.GetEngine();
+        const float volume = settings ? settings->Volume() : 1.0f;
+        if (engine == nullptr || !clip || volume <= 0) return;
+        engine::VoiceSettings voice;
+        voice.volume = volume;
+        voice.positional = true;
+        voice.position = body.TrPosition();
+        voice.range = !settings || settings->CamType() == static_cast<int>(CamType::FPC) ? 15.0f : 25.0f;
+        engine->GetAudio().Mixer().Play(std::move(clip), voice);
+    };
+    services.PlaySound = [playAt](const Entity& body, SoundType sound) {
         ServiceLocatorInstance* registry = ServiceLocator::Instance();
         SoundManager* sounds = registry ? registry->Sounds() : nullptr;
-        if (p == nullptr || sounds == nullptr) return;
-        const float volume = 1.0f - glm::length(at - p->Position()) / 16.0f;
-        if (volume > 0) sounds->PlayAudioClip(clip, false, volume);
+        if (sounds == nullptr) return;
+        playAt(body, sound == SoundType::Hurt ? sounds->GetEntityHurtClip(ToString(body.Id()))
+                                              : sounds->GetClip(sound));
     };
     if (scene != nullptr) {
         services.MakeView = [&stage, scene, models = assets / "models"](EntityId kind) {

@@ -34,6 +34,7 @@ class StageEvents;
 class World;
 enum class ItemId : std::int16_t;
 enum class ItemAction : std::int32_t;
+enum class SoundType : std::int32_t;
 
 /// The local player's body as creatures see it: a target they hunt and hit, whose cell they hear
 /// about. Owned by the registry; main thread only.
@@ -120,8 +121,8 @@ struct EntityServices {
         float HorizontalFov = 90;
     };
     std::function<std::optional<Camera>()> GetCamera;
-    /// A short sound by name at a point.
-    std::function<void(std::string_view clip, glm::vec3 at)> PlaySound;
+    /// A body's sound where it stands: its kind's hurt cry for `Hurt`, else the shared clip of the sound.
+    std::function<void(const Entity& body, SoundType sound)> PlaySound;
 };
 
 /// The one service that owns every entity of the world being played: the registry of live bodies, their

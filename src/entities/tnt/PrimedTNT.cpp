@@ -1,5 +1,6 @@
 #include "entities/tnt/PrimedTNT.h"
 
+#include "blocks/BlockTypes.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
 #include "world/World.h"
@@ -35,7 +36,7 @@ void PrimedTNT::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     SetAdditionalData(std::move(data));
     _ownerId = record.StrData();
     _ticksCounter = 0;
-    if (_manager->Services().PlaySound) _manager->Services().PlaySound("fuse", TrPosition());
+    PlaySound(SoundType::Fuse);
     Propel(glm::vec3(0, 1, 0), 0.2f);
     _lockMeshRenderers = true;
 }

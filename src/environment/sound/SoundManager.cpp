@@ -326,11 +326,15 @@ int SoundManager::GetEntityIdIndex(std::int32_t entityId) {
     }
 }
 
-void SoundManager::PlayEntity(std::int32_t entityId) {
+std::string_view SoundManager::EntityCall(std::int32_t entityId) const {
     const int index = GetEntityIdIndex(entityId);
     const std::vector<std::string>* calls = _bank.List("entities");
-    if (index < 0 || !calls || index >= static_cast<int>(calls->size())) return;
-    PlayAudioClip((*calls)[static_cast<std::size_t>(index)]);
+    if (index < 0 || !calls || index >= static_cast<int>(calls->size())) return {};
+    return (*calls)[static_cast<std::size_t>(index)];
+}
+
+void SoundManager::PlayEntity(std::int32_t entityId) {
+    PlayAudioClip(EntityCall(entityId));
 }
 
 std::shared_ptr<const engine::AudioClip> SoundManager::GetEntityHurtClip(std::string_view kindName) {

@@ -139,6 +139,7 @@ class SoundManager final : public engine::Component {
 
   private:
     void PlaySlot(std::string_view slot) { PlayAudioClip(_bank.Clip(slot)); }
+    std::string_view EntityCall(std::int32_t entityId) const;
     void PlayRandomSound(const std::vector<std::string>* list, int index, float volume, float pitch);
     void PlayDigSound(SoundType kind);
     engine::Routine DigLoop(SoundType kind);

@@ -13,6 +13,8 @@ namespace {
 using Corner = PixelMeshBuilder::Corner;
 using Side = PixelMeshBuilder::Side;
 
+constexpr float kUvInset = 0.02f;  // of a pixel
+
 struct Int2 {
     int X = 0, Y = 0;
 };
@@ -64,8 +66,12 @@ struct PixelMeshBuilder::Geometry {
         Verts.push_back({(static_cast<float>(grid.X) - 0.5f) * Scale.x - Offset.x,
                          (static_cast<float>(grid.Y) - 0.5f) * Scale.y - Offset.y,
                          side == Side::Front ? -0.5f * Scale.z : 0.5f * Scale.z});
-        Uvs.push_back({static_cast<float>(grid.X) / static_cast<float>(Texture.width),
-                       static_cast<float>(grid.Y) / static_cast<float>(Texture.height)});
+        // A hair inside the pixel the corner belongs to: the side quads repeat the edge pixels' colour,
+        // and a coordinate exactly on a pixel border would pick either neighbour from one fragment to
+        // the next, striping the sides with the empty pixels beyond the outline.
+        const float u = static_cast<float>(grid.X) + (IsLeft(corner) ? kUvInset : -kUvInset);
+        const float v = static_cast<float>(grid.Y) + (IsTop(corner) ? -kUvInset : kUvInset);
+        Uvs.push_back({u / static_cast<float>(Texture.width), v / static_cast<float>(Texture.height)});
         if (!RecalcNormals) Normals.push_back(GetNormal(corner, side));
         return index;
     }

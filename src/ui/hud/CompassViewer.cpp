@@ -52,12 +52,12 @@ void CompassMarker::UpdateAppearance(float scale, float alpha) {
 // ---- CompassViewer ----
 
 CompassViewer::CompassViewer(engine::ui::Element* root)
-    : _root(root), _spawn(Part(root, "Strip/Spawn")), _portal(Part(root, "Strip/Portal")) {
-    _container = Part(root, "Strip");
-    _north = Part(root, "Strip/North");
-    _east = Part(root, "Strip/East");
-    _south = Part(root, "Strip/South");
-    _west = Part(root, "Strip/West");
+    : _root(root), _spawn(Part(root, "Frame/Strip/Spawn")), _portal(Part(root, "Frame/Strip/Portal")) {
+    _container = Part(root, "Frame/Strip");
+    _north = Part(root, "Frame/Strip/North");
+    _east = Part(root, "Frame/Strip/East");
+    _south = Part(root, "Frame/Strip/South");
+    _west = Part(root, "Frame/Strip/West");
 }
 
 void CompassViewer::Init(const LocalPlayer& player, Targets targets) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -69,9 +71,14 @@ TEST(PixelMesh, OnePixelSpansOnePixelAndItsTexture) {
             EXPECT_TRUE(v.y == 0 || v.y == 1);
             EXPECT_TRUE(v.z == -0.5f || v.z == 0.5f);
         }
+        // Every corner reads just inside the pixel, never on its border with the empty ones around.
         for (const glm::vec2& uv : mesh->Uvs()) {
-            EXPECT_TRUE(uv.x == 0 || uv.x == 1.0f / 16);
-            EXPECT_TRUE(uv.y == 0 || uv.y == 1.0f / 16);
+            EXPECT_GT(uv.x, 0);
+            EXPECT_LT(uv.x, 1.0f / 16);
+            EXPECT_GT(uv.y, 0);
+            EXPECT_LT(uv.y, 1.0f / 16);
+            EXPECT_TRUE(std::fabs(uv.x) < 0.05f / 16 || std::fabs(uv.x - 1.0f / 16) < 0.05f / 16);
+            EXPECT_TRUE(std::fabs(uv.y) < 0.05f / 16 || std::fabs(uv.y - 1.0f / 16) < 0.05f / 16);
         }
         EXPECT_EQ(mesh->Normals().size(), 8u);
     }

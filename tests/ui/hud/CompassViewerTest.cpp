@@ -49,6 +49,11 @@ TEST_F(CompassStripTest, CardinalLettersFollowTheHeading) {
     const float width = strip->Size().x;
     auto letter = [&](const char* name) { return strip->Find(name); };
 
+    // A letter at an end of the span still shows whole inside the strip's frame.
+    const engine::ui::Element* frame = hud->Find("Compass/Frame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_LE(width / 2 + letter("East")->Size().x / 2, frame->Size().x / 2);
+
     compass.ShowHeading(0);
     EXPECT_TRUE(letter("North")->ActiveSelf());
     EXPECT_FLOAT_EQ(letter("North")->AnchoredPosition().x, 0);
