@@ -135,6 +135,7 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     ThrowItems(items);
     Stats().WipeExperience();
     _isEatingInProgress = false;
+    GetOffMount();
     SavePlayer();
     _diedAt = _now;
     if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, "");
@@ -501,6 +502,7 @@ void LocalPlayer::OnNetherPortalEntered() {
     if (generator == nullptr) return;
     PlayerBase::OnNetherPortalEntered();
     if (!IsEnteringPortal()) return;
+    GetOffMount();
     _movement->ResetParameters();
     SavePlayer();
     // The columns of the world left are saved and taken down before the other world's are asked for.
@@ -727,6 +729,7 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
     if (creature == nullptr) return false;
     // A block in front of the creature takes the tap instead.
     if (BlockPicker::Pick(_world, ray.Origin, ray.Direction, distance)) return false;
+    if (creature->TakeRider(*this, held.Id == ItemId::Void)) return true;
     const glm::vec3 push = creature->TrPosition() - _position;
     // The blow deals what the item in hand gives the statistics (1 for a bare hand) and wears it.
     creature->ProduceImpact(Stats().Damage(), glm::vec3(push.x, 0, push.z),
@@ -841,6 +844,11 @@ glm::vec3 LocalPlayer::CameraForward() const {
     const glm::quat look = glm::angleAxis(glm::radians(_yaw), glm::vec3(0, 1, 0)) *
                            glm::angleAxis(glm::radians(-_pitch), glm::vec3(1, 0, 0));
     return look * glm::vec3(0, 0, 1);
+}
+
+void LocalPlayer::GetOffMount() {
+    // The mount finds it has lost its rider at its next step.
+    if (ILivingCreature* body = PlayerController()) body->SetVehicle(nullptr);
 }
 
 ILivingCreature* LocalPlayer::PlayerController() const {

@@ -144,6 +144,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     bool IsAiming() const { return _aiming; }
     /// The body the creatures see and projectiles hit: the registry's body of this player.
     ILivingCreature* PlayerController() const override;
+    /// Leaves the mount ridden, if any (death, a portal).
+    void GetOffMount();
 
   protected:
     bool RaycastMovement(const glm::vec3& position) const override;

@@ -35,6 +35,67 @@ TEST(RidingTest, APigCarriesItsRiderHalfABlockUpAndThrowsItOffInFlowingWater) {
     EXPECT_EQ(dynamic_cast<DelegateCreatureAction*>(pig->ActiveAction()), nullptr);
 }
 
+TEST(RidingTest, AnEmptyHandedTapSeatsAPlayerOnAPigAndAnotherGetsItOffWhileBlowsAndFoodDoWhatTheyDid) {
+    EntityFixture f;
+    f.player.position = {4.5f, 11.4f, 6.5f};
+    PlayerBody& body = f.manager.LocalPlayerBody();
+    f.player.controller = &body;
+    auto* pig = f.Spawn<Pig>(EntityId::Pig, 4, 4);
+    ASSERT_NE(pig, nullptr);
+
+    EXPECT_FALSE(pig->TakeRider(f.player, false));  // something in hand: the tap is a blow
+    EXPECT_EQ(body.Vehicle(), nullptr);
+    EXPECT_TRUE(pig->TakeRider(f.player, true));
+    EXPECT_EQ(body.Vehicle(), pig);
+    f.Tick(3);
+    EXPECT_EQ(f.carriedTo, pig->TrPosition() + glm::vec3(0, 0.5f, 0));
+    // The rider's tap gets it off, whatever it holds.
+    EXPECT_TRUE(pig->TakeRider(f.player, false));
+    EXPECT_EQ(body.Vehicle(), nullptr);
+    EXPECT_EQ(pig->Ride().Rider(), nullptr);
+    EXPECT_FLOAT_EQ(pig->CurHealth(), 10);
+
+    // A player's blow or shot reaching it with nothing in hand seats no one: it hurts. Food is eaten.
+    f.held.Id = ItemId::Carrot_Item;
+    pig->ProduceImpact(1, {0, 0, 1}, &f.held, DamageType::Player, &f.player);
+    EXPECT_EQ(f.taken, 1);
+    pig->ProduceImpact(1, {0, 0, 1}, nullptr, DamageType::Player, &f.player);
+    EXPECT_LT(pig->CurHealth(), 10);
+    EXPECT_EQ(body.Vehicle(), nullptr);
+    // A dead pig carries no one.
+    f.Tick(11);  // past the last blow's grace
+    pig->ProduceImpact(100, {0, 0, 1}, nullptr, DamageType::Player, &f.player);
+    EXPECT_FALSE(pig->TakeRider(f.player, true));
+}
+
+TEST(RidingTest, AMountLetsGoOfARiderThatHasLeftItAndNeverTakesItFromItsNewMount) {
+    EntityFixture f;
+    f.player.position = {4.5f, 11.4f, 6.5f};
+    PlayerBody& body = f.manager.LocalPlayerBody();
+    auto* first = f.Spawn<Pig>(EntityId::Pig, 4, 4);
+    auto* second = f.Spawn<Pig>(EntityId::Pig, 6, 4);
+    ASSERT_TRUE(first && second);
+
+    first->SetRider(body);
+    second->SetRider(body);
+    EXPECT_EQ(body.Vehicle(), second);
+    f.Tick(2);
+    EXPECT_EQ(first->Ride().Rider(), nullptr);
+    EXPECT_EQ(f.carriedTo, second->TrPosition() + glm::vec3(0, 0.5f, 0));
+    // The old mount getting rid of what it kept leaves the rider where it is.
+    first->SetRider(body);
+    second->SetRider(body);
+    first->ResetRider();
+    EXPECT_EQ(body.Vehicle(), second);
+
+    // A rider taken off by its own side (death, a portal) is forgotten and carried no more.
+    body.SetVehicle(nullptr);
+    f.carriedTo = {0, -1, 0};
+    f.Tick(2);
+    EXPECT_EQ(second->Ride().Rider(), nullptr);
+    EXPECT_EQ(f.carriedTo, glm::vec3(0, -1, 0));
+}
+
 TEST(RidingTest, AHorseIsTamedByRepeatedUseThenMountedAndLeftByItsUserAndItsRunSpeedsUp) {
     EntityFixture f;
     f.player.controller = &f.manager.LocalPlayerBody();

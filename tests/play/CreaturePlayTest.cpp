@@ -6,9 +6,11 @@
 #include "engine/animation/Animator.h"
 #include "engine/scene/SceneObject.h"
 #include "entities/core/LivingCreature.h"
+#include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
+#include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "world/Chunk.h"
@@ -76,6 +78,11 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
     SpawnManagerBase* creatures = Creatures();
     ASSERT_NE(creatures, nullptr);
     creatures->DisableSpawn = true;
+
+    // A tap with an empty hand would climb onto the pig instead of hitting it.
+    auto stick = ItemSet::GetItemClone(ItemId::Stick, 0);
+    player->GetBackpack().AddItem(stick, -1, true);
+    player->GetHotbar().SelectItem(player->GetHotbar().GetSlot(stick.get()));
 
     const glm::vec3 stand = player->Position();
     for (const EntityId kind : kKinds) {
@@ -228,6 +235,101 @@ TEST(CreaturePlayTest, AtNightHostilesSpawnFarFromThePlayerAndAZombieHuntsAndHur
     player->SetLook(0, -5);
     ASSERT_TRUE(driver.StepUntil([&] { return player->Stats().Health() < health; }, 600));
     driver.Screenshot("creature-zombie-strikes");
+}
+
+}  // namespace
+}  // namespace play
+
+namespace play {
+namespace {
+
+TEST(CreaturePlayTest, APlayerClimbsOnAPigWithAnEmptyHandIsCarriedAndGetsOffWithAnotherTap) {
+    PlayDriver driver;
+    LocalPlayer* player = EnterAndStand(driver);
+    ASSERT_NE(player, nullptr);
+    SpawnManagerBase* creatures = Creatures();
+    creatures->DisableSpawn = true;
+    player->GetHotbar().SelectItem(-1);
+    player->SetLook(0, -10);
+    driver.Step(2);
+    const Vector3i at = GroundAhead(*player, 3);
+    EntityData record;
+    record.SetId(EntityId::Pig);
+    record.SetPos(at);
+    record.SetRotation(180);
+    auto* pig =
+        dynamic_cast<Pig*>(creatures->ObligateSpawn(*player->GetWorld().GetChunk(at.x, at.z), record, false));
+    ASSERT_NE(pig, nullptr);
+    ASSERT_TRUE(driver.StepUntil([&] { return pig->View() != nullptr && pig->IsVisible(); }, 60));
+    ILivingCreature* body = player->PlayerController();
+    ASSERT_NE(body, nullptr);
+
+    const auto lookAtPig = [&] {
+        const glm::vec3 middle(0, pig->BoxSize().y * 0.5f - 0.5f, 0);
+        const glm::vec3 to = pig->TrPositionReal() + middle - player->HeadPosition();
+        player->SetLook(glm::degrees(std::atan2(to.x, to.z)),
+                        glm::degrees(std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z))));
+    };
+    // The pig may wander off a step between frames: each tap aims at it afresh, from beside it or, riding,
+    // from its back.
+    const auto tapPig = [&](bool riding) {
+        for (int attempt = 0; attempt < 8 && (body->Vehicle() != nullptr) != riding; ++attempt) {
+            if (riding) player->Teleport(pig->TrPosition() + glm::vec3(0, 0.4f, -1.8f));
+            lookAtPig();
+            driver.Step(1);
+            lookAtPig();
+            driver.Tap({640, 400});
+            driver.Step(3);
+        }
+    };
+    tapPig(true);
+    ASSERT_EQ(body->Vehicle(), pig);
+    EXPECT_FLOAT_EQ(pig->CurHealth(), 10);
+
+    // The rider sits on the pig's back: the feet half a block above its base point.
+    driver.Step(5);
+    const auto feetOnBack = [&] {
+        const glm::vec3 base = pig->TrPosition() + glm::vec3(0, 0.5f, 0);
+        const Box box = player->BodyBox();
+        return std::fabs(box.Min.y + 0.5f - base.y) < 0.01f && std::fabs(box.Centre().x - base.x) < 0.01f &&
+               std::fabs(box.Centre().z - base.z) < 0.01f;
+    };
+    EXPECT_TRUE(feetOnBack());
+    player->SetLook(0, -20);
+    driver.Step(2);
+    driver.Screenshot("creature-pig-ridden");
+    ASSERT_NE(player->Camera(), nullptr);
+    if (GameSettings* settings = ServiceLocator::Instance()->GameSettings()) {
+        settings->SetCamType(1);
+        driver.Step(3);
+        driver.Screenshot("creature-pig-ridden-behind");
+        settings->SetCamType(0);
+    }
+
+    // A scared pig is pushed and runs, and the rider goes with it from the next frame on.
+    const glm::vec3 start = pig->TrPosition();
+    pig->ProduceImpact(1, {0, 0, 1}, nullptr, DamageType::None);
+    EXPECT_TRUE(driver.StepUntil([&] { return glm::distance(pig->TrPosition(), start) > 1.5f; }, 200));
+    EXPECT_EQ(body->Vehicle(), pig);
+    driver.Step(1);
+    EXPECT_TRUE(feetOnBack());
+
+    // Another tap gets the rider off, standing beside the pig, and the pig goes its way alone.
+    tapPig(false);
+    EXPECT_EQ(body->Vehicle(), nullptr);
+    EXPECT_EQ(pig->Ride().Rider(), nullptr);
+    const glm::vec3 left = player->Position();
+    EXPECT_TRUE(driver.StepUntil([&] { return player->Movement().IsGrounded(); }, 120));
+    driver.Step(30);
+    EXPECT_LT(glm::distance(player->Position(), left), 2.0f);
+
+    // A rider who dies leaves the pig, which carries no one afterwards.
+    tapPig(true);
+    ASSERT_EQ(body->Vehicle(), pig);
+    player->ProduceImpactInternal(1000, {0, 0, 1}, nullptr, DamageType::Fire, nullptr);
+    ASSERT_TRUE(player->IsDead());
+    EXPECT_EQ(body->Vehicle(), nullptr);
+    EXPECT_TRUE(driver.StepUntil([&] { return pig->Ride().Rider() == nullptr; }, 300));
 }
 
 }  // namespace

@@ -47,8 +47,9 @@ TEST(StartupPlayTest, TheGameStartsInTheMenuDrawsAndQuitsOnRequest) {
     EXPECT_EQ(driver.Stage().ObjectCount(), 0u);
 }
 
-// The manual clock never waits, so frames come as fast as the main thread makes them; each must still be
-// drawn before the next, or the software rasteriser's queue of frames holds gigabytes.
+// The manual clock never waits, so frames come as fast as the main thread makes them, and the offscreen
+// surface's swap waits for nothing: the renderer must keep the frames in flight few, or the software
+// rasteriser's queue of frames holds gigabytes.
 TEST(StartupPlayTest, AWorldPlayedAsFastAsFramesComeHoldsWellUnderAGigabyte) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's own memory outweighs the game's";

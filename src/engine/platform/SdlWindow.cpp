@@ -5,8 +5,6 @@
 
 #include <SDL.h>
 
-#include <string_view>
-
 namespace engine {
 namespace {
 
@@ -101,20 +99,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
         LogInfo("graphics: {}", version ? reinterpret_cast<const char*>(version) : "unknown");
     }
 
-    // A swap on the offscreen surface does nothing, not even hand the frame to the driver. Waiting for
-    // the frame there, as a window's swap does, keeps a frame loop that never waits on its clock (a
-    // test's manual clock) from queueing frames far faster than a software rasteriser draws them, each
-    // holding all its commands: gigabytes within seconds.
-    FinishFrame finishFrame = nullptr;
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "offscreen") {
-        finishFrame = reinterpret_cast<FinishFrame>(SDL_GL_GetProcAddress("glFinish"));
-    }
-
     float dpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) != 0 || dpi <= 0) {
         dpi = kUnknownDpi;
     }
-    return std::unique_ptr<SdlWindow>(new SdlWindow(window, context, dpi, finishFrame));
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window, context, dpi));
 }
 
 SdlWindow::~SdlWindow() {
@@ -218,7 +207,6 @@ bool SdlWindow::TakeCloseRequest() {
 
 void SdlWindow::Present() {
     SDL_GL_SwapWindow(_window);
-    if (_finishFrame) _finishFrame();
 }
 
 void SdlWindow::SetMouseCaptured(bool captured) {

@@ -34,14 +34,11 @@ class SdlWindow final : public Window {
     void SetMouseCaptured(bool captured);
 
   private:
-    using FinishFrame = void (*)();
-    SdlWindow(SDL_Window* window, void* context, float dpi, FinishFrame finishFrame)
-        : _window(window), _context(context), _dpi(dpi), _finishFrame(finishFrame) {}
+    SdlWindow(SDL_Window* window, void* context, float dpi) : _window(window), _context(context), _dpi(dpi) {}
 
     SDL_Window* _window;
     void* _context;
     float _dpi;
-    FinishFrame _finishFrame;  // set where a swap does not wait for the frame to be drawn
     bool _closeRequested = false;
     std::optional<bool> _focusChange;
 };

@@ -39,6 +39,9 @@ class ILivingCreature {
     virtual void SetVehicle(IVehicle* /*vehicle*/) {}
     /// Where a mount carries its rider.
     virtual void SetRiddenPosition(const glm::vec3& /*position*/) {}
+    /// A player's tap on it, before it counts as a blow: a mount that seats the player, or lets its rider
+    /// off, answers true.
+    virtual bool TakeRider(IPlayer& /*player*/, bool /*emptyHand*/) { return false; }
 };
 
 }  // namespace vm

@@ -89,7 +89,7 @@ void Horse::OnUpdate(float seconds) {
 void Horse::OnPutToPool() {
     LivingCreature::OnPutToPool();
     if (ILivingCreature* rider = _ride.Rider()) {
-        rider->SetVehicle(nullptr);
+        _ride.Unseat(*rider);
         _ride.ForgetRider(*rider);
     }
 }

@@ -204,9 +204,21 @@ float Pig::RunSpeedUp() {
 void Pig::OnPutToPool() {
     PeacefulCreature::OnPutToPool();
     if (ILivingCreature* rider = _ride.Rider()) {
-        rider->SetVehicle(nullptr);
+        _ride.Unseat(*rider);
         _ride.ForgetRider(*rider);
     }
+}
+
+bool Pig::TakeRider(IPlayer& player, bool emptyHand) {
+    ILivingCreature* body = player.PlayerController();
+    if (body == nullptr || IsDead()) return false;
+    if (_ride.Rider() == body && body->Vehicle() == this) {
+        _ride.ResetRider();
+        return true;
+    }
+    if (!emptyHand || body->IsDead()) return false;
+    _ride.SetRider(*body);
+    return true;
 }
 
 bool PeacefulCreature::TryToUse(const HeldItem* item, IPlayer& player) {

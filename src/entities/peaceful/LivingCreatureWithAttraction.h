@@ -78,7 +78,8 @@ class PeacefulCreature : public LivingCreatureWithAttraction {
     bool TryToUse(const HeldItem* item, IPlayer& player) override;
 };
 
-/// The pig, which can carry a rider who cannot steer it. Its one extra value holds its flags (saddled).
+/// The pig, which can carry a rider who cannot steer it: a player with an empty hand climbs on with a
+/// tap, and the rider gets off with another tap on it. Its one extra value holds its flags (saddled).
 class Pig : public PeacefulCreature, public IVehicle {
   public:
     enum StateFlags : std::int32_t { Saddled = 1 };
@@ -96,6 +97,8 @@ class Pig : public PeacefulCreature, public IVehicle {
     void OnUpdate(float seconds) override;
     void OnPutToPool() override;
     float RunSpeedUp() override;
+    /// The rider's tap gets it off; an empty hand climbs on.
+    bool TakeRider(IPlayer& player, bool emptyHand) override;
     bool IsCrashed() const override { return _ride.IsCrashed(); }
     void SetMoveInput(glm::vec2 /*input*/) override {}
     void SetJumpInput(bool /*pressed*/) override {}

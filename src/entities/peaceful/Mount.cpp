@@ -9,17 +9,31 @@
 
 namespace vm {
 
+IVehicle* Mount::Self() const {
+    return dynamic_cast<IVehicle*>(&_body);
+}
+
+bool Mount::IsOn(const ILivingCreature& rider) const {
+    const IVehicle* self = Self();
+    return self != nullptr && rider.Vehicle() == self;
+}
+
+void Mount::Unseat(ILivingCreature& rider) const {
+    // A rider that has since climbed onto another mount keeps that one.
+    if (IsOn(rider)) rider.SetVehicle(nullptr);
+}
+
 void Mount::SetRider(ILivingCreature& rider) {
-    if (_rider != nullptr && _rider != &rider) _rider->SetVehicle(nullptr);
+    if (_rider != nullptr && _rider != &rider) Unseat(*_rider);
     _rider = &rider;
-    if (auto* vehicle = dynamic_cast<IVehicle*>(&_body)) rider.SetVehicle(vehicle);
+    rider.SetVehicle(Self());
     _burstMode = false;
     _goStartTime = std::numeric_limits<double>::quiet_NaN();
     _body.PlanAction();
 }
 
 void Mount::ResetRider() {
-    if (_rider != nullptr) _rider->SetVehicle(nullptr);
+    if (_rider != nullptr) Unseat(*_rider);
     _rider = nullptr;
     _body.SetActiveAction(nullptr);
     _body.PlanAction();
@@ -56,6 +70,8 @@ bool Mount::IsCrashed() const {
 }
 
 CreatureAction::TickResult Mount::RideTick() {
+    // A rider that got off by other means (onto another mount, or out of a life) is forgotten.
+    if (_rider != nullptr && !IsOn(*_rider)) _rider = nullptr;
     if (_rider == nullptr || _rider->IsDead()) return CreatureAction::TickResult::Break;
     ThrowOffInFlowingWater();
     return CreatureAction::TickResult::Yield;
@@ -67,12 +83,18 @@ void Mount::ThrowOffInFlowingWater() {
     if (_body.GetWorld().GetBlock(under).GetItemId() != ItemId::Flowing_Water) return;
     // The riding behaviour is not ended from here, which may be its own tick: it ends at the next one,
     // finding no rider, and the mount plans again then.
-    _rider->SetVehicle(nullptr);
+    Unseat(*_rider);
     _rider = nullptr;
 }
 
-void Mount::CarryRider(const glm::vec3& at) const {
-    if (_rider != nullptr) _rider->SetRiddenPosition(at + glm::vec3(0, 0.5f, 0));
+void Mount::CarryRider(const glm::vec3& at) {
+    if (_rider == nullptr) return;
+    // A rider that got off by other means is let go at once, whatever the mount is doing.
+    if (!IsOn(*_rider)) {
+        _rider = nullptr;
+        return;
+    }
+    _rider->SetRiddenPosition(at + glm::vec3(0, 0.5f, 0));
 }
 
 void Mount::PlayRideAction(std::function<void()> rideUpdate) {

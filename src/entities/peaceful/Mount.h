@@ -43,11 +43,17 @@ class Mount {
     /// A mount in flowing water throws its rider off, whatever it is doing (heading for the shore, say).
     void ThrowOffInFlowingWater();
     /// Carries the rider half a block above `at`.
-    void CarryRider(const glm::vec3& at) const;
+    void CarryRider(const glm::vec3& at);
     /// Plays the riding behaviour with the mount's own frame step.
     void PlayRideAction(std::function<void()> rideUpdate);
 
+    /// Takes the rider off this mount (and only this one); what the mount keeps is left as it is.
+    void Unseat(ILivingCreature& rider) const;
+
   private:
+    IVehicle* Self() const;
+    bool IsOn(const ILivingCreature& rider) const;
+
     LivingCreature& _body;
     ILivingCreature* _rider = nullptr;
     double _goStartTime = std::numeric_limits<double>::quiet_NaN();

@@ -93,7 +93,16 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
         if (LocalPlayer* p = find()) p->UseItemInHand(false, action, &BlockDatas::AirBlock);
     };
     hooks.Carry = [find](glm::vec3 position) {
-        if (LocalPlayer* p = find()) p->Teleport(position);
+        LocalPlayer* p = find();
+        if (p == nullptr) return;
+        // The body's own point is the centre of its box, above the feet's cell centre.
+        const float aboveFeetCell = p->Position().y - (p->BodyBox().Min.y + 0.5f);
+        p->Teleport(position + glm::vec3(0, aboveFeetCell, 0));
+    };
+    hooks.Forward = [find] {
+        LocalPlayer* p = find();
+        const float yaw = p ? glm::radians(p->Yaw()) : 0.0f;
+        return glm::vec3(std::sin(yaw), 0, std::cos(yaw));
     };
     manager->LocalPlayerBody().SetHooks(std::move(hooks));
 

@@ -54,8 +54,10 @@ class PlayerBody final : public ILivingCreature {
         std::function<void(int amount)> WearItemInHand;
         /// Wears the item in hand as one use of an action (shears on a sheep).
         std::function<void(ItemAction action)> UseItemInHand;
-        /// A mount carries the player to a point.
+        /// A mount carries the player: the centre of the cell of the feet goes to a point.
         std::function<void(glm::vec3 position)> Carry;
+        /// Where the player faces, level.
+        std::function<glm::vec3()> Forward;
         /// Gives the player a new stack (a cow's milk): into the backpack, or thrown ahead of the player
         /// when it has no room.
         std::function<void(ItemId item, int count)> Give;
@@ -92,7 +94,7 @@ class PlayerBody final : public ILivingCreature {
     Vector3i NearestPosition() const override;
     Vector3i Position() const override { return NearestPosition(); }
     Box RotatedBoundBox() const override;
-    glm::vec3 Forward() const override { return {0, 0, 1}; }
+    glm::vec3 Forward() const override { return _hooks.Forward ? _hooks.Forward() : glm::vec3(0, 0, 1); }
 
   private:
     Hooks _hooks;
