@@ -17,6 +17,7 @@
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
 #include "net/NetworkServiceLocator.h"
+#include "players/BotInputController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
@@ -80,6 +81,7 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
 Application::Application(const Options& options, engine::Backends backends)
     : _dataDir(options.dataDir),
       _play(options.play),
+      _bot(options.bot),
       _engine(std::make_unique<engine::Engine>(std::move(backends))) {
     _engine->SetTargetFrameRate(kFrameRate);
     _engine->SetSettings(std::make_unique<engine::SettingsStore>(
@@ -139,6 +141,7 @@ void Application::RegisterScenes() {
         s.CreateObject("Environment").AddComponent<vm::EnvironmentManager>(components.ShaderGlobals);
         s.CreateObject("FPSDisplay").AddComponent<vm::FPSDisplay>(&_interface->GetCanvas());
         s.CreateObject("TouchManager").AddComponent<engine::TouchManager>();
+        if (_bot) s.CreateObject("Bot").AddComponent<vm::BotInput>();
     });
 }
 

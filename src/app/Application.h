@@ -56,6 +56,7 @@ class Application {
 
     std::filesystem::path _dataDir;
     bool _play = false;
+    bool _bot = false;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
     std::unique_ptr<vm::DialogMessageHandler> _dialogs;     // on the interface, for the process's life

@@ -31,6 +31,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--size", size, "Window size as WIDTHxHEIGHT")->capture_default_str();
     bool play = false;
     cli.add_flag("--play", play, "Go straight into the world from the menu");
+    bool bot = false;
+    cli.add_flag("--bot", bot, "Go into the world and let the player fly about by itself (implies --play)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -42,7 +44,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     }
     Options options;
     options.dataDir = dataDir;
-    options.play = play;
+    options.play = play || bot;
+    options.bot = bot;
     const auto parsed = ParseSize(size);
     if (!parsed) {
         std::fprintf(stderr, "vellmark: --size wants WIDTHxHEIGHT such as 1280x800, not '%s'\n",

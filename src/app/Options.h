@@ -13,6 +13,7 @@ struct Options {
     std::filesystem::path dataDir;  // empty: the user's data folder
     glm::ivec2 size{1280, 800};
     bool play = false;  // enter the world at once
+    bool bot = false;   // the player flies about with nobody at the controls
 };
 
 /// The outcome of reading the command line: options to run with, or an exit code (after --help, or

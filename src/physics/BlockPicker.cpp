@@ -1,5 +1,6 @@
 #include "physics/BlockPicker.h"
 
+#include "blocks/Block.h"
 #include "blocks/BlockData.h"
 #include "core/helpers/Conversions.h"
 #include "physics/BlockShapes.h"
@@ -45,7 +46,8 @@ std::optional<BlockHit> HitBox(const Box& box, const glm::vec3& origin, const gl
 }  // namespace
 
 std::optional<BlockHit> BlockPicker::Pick(const World& world, const glm::vec3& origin,
-                                          const glm::vec3& rawDirection, float maxDistance, bool liquids) {
+                                          const glm::vec3& rawDirection, float maxDistance, bool liquids,
+                                          PickFilter filter) {
     const float length = glm::length(rawDirection);
     if (length < 0.00001f) return std::nullopt;
     const glm::vec3 direction = rawDirection / length;
@@ -71,11 +73,18 @@ std::optional<BlockHit> BlockPicker::Pick(const World& world, const glm::vec3& o
     for (float travelled = 0; travelled <= maxDistance;) {
         const Vector3i at(cell[0], cell[1], cell[2]);
         const BlockData block = world.GetBlock(at);
-        std::optional<Box> box = BlockShapes::Pick(block, at);
+        std::optional<Box> box;
+        const bool collider = block.GetBlock().IsCollider();
+        const bool accepted = filter == PickFilter::All ? block.GetItemId() != ItemId::Fire
+                              : filter == PickFilter::Collider
+                                  ? collider
+                                  : !collider && block.GetItemId() != ItemId::Fire;
+        if (accepted) box = BlockShapes::Pick(block, at);
         // A shown ghost of a blueprint site is tapped as its whole cell, so that it can be built.
-        if (!box && block.IsVisibleBlueprint())
+        if (!box && block.IsVisibleBlueprint() && filter != PickFilter::Decor)
             box = Box::Around(glm::vec3(at.x, at.y, at.z), glm::vec3(1.0f));
-        if (!box && liquids && (BlockShapes::IsWater(block) || BlockShapes::IsLava(block)))
+        if (!box && liquids && filter != PickFilter::Collider &&
+            (BlockShapes::IsWater(block) || BlockShapes::IsLava(block)))
             box = Box::Around(glm::vec3(at.x, at.y, at.z), glm::vec3(1.0f));
         if (box) {
             if (auto hit = HitBox(*box, origin, direction); hit && hit->Distance <= maxDistance) {

@@ -21,6 +21,11 @@ struct BlockHit {
     Vector3i Adjacent() const { return Vector3i(Cell.x + Normal.x, Cell.y + Normal.y, Cell.z + Normal.z); }
 };
 
+/// Which cells a pick may stop at: every block, only those that stop bodies (the face a block is placed
+/// against), or only those that do not (tall grass, flowers, torches: what a resting finger digs first).
+/// Fire never stops a pick but a collider one, where it cannot occur.
+enum class PickFilter { All, Collider, Decor };
+
 /// Finds the first block a ray meets, walking the cells it crosses in order and testing each one's
 /// pick shape, so a slab is hit on its own face and the ray passes over its empty half. Air and void
 /// are passed through, and so are the hidden ghosts of a blueprint site (a shown ghost is hit as its
@@ -29,7 +34,8 @@ struct BlockHit {
 class BlockPicker {
   public:
     static std::optional<BlockHit> Pick(const World& world, const glm::vec3& origin,
-                                        const glm::vec3& direction, float maxDistance, bool liquids = false);
+                                        const glm::vec3& direction, float maxDistance, bool liquids = false,
+                                        PickFilter filter = PickFilter::All);
 };
 
 }  // namespace vm

@@ -3,6 +3,7 @@
 #include "blocks/BlockData.h"
 #include "core/helpers/Conversions.h"
 #include "core/math/Vector3i.h"
+#include "gameplay/items/EffectManager.h"
 #include "physics/BlockShapes.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -31,8 +32,50 @@ glm::vec3 CappedStep(glm::vec3 d) {
 
 }  // namespace
 
-MovementController::MovementController(const World& world, MovementBaseData data, bool isPlayer)
-    : _world(world), _data(data), _isPlayer(isPlayer) {}
+// Flow flags of a liquid cell (its additional-data byte): the sides it runs to.
+constexpr std::uint8_t kFlowSouth = 1, kFlowEast = 2, kFlowNorth = 4, kFlowWest = 8;
+constexpr float kDiagonal = 1.41421f;
+
+MovementController::MovementController(const World& world, MovementBaseData data, bool isPlayer,
+                                       const EffectManager* effects)
+    : _world(world),
+      _data(data),
+      _isPlayer(isPlayer),
+      _effects(effects),
+      _diagFlowingWaterSpeed(FlowingWaterSpeed() / kDiagonal),
+      _diagFlowingLavaSpeed(data.FlowingLavaSpeed / kDiagonal) {}
+
+float MovementController::FlowingWaterSpeed() const {
+    const float boost = _effects != nullptr ? _effects->UnderwaterMovementSpeedBoost() : 0.0f;
+    return _data.FlowingWaterSpeed + boost * (_data.WalkSpeed - _data.WaterSpeed);
+}
+
+glm::vec2 MovementController::FlowPush() const {
+    if (!_inWater && !_inLava) return glm::vec2(0.0f);
+    const std::uint8_t flow = _inWater ? _waterFlow : _lavaFlow;
+    const float s = _inWater ? FlowingWaterSpeed() : _data.FlowingLavaSpeed;
+    const float q = _inWater ? _diagFlowingWaterSpeed : _diagFlowingLavaSpeed;
+    switch (flow) {
+        case kFlowSouth:
+            return {0, -s};
+        case kFlowEast:
+            return {s, 0};
+        case kFlowSouth | kFlowEast:
+            return {q, -q};
+        case kFlowNorth:
+            return {0, s};
+        case kFlowNorth | kFlowEast:
+            return {q, q};
+        case kFlowWest:
+            return {-s, 0};
+        case kFlowSouth | kFlowWest:
+            return {-q, -q};
+        case kFlowNorth | kFlowWest:
+            return {-q, q};
+        default:
+            return glm::vec2(0.0f);  // still, or a byte no current writes: no push
+    }
+}
 
 void MovementController::SetFlying(bool on) {
     _flyMode = on;
@@ -89,6 +132,11 @@ void MovementController::ScanSurroundings(const glm::vec3& position) {
     _inWater = BlockShapes::IsWater(feet) || BlockShapes::IsWater(head);
     _inLava = BlockShapes::IsLava(feet) || BlockShapes::IsLava(head);
     _headInWater = BlockShapes::IsWater(head);
+    // The feet's current wins; a still feet cell lets the head's current through.
+    _waterFlow = 0;
+    if (BlockShapes::IsWater(feet)) _waterFlow = feet.AdditionalData();
+    if (_waterFlow == 0 && BlockShapes::IsWater(head)) _waterFlow = head.AdditionalData();
+    _lavaFlow = BlockShapes::IsLava(feet) ? feet.AdditionalData() : 0;
     _isClimbing = _data.IsAbleToClimb && !_flyMode &&
                   (BlockShapes::IsClimbable(feet) || BlockShapes::IsClimbable(head));
     if (_inWater || _inLava || _isClimbing) _fallStartY = position.y;  // liquids and ladders break a fall
@@ -133,6 +181,9 @@ glm::vec3 MovementController::DesiredMove(const MovementUpdateData& data, float 
         _verticalMove = up ? _data.ClimbingSpeed : (_sneakMode ? 0.0f : -_data.ClimbingSpeed);
     } else if (_inWater || _inLava) {
         if (_jumpInput) _verticalMove = _data.SwimUpSpeed;
+        const glm::vec2 push = FlowPush();
+        d.x += push.x;
+        d.z += push.y;
     } else if (_isGrounded && _jumpInput) {
         _verticalMove = _data.JumpSpeed;
         Jumped.Raise();
@@ -246,8 +297,9 @@ void MovementController::SetGrounded(bool grounded) {
 
 void MovementController::CollectColliders(const Box& region) const {
     _colliders.clear();
+    // One layer lower too: a fence's post reaches half a block into the cell above it.
     const Vector3i low(static_cast<int>(std::floor(region.Min.x + 0.5f)),
-                       static_cast<int>(std::floor(region.Min.y + 0.5f)),
+                       static_cast<int>(std::floor(region.Min.y + 0.5f)) - 1,
                        static_cast<int>(std::floor(region.Min.z + 0.5f)));
     const Vector3i high(static_cast<int>(std::floor(region.Max.x + 0.5f)),
                         static_cast<int>(std::floor(region.Max.y + 0.5f)),
@@ -256,8 +308,10 @@ void MovementController::CollectColliders(const Box& region) const {
         for (int y = low.y; y <= high.y; ++y) {
             for (int z = low.z; z <= high.z; ++z) {
                 const Vector3i cell(x, y, z);
-                if (auto box = BlockShapes::Collision(_world.GetBlock(cell), cell))
-                    _colliders.push_back(*box);
+                const BlockData block = _world.GetBlock(cell);
+                if (block.GetItemId() == ItemId::Air) continue;
+                const BlockData above = _world.GetBlock(Vector3i(x, y + 1, z));
+                if (auto box = BlockShapes::Collision(block, cell, &above)) _colliders.push_back(*box);
             }
         }
     }

@@ -7,10 +7,12 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace vm {
 
+class EffectManager;
 class World;
 
 /// How one kind of body moves, in blocks and blocks per second. The defaults are a player's.
@@ -27,6 +29,9 @@ struct MovementBaseData {
     float ShootingSpeed = 1;
     float SinkingWaterSpeed = 1;
     float SinkingLavaSpeed = 0.5f;
+    /// The push of a current, along each side it flows to.
+    float FlowingWaterSpeed = 1;
+    float FlowingLavaSpeed = 0.5f;
     float SwimUpSpeed = 2;  // rising in liquid with jump held
     float GravityMultiplier = 1;
     bool IsAbleToMove = true;
@@ -59,7 +64,9 @@ class MovementController {
     /// No step moves further than this, so a long frame cannot carry a body through a wall.
     static constexpr float MaxStep = 0.5f;
 
-    MovementController(const World& world, MovementBaseData data, bool isPlayer);
+    /// `effects`, when given, is the body's worn enchantments; it must outlive the controller.
+    MovementController(const World& world, MovementBaseData data, bool isPlayer,
+                       const EffectManager* effects = nullptr);
 
     /// One step of `seconds`; returns the new position.
     glm::vec3 Move(const MovementUpdateData& data, float seconds);
@@ -88,6 +95,11 @@ class MovementController {
     bool IsInLava() const { return _inLava; }
     bool HeadInWater() const { return _headInWater; }
     float VerticalMove() const { return _verticalMove; }
+    /// The current's push in blocks per second along x and z, zero out of liquid.
+    glm::vec2 FlowPush() const;
+    /// The flow flags of the liquid the body stands in, as the last step found them.
+    std::uint8_t WaterFlowDirection() const { return _waterFlow; }
+    std::uint8_t LavaFlowDirection() const { return _lavaFlow; }
     const MovementBaseData& Data() const { return _data; }
     Box BodyBox(const glm::vec3& position) const { return Box::Around(position, _data.Size); }
     /// Whether the body's box at `position` overlaps no colliding block.
@@ -112,9 +124,16 @@ class MovementController {
     void SetGrounded(bool grounded);
     void CollectColliders(const Box& region) const;
 
+    float FlowingWaterSpeed() const;
+
     const World& _world;
     MovementBaseData _data;
     bool _isPlayer;
+    const EffectManager* _effects;
+    float _diagFlowingWaterSpeed;  // taken once: a later boost moves only straight currents
+    float _diagFlowingLavaSpeed;
+    std::uint8_t _waterFlow = 0;
+    std::uint8_t _lavaFlow = 0;
 
     bool _jumpInput = false;
     bool _sneakMode = false;

@@ -102,7 +102,7 @@ void CameraController::OnEndOfFrame() {
             glm::vec3 sway(0.0f);
             _bobAmount = 0;
             const bool walking =
-                body.IsGrounded() && !body.IsFlying() && _player.Touch().Controls().Move != glm::vec2(0);
+                body.IsGrounded() && !body.IsFlying() && _player.Controls().Move != glm::vec2(0);
             if (_bobbing && walking) {
                 _timer = std::fmod(_timer + seconds * body.Speed() * kStepsPerBlock * kTwoPi * 0.5f, kTwoPi);
                 _bobAmount = std::sin(_timer);
@@ -134,7 +134,9 @@ void CameraController::OnEndOfFrame() {
 glm::vec3 CameraController::PullIn(const glm::vec3& head, const glm::vec3& wanted) const {
     const glm::vec3 way = wanted - head;
     const float distance = glm::length(way);
-    const auto hit = BlockPicker::Pick(_player.GetWorld(), head, way, distance + 0.2f);
+    // Only what stops bodies pulls the camera in: it looks through grass, flowers and torches.
+    const auto hit =
+        BlockPicker::Pick(_player.GetWorld(), head, way, distance + 0.2f, false, PickFilter::Collider);
     if (!hit) return wanted;
     // Stop short of the block, so the near plane does not cut into it.
     return head + way / distance * std::max(0.0f, hit->Distance - 0.2f);

@@ -1,5 +1,7 @@
 #include "players/HandController.h"
 
+#include "blocks/tiles/Tile.h"
+#include "blocks/tiles/TileSet.h"
 #include "core/helpers/Conversions.h"
 #include "core/io/FileRead.h"
 #include "engine/animation/Animator.h"
@@ -7,6 +9,7 @@
 #include "engine/animation/JointedModel.h"
 #include "engine/base/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/MeshRenderer.h"
@@ -17,6 +20,8 @@
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 #include "players/PlayerGo.h"
+#include "world/World.h"
+#include "world/render/WorldObjects.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -28,6 +33,15 @@ constexpr float kHandFieldOfView = 60.0f;  // the arm keeps its size whatever th
 constexpr float kHandFarClip = 6.0f;
 /// The arm reaches ahead, a little inward and up, as if held ready.
 const glm::vec3 kArmEuler{-16.0f, -14.0f, 0.0f};
+
+/// The bow in the first-person hand: upright, tilted a little inward, its string toward the eye.
+const glm::vec3 kBowPosition{0.0f, 0.1f, 0.12f};
+const glm::vec3 kBowEuler{0.0f, 0.0f, -18.0f};
+constexpr float kBowScale = 0.55f;
+
+/// The flames stand this far ahead of the eye, low at both sides of the view.
+constexpr float kFireDistance = 0.3f;
+constexpr float kFireSize = 0.17f;
 
 std::string ReadText(const std::filesystem::path& path) {
     const auto bytes = ReadFileBytes(path, 4u * 1024 * 1024);
@@ -76,7 +90,108 @@ void HandController::OnCreate() {
     if (engine::SceneObject* holder = _arm->FindChild("Root/Arm/Hand/hand_holder"))
         _held =
             std::make_unique<HeldItemModel>(GetStage(), _scene, *holder, HeldItemModel::Holder::FirstPerson);
+    if (engine::SceneObject* holder = _arm->FindChild("Root/Arm/Hand/hand_holder")) {
+        _bow = &GetStage().CreateObject("Bow", holder);
+        CreateBow(ReadText(_models / "Bow.json"));
+    }
     _arm->SetLayerRecursively(static_cast<int>(LayerType::Hand));
+    CreateFire();
+}
+
+void HandController::CreateBow(const std::string& modelJson) {
+    std::string error;
+    const auto model = engine::JointedModel::Parse(modelJson, error);
+    if (!model) {
+        engine::LogError("bow model unreadable ({})", error);
+        _bow = nullptr;
+        return;
+    }
+    _bow->GetTransform().SetLocalPosition(kBowPosition);
+    _bow->GetTransform().SetLocalEulerAngles(kBowEuler);
+    _bow->GetTransform().SetLocalScale(glm::vec3(kBowScale));
+    _bowMaterial = engine::Material::Create(engine::Shader::Find("HandItemOpaque"),
+                                            engine::Texture::Load((_models / "Bow.png").string()));
+    _bowMaterial->SetCull(engine::CullMode::Off);
+    model->Build(GetStage(), *_bow, _scene, _bowMaterial);
+    const auto controller = engine::AnimatorController::Parse(ReadText(_models / "Bow.anim.json"), error);
+    if (controller) _bowAnimator = &_bow->AddComponent<engine::Animator>(controller);
+    _arrow = _bow->FindChild("Root/Grip/String/arrow");
+    if (_arrow) _arrow->SetActive(false);
+    _bow->SetActive(false);
+}
+
+void HandController::CreateFire() {
+    const World& world = _player.GetWorld();
+    if (!world.DrawsChunklets()) return;  // no atlas without a screen
+    // Two flames of the fire block's own tile, rising from the lower corners of the view.
+    const Tile tile = TileSet::GetTiles(ItemId::Fire, 0, 0)[0];
+    const float t = static_cast<float>(kAtlasTiles);
+    const glm::vec2 low(tile.X / t, tile.Y / t);
+    const glm::vec2 high = low + glm::vec2(1.0f / t);
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uvs;
+    std::vector<engine::Color32> colors;
+    std::vector<std::uint32_t> indices;
+    const float halfHeight = kFireDistance * std::tan(glm::radians(kHandFieldOfView / 2));
+    for (const float side : {-1.0f, 1.0f}) {
+        // Leaning a little toward the middle, as flames drawn by the wind of the fall.
+        const glm::vec3 base(side * 0.19f - kShoulder.x, -halfHeight - 0.05f - kShoulder.y,
+                             kFireDistance - kShoulder.z);
+        const glm::vec3 across(kFireSize, 0, side * 0.06f);
+        const glm::vec3 up(-side * 0.03f, kFireSize * 1.15f, 0);
+        const std::uint32_t first = static_cast<std::uint32_t>(positions.size());
+        positions.insert(positions.end(), {base - across * 0.5f, base + across * 0.5f,
+                                           base + across * 0.5f + up, base - across * 0.5f + up});
+        uvs.insert(uvs.end(), {low, {high.x, low.y}, high, {low.x, high.y}});
+        colors.insert(colors.end(), 4, engine::Color32{255, 255, 255, 255});
+        indices.insert(indices.end(), {first, first + 2, first + 1, first, first + 3, first + 2});
+    }
+    auto mesh = std::make_shared<engine::Mesh>("FireOverlay");
+    mesh->SetPositions(positions);
+    mesh->SetUvs(uvs);
+    mesh->SetColors(colors);
+    mesh->SetSubMeshCount(1);
+    mesh->SetIndices(0, indices);
+    mesh->RecalculateNormals();
+    _fireMaterial = engine::Material::Create(engine::Shader::Find("FireSelf"),
+                                             world.Materials().ChunkletMaterial(0, false)->MainTexture());
+    _fireMaterial->SetBlend(engine::BlendMode::Cutout);
+    _fireMaterial->SetCutoff(0.5f);
+    _fireMaterial->SetCull(engine::CullMode::Off);
+    _fire = &GetStage().CreateObject("FireOverlay", &Object());
+    auto& renderer = _fire->AddComponent<engine::MeshRenderer>(_scene);
+    renderer.Drawable().SetMesh(mesh);
+    renderer.Drawable().SetMaterials(_fireMaterial);
+    _fire->SetLayer(static_cast<int>(LayerType::Hand));
+    _fire->SetActive(false);
+}
+
+void HandController::Shooting(bool shoot) {
+    if (_bowInHand && shoot != _isShooting) {
+        if (_arrow) _arrow->SetActive(shoot);
+        if (_bowAnimator) _bowAnimator->SetBool("IsShooting", shoot);
+    }
+    _isShooting = shoot;
+}
+
+bool HandController::IsArrowShown() const {
+    return _arrow != nullptr && _arrow->ActiveInHierarchy();
+}
+
+void HandController::ShowBow(bool shown) {
+    if (shown == _bowInHand) return;
+    _bowInHand = shown;
+    if (_bow == nullptr) return;
+    _bow->SetActive(shown);
+    // A bow taken up is slack until the next draw; one put away takes its arrow with it.
+    if (_arrow) _arrow->SetActive(shown && _isShooting);
+    if (_bowAnimator) _bowAnimator->SetBool("IsShooting", shown && _isShooting);
+}
+
+void HandController::ShowFire(bool shown) {
+    if (_fire == nullptr || shown == _fireShown) return;
+    _fireShown = shown;
+    _fire->SetActive(shown);
 }
 
 void HandController::ShowArm(bool shown) {
@@ -93,13 +208,18 @@ void HandController::OnEndOfFrame() {
     const CameraController* view = _player.Camera();
     const bool enabled = _player.IsSpawned() && !_player.IsDead() && !_player.InBed() && view != nullptr &&
                          view->GetCamType() == CamType::FPC && !view->IsFreeView();
+    // The flames show in the first-person view only; the body's own view shows it burning otherwise.
+    const bool firstPerson =
+        view != nullptr && view->GetCamType() == CamType::FPC && !view->IsFreeView() && !_player.IsDead();
+    const bool fire = firstPerson && _player.IsSpawned() && _player.IsBurning();
     if (enabled != _enabled || !_placed) {
         _placed = true;
         _enabled = enabled;
         _arm->SetActive(enabled);
-        _camera.SetEnabled(enabled);
     }
-    if (!enabled) return;
+    ShowFire(fire);
+    _camera.SetEnabled(enabled || fire);
+    if (!enabled && !fire) return;
 
     // The hand stays where the eye is: placed from the view's pose of this frame.
     const glm::vec3 eye = _main.Position();
@@ -107,16 +227,22 @@ void HandController::OnEndOfFrame() {
     GetTransform().SetPosition(eye + look * kShoulder);
     GetTransform().SetRotation(look);
     _camera.SetPose(eye, look);
+    if (!enabled) return;
 
     if (_held) {
-        _held->SetItem(_player.ItemInHand());
+        const ItemPtr& item = _player.ItemInHand();
+        const bool bow = _bow != nullptr && item && item->ItemId() == ItemId::Bow;
+        ShowBow(bow);
+        _held->SetItem(bow ? nullptr : item);
         const MeshType kind = _held->Kind();
-        ShowArm(_held->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite));
+        // A block, a flat item or the bow fills the hand; a tool is held by the arm in sight.
+        ShowArm(!bow && (_held->IsTool() || (kind != MeshType::Block && kind != MeshType::Sprite)));
         const std::uint8_t light =
             BodyLight(_player.GetWorld(), _player.CurrentPosWorld() + Vector3i(0, 1, 0));
         _held->SetLight(light);
         const float level = 0.12f + 0.88f * (light / 255.0f);
         _material->SetColor(engine::Color(level, level, level, 1));
+        if (_bowMaterial) _bowMaterial->SetColor(engine::Color(level, level, level, 1));
     }
     if (_animator) {
         const bool eating = _player.IsEating();

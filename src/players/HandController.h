@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace engine {
 class Animator;
@@ -23,8 +24,9 @@ class LocalPlayer;
 /// player digs or strikes and lifts the food while eating; a block or a flat item is held without
 /// the arm in sight, a tool in the hand. It is drawn by a camera of its own over the world, so it
 /// never cuts into a wall the player stands against. Shown only in the first-person view while the
-/// player lives. A component of an object on the camera rig; reads the player each frame. Main
-/// thread only.
+/// player lives. The bow is its own model, drawn with an arrow on the string while the player aims.
+/// While the player burns, flames lick up from the bottom of the first-person view. A component of an object
+/// on the camera rig; reads the player each frame. Main thread only.
 class HandController final : public engine::Component {
   public:
     /// Where the shoulder sits from the eye, in the view's frame (x right, y up, z ahead).
@@ -42,6 +44,14 @@ class HandController final : public engine::Component {
     bool IsArmShown() const { return _armShown; }
     /// A blow or a dig stroke.
     void TriggerAttack() { _attack = true; }
+    /// The bow is drawn (true) or let go; an arrow lies on the string only while it is drawn and
+    /// only while the bow is in hand.
+    void Shooting(bool shoot);
+    bool IsBowInHand() const { return _bowInHand; }
+    /// The arrow on the drawn bow is in sight.
+    bool IsArrowShown() const;
+    /// The flames at the bottom of the view are shown.
+    bool IsFireShown() const { return _fireShown; }
     HeldItemModel* HeldItem() { return _held.get(); }
     engine::Animator* ArmAnimator() const { return _animator; }
     const engine::Camera& View() const { return _camera; }
@@ -53,6 +63,10 @@ class HandController final : public engine::Component {
 
   private:
     void ShowArm(bool shown);
+    void CreateBow(const std::string& modelsJson);
+    void CreateFire();
+    void ShowBow(bool shown);
+    void ShowFire(bool shown);
 
     LocalPlayer& _player;
     engine::RenderScene& _scene;
@@ -64,6 +78,15 @@ class HandController final : public engine::Component {
     engine::Animator* _animator = nullptr;
     std::shared_ptr<engine::Material> _material;
     std::unique_ptr<HeldItemModel> _held;
+    engine::SceneObject* _bow = nullptr;
+    engine::SceneObject* _arrow = nullptr;
+    engine::Animator* _bowAnimator = nullptr;
+    std::shared_ptr<engine::Material> _bowMaterial;
+    engine::SceneObject* _fire = nullptr;
+    std::shared_ptr<engine::Material> _fireMaterial;
+    bool _bowInHand = false;
+    bool _isShooting = false;
+    bool _fireShown = false;
     bool _enabled = false;
     bool _placed = false;  // shown or hidden once at least
     bool _armShown = true;

@@ -8,6 +8,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
+#include "core/config/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
@@ -89,7 +90,7 @@ glm::quat HeadingRotation(float yaw) {
 
 LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
     : PlayerBase(world, settings),
-      _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true)),
+      _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true, &Effects())),
       _rules(std::make_unique<BuildManagerBase>(world)),
       _builder(std::make_unique<BuildManager>(world, *_rules)),
       _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
@@ -219,7 +220,8 @@ void LocalPlayer::OnCreate() {
     engine::Engine* engine = GetStage().GetEngine();
     if (engine != nullptr) {
         _touch = std::make_unique<TouchInputController>(engine->GetInput());
-        if (_settings) _touch->SetSensitivity(_settings->Sensivity());
+        if (_settings) _sensitivity = _settings->Sensivity();
+        _touch->SetSensitivity(_sensitivity);
         ConnectControls();
     }
     if (_settings) {
@@ -302,8 +304,10 @@ void LocalPlayer::OnCreate() {
                 _settings->OnAutoJumpChange.Subscribe([this](bool on) { _movement->SetAutoJump(on); }));
             _connections.push_back(_settings->OnRenderDistanceChange.Subscribe(
                 [this](int, int current) { _camera->SetFarClip(FarClip(current)); }));
-            _connections.push_back(_settings->OnSensivityChange.Subscribe(
-                [this](float value) { _touch->SetSensitivity(value); }));
+            _connections.push_back(_settings->OnSensivityChange.Subscribe([this](float value) {
+                _sensitivity = value;
+                if (_touch) _touch->SetSensitivity(value);
+            }));
         }
     }
 }
@@ -315,7 +319,7 @@ void LocalPlayer::ConnectControls() {
         if (BlueprintActive())
             _blueprintCamera->Look(turn);
         else
-            SetLook(_yaw + turn.x, _pitch + turn.y);
+            Look(turn);
     }));
     _connections.push_back(touch.Tap.Subscribe([this](glm::vec2 at) { OnTap(at); }));
     _connections.push_back(touch.Hold.Subscribe([this](glm::vec2 at) { OnHold(at); }));
@@ -357,6 +361,50 @@ void LocalPlayer::ConnectControls() {
     _connections.push_back(_builder->Dug.Subscribe([this](const Vector3i&, const BlockData& cell) {
         UseItemInHand(false, ItemAction::Breaking, &cell);
     }));
+}
+
+void LocalPlayer::Look(glm::vec2 degrees) {
+    // On a ladder the same drag turns the body half as far, so it keeps facing the rungs.
+    if (_movement->IsClimbing()) degrees.x *= 0.5f;
+    // The inverted look setting makes a drag up look down.
+    if (_inversionY) degrees.y = -degrees.y;
+    SetLook(_yaw + degrees.x, _pitch + degrees.y);
+}
+
+const PlayerControls& LocalPlayer::Controls() const {
+    static const PlayerControls kNone;
+    if (_scripted) return _scriptedControls;
+    return _touch ? _touch->Controls() : kNone;
+}
+
+void LocalPlayer::OnMove(glm::vec2 direction) {
+    _scripted = true;
+    _scriptedControls.Move = direction;
+}
+
+void LocalPlayer::OnLook(glm::vec2 pixels) {
+    _scripted = true;
+    Look(pixels * _sensitivity);
+}
+
+void LocalPlayer::OnJump(bool pressed) {
+    _scripted = true;
+    _scriptedControls.Jump = pressed;
+}
+
+void LocalPlayer::OnVertical(int direction) {
+    _scripted = true;
+    _scriptedControls.Vertical = static_cast<float>(std::clamp(direction, -1, 1));
+}
+
+void LocalPlayer::OnFly(bool flying) {
+    _scripted = true;
+    if (_movement->IsFlying() != flying) _movement->SetFlying(flying);
+}
+
+void LocalPlayer::OnSneaking(bool sneaking) {
+    _scripted = true;
+    if (_movement->IsSneaking() != sneaking) _movement->SetSneaking(sneaking);
 }
 
 void LocalPlayer::OnHotbarSlotPressed(int finger, int slot) {
@@ -630,16 +678,17 @@ void LocalPlayer::OnFrame() {
     data.Rotation = HeadingRotation(_yaw);
     // On a mount the controls are the mount's, and the mount carries the player. While the blueprint
     // camera is on, the fingers fly it and the body stands still.
-    const bool steering = _touch && !BlueprintActive();
+    const bool steered = _touch || _scripted;
+    const bool steering = steered && !BlueprintActive();
     ILivingCreature* body = PlayerController();
     if (IVehicle* vehicle = body ? body->Vehicle() : nullptr) {
-        if (_touch) {
-            vehicle->SetMoveInput(steering ? _touch->Controls().Move : glm::vec2(0));
-            vehicle->SetJumpInput(steering && _touch->Controls().Jump);
+        if (steered) {
+            vehicle->SetMoveInput(steering ? Controls().Move : glm::vec2(0));
+            vehicle->SetJumpInput(steering && Controls().Jump);
         }
     } else {
         if (steering) {
-            const PlayerControls& controls = _touch->Controls();
+            const PlayerControls& controls = Controls();
             data.Input = controls.Move;
             data.VerticalInput = controls.Vertical;
             _movement->SetJumpInput(controls.Jump);
@@ -698,7 +747,7 @@ ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {
     ray.Origin = camera.Position();
     ray.Direction = glm::normalize(glm::vec3(farPoint - nearPoint));
     ray.ThirdPerson = _camera->GetCamType() != CamType::FPC;
-    ray.Facing = look * glm::vec3(0, 0, 1);
+    ray.Facing = Forward();  // the way the body faces, level
     // Taps stop at the surface of water and lava; under it they reach through, unless a bucket is held
     // to fill.
     const ItemPtr& held = ItemInHand();
@@ -725,19 +774,38 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
     if (creatures == nullptr) return false;
-    const auto [creature, distance] = creatures->RaycastCreature(ray.Origin, ray.Direction, kReach);
+    // From a camera behind or before the head the reach grows by the camera's distance from it.
+    float reach = static_cast<float>(MeleeReach());
+    if (ray.ThirdPerson) {
+        const float extra = glm::length(ray.Origin - HeadPosition());
+        if (extra < 20.0f) reach += extra;
+    }
+    const auto [creature, distance] = creatures->RaycastCreature(ray.Origin, ray.Direction, reach);
     if (creature == nullptr) return false;
-    // A block in front of the creature takes the tap instead.
-    if (BlockPicker::Pick(_world, ray.Origin, ray.Direction, distance)) return false;
-    if (creature->TakeRider(*this, held.Id == ItemId::Void)) return true;
     const glm::vec3 push = creature->TrPosition() - _position;
+    // Seen from outside, a creature behind the body is out of its reach.
+    if (ray.ThirdPerson && glm::length(push) > 1e-4f && glm::dot(Forward(), glm::normalize(push)) < -0.2f)
+        return false;
+    // A block that stops bodies in front of the creature takes the tap instead; grass and flowers do not.
+    if (BlockPicker::Pick(_world, ray.Origin, ray.Direction, distance, false, PickFilter::Collider))
+        return false;
+    if (creature->TakeRider(*this, held.Id == ItemId::Void)) return true;
+    Swing();
+    // Blows come at most once each cooldown; a tap in between only swings the arm.
+    ServiceLocatorInstance* clock = ServiceLocator::Instance();
+    const std::int64_t tick = clock && clock->StageEvents() ? clock->StageEvents()->Time() : 0;
+    if (_lastAttackTick >= 0 && tick - _lastAttackTick < kAttackCooldownTicks) return true;
+    _lastAttackTick = tick;
     // The blow deals what the item in hand gives the statistics (1 for a bare hand) and wears it.
     creature->ProduceImpact(Stats().Damage(), glm::vec3(push.x, 0, push.z),
                             held.Id == ItemId::Void ? nullptr : &held, DamageType::Player, this,
                             &creatures->LocalPlayerBody());
     UseItemInHand(false, ItemAction::Hitting, &BlockDatas::AirBlock);
-    Swing();
     return true;
+}
+
+int LocalPlayer::MeleeReach() const {
+    return IsCreative() ? Constants::MeleeAttackDistanceCreative : Constants::MeleeAttackDistance;
 }
 
 void LocalPlayer::Swing() {
@@ -834,6 +902,7 @@ void LocalPlayer::SetAiming(bool aiming) {
     if (_aiming == aiming) return;
     _aiming = aiming;
     _movement->SetShooting(aiming);  // a drawn bow slows the walk
+    if (_hand) _hand->Shooting(aiming);
 }
 
 glm::vec3 LocalPlayer::CameraAngles() const {

@@ -5,7 +5,9 @@
 #include "engine/scene/Component.h"
 #include "physics/DamageController.h"
 #include "players/BreatheController.h"
+#include "players/IControllable.h"
 #include "players/PlayerBase.h"
+#include "players/PlayerControls.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -44,12 +46,14 @@ struct HeldItem;
 /// exist, stands there, and from then on moves once per frame by what the fingers ask. It makes its
 /// camera rig as a child object. Made by the service registry when the world scene starts and
 /// destroyed with the scene; main thread only.
-class LocalPlayer final : public engine::Component, public PlayerBase {
+class LocalPlayer final : public engine::Component, public PlayerBase, private IControllable {
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
     static constexpr float kEyeAboveCentre = 0.72f;
-    /// How far a blow reaches, in blocks.
-    static constexpr float kReach = 4.0f;
+    /// Ticks from one blow to the next.
+    static constexpr std::int64_t kAttackCooldownTicks = 10;
+    /// How far a blow reaches from the head, in blocks: farther in a creative world.
+    int MeleeReach() const;
     /// The least time between two footsteps, in seconds.
     static constexpr double kStepInterval = 0.3;
     /// Seconds of hold per charge of the bow, also the shortest hold that lets an arrow go; charges
@@ -121,6 +125,11 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     /// Raised by every check that finds the body in a portal block, on the way there and back.
     engine::Event<> NetherPortalEntered;
     TouchInputController& Touch() { return *_touch; }
+    /// What the controls ask of the body now: the pad and buttons, or a source steering by commands.
+    const PlayerControls& Controls() const;
+    /// The receiver for an input source that steers this player by commands instead of fingers (a bot);
+    /// once it has sent one, its commands replace the pad and buttons.
+    IControllable& ScriptedInput() { return *this; }
     CameraController* Camera() const { return _camera; }
     /// The visible body (third-person and selfie views) and the first-person hand, when drawn.
     PlayerGo* Avatar() const { return _avatar; }
@@ -142,6 +151,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     static int BowCharge(float holdDuration);
     /// Whether the bow is drawn (a ready bow held past the hold delay).
     bool IsAiming() const { return _aiming; }
+    /// In fire, or still smouldering after it.
+    bool IsBurning() const { return _damage.IsBurning(); }
     /// The body the creatures see and projectiles hit: the registry's body of this player.
     ILivingCreature* PlayerController() const override;
     /// Leaves the mount ridden, if any (death, a portal).
@@ -176,6 +187,15 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();
     void ConnectControls();
+    /// Turns the view by a look drag already scaled to degrees: heading and pitch.
+    void Look(glm::vec2 degrees);
+    // IControllable.
+    void OnMove(glm::vec2 direction) override;
+    void OnLook(glm::vec2 pixels) override;
+    void OnJump(bool pressed) override;
+    void OnVertical(int direction) override;
+    void OnFly(bool flying) override;
+    void OnSneaking(bool sneaking) override;
     void OnTap(glm::vec2 at);
     /// A tap on a creature within reach (nearer than any block) hits it; true when one was hit.
     bool HitCreature(const ViewRay& ray, const HeldItem& held);
@@ -215,6 +235,9 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     std::unique_ptr<BuildManagerBase> _rules;
     std::unique_ptr<BuildManager> _builder;
     std::unique_ptr<TouchInputController> _touch;
+    PlayerControls _scriptedControls;
+    bool _scripted = false;     // a source steering by commands has taken the controls
+    float _sensitivity = 0.5f;  // degrees per pixel of a look drag
     CameraController* _camera = nullptr;
     PlayerGo* _avatar = nullptr;  // components of child objects, which go with this one
     HandController* _hand = nullptr;
@@ -247,6 +270,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase {
     double _now = 0;
     double _stepSoundLastTime = -1;
     double _lastTimeShoted = -1000;
+    std::int64_t _lastAttackTick = -1;  // the tick of the last blow, -1 before the first
     bool _aiming = false;
 };
 

@@ -179,7 +179,7 @@ void PlayerGo::OnFrame() {
     FollowArmour();
     if (_held) _held->SetItem(_player.ItemInHand());
     const MovementController& body = _player.Movement();
-    _running = !_player.IsDead() && _player.Touch().Controls().Move != glm::vec2(0) && !body.IsFlying();
+    _running = !_player.IsDead() && _player.Controls().Move != glm::vec2(0) && !body.IsFlying();
     _dead = _player.IsDead();
     // A dig is a stroke after stroke.
     const double now = GetStage().Time().time;

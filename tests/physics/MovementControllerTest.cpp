@@ -1,6 +1,9 @@
 #include "physics/MovementController.h"
 
+#include "../gameplay/crafting/CraftingTestSupport.h"
 #include "blocks/BlockDatas.h"
+#include "gameplay/items/EffectManager.h"
+#include "gameplay/items/ItemSet.h"
 #include "physics/BlockShapes.h"
 #include "world/WorldFixture.h"
 
@@ -143,6 +146,63 @@ TEST(MovementControllerTest, WalkingIntoAStepJumpsOntoIt) {
     EXPECT_GT(body.data.Position.z, 4.0f);
 }
 
+TEST(MovementControllerTest, DoorsTrapdoorsFencesAndGatesStopBodiesWithTheirOwnShapes) {
+    const Vector3i cell(0, 5, 0);
+    const BlockData air = BlockDatas::AirBlock, carpet(ItemId::Carpet, 0, 1);
+    struct Case {
+        const char* what;
+        BlockData block;
+        const BlockData* above;
+        std::optional<Box> box;
+    } cases[] = {
+        {"closed door facing south", BlockData(ItemId::Wooden_door, 1, Direction::South), &air,
+         Box{{-0.4f, 4.6f, 0.3f}, {0.4f, 5.4f, 0.5f}}},
+        {"opened, hinged left", BlockData(ItemId::Wooden_door, 4, Direction::South), &air,
+         Box{{-0.5f, 4.6f, -0.4f}, {-0.3f, 5.4f, 0.4f}}},
+        {"opened, hinged right", BlockData(ItemId::Iron_Door, 6, Direction::South), &air,
+         Box{{0.3f, 4.6f, -0.4f}, {0.5f, 5.4f, 0.4f}}},
+        {"trapdoor closed high", BlockData(ItemId::Wooden_Trapdoor, 0, Direction::South, 0), &air,
+         Box{{-0.5f, 5.25f, -0.5f}, {0.5f, 5.5f, 0.5f}}},
+        {"trapdoor closed low", BlockData(ItemId::Wooden_Trapdoor, 0, Direction::South, 2), &air,
+         Box{{-0.5f, 4.5f, -0.5f}, {0.5f, 4.75f, 0.5f}}},
+        {"trapdoor open facing east", BlockData(ItemId::Iron_Trapdoor, 0, Direction::East, 1), &air,
+         Box{{-0.5f, 4.5f, -0.5f}, {-0.25f, 5.5f, 0.5f}}},
+        {"fence", BlockData(ItemId::Oak_Fence, 0), &air, Box{{-0.5f, 4.5f, -0.5f}, {0.5f, 6.0f, 0.5f}}},
+        {"fence under a carpet", BlockData(ItemId::Oak_Fence, 0), &carpet,
+         Box{{-0.5f, 4.5f, -0.5f}, {0.5f, 5.5f, 0.5f}}},
+        {"closed gate", BlockData(ItemId::Birch_fence_gate, 0, Direction::North, 0), &air,
+         Box{{-0.5f, 4.5f, -0.5f}, {0.5f, 6.0f, 0.5f}}},
+        {"open gate", BlockData(ItemId::Birch_fence_gate, 0, Direction::North, 1), &air, std::nullopt},
+        {"slab", BlockData(ItemId::Stone_Slab, 0, 7), &air, Box{{-0.5f, 4.5f, -0.5f}, {0.5f, 5.0f, 0.5f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<Box> box = BlockShapes::Collision(c.block, cell, c.above);
+        ASSERT_EQ(box.has_value(), c.box.has_value());
+        if (!box) continue;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(box->Min[axis], c.box->Min[axis], 1e-5f);
+            EXPECT_NEAR(box->Max[axis], c.box->Max[axis], 1e-5f);
+        }
+    }
+
+    // A body walking into a row of fences does not hop over them; through an open gate in the row it goes.
+    auto fixture = FlatWorld(1);
+    for (int x = -8; x <= 8; ++x) fixture.Write(x, kGround + 1, 3, BlockData(ItemId::Oak_Fence, 0));
+    Body blocked(fixture.world, {-3, kStandingY, 0});
+    blocked.Step(5);
+    blocked.data.Input = {0, 1};
+    blocked.Step(60);
+    EXPECT_LT(blocked.data.Position.z, 2.5f - 0.29f);
+    EXPECT_NEAR(blocked.data.Position.y, kStandingY, 0.01f);
+    fixture.Write(2, kGround + 1, 3, BlockData(ItemId::Oak_fence_gate, 0, Direction::North, 1));
+    Body through(fixture.world, {2, kStandingY, 0});
+    through.Step(5);
+    through.data.Input = {0, 1};
+    through.Step(60);
+    EXPECT_GT(through.data.Position.z, 4.0f);
+}
+
 TEST(MovementControllerTest, ASneakingBodyStopsAtTheEdge) {
     auto fixture = test::WorldFixture(
         [](int, int y, int z) { return y <= kGround && z <= 0 ? test::Stone() : BlockDatas::AirBlock; }, 1);
@@ -173,6 +233,64 @@ TEST(MovementControllerTest, InWaterABodySinksSlowlyAndSwimsUpWithJumpHeld) {
     body.controller.SetJumpInput(true);
     body.Step(30);
     EXPECT_GT(body.data.Position.y, before);
+}
+
+TEST(MovementControllerTest, ACurrentPushesTheBodyAlongItsFlowAndAStrayFlowByteDoesNot) {
+    struct Case {
+        ItemId liquid;
+        std::uint8_t flow;
+        glm::vec2 push;  // blocks per second along x and z
+    };
+    const float q = 1.0f / 1.41421f;
+    const Case cases[] = {
+        {ItemId::Flowing_Water, 2, {1, 0}},
+        {ItemId::Flowing_Water, 1, {0, -1}},
+        {ItemId::Flowing_Water, 6, {q, q}},
+        {ItemId::Flowing_Water, 9, {-q, -q}},
+        {ItemId::Flowing_Water, 0, {0, 0}},
+        {ItemId::Flowing_Water, 5, {0, 0}},
+        {ItemId::Flowing_Water, 200, {0, 0}},
+        {ItemId::Flowing_Lava, 8, {-0.5f, 0}},
+        {ItemId::Flowing_Lava, 12, {-0.5f * q, 0.5f * q}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.liquid) << " flow " << int(c.flow));
+        const BlockData liquid(c.liquid, 0, Direction::South, c.flow);
+        auto fixture = test::WorldFixture(
+            [&](int, int y, int) {
+                return y <= kGround ? test::Stone() : (y <= kGround + 2 ? liquid : BlockDatas::AirBlock);
+            },
+            2);
+        Body body(fixture.world, {0, kStandingY, 0});
+        body.Step(15);  // settle on the floor
+        const glm::vec3 start = body.data.Position;
+        body.Step(30);
+        EXPECT_NEAR(body.data.Position.x - start.x, c.push.x, 0.02f);
+        EXPECT_NEAR(body.data.Position.z - start.z, c.push.y, 0.02f);
+    }
+}
+
+TEST(MovementControllerTest, DepthStriderArmourStrengthensOnlyTheStraightCurrentsItFindsLater) {
+    auto fixture = test::WorldFixture(
+        [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 2);
+    test::GameRecipes();
+    EffectManager effects;
+    MovementController controller(fixture.world, MovementBaseData{}, true, &effects);
+    ItemPtr boots = ItemSet::GetItemClone(ItemId::Iron_Boots, 0);
+    boots->ItemProperties().Enchantment().Enchantments.push_back({3, EnchantmentType::DepthStrider});
+    effects.UpdateArmor(std::vector<ItemPtr>{boots});
+
+    MovementUpdateData data;
+    data.Position = {0, kStandingY, 0};
+    const auto pushAlong = [&](std::uint8_t flow) {
+        fixture.Write(0, kGround + 1, 0, BlockData(ItemId::Flowing_Water, 0, Direction::South, flow));
+        fixture.Write(0, kGround + 2, 0, BlockData(ItemId::Flowing_Water, 0, Direction::South, flow));
+        controller.Move(data, kFrame);
+        return controller.FlowPush();
+    };
+    // Walking speed 4 less water speed 2, all of it given back: 1 + 2.
+    EXPECT_FLOAT_EQ(pushAlong(4).y, 3.0f);
+    EXPECT_NEAR(pushAlong(3).x, 1.0f / 1.41421f, 1e-5f);
 }
 
 TEST(MovementControllerTest, NothingMovesInAColumnThatIsNotLoaded) {

@@ -130,8 +130,8 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
         driver.Step(1);
         lookAt();
         const float health = creature->CurHealth();
-        // A flower between the two takes a tap; a second tap from where the player stands then lands.
-        // (Zombies and skeletons burn in the daylight, and a hit just taken lets the next tap pass.)
+        // A tap lands; should it not, another follows. (Zombies and skeletons burn in the daylight, a
+        // hit just taken lets the next tap pass, and blows come at most every half second.)
         for (int attempt = 0; attempt < 8 && creature->CurHealth() == health; ++attempt) {
             lookAt();
             driver.Tap({640, 400});

@@ -8,6 +8,7 @@
 #include "gameplay/drops/DropableItem.h"
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
+#include "players/HandController.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
@@ -144,7 +145,7 @@ void Place(const Vector3i& cell, const BlockData& block) {
     at.Chunk->SetBlock(at.InChunkPos, block, true);
 }
 
-TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaBurns) {
+TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaSetsTheViewAflameTillWater) {
     PlayDriver driver;
     driver.App().EnterWorld();
     LocalPlayer* player = SpawnedPlayer(driver);
@@ -166,6 +167,17 @@ TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaBurn
     const std::int64_t entered = ticks->Time();
     ASSERT_TRUE(driver.WaitUntil([&] { return ticks->Time() >= entered + 10 || player->IsDead(); }));
     EXPECT_GE(before - player->Stats().Health(), 4);  // lava's 4, and the burn it starts
+
+    // Burning, the first-person view shows flames at its foot; water puts them out.
+    ASSERT_FALSE(player->IsDead());
+    ASSERT_NE(player->Hand(), nullptr);
+    EXPECT_TRUE(player->IsBurning());
+    EXPECT_TRUE(driver.StepUntil([&] { return player->Hand()->IsFireShown(); }, 5));
+    driver.Screenshot("life-burning");
+    Place(feet, BlockDatas::WaterBlock);
+    EXPECT_TRUE(driver.StepUntil([&] { return !player->IsBurning(); }, 60));
+    driver.Step(2);
+    EXPECT_FALSE(player->Hand()->IsFireShown());
 }
 
 TEST(PlayerLifePlayTest, TheHotbarArmourAndStatsAreBackAfterLeavingAndEnteringAgain) {

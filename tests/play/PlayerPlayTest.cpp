@@ -1,5 +1,7 @@
 #include "play/PlayDriver.h"
 
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
@@ -48,6 +50,20 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     // 180 px at the default sensitivity is a quarter turn; the first 15 px only start the drag.
     EXPECT_NEAR(std::fmod(player->Yaw() - yaw + 360.0f, 360.0f), 90.0f, 8.0f);
     driver.Screenshot("player-walked");
+
+    // With the inverted look setting a drag up looks down.
+    vm::ServiceLocator::Instance()->GameSettings()->SetInversionY(true);
+    player->SetLook(player->Yaw(), 0);
+    const int tilter = driver.Press(middle);
+    driver.Step(2);
+    for (int i = 1; i <= 5; ++i) {
+        driver.MoveTo(tilter, middle + glm::vec2(0, 20.0f * i));
+        driver.Step();
+    }
+    driver.Release(tilter);
+    driver.Step(2);
+    EXPECT_LT(player->Pitch(), -20.0f);
+    vm::ServiceLocator::Instance()->GameSettings()->SetInversionY(false);
 
     // In survival, looking down, a resting finger cracks and digs the block in front of the feet.
     ASSERT_FALSE(player->IsCreative());

@@ -8,6 +8,7 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
+#include "players/HandController.h"
 #include "players/LocalPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -107,12 +108,19 @@ TEST(ShotPlayTest, AHeldBowLetsAnArrowGoIntoAWallAndHeldSnowballsFlyOneAQuarterS
 
     // Held for a second and a half (charge 6, 22.5 blocks a second), the bow is drawn, and the
     // arrow leaves when the finger lifts: one out of the backpack, stuck in the wall.
+    // The first-person hand holds the bow itself, with an arrow on the string only while drawn.
+    ASSERT_NE(player.Hand(), nullptr);
+    EXPECT_TRUE(player.Hand()->IsBowInHand());
+    EXPECT_FALSE(player.Hand()->IsArrowShown());
     const int finger = driver.Press(middle);
     driver.Step(45);
     EXPECT_TRUE(player.IsAiming());
+    EXPECT_TRUE(player.Hand()->IsArrowShown());
+    driver.Screenshot("shot-bow-drawn");
     driver.Release(finger);
     driver.Step(1);
     EXPECT_FALSE(player.IsAiming());
+    EXPECT_FALSE(player.Hand()->IsArrowShown());
     EXPECT_EQ(w.Count(ItemId::Arrow), 2);
     DropableItemPtr arrow;
     ASSERT_TRUE(driver.StepUntil([&] { return (arrow = ListedArrow()) != nullptr; }, 90));

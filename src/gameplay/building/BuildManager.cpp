@@ -60,18 +60,21 @@ SoundManager* Sounds() {
 
 BuildManager::BuildManager(const World& world, BuildManagerBase& rules) : _world(world), _rules(rules) {}
 
-std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& player) const {
+std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& player,
+                                          PickFilter filter) const {
     // The ray may start behind the head (a third-person camera); reach is measured from the head.
     const glm::vec3 head = player.HeadPosition();
     const float extra = glm::length(ray.Origin - head);
-    // The next block of a blueprint site comes before anything else the ray meets.
-    if (auto selection =
-            BlueprintEntity::SelectionHit(ray.Origin, ray.Direction, player.DigDistance() + extra)) {
-        const glm::vec3 reach = selection->Point - head;
-        if (glm::dot(reach, reach) <= player.DigDistance() * player.DigDistance()) return selection;
+    const float length = player.DigDistance() + (extra < 20.0f ? extra : 0.0f);
+    // The next block of a blueprint site comes before anything else the ray meets, except for the
+    // decoration-only aim (grass and flowers dug before the block behind them).
+    if (filter != PickFilter::Decor) {
+        if (auto selection = BlueprintEntity::SelectionHit(ray.Origin, ray.Direction, length)) {
+            const glm::vec3 reach = selection->Point - head;
+            if (glm::dot(reach, reach) <= player.DigDistance() * player.DigDistance()) return selection;
+        }
     }
-    auto hit =
-        BlockPicker::Pick(_world, ray.Origin, ray.Direction, player.DigDistance() + extra, ray.Liquids);
+    auto hit = BlockPicker::Pick(_world, ray.Origin, ray.Direction, length, ray.Liquids, filter);
     if (!hit) return std::nullopt;
     const glm::vec3 reach = hit->Point - head;
     if (glm::dot(reach, reach) > player.DigDistance() * player.DigDistance()) return std::nullopt;
@@ -81,8 +84,7 @@ std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& pla
         if (glm::length(fromBody) > 1e-4f && glm::dot(ray.Facing, glm::normalize(fromBody)) < -0.2f)
             return std::nullopt;
         const glm::vec3 centre(hit->Cell.x, hit->Cell.y, hit->Cell.z);
-        const auto seen =
-            BlockPicker::Pick(_world, head, centre - head, player.DigDistance() + 1.0f, ray.Liquids);
+        const auto seen = BlockPicker::Pick(_world, head, centre - head, length, ray.Liquids, filter);
         if (!seen || seen->Cell != hit->Cell) return std::nullopt;
     }
     return hit;
@@ -98,11 +100,23 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     const auto hit = Aim(ray, player);
     if (!hit) return;
     _lastWasGhost = _world.GetBlock(hit->Cell).IsBlueprint();
-    if (!_lastWasGhost && _use && _use(hit->Cell, _world.GetBlock(hit->Cell))) return;
     // The tapped block may take the tap itself (a chest opens, a door swings); then nothing is placed.
-    if (!_lastWasGhost && UseTapped(*hit, player, held)) return;
+    auto used = [&](const BlockHit& at) {
+        const BlockData block = _world.GetBlock(at.Cell);
+        if (block.IsBlueprint()) return false;
+        if (_use && _use(at.Cell, block)) return true;
+        return UseTapped(at, player, held);
+    };
+    if (used(*hit)) return;
+    // A block goes against the face of what stops bodies: aimed at tall grass, it takes the grass's cell.
+    // A lily pad is put on the water surface itself, and a blueprint's ghost is built where it stands.
+    const auto face =
+        held.Id == ItemId::Lily_Pad || _lastWasGhost ? hit : Aim(ray, player, PickFilter::Collider);
+    if (!face) return;
+    // Grass or flowers before a block do not hide its use: a table behind them still opens.
+    if (face->Cell != hit->Cell && used(*face)) return;
     const NetBuildResult result =
-        _rules.Build(*hit, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
+        _rules.Build(*face, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
     if (!result.Success) return;
     if (SoundManager* sounds = Sounds()) sounds->PlayBuildBlock();
     Placed.Raise(result.WorldPos, result.Block);
@@ -135,8 +149,13 @@ bool BuildManager::UseTapped(const BlockHit& hit, const IPlayer& player, const H
 }
 
 void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const HeldItem& held, double now) {
-    const auto hit = Aim(ray, player);
-    if (!hit || !CanDig(*hit, player)) {
+    // What does not stop bodies is dug first when it is nearer than the block behind it.
+    auto decor = Aim(ray, player, PickFilter::Decor);
+    auto solid = Aim(ray, player, PickFilter::Collider);
+    if (decor && !CanDig(*decor, player)) decor.reset();
+    if (solid && !CanDig(*solid, player)) solid.reset();
+    const auto hit = decor && (!solid || decor->Distance < solid->Distance) ? decor : solid;
+    if (!hit) {
         HideCursor();  // the aim left every block: the dig stops; the dig cell is kept
         return;
     }

@@ -6,6 +6,7 @@
 #include "core/math/Direction.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
+#include "physics/BlockPicker.h"
 
 #include <glm/vec3.hpp>
 
@@ -19,7 +20,6 @@ class Backpack;
 class BuildManagerBase;
 class IPlayer;
 class World;
-struct BlockHit;
 
 /// What the player holds, as digging and placing see it. Nothing held is `Void`.
 struct HeldItem {
@@ -87,7 +87,8 @@ class BuildManager {
     bool LastWasGhost() const { return _lastWasGhost; }
 
   private:
-    std::optional<BlockHit> Aim(const ViewRay& ray, const IPlayer& player) const;
+    std::optional<BlockHit> Aim(const ViewRay& ray, const IPlayer& player,
+                                PickFilter filter = PickFilter::All) const;
     bool CanDig(const BlockHit& hit, const IPlayer& player) const;
     bool UseTapped(const BlockHit& hit, const IPlayer& player, const HeldItem& held);
     Backpack* _backpack = nullptr;

@@ -25,7 +25,8 @@ namespace vm {
 
 bool BuildManagerBase::IsReplaceable(const BlockData& cell) const {
     const ItemId id = cell.GetItemId();
-    if (id == ItemId::Air) return true;
+    // Water and lava give way to a block put into them.
+    if (id == ItemId::Air || id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava) return true;
     const BlockType type = cell.GetBlock().GetBlockType();
     return type == BlockType::Liquid ||
            (type == BlockType::Cross && !cell.GetBlock().IsCollider() && id != ItemId::Sapling);
@@ -64,8 +65,10 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     if (target.x == feet.x && target.z == feet.z && (target.y == feet.y || target.y == feet.y + 1))
         return result;
 
-    // Blocks face the player who placed them.
-    const BlockData placed(itemId, decorId, oppositeDirection);
+    // Blocks face the player who placed them; a slab fills the lower half of its cell.
+    const bool slab = itemId == ItemId::Stone_Slab || itemId == ItemId::Wood_Slab;
+    const BlockData placed =
+        slab ? BlockData(itemId, decorId, 7) : BlockData(itemId, decorId, oppositeDirection);
     if (auto box = BlockShapes::Collision(placed, target); box && box->Overlaps(player.BodyBox()))
         return result;
     TileEntityManager* tiles = TileEntities();
@@ -80,9 +83,19 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
         tiles->GetBedManager().RegisterEntity(target);
         return {true, target, _world.GetBlock(target)};
     }
-    if (!Write(target, placed)) return result;
-    if (tiles != nullptr) tiles->RegisterTileEntity(itemId, target, placed);
-    return {true, target, placed};
+    std::optional<EvolvedBlocks> updated;
+    if (const std::optional<bool> shaped =
+            BuildShaped(hit, target, oppositeDirection, itemId, decorId, updated)) {
+        if (!*shaped) return result;
+    } else if (!Write(target, placed)) {
+        return result;
+    }
+    const BlockData now = _world.GetBlock(target);
+    // A new wall for a fence to reach to; its own neighbours were joined by the shape rule already.
+    if (now.GetBlock().IsCollider()) TryUpdateNeighbors(target, updated);
+    _world.RaiseUpdatedBlockEvents(updated);
+    if (tiles != nullptr) tiles->RegisterTileEntity(itemId, target, now);
+    return {true, target, now};
 }
 
 NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer& player) {
@@ -181,11 +194,25 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         // The dug cell alone is announced; its neighbours' arms are redrawn with their chunklets.
         RemoveFence(cell);
         _world.RiseOnBlockChanged(*chunk, {cell}, {old}, {BlockDatas::AirBlock});
+    } else if (BlockHelper::IsFenceGate(old) || BuildManagerBase::IsStairs(id)) {
+        // The gate's fences and the stairs beside take their shapes again without it.
+        if (!Write(cell, BlockDatas::AirBlock)) return false;
+        std::optional<EvolvedBlocks> updated;
+        if (BlockHelper::IsFenceGate(old))
+            CheckFenceNearFenceGate(cell, updated);
+        else
+            UpdateStairsNeighbours(cell, updated);
+        _world.RaiseUpdatedBlockEvents(updated);
     } else if (id == ItemId::Painting) {
         PaintingController::Remove(_world, cell, old);  // every part of the picture goes with this one
     } else if (_world.GetBlock(cell).GetItemId() != ItemId::Air && !Write(cell, BlockDatas::AirBlock)) {
         // (Removing a bed or a door took both halves away already.)
         return false;
+    }
+    if (old.GetBlock().IsCollider()) {
+        std::optional<EvolvedBlocks> updated;
+        TryUpdateNeighbors(cell, updated);  // fences that reached to it draw their arms back
+        _world.RaiseUpdatedBlockEvents(updated);
     }
     if (Chunk* chunk = _world.GetChunk(cell.x, cell.z)) {
         if (!fence) CheckFallingBlock(*chunk, {cell.x & 15, cell.y + 1, cell.z & 15}, true);

@@ -21,6 +21,7 @@ class FallingGO;
 class IPlayer;
 class World;
 struct BlockHit;
+struct EvolvedBlocks;
 
 /// The outcome of a placement: whether it happened, the cell it was for and what that cell holds.
 struct NetBuildResult {
@@ -104,7 +105,49 @@ class BuildManagerBase {
     /// what stood on it falls.
     void RemoveFence(const Vector3i& worldPos);
 
+    /// The shaped placements: each writes its cell (and the neighbours that join it) through the chunks and
+    /// records every write in `updated`; true when it placed the block.
+    bool BuildFence(ItemId id, std::uint8_t decorId, const Vector3i& worldPos, bool fence,
+                    std::optional<EvolvedBlocks>& updated);
+    bool BuildGlassPaneOrIronBars(std::uint8_t decorId, const Vector3i& worldPos,
+                                  std::optional<EvolvedBlocks>& updated, ItemId itemId);
+    /// A ladder or vine on the side its overlay direction names; announced at once, not batched.
+    bool BuildAdheredBlock(const Vector3i& worldPos, const BlockData& block);
+    /// Down stands the torch on the floor; a side hangs it on that wall.
+    bool BuildTorch(const Vector3i& worldPos, Direction direction, std::optional<EvolvedBlocks>& updated);
+    /// Hinged on the side `direction` points to, in the upper or lower half of the cell.
+    bool BuildTrapDoor(const Vector3i& worldPos, Direction direction, ItemId item, bool isUp,
+                       std::optional<EvolvedBlocks>& updated);
+    bool BuildFenceGate(const Vector3i& worldPos, Direction faceDirection, ItemId itemId,
+                        std::uint8_t decorId, std::optional<EvolvedBlocks>& updated);
+    /// Straight or a corner by the matching stairs behind and ahead; `checkNeighbours` reshapes the stairs
+    /// beside it too.
+    bool BuildStairs(const Vector3i& worldPos, Direction faceDirection, ItemId itemId, bool up,
+                     bool checkNeighbours, std::optional<EvolvedBlocks>& updated);
+    /// On ice into the cell itself; on still full water into the cell above it.
+    bool BuildLilyPad(const Vector3i& worldPos, std::optional<EvolvedBlocks>& updated);
+
+    /// The fences and walls beside a gate that came or went rejoin.
+    void CheckFenceNearFenceGate(const Vector3i& gatePos, std::optional<EvolvedBlocks>& updated);
+    /// A collider came or went: the fences, walls and gates beside it rejoin.
+    void TryUpdateNeighbors(const Vector3i& worldPos, std::optional<EvolvedBlocks>& updated);
+    /// The stairs beside a cell take their shape again (without spreading further).
+    void UpdateStairsNeighbours(const Vector3i& worldPos, std::optional<EvolvedBlocks>& updated);
+    /// Whether a pane or iron bars beside this cell joins it.
+    static bool ChangesPane(const BlockData& block);
+    static bool IsStairs(ItemId id);
+
   protected:
+    /// The placement rules of the kinds whose cell follows their surroundings; none for every other kind.
+    std::optional<bool> BuildShaped(const BlockHit& hit, const Vector3i& target, Direction oppositeDirection,
+                                    ItemId itemId, std::uint8_t decorId,
+                                    std::optional<EvolvedBlocks>& updated);
+    /// Panes and bars beside changed cells redraw their joins.
+    void OnBlockChanged(const std::vector<Vector3i>& positions);
+    bool WriteShaped(const Vector3i& cell, const BlockData& block, std::optional<EvolvedBlocks>& updated);
+    bool BuildJoined(ItemId id, std::uint8_t decorId, const Vector3i& worldPos,
+                     std::optional<EvolvedBlocks>& updated, bool (*joins)(const BlockData&, bool), bool fence,
+                     bool (*rewrites)(ItemId, bool));
     /// A picture hangs on the wall that was hit, over as many free cells as it takes.
     NetBuildResult BuildPainting(const BlockHit& hit, const IPlayer& player);
     /// Turns a shown ghost of a blueprint site into its block, paid from the backpack in survival.
@@ -129,6 +172,7 @@ class BuildManagerBase {
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // tasks queued for later check it
     std::vector<std::unique_ptr<FallingGO>> _fallingObjects;
     std::vector<std::unique_ptr<FallingGO>> _fallingPool;  // landed objects kept for the next falls
+    engine::Connection _blockChanged;
 };
 
 }  // namespace vm

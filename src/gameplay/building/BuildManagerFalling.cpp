@@ -77,7 +77,11 @@ std::optional<Vector3i> SupportOffset(Direction overlay) {
 
 }  // namespace
 
-BuildManagerBase::BuildManagerBase(World& world) : _world(world) {}
+BuildManagerBase::BuildManagerBase(World& world) : _world(world) {
+    _blockChanged = _world.BlockChanged.Subscribe(
+        [this](Chunk&, const std::vector<Vector3i>& positions, const std::vector<BlockData>&,
+               const std::vector<BlockData>&) { OnBlockChanged(positions); });
+}
 
 DropManagerBase* BuildManagerBase::Drops() const {
     if (_drops != nullptr) return _drops;

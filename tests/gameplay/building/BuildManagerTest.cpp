@@ -122,6 +122,54 @@ TEST(BuildManagerTest, ATapPlacesAgainstTheAimedFaceButNotIntoThePlayerTheTopOrO
     EXPECT_EQ(f.fixture.world.GetBlock({3, 127, 3}).GetItemId(), ItemId::Air);
 }
 
+TEST(BuildManagerTest, GrassBeforeABlockIsDugFirstAndATapPutsTheBlockInItsPlaceThroughFire) {
+    BuildFixture f;
+    const Vector3i grass(2, kGround + 1, 0), fire(2, kGround + 1, 1);
+    f.fixture.Write(grass.x, grass.y, grass.z, BlockData(ItemId::Shrub, 1));
+    // A resting finger on the grass digs the grass (at once), not the ground it stands on.
+    const ViewRay atGrass{f.player.HeadPosition(),  // low on the grass, where it meets the ground
+                          glm::vec3(grass.x, grass.y - 0.45f, grass.z) - f.player.HeadPosition()};
+    std::optional<Vector3i> dug;
+    auto onDug = f.builder.Dug.Subscribe([&](const Vector3i& cell, const BlockData&) { dug = cell; });
+    f.builder.ProcessHold(atGrass, f.player, {}, 0);
+    EXPECT_EQ(dug, grass);
+    EXPECT_EQ(f.fixture.world.GetBlock(grass + Vector3i(0, -1, 0)).GetItemId(), ItemId::Stone);
+
+    f.fixture.Write(grass.x, grass.y, grass.z, BlockData(ItemId::Shrub, 1));
+    // A tap on it puts the block into the grass's cell, against the ground below.
+    const HeldItem planks{ItemId::Wooden_Planks, 0, true};
+    f.builder.ProcessUp(atGrass, f.player, planks, Direction::North);
+    EXPECT_EQ(f.fixture.world.GetBlock(grass).GetItemId(), ItemId::Wooden_Planks);
+
+    // Fire is aimed through: the finger rests on the ground under it.
+    f.fixture.Write(fire.x, fire.y, fire.z, BlockDatas::FireBlock);
+    const ViewRay atFire{f.player.HeadPosition(),
+                         glm::vec3(fire.x, fire.y - 0.4f, fire.z) - f.player.HeadPosition()};
+    f.builder.ProcessHold(atFire, f.player, {}, 1);
+    ASSERT_TRUE(f.builder.CursorCell().has_value());
+    EXPECT_NE(*f.builder.CursorCell(), fire);
+}
+
+TEST(BuildManagerTest, ATapThroughGrassUsesTheTableBehindItAndPlacesNothing) {
+    BuildFixture f;
+    const Vector3i table(2, kGround + 1, 0), grass(1, kGround + 1, 0);
+    f.fixture.Write(table.x, table.y, table.z, BlockData(ItemId::Crafting_Table, 0));
+    f.fixture.Write(grass.x, grass.y, grass.z, BlockData(ItemId::Shrub, 1));
+    std::optional<Vector3i> used;
+    f.builder.SetBlockUse([&](const Vector3i& cell, const BlockData& block) {
+        if (block.GetItemId() != ItemId::Crafting_Table) return false;
+        used = cell;
+        return true;
+    });
+    bool placed = false;
+    auto connection = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
+    const ViewRay ray{f.player.HeadPosition(),
+                      glm::vec3(table.x, table.y, table.z) - f.player.HeadPosition()};
+    f.builder.ProcessUp(ray, f.player, {ItemId::Wooden_Planks, 0, true}, Direction::North);
+    EXPECT_EQ(used, table);
+    EXPECT_FALSE(placed);
+}
+
 TEST(BuildManagerTest, FromBehindTheHeadOnlyWhatTheHeadSeesInFrontOfTheBodyIsAimed) {
     BuildFixture f;
     const HeldItem planks{ItemId::Wooden_Planks, 0, true};

@@ -156,6 +156,8 @@ TEST(FallingBlocksTest, RemovingTheMiddleOfThreeFencesClearsTheArmsTowardIt) {
     f.Put(2, kGround + 1, 4, fence(4 | 2));
     f.Put(3, kGround + 1, 4, fence(4 | 1));
     f.Put(4, kGround + 1, 4, fence(1 | 8));
+    f.Put(2, kGround + 1, 5, test::Stone());  // what the outer posts' other arms reach to
+    f.Put(4, kGround + 1, 3, test::Stone());
     ASSERT_TRUE(f.rules.Dig({3, kGround + 1, 4}, f.hands));
     EXPECT_EQ(f.At(3, kGround + 1, 4), ItemId::Air);
     EXPECT_EQ(f.fixture.world.GetBlock({2, kGround + 1, 4}).AdditionalData(), 2);

@@ -1,0 +1,450 @@
+// The building rules for blocks whose cell follows what stands around them: fences, walls and gates
+// that join their neighbours, panes and iron bars, stairs that turn into corners, torches, ladders and
+// vines on the side they hang from, trapdoors and lily pads.
+#include "gameplay/building/BuildManagerBase.h"
+
+#include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
+#include "blocks/BlockTypes.h"
+#include "core/helpers/BlockHelper.h"
+#include "core/math/Direction.h"
+#include "physics/BlockPicker.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <array>
+#include <cstdlib>
+#include <limits>
+
+namespace vm {
+
+namespace {
+
+/// The horizontal neighbours in the order every shape rule visits them: +x, -x, -z, +z.
+constexpr std::array<Vector3i, 4> kAround = {Vector3i(1, 0, 0), Vector3i(-1, 0, 0), Vector3i(0, 0, -1),
+                                             Vector3i(0, 0, 1)};
+
+bool IsFenceFamily(ItemId id) {
+    return id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence;
+}
+
+bool IsFenceOrWall(ItemId id) {
+    return IsFenceFamily(id) || id == ItemId::Cobblestone_Wall;
+}
+
+bool IsPaneOrBars(ItemId id) {
+    return id == ItemId::Glass_Pane || id == ItemId::Iron_Bars;
+}
+
+bool IsSlab(const BlockData& cell) {
+    return cell.GetBlock().GetSlabType() != SlabType::None;
+}
+
+bool IsStairsCell(const BlockData& cell) {
+    return BuildManagerBase::IsStairs(cell.GetItemId());
+}
+
+/// Whether a fence or wall reaches toward this neighbour.
+bool JoinsFence(const BlockData& n, bool fence) {
+    const ItemId id = n.GetItemId();
+    if (!n.GetBlock().IsCollider()) return false;
+    switch (id) {
+        case ItemId::Pumpkin:
+        case ItemId::Melon_block:
+        case ItemId::Chest:
+        case ItemId::Bed:
+        case ItemId::Cactus:
+        case ItemId::Crafting_Table:
+        case ItemId::Furnace:
+        case ItemId::Burning_Furnace:
+            return false;
+        default:
+            break;
+    }
+    if (n.GetBlock().GetBlockType() == BlockType::Stairs || IsSlab(n)) return false;
+    const bool family = fence ? IsFenceFamily(id) : id == ItemId::Cobblestone_Wall;
+    return family || !n.GetBlock().IsTransparent() || BlockHelper::IsFenceGate(n);
+}
+
+/// A quarter turn of a horizontal direction through South, East, North, West; None, Up and Down count
+/// as South.
+Direction Turn(Direction d, int quarters) {
+    const int index = static_cast<int>(d) <= static_cast<int>(Direction::West) ? static_cast<int>(d) : 0;
+    return static_cast<Direction>(((index + quarters) % 4 + 4) % 4);
+}
+
+/// The cell under a side a support lies on: South z - 1, East x + 1, North z + 1, West x - 1.
+std::optional<Vector3i> SideOffset(Direction d) {
+    switch (d) {
+        case Direction::South:
+        case Direction::East:
+        case Direction::North:
+        case Direction::West:
+            return DirectionOffset(d);
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<bool> BuildManagerBase::BuildShaped(const BlockHit& hit, const Vector3i& target,
+                                                  Direction oppositeDirection, ItemId itemId,
+                                                  std::uint8_t decorId,
+                                                  std::optional<EvolvedBlocks>& updated) {
+    // Toward the block that was struck: its top face gives Down, its west face East.
+    const Direction support = BlockHelper::GetDirectionFromNormal(
+        glm::vec3(static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
+                  static_cast<float>(hit.Normal.z)),
+        true);
+    const ItemId under = _world.GetBlock(target + Vector3i(0, -1, 0)).GetItemId();
+    const ItemId current = _world.GetBlock(target).GetItemId();
+    static constexpr Direction kSides[] = {Direction::South, Direction::East, Direction::North,
+                                           Direction::West};
+    if (IsStairs(itemId)) {
+        BuildStairs(target, oppositeDirection, itemId, hit.Normal.y < 0, true, updated);
+        return true;
+    }
+    if (IsFenceOrWall(itemId)) return BuildFence(itemId, decorId, target, IsFenceFamily(itemId), updated);
+    if (IsPaneOrBars(itemId)) {
+        if (under == ItemId::Crafting_Table || under == ItemId::Furnace || under == ItemId::Chest)
+            return false;
+        return BuildGlassPaneOrIronBars(decorId, target, updated, itemId);
+    }
+    if (BlockHelper::IsFenceGate(BlockData(itemId, decorId))) {
+        if (IsFenceOrWall(under) || under == ItemId::Flower_Pot_Block || current == ItemId::Carpet)
+            return false;
+        return BuildFenceGate(target, oppositeDirection, itemId, decorId, updated);
+    }
+    switch (itemId) {
+        case ItemId::Torch:
+            if (support != Direction::Up) return BuildTorch(target, support, updated);
+            for (const Direction side : kSides) {  // under a ceiling: the first wall that holds it
+                if (BuildTorch(target, side, updated)) return true;
+            }
+            return false;
+        case ItemId::Ladder:
+        case ItemId::Vines: {
+            const auto adhered = [&](Direction side) {
+                return BuildAdheredBlock(target, BlockData(itemId, 0, 1, side));
+            };
+            if (support != Direction::Up && support != Direction::Down) return adhered(support);
+            for (const Direction side : kSides) {
+                if (adhered(side)) return true;
+            }
+            return false;
+        }
+        case ItemId::Wooden_Trapdoor:
+        case ItemId::Iron_Trapdoor:
+            return BuildTrapDoor(target, support, itemId, hit.Point.y >= static_cast<float>(target.y),
+                                 updated);
+        case ItemId::Lily_Pad:
+            // A tap stopped at the water's surface names the cell above it: the pad floats there too.
+            return BuildLilyPad(target, updated) ||
+                   (current == ItemId::Air && BuildLilyPad(target + Vector3i(0, -1, 0), updated));
+        default:
+            return std::nullopt;
+    }
+}
+
+bool BuildManagerBase::IsStairs(ItemId id) {
+    switch (id) {
+        case ItemId::Oak_Wood_Stairs:
+        case ItemId::Cobblestone_Stairs:
+        case ItemId::Brick_Stairs:
+        case ItemId::Stone_Brick_Stairs:
+        case ItemId::Nether_Brick_Stairs:
+        case ItemId::Sandstone_Stairs:
+        case ItemId::Spruce_Wood_Stairs:
+        case ItemId::Birch_Wood_Stairs:
+        case ItemId::Jungle_Wood_Stairs:
+        case ItemId::Quartz_Stairs:
+        case ItemId::Acacia_Wood_Stairs:
+        case ItemId::Dark_Oak_Wood_Stairs:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool BuildManagerBase::ChangesPane(const BlockData& block) {
+    const Block& kind = block.GetBlock();
+    if (!kind.IsCollider()) return false;
+    const ItemId id = block.GetItemId();
+    if (kind.IsTransparent() && !IsPaneOrBars(id)) return false;
+    switch (id) {
+        case ItemId::Bed:
+        case ItemId::Ice:
+        case ItemId::Chest:
+        case ItemId::Flower_Pot_Block:
+        case ItemId::Enchantment_Table:
+        case ItemId::Snow:
+        case ItemId::Wood_Slab:
+        case ItemId::Stone_Slab:
+        case ItemId::Cactus:
+            return false;
+        default:
+            return !IsStairs(id);
+    }
+}
+
+bool BuildManagerBase::WriteShaped(const Vector3i& cell, const BlockData& block,
+                                   std::optional<EvolvedBlocks>& updated) {
+    if (cell.y < 0 || cell.y >= Chunk::SIZE_Y) return false;
+    Chunk* chunk = _world.GetChunk(cell.x, cell.z);
+    if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return false;
+    const Vector3i local{cell.x & 15, cell.y, cell.z & 15};
+    const BlockData old = chunk->GetBlock(local);
+    chunk->SetBlock(local, block, true);
+    World::AddUpdatedBlock(updated, *chunk, cell, old, block);
+    return true;
+}
+
+bool BuildManagerBase::BuildJoined(ItemId id, std::uint8_t decorId, const Vector3i& worldPos,
+                                   std::optional<EvolvedBlocks>& updated,
+                                   bool (*joins)(const BlockData&, bool), bool fence,
+                                   bool (*rewrites)(ItemId, bool)) {
+    const BlockData current = _world.GetBlock(worldPos);
+    int bits = 0;
+    for (const Vector3i& offset : kAround) {
+        const Vector3i p = worldPos + offset;
+        if (p.y < 0 || p.y >= Chunk::SIZE_Y || _world.GetChunk(p.x, p.z) == nullptr) continue;
+        const BlockData n = _world.GetBlock(p);
+        if (!joins(n, fence)) continue;
+        bits = BlockHelper::AddDirectionToByte(bits, worldPos, p);
+        // A neighbour of the same family reaches back toward the new cell.
+        if (rewrites(n.GetItemId(), fence)) {
+            BlockData back(n.GetItemId(), n.DecorId());
+            back.SetAdditionalData(
+                static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(n.AdditionalData(), p, worldPos)));
+            WriteShaped(p, back, updated);
+        }
+    }
+    if (BlockHelper::IsFenceGate(current)) return true;  // a gate keeps its cell; only its fences rejoin
+    BlockData placed(id, decorId);
+    placed.SetAdditionalData(static_cast<std::uint8_t>(bits));
+    return WriteShaped(worldPos, placed, updated);
+}
+
+bool BuildManagerBase::BuildFence(ItemId id, std::uint8_t decorId, const Vector3i& worldPos, bool fence,
+                                  std::optional<EvolvedBlocks>& updated) {
+    return BuildJoined(id, decorId, worldPos, updated, JoinsFence, fence, [](ItemId n, bool isFence) {
+        return isFence ? IsFenceFamily(n) : n == ItemId::Cobblestone_Wall;
+    });
+}
+
+bool BuildManagerBase::BuildGlassPaneOrIronBars(std::uint8_t decorId, const Vector3i& worldPos,
+                                                std::optional<EvolvedBlocks>& updated, ItemId itemId) {
+    return BuildJoined(
+        itemId, decorId, worldPos, updated, [](const BlockData& n, bool) { return ChangesPane(n); }, false,
+        [](ItemId n, bool) { return IsPaneOrBars(n); });
+}
+
+bool BuildManagerBase::BuildAdheredBlock(const Vector3i& worldPos, const BlockData& block) {
+    const auto side = SideOffset(block.OverlayDirection());
+    if (!side) return false;
+    const BlockData support = _world.GetBlock(worldPos + *side);
+    const ItemId s = support.GetItemId();
+    if (!support.GetBlock().IsCollider() || IsFenceOrWall(s) || BlockHelper::IsFenceGate(support))
+        return false;
+    const bool stairsOrSlab = support.GetBlock().GetBlockType() == BlockType::Stairs || IsSlab(support);
+    if (block.GetItemId() == ItemId::Ladder) {
+        switch (s) {
+            case ItemId::Leaves:
+            case ItemId::Chest:
+            case ItemId::Furnace:
+            case ItemId::Burning_Furnace:
+            case ItemId::Crafting_Table:
+            case ItemId::Cactus:
+            case ItemId::Cake_Block:
+            case ItemId::Glass_Pane:
+            case ItemId::Flower_Pot_Block:
+            case ItemId::Wool:
+            case ItemId::Glass:
+            case ItemId::TNT:
+            case ItemId::Packed_Ice:
+                return false;
+            default:
+                if (stairsOrSlab) return false;
+        }
+    } else if (block.GetItemId() == ItemId::Vines) {
+        switch (s) {
+            case ItemId::Cake_Block:
+            case ItemId::Glass_Pane:
+            case ItemId::Cactus:
+            case ItemId::Carpet:
+            case ItemId::Crafting_Table:
+            case ItemId::Chest:
+            case ItemId::Furnace:
+            case ItemId::Wood_Slab:
+            case ItemId::Stone_Slab:
+            case ItemId::Flower_Pot_Block:
+                return false;
+            default:
+                if (IsStairs(s)) return false;
+        }
+    }
+    return Write(worldPos, block);
+}
+
+bool BuildManagerBase::BuildTorch(const Vector3i& worldPos, Direction direction,
+                                  std::optional<EvolvedBlocks>& updated) {
+    const bool standing = direction == Direction::Down;
+    const BlockData torch(ItemId::Torch, standing ? 0 : 1, Direction::South, 15, 1,
+                          standing ? Direction::None : direction, 0);
+    const BlockData below = _world.GetBlock(worldPos + Vector3i(0, -1, 0));
+    switch (below.GetItemId()) {
+        case ItemId::Leaves:
+        case ItemId::Chest:
+        case ItemId::Furnace:
+        case ItemId::Burning_Furnace:
+        case ItemId::Crafting_Table:
+        case ItemId::TNT:
+        case ItemId::Cactus:
+        case ItemId::Flower_Pot_Block:
+        case ItemId::Glass_Pane:
+        case ItemId::Iron_Bars:
+            return false;
+        default:
+            if (below.GetBlock().GetBlockType() == BlockType::Stairs || IsSlab(below)) return false;
+    }
+    const ItemId here = _world.GetBlock(worldPos).GetItemId();
+    if (here == ItemId::Carpet || here == ItemId::Glass_Pane) return false;
+    if (!standing) {
+        const auto side = SideOffset(direction);
+        const BlockData support = _world.GetBlock(side ? worldPos + *side : worldPos);
+        const ItemId s = support.GetItemId();
+        if (!support.GetBlock().IsCollider() || IsFenceOrWall(s) || BlockHelper::IsFenceGate(support) ||
+            s == ItemId::Glass || s == ItemId::Cake_Block || s == ItemId::Iron_Bars) {
+            return false;
+        }
+    } else if (!below.GetBlock().IsCollider()) {
+        return false;  // a standing torch needs a floor to stand on
+    }
+    return WriteShaped(worldPos, torch, updated);
+}
+
+bool BuildManagerBase::BuildTrapDoor(const Vector3i& worldPos, Direction direction, ItemId item, bool isUp,
+                                     std::optional<EvolvedBlocks>& updated) {
+    if (!SideOffset(direction)) return false;  // trapdoors hang on side faces only
+    const BlockData door(item, 0, BlockHelper::GetOppositeDirection(direction), 2, 15, Direction::None,
+                         isUp ? 0 : 2);
+    return WriteShaped(worldPos, door, updated);
+}
+
+bool BuildManagerBase::BuildFenceGate(const Vector3i& worldPos, Direction faceDirection, ItemId itemId,
+                                      std::uint8_t decorId, std::optional<EvolvedBlocks>& updated) {
+    if (!_world.GetBlock(worldPos + Vector3i(0, -1, 0)).GetBlock().IsCollider()) return false;
+    const BlockData gate(itemId, decorId, faceDirection, 15, 1, Direction::None, 0);
+    if (!WriteShaped(worldPos, gate, updated)) return false;
+    CheckFenceNearFenceGate(worldPos, updated);
+    return true;
+}
+
+bool BuildManagerBase::BuildStairs(const Vector3i& worldPos, Direction faceDirection, ItemId itemId, bool up,
+                                   bool checkNeighbours, std::optional<EvolvedBlocks>& updated) {
+    const Direction f = Turn(faceDirection, 0);
+    const Direction back = Turn(f, 2), left = Turn(f, 1), right = Turn(f, 3);
+    const auto matching = [up](const BlockData& cell) {
+        return IsStairsCell(cell) && (up ? cell.AdditionalData() > 4 : cell.AdditionalData() < 5);
+    };
+    const BlockData behind = _world.GetBlock(worldPos + DirectionOffset(back));
+    const BlockData ahead = _world.GetBlock(worldPos + DirectionOffset(f));
+    bool a1 = true, a2 = true;
+    if (matching(behind)) {
+        a1 = behind.FaceDirection() != right;
+        a2 = behind.FaceDirection() != left;
+    }
+    bool c1 = false, c2 = false;
+    if (matching(ahead)) {
+        c1 = a1 && ahead.FaceDirection() == left;
+        c2 = a2 && ahead.FaceDirection() == right;
+    }
+    const int mask = (a2 ? 4 : 0) + (a1 ? 8 : 0) + (c2 ? 1 : 0) + (c1 ? 2 : 0);
+    int shape = 0;
+    switch (mask) {
+        case 4:
+            shape = 2;
+            break;
+        case 8:
+            shape = 1;
+            break;
+        case 13:
+            shape = 4;
+            break;
+        case 14:
+            shape = 3;
+            break;
+        default:
+            break;
+    }
+    const BlockData stairs(itemId, 0, f, static_cast<std::uint8_t>(shape + (up ? 5 : 0)));
+    WriteShaped(worldPos, stairs, updated);
+    if (checkNeighbours) UpdateStairsNeighbours(worldPos, updated);
+    return true;
+}
+
+bool BuildManagerBase::BuildLilyPad(const Vector3i& worldPos, std::optional<EvolvedBlocks>& updated) {
+    const BlockData target = _world.GetBlock(worldPos);
+    const BlockData above = _world.GetBlock(worldPos + Vector3i(0, 1, 0));
+    const BlockData below = _world.GetBlock(worldPos + Vector3i(0, -1, 0));
+    // The pad's turn comes from its cell, so a pond of them looks scattered yet stays as it was.
+    const std::int32_t hash = worldPos.GetHashCode();
+    const std::uint32_t magnitude =
+        hash == std::numeric_limits<std::int32_t>::min() ? 0u : static_cast<std::uint32_t>(std::abs(hash));
+    const BlockData pad(ItemId::Lily_Pad, 0, static_cast<Direction>(magnitude % 4), 1, 15, Direction::None,
+                        0);
+    if (below.GetItemId() == ItemId::Ice && target.GetItemId() == ItemId::Air)
+        return WriteShaped(worldPos, pad, updated);
+    if (target.GetItemId() != ItemId::Flowing_Water || target.Depth() != 0) return false;
+    if (above.GetItemId() != ItemId::Air) return false;
+    return WriteShaped(worldPos + Vector3i(0, 1, 0), pad, updated);
+}
+
+void BuildManagerBase::CheckFenceNearFenceGate(const Vector3i& gatePos,
+                                               std::optional<EvolvedBlocks>& updated) {
+    static constexpr Vector3i kGateSides[] = {{-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3i& offset : kGateSides) {
+        const Vector3i p = gatePos + offset;
+        const BlockData n = _world.GetBlock(p);
+        if (IsFenceOrWall(n.GetItemId()))
+            BuildFence(n.GetItemId(), n.DecorId(), p, IsFenceFamily(n.GetItemId()), updated);
+    }
+}
+
+void BuildManagerBase::TryUpdateNeighbors(const Vector3i& worldPos, std::optional<EvolvedBlocks>& updated) {
+    for (const Vector3i& offset : kAround) {
+        const Vector3i p = worldPos + offset;
+        const BlockData n = _world.GetBlock(p);
+        // A gate keeps its cell; rebuilding one only rejoins the walls beside it.
+        if (BlockHelper::IsFence(n))
+            BuildFence(n.GetItemId(), n.DecorId(), p, IsFenceFamily(n.GetItemId()), updated);
+    }
+}
+
+void BuildManagerBase::UpdateStairsNeighbours(const Vector3i& worldPos,
+                                              std::optional<EvolvedBlocks>& updated) {
+    static constexpr Vector3i kSides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3i& offset : kSides) {
+        const Vector3i p = worldPos + offset;
+        const BlockData n = _world.GetBlock(p);
+        if (IsStairsCell(n))
+            BuildStairs(p, n.FaceDirection(), n.GetItemId(), n.AdditionalData() > 4, false, updated);
+    }
+}
+
+void BuildManagerBase::OnBlockChanged(const std::vector<Vector3i>& positions) {
+    // Panes and bars beside a changed cell redraw their joins; the rewrite itself is announced to no one,
+    // so it cannot wake this handler again.
+    std::optional<EvolvedBlocks> dropped;
+    for (const Vector3i& p : positions) {
+        for (const Vector3i& offset : kAround) {
+            const Vector3i n = p + offset;
+            const BlockData cell = _world.GetBlock(n);
+            if (!IsPaneOrBars(cell.GetItemId())) continue;
+            BuildGlassPaneOrIronBars(cell.DecorId(), n, dropped, cell.GetItemId());
+        }
+    }
+}
+
+}  // namespace vm

@@ -1,0 +1,147 @@
+#include "players/BotInputController.h"
+
+#include "engine/base/Log.h"
+#include "net/NetworkServiceLocator.h"
+#include "net/PlayerManager.h"
+#include "players/IControllable.h"
+#include "players/LocalPlayer.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <limits>
+
+namespace vm {
+
+BotInputController::BotInputController(IControllable& controllee, RandomManager& random)
+    : _controllee(controllee), _random(random) {}
+
+float BotInputController::AvgSpeed() const {
+    // Until the window has filled, the oldest time is still zero.
+    if (_frameTimes.front() <= std::numeric_limits<float>::min()) return kUnknownSpeed;
+    const double seconds = _frameTimes.back() - _frameTimes.front();
+    if (seconds <= 0) return 0;
+    return static_cast<float>(glm::distance(_framePositions.front(), _framePositions.back()) / seconds);
+}
+
+void BotInputController::Update(std::optional<glm::vec3> player, double now, bool paused) {
+    switch (_state) {
+        case BotState::Default:
+            if (player && player->y < kUnplacedHeight) _state = BotState::PlayerInited;
+            break;
+        case BotState::PlayerInited:
+            if (!player) break;
+            if (!_isFly) FlyOn();  // the first frame presses jump, the next switches flying on
+            if (player->y < kCruiseHeight) {
+                FlyUp();
+                break;
+            }
+            FlyStop();
+            RotateX(kTiltPixels);
+            _state = BotState::ClimbFinished;
+            break;
+        case BotState::ClimbFinished:
+            TurnToNewHeading();
+            break;
+        case BotState::DirectionSelected:
+            _state = BotState::FlyForward;
+            [[fallthrough]];
+        case BotState::FlyForward:
+            if (!player) break;
+            if (paused) {
+                FlyStop();
+                ClearWindows();
+                break;
+            }
+            FlyFw();
+            UpdatePositions(*player, now);
+            if (AvgSpeed() < kStuckSpeed) TurnToNewHeading();  // blocked: try another way
+            break;
+        case BotState::BuildBlock:
+            break;
+    }
+}
+
+void BotInputController::TurnToNewHeading() {
+    RotateY(static_cast<float>(_random.Next(-360, 360)));
+    _state = BotState::DirectionSelected;
+}
+
+void BotInputController::UpdatePositions(const glm::vec3& position, double now) {
+    std::rotate(_framePositions.begin(), _framePositions.begin() + 1, _framePositions.end());
+    std::rotate(_frameTimes.begin(), _frameTimes.begin() + 1, _frameTimes.end());
+    _framePositions.back() = position;
+    _frameTimes.back() = now;
+}
+
+void BotInputController::ClearWindows() {
+    _framePositions.fill(glm::vec3(0.0f));
+    _frameTimes.fill(0.0);
+}
+
+void BotInputController::ResetInput() {
+    _controllee.OnMove({0, 0});
+    _controllee.OnVertical(0);
+    CancelSneakingMode();
+}
+
+void BotInputController::FlyOn() {
+    if (_isFly) return;
+    if (_jump) {
+        _jump = false;
+        _isFly = true;
+        _controllee.OnFly(true);
+        CancelSneakingMode();
+        return;
+    }
+    _jump = true;
+    _controllee.OnJump(true);
+}
+
+void BotInputController::FlyUp() {
+    _controllee.OnVertical(1);
+}
+
+void BotInputController::FlyStop() {
+    _controllee.OnMove({0, 0});
+    _controllee.OnJump(false);
+    _controllee.OnVertical(0);
+}
+
+void BotInputController::FlyFw() {
+    _controllee.OnMove({0, 1});
+}
+
+void BotInputController::RotateX(float pixels) {
+    _controllee.OnLook({0, pixels});
+}
+
+void BotInputController::RotateY(float pixels) {
+    _controllee.OnLook({pixels, 0});
+}
+
+void BotInputController::CancelSneakingMode() {
+    _isSneaking = false;
+    engine::LogInfo("Is sneaking {}", _isSneaking);
+    _controllee.OnSneaking(false);
+}
+
+void BotInput::OnFrame() {
+    LocalPlayer* player = _player.Get(GetStage());
+    if (player == nullptr) {
+        _bot.reset();
+        // The registry names the player of this device by the empty id; a single-player game that has
+        // put no record there has its player in this scene.
+        auto found = NetworkServiceLocator::I().GetPlayerManager().GetPlayer("");
+        player = dynamic_cast<LocalPlayer*>(found.get());
+        if (player == nullptr) player = GetStage().FindByType<LocalPlayer>();
+        if (player == nullptr) return;
+        _player = engine::ComponentRef<LocalPlayer>(player);
+        _bot.emplace(player->ScriptedInput(), _random);
+    }
+    std::optional<glm::vec3> position;
+    if (player->IsSpawned() && !player->WorldLeft() && !player->IsDead()) position = player->Position();
+    _bot->Update(position, GetStage().Time().time, IsPauseBot);
+}
+
+}  // namespace vm

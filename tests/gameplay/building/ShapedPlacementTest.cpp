@@ -1,0 +1,241 @@
+#include "gameplay/building/BuildManagerBase.h"
+
+#include "blocks/BlockDatas.h"
+#include "physics/BlockPicker.h"
+#include "players/IPlayer.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+constexpr int kGround = 10;
+constexpr int kY = kGround + 1;  // the first free layer
+
+struct StandingPlayer final : IPlayer {
+    glm::vec3 centre{-6.0f, kGround + 0.5f + 0.9f + 0.001f, -6.0f};
+    glm::vec3 Position() const override { return centre; }
+    Vector3i CurrentPosWorld() const override { return Vector3i(centre.x, centre.y - 0.4f, centre.z); }
+    glm::vec3 HeadPosition() const override { return centre + glm::vec3(0, 0.72f, 0); }
+    Box BodyBox() const override { return Box::Around(centre, {0.6f, 1.8f, 0.6f}); }
+    bool IsCanWrite() const override { return true; }
+    bool IsCreative() const override { return false; }
+};
+
+/// Places and digs as a tap would, on a stone floor, with the world's change events delivered at once.
+struct ShapeFixture {
+    test::WorldFixture fixture{
+        [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 1};
+    BuildManagerBase rules{fixture.world};
+    StandingPlayer player;
+
+    ShapeFixture() { fixture.threads.StarPool(); }
+    ~ShapeFixture() { fixture.threads.AbortPool(); }
+
+    /// A placement against the top face of the floor (or of whatever is below the cell).
+    NetBuildResult PlaceOnTop(const Vector3i& cell, ItemId id, Direction facing = Direction::South) {
+        return Place(cell, Vector3i(0, 1, 0), id, facing);
+    }
+    /// A placement into `cell` against the face of its neighbour that `normal` points away from.
+    NetBuildResult Place(const Vector3i& cell, const Vector3i& normal, ItemId id,
+                         Direction facing = Direction::South) {
+        BlockHit hit;
+        hit.Cell = cell - normal;
+        hit.Normal = normal;
+        hit.Point = glm::vec3(cell.x, cell.y, cell.z) - glm::vec3(normal.x, normal.y, normal.z) * 0.5f;
+        const NetBuildResult result = rules.Build(hit, player, facing, facing, id, 0, true);
+        Deliver();
+        return result;
+    }
+    void Dig(const Vector3i& cell) {
+        EXPECT_TRUE(rules.Dig(cell, player));
+        Deliver();
+    }
+    void Put(const Vector3i& cell, const BlockData& block) {
+        const BlockData old = fixture.world.GetBlock(cell);
+        fixture.Write(cell.x, cell.y, cell.z, block);
+        fixture.world.RiseOnBlockChanged(*fixture.world.GetChunk(cell.x, cell.z), {cell}, {old}, {block});
+        Deliver();
+    }
+    void Deliver() { fixture.threads.RunMainThreadQueue(0); }
+    BlockData At(const Vector3i& cell) const { return fixture.world.GetBlock(cell); }
+    int Bits(const Vector3i& cell) const { return At(cell).AdditionalData(); }
+};
+
+// Side bits: West 1, North 2, East 4, South 8.
+
+TEST(ShapedPlacementTest, FencesJoinEachOtherAndSolidBlocksButNotChestsAndLetGoWhenANeighbourGoes) {
+    ShapeFixture f;
+    const Vector3i west(2, kY, 2), middle(3, kY, 2), east(4, kY, 2);
+    ASSERT_TRUE(f.PlaceOnTop(west, ItemId::Oak_Fence).Success);
+    ASSERT_TRUE(f.PlaceOnTop(middle, ItemId::Oak_Fence).Success);
+    ASSERT_TRUE(f.PlaceOnTop(east, ItemId::Oak_Fence).Success);
+    EXPECT_EQ(f.Bits(west), 4);
+    EXPECT_EQ(f.Bits(middle), 1 | 4);
+    EXPECT_EQ(f.Bits(east), 1);
+
+    // Stone put beside a fence is reached to; a chest is not, and is never rewritten.
+    ASSERT_TRUE(f.PlaceOnTop(middle + Vector3i(0, 0, 1), ItemId::Stone).Success);
+    EXPECT_EQ(f.Bits(middle), 1 | 2 | 4);
+    ASSERT_TRUE(f.PlaceOnTop(west + Vector3i(0, 0, -1), ItemId::Chest).Success);
+    EXPECT_EQ(f.Bits(west), 4);
+    EXPECT_EQ(f.Bits(west + Vector3i(0, 0, -1)), 0);
+
+    f.Dig(middle + Vector3i(0, 0, 1));
+    EXPECT_EQ(f.Bits(middle), 1 | 4);
+    f.Dig(middle);
+    EXPECT_EQ(f.At(middle).GetItemId(), ItemId::Air);
+    EXPECT_EQ(f.Bits(west), 0);
+    EXPECT_EQ(f.Bits(east) & 1, 0);
+}
+
+TEST(ShapedPlacementTest, AGateBetweenFencesJoinsThemAndTheyLetGoWhenItIsDug) {
+    ShapeFixture f;
+    const Vector3i left(2, kY, 4), gate(3, kY, 4), right(4, kY, 4);
+    f.PlaceOnTop(left, ItemId::Oak_Fence);
+    f.PlaceOnTop(right, ItemId::Oak_Fence);
+    EXPECT_EQ(f.Bits(left), 0);
+    ASSERT_TRUE(f.PlaceOnTop(gate, ItemId::Oak_fence_gate, Direction::North).Success);
+    EXPECT_EQ(f.At(gate).FaceDirection(), Direction::North);
+    EXPECT_EQ(f.Bits(left), 4);
+    EXPECT_EQ(f.Bits(right), 1);
+    f.Dig(gate);
+    EXPECT_EQ(f.Bits(left), 0);
+    EXPECT_EQ(f.Bits(right), 0);
+    // A gate stands on no fence.
+    EXPECT_FALSE(f.PlaceOnTop(left + Vector3i(0, 1, 0), ItemId::Oak_fence_gate).Success);
+}
+
+TEST(ShapedPlacementTest, PanesJoinSolidBlocksAndEachOtherAndRedrawWhenABlockBesideThemChanges) {
+    ShapeFixture f;
+    const Vector3i pane(3, kY, 3);
+    f.Put(pane + Vector3i(-1, 0, 0), BlockData(ItemId::Stone, 0));
+    f.Put(pane + Vector3i(0, 0, 1), BlockData(ItemId::Glass, 0));  // glass is see-through: no join
+    ASSERT_TRUE(f.PlaceOnTop(pane, ItemId::Glass_Pane).Success);
+    EXPECT_EQ(f.Bits(pane), 1);
+    ASSERT_TRUE(f.PlaceOnTop(pane + Vector3i(1, 0, 0), ItemId::Iron_Bars).Success);
+    EXPECT_EQ(f.Bits(pane), 1 | 4);
+    EXPECT_EQ(f.Bits(pane + Vector3i(1, 0, 0)), 1);
+
+    // A block that comes or goes beside a pane, however it changed, redraws the pane; one below does not.
+    f.Put(pane + Vector3i(0, 0, -1), BlockData(ItemId::Bricks, 0));
+    EXPECT_EQ(f.Bits(pane), 1 | 4 | 8);
+    f.Put(pane + Vector3i(-1, 0, 0), BlockDatas::AirBlock);
+    EXPECT_EQ(f.Bits(pane), 4 | 8);
+    f.Put(pane + Vector3i(0, -1, 0), BlockDatas::AirBlock);
+    EXPECT_EQ(f.Bits(pane), 4 | 8);
+
+    for (const BlockData& cell : {BlockData(ItemId::Stone, 0), BlockData(ItemId::Glass_Pane, 0),
+                                  BlockData(ItemId::Iron_Bars, 0), BlockDatas::VoidBlock})
+        EXPECT_TRUE(BuildManagerBase::ChangesPane(cell)) << int(cell.GetItemId());
+    for (const BlockData& cell :
+         {BlockData(ItemId::Glass, 0), BlockData(ItemId::Ice, 0), BlockData(ItemId::Chest, 0),
+          BlockData(ItemId::Cactus, 0), BlockData(ItemId::Oak_Wood_Stairs, 0), BlockDatas::AirBlock})
+        EXPECT_FALSE(BuildManagerBase::ChangesPane(cell)) << int(cell.GetItemId());
+}
+
+TEST(ShapedPlacementTest, StairsTurnIntoCornersByTheStairsBehindAndAheadAndReshapeWhenOneGoes) {
+    ShapeFixture f;
+    // Facing South (toward -z): behind is +z, ahead -z; the left turn of South is East, the right West.
+    const Vector3i stair(4, kY, 4), behind = stair + Vector3i(0, 0, 1), ahead = stair + Vector3i(0, 0, -1);
+    struct Case {
+        std::optional<Direction> behindFace, aheadFace;
+        int shape;
+    } cases[] = {
+        {std::nullopt, std::nullopt, 0},         {Direction::East, std::nullopt, 1},
+        {Direction::West, std::nullopt, 2},      {std::nullopt, Direction::East, 3},
+        {std::nullopt, Direction::West, 4},      {Direction::East, Direction::East, 0},
+        {Direction::South, Direction::South, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case shape " << c.shape);
+        for (const Vector3i& cell : {stair, behind, ahead}) f.Put(cell, BlockDatas::AirBlock);
+        if (c.behindFace) f.Put(behind, BlockData(ItemId::Oak_Wood_Stairs, 0, *c.behindFace, 0));
+        if (c.aheadFace) f.Put(ahead, BlockData(ItemId::Oak_Wood_Stairs, 0, *c.aheadFace, 0));
+        std::optional<EvolvedBlocks> updated;
+        f.rules.BuildStairs(stair, Direction::South, ItemId::Oak_Wood_Stairs, false, false, updated);
+        EXPECT_EQ(f.Bits(stair), c.shape);
+        // Upside-down stairs match only upside-down ones: these stay straight, shape 5.
+        f.rules.BuildStairs(stair, Direction::South, ItemId::Oak_Wood_Stairs, true, false, updated);
+        EXPECT_EQ(f.Bits(stair), 5);
+    }
+
+    // A tap under a ceiling hangs the stairs upside down; a stair placed or dug beside one reshapes it,
+    // and stairs two cells away keep their shape.
+    for (const Vector3i& cell : {stair, behind, ahead}) f.Put(cell, BlockDatas::AirBlock);
+    const Vector3i ceiling = stair + Vector3i(3, 2, 0);
+    f.Put(ceiling, BlockData(ItemId::Stone, 0));
+    ASSERT_TRUE(f.Place(ceiling + Vector3i(0, -1, 0), Vector3i(0, -1, 0), ItemId::Oak_Wood_Stairs).Success);
+    EXPECT_GE(f.Bits(ceiling + Vector3i(0, -1, 0)), 5);
+
+    ASSERT_TRUE(f.PlaceOnTop(stair, ItemId::Oak_Wood_Stairs, Direction::South).Success);
+    f.Put(ahead + Vector3i(0, 0, -1), BlockData(ItemId::Oak_Wood_Stairs, 0, Direction::East, 0));
+    ASSERT_TRUE(f.PlaceOnTop(behind, ItemId::Oak_Wood_Stairs, Direction::East).Success);
+    EXPECT_EQ(f.Bits(stair), 1);
+    EXPECT_EQ(f.Bits(ahead + Vector3i(0, 0, -1)), 0);
+    f.Dig(behind);
+    EXPECT_EQ(f.Bits(stair), 0);
+}
+
+TEST(ShapedPlacementTest, TorchesLaddersAndTrapdoorsHangOnTheFaceThatWasTapped) {
+    ShapeFixture f;
+    const Vector3i wall(5, kY, 5);
+    f.Put(wall, BlockData(ItemId::Stone, 0));
+
+    // On the floor a torch stands; on the wall's west face it hangs on the wall to its east.
+    ASSERT_TRUE(f.PlaceOnTop(wall + Vector3i(0, 0, -3), ItemId::Torch).Success);
+    EXPECT_EQ(f.At(wall + Vector3i(0, 0, -3)).OverlayDirection(), Direction::None);
+    const Vector3i westOfWall = wall + Vector3i(-1, 0, 0);
+    ASSERT_TRUE(f.Place(westOfWall, Vector3i(-1, 0, 0), ItemId::Torch).Success);
+    EXPECT_EQ(f.At(westOfWall).OverlayDirection(), Direction::East);
+    EXPECT_EQ(f.At(westOfWall).DecorId(), 1);
+
+    const Vector3i northOfWall = wall + Vector3i(0, 0, 1);
+    ASSERT_TRUE(f.Place(northOfWall, Vector3i(0, 0, 1), ItemId::Ladder).Success);
+    EXPECT_EQ(f.At(northOfWall).OverlayDirection(), Direction::South);
+    // A ladder needs a solid support: on the side of a fence it does not go.
+    const Vector3i fence = wall + Vector3i(3, 0, 0);
+    f.PlaceOnTop(fence, ItemId::Oak_Fence);
+    EXPECT_FALSE(f.Place(fence + Vector3i(1, 0, 0), Vector3i(1, 0, 0), ItemId::Ladder).Success);
+    // No torch on leaves.
+    f.Put(wall + Vector3i(-3, 0, 0), BlockData(ItemId::Leaves, 0));
+    EXPECT_FALSE(f.Place(wall + Vector3i(-3, 1, 0), Vector3i(0, 1, 0), ItemId::Torch).Success);
+
+    // A trapdoor tapped low on the wall's south face hangs in the cell's lower half, turned away from it.
+    const Vector3i southOfWall = wall + Vector3i(0, 0, -1);
+    BlockHit low;
+    low.Cell = wall;
+    low.Normal = Vector3i(0, 0, -1);
+    low.Point = glm::vec3(wall.x, wall.y - 0.3f, wall.z - 0.5f);
+    ASSERT_TRUE(
+        f.rules.Build(low, f.player, Direction::South, Direction::South, ItemId::Wooden_Trapdoor, 0, true)
+            .Success);
+    EXPECT_EQ(f.At(southOfWall).FaceDirection(), Direction::South);
+    EXPECT_EQ(f.Bits(southOfWall), 2);
+}
+
+TEST(ShapedPlacementTest, ALilyPadFloatsAboveStillWaterAndSitsOnIceAndASlabTakesHalfACell) {
+    ShapeFixture f;
+    const Vector3i water(6, kY, 1), ice(6, kY, 3);
+    f.Put(water, BlockDatas::WaterBlock);
+    ASSERT_TRUE(f.Place(water, Vector3i(0, 1, 0), ItemId::Lily_Pad).Success);
+    EXPECT_EQ(f.At(water + Vector3i(0, 1, 0)).GetItemId(), ItemId::Lily_Pad);
+    EXPECT_EQ(f.At(water).GetItemId(), ItemId::Flowing_Water);
+    // Aimed at the surface from above, the pad floats on the water it was aimed at.
+    const Vector3i pond(6, kY, 7);
+    f.Put(pond, BlockDatas::WaterBlock);
+    ASSERT_TRUE(f.Place(pond + Vector3i(0, 1, 0), Vector3i(0, 1, 0), ItemId::Lily_Pad).Success);
+    EXPECT_EQ(f.At(pond + Vector3i(0, 1, 0)).GetItemId(), ItemId::Lily_Pad);
+    f.Put(ice + Vector3i(0, -1, 0), BlockData(ItemId::Ice, 0));
+    ASSERT_TRUE(f.PlaceOnTop(ice, ItemId::Lily_Pad).Success);
+    EXPECT_EQ(f.At(ice).GetItemId(), ItemId::Lily_Pad);
+    // Not on the floor itself.
+    EXPECT_FALSE(f.PlaceOnTop(Vector3i(6, kY, 5), ItemId::Lily_Pad).Success);
+    // A slab fills the lower half of its cell.
+    ASSERT_TRUE(f.PlaceOnTop(Vector3i(6, kY, 5), ItemId::Stone_Slab).Success);
+    EXPECT_EQ(f.At(Vector3i(6, kY, 5)).GetHeight(), 7);
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,271 @@
+#include "play/PlayDriver.h"
+
+#include "blocks/BlockDatas.h"
+#include "core/helpers/BlockHelper.h"
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "gameplay/items/ItemSet.h"
+#include "persistence/SaveManager.h"
+#include "physics/MovementController.h"
+#include "players/CameraController.h"
+#include "players/LocalPlayer.h"
+#include "ui/hud/HudPanels.h"
+#include "ui/hud/PlayerHUD.h"
+#include "world/Chunk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace play {
+namespace {
+
+using namespace vm;
+
+/// A stone floor high over the land, 13 x 13 with air above, and on it a pool, a ladder on a pillar and a
+/// free edge: every way of moving can be tried on it by touch, whatever the land below looks like.
+struct Arena {
+    explicit Arena(PlayDriver& d) : driver(d) {
+        Enter();
+        const Vector3i feet = player->CurrentPosWorld();
+        centre = Vector3i(feet.x, std::min(feet.y + 20, 100), feet.z);
+        for (int x = -6; x <= 6; ++x) {
+            for (int z = -6; z <= 6; ++z) {
+                Put({x, -1, z}, BlockData(ItemId::Stone, 0));
+                for (int y = 0; y <= 6; ++y) Put({x, y, z}, BlockDatas::AirBlock);
+            }
+        }
+        // The pool: three deep, walled, in the south-west corner.
+        for (int x = -6; x <= -2; ++x) {
+            for (int z = -6; z <= -2; ++z) {
+                for (int y = -4; y <= 0; ++y) {
+                    const bool inside = x > -6 && x < -2 && z > -6 && z < -2 && y > -4;
+                    Put({x, y, z}, inside ? BlockDatas::WaterBlock : BlockData(ItemId::Stone, 0));
+                }
+            }
+        }
+        // The ladder: on the south face of a pillar four high, in the east.
+        for (int y = 0; y < 4; ++y) {
+            Put({4, y, 1}, BlockData(ItemId::Stone, 0));
+            Put({4, y, 0}, BlockData(ItemId::Ladder, 0, 1, Direction::North));
+        }
+        StandAt({0, 0, 0});
+    }
+
+    void Enter() {
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            player = driver.Stage().FindByType<LocalPlayer>();
+            return player && player->IsSpawned() && player->Movement().IsGrounded() &&
+                   player->GetWorld().WorldBuilded() && !driver.WidgetCenter("LoadingScreen");
+        }));
+        driver.Step(10);
+    }
+
+    void Put(const Vector3i& offset, const BlockData& block) {
+        BlockDataPosition at = BlockHelper::GetBlockDataPosition(centre + offset);
+        ASSERT_NE(at.Chunk, nullptr);
+        at.Chunk->SetBlock(at.InChunkPos, block, true);
+    }
+    /// On the floor at a cell of the arena, looking north (+z).
+    void StandAt(const Vector3i& offset) {
+        const Vector3i cell = centre + offset;
+        player->Teleport(glm::vec3(cell.x, cell.y - 0.5f + 0.9f + 0.01f, cell.z));
+        player->SetLook(0, 0);
+        driver.Step(5);
+    }
+    glm::vec3 Local() const { return player->Position() - glm::vec3(centre.x, centre.y, centre.z); }
+    glm::vec2 Button(const char* name) {
+        const auto at = driver.WidgetCenter(name);
+        EXPECT_TRUE(at) << name;
+        return at.value_or(glm::vec2(0));
+    }
+    /// Holds a button for some frames while a second finger drags the view right.
+    void HoldWhileLooking(const char* button, int frames) {
+        const int held = driver.Press(Button(button));
+        const glm::vec2 middle(700, 450);
+        const int looker = driver.Press(middle);
+        for (int i = 1; i <= frames; ++i) {
+            driver.MoveTo(looker, middle + glm::vec2(2.0f * i, 0));
+            driver.Step();
+        }
+        driver.Release(looker);
+        driver.Release(held);
+        driver.Step();
+    }
+    void DoubleTap(const char* button) {
+        driver.Tap(Button(button));
+        driver.Step(2);
+        driver.Tap(Button(button));
+        driver.Step(2);
+    }
+
+    PlayDriver& driver;
+    LocalPlayer* player = nullptr;
+    Vector3i centre;
+};
+
+GameSettings& Settings() {
+    return *ServiceLocator::Instance()->GameSettings();
+}
+
+TEST(MovementPlayTest, TwoFingersWalkJumpSwimClimbAndSneakInEveryCameraView) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    Arena arena(driver);
+    LocalPlayer& player = *arena.player;
+    ASSERT_FALSE(player.IsCreative());
+    const char* names[] = {"first", "third", "selfie"};
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(names[mode]);
+        Settings().SetCamType(mode);
+        driver.Step(3);
+        ASSERT_EQ(static_cast<int>(player.Camera()->GetCamType()), mode);
+
+        // Walk north while the other finger turns the view.
+        arena.StandAt({0, 0, -3});
+        const float yaw = player.Yaw();
+        arena.HoldWhileLooking("ForwardButton", 20);
+        EXPECT_GT(arena.Local().z, -3.0f + 1.5f);
+        EXPECT_GT(std::fmod(player.Yaw() - yaw + 360.0f, 360.0f), 5.0f);
+
+        // Jump: up over a block's height and back on the floor.
+        arena.StandAt({0, 0, 0});
+        float highest = arena.Local().y;
+        const int jumper = driver.Press(arena.Button("JumpButton"));
+        for (int i = 0; i < 12; ++i) {
+            driver.Step();
+            highest = std::max(highest, arena.Local().y);
+        }
+        driver.Release(jumper);
+        EXPECT_GT(highest - 0.41f, 1.0f);
+        EXPECT_TRUE(driver.StepUntil([&] { return player.Movement().IsGrounded(); }, 60));
+        driver.Screenshot(std::string("move-jump-") + names[mode]);
+
+        // Sneak to the north edge: the body stops at it instead of falling off.
+        arena.StandAt({0, 0, 4});
+        arena.DoubleTap("SneakingButton");
+        EXPECT_TRUE(player.Movement().IsSneaking());
+        const int sneaker = driver.Press(arena.Button("ForwardButton"));
+        driver.Step(60);
+        driver.Screenshot(std::string("move-sneak-edge-") + names[mode]);
+        driver.Release(sneaker);
+        driver.Step(2);
+        EXPECT_GT(arena.Local().z, 5.5f);
+        EXPECT_NEAR(arena.Local().y, 0.41f, 0.05f);
+        arena.DoubleTap("SneakingButton");
+        EXPECT_FALSE(player.Movement().IsSneaking());
+
+        // Swim: in the pool the body sinks slowly, and held jump brings it up to the surface.
+        arena.StandAt({-4, -2, -4});
+        driver.Step(10);
+        EXPECT_TRUE(player.Movement().IsInWater());
+        const float sunk = arena.Local().y;
+        const int swimmer = driver.Press(arena.Button("JumpButton"));
+        driver.Step(20);
+        EXPECT_GT(arena.Local().y, sunk + 0.5f);
+        driver.Screenshot(std::string("move-swim-") + names[mode]);
+        driver.Release(swimmer);
+        driver.Step(2);
+
+        // Climb: walking into the ladder goes up it; standing still slides back down.
+        arena.StandAt({4, 0, 0});
+        const int climber = driver.Press(arena.Button("ForwardButton"));
+        bool climbed = false;
+        for (int i = 0; i < 40; ++i) {
+            driver.Step();
+            climbed |= player.Movement().IsClimbing();
+        }
+        EXPECT_TRUE(climbed);
+        const float top = arena.Local().y;
+        EXPECT_GT(top, 1.5f);
+        driver.Screenshot(std::string("move-climb-") + names[mode]);
+        driver.Release(climber);
+        driver.Step(15);
+        EXPECT_LT(arena.Local().y, top - 0.5f);
+    }
+    Settings().SetCamType(0);
+}
+
+TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsEndingTheFlight) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    Arena arena(driver);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    services->SaveManager()->Game().WorldData.GameType = GameType::Creative;
+    ASSERT_TRUE(driver.TapWidget("PauseButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));
+    ASSERT_TRUE(driver.TapWidget("ToMainMenuButton"));
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "menu"; }));
+    driver.Step(5);
+    driver.App().EnterWorld();
+    Arena flying(driver);
+    LocalPlayer& player = *flying.player;
+    ASSERT_TRUE(player.IsCreative());
+
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        Settings().SetCamType(mode);
+        flying.StandAt({0, 0, 0});
+        // Two quick presses of jump take off; the pad then has up and down in its place.
+        flying.DoubleTap("JumpButton");
+        ASSERT_TRUE(player.Movement().IsFlying());
+        driver.Step(2);
+        EXPECT_TRUE(driver.WidgetCenter("UpButton").has_value());
+        flying.HoldWhileLooking("UpButton", 30);
+        const float high = flying.Local().y;
+        EXPECT_GT(high, 0.41f + 3.0f);
+        driver.Screenshot("move-fly-" + std::to_string(mode));
+        // Hovering holds the height; down brings it to the floor, where the flight ends.
+        driver.Step(15);
+        EXPECT_NEAR(flying.Local().y, high, 0.01f);
+        const int down = driver.Press(flying.Button("DownButton"));
+        EXPECT_TRUE(driver.StepUntil([&] { return !player.Movement().IsFlying(); }, 120));
+        driver.Release(down);
+        driver.Step(3);
+        EXPECT_NEAR(flying.Local().y, 0.41f, 0.05f);
+        EXPECT_TRUE(driver.WidgetCenter("JumpButton").has_value());
+    }
+    Settings().SetCamType(0);
+}
+
+TEST(MovementPlayTest, InTheSelfieViewAPlayerEatsByTouchDiesAndRespawnsByTheButton) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    Arena arena(driver);
+    LocalPlayer& player = *arena.player;
+    Settings().SetCamType(2);
+    driver.Step(3);
+
+    ItemPtr bread = ItemSet::GetItemClone(ItemId::Bread, 0);
+    bread->SetStackCount(2);
+    player.GetBackpack().AddItem(bread, -1, true);
+    player.GetHotbar().SelectItem(player.GetHotbar().GetSlot(bread.get()));
+    player.Stats().SetHunger(10);
+    player.SetLook(player.Yaw(), 60);
+    const int eater = driver.Press({640, 500});
+    EXPECT_TRUE(driver.StepUntil([&] { return player.Stats().Hunger() > 10; }, 120));
+    driver.Release(eater);
+    EXPECT_EQ(player.GetBackpack().ItemAvailable(ItemId::Bread), 1);
+
+    // Off the arena's edge and down twenty blocks: the fall kills, and the death window's button
+    // brings the player back whole.
+    player.Stats().SetHealth(3);
+    arena.StandAt({6, 0, 0});
+    const int walker = driver.Press(arena.Button("RightButton"));
+    PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(driver.StepUntil([&] { return player.IsDead(); }, 200));
+    driver.Release(walker);
+    ASSERT_TRUE(driver.StepUntil([&] { return hud->GetDeathViewer()->IsOpen(); }, 30));
+    driver.Step(5);
+    driver.Screenshot("move-selfie-dead");
+    ASSERT_TRUE(driver.TapWidget("RespawnButton"));
+    ASSERT_TRUE(driver.WaitUntil([&] { return player.IsSpawned() && !player.IsDead(); }));
+    EXPECT_EQ(player.Stats().Health(), 20);
+    driver.Step(10);
+    driver.Screenshot("move-selfie-respawned");
+    Settings().SetCamType(0);
+}
+
+}  // namespace
+}  // namespace play
