@@ -18,7 +18,6 @@
 #include "world/World.h"
 
 #include <gtest/gtest.h>
-#include <glm/geometric.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -94,11 +93,14 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
         EntityData record;
         record.SetId(EntityId::Sheep);
         record.SetPos({f.x + 4, f.y, f.z + 2});
-        ASSERT_NE(Creatures()->ObligateSpawn(*pen, record, false), nullptr);
+        // The world may have sheep of its own from before spawning was turned off: this one is ours, set
+        // up once it has joined the creatures.
+        const Entity* spawned = Creatures()->ObligateSpawn(*pen, record, false);
+        ASSERT_NE(spawned, nullptr);
         Sheep* sheep = nullptr;
         ASSERT_TRUE(driver.WaitUntil([&] {
             for (const auto& entity : Creatures()->Entities()) {
-                if (auto* s = dynamic_cast<Sheep*>(entity.get())) sheep = s;
+                if (entity.get() == spawned) sheep = dynamic_cast<Sheep*>(entity.get());
             }
             return sheep != nullptr;
         }));
@@ -176,20 +178,14 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
     EXPECT_EQ(BlockLight(kept.torch), 14);
     EXPECT_EQ(BlockLight({kept.torch.x + 1, kept.torch.y, kept.torch.z}), 13);
 
-    // The sheared sheep is the one nearest its pen, whatever others the land has spawned since.
-    const glm::vec3 pen(kept.feet.x + 4, kept.feet.y, kept.feet.z + 2);
-    Sheep* sheep = nullptr;
-    ASSERT_TRUE(driver.WaitUntil([&] {
+    // Among whatever sheep the world has of its own, the red one is back sheared.
+    EXPECT_TRUE(driver.WaitUntil([&] {
         for (const auto& entity : Creatures()->Entities()) {
-            auto* s = dynamic_cast<Sheep*>(entity.get());
-            if (s && (!sheep ||
-                      glm::distance(s->TrPositionReal(), pen) < glm::distance(sheep->TrPositionReal(), pen)))
-                sheep = s;
+            const auto* sheep = dynamic_cast<const Sheep*>(entity.get());
+            if (sheep && !sheep->Wool() && sheep->WoolColor() == 14) return true;
         }
-        return sheep != nullptr;
+        return false;
     }));
-    EXPECT_FALSE(sheep->Wool());
-    EXPECT_EQ(sheep->WoolColor(), 14);
 
     int bricks = 0;
     ASSERT_TRUE(driver.WaitUntil([&] {

@@ -267,7 +267,8 @@ TEST(TileEntityRecordsTest, AChestWhoseRecordIsCutKeepsTheStacksBeforeTheCut) {
         ItemRecord::Write(out, *Stack(ItemId::Coal, 9, 1));
         ItemRecord::Write(out, *Stack(ItemId::Dirt, 1, 2));
     });
-    record.resize(record.size() - 10);
+    ASSERT_GT(record.size(), 10u);
+    record.erase(record.end() - 10, record.end());
     engine::SetLogSink([](engine::LogLevel, std::string_view) {});
     w.tiles.ReadRecord(chunk, record);
     engine::SetLogSink(nullptr);
