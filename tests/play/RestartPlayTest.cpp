@@ -106,6 +106,9 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
         }));
         sheep->SetWoolColor(14);
         sheep->SetWool(false);
+        // Wool grows back 6000 ticks after shearing, and a slow machine lets that many pass before the
+        // restart: this sheep's wool waits far longer.
+        sheep->SetTimeToWool(Sheep::TimeToWoolValue * 100);
 
         // Seven bricks dropped on the floor.
         kept.drop = {f.x + 3, f.y, f.z + 1};
@@ -178,14 +181,22 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
     EXPECT_EQ(BlockLight(kept.torch), 14);
     EXPECT_EQ(BlockLight({kept.torch.x + 1, kept.torch.y, kept.torch.z}), 13);
 
-    // Among whatever sheep the world has of its own, the red one is back sheared.
+    // Among whatever sheep the world has of its own, the red one is back sheared, its wool still waiting.
+    std::string seen;
     EXPECT_TRUE(driver.WaitUntil([&] {
+        seen.clear();
         for (const auto& entity : Creatures()->Entities()) {
             const auto* sheep = dynamic_cast<const Sheep*>(entity.get());
-            if (sheep && !sheep->Wool() && sheep->WoolColor() == 14) return true;
+            if (sheep == nullptr) continue;
+            if (!sheep->Wool() && sheep->WoolColor() == 14 && sheep->TimeToWool() > Sheep::TimeToWoolValue)
+                return true;
+            seen += " (colour " + std::to_string(sheep->WoolColor()) +
+                    (sheep->Wool() ? ", wool" : ", sheared") + ", wool in " +
+                    std::to_string(sheep->TimeToWool()) + ")";
         }
         return false;
-    }));
+    })) << "sheep seen:"
+        << seen;
 
     int bricks = 0;
     ASSERT_TRUE(driver.WaitUntil([&] {
