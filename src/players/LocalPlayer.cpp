@@ -511,14 +511,13 @@ void LocalPlayer::OnStart() {
     }
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
-    if (GeneratorBase* generator = services->Generator()) {
-        const StreamingView view = ViewAt(Vector2i(_spawnColumn.x & ~15, _spawnColumn.z & ~15));
-        generator->OnWorldPreGenerationFinished({view});
-        _streamedColumn = view.CurrentPosChunk;
+    if (services->Generator() != nullptr) {
+        _streamedColumn = Vector2i(_spawnColumn.x & ~15, _spawnColumn.z & ~15);
         _streaming = true;
     }
-    // Ready in this game: the day clock starts with the first player registered. The hub only hands the
-    // player on; this component stays owned by its scene object.
+    // Ready in this game: the streamer builds the window around the spawn and the day clock starts with
+    // the first player registered. The hub only hands the player on; this component stays owned by its
+    // scene object.
     if (EventManager* events = services->EventManager()) {
         events->RaisePlayerRegistered(std::shared_ptr<IPlayer>(static_cast<IPlayer*>(this), [](IPlayer*) {}));
     }
@@ -533,6 +532,10 @@ void LocalPlayer::FollowStreaming() {
     if (column == _streamedColumn) return;
     generator->OnPlayerChunkChanged(ViewAt(column), _streamedColumn);
     _streamedColumn = column;
+}
+
+StreamingView LocalPlayer::StreamedView() const {
+    return ViewAt(_streamedColumn);
 }
 
 StreamingView LocalPlayer::ViewAt(const Vector2i& column) const {

@@ -54,6 +54,10 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     static constexpr std::int64_t kAttackCooldownTicks = 10;
     /// How far a blow reaches from the head, in blocks: farther in a creative world.
     int MeleeReach() const;
+    /// Whether the chunk streamer keeps a window for the player: from its start until it leaves.
+    bool IsStreaming() const { return _streaming; }
+    /// The window the streamer keeps around the player's column.
+    StreamingView StreamedView() const;
     /// The least time between two footsteps, in seconds.
     static constexpr double kStepInterval = 0.3;
     /// Seconds of hold per charge of the bow, also the shortest hold that lets an arrow go; charges

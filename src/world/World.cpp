@@ -131,6 +131,16 @@ void World::UpdateBlockWithRender(const std::optional<EvolvedBlocks>& origin, bo
     }
 }
 
+void World::SetMushroomLitHandler(MushroomLitHandler handler) {
+    std::lock_guard lock(_mushroomLitLock);
+    _mushroomLit = std::move(handler);
+}
+
+void World::RaiseMushroomLit(Chunk& chunk, const Vector3i& inChunkPos) const {
+    std::lock_guard lock(_mushroomLitLock);
+    if (_mushroomLit) _mushroomLit(chunk, inChunkPos);
+}
+
 void World::QueueOnMainThread(std::function<void()> action) {
     std::weak_ptr<bool> alive = _alive;
     _threads.AddTask(

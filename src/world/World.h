@@ -87,6 +87,12 @@ class World {
     engine::Event<Chunk&> OnChunkRenderer;
     engine::Event<> StartWorldBuilded;
 
+    /// Heard for each cell holding a mushroom whose block light a recomputation changed, on the light's
+    /// thread while the light lock is held: a handler only hands the cell on.
+    using MushroomLitHandler = std::function<void(Chunk&, const Vector3i&)>;
+    void SetMushroomLitHandler(MushroomLitHandler handler);
+    void RaiseMushroomLit(Chunk& chunk, const Vector3i& inChunkPos) const;
+
     /// The live chunk of the column holding (x, z), in blocks; null when it is not loaded.
     Chunk* GetChunk(int x, int z) const { return _chunks.Find(x & ~15, z & ~15); }
     Chunk* GetChunk(const Vector2i& pos) const { return GetChunk(pos.x, pos.z); }
@@ -207,6 +213,8 @@ class World {
     ThreadProcessor& _threads;
     EventManager* _events;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // queued tasks check it
+    mutable std::mutex _mushroomLitLock;
+    MushroomLitHandler _mushroomLit;
 
     mutable std::recursive_mutex _dictionaryLock;
     ChunkMap _chunks;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
@@ -159,6 +161,28 @@ TEST(EvolutionTest, MushroomsSpreadOnlyIntoDimFreeCellsAndNotWhenCrowded) {
     EXPECT_LE(count, 7) << "six around stop the spread";
     for (int x = -2; x <= 2; ++x)
         for (int z = -2; z <= 2; ++z) EXPECT_NE(w.At(x, kGround + 1, z).GetItemId(), ItemId::Brown_Mushroom);
+}
+
+TEST(EvolutionTest, ATorchLitBesideAMushroomTakesItAwayOnceTheLightIsPublished) {
+    EvolutionWorld w;
+    for (int x = -5; x <= 5; ++x)
+        for (int z = -5; z <= 5; ++z) w.Put(x, kGround + 2, z, Stone());
+    w.Put(0, kGround, 0, BlockData(ItemId::Brown_Mushroom, 0));
+    w.Put(4, kGround, 0, BlockData(ItemId::Red_Mushroom, 0));
+    w.fixture.LightAll();
+    std::vector<Vector3i> lit;
+    w.fixture.world.SetMushroomLitHandler([&](Chunk& chunk, const Vector3i& cell) {
+        lit.push_back(Vector3i(chunk.Origin().x, 0, chunk.Origin().z) + cell);
+    });
+    w.Put(1, kGround, 0, Torch());
+    w.fixture.Settle();
+    std::sort(lit.begin(), lit.end(), [](const Vector3i& a, const Vector3i& b) { return a.x < b.x; });
+    ASSERT_EQ(lit, (std::vector<Vector3i>{{0, kGround, 0}, {4, kGround, 0}})) << "only mushrooms are told";
+    MushroomController mushrooms(w.fixture.world, nullptr, nullptr);
+    for (const Vector3i& cell : lit)
+        mushrooms.LightChanged(w.fixture.At(cell.x, cell.z), {cell.x & 15, cell.y, cell.z & 15});
+    EXPECT_EQ(w.At(0, kGround, 0).GetItemId(), ItemId::Air) << "beside the torch it is too bright";
+    EXPECT_EQ(w.At(4, kGround, 0).GetItemId(), ItemId::Red_Mushroom) << "three cells off it is dim enough";
 }
 
 TEST(EvolutionTest, FireLitByLavaAndAMushroomThatCannotStayAreAnnounced) {

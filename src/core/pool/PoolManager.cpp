@@ -27,10 +27,9 @@ void PoolManager::InitializeMenu() {
 
 void PoolManager::InitializeGame(const RenderCapacities& capacities) {
     (void)capacities;
-    // Each pooled kind of the world is one Build or BuildScene line here, in this order: biomes,
-    // chunklet renderers (R, 2R, overflow off, scaled with players), mesh buffers (R, 2R), item
-    // slots, signs, dropped items, falling blocks, quest rows. Chunk columns (C) are pooled inside
-    // the world, which frees them only with itself.
+    // No world kind is built here yet: chunk columns and chunklet renderers are kept for reuse by the
+    // world itself, item-slot rows by the windows' viewer pool, and the dropped-item visuals are built
+    // by the registry as soon as it has made their template.
 }
 
 void PoolManager::ClearPools() {

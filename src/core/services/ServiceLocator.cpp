@@ -278,6 +278,17 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         _mushroomController = std::make_unique<vm::MushroomController>(
             *world, [world](std::function<void()> action) { world->QueueOnMainThread(std::move(action)); },
             [this] { return _dropManager.get(); });
+        // A light change reaches a mushroom's rules on the main thread, where its cell may be rewritten.
+        world->SetMushroomLitHandler([this, world](Chunk& chunk, const Vector3i& cell) {
+            std::weak_ptr<Chunk> column = chunk.weak_from_this();
+            const std::uint32_t generation = chunk.Generation();
+            world->QueueOnMainThread([this, column, generation, cell] {
+                const auto alive = column.lock();
+                if (!alive || alive->Generation() != generation || alive->IsCached() || !_mushroomController)
+                    return;
+                _mushroomController->LightChanged(*alive, cell);
+            });
+        });
     }
 
     _tileEntities = std::make_unique<vm::TileEntityManager>(_world.get(), &stageEvents, _craftManager.get());
@@ -663,6 +674,23 @@ void ServiceLocatorInstance::InitializeGenerator() {
     _world->SetGeneration(_generation.get());
     _generator = std::make_unique<vm::GeneratorClientLocal>(*_world, ThreadProcessor::Instance());
     _generator->Init();
+    // The streamer builds each player's window once the world map is ready; a player that starts
+    // later is built as it registers.
+    auto viewOf = [](const std::shared_ptr<IPlayer>& player) -> std::optional<StreamingView> {
+        const auto* local = dynamic_cast<const LocalPlayer*>(player.get());
+        if (local == nullptr || !local->IsStreaming()) return std::nullopt;
+        return local->StreamedView();
+    };
+    _worldHooks.push_back(_eventManager->WorldPreGenerationFinished.Subscribe([this, viewOf] {
+        std::vector<StreamingView> views;
+        for (const auto& player : NetworkServiceLocator::I().GetPlayerManager().GetPlayers())
+            if (const auto view = viewOf(player)) views.push_back(*view);
+        if (_generator) _generator->OnWorldPreGenerationFinished(views);
+    }));
+    _worldHooks.push_back(
+        _eventManager->PlayerRegistered.Subscribe([this, viewOf](const std::shared_ptr<IPlayer>& player) {
+            if (const auto view = viewOf(player); view && _generator) _generator->OnPlayerRegistered(*view);
+        }));
     if (auto* saves = _saveManager.get()) {
         _generator->SetChunkStore([saves](const Chunk2i& pos) { return saves->IsChunkSaved(pos); },
                                   [saves](Chunk& chunk, const ChunkData& request) {
@@ -670,6 +698,8 @@ void ServiceLocatorInstance::InitializeGenerator() {
                                                                      request.Data ? &*request.Data : nullptr);
                                   });
     }
+    // The map was loaded or made above, before any column is asked for.
+    _eventManager->RaiseWorldPreGenerationFinished();
 }
 
 void ServiceLocatorInstance::StopStageEvents(bool logWhenMissing) {

@@ -4,8 +4,10 @@
 #include <array>
 #include <bitset>
 #include <cstdlib>
+#include <vector>
 
 #include "world/Chunk.h"
+#include "world/World.h"
 #include "world/light/BlockLightTable.h"
 #include "world/light/LightController.h"
 
@@ -330,6 +332,7 @@ struct Area {
         LightProcessor5& light = c.LightProcessor();
         uint8_t own = 0;
         std::array<uint8_t, 4> sides{};  // Right, Left, Forward, Back
+        std::vector<Vector3i> lit;       // mushrooms whose block light changed
         for (int column = 0; column < 256; ++column) {
             if (!columns.test(static_cast<size_t>(column))) continue;
             const int x = column >> 4;
@@ -339,8 +342,13 @@ struct Area {
             for (int y = 0; y < Chunk::SIZE_Y; ++y) {
                 const int index = CellIndex(x, y, z);
                 const uint8_t w = light.Working(index);
-                if (w == light.Published(index)) continue;
+                const uint8_t was = light.Published(index);
+                if (w == was) continue;
                 light.SetBoth(index, w);
+                if (((w ^ was) & 0x0F) != 0) {
+                    const ItemId id = c.GetBlockUnsafe(index).GetItemId();
+                    if (id == ItemId::Brown_Mushroom || id == ItemId::Red_Mushroom) lit.push_back({x, y, z});
+                }
                 const int k = y >> 4;
                 const int r = y & 15;
                 changed |= static_cast<uint8_t>(1u << k);
@@ -354,6 +362,7 @@ struct Area {
             if (z == 0) sides[3] |= changed;
         }
         MarkChunklets(&c, own);
+        for (const Vector3i& cell : lit) c.GetWorld().RaiseMushroomLit(c, cell);
         using L = Chunk::Link;
         constexpr L kSides[4] = {L::Right, L::Left, L::Forward, L::Back};
         for (int n = 0; n < 4; ++n) {
