@@ -280,6 +280,30 @@ TEST(TileEntityRecordsTest, AChestWhoseRecordIsCutKeepsTheStacksBeforeTheCut) {
     EXPECT_EQ(chest->GetItems()[1]->ItemId(), ItemId::Coal);
 }
 
+TEST(TileEntityRecordsTest, AChestsStacksComeBackToTheirSlotsAndStraySlotsTakeFreeOnes) {
+    TileWorld w;
+    Chunk& chunk = w.fixture.At(0, 0);
+    const Vector3i at{3, test::kGround + 1, 3};
+    w.Put(at, BlockData(ItemId::Chest, 0, Direction::South));
+    const auto record = TileRecord(ItemId::Chest, at, 4, [](ByteWriter& out) {
+        ItemRecord::Write(out, *Stack(ItemId::Diamond, 3, 7));
+        ItemRecord::Write(out, *Stack(ItemId::Coal, 9, 7));   // a slot already taken
+        ItemRecord::Write(out, *Stack(ItemId::Dirt, 1, 40));  // outside this chest
+        ItemRecord::Write(out, *Stack(ItemId::Diamond, 2, 3));
+    });
+    w.tiles.ReadRecord(chunk, record);
+    w.RunQueue();
+    auto chest = w.tiles.GetChest(at);
+    ASSERT_TRUE(chest);
+    std::vector<std::pair<ItemId, int>> slots;
+    for (const ItemPtr& item : chest->GetItems()) slots.emplace_back(item->ItemId(), item->BackpackId());
+    // Like stacks merge: the second diamonds join the first.
+    const std::vector<std::pair<ItemId, int>> expected{
+        {ItemId::Diamond, 7}, {ItemId::Coal, 0}, {ItemId::Dirt, 1}};
+    EXPECT_EQ(slots, expected);
+    EXPECT_EQ(chest->GetItems()[0]->StackCount(), 5);
+}
+
 TEST(TileEntityRegistryTest, LookupsRepairOnlyWhereTheBlockStandsAndUnloadIsImmediate) {
     TileWorld w;
     const Vector3i p{20, test::kGround + 1, 20};
