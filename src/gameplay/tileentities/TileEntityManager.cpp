@@ -384,8 +384,15 @@ namespace {
 constexpr std::size_t kHeaderBytes = 18;
 constexpr std::size_t kMaxItemsInRecord = 64;
 
-std::vector<std::uint8_t> Record(ItemId id, const Vector3i& pos, std::uint32_t count,
-                                 const std::vector<std::uint8_t>& payload, bool littleEndianCount = false) {
+ItemPtr ReadItem(ByteReader& in) {
+    return ItemRecord::Read(in);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> TileEntityManager::Record(ItemId id, const Vector3i& pos, std::uint32_t count,
+                                                    std::span<const std::uint8_t> payload,
+                                                    bool littleEndianCount) {
     ByteWriter out;
     out.U16(static_cast<std::uint16_t>(id));
     out.I32(pos.x);
@@ -401,12 +408,6 @@ std::vector<std::uint8_t> Record(ItemId id, const Vector3i& pos, std::uint32_t c
     out.Bytes(payload);
     return out.Take();
 }
-
-ItemPtr ReadItem(ByteReader& in) {
-    return ItemRecord::Read(in);
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> TileEntityManager::SignRecord(ItemId id, const Vector3i& worldPos,
                                                         const std::string& text) {
