@@ -209,7 +209,10 @@ void BuildManager::FinishDig(const IPlayer& player, double now) {
 
 void BuildManager::ProcessShowCursor(const ViewRay& ray, const IPlayer& player, bool show) {
     if (show) {
-        if (const auto hit = Aim(ray, player)) {
+        // The cursor outlines what a resting finger would dig, so it looks through water and lava.
+        ViewRay dry = ray;
+        dry.Liquids = false;
+        if (const auto hit = Aim(dry, player)) {
             if (!(_digBlockPos && *_digBlockPos == hit->Cell)) _cursorCell = hit->Cell;
             return;
         }

@@ -204,6 +204,10 @@ TEST(BuildManagerTest, ARayThatStopsAtLiquidsHitsTheWaterAndOthersPassThroughIt)
     auto scoop = BlockPicker::Pick(f.fixture.world, ray.Origin, ray.Direction, 5, true);
     ASSERT_TRUE(scoop);
     EXPECT_EQ(scoop->Cell, pool);
+    // A tap from above stops at the surface, but the cursor shows what a resting finger digs.
+    ray.Liquids = true;
+    f.builder.ProcessShowCursor(ray, f.player, true);
+    EXPECT_EQ(f.builder.CursorCell(), through->Cell);
 }
 
 TEST(BuildManagerTest, AFullBucketPoursItsLiquidSourceAgainstTheAimedFaceEvenAtTheFeet) {
