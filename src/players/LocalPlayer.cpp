@@ -366,8 +366,8 @@ void LocalPlayer::ConnectControls() {
         _showCounts = show;
         _shownSlots.fill(~0ull);  // redraw every slot
     }));
-    // Digging wears the tool in hand.
-    _connections.push_back(_builder->Dug.Subscribe([this](const Vector3i&, const BlockData& cell) {
+    // Every dig that runs its course wears the tool in hand.
+    _connections.push_back(_builder->DigFinished.Subscribe([this](const Vector3i&, const BlockData& cell) {
         UseItemInHand(false, ItemAction::Breaking, &cell);
     }));
 }

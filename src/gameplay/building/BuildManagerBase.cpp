@@ -177,11 +177,23 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         id == ItemId::Flowing_Lava || id == ItemId::Portal) {
         return false;
     }
-    if (!old.GetBlock().IsDestroyable() && !player.IsCreative()) return false;
+    // Bedrock stays, in creative too.
+    if (!old.GetBlock().IsDestroyable()) return false;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = TileEntities();
+    // A frame that holds an item gives the item first and stays on its wall.
+    if (id == ItemId::Item_Frame && tiles != nullptr) {
+        if (auto frame = tiles->GetItemFrame(cell); frame && frame->GetItem()) {
+            const ItemPtr item = frame->GetItem();
+            frame->SetItem(nullptr);
+            if (DropManagerBase* drops = Drops()) drops->DropItem(cell, item);
+            Write(cell, old);  // the same cell, announced so that the frame is drawn and saved empty
+            return true;
+        }
+    }
     // What a chest, furnace or frame held drops with the block's own loot.
     std::vector<ItemPtr> contents;
-    if (TileEntityManager* tiles = TileEntities()) contents = tiles->UnregisterAndTakeContents(old, cell);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (tiles != nullptr) contents = tiles->UnregisterAndTakeContents(old, cell);
     if (services && services->DropManager()) {
         services->DropManager()->DropBlockLoot(cell, old, &player);
         for (const ItemPtr& item : contents) services->DropManager()->DropItem(cell, item);
@@ -214,6 +226,8 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         TryUpdateNeighbors(cell, updated);  // fences that reached to it draw their arms back
         _world.RaiseUpdatedBlockEvents(updated);
     }
+    if (id == ItemId::Melon_block || id == ItemId::Pumpkin) RemoveMelonOrPumpkin(cell, id);
+    if (id == ItemId::Snow) UncoverSnowyGrass(cell);
     if (Chunk* chunk = _world.GetChunk(cell.x, cell.z)) {
         if (!fence) CheckFallingBlock(*chunk, {cell.x & 15, cell.y + 1, cell.z & 15}, true);
         if (id == ItemId::Wood && old.DecorId() == 3) CheckAndRemoveCocoa(cell);
@@ -223,6 +237,29 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     if (id == ItemId::Obsidian && services && services->PortalManager())
         services->PortalManager()->RemovePortal(cell);
     return true;
+}
+
+void BuildManagerBase::RemoveMelonOrPumpkin(const Vector3i& worldPos, ItemId id) {
+    const ItemId stem = id == ItemId::Pumpkin ? ItemId::Pumpkin_Stem : ItemId::Melon_Stem;
+    static constexpr Vector3i kSides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (const Vector3i& side : kSides) {
+        const Vector3i at = worldPos + side;
+        const BlockData cell = _world.GetBlock(at);
+        if (cell.GetItemId() != stem || cell.DecorId() != 8) continue;
+        // A grown stem faces one past the side its fruit hangs on: 1 South, 2 East, 3 North, else West.
+        const int face = static_cast<int>(cell.FaceDirection());
+        const Direction bend = face >= 1 && face <= 3 ? static_cast<Direction>(face - 1) : Direction::West;
+        if (bend != BlockHelper::GetDirectionToBlock(at, worldPos, false)) continue;
+        Write(at, BlockData(stem, 6, Direction::South, 13, 15, Direction::None, 0));
+        return;
+    }
+}
+
+void BuildManagerBase::UncoverSnowyGrass(const Vector3i& snowPos) {
+    const Vector3i below = snowPos - Vector3i(0, 1, 0);
+    const BlockData ground = _world.GetBlock(below);
+    if (ground.GetItemId() == ItemId::Grass_Block && ground.DecorId() == 1)
+        Write(below, BlockDatas::GrassBlock);
 }
 
 bool BuildManagerBase::Write(const Vector3i& cell, const BlockData& block) {

@@ -159,6 +159,10 @@ class BuildManagerBase {
     /// A spawn egg hatches its creature in the cell; one egg leaves the player's backpack once it has.
     void HatchEgg(const Vector3i& cell, const IPlayer& player, std::uint8_t decorId);
     bool Write(const Vector3i& cell, const BlockData& block);
+    /// A melon or pumpkin went: the grown stem that bent toward it starts to grow the next one.
+    void RemoveMelonOrPumpkin(const Vector3i& worldPos, ItemId id);
+    /// A snow layer went: the snowy grass under it turns green again.
+    void UncoverSnowyGrass(const Vector3i& snowPos);
     /// Removes a cell: air through its chunk and one block change for it.
     void RemoveCell(Chunk& chunk, const Vector3i& inChunkPos, const BlockData& eventOld);
     void DropLoot(const Vector3i& worldPos, ItemId id, std::uint8_t decorId, bool isBlock, bool silkTouch,
