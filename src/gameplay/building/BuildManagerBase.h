@@ -169,6 +169,7 @@ class BuildManagerBase {
     BlockData PlacedCell(ItemId id, std::uint8_t decorId, Direction facing) const;
     /// A sign on the top of a block stands facing `facing`; on a side it hangs on that wall. It is
     /// registered and the world is told, so that the text window opens; none when it cannot go there.
+    /// Hung on a cactus, it breaks the cactus and drops as an item instead.
     std::optional<NetBuildResult> BuildSign(const BlockHit& hit, const IPlayer& player,
                                             const BlockData& current, const Vector3i& target,
                                             Direction facing);

@@ -11,6 +11,7 @@
 #include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "physics/BlockPicker.h"
@@ -270,7 +271,18 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const BlockHit& hit, c
     if (!standing && SignManager::IsSign(current.GetItemId())) return std::nullopt;
     const std::optional<Vector3i> step = Step(toSupport);
     if (!step) return std::nullopt;
-    if (!CanSetSignTo(_world.GetBlock(target + *step).GetItemId()) || !CanSetSignTo(current.GetItemId()))
+    // A sign hung on a cactus does not hold: the cactus breaks, and the sign falls to the ground.
+    const Vector3i support = target + *step;
+    if (!standing && _world.GetBlock(support).GetItemId() == ItemId::Cactus) {
+        Chunk* beside = _world.GetChunk(support.x, support.z);
+        if (beside == nullptr || beside->IsCached()) return std::nullopt;
+        DestroyCactus(*beside, {support.x & 15, support.y, support.z & 15}, support,
+                      _world.GetBlock(support));
+        if (DropManagerBase* drops = Drops())
+            drops->DropItem(support, std::make_shared<Item>(1, ItemId::Sign_item, 0, true));
+        return NetBuildResult{true, target, current};
+    }
+    if (!CanSetSignTo(_world.GetBlock(support).GetItemId()) || !CanSetSignTo(current.GetItemId()))
         return std::nullopt;
     Chunk* chunk = _world.GetChunk(target.x, target.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return std::nullopt;

@@ -333,6 +333,13 @@ TEST(ShapedPlacementTest, SignsStandOnTopsAndHangOnWallsAndAskForTheirTextAndSpa
     EXPECT_EQ(hung.FaceDirection(), Direction::East);
     EXPECT_EQ(hung.AdditionalData(), 4);
     EXPECT_EQ(asked, (std::vector<Vector3i>{top, wall + Vector3i(1, 0, 0)}));
+    // Hung on a cactus it breaks the cactus and stays an item.
+    const Vector3i cactus(9, kY + 1, 6);
+    f.Put(cactus - Vector3i(0, 1, 0), BlockData(ItemId::Sand, 0));
+    f.Put(cactus, BlockData(ItemId::Cactus, 0));
+    EXPECT_TRUE(f.Place(cactus + Vector3i(0, 0, 1), Vector3i(0, 0, 1), ItemId::Sign_item).Success);
+    EXPECT_EQ(f.At(cactus).GetItemId(), ItemId::Air);
+    EXPECT_EQ(f.At(cactus + Vector3i(0, 0, 1)).GetItemId(), ItemId::Air);
     // Not under a ceiling.
     const Vector3i ceiling(6, kY + 2, 8);
     f.Put(ceiling, BlockData(ItemId::Stone, 0));
