@@ -256,6 +256,9 @@ TEST(TileEntitiesPlayTest, StandingInAPortalTakesThePlayerToTheLowerWorldAndBack
     EXPECT_FALSE(s.player->IsDead());
     s.driver.Step(30);
     s.driver.Screenshot("portal-lower-world");
+    // The compass points to the way home: the portal below, the respawn point above.
+    EXPECT_TRUE(s.driver.WidgetCenter("Portal").has_value());
+    EXPECT_FALSE(s.driver.WidgetCenter("Spawn").has_value());
 
     // Back through the portal it came out of: the first portal is found again, none is built.
     const auto back = PortalCellNear(s.player->Record().PortalPosition);
@@ -263,6 +266,8 @@ TEST(TileEntitiesPlayTest, StandingInAPortalTakesThePlayerToTheLowerWorldAndBack
     s.player->Teleport({static_cast<float>(back->x), back->y + 0.401f, static_cast<float>(back->z)});
     ASSERT_TRUE(arrived(DimensionType::Upper));
     EXPECT_EQ(portals.Portals().size(), lit + 1);
+    EXPECT_TRUE(s.driver.WidgetCenter("Spawn").has_value());
+    EXPECT_FALSE(s.driver.WidgetCenter("Portal").has_value());
     const Vector3i home = s.player->CurrentPosWorld();
     EXPECT_LE(std::abs(home.x - inside.x) + std::abs(home.z - inside.z), 6)
         << home.x << "," << home.z << " from " << inside.x << "," << inside.z;

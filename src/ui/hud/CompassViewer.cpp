@@ -66,6 +66,10 @@ void CompassViewer::Init(const LocalPlayer& player, Targets targets) {
     ApplyWorldType();
 }
 
+void CompassViewer::OnWorldTypeChanged(const IPlayer& player) {
+    if (_player != nullptr && &player == static_cast<const IPlayer*>(_player)) ApplyWorldType();
+}
+
 void CompassViewer::ApplyWorldType() {
     _lowerWorld = _targets.InLowerWorld && _targets.InLowerWorld();
     if (_lowerWorld) {
@@ -87,7 +91,6 @@ bool CompassViewer::IsActive() const {
 
 void CompassViewer::Update() {
     if (!_player || !_container || !IsActive()) return;
-    if ((_targets.InLowerWorld && _targets.InLowerWorld()) != _lowerWorld) ApplyWorldType();
     ShowHeading(_player->Yaw());
     SetCustomMarkers(_container->Size().x, _player->Position());
 }

@@ -13,6 +13,7 @@ class Image;
 
 namespace vm {
 
+class IPlayer;
 class LocalPlayer;
 
 /// A mark on the compass strip: placed along it by x, sized and faded by distance.
@@ -56,6 +57,9 @@ class CompassViewer {
     bool IsActive() const;
     /// Once a frame while active.
     void Update();
+    /// A player changed worlds: for the local player the upper world shows the respawn mark, the lower
+    /// world the portal's.
+    void OnWorldTypeChanged(const IPlayer& player);
 
     /// The strip's x for a world point seen from `player` facing `rotation` degrees.
     static float CalculateMarkerPosition(glm::vec3 point, glm::vec3 player, float rotation, float width);
@@ -70,7 +74,6 @@ class CompassViewer {
   private:
     void SetCardinalPoints(float width);
     void SetCustomMarkers(float width, glm::vec3 player);
-    /// The upper world shows the respawn mark, the lower world the portal's.
     void ApplyWorldType();
 
     engine::ui::Element* _root;

@@ -1,5 +1,6 @@
 #include "ui/hud/PlayerHUD.h"
 
+#include "core/events/EventManager.h"
 #include "core/helpers/Helper.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -187,7 +188,14 @@ void PlayerHUD::Init(LocalPlayer& player) {
 
     CompassViewer::Targets targets;
     targets.RespawnPosition = [&player] { return player.Record().RespawnPosition; };
+    targets.InLowerWorld = [&player] { return player.Record().DimensionType == DimensionType::Nether; };
+    targets.PortalPosition = [&player] { return player.Record().PortalPosition; };
     _compassViewer->Init(player, std::move(targets));
+    if (EventManager* events =
+            ServiceLocator::Instance() ? ServiceLocator::Instance()->EventManager() : nullptr) {
+        _connections.push_back(events->WorldTypeChanged.Subscribe(
+            [this](IPlayer& changed, DimensionType) { _compassViewer->OnWorldTypeChanged(changed); }));
+    }
     _connections.push_back(player.Stats().OnRecieveDamage.Subscribe(
         [this](int damage, DamageType type) { OnDamageRecieved(damage, type); }));
     // A window or the death screen takes the fingers: what they held in the world lets go.
