@@ -453,7 +453,8 @@ void LocalPlayer::UpdateControlsLayout() {
         }
     }
     // The sneak button and its figure stay dimmed while sneaking is on.
-    const engine::Color32 tint = _movement->IsSneaking() ? engine::Color32{128, 128, 128, 255} : engine::Color32{};
+    const engine::Color32 tint =
+        _movement->IsSneaking() ? engine::Color32{128, 128, 128, 255} : engine::Color32{};
     for (const char* path : {"MovePad/SneakingButton", "MovePad/SneakingButton/Icon"}) {
         engine::ui::Element* element = _controls->Find(path);
         auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
