@@ -99,7 +99,19 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
     _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
         const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
         _damage.FallEnded(fallen, _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
+        if (SoundManager* sounds = Sounds()) sounds->PlayGrounded();
     }));
+    _movementHooks.push_back(_movement->Jumped.Subscribe([this] {
+        if (SoundManager* sounds = Sounds()) sounds->PlayJump();
+    }));
+    // A vine is climbed only while it hangs from a block.
+    _movement->SetVineTrunkTest([this](const Vector3i& cell) {
+        Chunk* chunk = _world.GetChunk(cell.x, cell.z);
+        if (chunk == nullptr) return false;
+        const Vector2i origin = chunk->Origin();
+        return _rules->VinesHasTrunk(chunk, Vector3i(cell.x - origin.x, cell.y, cell.z - origin.z), false,
+                                     false);
+    });
     if (settings) {
         _damage.SetDifficulty(settings->Difficulty());
         _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe(
@@ -138,6 +150,7 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     _isEatingInProgress = false;
     GetOffMount();
     SavePlayer();
+    SaveWorldNow();
     _diedAt = _now;
     if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, "");
 }
@@ -665,7 +678,10 @@ void LocalPlayer::OnFrame() {
     if (_touch) _touch->SetTime(_now);
     UpdateControlsLayout();
     if (_diedAt >= 0) {
-        // The death window's respawn button brings the player back; without one, time does.
+        // The body sinks to the ground it died over; the death window's respawn button brings the
+        // player back, and without one, time does.
+        _position = _movement->DeathFall(_position, time.delta);
+        GetTransform().SetPosition(_position);
         if (Hud() == nullptr && _now - _diedAt >= kRespawnDelay) Resurrect();
         return;
     }
@@ -676,6 +692,7 @@ void LocalPlayer::OnFrame() {
     MovementUpdateData data;
     data.Position = _position;
     data.Rotation = HeadingRotation(_yaw);
+    data.Forward = CameraForward();
     // On a mount the controls are the mount's, and the mount carries the player. While the blueprint
     // camera is on, the fingers fly it and the body stands still.
     const bool steered = _touch || _scripted;
@@ -711,6 +728,20 @@ void LocalPlayer::OnFrame() {
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);
     FollowStreaming();
+}
+
+SoundManager* LocalPlayer::Sounds() const {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services && !_worldLeft ? services->Sounds() : nullptr;
+}
+
+void LocalPlayer::SaveWorldNow() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (saves == nullptr || _worldLeft) return;
+    LandFallingBlocks();  // no block is saved in flight
+    const std::int64_t tick = services->StageEvents() ? services->StageEvents()->Time() : 0;
+    saves->SaveNow(_world, tick);
 }
 
 void LocalPlayer::PlayFootStep() {

@@ -33,6 +33,7 @@ class HandController;
 class PlayerGo;
 class MovementController;
 class PlayerHUD;
+class SoundManager;
 class StatsViewer;
 class TouchInputController;
 class World;
@@ -224,6 +225,9 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     /// y the heading) and its forward direction.
     glm::vec3 CameraAngles() const;
     glm::vec3 CameraForward() const;
+    SoundManager* Sounds() const;
+    /// The header, the player records and every changed column are written now (after a death).
+    void SaveWorldNow();
     /// A footstep of the block underfoot, at most one each 0.3 s, while walking or climbing.
     void PlayFootStep();
     /// Shows the flight buttons while flying and marks the slot in hand.

@@ -186,7 +186,7 @@ TEST(MovementPlayTest, TwoFingersWalkJumpSwimClimbAndSneakInEveryCameraView) {
     Settings().SetCamType(0);
 }
 
-TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsEndingTheFlight) {
+TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsAndTheFlyButtonEndsTheFlight) {
     PlayDriver driver;
     driver.App().EnterWorld();
     Arena arena(driver);
@@ -215,12 +215,18 @@ TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsEndin
         const float high = flying.Local().y;
         EXPECT_GT(high, 0.41f + 3.0f);
         driver.Screenshot("move-fly-" + std::to_string(mode));
-        // Hovering holds the height; down brings it to the floor, where the flight ends.
+        // Hovering holds the height; down brings it to the floor, where it hovers on until two quick
+        // presses of the fly button end the flight.
         driver.Step(15);
         EXPECT_NEAR(flying.Local().y, high, 0.01f);
         const int down = driver.Press(flying.Button("DownButton"));
-        EXPECT_TRUE(driver.StepUntil([&] { return !player.Movement().IsFlying(); }, 120));
+        EXPECT_TRUE(driver.StepUntil([&] { return flying.Local().y < 0.45f; }, 120));
         driver.Release(down);
+        driver.Step(3);
+        EXPECT_NEAR(flying.Local().y, 0.41f, 0.05f);
+        EXPECT_TRUE(player.Movement().IsFlying());
+        flying.DoubleTap("FlyButton");
+        EXPECT_FALSE(player.Movement().IsFlying());
         driver.Step(3);
         EXPECT_NEAR(flying.Local().y, 0.41f, 0.05f);
         EXPECT_TRUE(driver.WidgetCenter("JumpButton").has_value());
