@@ -23,6 +23,7 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kDeadEasePerFrame = 0.01f;  // share of the way the dead view closes each 1/30 s
+constexpr float kTeleportDistance = 2.0f;   // farther than any step moves the head in a frame
 
 glm::quat LookRotation(float yaw, float pitch) {
     return glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
@@ -128,6 +129,8 @@ void CameraController::PlaceFirstPerson(const glm::vec3& head, float yaw, float 
     const glm::vec2 input = _player.Controls().Move;
     _outsideStarted = false;
     _bobAmount = 0;
+    // A body put somewhere new takes the eye along at once; only walking is followed.
+    if (glm::length(rig.Position() - head) > kTeleportDistance) rig.SetPosition(head);
     float roll = 0;
     glm::vec3 target = head;
     if (_bobbing && !body.IsFlying()) {

@@ -46,6 +46,7 @@
 #include "players/CameraController.h"
 #include "players/HandController.h"
 #include "players/PlayerGo.h"
+#include "players/SuffocationView.h"
 #include "players/TouchInputController.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
@@ -128,6 +129,7 @@ void LocalPlayer::Resurrect() {
     record.DimensionType = DimensionType::Upper;
     Stats().RestoreParametersAfterDeath();
     _movement->ResetParameters();
+    if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
     _spawned = false;  // stands again on the spawn column once it is there
     _spawnColumn = record.SpawnPosition;
@@ -149,6 +151,7 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     Stats().WipeExperience();
     _isEatingInProgress = false;
     GetOffMount();
+    if (_suffocation) _suffocation->HideBlock();
     SavePlayer();
     SaveWorldNow();
     _diedAt = _now;
@@ -300,6 +303,7 @@ void LocalPlayer::OnCreate() {
         avatar.GetTransform().SetLocalPosition({0, -0.9f, 0});
         avatar.SetLayer(static_cast<int>(LayerType::Player));
         _avatar = &avatar.AddComponent<PlayerGo>(*this, engine->GetRenderScene(), models, gender);
+        _suffocation = std::make_unique<SuffocationView>(GetStage(), engine->GetRenderScene(), Object());
         _hand =
             &GetStage()
                  .CreateObject("Hand", &Object())
@@ -711,6 +715,9 @@ void LocalPlayer::OnFrame() {
             _movement->SetJumpInput(controls.Jump);
         }
         _position = _movement->Move(data, time.delta);
+        // The body stays within the world's height: half a block over its soles between 1 and 125.
+        const float soles = BodyBox().Min.y + 0.5f;
+        _position.y += std::clamp(soles, kLowestBody, kHighestBody) - soles;
     }
     if (data.Input != glm::vec2(0) || (_movement->IsClimbing() && !_movement->IsGrounded())) PlayFootStep();
     GetTransform().SetPosition(_position);
@@ -719,6 +726,7 @@ void LocalPlayer::OnFrame() {
         _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
         const HazardScan scan = ScanHazards(_world, BodyBox());
         _damage.UpdateHazards(scan, tick, !IsCreative());
+        ShowSuffocation();
         if (scan.inPortal) NetherPortalEntered.Raise();
         if (scan.inPortal && !IsEnteringPortal()) {
             OnNetherPortalEntered();
@@ -742,6 +750,19 @@ void LocalPlayer::SaveWorldNow() {
     LandFallingBlocks();  // no block is saved in flight
     const std::int64_t tick = services->StageEvents() ? services->StageEvents()->Time() : 0;
     saves->SaveNow(_world, tick);
+}
+
+void LocalPlayer::ShowSuffocation() {
+    if (!_suffocation) return;
+    const Vector3i eye = Utils::ToV3i(HeadPosition());
+    const BlockData block = _world.GetBlock(eye);
+    if (IsDead() || !SuffocatesHead(block)) {
+        _suffocation->HideBlock();
+        return;
+    }
+    // From inside a block only the first-person view makes sense.
+    if (!_suffocation->IsShown() && _settings && _settings->CamType() != 0) _settings->SetCamType(0);
+    _suffocation->ShowBlock(block, eye);
 }
 
 void LocalPlayer::PlayFootStep() {

@@ -2,13 +2,16 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/helpers/BlockHelper.h"
+#include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "core/types/DamageType.h"
 #include "gameplay/items/ItemSet.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
+#include "players/SuffocationView.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "world/Chunk.h"
@@ -271,6 +274,41 @@ TEST(MovementPlayTest, InTheSelfieViewAPlayerEatsByTouchDiesAndRespawnsByTheButt
     driver.Step(10);
     driver.Screenshot("move-selfie-respawned");
     Settings().SetCamType(0);
+}
+
+TEST(MovementPlayTest, ABlockFillingTheHeadCoversTheViewAndABodyDeadInTheAirSinksToTheFloor) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    Arena arena(driver);
+    LocalPlayer& player = *arena.player;
+    Settings().SetCamType(1);
+    arena.StandAt({0, 0, 0});
+    ASSERT_NE(player.Suffocation(), nullptr);
+    EXPECT_FALSE(player.Suffocation()->IsShown());
+
+    // Stone in the eye's cell: the block is drawn around the eye, and the view goes to first person.
+    const Vector3i eye = Utils::ToV3i(player.HeadPosition());
+    arena.Put(eye - arena.centre, BlockData(ItemId::Stone, 0));
+    driver.Step(3);
+    EXPECT_TRUE(player.Suffocation()->IsShown());
+    EXPECT_EQ(player.Suffocation()->Cell(), eye);
+    EXPECT_EQ(player.Camera()->GetCamType(), CamType::FPC);
+    driver.Screenshot("move-suffocation");
+    arena.Put(eye - arena.centre, BlockDatas::AirBlock);
+    driver.Step(3);
+    EXPECT_FALSE(player.Suffocation()->IsShown());
+
+    // Struck dead four blocks over the floor, the body sinks onto it and rests there.
+    arena.StandAt({0, 4, 0});
+    player.ProduceImpact(100, glm::vec3(0), DamageType::Natural, nullptr);
+    ASSERT_TRUE(player.IsDead());
+    const float start = arena.Local().y;
+    driver.Step(3);
+    EXPECT_LT(arena.Local().y, start - 0.2f);
+    EXPECT_TRUE(driver.StepUntil([&] { return player.Movement().IsGrounded(); }, 90));
+    EXPECT_NEAR(player.BodyBox().Min.y, arena.centre.y - 0.5f, 0.2f);
+    driver.Step(10);
+    EXPECT_NEAR(player.BodyBox().Min.y, arena.centre.y - 0.5f, 0.2f);
 }
 
 }  // namespace
