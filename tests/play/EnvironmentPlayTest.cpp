@@ -226,6 +226,7 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
     driver.Step(90);
     EXPECT_EQ(rain.Particles()->AliveCount(), 0u);
 
+    player->SetLook(30, 20);
     weather->SetCreativeWeather(vm::WeatherType::Snow);
     EXPECT_TRUE(view->Snow().Effect().IsShowing());
     EXPECT_FLOAT_EQ(view->Snow().Effect().EmissionRate(), 175);
