@@ -38,8 +38,10 @@ WorldWindowBase::WorldWindowBase(engine::ui::Element* root, EditWorldBaseWindow*
 
 void WorldWindowBase::Show() {
     BaseWindow::Show();
-    OnBackClicked();
-    if (_editWindow) {
+    // One subscription at a time. One in place is kept rather than made anew: the menu reopens this
+    // list from inside the edit window's deletion event, and a subscription replaced during that
+    // event would miss the very deletion being announced.
+    if (_editWindow && !_deletedConnection.Connected()) {
         _deletedConnection =
             _editWindow->WorldDeleted.Subscribe([this](const GameData& data) { WorldDeleted(data); });
     }
@@ -133,6 +135,9 @@ void SingleplayerWorldWindow::WorldDeleted(const GameData& data) {
     it->second->Clear();
     _pool.Put(it->second);
     _worldBanerViews.erase(it);
+    std::erase_if(Worlds, [&](const GameData& world) { return world.WorldData.WorldName == name; });
+    if (engine::ui::Element* empty = Root() ? Root()->Find("Empty") : nullptr)
+        empty->SetActive(_worldBanerViews.empty());
 }
 
 WorldWindow::WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
