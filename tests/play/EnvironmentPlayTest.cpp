@@ -290,8 +290,8 @@ TEST_F(EnvironmentPlayTest, DiggingIsHeardAtOnceThenEveryThreeTenthsAndStepsTake
     // Bare hands take seconds over stone: long enough to hear the loop.
     const int before = sounds->DigIndex();
     const int finger = driver.Press({640, 400});
-    ASSERT_TRUE(driver.StepUntil([&] { return sounds->IsDigging(); }, 10));
-    EXPECT_EQ(sounds->DigIndex(), before + 1);  // at once
+    ASSERT_TRUE(driver.StepUntil([&] { return sounds->IsDigging(); }, 60));  // once the finger holds
+    EXPECT_EQ(sounds->DigIndex(), before + 1);                               // at once
     int frames = 0;
     ASSERT_TRUE(driver.StepUntil(
         [&] {

@@ -2,13 +2,16 @@
 
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
+#include "services/GameAnalyticsController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace play {
 namespace {
@@ -54,6 +57,9 @@ TEST_F(WorldListPlayTest, AWorldDeletedFromItsEditWindowIsGoneFromTheListAndTheD
         return static_cast<int>(fs::exists(data / "saves" / "Green hill")) +
                static_cast<int>(fs::exists(data / "saves" / "Stone bay"));
     };
+    std::vector<std::string> events;
+    auto watch = vm::GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+        [&](const std::string& text) { events.push_back(text); });
     Open("SurvivalSingleplayerSettingsButton", "WorldOptionsWindow");
     Open("MyWorldsButton", "WorldWindow");
     EXPECT_FALSE(Shown("Empty"));
@@ -70,6 +76,13 @@ TEST_F(WorldListPlayTest, AWorldDeletedFromItsEditWindowIsGoneFromTheListAndTheD
         EXPECT_EQ(Shown("Empty"), remaining == 0);
     }
     driver->Screenshot("worlds-all-deleted");
+    const auto deletions = std::count_if(events.begin(), events.end(), [](const std::string& text) {
+        return text.rfind(
+                   "World (actions) : World deleted: World type - Endless : Game type - Survival : "
+                   "World size - 0.",
+                   0) == 0;
+    });
+    EXPECT_EQ(deletions, 2);
 }
 
 }  // namespace

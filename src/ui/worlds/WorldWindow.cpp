@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/WorldHelper.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/worlds/EditWorldWindow.h"
@@ -109,9 +110,9 @@ void SingleplayerWorldWindow::OnWorldClicked(const GameData& data) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr)
         loading->Show(1, "", false, false);
-    const std::string name = data.WorldData.WorldName;  // the row may be reused before this returns
-    OnSavedWorldClick.Raise(name);
-    EnterSavedWorld(name);
+    const WorldData world = data.WorldData;  // the row may be reused before this returns
+    OnSavedWorldClick.Raise(world.WorldName);
+    if (EnterSavedWorld(world.WorldName)) GameAnalyticsController::Instance().SendWorldLoaded(world);
 }
 
 void SingleplayerWorldWindow::OnWorldEditRequested(const GameData& data) {
@@ -121,6 +122,7 @@ void SingleplayerWorldWindow::OnWorldEditRequested(const GameData& data) {
 
 void SingleplayerWorldWindow::WorldDeleted(const GameData& data) {
     const std::string name = data.WorldData.WorldName;
+    GameAnalyticsController::Instance().SendWorldDeleted(data.WorldData);
     // The folder goes whether or not a row shows it: the edit window may have renamed or retyped the
     // world so that no row of this listing matches.
     try {
