@@ -452,13 +452,13 @@ void LocalPlayer::UpdateControlsLayout() {
             }
         }
     }
-    // The sneak button stays dimmed while sneaking is on.
-    if (engine::ui::Element* sneak = _controls->Find("MovePad/SneakingButton")) {
-        if (auto* image = sneak->GetComponent<engine::ui::Image>()) {
-            const engine::Color32 tint =
-                _movement->IsSneaking() ? engine::Color32{128, 128, 128, 255} : engine::Color32{};
-            if (image->GetColor() != tint) image->SetColor(tint);
-        }
+    // The sneak button and its figure stay dimmed while sneaking is on.
+    const engine::Color32 tint =
+        _movement->IsSneaking() ? engine::Color32{128, 128, 128, 255} : engine::Color32{};
+    for (const char* path : {"MovePad/SneakingButton", "MovePad/SneakingButton/Icon"}) {
+        engine::ui::Element* element = _controls->Find(path);
+        auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
+        if (image && image->GetColor() != tint) image->SetColor(tint);
     }
     ShowHotbar();
 }

@@ -313,7 +313,7 @@ TEST(ShapedPlacementTest, APlacementEndsWithFallsPoppedLilyPadsAndBrokenCactuses
     EXPECT_FALSE(f.PlaceOnTop(cactus, ItemId::Cactus).Success);
 }
 
-TEST(ShapedPlacementTest, SignsStandOnTopsAndHangOnWallsAndAskForTheirTextAndSpawnersHoldNoCreeper) {
+TEST(ShapedPlacementTest, SignsAndFramesHangOnWallsSignsStandOnTopsAndSpawnersHoldNoCreeper) {
     ShapeFixture f;
     std::vector<Vector3i> asked;
     auto connection = f.fixture.world.BuildSign.Subscribe([&](Chunk& chunk, Vector3i p) {
@@ -333,6 +333,16 @@ TEST(ShapedPlacementTest, SignsStandOnTopsAndHangOnWallsAndAskForTheirTextAndSpa
     EXPECT_EQ(hung.FaceDirection(), Direction::East);
     EXPECT_EQ(hung.AdditionalData(), 4);
     EXPECT_EQ(asked, (std::vector<Vector3i>{top, wall + Vector3i(1, 0, 0)}));
+    // A frame hangs on the side of a solid block, facing away from it, never on a top or on glass.
+    ASSERT_TRUE(f.Place(wall + Vector3i(0, 0, -1), Vector3i(0, 0, -1), ItemId::Item_Frame).Success);
+    EXPECT_EQ(f.At(wall + Vector3i(0, 0, -1)).FaceDirection(), Direction::South);
+    EXPECT_EQ(f.At(wall + Vector3i(0, 0, -1)).OverlayDirection(), Direction::North);
+    EXPECT_FALSE(f.PlaceOnTop(wall + Vector3i(0, 1, 0), ItemId::Item_Frame).Success);
+    const Vector3i glass(6, kY, 8);
+    f.Put(glass, BlockData(ItemId::Glass, 0));
+    EXPECT_FALSE(f.Place(glass + Vector3i(0, 0, 1), Vector3i(0, 0, 1), ItemId::Item_Frame).Success);
+    EXPECT_EQ(f.At(glass + Vector3i(0, 0, 1)).GetItemId(), ItemId::Air);
+
     // Hung on a cactus it breaks the cactus and stays an item.
     const Vector3i cactus(9, kY + 1, 6);
     f.Put(cactus - Vector3i(0, 1, 0), BlockData(ItemId::Sand, 0));
