@@ -109,13 +109,13 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
                          _world.GetBlock(target + Vector3i(0, 2, 0)), itemId);
         }
         FinishPlacement(target, itemId, BlockDatas::AirBlock, around, false);
-        return TwoCellsBuilt(player, itemId, result);
+        return {true, target, _world.GetBlock(target)};
     }
     if (tiles != nullptr && itemId == ItemId::Bed) {
         if (!tiles->GetBedManager().BuildBed(target, lookDirection)) return result;
         tiles->GetBedManager().RegisterEntity(target);
         FinishPlacement(target, itemId, BlockDatas::AirBlock, around, false);
-        return TwoCellsBuilt(player, itemId, result);
+        return {true, target, _world.GetBlock(target)};
     }
     std::optional<EvolvedBlocks> updated;
     bool loose = false;  // written as itself, with no support rule of its own: it may fall
@@ -133,16 +133,6 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     if (tiles != nullptr) tiles->RegisterTileEntity(itemId, target, now);
     FinishPlacement(target, itemId, above, around, loose);
     return {true, target, now};
-}
-
-NetBuildResult BuildManagerBase::TwoCellsBuilt(const IPlayer& player, ItemId itemId, NetBuildResult refused) {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayBuildBlock();
-    if (auto* model = dynamic_cast<const PlayerBase*>(&player); model && !player.IsCreative()) {
-        if (const ItemPtr hand = model->ItemInHand(); hand && hand->ItemId() == itemId)
-            const_cast<PlayerBase*>(model)->Backpack().RemoveItem(*hand, 1, true, true);
-    }
-    return refused;
 }
 
 NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer& player) {

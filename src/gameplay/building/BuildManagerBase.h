@@ -151,9 +151,6 @@ class BuildManagerBase {
                      bool (*rewrites)(ItemId, bool));
     /// A picture hangs on the wall that was hit, over as many free cells as it takes.
     NetBuildResult BuildPainting(const BlockHit& hit, const IPlayer& player);
-    /// A door or bed stands: the build sound plays and one leaves the hand in survival here, and the
-    /// answer stays the refusal given (Success false), so the tap side neither pays nor counts it again.
-    NetBuildResult TwoCellsBuilt(const IPlayer& player, ItemId itemId, NetBuildResult refused);
     /// Turns a shown ghost of a blueprint site into its block, paid from the backpack in survival.
     NetBuildResult BuildGhost(const Vector3i& cell, const IPlayer& player);
     /// A full bucket empties into the cell: water (which boils away in the lower world) or lava, and
