@@ -237,6 +237,22 @@ TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsAndTh
         EXPECT_TRUE(driver.WidgetCenter("JumpButton").has_value());
     }
     Settings().SetCamType(0);
+
+    // Left while flying, the world is entered again flying.
+    flying.DoubleTap("JumpButton");
+    ASSERT_TRUE(player.Movement().IsFlying());
+    ASSERT_TRUE(driver.TapWidget("PauseButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));
+    ASSERT_TRUE(driver.TapWidget("ToMainMenuButton"));
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "menu"; }));
+    driver.Step(5);
+    driver.App().EnterWorld();
+    LocalPlayer* again = nullptr;
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        again = driver.Stage().FindByType<LocalPlayer>();
+        return again && again->IsSpawned() && !driver.WidgetCenter("LoadingScreen");
+    }));
+    EXPECT_TRUE(again->Movement().IsFlying());
 }
 
 TEST(MovementPlayTest, InTheSelfieViewAPlayerEatsByTouchDiesAndRespawnsByTheButton) {
