@@ -89,8 +89,13 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
         }
     }
 
-    // Blocks face the player who placed them.
-    const BlockData placed = PlacedCell(itemId, decorId, oppositeDirection);
+    // Blocks face the player who placed them; a frame faces away from its wall.
+    std::optional<BlockData> frame;
+    if (itemId == ItemId::Item_Frame) {
+        frame = ItemFrameCell(hit, current, target);
+        if (!frame) return result;
+    }
+    const BlockData placed = frame ? *frame : PlacedCell(itemId, decorId, oppositeDirection);
     if (auto box = BlockShapes::Collision(placed, target); box && box->Overlaps(player.BodyBox()))
         return result;
     TileEntityManager* tiles = TileEntities();
@@ -98,7 +103,12 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     if (tiles != nullptr && (itemId == ItemId::Wooden_door || itemId == ItemId::Iron_Door)) {
         if (!tiles->GetDoorManager().BuildDoor(itemId, target, oppositeDirection)) return result;
         tiles->GetDoorManager().RegisterEntity(target);
-        FinishPlacement(target, itemId, _world.GetBlock(target + Vector3i(0, 2, 0)), around, false);
+        // A door is two cells high: the lily pad that pops off is the one over its top half.
+        if (Chunk* chunk = _world.GetChunk(target.x, target.z); chunk && target.y + 2 < Chunk::SIZE_Y) {
+            CheckLilyPad(*chunk, {target.x & 15, target.y + 2, target.z & 15},
+                         _world.GetBlock(target + Vector3i(0, 2, 0)), itemId);
+        }
+        FinishPlacement(target, itemId, BlockDatas::AirBlock, around, false);
         return {true, target, _world.GetBlock(target)};
     }
     if (tiles != nullptr && itemId == ItemId::Bed) {

@@ -66,6 +66,10 @@ class BuildManagerBase {
     /// Starts the falls of the unsupported column at and above `blockPos` (inside `chunk`) and, with
     /// `checkVines`, removes the hanging blocks that lost their hold there; true when something fell.
     bool CheckFallingBlock(Chunk& chunk, Vector3i blockPos, bool checkVines);
+    /// Starts the falls of the unsupported column at and above `blockPos` alone, with nothing else
+    /// checked; `positions` gets the cells that fell, `firstStaying` the height of the first that stayed.
+    bool StartFalls(Chunk& chunk, const Vector3i& blockPos, std::vector<Vector3i>& positions,
+                    int& firstStaying);
     /// Empties the listed cells (in-chunk positions) and starts their falls in one block change.
     void ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData> blocks,
                               const std::vector<Vector3i>& positions);
@@ -173,6 +177,10 @@ class BuildManagerBase {
     std::optional<NetBuildResult> BuildSign(const BlockHit& hit, const IPlayer& player,
                                             const BlockData& current, const Vector3i& target,
                                             Direction facing);
+    /// The cell of a frame hung on the struck side, facing away from it; none on a top, a bottom,
+    /// glass or anything that is not solid.
+    std::optional<BlockData> ItemFrameCell(const BlockHit& hit, const BlockData& current,
+                                           const Vector3i& target) const;
     /// The steps that end a placement: a lily pad above pops off, fires with nothing left to burn go out,
     /// with `fallCheck` a loose block over air falls, and a solid block breaks the cactuses beside it
     /// (`around`: the neighbours before the placement, -x, +x, -z, +z).

@@ -298,6 +298,25 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const BlockHit& hit, c
     return NetBuildResult{true, target, sign};
 }
 
+std::optional<BlockData> BuildManagerBase::ItemFrameCell(const BlockHit& hit, const BlockData& current,
+                                                         const Vector3i& target) const {
+    const Direction toWall = BlockHelper::GetDirectionFromNormal(
+        glm::vec3(static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
+                  static_cast<float>(hit.Normal.z)),
+        true);
+    // A frame hangs on the side of a solid block that is not glass.
+    if (toWall == Direction::Up || toWall == Direction::Down || current.GetItemId() != ItemId::Air)
+        return std::nullopt;
+    const std::optional<Vector3i> step = Step(toWall);
+    if (!step) return std::nullopt;
+    const BlockData wall = _world.GetBlock(target + *step);
+    if (!wall.GetBlock().IsCollider() || IsAny(wall.GetItemId(), {ItemId::Glass, ItemId::Glass_Pane}))
+        return std::nullopt;
+    const Direction face = Opposite(toWall);
+    return BlockData(ItemId::Item_Frame, 0, face, 1, 1, toWall,
+                     static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, face)));
+}
+
 void BuildManagerBase::FinishPlacement(const Vector3i& target, ItemId itemId, const BlockData& above,
                                        const std::array<BlockData, 4>& around, bool fallCheck) {
     Chunk* chunk = _world.GetChunk(target.x, target.z);
@@ -305,8 +324,11 @@ void BuildManagerBase::FinishPlacement(const Vector3i& target, ItemId itemId, co
     const Vector3i local{target.x & 15, target.y, target.z & 15};
     if (target.y + 1 < Chunk::SIZE_Y) CheckLilyPad(*chunk, local + Vector3i(0, 1, 0), above, itemId);
     CheckAndRemoveFire(target);
-    // Sand or gravel put over air comes down at once.
-    if (fallCheck && CheckFallingBlock(*chunk, local, false)) return;
+    // Sand or gravel put over air comes down at once. Nothing was emptied, so nothing that hangs on
+    // the block below (a trapdoor on its side) is looked at.
+    std::vector<Vector3i> fell;
+    int firstStaying = 0;
+    if (fallCheck && StartFalls(*chunk, local, fell, firstStaying)) return;
     const BlockData now = _world.GetBlock(target);
     if (!DestroysCactus(now, true)) return;
     static constexpr Vector3i kSides[] = {{-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 1}};

@@ -297,6 +297,13 @@ TEST(ShapedPlacementTest, APlacementEndsWithFallsPoppedLilyPadsAndBrokenCactuses
     ASSERT_TRUE(f.Place({2, kY + 2, 3}, Vector3i(0, 0, 1), ItemId::Wooden_Planks).Success);
     EXPECT_EQ(f.At({2, kY + 2, 3}).GetItemId(), ItemId::Wooden_Planks);
 
+    // A block put on top of a block keeps the trapdoor hinged on that block's side.
+    const Vector3i hinge(2, kY, 6);
+    f.Put(hinge, BlockData(ItemId::Stone, 0));
+    ASSERT_TRUE(f.Place(hinge + Vector3i(1, 0, 0), Vector3i(1, 0, 0), ItemId::Wooden_Trapdoor).Success);
+    ASSERT_TRUE(f.PlaceOnTop(hinge + Vector3i(0, 1, 0), ItemId::Sand).Success);
+    EXPECT_EQ(f.At(hinge + Vector3i(1, 0, 0)).GetItemId(), ItemId::Wooden_Trapdoor);
+
     // A block put into the water under a lily pad pops the pad off.
     const Vector3i pond(8, kY, 8);
     f.Put(pond, BlockDatas::WaterBlock);
@@ -313,7 +320,7 @@ TEST(ShapedPlacementTest, APlacementEndsWithFallsPoppedLilyPadsAndBrokenCactuses
     EXPECT_FALSE(f.PlaceOnTop(cactus, ItemId::Cactus).Success);
 }
 
-TEST(ShapedPlacementTest, SignsStandOnTopsAndHangOnWallsAndAskForTheirTextAndSpawnersHoldNoCreeper) {
+TEST(ShapedPlacementTest, SignsAndFramesHangOnWallsSignsStandOnTopsAndSpawnersHoldNoCreeper) {
     ShapeFixture f;
     std::vector<Vector3i> asked;
     auto connection = f.fixture.world.BuildSign.Subscribe([&](Chunk& chunk, Vector3i p) {
@@ -333,6 +340,16 @@ TEST(ShapedPlacementTest, SignsStandOnTopsAndHangOnWallsAndAskForTheirTextAndSpa
     EXPECT_EQ(hung.FaceDirection(), Direction::East);
     EXPECT_EQ(hung.AdditionalData(), 4);
     EXPECT_EQ(asked, (std::vector<Vector3i>{top, wall + Vector3i(1, 0, 0)}));
+    // A frame hangs on the side of a solid block, facing away from it, never on a top or on glass.
+    ASSERT_TRUE(f.Place(wall + Vector3i(0, 0, -1), Vector3i(0, 0, -1), ItemId::Item_Frame).Success);
+    EXPECT_EQ(f.At(wall + Vector3i(0, 0, -1)).FaceDirection(), Direction::South);
+    EXPECT_EQ(f.At(wall + Vector3i(0, 0, -1)).OverlayDirection(), Direction::North);
+    EXPECT_FALSE(f.PlaceOnTop(wall + Vector3i(0, 1, 0), ItemId::Item_Frame).Success);
+    const Vector3i glass(6, kY, 8);
+    f.Put(glass, BlockData(ItemId::Glass, 0));
+    EXPECT_FALSE(f.Place(glass + Vector3i(0, 0, 1), Vector3i(0, 0, 1), ItemId::Item_Frame).Success);
+    EXPECT_EQ(f.At(glass + Vector3i(0, 0, 1)).GetItemId(), ItemId::Air);
+
     // Hung on a cactus it breaks the cactus and stays an item.
     const Vector3i cactus(9, kY + 1, 6);
     f.Put(cactus - Vector3i(0, 1, 0), BlockData(ItemId::Sand, 0));
