@@ -73,25 +73,6 @@ std::optional<Vector3i> Step(Direction d) {
     }
 }
 
-Direction Opposite(Direction d) {
-    switch (d) {
-        case Direction::South:
-            return Direction::North;
-        case Direction::North:
-            return Direction::South;
-        case Direction::East:
-            return Direction::West;
-        case Direction::West:
-            return Direction::East;
-        case Direction::Up:
-            return Direction::Down;
-        case Direction::Down:
-            return Direction::Up;
-        default:
-            return d;
-    }
-}
-
 }  // namespace
 
 bool BuildManagerBase::PlacementRefused(ItemId id, std::uint8_t decorId, const BlockData& current,
@@ -286,7 +267,7 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const BlockHit& hit, c
         return std::nullopt;
     Chunk* chunk = _world.GetChunk(target.x, target.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return std::nullopt;
-    const Direction face = standing ? facing : Opposite(toSupport);
+    const Direction face = standing ? facing : BlockHelper::GetOppositeDirection(toSupport);
     const BlockData sign(standing ? ItemId::Standing_Sign : ItemId::Wall_Sign, 0, face, 1, standing ? 15 : 1,
                          toSupport, static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, face)));
     if (!Write(target, sign)) return std::nullopt;
@@ -312,7 +293,7 @@ std::optional<BlockData> BuildManagerBase::ItemFrameCell(const BlockHit& hit, co
     const BlockData wall = _world.GetBlock(target + *step);
     if (!wall.GetBlock().IsCollider() || IsAny(wall.GetItemId(), {ItemId::Glass, ItemId::Glass_Pane}))
         return std::nullopt;
-    const Direction face = Opposite(toWall);
+    const Direction face = BlockHelper::GetOppositeDirection(toWall);
     return BlockData(ItemId::Item_Frame, 0, face, 1, 1, toWall,
                      static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, face)));
 }
