@@ -54,23 +54,11 @@ bool CanSetSignTo(ItemId id) {
                        ItemId::Jungle_fence_gate, ItemId::Dark_Oak_fence_gate, ItemId::Acacia_fence_gate});
 }
 
+/// The neighbouring cell's offset; none for the markers.
 std::optional<Vector3i> Step(Direction d) {
-    switch (d) {
-        case Direction::South:
-            return Vector3i(0, 0, -1);
-        case Direction::East:
-            return Vector3i(1, 0, 0);
-        case Direction::North:
-            return Vector3i(0, 0, 1);
-        case Direction::West:
-            return Vector3i(-1, 0, 0);
-        case Direction::Up:
-            return Vector3i(0, 1, 0);
-        case Direction::Down:
-            return Vector3i(0, -1, 0);
-        default:
-            return std::nullopt;
-    }
+    const Vector3i offset = DirectionOffset(d);
+    if (offset == Vector3i::Zero) return std::nullopt;
+    return offset;
 }
 
 }  // namespace
