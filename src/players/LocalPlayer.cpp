@@ -584,6 +584,8 @@ void LocalPlayer::OnStart() {
     }
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
+    // A creative player who left the world flying comes back flying.
+    if (record.IsFlying != 0 && IsCreative()) _movement->SetFlying(true);
     if (GeneratorBase* generator = services->Generator()) {
         const StreamingView view = ViewAt(Vector2i(_spawnColumn.x & ~15, _spawnColumn.z & ~15));
         generator->OnWorldPreGenerationFinished({view});

@@ -6,6 +6,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/types/DamageType.h"
+#include "engine/render/Camera.h"
 #include "gameplay/items/ItemSet.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
@@ -236,6 +237,22 @@ TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsAndTh
         EXPECT_TRUE(driver.WidgetCenter("JumpButton").has_value());
     }
     Settings().SetCamType(0);
+
+    // Left while flying, the world is entered again flying.
+    flying.DoubleTap("JumpButton");
+    ASSERT_TRUE(player.Movement().IsFlying());
+    ASSERT_TRUE(driver.TapWidget("PauseButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));
+    ASSERT_TRUE(driver.TapWidget("ToMainMenuButton"));
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "menu"; }));
+    driver.Step(5);
+    driver.App().EnterWorld();
+    LocalPlayer* again = nullptr;
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        again = driver.Stage().FindByType<LocalPlayer>();
+        return again && again->IsSpawned() && !driver.WidgetCenter("LoadingScreen");
+    }));
+    EXPECT_TRUE(again->Movement().IsFlying());
 }
 
 TEST(MovementPlayTest, InTheSelfieViewAPlayerEatsByTouchDiesAndRespawnsByTheButton) {
@@ -274,6 +291,35 @@ TEST(MovementPlayTest, InTheSelfieViewAPlayerEatsByTouchDiesAndRespawnsByTheButt
     EXPECT_EQ(player.Stats().Health(), 20);
     driver.Step(10);
     driver.Screenshot("move-selfie-respawned");
+    Settings().SetCamType(0);
+}
+
+TEST(MovementPlayTest, TheOutsideViewComesInFrontOfAWallBehindTheHeadAndGoesBackOutWhenItGoes) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    Arena arena(driver);
+    LocalPlayer& player = *arena.player;
+    Settings().SetCamType(1);
+    arena.StandAt({0, 0, 0});
+    const auto wall = [&](const BlockData& block) {
+        for (int x = -3; x <= 3; ++x)
+            for (int y = 0; y <= 5; ++y) arena.Put({x, y, -2}, block);
+    };
+    wall(BlockData(ItemId::Stone, 0));
+    driver.Step(30);
+    const auto camera = [&] { return player.Camera()->View().Position(); };
+    // The wall's face is 1.5 behind the head: the camera stands before it, clear of it.
+    const float wallFace = static_cast<float>(arena.centre.z) - 1.5f;
+    EXPECT_GT(camera().z, wallFace + 0.2f);
+    EXPECT_LT(glm::length(camera() - player.HeadPosition()), 1.5f);
+    driver.Screenshot("move-third-wall");
+    wall(BlockDatas::AirBlock);
+    EXPECT_TRUE(driver.StepUntil(
+        [&] {
+            return glm::length(camera() - player.HeadPosition()) >
+                   CameraController::ThirdPersonCameraDistance - 0.1f;
+        },
+        60));
     Settings().SetCamType(0);
 }
 
