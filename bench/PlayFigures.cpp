@@ -47,8 +47,9 @@ double Quantile(std::vector<double> samples, double share) {
 }
 
 // Enters a new world through the window, then walks forward for half a minute: the frames and ticks
-// a second that held, and how long the loading screen lasted against one column a tick for the columns
-// it waited for.
+// a second that held, how long a frame's own work took (a frame waits in it for the driver when the
+// drawing falls behind) and what it drew, and how long the loading screen lasted against one column a
+// tick for the columns it waited for.
 void WalkInWindow(benchmark::State& state) {
     const int distance = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -125,7 +126,7 @@ void FlyStraight(benchmark::State& state) {
         game.Settle();
         player->Movement().SetFlying(true);
         const glm::vec3 from = player->Position() + glm::vec3(0, 20, 0);
-        std::vector<double> frames, frameCpu, resident;
+        std::vector<double> frames, frameCpu, resident, inUse;
         const auto start = Clock::now();
         double flown = 0;
         while (flown < kFlight && Clock::now() - start < std::chrono::minutes(30)) {
@@ -137,8 +138,10 @@ void FlyStraight(benchmark::State& state) {
             frames.push_back(Seconds(Clock::now() - before));
             frameCpu.push_back(ThreadSeconds() - cpuBefore);
             game.Engine().Pace();
-            if (flown >= 1000.0 * static_cast<double>(resident.size() + 1))
+            if (flown >= 1000.0 * static_cast<double>(resident.size() + 1)) {
                 resident.push_back(ResidentMegabytes());
+                inUse.push_back(HeapInUseMegabytes());
+            }
         }
         state.SetIterationTime(Seconds(Clock::now() - start));
         state.counters["flown_blocks"] = flown;
@@ -152,6 +155,7 @@ void FlyStraight(benchmark::State& state) {
             state.counters["resident_mb_peak"] = *std::max_element(resident.begin(), resident.end());
             state.counters["resident_mb_end"] = resident.back();
             state.counters["growth_after_1000_mb"] = resident.back() - resident.front();
+            state.counters["heap_in_use_mb_at_1000"] = inUse.front();
         }
         state.counters["heap_in_use_mb_end"] = HeapInUseMegabytes();
         state.counters["cave_worms"] = CachedCaveWorms();
@@ -159,6 +163,7 @@ void FlyStraight(benchmark::State& state) {
         state.counters["column_objects"] = static_cast<double>(game.Services()->World()->ChunkObjectCount());
         state.counters["removals_waiting"] =
             static_cast<double>(game.Services()->Generator()->PendingRemovals());
+        state.counters["builds_waiting"] = static_cast<double>(game.Services()->Generator()->PendingBuilds());
         state.counters["scene_objects"] = static_cast<double>(game.Engine().GetStage().ObjectCount());
         state.counters["routines"] = static_cast<double>(game.Engine().GetStage().RoutineCount());
         state.counters["trimmed_mb_end"] = TrimmedResidentMegabytes();
