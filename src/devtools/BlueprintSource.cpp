@@ -1,6 +1,7 @@
 #include "devtools/BlueprintSource.h"
 
 #include "blocks/BlockTable.h"
+#include "core/helpers/BlockHelper.h"
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -31,20 +32,6 @@ Family FamilyOf(ItemId id) {
     }
 }
 
-bool IsGate(ItemId id) {
-    switch (id) {
-        case ItemId::Oak_fence_gate:
-        case ItemId::Spruce_fence_gate:
-        case ItemId::Birch_fence_gate:
-        case ItemId::Jungle_fence_gate:
-        case ItemId::Dark_Oak_fence_gate:
-        case ItemId::Acacia_fence_gate:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Whether a fence or pane of `family` reaches out to the cell beside it.
 bool Joins(Family family, const BlockData& other) {
     const ItemId id = other.GetItemId();
@@ -52,7 +39,8 @@ bool Joins(Family family, const BlockData& other) {
     if (static_cast<int>(id) < 0 || static_cast<int>(id) > 255 || id == ItemId::Air) return false;
     const bool wholeBlock =
         BlockTable::Get().IsCube(raw) && BlockTable::Get().IsCollider(raw) && id != ItemId::Leaves;
-    if (family == Family::Fence) return FamilyOf(id) == Family::Fence || IsGate(id) || wholeBlock;
+    if (family == Family::Fence)
+        return FamilyOf(id) == Family::Fence || BlockHelper::IsFenceGate(id) || wholeBlock;
     return FamilyOf(id) == Family::Pane || id == ItemId::Glass || wholeBlock;
 }
 

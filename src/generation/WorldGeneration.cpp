@@ -21,7 +21,7 @@ WorldGeneration::WorldGeneration(Settings settings)
                                                _settings.worldType != GenerationWorldType::Endless)),
       _biomes(std::make_unique<BiomeGeneratorManager>(*_noise, _settings.worldType, _settings.seed,
                                                       _settings.dataVersion)) {
-    _biomes->Biomes().Init(_settings.saveRoot, 3, _settings.dataVersion);
+    _biomes->Biomes().Init(_settings.saveRoot, _settings.biomeMapVersion, _settings.dataVersion);
     if (_settings.worldType == GenerationWorldType::Endless)
         _biomes->SetVillages(std::make_unique<VillageGenerator>(*_noise, _settings.assetsFolder));
 }

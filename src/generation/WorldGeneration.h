@@ -31,6 +31,7 @@ class WorldGeneration {
     struct Settings {
         int64_t seed = 0;
         int32_t dataVersion = 3;
+        int32_t biomeMapVersion = 3;  // names the shared biome table file
         GenerationWorldType worldType = GenerationWorldType::Endless;
         std::filesystem::path worldFolder;   // the world's folder (its stored map); empty keeps nothing
         std::filesystem::path assetsFolder;  // the built-in maps

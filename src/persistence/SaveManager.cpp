@@ -1,5 +1,6 @@
 #include "persistence/SaveManager.h"
 
+#include "core/config/Constants.h"
 #include "core/log/LogUtility.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
@@ -64,7 +65,10 @@ HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t new
     WorldData& world = _game.WorldData;
     world.WorldName = worldName;
     world.DataVersion = ChunkSerializer::kDataVersion;
-    if (!chosen) world.RandomSeed = newSeed;
+    if (!chosen) {
+        world.RandomSeed = newSeed;
+        world.BiomeMapVersion = Constants::BiomeMapVersion;
+    }
     world.Time = kNewWorldTime;
     world.IsNew = true;
     if (FileWriteResult written = SaveHeader(std::nullopt); !written)

@@ -2,6 +2,7 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
+#include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
 #include "core/math/Vector3i.h"
 
@@ -63,20 +64,6 @@ Box TrapdoorPanel(const BlockData& block, const glm::vec3& p) {
     }
 }
 
-bool IsFenceGate(ItemId id) {
-    switch (id) {
-        case ItemId::Oak_fence_gate:
-        case ItemId::Spruce_fence_gate:
-        case ItemId::Birch_fence_gate:
-        case ItemId::Jungle_fence_gate:
-        case ItemId::Dark_Oak_fence_gate:
-        case ItemId::Acacia_fence_gate:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 std::optional<Box> Collision(const BlockData& block, const Vector3i& cell, const BlockData* above) {
@@ -87,7 +74,7 @@ std::optional<Box> Collision(const BlockData& block, const Vector3i& cell, const
     if (IsTrapdoor(id)) return TrapdoorPanel(block, p);
     const Block& kind = block.GetBlock();
     if (!kind.IsCollider()) return std::nullopt;
-    const bool gate = IsFenceGate(id);
+    const bool gate = BlockHelper::IsFenceGate(id);
     if (gate && block.AdditionalData() != 0) return std::nullopt;  // an open gate lets bodies through
     if (gate || id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence ||
         id == ItemId::Cobblestone_Wall) {

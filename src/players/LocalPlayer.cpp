@@ -136,6 +136,10 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     ThrowItems(items);
     Stats().WipeExperience();
     _isEatingInProgress = false;
+    // The body stops as it falls: the pad, the buttons and sneaking let go.
+    if (_touch) _touch->ReleaseFingers();
+    _scriptedControls = PlayerControls{};
+    _movement->SetSneaking(false);
     GetOffMount();
     SavePlayer();
     _diedAt = _now;
@@ -327,11 +331,16 @@ void LocalPlayer::ConnectControls() {
     _connections.push_back(touch.Aim.Subscribe([this](glm::vec2 at, bool show) { OnAim(at, show); }));
     _connections.push_back(
         touch.Released.Subscribe([this](glm::vec2 at, float held) { OnReleased(at, held); }));
+    // Flight is for creative worlds: the jump button twice takes off, which ends sneaking, and the fly
+    // button twice lands.
     _connections.push_back(touch.JumpDoublePressed.Subscribe([this] {
-        if (IsCreative()) _movement->SetFlying(!_movement->IsFlying());
+        if (!IsCreative()) return;
+        if (!_movement->IsFlying()) _movement->SetFlying(true);
+        if (_movement->IsSneaking()) _movement->SetSneaking(false);
     }));
-    _connections.push_back(
-        touch.FlyToggled.Subscribe([this] { _movement->SetFlying(!_movement->IsFlying()); }));
+    _connections.push_back(touch.FlyToggled.Subscribe([this] {
+        if (IsCreative() && _movement->IsFlying()) _movement->SetFlying(false);
+    }));
     _connections.push_back(
         touch.SneakToggled.Subscribe([this] { _movement->SetSneaking(!_movement->IsSneaking()); }));
     engine::Input& input = GetStage().GetEngine()->GetInput();
@@ -357,8 +366,8 @@ void LocalPlayer::ConnectControls() {
         _showCounts = show;
         _shownSlots.fill(~0ull);  // redraw every slot
     }));
-    // Digging wears the tool in hand.
-    _connections.push_back(_builder->Dug.Subscribe([this](const Vector3i&, const BlockData& cell) {
+    // Every dig that runs its course wears the tool in hand.
+    _connections.push_back(_builder->DigFinished.Subscribe([this](const Vector3i&, const BlockData& cell) {
         UseItemInHand(false, ItemAction::Breaking, &cell);
     }));
 }
@@ -369,6 +378,10 @@ void LocalPlayer::Look(glm::vec2 degrees) {
     // The inverted look setting makes a drag up look down.
     if (_inversionY) degrees.y = -degrees.y;
     SetLook(_yaw + degrees.x, _pitch + degrees.y);
+}
+
+void LocalPlayer::EnableTouchInput(bool enabled) {
+    if (_touch) _touch->SetEnabled(enabled);
 }
 
 const PlayerControls& LocalPlayer::Controls() const {
@@ -438,6 +451,14 @@ void LocalPlayer::UpdateControlsLayout() {
                 if (image->SpriteName() != sprite) image->SetSprite(sprite);
             }
         }
+    }
+    // The sneak button and its figure stay dimmed while sneaking is on.
+    const engine::Color32 tint =
+        _movement->IsSneaking() ? engine::Color32{128, 128, 128, 255} : engine::Color32{};
+    for (const char* path : {"MovePad/SneakingButton", "MovePad/SneakingButton/Icon"}) {
+        engine::ui::Element* element = _controls->Find(path);
+        auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
+        if (image && image->GetColor() != tint) image->SetColor(tint);
     }
     ShowHotbar();
 }

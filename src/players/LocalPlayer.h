@@ -125,6 +125,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     /// Raised by every check that finds the body in a portal block, on the way there and back.
     engine::Event<> NetherPortalEntered;
     TouchInputController& Touch() { return *_touch; }
+    /// Off while a window or the death screen is up: every finger lets go of what it held.
+    void EnableTouchInput(bool enabled);
     /// What the controls ask of the body now: the pad and buttons, or a source steering by commands.
     const PlayerControls& Controls() const;
     /// The receiver for an input source that steers this player by commands instead of fingers (a bot);

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 
+#include <cmath>
 #include <string_view>
 
 namespace vm {
@@ -39,12 +40,33 @@ TouchInputController::TouchInputController(engine::Input& input) : _input(input)
     _connections.push_back(
         input.FingerUp.Subscribe([this](int f, glm::vec2 at, float held) { OnUp(f, at, held); }));
     _connections.push_back(
+        input.FingerDragBegin.Subscribe([this](int f, glm::vec2 at, glm::vec2) { OnDragBegin(f, at); }));
+    _connections.push_back(
         input.FingerDragMove.Subscribe([this](int f, glm::vec2 at, glm::vec2 step) { OnDrag(f, at, step); }));
     _connections.push_back(
         input.FingerStationary.Subscribe([this](int f, glm::vec2 at, float s) { OnStationary(f, at, s); }));
 }
 
+float TouchInputController::LookThreshold() const {
+    const float dpi = _input.Dpi();
+    if (dpi < 100) return 5.0f;
+    if (dpi < 300) return 7.5f;
+    return 10.0f;
+}
+
+void TouchInputController::SetEnabled(bool enabled) {
+    if (!enabled) ReleaseFingers();
+    _enabled = enabled;
+}
+
+void TouchInputController::ReleaseFingers() {
+    ResetWorldFingers(glm::vec2(0));
+    _buttonFingers.clear();
+    UpdateControls();
+}
+
 void TouchInputController::OnDown(int finger, glm::vec2 at) {
+    if (!_enabled) return;
     const std::vector<std::string> names = _input.WidgetsAt(at);
     if (!names.empty()) {
         // The topmost widget takes the finger; one that is not a control (a slot, a menu) is the interface's.
@@ -58,7 +80,9 @@ void TouchInputController::OnDown(int finger, glm::vec2 at) {
         UpdateControls();
         return;
     }
-    _worldFingers[finger] = WorldFinger{_now, false, false};
+    // Only the first finger on the world digs and taps; another one may still take the look.
+    if (_digFinger >= 0) return;
+    _digFinger = finger;
     Aim.Raise(at, true);
 }
 
@@ -68,34 +92,52 @@ void TouchInputController::OnUp(int finger, glm::vec2 at, float held) {
         UpdateControls();
         return;
     }
-    auto it = _worldFingers.find(finger);
-    if (it == _worldFingers.end()) return;
-    const WorldFinger state = it->second;
-    _worldFingers.erase(it);
-    if (!state.dragged && !state.holding && held < kTapTime) Tap.Raise(at);
-    if (state.holding || !state.dragged) Released.Raise(at, held);
-    Aim.Raise(at, false);
+    if (!IsWorldFinger(finger)) return;
+    if (_enabled && !_isLooking) {
+        // A dig finger that dug is no tap (it rested past the tap time), but a held bow still looses.
+        if (held < kTapTime) Tap.Raise(at);
+        Released.Raise(at, held);
+    }
+    ResetWorldFingers(at);
+}
+
+void TouchInputController::OnDragBegin(int finger, glm::vec2 at) {
+    if (!_enabled || _lookFinger >= 0 || _buttonFingers.count(finger) != 0) return;
+    if (!_input.WidgetsAt(at).empty()) return;
+    _lookFinger = finger;
 }
 
 void TouchInputController::OnDrag(int finger, glm::vec2 at, glm::vec2 step) {
-    auto it = _worldFingers.find(finger);
-    if (it == _worldFingers.end()) return;
-    it->second.dragged = true;
-    // Screen y grows upward: a drag up looks up.
-    Look.Raise(glm::vec2(step.x, step.y) * _sensitivity);
-    if (it->second.holding) {
-        Hold.Raise(at);  // a digging finger that turns keeps digging what it now aims at
-    } else {
-        Aim.Raise(at, true);
+    if (!_enabled || finger != _lookFinger) return;
+    const float threshold = LookThreshold();
+    const bool far = std::abs(step.x) > threshold || std::abs(step.y) > threshold;
+    if (!_isLooking && !_isDigging) {
+        // A jittery finger is still a tap or a hold: only a clear step turns the view.
+        if (far) {
+            _isLooking = true;
+        } else if (_holdDuration > kHoldDelay) {
+            _isDigging = true;  // it rested long enough before it crept
+        }
     }
+    // Screen y grows upward: a drag up looks up.
+    if (_isLooking || _isDigging) Look.Raise(glm::vec2(step.x, step.y) * _sensitivity);
+    Aim.Raise(at, true);
 }
 
 void TouchInputController::OnStationary(int finger, glm::vec2 at, float seconds) {
-    auto it = _worldFingers.find(finger);
-    if (it == _worldFingers.end() || seconds < kHoldDelay) return;
-    // A finger that dragged to look digs too once it rests, as it does on a touch screen.
-    it->second.holding = true;
-    Hold.Raise(at);
+    if (!_enabled || !IsWorldFinger(finger)) return;
+    _holdDuration = seconds;
+    if (finger != _digFinger) return;
+    // A finger that turned the view first only looks; one that rested first digs.
+    if (seconds > kHoldDelay && !_isLooking && !_isDigging) _isDigging = true;
+    if (_isDigging) Hold.Raise(at);
+}
+
+void TouchInputController::ResetWorldFingers(glm::vec2 at) {
+    if (_digFinger >= 0 || _lookFinger >= 0) Aim.Raise(at, false);
+    _digFinger = _lookFinger = -1;
+    _isLooking = _isDigging = false;
+    _holdDuration = 0;
 }
 
 void TouchInputController::UpdateControls() {
@@ -111,10 +153,10 @@ void TouchInputController::UpdateControls() {
 }
 
 bool TouchInputController::DoublePress(const std::string& button) {
+    // Every press counts as the first of the next pair too, so presses in a quick row each pair up.
     auto [it, first] = _lastPress.try_emplace(button, _now);
-    if (first) return false;
-    const bool twice = _now - it->second <= kDoublePress;
-    it->second = twice ? -1.0 : _now;  // a third press starts a new pair
+    const bool twice = !first && _now - it->second < kDoublePress;
+    it->second = _now;
     return twice;
 }
 

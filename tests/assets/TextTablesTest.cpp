@@ -75,9 +75,9 @@ std::set<std::string> Placeholders(const std::string& text) {
 TEST(TextTables, EveryInterfaceTextIsWrittenInEveryLanguageWithTheSamePlaceholders) {
     auto english = UiTexts("english");
     // The interface's own texts, plus three the world list and the create window add, the furnace
-    // window's three slot captions, six texts of the enchanting table and the anvil, and eight of the
-    // blueprint controls and list.
-    EXPECT_EQ(english.size(), 358u) << "every interface text but None";
+    // window's three slot captions, six texts of the enchanting table and the anvil, eight of the
+    // blueprint controls and list, and the names of the three camera positions.
+    EXPECT_EQ(english.size(), 361u) << "every interface text but None";
     for (const char* language : kLanguages) {
         auto texts = UiTexts(language);
         for (const auto& [key, text] : english) {

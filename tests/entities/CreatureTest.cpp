@@ -228,6 +228,15 @@ TEST(CreatureTest, AWildSpiderLetsPlayersPassByDayAndAnOwnedOneFollowsDefendsSit
     EXPECT_EQ(dynamic_cast<ChaseAndAttackCreatureAction*>(spider->ActiveAction()), nullptr);
     f.Tick(2);
 
+    // What it kills counts as its owner's kill: the body leaves an orb.
+    auto* prey = f.Spawn<LivingCreature>(EntityId::Cow, 10, 10);
+    ASSERT_NE(prey, nullptr);
+    prey->SetCurHealth(1);
+    const std::size_t orbs = f.orbs.size();
+    spider->Attack(*prey);
+    EXPECT_TRUE(prey->IsDead());
+    EXPECT_EQ(f.orbs.size(), orbs + 1);
+
     // Sitting, it idles at once.
     spider->SetSitting(true);
     EXPECT_NE(dynamic_cast<IdleCreatureAction*>(spider->ActiveAction()), nullptr);

@@ -36,6 +36,7 @@ TEST(WorldMapChoice, SeedsPickTheirBuiltInMapAndTerrain) {
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex(30), 1);
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex(21), 10);
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex(-1), 7);
+    EXPECT_EQ(WorldMapFile::BuiltInMapIndex((std::int64_t{1} << 32) + 21), 10);  // the low 32 bits choose
     EXPECT_EQ(TerrainTypeForSeed(40), TerrainType::TwelveKingdoms);
     EXPECT_EQ(TerrainTypeForSeed(41), TerrainType::Mix);
     EXPECT_EQ(TerrainTypeForSeed(-41), TerrainType::Continent);

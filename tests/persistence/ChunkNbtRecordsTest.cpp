@@ -77,17 +77,8 @@ TEST(ChunkNbtRecordsTest, AColumnInTheNbtFormKeepsItsTileEntitiesCreaturesAndDro
     }
 
     const int y = kGround + 1;
-    const Vector3i furnacePos{2, y, 2}, chestA{5, y, 5}, chestB{6, y, 5}, signPos{8, y, 8}, framePos{9, y, 9},
-        spawnerPos{12, y, 3};
-    w.Put(furnacePos, BlockData(ItemId::Furnace, 0, Direction::East));
-    w.Put(chestA, BlockData(ItemId::Chest, 1, Direction::South));
-    w.Put(chestB, BlockData(ItemId::Chest, 2, Direction::South));
-    w.Put(signPos, BlockData(ItemId::Standing_Sign, 0, Direction::East));
-    w.Put(framePos, BlockData(ItemId::Item_Frame, 0, Direction::North));
-    w.Put(spawnerPos, BlockData(ItemId::Monster_Spawner, 0, Direction::South,
-                                static_cast<std::uint8_t>(EntityId::Zombie)));
-    for (const Vector3i& p : {furnacePos, chestA, chestB, signPos, framePos, spawnerPos})
-        ASSERT_TRUE(w.tiles.RegisterTileEntity(w.Cell(p).GetItemId(), p, w.Cell(p)));
+    const auto [furnacePos, chestA, chestB, signPos, framePos, spawnerPos] =
+        PlaceStatefulTiles(w, ItemId::Furnace, ItemId::Standing_Sign, EntityId::Zombie);
     // A half-done smelt: ore in, coal burning, some product out already.
     w.tiles.GetFurnace(furnacePos)
         ->Init(ItemSet::GetItemClone(ItemId::Iron_Ore, 0), ItemSet::GetItemClone(ItemId::Coal, 0), nullptr,

@@ -282,11 +282,16 @@ TEST_F(ChunkNbtTest, RebuildingRegionsWritesLoadableFilesForBothWorldsAndDeletes
     region.root.AsCompound()->Set("cn.16.0", chunk_nbt::Write(lower, 1));
     ASSERT_TRUE(WriteFileAtomically(world / "r.0.0", nbt::Write(region)));
     ASSERT_TRUE(WriteFileAtomically(world / "r.1.2.gz", nbt::Write(region)));  // not a region name
+    nbt::File versionless;
+    versionless.rootName = "Root";
+    versionless.root.AsCompound()->Set("Note", Tag{std::int32_t{1}});
+    ASSERT_TRUE(WriteFileAtomically(folder / "Broken" / "r.0.0", nbt::Write(versionless)));
 
     EXPECT_EQ(ChunkSerializer::GetWorldsCount(folder), 2);
     EXPECT_EQ(ChunkSerializer::RebuildRegions(folder), 2);
     EXPECT_FALSE(fs::exists(world / "r.0.0"));
     EXPECT_TRUE(fs::exists(world / "r.1.2.gz"));
+    EXPECT_TRUE(fs::exists(folder / "Broken" / "r.0.0"));  // damaged: kept, and the other worlds go on
     EXPECT_EQ(ChunkSerializer::GetWorldsCount(folder), 0);
 
     ChunkSerializer serializer(world);

@@ -73,6 +73,9 @@ TEST_F(ChunkSerializerTest, AnEditedColumnComesBackWhole) {
     EXPECT_EQ(loaded.WaterHeight(), 33);
     EXPECT_EQ(loaded.BiomeInitedCounter(), 5);
     EXPECT_TRUE(loaded.HasVillage());
+    // Saved with its light settled, the column keeps that light instead of lighting itself again.
+    ASSERT_TRUE(chunk.LightProcessor().IsReady());
+    EXPECT_TRUE(loaded.LightProcessor().IsLightPopulated());
     other.world.ReturnChunk(loaded);
 }
 

@@ -148,6 +148,39 @@ TEST_F(WorldSerializerTest, TwoDamagedFilesAreReportedAndLeftAsTheyAre) {
     EXPECT_EQ(Bytes("level"), level);
 }
 
+TEST_F(WorldSerializerTest, ALaterRecordOfAPlayerReplacesTheEarlierOne) {
+    ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+    auto record = [](const char* id, int mark) {
+        nbt::Tag tag = nbt::Tag::MakeCompound();
+        tag.AsCompound()->Set("Id", nbt::Tag{std::string(id)});
+        tag.AsCompound()->Set("Mark", nbt::Tag{std::int32_t{mark}});
+        return tag;
+    };
+    auto list = std::make_shared<nbt::List>();
+    list->elementType = nbt::TagType::Compound;
+    list->items = {record("p", 2), record("q", 3), record("p", 4), record("", 5), record("", 6)};
+    nbt::File file = nbt::Read(Bytes("level"));
+    file.root.AsCompound()->Set("Players", nbt::Tag{list});
+    file.root.AsCompound()->Set("Player", record("p", 1));
+    ASSERT_TRUE(WriteFileAtomically(folder / "level", nbt::Write(file)));
+
+    auto marks = [](const GameData& game) {
+        std::vector<std::int32_t> out;
+        for (const nbt::Tag& r : game.PlayerRecords) out.push_back(*r.AsCompound()->Find("Mark")->AsInt());
+        return out;
+    };
+    GameData read;
+    ASSERT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
+    EXPECT_EQ(marks(read), (std::vector<std::int32_t>{4, 3, 5, 6}));
+
+    // The older single record of another player is kept, after the list.
+    file.root.AsCompound()->Set("Player", record("r", 1));
+    ASSERT_TRUE(WriteFileAtomically(folder / "level", nbt::Write(file)));
+    GameData again;
+    serializer.Deserialize(folder, "Castle", again);
+    EXPECT_EQ(marks(again), (std::vector<std::int32_t>{4, 3, 5, 6, 1}));
+}
+
 TEST_F(WorldSerializerTest, CompressedHeadersAreRead) {
     ASSERT_TRUE(serializer.Serialize(folder, data, 700));
     ASSERT_TRUE(WriteFileAtomically(folder / "level", gzip::Compress(Bytes("level"))));

@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 
 namespace play {
 namespace {
@@ -310,6 +312,139 @@ TEST(CreaturePlayTest, APigCarriesItsRiderOnItsBackAsItRunsAndLetsGoOfARiderWhoD
     ASSERT_TRUE(player->IsDead());
     EXPECT_EQ(body->Vehicle(), nullptr);
     EXPECT_TRUE(driver.StepUntil([&] { return pig->Ride().Rider() == nullptr; }, 300));
+}
+
+}  // namespace
+}  // namespace play
+
+namespace play {
+namespace {
+
+/// Three game days of natural spawning by day and night, the player walking a circle by touch that
+/// crosses column borders, hitting whatever comes within reach, and getting up again after it falls
+/// (once a day at least). At the end every group counter equals the bodies that live. The clock runs
+/// four ticks a frame, the game's own and three more raised as it raises them, so that the days pass
+/// in a quarter of the frames; bodies still move by the frame.
+TEST(CreaturePlayTest, ThreeDaysOfWalkingAndFightingKeepTheCountersEqualToTheLiving) {
+    PlayDriver driver({480, 300});
+    LocalPlayer* player = EnterAndStand(driver);
+    ASSERT_NE(player, nullptr);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    StageEvents* stage = services->StageEvents();
+    ASSERT_NE(stage, nullptr);
+    if (GameSettings* settings = services->GameSettings()) settings->SetDifficulty(LevelDifficulty::Normal);
+    SpawnManagerBase* creatures = Creatures();
+    ASSERT_FALSE(creatures->DisableSpawn);
+    driver.Give(ItemId::Iron_Sword, 1);
+    ASSERT_TRUE(driver.TakeInHand(ItemId::Iron_Sword));
+    const Vector3i centre = driver.ClearStage(20, 20, 20, 5);
+    stage->SetTickInterval(0);
+
+    // The nearest living creature within a distance of the player, and near enough to the start.
+    const auto nearest = [&](float within) -> LivingCreature* {
+        LivingCreature* found = nullptr;
+        for (const auto& entity : creatures->Entities()) {
+            auto* creature = dynamic_cast<LivingCreature*>(entity.get());
+            if (creature == nullptr || creature->IsDead()) continue;
+            const glm::vec3 at = creature->TrPosition();
+            if (glm::distance(at, glm::vec3(centre.x, at.y, centre.z)) > 22) continue;
+            const float d = glm::distance(at, player->Position());
+            if (d < within) within = d, found = creature;
+        }
+        return found;
+    };
+    // It goes after a creature in sight; with none, it walks a circle of 12 blocks around the start,
+    // which crosses a column border on each axis.
+    constexpr float kRadius = 12;
+    const auto steer = [&] {
+        const glm::vec3 at = player->Position();
+        glm::vec3 to;
+        if (const LivingCreature* prey = nearest(16)) {
+            to = prey->TrPosition() - at;
+        } else {
+            const float angle = std::atan2(at.z - centre.z, at.x - centre.x) + 0.4f;
+            to = glm::vec3(centre.x + kRadius * std::cos(angle) - at.x, 0,
+                           centre.z + kRadius * std::sin(angle) - at.z);
+        }
+        player->SetLook(glm::degrees(std::atan2(to.x, to.z)), 0);
+    };
+
+    const std::int64_t start = stage->Time();
+    std::map<MobType, bool> seen;
+    std::set<std::pair<int, int>> columns;
+    int finger = -1, hits = 0, falls = 0, frame = 0;
+    while (stage->Time() - start < 3 * 24000) {
+        ASSERT_TRUE(driver.Running());
+        if (player->IsDead()) {
+            if (finger >= 0) driver.Release(finger), finger = -1;
+            ++falls;
+            ASSERT_TRUE(driver.StepUntil([&] { return driver.TapWidget("RespawnButton"); }, 300));
+            ASSERT_TRUE(driver.WaitUntil([&] { return player->IsSpawned() && !player->IsDead(); }));
+            player->Teleport({static_cast<float>(centre.x), centre.y + 0.401f, static_cast<float>(centre.z)});
+            // What it held lies where it fell; it takes up another sword.
+            if (driver.Held(ItemId::Iron_Sword) == 0) driver.Give(ItemId::Iron_Sword, 1);
+            driver.TakeInHand(ItemId::Iron_Sword);
+            continue;
+        }
+        if (finger < 0) {
+            const auto forward = driver.WidgetCenter("ForwardButton");
+            ASSERT_TRUE(forward.has_value());
+            finger = driver.Press(*forward);
+        }
+        // Once a day the player falls, and gets up again at the start.
+        if ((stage->Time() - start) % 24000 / 4 == 5000) {
+            player->ProduceImpactInternal(1000, {0, 0, 1}, nullptr, DamageType::Fire, nullptr);
+            continue;
+        }
+        steer();
+        if (++frame % 3 == 0) {
+            if (LivingCreature* target = nearest(3.5f)) {
+                const glm::vec3 to = target->TrPosition() + glm::vec3(0, target->BoxSize().y * 0.5f, 0) -
+                                     player->HeadPosition();
+                player->SetLook(glm::degrees(std::atan2(to.x, to.z)),
+                                glm::degrees(std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z))));
+                const float health = target->CurHealth();
+                driver.Tap({240, 150});
+                driver.Step(1);
+                hits += target->CurHealth() < health;
+            }
+        }
+        driver.Step(1);
+        for (int extra = 0; extra < 3; ++extra) {
+            stage->SetTime(stage->Time() + 1);
+            stage->OnTick.Raise(stage->Time());
+        }
+        if ((stage->Time() - start) % 6000 < 4) {
+            std::printf("tick %lld: %d animals, %d hostiles, %d aggressive, %d hits, %d falls\n",
+                        static_cast<long long>(stage->Time() - start), creatures->AnimalCounter(),
+                        creatures->MobCounter(), creatures->AggressiveAnimalCounter(), hits, falls);
+            std::fflush(stdout);
+        }
+        const Vector3i feet = player->CurrentPosWorld();
+        columns.insert({feet.x >> 4, feet.z >> 4});
+        for (const auto& entity : creatures->Entities()) seen[EntityKinds::GetMobType(entity->Id())] = true;
+        ASSERT_GE(creatures->AnimalCounter(), 0);
+        ASSERT_GE(creatures->MobCounter(), 0);
+        ASSERT_GE(creatures->AggressiveAnimalCounter(), 0);
+    }
+    if (finger >= 0) driver.Release(finger);
+    driver.Screenshot("creatures-three-days");
+
+    EXPECT_TRUE(seen[MobType::Animal]);
+    EXPECT_TRUE(seen[MobType::Hostile]);
+    EXPECT_GT(hits, 0);
+    EXPECT_GE(columns.size(), 3u);
+    std::printf("three days: %d hits, %d falls, %zu columns walked\n", hits, falls, columns.size());
+
+    // Once spawning stops and the dead are gone, each counter is the number of its living bodies.
+    creatures->DisableSpawn = true;
+    ASSERT_TRUE(driver.StepUntil(
+        [&] { return creatures->PendingCount() == 0 && creatures->DyingCount() == 0; }, 300));
+    std::map<MobType, int> living;
+    for (const auto& entity : creatures->Entities()) ++living[EntityKinds::GetMobType(entity->Id())];
+    EXPECT_EQ(creatures->AnimalCounter(), living[MobType::Animal]);
+    EXPECT_EQ(creatures->MobCounter(), living[MobType::Hostile]);
+    EXPECT_EQ(creatures->AggressiveAnimalCounter(), living[MobType::AggressiveAnimal]);
 }
 
 }  // namespace

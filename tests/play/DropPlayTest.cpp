@@ -297,5 +297,50 @@ TEST(DropPlayTest, StacksMergeAreShovedAsideAndAFullBackpackLeavesTheRestOnTheGr
     driver.Screenshot("drop-left-on-ground");
 }
 
+TEST(DropPlayTest, AnItemWalledInStaysWhereItIsAndOneShovedOverAColumnBorderJoinsThatColumn) {
+    DropWorld w;
+    auto& driver = w.driver;
+    vm::LocalPlayer& player = *w.player;
+    const vm::World& world = player.GetWorld();
+    const glm::vec3 feet = player.Position();
+    // A cell on the east edge of its column, three above the ground, boxed in by stone on every side.
+    const int x = (static_cast<int>(std::round(feet.x)) + 4) | 15,
+              z = static_cast<int>(std::round(feet.z)) + 4;
+    const vm::Vector3i cell(x, Ground(world, x, z) + 3, z);
+    const vm::BlockData stone(vm::ItemId::Stone, 0), air = vm::BlockDatas::AirBlock;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dz = -1; dz <= 1; ++dz) {
+                if (dx != 0 || dy != 0 || dz != 0) Place(cell + vm::Vector3i(dx, dy, dz), stone);
+            }
+        }
+    }
+    vm::Chunk* home = world.GetChunk(x, z);
+    const vm::Vector3i free = cell + vm::Vector3i(1, -1, -1);
+    vm::Chunk* next = world.GetChunk(free.x, free.z);
+    ASSERT_TRUE(home != nullptr && next != nullptr && home != next);
+    const auto item =
+        Drops().Drop(glm::vec3(cell.x, cell.y, cell.z), vm::Item(5, vm::ItemId::Cobblestone, 0, true));
+    ASSERT_TRUE(driver.StepUntil([&] { return vm::Utils::ToV3i(item->ItemPosition()) == cell; }, 60));
+    driver.Step(10);
+    ASSERT_TRUE(home->HasItem(*item));
+
+    // Stone set into its cell with no air anywhere around leaves it where it is.
+    Place(cell, stone);
+    driver.Step(20);
+    EXPECT_EQ(vm::Utils::ToV3i(item->ItemPosition()), cell);
+    EXPECT_TRUE(home->HasItem(*item));
+    const auto listed = Drops().Items();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), item), listed.end());
+
+    // With one free cell, in the next column, it is shoved there and moves to that column's list.
+    Place(free, air);
+    Place(cell, air);
+    Place(cell, stone);
+    EXPECT_TRUE(driver.StepUntil([&] { return vm::Utils::ToV3i(item->ItemPosition()) == free; }, 60));
+    EXPECT_TRUE(next->HasItem(*item));
+    EXPECT_FALSE(home->HasItem(*item));
+}
+
 }  // namespace
 }  // namespace play

@@ -5,6 +5,7 @@
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
 #include "devtools/FPSDisplay.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Particles.h"
@@ -14,8 +15,10 @@
 #include "environment/DayNightTimeManager.h"
 #include "environment/sky/CloudController.h"
 #include "environment/sky/EnvironmentManager.h"
+#include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
 #include "environment/weather/WeatherViewController.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "physics/MovementController.h"
@@ -24,6 +27,9 @@
 #include "world/World.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace play {
 namespace {
@@ -34,7 +40,7 @@ engine::Color32 Rgb(const engine::Color& c) {
     return out;
 }
 
-/// A creative world entered at the default render distance (7), with its sky started.
+/// A survival world entered at the default render distance (7), with its sky started.
 class EnvironmentPlayTest : public ::testing::Test {
   protected:
     void SetUp() override { Enter(); }
@@ -195,6 +201,24 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
               vm::ItemId::Air);  // no fire
     EXPECT_TRUE(driver.StepUntil([&] { return primed() == primedBefore + 1; }, 5));
 
+    // Forced rain lets the player sleep by day; the night is skipped and the rain goes on.
+    const vm::Vector3i feet = driver.ClearStage(4, 1, 5, 4);
+    const vm::Vector3i foot = feet + vm::Vector3i(0, 0, 2);
+    vm::BedManager& beds = Tiles()->GetBedManager();
+    ASSERT_TRUE(beds.BuildBed(foot, vm::Direction::North));
+    beds.RegisterEntity(foot);
+    At(6000);
+    driver.Aim(glm::vec3(foot.x, foot.y - 0.1f, foot.z));
+    driver.Step(2);
+    driver.TapMiddle();
+    driver.Step(2);
+    EXPECT_TRUE(player->InBed());
+    ASSERT_TRUE(services->StageEvents()->Paused());
+    ASSERT_TRUE(driver.StepUntil([&] { return !services->StageEvents()->Paused(); }, 400));
+    EXPECT_EQ(services->StageEvents()->Time() % 24000, 0);
+    EXPECT_FALSE(player->InBed());
+    EXPECT_EQ(weather->WeatherType(), vm::WeatherType::Rain);
+
     ASSERT_TRUE(driver.TapWidget("RainButton"));  // the second press ends it
     driver.Step(2);
     EXPECT_EQ(weather->WeatherType(), vm::WeatherType::WaitForEvent);
@@ -202,6 +226,7 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
     driver.Step(90);
     EXPECT_EQ(rain.Particles()->AliveCount(), 0u);
 
+    player->SetLook(30, 20);
     weather->SetCreativeWeather(vm::WeatherType::Snow);
     EXPECT_TRUE(view->Snow().Effect().IsShowing());
     EXPECT_FLOAT_EQ(view->Snow().Effect().EmissionRate(), 175);
@@ -250,6 +275,67 @@ TEST_F(EnvironmentPlayTest, TheLowerWorldHasADarkRedSkyAndNoSun) {
     EXPECT_EQ(Background(), (engine::Color32{15, 2, 0, 255}));
     EXPECT_FALSE(sky->Sun()->IsShown());
     driver.Screenshot("sky-lower-world");
+}
+
+TEST_F(EnvironmentPlayTest, DiggingIsHeardAtOnceThenEveryThreeTenthsAndStepsTakeTurnsQuietly) {
+    vm::SoundManager* sounds = services->Sounds();
+    ASSERT_NE(sounds, nullptr);
+    const vm::Vector3i feet = driver.ClearStage(3, 1, 12, 4);
+    const vm::Vector3i stone = feet + vm::Vector3i(2, 0, 0);  // beside the way ahead
+    Place(stone, vm::BlockData(vm::ItemId::Stone, 0));
+    driver.Step(3);
+    driver.Aim(glm::vec3(stone.x, stone.y, stone.z));
+    driver.Step(2);
+
+    // Bare hands take seconds over stone: long enough to hear the loop.
+    const int before = sounds->DigIndex();
+    const int finger = driver.Press({640, 400});
+    ASSERT_TRUE(driver.StepUntil([&] { return sounds->IsDigging(); }, 10));
+    EXPECT_EQ(sounds->DigIndex(), before + 1);  // at once
+    int frames = 0;
+    ASSERT_TRUE(driver.StepUntil(
+        [&] {
+            ++frames;
+            return sounds->DigIndex() >= before + 4;
+        },
+        60));
+    EXPECT_NEAR(frames, 27, 2);  // three more in 0.9 s, at 30 frames a second
+    driver.Release(finger);
+    driver.Step(3);
+    EXPECT_FALSE(sounds->IsDigging());
+    const int stopped = sounds->DigIndex();
+    driver.Step(20);
+    EXPECT_EQ(sounds->DigIndex(), stopped);
+
+    // Walking over the stone floor: each step the next variant, all at a fifth of the volume.
+    player->SetLook(0, 0);
+    const int steps = sounds->StepIndex();
+    ASSERT_TRUE(driver.HoldWidgetUntil(
+        "ForwardButton", [&] { return sounds->StepIndex() >= steps + 5; }, 150));
+    std::set<std::string> variants;
+    for (const auto& source : sounds->Sources()) {
+        if (source.Clip.rfind("stoneStep_", 0) != 0) continue;
+        variants.insert(source.Clip);
+        EXPECT_FLOAT_EQ(source.Volume, vm::SoundManager::kStepVolume);
+    }
+    EXPECT_EQ(variants.size(), 4u);
+
+    // At volume 0 nothing more is made to sound: no step, no dig.
+    services->GameSettings()->SetVolume(0);
+    const engine::AudioMixer& mixer = driver.Engine().GetAudio().Mixer();
+    ASSERT_TRUE(driver.StepUntil([&] { return mixer.PlayingCount() == 0; }, 90));  // the last step ends
+    const std::size_t voices = sounds->Sources().size();
+    player->SetLook(180, 0);
+    ASSERT_TRUE(driver.HoldWidget("ForwardButton", 30));
+    EXPECT_EQ(mixer.PlayingCount(), 0u);
+    driver.Aim(glm::vec3(stone.x, stone.y, stone.z));
+    driver.Step(2);
+    const int silent = driver.Press({640, 400});
+    driver.Step(20);
+    EXPECT_EQ(mixer.PlayingCount(), 0u);
+    driver.Release(silent);
+    driver.Step(2);
+    EXPECT_EQ(sounds->Sources().size(), voices);
 }
 
 TEST_F(EnvironmentPlayTest, TheFrameCounterEnteredOffComesBackWhenSwitchedOn) {

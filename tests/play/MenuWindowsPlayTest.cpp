@@ -209,6 +209,11 @@ TEST_P(MenuWindowsPlayTest, EveryMenuWindowInEveryLanguageLeftByItsButtonAndTheB
             EXPECT_TRUE(name == texts.GetDescription("Low") || name == texts.GetDescription("Medium") ||
                         name == texts.GetDescription("High"))
                 << language.name << " \"" << name << "\"";
+            // So does the camera slider, for the position it stands at.
+            auto* camera = vm::FindPart<engine::ui::Text>(window->Root(),
+                                                          "Frame/ControlSettingsPanel/CameraRow/CamTypeName");
+            ASSERT_NE(camera, nullptr);
+            EXPECT_EQ(camera->GetText(), texts.GetDescription("CamFirstPerson")) << language.name;
         }
         // The comics, left by their skip button and by the back key, back to the settings.
         ASSERT_TRUE(menu.driver->TapWidget("GameSettings"));

@@ -84,8 +84,9 @@ struct Arena {
         const int held = driver.Press(Button(button));
         const glm::vec2 middle(700, 450);
         const int looker = driver.Press(middle);
+        // A first step past the look threshold of any screen makes it a look; then it creeps on.
         for (int i = 1; i <= frames; ++i) {
-            driver.MoveTo(looker, middle + glm::vec2(2.0f * i, 0));
+            driver.MoveTo(looker, middle + glm::vec2(15.0f + static_cast<float>(i), 0));
             driver.Step();
         }
         driver.Release(looker);

@@ -4,6 +4,8 @@
 #include "core/settings/GameSettings.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/Sign.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "world/World.h"
@@ -98,6 +100,33 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     EXPECT_EQ(placed, 1);
     EXPECT_EQ(player->GetHotbar().GetSelected()->StackCount(), before - 1);
     driver.Screenshot("player-placed");
+
+    // A sign tapped onto a top stands there and asks for its text, which it then shows.
+    auto sign = vm::ItemSet::GetItemClone(vm::ItemId::Sign_item, 0);
+    player->GetBackpack().AddItem(sign, -1, true);
+    player->GetHotbar().SelectItem(player->GetHotbar().GetSlot(sign.get()));
+    ASSERT_EQ(player->GetHotbar().GetSelected(), sign);
+    std::optional<vm::Vector3i> signCell;
+    auto onSign = player->Builder().Placed.Subscribe(
+        [&](const vm::Vector3i& cell, const vm::BlockData&) { signCell = cell; });
+    player->SetLook(player->Yaw(), -75);
+    driver.Step(2);
+    driver.Tap(middle);
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("SignText").has_value(); }, 100));
+    ASSERT_TRUE(signCell);
+    const vm::ItemId standing = play::LiveWorld()->GetBlock(*signCell).GetItemId();
+    EXPECT_TRUE(standing == vm::ItemId::Standing_Sign || standing == vm::ItemId::Wall_Sign);
+    driver.Tap(*driver.WidgetCenter("SignText"));
+    driver.Step(2);
+    driver.Type("Camp");  // the enter key confirms it
+    if (auto ok = driver.WidgetCenter("OkButton")) driver.Tap(*ok);
+    ASSERT_TRUE(driver.StepUntil([&] { return !driver.WidgetCenter("SignText").has_value(); }, 100));
+    auto* tiles = vm::ServiceLocator::Instance()->TileEntityManager();
+    ASSERT_NE(tiles, nullptr);
+    auto written = std::dynamic_pointer_cast<vm::Sign>(tiles->GetSignManager().GetEntity(*signCell));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Text(), "Camp");
+    driver.Screenshot("player-sign");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "entities/spawning/SpawnManagerBase.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/weather/WeatherViewController.h"
+#include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
@@ -351,9 +352,15 @@ TEST(TileEntitiesPlayTest, SignsFramesAndSpawnersShowWhatTheyHoldAcrossARestartU
     EXPECT_TRUE(s.driver.WaitUntil([&] { return spawnerBack->IsRunning(); }));
     TileEntityManager& tilesBack = *Tiles();
 
-    // Digging takes the views along.
+    // Digging a filled frame takes its item out first and leaves the frame hanging; the next dig takes
+    // the frame, and the views go along.
     tilesBack.UnregisterTileEntity(BlockData(ItemId::Wall_Sign, 0, Direction::South), wallSign);
-    tilesBack.UnregisterTileEntity(BlockData(ItemId::Item_Frame, 0, Direction::South), frameCell);
+    ASSERT_TRUE(s.player->Rules().Dig(frameCell, *s.player));
+    EXPECT_EQ(LiveWorld()->GetBlock(frameCell).GetItemId(), ItemId::Item_Frame);
+    ASSERT_TRUE(Tiles()->GetItemFrame(frameCell));
+    EXPECT_FALSE(Tiles()->GetItemFrame(frameCell)->GetItem());
+    ASSERT_TRUE(s.player->Rules().Dig(frameCell, *s.player));
+    EXPECT_EQ(LiveWorld()->GetBlock(frameCell).GetItemId(), ItemId::Air);
     s.driver.Step(10);
     EXPECT_EQ(views->SignViewCount(), 1u);
     EXPECT_EQ(views->SignTextAt(wallSign), "");

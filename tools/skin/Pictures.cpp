@@ -64,12 +64,21 @@ Image PaintMenuBackground(const Inputs& in, int width, int height) {
     const Palette& p = in.pal;
     Scene s(p, w, h);
     s.Sky(p["sky"][1], p["petal_peony"][3], 14);
-    s.Sun(w * 0.72f, h * 0.38f, 9.0f, p["gold"]);
-    // Clouds: flat blocky banks.
+    const float sunX = w * 0.72f, sunRadius = 9.0f;
+    s.Sun(sunX, h * 0.38f, sunRadius, p["gold"]);
+    const int sunLeft = static_cast<int>(sunX - sunRadius) - 2,
+              sunRight = static_cast<int>(sunX + sunRadius) + 2;
+    // Clouds: flat blocky banks. The name sits over the upper middle of the sky, and where it
+    // lands depends on the screen's shape, so no cloud crosses that band; those are moved below it.
+    const int nameLeft = w * 15 / 100, nameRight = w * 85 / 100, nameBottom = h * 31 / 100;
     for (int i = 0; i < 7; ++i) {
         int cx = static_cast<int>(Rand01(i, 1, 900) * w),
             cy = 10 + static_cast<int>(Rand01(i, 2, 900) * h * 0.3f);
         int len = 14 + static_cast<int>(Rand01(i, 3, 900) * 30);
+        if (cx + len > nameLeft && cx < nameRight && cy - 3 < nameBottom) {
+            cy = nameBottom + 3 + (i * 3) % 8;
+            if (cx + len > sunLeft && cx < sunRight) cx = sunLeft - 6 - len;  // Not over the sun either.
+        }
         s.img.FillRect(cx, cy, len, 4, WithAlpha(p["cloud"][3], 220));
         s.img.FillRect(cx + 4, cy - 3, len - 10, 3, WithAlpha(p["cloud"][4], 220));
     }

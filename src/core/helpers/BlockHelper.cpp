@@ -379,7 +379,11 @@ bool IsTrapdoor(const BlockData& cell) {
 }
 
 bool IsFenceGate(const BlockData& cell) {
-    switch (cell.GetItemId()) {
+    return IsFenceGate(cell.GetItemId());
+}
+
+bool IsFenceGate(ItemId id) {
+    switch (id) {
         case ItemId::Oak_fence_gate:
         case ItemId::Spruce_fence_gate:
         case ItemId::Birch_fence_gate:

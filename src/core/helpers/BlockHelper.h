@@ -129,6 +129,7 @@ int RemoveDirectionFromByte(int data, const Vector3i& from, const Vector3i& to);
 // Kinds.
 bool IsDoor(const BlockData& cell);
 bool IsTrapdoor(const BlockData& cell);
+bool IsFenceGate(ItemId id);
 bool IsFenceGate(const BlockData& cell);
 bool IsFence(const BlockData& cell);
 /// Whether the cell has a collision shape its kind's solidity does not give (gates, doors, trapdoors,

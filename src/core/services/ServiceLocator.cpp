@@ -196,8 +196,12 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         engine::LogInfo("ServiceLocatorInstance: no save folder; the world is not kept");
     } else if (!network.IsMultiplayer() || network.IsServer()) {
         try {
+            // Only a game through the online service keeps its world under the name and the world's id;
+            // a local-network host saves into the folder the menu lists.
+            const NetRoot* root = network.GetNetRoot();
+            const bool online = network.IsMultiplayer() && root != nullptr && root->IsOrlo();
             _saveManager = std::make_unique<vm::SaveManager>(
-                PathHelper::WorldPath(_gameComponents.WorldName, -1, network.IsMultiplayer()));
+                PathHelper::WorldPath(_gameComponents.WorldName, _gameData->WorldData.WorldId, online));
         } catch (const std::exception& e) {
             engine::LogError("ServiceLocatorInstance: the world cannot be saved: {}", e.what());
         }
@@ -645,6 +649,7 @@ void ServiceLocatorInstance::InitializeGenerator() {
     // every world in the save root.
     const WorldData& header = _gameData->WorldData;
     if (header.DataVersion > 0) settings.dataVersion = header.DataVersion;
+    if (header.BiomeMapVersion > 0) settings.biomeMapVersion = header.BiomeMapVersion;
     settings.worldType = header.WorldType == WorldType::Flat     ? gen::GenerationWorldType::Flat
                          : header.WorldType == WorldType::Editor ? gen::GenerationWorldType::Editor
                                                                  : gen::GenerationWorldType::Endless;

@@ -86,8 +86,9 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     const std::int64_t now = _manager->Time();
     if (now - _lastDamageTick <= DAMAGE_IMMUNITY_TIME) return;
     _lastHitType = type;
+    const auto* pet = dynamic_cast<const LivingCreature*>(attacker);
     if (type == DamageType::Player || (type == DamageType::Blast && player != nullptr) ||
-        type == DamageType::PlayerProjectile)
+        type == DamageType::PlayerProjectile || (pet != nullptr && pet->IsTamed()))
         _lastPlayerHitTime = _manager->EngineTime();
     if (_blinkUntil <= 0) ShowBlink(true);
     _blinkUntil = _manager->EngineTime() + BlinkSeconds;

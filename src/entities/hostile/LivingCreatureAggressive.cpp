@@ -166,8 +166,7 @@ void LivingCreatureAggressive::Attack(ILivingCreature& target) {
 
 void LivingCreatureAggressive::Strike(ILivingCreature& target) {
     const float damage = static_cast<float>(AttackDamage());
-    target.ProduceImpact(damage, target.TrPosition() - TrPosition(), nullptr, _kind.HitType, nullptr,
-                         nullptr);
+    target.ProduceImpact(damage, target.TrPosition() - TrPosition(), nullptr, _kind.HitType, nullptr, this);
 }
 
 void MeleeCreature::Attack(ILivingCreature& target) {

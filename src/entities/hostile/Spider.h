@@ -37,6 +37,7 @@ class Spider : public LivingCreatureAggressive {
     void SetSitting(bool sitting);
 
     bool IsAlwaysVisible() const override { return HasOwner(); }
+    bool IsTamed() const override { return HasOwner(); }
     void PlanAction() override;
     void OnEntityPositionUpdated(const Vector3i& position, ILivingCreature& mover) override;
     bool TryToUse(const HeldItem* item, IPlayer& player) override;

@@ -1,6 +1,7 @@
 #include "environment/sky/CloudController.h"
 
 #include "core/RandomManager.h"
+#include "core/math/MathHelper.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderable.h"
@@ -15,8 +16,9 @@ namespace vm {
 
 namespace {
 
-int FloorDiv16(int v) {
-    return (v >= 0 ? v / 16 : -((-v + 15) / 16)) * 16;
+/// The corner of the 16-block cell holding a coordinate, taken to the nearest block first.
+int CellCorner(float v) {
+    return MathHelper::FloorDiv(MathHelper::RoundToInt(v), 16) * 16;
 }
 
 }  // namespace
@@ -114,8 +116,8 @@ void CloudController::UpdateClouds() {
 
 void CloudController::RemoveRedundantClouds() {
     if (std::floor(_playerPos.y) < 0) return;
-    const int originX = FloorDiv16(static_cast<int>(std::lround(_playerPos.x)));
-    const int originZ = FloorDiv16(static_cast<int>(std::lround(_playerPos.z)));
+    const int originX = CellCorner(_playerPos.x);
+    const int originZ = CellCorner(_playerPos.z);
     const int r = (_context.borderSize ? _context.borderSize() : 48) + 160;
     auto outside = [&](const CloudInfo& c) {
         return c.X < originX - r || c.X > originX + r || c.Z < originZ - r || c.Z > originZ + r;
@@ -134,8 +136,8 @@ void CloudController::RemoveRedundantClouds() {
 
 void CloudController::AddMissingClouds() {
     if (std::floor(_playerPos.y) < 0) return;
-    const int originX = FloorDiv16(static_cast<int>(std::lround(_playerPos.x)));
-    const int originZ = FloorDiv16(static_cast<int>(std::lround(_playerPos.z)));
+    const int originX = CellCorner(_playerPos.x);
+    const int originZ = CellCorner(_playerPos.z);
     const int r = (_context.borderSize ? _context.borderSize() : 48) + 160;
     const int xMin = originX - r, xMax = originX + r, zMin = originZ - r, zMax = originZ + r;
     for (int x = xMin; x <= xMax; x += 16) {

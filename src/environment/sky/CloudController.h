@@ -48,7 +48,7 @@ class CloudController {
     /// What the clouds read of the rest of the game.
     struct Context {
         RandomManager* random = nullptr;
-        /// Whether the weather's live type is forced or automatic rain now.
+        /// Whether the weather's live type is rain now (forced rain; automatic weather does not count).
         std::function<bool()> raining;
         /// Whether the day clock counts this as night (night and dawn).
         std::function<bool()> night;

@@ -1,6 +1,7 @@
 #include "environment/sky/EnvironmentManager.h"
 
 #include "blocks/BlockData.h"
+#include "core/math/MathHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/sprites/SpriteManager.h"
@@ -314,9 +315,9 @@ void EnvironmentManager::OnTick(std::int64_t tick) {
 EnvironmentState EnvironmentManager::CameraState(const World& world, const glm::vec3& camera,
                                                  DimensionType playerDimension) {
     EnvironmentState state;
-    const int x = static_cast<int>(std::lround(camera.x));
-    const int y = static_cast<int>(std::lround(camera.y));
-    const int z = static_cast<int>(std::lround(camera.z));
+    const int x = MathHelper::RoundToInt(camera.x);
+    const int y = MathHelper::RoundToInt(camera.y);
+    const int z = MathHelper::RoundToInt(camera.z);
     const Chunk* chunk = world.GetChunk(x, z);
     if (y > 125 || !chunk) {
         // Over the top of the lower world, or before the column is loaded, the camera is still in the

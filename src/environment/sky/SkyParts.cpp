@@ -169,7 +169,7 @@ void SkyController::StopStars(bool clear) {
     _isStarsStopped = true;
     if (clear) {
         _isStarsCleared = true;
-        _starAlpha = 0;
+        _starFade = 0;
     }
     UpdateStarRenderable();
 }
@@ -182,19 +182,22 @@ void SkyController::SetPlayerPosition(const glm::vec3& position) {
 void SkyController::OnFrame(float seconds) {
     if (_isStarsStarted) {
         _rotation = std::fmod(_rotation + RotateSpeed, 360.0f);
-        _starAlpha = std::min(1.0f, _starAlpha + seconds / kStarFadeSeconds);
-    } else if (!_isStarsCleared) {
-        _starAlpha = std::max(0.0f, _starAlpha - seconds / kStarFadeSeconds);  // stopped: they fade out
+        _starFade = std::min(1.0f, _starFade + seconds / kStarFadeSeconds);
     }
     UpdateStarRenderable();
 }
 
+float SkyController::Darkness() const {
+    return std::clamp((DayColor.b - _upperWorld.b) / (DayColor.b - NightColor.b), 0.0f, 1.0f);
+}
+
 void SkyController::UpdateStarRenderable() {
     if (!_stars) return;
-    const bool visible = _starAlpha > 0 && !_state.InNether && !_state.InWater && !_state.InLava;
+    const float alpha = StarAlpha();
+    const bool visible = alpha > 0 && !_state.InNether && !_state.InWater && !_state.InLava;
     _stars->SetEnabled(visible);
     if (!visible) return;
-    _starMaterial->SetColor(engine::Color(_starAlpha, _starAlpha, _starAlpha, _starAlpha));
+    _starMaterial->SetColor(engine::Color(alpha, alpha, alpha, alpha));
     const glm::mat4 place = glm::translate(glm::mat4(1), glm::vec3(_playerPos.x, 128.0f, _playerPos.z));
     _stars->SetMatrix(glm::rotate(place, glm::radians(_rotation), glm::vec3(0, 1, 0)));
 }

@@ -37,8 +37,9 @@ engine::Color BlendColor(const engine::Color& from, const engine::Color& to, flo
 
 /// The upper world's sky colour over the day and the star field that turns slowly at night. The colour
 /// goes to the sky camera's background and to the fog through `apply`, unless the camera is in water
-/// or lava (the manager colours those). Stars start at dusk or night, stop (fading out) at dawn or in the
-/// lower world, and are cleared by day; each change happens once. Main thread.
+/// or lava (the manager colours those). Stars start at dusk or night, stop at dawn or in the lower
+/// world (those already out pale with the dawn), and are cleared by day; each change happens once.
+/// Main thread.
 class SkyController {
   public:
     static inline const engine::Color DayColor{162 / 255.0f, 195 / 255.0f, 206 / 255.0f, 1};
@@ -66,8 +67,11 @@ class SkyController {
     bool StarsStarted() const { return _isStarsStarted; }
     bool StarsStopped() const { return _isStarsStopped; }
     bool StarsCleared() const { return _isStarsCleared; }
-    /// The star field's brightness now, 0..1.
-    float StarAlpha() const { return _starAlpha; }
+    /// How far the upper world's sky is from the day's colour toward the night's, 0..1.
+    float Darkness() const;
+    /// The star field's brightness now, 0..1: the stars come out over a few seconds once started, and
+    /// shine only as much as the sky is dark, so they pale through dawn and show faintly early at dusk.
+    float StarAlpha() const { return _starFade * Darkness(); }
     float StarRotation() const { return _rotation; }
 
     /// Places the sky over the player.
@@ -88,7 +92,7 @@ class SkyController {
     bool _isStarsStarted = false;
     bool _isStarsStopped = false;
     bool _isStarsCleared = false;
-    float _starAlpha = 0;
+    float _starFade = 0;  // 0..1 over the seconds after the stars start
     float _rotation = 0;  // degrees about the vertical axis
     glm::vec3 _playerPos{0};
     std::unique_ptr<engine::Renderable> _stars;

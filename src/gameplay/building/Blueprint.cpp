@@ -9,6 +9,7 @@
 #include "core/io/FileWrite.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/population/BiomeIds.h"
 #include "players/Backpack.h"
@@ -527,19 +528,9 @@ namespace {
 // The item a ghost block costs: its own kind and variant, but variant 0 for the kinds whose variant only
 // says how the block stands.
 std::uint8_t PaidVariant(const BlockData& cell) {
-    switch (cell.GetInnerItemId()) {
-        case ItemId::Oak_Wood_Stairs:
-        case ItemId::Cobblestone_Stairs:
-        case ItemId::Brick_Stairs:
-        case ItemId::Stone_Brick_Stairs:
-        case ItemId::Nether_Brick_Stairs:
-        case ItemId::Sandstone_Stairs:
-        case ItemId::Spruce_Wood_Stairs:
-        case ItemId::Birch_Wood_Stairs:
-        case ItemId::Jungle_Wood_Stairs:
-        case ItemId::Quartz_Stairs:
-        case ItemId::Acacia_Wood_Stairs:
-        case ItemId::Dark_Oak_Wood_Stairs:
+    const ItemId id = cell.GetInnerItemId();
+    if (BuildManagerBase::IsStairs(id)) return 0;
+    switch (id) {
         case ItemId::Chest:
         case ItemId::Bed:
         case ItemId::Wooden_door:

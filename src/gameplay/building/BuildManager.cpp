@@ -169,14 +169,18 @@ void BuildManager::StartDig(const BlockHit& hit, const IPlayer& player, const He
     const Block& block = cell.GetBlock();
     _digBlockPos = hit.Cell;
     _cursorCell = hit.Cell;
-    _crackTarget = hit.Cell;
-    _crackBlock = cell;
     if (block.IsBreakingInstantly(held.Tool, held.Weapon, held.Material)) {
+        _crackTarget = hit.Cell;
+        _crackBlock = cell;
         FinishDig(player, now);
         if (SoundManager* sounds = Sounds()) sounds->PlaySingleDig(block);
         return;
     }
-    if (!block.IsDestroyable()) return;  // bedrock: the cursor shows, but no crack and no dig follow
+    // Bedrock: the cursor shows, but no crack and no dig follow; a crack still running on the cell
+    // aimed at before keeps its own target.
+    if (!block.IsDestroyable()) return;
+    _crackTarget = hit.Cell;
+    _crackBlock = cell;
     const double seconds = player.IsCreative()
                                ? 0.05
                                : block.DiggingTime(held.Tool, held.Weapon, held.Material, DigBonus(player));
@@ -205,11 +209,15 @@ void BuildManager::FinishDig(const IPlayer& player, double now) {
     const BlockData old = _crackBlock;
     _cursorCell.reset();
     if (_rules.Dig(cell, player)) Dug.Raise(cell, old);
+    DigFinished.Raise(cell, old);
 }
 
 void BuildManager::ProcessShowCursor(const ViewRay& ray, const IPlayer& player, bool show) {
     if (show) {
-        if (const auto hit = Aim(ray, player)) {
+        // The cursor outlines what a resting finger would dig, so it looks through water and lava.
+        ViewRay dry = ray;
+        dry.Liquids = false;
+        if (const auto hit = Aim(dry, player)) {
             if (!(_digBlockPos && *_digBlockPos == hit->Cell)) _cursorCell = hit->Cell;
             return;
         }

@@ -79,8 +79,10 @@ class BuildManager {
     int CrackStage() const { return _crackStage; }
     bool IsDigging() const { return _crackStage >= 0; }
 
-    /// A dig finished: the cell and what it held.
+    /// A dig took the block out: the cell and what it held.
     engine::Event<const Vector3i&, const BlockData&> Dug;
+    /// A crack ran to its end, whether or not the cell still held what it was armed for; after `Dug`.
+    engine::Event<const Vector3i&, const BlockData&> DigFinished;
     /// A placement succeeded.
     engine::Event<const Vector3i&, const BlockData&> Placed;
     /// The last placement built a blueprint's ghost, which the rules paid for.

@@ -58,17 +58,44 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     if (itemId == ItemId::Water_Bucket || itemId == ItemId::Lava_Bucket)
         return Pour(target, player, itemId, decorId, oppositeDirection);
     if (!isBlock) return {};
-    NetBuildResult result{false, target, _world.GetBlock(target)};
+    const BlockData current = _world.GetBlock(target);
+    NetBuildResult result{false, target, current};
     if (target.y < 0 || target.y > kHighestBuildY) return result;
-    if (!IsReplaceable(result.Block)) return result;
+    if (!IsReplaceable(current)) return result;
     const Vector3i feet = player.CurrentPosWorld();
     if (target.x == feet.x && target.z == feet.z && (target.y == feet.y || target.y == feet.y + 1))
         return result;
+    const BlockData under = _world.GetBlock(target - Vector3i(0, 1, 0));
+    const BlockData above = _world.GetBlock(target + Vector3i(0, 1, 0));
+    // Nothing goes onto a cake, and each kind has its own needs of the cell and what is below it.
+    if (under.GetItemId() == ItemId::Cake_Block) return result;
+    if (PlacementRefused(itemId, decorId, current, under, target)) return result;
+    const std::array<BlockData, 4> around = {
+        _world.GetBlock(target + Vector3i(-1, 0, 0)), _world.GetBlock(target + Vector3i(1, 0, 0)),
+        _world.GetBlock(target + Vector3i(0, 0, -1)), _world.GetBlock(target + Vector3i(0, 0, 1))};
+    if (itemId == ItemId::Sign_item) {
+        const std::optional<NetBuildResult> sign = BuildSign(hit, player, current, target, oppositeDirection);
+        if (!sign) return result;
+        FinishPlacement(target, itemId, above, around, false);
+        return *sign;
+    }
+    // Snow thrown into the hot lower world is spent without a trace.
+    if (itemId == ItemId::Snow) {
+        const Chunk* chunk = _world.GetChunk(target.x, target.z);
+        if (chunk != nullptr && chunk->WorldPos().Dimension == DimensionType::Nether) {
+            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayPoorWater();
+            return {true, target, BlockData()};
+        }
+    }
 
-    // Blocks face the player who placed them; a slab fills the lower half of its cell.
-    const bool slab = itemId == ItemId::Stone_Slab || itemId == ItemId::Wood_Slab;
-    const BlockData placed =
-        slab ? BlockData(itemId, decorId, 7) : BlockData(itemId, decorId, oppositeDirection);
+    // Blocks face the player who placed them; a frame faces away from its wall.
+    std::optional<BlockData> frame;
+    if (itemId == ItemId::Item_Frame) {
+        frame = ItemFrameCell(hit, current, target);
+        if (!frame) return result;
+    }
+    const BlockData placed = frame ? *frame : PlacedCell(itemId, decorId, oppositeDirection);
     if (auto box = BlockShapes::Collision(placed, target); box && box->Overlaps(player.BodyBox()))
         return result;
     TileEntityManager* tiles = TileEntities();
@@ -76,25 +103,35 @@ NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& playe
     if (tiles != nullptr && (itemId == ItemId::Wooden_door || itemId == ItemId::Iron_Door)) {
         if (!tiles->GetDoorManager().BuildDoor(itemId, target, oppositeDirection)) return result;
         tiles->GetDoorManager().RegisterEntity(target);
+        // A door is two cells high: the lily pad that pops off is the one over its top half.
+        if (Chunk* chunk = _world.GetChunk(target.x, target.z); chunk && target.y + 2 < Chunk::SIZE_Y) {
+            CheckLilyPad(*chunk, {target.x & 15, target.y + 2, target.z & 15},
+                         _world.GetBlock(target + Vector3i(0, 2, 0)), itemId);
+        }
+        FinishPlacement(target, itemId, BlockDatas::AirBlock, around, false);
         return {true, target, _world.GetBlock(target)};
     }
     if (tiles != nullptr && itemId == ItemId::Bed) {
         if (!tiles->GetBedManager().BuildBed(target, lookDirection)) return result;
         tiles->GetBedManager().RegisterEntity(target);
+        FinishPlacement(target, itemId, BlockDatas::AirBlock, around, false);
         return {true, target, _world.GetBlock(target)};
     }
     std::optional<EvolvedBlocks> updated;
+    bool loose = false;  // written as itself, with no support rule of its own: it may fall
     if (const std::optional<bool> shaped =
             BuildShaped(hit, target, oppositeDirection, itemId, decorId, updated)) {
         if (!*shaped) return result;
-    } else if (!Write(target, placed)) {
-        return result;
+    } else {
+        if (!Write(target, placed)) return result;
+        loose = itemId == ItemId::Anvil || !HasPlacementRule(itemId, decorId);
     }
     const BlockData now = _world.GetBlock(target);
     // A new wall for a fence to reach to; its own neighbours were joined by the shape rule already.
     if (now.GetBlock().IsCollider()) TryUpdateNeighbors(target, updated);
     _world.RaiseUpdatedBlockEvents(updated);
     if (tiles != nullptr) tiles->RegisterTileEntity(itemId, target, now);
+    FinishPlacement(target, itemId, above, around, loose);
     return {true, target, now};
 }
 
@@ -177,11 +214,23 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         id == ItemId::Flowing_Lava || id == ItemId::Portal) {
         return false;
     }
-    if (!old.GetBlock().IsDestroyable() && !player.IsCreative()) return false;
+    // Bedrock stays, in creative too.
+    if (!old.GetBlock().IsDestroyable()) return false;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = TileEntities();
+    // A frame that holds an item gives the item first and stays on its wall.
+    if (id == ItemId::Item_Frame && tiles != nullptr) {
+        if (auto frame = tiles->GetItemFrame(cell); frame && frame->GetItem()) {
+            const ItemPtr item = frame->GetItem();
+            frame->SetItem(nullptr);
+            if (DropManagerBase* drops = Drops()) drops->DropItem(cell, item);
+            Write(cell, old);  // the same cell, announced so that the frame is drawn and saved empty
+            return true;
+        }
+    }
     // What a chest, furnace or frame held drops with the block's own loot.
     std::vector<ItemPtr> contents;
-    if (TileEntityManager* tiles = TileEntities()) contents = tiles->UnregisterAndTakeContents(old, cell);
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (tiles != nullptr) contents = tiles->UnregisterAndTakeContents(old, cell);
     if (services && services->DropManager()) {
         services->DropManager()->DropBlockLoot(cell, old, &player);
         for (const ItemPtr& item : contents) services->DropManager()->DropItem(cell, item);
@@ -214,6 +263,8 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         TryUpdateNeighbors(cell, updated);  // fences that reached to it draw their arms back
         _world.RaiseUpdatedBlockEvents(updated);
     }
+    if (id == ItemId::Melon_block || id == ItemId::Pumpkin) RemoveMelonOrPumpkin(cell, id);
+    if (id == ItemId::Snow) UncoverSnowyGrass(cell);
     if (Chunk* chunk = _world.GetChunk(cell.x, cell.z)) {
         if (!fence) CheckFallingBlock(*chunk, {cell.x & 15, cell.y + 1, cell.z & 15}, true);
         if (id == ItemId::Wood && old.DecorId() == 3) CheckAndRemoveCocoa(cell);
@@ -223,6 +274,29 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     if (id == ItemId::Obsidian && services && services->PortalManager())
         services->PortalManager()->RemovePortal(cell);
     return true;
+}
+
+void BuildManagerBase::RemoveMelonOrPumpkin(const Vector3i& worldPos, ItemId id) {
+    const ItemId stem = id == ItemId::Pumpkin ? ItemId::Pumpkin_Stem : ItemId::Melon_Stem;
+    static constexpr Vector3i kSides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (const Vector3i& side : kSides) {
+        const Vector3i at = worldPos + side;
+        const BlockData cell = _world.GetBlock(at);
+        if (cell.GetItemId() != stem || cell.DecorId() != 8) continue;
+        // A grown stem faces one past the side its fruit hangs on: 1 South, 2 East, 3 North, else West.
+        const int face = static_cast<int>(cell.FaceDirection());
+        const Direction bend = face >= 1 && face <= 3 ? static_cast<Direction>(face - 1) : Direction::West;
+        if (bend != BlockHelper::GetDirectionToBlock(at, worldPos, false)) continue;
+        Write(at, BlockData(stem, 6, Direction::South, 13, 15, Direction::None, 0));
+        return;
+    }
+}
+
+void BuildManagerBase::UncoverSnowyGrass(const Vector3i& snowPos) {
+    const Vector3i below = snowPos - Vector3i(0, 1, 0);
+    const BlockData ground = _world.GetBlock(below);
+    if (ground.GetItemId() == ItemId::Grass_Block && ground.DecorId() == 1)
+        Write(below, BlockDatas::GrassBlock);
 }
 
 bool BuildManagerBase::Write(const Vector3i& cell, const BlockData& block) {

@@ -7,6 +7,7 @@
 #include "engine/base/Event.h"
 #include "gameplay/items/Item.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -159,6 +160,32 @@ class BuildManagerBase {
     /// A spawn egg hatches its creature in the cell; one egg leaves the player's backpack once it has.
     void HatchEgg(const Vector3i& cell, const IPlayer& player, std::uint8_t decorId);
     bool Write(const Vector3i& cell, const BlockData& block);
+    /// Whether the kind may not go into `target` over `under` (plants need soil, a pot a solid top).
+    bool PlacementRefused(ItemId id, std::uint8_t decorId, const BlockData& current, const BlockData& under,
+                          const Vector3i& target) const;
+    /// Whether the kind has a placement rule of its own; the others are written as they are and may fall.
+    static bool HasPlacementRule(ItemId id, std::uint8_t decorId);
+    /// The cell a plainly placed kind is written as, facing `facing`.
+    BlockData PlacedCell(ItemId id, std::uint8_t decorId, Direction facing) const;
+    /// A sign on the top of a block stands facing `facing`; on a side it hangs on that wall. It is
+    /// registered and the world is told, so that the text window opens; none when it cannot go there.
+    /// Hung on a cactus, it breaks the cactus and drops as an item instead.
+    std::optional<NetBuildResult> BuildSign(const BlockHit& hit, const IPlayer& player,
+                                            const BlockData& current, const Vector3i& target,
+                                            Direction facing);
+    /// The cell of a frame hung on the struck side, facing away from it; none on a top, a bottom,
+    /// glass or anything that is not solid.
+    std::optional<BlockData> ItemFrameCell(const BlockHit& hit, const BlockData& current,
+                                           const Vector3i& target) const;
+    /// The steps that end a placement: a lily pad above pops off, fires with nothing left to burn go out,
+    /// with `fallCheck` a loose block over air falls, and a solid block breaks the cactuses beside it
+    /// (`around`: the neighbours before the placement, -x, +x, -z, +z).
+    void FinishPlacement(const Vector3i& target, ItemId itemId, const BlockData& above,
+                         const std::array<BlockData, 4>& around, bool fallCheck);
+    /// A melon or pumpkin went: the grown stem that bent toward it starts to grow the next one.
+    void RemoveMelonOrPumpkin(const Vector3i& worldPos, ItemId id);
+    /// A snow layer went: the snowy grass under it turns green again.
+    void UncoverSnowyGrass(const Vector3i& snowPos);
     /// Removes a cell: air through its chunk and one block change for it.
     void RemoveCell(Chunk& chunk, const Vector3i& inChunkPos, const BlockData& eventOld);
     void DropLoot(const Vector3i& worldPos, ItemId id, std::uint8_t decorId, bool isBlock, bool silkTouch,

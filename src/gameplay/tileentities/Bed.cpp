@@ -2,6 +2,7 @@
 
 #include "blocks/Block.h"
 #include "core/helpers/BlockHelper.h"
+#include "core/math/Direction.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Stage.h"
@@ -158,23 +159,8 @@ bool BedManager::CanBuild(const BlockData& foot, const BlockData& head) {
 }
 
 bool BedManager::BuildBed(const Vector3i& worldPos, Direction faceDirection) {
-    Vector3i head = worldPos;
-    switch (faceDirection) {
-        case Direction::South:
-            head.z -= 1;
-            break;
-        case Direction::East:
-            head.x += 1;
-            break;
-        case Direction::North:
-            head.z += 1;
-            break;
-        case Direction::West:
-            head.x -= 1;
-            break;
-        default:
-            throw std::out_of_range("faceDirection");
-    }
+    if (static_cast<int>(faceDirection) > 3) throw std::out_of_range("faceDirection");
+    const Vector3i head = worldPos + DirectionOffset(faceDirection);
     if (_world == nullptr) return false;
     if (!CanBuild(_world->GetBlock(worldPos), _world->GetBlock(head))) return false;
     if (!IsCollider(_world->GetBlock(worldPos + Vector3i{0, -1, 0})) ||
@@ -188,36 +174,11 @@ bool BedManager::BuildBed(const Vector3i& worldPos, Direction faceDirection) {
 void BedManager::CorrectPosition(const BlockData& block, Vector3i& worldPosHead, Vector3i& worldPosFoot) {
     const Direction d = block.FaceDirection();
     if (static_cast<int>(d) > 3) throw std::out_of_range("faceDirection");
+    // The head cell lies one step along the facing from the foot.
     if (block.DecorId() != 0) {
-        switch (d) {
-            case Direction::South:
-                worldPosFoot.z -= 1;
-                break;
-            case Direction::East:
-                worldPosFoot.x += 1;
-                break;
-            case Direction::North:
-                worldPosFoot.z += 1;
-                break;
-            default:
-                worldPosFoot.x -= 1;
-                break;
-        }
+        worldPosFoot += DirectionOffset(d);
     } else {
-        switch (d) {
-            case Direction::South:
-                worldPosHead.z += 1;
-                break;
-            case Direction::East:
-                worldPosHead.x -= 1;
-                break;
-            case Direction::North:
-                worldPosHead.z -= 1;
-                break;
-            default:
-                worldPosHead.x += 1;
-                break;
-        }
+        worldPosHead -= DirectionOffset(d);
     }
 }
 

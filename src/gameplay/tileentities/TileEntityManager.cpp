@@ -9,6 +9,8 @@
 #include "world/Chunk.h"
 #include "world/World.h"
 
+#include <algorithm>
+
 namespace vm {
 
 // ---- Furnaces -------------------------------------------------------------------------------------
@@ -382,8 +384,15 @@ namespace {
 constexpr std::size_t kHeaderBytes = 18;
 constexpr std::size_t kMaxItemsInRecord = 64;
 
-std::vector<std::uint8_t> Record(ItemId id, const Vector3i& pos, std::uint32_t count,
-                                 const std::vector<std::uint8_t>& payload, bool littleEndianCount = false) {
+ItemPtr ReadItem(ByteReader& in) {
+    return ItemRecord::Read(in);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> TileEntityManager::Record(ItemId id, const Vector3i& pos, std::uint32_t count,
+                                                    std::span<const std::uint8_t> payload,
+                                                    bool littleEndianCount) {
     ByteWriter out;
     out.U16(static_cast<std::uint16_t>(id));
     out.I32(pos.x);
@@ -399,12 +408,6 @@ std::vector<std::uint8_t> Record(ItemId id, const Vector3i& pos, std::uint32_t c
     out.Bytes(payload);
     return out.Take();
 }
-
-ItemPtr ReadItem(ByteReader& in) {
-    return ItemRecord::Read(in);
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> TileEntityManager::SignRecord(ItemId id, const Vector3i& worldPos,
                                                         const std::string& text) {
@@ -539,8 +542,20 @@ void TileEntityManager::ReadRecord(Chunk& chunk, std::span<const std::uint8_t> r
                 if (!_chests.RegisterFromSave(chunk, pos)) break;
                 if (auto chest = _chests.GetChest(pos)) {
                     std::lock_guard lock(chest->StateLock());
-                    for (const ItemPtr& item : items)
-                        chest->Backpack::AddItem(item, item->BackpackId(), false);
+                    // Each stack goes back to the slot it was saved in, so the chest looks as it was
+                    // left; like stacks still merge. A slot outside this half or already taken (a
+                    // damaged record) takes the first free one, or stays as stored when none is free.
+                    for (const ItemPtr& item : items) {
+                        int slot = item->BackpackId();
+                        const int first = chest->MinBackpackId();
+                        const bool taken =
+                            std::any_of(chest->GetItems().begin(), chest->GetItems().end(),
+                                        [&](const ItemPtr& s) { return s->BackpackId() == slot; });
+                        if (slot < first || slot >= first + chest->Size() || taken) {
+                            if (const int free = chest->GetFreeId(); free >= 0) slot = free;
+                        }
+                        chest->Backpack::AddItem(item, slot, false);
+                    }
                 }
                 break;
             }

@@ -105,6 +105,11 @@ class TileEntityManager final : public ITileEntityRecords {
 
     /// The binary records of the column's entities, one per entity. Any thread.
     std::vector<std::vector<std::uint8_t>> WriteRecords(const Chunk& chunk) const override;
+    /// A binary record: the 18-byte big-endian header (block id, world x, y, z, the kind's count) and
+    /// the kind's payload. An item frame stores its count little-endian.
+    static std::vector<std::uint8_t> Record(ItemId id, const Vector3i& worldPos, std::uint32_t count,
+                                            std::span<const std::uint8_t> payload,
+                                            bool littleEndianCount = false);
     /// The binary record of a sign (standing or on a wall) at `worldPos` showing `text`.
     static std::vector<std::uint8_t> SignRecord(ItemId id, const Vector3i& worldPos, const std::string& text);
     /// Registers the entity of one record read with the column and restores its state. A damaged

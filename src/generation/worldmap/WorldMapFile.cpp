@@ -277,7 +277,10 @@ void WorldMapFile::RoundToStored(TileGrid& tiles) {
 int WorldMapFile::BuiltInMapIndex(int64_t seed) {
     static constexpr int kMaps[30] = {1, 1, 1, 2, 2, 2, 3,  3,  3,  4,  4, 4, 4, 5, 5,
                                       5, 5, 6, 6, 6, 6, 10, 10, 10, 10, 8, 8, 9, 9, 7};
-    return kMaps[MathHelper::Mod(seed, 30)];
+    // Chosen by the seed's low 32 bits, as a signed number: a seed beyond the int range takes the map of
+    // the int it wraps to.
+    const auto low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seed)));
+    return kMaps[MathHelper::Mod(static_cast<int64_t>(low), 30)];
 }
 
 LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion) {

@@ -26,7 +26,7 @@ std::unique_ptr<TileGrid> Deserialize(std::span<const uint8_t> bytes, std::strin
 /// will later be read back.
 void RoundToStored(TileGrid& tiles);
 
-/// The built-in map a seed selects, 1 to 10.
+/// The built-in map a seed selects, 1 to 10, by its low 32 bits.
 int BuiltInMapIndex(int64_t seed);
 
 }  // namespace WorldMapFile

@@ -75,6 +75,7 @@ struct DecodedColumn {
     std::int32_t populationCounter = 0;
     std::int32_t village = 0;
     std::int32_t waterHeight = 0;
+    bool lightReady = false;
     std::vector<std::uint8_t> biomes;
     std::array<std::int32_t, 256> heights{};
     std::vector<std::uint64_t> cells;
@@ -173,7 +174,14 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
         encoder.CodeBlob(record.Data(), kTypeItem);
     });
     for (const auto& record : chunk.EntityRecords()) {
-        if (!record.empty() && record.size() <= kMaxEntityRecordBytes) encoder.CodeBlob(record, kTypeEntity);
+        if (record.empty()) continue;
+        if (record.size() > kMaxEntityRecordBytes) {
+            // Readers refuse a longer record, so writing it would only hide the loss until the next load.
+            engine::LogError("!!! [ChunkSerializer] - {}: a creature record of {} bytes is too long to keep",
+                             pos.ToString(), record.size());
+            continue;
+        }
+        encoder.CodeBlob(record, kTypeEntity);
     }
     if (const ITileEntityRecords* tiles = _tileEntities.load()) {
         for (const auto& record : tiles->WriteRecords(chunk)) encoder.CodeBlob(record, kTypeTileEntity);
@@ -198,6 +206,7 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     const std::int32_t x = header.I32();
     const std::int32_t z = header.I32();
     column.waterHeight = header.I32();
+    column.lightReady = header.U8() != 0;
     if (dataVersion < 0 || dataVersion > _dataVersion)
         throw DataError(fmt::format("chunk store of data version {} is newer than this game", dataVersion));
     if (x != pos.Pos.x || z != pos.Pos.z)
@@ -270,6 +279,8 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
         chunk.SetHeight(i >> 4, i & 15, column.heights[k], false);
     }
     chunk.SetWaterHeight(column.waterHeight);
+    // Light saved with no work pending is whole: the first sky-light pass after the load is skipped.
+    chunk.LightProcessor().SetIsLightPopulated(column.lightReady);
     chunk.SetBiomeInitedCounter(column.populationCounter);
     chunk.SetHasVillage(column.village);
     chunk.RestoreItems(std::move(items));
@@ -769,14 +780,15 @@ int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot) {
     for (const auto& folder : WorldFolders(saveRoot)) {
         for (const auto& path : RegionFiles(folder)) {
             nbt::File region;
+            std::int32_t version = 0;
             try {
                 region = ReadNbtFile(path, kMaxRegionBytes);
+                version = DataVersionOf(region);
             } catch (const DataError& error) {
                 engine::LogError("!!! [ChunkSerializer] - region file {} is damaged and kept: {}",
                                  path.string(), error.what());
                 continue;
             }
-            const std::int32_t version = DataVersionOf(region);
             bool complete = true;
             for (const auto& [name, tag] : region.root.AsCompound()->entries) {
                 if (!IsChunkName(name) || tag.AsCompound() == nullptr) continue;

@@ -87,6 +87,27 @@ nbt::File ReadHeaderFile(const std::filesystem::path& path) {
     return nbt::Read(gzip::Uncompressed(*bytes, kMaxHeaderBytes));
 }
 
+std::string StoredPlayerId(const Compound& record) {
+    const Tag* tag = record.Find("Id");
+    const auto* id = tag ? std::get_if<std::string>(&tag->value) : nullptr;
+    return id ? *id : std::string();
+}
+
+/// Adds a stored player record, or puts it in place of the record with the same non-empty id: a later
+/// one when `replace`, else the earlier one is kept.
+void AddPlayerRecord(GameData& data, const Compound& record, const Tag& tag, bool replace) {
+    const std::string id = StoredPlayerId(record);
+    if (!id.empty()) {
+        for (Tag& stored : data.PlayerRecords) {
+            const Compound* c = stored.AsCompound();
+            if (c == nullptr || StoredPlayerId(*c) != id) continue;
+            if (replace) stored = tag;
+            return;
+        }
+    }
+    data.PlayerRecords.push_back(tag);
+}
+
 bool Exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
@@ -182,16 +203,15 @@ void WorldSerializer::FromNbt(const nbt::File& file, GameData& data) {
         value.TimeWhenEndWeatherEvent = GetInteger(weather, "WeatherTimeToEnd").value_or(0);
         w.WeatherData = value;
     }
-    if (const Tag* player = root.Find("Player")) {
-        (void)AsCompound(*player, "Player");
-        data.PlayerRecords.push_back(*player);
-    }
+    // A later record of a player takes the place of an earlier one with the same id. The older single
+    // "Player" record goes after the list, so the newer records are the ones a world plays with; it is
+    // dropped when the list holds its player.
     if (auto players = GetList(root, "Players")) {
-        for (const Tag& entry : players->items) {
-            (void)AsCompound(entry, "Players");
-            data.PlayerRecords.push_back(entry);
-        }
+        for (const Tag& entry : players->items)
+            AddPlayerRecord(data, AsCompound(entry, "Players"), entry, true);
     }
+    if (const Tag* player = root.Find("Player"))
+        AddPlayerRecord(data, AsCompound(*player, "Player"), *player, false);
     if (auto portals = GetList(root, "Portals")) {
         for (const Tag& entry : portals->items) {
             const Compound& c = AsCompound(entry, "Portals");

@@ -190,6 +190,10 @@ void PlayerHUD::Init(LocalPlayer& player) {
     _compassViewer->Init(player, std::move(targets));
     _connections.push_back(player.Stats().OnRecieveDamage.Subscribe(
         [this](int damage, DamageType type) { OnDamageRecieved(damage, type); }));
+    // A window or the death screen takes the fingers: what they held in the world lets go.
+    _connections.push_back(WindowOpenedEvent.Subscribe([this](bool open) {
+        if (_player) _player->EnableTouchInput(!open);
+    }));
 
     ServiceLocatorInstance* registry = ServiceLocator::Instance();
     _inventoryWindow =

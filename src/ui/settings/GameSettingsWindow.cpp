@@ -86,8 +86,11 @@ void GameSettingsWindow::SetUpControls() {
     slider("Frame/GameSettingsPanel/VolumeRow/Volume", 0, 1, false, _settings.Volume(),
            [this](float v) { _settings.SetVolume(v); });
     engine::ui::Slider* camera = slider("Frame/ControlSettingsPanel/CameraRow/CamType", 0, 2, true,
-                                        static_cast<float>(_settings.CamType()),
-                                        [this](float v) { _settings.SetCamType(Truncated(v)); });
+                                        static_cast<float>(_settings.CamType()), [this](float v) {
+                                            _settings.SetCamType(Truncated(v));
+                                            ShowCamTypeName(v);
+                                        });
+    ShowCamTypeName(static_cast<float>(_settings.CamType()));
     slider("Frame/ControlSettingsPanel/SensitivityRow/Sensivity", 0, 1, false, _settings.Sensivity(),
            [this](float v) { _settings.SetSensivity(v); });
 
@@ -146,6 +149,7 @@ void GameSettingsWindow::SetUpControls() {
     if (camera) {
         _hooks.push_back(_settings.OnCamTypeChange.Subscribe([this, camera](int mode) {
             if (Truncated(camera->Value()) != mode) camera->SetValueWithoutNotify(static_cast<float>(mode));
+            ShowCamTypeName(static_cast<float>(mode));
         }));
     }
 }
@@ -164,6 +168,8 @@ void GameSettingsWindow::Show() {
     if (auto* performance =
             FindPart<engine::ui::Slider>(Root(), "Frame/GraphicSettingsPanel/PerformanceRow/Performance"))
         ShowPerformanceName(performance->Value());
+    if (auto* camera = FindPart<engine::ui::Slider>(Root(), "Frame/ControlSettingsPanel/CameraRow/CamType"))
+        ShowCamTypeName(camera->Value());
 }
 
 void GameSettingsWindow::OnTab(const char* panel, bool on) {
@@ -218,6 +224,13 @@ void GameSettingsWindow::ShowPerformanceName(float value) {
     const int level = std::clamp(Truncated(value), 0, 2);
     SetLabel(Root(), "Frame/GraphicSettingsPanel/PerformanceRow/PerformanceName",
              LocalizationController::Instance().GetDescription(kNames[level]));
+}
+
+void GameSettingsWindow::ShowCamTypeName(float value) {
+    static constexpr const char* kNames[] = {"CamFirstPerson", "CamThirdPerson", "CamFacing"};
+    const int mode = std::clamp(Truncated(value), 0, 2);
+    SetLabel(Root(), "Frame/ControlSettingsPanel/CameraRow/CamTypeName",
+             LocalizationController::Instance().GetDescription(kNames[mode]));
 }
 
 void GameSettingsWindow::ShowValue(const char* label, int value) {

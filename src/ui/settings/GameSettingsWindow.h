@@ -35,6 +35,7 @@ class GameSettingsWindow final : public BaseWindow {
     void OnNickNameEdited(const std::string& text);
     void ShowDifficultyName(float value);
     void ShowPerformanceName(float value);
+    void ShowCamTypeName(float value);
     void ShowValue(const char* label, int value);
 
     GameSettings& _settings;

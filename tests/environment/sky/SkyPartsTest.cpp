@@ -53,7 +53,8 @@ TEST(SkyPartsTest, TheSkyBlendsThroughDuskAndItsStarsChangeOncePerState) {
                 SkyController::DayColor + (SkyController::NightColor - SkyController::DayColor) * 0.25f);
     EXPECT_TRUE(sky.StarsStarted());
     sky.OnFrame(1.5f);
-    EXPECT_FLOAT_EQ(sky.StarAlpha(), 0.5f);  // they come out over three seconds
+    // They come out over three seconds, and a quarter into dusk the sky is a quarter dark.
+    EXPECT_NEAR(sky.StarAlpha(), 0.5f * 0.25f, 1e-5);
     sky.OnNightHasStarted();
     sky.OnFrame(2);
     EXPECT_FLOAT_EQ(sky.StarAlpha(), 1);
@@ -61,8 +62,11 @@ TEST(SkyPartsTest, TheSkyBlendsThroughDuskAndItsStarsChangeOncePerState) {
     sky.OnDownInProgress(0.1f);
     EXPECT_TRUE(sky.StarsStopped());
     sky.OnFrame(1.5f);
-    sky.OnDownInProgress(0.2f);  // a second dawn step stops nothing again: the fade goes on
-    EXPECT_FLOAT_EQ(sky.StarAlpha(), 0.5f);
+    sky.OnDownInProgress(0.6f);  // a second dawn step stops nothing again; the stars pale with the sky
+    EXPECT_TRUE(sky.StarsStopped());
+    EXPECT_NEAR(sky.StarAlpha(), 0.4f, 1e-5);
+    sky.OnFrame(5);
+    EXPECT_NEAR(sky.StarAlpha(), 0.4f, 1e-5);
     sky.OnDayHasStarted();
     EXPECT_TRUE(sky.StarsCleared());
     EXPECT_FLOAT_EQ(sky.StarAlpha(), 0);

@@ -91,11 +91,39 @@ TEST(BuildManagerTest, TheCrackAdvancesThroughNineStagesAndStopsWhenTheAimLeaves
 }
 
 TEST(BuildManagerTest, BedrockShowsTheCursorButIsNeverDugAndAirIsNeverAimed) {
+    for (const bool creative : {false, true}) {
+        BuildFixture f;
+        f.player.creative = creative;
+        const Vector3i cell(1, kGround, 1);
+        f.fixture.Write(cell.x, cell.y, cell.z, BlockData(ItemId::Bedrock, 0));
+        EXPECT_EQ(f.FramesToDig(cell, {}, 300), -1);
+        EXPECT_EQ(f.builder.CursorCell(), cell);
+        EXPECT_FALSE(f.rules.Dig(cell, f.player));
+    }
+}
+
+TEST(BuildManagerTest, ACrackRunningWhenTheAimMovesToBedrockFinishesOnItsOwnCell) {
     BuildFixture f;
-    const Vector3i cell(1, kGround, 1);
-    f.fixture.Write(cell.x, cell.y, cell.z, BlockData(ItemId::Bedrock, 0));
-    EXPECT_EQ(f.FramesToDig(cell, {}, 300), -1);
-    EXPECT_EQ(f.builder.CursorCell(), cell);
+    const Vector3i dirt(1, kGround, 0), bedrock(2, kGround, 0);
+    f.fixture.Write(dirt.x, dirt.y, dirt.z, BlockData(ItemId::Dirt, 0));
+    f.fixture.Write(bedrock.x, bedrock.y, bedrock.z, BlockData(ItemId::Bedrock, 0));
+    for (int frame = 0; frame < 5; ++frame) {
+        f.now += 1.0 / 30.0;
+        f.builder.ProcessHold(f.At(dirt), f.player, {}, f.now);
+        f.builder.Update(f.player, f.now);
+    }
+    ASSERT_GE(f.builder.CrackStage(), 0);
+    std::vector<Vector3i> finished;
+    auto connection = f.builder.DigFinished.Subscribe(
+        [&](const Vector3i& cell, const BlockData&) { finished.push_back(cell); });
+    for (int frame = 0; frame < 60; ++frame) {
+        f.now += 1.0 / 30.0;
+        f.builder.ProcessHold(f.At(bedrock), f.player, {}, f.now);
+        f.builder.Update(f.player, f.now);
+    }
+    EXPECT_EQ(finished, std::vector<Vector3i>{dirt});
+    EXPECT_EQ(f.fixture.world.GetBlock(dirt).GetItemId(), ItemId::Air);
+    EXPECT_EQ(f.fixture.world.GetBlock(bedrock).GetItemId(), ItemId::Bedrock);
 }
 
 TEST(BuildManagerTest, ATapPlacesAgainstTheAimedFaceButNotIntoThePlayerTheTopOrOutOfReach) {
@@ -204,6 +232,10 @@ TEST(BuildManagerTest, ARayThatStopsAtLiquidsHitsTheWaterAndOthersPassThroughIt)
     auto scoop = BlockPicker::Pick(f.fixture.world, ray.Origin, ray.Direction, 5, true);
     ASSERT_TRUE(scoop);
     EXPECT_EQ(scoop->Cell, pool);
+    // A tap from above stops at the surface, but the cursor shows what a resting finger digs.
+    ray.Liquids = true;
+    f.builder.ProcessShowCursor(ray, f.player, true);
+    EXPECT_EQ(f.builder.CursorCell(), through->Cell);
 }
 
 TEST(BuildManagerTest, AFullBucketPoursItsLiquidSourceAgainstTheAimedFaceEvenAtTheFeet) {

@@ -145,6 +145,28 @@ TEST(FallingBlocksTest, DiggingTheBlockUnderAStandingTorchBreaksTheTorchWithItsL
     EXPECT_EQ(f.drops.drops[0].id, ItemId::Torch);
 }
 
+TEST(FallingBlocksTest, DiggingAFruitRegrowsOnlyTheStemBentToItAndDiggingSnowUncoversTheGrass) {
+    FallFixture f;
+    // Grown stems face one past the side they bend to (South, East, North, West): two bend to the
+    // melon, the third away from it. Only the first in the order +x, -x, -z, +z lets go.
+    const Vector3i melon(6, kGround + 1, 6);
+    f.Put(melon.x, melon.y, melon.z, BlockData(ItemId::Melon_block, 0));
+    f.Put(melon.x + 1, melon.y, melon.z, BlockData(ItemId::Melon_Stem, 8, Direction::South));  // bends West
+    f.Put(melon.x, melon.y, melon.z + 1, BlockData(ItemId::Melon_Stem, 8, Direction::East));   // bends South
+    f.Put(melon.x - 1, melon.y, melon.z, BlockData(ItemId::Melon_Stem, 8, Direction::West));   // bends North
+    ASSERT_TRUE(f.rules.Dig(melon, f.hands));
+    const BlockData regrowing = f.fixture.world.GetBlock(melon + Vector3i(1, 0, 0));
+    EXPECT_EQ(regrowing.DecorId(), 6);
+    EXPECT_EQ(regrowing.GetHeight(), 13);
+    EXPECT_EQ(f.fixture.world.GetBlock(melon + Vector3i(0, 0, 1)).DecorId(), 8);
+    EXPECT_EQ(f.fixture.world.GetBlock(melon - Vector3i(1, 0, 0)).DecorId(), 8);
+
+    f.Put(2, kGround, 2, BlockDatas::GrassBlockSnow);
+    f.Put(2, kGround + 1, 2, BlockData(ItemId::Snow, 0, 2));
+    ASSERT_TRUE(f.rules.Dig({2, kGround + 1, 2}, f.hands));
+    EXPECT_EQ(f.fixture.world.GetBlock({2, kGround, 2}).DecorId(), 0);
+}
+
 TEST(FallingBlocksTest, RemovingTheMiddleOfThreeFencesClearsTheArmsTowardIt) {
     FallFixture f;
     // West 1, North 2, East 4, South 8: the west post reaches east, the east post west, the middle both.

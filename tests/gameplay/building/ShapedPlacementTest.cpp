@@ -1,6 +1,7 @@
 #include "gameplay/building/BuildManagerBase.h"
 
 #include "blocks/BlockDatas.h"
+#include "entities/core/EntityId.h"
 #include "physics/BlockPicker.h"
 #include "players/IPlayer.h"
 #include "world/WorldFixture.h"
@@ -235,6 +236,130 @@ TEST(ShapedPlacementTest, ALilyPadFloatsAboveStillWaterAndSitsOnIceAndASlabTakes
     // A slab fills the lower half of its cell.
     ASSERT_TRUE(f.PlaceOnTop(Vector3i(6, kY, 5), ItemId::Stone_Slab).Success);
     EXPECT_EQ(f.At(Vector3i(6, kY, 5)).GetHeight(), 7);
+}
+
+}  // namespace
+}  // namespace vm
+
+namespace vm {
+namespace {
+
+TEST(ShapedPlacementTest, EachKindGoesOnlyWhereItCanStandAndTakesItsOwnShape) {
+    struct Case {
+        ItemId under;
+        ItemId item;
+        bool placed;
+        int height;  // of the placed cell
+    } cases[] = {
+        {ItemId::Stone, ItemId::Sapling, false, 0},
+        {ItemId::Dirt, ItemId::Sapling, true, 15},
+        {ItemId::Grass_Block, ItemId::Flower, true, 15},
+        {ItemId::Sand, ItemId::Dandelion, false, 0},
+        {ItemId::Sand, ItemId::Sugar_Canes, true, 15},
+        {ItemId::Stone, ItemId::Sugar_Canes, false, 0},
+        {ItemId::Sand, ItemId::Dead_Bush, true, 15},
+        {ItemId::Stone, ItemId::Dead_Bush, false, 0},
+        {ItemId::Sand, ItemId::Cactus, true, 15},
+        {ItemId::Dirt, ItemId::Cactus, false, 0},
+        {ItemId::Stone, ItemId::Flower_Pot_Block, true, 6},
+        {ItemId::Glass, ItemId::Flower_Pot_Block, false, 0},
+        {ItemId::Stone, ItemId::Snow, true, 2},
+        {ItemId::Glass, ItemId::Snow, false, 0},
+        {ItemId::Stone, ItemId::Cake_Block, true, 10},
+        {ItemId::Chest, ItemId::Cake_Block, false, 0},
+        {ItemId::Stone, ItemId::Carpet, true, 1},
+        {ItemId::Leaves, ItemId::Pumpkin, false, 0},
+        {ItemId::Cake_Block, ItemId::Stone, false, 0},
+    };
+    int x = 0;
+    for (const Case& c : cases) {
+        ShapeFixture f;
+        const Vector3i cell(x++ % 12, kY + 1, 4);
+        f.Put(cell - Vector3i(0, 1, 0), BlockData(c.under, 0));
+        const NetBuildResult result = f.PlaceOnTop(cell, c.item);
+        const std::string label =
+            std::to_string(static_cast<int>(c.item)) + " on " + std::to_string(static_cast<int>(c.under));
+        EXPECT_EQ(result.Success, c.placed) << label;
+        EXPECT_EQ(f.At(cell).GetItemId(), c.placed ? c.item : ItemId::Air) << label;
+        if (c.placed) {
+            EXPECT_EQ(f.At(cell).GetHeight(), c.height) << label;
+        }
+    }
+}
+
+TEST(ShapedPlacementTest, APlacementEndsWithFallsPoppedLilyPadsAndBrokenCactuses) {
+    ShapeFixture f;
+    // Sand against the side of a pillar, over air, comes down at once; planks stay.
+    for (int y = kY; y <= kY + 2; ++y) f.Put({2, y, 2}, BlockData(ItemId::Stone, 0));
+    ASSERT_TRUE(f.Place({3, kY + 2, 2}, Vector3i(1, 0, 0), ItemId::Sand).Success);
+    EXPECT_EQ(f.At({3, kY + 2, 2}).GetItemId(), ItemId::Air);
+    EXPECT_EQ(f.rules.FallingObjects().size(), 1u);
+    ASSERT_TRUE(f.Place({2, kY + 2, 3}, Vector3i(0, 0, 1), ItemId::Wooden_Planks).Success);
+    EXPECT_EQ(f.At({2, kY + 2, 3}).GetItemId(), ItemId::Wooden_Planks);
+
+    // A block put into the water under a lily pad pops the pad off.
+    const Vector3i pond(8, kY, 8);
+    f.Put(pond, BlockDatas::WaterBlock);
+    f.Put(pond + Vector3i(0, 1, 0), BlockData(ItemId::Lily_Pad, 0));
+    ASSERT_TRUE(f.Place(pond, Vector3i(1, 0, 0), ItemId::Stone).Success);
+    EXPECT_EQ(f.At(pond + Vector3i(0, 1, 0)).GetItemId(), ItemId::Air);
+
+    // A solid block beside a cactus breaks it; a cactus beside a solid block is refused.
+    const Vector3i cactus(10, kY + 1, 2);
+    f.Put(cactus - Vector3i(0, 1, 0), BlockData(ItemId::Sand, 0));
+    f.Put(cactus, BlockData(ItemId::Cactus, 0));
+    ASSERT_TRUE(f.PlaceOnTop(cactus + Vector3i(1, 0, 0), ItemId::Stone).Success);
+    EXPECT_EQ(f.At(cactus).GetItemId(), ItemId::Air);
+    EXPECT_FALSE(f.PlaceOnTop(cactus, ItemId::Cactus).Success);
+}
+
+TEST(ShapedPlacementTest, SignsAndFramesHangOnWallsSignsStandOnTopsAndSpawnersHoldNoCreeper) {
+    ShapeFixture f;
+    std::vector<Vector3i> asked;
+    auto connection = f.fixture.world.BuildSign.Subscribe([&](Chunk& chunk, Vector3i p) {
+        asked.push_back(Vector3i(chunk.Origin().x + p.x, p.y, chunk.Origin().z + p.z));
+    });
+    const Vector3i top(3, kY, 6);
+    ASSERT_TRUE(f.PlaceOnTop(top, ItemId::Sign_item, Direction::South).Success);
+    EXPECT_EQ(f.At(top).GetItemId(), ItemId::Standing_Sign);
+    EXPECT_EQ(f.At(top).FaceDirection(), Direction::South);
+    EXPECT_EQ(f.At(top).OverlayDirection(), Direction::Down);
+    // On the east face of a stone block it hangs facing east, away from the wall.
+    const Vector3i wall(6, kY, 6);
+    f.Put(wall, BlockData(ItemId::Stone, 0));
+    ASSERT_TRUE(f.Place(wall + Vector3i(1, 0, 0), Vector3i(1, 0, 0), ItemId::Sign_item).Success);
+    const BlockData hung = f.At(wall + Vector3i(1, 0, 0));
+    EXPECT_EQ(hung.GetItemId(), ItemId::Wall_Sign);
+    EXPECT_EQ(hung.FaceDirection(), Direction::East);
+    EXPECT_EQ(hung.AdditionalData(), 4);
+    EXPECT_EQ(asked, (std::vector<Vector3i>{top, wall + Vector3i(1, 0, 0)}));
+    // A frame hangs on the side of a solid block, facing away from it, never on a top or on glass.
+    ASSERT_TRUE(f.Place(wall + Vector3i(0, 0, -1), Vector3i(0, 0, -1), ItemId::Item_Frame).Success);
+    EXPECT_EQ(f.At(wall + Vector3i(0, 0, -1)).FaceDirection(), Direction::South);
+    EXPECT_EQ(f.At(wall + Vector3i(0, 0, -1)).OverlayDirection(), Direction::North);
+    EXPECT_FALSE(f.PlaceOnTop(wall + Vector3i(0, 1, 0), ItemId::Item_Frame).Success);
+    const Vector3i glass(6, kY, 8);
+    f.Put(glass, BlockData(ItemId::Glass, 0));
+    EXPECT_FALSE(f.Place(glass + Vector3i(0, 0, 1), Vector3i(0, 0, 1), ItemId::Item_Frame).Success);
+    EXPECT_EQ(f.At(glass + Vector3i(0, 0, 1)).GetItemId(), ItemId::Air);
+
+    // Hung on a cactus it breaks the cactus and stays an item.
+    const Vector3i cactus(9, kY + 1, 6);
+    f.Put(cactus - Vector3i(0, 1, 0), BlockData(ItemId::Sand, 0));
+    f.Put(cactus, BlockData(ItemId::Cactus, 0));
+    EXPECT_TRUE(f.Place(cactus + Vector3i(0, 0, 1), Vector3i(0, 0, 1), ItemId::Sign_item).Success);
+    EXPECT_EQ(f.At(cactus).GetItemId(), ItemId::Air);
+    EXPECT_EQ(f.At(cactus + Vector3i(0, 0, 1)).GetItemId(), ItemId::Air);
+    // Not under a ceiling.
+    const Vector3i ceiling(6, kY + 2, 8);
+    f.Put(ceiling, BlockData(ItemId::Stone, 0));
+    EXPECT_FALSE(f.Place(ceiling - Vector3i(0, 1, 0), Vector3i(0, -1, 0), ItemId::Sign_item).Success);
+
+    for (int i = 0; i < 40; ++i) {
+        const Vector3i cell(i % 12, kY + 1 + i / 12, 9);
+        ASSERT_TRUE(f.PlaceOnTop(cell, ItemId::Monster_Spawner).Success);
+        EXPECT_NE(static_cast<EntityId>(f.At(cell).AdditionalData()), EntityId::Creeper);
+    }
 }
 
 }  // namespace

@@ -46,6 +46,29 @@ TEST(BedTest, ABedFacingNorthHasItsHeadSouthOfNothingAndIsFoundFromEitherHalf) {
     EXPECT_EQ(w.Cell(head).GetItemId(), ItemId::Air);
 }
 
+TEST(BedTest, EitherHalfOfABedFindsTheOtherWhicheverWayItFaces) {
+    const struct {
+        Direction facing;
+        Vector3i step;  // from the foot to the head
+    } cases[] = {{Direction::South, {0, 0, -1}},
+                 {Direction::East, {1, 0, 0}},
+                 {Direction::North, {0, 0, 1}},
+                 {Direction::West, {-1, 0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.facing));
+        TileWorld w;
+        const Vector3i foot{5, test::kGround + 1, 5}, head = foot + c.step;
+        ASSERT_TRUE(w.tiles.GetBedManager().BuildBed(foot, c.facing));
+        EXPECT_EQ(w.Cell(head).DecorId(), 1);
+        for (const Vector3i& half : {foot, head}) {
+            Vector3i foundHead = half, foundFoot = half;
+            BedManager::CorrectPosition(w.Cell(half), foundHead, foundFoot);
+            EXPECT_EQ(foundHead, head);
+            EXPECT_EQ(foundFoot, foot);
+        }
+    }
+}
+
 TEST(BedTest, SleepIsRefusedByDayFireSolidsAndHostilesWithinEightBlocks) {
     BedWorld w;
     EXPECT_EQ(w.Try(11999), SleepingFail::Time);

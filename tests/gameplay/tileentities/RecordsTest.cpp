@@ -15,19 +15,8 @@ using test::TileWorld;
 
 TEST(TileEntityRecordsTest, EveryKindComesBackFromItsColumnRecords) {
     TileWorld w;
-    const int y = test::kGround + 1;
-    const Vector3i furnacePos{2, y, 2}, chestA{5, y, 5}, chestB{6, y, 5}, signPos{8, y, 8}, framePos{9, y, 9},
-        spawnerPos{12, y, 3};
-    w.Put(furnacePos, BlockData(ItemId::Burning_Furnace, 0, Direction::East));
-    w.Put(chestA, BlockData(ItemId::Chest, 1, Direction::South));
-    w.Put(chestB, BlockData(ItemId::Chest, 2, Direction::South));
-    w.Put(signPos, BlockData(ItemId::Wall_Sign, 0, Direction::East));
-    w.Put(framePos, BlockData(ItemId::Item_Frame, 0, Direction::North));
-    // A spawner's cell names its creature kind in its extra byte.
-    w.Put(spawnerPos, BlockData(ItemId::Monster_Spawner, 0, Direction::South,
-                                static_cast<std::uint8_t>(EntityId::Skeleton)));
-    for (const Vector3i& p : {furnacePos, chestA, chestB, signPos, framePos, spawnerPos})
-        ASSERT_TRUE(w.tiles.RegisterTileEntity(w.Cell(p).GetItemId(), p, w.Cell(p)));
+    const auto [furnacePos, chestA, chestB, signPos, framePos, spawnerPos] =
+        test::PlaceStatefulTiles(w, ItemId::Burning_Furnace, ItemId::Wall_Sign, EntityId::Skeleton);
     auto furnace = w.tiles.GetFurnace(furnacePos);
     furnace->Init(ItemSet::GetItemClone(ItemId::Cobblestone, 0), ItemSet::GetItemClone(ItemId::Coal, 0),
                   nullptr, ItemSet::GetItemClone(ItemId::Stone, 0), 900, 120, 4321);
@@ -75,24 +64,22 @@ TEST(TileEntityRecordsTest, EveryKindComesBackFromItsColumnRecords) {
     EXPECT_EQ(w.Cell(chestB).DecorId(), 2);
 }
 
-/// A binary record as the column writer makes it: the header, then the payload.
+/// A binary record made by the column writer's own header code, with the payload the case gives.
 std::vector<std::uint8_t> TileRecord(ItemId id, Vector3i pos, std::uint32_t count,
                                      const std::function<void(ByteWriter&)>& payload = {},
                                      bool littleEndianCount = false) {
     ByteWriter out;
-    out.U16(static_cast<std::uint16_t>(id));
-    out.I32(pos.x);
-    out.I32(pos.y);
-    out.I32(pos.z);
-    if (littleEndianCount) {
-        ByteWriter le(Endian::Little);
-        le.U32(count);
-        out.Bytes(le.Data());
-    } else {
-        out.U32(count);
-    }
     if (payload) payload(out);
-    return out.Take();
+    return TileEntityManager::Record(id, pos, count, out.Data(), littleEndianCount);
+}
+
+TEST(TileEntityRecordsTest, TheHeaderIsBigEndianAndOnlyAFramesCountIsLittleEndian) {
+    using Bytes = std::vector<std::uint8_t>;
+    EXPECT_EQ(TileRecord(ItemId::Chest, {1, -2, 300}, 5),
+              (Bytes{0, 54, 0, 0, 0, 1, 0xff, 0xff, 0xff, 0xfe, 0, 0, 1, 44, 0, 0, 0, 5}));
+    EXPECT_EQ(TileRecord(
+                  ItemId::Item_Frame, {0, 0, 0}, 1, [](ByteWriter& out) { out.U8(7); }, true),
+              (Bytes{0, 199, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 7}));
 }
 
 ItemPtr Stack(ItemId id, int count, int slot = 0) {
@@ -278,6 +265,30 @@ TEST(TileEntityRecordsTest, AChestWhoseRecordIsCutKeepsTheStacksBeforeTheCut) {
     ASSERT_EQ(chest->GetItems().size(), 2u);
     EXPECT_EQ(chest->GetItems()[0]->ItemId(), ItemId::Diamond);
     EXPECT_EQ(chest->GetItems()[1]->ItemId(), ItemId::Coal);
+}
+
+TEST(TileEntityRecordsTest, AChestsStacksComeBackToTheirSlotsAndStraySlotsTakeFreeOnes) {
+    TileWorld w;
+    Chunk& chunk = w.fixture.At(0, 0);
+    const Vector3i at{3, test::kGround + 1, 3};
+    w.Put(at, BlockData(ItemId::Chest, 0, Direction::South));
+    const auto record = TileRecord(ItemId::Chest, at, 4, [](ByteWriter& out) {
+        ItemRecord::Write(out, *Stack(ItemId::Diamond, 3, 7));
+        ItemRecord::Write(out, *Stack(ItemId::Coal, 9, 7));   // a slot already taken
+        ItemRecord::Write(out, *Stack(ItemId::Dirt, 1, 40));  // outside this chest
+        ItemRecord::Write(out, *Stack(ItemId::Diamond, 2, 3));
+    });
+    w.tiles.ReadRecord(chunk, record);
+    w.RunQueue();
+    auto chest = w.tiles.GetChest(at);
+    ASSERT_TRUE(chest);
+    std::vector<std::pair<ItemId, int>> slots;
+    for (const ItemPtr& item : chest->GetItems()) slots.emplace_back(item->ItemId(), item->BackpackId());
+    // Like stacks merge: the second diamonds join the first.
+    const std::vector<std::pair<ItemId, int>> expected{
+        {ItemId::Diamond, 7}, {ItemId::Coal, 0}, {ItemId::Dirt, 1}};
+    EXPECT_EQ(slots, expected);
+    EXPECT_EQ(chest->GetItems()[0]->StackCount(), 5);
 }
 
 TEST(TileEntityRegistryTest, LookupsRepairOnlyWhereTheBlockStandsAndUnloadIsImmediate) {

@@ -63,4 +63,27 @@ struct TileWorld {
     void Put(const Vector3i& p, const BlockData& cell) { fixture.Write(p.x, p.y, p.z, cell); }
 };
 
+/// Where PlaceStatefulTiles puts its tile entities.
+struct StatefulTiles {
+    Vector3i furnace, chestA, chestB, sign, frame, spawner;
+};
+
+/// One tile entity of each kind that keeps state of its own, on the ground of column (0, 0), each
+/// registered: a furnace, the two halves of a double chest, a sign, an item frame and a spawner.
+inline StatefulTiles PlaceStatefulTiles(TileWorld& w, ItemId furnace, ItemId sign, EntityId spawned) {
+    const int y = kGround + 1;
+    const StatefulTiles at{{2, y, 2}, {5, y, 5}, {6, y, 5}, {8, y, 8}, {9, y, 9}, {12, y, 3}};
+    w.Put(at.furnace, BlockData(furnace, 0, Direction::East));
+    w.Put(at.chestA, BlockData(ItemId::Chest, 1, Direction::South));
+    w.Put(at.chestB, BlockData(ItemId::Chest, 2, Direction::South));
+    w.Put(at.sign, BlockData(sign, 0, Direction::East));
+    w.Put(at.frame, BlockData(ItemId::Item_Frame, 0, Direction::North));
+    // A spawner's cell names its creature kind in its extra byte.
+    w.Put(at.spawner,
+          BlockData(ItemId::Monster_Spawner, 0, Direction::South, static_cast<std::uint8_t>(spawned)));
+    for (const Vector3i& p : {at.furnace, at.chestA, at.chestB, at.sign, at.frame, at.spawner})
+        EXPECT_TRUE(w.tiles.RegisterTileEntity(w.Cell(p).GetItemId(), p, w.Cell(p)));
+    return at;
+}
+
 }  // namespace vm::test
