@@ -95,6 +95,8 @@ void WorldGeneration::Populate(Chunk& chunk) {
     if (!_biomes->GetBiome(choice.biome, choice.subBiome).Generate(target)) return;
     chunk.SetBiomeInitedCounter(15);
     chunk.SetIsBiomeInited(true);
+    // A new column is kept from the next save on, so the world never depends on generating it again.
+    chunk.MarkAsChanged(true);
 }
 
 std::unique_ptr<ColumnBuffer> WorldGeneration::GenerateColumn(Chunk2i pos) {

@@ -224,6 +224,16 @@ void SaveManager::RunPass(Pass& pass) {
 
 void SaveManager::OnTick(World& world, std::int64_t tick) {
     if (tick <= 0 || tick % kSavePeriodTicks != 0 || _passQueued.exchange(true)) return;
+    QueuePass(world, tick);
+}
+
+void SaveManager::SaveNow(World& world, std::int64_t tick) {
+    // A pass already running took its copies before now: this one follows it.
+    _passQueued.store(true);
+    QueuePass(world, tick);
+}
+
+void SaveManager::QueuePass(World& world, std::int64_t tick) {
     {
         std::lock_guard lock(_saverLock);
         if (_stopSaver) return;

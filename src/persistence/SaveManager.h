@@ -85,12 +85,16 @@ class SaveManager {
     /// Main thread, every tick: every kSavePeriodTicks hands the saver one periodic pass of the changed
     /// chunks (never two at once) and queues a header write from a copy taken now.
     void OnTick(World& world, std::int64_t tick);
+    /// Hands the saver a pass of every changed chunk now, after the one it is on, and queues a header
+    /// write; for moments that must not wait for the period (a death). Main thread.
+    void SaveNow(World& world, std::int64_t tick);
     /// Lets the saver finish the pass it is on and ends it; no pass starts after. Call before the world
     /// goes. Main thread.
     void StopSaving();
 
   private:
     struct Pass;
+    void QueuePass(World& world, std::int64_t tick);
     /// The saver thread: waits for a pass, runs it, and again, until stopped.
     void SaverLoop();
     /// Copies and encodes every changed column of the pass, then writes them with one flush and marks

@@ -1,5 +1,6 @@
 #include "physics/MovementController.h"
 
+#include "blocks/Block.h"
 #include "blocks/BlockData.h"
 #include "core/helpers/Conversions.h"
 #include "core/math/Vector3i.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr float kSkin = 0.001f;  // the gap kept to a wall, so rounding never starts a step inside it
 constexpr float kGroundProbe = 0.02f;
-constexpr float kStepHeight = 1.05f;  // the automatic jump takes ledges up to a block high
 
 glm::vec3 Normalised(const glm::vec3& v) {
     const float length = glm::length(v);
@@ -115,20 +115,43 @@ glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds
         return position;
     }
     ScanSurroundings(position);
+    if (!_data.NoGravity) position = LiftOutOfFilledFeet(position);
     if (_data.IsAbleToMove) {
-        const glm::vec3 move = DesiredMove(data, seconds);
-        if (IsLoaded(position + move)) position = ApplyMove(position, move);
+        MovementUpdateData step = data;
+        step.Position = position;
+        const glm::vec3 move = DesiredMove(step, seconds);
+        if (IsLoaded(position + move)) position = ApplyMove(position, move, step);
     }
     PositionChanged.Raise(position);
     return position;
 }
 
+glm::vec3 MovementController::DeathFall(const glm::vec3& position, float seconds) {
+    if (_isGrounded) return position;
+    glm::vec3 sunk = position - glm::vec3(0, DeathFallSpeed * seconds, 0);
+    const Box body = BodyBox(sunk);
+    const bool rests = IsColliderCell(Utils::ToV3i(glm::vec3(sunk.x, body.Min.y + 0.5f, sunk.z)));
+    _lastY = position.y;
+    _isFalling = false;  // a dead body takes no fall damage
+    SetGrounded(rests);
+    // Resting: half a block above the last place in the air, which stands it on the ground it met.
+    if (rests) sunk = position + glm::vec3(0, 0.5f, 0);
+    PositionChanged.Raise(sunk);
+    return sunk;
+}
+
 void MovementController::ScanSurroundings(const glm::vec3& position) {
     const Box body = BodyBox(position);
+    _feetCell = Utils::ToV3i(glm::vec3(position.x, body.Min.y + 0.5f, position.z));
+    _blockFeet = _world.GetBlock(_feetCell);
+    _blockUnder = _world.GetBlock(_feetCell + Vector3i(0, -1, 0));
+    _blockHead = _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Max.y - 0.2f, position.z)));
+    const ItemId feetId = _blockFeet.GetItemId();
+    _needToThrowOut = _isPlayer && (feetId == ItemId::Sand || feetId == ItemId::Gravel);
+
     const BlockData feet =
         _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Min.y + 0.3f, position.z)));
-    const BlockData head =
-        _world.GetBlock(Utils::ToV3i(glm::vec3(position.x, body.Max.y - 0.2f, position.z)));
+    const BlockData& head = _blockHead;
     _inWater = BlockShapes::IsWater(feet) || BlockShapes::IsWater(head);
     _inLava = BlockShapes::IsLava(feet) || BlockShapes::IsLava(head);
     _headInWater = BlockShapes::IsWater(head);
@@ -137,9 +160,19 @@ void MovementController::ScanSurroundings(const glm::vec3& position) {
     if (BlockShapes::IsWater(feet)) _waterFlow = feet.AdditionalData();
     if (_waterFlow == 0 && BlockShapes::IsWater(head)) _waterFlow = head.AdditionalData();
     _lavaFlow = BlockShapes::IsLava(feet) ? feet.AdditionalData() : 0;
-    _isClimbing = _data.IsAbleToClimb && !_flyMode &&
-                  (BlockShapes::IsClimbable(feet) || BlockShapes::IsClimbable(head));
-    if (_inWater || _inLava || _isClimbing) _fallStartY = position.y;  // liquids and ladders break a fall
+    const bool onLadder = _data.IsAbleToClimb && BlockShapes::IsClimbable(_blockFeet);
+    if (_inWater || _inLava || onLadder) _fallStartY = position.y;  // liquids and ladders break a fall
+}
+
+glm::vec3 MovementController::LiftOutOfFilledFeet(glm::vec3 position) const {
+    if (!_isPlayer) return position;
+    const Block& feet = _blockFeet.GetBlock();
+    if (feet.IsCollider() && feet.IsCube() && !_blockHead.GetBlock().IsCollider()) position.y += 1;
+    return position;
+}
+
+bool MovementController::IsColliderCell(const Vector3i& cell) const {
+    return _world.GetBlock(cell).GetBlock().IsCollider();
 }
 
 void MovementController::ApplyGravity(float seconds) {
@@ -168,6 +201,7 @@ glm::vec3 MovementController::DesiredMove(const MovementUpdateData& data, float 
     direction.y = 0;
 
     if (_flyMode || _data.NoGravity) {
+        if (_flyMode) _isFalling = false;  // taking off ends a fall without damage
         glm::vec3 v = Normalised(direction);
         // Flying and gravity-free swimming both rise and sink by the vertical input.
         v.y = data.VerticalInput;
@@ -176,19 +210,19 @@ glm::vec3 MovementController::DesiredMove(const MovementUpdateData& data, float 
 
     glm::vec3 d = Normalised(direction) * Speed();
     ApplyGravity(seconds);
-    if (_isClimbing) {
-        const bool up = _jumpInput || data.Input.y > 0.1f;
-        _verticalMove = up ? _data.ClimbingSpeed : (_sneakMode ? 0.0f : -_data.ClimbingSpeed);
-    } else if (_inWater || _inLava) {
-        if (_jumpInput) _verticalMove = _data.SwimUpSpeed;
+    TryClimb(d);
+    if (_inWater || _inLava) {
+        SwimVertically(data, d);
         const glm::vec2 push = FlowPush();
         d.x += push.x;
         d.z += push.y;
-    } else if (_isGrounded && _jumpInput) {
+    } else if (_needToThrowOut) {
+        d = ThrowOut();
+    } else if (_isGrounded && _jumpInput && !_isClimbing) {
         _verticalMove = _data.JumpSpeed;
         Jumped.Raise();
     }
-    if (!_isFalling && _verticalMove < 0 && !_isGrounded) {
+    if (!_isFalling && _verticalMove < 0 && !_isGrounded && !_isClimbing) {
         _isFalling = true;
         _fallStartY = data.Position.y;
     }
@@ -196,53 +230,199 @@ glm::vec3 MovementController::DesiredMove(const MovementUpdateData& data, float 
     return CappedStep(d * seconds);
 }
 
-glm::vec3 MovementController::ApplyMove(glm::vec3 position, glm::vec3 move) {
-    const glm::vec3 start = position;
+void MovementController::TryClimb(const glm::vec3& desired) {
+    _isClimbing = false;
+    if (!_data.IsAbleToClimb) return;
+    const ItemId id = _blockFeet.GetItemId();
+    const bool vine = id == ItemId::Vines && (!_vineHasTrunk || _vineHasTrunk(_feetCell));
+    if (id != ItemId::Ladder && !vine) return;
+    _isClimbing = true;
+    // The rungs are against the wall on the block's overlay side: pressing toward it climbs.
+    bool up = false;
+    switch (_blockFeet.OverlayDirection()) {
+        case Direction::South:
+            up = desired.z < 0;
+            break;
+        case Direction::East:
+            up = desired.x > 0;
+            break;
+        case Direction::North:
+            up = desired.z > 0;
+            break;
+        case Direction::West:
+            up = desired.x < 0;
+            break;
+        default:
+            return;
+    }
+    _verticalMove = up ? _data.ClimbingSpeed : -_data.ClimbingSpeed;
+    // On the ground, or holding on while sneaking, the body does not slide down.
+    const bool onGround = _isGrounded && !_holdingOn;
+    if ((onGround || _sneakMode) && _verticalMove < 0) _verticalMove = 0;
+}
+
+void MovementController::SwimVertically(const MovementUpdateData& data, const glm::vec3& desired) {
+    if (!_isPlayer) {
+        if (_jumpInput) _verticalMove = _data.SwimUpSpeed;
+        return;
+    }
+    if (_jumpInput || data.Input.y > 0) _verticalMove = Speed();
+    // A shore about a second ahead: climbing out (or sinking beside it) goes faster.
+    const Box body = BodyBox(data.Position);
+    const glm::vec3 ahead(data.Position.x + desired.x, body.Min.y + 0.5f, data.Position.z + desired.z);
+    if (IsColliderCell(Utils::ToV3i(ahead))) _verticalMove *= 2.5f;
+}
+
+glm::vec3 MovementController::ThrowOut() const {
+    static constexpr Vector3i kSides[] = {{-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (const Vector3i& side : kSides) {
+        const Vector3i cell = _feetCell + side;
+        const Chunk* chunk = _world.GetChunk(cell.x, cell.z);
+        if (chunk == nullptr || !chunk->IsBiomeInited()) continue;  // never pushed into missing land
+        if (!IsColliderCell(cell)) return Utils::ToV3(side) * 2.0f;
+    }
+    return glm::vec3(0.0f);
+}
+
+glm::vec3 MovementController::ApplyMove(glm::vec3 position, glm::vec3 move, const MovementUpdateData& data) {
     // Vertical first: a body standing on a ledge keeps its ground while it walks off.
     const bool stoppedVertically = MoveAxis(position, 1, move.y);
     if (stoppedVertically && _verticalMove > 0) _verticalMove = 0;  // a ceiling ends the rise
+    const glm::vec3 start = position;
 
     const bool guardEdge = _sneakMode && _isGrounded && !_isClimbing && !_flyMode;
-    bool blocked = false;
+    std::optional<Box> highest;  // the tallest block that stopped the body sideways
     for (const int axis : {0, 2}) {
         if (move[axis] == 0) continue;
         glm::vec3 next = position;
-        blocked |= MoveAxis(next, axis, move[axis]);
+        const std::optional<Box> stopper = MoveAxisBy(next, axis, move[axis]);
+        if (stopper && (!highest || stopper->Centre().y > highest->Centre().y)) highest = stopper;
         if (guardEdge && !HasGroundUnder(next)) continue;  // a sneaking body does not step off an edge
         position = next;
     }
-
-    // Walking into a ledge one block high jumps onto it, when the space above the ledge is free.
-    const glm::vec3 horizontal(move.x, 0, move.z);
-    if (blocked && _isPlayer && _autoJumpEnabled && _isGrounded && !_flyMode && !_sneakMode &&
-        glm::length(horizontal) > 0.0001f) {
-        const Box raised = BodyBox(start).Moved(glm::vec3(0, kStepHeight, 0));
-        if (IsFree(raised) && IsFree(raised.Moved(Normalised(horizontal) * 0.3f))) {
-            _verticalMove = _data.JumpSpeed;
-            Jumped.Raise();
-        }
+    if (highest && !_flyMode) {
+        if (const auto stepped = StepUp(start, position, move, *highest, data)) position = *stepped;
     }
 
     _lastY = position.y;
-    const bool grounded = !_flyMode && _verticalMove <= 0 && HasGroundUnder(position);
-    if (grounded) {
+    bool grounded = _verticalMove <= 0 && HasGroundUnder(position);
+    if (_flyMode) {
+        grounded = stoppedVertically && move.y < 0;
+    } else if (grounded) {
         _verticalMove = 0;
         MoveAxis(position, 1, -kGroundProbe);  // settle flush, so resting bodies never hover or jitter
         _lastY = position.y;
     }
-    SetGrounded(grounded || (_flyMode && stoppedVertically && move.y < 0));
-    if (_flyMode && _isGrounded) SetFlying(false);  // landing ends flight
+    _holdingOn = false;
+    if (!grounded && !_flyMode && _verticalMove <= 0) {
+        if (const std::optional<float> bottom = SpecialSupport(position)) {
+            const float lift = *bottom - BodyBox(position).Min.y;
+            glm::vec3 standing = position + glm::vec3(0, lift, 0);
+            if (lift < kMostStepUp && Fits(standing)) {
+                position = standing;
+                _verticalMove = 0;
+                _lastY = position.y;
+                grounded = true;
+                _holdingOn = _isClimbing && _sneakMode;
+            }
+        }
+    }
+    SetGrounded(grounded);
     return position;
 }
 
-bool MovementController::MoveAxis(glm::vec3& position, int axis, float distance) const {
-    if (distance == 0) return false;
+std::optional<float> MovementController::SpecialSupport(const glm::vec3& position) const {
+    const float bottom = BodyBox(position).Min.y;
+    const float cellFloor = static_cast<float>(_feetCell.y) - 0.5f;
+    std::optional<float> support;
+    // Standing on the top of a ladder, on the half of the cell where its rungs are.
+    if (_blockUnder.GetItemId() == ItemId::Ladder && _blockFeet.GetItemId() != ItemId::Ladder &&
+        _blockHead.GetItemId() != ItemId::Ladder) {
+        const glm::vec3 cell = Utils::ToV3(_feetCell);
+        bool onRungSide = false;
+        switch (_blockUnder.OverlayDirection()) {
+            case Direction::South:
+                onRungSide = position.z <= cell.z;
+                break;
+            case Direction::East:
+                onRungSide = position.x >= cell.x;
+                break;
+            case Direction::North:
+                onRungSide = position.z >= cell.z;
+                break;
+            case Direction::West:
+                onRungSide = position.x <= cell.x;
+                break;
+            default:
+                break;
+        }
+        if (onRungSide && bottom <= cellFloor) support = cellFloor;
+    }
+    // Holding on to a ladder while sneaking: the body stays where it is. (A lily pad needs no rule of
+    // its own: its thin box bears a body like any other block's.)
+    if (_isClimbing && _sneakMode) support = bottom;
+    return support;
+}
+
+std::optional<glm::vec3> MovementController::StepUp(const glm::vec3& from, const glm::vec3& corrected,
+                                                    const glm::vec3& move, const Box& obstacle,
+                                                    const MovementUpdateData& data) {
+    if (!_autoJumpEnabled || IsPlayerMoveBack(data) || _sneakMode) return std::nullopt;
+    const Box body = BodyBox(from);
+    const float halfHeight = (body.Max.y - body.Min.y) / 2;
+    const float bottom = obstacle.Max.y + kStepClearance;
+    if (bottom + 0.5f > 126.0f || obstacle.Max.y - body.Min.y > kMostStepUp) return std::nullopt;
+    // Only an obstacle at foot level is stepped onto (its middle below the body's half-block mark over
+    // its soles, with the clearance); in a liquid one up to 0.75 higher, from afloat.
+    const float level = BodyBox(corrected).Min.y + 0.5f + kStepClearance;
+    if (_inWater || _inLava) {
+        if (!(obstacle.Centre().y - 0.75f < level)) return std::nullopt;
+    } else if (!(_isGrounded || _isClimbing) || !(obstacle.Centre().y < level)) {
+        return std::nullopt;
+    }
+    glm::vec3 raised(from.x, bottom + halfHeight, from.z);
+    glm::vec3 target(from.x + move.x, raised.y, from.z + move.z);
+    if (!Fits(raised) || !Fits(target)) return std::nullopt;             // no room over the step
+    if (!MoveAxis(target, 1, -2 * kStepClearance)) return std::nullopt;  // nothing to stand on there
+    return target;
+}
+
+bool MovementController::IsPlayerMoveBack(const MovementUpdateData& data) {
+    if (!_isPlayer) return false;
+    const glm::vec3 look =
+        data.Forward != glm::vec3(0.0f) ? data.Forward : data.Rotation * glm::vec3(0, 0, 1);
+    const glm::vec3 at = data.Position;
+    const auto same = [](const glm::vec3& a, const glm::vec3& b) {
+        const glm::vec3 d = a - b;
+        return glm::dot(d, d) < 1e-10f;
+    };
+    if (same(_lastPlayerPosition, glm::vec3(0.0f))) {
+        _lastPlayerPosition = at;
+        return false;
+    }
+    if (same(_lastPlayerPosition, at)) {
+        // Pressed against the step without moving: only while looking at something solid.
+        const Vector3i ahead(static_cast<int>(std::lround(look.x)), static_cast<int>(std::lround(look.y)),
+                             static_cast<int>(std::lround(look.z)));
+        return !IsColliderCell(_feetCell + ahead);
+    }
+    const auto compass = [](const glm::vec3& v) {
+        if (std::fabs(v.x) > std::fabs(v.z) && v.x != 0) return v.x > 0 ? Direction::East : Direction::West;
+        return v.z > 0 ? Direction::North : Direction::South;
+    };
+    const Direction moving = compass(Normalised(at - _lastPlayerPosition));
+    _lastPlayerPosition = at;
+    return moving != compass(look);
+}
+
+std::optional<Box> MovementController::MoveAxisBy(glm::vec3& position, int axis, float distance) const {
+    if (distance == 0) return std::nullopt;
     const Box body = BodyBox(position);
     glm::vec3 sweep(0.0f);
     sweep[axis] = distance;
     CollectColliders(body.Swept(sweep));
     float allowed = distance;
-    bool stopped = false;
+    std::optional<Box> stopper;
     for (const Box& block : _colliders) {
         bool across = true;
         for (int other = 0; other < 3; ++other) {
@@ -252,14 +432,16 @@ bool MovementController::MoveAxis(glm::vec3& position, int axis, float distance)
         if (!across) continue;
         if (distance > 0 && block.Min[axis] >= body.Max[axis] - kSkin) {
             const float gap = std::fmax(0.0f, block.Min[axis] - body.Max[axis] - kSkin);
-            if (gap < allowed) allowed = gap, stopped = true;
+            if (gap < allowed || (stopper && gap == allowed && block.Max.y > stopper->Max.y))
+                allowed = gap, stopper = block;
         } else if (distance < 0 && block.Max[axis] <= body.Min[axis] + kSkin) {
             const float gap = std::fmin(0.0f, block.Max[axis] - body.Min[axis] + kSkin);
-            if (gap > allowed) allowed = gap, stopped = true;
+            if (gap > allowed || (stopper && gap == allowed && block.Max.y > stopper->Max.y))
+                allowed = gap, stopper = block;
         }
     }
     position[axis] += allowed;
-    return stopped;
+    return stopper;
 }
 
 bool MovementController::HasGroundUnder(const glm::vec3& position) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "blocks/BlockData.h"
+#include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
 #include "physics/Box.h"
 
@@ -8,6 +10,8 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace vm {
@@ -50,19 +54,28 @@ struct MovementUpdateData {
     glm::vec2 Input{0.0f};
     /// Up and down while flying, -1 to 1.
     float VerticalInput = 0;
+    /// Where the eyes look, pitch included; zero reads as level along the heading.
+    glm::vec3 Forward{0.0f};
 };
 
 /// Moves one body through the world once a frame: gravity, jumping, walking, running, sneaking
 /// without stepping off edges, swimming, climbing and flying, with the body's box kept out of every
 /// block that collides. Each axis is moved on its own and stopped flush at the nearest block in its
-/// way, so a body never ends inside a block it did not start in and slides along walls. The body's
-/// owner calls `Move` once per frame and takes the position from the result and `PositionChanged`.
+/// way, so a body never ends inside a block it did not start in and slides along walls. A low step
+/// in the way is stepped onto in the same frame; a body may also stand on the top of a ladder, or
+/// hold on to a ladder while sneaking. A player whose feet cell fills with a block is
+/// lifted out of it, or pushed sideways out of sand and gravel. The body's owner calls `Move` once
+/// per frame and takes the position from the result and `PositionChanged`.
 /// Owned by the body; main thread only.
 class MovementController {
   public:
     static constexpr float Gravity = 20;
     /// No step moves further than this, so a long frame cannot carry a body through a wall.
     static constexpr float MaxStep = 0.5f;
+    static constexpr float DeathFallSpeed = 5;
+    /// The clearance kept above a step that the body steps onto, and the most it steps up.
+    static constexpr float kStepClearance = 0.05f;
+    static constexpr float kMostStepUp = 1.1f;
 
     /// `effects`, when given, is the body's worn enchantments; it must outlive the controller.
     MovementController(const World& world, MovementBaseData data, bool isPlayer,
@@ -86,6 +99,12 @@ class MovementController {
     void ResetParameters();
     /// Forgets the fall and speed, for a body put somewhere new.
     void Teleport();
+    /// One frame of a dead body sinking at 5 blocks a second until it rests on ground; returns the
+    /// new position (the given one once it rests) and raises `PositionChanged` while it sinks.
+    glm::vec3 DeathFall(const glm::vec3& position, float seconds);
+    /// Whether a vine in this cell hangs from something a body may climb by; without a test every
+    /// vine is climbable.
+    void SetVineTrunkTest(std::function<bool(const Vector3i& cell)> test) { _vineHasTrunk = std::move(test); }
 
     bool IsGrounded() const { return _isGrounded; }
     bool IsClimbing() const { return _isClimbing; }
@@ -113,11 +132,31 @@ class MovementController {
 
   private:
     void ScanSurroundings(const glm::vec3& position);
+    /// A player whose feet cell filled with a full block while the head is free rises out of it.
+    glm::vec3 LiftOutOfFilledFeet(glm::vec3 position) const;
     void ApplyGravity(float seconds);
     glm::vec3 DesiredMove(const MovementUpdateData& data, float seconds);
-    glm::vec3 ApplyMove(glm::vec3 position, glm::vec3 move);
-    /// Moves along one axis as far as the blocks allow; true when a block stopped it.
-    bool MoveAxis(glm::vec3& position, int axis, float distance) const;
+    /// On a ladder or a climbable vine: up while the move presses toward its wall, else down.
+    void TryClimb(const glm::vec3& desired);
+    /// Rising in a liquid: a player swims up with jump or forward input, faster at a shore ahead.
+    void SwimVertically(const MovementUpdateData& data, const glm::vec3& desired);
+    /// The push out of sand or gravel filling a player's feet cell: toward the first free side.
+    glm::vec3 ThrowOut() const;
+    glm::vec3 ApplyMove(glm::vec3 position, glm::vec3 move, const MovementUpdateData& data);
+    /// Places the body on the low obstacle that stopped it, when the step is allowed and there is room.
+    std::optional<glm::vec3> StepUp(const glm::vec3& from, const glm::vec3& corrected, const glm::vec3& move,
+                                    const Box& obstacle, const MovementUpdateData& data);
+    /// A player standing still or moving otherwise than it looks does not step up.
+    bool IsPlayerMoveBack(const MovementUpdateData& data);
+    /// Ground that is no collider: the top of a ladder, a ladder held while sneaking.
+    /// Returns the body's bottom when it stands on one.
+    std::optional<float> SpecialSupport(const glm::vec3& position) const;
+    bool IsColliderCell(const Vector3i& cell) const;
+    /// Moves along one axis as far as the blocks allow; the block that stopped it, if any.
+    std::optional<Box> MoveAxisBy(glm::vec3& position, int axis, float distance) const;
+    bool MoveAxis(glm::vec3& position, int axis, float distance) const {
+        return MoveAxisBy(position, axis, distance).has_value();
+    }
     bool HasGroundUnder(const glm::vec3& position) const;
     bool IsFree(const Box& box) const;
     bool IsLoaded(const glm::vec3& position) const;
@@ -153,6 +192,15 @@ class MovementController {
     bool _isFalling = false;
     float _fallStartY = 0;
     float _lastY = 0;
+    // The cells the body stands in, as the scan at the start of the step found them.
+    Vector3i _feetCell;
+    BlockData _blockUnder;
+    BlockData _blockFeet;
+    BlockData _blockHead;
+    bool _needToThrowOut = false;
+    bool _holdingOn = false;              // grounded only by holding on to a ladder
+    glm::vec3 _lastPlayerPosition{0.0f};  // where the moving-back test last saw the player
+    std::function<bool(const Vector3i&)> _vineHasTrunk;
     mutable std::vector<Box> _colliders;  // scratch, reused each step
 };
 

@@ -1,5 +1,7 @@
 #include "players/CameraController.h"
 
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/CameraView.h"
 #include "engine/scene/Stage.h"
@@ -20,14 +22,23 @@ namespace vm {
 namespace {
 
 constexpr float kTwoPi = 6.2831853f;
-constexpr float kStepsPerBlock = 0.9f;  // sway cycles per block walked
-constexpr float kSwaySide = 0.045f;
-constexpr float kSwayLift = 0.035f;
 constexpr float kDeadEasePerFrame = 0.01f;  // share of the way the dead view closes each 1/30 s
+constexpr float kTeleportDistance = 2.0f;   // farther than any step moves the head in a frame
 
 glm::quat LookRotation(float yaw, float pitch) {
     return glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
            glm::angleAxis(glm::radians(-pitch), glm::vec3(1, 0, 0));
+}
+
+/// The share of the way an ease of `perFrame` each 1/30 s closes in `seconds`.
+float EaseShare(float perFrame, float seconds) {
+    return 1.0f - std::pow(1.0f - perFrame, seconds * 30.0f);
+}
+
+glm::vec3 MovedTowards(const glm::vec3& from, const glm::vec3& to, float most) {
+    const glm::vec3 way = to - from;
+    const float distance = glm::length(way);
+    return distance <= most || distance < 1e-6f ? to : from + way * (most / distance);
 }
 
 }  // namespace
@@ -57,6 +68,11 @@ void CameraController::SetFarClip(float distance) {
     View().SetClipPlanes(kNearClip, distance);
 }
 
+void CameraController::SetCamType(CamType type) {
+    _camType = type;
+    _outsideStarted = false;  // the outside view starts over, tilted down behind the head
+}
+
 void CameraController::OnEndOfFrame() {
     if (_player.WorldLeft()) return;
     const glm::vec3 head = _player.HeadPosition();
@@ -78,10 +94,12 @@ void CameraController::OnEndOfFrame() {
 
     if (_player.IsDead() && _camType != CamType::FPC) {
         // The outside view rises slowly over the fallen body and tilts down onto it.
-        const float ease = 1.0f - std::pow(1.0f - kDeadEasePerFrame, seconds * 30.0f);
+        const float ease = EaseShare(kDeadEasePerFrame, seconds);
         const glm::vec3 above = _player.Position() + glm::vec3(0, 4, 0);
+        const glm::vec3 ahead = rig.Rotation() * glm::vec3(0, 0, 1);
+        const float heading = glm::degrees(std::atan2(ahead.x, ahead.z));
         rig.SetPosition(rig.Position() + (above - rig.Position()) * ease);
-        rig.SetRotation(glm::slerp(rig.Rotation(), LookRotation(yaw, -90), ease));
+        rig.SetRotation(glm::slerp(rig.Rotation(), LookRotation(heading, -90), ease));
         View().SetPose(rig.Position(), rig.Rotation());
         _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
         return;
@@ -96,50 +114,127 @@ void CameraController::OnEndOfFrame() {
         return;
     }
 
-    switch (_camType) {
-        case CamType::FPC: {
-            const MovementController& body = _player.Movement();
-            glm::vec3 sway(0.0f);
-            _bobAmount = 0;
-            const bool walking =
-                body.IsGrounded() && !body.IsFlying() && _player.Controls().Move != glm::vec2(0);
-            if (_bobbing && walking) {
-                _timer = std::fmod(_timer + seconds * body.Speed() * kStepsPerBlock * kTwoPi * 0.5f, kTwoPi);
-                _bobAmount = std::sin(_timer);
-                const glm::vec3 right = LookRotation(yaw, 0) * glm::vec3(1, 0, 0);
-                sway = right * (_bobAmount * kSwaySide) + glm::vec3(0, std::fabs(_bobAmount) * kSwayLift, 0);
-            } else {
-                _timer = 0;
-            }
-            rig.SetPosition(head + sway);
-            rig.SetRotation(LookRotation(yaw, std::clamp(pitch, -89.0f, 89.0f)));
-            break;
-        }
-        case CamType::TPC:
-        case CamType::SC: {
-            const float clamped = std::clamp(pitch, -75.0f, 75.0f);
-            const bool selfie = _camType == CamType::SC;
-            const glm::quat rotation = LookRotation(selfie ? yaw + 180 : yaw, selfie ? -clamped : clamped);
-            const glm::vec3 back = rotation * glm::vec3(0, 0, -ThirdPersonCameraDistance);
-            rig.SetPosition(PullIn(head, head + back));
-            rig.SetRotation(rotation);
-            break;
-        }
-    }
+    if (_camType == CamType::FPC)
+        PlaceFirstPerson(head, yaw, pitch, seconds);
+    else
+        PlaceOutside(head, yaw, pitch, seconds);
     // The view takes the new pose now: it followed the rig earlier in this frame's pass.
     View().SetPose(rig.Position(), rig.Rotation());
     _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
 }
 
+void CameraController::PlaceFirstPerson(const glm::vec3& head, float yaw, float pitch, float seconds) {
+    engine::Transform& rig = GetTransform();
+    const MovementController& body = _player.Movement();
+    const glm::vec2 input = _player.Controls().Move;
+    _outsideStarted = false;
+    _bobAmount = 0;
+    // A body put somewhere new takes the eye along at once; only walking is followed.
+    if (glm::length(rig.Position() - head) > kTeleportDistance) rig.SetPosition(head);
+    float roll = 0;
+    glm::vec3 target = head;
+    if (_bobbing && !body.IsFlying()) {
+        if (input == glm::vec2(0)) {
+            _timer = 0;
+        } else {
+            const float wave = std::sin(_timer);
+            _timer += kBobbingSpeed * seconds;
+            if (_timer > kTwoPi) _timer -= kTwoPi;
+            _bobAmount = body.Speed() * kBobbingAmountFactor * wave * std::min(1.0f, glm::length(input));
+            roll = _bobAmount * 5;
+            target = head + glm::vec3(0, std::fabs(_bobAmount) * kVerticalBobbing, 0);
+        }
+        rig.SetPosition(MovedTowards(rig.Position(), target, 1.0f));
+    } else {
+        // Without the sway the eye follows the head quickly, never lagging a frame behind a walk.
+        const float speed = body.Speed() > 0 ? body.Speed() : 1.0f;
+        const glm::vec3 at = rig.Position();
+        rig.SetPosition(glm::length(head - at) > 0.0001f ? MovedTowards(at, head, seconds * 20 * speed)
+                                                         : head);
+    }
+    rig.SetRotation(LookRotation(yaw, std::clamp(pitch, -89.0f, 89.0f)) *
+                    glm::angleAxis(glm::radians(roll), glm::vec3(0, 0, 1)));
+}
+
+void CameraController::PlaceOutside(const glm::vec3& head, float yaw, float pitch, float seconds) {
+    engine::Transform& rig = GetTransform();
+    const bool selfie = _camType == CamType::SC;
+    const float heading = selfie ? yaw + 180 : yaw;
+    if (!_outsideStarted) {
+        // A new outside view starts tilted down and already turned, then follows the look.
+        _outsideStarted = true;
+        _trYaw = heading;
+        _trPitch = -20;
+        _lastLook = glm::vec2(yaw, pitch);
+        const glm::quat start = LookRotation(_trYaw, _trPitch);
+        rig.SetRotation(start);
+        rig.SetPosition(PullIn(head, head - start * glm::vec3(0, 0, ThirdPersonCameraDistance)));
+    }
+    // The tilt follows the look at once and the turn follows smoothly.
+    const glm::vec2 look(yaw, pitch);
+    if (look != _lastLook || _player.Controls().Move != glm::vec2(0))
+        _trPitch = std::clamp(pitch, -75.0f, 75.0f);
+    _lastLook = look;
+    const float turn = std::remainder(heading - _trYaw, 360.0f);
+    if (std::fabs(turn) > 1.0f) {
+        const float most = kFollowTurnSpeed * seconds;
+        _trYaw += std::clamp(turn, -most, most);
+    }
+    const glm::quat wanted = LookRotation(_trYaw, _trPitch);
+    const glm::vec3 place = PullIn(head, head - rig.Rotation() * glm::vec3(0, 0, ThirdPersonCameraDistance));
+    rig.SetPosition(rig.Position() + (place - rig.Position()) * EaseShare(0.8f, seconds));
+    rig.SetRotation(glm::slerp(rig.Rotation(), wanted, EaseShare(0.15f, seconds)));
+}
+
 glm::vec3 CameraController::PullIn(const glm::vec3& head, const glm::vec3& wanted) const {
-    const glm::vec3 way = wanted - head;
-    const float distance = glm::length(way);
-    // Only what stops bodies pulls the camera in: it looks through grass, flowers and torches.
-    const auto hit =
-        BlockPicker::Pick(_player.GetWorld(), head, way, distance + 0.2f, false, PickFilter::Collider);
-    if (!hit) return wanted;
-    // Stop short of the block, so the near plane does not cut into it.
-    return head + way / distance * std::max(0.0f, hit->Distance - 0.2f);
+    glm::vec3 offset = wanted - head;
+    float magnitude = glm::length(offset);
+    if (magnitude < 1e-4f) return wanted;
+    const glm::vec3 way = offset / magnitude;
+    glm::vec3 place = wanted;
+    // Each shortening is at least 0.4, so this ends within a dozen rounds from the usual 5.
+    for (;;) {
+        const float shorter = PullInDistance(head, offset, magnitude);
+        if (shorter <= 0.01f) break;
+        place = head + way * shorter;
+        offset = way * shorter;
+        magnitude = shorter;
+    }
+    return place;
+}
+
+float CameraController::PullInDistance(const glm::vec3& head, const glm::vec3& offset,
+                                       float magnitude) const {
+    const glm::vec3 way = glm::normalize(offset);
+    const float pulled = magnitude - 0.4f;
+    const glm::vec3 centre = head + way * pulled;
+    // The near plane's rectangle, grown to a cube round the pulled-in place: rays to its corners
+    // catch a block that the centre ray alone would slip past.
+    const engine::Camera& camera = View();
+    const float halfHeight = kNearClip * std::tan(glm::radians(camera.FieldOfView()) / 2);
+    float aspect = 1;
+    if (engine::Engine* engine = GetStage().GetEngine()) {
+        const glm::ivec2 screen = engine->GetInput().ScreenSize();
+        if (screen.x > 0 && screen.y > 0)
+            aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
+    }
+    const float half = std::max(halfHeight * aspect, halfHeight);
+    static constexpr glm::vec3 kCorners[] = {{1, 1, 1},  {-1, -1, -1}, {1, 1, -1}, {-1, -1, 1},
+                                             {-1, 1, 1}, {1, -1, -1},  {1, -1, 1}, {-1, 1, -1}};
+    glm::vec3 probes[10] = {head + offset, centre};
+    for (int i = 0; i < 8; ++i) probes[2 + i] = centre + kCorners[i] * half;
+    std::optional<BlockHit> nearest;
+    for (const glm::vec3& probe : probes) {
+        const glm::vec3 ray = probe - head;
+        if (glm::length(ray) < 1e-5f) continue;
+        // Only what stops bodies pulls the camera in: it looks through grass, flowers and torches.
+        const auto hit = BlockPicker::Pick(_player.GetWorld(), head, glm::normalize(ray), magnitude, false,
+                                           PickFilter::Collider);
+        if (hit && (!nearest || hit->Distance < nearest->Distance)) nearest = hit;
+    }
+    if (!nearest) return 0;
+    const glm::vec3 before = nearest->Point - way * 0.5f;
+    return std::min(pulled, glm::length(before - head));
 }
 
 }  // namespace vm

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace engine {
@@ -30,7 +31,8 @@ class CameraController final : public engine::Component {
     CameraController(LocalPlayer& player, engine::CameraView& view);
 
     CamType GetCamType() const { return _camType; }
-    void SetCamType(CamType type) { _camType = type; }
+    /// Switches the view; an outside view starts behind (or before) the head, tilted down.
+    void SetCamType(CamType type);
     /// 0 first person, 1 third person, anything else selfie.
     static CamType FromSetting(int value);
     void SetBobbing(bool on) { _bobbing = on; }
@@ -44,14 +46,27 @@ class CameraController final : public engine::Component {
     void SetFreeView(FreeView view) { _freeView = std::move(view); }
     /// The last frame was placed by the free view: the body is seen from outside, the hand is not.
     bool IsFreeView() const { return _freeViewOn; }
-    /// The sway of the last frame, blocks.
+    /// The sway of the last frame: its roll is five times this in degrees.
     float BobbingAmount() const { return _bobAmount; }
+    /// Bobbing: phase advance in radians a second, sway per unit of speed, lift per unit of sway.
+    static constexpr float kBobbingSpeed = 9.0f;
+    static constexpr float kBobbingAmountFactor = 0.025f;
+    static constexpr float kVerticalBobbing = 0.5f;
+    /// The most the outside view turns after the heading, degrees a second.
+    static constexpr float kFollowTurnSpeed = 180.0f;
+    /// The distance to the first block on the way from the head to `wanted`, shortened so the near
+    /// plane stays clear of it; 0 when nothing is in the way. Exposed for tests.
+    float PullInDistance(const glm::vec3& head, const glm::vec3& offset, float magnitude) const;
 
   protected:
     void OnEndOfFrame() override;
 
   private:
+    /// The outside camera's wanted place: the given distance back along its rotation from the head,
+    /// brought in until no probe meets a block.
     glm::vec3 PullIn(const glm::vec3& head, const glm::vec3& wanted) const;
+    void PlaceFirstPerson(const glm::vec3& head, float yaw, float pitch, float seconds);
+    void PlaceOutside(const glm::vec3& head, float yaw, float pitch, float seconds);
 
     LocalPlayer& _player;
     engine::CameraView& _view;
@@ -59,6 +74,11 @@ class CameraController final : public engine::Component {
     bool _bobbing = false;
     float _timer = 0;
     float _bobAmount = 0;
+    // The outside view's wanted turn: pitch follows the look at once, heading at a limited speed.
+    float _trYaw = 0;
+    float _trPitch = -20;
+    bool _outsideStarted = false;
+    glm::vec2 _lastLook{0.0f};
     FreeView _freeView;
     bool _freeViewOn = false;
 };

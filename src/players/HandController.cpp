@@ -25,6 +25,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+
 namespace vm {
 
 namespace {
@@ -221,11 +223,17 @@ void HandController::OnEndOfFrame() {
     _camera.SetEnabled(enabled || fire);
     if (!enabled && !fire) return;
 
-    // The hand stays where the eye is: placed from the view's pose of this frame.
+    // The hand stays where the eye is: placed from the view's pose of this frame. It keeps the look
+    // without the view's sway roll, and rides up and aside with the sway.
     const glm::vec3 eye = _main.Position();
     const glm::quat look = _main.Rotation();
-    GetTransform().SetPosition(eye + look * kShoulder);
-    GetTransform().SetRotation(look);
+    const float sway = view != nullptr ? view->BobbingAmount() : 0.0f;
+    const float lift = _woman ? kWomanBobLift : kManBobLift;
+    const glm::quat level = glm::angleAxis(glm::radians(_player.Yaw()), glm::vec3(0, 1, 0)) *
+                            glm::angleAxis(glm::radians(-_player.Pitch()), glm::vec3(1, 0, 0));
+    GetTransform().SetPosition(eye +
+                               level * (kShoulder + glm::vec3(0.25f * sway, lift * std::fabs(sway), 0)));
+    GetTransform().SetRotation(level);
     _camera.SetPose(eye, look);
     if (!enabled) return;
 

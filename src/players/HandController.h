@@ -31,6 +31,9 @@ class HandController final : public engine::Component {
   public:
     /// Where the shoulder sits from the eye, in the view's frame (x right, y up, z ahead).
     static constexpr glm::vec3 kShoulder{0.3f, -0.27f, 0.1f};
+    /// How far the arm rises for each unit of the view's sway: a man's arm rides a little higher.
+    static constexpr float kManBobLift = 1.125f;
+    static constexpr float kWomanBobLift = 1.05f;
     /// The arm's model is drawn at this share of its size, so it sits at the view's edge.
     static constexpr float kArmScale = 0.45f;
 

@@ -46,6 +46,7 @@
 #include "players/CameraController.h"
 #include "players/HandController.h"
 #include "players/PlayerGo.h"
+#include "players/SuffocationView.h"
 #include "players/TouchInputController.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
@@ -99,7 +100,19 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
     _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
         const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
         _damage.FallEnded(fallen, _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
+        if (SoundManager* sounds = Sounds()) sounds->PlayGrounded();
     }));
+    _movementHooks.push_back(_movement->Jumped.Subscribe([this] {
+        if (SoundManager* sounds = Sounds()) sounds->PlayJump();
+    }));
+    // A vine is climbed only while it hangs from a block.
+    _movement->SetVineTrunkTest([this](const Vector3i& cell) {
+        Chunk* chunk = _world.GetChunk(cell.x, cell.z);
+        if (chunk == nullptr) return false;
+        const Vector2i origin = chunk->Origin();
+        return _rules->VinesHasTrunk(chunk, Vector3i(cell.x - origin.x, cell.y, cell.z - origin.z), false,
+                                     false);
+    });
     if (settings) {
         _damage.SetDifficulty(settings->Difficulty());
         _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe(
@@ -116,6 +129,7 @@ void LocalPlayer::Resurrect() {
     record.DimensionType = DimensionType::Upper;
     Stats().RestoreParametersAfterDeath();
     _movement->ResetParameters();
+    if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
     _spawned = false;  // stands again on the spawn column once it is there
     _spawnColumn = record.SpawnPosition;
@@ -141,7 +155,9 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     _scriptedControls = PlayerControls{};
     _movement->SetSneaking(false);
     GetOffMount();
+    if (_suffocation) _suffocation->HideBlock();
     SavePlayer();
+    SaveWorldNow();
     _diedAt = _now;
     if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, "");
 }
@@ -291,6 +307,7 @@ void LocalPlayer::OnCreate() {
         avatar.GetTransform().SetLocalPosition({0, -0.9f, 0});
         avatar.SetLayer(static_cast<int>(LayerType::Player));
         _avatar = &avatar.AddComponent<PlayerGo>(*this, engine->GetRenderScene(), models, gender);
+        _suffocation = std::make_unique<SuffocationView>(GetStage(), engine->GetRenderScene(), Object());
         _hand =
             &GetStage()
                  .CreateObject("Hand", &Object())
@@ -532,6 +549,8 @@ void LocalPlayer::OnStart() {
     }
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
+    // A creative player who left the world flying comes back flying.
+    if (record.IsFlying != 0 && IsCreative()) _movement->SetFlying(true);
     if (GeneratorBase* generator = services->Generator()) {
         const StreamingView view = ViewAt(Vector2i(_spawnColumn.x & ~15, _spawnColumn.z & ~15));
         generator->OnWorldPreGenerationFinished({view});
@@ -686,7 +705,10 @@ void LocalPlayer::OnFrame() {
     if (_touch) _touch->SetTime(_now);
     UpdateControlsLayout();
     if (_diedAt >= 0) {
-        // The death window's respawn button brings the player back; without one, time does.
+        // The body sinks to the ground it died over; the death window's respawn button brings the
+        // player back, and without one, time does.
+        _position = _movement->DeathFall(_position, time.delta);
+        GetTransform().SetPosition(_position);
         if (Hud() == nullptr && _now - _diedAt >= kRespawnDelay) Resurrect();
         return;
     }
@@ -697,6 +719,7 @@ void LocalPlayer::OnFrame() {
     MovementUpdateData data;
     data.Position = _position;
     data.Rotation = HeadingRotation(_yaw);
+    data.Forward = CameraForward();
     // On a mount the controls are the mount's, and the mount carries the player. While the blueprint
     // camera is on, the fingers fly it and the body stands still.
     const bool steered = _touch || _scripted;
@@ -715,6 +738,9 @@ void LocalPlayer::OnFrame() {
             _movement->SetJumpInput(controls.Jump);
         }
         _position = _movement->Move(data, time.delta);
+        // The body stays within the world's height: half a block over its soles between 1 and 125.
+        const float soles = BodyBox().Min.y + 0.5f;
+        _position.y += std::clamp(soles, kLowestBody, kHighestBody) - soles;
     }
     if (data.Input != glm::vec2(0) || (_movement->IsClimbing() && !_movement->IsGrounded())) PlayFootStep();
     GetTransform().SetPosition(_position);
@@ -723,6 +749,7 @@ void LocalPlayer::OnFrame() {
         _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
         const HazardScan scan = ScanHazards(_world, BodyBox());
         _damage.UpdateHazards(scan, tick, !IsCreative());
+        ShowSuffocation();
         if (scan.inPortal) NetherPortalEntered.Raise();
         if (scan.inPortal && !IsEnteringPortal()) {
             OnNetherPortalEntered();
@@ -732,6 +759,33 @@ void LocalPlayer::OnFrame() {
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);
     FollowStreaming();
+}
+
+SoundManager* LocalPlayer::Sounds() const {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services && !_worldLeft ? services->Sounds() : nullptr;
+}
+
+void LocalPlayer::SaveWorldNow() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (saves == nullptr || _worldLeft) return;
+    LandFallingBlocks();  // no block is saved in flight
+    const std::int64_t tick = services->StageEvents() ? services->StageEvents()->Time() : 0;
+    saves->SaveNow(_world, tick);
+}
+
+void LocalPlayer::ShowSuffocation() {
+    if (!_suffocation) return;
+    const Vector3i eye = Utils::ToV3i(HeadPosition());
+    const BlockData block = _world.GetBlock(eye);
+    if (IsDead() || !SuffocatesHead(block)) {
+        _suffocation->HideBlock();
+        return;
+    }
+    // From inside a block only the first-person view makes sense.
+    if (!_suffocation->IsShown() && _settings && _settings->CamType() != 0) _settings->SetCamType(0);
+    _suffocation->ShowBlock(block, eye);
 }
 
 void LocalPlayer::PlayFootStep() {

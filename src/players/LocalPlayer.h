@@ -33,7 +33,9 @@ class HandController;
 class PlayerGo;
 class MovementController;
 class PlayerHUD;
+class SoundManager;
 class StatsViewer;
+class SuffocationView;
 class TouchInputController;
 class World;
 struct StreamingView;
@@ -97,6 +99,9 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     static constexpr float kEatSeconds = 2;
     /// Seconds from death to coming back at the respawn point, when no death window asks.
     static constexpr float kRespawnDelay = 2;
+    /// The lowest and highest a body stands, as the height half a block over its soles.
+    static constexpr float kLowestBody = 1;
+    static constexpr float kHighestBody = 125;
 
     bool IsInWater() const override;
     MovementController& Movement() { return *_movement; }
@@ -136,6 +141,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     /// The visible body (third-person and selfie views) and the first-person hand, when drawn.
     PlayerGo* Avatar() const { return _avatar; }
     HandController* Hand() const { return _hand; }
+    /// The cover the eye sees from inside a block, when the world is drawn.
+    const SuffocationView* Suffocation() const { return _suffocation.get(); }
     /// The blueprint camera, when the world is drawn.
     BlueprintCamera* GetBlueprintCamera() const { return _blueprintCamera; }
     /// Seconds a finger rests on a blueprint site's selection box to remove the site.
@@ -226,6 +233,11 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     /// y the heading) and its forward direction.
     glm::vec3 CameraAngles() const;
     glm::vec3 CameraForward() const;
+    SoundManager* Sounds() const;
+    /// Covers the eye with the block it is inside, or takes that cover away.
+    void ShowSuffocation();
+    /// The header, the player records and every changed column are written now (after a death).
+    void SaveWorldNow();
     /// A footstep of the block underfoot, at most one each 0.3 s, while walking or climbing.
     void PlayFootStep();
     /// Shows the flight buttons while flying and marks the slot in hand.
@@ -243,9 +255,10 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     CameraController* _camera = nullptr;
     PlayerGo* _avatar = nullptr;  // components of child objects, which go with this one
     HandController* _hand = nullptr;
-    BlueprintCamera* _blueprintCamera = nullptr;  // a component of a child object
-    double _holdStarted = -1;                     // when the resting world finger landed
-    StatsViewer* _statsViewer = nullptr;          // a component of a child object, which goes with this one
+    std::unique_ptr<SuffocationView> _suffocation;  // when the world is drawn
+    BlueprintCamera* _blueprintCamera = nullptr;    // a component of a child object
+    double _holdStarted = -1;                       // when the resting world finger landed
+    StatsViewer* _statsViewer = nullptr;            // a component of a child object, which goes with this one
     std::vector<engine::Connection> _connections;
     engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
     int _shownFlying = -1;

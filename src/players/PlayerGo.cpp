@@ -119,18 +119,32 @@ std::uint8_t BodyLight(const World& world, const Vector3i& cell) {
 PlayerGo::PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender)
     : _player(player), _scene(scene), _models(std::move(models)), _woman(gender != 1) {}
 
-engine::SceneObject* PlayerGo::Build(const std::string& name, std::shared_ptr<engine::Material>& material,
-                                     engine::Animator*& animator) {
-    const ModelAssets& assets = Load(_models, name);
+engine::SceneObject* BuildAvatarModel(engine::Stage& stage, engine::SceneObject& parent,
+                                      engine::RenderScene& scene, const std::filesystem::path& models,
+                                      const std::string& name, std::shared_ptr<engine::Material>& material,
+                                      engine::Animator** animator) {
+    const ModelAssets& assets = Load(models, name);
     if (!assets.model) return nullptr;
-    auto& object = GetStage().CreateObject(name, &Object());
-    object.SetLayer(Object().Layer());
+    auto& object = stage.CreateObject(name, &parent);
+    object.SetLayer(parent.Layer());
     material = engine::Material::Create(engine::Shader::Find("Item"), assets.texture);
     material->SetCull(engine::CullMode::Back);
-    assets.model->Build(GetStage(), object, _scene, material);
-    object.SetLayerRecursively(Object().Layer());
-    animator = assets.controller ? &object.AddComponent<engine::Animator>(assets.controller) : nullptr;
+    assets.model->Build(stage, object, scene, material);
+    object.SetLayerRecursively(parent.Layer());
+    if (animator)
+        *animator = assets.controller ? &object.AddComponent<engine::Animator>(assets.controller) : nullptr;
     return &object;
+}
+
+std::string ArmourModelName(const Item* piece, int slot) {
+    const char* material = piece ? MaterialName(piece->ItemProperties().ItemMaterial()) : nullptr;
+    if (!material || slot < 0 || slot >= static_cast<int>(std::size(kPieceNames))) return {};
+    return std::string("Armour") + material + kPieceNames[slot];
+}
+
+engine::SceneObject* PlayerGo::Build(const std::string& name, std::shared_ptr<engine::Material>& material,
+                                     engine::Animator*& animator) {
+    return BuildAvatarModel(GetStage(), Object(), _scene, _models, name, material, &animator);
 }
 
 void PlayerGo::OnCreate() {
@@ -224,10 +238,7 @@ void PlayerGo::Animate(engine::Animator& animator) {
 void PlayerGo::FollowArmour() {
     const auto& worn = _player.Armor().ArmorItems();
     for (std::size_t slot = 0; slot < worn.size() && slot < _armour.size(); ++slot) {
-        const ItemPtr& piece = worn[slot];
-        const char* material = piece ? MaterialName(piece->ItemProperties().ItemMaterial()) : nullptr;
-        const std::string name =
-            material ? std::string("Armour") + material + kPieceNames[slot] : std::string();
+        const std::string name = ArmourModelName(worn[slot].get(), static_cast<int>(slot));
         if (name == _armourShown[slot]) continue;
         _armourShown[slot] = name;
         Piece& shown = _armour[slot];

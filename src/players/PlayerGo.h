@@ -15,6 +15,7 @@ class Animator;
 class Material;
 class RenderScene;
 class SceneObject;
+class Stage;
 }  // namespace engine
 
 namespace vm {
@@ -24,6 +25,16 @@ class World;
 
 /// The light level, 0 to 255, that tints a body standing with its eye in `cell`.
 std::uint8_t BodyLight(const World& world, const Vector3i& cell);
+
+/// Builds one of the avatar's box models (a body, "Man" or "Woman", or an armour piece) under
+/// `parent`, on the parent's layer, with a material of its own; its animator too when asked for.
+/// Null when the model's files are missing; the files are read once for the program. Main thread.
+engine::SceneObject* BuildAvatarModel(engine::Stage& stage, engine::SceneObject& parent,
+                                      engine::RenderScene& scene, const std::filesystem::path& models,
+                                      const std::string& name, std::shared_ptr<engine::Material>& material,
+                                      engine::Animator** animator);
+/// The model that shows `piece` worn in armour slot `slot` (0 boots to 3 helmet); empty for none.
+std::string ArmourModelName(const Item* piece, int slot);
 
 /// The local player's visible body, the avatar: the man's or the woman's box model by the gender
 /// setting, running, striking and falling dead with the body, wearing the armour pieces the player

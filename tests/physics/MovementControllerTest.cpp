@@ -134,16 +134,225 @@ TEST(MovementControllerTest, AJumpRisesOverABlockAndACeilingEndsIt) {
     EXPECT_LE(body.controller.VerticalMove(), 0.0f);
 }
 
-TEST(MovementControllerTest, WalkingIntoAStepJumpsOntoIt) {
+TEST(MovementControllerTest, WalkingIntoALowStepStandsOnItInTheSameFrameUnlessTheStepIsRefused) {
+    // A row of steps one block high at z 3, and a wall two high at x >= 4; behind, a wall two high.
     auto fixture = FlatWorld(1);
-    for (int x = -8; x <= 8; ++x)
+    for (int x = -8; x <= 8; ++x) {
         for (int z = 3; z <= 8; ++z) fixture.Write(x, kGround + 1, z, test::Stone());
+        for (int y = kGround + 1; y <= kGround + 2; ++y) fixture.Write(x, y, -3, test::Stone());
+    }
+    for (int z = 3; z <= 8; ++z)
+        for (int x = 4; x <= 8; ++x) fixture.Write(x, kGround + 2, z, test::Stone());
+    struct Case {
+        const char* what;
+        float x;
+        bool sneaking, autoJump, backwards;
+        bool steps;
+    } cases[] = {
+        {"a low step", 0, false, true, false, true},
+        {"a wall two high", 6, false, true, false, false},
+        {"sneaking", 0, true, true, false, false},
+        {"automatic jump off", 0, false, false, false, false},
+        {"walking backwards", 0, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Body body(fixture.world, {c.x, kStandingY, 0});
+        body.controller.SetAutoJump(c.autoJump);
+        body.controller.SetSneaking(c.sneaking);
+        int jumps = 0;
+        auto jumped = body.controller.Jumped.Subscribe([&] { ++jumps; });
+        body.Step(5);
+        body.data.Rotation = Heading(c.backwards ? 180 : 0);
+        if (c.backwards) {
+            // Facing the wall behind, it walks into it first, then backs away toward the step.
+            body.data.Input = {0, 1};
+            body.Step(30);
+        }
+        body.data.Input = {0, c.backwards ? -1.0f : 1.0f};
+        int frame = 0;
+        float before = body.data.Position.y;
+        while (frame < 60 && body.data.Position.y - before < 0.5f) {
+            before = body.data.Position.y;
+            body.Step();
+            ++frame;
+        }
+        if (c.steps) {
+            // One frame from the floor onto the step, standing, without a jump.
+            EXPECT_NEAR(body.data.Position.y, kStandingY + 1, 0.01f);
+            EXPECT_NEAR(before, kStandingY, 0.01f);
+            EXPECT_EQ(jumps, 0);
+            body.Step();
+            EXPECT_TRUE(body.controller.IsGrounded());
+            EXPECT_NEAR(body.data.Position.y, kStandingY + 1, 0.01f);
+        } else {
+            EXPECT_NEAR(body.data.Position.y, kStandingY, 0.01f);
+            EXPECT_LT(body.data.Position.z, 2.5f - 0.29f);
+        }
+        EXPECT_FALSE(body.InsideABlock(fixture.world));
+    }
+}
+
+TEST(MovementControllerTest, LandingWhileFlyingKeepsTheBodyFlying) {
+    auto fixture = FlatWorld(1);
+    Body body(fixture.world, {0, kStandingY + 3, 0});
+    body.controller.SetFlying(true);
+    body.data.VerticalInput = -1;
+    body.Step(60);
+    EXPECT_NEAR(body.data.Position.y, kStandingY, 0.01f);
+    EXPECT_TRUE(body.controller.IsFlying());
+    body.data.VerticalInput = 1;
+    body.Step(15);
+    EXPECT_GT(body.data.Position.y, kStandingY + 1);
+}
+
+TEST(MovementControllerTest, APlayerWhoseFeetCellFillsRisesOutOfItOrIsPushedOutOfSand) {
+    // A block dropped into the feet cell with the head free lifts the player onto it.
+    {
+        auto fixture = FlatWorld(1);
+        Body body(fixture.world, {0, kStandingY, 0});
+        body.Step(5);
+        fixture.Write(0, kGround + 1, 0, test::Stone());
+        body.Step();
+        EXPECT_NEAR(body.data.Position.y, kStandingY + 1, 0.01f);
+        body.Step(10);
+        EXPECT_NEAR(body.data.Position.y, kStandingY + 1, 0.01f);
+        EXPECT_FALSE(body.InsideABlock(fixture.world));
+    }
+    // Buried in sand to the head, it is pushed to the first free side in the order -x, +x, -z, +z.
+    struct Case {
+        std::vector<Vector3i> walls;
+        glm::vec3 way;
+    } cases[] = {
+        {{}, {-1, 0, 0}},
+        {{{-1, kGround + 1, 0}}, {1, 0, 0}},
+        {{{-1, kGround + 1, 0}, {1, kGround + 1, 0}}, {0, 0, -1}},
+        {{{-1, kGround + 1, 0}, {1, kGround + 1, 0}, {0, kGround + 1, -1}, {0, kGround + 1, 1}}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto fixture = FlatWorld(1);
+        Body body(fixture.world, {0, kStandingY, 0});
+        body.Step(5);
+        for (const Vector3i& wall : c.walls) fixture.Write(wall.x, wall.y, wall.z, test::Stone());
+        fixture.Write(0, kGround + 1, 0, BlockDatas::SandBlock);
+        fixture.Write(0, kGround + 2, 0, BlockDatas::SandBlock);
+        body.Step();
+        const glm::vec3 moved = body.data.Position - glm::vec3(0, kStandingY, 0);
+        EXPECT_NEAR(moved.x, c.way.x * 2 * kFrame, 0.001f) << c.walls.size();
+        EXPECT_NEAR(moved.z, c.way.z * 2 * kFrame, 0.001f) << c.walls.size();
+    }
+}
+
+TEST(MovementControllerTest, ALilyPadAndTheTopOfALadderBearABody) {
+    // A lily pad on a pool.
+    {
+        auto fixture = test::WorldFixture(
+            [](int, int y, int) {
+                if (y <= kGround - 3) return test::Stone();
+                if (y <= kGround) return BlockData(ItemId::Flowing_Water, 0);
+                return y == kGround + 1 ? BlockData(ItemId::Lily_Pad, 0, 0) : BlockDatas::AirBlock;
+            },
+            1);
+        Body body(fixture.world, {0, kStandingY + 2, 0});
+        body.Step(60);
+        EXPECT_TRUE(body.controller.IsGrounded());
+        EXPECT_NEAR(body.controller.BodyBox(body.data.Position).Min.y, kGround + 0.5f + 1.0f / 16, 0.01f);
+        EXPECT_FALSE(body.controller.IsInWater());
+    }
+    // A ladder against a wall to the south of its shaft: the body stands on its top on the wall's half
+    // of the cell and falls in on the other half.
+    for (const float z : {-0.2f, 0.2f}) {
+        auto fixture = FlatWorld(1);
+        for (int y = kGround - 4; y <= kGround; ++y) {
+            fixture.Write(0, y, 0, BlockData(ItemId::Ladder, 0, 2, Direction::South));
+            fixture.Write(0, y, 1, BlockDatas::AirBlock);
+        }
+        Body body(fixture.world, {0, kStandingY + 0.5f, z});
+        body.Step(30);
+        if (z < 0) {
+            EXPECT_TRUE(body.controller.IsGrounded());
+            EXPECT_NEAR(body.data.Position.y, kStandingY, 0.01f);
+        } else {
+            EXPECT_LT(body.data.Position.y, kStandingY - 0.5f);
+        }
+    }
+}
+
+TEST(MovementControllerTest, ALadderIsClimbedByPressingTowardItsWallAndHeldWhileSneaking) {
+    // A ladder on the south face of a wall standing at z 1, four rungs high.
+    auto fixture = FlatWorld(1);
+    for (int y = kGround + 1; y <= kGround + 4; ++y) {
+        fixture.Write(0, y, 1, test::Stone());
+        fixture.Write(0, y, 0, BlockData(ItemId::Ladder, 0, 2, Direction::North));
+    }
     Body body(fixture.world, {0, kStandingY, 0});
     body.Step(5);
-    body.data.Input = {0, 1};
-    body.Step(40);
-    EXPECT_NEAR(body.data.Position.y, kStandingY + 1, 0.01f);
-    EXPECT_GT(body.data.Position.z, 4.0f);
+    body.data.Input = {0, 1};  // facing north, into the wall
+    body.Step(15);
+    EXPECT_TRUE(body.controller.IsClimbing());
+    EXPECT_NEAR(body.data.Position.y, kStandingY + 2 * 15 * kFrame, 0.01f);  // 2 blocks a second
+    EXPECT_GT(body.controller.VerticalMove(), 0);
+    const float high = body.data.Position.y;
+    body.data.Input = {0, 0};
+    body.controller.SetSneaking(true);
+    body.Step(15);
+    EXPECT_NEAR(body.data.Position.y, high, 0.001f);
+    body.controller.SetSneaking(false);
+    body.Step(6);
+    EXPECT_NEAR(body.data.Position.y, high - 2 * 6 * kFrame, 0.05f);
+    body.data.Input = {0, -1};  // walking away from the wall slides down too
+    body.data.Position.z = 0;
+    body.Step(60);
+    EXPECT_TRUE(body.controller.IsGrounded());
+}
+
+TEST(MovementControllerTest, APlayerSwimsUpWithJumpOrForwardAtItsLiquidSpeedAndFasterByAShore) {
+    struct Case {
+        const char* what;
+        ItemId liquid;
+        bool jump;
+        glm::vec2 input;
+        bool shore;
+        float rise;  // blocks a second
+    } cases[] = {
+        {"jump in water", ItemId::Flowing_Water, true, {0, 0}, false, 2},
+        {"forward in water", ItemId::Flowing_Water, false, {0, 1}, false, 2},
+        {"jump in lava", ItemId::Flowing_Lava, true, {0, 0}, false, 1},
+        {"jump toward a shore", ItemId::Flowing_Water, true, {0, 1}, true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BlockData liquid(c.liquid, 0);
+        auto fixture = test::WorldFixture(
+            [&](int, int y, int z) {
+                if (y <= 2) return test::Stone();
+                if (c.shore && z >= 1 && y <= 30) return test::Stone();
+                return y <= 30 ? liquid : BlockDatas::AirBlock;
+            },
+            1);
+        Body body(fixture.world, {0, 20, 0});
+        body.Step(30);
+        body.controller.SetJumpInput(c.jump);
+        body.data.Input = c.input;
+        body.Step();
+        const float before = body.data.Position.y;
+        body.Step();
+        EXPECT_NEAR((body.data.Position.y - before) / kFrame, c.rise, 0.01f);
+    }
+}
+
+TEST(MovementControllerTest, ADeadBodySinksToTheGroundAndRestsOnIt) {
+    auto fixture = FlatWorld(1);
+    MovementController controller(fixture.world, MovementBaseData{}, true);
+    glm::vec3 at(0.2f, kStandingY + 4, 0.1f);
+    at = controller.DeathFall(at, kFrame);
+    EXPECT_NEAR(at.y, kStandingY + 4 - 5 * kFrame, 1e-4f);
+    for (int i = 0; i < 60; ++i) at = controller.DeathFall(at, kFrame);
+    EXPECT_TRUE(controller.IsGrounded());
+    const float bottom = controller.BodyBox(at).Min.y;
+    EXPECT_GE(bottom, kGround + 0.5f);
+    EXPECT_LT(bottom, kGround + 0.5f + 5 * kFrame);
+    EXPECT_EQ(controller.DeathFall(at, kFrame), at);
 }
 
 TEST(MovementControllerTest, DoorsTrapdoorsFencesAndGatesStopBodiesWithTheirOwnShapes) {

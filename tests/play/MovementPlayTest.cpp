@@ -2,13 +2,17 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/helpers/BlockHelper.h"
+#include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "core/types/DamageType.h"
+#include "engine/render/Camera.h"
 #include "gameplay/items/ItemSet.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
+#include "players/SuffocationView.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "world/Chunk.h"
@@ -187,7 +191,7 @@ TEST(MovementPlayTest, TwoFingersWalkJumpSwimClimbAndSneakInEveryCameraView) {
     Settings().SetCamType(0);
 }
 
-TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsEndingTheFlight) {
+TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsAndTheFlyButtonEndsTheFlight) {
     PlayDriver driver;
     driver.App().EnterWorld();
     Arena arena(driver);
@@ -216,17 +220,39 @@ TEST(MovementPlayTest, ACreativePlayerTakesOffByTouchFliesUpAndDownAndLandsEndin
         const float high = flying.Local().y;
         EXPECT_GT(high, 0.41f + 3.0f);
         driver.Screenshot("move-fly-" + std::to_string(mode));
-        // Hovering holds the height; down brings it to the floor, where the flight ends.
+        // Hovering holds the height; down brings it to the floor, where it hovers on until two quick
+        // presses of the fly button end the flight.
         driver.Step(15);
         EXPECT_NEAR(flying.Local().y, high, 0.01f);
         const int down = driver.Press(flying.Button("DownButton"));
-        EXPECT_TRUE(driver.StepUntil([&] { return !player.Movement().IsFlying(); }, 120));
+        EXPECT_TRUE(driver.StepUntil([&] { return flying.Local().y < 0.45f; }, 120));
         driver.Release(down);
+        driver.Step(3);
+        EXPECT_NEAR(flying.Local().y, 0.41f, 0.05f);
+        EXPECT_TRUE(player.Movement().IsFlying());
+        flying.DoubleTap("FlyButton");
+        EXPECT_FALSE(player.Movement().IsFlying());
         driver.Step(3);
         EXPECT_NEAR(flying.Local().y, 0.41f, 0.05f);
         EXPECT_TRUE(driver.WidgetCenter("JumpButton").has_value());
     }
     Settings().SetCamType(0);
+
+    // Left while flying, the world is entered again flying.
+    flying.DoubleTap("JumpButton");
+    ASSERT_TRUE(player.Movement().IsFlying());
+    ASSERT_TRUE(driver.TapWidget("PauseButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));
+    ASSERT_TRUE(driver.TapWidget("ToMainMenuButton"));
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "menu"; }));
+    driver.Step(5);
+    driver.App().EnterWorld();
+    LocalPlayer* again = nullptr;
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        again = driver.Stage().FindByType<LocalPlayer>();
+        return again && again->IsSpawned() && !driver.WidgetCenter("LoadingScreen");
+    }));
+    EXPECT_TRUE(again->Movement().IsFlying());
 }
 
 TEST(MovementPlayTest, InTheSelfieViewAPlayerEatsByTouchDiesAndRespawnsByTheButton) {
@@ -266,6 +292,70 @@ TEST(MovementPlayTest, InTheSelfieViewAPlayerEatsByTouchDiesAndRespawnsByTheButt
     driver.Step(10);
     driver.Screenshot("move-selfie-respawned");
     Settings().SetCamType(0);
+}
+
+TEST(MovementPlayTest, TheOutsideViewComesInFrontOfAWallBehindTheHeadAndGoesBackOutWhenItGoes) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    Arena arena(driver);
+    LocalPlayer& player = *arena.player;
+    Settings().SetCamType(1);
+    arena.StandAt({0, 0, 0});
+    const auto wall = [&](const BlockData& block) {
+        for (int x = -3; x <= 3; ++x)
+            for (int y = 0; y <= 5; ++y) arena.Put({x, y, -2}, block);
+    };
+    wall(BlockData(ItemId::Stone, 0));
+    driver.Step(30);
+    const auto camera = [&] { return player.Camera()->View().Position(); };
+    // The wall's face is 1.5 behind the head: the camera stands before it, clear of it.
+    const float wallFace = static_cast<float>(arena.centre.z) - 1.5f;
+    EXPECT_GT(camera().z, wallFace + 0.2f);
+    EXPECT_LT(glm::length(camera() - player.HeadPosition()), 1.5f);
+    driver.Screenshot("move-third-wall");
+    wall(BlockDatas::AirBlock);
+    EXPECT_TRUE(driver.StepUntil(
+        [&] {
+            return glm::length(camera() - player.HeadPosition()) >
+                   CameraController::ThirdPersonCameraDistance - 0.1f;
+        },
+        60));
+    Settings().SetCamType(0);
+}
+
+TEST(MovementPlayTest, ABlockFillingTheHeadCoversTheViewAndABodyDeadInTheAirSinksToTheFloor) {
+    PlayDriver driver;
+    driver.App().EnterWorld();
+    Arena arena(driver);
+    LocalPlayer& player = *arena.player;
+    Settings().SetCamType(1);
+    arena.StandAt({0, 0, 0});
+    ASSERT_NE(player.Suffocation(), nullptr);
+    EXPECT_FALSE(player.Suffocation()->IsShown());
+
+    // Stone in the eye's cell: the block is drawn around the eye, and the view goes to first person.
+    const Vector3i eye = Utils::ToV3i(player.HeadPosition());
+    arena.Put(eye - arena.centre, BlockData(ItemId::Stone, 0));
+    driver.Step(3);
+    EXPECT_TRUE(player.Suffocation()->IsShown());
+    EXPECT_EQ(player.Suffocation()->Cell(), eye);
+    EXPECT_EQ(player.Camera()->GetCamType(), CamType::FPC);
+    driver.Screenshot("move-suffocation");
+    arena.Put(eye - arena.centre, BlockDatas::AirBlock);
+    driver.Step(3);
+    EXPECT_FALSE(player.Suffocation()->IsShown());
+
+    // Struck dead four blocks over the floor, the body sinks onto it and rests there.
+    arena.StandAt({0, 4, 0});
+    player.ProduceImpact(100, glm::vec3(0), DamageType::Natural, nullptr);
+    ASSERT_TRUE(player.IsDead());
+    const float start = arena.Local().y;
+    driver.Step(3);
+    EXPECT_LT(arena.Local().y, start - 0.2f);
+    EXPECT_TRUE(driver.StepUntil([&] { return player.Movement().IsGrounded(); }, 90));
+    EXPECT_NEAR(player.BodyBox().Min.y, arena.centre.y - 0.5f, 0.2f);
+    driver.Step(10);
+    EXPECT_NEAR(player.BodyBox().Min.y, arena.centre.y - 0.5f, 0.2f);
 }
 
 }  // namespace

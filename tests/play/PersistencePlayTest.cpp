@@ -10,6 +10,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "native/StoreCoder.h"
 #include "persistence/SaveManager.h"
+#include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/nbt/Nbt.h"
 #include "persistence/world/WorldHelper.h"
 #include "players/LocalPlayer.h"
@@ -27,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <regex>
+#include <set>
 
 namespace play {
 namespace {
@@ -120,6 +122,11 @@ TEST(PersistencePlayTest, ANewWorldStartsAtTick600AndItsDayGoesOnAfterARestart) 
     // Two periodic passes: the second write of the header renews its backup too.
     ASSERT_TRUE(driver.WaitUntil(
         [&] { return LiveTick() > 1100 && std::filesystem::exists(folder / "level_buff"); }));
+    std::set<std::string> populated;
+    for (Chunk* column : LiveWorld()->GetAllChunks()) {
+        if (column->IsBiomeInited())
+            populated.insert(ChunkSerializer::ChunkName(column->WorldPos()) + ".rcs");
+    }
     bool left = false;
     ServiceLocator::Instance()->UnloadComponents(false, [&] {
         left = true;
@@ -141,11 +148,14 @@ TEST(PersistencePlayTest, ANewWorldStartsAtTick600AndItsDayGoesOnAfterARestart) 
         std::smatch m;
         if (!std::regex_match(name, m, storeName)) continue;
         ++stores;
+        populated.erase(name);
         EXPECT_EQ(std::stoi(m[1]) % 16, 0) << name;
         EXPECT_EQ(std::stoi(m[2]) % 16, 0) << name;
         EXPECT_LE(entry.file_size(), store::kMaxStoreBytes) << name;
     }
     EXPECT_GT(stores, 0);
+    EXPECT_TRUE(populated.empty()) << populated.size() << " populated columns have no store, e.g. "
+                                   << (populated.empty() ? "" : *populated.begin());
 
     driver.App().EnterWorld();
     ASSERT_TRUE(driver.WaitUntil([] { return LiveTick() >= 0; }));

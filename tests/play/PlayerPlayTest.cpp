@@ -127,6 +127,31 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     ASSERT_TRUE(written);
     EXPECT_EQ(written->Text(), "Camp");
     driver.Screenshot("player-sign");
+
+    // A door tapped onto the ground behind stands two cells high and takes one from the stack.
+    auto doors = vm::ItemSet::GetItemClone(vm::ItemId::Wooden_door, 0);
+    doors->SetStackCount(2);
+    player->GetBackpack().AddItem(doors, -1, true);
+    player->GetHotbar().SelectItem(player->GetHotbar().GetSlot(doors.get()));
+    ASSERT_EQ(player->GetHotbar().GetSelected(), doors);
+    player->SetLook(player->Yaw() + 180.0f, -60);
+    driver.Step(2);
+    driver.Tap(middle);
+    driver.Step(5);
+    EXPECT_EQ(doors->StackCount(), 1);
+    int doorCells = 0;
+    const vm::Vector3i feet = player->CurrentPosWorld();
+    for (int x = -4; x <= 4; ++x) {
+        for (int y = -2; y <= 3; ++y) {
+            for (int z = -4; z <= 4; ++z) {
+                if (play::LiveWorld()->GetBlock(feet + vm::Vector3i(x, y, z)).GetItemId() ==
+                    vm::ItemId::Wooden_door)
+                    ++doorCells;
+            }
+        }
+    }
+    EXPECT_EQ(doorCells, 2);
+    driver.Screenshot("player-door");
 }
 
 }  // namespace

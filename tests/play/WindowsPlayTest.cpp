@@ -250,9 +250,11 @@ TEST_P(WindowsPlayTest, EveryWindowInEveryLanguage) {
             }
         }
         EXPECT_TRUE(game.player->Armor().IsHelemtEquiped());
+        EXPECT_EQ(armour.PictureArmour(3), "ArmourIronHelmet") << "the picture wears the helmet";
         game.Shot("inventory-armour-" + lang);
         game.TapView(*armour.GetArmorSlots().Slot(3));
         EXPECT_FALSE(game.player->Armor().IsHelemtEquiped());
+        EXPECT_EQ(armour.PictureArmour(3), "");
         EXPECT_EQ(game.Held(ItemId::Iron_Helmet), 1);
         game.Back();
         EXPECT_FALSE(game.Inventory().IsOpen());

@@ -31,6 +31,7 @@ namespace vm {
     X(Decor, 21)          \
     X(Ground, 22)         \
     X(Item, 23)           \
+    X(Portrait, 28)       \
     X(Hand, 29)
 VM_ENUM(LayerType, std::int32_t, VM_LAYER_TYPES)
 

@@ -66,6 +66,10 @@ class BuildManagerBase {
     /// Starts the falls of the unsupported column at and above `blockPos` (inside `chunk`) and, with
     /// `checkVines`, removes the hanging blocks that lost their hold there; true when something fell.
     bool CheckFallingBlock(Chunk& chunk, Vector3i blockPos, bool checkVines);
+    /// Starts the falls of the unsupported column at and above `blockPos` alone, with nothing else
+    /// checked; `positions` gets the cells that fell, `firstStaying` the height of the first that stayed.
+    bool StartFalls(Chunk& chunk, const Vector3i& blockPos, std::vector<Vector3i>& positions,
+                    int& firstStaying);
     /// Empties the listed cells (in-chunk positions) and starts their falls in one block change.
     void ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData> blocks,
                               const std::vector<Vector3i>& positions);

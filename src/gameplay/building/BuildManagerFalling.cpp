@@ -102,10 +102,9 @@ void BuildManagerBase::RemoveCell(Chunk& chunk, const Vector3i& p, const BlockDa
     _world.RiseOnBlockChanged(chunk, {ToWorld(chunk, p)}, {eventOld}, {BlockDatas::AirBlock});
 }
 
-bool BuildManagerBase::CheckFallingBlock(Chunk& chunk, Vector3i blockPos, bool checkVines) {
-    std::optional<int> fallingDownHeight;
+bool BuildManagerBase::StartFalls(Chunk& chunk, const Vector3i& blockPos, std::vector<Vector3i>& positions,
+                                  int& firstStaying) {
     std::vector<BlockData> blocks;
-    std::vector<Vector3i> positions;
     int y = blockPos.y;
     BlockData cell = chunk.GetBlock(blockPos.x, y, blockPos.z);
     BlockData under = chunk.GetBlock(blockPos.x, y - 1, blockPos.z);
@@ -122,11 +121,17 @@ bool BuildManagerBase::CheckFallingBlock(Chunk& chunk, Vector3i blockPos, bool c
             cell = chunk.GetBlock(blockPos.x, y, blockPos.z);
         }
     }
-    const bool fell = !blocks.empty();
-    if (fell) {
-        fallingDownHeight = blockPos.y - 1;
-        ProcessFallingBlocks(chunk, blocks, positions);
-    }
+    firstStaying = y;
+    if (blocks.empty()) return false;
+    ProcessFallingBlocks(chunk, blocks, positions);
+    return true;
+}
+
+bool BuildManagerBase::CheckFallingBlock(Chunk& chunk, Vector3i blockPos, bool checkVines) {
+    std::vector<Vector3i> positions;
+    int y = blockPos.y;
+    const bool fell = StartFalls(chunk, blockPos, positions, y);
+    const std::optional<int> fallingDownHeight = fell ? std::optional<int>(blockPos.y - 1) : std::nullopt;
     if (!checkVines) {
         CheckAdheredTrapDoor(chunk, blockPos);
         return fell;

@@ -324,8 +324,11 @@ void BuildManagerBase::FinishPlacement(const Vector3i& target, ItemId itemId, co
     const Vector3i local{target.x & 15, target.y, target.z & 15};
     if (target.y + 1 < Chunk::SIZE_Y) CheckLilyPad(*chunk, local + Vector3i(0, 1, 0), above, itemId);
     CheckAndRemoveFire(target);
-    // Sand or gravel put over air comes down at once.
-    if (fallCheck && CheckFallingBlock(*chunk, local, false)) return;
+    // Sand or gravel put over air comes down at once. Nothing was emptied, so nothing that hangs on
+    // the block below (a trapdoor on its side) is looked at.
+    std::vector<Vector3i> fell;
+    int firstStaying = 0;
+    if (fallCheck && StartFalls(*chunk, local, fell, firstStaying)) return;
     const BlockData now = _world.GetBlock(target);
     if (!DestroysCactus(now, true)) return;
     static constexpr Vector3i kSides[] = {{-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 1}};

@@ -543,15 +543,16 @@ void TileEntityManager::ReadRecord(Chunk& chunk, std::span<const std::uint8_t> r
                 if (auto chest = _chests.GetChest(pos)) {
                     std::lock_guard lock(chest->StateLock());
                     // Each stack goes back to the slot it was saved in, so the chest looks as it was
-                    // left; like stacks still merge. A slot outside this half or already taken (a
-                    // damaged record) takes the first free one, or stays as stored when none is free.
+                    // left; like stacks still merge. A slot that no chest has or that a stack of this
+                    // half already holds (a damaged record) takes the first free one, or stays as stored
+                    // when none is free. The half's own range is not known yet: its other half may be
+                    // read after it.
                     for (const ItemPtr& item : items) {
                         int slot = item->BackpackId();
-                        const int first = chest->MinBackpackId();
                         const bool taken =
                             std::any_of(chest->GetItems().begin(), chest->GetItems().end(),
                                         [&](const ItemPtr& s) { return s->BackpackId() == slot; });
-                        if (slot < first || slot >= first + chest->Size() || taken) {
+                        if (slot < 0 || slot >= 2 * Chest::kSingleSize || taken) {
                             if (const int free = chest->GetFreeId(); free >= 0) slot = free;
                         }
                         chest->Backpack::AddItem(item, slot, false);

@@ -1,21 +1,45 @@
 #include "ui/windows/ArmorWindow.h"
 
+#include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "engine/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Color.h"
+#include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "players/Armor.h"
 #include "players/Backpack.h"
+#include "players/CameraController.h"
 #include "players/LocalPlayer.h"
+#include "players/PlayerGo.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/ItemViewer.h"
 #include "ui/windows/ItemViewerPool.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <string>
 
 namespace vm {
+
+namespace {
+// The picture: pixels of the render target (twice the panel's size, so it stays sharp on large
+// screens), where the posed body stands below the player (far below any world, out of every other
+// view), and the
+// camera's distance, height and vertical angle, which frame a body of two blocks with its helmet.
+constexpr glm::ivec2 kPictureSize{418, 748};
+constexpr glm::vec3 kPicturePlace{0, -1000, 0};
+constexpr float kPictureDistance = 4.2f;
+constexpr float kPictureEyeHeight = 0.95f;
+constexpr float kPictureFieldOfView = 34.0f;
+}  // namespace
 
 // ---- ArmorSlots ----
 
@@ -79,7 +103,7 @@ ArmorWindow::ArmorWindow(engine::ui::Element* root, ItemViewerPool& pool, Player
     if (root) _armorImage = root->Find("ArmorImage");
 }
 
-ArmorWindow::~ArmorWindow() = default;
+ArmorWindow::~ArmorWindow() = default;  // the posed body goes with the player's object
 
 void ArmorWindow::Init(LocalPlayer& player) {
     _player = &player;
@@ -130,21 +154,67 @@ void ArmorWindow::OnArmorTakedOff(ItemViewer& slot) {
 }
 
 void ArmorWindow::SetPlayerImage() {
-    // The picture is the player's look as drawn for the character choice; worn pieces are not
-    // drawn on it.
     auto* picture = _armorImage ? _armorImage->GetComponent<engine::ui::RawImage>() : nullptr;
-    if (!picture) return;
+    if (!picture || !_player) return;
     picture->SetRaycastTarget(false);
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (!services) return;
-    GameSettings* settings = services->GameSettings();
+    GameSettings* settings = services ? services->GameSettings() : nullptr;
     // Gender 1 is the man, as for the body the world draws.
     const std::string look = !settings || settings->Gender() == 1 ? "Man00" : "Woman00";
-    if (look == _look && picture->GetTexture()) return;
-    const auto path = services->StreamingAssetsPath() / "models" / (look + "_preview.png");
-    if (auto texture = engine::Texture::Load(path.string())) {
-        picture->SetTexture(std::move(texture));
+    engine::Engine* engine = _player->GetStage().GetEngine();
+    if (!engine) return;
+    if (!_pictureCamera) {
+        const engine::LayerMask layer = engine::LayerBit(static_cast<int>(LayerType::Portrait));
+        _pictureTarget = engine::Texture::CreateRenderTarget("ArmourPicture", kPictureSize.x, kPictureSize.y);
+        _pictureCamera = std::make_unique<engine::Camera>(engine->GetRenderScene());
+        _pictureCamera->SetEnabled(false);
+        _pictureCamera->SetTarget(_pictureTarget);
+        _pictureCamera->SetCullingMask(layer);
+        _pictureCamera->SetClear(engine::ClearMode::Color);
+        _pictureCamera->SetBackground(engine::Color(0, 0, 0, 0));
+        _pictureCamera->SetFieldOfView(kPictureFieldOfView);
+        _pictureCamera->SetClipPlanes(0.5f, 10.0f);
+        if (CameraController* main = _player->Camera())
+            main->View().SetCullingMask(main->View().CullingMask() & ~layer);
+    }
+    PosePicture(look);
+    // In front of the body, which faces +z as the avatar does at yaw 0, at its middle, looking back.
+    const engine::Transform& stand = _picture->GetTransform();
+    _pictureCamera->SetPose(stand.TransformPoint(glm::vec3(0, kPictureEyeHeight, kPictureDistance)),
+                            stand.Rotation() * glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+    _pictureCamera->RenderOnce();
+    picture->SetTexture(_pictureTarget);
+}
+
+void ArmorWindow::PosePicture(const std::string& look) {
+    engine::Stage& stage = _player->GetStage();
+    engine::Engine& engine = *stage.GetEngine();
+    const auto models = engine.GetResources().Root() / "models";
+    std::shared_ptr<engine::Material> material;
+    if (!_picture) {
+        // Under the player, so that it goes with the player's object.
+        _picture = &stage.CreateObject("ArmourPicture", &_player->Object());
+        _picture->SetLayer(static_cast<int>(LayerType::Portrait));
+        _picture->GetTransform().SetLocalPosition(kPicturePlace);
+    }
+    if (look != _look || !_pictureBody) {
+        if (_pictureBody) stage.Destroy(*_pictureBody);
+        _pictureBody = BuildAvatarModel(stage, *_picture, engine.GetRenderScene(), models,
+                                        look == "Man00" ? "Man" : "Woman", material, nullptr);
+        if (material) material->SetColor(engine::Color(1, 1, 1, 1));  // lit fully, whatever the hour
         _look = look;
+    }
+    const auto& worn = _player->Armor().ArmorItems();
+    for (std::size_t slot = 0; slot < _picturePieces.size() && slot < worn.size(); ++slot) {
+        const std::string name = ArmourModelName(worn[slot].get(), static_cast<int>(slot));
+        if (name == _pictureArmour[slot] && (name.empty() || _picturePieces[slot])) continue;
+        if (_picturePieces[slot]) stage.Destroy(*_picturePieces[slot]);
+        _picturePieces[slot] = nullptr;
+        _pictureArmour[slot] = name;
+        if (name.empty()) continue;
+        _picturePieces[slot] =
+            BuildAvatarModel(stage, *_picture, engine.GetRenderScene(), models, name, material, nullptr);
+        if (material) material->SetColor(engine::Color(1, 1, 1, 1));
     }
 }
 

@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Camera;
+class SceneObject;
+class Texture;
+}  // namespace engine
+
 namespace engine::ui {
 class Element;
 }
@@ -60,11 +66,17 @@ class ArmorWindow {
     ArmorViewer& GetArmorViewer() { return *_armorViewer; }
     /// The avatar the picture shows ("Man00", "Woman00"); empty before the first showing.
     const std::string& Look() const { return _look; }
+    /// The armour model the picture shows in a slot (0 boots to 3 helmet); empty for none.
+    const std::string& PictureArmour(int slot) const {
+        return _pictureArmour[static_cast<std::size_t>(slot)];
+    }
 
   private:
     void OnItemClicked(ItemViewer& view);
     void OnArmorTakedOff(ItemViewer& slot);
     void SetPlayerImage();
+    /// Builds the posed avatar for `look` and the worn pieces, unless it already stands so.
+    void PosePicture(const std::string& look);
 
     engine::ui::Element* _root;
     PlayerHUD& _hud;
@@ -72,6 +84,14 @@ class ArmorWindow {
     std::unique_ptr<ArmorSlots> _armorSlots;
     engine::ui::Element* _armorImage = nullptr;
     std::string _look;  // the avatar the picture shows, so a change of character redraws it
+    // The picture is the avatar built once more, far below the world on a layer that only its own
+    // camera draws, and taken into a render target whenever the look or a worn piece changes.
+    engine::SceneObject* _picture = nullptr;
+    engine::SceneObject* _pictureBody = nullptr;
+    std::array<engine::SceneObject*, 4> _picturePieces{};
+    std::array<std::string, 4> _pictureArmour;
+    std::unique_ptr<engine::Camera> _pictureCamera;
+    std::shared_ptr<engine::Texture> _pictureTarget;
     LocalPlayer* _player = nullptr;
     bool _shown = false;
     std::vector<engine::Connection> _whileShown;

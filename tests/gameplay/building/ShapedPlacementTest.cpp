@@ -297,6 +297,13 @@ TEST(ShapedPlacementTest, APlacementEndsWithFallsPoppedLilyPadsAndBrokenCactuses
     ASSERT_TRUE(f.Place({2, kY + 2, 3}, Vector3i(0, 0, 1), ItemId::Wooden_Planks).Success);
     EXPECT_EQ(f.At({2, kY + 2, 3}).GetItemId(), ItemId::Wooden_Planks);
 
+    // A block put on top of a block keeps the trapdoor hinged on that block's side.
+    const Vector3i hinge(2, kY, 6);
+    f.Put(hinge, BlockData(ItemId::Stone, 0));
+    ASSERT_TRUE(f.Place(hinge + Vector3i(1, 0, 0), Vector3i(1, 0, 0), ItemId::Wooden_Trapdoor).Success);
+    ASSERT_TRUE(f.PlaceOnTop(hinge + Vector3i(0, 1, 0), ItemId::Sand).Success);
+    EXPECT_EQ(f.At(hinge + Vector3i(1, 0, 0)).GetItemId(), ItemId::Wooden_Trapdoor);
+
     // A block put into the water under a lily pad pops the pad off.
     const Vector3i pond(8, kY, 8);
     f.Put(pond, BlockDatas::WaterBlock);

@@ -289,6 +289,23 @@ TEST(TileEntityRecordsTest, AChestsStacksComeBackToTheirSlotsAndStraySlotsTakeFr
         {ItemId::Diamond, 7}, {ItemId::Coal, 0}, {ItemId::Dirt, 1}};
     EXPECT_EQ(slots, expected);
     EXPECT_EQ(chest->GetItems()[0]->StackCount(), 5);
+
+    // The second half of a double chest read before the first keeps its stack in its own half.
+    const Vector3i first{5, test::kGround + 1, 5}, second{6, test::kGround + 1, 5};
+    w.Put(first, BlockData(ItemId::Chest, 1, Direction::South));
+    w.Put(second, BlockData(ItemId::Chest, 2, Direction::South));
+    w.tiles.ReadRecord(chunk, TileRecord(ItemId::Chest, second, 1, [](ByteWriter& out) {
+                           ItemRecord::Write(out, *Stack(ItemId::Coal, 4, 17));
+                       }));
+    w.tiles.ReadRecord(chunk, TileRecord(ItemId::Chest, first, 1, [](ByteWriter& out) {
+                           ItemRecord::Write(out, *Stack(ItemId::Dirt, 4, 2));
+                       }));
+    w.RunQueue();
+    auto a = w.tiles.GetChest(first), b = w.tiles.GetChest(second);
+    ASSERT_TRUE(a && b && b->IsDuple());
+    ASSERT_EQ(b->GetItems().size(), 1u);
+    EXPECT_GE(b->GetItems()[0]->BackpackId(), Chest::kSingleSize);
+    EXPECT_EQ(a->GetItems()[0]->BackpackId(), 2);
 }
 
 TEST(TileEntityRegistryTest, LookupsRepairOnlyWhereTheBlockStandsAndUnloadIsImmediate) {

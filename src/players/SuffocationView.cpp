@@ -1,0 +1,53 @@
+#include "players/SuffocationView.h"
+
+#include "core/helpers/Conversions.h"
+#include "engine/render/Material.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/Transform.h"
+#include "gameplay/drops/ItemGO.h"
+#include "meshing/items/ItemMeshBuilder.h"
+
+namespace vm {
+
+namespace {
+constexpr float kDark = 0.15f;  // the inside of a block gets no light
+}  // namespace
+
+SuffocationView::SuffocationView(engine::Stage& stage, engine::RenderScene& scene,
+                                 engine::SceneObject& parent)
+    : _object(&stage.CreateObject("SuffocationView", &parent)) {
+    _object->AddComponent<engine::MeshRenderer>(scene);
+    _object->SetActive(false);
+}
+
+bool SuffocationView::IsShown() const {
+    return _object->ActiveSelf();
+}
+
+void SuffocationView::ShowBlock(const BlockData& block, const Vector3i& cell) {
+    engine::Transform& transform = _object->GetTransform();
+    if (IsShown() && cell == _cell) {
+        transform.SetPosition(Utils::ToV3(cell));  // it hangs under the moving body: keep it in the cell
+        return;
+    }
+    auto* renderer = _object->GetComponent<engine::MeshRenderer>();
+    const ItemGOContext& context = ItemGO::Context();
+    if (renderer == nullptr || !context.BlockMaterial) return;
+    _material = context.BlockMaterial->Clone();
+    _material->SetCull(engine::CullMode::Front);  // seen from inside
+    _material->SetColor(engine::Color(kDark, kDark, kDark, 1));
+    renderer->Drawable().SetMesh(ItemMeshBuilder::GetBlockMesh(block));
+    renderer->Drawable().SetMaterials(_material);
+    transform.SetRotation(glm::quat(1, 0, 0, 0));
+    transform.SetPosition(Utils::ToV3(cell));
+    _cell = cell;
+    _object->SetActive(true);
+}
+
+void SuffocationView::HideBlock() {
+    if (IsShown()) _object->SetActive(false);
+}
+
+}  // namespace vm

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "blocks/BlockData.h"
+#include "core/math/Vector3i.h"
+
+#include <memory>
+
+namespace engine {
+class Material;
+class RenderScene;
+class SceneObject;
+class Stage;
+}  // namespace engine
+
+namespace vm {
+
+/// What the eye sees with its head inside a solid block: that one block drawn around the camera with
+/// its faces turned inward, unlit, instead of the world seen through the block's outer faces. Shown
+/// and hidden by the local player as its head cell fills and clears. Owns a child object of the
+/// player's; main thread only.
+class SuffocationView {
+  public:
+    SuffocationView(engine::Stage& stage, engine::RenderScene& scene, engine::SceneObject& parent);
+
+    /// Shows the block at the cell; showing again at the same cell keeps the mesh it has. Called each
+    /// frame while the head is inside the block, since the view hangs under the moving body.
+    void ShowBlock(const BlockData& block, const Vector3i& cell);
+    void HideBlock();
+    bool IsShown() const;
+    const Vector3i& Cell() const { return _cell; }
+
+  private:
+    engine::SceneObject* _object;
+    std::shared_ptr<engine::Material> _material;
+    Vector3i _cell;
+};
+
+}  // namespace vm
