@@ -383,6 +383,10 @@ void LocalPlayer::ConnectControls() {
         _showCounts = show;
         _shownSlots.fill(~0ull);  // redraw every slot
     }));
+    _connections.push_back(GetHotbar().OnShowDurability.Subscribe([this](bool show) {
+        _showWear = show;
+        _shownSlots.fill(~0ull);
+    }));
     // Every dig that runs its course wears the tool in hand.
     _connections.push_back(_builder->DigFinished.Subscribe([this](const Vector3i&, const BlockData& cell) {
         UseItemInHand(false, ItemAction::Breaking, &cell);
@@ -501,8 +505,18 @@ void LocalPlayer::ShowHotbar() {
                                                 static_cast<std::uint32_t>(stack->StackCount())
                                           : 0;
         const bool selected = slot == GetHotbar().SelectedSlot();
-        if (_shownSlots[slot] == shown && (_shownSlot == slot) == selected) continue;
+        // A worn tool shows how much of it is left, in thousandths; -1 for a stack that wears not.
+        int wear = -1;
+        if (stack && _showWear) {
+            const float durability = stack->ItemProperties().Durability();
+            const float maximum = stack->ItemProperties().MaxDurability();
+            if (durability > 0 && maximum > 0 && durability < maximum)
+                wear = static_cast<int>(durability / maximum * 1000.0f);
+        }
+        if (_shownSlots[slot] == shown && _shownWear[slot] == wear && (_shownSlot == slot) == selected)
+            continue;
         _shownSlots[slot] = shown;
+        _shownWear[slot] = wear;
         if (auto* image = element->GetComponent<engine::ui::Image>())
             image->SetSprite(selected ? "slot_selected" : "slot");
 
@@ -515,6 +529,27 @@ void LocalPlayer::ShowHotbar() {
             icon = &raw.GetElement();
             auto& count = engine::ui::CreateLabel(*element, "Count", "", 20, engine::TextAlign::LowerRight);
             count.GetElement().Fill(4);
+            // The wear bar, as the other slots draw it: a dark strip along the foot, filled from the left.
+            auto& back = engine::ui::CreateImage(*element, "Durability", "white");
+            back.SetColor({23, 21, 29, 224});
+            back.SetRaycastTarget(false);
+            engine::ui::Element& strip = back.GetElement();
+            strip.SetAnchors({0, 0}, {1, 0});
+            strip.SetPivot({0.5f, 0});
+            strip.SetSizeDelta({-16, 7});
+            strip.SetAnchoredPosition({0, 7});
+            auto& bar = engine::ui::CreateImage(strip, "Bar", "white");
+            bar.SetColor({124, 207, 90, 255});
+            bar.SetRaycastTarget(false);
+            bar.SetType(engine::ui::ImageType::Filled);
+            bar.SetFillMethod(engine::ui::FillMethod::Horizontal);
+            bar.GetElement().Fill(1);
+            strip.SetActive(false);
+        }
+        if (engine::ui::Element* strip = element->Find("Durability")) {
+            strip->SetActive(wear >= 0);
+            if (auto* bar = wear >= 0 ? strip->Find("Bar") : nullptr)
+                bar->GetComponent<engine::ui::Image>()->SetFillAmount(static_cast<float>(wear) / 1000.0f);
         }
         const Sprite* sprite =
             stack && icons ? icons->GetItemIcon(stack->ItemId(), stack->DecorId()) : nullptr;

@@ -264,11 +264,13 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     int _shownFlying = -1;
     int _shownSlot = -1;
     std::array<std::uint64_t, vm::Hotbar::kSlots> _shownSlots{};
+    std::array<int, vm::Hotbar::kSlots> _shownWear{};  // thousandths left of a worn tool, -1 for none
     glm::vec3 _position{0.0f};
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
     bool _showCounts = true;
+    bool _showWear = true;            // creative hides wear once the inventory closes
     std::map<int, int> _slotFingers;  // finger -> hotbar slot it pressed
     bool _hotbarLongClick = true;
     BreatheController _breath;

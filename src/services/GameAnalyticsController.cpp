@@ -34,6 +34,26 @@ void GameAnalyticsController::SendFindWorldByName() {
     Send("Multiplayer: Find world :  by name");
 }
 
+namespace {
+/// World type, game type and size in megabytes (up to 15 significant digits).
+std::string WorldAction(std::string_view action, const WorldData& world) {
+    return fmt::format("World (actions) : {}: World type - {} : Game type - {} : World size - {:.15g}",
+                       action, ToString(world.WorldType), ToString(world.GameType), world.Size);
+}
+}  // namespace
+
+void GameAnalyticsController::SendWorldLoaded(const WorldData& world) {
+    Send(WorldAction("World loaded", world));
+}
+
+void GameAnalyticsController::SendWorldDeleted(const WorldData& world) {
+    Send(WorldAction("World deleted", world));
+}
+
+void GameAnalyticsController::GenderChanged(bool isMale) {
+    Send(fmt::format("Gender changed : {}", isMale ? "male" : "female"));
+}
+
 std::string GameAnalyticsController::GameTypeStr() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) return "SP_" + std::string(vm::ToString(GameType::Survival));

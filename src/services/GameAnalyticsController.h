@@ -8,6 +8,8 @@
 
 namespace vm {
 
+struct WorldData;
+
 /// The analytics service: each operation sends one design event, a text naming what the player did.
 /// No analytics back end is part of this build: each event is logged and raised on DesignEventSent,
 /// where a back end would take it. One per process, made on first use. Main thread.
@@ -33,6 +35,10 @@ class GameAnalyticsController {
     void SendAccessRequestAfterFind();
     void SendFindWorldById();
     void SendFindWorldByName();
+    /// A saved world opened or deleted from the world list, with its kinds and size.
+    void SendWorldLoaded(const WorldData& world);
+    void SendWorldDeleted(const WorldData& world);
+    void GenderChanged(bool isMale);
 
     // Blueprints. Each is sent twice: for all games, then for the kind of game being played
     // ("SP_Creative", "SP_Survival" or "MP_").

@@ -321,10 +321,11 @@ namespace play {
 namespace {
 
 /// Three game days of natural spawning by day and night, the player walking a circle by touch that
-/// crosses column borders, hitting whatever comes within reach, and getting up again after it falls
-/// (once a day at least). At the end every group counter equals the bodies that live. The clock runs
-/// four ticks a frame, the game's own and three more raised as it raises them, so that the days pass
-/// in a quarter of the frames; bodies still move by the frame.
+/// crosses column borders, going after and hitting what comes near (and a zombie set down near it
+/// eight times a day), and getting up again after it falls (once a day at least). At the end every
+/// group counter equals the bodies that live. The clock runs four ticks a frame, the game's own and
+/// three more raised as it raises them, so that the days pass in a quarter of the frames; bodies still
+/// move by the frame.
 TEST(CreaturePlayTest, ThreeDaysOfWalkingAndFightingKeepTheCountersEqualToTheLiving) {
     PlayDriver driver({480, 300});
     LocalPlayer* player = EnterAndStand(driver);
@@ -373,6 +374,7 @@ TEST(CreaturePlayTest, ThreeDaysOfWalkingAndFightingKeepTheCountersEqualToTheLiv
     std::map<MobType, bool> seen;
     std::set<std::pair<int, int>> columns;
     int finger = -1, hits = 0, falls = 0, frame = 0;
+    bool zombieDue = false;
     while (stage->Time() - start < 3 * 24000) {
         ASSERT_TRUE(driver.Running());
         if (player->IsDead()) {
@@ -395,6 +397,20 @@ TEST(CreaturePlayTest, ThreeDaysOfWalkingAndFightingKeepTheCountersEqualToTheLiv
         if ((stage->Time() - start) % 24000 / 4 == 5000) {
             player->ProduceImpactInternal(1000, {0, 0, 1}, nullptr, DamageType::Fire, nullptr);
             continue;
+        }
+        // Eight times a day a zombie is set down a few blocks away, so that a fight comes whatever the
+        // natural spawns bring near.
+        if ((stage->Time() - start) % 3000 < 4 && !zombieDue) {
+            zombieDue = true;
+            const Vector3i at = GroundAhead(*player, 5);
+            if (Chunk* column = player->GetWorld().GetChunk(at.x, at.z)) {
+                EntityData record;
+                record.SetId(EntityId::Zombie);
+                record.SetPos(at);
+                creatures->ObligateSpawn(*column, record, false);
+            }
+        } else if ((stage->Time() - start) % 3000 >= 4) {
+            zombieDue = false;
         }
         steer();
         if (++frame % 3 == 0) {

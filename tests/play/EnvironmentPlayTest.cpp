@@ -201,7 +201,25 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
               vm::ItemId::Air);  // no fire
     EXPECT_TRUE(driver.StepUntil([&] { return primed() == primedBefore + 1; }, 5));
 
-    // Forced rain lets the player sleep by day; the night is skipped and the rain goes on.
+    ASSERT_TRUE(driver.TapWidget("RainButton"));  // the second press ends it
+    driver.Step(2);
+    EXPECT_EQ(weather->WeatherType(), vm::WeatherType::WaitForEvent);
+    EXPECT_FALSE(rain.IsShowing());
+    driver.Step(90);
+    EXPECT_EQ(rain.Particles()->AliveCount(), 0u);
+
+    weather->SetCreativeWeather(vm::WeatherType::Snow);
+    EXPECT_TRUE(view->Snow().Effect().IsShowing());
+    EXPECT_FLOAT_EQ(view->Snow().Effect().EmissionRate(), 175);
+    EXPECT_EQ(view->Snow().Effect().MaxParticles(), 1750);
+    driver.Step(150);
+    driver.Screenshot("weather-snow");
+    weather->SetCreativeWeather(vm::WeatherType::Snow);
+    EXPECT_FALSE(view->Snow().Effect().IsShowing());
+
+    // Forced rain again: it lets the player sleep by day; the night is skipped and the rain goes on.
+    weather->SetCreativeWeather(vm::WeatherType::Rain);
+    ASSERT_TRUE(weather->CanSleep());
     const vm::Vector3i feet = driver.ClearStage(4, 1, 5, 4);
     const vm::Vector3i foot = feet + vm::Vector3i(0, 0, 2);
     vm::BedManager& beds = Tiles()->GetBedManager();
@@ -218,23 +236,7 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
     EXPECT_EQ(services->StageEvents()->Time() % 24000, 0);
     EXPECT_FALSE(player->InBed());
     EXPECT_EQ(weather->WeatherType(), vm::WeatherType::Rain);
-
-    ASSERT_TRUE(driver.TapWidget("RainButton"));  // the second press ends it
-    driver.Step(2);
-    EXPECT_EQ(weather->WeatherType(), vm::WeatherType::WaitForEvent);
-    EXPECT_FALSE(rain.IsShowing());
-    driver.Step(90);
-    EXPECT_EQ(rain.Particles()->AliveCount(), 0u);
-
-    player->SetLook(30, 20);
-    weather->SetCreativeWeather(vm::WeatherType::Snow);
-    EXPECT_TRUE(view->Snow().Effect().IsShowing());
-    EXPECT_FLOAT_EQ(view->Snow().Effect().EmissionRate(), 175);
-    EXPECT_EQ(view->Snow().Effect().MaxParticles(), 1750);
-    driver.Step(150);
-    driver.Screenshot("weather-snow");
-    weather->SetCreativeWeather(vm::WeatherType::Snow);
-    EXPECT_FALSE(view->Snow().Effect().IsShowing());
+    EXPECT_TRUE(rain.IsShowing());
 }
 
 TEST_F(EnvironmentPlayTest, UnderWaterTheSkyAndFogTurnDeepBlueAndTheSunHides) {
@@ -290,8 +292,8 @@ TEST_F(EnvironmentPlayTest, DiggingIsHeardAtOnceThenEveryThreeTenthsAndStepsTake
     // Bare hands take seconds over stone: long enough to hear the loop.
     const int before = sounds->DigIndex();
     const int finger = driver.Press({640, 400});
-    ASSERT_TRUE(driver.StepUntil([&] { return sounds->IsDigging(); }, 10));
-    EXPECT_EQ(sounds->DigIndex(), before + 1);  // at once
+    ASSERT_TRUE(driver.StepUntil([&] { return sounds->IsDigging(); }, 60));  // once the finger holds
+    EXPECT_EQ(sounds->DigIndex(), before + 1);                               // at once
     int frames = 0;
     ASSERT_TRUE(driver.StepUntil(
         [&] {

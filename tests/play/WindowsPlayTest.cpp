@@ -226,6 +226,19 @@ TEST_P(WindowsPlayTest, EveryWindowInEveryLanguage) {
     game.Give(ItemId::Iron_Helmet, 1);
     game.Give(ItemId::Iron_Boots, 1);
     game.Give(ItemId::Wooden_Pickaxe, 1);
+    // A tool shows its wear in the hotbar once it is worn, under its own slot.
+    game.driver.Step(2);
+    EXPECT_FALSE(game.driver.WidgetCenter("Durability").has_value()) << "a new pickaxe shows no wear";
+    for (const vm::ItemPtr& item : game.player->GetBackpack().GetItems()) {
+        if (item->ItemId() == ItemId::Wooden_Pickaxe)
+            item->ItemProperties().SetDurability(item->ItemProperties().MaxDurability() / 2);
+    }
+    game.driver.Step(2);
+    const auto wear = game.driver.WidgetCenter("Durability");
+    const auto pickaxe = game.driver.WidgetCenter("HotbarSlot5");
+    ASSERT_TRUE(wear.has_value() && pickaxe.has_value());
+    EXPECT_NEAR(wear->x, pickaxe->x, 2.0f);
+    EXPECT_LT(wear->y, pickaxe->y) << "along the foot of the slot";
     auto& texts = vm::LocalizationController::Instance();
     for (const Language& language : kLanguages) {
         texts.ChangeLanguage(language.code);

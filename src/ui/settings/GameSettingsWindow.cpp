@@ -10,6 +10,7 @@
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "persistence/world/GameData.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/settings/AdvancedSlider.h"
@@ -136,8 +137,10 @@ void GameSettingsWindow::SetUpControls() {
            [this](bool on) { _settings.SetLeftHand(on); });
     toggle("Frame/ControlSettingsPanel/AutoJump", _settings.AutoJump(),
            [this](bool on) { _settings.SetAutoJump(on); });
-    toggle("Frame/GameSettingsPanel/Gender", _settings.Gender() == 1,
-           [this](bool on) { _settings.SetGender(on ? 1 : 0); });
+    toggle("Frame/GameSettingsPanel/Gender", _settings.Gender() == 1, [this](bool on) {
+        _settings.SetGender(on ? 1 : 0);
+        GameAnalyticsController::Instance().GenderChanged(on);
+    });
     slider("Frame/GraphicSettingsPanel/PerformanceRow/Performance", 0, 2, true,
            static_cast<float>(_settings.Performance()), [this](float v) {
                _settings.SetPerformance(static_cast<DevicePerformance>(Truncated(v)));

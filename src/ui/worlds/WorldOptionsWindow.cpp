@@ -3,6 +3,7 @@
 #include "core/settings/GameSettings.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Widgets.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuParts.h"
 
@@ -23,12 +24,14 @@ WorldOptionsWindow::WorldOptionsWindow(engine::ui::Element* root, GameSettings* 
     Wire(root->Find("Frame/Buttons/SkinsButton"), [this] { SkinsClicked.Raise(); });
     if (auto* male = FindPart<engine::ui::Toggle>(root, kMale)) {
         _hooks.push_back(male->ValueChanged.Subscribe([this](bool on) {
-            if (_settings && on) _settings->SetGender(1);
+            if (_settings) _settings->SetGender(on ? 1 : 0);
+            GameAnalyticsController::Instance().GenderChanged(on);
         }));
     }
     if (auto* female = FindPart<engine::ui::Toggle>(root, kFemale)) {
         _hooks.push_back(female->ValueChanged.Subscribe([this](bool on) {
-            if (_settings && on) _settings->SetGender(0);
+            if (_settings) _settings->SetGender(on ? 0 : 1);
+            GameAnalyticsController::Instance().GenderChanged(!on);
         }));
     }
 }

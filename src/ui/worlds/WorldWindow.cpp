@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/WorldHelper.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/worlds/EditWorldWindow.h"
@@ -38,8 +39,10 @@ WorldWindowBase::WorldWindowBase(engine::ui::Element* root, EditWorldBaseWindow*
 
 void WorldWindowBase::Show() {
     BaseWindow::Show();
-    OnBackClicked();
-    if (_editWindow) {
+    // One subscription at a time. One in place is kept rather than made anew: the menu reopens this
+    // list from inside the edit window's deletion event, and a subscription replaced during that
+    // event would miss the very deletion being announced.
+    if (_editWindow && !_deletedConnection.Connected()) {
         _deletedConnection =
             _editWindow->WorldDeleted.Subscribe([this](const GameData& data) { WorldDeleted(data); });
     }
@@ -107,9 +110,9 @@ void SingleplayerWorldWindow::OnWorldClicked(const GameData& data) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr)
         loading->Show(1, "", false, false);
-    const std::string name = data.WorldData.WorldName;  // the row may be reused before this returns
-    OnSavedWorldClick.Raise(name);
-    EnterSavedWorld(name);
+    const WorldData world = data.WorldData;  // the row may be reused before this returns
+    OnSavedWorldClick.Raise(world.WorldName);
+    if (EnterSavedWorld(world.WorldName)) GameAnalyticsController::Instance().SendWorldLoaded(world);
 }
 
 void SingleplayerWorldWindow::OnWorldEditRequested(const GameData& data) {
@@ -119,6 +122,7 @@ void SingleplayerWorldWindow::OnWorldEditRequested(const GameData& data) {
 
 void SingleplayerWorldWindow::WorldDeleted(const GameData& data) {
     const std::string name = data.WorldData.WorldName;
+    GameAnalyticsController::Instance().SendWorldDeleted(data.WorldData);
     // The folder goes whether or not a row shows it: the edit window may have renamed or retyped the
     // world so that no row of this listing matches.
     try {
@@ -133,6 +137,9 @@ void SingleplayerWorldWindow::WorldDeleted(const GameData& data) {
     it->second->Clear();
     _pool.Put(it->second);
     _worldBanerViews.erase(it);
+    std::erase_if(Worlds, [&](const GameData& world) { return world.WorldData.WorldName == name; });
+    if (engine::ui::Element* empty = Root() ? Root()->Find("Empty") : nullptr)
+        empty->SetActive(_worldBanerViews.empty());
 }
 
 WorldWindow::WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow)

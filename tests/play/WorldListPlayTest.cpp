@@ -1,0 +1,89 @@
+#include "play/PlayDriver.h"
+
+#include "persistence/world/GameData.h"
+#include "persistence/world/WorldSerializer.h"
+#include "services/GameAnalyticsController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace play {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The menu on a data folder of its own holding two saved survival worlds.
+class WorldListPlayTest : public ::testing::Test {
+  protected:
+    WorldListPlayTest() {
+        std::string pattern = (fs::temp_directory_path() / "vellmark-worlds-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        data = pattern;
+        for (const char* name : {"Green hill", "Stone bay"}) {
+            vm::GameData world;
+            world.WorldData.WorldName = name;
+            world.WorldData.GameType = vm::GameType::Survival;
+            fs::create_directories(data / "saves" / name);
+            if (!vm::WorldSerializer().Serialize(data / "saves" / name, world, std::nullopt))
+                throw std::runtime_error("the world could not be saved");
+        }
+        driver = std::make_unique<PlayDriver>(data);
+        driver->Step(3);
+    }
+    ~WorldListPlayTest() override {
+        driver.reset();
+        std::error_code ignored;
+        fs::remove_all(data, ignored);
+    }
+
+    bool Shown(const char* name) const { return driver->WidgetCenter(name).has_value(); }
+    void Open(const char* button, const char* shows) {
+        ASSERT_TRUE(driver->TapWidget(button)) << button;
+        ASSERT_TRUE(driver->StepUntil([&] { return Shown(shows); })) << shows << " after " << button;
+    }
+
+    fs::path data;
+    std::unique_ptr<PlayDriver> driver;
+};
+
+TEST_F(WorldListPlayTest, AWorldDeletedFromItsEditWindowIsGoneFromTheListAndTheDisk) {
+    auto left = [&] {
+        return static_cast<int>(fs::exists(data / "saves" / "Green hill")) +
+               static_cast<int>(fs::exists(data / "saves" / "Stone bay"));
+    };
+    std::vector<std::string> events;
+    auto watch = vm::GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+        [&](const std::string& text) { events.push_back(text); });
+    Open("SurvivalSingleplayerSettingsButton", "WorldOptionsWindow");
+    Open("MyWorldsButton", "WorldWindow");
+    EXPECT_FALSE(Shown("Empty"));
+    for (int remaining : {1, 0}) {
+        ASSERT_TRUE(Shown("EditWorld"));
+        Open("EditWorld", "EditSingleplayerWorldWindow");
+        Open("DeleteWorldButton", "DeleteWorldWindow");
+        driver->Screenshot("worlds-delete");
+        // The confirmation goes back to the list, which shows the worlds left.
+        Open("DeleteButton", "WorldWindow");
+        driver->Step(3);
+        EXPECT_EQ(left(), remaining);
+        EXPECT_EQ(Shown("EditWorld"), remaining > 0);
+        EXPECT_EQ(Shown("Empty"), remaining == 0);
+    }
+    driver->Screenshot("worlds-all-deleted");
+    const auto deletions = std::count_if(events.begin(), events.end(), [](const std::string& text) {
+        return text.rfind(
+                   "World (actions) : World deleted: World type - Endless : Game type - Survival : "
+                   "World size - 0.",
+                   0) == 0;
+    });
+    EXPECT_EQ(deletions, 2);
+}
+
+}  // namespace
+}  // namespace play
