@@ -63,12 +63,4 @@ bool ColumnBuffer::IsRegularCube(BlockData cell) const {
     return table.IsCube(id) && table.Shape(id, cell.DecorId()) == BlockType::Regular;
 }
 
-std::vector<uint8_t> ColumnBuffer::RawBytes() const {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(_cells.size() * 6);
-    for (uint64_t w : _cells)
-        for (int i = 0; i < 6; ++i) bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
-    return bytes;
-}
-
 }  // namespace vm::gen

@@ -29,8 +29,6 @@ class ColumnBuffer final : public PopulationChunk {
     void SetNeighbour(int dx, int dz, ColumnBuffer* neighbour) { _sides[Side(dx, dz)] = neighbour; }
     PopulationChunk* Neighbour(int dx, int dz) const override { return _sides[Side(dx, dz)]; }
 
-    /// The raw cell bytes in chunk order (y, then x, then z), six a cell.
-    std::vector<uint8_t> RawBytes() const;
     const std::vector<uint64_t>& Words() const { return _cells; }
 
   private:

@@ -39,11 +39,6 @@ bool Chunklet::IsLightDirty() const {
     return _isLightDirty;
 }
 
-bool Chunklet::IsMeshDirty() const {
-    std::lock_guard lock(Lock());
-    return _isMeshDirty;
-}
-
 void Chunklet::OnUpdate(int64_t gameTick) {
     if (_go == nullptr || !_chunk->LightProcessor().IsReady()) return;
     bool onlyLight = true;

@@ -118,10 +118,6 @@ const std::string& Animator::CurrentState(int layer) const {
         .name;
 }
 
-float Animator::StateTime(int layer) const {
-    return layer >= 0 && layer < LayerCount() ? _layers[std::size_t(layer)].time : 0.0f;
-}
-
 void Animator::OnFrame() {
     Advance(GetStage().Time().delta);
 }

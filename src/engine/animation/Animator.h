@@ -35,8 +35,6 @@ class Animator : public Component {
     float LayerWeight(int layer) const;
     /// The name of the state a layer is in.
     const std::string& CurrentState(int layer) const;
-    /// Seconds the layer has been in its state, times the state's speed.
-    float StateTime(int layer) const;
     /// True once the model's parts are found and the animator poses them.
     bool IsReady() const { return _ready; }
     /// Playback rate of every layer; 0 holds the pose.

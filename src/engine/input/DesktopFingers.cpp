@@ -164,12 +164,7 @@ void DesktopFingers::ReleaseKeys() {
 
 void DesktopFingers::ReleaseAll() {
     if (_mouseFinger >= 0) Lift(_mouseFinger);
-    Lift(_moveFinger);
-    _moveButton.clear();
-    _moveKeys = 0;
-    Lift(_spaceFinger);
-    Lift(_shiftFinger);
-    for (int& f : _digitFingers) Lift(f);
+    ReleaseKeys();
     _leftReleased = _digFinger >= 0;
     _rightClick = _leftPressed = false;
 }

@@ -1,6 +1,7 @@
 #include "gameplay/building/BuildManager.h"
 
 #include "blocks/Block.h"
+#include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
@@ -29,25 +30,6 @@ int DigBonus(const IPlayer& player) {
 bool NeverDug(ItemId id) {
     return id == ItemId::Air || id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava ||
            id == ItemId::Portal || id == ItemId::Void;
-}
-
-Direction Reverse(Direction d) {
-    switch (d) {
-        case Direction::South:
-            return Direction::North;
-        case Direction::North:
-            return Direction::South;
-        case Direction::East:
-            return Direction::West;
-        case Direction::West:
-            return Direction::East;
-        case Direction::Up:
-            return Direction::Down;
-        case Direction::Down:
-            return Direction::Up;
-        default:
-            return d;
-    }
 }
 
 /// The game's sounds, while a registry holds them.
@@ -115,8 +97,8 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     if (!face) return;
     // Grass or flowers before a block do not hide its use: a table behind them still opens.
     if (face->Cell != hit->Cell && used(*face)) return;
-    const NetBuildResult result =
-        _rules.Build(*face, player, look, Reverse(look), held.Id, held.DecorId, held.IsBlock);
+    const NetBuildResult result = _rules.Build(*face, player, look, BlockHelper::GetOppositeDirection(look),
+                                               held.Id, held.DecorId, held.IsBlock);
     if (!result.Success) return;
     if (SoundManager* sounds = Sounds()) sounds->PlayBuildBlock();
     Placed.Raise(result.WorldPos, result.Block);

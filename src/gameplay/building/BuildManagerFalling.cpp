@@ -61,18 +61,10 @@ bool IsFenceOrWall(ItemId id) {
 
 /// The cell the overlay direction of a hanging block names as its support.
 std::optional<Vector3i> SupportOffset(Direction overlay) {
-    switch (overlay) {
-        case Direction::South:
-            return Vector3i(0, 0, -1);
-        case Direction::East:
-            return Vector3i(1, 0, 0);
-        case Direction::North:
-            return Vector3i(0, 0, 1);
-        case Direction::West:
-            return Vector3i(-1, 0, 0);
-        default:
-            return std::nullopt;
-    }
+    if (overlay == Direction::Up || overlay == Direction::Down) return std::nullopt;
+    const Vector3i offset = DirectionOffset(overlay);
+    if (offset == Vector3i::Zero) return std::nullopt;
+    return offset;
 }
 
 }  // namespace

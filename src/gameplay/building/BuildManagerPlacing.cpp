@@ -54,42 +54,11 @@ bool CanSetSignTo(ItemId id) {
                        ItemId::Jungle_fence_gate, ItemId::Dark_Oak_fence_gate, ItemId::Acacia_fence_gate});
 }
 
+/// The neighbouring cell's offset; none for the markers.
 std::optional<Vector3i> Step(Direction d) {
-    switch (d) {
-        case Direction::South:
-            return Vector3i(0, 0, -1);
-        case Direction::East:
-            return Vector3i(1, 0, 0);
-        case Direction::North:
-            return Vector3i(0, 0, 1);
-        case Direction::West:
-            return Vector3i(-1, 0, 0);
-        case Direction::Up:
-            return Vector3i(0, 1, 0);
-        case Direction::Down:
-            return Vector3i(0, -1, 0);
-        default:
-            return std::nullopt;
-    }
-}
-
-Direction Opposite(Direction d) {
-    switch (d) {
-        case Direction::South:
-            return Direction::North;
-        case Direction::North:
-            return Direction::South;
-        case Direction::East:
-            return Direction::West;
-        case Direction::West:
-            return Direction::East;
-        case Direction::Up:
-            return Direction::Down;
-        case Direction::Down:
-            return Direction::Up;
-        default:
-            return d;
-    }
+    const Vector3i offset = DirectionOffset(d);
+    if (offset == Vector3i::Zero) return std::nullopt;
+    return offset;
 }
 
 }  // namespace
@@ -286,7 +255,7 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const BlockHit& hit, c
         return std::nullopt;
     Chunk* chunk = _world.GetChunk(target.x, target.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return std::nullopt;
-    const Direction face = standing ? facing : Opposite(toSupport);
+    const Direction face = standing ? facing : BlockHelper::GetOppositeDirection(toSupport);
     const BlockData sign(standing ? ItemId::Standing_Sign : ItemId::Wall_Sign, 0, face, 1, standing ? 15 : 1,
                          toSupport, static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, face)));
     if (!Write(target, sign)) return std::nullopt;
@@ -312,7 +281,7 @@ std::optional<BlockData> BuildManagerBase::ItemFrameCell(const BlockHit& hit, co
     const BlockData wall = _world.GetBlock(target + *step);
     if (!wall.GetBlock().IsCollider() || IsAny(wall.GetItemId(), {ItemId::Glass, ItemId::Glass_Pane}))
         return std::nullopt;
-    const Direction face = Opposite(toWall);
+    const Direction face = BlockHelper::GetOppositeDirection(toWall);
     return BlockData(ItemId::Item_Frame, 0, face, 1, 1, toWall,
                      static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, face)));
 }

@@ -82,10 +82,6 @@ void DigParticles::Aim(engine::ParticleSystem& system, const Vector3i& cell, con
     settings.startColor = {light, light, light, 255};
 }
 
-bool DigParticles::IsStreaming() const {
-    return _hit && _hit->IsPlaying();
-}
-
 std::size_t DigParticles::AliveCount() const {
     return (_hit ? _hit->AliveCount() : 0) + (_burst ? _burst->AliveCount() : 0);
 }

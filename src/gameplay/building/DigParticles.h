@@ -34,7 +34,6 @@ class DigParticles final : public engine::Component {
                  LightSource light, const bool& worldLeft);
     ~DigParticles() override;
 
-    bool IsStreaming() const;
     std::size_t AliveCount() const;
 
   protected:

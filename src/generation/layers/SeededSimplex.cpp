@@ -48,24 +48,7 @@ float SeededSimplex::Generate(float x, float y, float z, int32_t seed) {
     const float x0 = x - (static_cast<float>(i) - t);
     const float y0 = y - (static_cast<float>(j) - t);
     const float z0 = z - (static_cast<float>(k) - t);
-    int i1, j1, k1, i2, j2, k2;
-    if (x0 >= y0) {
-        if (y0 >= z0) {
-            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
-        } else if (x0 >= z0) {
-            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 0, k2 = 1;
-        } else {
-            i1 = 0, j1 = 0, k1 = 1, i2 = 1, j2 = 0, k2 = 1;
-        }
-    } else {
-        if (y0 < z0) {
-            i1 = 0, j1 = 0, k1 = 1, i2 = 0, j2 = 1, k2 = 1;
-        } else if (x0 < z0) {
-            i1 = 0, j1 = 1, k1 = 0, i2 = 0, j2 = 1, k2 = 1;
-        } else {
-            i1 = 0, j1 = 1, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
-        }
-    }
+    const auto [i1, j1, k1, i2, j2, k2] = noise::SimplexCornerSteps(x0, y0, z0);
     const float off[4][3] = {{x0, y0, z0},
                              {(x0 - i1) + G3, (y0 - j1) + G3, (z0 - k1) + G3},
                              {(x0 - i2) + G3x2, (y0 - j2) + G3x2, (z0 - k2) + G3x2},

@@ -326,24 +326,7 @@ double SimplexNoise(double x, double y, double z, int32_t seed, Interpolation) {
     const int32_t i = FastFloor(x + s), j = FastFloor(y + s), k = FastFloor(z + s);
     const double t = (i + j + k) * G3;
     const double x0 = x - (i - t), y0 = y - (j - t), z0 = z - (k - t);
-    int i1, j1, k1, i2, j2, k2;
-    if (x0 >= y0) {
-        if (y0 >= z0) {
-            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
-        } else if (x0 >= z0) {
-            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 0, k2 = 1;
-        } else {
-            i1 = 0, j1 = 0, k1 = 1, i2 = 1, j2 = 0, k2 = 1;
-        }
-    } else {
-        if (y0 < z0) {
-            i1 = 0, j1 = 0, k1 = 1, i2 = 0, j2 = 1, k2 = 1;
-        } else if (x0 < z0) {
-            i1 = 0, j1 = 1, k1 = 0, i2 = 0, j2 = 1, k2 = 1;
-        } else {
-            i1 = 0, j1 = 1, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
-        }
-    }
+    const auto [i1, j1, k1, i2, j2, k2] = SimplexCornerSteps(x0, y0, z0);
     const uint32_t h[4] = {HashCoordinates(i, j, k, seed), HashCoordinates(i + i1, j + j1, k + k1, seed),
                            HashCoordinates(i + i2, j + j2, k + k2, seed),
                            HashCoordinates(i + 1, j + 1, k + 1, seed)};

@@ -5,11 +5,6 @@
 
 namespace vm {
 
-void ButtonLocalization::SetUiElement(std::string uiElement) {
-    _uiElement = std::move(uiElement);
-    Init();
-}
-
 void ButtonLocalization::OnAttach() {
     _languageChanged = LocalizationController::Instance().LanguageChanged.Subscribe([this] { Init(); });
     Init();

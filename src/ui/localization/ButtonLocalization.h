@@ -15,7 +15,6 @@ class ButtonLocalization final : public engine::ui::Cloneable<ButtonLocalization
     explicit ButtonLocalization(std::string uiElement) : _uiElement(std::move(uiElement)) {}
 
     const std::string& UiElement() const { return _uiElement; }
-    void SetUiElement(std::string uiElement);
     void Init();
 
     void OnAttach() override;

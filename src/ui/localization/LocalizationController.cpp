@@ -1,5 +1,6 @@
 #include "ui/localization/LocalizationController.h"
 
+#include "core/config/Edition.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/SettingsStore.h"
@@ -144,8 +145,8 @@ std::string LocalizationController::GetDescription(std::string_view key) const {
     if (found == _uiTexts.end()) return {};
     std::string text = found->second;
     for (std::size_t at = text.find(kGameNameKey); at != std::string::npos;
-         at = text.find(kGameNameKey, at + kGameName.size())) {
-        text.replace(at, kGameNameKey.size(), kGameName);
+         at = text.find(kGameNameKey, at + ClonesManager::GAME_NAME.size())) {
+        text.replace(at, kGameNameKey.size(), ClonesManager::GAME_NAME);
     }
     return text;
 }

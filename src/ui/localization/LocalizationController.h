@@ -30,7 +30,6 @@ class LocalizationController {
     static constexpr int kTurkish = 37;
     static constexpr int kChineseSimplified = 40;
     static constexpr std::string_view kLanguageKey = "LANG_UI";
-    static constexpr std::string_view kGameName = "Vellmark";
 
     struct Language {
         int code;

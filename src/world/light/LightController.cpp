@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/helpers/Conversions.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -40,20 +41,7 @@ uint8_t LightController::GetLightIntensityThreshold(DimensionType dimType) {
 }
 
 uint8_t LightController::FaceShade(Direction dir) {
-    switch (dir) {
-        case Direction::Up:
-            return 255;
-        case Direction::North:
-        case Direction::South:
-            return 220;
-        case Direction::East:
-        case Direction::West:
-            return 190;
-        case Direction::Down:
-            return 95;
-        default:
-            return 240;
-    }
+    return Utils::ToLuminance(dir);
 }
 
 LightController::RR LightController::Intensity(float skyLevel, float blockLevel, Direction dir,

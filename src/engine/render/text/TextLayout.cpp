@@ -181,14 +181,6 @@ std::string StripMarkup(std::string_view text) {
     return out;
 }
 
-glm::vec2 MeasureText(FontLibrary& fonts, std::string_view text, const TextStyle& style) {
-    TextStyle unwrapped = style;
-    unwrapped.wrap = false;
-    auto chars = Parse(text, style);
-    Fit fit = TryFit(fonts, chars, std::max(1, int(std::lround(style.size))), {1e9f, 1e9f}, unwrapped);
-    return {fit.width, fit.height};
-}
-
 TextLayout LayOutText(FontLibrary& fonts, std::string_view text, glm::vec2 box, const TextStyle& style) {
     int generation = fonts.Atlas().Generation();
     TextLayout layout = LayOutOnce(fonts, text, box, style);

@@ -66,8 +66,6 @@ struct TextLayout {
 };
 
 TextLayout LayOutText(FontLibrary& fonts, std::string_view text, glm::vec2 box, const TextStyle& style);
-/// The size text needs at `style.size` with no box to fit: one line per paragraph.
-glm::vec2 MeasureText(FontLibrary& fonts, std::string_view text, const TextStyle& style);
 /// The text without its colour mark-up.
 std::string StripMarkup(std::string_view text);
 
