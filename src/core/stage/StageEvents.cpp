@@ -50,6 +50,11 @@ engine::Routine StageEvents::TickLoop() {
             owed = 0;
             continue;
         }
+        if (_tickInterval <= 0) {  // no interval: one tick every frame
+            owed = 0;
+            Tick();
+            continue;
+        }
         owed += GetStage().Time().delta;
         for (int ticks = 0; ticks < kMostTicksAFrame && owed + kTolerance >= _tickInterval; ++ticks) {
             owed -= _tickInterval;
