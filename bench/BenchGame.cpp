@@ -12,11 +12,13 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Stage.h"
+#include "engine/ui/InterfaceHost.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "generation/WorldGeneration.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/CaveGenerator.h"
 #include "players/LocalPlayer.h"
+#include "ui/menu/LoadingScreen.h"
 #include "world/World.h"
 
 namespace vm::bench {
@@ -35,7 +37,7 @@ double TrimmedResidentMegabytes() {
     return ResidentMegabytes();
 }
 
-double MainHeapInUseMegabytes() {
+double HeapInUseMegabytes() {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
@@ -84,14 +86,23 @@ void BenchGame::Step() {
 
 double BenchGame::Enter() {
     const auto start = std::chrono::steady_clock::now();
+    const auto since = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     _app->EnterWorld();
-    while (std::chrono::steady_clock::now() - start < std::chrono::minutes(5)) {
+    _loadingScreen = 0;
+    bool screenSeen = false;
+    while (since() < 5 * 60) {
+        // Still standing after a frame is drawn: it was seen for at least that long.
+        const bool shown = LoadingScreen::IsShown(_app->Interface().GetCanvas());
+        if (shown || !screenSeen) _loadingScreen = since();
+        screenSeen = screenSeen || shown;
         if (LocalPlayer* player = Player();
-            player && player->IsSpawned() && Creatures() && Creatures()->IsActive())
+            !shown && player && player->IsSpawned() && Creatures() && Creatures()->IsActive())
             break;
         Step();
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return since();
 }
 
 bool BenchGame::Leave() {

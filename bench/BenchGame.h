@@ -19,8 +19,8 @@ double ResidentMegabytes();
 /// Resident memory in megabytes once the allocator has handed its free pages back to the system: what the
 /// game holds, without what its heap keeps in reserve. Changes what the allocator keeps, so it is read last.
 double TrimmedResidentMegabytes();
-/// What the main thread's heap arena holds in use, in megabytes.
-double MainHeapInUseMegabytes();
+/// What the allocator holds in use in the heaps of all threads, in megabytes.
+double HeapInUseMegabytes();
 /// The cave worms the open world's generation keeps; 0 with none open.
 double CachedCaveWorms();
 
@@ -39,8 +39,12 @@ class BenchGame {
     bool Ready() const { return _app != nullptr; }
     /// One frame and the wait for the next.
     void Step();
-    /// Enters the world; the wall seconds until the player stands in it (what the loading screen lasts).
+    /// Enters the world; the wall seconds until the player stands in it with the loading screen gone and
+    /// the creatures about.
     double Enter();
+    /// Wall seconds from entering the world until the last frame that showed the loading screen, as of
+    /// the last Enter.
+    double LoadingScreenSeconds() const { return _loadingScreen; }
     /// Leaves for the menu, saving; true once the menu is back.
     bool Leave();
     /// Steps until the loaded columns stop changing for two seconds of wall time: the streaming, light
@@ -55,6 +59,7 @@ class BenchGame {
   private:
     std::filesystem::path _folder;
     std::unique_ptr<app::Application> _app;
+    double _loadingScreen = 0;
 };
 
 }  // namespace vm::bench

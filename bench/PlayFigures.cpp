@@ -15,6 +15,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Stage.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
@@ -46,8 +47,9 @@ double Quantile(std::vector<double> samples, double share) {
 }
 
 // Enters a new world through the window, then walks forward for half a minute: the frames and ticks
-// a second that held, and how long the loading screen lasted against one column a tick for the columns
-// it waited for.
+// a second that held, how long a frame's own work took (a frame waits in it for the driver when the
+// drawing falls behind) and what it drew, and how long the loading screen lasted against one column a
+// tick for the columns it waited for.
 void WalkInWindow(benchmark::State& state) {
     const int distance = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -56,24 +58,33 @@ void WalkInWindow(benchmark::State& state) {
             state.SkipWithError("no window with GL ES 3.0");
             return;
         }
-        const double loading = game.Enter();
+        const double ready = game.Enter();
+        const double loading = game.LoadingScreenSeconds();
         LocalPlayer* player = game.Player();
         if (player == nullptr || !player->IsSpawned()) {
             state.SkipWithError("the world did not start");
             return;
         }
-        const double startColumns = static_cast<double>(game.Services()->World()->GetAllChunks().size());
+        // The loading screen waits for the whole window of columns to be built and meshed.
+        const double startColumns = static_cast<double>(distance) * distance;
         game.Settle();
         std::int64_t ticks = 0;
         const engine::Connection hook =
             game.Services()->StageEvents()->OnTick.Subscribe([&](std::int64_t) { ++ticks; });
         const glm::vec3 from = player->Position();
         game.Engine().GetInput().OnKey(engine::Key::W, true);
-        std::vector<double> intervals;
+        std::vector<double> intervals, frames;
+        double drawCalls = 0, triangles = 0;
         const auto start = Clock::now();
         auto last = start;
         while (Clock::now() - start < std::chrono::seconds(30)) {
-            game.Step();
+            const auto before = Clock::now();
+            game.Engine().RunFrame();
+            frames.push_back(Seconds(Clock::now() - before));
+            const engine::RenderStats& drawn = game.Engine().GetRenderer().Stats();
+            drawCalls += drawn.drawCalls;
+            triangles += static_cast<double>(drawn.triangles);
+            game.Engine().Pace();
             const auto now = Clock::now();
             intervals.push_back(Seconds(now - last));
             last = now;
@@ -84,8 +95,13 @@ void WalkInWindow(benchmark::State& state) {
         state.counters["frames_per_s"] = static_cast<double>(intervals.size()) / seconds;
         state.counters["ticks_per_s"] = static_cast<double>(ticks) / seconds;
         state.counters["p99_frame_ms"] = 1000 * Quantile(intervals, 0.99);
+        state.counters["median_run_frame_ms"] = 1000 * Quantile(frames, 0.5);
+        state.counters["p99_run_frame_ms"] = 1000 * Quantile(frames, 0.99);
+        state.counters["draw_calls"] = drawCalls / static_cast<double>(frames.size());
+        state.counters["triangles"] = triangles / static_cast<double>(frames.size());
         state.counters["walked_blocks"] = glm::length(player->Position() - from);
-        state.counters["loading_s"] = loading;
+        state.counters["loading_screen_s"] = loading;
+        state.counters["ready_s"] = ready;
         state.counters["start_columns"] = startColumns;
         state.counters["loading_vs_column_a_tick"] = loading / (startColumns * 0.05);
     }
@@ -110,7 +126,7 @@ void FlyStraight(benchmark::State& state) {
         game.Settle();
         player->Movement().SetFlying(true);
         const glm::vec3 from = player->Position() + glm::vec3(0, 20, 0);
-        std::vector<double> frames, frameCpu, resident;
+        std::vector<double> frames, frameCpu, resident, inUse;
         const auto start = Clock::now();
         double flown = 0;
         while (flown < kFlight && Clock::now() - start < std::chrono::minutes(30)) {
@@ -122,8 +138,10 @@ void FlyStraight(benchmark::State& state) {
             frames.push_back(Seconds(Clock::now() - before));
             frameCpu.push_back(ThreadSeconds() - cpuBefore);
             game.Engine().Pace();
-            if (flown >= 1000.0 * static_cast<double>(resident.size() + 1))
+            if (flown >= 1000.0 * static_cast<double>(resident.size() + 1)) {
                 resident.push_back(ResidentMegabytes());
+                inUse.push_back(HeapInUseMegabytes());
+            }
         }
         state.SetIterationTime(Seconds(Clock::now() - start));
         state.counters["flown_blocks"] = flown;
@@ -137,13 +155,15 @@ void FlyStraight(benchmark::State& state) {
             state.counters["resident_mb_peak"] = *std::max_element(resident.begin(), resident.end());
             state.counters["resident_mb_end"] = resident.back();
             state.counters["growth_after_1000_mb"] = resident.back() - resident.front();
+            state.counters["heap_in_use_mb_at_1000"] = inUse.front();
         }
-        state.counters["main_heap_mb_end"] = MainHeapInUseMegabytes();
+        state.counters["heap_in_use_mb_end"] = HeapInUseMegabytes();
         state.counters["cave_worms"] = CachedCaveWorms();
         state.counters["columns"] = static_cast<double>(game.Services()->World()->GetAllChunks().size());
         state.counters["column_objects"] = static_cast<double>(game.Services()->World()->ChunkObjectCount());
         state.counters["removals_waiting"] =
             static_cast<double>(game.Services()->Generator()->PendingRemovals());
+        state.counters["builds_waiting"] = static_cast<double>(game.Services()->Generator()->PendingBuilds());
         state.counters["scene_objects"] = static_cast<double>(game.Engine().GetStage().ObjectCount());
         state.counters["routines"] = static_cast<double>(game.Engine().GetStage().RoutineCount());
         state.counters["trimmed_mb_end"] = TrimmedResidentMegabytes();
@@ -152,12 +172,13 @@ void FlyStraight(benchmark::State& state) {
 BENCHMARK(FlyStraight)->Args({13, 20})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Ten visits to one world with no window, each until its columns settle, then back to the menu: the
-// resident memory after the first visit and after the tenth.
+// resident memory and what the allocator holds in use after the first, fifth and tenth visit. A leak
+// grows what is in use; heaps that keep free pages grow only the resident memory.
 void VisitWorldTenTimes(benchmark::State& state) {
     const int distance = static_cast<int>(state.range(0));
     for (auto _ : state) {
         BenchGame game(distance, BenchGame::Display::None, false);
-        std::vector<double> resident;
+        std::vector<double> resident, inUse;
         const auto start = Clock::now();
         for (int visit = 0; visit < 10; ++visit) {
             game.Enter();
@@ -171,10 +192,15 @@ void VisitWorldTenTimes(benchmark::State& state) {
                 return;
             }
             resident.push_back(ResidentMegabytes());
+            inUse.push_back(HeapInUseMegabytes());
         }
         state.SetIterationTime(Seconds(Clock::now() - start));
         state.counters["resident_mb_first"] = resident.front();
+        state.counters["resident_mb_fifth"] = resident[4];
         state.counters["resident_mb_tenth"] = resident.back();
+        state.counters["heap_in_use_mb_first"] = inUse.front();
+        state.counters["heap_in_use_mb_fifth"] = inUse[4];
+        state.counters["heap_in_use_mb_tenth"] = inUse.back();
         state.counters["growth_mb"] = resident.back() - resident.front();
         state.counters["trimmed_mb_tenth"] = TrimmedResidentMegabytes();
     }

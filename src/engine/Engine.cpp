@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/platform/System.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 
@@ -30,6 +31,7 @@ Engine::Engine(Backends backends, std::filesystem::path assetRoot)
       _audio(_resources),
       _backends(std::move(backends)),
       _input(std::make_unique<Input>()) {
+    KeepHeapsTrimmed();
     _stage.SetEngine(this);
     if (!_backends.clock) _backends.clock = std::make_unique<RealClock>();
     if (!_backends.window) _backends.window = std::make_unique<NullWindow>();

@@ -30,7 +30,7 @@ void MeshDataPool::Put(std::unique_ptr<MeshData> mesh) {
     mesh->OnlyLight = false;
     mesh->Neighbourhood = nullptr;
     std::lock_guard lock(_mutex);
-    _free.push_back(std::move(mesh));
+    if (_free.size() < kMostFree) _free.push_back(std::move(mesh));
 }
 
 }  // namespace vm

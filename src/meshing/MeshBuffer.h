@@ -17,7 +17,7 @@ struct MeshDataReturn {
 };
 
 /// An owning handle to a pooled mesh buffer: dropping it returns the buffer, emptied but with its
-/// storage kept, to the pool it came from.
+/// storage kept, to the pool it came from (or frees it when the pool holds enough).
 using MeshBuffer = std::unique_ptr<MeshData, MeshDataReturn>;
 
 /// The free mesh buffers of the chunklet meshes. Shared by the mesh builder and every handle it
@@ -27,6 +27,11 @@ class MeshDataPool : public std::enable_shared_from_this<MeshDataPool> {
     static std::shared_ptr<MeshDataPool> Create() {
         return std::shared_ptr<MeshDataPool>(new MeshDataPool());
     }
+
+    /// Free buffers kept at most. A burst of streaming has many meshes waiting at once, and a kept
+    /// buffer keeps the storage of the largest mesh it ever held (a sea's surface is large): keeping
+    /// them all would hold the memory of the worst burst over the worst land for the world's life.
+    static constexpr std::size_t kMostFree = 32;
 
     /// A cleared buffer, reused when one is free.
     MeshBuffer Get();

@@ -104,7 +104,7 @@ void DamageController::UpdateHazards(const HazardScan& scan, std::int64_t now, b
     // Fire.
     if (_fireResistant || !burns) {
         SetFireState(FireState::None, now);
-    } else if (scan.inWater) {
+    } else if (scan.inWater || scan.underRain) {
         SetFireState(FireState::None, now);
         _startBurningTick = 0;
         _burningTicks = 0;

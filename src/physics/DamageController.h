@@ -25,7 +25,8 @@ struct HazardScan {
     bool nearCactus = false;  // a cactus cell touches the box
     bool onMagma = false;     // a magma block under the feet
     bool suffocating = false;
-    bool inPortal = false;  // the feet cell is a portal block
+    bool inPortal = false;   // the feet cell is a portal block
+    bool underRain = false;  // rain falls on the body's cell (the owner asks the weather)
 };
 
 /// The cells around a body's box: liquids and fire in its cells, cactus against any side, magma

@@ -31,6 +31,7 @@
 #include "entities/core/LivingCreature.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "environment/sound/SoundManager.h"
+#include "environment/weather/WeatherController.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/CubeCursor.h"
@@ -785,7 +786,9 @@ void LocalPlayer::OnFrame() {
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
         _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
-        const HazardScan scan = ScanHazards(_world, BodyBox());
+        HazardScan scan = ScanHazards(_world, BodyBox());
+        if (const WeatherController* weather = services->WeatherController())
+            scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
         _damage.UpdateHazards(scan, tick, !IsCreative());
         ShowSuffocation();
         if (scan.inPortal) NetherPortalEntered.Raise();

@@ -96,10 +96,11 @@ TEST_F(ApplicationTest, ScenesChangeBackAndForthThroughTheSavingExitWithoutGrowi
     }
 }
 
-TEST_F(ApplicationTest, TheWorldTicksTwentyTimesASecondAtThirtyAndAtSixtyFrames) {
+TEST_F(ApplicationTest, TheWorldTicksTwentyTimesASecondAtSixtyThirtyAndTwelveFrames) {
     stage.LoadScene("world");
     ASSERT_TRUE(StepUntil([&] { return stage.FindByType<vm::StageEvents>() != nullptr; }));
-    for (int framesPerSecond : {30, 60}) {
+    // At twelve frames a second each frame owes one tick or two.
+    for (int framesPerSecond : {30, 60, 12}) {
         SCOPED_TRACE(framesPerSecond);
         application.GetEngine().SetTargetFrameRate(framesPerSecond);
         auto* events = stage.FindByType<vm::StageEvents>();

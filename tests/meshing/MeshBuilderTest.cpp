@@ -166,6 +166,16 @@ TEST_F(Builder, BuffersGoBackToThePoolWhenResultsAreDropped) {
     EXPECT_EQ(builder.Pool()->FreeCount(), 7u);
 }
 
+TEST(MeshDataPool, KeepsABoundedNumberOfFreeBuffersAfterABurst) {
+    auto pool = MeshDataPool::Create();
+    std::vector<MeshBuffer> burst;
+    for (std::size_t i = 0; i < 3 * MeshDataPool::kMostFree; ++i) burst.push_back(pool->Get());
+    burst.clear();
+    EXPECT_EQ(pool->FreeCount(), MeshDataPool::kMostFree);
+    MeshBuffer again = pool->Get();  // reused, not made
+    EXPECT_EQ(pool->FreeCount(), MeshDataPool::kMostFree - 1);
+}
+
 TEST(MeshBuilderCells, AnySixBytesMeshWithMatchingColoursVerticesAndTextures) {
     std::mt19937 random(12345);
     TestChunk chunk;

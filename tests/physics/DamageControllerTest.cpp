@@ -100,7 +100,7 @@ TEST(DamageControllerTest, LavaCostsFourEveryTenTicksAndCactusOneEveryTwelve) {
     EXPECT_TRUE(creative.hits.empty());
 }
 
-TEST(DamageControllerTest, LeavingFireSmouldersFor160TicksAndWaterPutsItOut) {
+TEST(DamageControllerTest, LeavingFireSmouldersFor160TicksAndWaterOrRainPutsItOut) {
     Hits burn;
     burn.controller.SetDifficulty(LevelDifficulty::Hard);
     HazardScan fire;
@@ -128,6 +128,18 @@ TEST(DamageControllerTest, LeavingFireSmouldersFor160TicksAndWaterPutsItOut) {
     const std::size_t before = doused.hits.size();
     doused.Run(32, 300, HazardScan{});
     EXPECT_EQ(doused.hits.size(), before);
+
+    // Rain on the body's cell puts a burn out as water does.
+    Hits rained;
+    rained.Run(0, 10, fire);
+    rained.Run(11, 30, HazardScan{});
+    HazardScan rain;
+    rain.underRain = true;
+    rained.Run(31, 31, rain);
+    EXPECT_EQ(rained.controller.GetFireState(), FireState::None);
+    const std::size_t dry = rained.hits.size();
+    rained.Run(32, 300, HazardScan{});
+    EXPECT_EQ(rained.hits.size(), dry);
 }
 
 TEST(DamageControllerTest, FallsPastThreeBlocksReachTheIntakeOnlyOnce) {

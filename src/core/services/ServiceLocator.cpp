@@ -394,6 +394,11 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
             network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
     }
+    if (_spawnManager && _weatherController) {
+        _spawnManager->SetRainQuery([weather = _weatherController.get()](const Vector3i& cell) {
+            return weather->IsBlockUnderRain(cell);
+        });
+    }
     // Spawner blocks ask this registry for their creatures.
     _tileEntities->GetMobSpawnerManager().SetSpawnManager(_spawnManager.get());
     RegisterDrops(stageEvents);

@@ -38,10 +38,29 @@ void StageEvents::OnServicesInjected() {
 }
 
 engine::Routine StageEvents::TickLoop() {
+    // The ticks keep to the frames' time: a frame longer than a tick runs every tick it owes, so the
+    // world keeps its pace while the drawing is slow. A pause owes nothing, and a stall longer than a
+    // few ticks is not made up in one burst.
+    constexpr int kMostTicksAFrame = 4;
+    constexpr double kTolerance = 1e-6;
+    double owed = 0;
     for (;;) {
-        co_await engine::Seconds{_tickInterval};
-        if (_paused) continue;
-        Tick();
+        co_await engine::NextFrame{};
+        if (_paused) {
+            owed = 0;
+            continue;
+        }
+        if (_tickInterval <= 0) {  // no interval: one tick every frame
+            owed = 0;
+            Tick();
+            continue;
+        }
+        owed += GetStage().Time().delta;
+        for (int ticks = 0; ticks < kMostTicksAFrame && owed + kTolerance >= _tickInterval; ++ticks) {
+            owed -= _tickInterval;
+            Tick();
+        }
+        if (owed >= _tickInterval) owed = std::fmod(owed, _tickInterval);
     }
 }
 

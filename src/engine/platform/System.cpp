@@ -39,4 +39,11 @@ void ReleaseFreeMemory() {
 #endif
 }
 
+void KeepHeapsTrimmed() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace engine

@@ -30,11 +30,14 @@ struct DrawList2D {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
     std::vector<Command> commands;
+    /// Something opaque covers the whole screen: the scene under it need not be drawn.
+    bool hidesScene = false;
 
     void Clear() {
         vertices.clear();
         indices.clear();
         commands.clear();
+        hidesScene = false;
     }
     /// Adds a quad from its four corners (bottom left, top left, top right, bottom right), merging it
     /// into the last command when texture and clip agree.

@@ -206,6 +206,9 @@ class GlRenderer final : public Renderer {
         _screen = screenSize;
         ResetState();
         std::vector<Camera*> cameras = scene.Cameras();
+        // Under an interface that covers the whole screen only the cameras that draw into textures run.
+        if (overlay && overlay->hidesScene)
+            std::erase_if(cameras, [](const Camera* c) { return !c->Target(); });
         std::stable_sort(cameras.begin(), cameras.end(),
                          [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
         // With no camera clearing the screen first (the menu has none), the screen would show whatever

@@ -91,6 +91,7 @@ void Canvas::Draw(Element& element, DrawContext& context) {
         if (group->Alpha() <= 0) return;
         context.SetAlpha(alpha * group->Alpha());
     }
+    if (element.HidesScene() && context.Alpha() >= 1) _drawList.hidesScene = true;
     for (const auto& component : element.Components()) component->Draw(context);
     bool clips = std::any_of(element.Components().begin(), element.Components().end(),
                              [](const auto& c) { return c->ClipsChildren(); });

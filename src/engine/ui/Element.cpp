@@ -104,6 +104,7 @@ Element* Element::Find(std::string_view path) const {
 void Element::CloneInto(Element& copy, std::unordered_map<const Element*, Element*>& map) const {
     map[this] = &copy;
     copy._activeSelf = _activeSelf;
+    copy._hidesScene = _hidesScene;
     copy._anchorMin = _anchorMin;
     copy._anchorMax = _anchorMax;
     copy._pivot = _pivot;

@@ -80,6 +80,14 @@ class Element {
     bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
+    /// The element is opaque over the whole screen (a loading screen's backdrop): while it is drawn at
+    /// full strength, the scene under the interface is not drawn at all.
+    bool HidesScene() const { return _hidesScene; }
+    void SetHidesScene(bool hides) {
+        if (_hidesScene == hides) return;
+        _hidesScene = hides;
+        Redrawn();
+    }
 
     // Placement, in canvas units.
     glm::vec2 AnchorMin() const { return _anchorMin; }
@@ -178,6 +186,7 @@ class Element {
     std::vector<std::unique_ptr<Component>> _components;
     bool _activeSelf = true;
     bool _destroyed = false;
+    bool _hidesScene = false;
 
     glm::vec2 _anchorMin{0.5f};
     glm::vec2 _anchorMax{0.5f};

@@ -252,6 +252,7 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     // The head is where the kind carries it: a low body has it in its feet's cell.
     const Vector3i head = Utils::ToV3i(TrPosition() + TrRotation() * HeadPosition());
     scan.suffocating = SuffocatesHead(_manager->GetWorld().GetBlock(head));
+    scan.underRain = _manager->IsUnderRain(Utils::ToV3i(TrPosition()));
     _damage->UpdateHazards(scan, tick);
     _damage->OnTick(tick);
     if (IsCached() || IsDead()) return;

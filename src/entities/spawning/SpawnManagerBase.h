@@ -165,6 +165,9 @@ class SpawnManagerBase {
     /// waited for, and later answers are dropped.
     PathContext PathWork() const { return {&_world, &_random, _pathGuard}; }
     DayNightTimeManager* DayNight() const { return _dayNight; }
+    /// Where rain falls, as the weather tells it; with no weather connected, nowhere.
+    void SetRainQuery(std::function<bool(const Vector3i&)> query) { _rainQuery = std::move(query); }
+    bool IsUnderRain(const Vector3i& cell) const { return _rainQuery && _rainQuery(cell); }
     /// The current game tick.
     std::int64_t Time() const { return _time; }
     /// The current frame's engine time in seconds.
@@ -311,6 +314,7 @@ class SpawnManagerBase {
     PlayerBody _playerBody;
     EntityServices _services;
     DayNightTimeManager* _dayNight = nullptr;
+    std::function<bool(const Vector3i&)> _rainQuery;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::shared_ptr<PathWorkGuard> _pathGuard = std::make_shared<PathWorkGuard>();
     std::vector<engine::Connection> _connections;

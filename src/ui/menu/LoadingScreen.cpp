@@ -39,7 +39,11 @@ LoadingScreenController& LoadingScreenController::On(engine::ui::Canvas& canvas)
     if (engine::ui::Element* screen = FindScreen(canvas))
         return *screen->GetComponent<LoadingScreenController>();
     engine::ui::Element* root = LoadMenuLayout(canvas, "loading_screen.json");
-    if (!root) {
+    if (root) {
+        // Its backdrop is opaque: the world being built behind it is not drawn, which leaves the
+        // processors to building it.
+        root->SetHidesScene(true);
+    } else {
         // Without its layout the screen still counts steps; it has nothing to draw.
         root = &canvas.Root().CreateChild(kName);
     }

@@ -1,4 +1,5 @@
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/GlTestContext.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -163,6 +164,31 @@ TEST(GlRenderer, CameraDrawsIntoARenderTargetThatCanBeReadBack) {
     EXPECT_EQ(image->width, 32);
     EXPECT_EQ(image->height, 16);
     ExpectNear(image->At(5, 5), {10, 200, 30, 255});
+}
+
+TEST(GlRenderer, AnInterfaceCoveringTheScreenLeavesOutTheScreenCamerasButNotRenderTargets) {
+    GlTestContext gl;
+    VELLMARK_REQUIRE_GL(gl);
+    Scene s;
+    Camera preview(s.scene);
+    auto target = Texture::CreateRenderTarget("preview", 16, 16);
+    preview.SetTarget(target);
+    preview.SetFieldOfView(90);
+    preview.SetBackground({0, 0, 0, 1});
+    Renderable wall(s.scene);
+    wall.SetMesh(Wall(5, {200, 40, 10, 255}));
+    wall.SetMaterials(Plain());
+    DrawList2D cover;
+    cover.hidesScene = true;
+    gl.Get()->RenderFrame(s.scene, gl.Size(), &cover);
+    auto screen = gl.Get()->ReadScreen();
+    ASSERT_TRUE(screen.has_value());
+    ExpectNear(screen->At(gl.Size().x / 2, gl.Size().y / 2), {0, 0, 0, 255});
+    auto drawn = gl.Get()->ReadTarget(*target);
+    ASSERT_TRUE(drawn.has_value());
+    ExpectNear(drawn->At(8, 8), {200, 40, 10, 255});
+    cover.hidesScene = false;
+    ExpectNear(Centre(*gl.Get(), s.scene, gl.Size()), {200, 40, 10, 255});
 }
 
 TEST(GlRenderer, TextureRowZeroIsTheBottomAndCutoutLeavesHoles) {

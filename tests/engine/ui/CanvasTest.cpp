@@ -232,6 +232,24 @@ TEST(Canvas, AFadingGroupDimsItsSubtreeAndCanLetFingersThrough) {
     EXPECT_TRUE(canvas.Build().vertices.empty());
 }
 
+TEST(Canvas, AnOpaqueCoverHidesTheSceneOnlyWhileItIsDrawnAtFullStrength) {
+    Canvas canvas;
+    Element& cover = CreatePanel(canvas.Root(), "Cover");
+    EXPECT_FALSE(canvas.Build().hidesScene);
+    cover.SetHidesScene(true);
+    EXPECT_TRUE(canvas.Build().hidesScene);
+    auto& group = cover.AddComponent<CanvasGroup>();
+    group.SetAlpha(0.9f);  // the world shows through a fading cover
+    EXPECT_FALSE(canvas.Build().hidesScene);
+    group.SetAlpha(1);
+    EXPECT_TRUE(canvas.Build().hidesScene);
+    cover.SetActive(false);
+    EXPECT_FALSE(canvas.Build().hidesScene);
+    cover.SetActive(true);
+    canvas.Root().SetActive(false);  // inside a hidden parent
+    EXPECT_FALSE(canvas.Build().hidesScene);
+}
+
 TEST(Canvas, AHandlerMayDestroyTheWindowItSitsIn) {
     Canvas canvas;
     Element& window = CreatePanel(canvas.Root(), "Window");
