@@ -409,7 +409,8 @@ TEST(TerrainPlayTest, ANewWorldKeepsItsMapAndBiomeTableAndItsVillageIsFurnishedA
     ASSERT_FALSE(f.doors.empty());
     ASSERT_FALSE(f.chests.empty());
 
-    // Every chest the terrain made in the loaded land is the world's, the caves' with their loot.
+    // Every chest the terrain made in the loaded land is the world's. Villages' chests start empty; the caves'
+    // hold loot, though a single one may draw nothing from its ten chances.
     int caveChests = 0, filled = 0;
     for (Chunk* chunk : LiveWorld()->GetAllChunks()) {
         if (!chunk->IsBiomeInited()) continue;
@@ -421,12 +422,15 @@ TEST(TerrainPlayTest, ANewWorldKeepsItsMapAndBiomeTableAndItsVillageIsFurnishedA
                     const Vector3i p{o.x + x, y, o.z + z};
                     auto found = std::dynamic_pointer_cast<Chest>(tiles->GetChestManager().GetEntity(p));
                     EXPECT_TRUE(found) << p.x << " " << p.y << " " << p.z;
+                    if (terrain.GetTile(p.x, p.z).villageId >= 0) continue;
                     ++caveChests;
                     filled += found && !found->GetItems().empty();
                 }
     }
     EXPECT_GT(caveChests, 0);
-    EXPECT_GT(filled, 0);
+    if (caveChests >= 3) {
+        EXPECT_GT(filled, 0) << caveChests << " cave chests, all empty";
+    }
 
     // One door opened and one chest given a stack: both are there after a restart.
     Vector3i doorPos = f.doors.front();
