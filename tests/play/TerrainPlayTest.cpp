@@ -409,8 +409,8 @@ TEST(TerrainPlayTest, ANewWorldKeepsItsMapAndBiomeTableAndItsVillageIsFurnishedA
     ASSERT_FALSE(f.doors.empty());
     ASSERT_FALSE(f.chests.empty());
 
-    // Every chest the terrain made in the loaded land is the world's. Villages' chests start empty; the caves'
-    // hold loot, though a single one may draw nothing from its ten chances.
+    // Every chest the terrain made in the loaded land is the world's. Villages' chests start empty; the
+    // caves' hold loot, though a single one may draw nothing from its ten chances.
     int caveChests = 0, filled = 0;
     for (Chunk* chunk : LiveWorld()->GetAllChunks()) {
         if (!chunk->IsBiomeInited()) continue;
