@@ -13,14 +13,8 @@ namespace {
 
 TEST(BotPlayTest, TheBotTakesThePlayerUpToCruisingHeightAndFliesItAcrossTheLand) {
     PlayDriver driver;
-    driver.App().EnterWorld();
-    vm::LocalPlayer* player = nullptr;
-    ASSERT_TRUE(driver.WaitUntil([&] {
-        player = driver.Stage().FindByType<vm::LocalPlayer>();
-        return player && player->IsSpawned() && player->Movement().IsGrounded() &&
-               !driver.WidgetCenter("LoadingScreen").has_value();
-    }));
-    driver.Step(5);
+    vm::LocalPlayer* player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
     driver.Stage().CreateObject("Bot").AddComponent<vm::BotInput>();
 
     // It switches flying on by the jump button's two presses and climbs.

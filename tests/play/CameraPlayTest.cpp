@@ -21,20 +21,9 @@
 namespace play {
 namespace {
 
-vm::LocalPlayer* WaitForPlayer(PlayDriver& driver) {
-    vm::LocalPlayer* player = nullptr;
-    const bool ready = driver.WaitUntil([&] {
-        player = driver.Stage().FindByType<vm::LocalPlayer>();
-        return player && player->IsSpawned() && player->Movement().IsGrounded() &&
-               !driver.WidgetCenter("LoadingScreen").has_value();
-    });
-    return ready ? player : nullptr;
-}
-
 TEST(CameraPlayTest, TheHandShowsInFirstPersonAndTheArmouredBodyBehindAndInFront) {
     PlayDriver driver;
-    driver.App().EnterWorld();
-    vm::LocalPlayer* player = WaitForPlayer(driver);
+    vm::LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     vm::GameSettings* settings = vm::ServiceLocator::Instance()->GameSettings();
     ASSERT_NE(settings, nullptr);

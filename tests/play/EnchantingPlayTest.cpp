@@ -44,14 +44,9 @@ constexpr Language kLanguages[] = {
 struct Workshop {
     explicit Workshop(glm::ivec2 size) : driver(size), size(size) {
         driver.Step(3);
-        driver.App().EnterWorld();
-        ready = driver.WaitUntil([&] {
-            player = driver.Stage().FindByType<vm::LocalPlayer>();
-            hud = driver.Stage().FindByType<vm::PlayerHUD>();
-            return player && hud && hud->IsInitialized() && player->Movement().IsGrounded() &&
-                   !driver.WidgetCenter("LoadingScreen").has_value();
-        });
-        if (ready) driver.Step(5);
+        player = driver.EnterWorld();
+        hud = driver.Hud();
+        ready = player && hud;
     }
     vm::ItemPtr Give(ItemId id, int count, std::uint8_t variant = 0, float durability = -1) {
         auto stack = vm::ItemSet::GetItemClone(id, variant);
@@ -60,7 +55,7 @@ struct Workshop {
         player->GetBackpack().AddItem(stack, -1, true);
         return stack;
     }
-    int Held(ItemId id) const { return player->GetBackpack().GetItemCount(id, 0, false); }
+    int Held(ItemId id) const { return driver.Held(id); }
     /// Puts the block held in the hotbar in front of the player, looking `yaw` degrees aside.
     std::optional<vm::Vector3i> Place(ItemId block, float yaw) {
         vm::Hotbar& hotbar = player->GetHotbar();

@@ -6,7 +6,6 @@
 #include "core/stage/StageEvents.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/DropableItem.h"
-#include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
 #include "players/HandController.h"
 #include "players/LocalPlayer.h"
@@ -22,27 +21,9 @@ namespace {
 
 using namespace vm;
 
-LocalPlayer* SpawnedPlayer(PlayDriver& driver) {
-    LocalPlayer* player = nullptr;
-    driver.WaitUntil([&] {
-        player = driver.Stage().FindByType<LocalPlayer>();
-        // Until the window around the player is drawn the loading screen takes every touch.
-        return player && player->IsSpawned() && player->Movement().IsGrounded() &&
-               !driver.WidgetCenter("LoadingScreen").has_value();
-    });
-    return player;
-}
-
-ItemPtr Stack(ItemId id, int count) {
-    ItemPtr stack = ItemSet::GetItemClone(id, 0);
-    stack->SetStackCount(count);
-    return stack;
-}
-
 TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     PlayDriver driver;
-    driver.App().EnterWorld();
-    LocalPlayer* player = SpawnedPlayer(driver);
+    LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     ASSERT_FALSE(player->IsCreative());
     StatsViewer* bars = player->GetStatsViewer();
@@ -147,8 +128,7 @@ void Place(const Vector3i& cell, const BlockData& block) {
 
 TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaSetsTheViewAflameTillWater) {
     PlayDriver driver;
-    driver.App().EnterWorld();
-    LocalPlayer* player = SpawnedPlayer(driver);
+    LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     const Vector3i feet = player->CurrentPosWorld();
     Place(feet + Vector3i(1, 0, 0), BlockDatas::CactusBlock);
@@ -182,8 +162,7 @@ TEST(PlayerLifePlayTest, ACactusBesideThePlayerPricksEveryTwelveTicksAndLavaSets
 
 TEST(PlayerLifePlayTest, TheHotbarArmourAndStatsAreBackAfterLeavingAndEnteringAgain) {
     PlayDriver driver;
-    driver.App().EnterWorld();
-    LocalPlayer* player = SpawnedPlayer(driver);
+    LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     player->GetBackpack().AddItem(Stack(ItemId::Bricks, 30), -1, true);
     player->GetBackpack().AddItem(Stack(ItemId::Iron_Boots, 1), -1, false);
@@ -200,8 +179,7 @@ TEST(PlayerLifePlayTest, TheHotbarArmourAndStatsAreBackAfterLeavingAndEnteringAg
     });
     ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
 
-    driver.App().EnterWorld();
-    player = SpawnedPlayer(driver);
+    player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetHotbar().GetItemInSlot(0)->ItemId(), ItemId::Bricks);
     EXPECT_EQ(player->GetHotbar().GetItemInSlot(0)->StackCount(), 30);

@@ -18,16 +18,9 @@ namespace {
 
 TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     PlayDriver driver;
-    driver.App().EnterWorld();
-    vm::LocalPlayer* player = nullptr;
-    // The land under the player comes from the worker threads.
-    ASSERT_TRUE(driver.WaitUntil([&] {
-        player = driver.Stage().FindByType<vm::LocalPlayer>();
-        // Until the window around the player is drawn the loading screen takes every touch.
-        return player && player->IsSpawned() && player->Movement().IsGrounded() &&
-               !driver.WidgetCenter("LoadingScreen").has_value();
-    }));
-    driver.Step(10);
+    vm::LocalPlayer* player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
+    driver.Step(5);
     driver.Screenshot("player-spawned");
 
     // A finger on the pad walks; a second finger drags the view at the same time.

@@ -53,43 +53,15 @@ constexpr Language kLanguages[] = {
 struct Game {
     explicit Game(glm::ivec2 size, bool creative = false) : driver(size), _size(size) {
         driver.Step(3);
-        driver.App().EnterWorld();
-        if (creative) MakeCreative();
-        ready = driver.WaitUntil([&] {
-            player = driver.Stage().FindByType<vm::LocalPlayer>();
-            hud = driver.Stage().FindByType<vm::PlayerHUD>();
-            // Until the window around the player is drawn the loading screen takes every touch.
-            return player && hud && hud->IsInitialized() && player->Movement().IsGrounded() &&
-                   !driver.WidgetCenter("LoadingScreen").has_value();
-        });
-        if (ready) driver.Step(5);
-    }
-    /// The world header turns creative, and the world is entered again from the menu.
-    void MakeCreative() {
-        vm::ServiceLocatorInstance* services = nullptr;
-        ASSERT_TRUE(driver.WaitUntil([&] {
-            services = vm::ServiceLocator::Instance();
-            return services && services->SaveManager() && driver.Stage().FindByType<vm::LocalPlayer>();
-        }));
-        services->SaveManager()->Game().WorldData.GameType = vm::GameType::Creative;
-        bool left = false;
-        services->UnloadComponents(false, [&] {
-            left = true;
-            driver.Stage().LoadScene("menu");
-        });
-        ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
-        driver.App().EnterWorld();
+        player = driver.EnterWorld(creative);
+        hud = driver.Hud();
+        ready = player && hud;
     }
     vm::InventoryWindow& Inventory() { return *hud->GetInventoryWindow(); }
     vm::CraftViewer& Craft() { return Inventory().GetCraftViewer(); }
 
-    void Give(ItemId id, int count, std::uint8_t variant = 0) {
-        auto stack = vm::ItemSet::GetItemClone(id, variant);
-        ASSERT_TRUE(stack);
-        stack->SetStackCount(count);
-        player->GetBackpack().AddItem(stack, -1, true);
-    }
-    int Held(ItemId id) const { return player->GetBackpack().GetItemCount(id, 0, false); }
+    void Give(ItemId id, int count, std::uint8_t variant = 0) { driver.Give(id, count, variant); }
+    int Held(ItemId id) const { return driver.Held(id); }
 
     void TapView(const vm::ItemViewer& view) {
         driver.Tap(view.GetElement().ScreenRect().Centre());

@@ -50,6 +50,24 @@ Box LivingCreature::RotatedBoundBox() const {
     return Box::Around(box.Centre(), turned);
 }
 
+glm::vec3 LivingCreature::HeadPosition() const {
+    return EntityKinds::GetHeadPosition(Id());
+}
+
+std::span<const Vector3i> LivingCreature::OccupiedBlocks() const {
+    return EntityKinds::GetOccupiedBlocks(Id());
+}
+
+MovementBaseData LivingCreature::CreatureMovement(float jump, float walk, float water, float run) const {
+    MovementBaseData data = Entity::GetMovementBaseData();
+    data.GravityMultiplier = 0.7f;
+    data.JumpSpeed = jump;
+    data.WalkSpeed = walk;
+    data.WaterSpeed = water;
+    data.RunSpeed = run;
+    return data;
+}
+
 void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     // A body from a previous life comes back whole: behaviour, hit stamps and blink are reset too.
     SetActiveAction(nullptr);

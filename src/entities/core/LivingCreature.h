@@ -48,6 +48,10 @@ class LivingCreature : public Entity, public ILivingCreature {
     void SetVehicle(IVehicle* vehicle) override { _vehicle = vehicle; }
     void SetRiddenPosition(const glm::vec3& position) override { SetTrPosition(position); }
 
+    /// Where the head sits and which cells the body fills, as the table of kinds has them.
+    glm::vec3 HeadPosition() const override;
+    std::span<const Vector3i> OccupiedBlocks() const override;
+
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     void OnTick(std::int64_t tick) override;
     void OnUpdate(float seconds) override;
@@ -98,6 +102,9 @@ class LivingCreature : public Entity, public ILivingCreature {
     void FinishDeath();
 
   protected:
+    /// The movement of a creature that jumps, walks, swims and runs at these speeds, falling at the
+    /// lighter gravity every creature has.
+    MovementBaseData CreatureMovement(float jump, float walk, float water, float run) const;
     virtual void OnHit(float damage, DamageType type, glm::vec3 dir, IPlayer* player);
     virtual void DoDeathDrop(bool isBurning);
     /// Colours the view while it blinks.

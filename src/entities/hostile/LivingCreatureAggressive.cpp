@@ -4,7 +4,6 @@
 #include "blocks/BlockTypes.h"
 #include "core/settings/GameSettings.h"
 #include "entities/actions/CreatureActions.h"
-#include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/Projectiles.h"
 #include "players/IPlayer.h"
@@ -50,21 +49,8 @@ const HostileKind& LivingCreatureAggressive::KindOf(EntityId id) {
     throw std::invalid_argument("no hostile kind " + std::string(ToString(id)));
 }
 
-glm::vec3 LivingCreatureAggressive::HeadPosition() const {
-    return EntityKinds::GetHeadPosition(Id());
-}
-
-std::span<const Vector3i> LivingCreatureAggressive::OccupiedBlocks() const {
-    return EntityKinds::GetOccupiedBlocks(Id());
-}
-
 MovementBaseData LivingCreatureAggressive::GetMovementBaseData() const {
-    MovementBaseData data = LivingCreature::GetMovementBaseData();
-    data.GravityMultiplier = 0.7f;
-    data.JumpSpeed = _kind.JumpSpeed;
-    data.WalkSpeed = _kind.WalkSpeed;
-    data.WaterSpeed = _kind.WaterSpeed;
-    data.RunSpeed = _kind.RunSpeed;
+    MovementBaseData data = CreatureMovement(_kind.JumpSpeed, _kind.WalkSpeed, _kind.WaterSpeed, _kind.RunSpeed);
     data.IsAbleToClimb = _kind.Climbs;
     return data;
 }

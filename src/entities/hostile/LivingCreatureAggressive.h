@@ -41,8 +41,6 @@ class LivingCreatureAggressive : public LivingCreature {
     float MaxHealth() const override { return _kind.MaxHealth; }
     glm::ivec2 ExperienceRange() const override { return {_kind.Experience, _kind.Experience}; }
     glm::vec3 BoxSize() const override { return _kind.BoxSize; }
-    glm::vec3 HeadPosition() const override;
-    std::span<const Vector3i> OccupiedBlocks() const override;
     bool HasRotatedBox() const override { return _kind.RotatedBox; }
     /// The kinds of the lower world take nothing from fire and lava and never catch fire.
     bool IsFireResistant() const override {

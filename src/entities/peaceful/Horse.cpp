@@ -21,13 +21,7 @@ std::span<const Vector3i> Horse::OccupiedBlocks() const {
 }
 
 MovementBaseData Horse::GetMovementBaseData() const {
-    MovementBaseData data = LivingCreature::GetMovementBaseData();
-    data.GravityMultiplier = 0.7f;
-    data.JumpSpeed = 7;
-    data.WalkSpeed = 2;
-    data.WaterSpeed = 0.5f;
-    data.RunSpeed = 5;
-    return data;
+    return CreatureMovement(7, 2, 0.5f, 5);
 }
 
 void Horse::Init(Chunk& chunk, const EntityData& record, bool loaded) {

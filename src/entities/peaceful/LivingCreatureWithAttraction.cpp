@@ -3,7 +3,6 @@
 #include "core/RandomManager.h"
 #include "engine/base/Log.h"
 #include "entities/actions/CreatureActions.h"
-#include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
 #include "gameplay/building/BuildManager.h"
@@ -38,22 +37,8 @@ const PeacefulKind& LivingCreatureWithAttraction::KindOf(EntityId id) {
     throw std::invalid_argument("no peaceful kind " + std::string(ToString(id)));
 }
 
-glm::vec3 LivingCreatureWithAttraction::HeadPosition() const {
-    return EntityKinds::GetHeadPosition(Id());
-}
-
-std::span<const Vector3i> LivingCreatureWithAttraction::OccupiedBlocks() const {
-    return EntityKinds::GetOccupiedBlocks(Id());
-}
-
 MovementBaseData LivingCreatureWithAttraction::GetMovementBaseData() const {
-    MovementBaseData data = LivingCreature::GetMovementBaseData();
-    data.GravityMultiplier = 0.7f;
-    data.JumpSpeed = _kind.JumpSpeed;
-    data.WalkSpeed = _kind.WalkSpeed;
-    data.WaterSpeed = _kind.WaterSpeed;
-    data.RunSpeed = _kind.RunSpeed;
-    return data;
+    return CreatureMovement(_kind.JumpSpeed, _kind.WalkSpeed, _kind.WaterSpeed, _kind.RunSpeed);
 }
 
 bool LivingCreatureWithAttraction::IsItemAttracted(ItemId id) const {

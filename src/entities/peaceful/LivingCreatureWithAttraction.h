@@ -37,8 +37,6 @@ class LivingCreatureWithAttraction : public LivingCreature {
     float MaxHealth() const override { return _kind.MaxHealth; }
     glm::ivec2 ExperienceRange() const override { return {1, 3}; }
     glm::vec3 BoxSize() const override { return _kind.BoxSize; }
-    glm::vec3 HeadPosition() const override;
-    std::span<const Vector3i> OccupiedBlocks() const override;
     MovementBaseData GetMovementBaseData() const override;
     virtual int MaxFollowDistance() const { return _kind.MaxFollowDistance; }
     virtual bool IsItemAttracted(ItemId id) const;

@@ -1,10 +1,7 @@
 #include "gameplay/building/BuildManager.h"
 
-#include "blocks/BlockDatas.h"
-#include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/BuildingTestSupport.h"
 #include "physics/BlockPicker.h"
-#include "players/IPlayer.h"
-#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +10,10 @@
 namespace vm {
 namespace {
 
-constexpr int kGround = 10;
+constexpr int kGround = test::kFloor;
 
-/// A survival player standing on the ground at a given column.
-struct StandingPlayer final : IPlayer {
-    glm::vec3 centre{0.0f, kGround + 0.5f + 0.9f + 0.001f, 0.0f};
-    bool creative = false;
-    glm::vec3 Position() const override { return centre; }
-    Vector3i CurrentPosWorld() const override { return Vector3i(centre.x, centre.y - 0.4f, centre.z); }
-    glm::vec3 HeadPosition() const override { return centre + glm::vec3(0, 0.72f, 0); }
-    Box BodyBox() const override { return Box::Around(centre, {0.6f, 1.8f, 0.6f}); }
-    bool IsCanWrite() const override { return true; }
-    bool IsCreative() const override { return creative; }
-};
-
-struct BuildFixture {
-    test::WorldFixture fixture{
-        [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 1};
-    BuildManagerBase rules{fixture.world};
+struct BuildFixture : test::StoneFloor {
     BuildManager builder{fixture.world, rules};
-    StandingPlayer player;
     double now = 0;
 
     ViewRay At(const Vector3i& cell) const {

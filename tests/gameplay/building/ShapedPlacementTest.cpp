@@ -1,37 +1,23 @@
 #include "gameplay/building/BuildManagerBase.h"
 
-#include "blocks/BlockDatas.h"
 #include "entities/core/EntityId.h"
+#include "gameplay/building/BuildingTestSupport.h"
 #include "physics/BlockPicker.h"
-#include "players/IPlayer.h"
-#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace vm {
 namespace {
 
-constexpr int kGround = 10;
+constexpr int kGround = test::kFloor;
 constexpr int kY = kGround + 1;  // the first free layer
 
-struct StandingPlayer final : IPlayer {
-    glm::vec3 centre{-6.0f, kGround + 0.5f + 0.9f + 0.001f, -6.0f};
-    glm::vec3 Position() const override { return centre; }
-    Vector3i CurrentPosWorld() const override { return Vector3i(centre.x, centre.y - 0.4f, centre.z); }
-    glm::vec3 HeadPosition() const override { return centre + glm::vec3(0, 0.72f, 0); }
-    Box BodyBox() const override { return Box::Around(centre, {0.6f, 1.8f, 0.6f}); }
-    bool IsCanWrite() const override { return true; }
-    bool IsCreative() const override { return false; }
-};
-
 /// Places and digs as a tap would, on a stone floor, with the world's change events delivered at once.
-struct ShapeFixture {
-    test::WorldFixture fixture{
-        [](int, int y, int) { return y <= kGround ? test::Stone() : BlockDatas::AirBlock; }, 1};
-    BuildManagerBase rules{fixture.world};
-    StandingPlayer player;
-
-    ShapeFixture() { fixture.threads.StarPool(); }
+struct ShapeFixture : test::StoneFloor {
+    ShapeFixture() {
+        player.centre.x = player.centre.z = -6.0f;  // clear of every cell the cases build on
+        fixture.threads.StarPool();
+    }
     ~ShapeFixture() { fixture.threads.AbortPool(); }
 
     /// A placement against the top face of the floor (or of whatever is below the cell).
