@@ -1,5 +1,7 @@
 // Beds, doors, fence gates, signs, paintings, item frames, trapdoors and cocoa pods.
 #include "meshing/BlockMeshTable.h"
+
+#include "blocks/BlockData.h"
 #include "meshing/MeshData.h"
 
 namespace vm {
@@ -14,21 +16,6 @@ bool IsSide(Direction d) {
 }
 int LocalY(int y) {
     return ((y % 16) + 16) % 16;
-}
-
-Direction Inverse(Direction d) {
-    switch (d) {
-        case Direction::South:
-            return Direction::North;
-        case Direction::North:
-            return Direction::South;
-        case Direction::East:
-            return Direction::West;
-        case Direction::West:
-            return Direction::East;
-        default:
-            return Direction::Default;
-    }
 }
 
 // The side `current` seen from a block that faces `face`.
@@ -102,7 +89,7 @@ void MeshData::BuildBed(int x, int y, int z, BlockData cell, std::uint8_t light)
 }
 
 Direction MeshData::GetDoorOverlayDirection(Direction faceDirection, std::uint8_t decorId) {
-    const Direction i = Inverse(faceDirection);
+    const Direction i = BlockData::GetInverseDirection(faceDirection);
     if ((decorId & 4) == 0 || !IsSide(i)) return i;
     const int turn = 3 + ((decorId & 2) == 0 ? 2 : 0);
     return static_cast<Direction>((static_cast<int>(i) + turn) % 4);
@@ -123,7 +110,7 @@ bool MeshData::IsInverseDoorTile(Direction current, std::uint8_t decorId) {
 
 void MeshData::BuildDoor(int x, int y, int z, BlockData cell, std::uint8_t light) {
     const Direction d = GetDoorOverlayDirection(cell.FaceDirection(), cell.DecorId());
-    const Direction t = Inverse(d);
+    const Direction t = BlockData::GetInverseDirection(d);
     MeshBorders box;
     switch (t) {
         case Direction::South:

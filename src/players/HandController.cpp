@@ -3,10 +3,10 @@
 #include "blocks/tiles/Tile.h"
 #include "blocks/tiles/TileSet.h"
 #include "core/helpers/Conversions.h"
-#include "core/io/FileRead.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
+#include "engine/animation/ModelAssets.h"
 #include "engine/base/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -45,11 +45,6 @@ constexpr float kBowScale = 0.55f;
 constexpr float kFireDistance = 0.3f;
 constexpr float kFireSize = 0.17f;
 
-std::string ReadText(const std::filesystem::path& path) {
-    const auto bytes = ReadFileBytes(path, 4u * 1024 * 1024);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
 }  // namespace
 
 HandController::HandController(LocalPlayer& player, engine::RenderScene& scene, engine::Camera& main,
@@ -72,51 +67,40 @@ HandController::HandController(LocalPlayer& player, engine::RenderScene& scene, 
 
 void HandController::OnCreate() {
     const std::string name = _woman ? "ArmWoman" : "ArmMan";
-    std::string error;
-    const auto model = engine::JointedModel::Parse(ReadText(_models / (name + ".json")), error);
-    if (!model) {
-        engine::LogError("hand model {} unreadable ({})", name, error);
-        return;
-    }
-    const auto controller =
-        engine::AnimatorController::Parse(ReadText(_models / (name + ".anim.json")), error);
+    const engine::ModelAssets& arm = engine::LoadModelAssets(_models, name);
+    if (!arm.model) return;
     Object().SetLayer(static_cast<int>(LayerType::Hand));
     _arm = &GetStage().CreateObject(name, &Object());
     _arm->GetTransform().SetLocalEulerAngles(kArmEuler);
     _arm->GetTransform().SetLocalScale(glm::vec3(kArmScale));
-    _material = engine::Material::Create(engine::Shader::Find("Item"),
-                                         engine::Texture::Load((_models / (name + ".png")).string()));
+    _material = engine::Material::Create(engine::Shader::Find("Item"), arm.texture);
     _material->SetCull(engine::CullMode::Back);
-    model->Build(GetStage(), *_arm, _scene, _material);
-    if (controller) _animator = &_arm->AddComponent<engine::Animator>(controller);
+    arm.model->Build(GetStage(), *_arm, _scene, _material);
+    if (arm.controller) _animator = &_arm->AddComponent<engine::Animator>(arm.controller);
     if (engine::SceneObject* holder = _arm->FindChild("Root/Arm/Hand/hand_holder"))
         _held =
             std::make_unique<HeldItemModel>(GetStage(), _scene, *holder, HeldItemModel::Holder::FirstPerson);
     if (engine::SceneObject* holder = _arm->FindChild("Root/Arm/Hand/hand_holder")) {
         _bow = &GetStage().CreateObject("Bow", holder);
-        CreateBow(ReadText(_models / "Bow.json"));
+        CreateBow();
     }
     _arm->SetLayerRecursively(static_cast<int>(LayerType::Hand));
     CreateFire();
 }
 
-void HandController::CreateBow(const std::string& modelJson) {
-    std::string error;
-    const auto model = engine::JointedModel::Parse(modelJson, error);
-    if (!model) {
-        engine::LogError("bow model unreadable ({})", error);
+void HandController::CreateBow() {
+    const engine::ModelAssets& bow = engine::LoadModelAssets(_models, "Bow");
+    if (!bow.model) {
         _bow = nullptr;
         return;
     }
     _bow->GetTransform().SetLocalPosition(kBowPosition);
     _bow->GetTransform().SetLocalEulerAngles(kBowEuler);
     _bow->GetTransform().SetLocalScale(glm::vec3(kBowScale));
-    _bowMaterial = engine::Material::Create(engine::Shader::Find("HandItemOpaque"),
-                                            engine::Texture::Load((_models / "Bow.png").string()));
+    _bowMaterial = engine::Material::Create(engine::Shader::Find("HandItemOpaque"), bow.texture);
     _bowMaterial->SetCull(engine::CullMode::Off);
-    model->Build(GetStage(), *_bow, _scene, _bowMaterial);
-    const auto controller = engine::AnimatorController::Parse(ReadText(_models / "Bow.anim.json"), error);
-    if (controller) _bowAnimator = &_bow->AddComponent<engine::Animator>(controller);
+    bow.model->Build(GetStage(), *_bow, _scene, _bowMaterial);
+    if (bow.controller) _bowAnimator = &_bow->AddComponent<engine::Animator>(bow.controller);
     _arrow = _bow->FindChild("Root/Grip/String/arrow");
     if (_arrow) _arrow->SetActive(false);
     _bow->SetActive(false);

@@ -66,7 +66,7 @@ class HandController final : public engine::Component {
 
   private:
     void ShowArm(bool shown);
-    void CreateBow(const std::string& modelsJson);
+    void CreateBow();
     void CreateFire();
     void ShowBow(bool shown);
     void ShowFire(bool shown);

@@ -5,11 +5,11 @@
 #include "blocks/Block.h"
 #include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
-#include "core/io/FileRead.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
+#include "engine/animation/ModelAssets.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
@@ -43,31 +43,6 @@
 namespace vm {
 
 namespace {
-
-struct ModelAssets {
-    std::shared_ptr<const engine::JointedModel> model;
-    std::shared_ptr<const engine::AnimatorController> controller;
-    std::shared_ptr<engine::Texture> texture;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    const auto bytes = ReadFileBytes(path, 4u * 1024 * 1024);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
-/// A model, its animation and its picture, read once for the program.
-const ModelAssets& Load(const std::filesystem::path& models, const std::string& name) {
-    static std::map<std::string, ModelAssets> cache;
-    const std::string key = (models / name).string();
-    if (auto found = cache.find(key); found != cache.end()) return found->second;
-    ModelAssets assets;
-    std::string error;
-    assets.model = engine::JointedModel::Parse(ReadText(models / (name + ".json")), error);
-    if (!assets.model) engine::LogError("avatar model {} unreadable ({})", name, error);
-    assets.controller = engine::AnimatorController::Parse(ReadText(models / (name + ".anim.json")), error);
-    assets.texture = engine::Texture::Load((models / (name + ".png")).string());
-    return cache.emplace(key, std::move(assets)).first->second;
-}
 
 const char* MaterialName(ItemMaterial material) {
     switch (material) {
@@ -123,7 +98,7 @@ engine::SceneObject* BuildAvatarModel(engine::Stage& stage, engine::SceneObject&
                                       engine::RenderScene& scene, const std::filesystem::path& models,
                                       const std::string& name, std::shared_ptr<engine::Material>& material,
                                       engine::Animator** animator) {
-    const ModelAssets& assets = Load(models, name);
+    const engine::ModelAssets& assets = engine::LoadModelAssets(models, name);
     if (!assets.model) return nullptr;
     auto& object = stage.CreateObject(name, &parent);
     object.SetLayer(parent.Layer());

@@ -26,14 +26,9 @@ void Put(World& world, const Vector3i& p, const BlockData& cell) {
 
 TEST(SimulationPlayTest, SandFallsAndFireBurnsAWoolWallInThePlayedWorld) {
     PlayDriver driver;
-    driver.App().EnterWorld();
-    LocalPlayer* player = nullptr;
-    ASSERT_TRUE(driver.WaitUntil([&] {
-        player = driver.Stage().FindByType<LocalPlayer>();
-        return player && player->IsSpawned() && player->Movement().IsGrounded();
-    }));
+    LocalPlayer* player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
     World& world = const_cast<World&>(player->GetWorld());
-    ASSERT_TRUE(driver.WaitUntil([&] { return world.WorldBuilded(); }));
     driver.Step(10);
     const Vector3i feet = player->CurrentPosWorld();
 
@@ -97,14 +92,9 @@ namespace {
 
 TEST(SimulationPlayTest, ADugCellShowsWithinTwoFramesAndIsLitInside) {
     PlayDriver driver;
-    driver.App().EnterWorld();
-    LocalPlayer* player = nullptr;
-    ASSERT_TRUE(driver.WaitUntil([&] {
-        player = driver.Stage().FindByType<LocalPlayer>();
-        return player && player->IsSpawned() && player->Movement().IsGrounded();
-    }));
+    LocalPlayer* player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
     World& world = const_cast<World&>(player->GetWorld());
-    ASSERT_TRUE(driver.WaitUntil([&] { return world.WorldBuilded(); }));
     driver.Step(60);
     // The top cell of a column near the player, open to the sky.
     Vector3i cell = player->CurrentPosWorld() + Vector3i(3, 0, 0);

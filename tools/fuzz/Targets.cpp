@@ -398,20 +398,7 @@ std::vector<Bytes> EntitySeeds() {
 std::vector<Bytes> TileRecordSeeds() {
     // Header: block id (two bytes), world x, y, z, a count the kind gives; then the kind's payload.
     auto record = [](ItemId id, std::uint32_t count, const Bytes& payload, bool littleEndianCount = false) {
-        ByteWriter out;
-        out.U16(static_cast<std::uint16_t>(id));
-        out.I32(3);
-        out.I32(64);
-        out.I32(5);
-        if (littleEndianCount) {
-            ByteWriter le(Endian::Little);
-            le.U32(count);
-            out.Bytes(le.Data());
-        } else {
-            out.U32(count);
-        }
-        out.Bytes(payload);
-        return out.Take();
+        return TileEntityManager::Record(id, Vector3i(3, 64, 5), count, payload, littleEndianCount);
     };
     const auto items = SampleItems();
     ByteWriter chest;

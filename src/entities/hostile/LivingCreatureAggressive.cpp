@@ -50,7 +50,8 @@ const HostileKind& LivingCreatureAggressive::KindOf(EntityId id) {
 }
 
 MovementBaseData LivingCreatureAggressive::GetMovementBaseData() const {
-    MovementBaseData data = CreatureMovement(_kind.JumpSpeed, _kind.WalkSpeed, _kind.WaterSpeed, _kind.RunSpeed);
+    MovementBaseData data =
+        CreatureMovement(_kind.JumpSpeed, _kind.WalkSpeed, _kind.WaterSpeed, _kind.RunSpeed);
     data.IsAbleToClimb = _kind.Climbs;
     return data;
 }

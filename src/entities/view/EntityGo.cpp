@@ -1,9 +1,9 @@
 #include "entities/view/EntityGo.h"
 
-#include "core/io/FileRead.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
+#include "engine/animation/ModelAssets.h"
 #include "engine/base/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
@@ -16,38 +16,22 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
-#include <map>
+#include <set>
 #include <string>
 
 namespace vm {
 
 namespace {
 
-struct KindAssets {
-    std::shared_ptr<const engine::JointedModel> model;
-    std::shared_ptr<const engine::AnimatorController> controller;
-    std::shared_ptr<engine::Texture> texture;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    const auto bytes = ReadFileBytes(path, 4u * 1024 * 1024);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
-/// The models of the kinds, loaded on first use and shared by every view of a kind.
-const KindAssets& Load(const std::filesystem::path& models, EntityId id) {
-    static std::map<std::pair<std::string, EntityId>, KindAssets> cache;
-    const auto key = std::make_pair(models.string(), id);
-    if (auto found = cache.find(key); found != cache.end()) return found->second;
-    KindAssets assets;
+/// A kind's model; a kind without its animation stands still, which is a fault of the assets.
+const engine::ModelAssets& Load(const std::filesystem::path& models, EntityId id) {
     const std::string name(ToString(id));
-    std::string error;
-    assets.model = engine::JointedModel::Parse(ReadText(models / (name + ".json")), error);
-    if (!assets.model) engine::LogError("prefab == null: {} ({})", name, error);
-    assets.controller = engine::AnimatorController::Parse(ReadText(models / (name + ".anim.json")), error);
-    if (!assets.controller) engine::LogError("EntityGo: no animation for {} ({})", name, error);
-    assets.texture = engine::Texture::Load((models / (name + ".png")).string());
-    return cache.emplace(key, std::move(assets)).first->second;
+    const engine::ModelAssets& assets = engine::LoadModelAssets(models, name);
+    if (assets.model && !assets.controller) {
+        static std::set<EntityId> reported;
+        if (reported.insert(id).second) engine::LogError("no animation for {}", name);
+    }
+    return assets;
 }
 
 constexpr float kFrameEase = 0.2f;  // the share of the way closed in each 1/30 s
@@ -56,7 +40,7 @@ constexpr float kFrameEase = 0.2f;  // the share of the way closed in each 1/30 
 
 EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene,
                          const std::filesystem::path& models, EntityId id) {
-    const KindAssets& assets = Load(models, id);
+    const engine::ModelAssets& assets = Load(models, id);
     auto& object = stage.CreateObject("Entity " + std::string(ToString(id)));
     auto body = engine::Material::Create(engine::Shader::Find("Item"), assets.texture);
     body->SetCull(engine::CullMode::Back);

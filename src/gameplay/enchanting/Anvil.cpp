@@ -17,13 +17,6 @@ namespace vm {
 
 namespace {
 
-RandomManager& SharedRandom() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (services && services->RandomManager()) return *services->RandomManager();
-    static RandomManager fallback = RandomManager::WithSeed(11);
-    return fallback;
-}
-
 /// The sacrifice kind that repairs an item of a material; Air for none.
 ItemId RepairMaterial(ItemMaterial material) {
     switch (material) {
@@ -64,15 +57,6 @@ float ClampDurability(float value, float low, float high) {
     return std::min(std::max(value, low), high);
 }
 
-int HeldInSlot(const Backpack& backpack, const Item& item) {
-    for (const ItemPtr& stack : backpack.GetItems()) {
-        if (stack->BackpackId() == item.BackpackId() && stack->ItemId() == item.ItemId() &&
-            stack->DecorId() == item.DecorId())
-            return stack->StackCount();
-    }
-    return 0;
-}
-
 bool SameName(const Item& target, const std::string& typed) {
     const auto& name = target.ItemName();
     if (name && !name->empty()) return typed == *name;
@@ -82,28 +66,7 @@ bool SameName(const Item& target, const std::string& typed) {
 }  // namespace
 
 Anvil::Anvil(const Vector3i& worldPos, World* world, RandomManager* random)
-    : _worldPos(worldPos), _world(world), _random(random) {}
-
-bool Anvil::Lock(IPlayer* player) {
-    if (_lock) return false;
-    _interactPlayer = player;
-    _lock = true;
-    return true;
-}
-
-bool Anvil::UnLock() {
-    _lock = false;
-    _interactPlayer = nullptr;
-    return true;
-}
-
-PlayerBase* Anvil::Holder() const {
-    return dynamic_cast<PlayerBase*>(_interactPlayer);
-}
-
-RandomManager& Anvil::Random() const {
-    return _random ? *_random : SharedRandom();
-}
+    : Workbench(worldPos, world, random) {}
 
 std::string Anvil::DefaultName(ItemId itemId) {
     std::string name(ToString(itemId));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gameplay/enchanting/Workbench.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/BaseTileEntityManager.h"
 
@@ -15,17 +16,12 @@ class RandomManager;
 /// over, or the target renamed. Taking the result uses up both slots (a sacrifice that took no part
 /// goes back) and wears the anvil now and then. The slots are the anvil's own copies and live only
 /// while its window is open; nothing of an anvil is saved. Main thread, one player at a time.
-class Anvil final : public ITileEntity {
+class Anvil final : public Workbench {
   public:
     /// The chance that taking a result wears the anvil.
     static constexpr float kWearChance = 0.12f;
 
     explicit Anvil(const Vector3i& worldPos, World* world = nullptr, RandomManager* random = nullptr);
-
-    Vector3i WorldPos() const override { return _worldPos; }
-    IPlayer* InteractPlayer() const override { return _interactPlayer; }
-    bool Lock(IPlayer* player) override;
-    bool UnLock() override;
 
     /// Takes `count` of the stack from the holder's backpack into the slot: a copy into an empty slot,
     /// onto a stack of the same kind and variant up to its room; nothing for anything else.
@@ -56,21 +52,14 @@ class Anvil final : public ITileEntity {
     static std::string DefaultName(ItemId itemId);
 
   private:
-    PlayerBase* Holder() const;
-    RandomManager& Random() const;
     void AddToSlot(ItemPtr& slot, const Item& item, int count);
     void Damage();
 
-    Vector3i _worldPos;
-    World* _world;
-    RandomManager* _random;
     ItemPtr _targetItem;
     ItemPtr _sacrificeItem;
     ItemPtr _resultItem;
     /// Whether the kept result spends the sacrifice (a repair or a merge), or only renames.
     bool _sacrificeUsed = false;
-    IPlayer* _interactPlayer = nullptr;
-    bool _lock = false;
     engine::Connection _damageHandler;
 };
 

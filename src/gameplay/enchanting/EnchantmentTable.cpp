@@ -24,23 +24,6 @@ const std::array<Vector3i, 16> EnchantmentTable::Neighbours = {
 
 namespace {
 
-RandomManager& SharedRandom() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (services && services->RandomManager()) return *services->RandomManager();
-    static RandomManager fallback = RandomManager::WithSeed(7);
-    return fallback;
-}
-
-/// Units of the item's kind and variant in the stack of its backpack slot.
-int HeldInSlot(const Backpack& backpack, const Item& item) {
-    for (const ItemPtr& stack : backpack.GetItems()) {
-        if (stack->BackpackId() == item.BackpackId() && stack->ItemId() == item.ItemId() &&
-            stack->DecorId() == item.DecorId())
-            return stack->StackCount();
-    }
-    return 0;
-}
-
 bool SameSelector(const EnchantmentTableRecords& a, const EnchantmentTableRecords& b) {
     return a.BookshelfCount == b.BookshelfCount && a.ItemId == b.ItemId && a.ItemMaterial == b.ItemMaterial &&
            a.ArmorType == b.ArmorType && a.ToolType == b.ToolType && a.WeaponType == b.WeaponType;
@@ -49,28 +32,7 @@ bool SameSelector(const EnchantmentTableRecords& a, const EnchantmentTableRecord
 }  // namespace
 
 EnchantmentTable::EnchantmentTable(const Vector3i& worldPos, World* world, RandomManager* random)
-    : _worldPos(worldPos), _world(world), _random(random) {}
-
-bool EnchantmentTable::Lock(IPlayer* player) {
-    if (_lock) return false;
-    _interactPlayer = player;
-    _lock = true;
-    return true;
-}
-
-bool EnchantmentTable::UnLock() {
-    _lock = false;
-    _interactPlayer = nullptr;
-    return true;
-}
-
-PlayerBase* EnchantmentTable::Holder() const {
-    return dynamic_cast<PlayerBase*>(_interactPlayer);
-}
-
-RandomManager& EnchantmentTable::Random() const {
-    return _random ? *_random : SharedRandom();
-}
+    : Workbench(worldPos, world, random) {}
 
 const EnchantRecord* EnchantmentTable::SelectedEnchant() const {
     if (_selected < 0 || _selected >= static_cast<int>(_enchants.size())) return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/PlayerData.h"
+#include "gameplay/enchanting/Workbench.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/BaseTileEntityManager.h"
 
@@ -19,7 +20,7 @@ class RandomManager;
 /// own copies; what the player gets back goes into the backpack as far as it fits and is thrown out
 /// in front of the player beyond that. Nothing of it is saved. Main thread, one player at a time
 /// (`Lock`).
-class EnchantmentTable final : public ITileEntity {
+class EnchantmentTable final : public Workbench {
   public:
     static constexpr int SourceItemId = 0;
     static constexpr int SupplyItemId = 1;
@@ -31,11 +32,6 @@ class EnchantmentTable final : public ITileEntity {
 
     /// `random` draws the seeds and enchantments; null takes the game's shared generator.
     EnchantmentTable(const Vector3i& worldPos, World* world, RandomManager* random = nullptr);
-
-    Vector3i WorldPos() const override { return _worldPos; }
-    IPlayer* InteractPlayer() const override { return _interactPlayer; }
-    bool Lock(IPlayer* player) override;
-    bool UnLock() override;
 
     /// Takes one of the item from the holder's backpack, lays a copy on the table and makes the offers;
     /// nothing while a source lies there.
@@ -78,8 +74,6 @@ class EnchantmentTable final : public ITileEntity {
     engine::Event<const ItemPtr&> OnEnchanted;
 
   private:
-    PlayerBase* Holder() const;
-    RandomManager& Random() const;
     void SetEnchants(PlayerBase* player);
     void MakeFreshOffers(PlayerBase* player);
     /// Chooses enchantments for offer `i` at working level `m`; false when its first choice failed.
@@ -88,9 +82,6 @@ class EnchantmentTable final : public ITileEntity {
     void GiveToHolder(const ItemPtr& item) const;
     void RaiseChange();
 
-    Vector3i _worldPos;
-    World* _world;
-    RandomManager* _random;
     int _baseEnchantmentLevel = 0;
     int _bookshelfCount = 0;
     std::array<int, 3> _enchantmentLevels{};
@@ -100,8 +91,6 @@ class EnchantmentTable final : public ITileEntity {
     ItemPtr _enchantedItem;
     int _selected = -1;
     Offers _enchants;
-    IPlayer* _interactPlayer = nullptr;
-    bool _lock = false;
 };
 
 /// The enchanting tables of the world by position. Made by the tile-entity registry.

@@ -11,13 +11,6 @@ namespace {
 using nbt::Compound;
 using nbt::Tag;
 
-Tag CompoundList(std::vector<Tag> items) {
-    auto list = std::make_shared<nbt::List>();
-    list->elementType = nbt::TagType::Compound;
-    list->items = std::move(items);
-    return Tag{list};
-}
-
 const Compound& NeedCompound(const Tag& tag, const char* what) {
     const Compound* c = tag.AsCompound();
     if (c == nullptr) throw DataError(std::string(what) + " is no compound");
@@ -87,7 +80,7 @@ Tag Serialize(const EnchantRecord& offer) {
     c.Set(REQUIRED_LEVEL, Tag{offer.EnchantmentRequiredLevel});
     std::vector<Tag> elements;
     for (const EnchantElement& e : offer.Enchantments) elements.push_back(Serialize(e));
-    c.Set(ENCHANT_RECORDS, CompoundList(std::move(elements)));
+    c.Set(ENCHANT_RECORDS, Tag::MakeCompoundList(std::move(elements)));
     return tag;
 }
 
@@ -105,7 +98,7 @@ Tag Serialize(const EnchantmentTableRecords& records) {
     for (const auto& offer : records.Enchants) {
         if (offer) offers.push_back(Serialize(*offer));
     }
-    c.Set(ENCHANTS, CompoundList(std::move(offers)));
+    c.Set(ENCHANTS, Tag::MakeCompoundList(std::move(offers)));
     return tag;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "gameplay/items/ItemNbt.h"
 #include "gameplay/items/ItemRecord.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 
 #include <fmt/format.h>
 
@@ -91,20 +92,10 @@ Compound& Base(Tag& tag, ItemId id, std::int32_t x, std::int32_t y, std::int32_t
 
 std::vector<std::uint8_t> Record(ItemId id, const Compound& c, std::uint32_t count,
                                  const std::vector<std::uint8_t>& payload, bool littleEndianCount = false) {
-    ByteWriter out;
-    out.U16(static_cast<std::uint16_t>(id));
-    out.I32(Need<std::int32_t>(c, "X"));
-    out.I32(Need<std::int32_t>(c, "Y"));
-    out.I32(Need<std::int32_t>(c, "Z"));
-    if (littleEndianCount) {
-        ByteWriter le(Endian::Little);
-        le.U32(count);
-        out.Bytes(le.Data());
-    } else {
-        out.U32(count);
-    }
-    out.Bytes(payload);
-    return out.Take();
+    const std::int32_t x = Need<std::int32_t>(c, "X");
+    const std::int32_t y = Need<std::int32_t>(c, "Y");
+    const std::int32_t z = Need<std::int32_t>(c, "Z");
+    return TileEntityManager::Record(id, Vector3i(x, y, z), count, payload, littleEndianCount);
 }
 
 }  // namespace

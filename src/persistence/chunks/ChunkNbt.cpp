@@ -86,13 +86,6 @@ Tag ByteArray(std::vector<std::int8_t> bytes) {
     return Tag{std::move(bytes)};
 }
 
-Tag CompoundList(std::vector<Tag> items = {}) {
-    auto list = std::make_shared<nbt::List>();
-    list->elementType = nbt::TagType::Compound;
-    list->items = std::move(items);
-    return Tag{list};
-}
-
 /// Ice that is not a full block was a thin layer left by old versions: it settles onto flowing water
 /// below it as a full block, and leaves air behind either way.
 void SettleThinIceOfOldVersions(std::vector<std::uint64_t>& cells) {
@@ -305,9 +298,9 @@ nbt::Tag Write(const Chunk& chunk, std::int64_t tick, std::span<const std::vecto
             s.Set(kPlaneNames[p], ByteArray(std::move(planes[p])));
         chunklets.push_back(std::move(chunklet));
     }
-    c.Set("Chunklets", CompoundList(std::move(chunklets)));
-    c.Set("TileEntities", CompoundList(TileCompounds(tiles, origin)));
-    c.Set("Entities", CompoundList(EntityCompounds(chunk)));
+    c.Set("Chunklets", Tag::MakeCompoundList(std::move(chunklets)));
+    c.Set("TileEntities", Tag::MakeCompoundList(TileCompounds(tiles, origin)));
+    c.Set("Entities", Tag::MakeCompoundList(EntityCompounds(chunk)));
     return tag;
 }
 

@@ -52,6 +52,13 @@ struct Tag {
 
     TagType Type() const;
     static Tag MakeCompound() { return Tag{std::make_shared<Compound>()}; }
+    /// A list of compounds (kept a list of compounds when empty, as readers expect).
+    static Tag MakeCompoundList(std::vector<Tag> items = {}) {
+        auto list = std::make_shared<List>();
+        list->elementType = TagType::Compound;
+        list->items = std::move(items);
+        return Tag{std::move(list)};
+    }
     Compound* AsCompound() const;
     const int32_t* AsInt() const { return std::get_if<int32_t>(&value); }
     const std::vector<int8_t>* AsByteArray() const { return std::get_if<std::vector<int8_t>>(&value); }

@@ -14,13 +14,6 @@ namespace {
 using nbt::Compound;
 using nbt::Tag;
 
-Tag CompoundList(std::vector<Tag> items) {
-    auto list = std::make_shared<nbt::List>();
-    list->elementType = nbt::TagType::Compound;
-    list->items = std::move(items);
-    return Tag{list};
-}
-
 std::int32_t Need(const Compound& c, const char* name) {
     const Tag* tag = c.Find(name);
     const std::int32_t* value = tag ? tag->AsInt() : nullptr;
@@ -80,20 +73,20 @@ Tag PlayerSerializer::Serialize(const PlayerData& d) {
     c.Set("OxygenLevel", Tag{d.OxygenLevel});
     std::vector<Tag> backpack;
     for (const ItemData& item : d.InventoryItems) backpack.push_back(ItemCompound(item));
-    c.Set("Backpack", CompoundList(std::move(backpack)));
+    c.Set("Backpack", Tag::MakeCompoundList(std::move(backpack)));
     c.Set("Hotbar", Tag{std::vector<std::int32_t>(d.HotbarIds.begin(), d.HotbarIds.end())});
     c.Set("OnSelect", Tag{d.SelectedId});
     std::vector<Tag> armor;
     for (const ItemData& piece : d.ArmorItems) {
         if (piece.ItemId != ItemId::Void) armor.push_back(ItemCompound(piece));
     }
-    c.Set("Armor", CompoundList(std::move(armor)));
+    c.Set("Armor", Tag::MakeCompoundList(std::move(armor)));
     c.Set("TotalExperience", Tag{d.TotalExperience});
     c.Set("IsFlying", Tag{d.IsFlying});
     std::vector<Tag> offers;
     for (const EnchantmentTableRecords& r : d.EnchantmentTables)
         offers.push_back(EnchantmentTableSerializer::Serialize(r));
-    c.Set("Enchantments", CompoundList(std::move(offers)));
+    c.Set("Enchantments", Tag::MakeCompoundList(std::move(offers)));
     c.Set("DimType", Tag{static_cast<std::int32_t>(d.DimensionType)});
     c.Set("PortalX", Tag{d.PortalPosition.x});
     c.Set("PortalY", Tag{d.PortalPosition.y});

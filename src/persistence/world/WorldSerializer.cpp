@@ -72,13 +72,6 @@ Tag Byte(bool v) {
     return Tag{static_cast<std::int8_t>(v ? 1 : 0)};
 }
 
-Tag CompoundList(std::vector<Tag> items) {
-    auto list = std::make_shared<nbt::List>();
-    list->elementType = TagType::Compound;
-    list->items = std::move(items);
-    return Tag{list};
-}
-
 /// The header file's bytes as NBT, uncompressed or gzip or zlib.
 nbt::File ReadHeaderFile(const std::filesystem::path& path) {
     std::string error;
@@ -141,7 +134,7 @@ nbt::File WorldSerializer::ToNbt(const GameData& data, std::int64_t tick, std::i
     root.Set("WorldType", Tag{static_cast<std::int32_t>(w.WorldType)});
     root.Set("GameType", Tag{static_cast<std::int32_t>(w.GameType)});
     root.Set("Size", Tag{w.Size});
-    root.Set("Players", CompoundList(data.PlayerRecords));
+    root.Set("Players", Tag::MakeCompoundList(data.PlayerRecords));
     root.Set("Last_played", Tag{lastPlayed});
     Tag weather = Tag::MakeCompound();
     weather.AsCompound()->Set("WeatherType", Tag{static_cast<std::int32_t>(w.WeatherData.WeatherType)});
@@ -164,7 +157,7 @@ nbt::File WorldSerializer::ToNbt(const GameData& data, std::int64_t tick, std::i
         c.Set("DimensionType", Tag{static_cast<std::int8_t>(p.DimensionType)});
         portals.push_back(std::move(portal));
     }
-    root.Set("Portals", CompoundList(std::move(portals)));
+    root.Set("Portals", Tag::MakeCompoundList(std::move(portals)));
     root.Set("BiomeMapVersion", Tag{w.BiomeMapVersion});
     root.Set("Difficulty", Tag{static_cast<std::int32_t>(w.LevelDifficulty)});
     return file;

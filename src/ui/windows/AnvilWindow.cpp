@@ -9,6 +9,7 @@
 #include "gameplay/enchanting/Anvil.h"
 #include "players/LocalPlayer.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/menu/MenuParts.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/ItemViewer.h"
 #include "ui/windows/ItemViewerPool.h"
@@ -17,55 +18,23 @@
 
 namespace vm {
 
-namespace {
-
-template <class T>
-T* PartOf(engine::ui::Element* root, std::string_view path) {
-    engine::ui::Element* e = root ? root->Find(path) : nullptr;
-    return e ? e->GetComponent<T>() : nullptr;
-}
-
-int HoldCount(const Item& item, float fraction) {
-    const float wanted = static_cast<float>(item.StackCount()) * fraction;
-    return static_cast<int>(std::clamp(wanted, 1.0f, static_cast<float>(item.MaxStackCount())));
-}
-
-int StackRoom(const Item& incoming, const Item& slot) {
-    if (incoming.ItemId() != slot.ItemId() || incoming.DecorId() != slot.DecorId()) return 0;
-    return std::max(0, std::min(incoming.StackCount(), slot.MaxStackCount() - slot.StackCount()));
-}
-
-}  // namespace
-
 AnvilWindow::AnvilWindow(engine::ui::Element* root, ItemViewerPool& pool)
     : BaseWindow(root, root ? root->Find("CloseWindowButton") : nullptr) {
     _anvilViewer = std::make_unique<AnvilViewer>(root ? root->Find("BackpackGrid") : nullptr, pool);
-    _targetDescription = PartOf<engine::ui::Text>(root, "TargetDescription");
-    _sacrificeDescription = PartOf<engine::ui::Text>(root, "SacrificeDescription");
-    _resultDescription = PartOf<engine::ui::Text>(root, "ResultDescription");
-    _inputField = PartOf<engine::ui::InputField>(root, "NameField");
-    _costText = PartOf<engine::ui::Text>(root, "CostText");
+    _targetDescription = FindPart<engine::ui::Text>(root, "TargetDescription");
+    _sacrificeDescription = FindPart<engine::ui::Text>(root, "SacrificeDescription");
+    _resultDescription = FindPart<engine::ui::Text>(root, "ResultDescription");
+    _inputField = FindPart<engine::ui::InputField>(root, "NameField");
+    _costText = FindPart<engine::ui::Text>(root, "CostText");
     _redMark = root ? root->Find("RedMark") : nullptr;
     if (_inputField) _inputField->SetCharacterLimit(40);
-    auto* group = PartOf<engine::ui::ToggleGroup>(root, "Slots");
+    auto* group = FindPart<engine::ui::ToggleGroup>(root, "Slots");
     if (engine::ui::Element* slots = root ? root->Find("Slots") : nullptr) {
-        _targetSlot = &CreateSelectableItemSlot(*slots->Find("TargetHolder"), "AnvilTargetSlot", group);
-        _sacrificeSlot =
-            &CreateSelectableItemSlot(*slots->Find("SacrificeHolder"), "AnvilSacrificeSlot", group);
-        for (SelectedItemViewer* slot : {_targetSlot, _sacrificeSlot}) {
-            slot->GetElement().Fill(0);
-            if (ItemViewer* view = slot->GetItemViewer()) {
-                view->EnableBackground(true);
-                view->DisableLongClick();
-            }
-        }
+        _targetSlot = &CreateInputSlot(*slots->Find("TargetHolder"), "AnvilTargetSlot", group);
+        _sacrificeSlot = &CreateInputSlot(*slots->Find("SacrificeHolder"), "AnvilSacrificeSlot", group);
     }
-    if (engine::ui::Element* holder = root ? root->Find("ResultHolder") : nullptr) {
-        _result = &CreateItemSlot(*holder, "AnvilResult");
-        _result->GetElement().Fill(0);
-        _result->EnableBackground(true);
-        _result->DisableLongClick();
-    }
+    if (engine::ui::Element* holder = root ? root->Find("ResultHolder") : nullptr)
+        _result = &CreateResultSlot(*holder, "AnvilResult");
     for (SelectedItemViewer* slot : {_targetSlot, _sacrificeSlot}) {
         if (slot)
             _connections.push_back(
@@ -196,7 +165,7 @@ void AnvilWindow::OnInventoryItemHoldFinished(ItemViewer& view, float fraction) 
     const ItemPtr held = view.Item();
     const bool target = _currentSelected == _targetSlot;
     const ItemPtr& slot = target ? _anvil->TargetItem() : _anvil->SacrificeItem();
-    int count = HoldCount(*held, fraction);
+    int count = HoldCount(held->StackCount(), fraction, held->MaxStackCount());
     if (slot) {
         if (slot->ItemId() != held->ItemId() || slot->DecorId() != held->DecorId()) return;
         count = std::min(count, StackRoom(*held, *slot));

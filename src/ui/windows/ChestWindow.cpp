@@ -38,12 +38,6 @@ ChestWindow::~ChestWindow() {
     _whileOpen.clear();
 }
 
-int ChestWindow::HoldCount(int count, float fraction, int maxStack) {
-    const float share =
-        std::clamp(static_cast<float>(count) * fraction, 1.0f, static_cast<float>(std::max(1, maxStack)));
-    return static_cast<int>(share);
-}
-
 void ChestWindow::Show(const std::shared_ptr<Chest>& chest, IPlayer* player, Backpack& backpack) {
     if (!chest) return;
     if (IsOpen()) HideChestWindow(false);

@@ -44,10 +44,6 @@ class ChestWindow final : public BaseWindow {
     ChestBackpackViewer& BackpackGrid() { return *_chestBackpackViewer; }
     ChestViewer& ChestGrid() { return *_chestViewer; }
 
-    /// The share of a stack of `count` that a hold of `fraction` (above 0, at most 1) moves: at least
-    /// one, at most a full stack of the kind.
-    static int HoldCount(int count, float fraction, int maxStack);
-
   private:
     using BaseWindow::Show;
     void BackpackOnItemClick(ItemViewer& view);

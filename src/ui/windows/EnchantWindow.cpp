@@ -10,6 +10,7 @@
 #include "gameplay/enchanting/EnchantmentTable.h"
 #include "players/LocalPlayer.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/menu/MenuParts.h"
 #include "ui/windows/BackpackViewers.h"
 #include "ui/windows/ItemViewer.h"
 #include "ui/windows/ItemViewerPool.h"
@@ -21,12 +22,6 @@ namespace vm {
 
 namespace {
 
-template <class T>
-T* PartOf(engine::ui::Element* root, std::string_view path) {
-    engine::ui::Element* e = root ? root->Find(path) : nullptr;
-    return e ? e->GetComponent<T>() : nullptr;
-}
-
 std::string Trim(std::string text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
@@ -34,27 +29,15 @@ std::string Trim(std::string text) {
     return text.substr(first, last - first + 1);
 }
 
-/// The units of a hold: the stack's count times the fraction, at least 1 and at most a full stack.
-int HoldCount(const Item& item, float fraction) {
-    const float wanted = static_cast<float>(item.StackCount()) * fraction;
-    return static_cast<int>(std::clamp(wanted, 1.0f, static_cast<float>(item.MaxStackCount())));
-}
-
-/// Room left on a slot's stack for more of the item: none for another kind or variant.
-int StackRoom(const Item& incoming, const Item& slot) {
-    if (incoming.ItemId() != slot.ItemId() || incoming.DecorId() != slot.DecorId()) return 0;
-    return std::max(0, std::min(incoming.StackCount(), slot.MaxStackCount() - slot.StackCount()));
-}
-
 }  // namespace
 
 // ---- EnchantItemViewer ----
 
 EnchantItemViewer::EnchantItemViewer(engine::ui::Element* root, int slotId) : _root(root), _slotId(slotId) {
-    _name = PartOf<engine::ui::Text>(root, "Name");
-    _level = PartOf<engine::ui::Text>(root, "Level");
-    _cost = PartOf<engine::ui::Text>(root, "Cost");
-    _costIcon = PartOf<engine::ui::RawImage>(root, "LapisIcon");
+    _name = FindPart<engine::ui::Text>(root, "Name");
+    _level = FindPart<engine::ui::Text>(root, "Level");
+    _cost = FindPart<engine::ui::Text>(root, "Cost");
+    _costIcon = FindPart<engine::ui::RawImage>(root, "LapisIcon");
     _toggle = root ? root->GetComponent<engine::ui::Toggle>() : nullptr;
     if (_toggle) _toggled = _toggle->ValueChanged.Subscribe([this](bool on) { OnSelect.Raise(*this, on); });
     Draw();
@@ -128,26 +111,15 @@ bool EnchantItemViewer::IsOn() const {
 EnchantWindow::EnchantWindow(engine::ui::Element* root, ItemViewerPool& pool)
     : BaseWindow(root, root ? root->Find("CloseWindowButton") : nullptr) {
     _enchantViewer = std::make_unique<EnchantViewer>(root ? root->Find("BackpackGrid") : nullptr, pool);
-    _sourceDescription = PartOf<engine::ui::Text>(root, "SourceDescription");
-    _resultDescription = PartOf<engine::ui::Text>(root, "ResultDescription");
-    auto* group = PartOf<engine::ui::ToggleGroup>(root, "Slots");
+    _sourceDescription = FindPart<engine::ui::Text>(root, "SourceDescription");
+    _resultDescription = FindPart<engine::ui::Text>(root, "ResultDescription");
+    auto* group = FindPart<engine::ui::ToggleGroup>(root, "Slots");
     if (engine::ui::Element* slots = root ? root->Find("Slots") : nullptr) {
-        _targetSlot = &CreateSelectableItemSlot(*slots->Find("TargetHolder"), "TargetSlot", group);
-        _sacrificeSlot = &CreateSelectableItemSlot(*slots->Find("SacrificeHolder"), "SacrificeSlot", group);
-        for (SelectedItemViewer* slot : {_targetSlot, _sacrificeSlot}) {
-            slot->GetElement().Fill(0);
-            if (ItemViewer* view = slot->GetItemViewer()) {
-                view->EnableBackground(true);
-                view->DisableLongClick();
-            }
-        }
+        _targetSlot = &CreateInputSlot(*slots->Find("TargetHolder"), "TargetSlot", group);
+        _sacrificeSlot = &CreateInputSlot(*slots->Find("SacrificeHolder"), "SacrificeSlot", group);
     }
-    if (engine::ui::Element* holder = root ? root->Find("ResultHolder") : nullptr) {
-        _result = &CreateItemSlot(*holder, "EnchantResult");
-        _result->GetElement().Fill(0);
-        _result->EnableBackground(true);
-        _result->DisableLongClick();
-    }
+    if (engine::ui::Element* holder = root ? root->Find("ResultHolder") : nullptr)
+        _result = &CreateResultSlot(*holder, "EnchantResult");
     for (int i = 0; i < 3; ++i) {
         engine::ui::Element* offer = root ? root->Find("Offer" + std::to_string(i + 1)) : nullptr;
         _selectedEnchantLevel[static_cast<std::size_t>(i)] =
@@ -269,7 +241,7 @@ void EnchantWindow::OnInventoryItemHoldFinished(ItemViewer& view, float fraction
     if (!_etable || _currentSelected != _sacrificeSlot || !view.Item()) return;
     const ItemPtr held = view.Item();
     if (!EnchantSet::IsEnchantmentFuel(*held)) return;
-    int count = HoldCount(*held, fraction);
+    int count = HoldCount(held->StackCount(), fraction, held->MaxStackCount());
     if (const ItemPtr& supply = _etable->SupplyItem()) {
         if (supply->ItemId() != held->ItemId() || supply->DecorId() != held->DecorId()) return;
         count = std::min(count, StackRoom(*held, *supply));

@@ -50,22 +50,14 @@ FurnaceSlots::FurnaceSlots(engine::ui::Element* root, const CraftManager* recipe
     auto selectable = [&](const char* holder, const char* name) -> SelectedItemViewer* {
         engine::ui::Element* parent = Part(root, holder);
         if (!parent) return nullptr;
-        SelectedItemViewer& slot = CreateSelectableItemSlot(*parent, name, group);
-        slot.GetElement().Fill(0);
-        slot.DisableLongClick();
-        if (ItemViewer* view = slot.GetItemViewer()) view->EnableBackground(true);
-        return &slot;
+        return &CreateInputSlot(*parent, name, group);
     };
     _ingredient = selectable("IngredientHolder", "FurnaceIngredient");
     _fuel = selectable("FuelHolder", "FurnaceFuel");
     if (_ingredient) _ingredient->SlotId = IngredientSlot;
     if (_fuel) _fuel->SlotId = FuelSlot;
-    if (engine::ui::Element* holder = Part(root, "ResultHolder")) {
-        _result = &CreateItemSlot(*holder, "FurnaceResult");
-        _result->GetElement().Fill(0);
-        _result->EnableBackground(true);
-        _result->DisableLongClick();
-    }
+    if (engine::ui::Element* holder = Part(root, "ResultHolder"))
+        _result = &CreateResultSlot(*holder, "FurnaceResult");
     _burningProgressBar = BarFill(root, "BurnBar");
     if (_burningProgressBar) _burningProgressBar->SetFillMethod(engine::ui::FillMethod::Vertical);
     _cookingProgressBar = BarFill(root, "CookBar");
@@ -262,7 +254,7 @@ void FurnaceWindow::Show(const std::shared_ptr<Furnace>& furnace, const FurnaceU
     _whileOpen.push_back(_furnaceViewer->OnItemClick.Subscribe([this](ItemViewer& v) { AddItem(v, 1); }));
     _whileOpen.push_back(_furnaceViewer->OnItemHoldFinish.Subscribe([this](ItemViewer& v, float fraction) {
         if (!v.Item()) return;
-        AddItem(v, ChestWindow::HoldCount(v.Item()->StackCount(), fraction, v.Item()->MaxStackCount()));
+        AddItem(v, HoldCount(v.Item()->StackCount(), fraction, v.Item()->MaxStackCount()));
     }));
     _furnaceSlots->Show(furnace, user);
 }

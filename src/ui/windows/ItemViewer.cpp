@@ -266,4 +266,15 @@ void SelectedItemViewer::DisableLongClick() {
     if (_item) _item->DisableLongClick();
 }
 
+int HoldCount(int count, float fraction, int maxStack) {
+    const float share =
+        std::clamp(static_cast<float>(count) * fraction, 1.0f, static_cast<float>(std::max(1, maxStack)));
+    return static_cast<int>(share);
+}
+
+int StackRoom(const Item& incoming, const Item& slot) {
+    if (incoming.ItemId() != slot.ItemId() || incoming.DecorId() != slot.DecorId()) return 0;
+    return std::max(0, std::min(incoming.StackCount(), slot.MaxStackCount() - slot.StackCount()));
+}
+
 }  // namespace vm

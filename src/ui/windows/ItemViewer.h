@@ -95,6 +95,12 @@ class ItemViewer final : public engine::ui::Cloneable<ItemViewer> {
     bool _isCached = false;
 };
 
+/// The share of a stack of `count` that a hold of `fraction` (above 0, at most 1) moves: at least one,
+/// at most a full stack of the kind.
+int HoldCount(int count, float fraction, int maxStack);
+/// Room left on a slot's stack for more of the item: none for another kind or variant.
+int StackRoom(const Item& incoming, const Item& slot);
+
 /// A slot view with a selection toggle, usually in a toggle group: hotbar, furnace, anvil,
 /// enchanting, armour and shop slots. A tap on the slot selects it, or re-selects it when it is
 /// already on; a group never ends up with nothing selected unless AllowDeselection is set. Lives on

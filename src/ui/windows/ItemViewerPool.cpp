@@ -61,6 +61,23 @@ SelectedItemViewer& CreateSelectableItemSlot(engine::ui::Element& parent, const 
     return slot.AddComponent<SelectedItemViewer>();
 }
 
+SelectedItemViewer& CreateInputSlot(engine::ui::Element& holder, const char* name,
+                                    engine::ui::ToggleGroup* group) {
+    SelectedItemViewer& slot = CreateSelectableItemSlot(holder, name, group);
+    slot.GetElement().Fill(0);
+    slot.DisableLongClick();
+    if (ItemViewer* view = slot.GetItemViewer()) view->EnableBackground(true);
+    return slot;
+}
+
+ItemViewer& CreateResultSlot(engine::ui::Element& holder, const char* name) {
+    ItemViewer& slot = CreateItemSlot(holder, name);
+    slot.GetElement().Fill(0);
+    slot.EnableBackground(true);
+    slot.DisableLongClick();
+    return slot;
+}
+
 ItemViewerPool::ItemViewerPool(engine::ui::Element& parent) {
     _container = &parent.CreateChild("ItemViewersContainer");
     _container->SetActive(false);

@@ -44,5 +44,11 @@ ItemViewer& CreateItemSlot(engine::ui::Element& parent, const char* name = "Item
 /// on; `group`, when given, keeps one of its slots selected.
 SelectedItemViewer& CreateSelectableItemSlot(engine::ui::Element& parent, const char* name,
                                              engine::ui::ToggleGroup* group = nullptr);
+/// The selectable input slot of a work window (anvil, enchanting table, furnace), filling its holder,
+/// on a background and with no long press.
+SelectedItemViewer& CreateInputSlot(engine::ui::Element& holder, const char* name,
+                                    engine::ui::ToggleGroup* group);
+/// The result slot of a work window, filling its holder, on a background and with no long press.
+ItemViewer& CreateResultSlot(engine::ui::Element& holder, const char* name);
 
 }  // namespace vm

@@ -52,8 +52,7 @@ TEST(ChestWindowHoldTest, AHoldMovesItsShareOfTheStackBetweenOneAndAFullStack) {
     };
     for (const Case& c : {Case{64, 1.0f, 64, 64}, Case{64, 0.5f, 64, 32}, Case{64, 0.01f, 64, 1},
                           Case{10, 0.35f, 64, 3}, Case{16, 1.0f, 16, 16}, Case{1, 0.2f, 1, 1}}) {
-        EXPECT_EQ(ChestWindow::HoldCount(c.count, c.fraction, c.max), c.moved)
-            << c.count << " x " << c.fraction;
+        EXPECT_EQ(HoldCount(c.count, c.fraction, c.max), c.moved) << c.count << " x " << c.fraction;
     }
 }
 
