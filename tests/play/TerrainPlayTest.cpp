@@ -31,6 +31,7 @@
 #include "persistence/nbt/Nbt.h"
 #include "physics/MovementController.h"
 #include "play/PlayDriver.h"
+#include "play/StreamedLand.h"
 #include "players/LocalPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -43,75 +44,6 @@ namespace {
 using namespace vm;
 
 constexpr int64_t kSeed = 20240611;
-
-/// The generated terrain of one seed, streamed around a chosen column of either world, meshed and drawn.
-class Landscape {
-  public:
-    Landscape(PlayDriver& driver, gen::WorldGeneration& generation)
-        : _driver(driver), _objects(engine::ExecutableDirectory() / "assets" / "textures") {
-        _threads.StarPool();
-        _builder.Initialize();
-        _world.SetGeneration(&generation);
-        _world.SetMeshBuilder(&_builder);
-        _world.SetRenderer(&driver.Engine().GetRenderScene(), &_objects);
-        _streamer.Init();
-    }
-    ~Landscape() {
-        _builder.Finalize();
-        _threads.AbortPool();
-    }
-
-    bool Load(Vector2i around, DimensionType dimension, int renderDistance = 5) {
-        StreamingView view{{around.x & ~15, around.z & ~15}, renderDistance, dimension};
-        _world.SetRenderDistance(renderDistance);
-        _streamer.OnWorldPreGenerationFinished({view});
-        const std::size_t expected = static_cast<std::size_t>(renderDistance * renderDistance);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Frame();
-            const std::vector<Chunk*> chunks = _world.GetAllChunks();
-            const bool drawn =
-                chunks.size() == expected && std::all_of(chunks.begin(), chunks.end(), [](const Chunk* c) {
-                    return c->RenderedCount() >= Chunk::CHUNKLET_COUNT;
-                });
-            if (drawn && _streamer.PendingBuilds() == 0 && _threads.AllThreadsIsClear() && _builder.IsIdle())
-                return true;
-        }
-        ADD_FAILURE() << "the land around " << around.x << " " << around.z << " was never drawn";
-        return false;
-    }
-    void Settle() {
-        for (int frame = 0; frame < 600; ++frame) {
-            Frame();
-            if (frame > 30 && _threads.AllThreadsIsClear() && _builder.IsIdle()) break;
-        }
-        for (int frame = 0; frame < 20; ++frame) Frame();
-    }
-    void Frame() {
-        ++_tick;
-        _streamer.OnTick(_tick);
-        _world.OnTick(_tick);
-        _threads.RunMainThreadQueue(_tick * 0.05);
-        _world.OnUpdate();
-        _world.OnLateUpdate();
-        _driver.Step();
-        std::this_thread::yield();
-    }
-    World& world() { return _world; }
-    int Ground(int x, int z) {
-        Chunk* chunk = _world.GetChunk(x, z);
-        return chunk ? chunk->GetHeight(x & 15, z & 15) : 64;
-    }
-
-  private:
-    PlayDriver& _driver;
-    ThreadProcessor _threads;
-    WorldObjects _objects;
-    World _world{_threads};
-    MeshBuilder _builder{_threads};
-    GeneratorClientLocal _streamer{_world, _threads};
-    int64_t _tick = 0;
-};
 
 void Shoot(PlayDriver& driver, const std::string& name, glm::vec3 eye, glm::vec3 target,
            float skyLight = 1.0f) {
@@ -162,7 +94,7 @@ TEST(TerrainPlayTest, EveryBiomeACaveARiverTheVillageAndTheLowerWorldAreDrawn) {
         const std::string name = std::string(gen::ToString(biome));
         const auto at = FindBiome(generation, biome);
         ASSERT_TRUE(at) << "no land of " << name;
-        Landscape land(driver, generation);
+        StreamedLand land(driver, generation);
         ASSERT_TRUE(land.Load(*at, DimensionType::Upper));
         const glm::vec3 middle(at->x, land.Ground(at->x, at->z), at->z);
         Shoot(driver, "terrain-biome-" + name, middle + glm::vec3(-22, 18, -22), middle);
@@ -184,7 +116,7 @@ TEST(TerrainPlayTest, EveryBiomeACaveARiverTheVillageAndTheLowerWorldAreDrawn) {
     ASSERT_TRUE(river);
     ASSERT_TRUE(village);
     {
-        Landscape land(driver, generation);
+        StreamedLand land(driver, generation);
         ASSERT_TRUE(land.Load(*river, DimensionType::Upper));
         const glm::vec3 middle(river->x, land.Ground(river->x, river->z), river->z);
         // Above the river's bank, whichever side is higher.
@@ -195,7 +127,7 @@ TEST(TerrainPlayTest, EveryBiomeACaveARiverTheVillageAndTheLowerWorldAreDrawn) {
     {
         // The largest layout covers four by three chunks from its first cell.
         const Vector2i middle2{village->x + 32, village->z + 24};
-        Landscape land(driver, generation);
+        StreamedLand land(driver, generation);
         ASSERT_TRUE(land.Load(middle2, DimensionType::Upper, 7));
         const glm::vec3 middle(middle2.x, land.Ground(middle2.x, middle2.z), middle2.z);
         Shoot(driver, "terrain-village", middle + glm::vec3(-40, 34, -34), middle);
@@ -216,7 +148,7 @@ TEST(TerrainPlayTest, EveryBiomeACaveARiverTheVillageAndTheLowerWorldAreDrawn) {
         }
     ASSERT_TRUE(chest);
     {
-        Landscape land(driver, generation);
+        StreamedLand land(driver, generation);
         ASSERT_TRUE(land.Load({chest->x, chest->z}, DimensionType::Upper, 3));
         World& world = land.world();
         EXPECT_EQ(world.GetBlock(*chest).GetItemId(), ItemId::Chest);
@@ -252,7 +184,7 @@ TEST(TerrainPlayTest, EveryBiomeACaveARiverTheVillageAndTheLowerWorldAreDrawn) {
     }
     {
         // The lower world: a lava sea under a bedrock roof.
-        Landscape land(driver, generation);
+        StreamedLand land(driver, generation);
         ASSERT_TRUE(land.Load({1024, 1024}, DimensionType::Nether));
         World& world = land.world();
         Chunk* chunk = world.GetChunk(1024, 1024);

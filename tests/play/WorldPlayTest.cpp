@@ -15,6 +15,7 @@
 #include "meshing/MeshBuilder.h"
 #include "native/SpawnFinder.h"
 #include "play/PlayDriver.h"
+#include "play/StreamedLand.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/render/WorldObjects.h"
@@ -25,94 +26,37 @@ namespace {
 
 using namespace vm;
 
-/// Generated land streamed around a spawn, meshed and drawn through the game's renderer, with a camera
-/// looking over it.
+/// Generated land of one seed streamed around its spawn, meshed and drawn through the game's renderer.
 class WorldView {
   public:
     explicit WorldView(PlayDriver& driver)
-        : _driver(driver), _objects(engine::ExecutableDirectory() / "assets" / "textures") {
+        : _generation(MakeGeneration()),
+          _land(driver, *_generation),
+          spawn(NewWorldSpawnPosition(*_generation)) {}
+
+    /// Streams a window of the given render distance around the spawn and waits until all of it is drawn.
+    bool Load(int renderDistance) {
+        return _land.Load({spawn.x, spawn.z}, DimensionType::Upper, renderDistance, std::chrono::minutes(2));
+    }
+    void Settle() { _land.Settle(); }
+    void Frame() { _land.Frame(); }
+    World& world() { return _land.world(); }
+
+  private:
+    static std::unique_ptr<gen::WorldGeneration> MakeGeneration() {
         gen::WorldGeneration::Settings settings;
         settings.seed = 20240611;
         settings.assetsFolder = engine::ExecutableDirectory() / "assets";
-        _generation = std::make_unique<gen::WorldGeneration>(settings);
-        _generation->LoadMap();
-        _threads.StarPool();
-        _builder.Initialize();
-        _world.SetGeneration(_generation.get());
-        _world.SetMeshBuilder(&_builder);
-        _world.SetRenderer(&driver.Engine().GetRenderScene(), &_objects);
-        _streamer.Init();
-        spawn = NewWorldSpawnPosition(*_generation);
-    }
-    ~WorldView() {
-        _builder.Finalize();
-        _threads.AbortPool();
+        auto generation = std::make_unique<gen::WorldGeneration>(settings);
+        generation->LoadMap();
+        return generation;
     }
 
-    // Streams a window of the given render distance around the spawn and waits until all of it is drawn
-    // and the workers have nothing left to do; false if that never happens.
-    bool Load(int renderDistance) {
-        StreamingView view{{spawn.x & ~15, spawn.z & ~15}, renderDistance, DimensionType::Upper};
-        _world.SetRenderDistance(renderDistance);
-        _streamer.OnWorldPreGenerationFinished({view});
-        const std::size_t expected = static_cast<std::size_t>(renderDistance * renderDistance);
-        // Frames with nothing to draw take microseconds, and a busy machine slows the workers, not the
-        // frames: the bound, against a hang only, is wall time.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Frame();
-            if (IsIdle() && AllRendered(expected)) return true;
-        }
-        ADD_FAILURE() << _world.GetAllChunks().size() << " chunks of " << expected << ", idle " << IsIdle();
-        return false;
-    }
-
-    bool IsIdle() const {
-        return _streamer.PendingBuilds() == 0 && _threads.AllThreadsIsClear() && _builder.IsIdle() &&
-               _world.WorldBuilded();
-    }
-    // Every chunk of the window has drawn each of its chunklets at least once.
-    bool AllRendered(std::size_t expected) const {
-        const std::vector<Chunk*> chunks = _world.GetAllChunks();
-        if (chunks.size() != expected) return false;
-        return std::all_of(chunks.begin(), chunks.end(), [](const Chunk* chunk) {
-            return chunk->RenderedCount() >= Chunk::CHUNKLET_COUNT;
-        });
-    }
-
-    // Runs frames until every edit so far is lit, meshed and drawn.
-    void Settle() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        for (int frame = 0; std::chrono::steady_clock::now() < deadline; ++frame) {
-            Frame();
-            if (frame > 30 && _threads.AllThreadsIsClear() && _builder.IsIdle()) break;
-        }
-        for (int frame = 0; frame < 30; ++frame) Frame();
-    }
-
-    void Frame() {
-        ++_tick;
-        _streamer.OnTick(_tick);
-        _world.OnTick(_tick);
-        _threads.RunMainThreadQueue(_tick * 0.05);
-        _world.OnUpdate();
-        _world.OnLateUpdate();
-        _driver.Step();
-        std::this_thread::yield();
-    }
-
-    World& world() { return _world; }
-    Vector3i spawn;
-
-  private:
-    PlayDriver& _driver;
-    ThreadProcessor _threads;
     std::unique_ptr<gen::WorldGeneration> _generation;
-    WorldObjects _objects;
-    World _world{_threads};
-    MeshBuilder _builder{_threads};
-    GeneratorClientLocal _streamer{_world, _threads};
-    int64_t _tick = 0;
+    StreamedLand _land;
+
+  public:
+    const Vector3i spawn;
 };
 
 engine::CameraView& Eye(PlayDriver& driver, glm::vec3 at, glm::vec3 target) {
