@@ -203,6 +203,10 @@ void LocalPlayer::OnTick(std::int64_t tick) {
     Stats().OnTick(tick);
 }
 
+void LocalPlayer::VisualizeDamage(DamageType /*damageType*/) {
+    if (_avatar) _avatar->BlickOnHit();
+}
+
 void LocalPlayer::OnBodyDeath() {
     _movement->ResetParameters();
     _damage.ResetParameters();
@@ -582,6 +586,10 @@ void LocalPlayer::OnStart() {
     if (record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i() &&
         services->Generation() != nullptr) {
         record.SpawnPosition = record.RespawnPosition = NewWorldSpawnPosition(*services->Generation());
+    } else if (record.SpawnPosition.y <= 1 && MaySpawnHigh()) {
+        // A body stored at the floor of the world (it fell out, or its save was cut short) starts high
+        // over its column, and the ground search brings it down onto the land.
+        record.SpawnPosition.y = kGroundSearchFrom;
     }
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);

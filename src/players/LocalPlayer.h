@@ -179,6 +179,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     bool IsFlying() const override;
     glm::vec3 Forward() const override;
     void OnBodyDeath() override;
+    void VisualizeDamage(DamageType damageType) override;
 
     void OnCreate() override;
     void OnStart() override;
