@@ -80,11 +80,22 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     driver.Step(2);
     EXPECT_EQ(player->GetHotbar().SelectedSlot(), 1);
     EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Dirt), 10);
+    // The share is the time held past a quarter second: 0.6 s drops about a third of the ten.
     const int presser = driver.Press(*slot);
     driver.Step(18);  // 0.6 s
     driver.Release(presser);
     driver.Step(2);
-    EXPECT_NEAR(player->GetBackpack().ItemAvailable(ItemId::Dirt), 4, 1);
+    EXPECT_NEAR(player->GetBackpack().ItemAvailable(ItemId::Dirt), 7, 1);
+    // A full hold drops the rest while the finger is still down, and the lift drops nothing more.
+    const int rest = player->GetBackpack().ItemAvailable(ItemId::Dirt);
+    const int holder = driver.Press(*slot);
+    driver.Step(20);
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Dirt), rest);
+    ASSERT_TRUE(driver.StepUntil([&] { return player->GetBackpack().ItemAvailable(ItemId::Dirt) == 0; }, 30));
+    player->GetBackpack().AddItem(Stack(ItemId::Dirt, 5), -1, true);
+    driver.Release(holder);
+    driver.Step(2);
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Dirt), 5);
 
     // A blow shakes the health bar, except the first from full health; 4 or less makes it pulse.
     const int shakes = bars->DamageTriggers(StatsViewer::Health);
