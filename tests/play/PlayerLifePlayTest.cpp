@@ -91,6 +91,7 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     const int holder = driver.Press(*slot);
     driver.Step(20);
     EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Dirt), rest);
+    driver.Screenshot("life-hotbar-hold");
     ASSERT_TRUE(driver.StepUntil([&] { return player->GetBackpack().ItemAvailable(ItemId::Dirt) == 0; }, 30));
     player->GetBackpack().AddItem(Stack(ItemId::Dirt, 5), -1, true);
     driver.Release(holder);
