@@ -174,6 +174,7 @@ TEST(CameraPlayTest, TheBodyEatsDigsAndBlinksOnEachHitAndItsShadowStaysOnDryGrou
     player->ProduceImpactInternal(1, {0, 0, 0}, nullptr, vm::DamageType::Zombie);
     driver.Step(1);
     EXPECT_TRUE(body->IsBlinking());
+    driver.Screenshot("camera-third-person-hit");
     driver.Step(6);
     player->ProduceImpactInternal(1, {0, 0, 0}, nullptr, vm::DamageType::Zombie);
     driver.Step(10);  // 17 frames: past the half second of the first blink, within that of a second
