@@ -156,6 +156,7 @@ void FlyStraight(benchmark::State& state) {
             state.counters["resident_mb_end"] = resident.back();
             state.counters["growth_after_1000_mb"] = resident.back() - resident.front();
             state.counters["heap_in_use_mb_at_1000"] = inUse.front();
+            state.counters["heap_in_use_mb_peak"] = *std::max_element(inUse.begin(), inUse.end());
         }
         if (resident.size() >= 5) {
             state.counters["resident_mb_at_5000"] = resident[4];
