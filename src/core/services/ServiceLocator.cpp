@@ -236,7 +236,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _world->SetMeshBuilder(_meshBuilder.get());
     if (gameComponents.Scene != nullptr && !network.IsRenderOff()) {
         _worldObjects = std::make_unique<vm::WorldObjects>(_streamingAssetsPath / "textures");
-        _world->SetRenderer(gameComponents.Scene, _worldObjects.get());
+        _world->SetRenderer(gameComponents.Scene, _worldObjects.get(), _poolManager.get());
     }
     _worldHooks.clear();
     ShowWorldLoading(renderDistance, network.IsMultiplayer() && network.IsClient());
@@ -328,7 +328,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     }
     if (_poolManager) {
         _poolManager->InitializeGame(ComputeRenderCapacities(renderDistance, network.IsServer(),
-                                                             network.IsRenderOff(), Constants::MaxWorldSize));
+                                                             network.IsRenderOff(), Constants::MaxWorldSize),
+                                     *_world, _world->Scene());
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
     if (_randomManager) {
