@@ -8,6 +8,7 @@
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
 #include "core/settings/GameSettings.h"
+#include "core/sprites/PrefabManager.h"
 #include "core/sprites/SpriteManager.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
@@ -332,6 +333,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                      *_world, _world->Scene());
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+    // The creature templates load over the next frames; nothing needs them where nothing is drawn.
+    if (!network.IsRenderOff() && gameComponents.Scene != nullptr)
+        _prefabManager = std::make_unique<vm::PrefabManager>(_stage, _streamingAssetsPath / "models");
     if (_randomManager) {
         engine::Stage* stage = &_stage;
         _explosionManager = std::make_unique<vm::ExplosionManager>(*_world, *_randomManager, &stageEvents,
@@ -396,9 +400,12 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
 
     // The entity registry of single player; the host's and the joined client's come with multiplayer.
     if (!network.IsMultiplayer() && _randomManager) {
-        _spawnManager = MakeSpawnManager(
-            *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
-            network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
+        _spawnManager =
+            MakeSpawnManager(*_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(),
+                             _stage, network.IsRenderOff() ? nullptr : gameComponents.Scene, localPlayer);
+        // Creatures wait for their templates; a world drawn by nobody needs none.
+        if (_prefabManager)
+            _spawnManager->SetTemplatesLoaded([prefabs = _prefabManager.get()] { return prefabs->Loaded(); });
     }
     if (_spawnManager && _weatherController) {
         _spawnManager->SetRainQuery([weather = _weatherController.get()](const Vector3i& cell) {

@@ -138,6 +138,10 @@ bool MobSpawner::HasKind() const {
 void MobSpawner::OnTick(std::int64_t /*tick*/) {
     // A spawner of no creature kind stays idle; one where nothing is drawn (a server) works unseen.
     if (!_active || !HasKind()) return;
+    // A spawner read with its column in the first frames of a world gets its caged creature once the
+    // creature templates are in.
+    if (_view == nullptr && _manager.TemplatesLoaded() && !_world.GetBlock(_worldPos).IsBlueprint())
+        InitSpawnerGo();
     const bool near = IsAnyPlayerInRange();
     if (_isFrozen) {
         if (!near) return;
