@@ -749,8 +749,28 @@ void ServiceLocatorInstance::UnregisterTileEntities(bool logWhenMissing) {
 }
 
 void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void()> onComplete) {
+    if (_isExitInProgress) return;  // a second quit while the first is under way
     _isExitInProgress = true;
     StopStageEvents(false);
+    ILoadingScreen* loading = _saveManager && _world ? LoadingScreen() : nullptr;
+    if (loading == nullptr) {
+        SaveAndTeardown(std::move(onComplete));
+        return;
+    }
+    // The saving cover is drawn once before the save holds the main thread; the menu's entry takes
+    // it away, as it does after every other job of one step.
+    loading->Show(1, LocalizationController::Instance().GetDescription("LoadingSave"), false, false);
+    ThreadProcessorComponent::Ensure(_stage).StartRoutine(
+        [](ServiceLocatorInstance* self, std::function<void()> then) -> engine::Routine {
+            // Started from a tap, before the stage's own frame, the first wait ends within that frame:
+            // the second lets the frame with the cover be drawn.
+            co_await engine::NextFrame{};
+            co_await engine::NextFrame{};
+            self->SaveAndTeardown(std::move(then));
+        }(this, std::move(onComplete)));
+}
+
+void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
     // The world header takes the tick and the day time, then players are saved, once those services
     // exist. A joined client saves nothing: its host keeps the world.
     if (_saveManager && _world) {

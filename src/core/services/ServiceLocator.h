@@ -158,6 +158,7 @@ class ServiceLocatorInstance {
     /// Stops the workers and, once they are idle (checked at once, then every frame), clears the
     /// pools, raises the ejected event, drops the registry and calls `onComplete`. The registry may
     /// be gone when this returns.
+    void SaveAndTeardown(std::function<void()> onComplete);
     void Teardown(std::function<void()> onComplete, bool logMissingPools);
 
     void OnQuitRequested();
