@@ -61,7 +61,7 @@ engine::Routine LoadTemplates(std::weak_ptr<State> state, std::filesystem::path 
         alive.reset();
         co_await engine::NextFrame{};
     }
-    if (auto alive = state.lock()) alive->loaded = true;
+    if (auto alive = state.lock()) alive->loaded.store(true, std::memory_order_release);
 }
 
 }  // namespace
