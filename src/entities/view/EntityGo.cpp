@@ -1,9 +1,9 @@
 #include "entities/view/EntityGo.h"
 
+#include "core/sprites/PrefabManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
-#include "engine/animation/ModelAssets.h"
 #include "engine/base/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
@@ -16,31 +16,19 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
-#include <set>
+#include <map>
 #include <string>
 
 namespace vm {
 
 namespace {
 
-/// A kind's model; a kind without its animation stands still, which is a fault of the assets.
-const engine::ModelAssets& Load(const std::filesystem::path& models, EntityId id) {
-    const std::string name(ToString(id));
-    const engine::ModelAssets& assets = engine::LoadModelAssets(models, name);
-    if (assets.model && !assets.controller) {
-        static std::set<EntityId> reported;
-        if (reported.insert(id).second) engine::LogError("no animation for {}", name);
-    }
-    return assets;
-}
-
 constexpr float kFrameEase = 0.2f;  // the share of the way closed in each 1/30 s
 
 }  // namespace
 
-EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene,
-                         const std::filesystem::path& models, EntityId id) {
-    const engine::ModelAssets& assets = Load(models, id);
+EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const EntityPrefab& assets,
+                         EntityId id) {
     auto& object = stage.CreateObject("Entity " + std::string(ToString(id)));
     auto body = engine::Material::Create(engine::Shader::Find("Item"), assets.texture);
     body->SetCull(engine::CullMode::Back);

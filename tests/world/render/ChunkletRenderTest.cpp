@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "blocks/BlockDatas.h"
+#include "core/pool/PoolManager.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderScene.h"
@@ -114,6 +115,25 @@ TEST_F(ChunkletRenderTest, ADisposedChunkGivesItsRenderersBack) {
     Settle();
     EXPECT_EQ(world.ChunkletGOsInUse(), 0u);
     EXPECT_EQ(world.GetChunk(0, 0), nullptr);
+}
+
+TEST_F(ChunkletRenderTest, TheGamesPoolMakesRenderersAheadAndTakesThemBackHidden) {
+    PoolManager pools(threads);
+    pools.InitializeGame(ComputeRenderCapacities(1, false, false, 13), world, &scene);  // eight renderers
+    world.SetRenderer(&scene, &objects, &pools);
+    auto free = [&] { return pools.Find<ChunkletGO>()->Count(); };
+    EXPECT_EQ(free(), 8u);
+    LoadAround(true);
+    ChunkletGO* go = world.GetChunk(0, 0)->GetChunklet(2).Renderer();
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(free(), 7u);
+    EXPECT_EQ(world.ChunkletGOsInUse(), 1u);
+    world.GetChunk(0, 0)->SetBlock(8, 40, 8, BlockDatas::AirBlock, true);
+    Settle();
+    EXPECT_EQ(free(), 8u);
+    EXPECT_EQ(world.ChunkletGOsInUse(), 0u);
+    EXPECT_FALSE(go->Renderer().Enabled());  // still the pool's, hidden and emptied
+    EXPECT_EQ(go->VertexCount(), 0);
 }
 
 // A pooled renderer is refilled by chunklets of every size over a long journey: it must hold the
