@@ -513,6 +513,9 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         auto* zombie = dynamic_cast<LivingCreature*>(
             Creatures()->ObligateSpawn(*LiveWorld()->GetChunk(spawnAt.x, spawnAt.z), record, false));
         ASSERT_NE(zombie, nullptr);
+        // It joins the world from the main thread's queue, which a busy machine works through over several
+        // frames; until then it has no health, and would count as slain before a blow.
+        ASSERT_TRUE(d.WaitUntil([&] { return zombie->CurHealth() > 0; }));
         const bool slain = d.StepUntil(
             [&] {
                 if (zombie->IsDead()) return true;
