@@ -7,6 +7,7 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/Biome.h"
 #include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/features/FeatureGenerators.h"
 #include "generation/villages/VillageGenerator.h"
 #include "generation/worldmap/Tile.h"
 #include "generation/worldmap/WorldMapFile.h"
@@ -15,16 +16,45 @@
 
 namespace vm::gen {
 
-WorldGeneration::WorldGeneration(Settings settings)
-    : _settings(std::move(settings)),
-      _noise(std::make_unique<NoiseGenManager>(_settings.dataVersion, _settings.seed,
-                                               _settings.worldType != GenerationWorldType::Endless)),
-      _biomes(std::make_unique<BiomeGeneratorManager>(*_noise, _settings.worldType, _settings.seed,
-                                                      _settings.dataVersion)) {
-    _biomes->Biomes().Init(_settings.saveRoot, _settings.biomeMapVersion, _settings.dataVersion);
-    if (_settings.worldType == GenerationWorldType::Endless)
-        _biomes->SetVillages(std::make_unique<VillageGenerator>(*_noise, _settings.assetsFolder));
+std::unique_ptr<NoiseGenManager> WorldGeneration::MakeNoise(const Settings& settings) {
+    return std::make_unique<NoiseGenManager>(settings.dataVersion, settings.seed,
+                                             settings.worldType != GenerationWorldType::Endless);
 }
+
+std::unique_ptr<BiomeGeneratorManager> WorldGeneration::MakeBiomes(const Settings& settings,
+                                                                   const NoiseGenManager& noise) {
+    auto biomes = std::make_unique<BiomeGeneratorManager>(noise, settings.worldType, settings.seed,
+                                                          settings.dataVersion);
+    biomes->Biomes().Init(settings.saveRoot, settings.biomeMapVersion, settings.dataVersion);
+    if (settings.worldType == GenerationWorldType::Endless)
+        biomes->SetVillages(std::make_unique<VillageGenerator>(noise, settings.assetsFolder));
+    return biomes;
+}
+
+std::unique_ptr<FeatureGeneratorManager> WorldGeneration::MakeFeatures(const NoiseGenManager& noise,
+                                                                       BiomeGeneratorManager& biomes) {
+    auto features = std::make_unique<FeatureGeneratorManager>(noise);
+    biomes.SetFeatures(*features);
+    return features;
+}
+
+WorldGeneration::WorldGeneration(Settings settings, NoiseGenManager& noise, BiomeGeneratorManager& biomes)
+    : _settings(std::move(settings)), _noise(&noise), _biomes(&biomes) {}
+
+WorldGeneration::WorldGeneration(Settings settings, Managers owned)
+    : _settings(std::move(settings)),
+      _owned(std::move(owned)),
+      _noise(_owned.noise.get()),
+      _biomes(_owned.biomes.get()) {}
+
+WorldGeneration::WorldGeneration(Settings settings)
+    : WorldGeneration(settings, [&settings] {
+          Managers made;
+          made.noise = MakeNoise(settings);
+          made.biomes = MakeBiomes(settings, *made.noise);
+          made.features = MakeFeatures(*made.noise, *made.biomes);
+          return made;
+      }()) {}
 
 WorldGeneration::~WorldGeneration() = default;
 

@@ -21,11 +21,15 @@ namespace vm::gen {
 
 class NoiseGenManager;
 class BiomeGeneratorManager;
+class FeatureGeneratorManager;
 class ColumnBuffer;
 
 /// Everything that makes the terrain of one open world: its noise layers, its world map and the
 /// population services. Made when a world opens, before any chunk; `LoadMap` runs once on the "hi"
 /// worker, and from then on `CreateChunkMaps` and `Populate` may run on the workers.
+///
+/// In a game the service registry holds the noise, biome and feature managers and this works over
+/// them; made from its settings alone (tools, checks) it holds its own.
 class WorldGeneration {
   public:
     struct Settings {
@@ -38,8 +42,26 @@ class WorldGeneration {
         std::filesystem::path saveRoot;      // the shared biome table; empty keeps it in memory
     };
 
+    /// The three managers of a world's generation, made in their order from its settings: the noise
+    /// layers, then the population services over them, then the feature generators they plant with.
+    struct Managers {
+        std::unique_ptr<NoiseGenManager> noise;
+        std::unique_ptr<BiomeGeneratorManager> biomes;
+        std::unique_ptr<FeatureGeneratorManager> features;
+    };
+    static std::unique_ptr<NoiseGenManager> MakeNoise(const Settings& settings);
+    static std::unique_ptr<BiomeGeneratorManager> MakeBiomes(const Settings& settings,
+                                                             const NoiseGenManager& noise);
+    static std::unique_ptr<FeatureGeneratorManager> MakeFeatures(const NoiseGenManager& noise,
+                                                                 BiomeGeneratorManager& biomes);
+
+    /// Works over managers someone else holds; they must outlive this.
+    WorldGeneration(Settings settings, NoiseGenManager& noise, BiomeGeneratorManager& biomes);
+    /// Makes and holds its own managers.
     explicit WorldGeneration(Settings settings);
     ~WorldGeneration();
+    WorldGeneration(const WorldGeneration&) = delete;
+    WorldGeneration& operator=(const WorldGeneration&) = delete;
 
     /// Loads the stored map, else the built-in map of the seed, else generates one; a flat or editor
     /// world gets the uniform map. Returns a line for the log saying where the map came from.
@@ -79,9 +101,12 @@ class WorldGeneration {
     Vector3i FindSpawnColumn() const;
 
   private:
+    WorldGeneration(Settings settings, Managers owned);
+
     Settings _settings;
-    std::unique_ptr<NoiseGenManager> _noise;
-    std::unique_ptr<BiomeGeneratorManager> _biomes;
+    Managers _owned;  // empty when the managers are held elsewhere
+    NoiseGenManager* _noise;
+    BiomeGeneratorManager* _biomes;
     std::atomic<TileEntityManager*> _tileEntities{nullptr};
     std::atomic<RandomManager*> _random{nullptr};
 };

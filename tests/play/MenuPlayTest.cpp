@@ -141,11 +141,19 @@ TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindo
 
     ASSERT_TRUE(driver.TapWidget("PauseButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));
-    ASSERT_TRUE(driver.TapWidget("ToMainMenuButton"));
+    // The world is saved under the loading screen, drawn before the save begins, and the menu takes it away.
+    const int finger = driver.Press(*driver.WidgetCenter("ToMainMenuButton"));
+    driver.Step();
+    driver.Release(finger);
+    driver.Step();
+    EXPECT_TRUE(driver.WidgetCenter("LoadingScreen").has_value());
+    EXPECT_EQ(driver.Stage().SceneName(), "world");
+    driver.Screenshot("saving-" + suffix);
     ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "menu"; }));
     ASSERT_TRUE(
         driver.StepUntil([&] { return driver.WidgetCenter("SurvivalSingleplayerButton").has_value(); }));
     EXPECT_FALSE(driver.WidgetCenter("PauseButton").has_value());
+    EXPECT_FALSE(driver.WidgetCenter("LoadingScreen").has_value());
 }
 
 TEST_P(MenuPlayTest, LegacyWorldsAreOfferedInEachLanguageUntilRestored) {

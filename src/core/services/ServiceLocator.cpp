@@ -39,6 +39,9 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "gameplay/tileentities/TileEntityViews.h"
 #include "generation/WorldGeneration.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/features/FeatureGenerators.h"
 #include "meshing/MeshBuilder.h"
 #include "meshing/TextureAnimator.h"
 #include "meshing/items/ItemMeshBuilder.h"
@@ -181,9 +184,11 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _dropManager.reset();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
     if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
-    // Light spreads by the same setting, also read once: stored light and its reach must agree.
-    vm::LightController::SetPerformance(_gameSettings ? static_cast<int>(_gameSettings->Performance())
-                                                      : vm::LightController::PerformanceHigh);
+    // Light spreads by the same setting, also read once. It is made here, before the world, as the
+    // chunk workers light the first columns as soon as the generator exists.
+    _light =
+        std::make_unique<vm::LightController>(_gameSettings ? static_cast<int>(_gameSettings->Performance())
+                                                            : vm::LightController::PerformanceHigh);
 
     auto& stageObject = _stage.CreateObject("StageEvents");
     auto& stageEvents = stageObject.AddComponent<vm::StageEvents>();
@@ -458,7 +463,8 @@ void ServiceLocatorInstance::OnWorldBuilt() {
     vm::World* world = _world.get();
     EvolutionContext context{*world, *_randomManager};
     context.dayNight = _dayNightTime.get();
-    context.generation = _generation.get();
+    context.noise = _noiseGen.get();
+    context.features = _featureGen.get();
     context.fires = _weatherController ? _weatherController->FireExtinguisher() : nullptr;
     context.mushrooms = _mushroomController.get();
     context.multiplayer = network.IsMultiplayer();
@@ -672,12 +678,18 @@ void ServiceLocatorInstance::InitializeGenerator() {
     if (_saveManager) settings.worldFolder = _saveManager->WorldFolder();
     settings.saveRoot = PathHelper::SavePath();
     try {
-        _generation = std::make_unique<gen::WorldGeneration>(settings);
+        _noiseGen = gen::WorldGeneration::MakeNoise(settings);
+        _biomeManager = gen::WorldGeneration::MakeBiomes(settings, *_noiseGen);
+        _featureGen = gen::WorldGeneration::MakeFeatures(*_noiseGen, *_biomeManager);
+        _generation = std::make_unique<gen::WorldGeneration>(settings, *_noiseGen, *_biomeManager);
         engine::LogInfo("{}", _generation->LoadMap());
     } catch (const std::exception& e) {
         // Without its built-in data the world cannot be generated; it stays empty rather than half made.
         engine::LogError("ServiceLocatorInstance: the world cannot be generated: {}", e.what());
         _generation.reset();
+        _featureGen.reset();
+        _biomeManager.reset();
+        _noiseGen.reset();
         return;
     }
     _generation->SetServices(_tileEntities.get(), _randomManager.get());
@@ -729,8 +741,28 @@ void ServiceLocatorInstance::UnregisterTileEntities(bool logWhenMissing) {
 }
 
 void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void()> onComplete) {
+    if (_isExitInProgress) return;  // a second quit while the first is under way
     _isExitInProgress = true;
     StopStageEvents(false);
+    ILoadingScreen* loading = _saveManager && _world ? LoadingScreen() : nullptr;
+    if (loading == nullptr) {
+        SaveAndTeardown(std::move(onComplete));
+        return;
+    }
+    // The saving cover is drawn once before the save holds the main thread; the menu's entry takes
+    // it away, as it does after every other job of one step.
+    loading->Show(1, LocalizationController::Instance().GetDescription("LoadingSave"), false, false);
+    ThreadProcessorComponent::Ensure(_stage).StartRoutine(
+        [](ServiceLocatorInstance* self, std::function<void()> then) -> engine::Routine {
+            // Started from a tap, before the stage's own frame, the first wait ends within that frame:
+            // the second lets the frame with the cover be drawn.
+            co_await engine::NextFrame{};
+            co_await engine::NextFrame{};
+            self->SaveAndTeardown(std::move(then));
+        }(this, std::move(onComplete)));
+}
+
+void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
     // The world header takes the tick and the day time, then players are saved, once those services
     // exist. A joined client saves nothing: its host keeps the world.
     if (_saveManager && _world) {

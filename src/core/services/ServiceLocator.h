@@ -26,6 +26,7 @@ class EvolutionManager;
 class ExplosionManager;
 class FireExtinguishController;
 class LavaFlowController;
+class LightController;
 class MushroomController;
 class WaterFlowController;
 class ItemMeshBuilder;
@@ -45,8 +46,11 @@ class World;
 class WorldObjects;
 class GeneratorBase;
 namespace gen {
+class BiomeGeneratorManager;
+class FeatureGeneratorManager;
+class NoiseGenManager;
 class WorldGeneration;
-}
+}  // namespace gen
 
 /// The registry through which every game service is reached, and the composition root that makes
 /// them in a fixed order: the menu part when the menu scene starts, the game part when the world
@@ -109,6 +113,12 @@ class ServiceLocatorInstance {
     vm::GeneratorBase* Generator() const { return _generator.get(); }
     /// Chunk saving and loading of the world being played; absent on a joined client, whose host keeps it.
     vm::SaveManager* SaveManager() const { return _saveManager.get(); }
+    /// The world's noise layers and map, its population services and its feature generators, made by
+    /// `InitializeGenerator`; none before it (a joined client until its host confirms the connection).
+    gen::NoiseGenManager* NoiseGenManager() const { return _noiseGen.get(); }
+    gen::BiomeGeneratorManager* BiomeManager() const { return _biomeManager.get(); }
+    gen::FeatureGeneratorManager* FeatureGenManager() const { return _featureGen.get(); }
+    /// The terrain of the world over the three managers above, as the chunk workers ask for it.
     gen::WorldGeneration* Generation() const { return _generation.get(); }
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
@@ -145,6 +155,7 @@ class ServiceLocatorInstance {
     /// Stops the workers and, once they are idle (checked at once, then every frame), clears the
     /// pools, raises the ejected event, drops the registry and calls `onComplete`. The registry may
     /// be gone when this returns.
+    void SaveAndTeardown(std::function<void()> onComplete);
     void Teardown(std::function<void()> onComplete, bool logMissingPools);
 
     void OnQuitRequested();
@@ -174,7 +185,12 @@ class ServiceLocatorInstance {
     engine::ComponentRef<vm::SoundManager> _sounds;
     engine::ComponentRef<vm::StageEvents> _stageEvents;
     std::unique_ptr<vm::EventManager> _eventManager;
-    // The world's generation and the chunklet materials outlive the world that points at them.
+    std::unique_ptr<vm::LightController> _light;  // fixes the light setting for the world's life
+    // The world's generation and the chunklet materials outlive the world that points at them; the
+    // generation works over the three managers, which outlive it.
+    std::unique_ptr<gen::NoiseGenManager> _noiseGen;
+    std::unique_ptr<gen::BiomeGeneratorManager> _biomeManager;
+    std::unique_ptr<gen::FeatureGeneratorManager> _featureGen;
     std::unique_ptr<gen::WorldGeneration> _generation;
     std::unique_ptr<vm::WorldObjects> _worldObjects;
     std::unique_ptr<vm::SaveManager> _saveManager;  // outlives the world, whose disposals it saves

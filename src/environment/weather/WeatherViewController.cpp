@@ -24,7 +24,6 @@
 #include "environment/sky/CloudController.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
-#include "generation/WorldGeneration.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
 #include "generation/population/BiomeIds.h"
@@ -633,10 +632,10 @@ void WeatherViewController::Connect() {
 
 int WeatherViewController::TemperatureAt(const Chunk& chunk) const {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    gen::WorldGeneration* generation = services ? services->Generation() : nullptr;
-    if (!generation) return 50;  // a joined client has no climate of its own: temperate
+    const gen::NoiseGenManager* noise = services ? services->NoiseGenManager() : nullptr;
+    if (!noise) return 50;  // a joined client has no climate of its own: temperate
     const Vector2i origin = chunk.Origin();
-    return generation->Noise().Temperature().GetTemperature(origin.x, origin.z);
+    return noise->Temperature().GetTemperature(origin.x, origin.z);
 }
 
 bool WeatherViewController::Precipitates(bool rain) const {

@@ -12,6 +12,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
+#include "environment/weather/WeatherController.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -273,6 +274,9 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     if (!contents.empty()) ContentsReleased.Raise(cell, contents);
     if (id == ItemId::Obsidian && services && services->PortalManager())
         services->PortalManager()->RemovePortal(cell);
+    // A dug fire is no longer one for the rain to put out.
+    if (id == ItemId::Fire && services && services->WeatherController())
+        services->WeatherController()->RemoveFireToProcess(cell);
     return true;
 }
 

@@ -88,7 +88,7 @@ void BlockUse::SetServices(BlockUseContext& context) {
     context.Drops = services->DropManager();
     context.Spawns = services->SpawnManager();
     context.Explosions = services->ExplosionManager();
-    context.Generation = services->Generation();
+    context.Features = services->FeatureGenManager();
     context.Fires = services->FireExtinguish();
     context.Random = services->RandomManager();
 }

@@ -24,7 +24,7 @@ class SpawnManagerBase;
 class TileEntityManager;
 class World;
 namespace gen {
-class WorldGeneration;
+class FeatureGeneratorManager;
 }
 
 /// What a tap on a block needs besides the block: who tapped, what they hold and the services that
@@ -44,7 +44,7 @@ struct BlockUseContext {
     SpawnManagerBase* Spawns = nullptr;
     ExplosionManager* Explosions = nullptr;
     BuildManagerBase* Rules = nullptr;
-    gen::WorldGeneration* Generation = nullptr;
+    const gen::FeatureGeneratorManager* Features = nullptr;  // the trees saplings grow into
     IFireExtinguisher* Fires = nullptr;
     RandomManager* Random = nullptr;
     ItemId HeldId = ItemId::Air;

@@ -206,7 +206,7 @@ bool BlockUse::GrowSapling(const BlockUseContext& c, const Vector3i& pos) {
     if (sapling.GetItemId() != ItemId::Sapling) return false;
     if (static_cast<double>(c.Random->NextFloat()) > 0.15) return false;
     EvolutionContext context{c.GameWorld, *c.Random};
-    context.generation = c.Generation;
+    context.features = c.Features;
     const Evolved tree =
         Growing::GrowingSapling(context, *chunk, BlockHelper::WorldToBlockArrayPos(pos), sapling);
     if (!tree) return false;

@@ -188,7 +188,7 @@ void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
 }
 
 void Biome::Decorate(PopulationChunk& chunk) {
-    FeatureGeneratorManager& features = _manager.Features();
+    const FeatureGeneratorManager& features = _manager.Features();
     const NoiseGenManager& noise = _manager.Noise();
     const Chunk2i pos = chunk.WorldPos();
     std::array<bool, 28> owed{};

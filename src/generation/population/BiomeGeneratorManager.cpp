@@ -22,7 +22,6 @@ BiomeGeneratorManager::BiomeGeneratorManager(const NoiseGenManager& noise, Gener
       _lava(std::make_unique<LavaGenerator>(*this, worldSeed)),
       _netherLava(std::make_unique<LavaGeneratorNether>(*this)),
       _resources(std::make_unique<ResourcesGenerator>(*this)),
-      _features(std::make_unique<FeatureGeneratorManager>(noise)),
       _localChance(16 * 128 * 16) {
     _biomeSet.BuildFromMap();
     // The chunk-local decoration chance repeats in every chunk, so it is worked out once per world.

@@ -21,8 +21,9 @@ class Biome;
 class VillageGenerator;
 
 /// The population services of one open world: the biome table, the shared water, cave, lava and ore
-/// generators, the feature generators and one `Biome` per pair of biome and sub-biome. Made after the
-/// noise layers when a world opens and kept while it is played. `Biome::Generate` serialises all
+/// generators and one `Biome` per pair of biome and sub-biome. Made after the noise layers when a world
+/// opens and kept while it is played; the feature generators are made after it by the same owner and
+/// joined with `SetFeatures` before the first chunk is populated. `Biome::Generate` serialises all
 /// population with one lock, so the generators may keep per-call scratch state.
 class BiomeGeneratorManager {
   public:
@@ -41,7 +42,9 @@ class BiomeGeneratorManager {
     LavaGenerator& Lava() { return *_lava; }
     LavaGeneratorNether& NetherLava() { return *_netherLava; }
     ResourcesGenerator& Resources() { return *_resources; }
-    FeatureGeneratorManager& Features() { return *_features; }
+    /// The trees and plants; set once, before population starts.
+    const FeatureGeneratorManager& Features() const { return *_features; }
+    void SetFeatures(const FeatureGeneratorManager& features) { _features = &features; }
     /// The village builder, when the world has its house templates; set once before population starts.
     VillageGenerator* Villages() { return _village.get(); }
     void SetVillages(std::unique_ptr<VillageGenerator> village);
@@ -75,7 +78,7 @@ class BiomeGeneratorManager {
     std::unique_ptr<LavaGenerator> _lava;
     std::unique_ptr<LavaGeneratorNether> _netherLava;
     std::unique_ptr<ResourcesGenerator> _resources;
-    std::unique_ptr<FeatureGeneratorManager> _features;
+    const FeatureGeneratorManager* _features = nullptr;
     std::unique_ptr<VillageGenerator> _village;
     std::vector<float> _localChance;
     std::mutex _biomesLock;

@@ -10,7 +10,6 @@
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
-#include "generation/WorldGeneration.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
 #include "simulation/evolution/Burning.h"
@@ -193,8 +192,8 @@ EvolutionStrategyType EvolutionManager::GetEvolutionStrategyType(const BlockData
         return T::Melting;
     if (_low || isBlockTick) return T::None;
     if ((id == ItemId::Flowing_Water || block.GetBlock().IsCollider()) && !flat &&
-        _context->generation != nullptr) {
-        const int temperature = _context->generation->Noise().Temperature().GetInterpolatedValue(
+        _context->noise != nullptr) {
+        const int temperature = _context->noise->Temperature().GetInterpolatedValue(
             worldPos.x, worldPos.z, gen::TerrainValueType::Temperature, gen::LayerInterpolation::Linear);
         if (temperature < kFreezingTemperature) return T::Freezing;
     }

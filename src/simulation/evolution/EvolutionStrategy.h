@@ -19,8 +19,9 @@ class IFireExtinguisher;
 class MushroomController;
 class RandomManager;
 namespace gen {
-class WorldGeneration;
-}
+class FeatureGeneratorManager;
+class NoiseGenManager;
+}  // namespace gen
 
 enum class EvolutionStrategyType : std::uint8_t {
     None = 0,
@@ -43,8 +44,9 @@ struct EvolutionContext {
     World& world;
     RandomManager& random;
     const DayNightTimeManager* dayNight = nullptr;
-    gen::WorldGeneration* generation = nullptr;
-    IFireExtinguisher* fires = nullptr;  // the rain's watch list of fires
+    const gen::NoiseGenManager* noise = nullptr;             // the climate: where water and ground freeze
+    const gen::FeatureGeneratorManager* features = nullptr;  // the trees saplings grow into
+    IFireExtinguisher* fires = nullptr;                      // the rain's watch list of fires
     MushroomController* mushrooms = nullptr;
     WorldType worldType = WorldType::Endless;
     bool multiplayer = false;

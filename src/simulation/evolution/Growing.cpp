@@ -7,8 +7,6 @@
 #include "core/RandomManager.h"
 #include "environment/DayNightTimeManager.h"
 #include "generation/ChunkPopulation.h"
-#include "generation/WorldGeneration.h"
-#include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/features/FeatureGenerators.h"
 #include "world/Chunk.h"
 
@@ -183,9 +181,8 @@ Evolved Growing::GrowingCocoa(const Vector3i& wp, const BlockData& block) {
 Evolved Growing::GrowingSapling(EvolutionContext& context, Chunk& chunk, const Vector3i& position,
                                 const BlockData& block) {
     if (context.random.NextFloat() < 0.7f) return std::nullopt;
-    if (context.generation == nullptr) return std::nullopt;
-    const auto& tree =
-        context.generation->Biomes().Features().TreeForSapling(block.DecorId() > 5 ? 0 : block.DecorId());
+    if (context.features == nullptr) return std::nullopt;
+    const auto& tree = context.features->TreeForSapling(block.DecorId() > 5 ? 0 : block.DecorId());
     // The spot is cleared first, so that the tree's room test sees it free.
     chunk.SetBlock(position, BlockDatas::AirBlock, false);
     gen::ChunkPopulationTarget target(chunk);

@@ -15,9 +15,13 @@ class Chunk;
 /// The light constants, the falloff parameters that the performance setting chooses, and the rule that turns
 /// light levels into the per-vertex intensities meshing writes into vertex colours.
 ///
-/// Everything here is static and may be called from any thread; the performance setting is an atomic.
+/// The rules are static and may be called from any thread; the performance setting is an atomic. The
+/// game's registry holds the one instance, which fixes the setting for the world's life: stored light
+/// and its reach must agree, so it is read once, when the world opens.
 class LightController {
   public:
+    explicit LightController(int performance) { SetPerformance(performance); }
+
     static constexpr int MaxSkyLight = 15;
     static constexpr int MinSkyLight = 1;
     static constexpr int MaxBlockLight = 15;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vm {
@@ -37,6 +39,30 @@ TEST(OneShotEvent, AHandlerMaySubscribeAnotherWhileBeingCalled) {
     });
     finished.Raise();
     EXPECT_EQ(log, (Log{"outer", "inner"}));
+}
+
+TEST(OneShotEvent, HandlersSubscribingWhileItIsRaisedAreEachCalledOnce) {
+    constexpr int kThreads = 4, kEach = 500;
+    for (int round = 0; round < 20; ++round) {
+        OneShotEvent<> finished;
+        std::vector<std::atomic<int>> calls(kThreads * kEach);
+        std::vector<engine::Connection> connections(kThreads * kEach);
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                while (!go) std::this_thread::yield();
+                for (int i = t * kEach; i < (t + 1) * kEach; ++i)
+                    connections[static_cast<std::size_t>(i)] =
+                        finished.Subscribe([&calls, i] { ++calls[static_cast<std::size_t>(i)]; });
+            });
+        }
+        go = true;
+        finished.Raise();
+        for (auto& thread : threads) thread.join();
+        for (std::size_t i = 0; i < calls.size(); ++i) ASSERT_EQ(calls[i].load(), 1) << "handler " << i;
+        EXPECT_EQ(finished.WaitingCount(), 0u);
+    }
 }
 
 class PlayerRegistration : public ::testing::Test {

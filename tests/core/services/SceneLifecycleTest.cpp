@@ -5,10 +5,14 @@
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
+#include "engine/platform/Paths.h"
 #include "environment/DayNightTimeManager.h"
+#include "generation/WorldGeneration.h"
+#include "generation/population/BiomeGeneratorManager.h"
 #include "net/NetworkServiceLocator.h"
 #include "net/TickNetworkBehaviour.h"
 #include "players/LocalPlayer.h"
+#include "world/World.h"
 
 #include "support/WaitFor.h"
 
@@ -34,7 +38,7 @@ class SceneLifecycle : public ::testing::Test {
         NetworkServiceLocator::I().SetNetRoot(NetRootSettings::PlayerGame());
         auto& stage = engine.GetStage();
         stage.RegisterScene("menu", [this](engine::Stage& s) {
-            s.CreateObject("Menu").AddComponent<MenuInitializer>(MenuComponents{"/tmp/assets", dataFolder});
+            s.CreateObject("Menu").AddComponent<MenuInitializer>(MenuComponents{assets, dataFolder});
         });
         stage.RegisterScene("world", [this](engine::Stage& s) {
             GameComponents components;
@@ -95,6 +99,7 @@ class SceneLifecycle : public ::testing::Test {
         ASSERT_TRUE(FramesUntil([&] { return completed && ServiceLocator::Instance() != nullptr; }));
     }
 
+    std::filesystem::path assets = "/tmp/assets";  // none there: worlds stay flat and unpopulated
     std::filesystem::path dataFolder;
     engine::Engine engine;
 };
@@ -133,6 +138,33 @@ TEST_F(SceneLifecycle, GameServicesExistWhenTheInjectedEventReachesEarlyAndLateS
     // Single player makes a plain local tick object, registered with the network locator.
     Frames(2);
     EXPECT_NE(NetworkServiceLocator::I().ServerTick(), nullptr);
+}
+
+TEST_F(SceneLifecycle, TheRegistryHoldsTheGeneratorsTheWorldIsMadeWith) {
+    // Without the game's data the world cannot be generated, and no half-made generator is kept.
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    auto* services = ServiceLocator::Instance();
+    EXPECT_EQ(services->Generation(), nullptr);
+    EXPECT_EQ(services->NoiseGenManager(), nullptr);
+    EXPECT_EQ(services->BiomeManager(), nullptr);
+    EXPECT_EQ(services->FeatureGenManager(), nullptr);
+    assets = engine::ExecutableDirectory() / "assets";
+    LeaveWorld();
+    services = ServiceLocator::Instance();
+    EXPECT_EQ(services->NoiseGenManager(), nullptr);  // the menu makes none
+    EnterWorld();
+    ASSERT_NE(services->Generation(), nullptr);
+    ASSERT_NE(services->BiomeManager(), nullptr);
+    ASSERT_NE(services->FeatureGenManager(), nullptr);
+    EXPECT_EQ(services->NoiseGenManager(), &services->Generation()->Noise());
+    EXPECT_EQ(services->BiomeManager(), &services->Generation()->Biomes());
+    EXPECT_EQ(&services->BiomeManager()->Features(), services->FeatureGenManager());
+    EXPECT_EQ(services->World()->Generation(), services->Generation());
+    // A second call (a joined client's, once its host confirms) keeps the world's generators.
+    const auto* noise = services->NoiseGenManager();
+    services->InitializeGenerator();
+    EXPECT_EQ(services->NoiseGenManager(), noise);
 }
 
 TEST_F(SceneLifecycle, TheClockTicksTwentyTimesASecondAtThirtyAndSixtyFrames) {
