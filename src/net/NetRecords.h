@@ -66,11 +66,9 @@ struct NetUseData {
     Vector3f Normal;
 };
 
-struct NetBuildResult {
-    bool Success = false;
-    Vector3i WorldPos;
-    NetBlockData Block;
-};
+// A placement's result is the building rules' `NetBuildResult` (gameplay/building/BuildManagerBase.h);
+// its cell goes on the wire as a `NetBlockData`. One type of that name: two would break any file that
+// sees both, and the program's one-definition rule.
 
 /// A dig and the kind of item in the digger's hand (None for an empty hand).
 struct NetDigData {

@@ -203,6 +203,10 @@ void LocalPlayer::OnTick(std::int64_t tick) {
     Stats().OnTick(tick);
 }
 
+void LocalPlayer::VisualizeDamage(DamageType /*damageType*/) {
+    if (_avatar) _avatar->BlickOnHit();
+}
+
 void LocalPlayer::OnBodyDeath() {
     _movement->ResetParameters();
     _damage.ResetParameters();
@@ -372,11 +376,12 @@ void LocalPlayer::ConnectControls() {
     _connections.push_back(input.FingerUp.Subscribe([this](int finger, glm::vec2, float held) {
         auto it = _slotFingers.find(finger);
         if (it == _slotFingers.end()) return;
-        const int slot = it->second;
+        const SlotPress press = it->second;
         _slotFingers.erase(it);
-        // A long press drops from the stack: a share that grows with the hold, all of it after a second.
-        if (held >= kSlotHoldSeconds && _hotbarLongClick)
-            OnHoldHotbarFinished(GetHotbar().GetItemInSlot(slot), std::min(held, 1.0f));
+        // A long press drops from the stack a share that grows with the time held past the delay; a
+        // full hold has already dropped it all.
+        if (!press.done && _hotbarLongClick && held > kSlotHoldDelay)
+            OnHoldHotbarFinished(GetHotbar().GetItemInSlot(press.slot), held - kSlotHoldDelay);
     }));
     // A creative hotbar shows no counts until a window asks for them.
     _showCounts = !IsCreative();
@@ -443,7 +448,7 @@ void LocalPlayer::OnSneaking(bool sneaking) {
 }
 
 void LocalPlayer::OnHotbarSlotPressed(int finger, int slot) {
-    _slotFingers[finger] = slot;
+    _slotFingers[finger] = SlotPress{slot, _now, false};
     GetHotbar().SelectItem(slot);
     const ItemPtr item = GetHotbar().GetItemInSlot(slot);
     if (PlayerHUD* hud = Hud(); hud && item) hud->ShowAlert(nullptr, *item);
@@ -482,7 +487,30 @@ void LocalPlayer::UpdateControlsLayout() {
         auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
         if (image && image->GetColor() != tint) image->SetColor(tint);
     }
+    FollowSlotHolds();
     ShowHotbar();
+}
+
+void LocalPlayer::FollowSlotHolds() {
+    std::array<float, vm::Hotbar::kSlots> fill{};
+    for (auto& [finger, press] : _slotFingers) {
+        const ItemPtr item = GetHotbar().GetItemInSlot(press.slot);
+        if (press.done || !_hotbarLongClick || !item) continue;
+        const float held = static_cast<float>(_now - press.pressedAt) - kSlotHoldDelay;
+        if (held >= 1) {
+            press.done = true;
+            OnHoldHotbarFinished(item, 1);
+        } else if (held > 0 && press.slot >= 0 && press.slot < vm::Hotbar::kSlots) {
+            fill[static_cast<std::size_t>(press.slot)] = held;
+        }
+    }
+    for (int slot = 0; slot < vm::Hotbar::kSlots; ++slot) {
+        engine::ui::Element* element =
+            _controls->Find(std::string("Hotbar/") + kHotbarButtons[slot] + "/Fill");
+        auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
+        if (image && image->FillAmount() != fill[static_cast<std::size_t>(slot)])
+            image->SetFillAmount(fill[static_cast<std::size_t>(slot)]);
+    }
 }
 
 void LocalPlayer::OnWorldLeft() {
@@ -524,6 +552,14 @@ void LocalPlayer::ShowHotbar() {
         // The item's icon fills the slot; the count sits in its corner when there is more than one.
         engine::ui::Element* icon = element->Find("Icon");
         if (icon == nullptr) {
+            // A hold fills the slot from the foot, behind the icon.
+            auto& hold = engine::ui::CreateImage(*element, "Fill", "white");
+            hold.SetColor({244, 188, 82, 96});
+            hold.SetRaycastTarget(false);
+            hold.SetType(engine::ui::ImageType::Filled);
+            hold.SetFillMethod(engine::ui::FillMethod::Vertical);
+            hold.SetFillAmount(0);
+            hold.GetElement().Fill(4);
             auto& raw = engine::ui::CreateRawImage(*element, "Icon");
             raw.SetRaycastTarget(false);
             raw.GetElement().Fill(8);
@@ -582,6 +618,10 @@ void LocalPlayer::OnStart() {
     if (record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i() &&
         services->Generation() != nullptr) {
         record.SpawnPosition = record.RespawnPosition = NewWorldSpawnPosition(*services->Generation());
+    } else if (record.SpawnPosition.y <= 1 && MaySpawnHigh()) {
+        // A body stored at the floor of the world (it fell out, or its save was cut short) starts high
+        // over its column, and the ground search brings it down onto the land.
+        record.SpawnPosition.y = kGroundSearchFrom;
     }
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);

@@ -98,7 +98,9 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     static constexpr int kGroundSearchFrom = 126;
     static constexpr int kHighestSearch = 124;
     /// The shortest press on a hotbar slot that drops from its stack.
-    static constexpr float kSlotHoldSeconds = 0.5f;
+    /// A press on a hotbar slot longer than this is a hold; the seconds held beyond it are the share of
+    /// the stack it drops, all of it once they reach one.
+    static constexpr float kSlotHoldDelay = 0.25f;
     /// Seconds a meal takes.
     static constexpr float kEatSeconds = 2;
     /// Seconds from death to coming back at the respawn point, when no death window asks.
@@ -179,6 +181,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     bool IsFlying() const override;
     glm::vec3 Forward() const override;
     void OnBodyDeath() override;
+    void VisualizeDamage(DamageType damageType) override;
 
     void OnCreate() override;
     void OnStart() override;
@@ -248,6 +251,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     void UpdateControlsLayout();
     /// Puts each slot's icon and count on the hotbar, and marks the slot in hand; only what changed.
     void ShowHotbar();
+    /// Runs the holds on hotbar slots: fills each held slot and drops the whole stack once a hold is full.
+    void FollowSlotHolds();
 
     std::unique_ptr<MovementController> _movement;
     std::unique_ptr<BuildManagerBase> _rules;
@@ -274,8 +279,13 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     float _pitch = 0;
     bool _spawned = false;
     bool _showCounts = true;
-    bool _showWear = true;            // creative hides wear once the inventory closes
-    std::map<int, int> _slotFingers;  // finger -> hotbar slot it pressed
+    bool _showWear = true;  // creative hides wear once the inventory closes
+    struct SlotPress {
+        int slot = 0;
+        double pressedAt = 0;
+        bool done = false;  // the hold ran its full course while the finger stayed
+    };
+    std::map<int, SlotPress> _slotFingers;  // by the finger that pressed the slot
     bool _hotbarLongClick = true;
     BreatheController _breath;
     DamageController _damage;

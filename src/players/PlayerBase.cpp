@@ -182,6 +182,7 @@ void PlayerBase::ProduceImpactInternal(float value, glm::vec3 dir, const Item* /
         PropelPlayer(value != 0 ? value * dir : 0.1f * dir, 2.0f / 3.0f);
         if (dir != glm::vec3(0.0f)) PropelPlayer(glm::vec3(0, 1, 0), 2.0f / 3.0f);
     }
+    VisualizeDamage(damageType);
 }
 
 void PlayerBase::Retaliate(glm::vec3 dir, DamageType damageType, IPlayer* playerAttacker,
@@ -504,6 +505,14 @@ bool KeepsStoredIds(const GameData& game) {
     return NetworkServiceLocator::I().IsMultiplayer() || game.WorldData.IsMultiplayer;
 }
 }  // namespace
+
+bool PlayerBase::MaySpawnHigh() {
+    const NetworkServiceLocator& network = NetworkServiceLocator::I();
+    if (network.IsMultiplayer() && network.IsServer()) return false;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    return saves != nullptr && !saves->Game().WorldData.IsMultiplayer && !saves->Game().WorldData.IsNew;
+}
 
 std::string PlayerBase::LocalPlayerId() {
     return NetworkServiceLocator::I().OwnPlayerId();

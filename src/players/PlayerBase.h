@@ -187,6 +187,11 @@ class PlayerBase : public IPlayer {
     virtual glm::vec3 Forward() const = 0;
     /// The body's reaction to its own death (stops moving) and the reset of its states.
     virtual void OnBodyDeath() {}
+    /// Whether a stored body at the floor of the world is lifted for the ground search: not on the host
+    /// of a multiplayer game, nor in a multiplayer world or one not played yet.
+    static bool MaySpawnHigh();
+    /// Shows a hit that was taken (the body blinks); every hit that gets past the guards comes here.
+    virtual void VisualizeDamage(DamageType /*damageType*/) {}
 
     /// Drops a stack at a cell through the drop manager.
     virtual void DropAt(const Vector3i& cell, const ItemPtr& item);

@@ -159,6 +159,7 @@ void PlayerGo::OnCreate() {
     }
     if (engine::SceneObject* hand = _body->FindChild("Root/Body/RightArm/hand_holder"))
         _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);
+    if (_animator) _handLayer = _animator->LayerIndex(_woman ? "VellGirl" : "VellMan");
     Tint();
 }
 
@@ -168,6 +169,7 @@ void PlayerGo::TriggerAttack() {
 
 void PlayerGo::OnFrame() {
     if (_body == nullptr || _player.WorldLeft()) return;
+    const float delta = GetStage().Time().delta;
     const CameraController* camera = _player.Camera();
     // A camera pulled in against the head (a wall right behind it) would look out of the body's inside.
     const bool shown = _player.IsSpawned() && camera != nullptr &&
@@ -177,28 +179,25 @@ void PlayerGo::OnFrame() {
         _placed = true;
         _shown = shown;
         _body->SetActive(shown);
-        if (_shadow) _shadow->SetActive(shown);
         for (Piece& piece : _armour) {
             if (piece.object) piece.object->SetActive(shown);
         }
         if (shown) _armourShown.fill({});  // the pieces are shown afresh below
     }
-    // A drop in health is a hit: the body blinks red for a moment.
-    const int health = _player.Stats().Health();
-    if (_lastHealth >= 0 && health < _lastHealth && !_player.IsDead()) _blinkLeft = kBlinkSeconds;
-    _lastHealth = health;
-    _blinkLeft = std::max(0.0f, _blinkLeft - GetStage().Time().delta);
-    if (!shown) return;
+    // The shadow marks the ground the body stands over; a flying or swimming body casts none.
+    const MovementController& body = _player.Movement();
+    if (_shadow) _shadow->SetActive(shown && !body.IsFlying() && !body.IsInWater() && !body.IsInLava());
+    Blink(delta);
+    FollowHand(delta);
+    if (!shown) {
+        _attacking = false;
+        return;
+    }
 
     FollowArmour();
     if (_held) _held->SetItem(_player.ItemInHand());
-    const MovementController& body = _player.Movement();
     _running = !_player.IsDead() && _player.Controls().Move != glm::vec2(0) && !body.IsFlying();
     _dead = _player.IsDead();
-    // A dig is a stroke after stroke.
-    const double now = GetStage().Time().time;
-    if (_player.Builder().IsDigging() && now - _lastStroke >= kStrokeSeconds) _attacking = true;
-    if (_attacking) _lastStroke = now;
     if (_animator) Animate(*_animator);
     for (Piece& piece : _armour) {
         if (piece.animator && piece.object && piece.object->ActiveSelf()) Animate(*piece.animator);
@@ -209,15 +208,46 @@ void PlayerGo::OnFrame() {
     Tint();
 }
 
+void PlayerGo::Blink(float seconds) {
+    if (_blinkLeft > 0) _blinkLeft = std::max(0.0f, _blinkLeft - seconds);
+    // A hit during a blink starts no second one.
+    if (!_hitPending.exchange(false, std::memory_order_relaxed) || _blinkLeft > 0 || _player.IsCreative())
+        return;
+    _blinkLeft = kBlinkSeconds;
+    // A light body turns pink, a body in the dark deep red.
+    const engine::Color now = _bodyMaterial ? _bodyMaterial->GetColor() : engine::Color(1);
+    _blinkColour = now.r > 0.5f ? engine::Color(1, 125 / 255.0f, 125 / 255.0f, now.a)
+                                : engine::Color(85 / 255.0f, 0, 0, now.a);
+}
+
+void PlayerGo::FollowHand(float seconds) {
+    const double now = GetStage().Time().time;
+    if (_attacking) _attackedAt = now;
+    HandState hand = HandState::Idle;
+    if (_player.IsDead())
+        hand = HandState::Dead;
+    else if (_player.IsEating())
+        hand = HandState::Eat;
+    else if (_player.Builder().IsDigging())
+        hand = HandState::Dig;
+    else if (_attackedAt >= 0 && now - _attackedAt < kAttackSeconds)
+        hand = HandState::Attack;
+    _hand = hand;
+    const float target = hand == HandState::Idle ? 0.0f : 1.0f;
+    const float step = seconds / kHandFadeSeconds;
+    _handWeight =
+        _handWeight < target ? std::min(target, _handWeight + step) : std::max(target, _handWeight - step);
+}
+
 void PlayerGo::PlaceShadow() {
-    if (_shadow == nullptr) return;
-    // On the first floor below the feet, shrinking as the body rises off it; none in deep water.
+    if (_shadow == nullptr || !_shadow->ActiveSelf()) return;
+    // On the first floor below the feet, shrinking as the body rises off it.
     const glm::vec3 feet = _player.Position() - glm::vec3(0, 0.9f, 0);
     const Vector3i cell = Utils::ToV3i(feet + glm::vec3(0, 0.01f, 0));
     float scale = 0;
     float floorTop = feet.y;
     const World& world = _player.GetWorld();
-    for (int down = 1; down <= 2 && !_player.Movement().HeadInWater(); ++down) {
+    for (int down = 1; down <= 2; ++down) {
         const BlockData below = world.GetBlock(cell - Vector3i(0, down, 0));
         if (!below.GetBlock().IsCollider()) continue;
         floorTop = static_cast<float>(cell.y - down) + 0.5f;
@@ -232,6 +262,10 @@ void PlayerGo::PlaceShadow() {
 void PlayerGo::Animate(engine::Animator& animator) {
     animator.SetBool("IsRunning", _running);
     animator.SetBool("IsDead", _dead);
+    animator.SetBool("Dig", _hand == HandState::Dig);
+    animator.SetBool("Eat", _hand == HandState::Eat);
+    if (_handLayer >= 0 && _handLayer < animator.LayerCount())
+        animator.SetLayerWeight(_handLayer, _handWeight);
     if (_attacking) animator.SetTrigger("Attack");
 }
 
@@ -250,9 +284,9 @@ void PlayerGo::FollowArmour() {
 }
 
 void PlayerGo::Tint() {
+    // The blink holds its colour over the light until it is over.
     const float level = 0.12f + 0.88f * (_light / 255.0f);
-    const engine::Color colour =
-        _blinkLeft > 0 ? engine::Color(1, 0.35f, 0.35f, 1) : engine::Color(level, level, level, 1);
+    const engine::Color colour = _blinkLeft > 0 ? _blinkColour : engine::Color(level, level, level, 1);
     if (_bodyMaterial) _bodyMaterial->SetColor(colour);
     for (Piece& piece : _armour) {
         if (piece.material) piece.material->SetColor(colour);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 #include "gameplay/items/Item.h"
 #include "players/HeldItemModel.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -45,9 +47,11 @@ std::string ArmourModelName(const Item* piece, int slot);
 class PlayerGo final : public engine::Component {
   public:
     /// Seconds the body shows red after a hit.
-    static constexpr float kBlinkSeconds = 0.3f;
-    /// Seconds between the arm's strokes while digging.
-    static constexpr double kStrokeSeconds = 0.4;
+    static constexpr float kBlinkSeconds = 0.5f;
+    /// Seconds the arm counts as striking after a blow, unless it turns to another task first.
+    static constexpr double kAttackSeconds = 1.0;
+    /// Seconds the held arm poses take to weigh in or out.
+    static constexpr float kHandFadeSeconds = 0.1f;
     /// The shadow's width, in blocks, while the body stands on the ground.
     static constexpr float kShadowSize = 1.2f;
     /// Nearer than this to the head, the outside camera shows the world without the body.
@@ -55,8 +59,14 @@ class PlayerGo final : public engine::Component {
 
     PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender);
 
-    /// A blow or a dig stroke: the arm swings once.
+    /// What the arm is doing, as the hand layer of the body's animator shows it.
+    enum class HandState { Idle, Eat, Dig, Attack, Dead };
+
+    /// A blow: the arm swings once.
     void TriggerAttack();
+    /// A hit was taken: in a survival world the body blinks red, unless a blink is already running.
+    /// Any thread; the blink starts with the next frame.
+    void BlickOnHit() { _hitPending.store(true, std::memory_order_relaxed); }
     /// Shown in the third-person and selfie views.
     bool IsShown() const { return _shown; }
     /// The armour piece shown in a slot (0 boots to 3 helmet), by model name; empty for none.
@@ -64,6 +74,7 @@ class PlayerGo final : public engine::Component {
     HeldItemModel* HeldItem() { return _held.get(); }
     std::uint8_t Light() const { return _light; }
     bool IsBlinking() const { return _blinkLeft > 0; }
+    HandState Hand() const { return _hand; }
     /// The blob under the feet, none on a device that draws plainly.
     engine::SceneObject* Shadow() const { return _shadow; }
     /// The body's animator, none when its model could not be read.
@@ -84,6 +95,10 @@ class PlayerGo final : public engine::Component {
                                engine::Animator*& animator);
     void FollowArmour();
     void Animate(engine::Animator& animator);
+    /// Starts the hit blink asked for since the last frame, and runs the one in progress.
+    void Blink(float seconds);
+    /// Follows eating, digging, striking and death into the hand state and eases the layer's weight.
+    void FollowHand(float seconds);
     void Tint();
     void PlaceShadow();
 
@@ -103,9 +118,13 @@ class PlayerGo final : public engine::Component {
     bool _running = false;
     bool _dead = false;
     bool _attacking = false;
-    int _lastHealth = -1;
+    HandState _hand = HandState::Idle;
+    float _handWeight = 0;
+    int _handLayer = -1;  // the animator layer of the held arm poses, -1 when the model has none
+    double _attackedAt = -1;
+    std::atomic<bool> _hitPending{false};
     float _blinkLeft = 0;
-    double _lastStroke = -1;
+    engine::Color _blinkColour;
     std::uint8_t _light = 255;
 };
 

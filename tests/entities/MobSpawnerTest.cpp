@@ -66,5 +66,24 @@ TEST(MobSpawnerTest, ASpawnerWithoutAKindOrWhoseColumnsLeftAsksNothing) {
     EXPECT_FALSE(spawner.OnPause());
 }
 
+TEST(MobSpawnerTest, AGhostSpawnerOfABlueprintAsksNothingUntilItIsBuilt) {
+    EntityFixture f;
+    f.player.position = {10, 11.9f, 4};
+    const Vector3i cell{4, 11, 4};
+    BlockData ghost = BlockDatas::SpawnerBlock;
+    ghost.SetIsBlueprint(true);
+    f.land.At(4, 4).SetBlock(cell, ghost, false);
+    MobSpawner spawner(f.land.world, f.manager, cell);
+    spawner.InitSpawner(EntityId::Pig, 0);
+    for (int tick = 1; tick <= 5; ++tick) spawner.OnTick(tick);
+    EXPECT_EQ(f.manager.PendingCount(), 0u);
+    EXPECT_FALSE(spawner.OnPause());
+
+    f.land.At(4, 4).SetBlock(cell, BlockDatas::SpawnerBlock, false);
+    spawner.ShowCreature();
+    spawner.OnTick(6);
+    EXPECT_GT(f.manager.PendingCount(), 0u);
+}
+
 }  // namespace
 }  // namespace vm::test

@@ -1,8 +1,10 @@
 #include "play/PlayDriver.h"
 
+#include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "engine/animation/Animator.h"
+#include "engine/scene/SceneObject.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
@@ -11,6 +13,7 @@
 #include "players/HandController.h"
 #include "players/LocalPlayer.h"
 #include "players/PlayerGo.h"
+#include "players/PlayerStats.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "world/World.h"
@@ -115,6 +118,105 @@ TEST(CameraPlayTest, TheHandShowsInFirstPersonAndTheArmouredBodyBehindAndInFront
         EXPECT_TRUE(player->Avatar()->IsShown() ||
                     glm::distance(player->Camera()->View().Position(), player->HeadPosition()) <= 1.2f);
         EXPECT_NE(player->Avatar()->BodyAnimator()->CurrentState(0), "Dead");
+    }
+}
+
+TEST(CameraPlayTest, TheBodyEatsDigsAndBlinksOnEachHitAndItsShadowStaysOnDryGround) {
+    PlayDriver driver;
+    vm::LocalPlayer* player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
+    ASSERT_FALSE(player->IsCreative());
+    vm::ServiceLocator::Instance()->GameSettings()->SetCamType(1);
+    const vm::Vector3i feet = driver.ClearStage(3, 3, 3, 4);
+    vm::PlayerGo* body = player->Avatar();
+    ASSERT_NE(body, nullptr);
+    engine::Animator* animator = body->BodyAnimator();
+    ASSERT_NE(animator, nullptr);
+    const int hands = animator->LayerIndex(
+        vm::ServiceLocator::Instance()->GameSettings()->Gender() == 1 ? "VellMan" : "VellGirl");
+    ASSERT_GE(hands, 0);
+    ASSERT_TRUE(driver.StepUntil([&] { return body->IsShown(); }, 30));
+
+    // A meal lifts the hand to the mouth; the arm's pose lies over the body's.
+    driver.Give(vm::ItemId::Bread, 3);
+    driver.TakeInHand(vm::ItemId::Bread);
+    player->Stats().SetHunger(10);
+    player->SetLook(player->Yaw(), 60);
+    const int eater = driver.Press({640, 400});
+    ASSERT_TRUE(driver.StepUntil([&] { return player->IsEating(); }, 30));
+    driver.Step(8);
+    EXPECT_EQ(body->Hand(), vm::PlayerGo::HandState::Eat);
+    EXPECT_EQ(animator->CurrentState(hands), "Eat");
+    EXPECT_FLOAT_EQ(animator->LayerWeight(hands), 1.0f);
+    driver.Screenshot("camera-third-person-eating");
+    driver.Release(eater);
+    driver.Step(8);
+    EXPECT_EQ(body->Hand(), vm::PlayerGo::HandState::Idle);
+    EXPECT_FLOAT_EQ(animator->LayerWeight(hands), 0.0f);
+
+    // A dig holds the arm in its chopping pose for as long as the crack grows.
+    const vm::Vector3i rock = feet + vm::Vector3i(0, 0, 2);
+    Place(rock, vm::BlockData(vm::ItemId::Stone, 0));
+    player->Stats().SetHunger(20);  // fed: the hold digs instead of eating
+    driver.Aim(glm::vec3(rock.x, rock.y, rock.z));
+    const int digger = driver.Press({640, 400});
+    ASSERT_TRUE(driver.StepUntil([&] { return player->Builder().IsDigging(); }, 60));
+    driver.Step(8);
+    EXPECT_EQ(body->Hand(), vm::PlayerGo::HandState::Dig);
+    EXPECT_EQ(animator->CurrentState(hands), "Dig");
+    driver.Screenshot("camera-third-person-digging");
+    driver.Release(digger);
+    driver.Step(8);
+    EXPECT_NE(body->Hand(), vm::PlayerGo::HandState::Dig);
+
+    // Each hit blinks once for half a second; a second hit within it starts no other.
+    ASSERT_FALSE(body->IsBlinking());
+    player->ProduceImpactInternal(1, {0, 0, 0}, nullptr, vm::DamageType::Zombie);
+    driver.Step(1);
+    EXPECT_TRUE(body->IsBlinking());
+    driver.Screenshot("camera-third-person-hit");
+    driver.Step(6);
+    player->ProduceImpactInternal(1, {0, 0, 0}, nullptr, vm::DamageType::Zombie);
+    driver.Step(10);  // 17 frames: past the half second of the first blink, within that of a second
+    EXPECT_FALSE(body->IsBlinking());
+    // Starving takes health without a blow: no blink.
+    player->Stats().ReceiveDamage(1, vm::DamageType::Hunger);
+    driver.Step(2);
+    EXPECT_FALSE(body->IsBlinking());
+
+    // The shadow lies on the ground under a standing body, not under a swimming one.
+    if (engine::SceneObject* shadow = body->Shadow()) {
+        EXPECT_TRUE(shadow->ActiveSelf());
+        Place(feet, vm::BlockDatas::WaterBlock);
+        ASSERT_TRUE(driver.StepUntil([&] { return player->Movement().IsInWater(); }, 30));
+        EXPECT_FALSE(shadow->ActiveSelf());
+        Place(feet, vm::BlockDatas::AirBlock);
+        ASSERT_TRUE(driver.StepUntil([&] { return !player->Movement().IsInWater(); }, 30));
+        driver.Step(2);
+        EXPECT_TRUE(shadow->ActiveSelf());
+    }
+}
+
+TEST(CameraPlayTest, ACreativeBodyNeverBlinksAndCastsNoShadowWhileFlying) {
+    PlayDriver driver;
+    vm::LocalPlayer* player = driver.EnterWorld(true);
+    ASSERT_NE(player, nullptr);
+    vm::ServiceLocator::Instance()->GameSettings()->SetCamType(1);
+    driver.ClearStage(2, 2, 2, 6);
+    vm::PlayerGo* body = player->Avatar();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(driver.StepUntil([&] { return body->IsShown(); }, 30));
+    player->ProduceImpactInternal(1, {0, 0, 0}, nullptr, vm::DamageType::Zombie);
+    driver.Step(2);
+    EXPECT_FALSE(body->IsBlinking());
+    if (engine::SceneObject* shadow = body->Shadow()) {
+        EXPECT_TRUE(shadow->ActiveSelf());
+        player->Movement().SetFlying(true);
+        driver.Step(2);
+        EXPECT_FALSE(shadow->ActiveSelf());
+        player->Movement().SetFlying(false);
+        driver.Step(2);
+        EXPECT_TRUE(shadow->ActiveSelf());
     }
 }
 

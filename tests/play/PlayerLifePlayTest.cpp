@@ -1,5 +1,6 @@
 #include "play/PlayDriver.h"
 
+#include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
@@ -7,6 +8,7 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/DropableItem.h"
 #include "gameplay/items/ItemSet.h"
+#include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
 #include "players/HandController.h"
 #include "players/LocalPlayer.h"
@@ -14,6 +16,7 @@
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
 #include "world/Chunk.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -77,11 +80,23 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     driver.Step(2);
     EXPECT_EQ(player->GetHotbar().SelectedSlot(), 1);
     EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Dirt), 10);
+    // The share is the time held past a quarter second: 0.6 s drops about a third of the ten.
     const int presser = driver.Press(*slot);
     driver.Step(18);  // 0.6 s
     driver.Release(presser);
     driver.Step(2);
-    EXPECT_NEAR(player->GetBackpack().ItemAvailable(ItemId::Dirt), 4, 1);
+    EXPECT_NEAR(player->GetBackpack().ItemAvailable(ItemId::Dirt), 7, 1);
+    // A full hold drops the rest while the finger is still down, and the lift drops nothing more.
+    const int rest = player->GetBackpack().ItemAvailable(ItemId::Dirt);
+    const int holder = driver.Press(*slot);
+    driver.Step(20);
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Dirt), rest);
+    driver.Screenshot("life-hotbar-hold");
+    ASSERT_TRUE(driver.StepUntil([&] { return player->GetBackpack().ItemAvailable(ItemId::Dirt) == 0; }, 30));
+    player->GetBackpack().AddItem(Stack(ItemId::Dirt, 5), -1, true);
+    driver.Release(holder);
+    driver.Step(2);
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Dirt), 5);
 
     // A blow shakes the health bar, except the first from full health; 4 or less makes it pulse.
     const int shakes = bars->DamageTriggers(StatsViewer::Health);
@@ -213,6 +228,32 @@ TEST(PlayerLifePlayTest, TheHotbarArmourAndStatsAreBackAfterLeavingAndEnteringAg
     EXPECT_GT(player->Stats().Armor(), 0);
     EXPECT_EQ(player->Stats().Hunger(), 7);
     EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Iron_Boots), 0);
+}
+
+TEST(PlayerLifePlayTest, ABodyLeftAtTheFloorOfTheWorldComesBackOnTheLand) {
+    PlayDriver driver;
+    LocalPlayer* player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
+    // Played past the first save, the world is no longer new.
+    SaveManager* saves = ServiceLocator::Instance()->SaveManager();
+    ASSERT_TRUE(driver.StepUntil([&] { return !saves->Game().WorldData.IsNew; }, 600));
+
+    // A pocket of air on the bedrock, under the land, with the body in it.
+    const Vector3i column = player->CurrentPosWorld();
+    for (int y = 1; y <= 2; ++y) Place({column.x, y, column.z}, BlockDatas::AirBlock);
+    player->Teleport({static_cast<float>(column.x), 1.401f, static_cast<float>(column.z)});
+    driver.Step(5);
+    ASSERT_EQ(player->CurrentPosWorld().y, 1);
+    ASSERT_TRUE(driver.LeaveWorld());
+
+    player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
+    const Vector3i back = player->CurrentPosWorld();
+    EXPECT_EQ(back.x, column.x);
+    EXPECT_EQ(back.z, column.z);
+    EXPECT_GT(back.y, 2);  // up on the land, not down in the pocket
+    EXPECT_FALSE(LiveWorld()->GetBlock(back).GetBlock().IsCollider());
+    EXPECT_TRUE(LiveWorld()->GetBlock(back - Vector3i(0, 1, 0)).GetBlock().IsCollider());
 }
 
 }  // namespace

@@ -703,6 +703,43 @@ TEST(WindowsRandomPlayTest, NoSequenceInTheChestOrFurnaceWindowMakesOrLosesAnIte
     EXPECT_GT(chest->AllChestItems().size() + (furnace->Ingredient() ? 1 : 0), 0u);  // things did move
 }
 
+TEST(CraftingPlayTest, TheGridShowsTheWoodHeldAndAResultThatCannotBeMadeIsFaint) {
+    Game game({1280, 800});
+    ASSERT_TRUE(game.ready);
+    constexpr std::uint8_t kBirch = 2;
+    game.Give(ItemId::Wood, 1, kBirch);
+    ASSERT_TRUE(game.driver.TapWidget("InventoryButton"));
+    game.driver.Step(2);
+    ASSERT_TRUE(game.driver.TapWidget("CraftTab"));
+    game.driver.Step(2);
+    game.CraftOnce(ItemId::Wooden_Planks);
+    ASSERT_EQ(game.player->GetBackpack().GetItemCount(ItemId::Wooden_Planks, kBirch, true), 4);
+
+    // Sticks take planks of any wood: the grid shows the birch planks that will be used.
+    vm::ItemViewer* sticks = game.Recipe(ItemId::Stick);
+    ASSERT_NE(sticks, nullptr);
+    game.TapView(*sticks);
+    int planks = 0;
+    for (vm::ItemViewer* slot : game.Craft().Slots()) {
+        if (!slot->Item() || slot->Item()->ItemId() != ItemId::Wooden_Planks) continue;
+        ++planks;
+        EXPECT_EQ(slot->Item()->DecorId(), kBirch);
+        EXPECT_FLOAT_EQ(slot->IconAlpha(), 1.0f);
+    }
+    EXPECT_EQ(planks, 2);
+    vm::ItemViewer* result = game.Craft().ResultSlot();
+    ASSERT_NE(result, nullptr);
+    EXPECT_FLOAT_EQ(result->IconAlpha(), 1.0f);
+    game.Shot("crafting-birch-sticks");
+
+    // Once the planks are used up the result stays, faint like the ingredients it lacks.
+    game.CraftOnce(ItemId::Stick);
+    game.CraftOnce(ItemId::Stick);
+    EXPECT_EQ(game.Held(ItemId::Wooden_Planks), 0);
+    ASSERT_TRUE(result->GetElement().ActiveSelf());
+    EXPECT_LT(result->IconAlpha(), 1.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, WindowsPlayTest,
                          ::testing::Values(glm::ivec2(1280, 800), glm::ivec2(1920, 900)),
                          [](const auto& info) {

@@ -28,6 +28,7 @@ std::vector<Creature> ArmourPieces(const Creature& avatar, const Armour& armour)
         Creature c;
         c.name = "Armour" + armour.material + piece.name;
         c.plan = avatar.plan;
+        c.hands = avatar.hands;  // Worn pieces follow the arm into its poses.
         c.textureWidth = 64;
         c.textureHeight = 64;
         c.ramps = {{"metal", armour.ramp}};

@@ -398,6 +398,36 @@ std::string AnimatorJson(const Creature& c) {
               ordered_json::array({{{"from", "Folded"}, {"to", "Flap"}, {"when", {{"Wings", true}}}},
                                    {{"from", "Flap"}, {"to", "Folded"}, {"when", {{"Wings", false}}}}})}});
     }
+    if (!c.hands.empty()) {
+        // The arm's held poses lie over whatever the legs do; the game weighs the layer in while the
+        // arm is busy. Digging chops forward again and again; eating lifts the hand to the mouth and
+        // the head nods with each bite.
+        ordered_json dig = ordered_json::object(), eat = ordered_json::object();
+        for (const Part& p : c.parts) {
+            if (p.role == "armA") {
+                Track(dig, p.name, "rotation", {{0, -80, 0, 0}, {0.18f, -20, 0, 5}, {0.45f, -80, 0, 0}});
+                Track(eat, p.name, "rotation", {{0, -75, -30, 0}, {0.2f, -88, -30, 0}, {0.4f, -75, -30, 0}});
+            }
+            if (p.role == "head")
+                Track(eat, p.name, "rotation", {{0, 0, 0, 0}, {0.2f, 10, 0, 0}, {0.4f, 0, 0, 0}});
+        }
+        clips["Dig"] = {{"length", 0.45f}, {"loop", true}, {"tracks", dig}};
+        clips["Eat"] = {{"length", 0.4f}, {"loop", true}, {"tracks", eat}};
+        parameters["Dig"] = "bool";
+        parameters["Eat"] = "bool";
+        ordered_json hand = ordered_json::array();
+        hand.push_back({{"from", "Idle"}, {"to", "Dig"}, {"when", {{"Dig", true}}}, {"fade", 0.08f}});
+        hand.push_back({{"from", "Dig"}, {"to", "Idle"}, {"when", {{"Dig", false}}}, {"fade", 0.1f}});
+        hand.push_back({{"from", "Idle"}, {"to", "Eat"}, {"when", {{"Eat", true}}}, {"fade", 0.1f}});
+        hand.push_back({{"from", "Eat"}, {"to", "Idle"}, {"when", {{"Eat", false}}}, {"fade", 0.1f}});
+        layers.push_back(
+            {{"name", c.hands},
+             {"weight", 0},
+             {"default", "Idle"},
+             {"states",
+              {{"Idle", ordered_json::object()}, {"Dig", {{"clip", "Dig"}}}, {"Eat", {{"clip", "Eat"}}}}},
+             {"transitions", hand}});
+    }
     ordered_json doc;
     doc["clips"] = clips;
     doc["parameters"] = parameters;

@@ -31,6 +31,7 @@ struct Creature {
     std::vector<Part> parts;
     std::string plan = "biped";     // biped, quadruped, spider, bird, crawler, block
     std::string attack = "strike";  // strike (a lunge and a blow) or swell (a lit fuse: it puffs up)
+    std::string hands;  // The name of the upper layer of held arm poses (digging, eating); none when empty.
 };
 
 // Another picture for a creature: its name and the colours that differ.

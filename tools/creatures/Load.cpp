@@ -58,6 +58,8 @@ Catalogue LoadCreatures(const std::string& path) {
                     if (v != "strike" && v != "swell")
                         throw std::runtime_error(where + ": unknown attack " + v);
                     c.attack = v;
+                } else if (k == "hands") {
+                    c.hands = v;
                 } else {
                     c.ramps.emplace_back(k, v);  // A colour of this creature.
                 }

@@ -63,6 +63,7 @@ class RawImage : public Cloneable<RawImage> {
     /// The part of the texture shown, in texture coordinates.
     void SetUvRect(glm::vec2 min, glm::vec2 max);
     void SetColor(Color32 color);
+    Color32 GetColor() const { return _color; }
     void SetRaycastTarget(bool on) { _raycast = on; }
 
     bool IsRaycastTarget() const override { return _raycast; }

@@ -80,6 +80,10 @@ bool MobSpawner::ActivateSpawner(int ticks) {
     return true;
 }
 
+void MobSpawner::ShowCreature() {
+    if (!_world.GetBlock(_worldPos).IsBlueprint()) InitSpawnerGo();
+}
+
 void MobSpawner::InitSpawnerGo() {
     if (_view || !HasKind()) return;
     if (!_manager.Services().MakeView) return;
@@ -137,7 +141,8 @@ bool MobSpawner::HasKind() const {
 
 void MobSpawner::OnTick(std::int64_t /*tick*/) {
     // A spawner of no creature kind stays idle; one where nothing is drawn (a server) works unseen.
-    if (!_active || !HasKind()) return;
+    // A blueprint's ghost of a spawner is only a plan: it wakes when the block is built.
+    if (!_active || !HasKind() || _world.GetBlock(_worldPos).IsBlueprint()) return;
     const bool near = IsAnyPlayerInRange();
     if (_isFrozen) {
         if (!near) return;

@@ -53,6 +53,8 @@ class MobSpawner {
     void CleanSpawner();
     /// Collects the candidate cells and sets the pause; false when there is none.
     bool ActivateSpawner(int ticks);
+    /// Shows the small creature inside the block, once its cell is a real block; idempotent.
+    void ShowCreature();
     void OnTick(std::int64_t tick);
 
     EntityId Kind() const { return _kind; }

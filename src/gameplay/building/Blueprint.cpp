@@ -9,7 +9,9 @@
 #include "core/io/FileWrite.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "entities/spawning/MobSpawner.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/tileentities/MobSpawnerTile.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/population/BiomeIds.h"
 #include "players/Backpack.h"
@@ -607,6 +609,10 @@ Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* t
     if (tiles && id == ItemId::Chest)
         if (auto chest = tiles->GetChestManager().GetChest(w))
             tiles->GetChestManager().CheckNeighborChest(chest, w, false);
+    // A built spawner shows its creature, which the ghost did not.
+    if (tiles && id == ItemId::Monster_Spawner)
+        if (auto spawner = tiles->GetMobSpawnerManager().GetMobSpawner(w); spawner && spawner->Spawner())
+            spawner->Spawner()->ShowCreature();
     return GhostRefusal::None;
 }
 

@@ -19,6 +19,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vm {
@@ -55,6 +56,17 @@ constexpr double kDegrees = 57.295780181884766;
 
 void BaseProjectile::SetCreatureSource(CreatureSource source) {
     Creatures() = std::move(source);
+}
+
+std::vector<Vector2i> BaseProjectile::CreatureColumns(const Vector3i& cell) {
+    std::vector<Vector2i> corners;
+    for (int dx : {-kCreatureReach, 0, kCreatureReach}) {
+        for (int dz : {-kCreatureReach, 0, kCreatureReach}) {
+            const Vector2i corner = BlockHelper::WorldToChunkPosition(cell + Vector3i(dx, 0, dz));
+            if (std::find(corners.begin(), corners.end(), corner) == corners.end()) corners.push_back(corner);
+        }
+    }
+    return corners;
 }
 
 BaseProjectile::BaseProjectile(glm::vec3 pos, const Item& item, std::int16_t age)
@@ -135,8 +147,8 @@ engine::Routine BaseProjectile::ShootCor(std::shared_ptr<BaseProjectile> self, f
     self->_previousBlockPos = Utils::ToV3i(start);
     const Vector2i launchCorner = BlockHelper::WorldToChunkPosition(self->_previousBlockPos);
     self->SetChunk(LiveChunkAt(launchCorner));
+    self->_previousChunkPos = launchCorner;
     self->_lastLiveChunkPos = launchCorner;
-    self->_creatureCorner.reset();  // all the creatures of the game, until it enters another column
     const double a = static_cast<double>(angle) * 0.017453292;
     const double v = speed;
     const glm::vec3 meshRotation = self->MeshRotation();
@@ -184,7 +196,6 @@ bool BaseProjectile::HitSomething(glm::vec3 position) {
             return true;
         }
         SetChunk(chunk);
-        _creatureCorner = k;
         _previousChunkPos = k;
         _lastLiveChunkPos = k;
     }
@@ -212,16 +223,20 @@ bool BaseProjectile::HitSomething(glm::vec3 position) {
         }
     }
     // Read afresh at each new cell: creatures come and go, and are freed, while the projectile flies.
-    const std::vector<ILivingCreature*> creatures =
-        Creatures() ? Creatures()(_creatureCorner ? LiveChunkAt(*_creatureCorner) : nullptr)
-                    : std::vector<ILivingCreature*>{};
-    for (ILivingCreature* creature : creatures) {
-        if (creature == nullptr || creature == _exclude) continue;
-        const Box box = Box::Around(creature->TrPosition(), creature->RotatedBoundBox().Size());
-        if (!Touches(box, cellBox)) continue;
-        _destinationPos = position;
-        OnFlyFinished(true, creature, c);
-        return true;
+    // Those of the columns around count too, as a body near a column's edge reaches over it.
+    if (Creatures()) {
+        for (const Vector2i& corner : CreatureColumns(c)) {
+            const Chunk* column = LiveChunkAt(corner);
+            if (column == nullptr) continue;
+            for (ILivingCreature* creature : Creatures()(column)) {
+                if (creature == nullptr || creature == _exclude) continue;
+                const Box box = Box::Around(creature->TrPosition(), creature->RotatedBoundBox().Size());
+                if (!Touches(box, cellBox)) continue;
+                _destinationPos = position;
+                OnFlyFinished(true, creature, c);
+                return true;
+            }
+        }
     }
     _previousBlockPos = c;
     return false;

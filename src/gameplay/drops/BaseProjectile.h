@@ -32,6 +32,11 @@ class BaseProjectile : public DropableItem {
 
     /// The creatures a hit test may meet in a chunk (its list), or in the whole game for none.
     using CreatureSource = std::function<std::vector<ILivingCreature*>(const Chunk* chunk)>;
+    /// How far, in blocks, a creature's box may reach out of the column it stands in.
+    static constexpr int kCreatureReach = 2;
+    /// The corners of the columns whose creatures may reach into `cell`: its own column and those
+    /// within `kCreatureReach` of it, each once.
+    static std::vector<Vector2i> CreatureColumns(const Vector3i& cell);
     /// Connected by the entity registry; without it no creature is hit.
     static void SetCreatureSource(CreatureSource source);
 
@@ -85,8 +90,6 @@ class BaseProjectile : public DropableItem {
     Vector2i _previousChunkPos{0, 0};
     /// The corner of the last live chunk the flight was in; a landing searches there.
     Vector2i _lastLiveChunkPos{0, 0};
-    /// The column whose creatures the hit test meets; none for every creature of the game.
-    std::optional<Vector2i> _creatureCorner;
     glm::vec3 _destinationPos{0.0f};
     glm::vec3 _shootDirection{0.0f};
     ILivingCreature* _exclude = nullptr;

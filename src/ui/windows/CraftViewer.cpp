@@ -1,5 +1,7 @@
 #include "ui/windows/CraftViewer.h"
 
+#include "gameplay/items/ItemSet.h"
+
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
@@ -211,13 +213,34 @@ void CraftViewer::OnRecipeClick(ItemViewer& view) {
         if (!inputs[i]) continue;
         const int cell = CellOf(*_recipe, static_cast<int>(i), columns);
         if (cell >= 0 && cell < static_cast<int>(_slots.size()))
-            _slots[static_cast<std::size_t>(cell)]->Init(inputs[i]->Clone());
+            _slots[static_cast<std::size_t>(cell)]->Init(ShownInput(*inputs[i], _recipe->ConsiderDecor()));
     }
     MarkAvailableResources(_recipe->ConsiderDecor());
     if (_craftButton) {
         _craftButton->Init(_recipe->GetOutputItem()->Clone());
         _hud.ShowAlert(_textAlert, *_recipe->GetOutputItem());
     }
+    ShowResultStrength();
+}
+
+ItemPtr CraftViewer::ShownInput(const Item& input, bool considerDecor) const {
+    // A recipe that takes any variant shows the one the player would use: birch planks for a player
+    // who holds birch, not the first kind the recipe names.
+    if (!considerDecor && _player &&
+        _player->Backpack().GetItemCount(input.ItemId(), input.DecorId(), true) < 1) {
+        for (const ItemPtr& held : _player->Backpack().GetItems()) {
+            if (held && held->ItemId() == input.ItemId() && held->StackCount() > 0) {
+                if (ItemPtr shown = ItemSet::GetItemClone(input.ItemId(), held->DecorId())) return shown;
+            }
+        }
+    }
+    return input.Clone();
+}
+
+void CraftViewer::ShowResultStrength() {
+    // A result that cannot be made from what is held is drawn faint, as its missing ingredients are.
+    if (_craftButton && _craftButton->Item())
+        _craftButton->SetIconAlpha(_itemViewer && _itemViewer->Count() != 0 ? 1.0f : kMissingAlpha);
 }
 
 void CraftViewer::MarkAvailableResources(bool considerDecor) {
@@ -258,6 +281,7 @@ void CraftViewer::OnCrafted(int recipeId, bool success) {
         LoadRecipes();
         // The counts changed: what is lacking now shows dimmed.
         if (_recipe) MarkAvailableResources(_recipe->ConsiderDecor());
+        ShowResultStrength();
     }
 }
 

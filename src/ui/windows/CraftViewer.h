@@ -72,6 +72,9 @@ class CraftViewer {
     void ShowButton();
     void HideButton();
     void MarkAvailableResources(bool considerDecor);
+    /// The ingredient a slot shows for a recipe input.
+    ItemPtr ShownInput(const Item& input, bool considerDecor) const;
+    void ShowResultStrength();
     void Check(ItemViewer& slot, bool considerDecor);
     void OnSlotClicked(ItemViewer& slot);
     void OnCrafted(int recipeId, bool success);

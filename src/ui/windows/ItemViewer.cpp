@@ -122,6 +122,10 @@ void ItemViewer::SetIconAlpha(float alpha) {
         {255, 255, 255, static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f)});
 }
 
+float ItemViewer::IconAlpha() const {
+    return _icon ? static_cast<float>(_icon->GetColor().a) / 255.0f : 1.0f;
+}
+
 void ItemViewer::EnableBackground(bool enable) {
     _enableBackground = enable;
     if (_background) _background->SetActive(enable);

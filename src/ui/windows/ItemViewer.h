@@ -33,6 +33,7 @@ class ItemViewer final : public engine::ui::Cloneable<ItemViewer> {
     void ShowCount(bool show);
     void UpdateDurability(bool display);
     void SetIconAlpha(float alpha);
+    float IconAlpha() const;
     void EnableBackground(bool enable);
     void SetFilledPossibility(bool canBeFilled) { _canBeFilled = canBeFilled; }
     void EnableLongClick() { _longClickEnabled = true; }

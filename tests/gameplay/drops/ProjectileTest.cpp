@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -39,6 +41,29 @@ TEST(ProjectileTest, AnEggTriesToHatchFourTimesOnceOrNotAtAll) {
     EXPECT_EQ(Egg::HatchAttempts(0.125f), 1);
     EXPECT_EQ(Egg::HatchAttempts(0.1250001f), 0);
     EXPECT_EQ(Egg::HatchAttempts(0.99f), 0);
+}
+
+TEST(ProjectileTest, ACellMeetsTheCreaturesOfItsColumnAndOfTheColumnsABodyReachesOverFrom) {
+    auto sorted = [](std::vector<Vector2i> corners) {
+        std::sort(corners.begin(), corners.end(),
+                  [](const Vector2i& a, const Vector2i& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+        return corners;
+    };
+    const struct {
+        Vector3i cell;
+        std::vector<Vector2i> columns;
+    } cases[] = {
+        // Inside a column, the corner (0, 0) column included, only that column.
+        {{8, 64, 8}, {{0, 0}}},
+        {{40, 64, 24}, {{32, 16}}},
+        // Near an edge or a corner, the neighbours over it too.
+        {{1, 64, 8}, {{-16, 0}, {0, 0}}},
+        {{15, 64, 14}, {{0, 0}, {0, 16}, {16, 0}, {16, 16}}},
+        {{-17, 64, -1}, {{-32, -16}, {-32, 0}, {-16, -16}, {-16, 0}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sorted(BaseProjectile::CreatureColumns(c.cell)), sorted(c.columns))
+            << c.cell.x << "," << c.cell.z;
 }
 
 }  // namespace
