@@ -110,7 +110,7 @@ BENCHMARK(WalkInWindow)->Arg(7)->Iterations(1)->UseManualTime()->Unit(benchmark:
 
 // Flies straight along +x at `speed` blocks a second of the real clock for 10,000 blocks with no window:
 // the main thread's frame time (no GL calls are made), both by the wall clock and as the processor time
-// the main thread itself used, and the resident memory, sampled every 1,000 blocks.
+// the main thread itself used, and the resident memory and the heap in use, sampled every 1,000 blocks.
 void FlyStraight(benchmark::State& state) {
     const int distance = static_cast<int>(state.range(0));
     const double speed = static_cast<double>(state.range(1));
@@ -156,6 +156,11 @@ void FlyStraight(benchmark::State& state) {
             state.counters["resident_mb_end"] = resident.back();
             state.counters["growth_after_1000_mb"] = resident.back() - resident.front();
             state.counters["heap_in_use_mb_at_1000"] = inUse.front();
+            state.counters["heap_in_use_mb_peak"] = *std::max_element(inUse.begin(), inUse.end());
+        }
+        if (resident.size() >= 5) {
+            state.counters["resident_mb_at_5000"] = resident[4];
+            state.counters["heap_in_use_mb_at_5000"] = inUse[4];
         }
         state.counters["heap_in_use_mb_end"] = HeapInUseMegabytes();
         state.counters["cave_worms"] = CachedCaveWorms();

@@ -99,6 +99,9 @@ std::vector<std::uint8_t> StoreEncoder::Frame(std::span<const std::uint8_t> payl
         throw DataError(
             fmt::format("chunk store of {} bytes exceeds {}", kHeaderBytes + packed, kMaxStoreBytes));
     file.resize(kHeaderBytes + packed);
+    // The bound is about the payload's size: kept, a save pass holding the stores of a whole window
+    // would hold as much as the raw columns.
+    file.shrink_to_fit();
     std::memcpy(file.data(), kMagic, 4);
     file[4] = static_cast<std::uint8_t>(kVersion >> 8);
     file[5] = static_cast<std::uint8_t>(kVersion);

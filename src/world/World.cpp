@@ -4,6 +4,7 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
+#include "core/pool/PoolManager.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "meshing/MeshBuilder.h"
@@ -209,8 +210,8 @@ void World::RequestChunkletMesh(Chunk& chunk, int chunkletIndex, bool onlyLight)
     builder->CalculateChunkletMesh(chunk.MeshSource(), chunkletIndex, onlyLight);
 }
 
-void World::SetRenderer(engine::RenderScene* scene, const WorldObjects* materials) {
-    if (scene != _scene) {
+void World::SetRenderer(engine::RenderScene* scene, const WorldObjects* materials, PoolManager* pools) {
+    if (scene != _scene || (pools != nullptr && pools != _pools)) {
         // The renderers belong to the old scene: every chunklet lets go of its one first.
         std::vector<std::shared_ptr<Chunk>> chunks;
         {
@@ -220,27 +221,33 @@ void World::SetRenderer(engine::RenderScene* scene, const WorldObjects* material
         for (const auto& chunk : chunks) {
             for (int k = 0; k < Chunk::CHUNKLET_COUNT; ++k) chunk->GetChunklet(k).Dispose();
         }
-        _freeChunkletGOs.clear();
         _chunkletGOs.clear();
+        _pools = pools;
+        _ownPools.reset();
+        if (_pools == nullptr && scene != nullptr) {
+            _ownPools = std::make_unique<PoolManager>(_threads);
+            _ownPools->Build<ChunkletGO>("ChunkletGOs", 0, 0, true, PoolReturn::MainThread,
+                                         [scene] { return std::make_unique<ChunkletGO>(*scene); });
+            _pools = _ownPools.get();
+        }
     }
     _scene = scene;
     _materials = materials;
 }
 
 ChunkletGO* World::TakeChunkletGO() {
-    if (_scene == nullptr) return nullptr;
-    if (_freeChunkletGOs.empty()) {
-        _chunkletGOs.push_back(std::make_unique<ChunkletGO>(*_scene));
-        return _chunkletGOs.back().get();
-    }
-    ChunkletGO* go = _freeChunkletGOs.back();
-    _freeChunkletGOs.pop_back();
-    return go;
+    if (_scene == nullptr || _pools == nullptr || !_pools->Find<ChunkletGO>()) return nullptr;
+    std::unique_ptr<ChunkletGO> go = _pools->Get<ChunkletGO>();
+    ChunkletGO* held = go.get();
+    _chunkletGOs.emplace(held, std::move(go));
+    return held;
 }
 
 void World::PutChunkletGO(ChunkletGO* go) {
-    go->Disable();
-    _freeChunkletGOs.push_back(go);
+    auto node = _chunkletGOs.extract(go);
+    if (node.empty()) return;
+    // On the main thread the pool takes it back at once, hidden and emptied.
+    _pools->Put(std::move(node.mapped()));
 }
 
 Chunk& World::TakeChunk(const Chunk2i& pos) {

@@ -32,6 +32,7 @@ namespace vm {
 
 class Chunk;
 class ChunkletGO;
+class PoolManager;
 class EventManager;
 class MeshBuilder;
 class ThreadProcessor;
@@ -172,14 +173,16 @@ class World {
     void SetMeshBuilder(MeshBuilder* builder) { _meshBuilder.store(builder); }
 
     // Drawing, main thread only. Without a scene (a server that draws nothing) mesh results are counted
-    // but not drawn.
-    void SetRenderer(engine::RenderScene* scene, const WorldObjects* materials);
+    // but not drawn. The chunklet renderers come from the game's pools when given (they build theirs
+    // for this scene), else from a pool of the world's own.
+    void SetRenderer(engine::RenderScene* scene, const WorldObjects* materials, PoolManager* pools = nullptr);
     bool DrawsChunklets() const { return _scene != nullptr && _materials != nullptr; }
     engine::RenderScene* Scene() const { return _scene; }
     const WorldObjects& Materials() const { return *_materials; }
+    /// A renderer from the pool, held by the world until it is put back; none when nothing is drawn.
     ChunkletGO* TakeChunkletGO();
     void PutChunkletGO(ChunkletGO* go);
-    size_t ChunkletGOsInUse() const { return _chunkletGOs.size() - _freeChunkletGOs.size(); }
+    size_t ChunkletGOsInUse() const { return _chunkletGOs.size(); }
 
     /// Runs an action on the main thread, unless the world is gone by then.
     void QueueOnMainThread(std::function<void()> action);
@@ -237,8 +240,9 @@ class World {
     std::atomic<gen::WorldGeneration*> _generation{nullptr};
     engine::RenderScene* _scene = nullptr;
     const WorldObjects* _materials = nullptr;
-    std::vector<std::unique_ptr<ChunkletGO>> _chunkletGOs;
-    std::vector<ChunkletGO*> _freeChunkletGOs;
+    PoolManager* _pools = nullptr;           // where chunklet renderers come from
+    std::unique_ptr<PoolManager> _ownPools;  // when the game gave none
+    std::map<const ChunkletGO*, std::unique_ptr<ChunkletGO>> _chunkletGOs;  // in use by chunklets
 };
 
 }  // namespace vm

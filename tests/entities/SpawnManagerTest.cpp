@@ -42,6 +42,31 @@ TEST(SpawnManagerTest, ASpawnForAColumnThatLeftInTheMeantimeIsDroppedAndUncounte
     EXPECT_EQ(f.manager.AnimalCounter(), 0);
 }
 
+TEST(SpawnManagerTest, SpawnsWaitForTheCreatureTemplatesAndThoseOfAColumnThatLeftAreDropped) {
+    EntityFixture f;
+    bool loaded = false;
+    f.manager.SetTemplatesLoaded([&] { return loaded; });
+    EntityData pig;
+    pig.SetId(EntityId::Pig);
+    pig.SetPos({3, 11, 3});
+    EntityData cow = pig;
+    cow.SetId(EntityId::Cow);
+    cow.SetPos({-13, 11, 3});
+    f.manager.SpawnEntity(f.land.At(3, 3), pig, MobType::None, false);
+    f.manager.SpawnEntity(f.land.At(-13, 3), cow, MobType::None, false);
+    f.Tick(3);
+    EXPECT_TRUE(f.manager.Entities().empty());
+    EXPECT_EQ(f.manager.HeldCount(), 2u);
+    EXPECT_EQ(f.manager.AnimalCounter(), 0);
+    f.land.world.DestroyChunk({-16, 0});
+    loaded = true;
+    f.Tick(2);
+    ASSERT_EQ(f.manager.Entities().size(), 1u);
+    EXPECT_EQ(f.manager.Entities().front()->Id(), EntityId::Pig);
+    EXPECT_EQ(f.manager.HeldCount(), 0u);
+    EXPECT_EQ(f.manager.AnimalCounter(), 1);
+}
+
 TEST(SpawnManagerTest, ABodyCrossingAColumnBorderMovesToTheNewColumnAndBothKeepTheirRecords) {
     EntityFixture f;
     auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 14, 4);

@@ -51,6 +51,17 @@ TEST(StoreCoderTest, EveryEntryFormComesBackInOrder) {
     EXPECT_THROW(decoder.Single(5, EntryForm::Blob), DataError);
 }
 
+// A save pass holds the stores of every changed column at once: each must keep its own bytes, not the
+// room its compression might have needed.
+TEST(StoreCoderTest, AStoreHoldsOnlyItsOwnBytes) {
+    StoreEncoder encoder;
+    const std::vector<std::uint64_t> air(kCellCount);
+    encoder.CodeBlockData(std::span<const std::uint64_t, kCellCount>(air.data(), kCellCount), 3);
+    const auto file = encoder.Close();
+    EXPECT_LT(file.size(), 1024u);
+    EXPECT_EQ(file.capacity(), file.size());
+}
+
 TEST(StoreCoderTest, DamagedStoresAreRefusedWithAReason) {
     const auto good = SampleStore();
     struct Case {

@@ -1,5 +1,8 @@
 #include "core/pool/PoolManager.h"
 
+#include "simulation/explosions/FallingGO.h"
+#include "world/render/ChunkletGO.h"
+
 namespace vm {
 
 void PoolBase::ResizePoolByFactor(int factor) {
@@ -25,11 +28,17 @@ void PoolManager::InitializeMenu() {
     // The menu's pooled rows join here as the front end builds them.
 }
 
-void PoolManager::InitializeGame(const RenderCapacities& capacities) {
-    (void)capacities;
-    // No world kind is built here yet: chunk columns and chunklet renderers are kept for reuse by the
-    // world itself, item-slot rows by the windows' viewer pool, and the dropped-item visuals are built
-    // by the registry as soon as it has made their template.
+void PoolManager::InitializeGame(const RenderCapacities& capacities, World& world,
+                                 engine::RenderScene* scene) {
+    // Chunklet renderers are made ahead of play, eight for each column of the view. Only they keep a
+    // bounded number of free objects, which grows with the players a host serves.
+    if (scene != nullptr) {
+        Build<ChunkletGO>("ChunkletGOs", capacities.chunklets, 2 * capacities.chunklets, false,
+                          PoolReturn::MainThread, [scene] { return std::make_unique<ChunkletGO>(*scene); });
+        ScaleWithPlayers<ChunkletGO>();
+    }
+    Build<FallingGO>("FallingGOs", 0, 10, true, PoolReturn::MainThread,
+                     [&world] { return std::make_unique<FallingGO>(world); });
 }
 
 void PoolManager::ClearPools() {

@@ -14,7 +14,13 @@
 #include <typeindex>
 #include <vector>
 
+namespace engine {
+class RenderScene;
+}
+
 namespace vm {
+
+class World;
 
 /// How many chunk columns and chunklet renderers a world needs ahead of play.
 struct RenderCapacities {
@@ -40,8 +46,9 @@ class PoolManager {
     explicit PoolManager(ThreadProcessor& threads = ThreadProcessor::Instance()) : _threads(threads) {}
 
     void InitializeMenu();
-    /// Builds the world's pools with the capacities of this device.
-    void InitializeGame(const RenderCapacities& capacities);
+    /// Builds the world's pools with the capacities of this device: the chunklet renderers of `scene`
+    /// (none when nothing is drawn) and the falling blocks of `world`.
+    void InitializeGame(const RenderCapacities& capacities, World& world, engine::RenderScene* scene);
     /// Empties every cache in build order; nothing is told.
     void ClearPools();
     /// Lets the chunklet renderer pool keep free objects for `players` players (host).

@@ -8,6 +8,7 @@
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
 #include "core/settings/GameSettings.h"
+#include "core/sprites/PrefabManager.h"
 #include "core/sprites/SpriteManager.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
@@ -236,7 +237,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _world->SetMeshBuilder(_meshBuilder.get());
     if (gameComponents.Scene != nullptr && !network.IsRenderOff()) {
         _worldObjects = std::make_unique<vm::WorldObjects>(_streamingAssetsPath / "textures");
-        _world->SetRenderer(gameComponents.Scene, _worldObjects.get());
+        _world->SetRenderer(gameComponents.Scene, _worldObjects.get(), _poolManager.get());
     }
     _worldHooks.clear();
     ShowWorldLoading(renderDistance, network.IsMultiplayer() && network.IsClient());
@@ -328,9 +329,13 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     }
     if (_poolManager) {
         _poolManager->InitializeGame(ComputeRenderCapacities(renderDistance, network.IsServer(),
-                                                             network.IsRenderOff(), Constants::MaxWorldSize));
+                                                             network.IsRenderOff(), Constants::MaxWorldSize),
+                                     *_world, _world->Scene());
     }
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+    // The creature templates load over the next frames; nothing needs them where nothing is drawn.
+    if (!network.IsRenderOff() && gameComponents.Scene != nullptr)
+        _prefabManager = std::make_unique<vm::PrefabManager>(_stage, _streamingAssetsPath / "models");
     if (_randomManager) {
         engine::Stage* stage = &_stage;
         _explosionManager = std::make_unique<vm::ExplosionManager>(*_world, *_randomManager, &stageEvents,
@@ -395,9 +400,12 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
 
     // The entity registry of single player; the host's and the joined client's come with multiplayer.
     if (!network.IsMultiplayer() && _randomManager) {
-        _spawnManager = MakeSpawnManager(
-            *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
-            network.IsRenderOff() ? nullptr : gameComponents.Scene, _streamingAssetsPath, localPlayer);
+        _spawnManager =
+            MakeSpawnManager(*_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(),
+                             _stage, network.IsRenderOff() ? nullptr : gameComponents.Scene, localPlayer);
+        // Creatures wait for their templates; a world drawn by nobody needs none.
+        if (_prefabManager)
+            _spawnManager->SetTemplatesLoaded([prefabs = _prefabManager.get()] { return prefabs->Loaded(); });
     }
     if (_spawnManager && _weatherController) {
         _spawnManager->SetRainQuery([weather = _weatherController.get()](const Vector3i& cell) {

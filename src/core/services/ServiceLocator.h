@@ -32,6 +32,7 @@ class WaterFlowController;
 class ItemMeshBuilder;
 class MeshBuilder;
 class PoolManager;
+class PrefabManager;
 class RandomManager;
 class SaveManager;
 class SpawnManagerBase;
@@ -121,6 +122,8 @@ class ServiceLocatorInstance {
     /// The terrain of the world over the three managers above, as the chunk workers ask for it.
     gen::WorldGeneration* Generation() const { return _generation.get(); }
     vm::SpriteManager* SpriteManager() const { return _spriteManager.get(); }
+    /// The creature templates, filed over the first frames of a world that is drawn.
+    vm::PrefabManager* PrefabManager() const { return _prefabManager.get(); }
     vm::ItemMeshBuilder* ItemMeshBuilder() const { return _itemMeshBuilder.get(); }
     vm::DayNightTimeManager* DayNightTime() const { return _dayNightTime.get(); }
     /// The registries of chests, furnaces, beds, doors, signs, frames and crafting tables.
@@ -199,6 +202,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::MeshBuilder> _meshBuilder;  // after the world: stops meshing before the world goes
     std::vector<engine::Connection> _worldHooks;
     std::unique_ptr<vm::SpriteManager> _spriteManager;
+    std::unique_ptr<vm::PrefabManager> _prefabManager;
     std::unique_ptr<vm::ItemMeshBuilder> _itemMeshBuilder;  // after the sprites, whose icons it reads
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
     // After the world, which it reads, so it goes first; the chunk store forgets it in the destructor.

@@ -4,12 +4,23 @@
 
 namespace engine {
 
+namespace {
+
+template <typename T>
+void Release(std::vector<T>& list) {
+    std::vector<T>().swap(list);
+}
+
+}  // namespace
+
 void Mesh::Clear() {
-    _positions.clear();
-    _uvs.clear();
-    _colors.clear();
-    _normals.clear();
-    _subMeshes.clear();
+    // The storage goes too: a pooled mesh refilled many times would otherwise keep the largest
+    // list it ever held, and the next lists are allocated at their own size.
+    Release(_positions);
+    Release(_uvs);
+    Release(_colors);
+    Release(_normals);
+    Release(_subMeshes);
     _bounds = {};
     ++_version;
     ++_colorVersion;

@@ -27,7 +27,7 @@ class Mesh {
 
     const std::string& Name() const { return _name; }
 
-    /// Drops every vertex and index list.
+    /// Drops every vertex and index list and gives their storage back.
     void Clear();
     void SetPositions(std::span<const glm::vec3> positions);
     void SetUvs(std::span<const glm::vec2> uvs);

@@ -4,6 +4,7 @@
 #include "blocks/BlockTypes.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "core/sprites/PrefabManager.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
@@ -37,8 +38,7 @@ namespace vm {
 std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* settings,
                                                    RandomManager& random, StageEvents& stageEvents,
                                                    DayNightTimeManager* dayNight, engine::Stage& stage,
-                                                   engine::RenderScene* scene,
-                                                   const std::filesystem::path& assets, LocalPlayer* player) {
+                                                   engine::RenderScene* scene, LocalPlayer* player) {
     auto manager = std::make_unique<SpawnManagerClient>(world, settings, random);
     const engine::ComponentRef<LocalPlayer> ref(player);
     auto find = [ref, &stage]() -> LocalPlayer* {
@@ -171,8 +171,12 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
                                               : sounds->GetClip(sound));
     };
     if (scene != nullptr) {
-        services.MakeView = [&stage, scene, models = assets / "models"](EntityId kind) {
-            return EntityGo::Make(stage, *scene, models, kind);
+        // Views are made from the kinds' templates; a kind without one is not drawn.
+        services.MakeView = [&stage, scene](EntityId kind) -> EntityGo* {
+            ServiceLocatorInstance* registry = ServiceLocator::Instance();
+            const PrefabManager* prefabs = registry ? registry->PrefabManager() : nullptr;
+            const EntityPrefab* prefab = prefabs ? prefabs->Find(kind) : nullptr;
+            return prefab ? EntityGo::Make(stage, *scene, *prefab, kind) : nullptr;
         };
         services.GetCamera = [find]() -> std::optional<EntityServices::Camera> {
             LocalPlayer* p = find();

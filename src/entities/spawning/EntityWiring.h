@@ -19,11 +19,11 @@ class StageEvents;
 class World;
 
 /// Makes the single-player entity registry of the world scene and connects it to the local player (as
-/// the creatures' target), the views (when something is drawn) and the tick.
+/// the creatures' target), the views (when something is drawn, from the registry's creature templates)
+/// and the tick.
 std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* settings,
                                                    RandomManager& random, StageEvents& stageEvents,
                                                    DayNightTimeManager* dayNight, engine::Stage& stage,
-                                                   engine::RenderScene* scene,
-                                                   const std::filesystem::path& assets, LocalPlayer* player);
+                                                   engine::RenderScene* scene, LocalPlayer* player);
 
 }  // namespace vm

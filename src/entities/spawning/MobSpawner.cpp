@@ -143,6 +143,9 @@ void MobSpawner::OnTick(std::int64_t /*tick*/) {
     // A spawner of no creature kind stays idle; one where nothing is drawn (a server) works unseen.
     // A blueprint's ghost of a spawner is only a plan: it wakes when the block is built.
     if (!_active || !HasKind() || _world.GetBlock(_worldPos).IsBlueprint()) return;
+    // A spawner read with its column in the first frames of a world gets its caged creature once the
+    // creature templates are in.
+    if (_view == nullptr && _manager.TemplatesLoaded()) InitSpawnerGo();
     const bool near = IsAnyPlayerInRange();
     if (_isFrozen) {
         if (!near) return;

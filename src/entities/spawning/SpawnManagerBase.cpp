@@ -565,8 +565,31 @@ void SpawnManagerBase::OnTick(std::int64_t tick) {
     FreeDisposed();
 }
 
+void SpawnManagerBase::HoldUntilTemplatesLoaded(Chunk& chunk, const EntityData& record) {
+    std::lock_guard lock(_heldLock);
+    _held.push_back({&chunk, chunk.Generation(), record});
+}
+
+std::size_t SpawnManagerBase::HeldCount() const {
+    std::lock_guard lock(_heldLock);
+    return _held.size();
+}
+
+void SpawnManagerBase::SpawnHeld() {
+    std::vector<Held> held;
+    {
+        std::lock_guard lock(_heldLock);
+        if (_held.empty()) return;
+        held.swap(_held);
+    }
+    for (const Held& spawn : held) {
+        if (IsLive(spawn.chunk, spawn.generation)) ObligateSpawn(*spawn.chunk, spawn.record, false);
+    }
+}
+
 void SpawnManagerBase::OnUpdate(float seconds, double engineTime) {
     _engineTime = engineTime;
+    if (TemplatesLoaded()) SpawnHeld();
     if (!_active) return;
     {
         std::lock_guard lock(_lock);

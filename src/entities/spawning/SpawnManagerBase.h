@@ -180,6 +180,13 @@ class SpawnManagerBase {
     static std::unique_ptr<Entity> CreateEntity(EntityId id, bool dummy);
     /// Obtains a body at once, counts it and queues its insertion and `Init` on the main thread.
     Entity* ObligateSpawn(Chunk& chunk, const EntityData& record, bool dummy);
+    /// Whether the creature templates are loaded, as the template manager tells; spawns asked before
+    /// wait for them, frame by frame. Without the query nothing waits.
+    void SetTemplatesLoaded(std::function<bool()> loaded) { _templatesLoaded = std::move(loaded); }
+    bool TemplatesLoaded() const { return !_templatesLoaded || _templatesLoaded(); }
+    /// Keeps a spawn until the templates are loaded; it is dropped if its column leaves first. Any thread.
+    void HoldUntilTemplatesLoaded(Chunk& chunk, const EntityData& record);
+    std::size_t HeldCount() const;
     /// Takes a body out of the registry (not disposed) and counts it down.
     void RemoveEntity(Entity& entity);
     /// Optionally takes it out (counted down), then disposes it: its view goes and it is freed after
@@ -283,6 +290,13 @@ class SpawnManagerBase {
         std::uint32_t generation;
     };
 
+    struct Held {
+        Chunk* chunk;
+        std::uint32_t generation;
+        EntityData record;
+    };
+    /// Main thread, each frame: once the templates are loaded, the held spawns are made.
+    void SpawnHeld();
     void TickSpawning();
     /// Follows columns appearing and leaving: restores stored bodies, disposes those of gone columns.
     void FollowChunks();
@@ -296,6 +310,9 @@ class SpawnManagerBase {
     mutable std::recursive_mutex _lock;
     std::vector<std::unique_ptr<Entity>> _entities;
     std::vector<Pending> _pending;
+    std::function<bool()> _templatesLoaded;
+    mutable std::mutex _heldLock;
+    std::vector<Held> _held;
     std::vector<Dying> _dying;
     std::vector<std::unique_ptr<Entity>> _disposed;
     std::vector<std::pair<ILivingCreature*, Vector3i>> _positionChangeList;

@@ -29,7 +29,11 @@ void SpawnManagerClient::SpawnEntity(Chunk& chunk, const EntityData& record, Mob
         return;
     }
     if (group != MobType::None && !CanSpawn(chunk, group)) return;
-    ObligateSpawn(chunk, record, false);
+    if (TemplatesLoaded()) {
+        ObligateSpawn(chunk, record, false);
+    } else {
+        HoldUntilTemplatesLoaded(chunk, record);
+    }
 }
 
 void SpawnManagerClient::SpawnEntityByPlayer(Chunk& chunk, const EntityData& record,

@@ -1,6 +1,6 @@
 #include "entities/view/EntityGo.h"
 
-#include "core/io/FileRead.h"
+#include "core/sprites/PrefabManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
@@ -23,40 +23,12 @@ namespace vm {
 
 namespace {
 
-struct KindAssets {
-    std::shared_ptr<const engine::JointedModel> model;
-    std::shared_ptr<const engine::AnimatorController> controller;
-    std::shared_ptr<engine::Texture> texture;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    const auto bytes = ReadFileBytes(path, 4u * 1024 * 1024);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
-/// The models of the kinds, loaded on first use and shared by every view of a kind.
-const KindAssets& Load(const std::filesystem::path& models, EntityId id) {
-    static std::map<std::pair<std::string, EntityId>, KindAssets> cache;
-    const auto key = std::make_pair(models.string(), id);
-    if (auto found = cache.find(key); found != cache.end()) return found->second;
-    KindAssets assets;
-    const std::string name(ToString(id));
-    std::string error;
-    assets.model = engine::JointedModel::Parse(ReadText(models / (name + ".json")), error);
-    if (!assets.model) engine::LogError("prefab == null: {} ({})", name, error);
-    assets.controller = engine::AnimatorController::Parse(ReadText(models / (name + ".anim.json")), error);
-    if (!assets.controller) engine::LogError("EntityGo: no animation for {} ({})", name, error);
-    assets.texture = engine::Texture::Load((models / (name + ".png")).string());
-    return cache.emplace(key, std::move(assets)).first->second;
-}
-
 constexpr float kFrameEase = 0.2f;  // the share of the way closed in each 1/30 s
 
 }  // namespace
 
-EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene,
-                         const std::filesystem::path& models, EntityId id) {
-    const KindAssets& assets = Load(models, id);
+EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const EntityPrefab& assets,
+                         EntityId id) {
     auto& object = stage.CreateObject("Entity " + std::string(ToString(id)));
     auto body = engine::Material::Create(engine::Shader::Find("Item"), assets.texture);
     body->SetCull(engine::CullMode::Back);

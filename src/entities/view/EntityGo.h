@@ -21,17 +21,19 @@ class RenderScene;
 
 namespace vm {
 
-/// The view of one entity: its jointed model (`assets/models/<Kind>.json` painted from `<Kind>.png`)
-/// with an animator (`<Kind>.anim.json`), one material shared by the body's parts and one of its own
-/// for a sheep's wool. The body writes a target position and turn; the view closes a fifth of the way
+struct EntityPrefab;
+
+/// The view of one entity: the jointed model of its kind's template, painted with the template's skin,
+/// with an animator of its animations, one material shared by the body's parts and one of its own for a
+/// sheep's wool. The body writes a target position and turn; the view closes a fifth of the way
 /// each 1/30 s (scaled to the frame), tints itself with the light at its cell and blinks red when hit.
 /// Made by the registry's view factory on the object "Entity <Kind>", destroyed with its body. Main
 /// thread only.
 class EntityGo final : public engine::Component {
   public:
-    /// Loads the model of a kind once and makes a view of it under a new scene object.
-    static EntityGo* Make(engine::Stage& stage, engine::RenderScene& scene,
-                          const std::filesystem::path& models, EntityId id);
+    /// Makes a view of a kind from its template under a new scene object.
+    static EntityGo* Make(engine::Stage& stage, engine::RenderScene& scene, const EntityPrefab& prefab,
+                          EntityId id);
     EntityGo(EntityId id, std::shared_ptr<engine::Material> body, std::shared_ptr<engine::Material> wool);
 
     EntityId Id() const { return _id; }

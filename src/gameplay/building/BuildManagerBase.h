@@ -202,7 +202,6 @@ class BuildManagerBase {
     DropManagerBase* _drops = nullptr;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // tasks queued for later check it
     std::vector<std::unique_ptr<FallingGO>> _fallingObjects;
-    std::vector<std::unique_ptr<FallingGO>> _fallingPool;  // landed objects kept for the next falls
     engine::Connection _blockChanged;
 };
 

@@ -7,6 +7,7 @@
 #include "blocks/BlockDatas.h"
 #include "blocks/BlockTypes.h"
 #include "core/events/EventManager.h"
+#include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
@@ -21,7 +22,14 @@ namespace vm {
 
 namespace {
 
-constexpr int kFallingPoolSize = 10;
+/// The game's pool of falling blocks when this is the game's world; none for a world of its own (tools
+/// and checks), whose falls make their objects.
+PoolManager* FallingPool(const World& world) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services == nullptr || services->World() != &world) return nullptr;
+    PoolManager* pools = services->PoolManager();
+    return pools != nullptr && pools->Find<FallingGO>() ? pools : nullptr;
+}
 
 /// A cell one step beside a chunk, read through the chunk's links: the chunk holding it (none when that
 /// neighbour is missing) and the position inside it.
@@ -182,13 +190,9 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
             if (kind.CanDrop(ToolType::None, WeaponType::None, ItemMaterial::None))
                 DropLoot(w, b.GetItemId(), b.DecorId(), true, kind.SilkTouch(), b.AdditionalData());
         } else {
-            std::unique_ptr<FallingGO> go;
-            if (!_fallingPool.empty()) {
-                go = std::move(_fallingPool.back());
-                _fallingPool.pop_back();
-            } else {
-                go = std::make_unique<FallingGO>(_world);
-            }
+            PoolManager* pools = FallingPool(_world);
+            std::unique_ptr<FallingGO> go =
+                pools ? pools->Get<FallingGO>() : std::make_unique<FallingGO>(_world);
             FallingGO* raw = go.get();
             if (raw->Init(w, b, stage)) {
                 _fallingObjects.push_back(std::move(go));
@@ -196,6 +200,8 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
                     [this](Vector3i oldWp, Vector3i landing, BlockData block, FallingGO& self) {
                         OnFallFinished(oldWp, landing, block, self);
                     });
+            } else if (pools != nullptr) {
+                pools->Put(std::move(go));
             }
         }
         newCells.push_back(BlockDatas::AirBlock);
@@ -218,8 +224,9 @@ void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& wor
         std::unique_ptr<FallingGO> held = std::move(*it);
         _fallingObjects.erase(it);
         held->LandingHandler.Disconnect();
-        if (static_cast<int>(_fallingPool.size()) < kFallingPoolSize) {
-            _fallingPool.push_back(std::move(held));
+        if (PoolManager* pools = FallingPool(_world)) {
+            // The pool keeps every returned fall, so the object outlives this raise.
+            pools->Put(std::move(held));
         } else {
             // Freed after this raise has finished with it.
             _world.QueueOnMainThread([dead = std::shared_ptr<FallingGO>(std::move(held))] {});

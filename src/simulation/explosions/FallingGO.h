@@ -9,6 +9,7 @@
 
 #include "blocks/BlockData.h"
 #include "core/math/Vector3i.h"
+#include "core/pool/ObjectPool.h"
 #include "engine/base/Event.h"
 
 namespace engine {
@@ -28,10 +29,10 @@ class World;
 /// stops it; then it reports where it came to rest and the building rules put it back there. A falling
 /// anvil hurts the first creature, or else the first player, in each cell it enters, each once a fall.
 ///
-/// Pooled by the build manager, which starts each fall with `Init` and ends it in its `FallFinished`
-/// handler. It moves 0.2 cells a frame whatever the frame time, reading only the column it started in.
-/// Drawn when the world has a render scene. Main thread only.
-class FallingGO {
+/// Taken from the game's pool by the build manager, which starts each fall with `Init` and hands it back
+/// in its `FallFinished` handler. It moves 0.2 cells a frame whatever the frame time, reading only the
+/// column it started in. Drawn when the world has a render scene. Main thread only.
+class FallingGO final : public IPoolable {
   public:
     static constexpr float kDefaultFallSpeed = 4.0f;
 
@@ -44,7 +45,7 @@ class FallingGO {
     static void SetTargets(Targets targets);
 
     explicit FallingGO(World& world);
-    ~FallingGO();
+    ~FallingGO() override;
     FallingGO(const FallingGO&) = delete;
     FallingGO& operator=(const FallingGO&) = delete;
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/math/Vector3i.h"
+#include "core/pool/ObjectPool.h"
 #include "engine/render/Renderable.h"
 
 namespace engine {
@@ -18,12 +19,12 @@ class WorldObjects;
 /// Draws one chunklet: a renderable placed at the chunklet's world position whose mesh is replaced, or only
 /// recoloured, when a mesh result arrives.
 ///
-/// Pooled by the world (`World::TakeChunkletGO`); a chunklet holds one from its first mesh with geometry
-/// until its chunk is disposed or its last block is dug. Main thread only.
-class ChunkletGO {
+/// Pooled (`World::TakeChunkletGO`); a chunklet holds one from its first mesh with geometry until its
+/// chunk is disposed or its last block is dug. Main thread only.
+class ChunkletGO final : public IPoolable {
   public:
     explicit ChunkletGO(engine::RenderScene& scene);
-    ~ChunkletGO();
+    ~ChunkletGO() override;
     ChunkletGO(const ChunkletGO&) = delete;
     ChunkletGO& operator=(const ChunkletGO&) = delete;
 
@@ -34,6 +35,7 @@ class ChunkletGO {
     bool RenderMesh(const MeshData& mesh, const WorldObjects& materials, bool lowPerformance);
     /// Back to the pool: hidden and emptied.
     void Disable();
+    void OnPutToPool() override { Disable(); }
 
     int VertexCount() const { return _c; }
     engine::Renderable& Renderer() { return _renderable; }

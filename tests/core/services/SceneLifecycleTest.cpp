@@ -2,6 +2,7 @@
 #include "core/pool/PoolManager.h"
 #include "core/services/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
+#include "core/sprites/PrefabManager.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
@@ -14,6 +15,7 @@
 #include "players/LocalPlayer.h"
 #include "world/World.h"
 
+#include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -165,6 +168,31 @@ TEST_F(SceneLifecycle, TheRegistryHoldsTheGeneratorsTheWorldIsMadeWith) {
     const auto* noise = services->NoiseGenManager();
     services->InitializeGenerator();
     EXPECT_EQ(services->NoiseGenManager(), noise);
+}
+
+TEST_F(SceneLifecycle, CreatureTemplatesAreFiledOneAFrameOnceTheRegistryHasItsPools) {
+    test::TempFolder models("vellmark-models");
+    for (const char* kind : {"Pig", "Cow"})
+        std::ofstream(models.Path() / (std::string(kind) + ".json")) << "{}";
+    PrefabManager prefabs(engine.GetStage(), models.Path());
+    Frames(5);  // no registry yet
+    EXPECT_TRUE(prefabs.EntityPrefabs().empty());
+    EXPECT_FALSE(prefabs.Loaded());
+
+    engine.GetStage().LoadSceneNow("menu");
+    std::size_t filed = 0;
+    int framesLoadedAfterTheLast = -1;
+    for (int frame = 0; frame < 20 && !prefabs.Loaded(); ++frame) {
+        Frames(1);
+        EXPECT_LE(prefabs.EntityPrefabs().size(), filed + 1) << "one kind a frame";
+        filed = prefabs.EntityPrefabs().size();
+        if (filed == 2) ++framesLoadedAfterTheLast;
+    }
+    EXPECT_TRUE(prefabs.Loaded());
+    EXPECT_EQ(framesLoadedAfterTheLast, 1);
+    ASSERT_NE(prefabs.Find(EntityId::Pig), nullptr);
+    EXPECT_EQ(prefabs.Find(EntityId::Pig)->model, nullptr);  // unreadable: filed without a model
+    EXPECT_EQ(prefabs.Find(EntityId::Zombie), nullptr);      // no files
 }
 
 TEST_F(SceneLifecycle, TheClockTicksTwentyTimesASecondAtThirtyAndSixtyFrames) {

@@ -3,10 +3,12 @@
 #include <thread>
 
 #include "blocks/BlockDatas.h"
+#include "core/pool/PoolManager.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderScene.h"
 #include "meshing/MeshBuilder.h"
+#include "meshing/MeshData.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/render/ChunkletGO.h"
@@ -113,6 +115,58 @@ TEST_F(ChunkletRenderTest, ADisposedChunkGivesItsRenderersBack) {
     Settle();
     EXPECT_EQ(world.ChunkletGOsInUse(), 0u);
     EXPECT_EQ(world.GetChunk(0, 0), nullptr);
+}
+
+TEST_F(ChunkletRenderTest, TheGamesPoolMakesRenderersAheadAndTakesThemBackHidden) {
+    PoolManager pools(threads);
+    pools.InitializeGame(ComputeRenderCapacities(1, false, false, 13), world, &scene);  // eight renderers
+    world.SetRenderer(&scene, &objects, &pools);
+    auto free = [&] { return pools.Find<ChunkletGO>()->Count(); };
+    EXPECT_EQ(free(), 8u);
+    LoadAround(true);
+    ChunkletGO* go = world.GetChunk(0, 0)->GetChunklet(2).Renderer();
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(free(), 7u);
+    EXPECT_EQ(world.ChunkletGOsInUse(), 1u);
+    world.GetChunk(0, 0)->SetBlock(8, 40, 8, BlockDatas::AirBlock, true);
+    Settle();
+    EXPECT_EQ(free(), 8u);
+    EXPECT_EQ(world.ChunkletGOsInUse(), 0u);
+    EXPECT_FALSE(go->Renderer().Enabled());  // still the pool's, hidden and emptied
+    EXPECT_EQ(go->VertexCount(), 0);
+}
+
+// A pooled renderer is refilled by chunklets of every size over a long journey: it must hold the
+// storage of the mesh it shows, not of the largest it ever showed.
+TEST(ChunkletGOTest, KeepsOnlyTheStorageOfItsCurrentMesh) {
+    engine::RenderScene scene;
+    WorldObjects objects{"textures-not-built"};
+    ChunkletGO go(scene);
+    auto quads = [](int count) {
+        MeshData mesh;
+        for (int q = 0; q < count; ++q) {
+            for (int corner = 0; corner < 4; ++corner) {
+                mesh.AddVertex({q, corner, 0});
+                mesh.AddUv({0, 0});
+                mesh.AddColor({});
+            }
+            mesh.AddQuadTriangles(false, 0);
+        }
+        return mesh;
+    };
+    const engine::Mesh& shown = *go.GetMesh();
+    auto held = [&] {
+        return shown.Positions().capacity() + shown.Uvs().capacity() + shown.Colors().capacity();
+    };
+    go.Init({0, 0, 0});
+    ASSERT_TRUE(go.RenderMesh(quads(4096), objects, false));
+    ASSERT_TRUE(go.RenderMesh(quads(2), objects, false));
+    EXPECT_EQ(shown.VertexCount(), 8u);
+    EXPECT_EQ(shown.TriangleCount(), 4u);
+    EXPECT_EQ(held(), 3 * 8u);
+    go.Disable();
+    EXPECT_EQ(held(), 0u);
+    EXPECT_EQ(shown.SubMeshCount(), 0);
 }
 
 }  // namespace

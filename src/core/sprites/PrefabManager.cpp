@@ -1,0 +1,81 @@
+#include "core/sprites/PrefabManager.h"
+
+#include "core/io/FileRead.h"
+#include "core/services/ServiceLocator.h"
+#include "core/threading/ThreadProcessorComponent.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/JointedModel.h"
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Routine.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vm {
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+    const auto bytes = ReadFileBytes(path, 4u * 1024 * 1024);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+/// The kinds that have a model file, with their parts read.
+std::vector<std::pair<EntityId, EntityPrefab>> ReadAll(const std::filesystem::path& models) {
+    std::vector<std::pair<EntityId, EntityPrefab>> read;
+    for (const auto& row : AllValues<EntityId>()) {
+        const EntityId kind = row.value;
+        const std::string name(row.name);
+        const std::filesystem::path modelFile = models / (name + ".json");
+        std::error_code missing;
+        if (kind == EntityId::NotSet || !std::filesystem::exists(modelFile, missing)) continue;
+        EntityPrefab prefab;
+        std::string error;
+        prefab.model = engine::JointedModel::Parse(ReadText(modelFile), error);
+        if (!prefab.model) engine::LogError("prefab == null: {} ({})", name, error);
+        prefab.controller =
+            engine::AnimatorController::Parse(ReadText(models / (name + ".anim.json")), error);
+        if (!prefab.controller) engine::LogError("PrefabManager: no animation for {} ({})", name, error);
+        prefab.texture = engine::Texture::Load((models / (name + ".png")).string());
+        read.emplace_back(kind, std::move(prefab));
+    }
+    return read;
+}
+
+template <class State>
+engine::Routine LoadTemplates(std::weak_ptr<State> state, std::filesystem::path models) {
+    for (;;) {
+        if (state.expired()) co_return;
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        if (services != nullptr && services->PoolManager() != nullptr) break;
+        co_await engine::NextFrame{};
+    }
+    auto read = ReadAll(models);
+    co_await engine::NextFrame{};
+    for (auto& [kind, prefab] : read) {
+        auto alive = state.lock();
+        if (!alive) co_return;
+        alive->prefabs[kind] = std::move(prefab);
+        alive.reset();
+        co_await engine::NextFrame{};
+    }
+    if (auto alive = state.lock()) alive->loaded.store(true, std::memory_order_release);
+}
+
+}  // namespace
+
+PrefabManager::PrefabManager(engine::Stage& stage, std::filesystem::path models) {
+    ThreadProcessorComponent::Ensure(stage).StartRoutine(
+        LoadTemplates(std::weak_ptr<State>(_state), std::move(models)));
+}
+
+PrefabManager::~PrefabManager() = default;
+
+const EntityPrefab* PrefabManager::Find(EntityId kind) const {
+    const auto found = _state->prefabs.find(kind);
+    return found != _state->prefabs.end() ? &found->second : nullptr;
+}
+
+}  // namespace vm
