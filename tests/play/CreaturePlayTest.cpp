@@ -96,8 +96,8 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
         record.SetRotation(200);
         auto* creature = dynamic_cast<LivingCreature*>(creatures->ObligateSpawn(*chunk, record, false));
         ASSERT_NE(creature, nullptr);
-        ASSERT_TRUE(
-            driver.StepUntil([&] { return creature->View() != nullptr && creature->IsVisible(); }, 60));
+        // It joins from the main thread's queue, at a busy machine's pace.
+        ASSERT_TRUE(driver.WaitUntil([&] { return creature->View() != nullptr && creature->IsVisible(); }));
 
         // It stands on the ground and walks with swinging legs.
         float swing = 0;
@@ -168,10 +168,17 @@ TEST(CreaturePlayTest, CreaturesAreBackAfterLeavingAndEnteringAgain) {
         ASSERT_NE(Creatures()->ObligateSpawn(*chunk, record, false), nullptr);
         ++made[kind];
     }
-    driver.Step(30);
+    // They join from the main thread's queue, at a busy machine's pace.
     std::map<EntityId, int> before;
-    for (const auto& entity : Creatures()->Entities()) ++before[entity->Id()];
-    for (const auto& [kind, n] : made) EXPECT_GE(before[kind], n);
+    EXPECT_TRUE(driver.WaitUntil([&] {
+        before.clear();
+        for (const auto& entity : Creatures()->Entities()) ++before[entity->Id()];
+        for (const auto& [kind, n] : made) {
+            if (before[kind] < n) return false;
+        }
+        return true;
+    }));
+    driver.Step(30);
 
     bool left = false;
     ServiceLocator::Instance()->UnloadComponents(false, [&] {
@@ -228,6 +235,7 @@ TEST(CreaturePlayTest, AtNightHostilesSpawnFarFromThePlayerAndAZombieHuntsAndHur
     auto* zombie = dynamic_cast<LivingCreature*>(
         creatures->ObligateSpawn(*player->GetWorld().GetChunk(at.x, at.z), record, false));
     ASSERT_NE(zombie, nullptr);
+    ASSERT_TRUE(driver.WaitUntil([&] { return zombie->CurHealth() > 0; }));  // joined from the queue
     const int health = player->Stats().Health();
     player->SetLook(0, -5);
     ASSERT_TRUE(driver.StepUntil([&] { return player->Stats().Health() < health; }, 600));
@@ -257,7 +265,7 @@ TEST(CreaturePlayTest, APigCarriesItsRiderOnItsBackAsItRunsAndLetsGoOfARiderWhoD
     auto* pig =
         dynamic_cast<Pig*>(creatures->ObligateSpawn(*player->GetWorld().GetChunk(at.x, at.z), record, false));
     ASSERT_NE(pig, nullptr);
-    ASSERT_TRUE(driver.StepUntil([&] { return pig->View() != nullptr && pig->IsVisible(); }, 60));
+    ASSERT_TRUE(driver.WaitUntil([&] { return pig->View() != nullptr && pig->IsVisible(); }));
     ILivingCreature* body = player->PlayerController();
     ASSERT_NE(body, nullptr);
 

@@ -295,7 +295,8 @@ bool PlayDriver::TakeInHand(vm::ItemId id) {
             Tap(shown->GetElement().ScreenRect().Centre());
             Step(2);
         }
-        Back();
+        // A blow from a creature closes the window by itself; the back key then would open the pause menu.
+        if (Hud()->GetInventoryWindow()->IsOpen()) Back();
         if (!shown) return false;
     }
     const auto slot = slotOf();

@@ -113,7 +113,8 @@ class PlayDriver {
     /// How many of a kind the player holds, of any variant.
     int Held(vm::ItemId id) const;
     /// Takes a kind in hand by a tap on its hotbar slot; one not on the hotbar is first put in the chosen
-    /// slot (the first, when none is) from the backpack's grid. False when none is held.
+    /// slot (the first, when none is) from the backpack's grid. False when none is held, or when a blow
+    /// closed the backpack's window on the way: take tools in hand before a creature comes near.
     bool TakeInHand(vm::ItemId id);
     /// Turns the player's eye to the middle of a cell (cells are centred on their coordinates).
     void Aim(const glm::vec3& target);

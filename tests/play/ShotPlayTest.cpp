@@ -164,6 +164,7 @@ TEST(ShotPlayTest, ASkeletonShootsArrowsThatHurtThePlayerAndFlyThroughItself) {
     auto* skeleton = dynamic_cast<LivingCreature*>(
         Creatures()->ObligateSpawn(*player.GetWorld().GetChunk(at.x, at.z), record, false));
     ASSERT_NE(skeleton, nullptr);
+    ASSERT_TRUE(driver.WaitUntil([&] { return skeleton->CurHealth() > 0; }));  // joined from the queue
     player.SetLook(0, -5);
     const int health = player.Stats().Health();
     ASSERT_TRUE(driver.StepUntil([&] { return player.Stats().Health() < health; }, 900));
@@ -212,7 +213,7 @@ TEST(ShotPlayTest, ZombiesBurnInTheDaylightAndLiveUnderARoof) {
     ASSERT_NE(sunny, nullptr);
     ASSERT_NE(shaded, nullptr);
     // Both join the world from the main-thread queue, whole.
-    ASSERT_TRUE(driver.StepUntil([&] { return shaded->CurHealth() > 0 && sunny->CurHealth() > 0; }, 30));
+    ASSERT_TRUE(driver.WaitUntil([&] { return shaded->CurHealth() > 0 && sunny->CurHealth() > 0; }));
     ASSERT_TRUE(driver.StepUntil(
         [&] {
             LookAt(player, sunny->TrPosition() + glm::vec3(0, 1, 0));

@@ -498,7 +498,9 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         s.Close();
         d.Screenshot("survival-camp");
 
-        // Night: a zombie comes at the player, who strikes it down with taps.
+        // Night: a zombie comes at the player, who strikes it down with taps. The pickaxe is in hand
+        // before the zombie comes, as a blow closes any open window, the backpack's too.
+        ASSERT_TRUE(s.driver.TakeInHand(ItemId::Wooden_Pickaxe));
         StageEvents& clock = *ServiceLocator::Instance()->StageEvents();
         const std::int64_t day = clock.Time() / 24000 * 24000;
         clock.SetTime(day + 14000);
@@ -511,7 +513,9 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
         auto* zombie = dynamic_cast<LivingCreature*>(
             Creatures()->ObligateSpawn(*LiveWorld()->GetChunk(spawnAt.x, spawnAt.z), record, false));
         ASSERT_NE(zombie, nullptr);
-        ASSERT_TRUE(s.driver.TakeInHand(ItemId::Wooden_Pickaxe));
+        // It joins the world from the main thread's queue, which a busy machine works through over several
+        // frames; until then it has no health, and would count as slain before a blow.
+        ASSERT_TRUE(d.WaitUntil([&] { return zombie->CurHealth() > 0; }));
         const bool slain = d.StepUntil(
             [&] {
                 if (zombie->IsDead()) return true;
