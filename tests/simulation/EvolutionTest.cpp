@@ -12,6 +12,7 @@
 #include "simulation/evolution/Growing.h"
 #include "simulation/evolution/Melting.h"
 #include "simulation/evolution/MushroomFarm.h"
+#include "support/WaitFor.h"
 #include "world/WorldFixture.h"
 
 namespace vm::test {
@@ -267,12 +268,19 @@ TEST(EvolutionTest, APassTicksOnlyChunksNearAPlayerAlongEitherAxis) {
     auto watch = w.fixture.world.BlockChanged.Subscribe(
         [&](Chunk&, const std::vector<Vector3i>& p, const std::vector<BlockData>&,
             const std::vector<BlockData>&) { changed += static_cast<int>(p.size()); });
+    // A pass runs on the workers and hands its changes to the main thread: wait for both to be done.
+    auto settle = [&] {
+        return test::WaitFor([&] {
+            w.fixture.threads.RunMainThreadQueue(0);
+            return w.fixture.threads.AllThreadsIsClear();
+        });
+    };
     w.fixture.threads.StarPool();
     manager.RunPass(1, {});
-    w.fixture.threads.RunMainThreadQueue(0);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(changed, 0) << "no player, no ticks";
     manager.RunPass(2, {{{1000, 0}, 5}});  // far along x, level along z
-    w.fixture.threads.RunMainThreadQueue(0);
+    ASSERT_TRUE(settle());
     EXPECT_GT(changed, 0);
 }
 
