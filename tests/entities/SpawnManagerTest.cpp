@@ -21,6 +21,8 @@ TEST(SpawnManagerTest, ASpawnIsCountedAtOnceAndJoinsItsColumnOnTheMainThread) {
     ASSERT_NE(zombie, nullptr);
     EXPECT_EQ(f.manager.MobCounter(), 1);
     EXPECT_TRUE(f.manager.GetEntities(&chunk).empty());
+    // Waiting to join is not dying: nothing that looks at it meanwhile may take it for a corpse.
+    EXPECT_FALSE(dynamic_cast<LivingCreature&>(*zombie).IsDead());
     f.manager.RunPendingInsertions();
     EXPECT_EQ(f.manager.GetEntities(&chunk), std::vector<Entity*>{zombie});
     EXPECT_EQ(inited, 1);

@@ -514,7 +514,7 @@ TEST(SurvivalPlayTest, AnEveningFromTheMenuToACampThatOutlivesARestart) {
             Creatures()->ObligateSpawn(*LiveWorld()->GetChunk(spawnAt.x, spawnAt.z), record, false));
         ASSERT_NE(zombie, nullptr);
         // It joins the world from the main thread's queue, which a busy machine works through over several
-        // frames; until then it has no health, and would count as slain before a blow.
+        // frames; until then it has no health and no place to aim at.
         ASSERT_TRUE(d.WaitUntil([&] { return zombie->CurHealth() > 0; }));
         const bool slain = d.StepUntil(
             [&] {

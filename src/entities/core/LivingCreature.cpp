@@ -72,6 +72,7 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     // A body from a previous life comes back whole: behaviour, hit stamps and blink are reset too.
     SetActiveAction(nullptr);
     _curHealth = MaxHealth();
+    _joined = true;
     _lastPlayerHitTime = -1000;
     _lastDamageTick = -1000;
     _lastHitType = DamageType::None;

@@ -36,7 +36,8 @@ class LivingCreature : public Entity, public ILivingCreature {
 
     // ILivingCreature.
     EntityId Id() const override { return Entity::Id(); }
-    bool IsDead() const override { return _curHealth <= 0; }
+    /// A body still waiting to join the world has no health yet, but it is not dead.
+    bool IsDead() const override { return _joined && _curHealth <= 0; }
     void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
                        IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
     glm::vec3 TrPosition() const override { return Entity::TrPosition(); }
@@ -134,6 +135,7 @@ class LivingCreature : public Entity, public ILivingCreature {
     float _frameSeconds = 1.0f / 30;
 
   private:
+    bool _joined = false;
     double _lastPlayerHitTime = -1000;
     std::int64_t _lastDamageTick = -1000;
     DamageType _lastHitType = DamageType::None;
