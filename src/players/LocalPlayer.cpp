@@ -27,6 +27,7 @@
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutFile.h"
+#include "engine/ui/Widgets.h"
 #include "entities/core/IVehicle.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/spawning/SpawnManagerBase.h"
@@ -546,8 +547,14 @@ void LocalPlayer::ShowHotbar() {
             continue;
         _shownSlots[slot] = shown;
         _shownWear[slot] = wear;
-        if (auto* image = element->GetComponent<engine::ui::Image>())
-            image->SetSprite(selected ? "slot_selected" : "slot");
+        // The frame is the slot button's look in every state, so a finger resting on the slot keeps it.
+        const char* frame = selected ? "slot_selected" : "slot";
+        if (auto* image = element->GetComponent<engine::ui::Image>()) {
+            if (auto* button = element->GetComponent<engine::ui::Button>())
+                button->SetTargetGraphic(image, frame, frame, frame);
+            else
+                image->SetSprite(frame);
+        }
 
         // The item's icon fills the slot; the count sits in its corner when there is more than one.
         engine::ui::Element* icon = element->Find("Icon");

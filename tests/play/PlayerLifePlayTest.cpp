@@ -5,6 +5,9 @@
 #include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/DropableItem.h"
 #include "gameplay/items/ItemSet.h"
@@ -73,12 +76,22 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     const int holder = driver.Press(*slot);
     driver.Step(20);
     EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Dirt), rest);
+    // The selected slot keeps its frame under the finger and after it, with the hold fill over it.
+    const auto frameOf = [](const char* name) {
+        engine::ui::Element* element =
+            ServiceLocator::Instance()->GetGameComponents().Interface->FindActive(name);
+        auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
+        return image ? image->SpriteName() : std::string();
+    };
+    EXPECT_EQ(frameOf("HotbarSlot2"), "slot_selected");
     driver.Screenshot("life-hotbar-hold");
     ASSERT_TRUE(driver.StepUntil([&] { return player->GetBackpack().ItemAvailable(ItemId::Dirt) == 0; }, 30));
     player->GetBackpack().AddItem(Stack(ItemId::Dirt, 5), -1, true);
     driver.Release(holder);
     driver.Step(2);
     EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Dirt), 5);
+    EXPECT_EQ(frameOf("HotbarSlot2"), "slot_selected");
+    EXPECT_EQ(frameOf("HotbarSlot1"), "slot");
 
     // A blow shakes the health bar, except the first from full health; 4 or less makes it pulse.
     const int shakes = bars->DamageTriggers(StatsViewer::Health);
