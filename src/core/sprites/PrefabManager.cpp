@@ -1,12 +1,9 @@
 #include "core/sprites/PrefabManager.h"
 
-#include "core/io/FileRead.h"
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessorComponent.h"
-#include "engine/animation/AnimatorController.h"
-#include "engine/animation/JointedModel.h"
+#include "engine/animation/ModelAssets.h"
 #include "engine/base/Log.h"
-#include "engine/render/Texture.h"
 #include "engine/scene/Routine.h"
 
 #include <string>
@@ -17,29 +14,19 @@ namespace vm {
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& path) {
-    const auto bytes = ReadFileBytes(path, 4u * 1024 * 1024);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
 /// The kinds that have a model file, with their parts read.
 std::vector<std::pair<EntityId, EntityPrefab>> ReadAll(const std::filesystem::path& models) {
     std::vector<std::pair<EntityId, EntityPrefab>> read;
     for (const auto& row : AllValues<EntityId>()) {
         const EntityId kind = row.value;
         const std::string name(row.name);
-        const std::filesystem::path modelFile = models / (name + ".json");
         std::error_code missing;
-        if (kind == EntityId::NotSet || !std::filesystem::exists(modelFile, missing)) continue;
-        EntityPrefab prefab;
-        std::string error;
-        prefab.model = engine::JointedModel::Parse(ReadText(modelFile), error);
-        if (!prefab.model) engine::LogError("prefab == null: {} ({})", name, error);
-        prefab.controller =
-            engine::AnimatorController::Parse(ReadText(models / (name + ".anim.json")), error);
-        if (!prefab.controller) engine::LogError("PrefabManager: no animation for {} ({})", name, error);
-        prefab.texture = engine::Texture::Load((models / (name + ".png")).string());
-        read.emplace_back(kind, std::move(prefab));
+        if (kind == EntityId::NotSet || !std::filesystem::exists(models / (name + ".json"), missing))
+            continue;
+        const engine::ModelAssets& assets = engine::LoadModelAssets(models, name);
+        if (!assets.model) engine::LogError("prefab == null: {}", name);
+        if (!assets.controller) engine::LogError("PrefabManager: no animation for {}", name);
+        read.emplace_back(kind, EntityPrefab{assets.model, assets.controller, assets.texture});
     }
     return read;
 }
