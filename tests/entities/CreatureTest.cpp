@@ -4,6 +4,7 @@
 #include "entities/hostile/Creeper.h"
 #include "entities/hostile/Spider.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
+#include "entities/peaceful/Sheep.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/tnt/PrimedTNT.h"
 

@@ -1,6 +1,7 @@
 #include "entities/EntityFixture.h"
 #include "entities/hostile/Creeper.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
+#include "entities/peaceful/Sheep.h"
 #include "entities/spawning/EntityKinds.h"
 #include "generation/population/BiomeIds.h"
 

@@ -3,6 +3,7 @@
 #include "blocks/BlockData.h"
 #include "core/services/ServiceLocator.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
+#include "entities/peaceful/Sheep.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"

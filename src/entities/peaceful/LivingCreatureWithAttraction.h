@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 namespace vm {
 
@@ -115,41 +114,6 @@ class Chicken : public LivingCreatureWithAttraction {
     void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type,
                        IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
     int EggLay() const { return (*SharedAdditionalData())[0]; }
-};
-
-/// Wool of one of sixteen colours, shorn with shears (1 to 3 blocks), dyed with dye and grown back
-/// 6000 ticks after shearing. Extra values: sheared flag, colour, regrowth countdown.
-class Sheep : public LivingCreatureWithAttraction {
-  public:
-    static constexpr int TimeToWoolValue = 6000;
-    /// The wool colours by `ColorId`, 0 to 255 per channel.
-    static const std::array<std::array<std::uint8_t, 3>, 16> ColorMap;
-    static std::vector<std::int32_t> GetDefaultData(RandomManager& random);
-
-    Sheep() : LivingCreatureWithAttraction(KindOf(EntityId::Sheep)) {}
-    void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
-    void OnTick(std::int64_t tick) override;
-    bool TryToUse(const HeldItem* item, IPlayer& player) override;
-    void AdditionalDataChanged() override { ApplyWool(); }
-
-    bool Wool() const { return _wool; }
-    void SetWool(bool wool);
-    int WoolColor() const { return _woolColor; }
-    /// Refuses (with an error line) a colour outside 0 to 15.
-    void SetWoolColor(int color);
-    int TimeToWool() const { return _timeToWool; }
-    void SetTimeToWool(int ticks);
-
-  protected:
-    void DoDeathDrop(bool isBurning) override;
-
-  private:
-    void ApplyWool();
-    void ShowWool();
-
-    bool _wool = true;
-    int _woolColor = 0;
-    int _timeToWool = TimeToWoolValue;
 };
 
 }  // namespace vm

@@ -1,7 +1,8 @@
+#include "entities/peaceful/Sheep.h"
+
 #include "core/RandomManager.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
-#include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
 #include "gameplay/building/BuildManager.h"

@@ -4,6 +4,7 @@
 #include "entities/hostile/LivingCreatureAggressive.h"
 #include "entities/hostile/Spider.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
+#include "entities/peaceful/Sheep.h"
 
 #include <glm/vec3.hpp>
 
