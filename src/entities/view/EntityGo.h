@@ -7,10 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace engine {
 class Animator;
