@@ -3,9 +3,7 @@
 #include "meshing/GroundShadow.h"
 
 #include "blocks/Block.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
-#include "core/services/ServiceLocator.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
@@ -22,15 +20,14 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
-#include "environment/DayNightTimeManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemProperties.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 #include "players/TouchInputController.h"
-#include "world/Chunk.h"
 #include "world/World.h"
+#include "world/light/DrawnLight.h"
 #include "world/light/LightController.h"
 
 #include <glm/geometric.hpp>
@@ -62,15 +59,6 @@ const char* MaterialName(ItemMaterial material) {
 /// Slot 0 holds boots, 3 the helmet.
 constexpr const char* kPieceNames[] = {"Boots", "Leggings", "Chestplate", "Helmet"};
 
-float SkyLevel() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (services == nullptr) return DayNightTimeManager::DaySkyLightLevel;
-    if (const engine::GlobalShaderValues* globals = services->GetGameComponents().ShaderGlobals)
-        return globals->GetFloat("_GlobalSkyLight", 1.0f) * DayNightTimeManager::MaxSkyLightLevel;
-    const DayNightTimeManager* clock = services->DayNightTime();
-    return clock ? clock->SkyLightLevel() : DayNightTimeManager::DaySkyLightLevel;
-}
-
 const GroundShadow& Blob() {
     static const GroundShadow art = MakeGroundShadow("avatar_shadow", 120);
     return art;
@@ -82,13 +70,8 @@ constexpr float kShadowReach = 5.0f / 6.0f;
 }  // namespace
 
 std::uint8_t BodyLight(const World& world, const Vector3i& cell) {
-    if (LightController::IsSimpleLight()) return static_cast<std::uint8_t>(SkyLevel() / 15.0f * 255.0f);
-    const Chunk* chunk = world.GetChunk(BlockHelper::WorldToChunkPosition(cell));
-    const Vector3i local = BlockHelper::WorldToBlockArrayPos(cell);
-    if (chunk == nullptr || !Chunk::IsInRange(local)) return 255;
-    return LightController::GetLightIntensity(chunk->GetLightData(local.x, local.y, local.z), Direction::None,
-                                              local, chunk, Vector3i::Zero, Vector3i::Zero)
-        .Actual(SkyLevel());
+    if (LightController::IsSimpleLight()) return static_cast<std::uint8_t>(DrawnSkyLevel() / 15.0f * 255.0f);
+    return DrawnLight(world, cell);
 }
 
 PlayerGo::PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender)

@@ -18,12 +18,12 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
-#include "environment/DayNightTimeManager.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/light/DrawnLight.h"
 #include "world/light/LightController.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -47,34 +47,19 @@ constexpr float kSpinSpeed = 90.0f;
 constexpr float kRestHeight = -0.25f;
 constexpr float kBobHeight = 0.05f;
 
-/// The day's sky light level, 0 to 15, as the world is drawn with it: the shader value the day clock
-/// publishes (full daylight until the clock first runs), or the clock itself where nothing is drawn.
-float SkyLevel() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (services == nullptr) return DayNightTimeManager::DaySkyLightLevel;
-    if (const engine::GlobalShaderValues* globals = services->GetGameComponents().ShaderGlobals)
-        return globals->GetFloat("_GlobalSkyLight", 1.0f) * DayNightTimeManager::MaxSkyLightLevel;
-    const DayNightTimeManager* clock = services->DayNightTime();
-    return clock ? clock->SkyLightLevel() : DayNightTimeManager::DaySkyLightLevel;
-}
-
-std::uint8_t LightValue(LightData light, const Vector3i& localPos, const Chunk& chunk) {
-    return LightController::GetLightIntensity(light, Direction::None, localPos, &chunk, Vector3i::Zero,
-                                              Vector3i::Zero)
-        .Actual(SkyLevel());
-}
-
 const GroundShadow& Shadow() {
     static const GroundShadow art = MakeGroundShadow("item_shadow", 110);
     return art;
 }
 
-ItemMeshRequest RequestOf(const Item& item) {
+}  // namespace
+
+ItemMeshRequest MeshRequestOf(const Item& item) {
     ItemMeshRequest request;
     request.Id = item.ItemId();
     request.DecorId = item.DecorId();
-    request.HeightCode = item.Height();
-    request.WidthCode = item.Width();
+    request.HeightCode = static_cast<std::uint8_t>(item.Height());
+    request.WidthCode = static_cast<std::uint8_t>(item.Width());
     request.IsBlock = item.IsBlock();
     const ItemProperties& parts = item.ItemProperties();
     request.Tool = parts.Tool().ToolType;
@@ -83,8 +68,6 @@ ItemMeshRequest RequestOf(const Item& item) {
     request.WeaponMaterial = parts.Weapon().ItemMaterial;
     return request;
 }
-
-}  // namespace
 
 ItemGO::ItemGO() = default;
 ItemGO::ItemGO(const ItemGO& other) : Component(other) {}
@@ -178,7 +161,7 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
     // The catalogue's definition decides the look; a kind it lacks is shown as the stack says.
     const ConstItemPtr& definition =
         ItemSet::IsBuilt() ? ItemSet::GetItem(item.ItemId(), item.DecorId()) : nullptr;
-    const ItemMeshRequest request = RequestOf(definition ? *definition : item);
+    const ItemMeshRequest request = MeshRequestOf(definition ? *definition : item);
     ItemMesh mesh;
     if (context.Meshes != nullptr) {
         mesh =
@@ -295,14 +278,14 @@ void ItemGO::UpdateLightBySurround() {
         if (chunk == nullptr) continue;
         const Vector3i local = BlockHelper::WorldToBlockArrayPos(p);
         if (!Chunk::IsInRange(local)) continue;
-        level = std::max(level, LightValue(chunk->GetLightData(local.x, local.y, local.z), local, *chunk));
+        level = std::max(level, DrawnLight(chunk->GetLightData(local.x, local.y, local.z), local, *chunk));
     }
     SetTint(level == 0 ? 0 : static_cast<std::uint8_t>(level - 1));
 }
 
 void ItemGO::UpdateLight() {
     if (LightController::IsSimpleLight()) {
-        const auto level = static_cast<std::uint8_t>(SkyLevel() / 15.0f * 255.0f);
+        const auto level = static_cast<std::uint8_t>(DrawnSkyLevel() / 15.0f * 255.0f);
         if (level == _lastLightLevel) return;
         _lastLightLevel = level;
         SetTint(level);
@@ -327,7 +310,7 @@ void ItemGO::UpdateLight() {
     if (_chunk == nullptr || _dataIndex < 0 || _chunk->IsCached() || _chunk->Generation() != _chunkGeneration)
         return;
     const LightData light = _chunk->GetLightDataUnsafe(_dataIndex);
-    const std::uint8_t value = LightValue(light, _lastLocalPos, *_chunk);
+    const std::uint8_t value = DrawnLight(light, _lastLocalPos, *_chunk);
     if (value == _lastLightLevel) return;
     // A cell without any light is often one whose light has not arrived yet: no sudden jump to dark.
     if (light.AllLight() == 0 && std::abs(int(value) - int(_lastLightLevel)) > 20) return;

@@ -1,6 +1,5 @@
 #include "gameplay/tileentities/TileEntityViews.h"
 
-#include "core/helpers/BlockHelper.h"
 #include "core/pool/PoolManager.h"
 #include "core/services/SceneComponents.h"
 #include "core/services/ServiceLocator.h"
@@ -11,13 +10,11 @@
 #include "engine/render/WorldText.h"
 #include "engine/render/text/FontLibrary.h"
 #include "engine/scene/SceneObject.h"
-#include "environment/DayNightTimeManager.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "world/Chunk.h"
 #include "world/World.h"
-#include "world/light/LightController.h"
+#include "world/light/DrawnLight.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -26,29 +23,6 @@
 #include <cmath>
 
 namespace vm {
-
-namespace {
-
-float SkyLevel() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (services == nullptr) return DayNightTimeManager::DaySkyLightLevel;
-    if (const engine::GlobalShaderValues* globals = services->GetGameComponents().ShaderGlobals)
-        return globals->GetFloat("_GlobalSkyLight", 1.0f) * DayNightTimeManager::MaxSkyLightLevel;
-    const DayNightTimeManager* clock = services->DayNightTime();
-    return clock ? clock->SkyLightLevel() : DayNightTimeManager::DaySkyLightLevel;
-}
-
-/// The light of a cell as the world is drawn with it, 0 to 15; full light where the column is missing.
-std::uint8_t CellLight(const World& world, const Vector3i& cell) {
-    const Chunk* chunk = world.GetChunk(cell.x, cell.z);
-    if (chunk == nullptr || chunk->IsCached() || cell.y < 0 || cell.y >= Chunk::SIZE_Y) return 15;
-    const Vector3i local = BlockHelper::WorldToBlockArrayPos(cell);
-    return LightController::GetLightIntensity(chunk->GetLightData(local.x, local.y, local.z), Direction::None,
-                                              local, chunk, Vector3i::Zero, Vector3i::Zero)
-        .Actual(SkyLevel());
-}
-
-}  // namespace
 
 struct TileEntityViews::SignView {
     std::weak_ptr<Sign> sign;
@@ -233,14 +207,14 @@ void TileEntityViews::TintSigns() {
     for (auto& [cell, view] : _signs) {
         if (!view->text) continue;
         // The board's own cell is dark inside; the light around it is what falls on the text.
-        std::uint8_t light = CellLight(*_world, cell);
+        std::uint8_t light = DrawnLight(*_world, cell);
         for (const Vector3i& step : {Vector3i(1, 0, 0), Vector3i(-1, 0, 0), Vector3i(0, 0, 1),
                                      Vector3i(0, 0, -1), Vector3i(0, 1, 0)})
-            light = std::max(light, CellLight(*_world, cell + step));
+            light = std::max(light, DrawnLight(*_world, cell + step));
         if (light == view->light) continue;
         view->light = light;
         // Pale chalk on the dark board, dimmed with the light around it.
-        const float l = 0.2f + 0.8f * static_cast<float>(light) / 15.0f;
+        const float l = 0.2f + 0.8f * static_cast<float>(light) / 255.0f;
         view->text->GetRenderable().SetTintOverride(engine::Color{0.96f * l, 0.92f * l, 0.84f * l, 1.0f});
     }
 }
