@@ -15,21 +15,6 @@ namespace vm {
 
 namespace {
 
-ItemMeshRequest RequestOf(const Item& item) {
-    ItemMeshRequest request;
-    request.Id = item.ItemId();
-    request.DecorId = item.DecorId();
-    request.HeightCode = static_cast<std::uint8_t>(item.Height());
-    request.WidthCode = static_cast<std::uint8_t>(item.Width());
-    request.IsBlock = item.IsBlock();
-    const ItemProperties& parts = item.ItemProperties();
-    request.Tool = parts.Tool().ToolType;
-    request.ToolMaterial = parts.Tool().ItemMaterial;
-    request.Weapon = parts.Weapon().WeaponType;
-    request.WeaponMaterial = parts.Weapon().ItemMaterial;
-    return request;
-}
-
 struct Placement {
     glm::vec3 position;
     glm::vec3 euler;
@@ -81,7 +66,7 @@ void HeldItemModel::SetItem(const ItemPtr& item) {
     if (item && context.Meshes != nullptr) {
         const ConstItemPtr& definition =
             ItemSet::IsBuilt() ? ItemSet::GetItem(item->ItemId(), item->DecorId()) : nullptr;
-        const ItemMeshRequest request = RequestOf(definition ? *definition : *item);
+        const ItemMeshRequest request = MeshRequestOf(definition ? *definition : *item);
         mesh = context.Meshes->GetMesh(&request);
         _tool = request.Tool != ToolType::None || request.Weapon != WeaponType::None;
         // Without a tool model the tool shows as its icon.

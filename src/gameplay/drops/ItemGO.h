@@ -25,6 +25,10 @@ class Chunk;
 class Item;
 class ItemMeshBuilder;
 class World;
+struct ItemMeshRequest;
+
+/// What an item's mesh is built from, read off a stack.
+ItemMeshRequest MeshRequestOf(const Item& item);
 
 /// What item objects draw with and read: the render scene (none when nothing is drawn), the block
 /// atlas material, the mesh builder and the world whose light tints them. Set by the world scene.
