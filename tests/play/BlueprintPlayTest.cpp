@@ -1,4 +1,5 @@
 #include "play/PlayDriver.h"
+#include "play/ShotLanguages.h"
 
 #include "blocks/Block.h"
 #include "core/io/FileRead.h"
@@ -69,16 +70,6 @@ struct Game {
         const glm::vec3 p = view.WorldToScreenPoint(glm::vec3(cell.x, cell.y, cell.z), glm::vec2(1280, 800));
         return {p.x, p.y};
     }
-};
-
-struct Language {
-    int code;
-    const char* name;
-};
-constexpr Language kLanguages[] = {
-    {LocalizationController::kEnglish, "en"},
-    {LocalizationController::kRussian, "ru"},
-    {LocalizationController::kChineseSimplified, "zh"},
 };
 
 void ShotInLanguages(Game& game, const std::string& name) {

@@ -28,27 +28,8 @@ using namespace vm;
 struct CreativeWorld {
     CreativeWorld() {
         driver.Step(3);
-        driver.App().EnterWorld();
-        ServiceLocatorInstance* services = nullptr;
-        EXPECT_TRUE(driver.WaitUntil([&] {
-            services = ServiceLocator::Instance();
-            return services && services->SaveManager() && driver.Stage().FindByType<LocalPlayer>();
-        }));
-        services->SaveManager()->Game().WorldData.GameType = GameType::Creative;
-        bool left = false;
-        services->UnloadComponents(false, [&] {
-            left = true;
-            driver.Stage().LoadScene("menu");
-        });
-        EXPECT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
-        driver.App().EnterWorld();
-        ready = driver.WaitUntil([&] {
-            player = driver.Stage().FindByType<LocalPlayer>();
-            PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
-            return player && hud && hud->IsInitialized() && player->Movement().IsGrounded() &&
-                   player->GetWorld().WorldBuilded() && !driver.WidgetCenter("LoadingScreen").has_value();
-        });
-        if (ready) driver.Step(5);
+        player = driver.EnterWorld(true);
+        ready = player != nullptr;
     }
 
     PlayDriver driver;

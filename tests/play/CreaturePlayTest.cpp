@@ -38,17 +38,6 @@ SpawnManagerBase* Creatures() {
     return services ? services->SpawnManager() : nullptr;
 }
 
-LocalPlayer* EnterAndStand(PlayDriver& driver) {
-    driver.App().EnterWorld();
-    LocalPlayer* player = nullptr;
-    driver.WaitUntil([&] {
-        player = driver.Stage().FindByType<LocalPlayer>();
-        return player && player->IsSpawned() && player->Movement().IsGrounded() && Creatures() &&
-               Creatures()->IsActive();
-    });
-    return player;
-}
-
 /// The ground cell `ahead` blocks in front of the player (looking along +z).
 Vector3i GroundAhead(const LocalPlayer& player, int ahead) {
     const Vector3i feet = player.CurrentPosWorld();
@@ -75,7 +64,7 @@ float LegSwing(const EntityGo& view) {
 
 TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
     PlayDriver driver;
-    LocalPlayer* player = EnterAndStand(driver);
+    LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     SpawnManagerBase* creatures = Creatures();
     ASSERT_NE(creatures, nullptr);
@@ -153,7 +142,7 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
 
 TEST(CreaturePlayTest, CreaturesAreBackAfterLeavingAndEnteringAgain) {
     PlayDriver driver;
-    LocalPlayer* player = EnterAndStand(driver);
+    LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     Creatures()->DisableSpawn = true;
     std::map<EntityId, int> made;
@@ -180,13 +169,8 @@ TEST(CreaturePlayTest, CreaturesAreBackAfterLeavingAndEnteringAgain) {
     }));
     driver.Step(30);
 
-    bool left = false;
-    ServiceLocator::Instance()->UnloadComponents(false, [&] {
-        left = true;
-        driver.Stage().LoadScene("menu");
-    });
-    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
-    player = EnterAndStand(driver);
+    ASSERT_TRUE(driver.LeaveWorld());
+    player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     std::map<EntityId, int> after;
     ASSERT_TRUE(driver.WaitUntil([&] {
@@ -209,7 +193,7 @@ namespace {
 
 TEST(CreaturePlayTest, AtNightHostilesSpawnFarFromThePlayerAndAZombieHuntsAndHurtsIt) {
     PlayDriver driver;
-    LocalPlayer* player = EnterAndStand(driver);
+    LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     ASSERT_NE(services->StageEvents(), nullptr);
@@ -250,7 +234,7 @@ namespace {
 
 TEST(CreaturePlayTest, APigCarriesItsRiderOnItsBackAsItRunsAndLetsGoOfARiderWhoDies) {
     PlayDriver driver;
-    LocalPlayer* player = EnterAndStand(driver);
+    LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     SpawnManagerBase* creatures = Creatures();
     creatures->DisableSpawn = true;
@@ -336,7 +320,7 @@ namespace {
 /// move by the frame.
 TEST(CreaturePlayTest, ThreeDaysOfWalkingAndFightingKeepTheCountersEqualToTheLiving) {
     PlayDriver driver({480, 300});
-    LocalPlayer* player = EnterAndStand(driver);
+    LocalPlayer* player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     StageEvents* stage = services->StageEvents();

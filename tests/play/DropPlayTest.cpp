@@ -40,12 +40,8 @@ int Ground(const vm::World& world, int x, int z) {
 
 struct DropWorld {
     DropWorld() {
-        driver.App().EnterWorld();
-        EXPECT_TRUE(driver.WaitUntil([&] {
-            player = driver.Stage().FindByType<vm::LocalPlayer>();
-            return player && player->IsSpawned() && player->Movement().IsGrounded() &&
-                   player->GetWorld().WorldBuilded();
-        }));
+        player = driver.EnterWorld();
+        EXPECT_NE(player, nullptr);
         EXPECT_FALSE(player->IsCreative());
         driver.Step(30);
     }
@@ -209,12 +205,7 @@ TEST(DropPlayTest, AnArrowSticksInAWallStaysAfterAReloadAndAThrowFliesAtItsSpeed
 
     // Saved with its chunk, the arrow is where it stuck after leaving and entering again.
     const glm::vec3 where = arrow->ItemPosition();
-    bool left = false;
-    vm::ServiceLocator::Instance()->UnloadComponents(false, [&] {
-        left = true;
-        driver.Stage().LoadScene("menu");
-    });
-    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+    ASSERT_TRUE(driver.LeaveWorld());
     driver.App().EnterWorld();
     vm::DropableItemPtr back;
     ASSERT_TRUE(driver.WaitUntil([&] {

@@ -1,4 +1,5 @@
 #include "play/PlayDriver.h"
+#include "play/ShotLanguages.h"
 
 #include "core/services/ServiceLocator.h"
 #include "engine/input/Input.h"
@@ -29,16 +30,6 @@ namespace play {
 namespace {
 
 using vm::ItemId;
-
-struct Language {
-    int code;
-    const char* name;
-};
-constexpr Language kLanguages[] = {
-    {vm::LocalizationController::kEnglish, "en"},
-    {vm::LocalizationController::kRussian, "ru"},
-    {vm::LocalizationController::kChineseSimplified, "zh"},
-};
 
 /// A survival world entered from the menu, with its player standing and its HUD up.
 struct Workshop {

@@ -46,17 +46,13 @@ class EnvironmentPlayTest : public ::testing::Test {
     void SetUp() override { Enter(); }
 
     void Enter() {
-        driver.App().EnterWorld();
+        player = driver.EnterWorld();
+        ASSERT_NE(player, nullptr);
         ASSERT_TRUE(driver.WaitUntil([&] {
-            player = driver.Stage().FindByType<vm::LocalPlayer>();
             sky = driver.Stage().FindByType<vm::EnvironmentManager>();
-            return player && player->IsSpawned() && player->Movement().IsGrounded() && sky &&
-                   sky->IsStarted();
+            return sky && sky->IsStarted();
         }));
         services = vm::ServiceLocator::Instance();
-        ASSERT_NE(services, nullptr);
-        // Weather begins once the land round the player is drawn.
-        ASSERT_TRUE(driver.WaitUntil([&] { return services->World()->WorldBuilded(); }));
         ASSERT_EQ(services->GameSettings()->RenderDistance(), 7);
         driver.Step(20);
     }

@@ -1,4 +1,5 @@
 #include "play/PlayDriver.h"
+#include "play/ShotLanguages.h"
 
 #include "engine/input/Input.h"
 #include "engine/scene/Stage.h"
@@ -19,16 +20,6 @@
 
 namespace play {
 namespace {
-
-struct Language {
-    const char* name;
-    int code;
-};
-constexpr Language kLanguages[] = {
-    {"en", vm::LocalizationController::kEnglish},
-    {"ru", vm::LocalizationController::kRussian},
-    {"zh", vm::LocalizationController::kChineseSimplified},
-};
 
 /// The menu on a data folder with one saved survival world, so that the lists and the edit window
 /// have a row to show.

@@ -57,11 +57,8 @@ struct Arena {
     }
 
     void Enter() {
-        ASSERT_TRUE(driver.WaitUntil([&] {
-            player = driver.Stage().FindByType<LocalPlayer>();
-            return player && player->IsSpawned() && player->Movement().IsGrounded() &&
-                   player->GetWorld().WorldBuilded() && !driver.WidgetCenter("LoadingScreen");
-        }));
+        player = driver.WaitForPlayer();
+        ASSERT_NE(player, nullptr);
         driver.Step(10);
     }
 

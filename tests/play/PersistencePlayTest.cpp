@@ -64,12 +64,7 @@ TEST(PersistencePlayTest, AnEditedWorldIsBackAfterLeavingAndEnteringAgain) {
     const Vector2i origin = chunk->Origin();
     chunk->SetBlock(kCell, BlockDatas::BedrockBlock, true);
 
-    bool left = false;
-    ServiceLocator::Instance()->UnloadComponents(false, [&] {
-        left = true;
-        driver.Stage().LoadScene("menu");
-    });
-    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+    ASSERT_TRUE(driver.LeaveWorld());
     const auto store = driver.DataFolder() / "saves" / "World" /
                        ("c." + std::to_string(origin.x) + "." + std::to_string(origin.z) + ".rcs");
     EXPECT_TRUE(std::filesystem::exists(store)) << store;
@@ -127,12 +122,7 @@ TEST(PersistencePlayTest, ANewWorldStartsAtTick600AndItsDayGoesOnAfterARestart) 
         if (column->IsBiomeInited())
             populated.insert(ChunkSerializer::ChunkName(column->WorldPos()) + ".rcs");
     }
-    bool left = false;
-    ServiceLocator::Instance()->UnloadComponents(false, [&] {
-        left = true;
-        driver.Stage().LoadScene("menu");
-    });
-    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+    ASSERT_TRUE(driver.LeaveWorld());
     const nbt::File last = ReadHeader(folder / "level_buff");
     const std::int64_t stopped = LongTag(last, "Time");
     EXPECT_GT(stopped, 1100);
@@ -172,14 +162,8 @@ LocalPlayer* SpawnedPlayer(PlayDriver& driver) {
 }
 
 void Leave(PlayDriver& driver) {
-    bool left = false;
-    ServiceLocator::Instance()->UnloadComponents(false, [&] {
-        left = true;
-        driver.Stage().LoadScene("menu");
-    });
     // Leaving saves the whole window: on a busy machine that takes a while.
-    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; },
-                                 std::chrono::seconds(600)));
+    ASSERT_TRUE(driver.LeaveWorld(std::chrono::seconds(600)));
 }
 
 std::map<std::string, std::vector<std::uint8_t>> FolderBytes(const std::filesystem::path& folder) {

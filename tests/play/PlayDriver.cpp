@@ -223,7 +223,7 @@ vm::LocalPlayer* PlayDriver::WaitForPlayer(std::chrono::seconds limit) {
     return Player();
 }
 
-bool PlayDriver::LeaveWorld() {
+bool PlayDriver::LeaveWorld(std::chrono::seconds limit) {
     vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
     if (!services || Stage().SceneName() != "world") return false;
     bool left = false;
@@ -231,7 +231,7 @@ bool PlayDriver::LeaveWorld() {
         left = true;
         Stage().LoadScene("menu");
     });
-    return WaitUntil([&] { return left && Stage().SceneName() == "menu"; });
+    return WaitUntil([&] { return left && Stage().SceneName() == "menu"; }, limit);
 }
 
 vm::Vector3i PlayDriver::ClearStage(int halfWidth, int behind, int ahead, int height) {

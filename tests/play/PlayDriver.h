@@ -100,8 +100,9 @@ class PlayDriver {
     /// Waits until the player stands on drawn land with the HUD up, the loading screen gone and the
     /// columns around it populated, so nothing generated later writes over what a test places.
     vm::LocalPlayer* WaitForPlayer(std::chrono::seconds limit = std::chrono::seconds(240));
-    /// Saves the world and goes back to the menu, as the pause window's button does.
-    bool LeaveWorld();
+    /// Saves the world and goes back to the menu, as the pause window's button does; false when that has not
+    /// happened within `limit`.
+    bool LeaveWorld(std::chrono::seconds limit = std::chrono::seconds(120));
     /// A stone floor one cell under the player's feet with clear air over it, `halfWidth` cells to each
     /// side, from `behind` cells back to `ahead` cells forward along +z and `height` cells up; the
     /// player stands where it stood, looking along +z, and the change has been drawn. The feet.

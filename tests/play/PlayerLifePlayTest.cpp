@@ -201,12 +201,7 @@ TEST(PlayerLifePlayTest, TheHotbarArmourAndStatsAreBackAfterLeavingAndEnteringAg
     player->GetHotbar().SelectItem(4);
     player->Stats().SetHunger(7);
 
-    bool left = false;
-    ServiceLocator::Instance()->UnloadComponents(false, [&] {
-        left = true;
-        driver.Stage().LoadScene("menu");
-    });
-    ASSERT_TRUE(driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; }));
+    ASSERT_TRUE(driver.LeaveWorld());
 
     player = driver.EnterWorld();
     ASSERT_NE(player, nullptr);

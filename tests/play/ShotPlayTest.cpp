@@ -39,13 +39,8 @@ void LookAt(LocalPlayer& player, glm::vec3 at) {
 
 struct ShotWorld {
     ShotWorld() {
-        driver.App().EnterWorld();
-        EXPECT_TRUE(driver.WaitUntil([&] {
-            player = driver.Stage().FindByType<LocalPlayer>();
-            return player && player->IsSpawned() && player->Movement().IsGrounded() &&
-                   player->GetWorld().WorldBuilded() && Creatures() && Creatures()->IsActive() &&
-                   !driver.WidgetCenter("LoadingScreen");
-        }));
+        player = driver.EnterWorld();
+        EXPECT_NE(player, nullptr);
         EXPECT_FALSE(player->IsCreative());
         Creatures()->DisableSpawn = true;
         driver.Step(30);

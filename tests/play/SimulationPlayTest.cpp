@@ -156,18 +156,18 @@ struct Site {
     static constexpr int kFloor = 99;
 
     bool Enter() {
-        driver.App().EnterWorld();
+        player = driver.EnterWorld();
+        if (player == nullptr) return false;
+        world = const_cast<World*>(&player->GetWorld());
+        // The site reaches a column further east and south than the player's own neighbours.
         const bool ready = driver.WaitUntil([&] {
-            player = driver.Stage().FindByType<LocalPlayer>();
-            if (!(player && player->IsSpawned() && player->Movement().IsGrounded())) return false;
-            world = const_cast<World*>(&player->GetWorld());
             const Vector3i at = player->CurrentPosWorld();
             for (int dx = -16; dx <= 32; dx += 16)
                 for (int dz = -32; dz <= 16; dz += 16) {
                     Chunk* column = world->GetChunk(at.x + dx, at.z + dz);
                     if (column == nullptr || !column->IsBiomeInited()) return false;
                 }
-            return world->WorldBuilded() && !driver.WidgetCenter("LoadingScreen");
+            return true;
         });
         if (!ready) return false;
         stage = driver.Stage().FindByType<StageEvents>();

@@ -55,12 +55,7 @@ TEST(StartupPlayTest, AWorldPlayedAsFastAsFramesComeHoldsWellUnderAGigabyte) {
     GTEST_SKIP() << "a sanitizer's own memory outweighs the game's";
 #endif
     PlayDriver driver;
-    driver.App().EnterWorld();
-    ASSERT_TRUE(driver.WaitUntil([&] {
-        const auto* player = driver.Stage().FindByType<vm::LocalPlayer>();
-        return player && player->IsSpawned() && player->GetWorld().WorldBuilded() &&
-               !driver.WidgetCenter("LoadingScreen");
-    }));
+    ASSERT_NE(driver.EnterWorld(), nullptr);
     driver.Step(90);
     EXPECT_LT(ResidentMegabytes(), 1024.0);
 }

@@ -233,14 +233,7 @@ struct Game {
                    ServiceLocator::Instance()->TileEntityManager() != nullptr;
         });
     }
-    bool Leave() {
-        bool left = false;
-        ServiceLocator::Instance()->UnloadComponents(false, [&] {
-            left = true;
-            driver.Stage().LoadScene("menu");
-        });
-        return driver.WaitUntil([&] { return left && driver.Stage().SceneName() == "menu"; });
-    }
+
     /// Stands the player in the middle of the village and waits for all of its chunks to be populated.
     bool VisitVillage(Vector2i first, int sizeX, int sizeZ) {
         const bool done = WaitForVillage(first, sizeX, sizeZ);
@@ -382,7 +375,7 @@ TEST(TerrainPlayTest, ANewWorldKeepsItsMapAndBiomeTableAndItsVillageIsFurnishedA
     chest->AddItem(torches, -1, false);
     game.driver.Step(5);
 
-    ASSERT_TRUE(game.Leave());
+    ASSERT_TRUE(game.driver.LeaveWorld());
     ASSERT_TRUE(game.Enter());
     ASSERT_TRUE(game.VisitVillage(*first, 4, 3));
     tiles = ServiceLocator::Instance()->TileEntityManager();

@@ -1,4 +1,5 @@
 #include "play/PlayDriver.h"
+#include "play/ShotLanguages.h"
 
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -38,16 +39,6 @@ namespace play {
 namespace {
 
 using vm::ItemId;
-
-struct Language {
-    int code;
-    const char* name;
-};
-constexpr Language kLanguages[] = {
-    {vm::LocalizationController::kEnglish, "en"},
-    {vm::LocalizationController::kRussian, "ru"},
-    {vm::LocalizationController::kChineseSimplified, "zh"},
-};
 
 /// A world entered from the menu and its player and HUD, once the player stands on the land.
 struct Game {
