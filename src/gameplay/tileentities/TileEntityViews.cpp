@@ -202,6 +202,11 @@ void TileEntityViews::FollowSigns() {
     }
 }
 
+glm::vec3 TileEntityViews::SignTextColour(std::uint8_t light) {
+    const float l = 0.2f + 0.8f * static_cast<float>(light) / 255.0f;
+    return glm::vec3(0.96f, 0.92f, 0.84f) * l;
+}
+
 void TileEntityViews::TintSigns() {
     if (_world == nullptr) return;
     for (auto& [cell, view] : _signs) {
@@ -213,9 +218,8 @@ void TileEntityViews::TintSigns() {
             light = std::max(light, DrawnLight(*_world, cell + step));
         if (light == view->light) continue;
         view->light = light;
-        // Pale chalk on the dark board, dimmed with the light around it.
-        const float l = 0.2f + 0.8f * static_cast<float>(light) / 255.0f;
-        view->text->GetRenderable().SetTintOverride(engine::Color{0.96f * l, 0.92f * l, 0.84f * l, 1.0f});
+        const glm::vec3 chalk = SignTextColour(light);
+        view->text->GetRenderable().SetTintOverride(engine::Color{chalk.r, chalk.g, chalk.b, 1.0f});
     }
 }
 

@@ -60,6 +60,9 @@ class TileEntityViews final : public engine::Component {
     /// Where a framed item sits (7/16 of a block toward the supporting block) and its Euler angles.
     static glm::vec3 FrameOffset(Direction face);
     static glm::vec3 FrameRotation(Direction face, int turn);
+    /// The pale chalk of sign text under a light of 0 to 255: a fifth of its colour in the dark, all of it
+    /// in full light.
+    static glm::vec3 SignTextColour(std::uint8_t light);
 
   protected:
     void OnFrame() override;
