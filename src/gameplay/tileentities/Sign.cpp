@@ -49,39 +49,4 @@ void SignManager::OnSignTextIsReady(const Vector3i& worldPos, const std::string&
     if (Chunk* chunk = _world->GetChunk(worldPos.x, worldPos.z)) chunk->MarkAsChanged(true);
 }
 
-ItemPtr ItemFrame::GetItem() const {
-    std::lock_guard lock(StateLock());
-    return _item;
-}
-
-void ItemFrame::SetItem(const ItemPtr& item) {
-    std::lock_guard lock(StateLock());
-    if (!item) {
-        _item.reset();
-        _rotation = 0;
-        return;
-    }
-    _item = item->Clone();
-    _item->SetStackCount(1);
-}
-
-void ItemFrame::Init(int rotation, ItemPtr item) {
-    std::lock_guard lock(StateLock());
-    _rotation = rotation & 7;
-    _item = std::move(item);
-}
-
-void ItemFrame::IncreaseRotation() {
-    std::lock_guard lock(StateLock());
-    _rotation = _rotation >= 7 ? 0 : _rotation + 1;
-}
-
-bool ItemFrameManager::RegisterEntity(const Vector3i& worldPos) {
-    return RegisterEntity(std::make_shared<ItemFrame>(worldPos), worldPos);
-}
-
-bool CraftingTableManager::RegisterEntity(const Vector3i& worldPos) {
-    return RegisterEntity(std::make_shared<CraftingTable>(worldPos), worldPos);
-}
-
 }  // namespace vm
