@@ -128,16 +128,20 @@ void StatsViewer::FireDamage(Bar& bar) {
     ++bar.triggers;
 }
 
+void StatsViewer::ShakeOrPulse(Bar& bar, int current) {
+    if (static_cast<float>(current) > LIMIT_VALUE) {
+        SetLimit(bar, false);
+        FireDamage(bar);
+    } else {
+        SetLimit(bar, true);
+    }
+}
+
 void StatsViewer::OnHealthChange(int current, int max) {
     Bar& bar = _bars[Health];
     FillBar(bar, max > 0 ? static_cast<float>(current) / static_cast<float>(max) : 0);
     if (static_cast<float>(current) <= LIMIT_VALUE || (current != bar.current && bar.current != bar.max)) {
-        if (static_cast<float>(current) > LIMIT_VALUE) {
-            SetLimit(bar, false);
-            FireDamage(bar);
-        } else {
-            SetLimit(bar, true);
-        }
+        ShakeOrPulse(bar, current);
         if (current == 0) {
             SetLimit(_bars[Oxygen], false);
             SetLimit(_bars[Hunger], false);
@@ -152,12 +156,7 @@ void StatsViewer::OnHungerChange(int current, int max) {
     Bar& bar = _bars[Hunger];
     FillBar(bar, max > 0 ? static_cast<float>(current) / static_cast<float>(max) : 0);
     if (static_cast<float>(current) <= LIMIT_VALUE || (current != bar.current && bar.current != bar.max)) {
-        if (static_cast<float>(current) > LIMIT_VALUE) {
-            SetLimit(bar, false);
-            FireDamage(bar);
-        } else {
-            SetLimit(bar, true);
-        }
+        ShakeOrPulse(bar, current);
     }
     bar.current = current;
     bar.max = max;
@@ -174,12 +173,7 @@ void StatsViewer::OnOxygenChange(int current, int max) {
     if (bar.container) bar.container->SetActive(current < max);
     FillBar(bar, max > 0 ? static_cast<float>(current) / static_cast<float>(max) : 0);
     if (bar.container && bar.container->ActiveInHierarchy() && current != bar.current && bar.current != max) {
-        if (static_cast<float>(current) > LIMIT_VALUE) {
-            SetLimit(bar, false);
-            FireDamage(bar);
-        } else {
-            SetLimit(bar, true);
-        }
+        ShakeOrPulse(bar, current);
     }
     bar.current = current;
     bar.max = max;

@@ -76,6 +76,8 @@ class StatsViewer final : public engine::Component {
     void OnRestore();
     void SetLimit(Bar& bar, bool limit) { bar.limit = limit; }
     void FireDamage(Bar& bar);
+    /// A changed value shakes the bar; at the limit or below it, the bar pulses instead.
+    void ShakeOrPulse(Bar& bar, int current);
     void Animate(Bar& bar, float seconds);
 
     engine::ui::Canvas& _canvas;
