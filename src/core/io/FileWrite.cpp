@@ -58,6 +58,30 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+/// Makes the target's folder and writes the bytes to a new temporary file beside it, left open in `fd`;
+/// on failure nothing is left behind.
+FileWriteResult WriteTemporary(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                               unsigned mode, std::filesystem::path& temporary, int& fd) {
+    std::error_code ec;
+    const auto folder = path.parent_path();
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec) return {fmt::format("cannot write {} (create folder: {})", path.string(), ec.message())};
+    }
+    temporary = TemporaryBeside(path);
+    if (Injected(FileWriteStep::Create, path)) return {Describe(path, "create", errno)};
+    // The umask can only narrow these bits, so a private file stays private.
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0) return {Describe(path, "create", errno)};
+    if (Injected(FileWriteStep::Write, path) || !WriteAll(fd, bytes.data(), bytes.size())) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return {Describe(path, "write", error)};
+    }
+    return {};
+}
+
 void SyncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -69,23 +93,9 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                                     unsigned mode) {
-    std::error_code ec;
-    const auto folder = path.parent_path();
-    if (!folder.empty()) {
-        std::filesystem::create_directories(folder, ec);
-        if (ec) return {fmt::format("cannot write {} (create folder: {})", path.string(), ec.message())};
-    }
-    const auto temporary = TemporaryBeside(path);
-    if (Injected(FileWriteStep::Create, path)) return {Describe(path, "create", errno)};
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0) return {Describe(path, "create", errno)};
-    // The umask can only narrow these bits, so a private file stays private.
-    if (Injected(FileWriteStep::Write, path) || !WriteAll(fd, bytes.data(), bytes.size())) {
-        int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return {Describe(path, "write", error)};
-    }
+    std::filesystem::path temporary;
+    int fd = -1;
+    if (FileWriteResult made = WriteTemporary(path, bytes, mode, temporary, fd); !made) return made;
     if (Injected(FileWriteStep::Flush, path) || ::fsync(fd) != 0) {
         int error = errno;
         ::close(fd);
@@ -102,7 +112,7 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span
         ::unlink(temporary.c_str());
         return {Describe(path, "rename", error)};
     }
-    SyncFolder(folder);
+    SyncFolder(path.parent_path());
     return {};
 }
 
@@ -115,22 +125,9 @@ FileWriteBatch::~FileWriteBatch() {
 
 FileWriteResult FileWriteBatch::Stage(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                                       std::size_t& index) {
-    std::error_code ec;
-    const auto folder = path.parent_path();
-    if (!folder.empty()) {
-        std::filesystem::create_directories(folder, ec);
-        if (ec) return {fmt::format("cannot write {} (create folder: {})", path.string(), ec.message())};
-    }
-    const auto temporary = TemporaryBeside(path);
-    if (Injected(FileWriteStep::Create, path)) return {Describe(path, "create", errno)};
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return {Describe(path, "create", errno)};
-    if (Injected(FileWriteStep::Write, path) || !WriteAll(fd, bytes.data(), bytes.size())) {
-        int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return {Describe(path, "write", error)};
-    }
+    std::filesystem::path temporary;
+    int fd = -1;
+    if (FileWriteResult made = WriteTemporary(path, bytes, 0644, temporary, fd); !made) return made;
     // The disk starts on it now; the flush of the batch then waits for every file at once.
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0 || Injected(FileWriteStep::Close, path)) {
