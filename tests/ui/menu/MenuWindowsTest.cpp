@@ -228,6 +228,7 @@ class CountingLoadingScreen final : public ILoadingScreen {
     void Hide() override { shown = false; }
     void OnAmountChanged(int count, const std::string&) override { steps += count; }
     bool IsShown() const override { return shown; }
+    void OfferExit(const std::string&) override { exitOffered = true; }
     int max = 0, steps = 0;
     bool shown = false, exitOffered = false;
 };
