@@ -41,7 +41,6 @@ class Application {
     engine::Stage& GetStage() { return _engine->GetStage(); }
     /// The interface laid over the game, fed by the fingers.
     engine::ui::InterfaceHost& Interface() { return *_interface; }
-    const std::filesystem::path& DataDirectory() const { return _dataDir; }
 
     /// Builds the menu scene.
     void Start();

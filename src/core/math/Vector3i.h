@@ -25,8 +25,6 @@ struct Vector3i {
     /// Each component rounded to the nearest int, exact halves to the even neighbour.
     Vector3i(float x_, float y_, float z_)
         : x(MathHelper::RoundToInt(x_)), y(MathHelper::RoundToInt(y_)), z(MathHelper::RoundToInt(z_)) {}
-    /// (x, 0, z).
-    static constexpr Vector3i FromXZ(std::int32_t x_, std::int32_t z_) { return {x_, 0, z_}; }
 
     static const Vector3i Zero, One, Forward, Back, Up, Down, Left, Right;
     static const Vector3i ForwardLeft, ForwardRight, BackLeft, BackRight;

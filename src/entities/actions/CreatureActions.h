@@ -27,8 +27,6 @@ class RoamCreatureAction : public CreatureAction {
     TickResult Tick() override;
     void Reset() override;
     State GetState() const { return _state; }
-    int MovesCount() const { return _movesCount; }
-    std::int64_t TicksToWait() const { return _ticksToWait; }
 
   protected:
     virtual void StartMove(bool findPath);

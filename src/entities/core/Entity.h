@@ -109,8 +109,6 @@ class Entity {
 
     /// The column holding the body, or null when it is no longer loaded.
     Chunk* GetChunk() const;
-    /// The column was seen unloaded: forget it.
-    void ForgetChunk() { _chunk = nullptr; }
 
     std::vector<std::int32_t>& AdditionalData() { return *_additionalData; }
     const std::shared_ptr<std::vector<std::int32_t>>& SharedAdditionalData() const { return _additionalData; }

@@ -73,7 +73,6 @@ class LivingCreature : public Entity, public ILivingCreature {
     bool IsBurning() const;
     /// Whether the creature is blinking red now.
     bool IsBlinking() const { return _blinkUntil > 0; }
-    std::int64_t LastDamageTick() const { return _lastDamageTick; }
 
     // Behaviour.
     CreatureAction* ActiveAction() const { return _activeAction; }
@@ -93,7 +92,6 @@ class LivingCreature : public Entity, public ILivingCreature {
     void Move(glm::vec2 input, bool needRun);
     void MoveIdle();
     void LerpRotation();
-    bool MovedInFrame() const { return _moveInFrame; }
 
     /// A creature below the world is disposed.
     void InvokeBeyondTheBoundaries();
