@@ -26,7 +26,7 @@ BlockData FlatStone(int, int y, int) {
 
 struct EvolutionWorld {
     WorldFixture fixture{FlatStone, 1};
-    RandomManager random{1234};
+    RandomManager random = RandomManager::WithSeed(1234);
     EvolutionContext context{fixture.world, random};
 
     void Put(int x, int y, int z, const BlockData& cell) { fixture.Write(x, y, z, cell); }
