@@ -9,6 +9,7 @@
 #include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/features/FeatureGenerators.h"
 #include "generation/villages/VillageGenerator.h"
+#include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/Tile.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "world/Chunk.h"
@@ -74,6 +75,93 @@ std::string WorldGeneration::LoadMap() {
                                             "a newly generated map"};
     return std::string("World map: ") + kFrom[static_cast<int>(map.from)] +
            (map.note.empty() ? "" : " (" + map.note + ")");
+}
+
+void WorldGeneration::StartMapLoad(MapLoadHooks hooks) {
+    // The load keeps its own copies and hands its results to the main thread, where they are taken only
+    // while this generation still stands.
+    struct Load {
+        MapLoadHooks hooks;
+        std::weak_ptr<bool> alive;
+        WorldMapSource source;
+        int64_t seed = 0;
+        int32_t dataVersion = 3;
+        bool endless = true;
+        NoiseGenManager* noise = nullptr;
+        std::unique_ptr<SphericalGenerator> generator;
+        int nextStep = 0;
+    };
+    auto load = std::make_shared<Load>();
+    load->hooks = std::move(hooks);
+    load->alive = _alive;
+    load->source = {_settings.worldFolder, _settings.assetsFolder};
+    load->seed = _settings.seed;
+    load->dataVersion = _settings.dataVersion;
+    load->endless = _settings.worldType == GenerationWorldType::Endless;
+    load->noise = _noise;
+    auto install = [load](std::shared_ptr<TileGrid> tiles, int steps, const std::string& caption,
+                          const std::string& line) {
+        if (load->alive.expired()) return;
+        load->noise->SetMap(std::move(tiles));
+        if (steps > 0) load->hooks.progress(steps, caption);
+        load->hooks.ready(line);
+    };
+    auto fail = [load](const std::string& error) {
+        load->hooks.onMain([load, error] {
+            if (!load->alive.expired()) load->hooks.failed(error);
+        });
+    };
+    load->hooks.onWorker([load, install, fail] {
+        try {
+            if (!load->endless) {
+                std::shared_ptr<TileGrid> flat = NoiseGenManager::MakeFlatMap();
+                load->hooks.onMain([install, flat] {
+                    install(flat, 30, "LoadingBuild", "World map: uniform map of a flat world");
+                });
+                return;
+            }
+            LoadedWorldMap read = ReadWorldMap(load->source, load->seed);
+            const std::string skipped = read.note.empty() ? "" : " (" + read.note + ")";
+            if (read.tiles) {
+                const std::string line = std::string("World map: ") +
+                                         (read.from == LoadedWorldMap::From::Stored ? "the world's stored map"
+                                                                                    : "the built-in map") +
+                                         skipped;
+                load->hooks.onMain(
+                    [install, tiles = std::move(read.tiles), line] { install(tiles, 30, "", line); });
+                return;
+            }
+            // Neither can be read: the map is made from the seed. Its modules are built here; the
+            // sampling runs a share a frame on the main thread, so the loading screen keeps moving.
+            load->generator = std::make_unique<SphericalGenerator>(
+                static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(load->seed))));
+            load->generator->Initialize();
+            load->hooks.onMain([load, install, fail, skipped] {
+                if (load->alive.expired()) return;
+                load->hooks.everyFrame([load, install, fail, skipped] {
+                    if (load->alive.expired()) return true;
+                    try {
+                        const SphericalGenerator::FrameStep done =
+                            load->generator->RunFrameStep(load->nextStep++);
+                        if (load->nextStep < SphericalGenerator::kFrameSteps) {
+                            load->hooks.progress(done.steps, done.caption);
+                            return false;
+                        }
+                        auto tiles = std::make_shared<TileGrid>(std::move(load->generator->Tiles()));
+                        load->generator.reset();
+                        KeepGeneratedMap(load->source, *tiles, load->dataVersion);
+                        install(std::move(tiles), done.steps, done.caption,
+                                "World map: a newly generated map" + skipped);
+                    } catch (const std::exception& e) {
+                        load->hooks.failed(e.what());
+                    }
+                    return true;
+                });
+            });
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+    });
 }
 
 WorldGeneration::ChunkMaps WorldGeneration::CreateChunkMaps(Chunk2i chunk) const {

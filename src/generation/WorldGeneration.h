@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,7 +67,27 @@ class WorldGeneration {
     /// Loads the stored map, else the built-in map of the seed, else generates one; a flat or editor
     /// world gets the uniform map. Returns a line for the log saying where the map came from.
     std::string LoadMap();
+    /// Whether the map is installed. Main thread, or any thread once `ready` has been called.
     bool HasMap() const;
+
+    /// What a background map load runs on and reports to. `progress`, `ready` and `failed` are called
+    /// on the main thread, and only while this generation lives.
+    struct MapLoadHooks {
+        std::function<void(std::function<void()>)> onWorker;  // queues work on the "hi" worker
+        std::function<void(std::function<void()>)> onMain;    // queues work on the main thread
+        /// Calls `step` once a frame, the first time at once, until it returns true.
+        std::function<void(std::function<bool()> step)> everyFrame;
+        /// Loading-screen steps done, with the interface text of the next caption ("" keeps it).
+        std::function<void(int steps, const std::string& captionKey)> progress;
+        /// The map is installed and columns may be made; with a line for the log.
+        std::function<void(const std::string& logLine)> ready;
+        /// No map could be had; the world cannot start.
+        std::function<void(const std::string& error)> failed;
+    };
+    /// Loads the map as `LoadMap` does without holding the main thread: the files are read on the
+    /// worker, and a map that must be generated is made on the main thread over six frames. Every way
+    /// reports 30 loading-screen steps in all before `ready`. The map is installed on the main thread.
+    void StartMapLoad(MapLoadHooks hooks);
 
     NoiseGenManager& Noise() { return *_noise; }
     BiomeGeneratorManager& Biomes() { return *_biomes; }
@@ -109,6 +130,7 @@ class WorldGeneration {
     BiomeGeneratorManager* _biomes;
     std::atomic<TileEntityManager*> _tileEntities{nullptr};
     std::atomic<RandomManager*> _random{nullptr};
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // what a load under way checks
 };
 
 }  // namespace vm::gen

@@ -38,6 +38,7 @@
 #include "gameplay/building/DigParticles.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
+#include "generation/WorldGeneration.h"
 #include "native/SpawnFinder.h"
 #include "persistence/SaveManager.h"
 #include "physics/BlockPicker.h"
@@ -615,8 +616,14 @@ void LocalPlayer::OnStart() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services == nullptr) return;
     PlayerData& record = Record();
-    if (record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i() &&
-        services->Generation() != nullptr) {
+    const bool newWorld = record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i();
+    if (newWorld && services->Generation() != nullptr && !services->Generation()->HasMap()) {
+        // A new world's spawn is chosen on its map, which is still loading: the player starts once it is in.
+        if (EventManager* events = services->EventManager())
+            _connections.push_back(events->WorldPreGenerationFinished.Subscribe([this] { OnStart(); }));
+        return;
+    }
+    if (newWorld && services->Generation() != nullptr) {
         record.SpawnPosition = record.RespawnPosition = NewWorldSpawnPosition(*services->Generation());
     } else if (record.SpawnPosition.y <= 1 && MaySpawnHigh()) {
         // A body stored at the floor of the world (it fell out, or its save was cut short) starts high

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "GenerationFixture.h"
 #include "core/io/FileRead.h"
 #include "core/io/FileWrite.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/SeededSimplex.h"
+#include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/BiomeSet.h"
 #include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/TerrainImage.h"
@@ -218,6 +220,133 @@ TEST(MapGeneration, AGeneratedMapHasFiniteHeightsRiversAndOneVillage) {
         }
     EXPECT_GT(rivers, 0);
     EXPECT_GT(village, 0);
+}
+
+namespace {
+/// A background map load whose worker, main-thread queue and frames are run by hand.
+struct ManualLoad {
+    std::vector<std::function<void()>> worker, main;
+    std::function<bool()> frame;
+    std::vector<std::pair<int, std::string>> reports;
+    int ready = 0;
+    std::string failed;
+
+    WorldGeneration::MapLoadHooks Hooks() {
+        WorldGeneration::MapLoadHooks hooks;
+        hooks.onWorker = [this](std::function<void()> task) { worker.push_back(std::move(task)); };
+        hooks.onMain = [this](std::function<void()> task) { main.push_back(std::move(task)); };
+        hooks.everyFrame = [this](std::function<bool()> step) { frame = std::move(step); };
+        hooks.progress = [this](int steps, const std::string& key) { reports.emplace_back(steps, key); };
+        hooks.ready = [this](const std::string&) { ++ready; };
+        hooks.failed = [this](const std::string& error) { failed = error; };
+        return hooks;
+    }
+    static void Drain(std::vector<std::function<void()>>& queue) {
+        auto tasks = std::move(queue);
+        queue.clear();
+        for (auto& task : tasks) task();
+    }
+    int Steps() const {
+        int sum = 0;
+        for (const auto& report : reports) sum += report.first;
+        return sum;
+    }
+};
+
+WorldGeneration::Settings LoadSettings(int64_t seed, std::filesystem::path world, GenerationWorldType type) {
+    WorldGeneration::Settings settings;
+    settings.seed = seed;
+    settings.worldType = type;
+    settings.worldFolder = std::move(world);
+    settings.assetsFolder = testing::BuiltInAssets();
+    return settings;
+}
+}  // namespace
+
+TEST(WorldMapLoading, StoredBuiltInAndFlatMapsComeFromTheWorkerWithThirtyStepsThenReady) {
+    const auto world = TempFolder("async");
+    struct Case {
+        GenerationWorldType type;
+        const char* caption;
+    };
+    for (const Case& c : {Case{GenerationWorldType::Endless, ""}, Case{GenerationWorldType::Endless, ""},
+                          Case{GenerationWorldType::Flat, "LoadingBuild"}}) {
+        WorldGeneration generation(LoadSettings(21, world, c.type));
+        ManualLoad load;
+        generation.StartMapLoad(load.Hooks());
+        // Nothing is read on the caller's thread, and the map is installed only on the main thread.
+        EXPECT_TRUE(load.main.empty());
+        ASSERT_EQ(load.worker.size(), 1u);
+        ManualLoad::Drain(load.worker);
+        EXPECT_FALSE(generation.HasMap());
+        EXPECT_EQ(load.ready, 0);
+        ManualLoad::Drain(load.main);
+        EXPECT_TRUE(generation.HasMap());
+        EXPECT_EQ(load.ready, 1);
+        EXPECT_EQ(load.reports, (std::vector<std::pair<int, std::string>>{{30, c.caption}}));
+        EXPECT_FALSE(load.frame) << "a readable map is never generated";
+        EXPECT_TRUE(load.failed.empty());
+    }
+    // The first endless load took the built-in map and kept it; the second read that copy.
+    EXPECT_TRUE(std::filesystem::exists(world / "sw_data.gz"));
+    std::filesystem::remove_all(world);
+}
+
+TEST(WorldMapLoading, WithoutAnyReadableMapItIsGeneratedOverSixFramesAndKept) {
+    const auto world = TempFolder("generate");
+    const auto noAssets = TempFolder("no-assets");
+    // The managers take their village layouts from the real assets; the map finds no built-in copy.
+    WorldGeneration::Settings settings = LoadSettings(4242, world, GenerationWorldType::Endless);
+    auto noise = WorldGeneration::MakeNoise(settings);
+    auto biomes = WorldGeneration::MakeBiomes(settings, *noise);
+    settings.assetsFolder = noAssets;
+    WorldGeneration generation(settings, *noise, *biomes);
+    ManualLoad load;
+    generation.StartMapLoad(load.Hooks());
+    ManualLoad::Drain(load.worker);
+    ManualLoad::Drain(load.main);
+    ASSERT_TRUE(load.frame);
+    int frames = 0;
+    for (bool done = false; !done; ++frames) {
+        EXPECT_FALSE(generation.HasMap()) << frames;
+        EXPECT_EQ(load.ready, 0) << frames;
+        done = load.frame();
+        ASSERT_LE(frames, 6);
+    }
+    EXPECT_EQ(frames, 6);
+    EXPECT_EQ(load.reports, (std::vector<std::pair<int, std::string>>{{4, "LoadingTemperatureMap"},
+                                                                      {4, "LoadingMoistureMap"},
+                                                                      {4, "LoadingGenerateRivers"},
+                                                                      {6, "LoadingAdjustSurface"},
+                                                                      {6, "LoadingGenerate"},
+                                                                      {6, "LoadingBuild"}}));
+    EXPECT_EQ(load.Steps(), 30);
+    EXPECT_EQ(load.ready, 1);
+    EXPECT_TRUE(generation.HasMap());
+    EXPECT_TRUE(load.failed.empty());
+    // The map is kept as the world will read it back next time.
+    const auto stored = ReadFileBytes(world / "sw_data.gz", 8 << 20);
+    ASSERT_TRUE(stored);
+    auto back = WorldMapFile::Deserialize(gzip::Decompress(*stored, 8 << 20));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->At(77, 99).heightValue, noise->Map().At(77, 99).heightValue);
+    EXPECT_EQ(back->At(77, 99).heightType, noise->Map().At(77, 99).heightType);
+    std::filesystem::remove_all(world);
+    std::filesystem::remove_all(noAssets);
+}
+
+TEST(WorldMapLoading, ALoadLeftBehindByItsWorldReportsNothing) {
+    const auto world = TempFolder("left");
+    ManualLoad load;
+    {
+        WorldGeneration generation(LoadSettings(21, world, GenerationWorldType::Endless));
+        generation.StartMapLoad(load.Hooks());
+        ManualLoad::Drain(load.worker);
+    }
+    ManualLoad::Drain(load.main);
+    EXPECT_EQ(load.ready, 0);
+    EXPECT_TRUE(load.reports.empty());
+    std::filesystem::remove_all(world);
 }
 
 }  // namespace vm::gen

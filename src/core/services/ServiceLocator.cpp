@@ -524,12 +524,36 @@ void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedCli
     _loadingScreen->Show(renderDistance * renderDistance + 30,
                          LocalizationController::Instance().GetDescription("LoadingBuild"), joinedClient,
                          firstGeneration);
-    _worldHooks.push_back(_world->OnChunkRenderer.Subscribe([screen = _loadingScreen](Chunk&) {
-        if (screen->IsShown()) screen->OnAmountChanged(1, "");
-    }));
-    // The steps beyond the chunks come from services this build does not have; the screen goes once
-    // the window around the player is drawn.
-    _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([screen = _loadingScreen] { screen->Hide(); }));
+    // Thirty steps come from the world map, one from each column of the window around the player. While
+    // the world is entered a column counts once it stands drawn inside the window the player has now: a
+    // column drawn twice, or one of a window left behind, would otherwise close the screen over a window
+    // still being built. Later jobs (a passage to the other world) count every column drawn.
+    _worldHooks.push_back(
+        _world->OnChunkRenderer.Subscribe([screen = _loadingScreen, stage = &_stage, world = _world.get(),
+                                           counted = 0, entered = false](Chunk&) mutable {
+            if (!screen->IsShown()) {
+                entered = true;
+                return;
+            }
+            const auto* player = stage->FindByType<LocalPlayer>();
+            if (entered || player == nullptr || !player->IsStreaming()) {
+                screen->OnAmountChanged(1, "");
+                return;
+            }
+            const StreamingView view = player->StreamedView();
+            const int s = 16 * view.SideSize();
+            int drawn = 0;
+            for (int x = view.CurrentPosChunk.x - s; x <= view.CurrentPosChunk.x + s; x += 16)
+                for (int z = view.CurrentPosChunk.z - s; z <= view.CurrentPosChunk.z + s; z += 16)
+                    if (const Chunk* chunk = world->GetChunk(x, z);
+                        chunk && !chunk->IsCached() && chunk->RenderedCount() >= Chunk::CHUNKLET_COUNT)
+                        ++drawn;
+            if (drawn <= counted) return;
+            const int more = drawn - counted;
+            counted = drawn;
+            screen->OnAmountChanged(more, "");
+            entered = !screen->IsShown();
+        }));
 }
 
 void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
@@ -681,10 +705,11 @@ void ServiceLocatorInstance::InitializeGenerator() {
         _biomeManager = gen::WorldGeneration::MakeBiomes(settings, *_noiseGen);
         _featureGen = gen::WorldGeneration::MakeFeatures(*_noiseGen, *_biomeManager);
         _generation = std::make_unique<gen::WorldGeneration>(settings, *_noiseGen, *_biomeManager);
-        engine::LogInfo("{}", _generation->LoadMap());
     } catch (const std::exception& e) {
         // Without its built-in data the world cannot be generated; it stays empty rather than half made.
         engine::LogError("ServiceLocatorInstance: the world cannot be generated: {}", e.what());
+        if (_loadingScreen)
+            _loadingScreen->OfferExit(LocalizationController::Instance().GetDescription("WorldCorrupted"));
         _generation.reset();
         _featureGen.reset();
         _biomeManager.reset();
@@ -719,8 +744,37 @@ void ServiceLocatorInstance::InitializeGenerator() {
                                                                      request.Data ? &*request.Data : nullptr);
                                   });
     }
-    // The map was loaded or made above, before any column is asked for.
-    _eventManager->RaiseWorldPreGenerationFinished();
+    // The map comes in the background; no column is asked for before it is in.
+    gen::WorldGeneration::MapLoadHooks hooks;
+    hooks.onWorker = [](std::function<void()> task) {
+        ThreadProcessor::Instance().AddTask(std::move(task), Priority::High);
+    };
+    hooks.onMain = [world = _world.get()](std::function<void()> task) {
+        world->QueueOnMainThread(std::move(task));
+    };
+    hooks.everyFrame = [stage = &_stage, owner = _stageEvents](std::function<bool()> step) {
+        auto frames = [](std::function<bool()> each) -> engine::Routine {
+            while (!each()) co_await engine::NextFrame{};
+        };
+        if (vm::StageEvents* events = owner.Get(*stage))
+            stage->StartRoutine(*events, frames(std::move(step)));
+    };
+    hooks.progress = [screen = _loadingScreen](int steps, const std::string& captionKey) {
+        if (screen == nullptr) return;
+        screen->OnAmountChanged(steps, captionKey.empty()
+                                           ? std::string()
+                                           : LocalizationController::Instance().GetDescription(captionKey));
+    };
+    hooks.ready = [events = _eventManager.get()](const std::string& line) {
+        engine::LogInfo("{}", line);
+        events->RaiseWorldPreGenerationFinished();
+    };
+    hooks.failed = [screen = _loadingScreen](const std::string& error) {
+        // Without a map the world cannot be made; it stays unstarted rather than half made.
+        engine::LogError("ServiceLocatorInstance: the world cannot be generated: {}", error);
+        if (screen) screen->OfferExit(LocalizationController::Instance().GetDescription("WorldCorrupted"));
+    };
+    _generation->StartMapLoad(std::move(hooks));
 }
 
 void ServiceLocatorInstance::StopStageEvents(bool logWhenMissing) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "generation/noise/Combiners.h"
 #include "generation/noise/Fractal.h"
@@ -66,16 +67,45 @@ SphericalGenerator::SphericalGenerator(int32_t seed, MapDebugInfo debug,
 
 void SphericalGenerator::Generate() {
     Initialize();
-    BuildHeightField();
-    BuildHeatField();
-    BuildMoistureField();
-    LoadTiles();
-    TraceAndDigRivers();
-    AdjustMoistureMap();
-    if (!_debug.debugMode || _debug.generateRivers) UpdateHeightAfterRiver();
-    _tiles->UpdateBitmasks();
-    FloodFill();
-    if (!_debug.debugMode) BuildVillage(0);
+    for (int i = 0; i < kFrameSteps; ++i) RunFrameStep(i);
+}
+
+SphericalGenerator::FrameStep SphericalGenerator::RunFrameStep(int index) {
+    FrameStep done;
+    switch (index) {
+        case 0:
+            BuildHeightField();
+            done = {4, "LoadingTemperatureMap"};
+            break;
+        case 1:
+            BuildHeatField();
+            done = {4, "LoadingMoistureMap"};
+            break;
+        case 2:
+            BuildMoistureField();
+            done = {4, "LoadingGenerateRivers"};
+            break;
+        case 3:
+            LoadTiles();
+            TraceAndDigRivers();
+            done = {6, "LoadingAdjustSurface"};
+            break;
+        case 4:
+            AdjustMoistureMap();
+            done = {6, "LoadingGenerate"};
+            break;
+        case 5:
+            if (!_debug.debugMode || _debug.generateRivers) UpdateHeightAfterRiver();
+            _tiles->UpdateBitmasks();
+            FloodFill();
+            if (!_debug.debugMode) BuildVillage(0);
+            done = {6, "LoadingBuild"};
+            break;
+        default:
+            throw std::out_of_range("map generation has six steps");
+    }
+    if (_debug.debugMode) done = {};
+    return done;
 }
 
 ModulePtr SphericalGenerator::Corrected(ModulePtr source, double low, double high) {

@@ -38,6 +38,18 @@ class SphericalGenerator {
     /// Every step of generation at once, into `Tiles()`.
     void Generate();
 
+    /// One frame's share of generation, after `Initialize`: the loading-screen steps it stands for and
+    /// the interface text naming the work that follows (none in debug mode, which reports nothing).
+    struct FrameStep {
+        int steps = 0;
+        const char* caption = "";
+    };
+    static constexpr int kFrameSteps = 6;
+    /// Runs share `index` of `kFrameSteps`, in order: the height field, the heat field, the moisture
+    /// field, the tiles and their rivers, wetter river banks, then levelled rivers, land and water
+    /// groups and the village.
+    FrameStep RunFrameStep(int index);
+
     // The steps, in order, for callers that spread the work over frames.
     void Initialize();
     void BuildHeightField();

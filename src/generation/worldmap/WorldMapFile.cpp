@@ -283,7 +283,7 @@ int WorldMapFile::BuiltInMapIndex(int64_t seed) {
     return kMaps[MathHelper::Mod(static_cast<int64_t>(low), 30)];
 }
 
-LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion) {
+LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
     LoadedWorldMap result;
     const auto stored = source.worldFolder / "sw_data.gz";
     const auto plain = source.worldFolder / "sw_data";
@@ -334,15 +334,25 @@ LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t 
     } else {
         result.note += "built-in map " + builtIn.string() + " missing; ";
     }
+    result.from = LoadedWorldMap::From::Generated;
+    return result;
+}
+
+void KeepGeneratedMap(const WorldMapSource& source, TileGrid& tiles, int32_t dataVersion) {
+    // The map is used as it will be read back, so later chunks meet earlier ones.
+    WorldMapFile::RoundToStored(tiles);
+    const auto stored = source.worldFolder / "sw_data.gz";
+    if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
+        (void)WriteFileAtomically(stored, gzip::Compress(WorldMapFile::Serialize(tiles, dataVersion)));
+}
+
+LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion) {
+    LoadedWorldMap result = ReadWorldMap(source, seed);
+    if (result.tiles) return result;
     SphericalGenerator generator(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seed))));
     generator.Generate();
-    auto tiles = std::make_shared<TileGrid>(std::move(generator.Tiles()));
-    // The map is used as it will be read back, so later chunks meet earlier ones.
-    WorldMapFile::RoundToStored(*tiles);
-    if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
-        (void)WriteFileAtomically(stored, gzip::Compress(WorldMapFile::Serialize(*tiles, dataVersion)));
-    result.tiles = std::move(tiles);
-    result.from = LoadedWorldMap::From::Generated;
+    result.tiles = std::make_shared<TileGrid>(std::move(generator.Tiles()));
+    KeepGeneratedMap(source, *result.tiles, dataVersion);
     return result;
 }
 

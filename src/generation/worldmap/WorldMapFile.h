@@ -40,11 +40,18 @@ struct WorldMapSource {
 
 struct LoadedWorldMap {
     std::shared_ptr<TileGrid> tiles;
-    enum class From { Stored, BuiltIn, Generated } from;
+    enum class From { Stored, BuiltIn, Generated } from = From::Generated;
     std::string note;  // what was skipped and why, for the log
 };
 
-/// Loads (or makes) the map of an endless world. Writes the world's stored copy when it has none.
+/// The world's stored map, else the built-in map of the seed, which then becomes the world's stored
+/// copy. `tiles` is null when neither can be read; the map must then be generated.
+LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed);
+
+/// Brings a newly generated map to its stored form and keeps it as the world's copy when it has none.
+void KeepGeneratedMap(const WorldMapSource& source, TileGrid& tiles, int32_t dataVersion);
+
+/// Loads (or makes) the map of an endless world at once. Writes the world's stored copy when it has none.
 LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion);
 
 }  // namespace vm::gen

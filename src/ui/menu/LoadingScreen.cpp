@@ -92,6 +92,13 @@ void LoadingScreenController::OnAmountChanged(int count, const std::string& text
     if (_currentProgress >= _maxProgress) Hide();
 }
 
+void LoadingScreenController::OfferExit(const std::string& text) {
+    if (!_showed) Show(1, text, false, false);
+    SetCaption(text);
+    if (engine::ui::Element* exit = GetElement().Find("ExitButton")) exit->SetActive(true);
+    _stallWatch = false;
+}
+
 void LoadingScreenController::Hide() {
     _showed = false;
     _stallWatch = false;

@@ -26,6 +26,9 @@ class ILoadingScreen {
     /// steps reach the maximum.
     virtual void OnAmountChanged(int count, const std::string& text) = 0;
     virtual bool IsShown() const = 0;
+    /// The job cannot finish: the screen stays up with `text` and the exit button back to the menu,
+    /// and retries nothing.
+    virtual void OfferExit(const std::string& text) = 0;
 };
 
 /// The full-screen cover shown while a world is made, loaded, joined or saved: caption, progress
@@ -46,6 +49,7 @@ class LoadingScreenController final : public engine::ui::Cloneable<LoadingScreen
     void Hide() override;
     void OnAmountChanged(int count, const std::string& text) override;
     bool IsShown() const override { return _showed; }
+    void OfferExit(const std::string& text) override;
 
     int MaxProgress() const { return _maxProgress; }
     int CurrentProgress() const { return _currentProgress; }

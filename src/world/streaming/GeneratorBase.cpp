@@ -43,6 +43,9 @@ void GeneratorBase::OnPlayerRegistered(const StreamingView& player) {
 }
 
 void GeneratorBase::RequestColumn(const StreamingView& player, int x, int z, Priority priority) {
+    // Before the world map is in, a column would be made from nothing; the window is asked for whole
+    // from where each player then stands once it is.
+    if (!_isWorldPreGenerationFinished) return;
     std::weak_ptr<bool> alive = _alive;
     _threads.AddTask(
         [this, alive, player, x, z] {

@@ -139,6 +139,22 @@ TEST_F(MenuWindowsTest, TheLoadingScreenCountsItsStepsAndGoesAtTheLast) {
     EXPECT_FALSE(screen.IsShown());
 }
 
+TEST_F(MenuWindowsTest, AJobThatCannotFinishKeepsTheScreenWithItsCaptionAndWayOut) {
+    LoadingScreenController& screen = LoadingScreenController::On(canvas);
+    screen.Show(79, "Building", false, true);
+    screen.OfferExit("This world cannot be read.");
+    EXPECT_TRUE(screen.IsShown());
+    EXPECT_EQ(Label(&screen.GetElement(), "Caption"), "This world cannot be read.");
+    engine::ui::Element* exit = screen.GetElement().Find("ExitButton");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_TRUE(exit->ActiveSelf());
+    // No step comes any more; the screen stands until the player takes the way out.
+    for (int i = 0; i < 40; ++i) screen.Update(1.0f);
+    EXPECT_TRUE(screen.IsShown());
+    EXPECT_TRUE(exit->ActiveSelf());
+    screen.Hide();
+}
+
 TEST_F(MenuWindowsTest, TheDialogRunsAButtonsActionThenClosesUnlessTheActionOpenedAnother) {
     DialogMessageHandler dialog(canvas);
     std::vector<bool> states;
@@ -228,6 +244,7 @@ class CountingLoadingScreen final : public ILoadingScreen {
     void Hide() override { shown = false; }
     void OnAmountChanged(int count, const std::string&) override { steps += count; }
     bool IsShown() const override { return shown; }
+    void OfferExit(const std::string&) override { exitOffered = true; }
     int max = 0, steps = 0;
     bool shown = false, exitOffered = false;
 };

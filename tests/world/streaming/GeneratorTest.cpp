@@ -71,6 +71,32 @@ TEST_F(GeneratorTest, TheWindowLoadsOneColumnPerTick) {
     EXPECT_EQ(world.GetChunk(0, 0)->GetHeight(3, 3), 6);  // a flat world without a map source
 }
 
+TEST_F(GeneratorTest, NoColumnIsMadeBeforeTheWorldMapIsIn) {
+    int mapsAsked = 0;
+    generator.SetMapSource([&](const Chunk2i&) {
+        ++mapsAsked;
+        return GeneratedMaps{};
+    });
+    // The player registers and walks two columns while the map is still loading.
+    generator.OnPlayerRegistered(view);
+    Step(1, 0);
+    Step(1, 0);
+    generator.BuildWorld(view);
+    Settle();
+    for (int i = 0; i < 3; ++i) generator.OnTick(++tick);
+    Settle();
+    EXPECT_EQ(mapsAsked, 0);
+    EXPECT_EQ(generator.PendingBuilds(), 0u);
+    EXPECT_TRUE(world.GetAllChunks().empty());
+    // Once it is in, the window is built around where the player stands then.
+    generator.OnWorldPreGenerationFinished({view});
+    TickUntilDone();
+    EXPECT_EQ(mapsAsked, 49);
+    EXPECT_EQ(world.GetAllChunks().size(), 49u);
+    EXPECT_NE(world.GetChunk(32 + 48, 48), nullptr);
+    EXPECT_EQ(world.GetChunk(-48, 0), nullptr);
+}
+
 TEST_F(GeneratorTest, InSinglePlayerTheThirdLineBehindTheWindowIsDropped) {
     generator.OnWorldPreGenerationFinished({view});
     TickUntilDone();
