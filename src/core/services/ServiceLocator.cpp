@@ -554,6 +554,11 @@ void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedCli
             screen->OnAmountChanged(more, "");
             entered = !screen->IsShown();
         }));
+    // A joined client makes no map of its own: the host's columns are the whole job, and the screen goes
+    // once the window around the player stands.
+    if (joinedClient)
+        _worldHooks.push_back(
+            _world->StartWorldBuilded.Subscribe([screen = _loadingScreen] { screen->Hide(); }));
 }
 
 void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
