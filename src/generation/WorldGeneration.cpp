@@ -23,12 +23,16 @@ std::unique_ptr<NoiseGenManager> WorldGeneration::MakeNoise(const Settings& sett
 }
 
 std::unique_ptr<BiomeGeneratorManager> WorldGeneration::MakeBiomes(const Settings& settings,
-                                                                   const NoiseGenManager& noise) {
+                                                                   const NoiseGenManager& noise,
+                                                                   VillageGenerator* villages) {
     auto biomes = std::make_unique<BiomeGeneratorManager>(noise, settings.worldType, settings.seed,
                                                           settings.dataVersion);
     biomes->Biomes().Init(settings.saveRoot, settings.biomeMapVersion, settings.dataVersion);
-    if (settings.worldType == GenerationWorldType::Endless)
-        biomes->SetVillages(std::make_unique<VillageGenerator>(noise, settings.assetsFolder));
+    if (settings.worldType != GenerationWorldType::Endless) return biomes;
+    if (villages != nullptr)
+        biomes->SetVillages(villages);
+    else
+        biomes->SetVillages(std::make_unique<VillageGenerator>(settings.assetsFolder));
     return biomes;
 }
 

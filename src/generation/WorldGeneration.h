@@ -23,6 +23,7 @@ namespace vm::gen {
 class NoiseGenManager;
 class BiomeGeneratorManager;
 class FeatureGeneratorManager;
+class VillageGenerator;
 class ColumnBuffer;
 
 /// Everything that makes the terrain of one open world: its noise layers, its world map and the
@@ -51,8 +52,11 @@ class WorldGeneration {
         std::unique_ptr<FeatureGeneratorManager> features;
     };
     static std::unique_ptr<NoiseGenManager> MakeNoise(const Settings& settings);
+    /// An endless world builds its villages with `villages` when one is lent (it must outlive the
+    /// manager), else with one of its own.
     static std::unique_ptr<BiomeGeneratorManager> MakeBiomes(const Settings& settings,
-                                                             const NoiseGenManager& noise);
+                                                             const NoiseGenManager& noise,
+                                                             VillageGenerator* villages = nullptr);
     static std::unique_ptr<FeatureGeneratorManager> MakeFeatures(const NoiseGenManager& noise,
                                                                  BiomeGeneratorManager& biomes);
 

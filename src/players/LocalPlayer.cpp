@@ -3,7 +3,6 @@
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "persistence/PathHelper.h"
-#include "services/CoinsController.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
@@ -94,8 +93,7 @@ glm::quat HeadingRotation(float yaw) {
 LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
     : PlayerBase(world, settings),
       _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true, &Effects())),
-      _rules(std::make_unique<BuildManagerBase>(world)),
-      _builder(std::make_unique<BuildManager>(world, *_rules)),
+      _builder(std::make_unique<BuildManager>(world)),
       _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
           ProduceImpactInternal(amount, direction, nullptr, type);
       }) {
@@ -112,8 +110,11 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
         Chunk* chunk = _world.GetChunk(cell.x, cell.z);
         if (chunk == nullptr) return false;
         const Vector2i origin = chunk->Origin();
-        return _rules->VinesHasTrunk(chunk, Vector3i(cell.x - origin.x, cell.y, cell.z - origin.z), false,
-                                     false);
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        BuildManagerBase* rules = services ? services->GeneralBuildManager() : nullptr;
+        return rules != nullptr &&
+               rules->VinesHasTrunk(chunk, Vector3i(cell.x - origin.x, cell.y, cell.z - origin.z), false,
+                                    false);
     });
     if (settings) {
         _damage.SetDifficulty(settings->Difficulty());
@@ -238,10 +239,6 @@ void LocalPlayer::Teleport(const glm::vec3& position) {
     GetTransform().SetPosition(position);
 }
 
-void LocalPlayer::LandFallingBlocks() {
-    _rules->FinishFalling();
-}
-
 void LocalPlayer::OnCreate() {
     engine::Engine* engine = GetStage().GetEngine();
     if (engine != nullptr) {
@@ -297,7 +294,6 @@ void LocalPlayer::OnCreate() {
         rig.AddComponent<engine::AudioListener>(engine->GetAudio());  // the world is heard from the eye
         // The blueprint camera, which borrows this rig's view while a region is captured or placed.
         Blueprint::SetSettingsStore(engine->GetSettings());
-        CoinsController::Instance().SetSettings(engine->GetSettings());
         _blueprintCamera = &GetStage()
                                 .CreateObject("BlueprintCamera", &Object())
                                 .AddComponent<BlueprintCamera>(*this, _world, &engine->GetRenderScene(),
@@ -858,7 +854,8 @@ void LocalPlayer::SaveWorldNow() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr || _worldLeft) return;
-    LandFallingBlocks();  // no block is saved in flight
+    // No block is saved in flight.
+    if (BuildManagerBase* rules = services->GeneralBuildManager()) rules->FinishFalling();
     const std::int64_t tick = services->StageEvents() ? services->StageEvents()->Time() : 0;
     saves->SaveNow(_world, tick);
 }

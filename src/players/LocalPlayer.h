@@ -26,7 +26,6 @@ namespace vm {
 
 class BlueprintCamera;
 class BuildManager;
-class BuildManagerBase;
 class CameraController;
 class GameSettings;
 class HandController;
@@ -113,10 +112,6 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     MovementController& Movement() { return *_movement; }
     const MovementController& Movement() const { return *_movement; }
     BuildManager& Builder() { return *_builder; }
-    /// The building rules this player digs and places by.
-    BuildManagerBase& Rules() { return *_rules; }
-    /// Every block this player's digging set falling lands at once (the world is about to be saved).
-    void LandFallingBlocks();
     vm::Backpack& GetBackpack() { return Backpack(); }
     vm::Hotbar& GetHotbar() { return Hotbar(); }
     /// Long presses on the hotbar drop from the stack; the inventory turns them off while open.
@@ -255,7 +250,6 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     void FollowSlotHolds();
 
     std::unique_ptr<MovementController> _movement;
-    std::unique_ptr<BuildManagerBase> _rules;
     std::unique_ptr<BuildManager> _builder;
     std::unique_ptr<TouchInputController> _touch;
     PlayerControls _scriptedControls;

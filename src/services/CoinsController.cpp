@@ -5,11 +5,6 @@
 
 namespace vm {
 
-CoinsController& CoinsController::Instance() {
-    static CoinsController instance;
-    return instance;
-}
-
 int CoinsController::Coins() const {
     return _settings ? _settings->GetInt("CoinsCount", 0) : 0;
 }

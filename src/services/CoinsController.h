@@ -13,12 +13,10 @@ namespace vm {
 
 /// The player's coins: the balance (kept under "CoinsCount"), and purchases of shop blueprints and of
 /// instant builds, which the online service charges and confirms. Without a link to the service a
-/// purchase is refused at once and nothing is charged or raised. One per process,
-/// reached through `Instance`; main thread only.
+/// purchase is refused at once and nothing is charged or raised. Owned by the service registry, which
+/// makes it anew on every menu registration; main thread only.
 class CoinsController {
   public:
-    static CoinsController& Instance();
-
     /// Sends a purchase to the online service (the action code and the blueprint id); true when sent.
     /// The service's client sets it while it is connected; without it nothing can be bought.
     using Sender = std::function<bool(int action, const std::string& id)>;

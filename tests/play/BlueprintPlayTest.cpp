@@ -324,7 +324,8 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     engine::SettingsStore& settings = *driver.Engine().GetSettings();
     settings.SetInt("CoinsCount", 500);
     std::vector<int> sent;
-    CoinsController::Instance().SetSender([&](int action, const std::string&) {
+    CoinsController& coins = *ServiceLocator::Instance()->CoinsController();
+    coins.SetSender([&](int action, const std::string&) {
         sent.push_back(action);
         return true;
     });
@@ -348,11 +349,11 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_TRUE(camera.IsActive()) << "nothing is built before the purchase is confirmed";
     ASSERT_TRUE(game.Tap("CancelButton"));
     EXPECT_FALSE(camera.IsActive());
-    CoinsController::Instance().OnBlueprintInstantBuildBought(true);
+    coins.OnBlueprintInstantBuildBought(true);
     EXPECT_EQ(world.GetBlock(bought + chestCell).GetItemId(), ItemId::Chest);
     EXPECT_FALSE(world.GetBlock(bought + chestCell).IsBlueprint());
     EXPECT_EQ(world.GetBlock(bought + Vector3i(1, 1, 1)).GetItemId(), ItemId::Bricks);
-    CoinsController::Instance().SetSender({});
+    coins.SetSender({});
     game.Shot("instant");
 
     // Twenty blueprints are the most a player keeps: a twenty-first capture is refused.

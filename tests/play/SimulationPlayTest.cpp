@@ -1,6 +1,7 @@
 #include "play/PlayDriver.h"
 
 #include "blocks/BlockDatas.h"
+#include "core/services/ServiceLocator.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
@@ -41,11 +42,12 @@ TEST(SimulationPlayTest, SandFallsAndFireBurnsAWoolWallInThePlayedWorld) {
     player->SetLook(0, 10);
     driver.Step(10);
     driver.Screenshot("sim-sand-standing");
-    ASSERT_TRUE(player->Rules().Dig(base, *player));
+    ASSERT_TRUE(ServiceLocator::Instance()->GeneralBuildManager()->Dig(base, *player));
     driver.Step(3);
-    EXPECT_EQ(player->Rules().FallingObjects().size(), 3u);
+    EXPECT_EQ(ServiceLocator::Instance()->GeneralBuildManager()->FallingObjects().size(), 3u);
     driver.Screenshot("sim-sand-falling");
-    ASSERT_TRUE(driver.StepUntil([&] { return player->Rules().FallingObjects().empty(); }, 200));
+    ASSERT_TRUE(driver.StepUntil(
+        [&] { return ServiceLocator::Instance()->GeneralBuildManager()->FallingObjects().empty(); }, 200));
     driver.Step(5);
     for (int y = 0; y <= 2; ++y)
         EXPECT_EQ(world.GetBlock(base + Vector3i(0, y, 0)).GetItemId(), ItemId::Sand) << y;
@@ -108,7 +110,7 @@ TEST(SimulationPlayTest, ADugCellShowsWithinTwoFramesAndIsLitInside) {
         return chunklet.Renderer() != nullptr;
     }));
     const std::uint64_t before = chunklet.Renderer()->GetMesh()->Version();
-    ASSERT_TRUE(player->Rules().Dig(cell, *player));
+    ASSERT_TRUE(ServiceLocator::Instance()->GeneralBuildManager()->Dig(cell, *player));
     int frames = 0;
     while (frames < 60 && chunklet.Renderer()->GetMesh()->Version() == before) {
         driver.Step();

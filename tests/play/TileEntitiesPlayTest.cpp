@@ -360,11 +360,11 @@ TEST(TileEntitiesPlayTest, SignsFramesAndSpawnersShowWhatTheyHoldAcrossARestartU
     // Digging a filled frame takes its item out first and leaves the frame hanging; the next dig takes
     // the frame, and the views go along.
     tilesBack.UnregisterTileEntity(BlockData(ItemId::Wall_Sign, 0, Direction::South), wallSign);
-    ASSERT_TRUE(s.player->Rules().Dig(frameCell, *s.player));
+    ASSERT_TRUE(ServiceLocator::Instance()->GeneralBuildManager()->Dig(frameCell, *s.player));
     EXPECT_EQ(LiveWorld()->GetBlock(frameCell).GetItemId(), ItemId::Item_Frame);
     ASSERT_TRUE(Tiles()->GetItemFrame(frameCell));
     EXPECT_FALSE(Tiles()->GetItemFrame(frameCell)->GetItem());
-    ASSERT_TRUE(s.player->Rules().Dig(frameCell, *s.player));
+    ASSERT_TRUE(ServiceLocator::Instance()->GeneralBuildManager()->Dig(frameCell, *s.player));
     EXPECT_EQ(LiveWorld()->GetBlock(frameCell).GetItemId(), ItemId::Air);
     s.driver.Step(10);
     EXPECT_EQ(views->SignViewCount(), 1u);

@@ -30,6 +30,7 @@
 #include "environment/DayNightTimeManager.h"
 #include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
+#include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
@@ -43,6 +44,7 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/features/FeatureGenerators.h"
+#include "generation/villages/VillageGenerator.h"
 #include "meshing/MeshBuilder.h"
 #include "meshing/TextureAnimator.h"
 #include "meshing/items/ItemMeshBuilder.h"
@@ -52,6 +54,7 @@
 #include "persistence/world/GameData.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
+#include "services/CoinsController.h"
 #include "simulation/evolution/EvolutionManager.h"
 #include "simulation/evolution/MushroomFarm.h"
 #include "simulation/explosions/ExplosionEffects.h"
@@ -98,8 +101,7 @@ void ServiceLocator::Drop() {
     // Destroyed outside the lock: services may ask for Instance() while they go, and find none.
 }
 
-ServiceLocatorInstance::ServiceLocatorInstance(engine::Stage& stage)
-    : _stage(stage), _gameData(std::make_unique<vm::GameData>()) {
+ServiceLocatorInstance::ServiceLocatorInstance(engine::Stage& stage) : _stage(stage) {
     _quitRequested = stage.QuitRequested.Subscribe([this] { OnQuitRequested(); });
 }
 
@@ -129,8 +131,18 @@ ServiceLocatorInstance::~ServiceLocatorInstance() {
 }
 
 void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuComponents& menuComponents,
-                                                    bool /*isEditor*/) {
+                                                    bool isEditor) {
     NetworkServiceLocator::I().GetPlayerManager().ClearPlayers();
+    // The coins and the village builder are made anew on every call, even on a registered registry.
+    _coins = std::make_unique<vm::CoinsController>();
+    _coins->SetSettings(menuComponents.Settings);
+    try {
+        _villageGenerator = std::make_unique<gen::VillageGenerator>(menuComponents.StreamingAssetsPath);
+    } catch (const std::exception& e) {
+        // Without its house templates no endless world can be generated; the world says so as it opens.
+        _villageGenerator.reset();
+        engine::LogError("ServiceLocatorInstance: the villages cannot be built: {}", e.what());
+    }
     _streamingAssetsPath = menuComponents.StreamingAssetsPath;
     _applicationDataPath = menuComponents.ApplicationDataPath;
     // Without a data folder (tools, tests) nothing is saved.
@@ -141,6 +153,8 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     if (_isMenuComponentsRegistered) return;
 
     if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);
+    _gameData = std::make_unique<vm::GameData>();
+    if (isEditor) _gameData->WorldData.WorldType = WorldType::Editor;
 
     // The seed mixes in this registry's address, so two registries in one second draw differently.
     _randomManager =
@@ -157,17 +171,19 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
             _sounds = engine::ComponentRef<vm::SoundManager>(&sounds);
         }
     }
-    // Recipes first: the item catalogue takes its tools, weapons and armour from their outputs.
-    _craftManager = vm::CraftManager::CreateWithAllRecipes();
-    ItemSet::Build(*_craftManager);
 
     _isMenuComponentsRegistered = true;
     ServiceLocatorInjectedMenu.Raise(*this, EventArgsGameObject{});
+    // The recipe ids are registration indexes, so the tables are filled in one fixed order; the item
+    // catalogue takes its tools, weapons and armour from their outputs, so it follows them.
+    _craftManager = vm::CraftManager::CreateWithAllRecipes();
+    ItemSet::Build(*_craftManager);
 }
 
 void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
     auto& network = NetworkServiceLocator::I();
     _gameComponents = gameComponents;
+    if (!_gameData) _gameData = std::make_unique<vm::GameData>();  // a world scene entered without the menu
     // The world chosen in the menu, when one was; a world scene entered straight (tools, tests) plays
     // the one its components name.
     if (!_gameData->WorldData.WorldName.empty()) {
@@ -179,18 +195,13 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     // Spawners ask the creature registry for creatures: they stop before it goes.
     if (_tileEntities) _tileEntities->GetMobSpawnerManager().SetSpawnManager(nullptr);
     _spawnManager.reset();
+    _buildManager.reset();
     _redstone.reset();
     _waterFlow.reset();
     _lavaFlow.reset();
     _dropManager.reset();
     // Leaves are see-through except on the lowest performance setting, read once for the world's life.
     if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
-    // Light spreads by the same setting, also read once. It is made here, before the world, as the
-    // chunk workers light the first columns as soon as the generator exists.
-    _light =
-        std::make_unique<vm::LightController>(_gameSettings ? static_cast<int>(_gameSettings->Performance())
-                                                            : vm::LightController::PerformanceHigh);
-
     auto& stageObject = _stage.CreateObject("StageEvents");
     auto& stageEvents = stageObject.AddComponent<vm::StageEvents>();
     _stageEvents = engine::ComponentRef<vm::StageEvents>(&stageEvents);
@@ -277,9 +288,14 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _worldHooks.push_back(stageEvents.OnUpdate([world = _world.get()] { world->OnUpdate(); }));
     _worldHooks.push_back(
         stageEvents.OnLateUpdate.Subscribe([world = _world.get()] { world->OnLateUpdate(); }));
+    // The builder reaches the item atlases, made next, when it first extrudes an icon.
+    _itemMeshBuilder = std::make_unique<vm::ItemMeshBuilder>(
+        vm::ToolMeshes{}, engine::Shader::Find("Unlit"),
+        [this](ItemId id, std::uint8_t variant) -> std::optional<vm::PixelSprite> {
+            if (!_spriteManager) return std::nullopt;
+            return vm::ItemMeshBuilder::IconsFrom(*_spriteManager)(id, variant);
+        });
     _spriteManager = std::make_unique<vm::SpriteManager>(_streamingAssetsPath / "textures");
-    _itemMeshBuilder = std::make_unique<vm::ItemMeshBuilder>(vm::ToolMeshes{}, engine::Shader::Find("Unlit"),
-                                                             vm::ItemMeshBuilder::IconsFrom(*_spriteManager));
     _dayNightTime =
         std::make_unique<vm::DayNightTimeManager>(*_eventManager, stageEvents, gameComponents.ShaderGlobals);
 
@@ -332,10 +348,24 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                                              network.IsRenderOff(), Constants::MaxWorldSize),
                                      *_world, _world->Scene());
     }
+    // The chunk streamer of the network role; a joined client's columns come from its host.
+    if (network.IsServer()) {
+        _generator = std::make_unique<vm::GeneratorServer>(*_world, ThreadProcessor::Instance());
+    } else if (network.IsMultiplayer()) {
+        _generator = std::make_unique<vm::GeneratorClientRemote>(*_world, ThreadProcessor::Instance());
+    } else {
+        _generator = std::make_unique<vm::GeneratorClientLocal>(*_world, ThreadProcessor::Instance());
+    }
+    _generator->Init();
     if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
     // The creature templates load over the next frames; nothing needs them where nothing is drawn.
     if (!network.IsRenderOff() && gameComponents.Scene != nullptr)
         _prefabManager = std::make_unique<vm::PrefabManager>(_stage, _streamingAssetsPath / "models");
+    // Light spreads by the performance setting, read once for the world's life. No column is lit
+    // before this: the player starts streaming only once this registration has returned.
+    _light =
+        std::make_unique<vm::LightController>(_gameSettings ? static_cast<int>(_gameSettings->Performance())
+                                                            : vm::LightController::PerformanceHigh);
     if (_randomManager) {
         engine::Stage* stage = &_stage;
         _explosionManager = std::make_unique<vm::ExplosionManager>(*_world, *_randomManager, &stageEvents,
@@ -349,10 +379,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                 if (auto* player = stage->FindByType<LocalPlayer>()) players.push_back(player);
             return players;
         };
-        services.building = [stage]() -> BuildManagerBase* {
-            auto* player = stage->FindByType<LocalPlayer>();
-            return player != nullptr ? &player->Rules() : nullptr;
-        };
+        services.building = [this] { return _buildManager.get(); };
         services.drops = [this] { return _dropManager.get(); };
     }
     // The world's simulation starts once the window around the player is built.
@@ -398,6 +425,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     // play it stays idle.
     _redstone = std::make_unique<vm::RedstoneManager>(_tileEntities.get());
 
+    // The block rules of every role; the host's and the joined client's own come with multiplayer.
+    _buildManager = std::make_unique<vm::BuildManagerBase>(*_world);
     // The entity registry of single player; the host's and the joined client's come with multiplayer.
     if (!network.IsMultiplayer() && _randomManager) {
         _spawnManager =
@@ -480,11 +509,7 @@ void ServiceLocatorInstance::OnWorldBuilt() {
     context.onMainThread = [world](std::function<void()> action) {
         world->QueueOnMainThread(std::move(action));
     };
-    engine::Stage* stage = &_stage;
-    context.building = [stage]() -> BuildManagerBase* {
-        auto* player = stage->FindByType<LocalPlayer>();
-        return player != nullptr ? &player->Rules() : nullptr;
-    };
+    context.building = [this] { return _buildManager.get(); };
     // Fire and lava light TNT from the random-tick worker; the primed TNT is made on the main thread.
     context.igniteTnt = [this, world](const Vector3i& cell) {
         world->QueueOnMainThread([this, cell] {
@@ -500,6 +525,7 @@ void ServiceLocatorInstance::OnWorldBuilt() {
     _evolutionManager =
         std::make_unique<vm::EvolutionManager>(std::move(context), stageEvents, low, spawnChunk);
     const int worldSize = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
+    engine::Stage* stage = &_stage;
     _evolutionManager->SetPlayers([stage, worldSize] {
         std::vector<EvolutionManager::PlayerRange> players;
         for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
@@ -711,11 +737,12 @@ void ServiceLocatorInstance::InitializeGenerator() {
     settings.saveRoot = PathHelper::SavePath();
     try {
         _noiseGen = gen::WorldGeneration::MakeNoise(settings);
-        _biomeManager = gen::WorldGeneration::MakeBiomes(settings, *_noiseGen);
+        _biomeManager = gen::WorldGeneration::MakeBiomes(settings, *_noiseGen, _villageGenerator.get());
         _featureGen = gen::WorldGeneration::MakeFeatures(*_noiseGen, *_biomeManager);
         _generation = std::make_unique<gen::WorldGeneration>(settings, *_noiseGen, *_biomeManager);
     } catch (const std::exception& e) {
-        // Without its built-in data the world cannot be generated; it stays empty rather than half made.
+        // Without its built-in data the world cannot be generated; it stays empty rather than half
+        // made, and nothing streams.
         engine::LogError("ServiceLocatorInstance: the world cannot be generated: {}", e.what());
         if (_loadingScreen)
             _loadingScreen->OfferExit(LocalizationController::Instance().GetDescription("WorldCorrupted"));
@@ -723,12 +750,11 @@ void ServiceLocatorInstance::InitializeGenerator() {
         _featureGen.reset();
         _biomeManager.reset();
         _noiseGen.reset();
+        _generator.reset();
         return;
     }
     _generation->SetServices(_tileEntities.get(), _randomManager.get());
     _world->SetGeneration(_generation.get());
-    _generator = std::make_unique<vm::GeneratorClientLocal>(*_world, ThreadProcessor::Instance());
-    _generator->Init();
     // The streamer builds each player's window once the world map is ready; a player that starts
     // later is built as it registers.
     auto viewOf = [](const std::shared_ptr<IPlayer>& player) -> std::optional<StreamingView> {
@@ -746,7 +772,7 @@ void ServiceLocatorInstance::InitializeGenerator() {
         _eventManager->PlayerRegistered.Subscribe([this, viewOf](const std::shared_ptr<IPlayer>& player) {
             if (const auto view = viewOf(player); view && _generator) _generator->OnPlayerRegistered(*view);
         }));
-    if (auto* saves = _saveManager.get()) {
+    if (auto* saves = _saveManager.get(); saves && _generator) {
         _generator->SetChunkStore([saves](const Chunk2i& pos) { return saves->IsChunkSaved(pos); },
                                   [saves](Chunk& chunk, const ChunkData& request) {
                                       return saves->DeserializeChunk(chunk,
@@ -829,7 +855,7 @@ void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
     // exist. A joined client saves nothing: its host keeps the world.
     if (_saveManager && _world) {
         // No block is saved in flight: each lands at once on the first support below it.
-        if (auto* player = _stage.FindByType<LocalPlayer>()) player->LandFallingBlocks();
+        if (_buildManager) _buildManager->FinishFalling();
         // A single-player world is saved with its liquids at rest; a host's keep moving.
         if (!NetworkServiceLocator::I().IsMultiplayer()) {
             if (_waterFlow) _waterFlow->UpdateBeforeExit();

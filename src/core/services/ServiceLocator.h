@@ -14,6 +14,8 @@
 
 namespace vm {
 
+class BuildManagerBase;
+class CoinsController;
 class CraftManager;
 class DayNightTimeManager;
 class DialogMessageHandler;
@@ -50,6 +52,7 @@ namespace gen {
 class BiomeGeneratorManager;
 class FeatureGeneratorManager;
 class NoiseGenManager;
+class VillageGenerator;
 class WorldGeneration;
 }  // namespace gen
 
@@ -93,6 +96,11 @@ class ServiceLocatorInstance {
     vm::GameSettings* GameSettings() const { return _gameSettings.get(); }
     vm::RandomManager* RandomManager() const { return _randomManager.get(); }
     vm::PoolManager* PoolManager() const { return _poolManager.get(); }
+    /// The player's coins and purchases; made anew on every menu registration.
+    vm::CoinsController* CoinsController() const { return _coins.get(); }
+    /// The builder of the villages the world map marks; made anew on every menu registration, and
+    /// used by the population of whichever world is played.
+    gen::VillageGenerator* VillageGenerator() const { return _villageGenerator.get(); }
     /// The crafting recipes and smelting pairs, registered in their fixed order.
     vm::CraftManager* CraftManager() const { return _craftManager.get(); }
     /// The world being entered or played: the menu's windows make it the chosen or new world before
@@ -144,6 +152,8 @@ class ServiceLocatorInstance {
     vm::DropManagerBase* DropManager() const { return _dropManager.get(); }
     /// The weather schedule, its lightning and the rain's shelter test.
     vm::WeatherController* WeatherController() const { return _weatherController.get(); }
+    /// The rules of placing and digging blocks, for every player of the game.
+    vm::BuildManagerBase* GeneralBuildManager() const { return _buildManager.get(); }
     /// The entity registry: every creature and primed TNT of the world being played.
     vm::SpawnManagerBase* SpawnManager() const { return _spawnManager.get(); }
     /// The signal network of torches, leaves and wooden doors. It follows no block changes in play.
@@ -178,6 +188,8 @@ class ServiceLocatorInstance {
     std::filesystem::path _applicationDataPath;
     GameComponents _gameComponents;
 
+    std::unique_ptr<vm::CoinsController> _coins;
+    std::unique_ptr<gen::VillageGenerator> _villageGenerator;
     std::unique_ptr<vm::GameSettings> _gameSettings;
     std::unique_ptr<vm::RandomManager> _randomManager;
     std::unique_ptr<vm::PoolManager> _poolManager;
@@ -203,7 +215,7 @@ class ServiceLocatorInstance {
     std::vector<engine::Connection> _worldHooks;
     std::unique_ptr<vm::SpriteManager> _spriteManager;
     std::unique_ptr<vm::PrefabManager> _prefabManager;
-    std::unique_ptr<vm::ItemMeshBuilder> _itemMeshBuilder;  // after the sprites, whose icons it reads
+    std::unique_ptr<vm::ItemMeshBuilder> _itemMeshBuilder;  // after the sprites: it asks for them by call
     std::unique_ptr<vm::DayNightTimeManager> _dayNightTime;
     // After the world, which it reads, so it goes first; the chunk store forgets it in the destructor.
     std::unique_ptr<vm::TileEntityManager> _tileEntities;
@@ -222,6 +234,8 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::RedstoneManager> _redstone;
     // After the world: it holds the world's events, and goes before it.
     std::unique_ptr<vm::SpawnManagerBase> _spawnManager;
+    // After the world, which it changes; its falling blocks go before the world does.
+    std::unique_ptr<vm::BuildManagerBase> _buildManager;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.

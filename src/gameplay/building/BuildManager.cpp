@@ -40,7 +40,13 @@ SoundManager* Sounds() {
 
 }  // namespace
 
-BuildManager::BuildManager(const World& world, BuildManagerBase& rules) : _world(world), _rules(rules) {}
+BuildManager::BuildManager(const World& world, BuildManagerBase* rules) : _world(world), _rules(rules) {}
+
+BuildManagerBase* BuildManager::Rules() const {
+    if (_rules != nullptr) return _rules;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->GeneralBuildManager() : nullptr;
+}
 
 std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& player,
                                           PickFilter filter) const {
@@ -97,7 +103,9 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     if (!face) return;
     // Grass or flowers before a block do not hide its use: a table behind them still opens.
     if (face->Cell != hit->Cell && used(*face)) return;
-    const NetBuildResult result = _rules.Build(*face, player, look, BlockHelper::GetOppositeDirection(look),
+    BuildManagerBase* rules = Rules();
+    if (rules == nullptr) return;
+    const NetBuildResult result = rules->Build(*face, player, look, BlockHelper::GetOppositeDirection(look),
                                                held.Id, held.DecorId, held.IsBlock);
     if (!result.Success) return;
     if (SoundManager* sounds = Sounds()) sounds->PlayBuildBlock();
@@ -111,7 +119,7 @@ bool BuildManager::UseTapped(const BlockHit& hit, const IPlayer& player, const H
     // Tile entities keep the player who uses them; the player outlives every tap.
     BlockUseContext context{const_cast<IPlayer&>(player), *world};
     vm::BlockUse::SetServices(context);
-    context.Rules = &_rules;
+    context.Rules = Rules();
     context.PlayerBackpack = _backpack;
     context.HeldId = held.Id;
     context.HeldDecor = held.DecorId;
@@ -190,7 +198,7 @@ void BuildManager::FinishDig(const IPlayer& player, double now) {
     const Vector3i cell = _crackTarget;
     const BlockData old = _crackBlock;
     _cursorCell.reset();
-    if (_rules.Dig(cell, player)) Dug.Raise(cell, old);
+    if (BuildManagerBase* rules = Rules(); rules && rules->Dig(cell, player)) Dug.Raise(cell, old);
     DigFinished.Raise(cell, old);
 }
 

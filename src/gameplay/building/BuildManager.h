@@ -55,7 +55,8 @@ class BuildManager {
     /// Seconds after a finished dig before the next may start.
     static constexpr double kDigDelay = 0.01;
 
-    BuildManager(const World& world, BuildManagerBase& rules);
+    /// Changes blocks by `rules`, or, without, by the registry's general build manager of the game.
+    explicit BuildManager(const World& world, BuildManagerBase* rules = nullptr);
     /// The backpack the held stack comes from, for uses that take it (putting an item in a frame).
     void SetBackpack(Backpack* backpack) { _backpack = backpack; }
 
@@ -98,8 +99,11 @@ class BuildManager {
     void FinishDig(const IPlayer& player, double now);
     void HideCursor();
 
+    /// The rules changes go by; none between two registries.
+    BuildManagerBase* Rules() const;
+
     const World& _world;
-    BuildManagerBase& _rules;
+    BuildManagerBase* _rules;
     BlockUse _use;
     std::optional<Vector3i> _cursorCell;
     std::optional<Vector3i> _digBlockPos;

@@ -82,7 +82,8 @@ bool Biome::Generate(PopulationChunk& chunk) {
         else
             _manager.NetherLava().GenerateLava(chunk);
         if (chunk.IsGivenBack()) return false;
-        if (VillageGenerator* villages = _manager.Villages()) villages->GenerateVillage(chunk, *this);
+        if (VillageGenerator* villages = _manager.Villages())
+            villages->GenerateVillage(chunk, *this, _manager.Noise());
         if (chunk.IsGivenBack()) return false;
         _manager.Resources().GenerateResources(chunk);
     }

@@ -34,7 +34,8 @@ BiomeGeneratorManager::BiomeGeneratorManager(const NoiseGenManager& noise, Gener
 BiomeGeneratorManager::~BiomeGeneratorManager() = default;
 
 void BiomeGeneratorManager::SetVillages(std::unique_ptr<VillageGenerator> village) {
-    _village = std::move(village);
+    _ownedVillage = std::move(village);
+    _village = _ownedVillage.get();
 }
 
 Biome& BiomeGeneratorManager::GetBiome(BiomeId biome, SubBiomeId subBiome) {

@@ -45,9 +45,11 @@ class BiomeGeneratorManager {
     /// The trees and plants; set once, before population starts.
     const FeatureGeneratorManager& Features() const { return *_features; }
     void SetFeatures(const FeatureGeneratorManager& features) { _features = &features; }
-    /// The village builder, when the world has its house templates; set once before population starts.
-    VillageGenerator* Villages() { return _village.get(); }
+    /// The village builder of an endless world; set once before population starts, either owned here
+    /// or lent by an owner that outlives this manager.
+    VillageGenerator* Villages() { return _village; }
     void SetVillages(std::unique_ptr<VillageGenerator> village);
+    void SetVillages(VillageGenerator* village) { _village = village; }
 
     /// The population driver of a biome pair, made on first use.
     Biome& GetBiome(BiomeId biome, SubBiomeId subBiome);
@@ -79,7 +81,8 @@ class BiomeGeneratorManager {
     std::unique_ptr<LavaGeneratorNether> _netherLava;
     std::unique_ptr<ResourcesGenerator> _resources;
     const FeatureGeneratorManager* _features = nullptr;
-    std::unique_ptr<VillageGenerator> _village;
+    std::unique_ptr<VillageGenerator> _ownedVillage;
+    VillageGenerator* _village = nullptr;
     std::vector<float> _localChance;
     std::mutex _biomesLock;
     std::array<std::unique_ptr<Biome>, kBiomeIdCount * kSubBiomeIdCount> _biomes;

@@ -94,8 +94,7 @@ const std::array<VillageGenerator::Layout, 5>& VillageGenerator::Layouts() {
     return layouts;
 }
 
-VillageGenerator::VillageGenerator(const NoiseGenManager& noise, const std::filesystem::path& assetsFolder)
-    : _noise(noise), _houses(assetsFolder) {}
+VillageGenerator::VillageGenerator(const std::filesystem::path& assetsFolder) : _houses(assetsFolder) {}
 
 const StructureGenerator* VillageGenerator::GeneratorFor(VillageElementType type) const {
     switch (type) {
@@ -112,17 +111,17 @@ const StructureGenerator* VillageGenerator::GeneratorFor(VillageElementType type
     }
 }
 
-int VillageGenerator::VillageHeight(int villageId) const {
+int VillageGenerator::VillageHeight(int villageId, const NoiseGenManager& noise) const {
     std::lock_guard lock(_heightsLock);
     auto& h = _heights.at(static_cast<size_t>(villageId));
     if (!h) {
-        const TileGrid& map = _noise.Map();
+        const TileGrid& map = noise.Map();
         int height = 64;
         for (int x = 0; x < 256 && !h; ++x)
             for (int y = 0; y < 256 && !h; ++y) {
                 const Tile& t = map.At(x, y);
                 if (t.villageId == villageId && t.villagePositionX == 0 && t.villagePositionZ == 0) {
-                    height = _noise.Terrain().GetHeight(x * 8, y * 8) + 1;
+                    height = noise.Terrain().GetHeight(x * 8, y * 8) + 1;
                     h = height;
                 }
             }
@@ -131,23 +130,24 @@ int VillageGenerator::VillageHeight(int villageId) const {
     return *h;
 }
 
-void VillageGenerator::GenerateVillage(PopulationChunk& chunk, const Biome& biome) {
+void VillageGenerator::GenerateVillage(PopulationChunk& chunk, const Biome& biome,
+                                       const NoiseGenManager& noise) {
     if (chunk.Dimension() != DimensionType::Upper) return;
     const Vector2i pos = chunk.WorldPos().Pos;
-    const Tile& tile = _noise.Terrain().GetTile(pos.x, pos.z);
+    const Tile& tile = noise.Terrain().GetTile(pos.x, pos.z);
     if (tile.villagePatternIndex < 0 || tile.villagePatternIndex >= 5 || tile.villageId < 0 ||
         tile.villageId >= 3)
         return;
     const Layout& layout = Layouts()[static_cast<size_t>(tile.villagePatternIndex)];
     const int x = tile.villagePositionX, z = tile.villagePositionZ;
     if (x < 0 || x >= layout.sizeX || z < 0 || z >= layout.sizeZ) return;
-    const int h = VillageHeight(tile.villageId);
+    const int h = VillageHeight(tile.villageId, noise);
     const BlockData ground = biome.Id() == BiomeId::Desert             ? BlockDatas::SandBlock
                              : biome.SubId() == SubBiomeId::SnowyTaiga ? BlockDatas::SnowBlock
                                                                        : BlockDatas::GrassBlock;
     const Element& element = layout.elements[static_cast<size_t>(x * layout.sizeZ + z)];
     AlignArea(chunk, h, h + kAlignHeight, ground);
-    BuildElement(chunk, x * layout.sizeZ + z, element, h);
+    BuildElement(chunk, x * layout.sizeZ + z, element, h, noise);
     // Fences on the village's outer edge; the gate goes only into the gate cell's lines.
     const bool gates = element.type == T::Gates;
     const int y = h + 1, sx = layout.sizeX, sz = layout.sizeZ;
@@ -158,10 +158,11 @@ void VillageGenerator::GenerateVillage(PopulationChunk& chunk, const Biome& biom
     if (north) BuildFence(chunk, y, 0, 15, 16, 16, gates);
 }
 
-void VillageGenerator::BuildElement(PopulationChunk& chunk, int offset, const Element& element, int height) {
+void VillageGenerator::BuildElement(PopulationChunk& chunk, int offset, const Element& element, int height,
+                                    const NoiseGenManager& noise) {
     const StructureGenerator* generator = GeneratorFor(element.type);
     const Vector2i pos = chunk.WorldPos().Pos;
-    const float rnd = _noise.Decoration().GetDecorationChance(pos.x, offset, pos.z);
+    const float rnd = noise.Decoration().GetDecorationChance(pos.x, offset, pos.z);
     std::shared_ptr<const StructureTemplate> t;
     if (generator) t = generator->GetData(element.ways, rnd);
     if (!element.ways.empty()) {

@@ -33,10 +33,11 @@ enum class VillageElementType : int32_t {
 
 /// Builds the village that the world map marks, one chunk (one layout cell) at a time, as chunks are
 /// populated: levels the ground, lays the ways, builds the cell's structure and fences the village's edge.
-/// Used under the population lock; the layouts and templates are read-only after construction.
+/// Used under the population lock; the layouts and templates are read-only after construction. It serves
+/// one world at a time: the village heights it settles belong to the world whose noise it is given.
 class VillageGenerator {
   public:
-    VillageGenerator(const NoiseGenManager& noise, const std::filesystem::path& assetsFolder);
+    explicit VillageGenerator(const std::filesystem::path& assetsFolder);
 
     struct Element {
         VillageElementType type = VillageElementType::None;
@@ -48,12 +49,12 @@ class VillageGenerator {
     };
     static const std::array<Layout, 5>& Layouts();
 
-    /// Builds this chunk's part of a village, if it lies in one.
-    void GenerateVillage(PopulationChunk& chunk, const Biome& biome);
+    /// Builds this chunk's part of a village, if it lies in one of the world whose noise and map these are.
+    void GenerateVillage(PopulationChunk& chunk, const Biome& biome, const NoiseGenManager& noise);
 
     /// The height a village stands at: one above the ground of its first cell, read from the terrain, so
     /// every chunk of it agrees whichever is built first and after any restart.
-    int VillageHeight(int villageId) const;
+    int VillageHeight(int villageId, const NoiseGenManager& noise) const;
 
     // The ground operations, chunk-local.
     static void AlignArea(PopulationChunk& chunk, int startHeight, int endHeight, BlockData ground);
@@ -70,9 +71,9 @@ class VillageGenerator {
     static void RegisterTileEntities(PopulationChunk& chunk, TileEntityManager& tiles,
                                      const std::vector<Vector3i>& cells);
     const StructureGenerator* GeneratorFor(VillageElementType type) const;
-    void BuildElement(PopulationChunk& chunk, int offset, const Element& element, int height);
+    void BuildElement(PopulationChunk& chunk, int offset, const Element& element, int height,
+                      const NoiseGenManager& noise);
 
-    const NoiseGenManager& _noise;
     HouseGenerator _houses;
     WellGenerator _well;
     FieldGenerator _fields;

@@ -342,10 +342,13 @@ void BlueprintHUD::InstantPlace() {
         return;
     }
     const int price = Blueprint::CalculateInstantPlacePrice(*_camera->PlacedBlueprint(), _hud.IsCreative());
-    if (CoinsController::Instance().CanBuyProduct(price))
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    CoinsController* coins = services ? services->CoinsController() : nullptr;
+    if (coins == nullptr) return;
+    if (coins->CanBuyProduct(price))
         _camera->InstantPlace();
     else
-        CoinsController::Instance().ShowCoinPurchasePanel();
+        coins->ShowCoinPurchasePanel();
 }
 
 void BlueprintHUD::Esc() {

@@ -244,13 +244,16 @@ void PlayerHUD::Init(LocalPlayer& player) {
             });
         }
     }
-    _connections.push_back(
-        player.Rules().Refused.Subscribe([this](std::string_view key, ItemId id, std::uint8_t variant) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (BuildManagerBase* rules = services ? services->GeneralBuildManager() : nullptr) {
+        _connections.push_back(rules->Refused.Subscribe([this](std::string_view key, ItemId id,
+                                                               std::uint8_t variant) {
             std::string text = LocalizationController::Instance().GetDescription(key);
             if (id != ItemId::Air)
                 text += ": " + LocalizationController::Instance().GetItemDescription(ToString(id), variant);
             ShowAlert(nullptr, text);
         }));
+    }
     UpdateBlueprintButton();
 
     if (ServiceLocatorInstance* services = ServiceLocator::Instance();

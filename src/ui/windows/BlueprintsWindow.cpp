@@ -41,6 +41,12 @@ int CountUserFiles(const std::filesystem::path& folder) {
     return count;
 }
 
+/// The registry's coin service; none between two registries.
+CoinsController* Coins() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->CoinsController() : nullptr;
+}
+
 }  // namespace
 
 BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, engine::SettingsStore* settings,
@@ -75,8 +81,9 @@ BlueprintsWindow::BlueprintsWindow(engine::ui::Element* root, PlayerHUD& hud, en
         }
     }
     Wire(root ? root->Find("Frame/CreateButton") : nullptr, [this] { OpenCreate(); });
-    Wire(root ? root->Find("Frame/CoinsButton") : nullptr,
-         [] { CoinsController::Instance().ShowCoinPurchasePanel(); });
+    Wire(root ? root->Find("Frame/CoinsButton") : nullptr, [] {
+        if (CoinsController* coins = Coins()) coins->ShowCoinPurchasePanel();
+    });
     _connections.push_back(BackClicked.Subscribe([this](BaseWindow&) { Hide(); }));
     MigrateStoredPurchases();
 }
@@ -98,7 +105,7 @@ void BlueprintsWindow::Show() {
     GameAnalyticsController::Instance().SendBlueprintOpenBlueprints();
     if (_coinsCount) {
         if (auto* text = _coinsCount->GetComponent<engine::ui::Text>())
-            text->SetText(std::to_string(CoinsController::Instance().Coins()));
+            text->SetText(std::to_string(Coins() ? Coins()->Coins() : 0));
     }
     for (const char* path : {"Frame/Tabs/ShopToggle", "Frame/Tabs/UserToggle"})
         if (engine::ui::Toggle* toggle = ToggleAt(Root(), path)) toggle->SetIsOnWithoutNotify(false);
@@ -270,7 +277,8 @@ void BlueprintsWindow::Purchase(std::size_t index) {
         ShowDialog("UnauthorizedException");
         return;
     }
-    CoinsController& coins = CoinsController::Instance();
+    if (Coins() == nullptr) return;
+    CoinsController& coins = *Coins();
     if (coins.PurchaseInProgress()) return;
     const Blueprint& blueprint = _blueprints[index].blueprint;
     if (!coins.CanBuyProduct(blueprint.Price())) {

@@ -12,8 +12,10 @@
 #include "generation/population/BiomeGeneratorManager.h"
 #include "net/NetworkServiceLocator.h"
 #include "net/TickNetworkBehaviour.h"
+#include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
 #include "world/World.h"
+#include "world/streaming/GeneratorBase.h"
 
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -128,8 +130,15 @@ TEST_F(SceneLifecycle, GameServicesExistWhenTheInjectedEventReachesEarlyAndLateS
     auto* services = ServiceLocator::Instance();
     auto earlyConnection = services->ServiceLocatorInjectedGame.Subscribe([&] {
         ++early;
-        EXPECT_NE(ServiceLocator::Instance()->EventManager(), nullptr);
-        EXPECT_NE(ServiceLocator::Instance()->DayNightTime(), nullptr);
+        auto* current = ServiceLocator::Instance();
+        EXPECT_NE(current->EventManager(), nullptr);
+        EXPECT_NE(current->DayNightTime(), nullptr);
+        EXPECT_NE(current->ItemMeshBuilder(), nullptr);
+        EXPECT_NE(current->SpriteManager(), nullptr);
+        EXPECT_NE(current->TileEntityManager(), nullptr);
+        EXPECT_NE(current->GeneralBuildManager(), nullptr);
+        EXPECT_NE(current->SpawnManager(), nullptr);
+        EXPECT_NE(current->PortalManager(), nullptr);
     });
     EnterWorld();
     EXPECT_EQ(early, 1);
@@ -168,6 +177,64 @@ TEST_F(SceneLifecycle, TheRegistryHoldsTheGeneratorsTheWorldIsMadeWith) {
     const auto* noise = services->NoiseGenManager();
     services->InitializeGenerator();
     EXPECT_EQ(services->NoiseGenManager(), noise);
+}
+
+TEST_F(SceneLifecycle, AJoinedClientMakesItsGeneratorsOnlyWhenItsHostConfirms) {
+    assets = engine::ExecutableDirectory() / "assets";
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    auto* services = ServiceLocator::Instance();
+    EXPECT_NE(dynamic_cast<GeneratorClientRemote*>(services->Generator()), nullptr);
+    EXPECT_EQ(services->NoiseGenManager(), nullptr);
+    EXPECT_EQ(services->BiomeManager(), nullptr);
+    EXPECT_EQ(services->FeatureGenManager(), nullptr);
+    EXPECT_EQ(services->SaveManager(), nullptr);  // the host keeps the world
+    EXPECT_TRUE(NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().empty());
+    services->InitializeGenerator();
+    EXPECT_NE(services->NoiseGenManager(), nullptr);
+    EXPECT_NE(services->BiomeManager(), nullptr);
+    EXPECT_NE(services->FeatureGenManager(), nullptr);
+    EXPECT_EQ(services->BiomeManager()->Villages(), services->VillageGenerator());
+    EXPECT_NE(dynamic_cast<GeneratorClientRemote*>(services->Generator()), nullptr)
+        << "columns still come from the host";
+}
+
+TEST_F(SceneLifecycle, RegisteringTheMenuAgainRenewsOnlyTheCoinsTheVillagesAndThePaths) {
+    assets = engine::ExecutableDirectory() / "assets";
+    engine.GetStage().LoadSceneNow("menu");
+    auto* services = ServiceLocator::Instance();
+    const auto* coins = services->CoinsController();
+    const auto* villages = services->VillageGenerator();
+    const auto* random = services->RandomManager();
+    const auto* pools = services->PoolManager();
+    const auto* recipes = services->CraftManager();
+    ASSERT_NE(coins, nullptr);
+    ASSERT_NE(villages, nullptr);
+    ASSERT_NE(recipes, nullptr);
+    services->GameData().WorldData.WorldName = "Chosen";
+    services->RegisterMenuComponents(false, MenuComponents{assets, dataFolder}, true);
+    EXPECT_NE(services->CoinsController(), coins);
+    EXPECT_NE(services->VillageGenerator(), villages);
+    EXPECT_EQ(services->RandomManager(), random);
+    EXPECT_EQ(services->PoolManager(), pools);
+    EXPECT_EQ(services->CraftManager(), recipes);
+    EXPECT_EQ(services->GameData().WorldData.WorldName, "Chosen");
+    EXPECT_NE(services->GameData().WorldData.WorldType, WorldType::Editor) << "the world data is kept";
+
+    // The editor's menu makes an editor world; its handlers find the menu services made.
+    ServiceLocator::Drop();
+    auto& fresh = ServiceLocator::CreateServiceLocatorMenu(engine.GetStage());
+    int injected = 0;
+    auto connection =
+        fresh.ServiceLocatorInjectedMenu.Subscribe([&](ServiceLocatorInstance& sender, EventArgsGameObject) {
+            ++injected;
+            EXPECT_NE(sender.PoolManager(), nullptr);
+            EXPECT_EQ(sender.GameData().WorldData.WorldType, WorldType::Editor);
+        });
+    fresh.RegisterMenuComponents(false, MenuComponents{assets, dataFolder}, true);
+    EXPECT_EQ(injected, 1);
+    EXPECT_NE(fresh.CraftManager(), nullptr);
 }
 
 TEST_F(SceneLifecycle, CreatureTemplatesAreFiledOneAFrameOnceTheRegistryHasItsPools) {

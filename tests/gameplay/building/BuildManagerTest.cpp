@@ -13,7 +13,7 @@ namespace {
 constexpr int kGround = test::kFloor;
 
 struct BuildFixture : test::StoneFloor {
-    BuildManager builder{fixture.world, rules};
+    BuildManager builder{fixture.world, &rules};
     double now = 0;
 
     ViewRay At(const Vector3i& cell) const {

@@ -288,7 +288,10 @@ bool BlueprintCamera::PlaceBlueprint(bool instant) {
         }
         return true;
     }
-    CoinsController& coins = CoinsController::Instance();
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    vm::CoinsController* service = services ? services->CoinsController() : nullptr;
+    if (service == nullptr) return false;
+    CoinsController& coins = *service;
     if (!coins.CanBuyProduct(Blueprint::CalculateInstantPlacePrice(*_bp, _player.IsCreative()))) {
         coins.ShowCoinPurchasePanel();
         return false;
