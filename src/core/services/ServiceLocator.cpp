@@ -148,8 +148,6 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     // Without a data folder (tools, tests) nothing is saved.
     PathHelper::SetSavePath(_applicationDataPath.empty() ? std::filesystem::path{}
                                                          : _applicationDataPath / "saves");
-    if (menuComponents.Dialogs) _dialogs = menuComponents.Dialogs;
-    if (menuComponents.Loading) _loadingScreen = menuComponents.Loading;
     if (_isMenuComponentsRegistered) return;
 
     if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);
@@ -161,6 +159,7 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
         std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
     _poolManager = std::make_unique<vm::PoolManager>();
     _poolManager->InitializeMenu();
+    if (!_loadingScreen) _loadingScreen = menuComponents.Loading;
     if (!_sounds.Get(_stage)) {
         if (engine::Engine* owner = _stage.GetEngine()) {
             const std::optional<std::string> manifest = owner->GetResources().ReadText("sounds/sounds.json");
@@ -171,6 +170,7 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
             _sounds = engine::ComponentRef<vm::SoundManager>(&sounds);
         }
     }
+    if (!_dialogs) _dialogs = menuComponents.Dialogs;
 
     _isMenuComponentsRegistered = true;
     ServiceLocatorInjectedMenu.Raise(*this, EventArgsGameObject{});
@@ -580,6 +580,11 @@ void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedCli
             screen->OnAmountChanged(more, "");
             entered = !screen->IsShown();
         }));
+    // A joined client makes no map of its own: the host's columns are the whole job, and the screen goes
+    // once the window around the player stands.
+    if (joinedClient)
+        _worldHooks.push_back(
+            _world->StartWorldBuilded.Subscribe([screen = _loadingScreen] { screen->Hide(); }));
 }
 
 void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
