@@ -261,7 +261,7 @@ TEST(EvolutionTest, TheStrategyOfACellFollowsTheRulesTable) {
 TEST(EvolutionTest, APassTicksOnlyChunksNearAPlayerAlongEitherAxis) {
     EvolutionWorld w;
     EvolutionManager manager(w.context, nullptr, false, std::nullopt);
-    // Fires everywhere at every height: each ticked chunk changes many of them.
+    // Fires on the ground everywhere: a ticked chunk changes some of them.
     for (int x = -16; x < 32; ++x)
         for (int z = -16; z < 32; ++z) w.Put(x, kGround, z, BlockDatas::FireBlock);
     int changed = 0;
@@ -279,8 +279,12 @@ TEST(EvolutionTest, APassTicksOnlyChunksNearAPlayerAlongEitherAxis) {
     manager.RunPass(1, {});
     ASSERT_TRUE(settle());
     EXPECT_EQ(changed, 0) << "no player, no ticks";
-    manager.RunPass(2, {{{1000, 0}, 5}});  // far along x, level along z
-    ASSERT_TRUE(settle());
+    // A pass ticks a few random cells of each chunklet, and a fire ticked may stay as it is: passes
+    // are repeated until something burns out or spreads, which a chunk out of range never does.
+    for (std::int64_t tick = 2; tick < 60 && changed == 0; ++tick) {
+        manager.RunPass(tick, {{{1000, 0}, 5}});  // far along x, level along z
+        ASSERT_TRUE(settle());
+    }
     EXPECT_GT(changed, 0);
 }
 

@@ -3,15 +3,11 @@
 #include "core/pool/PoolManager.h"
 #include "core/services/SceneComponents.h"
 #include "core/services/ServiceLocator.h"
-#include "engine/render/Material.h"
 #include "engine/render/RenderScene.h"
-#include "engine/render/Shader.h"
-#include "engine/render/TextureAtlas.h"
-#include "engine/render/WorldText.h"
-#include "engine/render/text/FontLibrary.h"
 #include "engine/scene/SceneObject.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/items/Item.h"
+#include "gameplay/tileentities/SignGO.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "world/World.h"
 #include "world/light/DrawnLight.h"
@@ -26,9 +22,7 @@ namespace vm {
 
 struct TileEntityViews::SignView {
     std::weak_ptr<Sign> sign;
-    std::unique_ptr<engine::WorldText> text;
-    std::string shown;
-    std::uint8_t light = 255;
+    std::unique_ptr<SignGO> go;
 };
 
 struct TileEntityViews::FrameView {
@@ -42,11 +36,6 @@ struct TileEntityViews::FrameView {
 TileEntityViews::TileEntityViews() = default;
 
 TileEntityViews::~TileEntityViews() = default;
-
-void TileEntityViews::Init(engine::RenderScene* scene) {
-    _scene = scene;
-    if (_scene != nullptr) _fonts = std::make_unique<engine::WorldFonts>();
-}
 
 glm::vec3 TileEntityViews::SignOffset(ItemId id, Direction face) {
     if (id == ItemId::Wall_Sign) {
@@ -129,16 +118,24 @@ void TileEntityViews::OnFrame() {
     _world = services ? services->World() : nullptr;
     if (_world == nullptr) return;
     TintSigns();
-    for (auto& [cell, view] : _signs) {
-        if (view->text) view->text->Refresh();
-    }
+    for (auto& [cell, view] : _signs) view->go->Refresh();
 }
 
 void TileEntityViews::OnDestroy() {
-    _signs.clear();
+    DropSignViews();
     for (auto& [cell, view] : _frames) DropFrameView(*view);
     _frames.clear();
-    _fonts.reset();
+}
+
+void TileEntityViews::DropSignViews() {
+    for (auto& [cell, view] : _signs) PutSignGO(std::move(view->go));
+    _signs.clear();
+}
+
+void TileEntityViews::PutSignGO(std::unique_ptr<SignGO> go) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    PoolManager* pools = services ? services->PoolManager() : nullptr;
+    if (pools != nullptr && pools->Find<SignGO>()) pools->Put(std::move(go));
 }
 
 void TileEntityViews::Follow() {
@@ -147,7 +144,7 @@ void TileEntityViews::Follow() {
     _world = services ? services->World() : nullptr;
     _tiles = services ? services->TileEntityManager() : nullptr;
     if (_world == nullptr || _tiles == nullptr) {
-        _signs.clear();
+        DropSignViews();
         for (auto& [cell, view] : _frames) DropFrameView(*view);
         _frames.clear();
         return;
@@ -165,61 +162,43 @@ void TileEntityViews::FollowSigns() {
         if (_world->GetBlock(sign->WorldPos()).IsBlueprint()) continue;
         live.emplace(sign->WorldPos(), sign);
     }
-    std::erase_if(_signs, [&](const auto& entry) {
-        auto found = live.find(entry.first);
-        return found == live.end() || entry.second->sign.lock() != found->second;
-    });
+    for (auto it = _signs.begin(); it != _signs.end();) {
+        auto found = live.find(it->first);
+        if (found == live.end() || it->second->sign.lock() != found->second) {
+            PutSignGO(std::move(it->second->go));
+            it = _signs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    PoolManager* pools = services ? services->PoolManager() : nullptr;
+    if (pools == nullptr || !pools->Find<SignGO>()) return;
     for (const auto& [cell, sign] : live) {
         if (_signs.contains(cell)) continue;
         auto view = std::make_unique<SignView>();
         view->sign = sign;
-        view->shown = sign->Text();
-        if (_scene != nullptr && _fonts) {
-            const BlockData block = _world->GetBlock(cell);
-            const Direction face = block.FaceDirection();
-            view->text = std::make_unique<engine::WorldText>(*_scene, _fonts->Fonts());
-            // The text is drawn unfogged, in the colour the light around the board gives it.
-            auto ink = engine::Material::Create(engine::Shader::Find("Interface"),
-                                                _fonts->Fonts().Atlas().GetTexture());
-            ink->SetBlend(engine::BlendMode::Transparent);
-            ink->SetCull(engine::CullMode::Off);
-            view->text->GetRenderable().SetMaterials(ink);
-            engine::TextStyle style;
-            style.size = 16;
-            style.minSize = 6;
-            style.color = {255, 255, 255, 255};
-            style.richText = false;
-            view->text->SetStyle(style);
-            view->text->SetBoxSize({92, 44});
-            view->text->SetText(view->shown);
-            const glm::vec3 at = glm::vec3(cell.x, cell.y, cell.z) + SignOffset(sign->Id(), face);
-            glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
-            m = glm::rotate(m, glm::radians(SignYaw(face) + SignTextYaw(face)), glm::vec3(0, 1, 0));
-            m = glm::scale(m, glm::vec3(kTextScale));
-            view->text->SetMatrix(m);
-        }
+        view->go = pools->Get<SignGO>();
+        const Direction face = _world->GetBlock(cell).FaceDirection();
+        const glm::vec3 at = glm::vec3(cell.x, cell.y, cell.z) + SignOffset(sign->Id(), face);
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
+        m = glm::rotate(m, glm::radians(SignYaw(face) + SignTextYaw(face)), glm::vec3(0, 1, 0));
+        m = glm::scale(m, glm::vec3(kTextScale));
+        view->go->Init(m, sign->Text());
         _signs.emplace(cell, std::move(view));
     }
-}
-
-glm::vec3 TileEntityViews::SignTextColour(std::uint8_t light) {
-    const float l = 0.2f + 0.8f * static_cast<float>(light) / 255.0f;
-    return glm::vec3(0.96f, 0.92f, 0.84f) * l;
 }
 
 void TileEntityViews::TintSigns() {
     if (_world == nullptr) return;
     for (auto& [cell, view] : _signs) {
-        if (!view->text) continue;
+        if (!view->go->IsDrawn()) continue;
         // The board's own cell is dark inside; the light around it is what falls on the text.
         std::uint8_t light = DrawnLight(*_world, cell);
         for (const Vector3i& step : {Vector3i(1, 0, 0), Vector3i(-1, 0, 0), Vector3i(0, 0, 1),
                                      Vector3i(0, 0, -1), Vector3i(0, 1, 0)})
             light = std::max(light, DrawnLight(*_world, cell + step));
-        if (light == view->light) continue;
-        view->light = light;
-        const glm::vec3 chalk = SignTextColour(light);
-        view->text->GetRenderable().SetTintOverride(engine::Color{chalk.r, chalk.g, chalk.b, 1.0f});
+        view->go->SetLight(light);
     }
 }
 
@@ -277,7 +256,7 @@ void TileEntityViews::FollowFrames() {
 
 std::string TileEntityViews::SignTextAt(const Vector3i& cell) const {
     auto found = _signs.find(cell);
-    return found == _signs.end() ? std::string() : found->second->shown;
+    return found == _signs.end() ? std::string() : found->second->go->Text();
 }
 
 float TileEntityViews::FrameTurnAt(const Vector3i& cell) const {
