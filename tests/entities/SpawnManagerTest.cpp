@@ -1,4 +1,7 @@
 #include "entities/EntityFixture.h"
+
+#include "core/pool/PoolManager.h"
+#include "core/sprites/PrefabManager.h"
 #include "entities/hostile/Creeper.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/spawning/EntityKinds.h"
@@ -28,6 +31,41 @@ TEST(SpawnManagerTest, ASpawnIsCountedAtOnceAndJoinsItsColumnOnTheMainThread) {
     record.SetId(EntityId::Horse);
     EXPECT_EQ(f.manager.ObligateSpawn(chunk, record, false), nullptr);
     EXPECT_EQ(f.manager.MobCounter(), 1);
+}
+
+TEST(SpawnManagerTest, ADisposedBodyStartsTheNextLifeOfItsKindWhole) {
+    EntityFixture f;
+    PoolManager pools(f.land.threads);
+    pools.InitEntityCache(EntityId::Zombie, EntityPrefab{});
+    pools.InitEntityCache(EntityId::Pig, EntityPrefab{});
+    EntityServices services = f.manager.Services();
+    services.TakeBody = [&](EntityId kind) { return pools.GetEntity(kind); };
+    services.ReturnBody = [&](std::unique_ptr<Entity> body) { pools.PutEntity(std::move(body)); };
+    f.manager.SetServices(services);
+
+    auto* zombie = f.Spawn<LivingCreature>(EntityId::Zombie, 3, 3);
+    ASSERT_NE(zombie, nullptr);
+    zombie->SetCurHealth(1);
+    zombie->SetRotation(90);
+    f.manager.DisposeEntity(*zombie, true);
+    EXPECT_TRUE(zombie->IsCached());
+    EXPECT_EQ(f.manager.MobCounter(), 0);
+
+    // Another kind never gets the body; the next zombie does, as new.
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 5, 5);
+    ASSERT_NE(pig, nullptr);
+    EXPECT_NE(static_cast<void*>(pig), static_cast<void*>(zombie));
+    auto* next = f.Spawn<LivingCreature>(EntityId::Zombie, -3, -3);
+    ASSERT_EQ(next, zombie);
+    EXPECT_FALSE(next->IsCached());
+    EXPECT_EQ(next->CurHealth(), next->MaxHealth());
+    EXPECT_EQ(next->Position(), Vector3i(-3, 11, -3));
+    EXPECT_EQ(next->Rotation(), 0.0f);
+    EXPECT_EQ(next->Age(), 0);
+    EXPECT_EQ(f.manager.MobCounter(), 1);
+    f.Tick(3);
+    EXPECT_FALSE(next->IsDead());
+    EXPECT_EQ(f.manager.GetEntities(&f.land.At(-3, -3)), std::vector<Entity*>{next});
 }
 
 TEST(SpawnManagerTest, ASpawnForAColumnThatLeftInTheMeantimeIsDroppedAndUncounted) {

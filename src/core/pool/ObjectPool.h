@@ -25,6 +25,16 @@ class IPoolable {
     bool IsCached = false;
 };
 
+/// Tells an object whether it lies in a pool's cache, through its own setter when it keeps the flag.
+template <class T>
+void MarkCached(T& object, bool cached) {
+    if constexpr (requires { object.SetIsCached(cached); }) {
+        object.SetIsCached(cached);
+    } else {
+        object.IsCached = cached;
+    }
+}
+
 /// The kind-independent face of a pool, for the manager's bookkeeping and developer views.
 class PoolBase {
   public:
@@ -84,7 +94,7 @@ class ObjectPool final : public PoolBase {
         }
         if (!object) object = _creator();
         object->OnGetFromPool();
-        object->IsCached = false;
+        MarkCached(*object, false);
         return object;
     }
 
@@ -96,7 +106,7 @@ class ObjectPool final : public PoolBase {
             --_usedObjects;
             if (_overflowEnabled || _cache.size() < static_cast<std::size_t>(_maxCapacity) * _factor) {
                 object->OnPutToPool();
-                object->IsCached = true;
+                MarkCached(*object, true);
                 _cache.push_back(std::move(object));
                 return true;
             }

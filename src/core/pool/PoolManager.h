@@ -3,9 +3,11 @@
 #include "core/pool/ObjectPool.h"
 #include "core/pool/SceneObjectPool.h"
 #include "core/threading/ThreadProcessor.h"
+#include "entities/core/EntityId.h"
 
 #include "engine/base/Log.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,11 +18,15 @@
 
 namespace engine {
 class RenderScene;
-}
+class Stage;
+}  // namespace engine
 
 namespace vm {
 
+class Entity;
+class EntityGo;
 class World;
+struct EntityPrefab;
 
 /// How many chunk columns and chunklet renderers a world needs ahead of play.
 struct RenderCapacities {
@@ -46,10 +52,27 @@ class PoolManager {
     explicit PoolManager(ThreadProcessor& threads = ThreadProcessor::Instance()) : _threads(threads) {}
 
     void InitializeMenu();
-    /// Builds the world's pools with the capacities of this device: the chunklet renderers of `scene`
-    /// (none when nothing is drawn) and the falling blocks of `world`.
-    void InitializeGame(const RenderCapacities& capacities, World& world, engine::RenderScene* scene);
-    /// Empties every cache in build order; nothing is told.
+    /// Builds the world's pools with the capacities of this device: the chunklet renderers and sign
+    /// texts of `scene` (none drawn when it is null), the item objects of `stage` (their template and
+    /// container are made here) and the falling blocks of `world`. Main thread.
+    void InitializeGame(const RenderCapacities& capacities, World& world, engine::Stage& stage,
+                        engine::RenderScene* scene);
+    /// Builds the two pools of one creature kind as its template is filed: views made from `prefab`
+    /// under the creatures' container (only where the world is drawn) and bodies of the kind's class.
+    /// A kind the world may not hold gets none. Replaces the kind's earlier pools. Main thread.
+    void InitEntityCache(EntityId kind, const EntityPrefab& prefab);
+    /// A body of the kind from its pool, to be attached and initialised; null when the kind has none.
+    std::unique_ptr<Entity> GetEntity(EntityId kind);
+    /// Hands a disposed body back to its kind's pool (freed when the kind has none). It reaches the
+    /// cache on the main thread, which owns the bodies.
+    void PutEntity(std::unique_ptr<Entity> body);
+    /// A view of the kind; null when the kind has no view pool or nothing is drawn. Main thread.
+    EntityGo* GetEntityGo(EntityId kind);
+    /// Hands a view back to its kind's pool (destroyed when the kind has none); on the main thread.
+    void PutEntityGo(EntityGo* view);
+    bool HasEntityPools(EntityId kind) const;
+
+    /// Empties every cache in build order and drops the creature pools; nothing is told.
     void ClearPools();
     /// Lets the chunklet renderer pool keep free objects for `players` players (host).
     void ResizePoolsByFactor(int players);
@@ -164,9 +187,19 @@ class PoolManager {
     };
     /// A copy, so that it stays valid when the pools are rebuilt.
     std::optional<Entry> FindEntry(std::type_index type) const;
+    void BuildItemGOs(engine::Stage& stage);
     void Store(std::type_index type, std::string name, std::shared_ptr<PoolBase> pool, PoolReturn route);
 
+    std::shared_ptr<ObjectPool<Entity>> FindEntityPool(EntityId kind) const;
+    std::shared_ptr<SceneObjectPool<EntityGo>> FindEntityGoPool(EntityId kind) const;
+
     ThreadProcessor& _threads;
+    // Where the creature views are made, set by InitializeGame.
+    engine::Stage* _stage = nullptr;
+    engine::RenderScene* _scene = nullptr;
+    engine::ObjectId _entitiesContainer;
+    std::map<EntityId, std::shared_ptr<ObjectPool<Entity>>> _entityPools;           // under _poolsMutex
+    std::map<EntityId, std::shared_ptr<SceneObjectPool<EntityGo>>> _entityGoPools;  // under _poolsMutex
     mutable std::shared_mutex _poolsMutex;  // changed on the main thread, read by any putting thread
     std::vector<Entry> _pools;              // in build order
     std::type_index _factorPool = typeid(void);

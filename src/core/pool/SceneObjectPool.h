@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <functional>
 #include <vector>
 
 namespace vm {
@@ -15,24 +16,31 @@ namespace vm {
 engine::SceneObject& AddChild(engine::Stage& stage, engine::SceneObject* parent,
                               const engine::SceneObject& source);
 
-/// A pool of scene objects made from one template, each with a component T (an IPoolable) by which
-/// it is handed out. The stage owns the objects; the pool remembers its free ones by checked
-/// reference, so one destroyed by its scene is simply forgotten. An object that does not fit is
-/// destroyed. Main thread only, as scene objects are.
+/// A pool of scene objects, each with a component T (an IPoolable) by which it is handed out: copies
+/// of one template under a container, or whatever a creator builds. The stage owns the objects; the
+/// pool remembers its free ones by checked reference, so one destroyed by its scene is simply
+/// forgotten. An object that does not fit is destroyed. Main thread only, as scene objects are.
 template <class T>
 class SceneObjectPool final : public PoolBase {
   public:
+    /// Makes a new object's component, or null when it cannot be made.
+    using Creator = std::function<T*()>;
+
     SceneObjectPool(engine::Stage& stage, engine::ObjectId prefab, engine::ObjectId container,
                     int startCapacity, int maxCapacity, bool overflowEnabled)
+        : SceneObjectPool(stage, CloneOf(stage, prefab, container), startCapacity, maxCapacity,
+                          overflowEnabled) {}
+
+    SceneObjectPool(engine::Stage& stage, Creator creator, int startCapacity, int maxCapacity,
+                    bool overflowEnabled)
         : _stage(stage),
-          _prefab(prefab),
-          _container(container),
+          _creator(std::move(creator)),
           _maxCapacity(maxCapacity),
           _overflowEnabled(overflowEnabled) {
         if (maxCapacity < startCapacity)
             throw std::invalid_argument("Start capacity larger than maximum capacity");
         for (int i = 0; i < startCapacity; ++i) {
-            if (T* object = Create()) {
+            if (T* object = _creator()) {
                 object->OnPoolInitialize();
                 _cache.emplace_back(object);
             }
@@ -46,11 +54,11 @@ class SceneObjectPool final : public PoolBase {
             object = _cache.back().Get(_stage);
             _cache.pop_back();
         }
-        if (!object) object = Create();
+        if (!object) object = _creator();
         if (!object) return nullptr;
         ++_usedObjects;
         object->OnGetFromPool();
-        object->IsCached = false;
+        MarkCached(*object, false);
         return object;
     }
 
@@ -60,7 +68,7 @@ class SceneObjectPool final : public PoolBase {
         --_usedObjects;
         if (_overflowEnabled || _cache.size() < static_cast<std::size_t>(_maxCapacity) * Factor()) {
             object->OnPutToPool();
-            object->IsCached = true;
+            MarkCached(*object, true);
             _cache.emplace_back(object);
             return true;
         }
@@ -73,16 +81,18 @@ class SceneObjectPool final : public PoolBase {
     int UsedObjects() const override { return _usedObjects; }
 
   private:
-    T* Create() {
-        engine::SceneObject* prefab = _stage.Resolve(_prefab);
-        if (!prefab) return nullptr;
-        engine::SceneObject& copy = AddChild(_stage, _stage.Resolve(_container), *prefab);
-        return copy.GetComponentInChildren<T>(true);
+    /// Copies the template under the container; nothing once the template is gone.
+    static Creator CloneOf(engine::Stage& stage, engine::ObjectId prefab, engine::ObjectId container) {
+        return [&stage, prefab, container]() -> T* {
+            engine::SceneObject* source = stage.Resolve(prefab);
+            if (!source) return nullptr;
+            engine::SceneObject& copy = AddChild(stage, stage.Resolve(container), *source);
+            return copy.GetComponentInChildren<T>(true);
+        };
     }
 
     engine::Stage& _stage;
-    engine::ObjectId _prefab;
-    engine::ObjectId _container;
+    Creator _creator;
     int _maxCapacity;
     bool _overflowEnabled;
     std::vector<engine::ComponentRef<T>> _cache;

@@ -367,7 +367,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     if (_poolManager) {
         _poolManager->InitializeGame(ComputeRenderCapacities(renderDistance, network.IsServer(),
                                                              network.IsRenderOff(), Constants::MaxWorldSize),
-                                     *_world, _world->Scene());
+                                     *_world, _stage, _world->Scene());
     }
     // The chunk streamer of the network role; a joined client's columns come from its host.
     if (network.IsServer()) {
@@ -601,11 +601,16 @@ void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedCli
             screen->OnAmountChanged(more, "");
             entered = !screen->IsShown();
         }));
+    // A joined client makes no map of its own: the host's columns are the whole job, and the screen goes
+    // once the window around the player stands.
+    if (joinedClient)
+        _worldHooks.push_back(
+            _world->StartWorldBuilded.Subscribe([screen = _loadingScreen] { screen->Hide(); }));
 }
 
 void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
     auto& network = NetworkServiceLocator::I();
-    // The scene objects of items in the world: a template, their parent and their pool.
+    // What the pooled item objects draw with and read.
     ItemGOContext context;
     context.Scene = network.IsRenderOff() ? nullptr : _gameComponents.Scene;
     context.Meshes = _itemMeshBuilder.get();
@@ -617,17 +622,8 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
         context.BlockMaterial->SetBlend(engine::BlendMode::Cutout);
     }
     ItemGO::SetContext(context);
-    engine::SceneObject& itemTemplate = _stage.CreateTemplate("ItemGO");
-    _stage.CreateObject("Mesh", &itemTemplate);
-    itemTemplate.AddComponent<ItemGO>();
-    engine::SceneObject& container = _stage.CreateObject("DroppableItemsContainer");
-    container.AddComponent<ItemGOUpdater>();
-    if (_poolManager)
-        _poolManager->BuildScene<ItemGO>("ItemGOs", _stage, itemTemplate.Id(), container.Id(), 0, 512, true);
     // Sign texts and framed items stand in the world beside the dropped items.
-    _stage.CreateObject("TileEntityViews")
-        .AddComponent<vm::TileEntityViews>()
-        .Init(network.IsRenderOff() ? nullptr : _gameComponents.Scene);
+    _stage.CreateObject("TileEntityViews").AddComponent<vm::TileEntityViews>();
 
     if (network.IsMultiplayer() && !network.IsServer()) {
         _dropManager = std::make_unique<vm::DropManagerRemote>(*_world, &stageEvents);

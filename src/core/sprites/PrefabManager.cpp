@@ -1,6 +1,7 @@
 #include "core/sprites/PrefabManager.h"
 
 #include "core/io/FileRead.h"
+#include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessorComponent.h"
 #include "engine/animation/AnimatorController.h"
@@ -56,8 +57,11 @@ engine::Routine LoadTemplates(std::weak_ptr<State> state, std::filesystem::path 
     co_await engine::NextFrame{};
     for (auto& [kind, prefab] : read) {
         auto alive = state.lock();
-        if (!alive) co_return;
-        alive->prefabs[kind] = std::move(prefab);
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        if (!alive || services == nullptr || services->PoolManager() == nullptr) co_return;
+        const EntityPrefab& filed = alive->prefabs[kind] = std::move(prefab);
+        // The kind's creatures can be pooled from the frame its template is filed.
+        services->PoolManager()->InitEntityCache(kind, filed);
         alive.reset();
         co_await engine::NextFrame{};
     }

@@ -27,9 +27,10 @@ struct EntityPrefab {
 
 /// The templates of the creature kinds, read from the models folder when the world scene starts: once
 /// the registry has its pools, every kind's files are read in one frame, then the kinds are filed one a
-/// frame, and `Loaded` is set one frame after the last. The spawn manager holds spawns back until then.
-/// A kind without a model file has no template. Made and used on the main thread, but for `Loaded`, which
-/// spawns ask from any thread; the loading stops for good when the manager goes.
+/// frame, each with its creature pools built, and `Loaded` is set one frame after the last. The spawn manager
+/// holds spawns back until then. A kind without a model file has no template. Made and used on the main
+/// thread, but for `Loaded`, which spawns ask from any thread; the loading stops for good when the manager
+/// goes.
 class PrefabManager {
   public:
     PrefabManager(engine::Stage& stage, std::filesystem::path models);

@@ -126,6 +126,9 @@ class Entity {
     bool IsVisible() const { return _isVisible; }
     /// The body leaves the world for its pool: whatever it holds of others is let go.
     virtual void OnPutToPool() {}
+    /// Out of its pool for a new life, which `Init` sets up whole.
+    void OnGetFromPool() {}
+    void OnPoolInitialize() {}
     virtual void OnBecameVisible();
     virtual void OnBecameInvisible();
     /// Out of the registry and waiting to be freed.

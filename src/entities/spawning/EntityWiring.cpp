@@ -2,9 +2,9 @@
 
 #include "blocks/BlockDatas.h"
 #include "blocks/BlockTypes.h"
+#include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
-#include "core/sprites/PrefabManager.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
@@ -34,6 +34,16 @@
 #include <cmath>
 
 namespace vm {
+
+namespace {
+
+/// The pools of the registry in place now: the spawn manager may outlive the one that made it.
+PoolManager* GamePools() {
+    ServiceLocatorInstance* registry = ServiceLocator::Instance();
+    return registry ? registry->PoolManager() : nullptr;
+}
+
+}  // namespace
 
 std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* settings,
                                                    RandomManager& random, StageEvents& stageEvents,
@@ -171,12 +181,19 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
                                               : sounds->GetClip(sound));
     };
     if (scene != nullptr) {
-        // Views are made from the kinds' templates; a kind without one is not drawn.
-        services.MakeView = [&stage, scene](EntityId kind) -> EntityGo* {
-            ServiceLocatorInstance* registry = ServiceLocator::Instance();
-            const PrefabManager* prefabs = registry ? registry->PrefabManager() : nullptr;
-            const EntityPrefab* prefab = prefabs ? prefabs->Find(kind) : nullptr;
-            return prefab ? EntityGo::Make(stage, *scene, *prefab, kind) : nullptr;
+        // Views come from the kinds' pools, made as the templates are filed; a kind without one is not
+        // drawn.
+        services.MakeView = [](EntityId kind) -> EntityGo* {
+            PoolManager* pools = GamePools();
+            return pools ? pools->GetEntityGo(kind) : nullptr;
+        };
+        services.ReleaseView = [&stage](EntityGo* view) {
+            if (view == nullptr) return;
+            if (PoolManager* pools = GamePools()) {
+                pools->PutEntityGo(view);
+            } else {
+                stage.Destroy(view->Object());
+            }
         };
         services.GetCamera = [find]() -> std::optional<EntityServices::Camera> {
             LocalPlayer* p = find();
@@ -191,6 +208,14 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
             return camera;
         };
     }
+    // Bodies are kept by kind between lives; a kind whose pools are not built yet gets a new body.
+    services.TakeBody = [](EntityId kind) -> std::unique_ptr<Entity> {
+        PoolManager* pools = GamePools();
+        return pools ? pools->GetEntity(kind) : nullptr;
+    };
+    services.ReturnBody = [](std::unique_ptr<Entity> body) {
+        if (PoolManager* pools = GamePools()) pools->PutEntity(std::move(body));
+    };
     manager->SetServices(std::move(services));
     manager->Connect(stageEvents, dayNight);
     return manager;

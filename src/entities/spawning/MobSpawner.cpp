@@ -98,8 +98,13 @@ void MobSpawner::InitSpawnerGo() {
 
 void MobSpawner::CleanSpawnerGo() {
     if (_view == nullptr) return;
-    if (engine::SceneObject* object = _viewStage ? _viewStage->Resolve(_viewObject) : nullptr)
-        _viewStage->Destroy(*object);
+    if (engine::SceneObject* object = _viewStage ? _viewStage->Resolve(_viewObject) : nullptr) {
+        if (_manager.Services().ReleaseView) {
+            _manager.Services().ReleaseView(object->GetComponent<EntityGo>());
+        } else {
+            _viewStage->Destroy(*object);
+        }
+    }
     _view = nullptr;
     _viewStage = nullptr;
     _viewObject = {};

@@ -186,7 +186,8 @@ std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool /*dummy
 }
 
 Entity* SpawnManagerBase::ObligateSpawn(Chunk& chunk, const EntityData& record, bool dummy) {
-    auto entity = CreateEntity(record.Id(), dummy);
+    std::unique_ptr<Entity> entity = _services.TakeBody ? _services.TakeBody(record.Id()) : nullptr;
+    if (!entity) entity = CreateEntity(record.Id(), dummy);
     if (!entity) return nullptr;
     UpdateEntityCounter(record.Id(), 1);
     entity->Attach(*this, _world);
@@ -279,7 +280,11 @@ void SpawnManagerBase::DisposeEntity(Entity& entity, bool needRemoving) {
         ForgetAsTarget(*creature);
     }
     if (EntityGo* view = entity.View()) {
-        view->GetStage().Destroy(view->Object());
+        if (_services.ReleaseView) {
+            _services.ReleaseView(view);
+        } else {
+            view->GetStage().Destroy(view->Object());
+        }
         entity.SetView(nullptr);
     }
     _disposed.push_back(std::move(held));
@@ -307,7 +312,11 @@ void SpawnManagerBase::ForgetAsTarget(const ILivingCreature& gone) {
 
 void SpawnManagerBase::FreeDisposed() {
     if (_passDepth > 0) return;
+    auto disposed = std::move(_disposed);
     _disposed.clear();
+    if (_services.ReturnBody) {
+        for (auto& body : disposed) _services.ReturnBody(std::move(body));
+    }
 }
 
 void SpawnManagerBase::UpdateEntityCounter(EntityId id, int change) {

@@ -115,6 +115,12 @@ struct EntityServices {
     std::function<void(glm::vec3 at, float power, bool flammable, const std::string& causer)> Explode;
     /// Makes the view of a kind (none where nothing is drawn).
     std::function<EntityGo*(EntityId kind)> MakeView;
+    /// Takes back a view that its body or spawner no longer shows; without it the view is destroyed.
+    std::function<void(EntityGo* view)> ReleaseView;
+    /// A body of a kind kept from an earlier life (none: a new one is made).
+    std::function<std::unique_ptr<Entity>(EntityId kind)> TakeBody;
+    /// Keeps a disposed body for a later life; without it the body is freed.
+    std::function<void(std::unique_ptr<Entity> body)> ReturnBody;
     /// The camera's eye, its forward and right axes, and its horizontal view in degrees.
     struct Camera {
         glm::vec3 Position{0};

@@ -25,11 +25,15 @@ namespace {
 
 constexpr float kFrameEase = 0.2f;  // the share of the way closed in each 1/30 s
 
+std::string ObjectName(EntityId id) {
+    return "Entity " + std::string(ToString(id));
+}
+
 }  // namespace
 
 EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const EntityPrefab& assets,
-                         EntityId id) {
-    auto& object = stage.CreateObject("Entity " + std::string(ToString(id)));
+                         EntityId id, engine::SceneObject* parent) {
+    auto& object = stage.CreateObject(ObjectName(id), parent);
     auto body = engine::Material::Create(engine::Shader::Find("Item"), assets.texture);
     body->SetCull(engine::CullMode::Back);
     auto wool = body->Clone();
@@ -52,6 +56,27 @@ EntityGo::EntityGo(EntityId id, std::shared_ptr<engine::Material> body,
                    std::shared_ptr<engine::Material> wool)
     : _id(id), _body(std::move(body)), _wool(std::move(wool)) {
     ApplyTint();
+}
+
+void EntityGo::OnGetFromPool() {
+    // Whatever a previous body set on the view is undone; the new body places it at its first target.
+    Object().SetName(ObjectName(_id));
+    _placed = false;
+    _blink = false;
+    _inLove = false;
+    _woolColour = glm::vec3(1);
+    _tint = 255;
+    _fuse = 0;
+    SetScale(1);
+    SetShown(true);
+    SetWoolShown(true);
+    SetDead(false);
+    ApplyTint();
+    Object().SetActive(true);
+}
+
+void EntityGo::OnPutToPool() {
+    Object().SetActive(false);
 }
 
 void EntityGo::SetTarget(const glm::vec3& position, const glm::quat& rotation) {

@@ -27,13 +27,13 @@ struct EntityPrefab;
 /// with an animator of its animations, one material shared by the body's parts and one of its own for a
 /// sheep's wool. The body writes a target position and turn; the view closes a fifth of the way
 /// each 1/30 s (scaled to the frame), tints itself with the light at its cell and blinks red when hit.
-/// Made by the registry's view factory on the object "Entity <Kind>", destroyed with its body. Main
-/// thread only.
+/// Made on the object "Entity <Kind>" and pooled by kind (the game's creature view pools): a body
+/// takes one when it starts a life and hands it back when it is disposed. Main thread only.
 class EntityGo final : public engine::Component {
   public:
-    /// Makes a view of a kind from its template under a new scene object.
+    /// Makes a view of a kind from its template under a new scene object below `parent` (none: a root).
     static EntityGo* Make(engine::Stage& stage, engine::RenderScene& scene, const EntityPrefab& prefab,
-                          EntityId id);
+                          EntityId id, engine::SceneObject* parent = nullptr);
     EntityGo(EntityId id, std::shared_ptr<engine::Material> body, std::shared_ptr<engine::Material> wool);
 
     EntityId Id() const { return _id; }
@@ -60,6 +60,14 @@ class EntityGo final : public engine::Component {
     /// A lit fuse swells the model a little, pulsing.
     void SetFuse(float progress) { _fuse = progress; }
     std::uint8_t Tint() const { return _tint; }
+
+    /// Out of the pool: shown again, as a fresh view of its kind.
+    void OnGetFromPool();
+    /// Into the pool: hidden.
+    void OnPutToPool();
+    void OnPoolInitialize() {}
+    /// Written by the pool only.
+    bool IsCached = false;
 
   protected:
     void OnFrame() override;

@@ -4,16 +4,12 @@
 #include "core/pool/PoolManager.h"
 #include "core/services/SceneComponents.h"
 #include "core/services/ServiceLocator.h"
-#include "engine/render/Material.h"
 #include "engine/render/RenderScene.h"
-#include "engine/render/Shader.h"
-#include "engine/render/TextureAtlas.h"
-#include "engine/render/WorldText.h"
-#include "engine/render/text/FontLibrary.h"
 #include "engine/scene/SceneObject.h"
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/items/Item.h"
+#include "gameplay/tileentities/SignGO.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -52,9 +48,7 @@ std::uint8_t CellLight(const World& world, const Vector3i& cell) {
 
 struct TileEntityViews::SignView {
     std::weak_ptr<Sign> sign;
-    std::unique_ptr<engine::WorldText> text;
-    std::string shown;
-    std::uint8_t light = 255;
+    std::unique_ptr<SignGO> go;
 };
 
 struct TileEntityViews::FrameView {
@@ -68,11 +62,6 @@ struct TileEntityViews::FrameView {
 TileEntityViews::TileEntityViews() = default;
 
 TileEntityViews::~TileEntityViews() = default;
-
-void TileEntityViews::Init(engine::RenderScene* scene) {
-    _scene = scene;
-    if (_scene != nullptr) _fonts = std::make_unique<engine::WorldFonts>();
-}
 
 glm::vec3 TileEntityViews::SignOffset(ItemId id, Direction face) {
     if (id == ItemId::Wall_Sign) {
@@ -155,16 +144,24 @@ void TileEntityViews::OnFrame() {
     _world = services ? services->World() : nullptr;
     if (_world == nullptr) return;
     TintSigns();
-    for (auto& [cell, view] : _signs) {
-        if (view->text) view->text->Refresh();
-    }
+    for (auto& [cell, view] : _signs) view->go->Refresh();
 }
 
 void TileEntityViews::OnDestroy() {
-    _signs.clear();
+    DropSignViews();
     for (auto& [cell, view] : _frames) DropFrameView(*view);
     _frames.clear();
-    _fonts.reset();
+}
+
+void TileEntityViews::DropSignViews() {
+    for (auto& [cell, view] : _signs) PutSignGO(std::move(view->go));
+    _signs.clear();
+}
+
+void TileEntityViews::PutSignGO(std::unique_ptr<SignGO> go) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    PoolManager* pools = services ? services->PoolManager() : nullptr;
+    if (pools != nullptr && pools->Find<SignGO>()) pools->Put(std::move(go));
 }
 
 void TileEntityViews::Follow() {
@@ -173,7 +170,7 @@ void TileEntityViews::Follow() {
     _world = services ? services->World() : nullptr;
     _tiles = services ? services->TileEntityManager() : nullptr;
     if (_world == nullptr || _tiles == nullptr) {
-        _signs.clear();
+        DropSignViews();
         for (auto& [cell, view] : _frames) DropFrameView(*view);
         _frames.clear();
         return;
@@ -191,39 +188,29 @@ void TileEntityViews::FollowSigns() {
         if (_world->GetBlock(sign->WorldPos()).IsBlueprint()) continue;
         live.emplace(sign->WorldPos(), sign);
     }
-    std::erase_if(_signs, [&](const auto& entry) {
-        auto found = live.find(entry.first);
-        return found == live.end() || entry.second->sign.lock() != found->second;
-    });
+    for (auto it = _signs.begin(); it != _signs.end();) {
+        auto found = live.find(it->first);
+        if (found == live.end() || it->second->sign.lock() != found->second) {
+            PutSignGO(std::move(it->second->go));
+            it = _signs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    PoolManager* pools = services ? services->PoolManager() : nullptr;
+    if (pools == nullptr || !pools->Find<SignGO>()) return;
     for (const auto& [cell, sign] : live) {
         if (_signs.contains(cell)) continue;
         auto view = std::make_unique<SignView>();
         view->sign = sign;
-        view->shown = sign->Text();
-        if (_scene != nullptr && _fonts) {
-            const BlockData block = _world->GetBlock(cell);
-            const Direction face = block.FaceDirection();
-            view->text = std::make_unique<engine::WorldText>(*_scene, _fonts->Fonts());
-            // The text is drawn unfogged, in the colour the light around the board gives it.
-            auto ink = engine::Material::Create(engine::Shader::Find("Interface"),
-                                                _fonts->Fonts().Atlas().GetTexture());
-            ink->SetBlend(engine::BlendMode::Transparent);
-            ink->SetCull(engine::CullMode::Off);
-            view->text->GetRenderable().SetMaterials(ink);
-            engine::TextStyle style;
-            style.size = 16;
-            style.minSize = 6;
-            style.color = {255, 255, 255, 255};
-            style.richText = false;
-            view->text->SetStyle(style);
-            view->text->SetBoxSize({92, 44});
-            view->text->SetText(view->shown);
-            const glm::vec3 at = glm::vec3(cell.x, cell.y, cell.z) + SignOffset(sign->Id(), face);
-            glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
-            m = glm::rotate(m, glm::radians(SignYaw(face) + SignTextYaw(face)), glm::vec3(0, 1, 0));
-            m = glm::scale(m, glm::vec3(kTextScale));
-            view->text->SetMatrix(m);
-        }
+        view->go = pools->Get<SignGO>();
+        const Direction face = _world->GetBlock(cell).FaceDirection();
+        const glm::vec3 at = glm::vec3(cell.x, cell.y, cell.z) + SignOffset(sign->Id(), face);
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
+        m = glm::rotate(m, glm::radians(SignYaw(face) + SignTextYaw(face)), glm::vec3(0, 1, 0));
+        m = glm::scale(m, glm::vec3(kTextScale));
+        view->go->Init(m, sign->Text());
         _signs.emplace(cell, std::move(view));
     }
 }
@@ -231,17 +218,13 @@ void TileEntityViews::FollowSigns() {
 void TileEntityViews::TintSigns() {
     if (_world == nullptr) return;
     for (auto& [cell, view] : _signs) {
-        if (!view->text) continue;
+        if (!view->go->IsDrawn()) continue;
         // The board's own cell is dark inside; the light around it is what falls on the text.
         std::uint8_t light = CellLight(*_world, cell);
         for (const Vector3i& step : {Vector3i(1, 0, 0), Vector3i(-1, 0, 0), Vector3i(0, 0, 1),
                                      Vector3i(0, 0, -1), Vector3i(0, 1, 0)})
             light = std::max(light, CellLight(*_world, cell + step));
-        if (light == view->light) continue;
-        view->light = light;
-        // Pale chalk on the dark board, dimmed with the light around it.
-        const float l = 0.2f + 0.8f * static_cast<float>(light) / 15.0f;
-        view->text->GetRenderable().SetTintOverride(engine::Color{0.96f * l, 0.92f * l, 0.84f * l, 1.0f});
+        view->go->SetLight(light);
     }
 }
 
@@ -299,7 +282,7 @@ void TileEntityViews::FollowFrames() {
 
 std::string TileEntityViews::SignTextAt(const Vector3i& cell) const {
     auto found = _signs.find(cell);
-    return found == _signs.end() ? std::string() : found->second->shown;
+    return found == _signs.end() ? std::string() : found->second->go->Text();
 }
 
 float TileEntityViews::FrameTurnAt(const Vector3i& cell) const {

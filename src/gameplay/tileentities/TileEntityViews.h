@@ -12,25 +12,21 @@
 #include <memory>
 #include <unordered_map>
 
-namespace engine {
-class RenderScene;
-class WorldFonts;
-class WorldText;
-}  // namespace engine
-
 namespace vm {
 
 class Item;
 class ItemFrame;
 class Sign;
+class SignGO;
 class TileEntityManager;
 class World;
 
 /// What the tile entities show in the world: a sign's line of text on its board, and the item in a
 /// frame, turned in steps of 45°. It follows the sign and frame registries a few times a second, so
 /// views come and go with their entities however those are made or removed (placing, loading,
-/// unloading, digging, blasts). Sign texts are tinted by the light of their cell; framed items come
-/// from the item views' pool. One per world scene, on its own scene object; main thread only.
+/// unloading, digging, blasts). Sign texts come from the game's sign pool and are tinted by the light
+/// of their cell; framed items come from the item objects' pool. One per world scene, on its own scene
+/// object; main thread only.
 class TileEntityViews final : public engine::Component {
   public:
     /// World units per text pixel: a 100-pixel line is one block wide.
@@ -40,9 +36,9 @@ class TileEntityViews final : public engine::Component {
 
     TileEntityViews();
     ~TileEntityViews() override;
+    TileEntityViews(const TileEntityViews&) = delete;
+    TileEntityViews& operator=(const TileEntityViews&) = delete;
 
-    /// `scene` null: nothing is drawn (a server without rendering).
-    void Init(engine::RenderScene* scene);
     /// Walks the registries now rather than at the next turn.
     void Follow();
 
@@ -71,12 +67,13 @@ class TileEntityViews final : public engine::Component {
     void FollowSigns();
     void FollowFrames();
     void TintSigns();
+    void DropSignViews();
+    /// Back to the game's sign pool (freed when the pool has gone).
+    static void PutSignGO(std::unique_ptr<SignGO> go);
     void DropFrameView(FrameView& view);
 
     World* _world = nullptr;
     TileEntityManager* _tiles = nullptr;
-    engine::RenderScene* _scene = nullptr;
-    std::unique_ptr<engine::WorldFonts> _fonts;
     std::unordered_map<Vector3i, std::unique_ptr<SignView>> _signs;
     std::unordered_map<Vector3i, std::unique_ptr<FrameView>> _frames;
     int _frame = 0;

@@ -293,6 +293,11 @@ TEST_F(SceneLifecycle, CreatureTemplatesAreFiledOneAFrameOnceTheRegistryHasItsPo
     ASSERT_NE(prefabs.Find(EntityId::Pig), nullptr);
     EXPECT_EQ(prefabs.Find(EntityId::Pig)->model, nullptr);  // unreadable: filed without a model
     EXPECT_EQ(prefabs.Find(EntityId::Zombie), nullptr);      // no files
+    // Each filed kind got its creature pools on the way; a kind without files has none.
+    PoolManager* pools = ServiceLocator::Instance()->PoolManager();
+    EXPECT_TRUE(pools->HasEntityPools(EntityId::Pig));
+    EXPECT_TRUE(pools->HasEntityPools(EntityId::Cow));
+    EXPECT_FALSE(pools->HasEntityPools(EntityId::Zombie));
 }
 
 TEST_F(SceneLifecycle, TheClockTicksTwentyTimesASecondAtThirtyAndSixtyFrames) {

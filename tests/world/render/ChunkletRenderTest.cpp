@@ -119,7 +119,8 @@ TEST_F(ChunkletRenderTest, ADisposedChunkGivesItsRenderersBack) {
 
 TEST_F(ChunkletRenderTest, TheGamesPoolMakesRenderersAheadAndTakesThemBackHidden) {
     PoolManager pools(threads);
-    pools.InitializeGame(ComputeRenderCapacities(1, false, false, 13), world, &scene);  // eight renderers
+    engine::Stage stage;
+    pools.InitializeGame(ComputeRenderCapacities(1, false, false, 13), world, stage, &scene);  // eight
     world.SetRenderer(&scene, &objects, &pools);
     auto free = [&] { return pools.Find<ChunkletGO>()->Count(); };
     EXPECT_EQ(free(), 8u);

@@ -1,0 +1,60 @@
+#include "gameplay/tileentities/SignGO.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/WorldText.h"
+#include "engine/render/text/FontLibrary.h"
+
+namespace vm {
+
+SignGO::SignGO(engine::RenderScene* scene, std::shared_ptr<engine::WorldFonts> fonts)
+    : _fonts(std::move(fonts)) {
+    if (scene == nullptr || !_fonts) return;
+    _text = std::make_unique<engine::WorldText>(*scene, _fonts->Fonts());
+    // The text is drawn unfogged, in the colour the light around the board gives it.
+    auto ink =
+        engine::Material::Create(engine::Shader::Find("Interface"), _fonts->Fonts().Atlas().GetTexture());
+    ink->SetBlend(engine::BlendMode::Transparent);
+    ink->SetCull(engine::CullMode::Off);
+    _text->GetRenderable().SetMaterials(ink);
+    engine::TextStyle style;
+    style.size = 16;
+    style.minSize = 6;
+    style.color = {255, 255, 255, 255};
+    style.richText = false;
+    _text->SetStyle(style);
+    _text->SetBoxSize({92, 44});
+    _text->SetEnabled(false);
+}
+
+SignGO::~SignGO() = default;
+
+void SignGO::Init(const glm::mat4& placement, std::string text) {
+    _shown = std::move(text);
+    _light = 255;
+    if (!_text) return;
+    _text->SetText(_shown);
+    _text->SetMatrix(placement);
+    _text->SetEnabled(true);
+}
+
+void SignGO::SetLight(std::uint8_t light) {
+    if (!_text || light == _light) return;
+    _light = light;
+    // Pale chalk on the dark board, dimmed with the light around it.
+    const float l = 0.2f + 0.8f * static_cast<float>(light) / 15.0f;
+    _text->GetRenderable().SetTintOverride(engine::Color{0.96f * l, 0.92f * l, 0.84f * l, 1.0f});
+}
+
+void SignGO::Refresh() {
+    if (_text) _text->Refresh();
+}
+
+void SignGO::OnPutToPool() {
+    if (_text) _text->SetEnabled(false);
+    _shown.clear();
+}
+
+}  // namespace vm

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/pool/ObjectPool.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+class RenderScene;
+class WorldFonts;
+class WorldText;
+}  // namespace engine
+
+namespace vm {
+
+/// The text of one sign on its board: a line in the sign font, placed and turned with the board and
+/// tinted by the light around it. Without a render scene it only remembers its text. Pooled (the
+/// game's sign pool): the tile entity views take one for each sign they show and hand it back when
+/// the sign goes. The fonts are shared by every sign of a pool. Main thread only.
+class SignGO final : public IPoolable {
+  public:
+    SignGO(engine::RenderScene* scene, std::shared_ptr<engine::WorldFonts> fonts);
+    ~SignGO() override;
+    SignGO(const SignGO&) = delete;
+    SignGO& operator=(const SignGO&) = delete;
+
+    /// Shows `text` at `placement` (the board's text origin, turned and scaled to world units).
+    void Init(const glm::mat4& placement, std::string text);
+    /// The light falling on the board, 0 to 15; the text dims with it.
+    void SetLight(std::uint8_t light);
+    /// Rebuilds the text's mesh if it changed; before the frame is drawn.
+    void Refresh();
+    const std::string& Text() const { return _shown; }
+    bool IsDrawn() const { return _text != nullptr; }
+
+    void OnPutToPool() override;
+
+  private:
+    std::shared_ptr<engine::WorldFonts> _fonts;
+    std::unique_ptr<engine::WorldText> _text;
+    std::string _shown;
+    std::uint8_t _light = 255;
+};
+
+}  // namespace vm
