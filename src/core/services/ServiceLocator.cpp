@@ -107,7 +107,7 @@ ServiceLocatorInstance::ServiceLocatorInstance(engine::Stage& stage) : _stage(st
 
 // Closing the window and the terminal's signals leave a world through its saving exit first.
 void ServiceLocatorInstance::OnQuitRequested() {
-    if (_isExitInProgress || _quitPending) {
+    if (_leaving || _quitPending) {
         _quitPending = true;
         return;
     }
@@ -554,32 +554,34 @@ void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedCli
     // the world is entered a column counts once it stands drawn inside the window the player has now: a
     // column drawn twice, or one of a window left behind, would otherwise close the screen over a window
     // still being built. Later jobs (a passage to the other world) count every column drawn.
-    _worldHooks.push_back(
-        _world->OnChunkRenderer.Subscribe([screen = _loadingScreen, stage = &_stage, world = _world.get(),
-                                           counted = 0, entered = false](Chunk&) mutable {
-            if (!screen->IsShown()) {
-                entered = true;
-                return;
-            }
-            const auto* player = stage->FindByType<LocalPlayer>();
-            if (entered || player == nullptr || !player->IsStreaming()) {
-                screen->OnAmountChanged(1, "");
-                return;
-            }
-            const StreamingView view = player->StreamedView();
-            const int s = 16 * view.SideSize();
-            int drawn = 0;
-            for (int x = view.CurrentPosChunk.x - s; x <= view.CurrentPosChunk.x + s; x += 16)
-                for (int z = view.CurrentPosChunk.z - s; z <= view.CurrentPosChunk.z + s; z += 16)
-                    if (const Chunk* chunk = world->GetChunk(x, z);
-                        chunk && !chunk->IsCached() && chunk->RenderedCount() >= Chunk::CHUNKLET_COUNT)
-                        ++drawn;
-            if (drawn <= counted) return;
-            const int more = drawn - counted;
-            counted = drawn;
-            screen->OnAmountChanged(more, "");
-            entered = !screen->IsShown();
-        }));
+    _worldHooks.push_back(_world->OnChunkRenderer.Subscribe([self = this, screen = _loadingScreen,
+                                                             stage = &_stage, world = _world.get(),
+                                                             counted = 0, entered = false](Chunk&) mutable {
+        // A cover shown while leaving (the saving one) is not the world's job.
+        if (self->_leaving) return;
+        if (!screen->IsShown()) {
+            entered = true;
+            return;
+        }
+        const auto* player = stage->FindByType<LocalPlayer>();
+        if (entered || player == nullptr || !player->IsStreaming()) {
+            screen->OnAmountChanged(1, "");
+            return;
+        }
+        const StreamingView view = player->StreamedView();
+        const int s = 16 * view.SideSize();
+        int drawn = 0;
+        for (int x = view.CurrentPosChunk.x - s; x <= view.CurrentPosChunk.x + s; x += 16)
+            for (int z = view.CurrentPosChunk.z - s; z <= view.CurrentPosChunk.z + s; z += 16)
+                if (const Chunk* chunk = world->GetChunk(x, z);
+                    chunk && !chunk->IsCached() && chunk->RenderedCount() >= Chunk::CHUNKLET_COUNT)
+                    ++drawn;
+        if (drawn <= counted) return;
+        const int more = drawn - counted;
+        counted = drawn;
+        screen->OnAmountChanged(more, "");
+        entered = !screen->IsShown();
+    }));
     // A joined client makes no map of its own: the host's columns are the whole job, and the screen goes
     // once the window around the player stands.
     if (joinedClient)
@@ -825,7 +827,8 @@ void ServiceLocatorInstance::UnregisterTileEntities(bool logWhenMissing) {
 }
 
 void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void()> onComplete) {
-    if (_isExitInProgress) return;  // a second quit while the first is under way
+    if (_leaving) return;  // a second quit while the first is under way
+    _leaving = true;
     _isExitInProgress = true;
     StopStageEvents(false);
     ILoadingScreen* loading = _saveManager && _world ? LoadingScreen() : nullptr;
@@ -873,6 +876,8 @@ void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
 }
 
 void ServiceLocatorInstance::UnloadComponentsWithoutSave(bool /*death*/, std::function<void()> onComplete) {
+    if (_leaving) return;  // the exit under way ends with the menu too
+    _leaving = true;
     _isExitInProgress = true;
     StopStageEvents(false);
     if (_saveManager) _saveManager->StopSaving();
@@ -886,6 +891,8 @@ void ServiceLocatorInstance::UnloadComponentsWithoutSave(bool /*death*/, std::fu
 
 void ServiceLocatorInstance::UnloadComponentsWithoutSaveByUser(bool /*death*/,
                                                                std::function<void()> onComplete) {
+    if (_leaving) return;  // a second press while the first is under way
+    _leaving = true;
     _isExitInProgress = true;
     StopStageEvents(true);
     auto& network = NetworkServiceLocator::I();

@@ -184,6 +184,9 @@ class ServiceLocatorInstance {
     bool _isMenuComponentsRegistered = false;
     bool _isGameComponentsRegistered = false;
     bool _isExitInProgress = false;
+    // Set when any exit starts and never cleared: the registry is dropped at the end of that exit, so
+    // a second one (a quit, a network drop, a second press) must not start on it.
+    bool _leaving = false;
     std::filesystem::path _streamingAssetsPath;
     std::filesystem::path _applicationDataPath;
     GameComponents _gameComponents;

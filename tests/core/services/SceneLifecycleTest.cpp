@@ -360,17 +360,28 @@ TEST_F(SceneLifecycle, LeavingWaitsForIdleWorkersThenDropsTheRegistry) {
         },
         Priority::High);
     while (!started) std::this_thread::yield();
-    bool completed = false, ejected = false;
+    bool completed = false;
+    int ejected = 0, others = 0;
     auto* services = ServiceLocator::Instance();
-    auto ejectedConnection = services->ServiceLocatorEjectedGame.Subscribe([&] { ejected = true; });
+    auto ejectedConnection = services->ServiceLocatorEjectedGame.Subscribe([&] { ++ejected; });
     services->UnloadComponents(false, [&] { completed = true; });
     Frames(20);
     EXPECT_FALSE(completed);  // the worker is still busy
     EXPECT_NE(ServiceLocator::Instance(), nullptr);
+    // Every other way out, tried while this one waits, leaves it to finish alone: the registry it would
+    // finish on is dropped by the first.
+    services->UnloadComponents(false, [&] { ++others; });
+    services->UnloadComponentsWithoutSave(false, [&] { ++others; });
+    services->UnloadComponentsWithoutSaveByUser(false, [&] { ++others; });
+    engine.GetStage().RequestQuit();
+    Frames(3);
     release = true;
     ASSERT_TRUE(test::WaitFor([] { return ThreadProcessor::Instance().AllThreadsIsClear(); }));
     ASSERT_TRUE(FramesUntil([&] { return completed; }));
-    EXPECT_TRUE(ejected);
+    Frames(3);
+    EXPECT_EQ(ejected, 1);
+    EXPECT_EQ(others, 0);
+    EXPECT_TRUE(engine.GetStage().IsQuitting());  // the window's close waited for the exit
     EXPECT_EQ(ServiceLocator::Instance(), nullptr);
     // Stopped until the menu starts the workers again.
     std::atomic<bool> ran{false};
