@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <stdexcept>
 
 namespace vm {
 namespace {
@@ -37,7 +38,21 @@ struct SaveManager::Pass {
     std::int64_t tick = 0;
 };
 
-SaveManager::SaveManager(std::filesystem::path worldFolder) : _chunks(std::move(worldFolder)) {}
+SaveManager::SaveManager() = default;
+
+SaveManager::SaveManager(std::filesystem::path worldFolder) {
+    BindWorld(std::move(worldFolder));
+}
+
+void SaveManager::BindWorld(std::filesystem::path worldFolder) {
+    if (_chunks) throw std::logic_error("SaveManager: a world is already bound");
+    _chunks.emplace(std::move(worldFolder));
+}
+
+const std::filesystem::path& SaveManager::WorldFolder() const {
+    static const std::filesystem::path kNone;
+    return _chunks ? _chunks->WorldFolder() : kNone;
+}
 
 SaveManager::~SaveManager() {
     *_alive = false;
@@ -56,6 +71,7 @@ void SaveManager::StopSaving() {
 
 HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t newSeed,
                                   const GameData* chosen) {
+    if (!_chunks) throw std::logic_error("SaveManager: no world is bound to open");
     // A write cut short by a crash leaves its temporary file; the files it was to replace are whole.
     if (const int removed = RemoveInterruptedWrites(WorldFolder()); removed > 0)
         engine::LogInfo("SaveManager: removed {} files of writes cut short", removed);
@@ -78,6 +94,7 @@ HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t new
 
 FileWriteResult SaveManager::WriteHeader(const GameData& game, std::optional<std::int64_t> liveTick,
                                          std::uint64_t copy) {
+    if (!_chunks) return {"SaveManager: no world is bound"};
     std::lock_guard lock(_headerLock);
     if (copy < _headerWritten) return {};
     FileWriteResult written = _header.Serialize(WorldFolder(), game, liveTick);
@@ -86,7 +103,7 @@ FileWriteResult SaveManager::WriteHeader(const GameData& game, std::optional<std
 }
 
 bool SaveManager::SerializeChunk(Chunk& chunk, std::int64_t tick) {
-    return static_cast<bool>(_chunks.Serialize(chunk, tick));
+    return static_cast<bool>(_chunks->Serialize(chunk, tick));
 }
 
 void SaveManager::SaveIfChanged(Chunk& chunk, std::int64_t tick) {
@@ -107,7 +124,7 @@ int SaveManager::SaveChangedChunks(World& world) {
     for (Chunk* chunk : world.GetAllChunks()) {
         if (chunk->IsCached() || !chunk->IsBiomeInited() || !chunk->TakeChanged()) continue;
         std::string error;
-        std::optional<EncodedColumn> column = _chunks.Encode(*chunk, tick, &error);
+        std::optional<EncodedColumn> column = _chunks->Encode(*chunk, tick, &error);
         if (column) {
             sources.push_back(chunk);
             columns.push_back(std::move(*column));
@@ -116,8 +133,8 @@ int SaveManager::SaveChangedChunks(World& world) {
             ++failed;
         }
     }
-    (void)_chunks.RetryOwed();
-    const std::vector<FileWriteResult> results = _chunks.CommitAll(columns);
+    (void)_chunks->RetryOwed();
+    const std::vector<FileWriteResult> results = _chunks->CommitAll(columns);
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i]) continue;
         OweAgain(*sources[i], columns[i]);
@@ -131,7 +148,7 @@ void SaveManager::SendChunk(const Chunk2i& pos, std::optional<std::string> playe
     ThreadProcessor::Instance().AddTask(
         [this, pos, playerId = std::move(playerId), worldSize, alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
-            auto stored = _chunks.StoredBytes(pos);
+            auto stored = _chunks->StoredBytes(pos);
             if (!stored) return;  // not saved yet, or kept only in an older form
             engine::LogInfo("original RCS size = {}", stored->size());
             auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*stored));
@@ -169,7 +186,7 @@ void SaveManager::UnloadRegions(Vector2i position) {
     ThreadProcessor::Instance().AddTask(
         [this, position, alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
-            _chunks.UnloadRegions(position);
+            _chunks->UnloadRegions(position);
         },
         Priority::Low);
 }
@@ -199,7 +216,7 @@ void SaveManager::RunPass(Pass& pass) {
     for (Chunk* chunk : pass.chunks) {
         if (chunk->IsCached() || !chunk->IsBiomeInited() || !chunk->TakeChanged()) continue;
         std::string error;
-        if (std::optional<EncodedColumn> column = _chunks.Encode(*chunk, pass.tick, &error)) {
+        if (std::optional<EncodedColumn> column = _chunks->Encode(*chunk, pass.tick, &error)) {
             sources.push_back(chunk);
             columns.push_back(std::move(*column));
         } else if (!error.empty()) {
@@ -210,8 +227,8 @@ void SaveManager::RunPass(Pass& pass) {
         engine::LogInfo("SaveManager: {} columns encoded in {:.3f} s", columns.size(),
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    (void)_chunks.RetryOwed();
-    const std::vector<FileWriteResult> results = _chunks.CommitAll(columns);
+    (void)_chunks->RetryOwed();
+    const std::vector<FileWriteResult> results = _chunks->CommitAll(columns);
     int failed = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i]) continue;
@@ -236,6 +253,7 @@ void SaveManager::SaveNow(World& world, std::int64_t tick) {
 }
 
 void SaveManager::QueuePass(World& world, std::int64_t tick) {
+    if (!_chunks) return;
     {
         std::lock_guard lock(_saverLock);
         if (_stopSaver) return;

@@ -25,9 +25,10 @@ class DropableItem;
 class World;
 
 /// The one entry through which the game saves and loads a world's chunks, and the schedule of the
-/// periodic save. Owned by the service registry for the life of one world scene. Chunk saves and
-/// loads run on the calling thread (the workers); `OnTick` runs on the main thread and queues the
-/// periodic pass on the "hi" worker.
+/// periodic save. The menu's registry makes it before any world is chosen; it is bound once to the
+/// chosen world's folder as the world scene registers, and lives until that registry is dropped.
+/// Chunk saves and loads run on the calling thread (the workers); `OnTick` runs on the main thread
+/// and queues the periodic pass on the "hi" worker.
 class SaveManager {
   public:
     /// Ticks between two periodic saves of the changed chunks (20 ticks a second).
@@ -35,13 +36,22 @@ class SaveManager {
     /// The tick a new world starts at.
     static constexpr std::int64_t kNewWorldTime = 600;
 
+    /// A save manager with no world yet: `BindWorld` gives it one.
+    SaveManager();
     explicit SaveManager(std::filesystem::path worldFolder);
     ~SaveManager();
     SaveManager(const SaveManager&) = delete;
     SaveManager& operator=(const SaveManager&) = delete;
 
-    ChunkSerializer& Chunks() { return _chunks; }
-    const std::filesystem::path& WorldFolder() const { return _chunks.WorldFolder(); }
+    /// Binds this manager to the folder of the world to be played. Once only, on the main thread,
+    /// before any chunk is saved or loaded; a second bind throws std::logic_error.
+    void BindWorld(std::filesystem::path worldFolder);
+    bool HasWorld() const { return _chunks.has_value(); }
+
+    /// The bound world's chunk store. Only once a world is bound.
+    ChunkSerializer& Chunks() { return *_chunks; }
+    /// The bound world's folder, or an empty path before one is bound.
+    const std::filesystem::path& WorldFolder() const;
 
     /// Reads the world's header, or makes a new one when the world has none (and writes it, so the
     /// world exists from its first minute): the header `chosen` holds when the menu made the world,
@@ -55,11 +65,11 @@ class SaveManager {
         return WriteHeader(_game, liveTick, _headerCopies.fetch_add(1) + 1);
     }
 
-    bool IsChunkSaved(const Chunk2i& pos) { return _chunks.IsChunkSaved(pos); }
+    bool IsChunkSaved(const Chunk2i& pos) { return _chunks->IsChunkSaved(pos); }
     /// Writes a chunk now; false (logged) when the write failed.
     bool SerializeChunk(Chunk& chunk, std::int64_t tick);
     bool DeserializeChunk(Chunk& chunk, const std::vector<std::uint8_t>* received = nullptr) {
-        return _chunks.Deserialize(chunk, received);
+        return _chunks->Deserialize(chunk, received);
     }
 
     /// Saves a chunk whose change flag is set and which is populated. The flag is cleared before the
@@ -109,7 +119,7 @@ class SaveManager {
     FileWriteResult WriteHeader(const GameData& game, std::optional<std::int64_t> liveTick,
                                 std::uint64_t copy);
 
-    ChunkSerializer _chunks;
+    std::optional<ChunkSerializer> _chunks;  // set once by BindWorld, before any worker uses it
     WorldSerializer _header;
     std::atomic<std::uint64_t> _headerCopies{0};
     std::mutex _headerLock;

@@ -120,9 +120,13 @@ void ServiceLocatorInstance::OnQuitRequested() {
     UnloadComponents(false, [&stage] { stage.Quit(); });
 }
 
+vm::SaveManager* ServiceLocatorInstance::SaveManager() const {
+    return _saveManager && _saveManager->HasWorld() ? _saveManager.get() : nullptr;
+}
+
 ServiceLocatorInstance::~ServiceLocatorInstance() {
     if (_generation) _generation->SetServices(nullptr, nullptr);
-    if (_saveManager) {
+    if (_saveManager && _saveManager->HasWorld()) {
         _saveManager->StopSaving();  // the saver reads the world, which goes first
         _saveManager->Chunks().SetTileEntities(nullptr);
         _saveManager->Chunks().SetWeather(nullptr);
@@ -154,9 +158,15 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     _gameData = std::make_unique<vm::GameData>();
     if (isEditor) _gameData->WorldData.WorldType = WorldType::Editor;
 
+    // Saving has no world until the world scene binds the chosen one; with no save folder nothing is kept.
+    if (!PathHelper::SavePath().empty()) _saveManager = std::make_unique<vm::SaveManager>();
     // The seed mixes in this registry's address, so two registries in one second draw differently.
     _randomManager =
         std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
+    // The chunklet materials are made once per registry, when this device draws at all; the world
+    // scene draws with them.
+    if (!_worldObjects && !NetworkServiceLocator::I().IsRenderOff())
+        _worldObjects = std::make_unique<vm::WorldObjects>(_streamingAssetsPath / "textures");
     _poolManager = std::make_unique<vm::PoolManager>();
     _poolManager->InitializeMenu();
     if (!_loadingScreen) _loadingScreen = menuComponents.Loading;
@@ -208,21 +218,28 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _eventManager = std::make_unique<vm::EventManager>();
     _world = std::make_unique<vm::World>(ThreadProcessor::Instance(), _eventManager.get());
     _world->SetIsHost(network.IsServer());
-    // A joined client keeps nothing: its host owns the world and sends the columns.
+    // The menu's save manager is bound to the chosen world here, and held only once it is: a world
+    // that is not kept leaves the registry with none. A joined client keeps nothing: its host owns the
+    // world and sends the columns.
+    std::unique_ptr<vm::SaveManager> saves = std::move(_saveManager);
     if (PathHelper::SavePath().empty()) {
         engine::LogInfo("ServiceLocatorInstance: no save folder; the world is not kept");
     } else if (!network.IsMultiplayer() || network.IsServer()) {
+        // A world scene entered without the menu, or a second world on one registry, gets a fresh one.
+        if (!saves || saves->HasWorld()) saves = std::make_unique<vm::SaveManager>();
         try {
             // Only a game through the online service keeps its world under the name and the world's id;
             // a local-network host saves into the folder the menu lists.
             const NetRoot* root = network.GetNetRoot();
             const bool online = network.IsMultiplayer() && root != nullptr && root->IsOrlo();
-            _saveManager = std::make_unique<vm::SaveManager>(
+            saves->BindWorld(
                 PathHelper::WorldPath(_gameComponents.WorldName, _gameData->WorldData.WorldId, online));
+            _saveManager = std::move(saves);
         } catch (const std::exception& e) {
             engine::LogError("ServiceLocatorInstance: the world cannot be saved: {}", e.what());
         }
     }
+    saves.reset();
     if (_saveManager) {
         const HeaderRead header =
             _saveManager->OpenWorld(_gameComponents.WorldName, _gameComponents.Seed,
@@ -247,8 +264,12 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _meshBuilder->Initialize();
     _world->SetMeshBuilder(_meshBuilder.get());
     if (gameComponents.Scene != nullptr && !network.IsRenderOff()) {
-        _worldObjects = std::make_unique<vm::WorldObjects>(_streamingAssetsPath / "textures");
+        // The menu's materials, or new ones for a world scene entered without the menu.
+        if (!_worldObjects)
+            _worldObjects = std::make_unique<vm::WorldObjects>(_streamingAssetsPath / "textures");
         _world->SetRenderer(gameComponents.Scene, _worldObjects.get(), _poolManager.get());
+    } else {
+        _worldObjects.reset();  // a world drawn nowhere needs no materials
     }
     _worldHooks.clear();
     ShowWorldLoading(renderDistance, network.IsMultiplayer() && network.IsClient());

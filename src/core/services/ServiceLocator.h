@@ -120,8 +120,10 @@ class ServiceLocatorInstance {
     vm::World* World() const { return _world.get(); }
     /// The chunk streamer, once the world's generation exists (single player and host).
     vm::GeneratorBase* Generator() const { return _generator.get(); }
-    /// Chunk saving and loading of the world being played; absent on a joined client, whose host keeps it.
-    vm::SaveManager* SaveManager() const { return _saveManager.get(); }
+    /// Chunk saving and loading of the world being played: none before the world scene binds one, and
+    /// none for a world that is not kept (no save folder, a corrupted world, a joined client, whose
+    /// host keeps it).
+    vm::SaveManager* SaveManager() const;
     /// The world's noise layers and map, its population services and its feature generators, made by
     /// `InitializeGenerator`; none before it (a joined client until its host confirms the connection).
     gen::NoiseGenManager* NoiseGenManager() const { return _noiseGen.get(); }

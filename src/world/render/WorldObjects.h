@@ -14,7 +14,8 @@ namespace vm {
 /// block shader (texel x max(block light, sky light x `_GlobalSkyLight`), fogged) over the block atlas and
 /// the liquid, fire and painting textures.
 ///
-/// One per world scene, made on the main thread; its materials are shared by every chunklet renderer.
+/// One per registry, made by the menu's registration on the main thread when the device draws; the world
+/// scene draws with it, and its materials are shared by every chunklet renderer.
 class WorldObjects {
   public:
     static constexpr int SubMeshCount = 9;

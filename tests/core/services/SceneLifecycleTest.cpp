@@ -12,6 +12,7 @@
 #include "generation/population/BiomeGeneratorManager.h"
 #include "net/NetworkServiceLocator.h"
 #include "net/TickNetworkBehaviour.h"
+#include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
 #include "world/World.h"
@@ -198,6 +199,38 @@ TEST_F(SceneLifecycle, AJoinedClientMakesItsGeneratorsOnlyWhenItsHostConfirms) {
     EXPECT_EQ(services->BiomeManager()->Villages(), services->VillageGenerator());
     EXPECT_NE(dynamic_cast<GeneratorClientRemote*>(services->Generator()), nullptr)
         << "columns still come from the host";
+}
+
+TEST_F(SceneLifecycle, EachMenuVisitsSaveManagerIsBoundToTheWorldChosenThenAndSavesOnlyThere) {
+    engine.GetStage().LoadSceneNow("menu");
+    const std::filesystem::path saves = dataFolder / "saves";
+    for (const char* name : {"First", "Second"}) {
+        SCOPED_TRACE(name);
+        auto* services = ServiceLocator::Instance();
+        EXPECT_EQ(services->SaveManager(), nullptr) << "no world is chosen yet";
+        services->GameData().WorldData.WorldName = name;
+        EnterWorld();
+        ASSERT_NE(services->SaveManager(), nullptr);
+        EXPECT_EQ(services->SaveManager()->WorldFolder(), saves / name);
+        LeaveWorld();
+        EXPECT_FALSE(std::filesystem::is_empty(saves / name));
+    }
+}
+
+TEST(SaveManagerBinding, AManagerWithoutAWorldWritesNothingAndTakesOneWorldOnce) {
+    test::TempFolder folder("vellmark-binding");
+    SaveManager saves;
+    EXPECT_FALSE(saves.HasWorld());
+    EXPECT_TRUE(saves.WorldFolder().empty());
+    EXPECT_FALSE(saves.SaveHeader(std::nullopt)) << "no header is written without a world";
+    EXPECT_THROW((void)saves.OpenWorld("Loose", 1), std::logic_error);
+    saves.BindWorld(folder.Path() / "Bound");
+    EXPECT_TRUE(saves.HasWorld());
+    EXPECT_EQ(saves.OpenWorld("Bound", 7).status, HeaderRead::Status::Missing);
+    EXPECT_TRUE(saves.SaveHeader(std::nullopt));
+    EXPECT_THROW(saves.BindWorld(folder.Path() / "Other"), std::logic_error);
+    EXPECT_EQ(saves.WorldFolder(), folder.Path() / "Bound");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Other"));
 }
 
 TEST_F(SceneLifecycle, RegisteringTheMenuAgainRenewsOnlyTheCoinsTheVillagesAndThePaths) {
