@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/base/Log.h"
 #include "generation/ChunkPopulation.h"
 #include "generation/ColumnBuffer.h"
 #include "generation/layers/NoiseGenManager.h"
@@ -125,6 +126,8 @@ void WorldGeneration::StartMapLoad(MapLoadHooks hooks) {
                 return;
             }
             LoadedWorldMap read = ReadWorldMap(load->source, load->seed);
+            // A stored map that cannot be read, or a missing built-in one, is worth more than a note.
+            if (!read.note.empty()) engine::LogWarning("World map: {}", read.note);
             const std::string skipped = read.note.empty() ? "" : " (" + read.note + ")";
             if (read.tiles) {
                 const std::string line = std::string("World map: ") +

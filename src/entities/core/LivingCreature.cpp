@@ -80,6 +80,10 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     _moveInFrame = false;
     _inHazard = false;
     _burnEscaped = false;
+    _vehicle = nullptr;
+    _jumpHeld = false;
+    _moveInput = glm::vec2(0, 1);
+    _verticalInput = 0;
     _damage = std::make_unique<DamageController>(
         false,
         [this](float amount, glm::vec3 direction, DamageType type) {

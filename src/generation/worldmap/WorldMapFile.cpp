@@ -5,6 +5,7 @@
 #include "core/io/FileRead.h"
 #include "core/io/FileWrite.h"
 #include "core/math/MathHelper.h"
+#include "engine/base/Log.h"
 #include "generation/worldmap/SphericalGenerator.h"
 #include "persistence/GZip.h"
 #include "persistence/nbt/Nbt.h"
@@ -188,6 +189,14 @@ void Put(Tile& t, Field f, int32_t v) {
     }
 }
 
+/// The world's own copy of its map. Without it the next visit makes or reads the map again; a map
+/// made anew may differ slightly and leave seams against the columns already stored, so a failure is
+/// worth a line in the log.
+void KeepCopy(const std::filesystem::path& stored, const std::vector<uint8_t>& bytes) {
+    if (const FileWriteResult written = WriteFileAtomically(stored, bytes); !written)
+        engine::LogError("World map: the world's copy of its map cannot be kept: {}", written.error);
+}
+
 }  // namespace
 
 std::vector<uint8_t> WorldMapFile::Serialize(const TileGrid& tiles, int32_t version) {
@@ -325,7 +334,7 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
     if (auto bytes = ReadFileBytes(builtIn, kMaxMapBytes)) {
         if (auto tiles = WorldMapFile::Deserialize(*bytes, &why)) {
             if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
-                (void)WriteFileAtomically(stored, gzip::Compress(*bytes));
+                KeepCopy(stored, gzip::Compress(*bytes));
             result.tiles = std::move(tiles);
             result.from = LoadedWorldMap::From::BuiltIn;
             return result;
@@ -343,7 +352,7 @@ void KeepGeneratedMap(const WorldMapSource& source, TileGrid& tiles, int32_t dat
     WorldMapFile::RoundToStored(tiles);
     const auto stored = source.worldFolder / "sw_data.gz";
     if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
-        (void)WriteFileAtomically(stored, gzip::Compress(WorldMapFile::Serialize(tiles, dataVersion)));
+        KeepCopy(stored, gzip::Compress(WorldMapFile::Serialize(tiles, dataVersion)));
 }
 
 LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion) {

@@ -46,7 +46,7 @@ void GeneratorBase::RequestColumn(const StreamingView& player, int x, int z, Pri
     // Before the world map is in, a column would be made from nothing; the window is asked for whole
     // from where each player then stands once it is.
     if (!_isWorldPreGenerationFinished) return;
-    std::weak_ptr<bool> alive = _alive;
+    std::weak_ptr<std::atomic<bool>> alive = _alive;
     _threads.AddTask(
         [this, alive, player, x, z] {
             if (auto a = alive.lock(); !a || !*a) return;
@@ -174,7 +174,7 @@ GeneratedMaps GeneratorBase::MapsOf(const Chunk2i& pos) const {
 }
 
 void GeneratorBase::OnTick(int64_t /*tick*/) {
-    std::weak_ptr<bool> alive = _alive;
+    std::weak_ptr<std::atomic<bool>> alive = _alive;
     // A removed line is wider than the window, so some of the places it names were never loaded. Those
     // take no tick of their own: they go along with the next loaded one, or a steady walk would fall ever
     // further behind and leave more and more columns loaded behind the player. They still run on the "hi"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -121,7 +122,8 @@ class GeneratorBase {
     MapSource _mapSource;
     StoredQuery _isChunkSaved;
     ChunkLoader _load;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // Cleared on the main thread when the generator goes; its queued jobs read it on the workers.
+    std::shared_ptr<std::atomic<bool>> _alive = std::make_shared<std::atomic<bool>>(true);
 
     mutable std::mutex _buildLock;
     std::deque<ChunkData> _buildDatas;
