@@ -132,6 +132,11 @@ ServiceLocatorInstance::~ServiceLocatorInstance() {
         _saveManager->Chunks().SetWeather(nullptr);
     }
     if (_tileEntities) _tileEntities->UnregisterTileEntities();
+    // What this registry lent the item objects, projectiles and eggs goes with it, however it goes: a
+    // registry dropped without an exit would otherwise leave them pointing into its scene.
+    ItemGO::SetContext({});
+    BaseProjectile::SetCreatureSource({});
+    Egg::SetHatcher({});
 }
 
 void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuComponents& menuComponents,
