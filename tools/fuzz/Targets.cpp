@@ -14,7 +14,7 @@
 #include "gameplay/tileentities/TileEntityNbt.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "native/StoreCoder.h"
-#include "net/DataMapper.h"
+#include "net/multiplayer/DataMapper.h"
 #include "persistence/GZip.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/chunks/ChunkSerializer.h"

@@ -3,7 +3,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
-#include "core/helpers/BlockHelper.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -1,9 +1,9 @@
 #include "gameplay/tileentities/Door.h"
 
 #include "blocks/Block.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/threading/ThreadProcessor.h"
 #include "engine/ui/Widgets.h"
-#include "net/JavaClient.h"
 #include "online/JavaAdapterClient.h"
+#include "online/JavaClient.h"
 
 namespace vm {
 

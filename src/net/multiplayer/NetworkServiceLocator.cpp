@@ -1,8 +1,11 @@
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 
 #include "core/log/LogUtility.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "net/multiplayer/TickNetworkBehaviour.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
@@ -34,6 +37,20 @@ NetworkServiceLocator& NetworkServiceLocator::I() {
 
 void NetworkServiceLocator::ResetForTest() {
     Current() = std::make_unique<NetworkServiceLocator>();
+}
+
+INetworkRole& NetworkRole() {
+    return NetworkServiceLocator::I();
+}
+
+std::optional<std::int64_t> NetworkServiceLocator::HostTick() const {
+    if (_serverTick == nullptr) return std::nullopt;
+    return _serverTick->Tick();
+}
+
+void NetworkServiceLocator::TickRelayStarted(engine::Stage& stage) {
+    if (IsServer() || IsMultiplayer()) return;
+    stage.CreateObject("TickNetworkBehaviour").AddComponent<TickNetworkBehaviour>(false);
 }
 
 NetworkServiceLocator::NetworkServiceLocator()

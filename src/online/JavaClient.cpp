@@ -1,4 +1,4 @@
-#include "net/JavaClient.h"
+#include "online/JavaClient.h"
 
 namespace vm {
 

@@ -1,4 +1,4 @@
-#include "net/NetRoot.h"
+#include "net/multiplayer/NetRoot.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "core/services/SceneEntries.h"
+#include "composition/SceneEntries.h"
 
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
