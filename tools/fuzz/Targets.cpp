@@ -1,5 +1,7 @@
 #include "fuzz/Targets.h"
 
+#include "fuzz/RpcTargets.h"
+
 #include "blocks/BlockDatas.h"
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
@@ -473,6 +475,10 @@ const std::vector<Target>& Targets() {
          TileRecordSeeds},
         {"record-nbt", "creature and tile-entity compounds of NBT columns", RecordCompounds,
          RecordCompoundSeeds},
+        {"rpc-packet", "packets of the command channel and their batches", RpcPacket, RpcPacketSeeds},
+        {"rpc-objects", "object streams of message records", RpcObjects, RpcObjectSeeds},
+        {"rpc-syncvars", "sync-variable lists, applied to an object", RpcSyncVars, RpcSyncVarSeeds},
+        {"rpc-chunk", "chunk records of the chunk channel", RpcChunk, RpcChunkSeeds},
     };
     return targets;
 }
