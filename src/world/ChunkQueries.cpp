@@ -4,6 +4,8 @@
 #include "generation/WorldGeneration.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "physics/Boundaries.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -93,6 +95,35 @@ bool Chunk::GetRandomWaterNearPosition(const Vector3i& pos, float maxDist, float
         }
     }
     return false;
+}
+
+Recti Chunk::GetBoundaries() const {
+    const Vector2i o = Origin();
+    return {o.x, o.z, SIZE_X, SIZE_Z};
+}
+
+std::vector<RectBoundaries> Chunk::GetSameBiomeNeigborsRectBoundaries() const {
+    std::vector<RectBoundaries> result{RectBoundaries(GetBoundaries())};
+    const gen::Biome* biome = Biome();
+    for (const Chunk* neighbour : GetNeighbors())
+        if (neighbour->Biome() == biome) result.emplace_back(neighbour->GetBoundaries());
+    return result;
+}
+
+void Chunk::ChooseRestoredBiome() {
+    std::array<int, 256> counts{};
+    for (int i = 0; i < COLUMNS_COUNT; ++i) ++counts[GetBiome(i >> 4, i & 15)];
+    int best = GetBiome(0, 0);
+    for (int i = 1; i < COLUMNS_COUNT; ++i) {
+        const uint8_t id = GetBiome(i >> 4, i & 15);
+        if (counts[id] > counts[best]) best = id;
+    }
+    gen::WorldGeneration* generation = _world.Generation();
+    const bool known = best < static_cast<int>(gen::kBiomeIdCount);  // a damaged store may hold any byte
+    SetBiome(generation == nullptr || !known
+                 ? nullptr
+                 : &generation->Biomes().GetBiome(static_cast<gen::BiomeId>(best), gen::SubBiomeId::Default));
+    SetIsBiomeInited(true);
 }
 
 }  // namespace vm
