@@ -118,12 +118,18 @@ void Chunk::ChooseRestoredBiome() {
         const uint8_t id = GetBiome(i >> 4, i & 15);
         if (counts[id] > counts[best]) best = id;
     }
-    gen::WorldGeneration* generation = _world.Generation();
-    const bool known = best < static_cast<int>(gen::kBiomeIdCount);  // a damaged store may hold any byte
-    SetBiome(generation == nullptr || !known
-                 ? nullptr
-                 : &generation->Biomes().GetBiome(static_cast<gen::BiomeId>(best), gen::SubBiomeId::Default));
+    SetBiome(_world.GetBiome(best, static_cast<int>(gen::SubBiomeId::Default)));
     SetIsBiomeInited(true);
+}
+
+const gen::Biome* World::GetBiome(int biomeId, int subBiomeId) const {
+    gen::WorldGeneration* generation = Generation();
+    // A damaged store may hold any byte as a biome id.
+    if (generation == nullptr || biomeId < 0 || biomeId >= gen::kBiomeIdCount || subBiomeId < 0 ||
+        subBiomeId >= gen::kSubBiomeIdCount)
+        return nullptr;
+    return &generation->Biomes().GetBiome(static_cast<gen::BiomeId>(biomeId),
+                                          static_cast<gen::SubBiomeId>(subBiomeId));
 }
 
 }  // namespace vm
