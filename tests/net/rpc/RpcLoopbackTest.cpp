@@ -288,12 +288,14 @@ TEST_P(RpcLoopbackTest, SeveralClientsJoinSendAndDropAtOnce) {
         ticker->tick = frame;
         for (auto* p : host.All<TestPlayer>()) {
             if (p->Connection().RpcConnectionId != kUnlinkedConnectionId)
-                p->SendReliableMessage("RpcHeard", NetworkTarget::Client, Priority::MainThread, {MakeArg(std::to_string(frame))});
+                p->SendReliableMessage("RpcHeard", NetworkTarget::Client, Priority::MainThread,
+                                       {MakeArg(std::to_string(frame))});
         }
         for (auto& g : games) {
             for (auto* p : g->All<TestPlayer>()) {
                 if (p->IsLocalPlayer())
-                    p->SendUnreliableMessage("CmdMove", NetworkTarget::Server, Priority::Low, {Vector3f{1, 0, 0}});
+                    p->SendUnreliableMessage("CmdMove", NetworkTarget::Server, Priority::Low,
+                                             {Vector3f{1, 0, 0}});
             }
         }
         if (frame == 40) {
