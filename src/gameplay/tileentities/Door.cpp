@@ -2,7 +2,6 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
-#include "world/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
 #include "world/BlockHelper.h"
