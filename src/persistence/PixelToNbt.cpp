@@ -2,7 +2,7 @@
 
 #include "core/io/ByteReader.h"
 #include "core/io/FileRead.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/nbt/Nbt.h"
 
 #include <system_error>
@@ -39,7 +39,7 @@ bool PixelToNbt::Load(std::vector<std::int8_t>& biome) {
     std::string error;
     const auto bytes = ReadFileBytes(path, kMaxFileBytes, &error);
     if (!bytes) throw DataError(error.empty() ? "cannot be read" : error);
-    const nbt::File file = nbt::Read(gzip::Uncompressed(*bytes, kMaxFileBytes), path.string());
+    const nbt::File file = nbt::Read(GZipHelper::Uncompressed(*bytes, kMaxFileBytes), path.string());
     const nbt::Tag* tag = file.root.AsCompound()->Find(BIOME());
     const auto* table = tag ? tag->AsByteArray() : nullptr;
     if (table == nullptr) return false;

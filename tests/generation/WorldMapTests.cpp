@@ -15,7 +15,7 @@
 #include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/TerrainImage.h"
 #include "generation/worldmap/WorldMapFile.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/nbt/Nbt.h"
 
 namespace vm::gen {
@@ -92,7 +92,7 @@ TEST(WorldMapLoading, ANewWorldCopiesItsBuiltInMapAndADamagedCopyFallsBack) {
     const LoadedWorldMap first = LoadWorldMap(source, 21, 3);
     EXPECT_EQ(first.from, LoadedWorldMap::From::BuiltIn);
     const auto stored = *ReadFileBytes(world / "sw_data.gz", 8 << 20);
-    EXPECT_EQ(gzip::Decompress(stored, 8 << 20), BuiltInBytes(10));
+    EXPECT_EQ(GZipHelper::Decompress(stored, 8 << 20), BuiltInBytes(10));
     EXPECT_EQ(LoadWorldMap(source, 21, 3).from, LoadedWorldMap::From::Stored);
     // A damaged stored copy is skipped and kept aside, and the world gets its map and a new copy of it.
     std::string log;
@@ -103,14 +103,16 @@ TEST(WorldMapLoading, ANewWorldCopiesItsBuiltInMapAndADamagedCopyFallsBack) {
     EXPECT_FALSE(again.note.empty());
     EXPECT_EQ(*ReadFileBytes(world / "sw_data.gz.damaged", 1 << 20),
               std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'm', 'a', 'p'}));
-    EXPECT_EQ(gzip::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20), BuiltInBytes(10));
+    EXPECT_EQ(GZipHelper::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20),
+              BuiltInBytes(10));
     EXPECT_NE(log.find("Compress swdata first time"), std::string::npos) << log;
     // A map of version 1 is deleted and a new copy written in its place.
     nbt::File old = nbt::Read(BuiltInBytes(10));
     old.root.AsCompound()->Set("Version", nbt::Tag{int32_t{1}});
-    ASSERT_TRUE(WriteFileAtomically(world / "sw_data.gz", gzip::Compress(nbt::Write(old))));
+    ASSERT_TRUE(WriteFileAtomically(world / "sw_data.gz", GZipHelper::Compress(nbt::Write(old))));
     EXPECT_EQ(LoadWorldMap(source, 21, 3).from, LoadedWorldMap::From::BuiltIn);
-    EXPECT_EQ(gzip::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20), BuiltInBytes(10));
+    EXPECT_EQ(GZipHelper::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20),
+              BuiltInBytes(10));
     EXPECT_FALSE(std::filesystem::exists(world / "sw_data.gz.damaged1"));
     EXPECT_NE(log.find("is of an old version and is deleted"), std::string::npos) << log;
     EXPECT_EQ(LoadWorldMap(source, 21, 3).from, LoadedWorldMap::From::Stored);
@@ -360,7 +362,7 @@ TEST(WorldMapLoading, WithoutAnyReadableMapItIsGeneratedOverSixFramesAndKept) {
     // The map is kept as the world will read it back next time.
     const auto stored = ReadFileBytes(world / "sw_data.gz", 8 << 20);
     ASSERT_TRUE(stored);
-    auto back = WorldMapFile::Deserialize(gzip::Decompress(*stored, 8 << 20));
+    auto back = WorldMapFile::Deserialize(GZipHelper::Decompress(*stored, 8 << 20));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->At(77, 99).heightValue, noise->Map().At(77, 99).heightValue);
     EXPECT_EQ(back->At(77, 99).heightType, noise->Map().At(77, 99).heightType);

@@ -3,7 +3,7 @@
 #include "core/io/ByteReader.h"
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/StorageSwitches.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/chunks/ChunkSerializer.h"
@@ -382,7 +382,7 @@ TEST_F(ChunkNbtTest, EveryStorageSettingWritesItsOwnFilesAndOpensTheWorldsOfEver
                     const auto bytes = *ReadFileBytes(folder / name, 1 << 24);
                     if (from.storage.native) continue;
                     EXPECT_EQ(bytes[0] == 0x1f && bytes[1] == 0x8b, from.gzipped) << name;
-                    const nbt::File file = nbt::Read(gzip::Uncompressed(bytes, 1 << 26));
+                    const nbt::File file = nbt::Read(GZipHelper::Uncompressed(bytes, 1 << 26));
                     EXPECT_EQ(file.rootName, "Root");
                     EXPECT_EQ(file.root.AsCompound()->entries.front().first, "DataVersion");
                 }

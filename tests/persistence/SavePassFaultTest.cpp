@@ -4,7 +4,7 @@
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
 #include "persistence/FullDisk.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/StorageSwitches.h"
 #include "support/TempFolder.h"
@@ -157,8 +157,9 @@ void SavePassFaultTest::FailEachOperationInTurn() {
             bool region = false;
             if (name.starts_with("r.") && next.contains(name)) {
                 try {
-                    region =
-                        !nbt::Read(gzip::Uncompressed(bytes, 1 << 26)).root.AsCompound()->entries.empty();
+                    region = !nbt::Read(GZipHelper::Uncompressed(bytes, 1 << 26))
+                                  .root.AsCompound()
+                                  ->entries.empty();
                 } catch (const DataError&) {
                 }
             }

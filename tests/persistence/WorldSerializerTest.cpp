@@ -3,7 +3,7 @@
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
 #include "persistence/FullDisk.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldSerializer.h"
 #include "support/TempFolder.h"
@@ -184,7 +184,7 @@ TEST_F(WorldSerializerTest, ALaterRecordOfAPlayerReplacesTheEarlierOne) {
 
 TEST_F(WorldSerializerTest, CompressedHeadersAreRead) {
     ASSERT_TRUE(serializer.Serialize(folder, data, 700));
-    ASSERT_TRUE(WriteFileAtomically(folder / "level", gzip::Compress(Bytes("level"))));
+    ASSERT_TRUE(WriteFileAtomically(folder / "level", GZipHelper::Compress(Bytes("level"))));
     GameData read;
     EXPECT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
     EXPECT_EQ(read.WorldData.RandomSeed, 987654321012345);

@@ -7,7 +7,7 @@
 #include "core/math/MathHelper.h"
 #include "engine/base/Log.h"
 #include "generation/worldmap/SphericalGenerator.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/files/DamagedFiles.h"
 #include "persistence/nbt/Nbt.h"
 
@@ -318,14 +318,20 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
         // A plain copy found in the world folder is compressed once and replaces the gzipped one.
         if (auto bytes = ReadFileBytes(plain, kMaxMapBytes)) {
             std::vector<uint8_t> content = *bytes;
+            bool gzip = false;
             try {
-                if (gzip::IsGzip(content)) content = gzip::Decompress(content, kMaxMapBytes);
+                gzip = GZipHelper::IsGzip(content);
+                if (gzip) content = GZipHelper::Decompress(content, kMaxMapBytes);
             } catch (const std::exception& e) {
                 why = e.what();
                 content.clear();
             }
             if (auto tiles = WorldMapFile::Deserialize(content, &why)) {
-                if (WriteFileAtomically(stored, gzip::Compress(content))) std::filesystem::remove(plain);
+                // A plain copy that was gzip inside is kept as its content.
+                const bool written =
+                    gzip ? static_cast<bool>(WriteFileAtomically(stored, GZipHelper::Compress(content)))
+                         : static_cast<bool>(GZipHelper::CompressFile(plain, kMaxMapBytes));
+                if (written) std::filesystem::remove(plain);
                 result.tiles = std::move(tiles);
                 result.from = LoadedWorldMap::From::Stored;
                 return result;
@@ -335,7 +341,7 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
         }
         if (auto bytes = ReadFileBytes(stored, kMaxMapBytes)) {
             try {
-                const auto content = gzip::Decompress(*bytes, kMaxMapBytes);
+                const auto content = GZipHelper::Decompress(*bytes, kMaxMapBytes);
                 if (auto tiles = WorldMapFile::Deserialize(content, &why)) {
                     result.tiles = std::move(tiles);
                     result.from = LoadedWorldMap::From::Stored;
@@ -354,7 +360,7 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
         if (auto tiles = WorldMapFile::Deserialize(*bytes, &why)) {
             if (!source.worldFolder.empty() && !std::filesystem::exists(stored)) {
                 engine::LogInfo("Compress swdata first time");
-                KeepCopy(stored, gzip::Compress(*bytes));
+                KeepCopy(stored, GZipHelper::Compress(*bytes));
             }
             result.tiles = std::move(tiles);
             result.from = LoadedWorldMap::From::BuiltIn;
@@ -373,7 +379,7 @@ void KeepGeneratedMap(const WorldMapSource& source, TileGrid& tiles, int32_t dat
     WorldMapFile::RoundToStored(tiles);
     const auto stored = source.worldFolder / "sw_data.gz";
     if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
-        KeepCopy(stored, gzip::Compress(WorldMapFile::Serialize(tiles, dataVersion)));
+        KeepCopy(stored, GZipHelper::Compress(WorldMapFile::Serialize(tiles, dataVersion)));
 }
 
 LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion) {

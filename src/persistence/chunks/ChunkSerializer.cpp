@@ -8,7 +8,7 @@
 #include "environment/weather/WeatherController.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
 #include "native/StoreCoder.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/files/DamagedFiles.h"
 #include "world/Chunk.h"
@@ -52,12 +52,13 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-/// An NBT file, plain or gzip or zlib.
+/// An NBT file: gzip when its name says so, else plain or gzip or zlib.
 nbt::File ReadNbtFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    if (path.extension() == ".gz") return GZipHelper::DecompressNbt(path, maxBytes);
     std::string error;
     const auto bytes = ReadFileBytes(path, maxBytes, &error);
     if (!bytes) throw DataError(error.empty() ? "cannot be read" : error);
-    return nbt::Read(gzip::Uncompressed(*bytes, maxBytes), path.string());
+    return nbt::Read(GZipHelper::Uncompressed(*bytes, maxBytes), path.string());
 }
 
 std::int32_t DataVersionOf(const nbt::File& file) {
@@ -363,7 +364,7 @@ std::optional<EncodedColumn> ChunkSerializer::Encode(Chunk& chunk, std::int64_t 
         file.root.AsCompound()->Set("DataVersion", nbt::Tag{_dataVersion});
         file.root.AsCompound()->Set(ChunkName(column.pos), *column.nbt);
         const bool gzipped = Constants::GZipEnabled();
-        column.store = gzipped ? gzip::Compress(nbt::Write(file)) : nbt::Write(file);
+        column.store = gzipped ? GZipHelper::Compress(nbt::Write(file)) : nbt::Write(file);
         column.file = NbtChunkPath(column.pos, gzipped);
     }
     std::lock_guard disk(_diskLock);
@@ -538,7 +539,7 @@ bool ChunkSerializer::DeserializeReceived(Chunk& chunk, const std::vector<std::u
         storeError = error.what();
     }
     try {
-        const nbt::File file = nbt::Read(gzip::Uncompressed(bytes, kMaxColumnNbtBytes));
+        const nbt::File file = nbt::Read(GZipHelper::Uncompressed(bytes, kMaxColumnNbtBytes));
         const nbt::Compound* compound = chunk_nbt::FindColumn(file, ChunkName(pos));
         if (compound == nullptr) throw DataError("no compound for the column");
         RegisterTiles(chunk, chunk_nbt::Read(*compound, DataVersionOf(file), chunk));
@@ -701,9 +702,9 @@ FileWriteResult ChunkSerializer::WriteRegionColumn(const Chunk2i& pos, nbt::Tag 
 FileWriteResult ChunkSerializer::WriteRegion(const Chunk2i& pos, nbt::File updated) {
     const Vector2i key = Region(pos);
     const bool gzipped = Constants::GZipEnabled();
-    const std::vector<std::uint8_t> bytes = nbt::Write(updated);
+    const auto path = RegionPath(pos, gzipped);
     FileWriteResult written =
-        WriteFileAtomically(RegionPath(pos, gzipped), gzipped ? gzip::Compress(bytes) : bytes);
+        gzipped ? GZipHelper::CompressNbt(updated, path) : WriteFileAtomically(path, nbt::Write(updated));
     if (!written) return written;
     _regions[{key.x, key.z}] = std::make_shared<nbt::File>(std::move(updated));
     if (_regionsUnderOtherName.erase({key.x, key.z}) > 0) {
@@ -770,7 +771,7 @@ std::optional<std::vector<std::uint8_t>> ChunkSerializer::StoredBytes(const Chun
         nbt::Tag copy = nbt::Tag::MakeCompound();
         *copy.AsCompound() = *column;
         file.root.AsCompound()->Set(name, std::move(copy));
-        return gzip::Compress(nbt::Write(file));
+        return GZipHelper::Compress(nbt::Write(file));
     } catch (const DataError& error) {
         engine::LogError("!!! [ChunkSerializer] - column {} cannot be sent: {}", pos.ToString(),
                          error.what());
@@ -871,9 +872,8 @@ int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot) {
                 column.rootName = "Root";
                 column.root.AsCompound()->Set("DataVersion", nbt::Tag{version});
                 column.root.AsCompound()->Set(name, tag);
-                const std::vector<std::uint8_t> bytes = nbt::Write(column);
-                if (FileWriteResult result =
-                        WriteFileAtomically(target, gzipped ? gzip::Compress(bytes) : bytes);
+                if (FileWriteResult result = gzipped ? GZipHelper::CompressNbt(column, target)
+                                                     : WriteFileAtomically(target, nbt::Write(column));
                     !result) {
                     engine::LogError("!!! [ChunkSerializer] - {}", result.error);
                     complete = false;

@@ -3,7 +3,7 @@
 #include "core/io/ByteReader.h"
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/files/DamagedFiles.h"
 #include "persistence/world/PlayerSerializer.h"
 
@@ -80,7 +80,7 @@ nbt::File ReadHeaderFile(const std::filesystem::path& path) {
     std::string error;
     const auto bytes = ReadFileBytes(path, kMaxHeaderFileBytes, &error);
     if (!bytes) throw DataError(error.empty() ? "cannot be read" : error);
-    return nbt::Read(gzip::Uncompressed(*bytes, kMaxHeaderBytes), path.string());
+    return nbt::Read(GZipHelper::Uncompressed(*bytes, kMaxHeaderBytes), path.string());
 }
 
 std::string StoredPlayerId(const Compound& record) {
