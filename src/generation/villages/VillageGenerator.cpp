@@ -1,6 +1,7 @@
 #include "generation/villages/VillageGenerator.h"
 
 #include "blocks/BlockDatas.h"
+#include "engine/base/Log.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/Biome.h"
@@ -189,7 +190,11 @@ void VillageGenerator::BuildElement(PopulationChunk& chunk, int offset, const El
             BuildWay(chunk, start, side, 4, way);
         }
     }
-    if (t && !t->Empty()) BuildStructure(chunk, *t, height);
+    if (t && !t->Empty()) {
+        BuildStructure(chunk, *t, height, [type = element.type](BuildResult result) {
+            engine::LogWarning("BUILDING {} RESULT: {}", ToString(type), ToString(result));
+        });
+    }
 }
 
 void VillageGenerator::AlignArea(PopulationChunk& chunk, int startHeight, int endHeight, BlockData ground) {
@@ -279,8 +284,13 @@ void VillageGenerator::BuildFence(PopulationChunk& chunk, int y, int minX, int m
         }
 }
 
-bool VillageGenerator::BuildStructure(PopulationChunk& chunk, const StructureTemplate& t, int height) {
-    if (t.sizeX > 16 || t.sizeZ > 16) return false;
+BuildResult VillageGenerator::BuildStructure(PopulationChunk& chunk, const StructureTemplate& t, int height,
+                                             const std::function<void(BuildResult)>& onComplete) {
+    auto report = [&](BuildResult result) {
+        if (onComplete) onComplete(result);
+        return result;
+    };
+    if (t.sizeX > 16 || t.sizeZ > 16) return report(BuildResult::GivenDataIsNull);
     std::vector<Vector3i> furnished;  // written cells whose kind keeps a state of its own
     for (int i = 0; i < t.sizeX; ++i)
         for (int j = 0; j < t.sizeY; ++j)
@@ -296,7 +306,7 @@ bool VillageGenerator::BuildStructure(PopulationChunk& chunk, const StructureTem
             }
     TileEntityManager* tiles = chunk.TileEntities();
     if (tiles && !chunk.IsGivenBack()) RegisterTileEntities(chunk, *tiles, furnished);
-    return true;
+    return report(BuildResult::SuccessfulyBuilded);
 }
 
 bool VillageGenerator::HasTileEntity(ItemId id) {
