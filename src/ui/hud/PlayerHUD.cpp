@@ -661,6 +661,12 @@ void PlayerHUD::Quit() {
 }
 
 void PlayerHUD::QuitOnDeath() {
+    // Left dead, the player comes back at the respawn point of the upper world, wherever it fell.
+    if (_player) {
+        PlayerData& record = _player->Record();
+        record.DimensionType = DimensionType::Upper;
+        record.SpawnPosition = record.RespawnPosition;
+    }
     engine::Stage& stage = GetStage();
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) {
