@@ -549,8 +549,15 @@ void PlayerHUD::HideAnvil() {
     if (_anvilWindow && _anvilWindow->IsOpen()) _anvilWindow->Hide();
 }
 
-void PlayerHUD::OpenCraftTable(Vector3i /*position*/) {
-    if (_inventoryWindow) _inventoryWindow->OpenCraftTable();
+void PlayerHUD::OpenCraftTable(Vector3i position) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    if (!tiles || !_player || !_inventoryWindow) return;
+    auto table = tiles->GetCraftingTable(position);
+    if (!table) return;
+    // The table never refuses: it only notes who works at it until the inventory closes.
+    table->Lock(_player);
+    _inventoryWindow->OpenCraftTable();
 }
 
 // ---- chests and furnaces ----
