@@ -336,8 +336,14 @@ void ReadSequenceBody(Reader& r, std::uint8_t record, S& items) {
         const std::size_t n = r.in.ReadCount(1u << 24, 1, "array length");
         r.Expect(BinaryTypeOf<E>(), "array of another element kind");
         ReadTypeInfo<E>(r);
-        Resize(items, n, r);
-        for (auto& item : items) ReadValue(r, item);
+        if constexpr (requires { items.emplace_back(); }) {
+            // Grown as elements arrive: a record element is far larger than the byte that may stand for it.
+            items.clear();
+            for (std::size_t i = 0; i < n; ++i) ReadValue(r, items.emplace_back());
+        } else {
+            Resize(items, n, r);
+            for (auto& item : items) ReadValue(r, item);
+        }
     }
     r.Leave();
 }
