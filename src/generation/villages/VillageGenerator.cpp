@@ -121,7 +121,7 @@ int VillageGenerator::VillageHeight(int villageId, const NoiseGenManager& noise)
         for (int x = 0; x < 256 && !h; ++x)
             for (int y = 0; y < 256 && !h; ++y) {
                 const Tile& t = map.At(x, y);
-                if (t.villageId == villageId && t.villagePositionX == 0 && t.villagePositionZ == 0) {
+                if (t.VillageId == villageId && t.PositionInVillage.x == 0 && t.PositionInVillage.z == 0) {
                     height = noise.Terrain().GetHeight(x * 8, y * 8) + 1;
                     h = height;
                 }
@@ -136,13 +136,13 @@ void VillageGenerator::GenerateVillage(PopulationChunk& chunk, const Biome& biom
     if (chunk.Dimension() != DimensionType::Upper) return;
     const Vector2i pos = chunk.WorldPos().Pos;
     const Tile& tile = noise.Terrain().GetTile(pos.x, pos.z);
-    if (tile.villagePatternIndex < 0 || tile.villagePatternIndex >= 5 || tile.villageId < 0 ||
-        tile.villageId >= 3)
+    if (tile.VillagePatternIndex < 0 || tile.VillagePatternIndex >= 5 || tile.VillageId < 0 ||
+        tile.VillageId >= 3)
         return;
-    const Layout& layout = Layouts()[static_cast<size_t>(tile.villagePatternIndex)];
-    const int x = tile.villagePositionX, z = tile.villagePositionZ;
+    const Layout& layout = Layouts()[static_cast<size_t>(tile.VillagePatternIndex)];
+    const int x = tile.PositionInVillage.x, z = tile.PositionInVillage.z;
     if (x < 0 || x >= layout.sizeX || z < 0 || z >= layout.sizeZ) return;
-    const int h = VillageHeight(tile.villageId, noise);
+    const int h = VillageHeight(tile.VillageId, noise);
     const BlockData ground = biome.Id() == BiomeId::Desert             ? BlockDatas::SandBlock
                              : biome.SubId() == SubBiomeId::SnowyTaiga ? BlockDatas::SnowBlock
                                                                        : BlockDatas::GrassBlock;
