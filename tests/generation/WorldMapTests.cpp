@@ -40,11 +40,16 @@ TEST(WorldMapChoice, SeedsPickTheirBuiltInMapAndTerrain) {
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex(21), 10);
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex(-1), 7);
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex((std::int64_t{1} << 32) + 21), 10);  // the low 32 bits choose
-    EXPECT_EQ(TerrainTypeForSeed(40), TerrainType::TwelveKingdoms);
-    EXPECT_EQ(TerrainTypeForSeed(41), TerrainType::Mix);
-    EXPECT_EQ(TerrainTypeForSeed(-41), TerrainType::Continent);
-    EXPECT_EQ(TerrainImageName(TerrainType::Spiers, 36), "spiers1");
-    EXPECT_EQ(TerrainImageName(TerrainType::Spiers, 37), "spiers2");
+    EXPECT_EQ(GetTerrainMapType(40), TerrainType::TwelveKingdoms);
+    EXPECT_EQ(GetTerrainMapType(41), TerrainType::Mix);
+    EXPECT_EQ(GetTerrainMapType(-41), TerrainType::Continent);
+    std::string log;
+    engine::SetLogSink([&log](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+    EXPECT_EQ(GetTerrainMapPath(TerrainType::Spiers, 36), "spiers1");
+    EXPECT_EQ(GetTerrainMapPath(TerrainType::Spiers, 37), "spiers2");
+    EXPECT_THROW(GetTerrainMapPath(static_cast<TerrainType>(9), 0), std::out_of_range);
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(log, "Spiers\nSpiers\n");  // the type is named as its picture is chosen
 }
 
 TEST(WorldMapFiles, BuiltInMapsAreWholeAndRoundTrip) {
