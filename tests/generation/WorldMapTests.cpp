@@ -137,6 +137,15 @@ TEST(NoiseLayers, ConversionsRoundHalvesToEvenAndTheMapRepeats) {
     NoiseGenManager a(3, 5), b(3, 5 + (int64_t{1} << 40));
     EXPECT_EQ(a.Terrain().XOffset, b.Terrain().XOffset);
     EXPECT_EQ(a.Humidity().Scale, b.Humidity().Scale);
+
+    // The weighted octave sum: one octave of weight 1 and exponent 1 is that octave's noise itself.
+    EXPECT_FLOAT_EQ(BaseLayerGen::PowNoise(0.25f, 1), 0.25f);
+    EXPECT_FLOAT_EQ(BaseLayerGen::PowNoise(0, 2), -0.5f);  // ((0 + 1)^2 - 2) / 2
+    const BaseLayerGen& layer = a.Terrain();
+    EXPECT_EQ(layer.GetSixOctaveNoise(10, 20, 0, 100, 0, 0.01f, {1}, 1), layer.GetNoise(10, 0, 20, 0.01f, 0, 100));
+    // Without any weighted octave the value is -0.1 of the range [-1, 1].
+    EXPECT_EQ(layer.GetSixOctaveNoise(10, 20, 0, 100, 0, 0.01f, {0, 0}, 1),
+              BaseLayerGen::ConvertNoiseToVal11(-0.1f, 0, 100));
 }
 
 }  // namespace vm::gen
