@@ -15,7 +15,7 @@
 #include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/TerrainImage.h"
 #include "generation/worldmap/WorldMapFile.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/nbt/Nbt.h"
 
 namespace vm::gen {
@@ -97,13 +97,31 @@ TEST(WorldMapLoading, ANewWorldCopiesItsBuiltInMapAndADamagedCopyFallsBack) {
     const LoadedWorldMap first = LoadWorldMap(source, 21, 3);
     EXPECT_EQ(first.from, LoadedWorldMap::From::BuiltIn);
     const auto stored = *ReadFileBytes(world / "sw_data.gz", 8 << 20);
-    EXPECT_EQ(gzip::Decompress(stored, 8 << 20), BuiltInBytes(10));
+    EXPECT_EQ(GZipHelper::Decompress(stored, 8 << 20), BuiltInBytes(10));
     EXPECT_EQ(LoadWorldMap(source, 21, 3).from, LoadedWorldMap::From::Stored);
-    // A damaged stored copy is skipped and kept, and the world still gets its map.
+    // A damaged stored copy is skipped and kept aside, and the world gets its map and a new copy of it.
+    std::string log;
+    engine::SetLogSink([&](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
     ASSERT_TRUE(WriteFileAtomically(world / "sw_data.gz", std::string_view("not a map")));
     const LoadedWorldMap again = LoadWorldMap(source, 21, 3);
     EXPECT_EQ(again.from, LoadedWorldMap::From::BuiltIn);
     EXPECT_FALSE(again.note.empty());
+    EXPECT_EQ(*ReadFileBytes(world / "sw_data.gz.damaged", 1 << 20),
+              std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'm', 'a', 'p'}));
+    EXPECT_EQ(GZipHelper::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20),
+              BuiltInBytes(10));
+    EXPECT_NE(log.find("Compress swdata first time"), std::string::npos) << log;
+    // A map of version 1 is deleted and a new copy written in its place.
+    nbt::File old = nbt::Read(BuiltInBytes(10));
+    old.root.AsCompound()->Set("Version", nbt::Tag{int32_t{1}});
+    ASSERT_TRUE(WriteFileAtomically(world / "sw_data.gz", GZipHelper::Compress(nbt::Write(old))));
+    EXPECT_EQ(LoadWorldMap(source, 21, 3).from, LoadedWorldMap::From::BuiltIn);
+    EXPECT_EQ(GZipHelper::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20),
+              BuiltInBytes(10));
+    EXPECT_FALSE(std::filesystem::exists(world / "sw_data.gz.damaged1"));
+    EXPECT_NE(log.find("is of an old version and is deleted"), std::string::npos) << log;
+    EXPECT_EQ(LoadWorldMap(source, 21, 3).from, LoadedWorldMap::From::Stored);
+    engine::SetLogSink(nullptr);
     std::filesystem::remove_all(world);
 }
 
@@ -173,9 +191,25 @@ TEST(BiomeTable, IsStoredOnceAndRebuiltWhenTheStoredOneIsNotWhole) {
     nbt::File bad = file;
     bad.root.AsCompound()->Set("Biome_v3", nbt::Tag{std::vector<int8_t>(100, 99)});
     ASSERT_TRUE(WriteFileAtomically(root / "Biome_v3", nbt::Write(bad)));
+    std::string log;
+    engine::SetLogSink([&](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
     BiomeSet second;
     second.Init(root);
     EXPECT_EQ(second.Table(), first.Table());
+    EXPECT_NE(log.find("Biome_v3 is damaged (100 entries"), std::string::npos) << log;
+    // So is a file that is no NBT, and bytes after the root of one that is are reported.
+    ASSERT_TRUE(WriteFileAtomically(root / "Biome_v3", std::string_view("not a table")));
+    BiomeSet third;
+    third.Init(root);
+    EXPECT_EQ(third.Table(), first.Table());
+    EXPECT_NE(log.find("and is replaced"), std::string::npos) << log;
+    auto padded = *ReadFileBytes(root / "Biome_v3", 1 << 20);
+    padded.push_back(0);
+    ASSERT_TRUE(WriteFileAtomically(root / "Biome_v3", padded));
+    BiomeSet fourth;
+    fourth.Init(root);
+    EXPECT_NE(log.find("1 byte after the root compound \"Root\" ignored"), std::string::npos) << log;
+    engine::SetLogSink(nullptr);
     std::filesystem::remove_all(root);
 }
 
@@ -409,7 +443,7 @@ TEST(WorldMapLoading, WithoutAnyReadableMapItIsGeneratedOverSixFramesAndKept) {
     // The map is kept as the world will read it back next time.
     const auto stored = ReadFileBytes(world / "sw_data.gz", 8 << 20);
     ASSERT_TRUE(stored);
-    auto back = WorldMapFile::Deserialize(gzip::Decompress(*stored, 8 << 20));
+    auto back = WorldMapFile::Deserialize(GZipHelper::Decompress(*stored, 8 << 20));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->At(77, 99).HeightValue, noise->Map().At(77, 99).HeightValue);
     EXPECT_EQ(back->At(77, 99).HeightType, noise->Map().At(77, 99).HeightType);
