@@ -160,7 +160,8 @@ TEST(NoiseLayers, ConversionsRoundHalvesToEvenAndTheMapRepeats) {
     EXPECT_FLOAT_EQ(BaseLayerGen::PowNoise(0.25f, 1), 0.25f);
     EXPECT_FLOAT_EQ(BaseLayerGen::PowNoise(0, 2), -0.5f);  // ((0 + 1)^2 - 2) / 2
     const BaseLayerGen& layer = a.Terrain();
-    EXPECT_EQ(layer.GetSixOctaveNoise(10, 20, 0, 100, 0, 0.01f, {1}, 1), layer.GetNoise(10, 0, 20, 0.01f, 0, 100));
+    EXPECT_EQ(layer.GetSixOctaveNoise(10, 20, 0, 100, 0, 0.01f, {1}, 1),
+              layer.GetNoise(10, 0, 20, 0.01f, 0, 100));
     // Without any weighted octave the value is -0.1 of the range [-1, 1].
     EXPECT_EQ(layer.GetSixOctaveNoise(10, 20, 0, 100, 0, 0.01f, {0, 0}, 1),
               BaseLayerGen::ConvertNoiseToVal11(-0.1f, 0, 100));

@@ -78,7 +78,9 @@ class EventManager {
     void RaisePlayerMovedEvent(PlayerBase& player, Vector3i worldPos) { PlayerMoved.Raise(player, worldPos); }
     void RaiseChunkRendered(Chunk& chunk) { ChunkRendered.Raise(chunk); }
     void RaiseChunkDisposed(Chunk& chunk) { ChunkDisposed.Raise(chunk); }
-    void RaisePlayerInMoving(PlayerBase& player, bool isInMoving) { PlayerInMoving.Raise(player, isInMoving); }
+    void RaisePlayerInMoving(PlayerBase& player, bool isInMoving) {
+        PlayerInMoving.Raise(player, isInMoving);
+    }
     void RaiseLightMultiplierChanged() { LightMultiplierChanged.Raise(); }
     void RaiseNonSolidBlockDestroyedByWater(Vector3i worldPos, const BlockData& oldBlock, bool drop) {
         NonSolidBlockDestroyedByWater.Raise(worldPos, oldBlock, drop);
