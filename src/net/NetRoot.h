@@ -33,12 +33,14 @@ struct NetRootSettings {
     /// The process's command line, which a server reads its address and ports from.
     std::vector<std::string> CommandLine;
 
-    /// A player's game on a device: a client that draws, with no backend.
+    /// A player's game on a device: a client that draws, with no backend and no local-network host
+    /// named, so it reaches for none until one is given.
     static NetRootSettings PlayerGame() {
         NetRootSettings settings;
         settings.IsServer = false;
         settings.IsOrlo = false;
         settings.IsRenderOff = false;
+        settings.Ip.clear();
         return settings;
     }
 };
