@@ -103,7 +103,16 @@ Application::Application(const Options& options, engine::Backends backends)
     // process is set once for its life, and a host starts serving as it is set.
     vm::OrvikRoot::Create(_engine->GetStage());
     if (!vm::NetworkServiceLocator::I().GetNetRoot()) {
-        vm::NetworkServiceLocator::I().SetNetRoot(RootSettings(options));
+        // The player keeps one local-network id across runs, so a host gives back what it kept for
+        // them: their inventory and their place.
+        vm::NetRootSettings settings = RootSettings(options);
+        engine::SettingsStore& stored = *_engine->GetSettings();
+        const bool lanClient = options.mode == Mode::LanClient;
+        if (lanClient && vm::IsUserIdText(stored.GetString(kUserIdKey)))
+            settings.UserId = stored.GetString(kUserIdKey);
+        vm::NetworkServiceLocator::I().SetNetRoot(std::move(settings));
+        const std::string& id = vm::NetworkServiceLocator::I().GetNetRoot()->UserId();
+        if (lanClient && stored.GetString(kUserIdKey) != id) stored.SetString(kUserIdKey, id);
     } else {
         vm::NetworkServiceLocator::I().ConfigureNetworkManager();
     }
