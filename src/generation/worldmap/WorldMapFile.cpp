@@ -7,7 +7,8 @@
 #include "core/math/MathHelper.h"
 #include "engine/base/Log.h"
 #include "generation/worldmap/SphericalGenerator.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
+#include "persistence/files/DamagedFiles.h"
 #include "persistence/nbt/Nbt.h"
 
 namespace vm::gen {
@@ -81,45 +82,45 @@ constexpr TagSpec kTags[] = {
 int32_t Get(const Tile& t, Field f) {
     switch (f) {
         case Field::HeightType:
-            return static_cast<int32_t>(t.heightType);
+            return static_cast<int32_t>(t.HeightType);
         case Field::HeatType:
-            return static_cast<int32_t>(t.heatType);
+            return static_cast<int32_t>(t.HeatType);
         case Field::MoistureType:
-            return static_cast<int32_t>(t.moistureType);
+            return static_cast<int32_t>(t.MoistureType);
         case Field::Biome:
-            return t.biomeType;
+            return t.BiomeType;
         case Field::Height:
-            return Stored(t.heightValue);
+            return Stored(t.HeightValue);
         case Field::Heat:
-            return Stored(t.heatValue);
+            return Stored(t.HeatValue);
         case Field::Moisture:
-            return Stored(t.moistureValue);
+            return Stored(t.MoistureValue);
         case Field::WaterHeight:
-            return Stored(t.waterHeightValue);
+            return Stored(t.WaterHeightValue);
         case Field::X:
             return t.x;
         case Field::Y:
             return t.y;
         case Field::Bitmask:
-            return t.bitmask;
+            return t.Bitmask;
         case Field::BiomeBitmask:
-            return t.biomeBitmask;
+            return t.BiomeBitmask;
         case Field::Collidable:
-            return t.collidable ? 1 : 0;
+            return t.Collidable ? 1 : 0;
         case Field::FloodFilled:
-            return t.floodFilled ? 1 : 0;
+            return t.FloodFilled ? 1 : 0;
         case Field::HeightUpdated:
-            return t.heightUpdated ? 1 : 0;
+            return t.HeightUpdated ? 1 : 0;
         case Field::RiverSize:
-            return t.riverSize;
+            return t.RiverSize;
         case Field::PatternIndex:
-            return t.villagePatternIndex;
+            return t.VillagePatternIndex;
         case Field::VillageId:
-            return t.villageId;
+            return t.VillageId;
         case Field::VillageX:
-            return t.villagePositionX;
+            return t.PositionInVillage.x;
         case Field::VillageZ:
-            return t.villagePositionZ;
+            return t.PositionInVillage.z;
     }
     return 0;
 }
@@ -127,28 +128,28 @@ int32_t Get(const Tile& t, Field f) {
 void Put(Tile& t, Field f, int32_t v) {
     switch (f) {
         case Field::HeightType:
-            t.heightType = static_cast<HeightType>(v);
+            t.HeightType = static_cast<HeightType>(v);
             break;
         case Field::HeatType:
-            t.heatType = static_cast<HeatType>(v);
+            t.HeatType = static_cast<HeatType>(v);
             break;
         case Field::MoistureType:
-            t.moistureType = static_cast<MoistureType>(v);
+            t.MoistureType = static_cast<MoistureType>(v);
             break;
         case Field::Biome:
-            t.biomeType = v;
+            t.BiomeType = v;
             break;
         case Field::Height:
-            t.heightValue = Loaded(v);
+            t.HeightValue = Loaded(v);
             break;
         case Field::Heat:
-            t.heatValue = Loaded(v);
+            t.HeatValue = Loaded(v);
             break;
         case Field::Moisture:
-            t.moistureValue = Loaded(v);
+            t.MoistureValue = Loaded(v);
             break;
         case Field::WaterHeight:
-            t.waterHeightValue = Loaded(v);
+            t.WaterHeightValue = Loaded(v);
             break;
         case Field::X:
             t.x = v;
@@ -157,36 +158,52 @@ void Put(Tile& t, Field f, int32_t v) {
             t.y = v;
             break;
         case Field::Bitmask:
-            t.bitmask = v;
+            t.Bitmask = v;
             break;
         case Field::BiomeBitmask:
-            t.biomeBitmask = v;
+            t.BiomeBitmask = v;
             break;
         case Field::Collidable:
-            t.collidable = v == 1;
+            t.Collidable = v == 1;
             break;
         case Field::FloodFilled:
-            t.floodFilled = v == 1;
+            t.FloodFilled = v == 1;
             break;
         case Field::HeightUpdated:
-            t.heightUpdated = v == 1;
+            t.HeightUpdated = v == 1;
             break;
         case Field::RiverSize:
-            t.riverSize = v;
+            t.RiverSize = v;
             break;
         case Field::PatternIndex:
-            t.villagePatternIndex = v;
+            t.VillagePatternIndex = v;
             break;
         case Field::VillageId:
-            t.villageId = v;
+            t.VillageId = v;
             break;
         case Field::VillageX:
-            t.villagePositionX = v;
+            t.PositionInVillage.x = v;
             break;
         case Field::VillageZ:
-            t.villagePositionZ = v;
+            t.PositionInVillage.z = v;
             break;
     }
+}
+
+/// Why a map of version 1, which this game no longer reads, is refused.
+constexpr std::string_view kOldVersion = "map of an old version";
+
+/// A stored map that cannot be used goes, so that the map the world is given instead is kept in its
+/// place: one of an old version is deleted, a damaged one is set aside under a ".damaged" name.
+void Retire(const std::filesystem::path& path, const std::string& why) {
+    if (why == kOldVersion) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        engine::LogInfo("World map: {} is of an old version and is deleted", path.string());
+        return;
+    }
+    const auto aside = vm::SetAside(path);
+    engine::LogWarning("World map: {} is damaged ({}); kept as {}", path.string(), why, aside.string());
 }
 
 /// The world's own copy of its map. Without it the next visit makes or reads the map again; a map
@@ -235,7 +252,7 @@ std::unique_ptr<TileGrid> WorldMapFile::Deserialize(std::span<const uint8_t> byt
     const nbt::Compound& root = *file.root.AsCompound();
     const nbt::Tag* version = root.Find("Version");
     if (!version || !version->AsInt()) return fail("map without a version");
-    if (*version->AsInt() < 2) return fail("map of an old version");
+    if (*version->AsInt() < 2) return fail(std::string(kOldVersion));
     auto tiles = std::make_unique<TileGrid>();
     const bool hasVillages = root.Find("Q") != nullptr;
     for (const TagSpec& spec : kTags) {
@@ -262,10 +279,11 @@ std::unique_ptr<TileGrid> WorldMapFile::Deserialize(std::span<const uint8_t> byt
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             const Tile& t = tiles->At(x, y);
-            const bool noVillage = t.villagePatternIndex == -1 && t.villageId == -1;
-            const bool village = t.villagePatternIndex >= 0 && t.villagePatternIndex < kVillageLayouts &&
-                                 t.villageId >= 0 && t.villageId < kMaxVillages && t.villagePositionX >= 0 &&
-                                 t.villagePositionX < 4 && t.villagePositionZ >= 0 && t.villagePositionZ < 3;
+            const bool noVillage = t.VillagePatternIndex == -1 && t.VillageId == -1;
+            const bool village = t.VillagePatternIndex >= 0 && t.VillagePatternIndex < kVillageLayouts &&
+                                 t.VillageId >= 0 && t.VillageId < kMaxVillages &&
+                                 t.PositionInVillage.x >= 0 && t.PositionInVillage.x < 4 &&
+                                 t.PositionInVillage.z >= 0 && t.PositionInVillage.z < 3;
             if (!noVillage && !village) return fail("map with a village index out of range");
         }
     return tiles;
@@ -275,11 +293,11 @@ void WorldMapFile::RoundToStored(TileGrid& tiles) {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             Tile& t = tiles.At(x, y);
-            t.heightValue = Loaded(Stored(t.heightValue));
-            t.heatValue = Loaded(Stored(t.heatValue));
-            t.moistureValue = Loaded(Stored(t.moistureValue));
-            t.waterHeightValue = Loaded(Stored(t.waterHeightValue));
-            t.rivers.clear();  // river paths belong to the generator and are not stored
+            t.HeightValue = Loaded(Stored(t.HeightValue));
+            t.HeatValue = Loaded(Stored(t.HeatValue));
+            t.MoistureValue = Loaded(Stored(t.MoistureValue));
+            t.WaterHeightValue = Loaded(Stored(t.WaterHeightValue));
+            t.Rivers.clear();  // river paths belong to the generator and are not stored
         }
 }
 
@@ -301,23 +319,30 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
         // A plain copy found in the world folder is compressed once and replaces the gzipped one.
         if (auto bytes = ReadFileBytes(plain, kMaxMapBytes)) {
             std::vector<uint8_t> content = *bytes;
+            bool gzip = false;
             try {
-                if (gzip::IsGzip(content)) content = gzip::Decompress(content, kMaxMapBytes);
+                gzip = GZipHelper::IsGzip(content);
+                if (gzip) content = GZipHelper::Decompress(content, kMaxMapBytes);
             } catch (const std::exception& e) {
                 why = e.what();
                 content.clear();
             }
             if (auto tiles = WorldMapFile::Deserialize(content, &why)) {
-                if (WriteFileAtomically(stored, gzip::Compress(content))) std::filesystem::remove(plain);
+                // A plain copy that was gzip inside is kept as its content.
+                const bool written =
+                    gzip ? static_cast<bool>(WriteFileAtomically(stored, GZipHelper::Compress(content)))
+                         : static_cast<bool>(GZipHelper::CompressFile(plain, kMaxMapBytes));
+                if (written) std::filesystem::remove(plain);
                 result.tiles = std::move(tiles);
                 result.from = LoadedWorldMap::From::Stored;
                 return result;
             }
             result.note += "plain stored map skipped: " + why + "; ";
+            Retire(plain, why);
         }
         if (auto bytes = ReadFileBytes(stored, kMaxMapBytes)) {
             try {
-                const auto content = gzip::Decompress(*bytes, kMaxMapBytes);
+                const auto content = GZipHelper::Decompress(*bytes, kMaxMapBytes);
                 if (auto tiles = WorldMapFile::Deserialize(content, &why)) {
                     result.tiles = std::move(tiles);
                     result.from = LoadedWorldMap::From::Stored;
@@ -327,14 +352,17 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
                 why = e.what();
             }
             result.note += "stored map skipped: " + why + "; ";
+            Retire(stored, why);
         }
     }
     const int index = WorldMapFile::BuiltInMapIndex(seed);
     const auto builtIn = source.assetsFolder / ("sw_data_" + std::to_string(index));
     if (auto bytes = ReadFileBytes(builtIn, kMaxMapBytes)) {
         if (auto tiles = WorldMapFile::Deserialize(*bytes, &why)) {
-            if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
-                KeepCopy(stored, gzip::Compress(*bytes));
+            if (!source.worldFolder.empty() && !std::filesystem::exists(stored)) {
+                engine::LogInfo("Compress swdata first time");
+                KeepCopy(stored, GZipHelper::Compress(*bytes));
+            }
             result.tiles = std::move(tiles);
             result.from = LoadedWorldMap::From::BuiltIn;
             return result;
@@ -352,7 +380,7 @@ void KeepGeneratedMap(const WorldMapSource& source, TileGrid& tiles, int32_t dat
     WorldMapFile::RoundToStored(tiles);
     const auto stored = source.worldFolder / "sw_data.gz";
     if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
-        KeepCopy(stored, gzip::Compress(WorldMapFile::Serialize(tiles, dataVersion)));
+        KeepCopy(stored, GZipHelper::Compress(WorldMapFile::Serialize(tiles, dataVersion)));
 }
 
 LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion) {
