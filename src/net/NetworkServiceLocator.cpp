@@ -119,7 +119,15 @@ void NetworkServiceLocator::RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehav
 void NetworkServiceLocator::RaiseClientConnectedOnClient(const std::string& /*userId*/) {}
 
 void NetworkServiceLocator::RaiseClientDisconnectedOnClient(const std::string& userId) {
+    const bool listed = _playerManager.GetNetPlayer(userId) != nullptr;
     _playerManager.RemovePlayer(userId);
+    // The host is lost before this game's own record was listed: the way back is the same as when
+    // that record goes.
+    if (!listed && userId == OwnPlayerId()) {
+        NetPlayer own;
+        own.Id = userId;
+        OnPlayerRemoved(own);
+    }
 }
 
 void NetworkServiceLocator::ConfigureNetworkManager() {

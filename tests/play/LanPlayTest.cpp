@@ -92,14 +92,20 @@ TEST(LanPlayTest, APlayerMakesAWorldOnTheHostFromTheMenuAndEntersItWhenTheHostRu
         EXPECT_NE(host.Output().find("\"Action\":\"CreateNewWorld\""), std::string::npos);
         driver.Step(5);
         driver.Screenshot("lan-host-entering");
+
+        // The host goes away while the world is still loading here: the game goes back to the menu.
+        host.Kill();
+        ASSERT_TRUE(host.Wait());
+        ASSERT_TRUE(
+            driver.WaitUntil([&] { return driver.Stage().SceneIndex() == 0; }, std::chrono::seconds(120)));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MultiplayerButton").has_value(); }));
+        EXPECT_FALSE(vm::NetworkServiceLocator::I().IsMultiplayer());
     }
     // The host keeps the world in its own data folder; this player's game keeps no copy.
     std::size_t worlds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(hostData.Path() / "saves"))
         if (entry.is_directory() && std::filesystem::exists(entry.path() / "level")) ++worlds;
     EXPECT_EQ(worlds, 1u);
-    host.Terminate();
-    EXPECT_EQ(host.Wait(), 0) << host.Output();
     vm::NetworkServiceLocator::ResetForTest();
 }
 
