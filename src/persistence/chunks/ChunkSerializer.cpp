@@ -207,7 +207,7 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
     if (const ITileEntityRecords* tiles = _tileEntities.load()) {
         for (const auto& record : tiles->WriteRecords(chunk)) encoder.CodeBlob(record, kTypeTileEntity);
     }
-    return encoder.Close();
+    return encoder.CloseStore();
 }
 
 void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& chunk) const {
@@ -570,7 +570,11 @@ void ChunkSerializer::ReportFires(const Chunk& chunk) const {
 }
 
 bool ChunkSerializer::Load(Chunk& chunk, const std::vector<std::uint8_t>* received) {
-    if (chunk.IsCached()) return false;
+    if (chunk.IsCached()) {
+        // Released to the pool meanwhile: a load into it would fill a chunk nobody holds.
+        if (received == nullptr) engine::LogInfo("No deserialize True");
+        return false;
+    }
     if (received != nullptr) return DeserializeReceived(chunk, *received);
     const Chunk2i pos = chunk.WorldPos();
     std::lock_guard disk(_diskLock);
