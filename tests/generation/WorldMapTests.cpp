@@ -40,11 +40,16 @@ TEST(WorldMapChoice, SeedsPickTheirBuiltInMapAndTerrain) {
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex(21), 10);
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex(-1), 7);
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex((std::int64_t{1} << 32) + 21), 10);  // the low 32 bits choose
-    EXPECT_EQ(TerrainTypeForSeed(40), TerrainType::TwelveKingdoms);
-    EXPECT_EQ(TerrainTypeForSeed(41), TerrainType::Mix);
-    EXPECT_EQ(TerrainTypeForSeed(-41), TerrainType::Continent);
-    EXPECT_EQ(TerrainImageName(TerrainType::Spiers, 36), "spiers1");
-    EXPECT_EQ(TerrainImageName(TerrainType::Spiers, 37), "spiers2");
+    EXPECT_EQ(GetTerrainMapType(40), TerrainType::TwelveKingdoms);
+    EXPECT_EQ(GetTerrainMapType(41), TerrainType::Mix);
+    EXPECT_EQ(GetTerrainMapType(-41), TerrainType::Continent);
+    std::string log;
+    engine::SetLogSink([&log](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+    EXPECT_EQ(GetTerrainMapPath(TerrainType::Spiers, 36), "spiers1");
+    EXPECT_EQ(GetTerrainMapPath(TerrainType::Spiers, 37), "spiers2");
+    EXPECT_THROW(GetTerrainMapPath(static_cast<TerrainType>(9), 0), std::out_of_range);
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(log, "Spiers\nSpiers\n");  // the type is named as its picture is chosen
 }
 
 TEST(WorldMapFiles, BuiltInMapsAreWholeAndRoundTrip) {
@@ -150,6 +155,16 @@ TEST(NoiseLayers, ConversionsRoundHalvesToEvenAndTheMapRepeats) {
     NoiseGenManager a(3, 5), b(3, 5 + (int64_t{1} << 40));
     EXPECT_EQ(a.Terrain().XOffset, b.Terrain().XOffset);
     EXPECT_EQ(a.Humidity().Scale, b.Humidity().Scale);
+
+    // The weighted octave sum: one octave of weight 1 and exponent 1 is that octave's noise itself.
+    EXPECT_FLOAT_EQ(BaseLayerGen::PowNoise(0.25f, 1), 0.25f);
+    EXPECT_FLOAT_EQ(BaseLayerGen::PowNoise(0, 2), -0.5f);  // ((0 + 1)^2 - 2) / 2
+    const BaseLayerGen& layer = a.Terrain();
+    EXPECT_EQ(layer.GetSixOctaveNoise(10, 20, 0, 100, 0, 0.01f, {1}, 1),
+              layer.GetNoise(10, 0, 20, 0.01f, 0, 100));
+    // Without any weighted octave the value is -0.1 of the range [-1, 1].
+    EXPECT_EQ(layer.GetSixOctaveNoise(10, 20, 0, 100, 0, 0.01f, {0, 0}, 1),
+              BaseLayerGen::ConvertNoiseToVal11(-0.1f, 0, 100));
 }
 
 }  // namespace vm::gen

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         allGood = allGood && good;
         std::printf(
             "map %2d seed %3d (%s): %zu rivers, %zu bytes, sea %d rivers %d village %d biomes %d %s\n", n,
-            seed, gen::TerrainImageName(gen::TerrainTypeForSeed(seed), seed).c_str(), generator.Rivers.size(),
+            seed, gen::GetTerrainMapPath(gen::GetTerrainMapType(seed), seed).c_str(), generator.Rivers.size(),
             bytes.size(), v.sea, v.rivers, v.village, v.allBiomes, v.missing.c_str());
         const auto out = assets / "maps" / ("sw_data_" + std::to_string(n) + ".gz");
         if (auto r = WriteFileAtomically(out, GZipHelper::Compress(bytes)); !r)
