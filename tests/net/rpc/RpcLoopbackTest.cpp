@@ -147,7 +147,9 @@ TEST_P(RpcLoopbackTest, CommandsCallsAndSyncVariablesTravelBothWays) {
         },
         {&host, game.get()}, {raw.get()}));
     RunUntil([] { return false; }, {&host, game.get()}, {raw.get()}, std::chrono::milliseconds(100));
-    EXPECT_EQ(hostCopy->commands, (std::vector<std::string>{"move 1.000000", "hi 3"}));
+    // The two deliveries may arrive in either order; the wrongly typed command never runs.
+    std::sort(hostCopy->commands.begin(), hostCopy->commands.end());
+    EXPECT_EQ(hostCopy->commands, (std::vector<std::string>{"hi 3", "move 1.000000"}));
 
     // The host's calls reach every client's copy of the sender, in order; the latest unreliable one wins.
     hostCopy->SendReliableMessage("RpcHeard", NetworkTarget::Client, Priority::MainThread,
