@@ -12,6 +12,13 @@
 
 namespace vm {
 
+bool IsUserIdText(const std::string& text) {
+    if (text.size() != 6 || text[0] == '0') return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 const std::string& NetRoot::UserId() {
     if (_userId.empty()) {
         std::random_device device;

@@ -32,22 +32,29 @@ struct NetRootSettings {
     int ServicePort = 9201;
     /// The process's command line, which a server reads its address and ports from.
     std::vector<std::string> CommandLine;
+    /// The local-network user id kept from an earlier run; empty to draw one.
+    std::string UserId;
 
-    /// A player's game on a device: a client that draws, with no backend.
+    /// A player's game on a device: a client that draws, with no backend and no local-network host
+    /// named, so it reaches for none until one is given.
     static NetRootSettings PlayerGame() {
         NetRootSettings settings;
         settings.IsServer = false;
         settings.IsOrlo = false;
         settings.IsRenderOff = false;
+        settings.Ip.clear();
         return settings;
     }
 };
+
+/// Whether a text is a local-network user id as the root draws them: six decimal digits, no leading 0.
+bool IsUserIdText(const std::string& text);
 
 /// The process's network root: its settings and its local-network user id. Owned by the network
 /// service locator for the life of the process; main thread.
 class NetRoot {
   public:
-    explicit NetRoot(NetRootSettings settings) : _settings(std::move(settings)) {}
+    explicit NetRoot(NetRootSettings settings) : _settings(std::move(settings)), _userId(_settings.UserId) {}
 
     const NetRootSettings& Settings() const { return _settings; }
     bool IsServer() const { return _settings.IsServer; }

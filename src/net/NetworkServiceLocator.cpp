@@ -1,10 +1,14 @@
 #include "net/NetworkServiceLocator.h"
 
 #include "core/log/LogUtility.h"
+#include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "net/lan/HostAddresses.h"
+#include "net/lan/JavaClient.h"
+#include "net/lan/JavaServer.h"
 #include "net/multiplayer/CommandLineArguments.h"
+#include "net/rpc/OrvikNetworkManager.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
@@ -46,7 +50,8 @@ void NetworkServiceLocator::ResetForTest() {
 }
 
 NetworkServiceLocator::NetworkServiceLocator()
-    : _javaAdapterClient(std::make_unique<vm::JavaAdapterClient>()) {
+    : _javaAdapterClient(std::make_unique<vm::JavaAdapterClient>()),
+      _javaClient(std::make_unique<vm::JavaClient>()) {
     _playerRemoved = _playerManager.OnPlayerRemoved.Subscribe(
         [this](const NetPlayer& record) { OnPlayerRemoved(record); });
 }
@@ -63,7 +68,78 @@ void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
     engine::Stage& stage = services->GetStage();
     services->UnloadComponentsWithoutSave(false, [&stage] { stage.LoadScene("menu"); });
 }
-NetworkServiceLocator::~NetworkServiceLocator() = default;
+NetworkServiceLocator::~NetworkServiceLocator() {
+    Disconnect();
+}
+
+bool NetworkServiceLocator::IsLanClient() const {
+    return _netRoot && !_netRoot->IsServer() && !_netRoot->IsOrlo();
+}
+
+void NetworkServiceLocator::OnServerInitialized() {
+    if (GameInProgress) return;
+    GameInProgress = true;
+    auto* services = ServiceLocator::Instance();
+    if (IsMultiplayer() && services) services->GetStage().LoadScene("world");
+}
+
+void NetworkServiceLocator::PollServices() {
+    if (_javaServer) _javaServer->Poll();
+    _javaClient->Poll();
+}
+
+void NetworkServiceLocator::Disconnect() {
+    _serverInitialized.Disconnect();
+    _javaClient->Disconnect({});
+    if (_javaServer) _javaServer->Stop();
+}
+
+namespace {
+void ResizePools() {
+    auto* services = ServiceLocator::Instance();
+    if (auto* pools = services ? services->PoolManager() : nullptr)
+        pools->ResizePoolsByFactor(
+            static_cast<int>(NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().size()));
+}
+}  // namespace
+
+void NetworkServiceLocator::RaiseClientConnectedOnServer(const std::string& /*userId*/) {
+    ResizePools();
+}
+
+void NetworkServiceLocator::RaiseClientDisconnecterOnServer(const std::string& userId) {
+    _playerManager.RemovePlayer(userId);
+    ResizePools();
+}
+
+void NetworkServiceLocator::RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& /*behaviour*/) {
+    // A sleeping player who leaves is woken by its networked player, which is not part of this build.
+}
+
+void NetworkServiceLocator::RaiseClientConnectedOnClient(const std::string& /*userId*/) {}
+
+void NetworkServiceLocator::RaiseClientDisconnectedOnClient(const std::string& userId) {
+    const bool listed = _playerManager.GetNetPlayer(userId) != nullptr;
+    _playerManager.RemovePlayer(userId);
+    // The host is lost before this game's own record was listed: the way back is the same as when
+    // that record goes.
+    if (!listed && userId == OwnPlayerId()) {
+        NetPlayer own;
+        own.Id = userId;
+        OnPlayerRemoved(own);
+    }
+}
+
+void NetworkServiceLocator::ConfigureNetworkManager() {
+    if (!_netRoot || _netRoot->IsServer() || _serverAddress.empty()) return;
+    if (auto* manager = rpc::OrvikNetworkManager::I()) manager->SetConnectionSettings(_serverAddress, _ports);
+}
+
+void NetworkServiceLocator::StartNetworkClient() {
+    if (!IsMultiplayer()) return;
+    // On a host the manager already runs as the server and ignores this.
+    if (auto* manager = rpc::OrvikNetworkManager::I()) manager->StartClient(OwnPlayerId());
+}
 
 void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,
                                          const std::filesystem::path& dataFolder) {
@@ -82,6 +158,11 @@ bool NetworkServiceLocator::CreateWorld(const GameData& data, bool isMultiplayer
     InitTransport(std::make_unique<NetworkTransport>(isMultiplayer));
     auto* services = ServiceLocator::Instance();
     if (!services) return false;
+    if (isMultiplayer && IsLanClient() && _javaClient->IsConnected()) {
+        // The host makes the world; its ready answer brings the world scene.
+        _javaClient->SendCreateWorld(data.WorldData);
+        return true;
+    }
     if (isMultiplayer) {
         Unload();
         if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
@@ -105,8 +186,12 @@ bool NetworkServiceLocator::CreateWorld(const GameData& data, bool isMultiplayer
     return true;
 }
 
-bool NetworkServiceLocator::LoadWorld(const WorldData& /*world*/) {
+bool NetworkServiceLocator::LoadWorld(const WorldData& world) {
     InitTransport(std::make_unique<NetworkTransport>(true));
+    if (IsLanClient() && _javaClient->IsConnected()) {
+        _javaClient->SendLoadWorld(world);
+        return true;
+    }
     Unload();
     auto* services = ServiceLocator::Instance();
     if (!services) return false;
@@ -152,6 +237,14 @@ void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
             engine::LogInfo("Server IP is not set, using default {}", _netRoot->Ip());
             _serverAddress = _netRoot->Ip();
         }
+        if (auto* manager = rpc::OrvikNetworkManager::I()) {
+            manager->SetConnectionSettings(_serverAddress, _ports);
+            manager->StartServer();
+        } else {
+            engine::LogError("Can't find NetworkManager");
+        }
+        _javaServer = std::make_unique<vm::JavaServer>(_serverAddress, _netRoot->Settings().ServicePort);
+        if (!_javaServer->Start()) return;
         std::string addresses;
         for (const std::string& address : HostAddresses())
             addresses += (addresses.empty() ? "" : ", ") + address;
@@ -168,6 +261,12 @@ void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
             _netRoot->Settings().CommandLine, "-server_port")) {
         for (std::size_t i = 0; i < _ports.size() && i < ports->size(); ++i) _ports[i] = (*ports)[i];
     }
+    ConfigureNetworkManager();
+    // A player's game with no host named reaches for none.
+    if (_serverAddress.empty()) return;
+    _javaClient->Init(_serverAddress, _netRoot->Settings().ServicePort, _netRoot->UserId());
+    _serverInitialized = _javaClient->OnServerInitialize.Subscribe([this] { OnServerInitialized(); });
+    _javaClient->Connect({});
 }
 
 }  // namespace vm

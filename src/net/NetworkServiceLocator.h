@@ -21,6 +21,10 @@ struct WorldData;
 class TickNetworkBehaviour;
 class JavaAdapterClient;
 class JavaClient;
+class JavaServer;
+namespace rpc {
+class OrvikNetworkBehaviour;
+}
 class JavaPlayerData;
 class ProtectedStore;
 
@@ -81,8 +85,32 @@ class NetworkServiceLocator {
     vm::JavaPlayerData* JavaPlayerData() const { return _javaPlayerData.get(); }
     /// The one client of the online service, made with the registry and kept for the process.
     vm::JavaAdapterClient& JavaAdapterClient() const { return *_javaAdapterClient; }
-    /// The client of a local-network host's world service; none in this build.
-    vm::JavaClient* JavaClient() const { return nullptr; }
+    /// The client of a local-network host's world service; made in every mode, connected only in a
+    /// local-network client's.
+    vm::JavaClient* JavaClient() const { return _javaClient.get(); }
+    /// The local world service of a local-network host; none elsewhere.
+    vm::JavaServer* JavaServer() const { return _javaServer.get(); }
+    /// This process plays on a local-network host.
+    bool IsLanClient() const;
+    /// Takes what the world service and its client received; every frame, main thread.
+    void PollServices();
+    /// The host reports the chosen world running: the world scene loads, once per game.
+    void OnServerInitialized();
+    /// Tells a player's game's network manager where its host is (again, for a manager made after the
+    /// root was set).
+    void ConfigureNetworkManager();
+    /// The world scene of a multiplayer game has its services: the player's game joins the host.
+    void StartNetworkClient();
+    /// Closes the world service's client and stops the service.
+    void Disconnect();
+
+    // What the game's network manager hears, after its own handling; main thread.
+    /// A player's connection reached the host (its record follows with its join request).
+    void RaiseClientConnectedOnServer(const std::string& userId);
+    void RaiseClientDisconnecterOnServer(const std::string& userId);
+    void RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour);
+    void RaiseClientConnectedOnClient(const std::string& userId);
+    void RaiseClientDisconnectedOnClient(const std::string& userId);
     /// The id this process's player is known by: the identity's public key when bridged to the
     /// backend, else the root's local-network user id.
     std::string OwnPlayerId();
@@ -101,6 +129,9 @@ class NetworkServiceLocator {
     std::unique_ptr<ProtectedStore> _credentials;
     std::unique_ptr<vm::JavaPlayerData> _javaPlayerData;
     std::unique_ptr<vm::JavaAdapterClient> _javaAdapterClient;
+    std::unique_ptr<vm::JavaClient> _javaClient;
+    std::unique_ptr<vm::JavaServer> _javaServer;
+    engine::Connection _serverInitialized;
     std::unique_ptr<NetRoot> _netRoot;
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;

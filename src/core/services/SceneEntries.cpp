@@ -24,6 +24,8 @@ void MenuInitializer::OnCreate() {
 void GameInitializer::OnStart() {
     auto& services = ServiceLocator::CreateServiceLocatorGame(GetStage());
     services.RegisterGameComponents(_gameComponents);
+    // A player's game on a host joins it now that its world has its services.
+    NetworkServiceLocator::I().StartNetworkClient();
 }
 
 }  // namespace vm
