@@ -3,8 +3,8 @@
 
 #include "engine/platform/Paths.h"
 #include "engine/scene/Stage.h"
-#include "net/NetworkServiceLocator.h"
 #include "net/lan/JavaClient.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 
 #include <gtest/gtest.h>
 
