@@ -854,7 +854,7 @@ void ServiceLocatorInstance::UnregisterTileEntities(bool logWhenMissing) {
     if (_tileEntities) {
         _tileEntities->UnregisterTileEntities();
     } else if (logWhenMissing) {
-        engine::LogError("ServiceLocatorInstance: TileEntityManager is null!");
+        engine::LogError("ServiceLocatorInstance: ServiceLocator.Instance.TileEntityManager is null!");
     }
 }
 
