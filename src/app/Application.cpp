@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
+#include "composition/SceneEntries.h"
 #include "core/io/FileWrite.h"
 #include "core/log/LogFile.h"
-#include "core/services/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "devtools/FPSDisplay.h"
@@ -16,7 +16,7 @@
 #include "engine/ui/InterfaceHost.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "players/BotInputController.h"
 #include "ui/dialogs/DialogMessageHandler.h"

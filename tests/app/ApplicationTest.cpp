@@ -3,7 +3,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "engine/platform/Paths.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"

@@ -4,8 +4,8 @@
 #include "core/records/WorldData.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Stage.h"
-#include "net/NetworkServiceLocator.h"
 #include "net/lan/JavaClient.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "net/NetworkServiceLocator.h"
 #include "net/lan/JavaClient.h"
 #include "net/lan/JavaServer.h"
 #include "net/lan/WorldServicePackets.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"

@@ -1,8 +1,8 @@
-#include "net/TickNetworkBehaviour.h"
+#include "net/multiplayer/TickNetworkBehaviour.h"
 
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 
 #include <chrono>
 

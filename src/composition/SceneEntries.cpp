@@ -1,10 +1,10 @@
-#include "core/services/SceneEntries.h"
+#include "composition/SceneEntries.h"
 
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
 #include "engine/Engine.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "ui/menu/LoadingScreen.h"
 
 namespace vm {

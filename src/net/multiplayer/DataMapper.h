@@ -3,7 +3,7 @@
 #include "blocks/BlockData.h"
 #include "core/math/Vector3f.h"
 #include "gameplay/items/Item.h"
-#include "net/NetRecords.h"
+#include "net/multiplayer/NetRecords.h"
 
 #include <glm/vec3.hpp>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "blocks/BlockTypes.h"
 #include "core/ItemId.h"
 #include "core/config/DeviceAnalyzer.h"
 #include "core/math/Direction.h"
@@ -10,6 +9,7 @@
 #include "core/records/ItemData.h"
 #include "core/records/PlayerData.h"
 #include "core/records/WorldData.h"
+#include "core/types/BlockTypes.h"
 #include "core/types/DamageType.h"
 #include "core/types/GameEnums.h"
 

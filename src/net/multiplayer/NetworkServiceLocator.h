@@ -1,8 +1,9 @@
 #pragma once
 
-#include "net/NetRoot.h"
-#include "net/NetworkTransport.h"
-#include "net/PlayerManager.h"
+#include "core/services/NetworkRole.h"
+#include "net/multiplayer/NetRoot.h"
+#include "net/multiplayer/NetworkTransport.h"
+#include "net/multiplayer/PlayerManager.h"
 
 #include <array>
 #include <filesystem>
@@ -12,7 +13,8 @@
 
 namespace engine {
 class SettingsStore;
-}
+class Stage;
+}  // namespace engine
 
 namespace vm {
 
@@ -32,7 +34,7 @@ class ProtectedStore;
 /// network role, the transport facade of the game being played, the player registry and the
 /// replicated tick. Single player is a client-mode process whose facade is not multiplayer.
 /// Main thread, except that workers may read the role flags.
-class NetworkServiceLocator {
+class NetworkServiceLocator final : public INetworkRole {
   public:
     NetworkServiceLocator();
     ~NetworkServiceLocator();
@@ -54,10 +56,10 @@ class NetworkServiceLocator {
     const std::string& ServerAddress() const { return _serverAddress; }
 
     /// This process hosts the game. Not about whether a game is multiplayer.
-    bool IsServer() const { return _netRoot && _netRoot->IsServer(); }
+    bool IsServer() const override { return _netRoot && _netRoot->IsServer(); }
     bool IsClient() const { return !IsServer(); }
     /// A transport facade is set and it is multiplayer.
-    bool IsMultiplayer() const { return _transport && _transport->IsMultiplayer(); }
+    bool IsMultiplayer() const override { return _transport && _transport->IsMultiplayer(); }
     bool IsRenderOff() const { return _netRoot && _netRoot->IsRenderOff(); }
 
     NetworkTransport* Transport() const { return _transport.get(); }
@@ -118,6 +120,9 @@ class NetworkServiceLocator {
     /// The replicated tick of the game being played, set by that object while it lives.
     TickNetworkBehaviour* ServerTick() const { return _serverTick; }
     void SetServerTick(TickNetworkBehaviour* tick) { _serverTick = tick; }
+    std::optional<std::int64_t> HostTick() const override;
+    /// Single player (neither host nor multiplayer) gets its local replicated tick on `stage`.
+    void TickRelayStarted(engine::Stage& stage) override;
 
     /// A multiplayer world scene has been entered and not yet left.
     bool GameInProgress = false;

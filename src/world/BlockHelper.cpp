@@ -1,4 +1,4 @@
-#include "core/helpers/BlockHelper.h"
+#include "world/BlockHelper.h"
 
 #include "blocks/BlockDatas.h"
 #include "core/log/Diagnostics.h"

@@ -1,4 +1,4 @@
-#include "net/NetworkTransport.h"
+#include "net/multiplayer/NetworkTransport.h"
 
 namespace vm {
 

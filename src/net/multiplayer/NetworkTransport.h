@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/math/Vector3i.h"
-#include "net/NetRecords.h"
+#include "net/multiplayer/NetRecords.h"
 
 #include <functional>
 #include <string_view>

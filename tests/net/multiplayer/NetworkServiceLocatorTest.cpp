@@ -1,4 +1,4 @@
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 
 #include "support/NamedPlayer.h"
 

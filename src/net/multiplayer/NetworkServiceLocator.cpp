@@ -1,13 +1,16 @@
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 
 #include "core/log/LogUtility.h"
 #include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
 #include "net/lan/HostAddresses.h"
 #include "net/lan/JavaClient.h"
 #include "net/lan/JavaServer.h"
 #include "net/multiplayer/CommandLineArguments.h"
+#include "net/multiplayer/TickNetworkBehaviour.h"
 #include "net/rpc/OrvikNetworkManager.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
@@ -47,6 +50,20 @@ NetworkServiceLocator& NetworkServiceLocator::I() {
 
 void NetworkServiceLocator::ResetForTest() {
     Current() = std::make_unique<NetworkServiceLocator>();
+}
+
+INetworkRole& NetworkRole() {
+    return NetworkServiceLocator::I();
+}
+
+std::optional<std::int64_t> NetworkServiceLocator::HostTick() const {
+    if (_serverTick == nullptr) return std::nullopt;
+    return _serverTick->Tick();
+}
+
+void NetworkServiceLocator::TickRelayStarted(engine::Stage& stage) {
+    if (IsServer() || IsMultiplayer()) return;
+    stage.CreateObject("TickNetworkBehaviour").AddComponent<TickNetworkBehaviour>(false);
 }
 
 NetworkServiceLocator::NetworkServiceLocator()

@@ -1,6 +1,6 @@
-#include "net/PlayerManager.h"
+#include "net/multiplayer/PlayerManager.h"
 
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 
 namespace vm {
 

@@ -1,4 +1,4 @@
-#include "core/sprites/PrefabManager.h"
+#include "composition/PrefabManager.h"
 
 #include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"

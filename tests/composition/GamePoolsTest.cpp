@@ -1,6 +1,6 @@
 #include "core/pool/PoolManager.h"
 
-#include "core/sprites/PrefabManager.h"
+#include "composition/PrefabManager.h"
 #include "engine/render/RenderScene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"

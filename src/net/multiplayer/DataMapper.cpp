@@ -1,4 +1,4 @@
-#include "net/DataMapper.h"
+#include "net/multiplayer/DataMapper.h"
 
 #include "gameplay/items/ItemSet.h"
 

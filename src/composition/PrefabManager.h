@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entities/core/EntityId.h"
+#include "entities/view/EntityPrefab.h"
 
 #include <atomic>
 #include <filesystem>
@@ -8,22 +9,10 @@
 #include <memory>
 
 namespace engine {
-class AnimatorController;
-class JointedModel;
 class Stage;
-class Texture;
 }  // namespace engine
 
 namespace vm {
-
-/// What every creature of a kind is drawn from: its jointed model (`<Kind>.json`), its animations
-/// (`<Kind>.anim.json`) and its skin (`<Kind>.png`). A part whose file is unreadable is missing; the
-/// view then shows what there is.
-struct EntityPrefab {
-    std::shared_ptr<const engine::JointedModel> model;
-    std::shared_ptr<const engine::AnimatorController> controller;
-    std::shared_ptr<engine::Texture> texture;
-};
 
 /// The templates of the creature kinds, read from the models folder when the world scene starts: once
 /// the registry has its pools, every kind's files are read in one frame, then the kinds are filed one a

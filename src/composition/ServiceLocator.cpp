@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "blocks/kinds/BlockLeaves.h"
+#include "composition/PrefabManager.h"
 #include "core/RandomManager.h"
 #include "core/config/Constants.h"
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
 #include "core/settings/GameSettings.h"
-#include "core/sprites/PrefabManager.h"
 #include "core/sprites/SpriteManager.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
@@ -48,7 +48,7 @@
 #include "meshing/MeshBuilder.h"
 #include "meshing/TextureAnimator.h"
 #include "meshing/items/ItemMeshBuilder.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"

@@ -1,8 +1,8 @@
-#include "net/NetRoot.h"
+#include "net/multiplayer/NetRoot.h"
 
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
-#include "net/NetRecords.h"
+#include "net/multiplayer/NetRecords.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldHelper.h"
