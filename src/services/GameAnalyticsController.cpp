@@ -54,6 +54,10 @@ void GameAnalyticsController::GenderChanged(bool isMale) {
     Send(fmt::format("Gender changed : {}", isMale ? "male" : "female"));
 }
 
+void GameAnalyticsController::SendItemIsCrafted(ItemId itemId, std::int32_t variant) {
+    Send(fmt::format("Crafting : Item crafted : {} : {}", vm::ToString(itemId), variant));
+}
+
 std::string GameAnalyticsController::GameTypeStr() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) return "SP_" + std::string(vm::ToString(GameType::Survival));

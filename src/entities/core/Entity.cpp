@@ -43,7 +43,7 @@ MovementBaseData Entity::GetMovementBaseData() const {
 
 void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     _movement = std::make_unique<MovementController>(*_world, GetMovementBaseData(), false);
-    _movement->SetRunning(false);
+    _movement->SetRunningState(false);
     _chunk = &chunk;
     _chunkGeneration = chunk.Generation();
     if (record.IsEmpty()) throw std::invalid_argument("entityData must be set");
