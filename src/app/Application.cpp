@@ -58,6 +58,15 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
     }
     error = CheckAssets(engine::ExecutableDirectory() / "assets");
     if (!error.empty()) return nullptr;
+    if (resolved.mode == Mode::LanHost) {
+        // A host draws nothing, plays no sound and reads no input: the engine's null back ends, on the
+        // real clock.
+        engine::Backends backends;
+        backends.clock = std::make_unique<engine::RealClock>();
+        auto application = std::make_unique<Application>(resolved, std::move(backends));
+        engine::InstallQuitSignals();
+        return application;
+    }
     engine::WindowSettings windowSettings;
     windowSettings.size = resolved.size;
     auto window = engine::SdlWindow::Open(windowSettings, error);
@@ -82,17 +91,21 @@ Application::Application(const Options& options, engine::Backends backends)
     : _dataDir(options.dataDir),
       _play(options.play),
       _bot(options.bot),
+      _headless(options.mode == Mode::LanHost),
       _engine(std::make_unique<engine::Engine>(std::move(backends))) {
-    _engine->SetTargetFrameRate(kFrameRate);
+    _engine->SetTargetFrameRate(_headless ? kHostTickRate : kFrameRate);
     _engine->SetSettings(std::make_unique<engine::SettingsStore>(
         _dataDir / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
             return vm::WriteFileAtomically(path, text).error;
         }));
-    // This process is a player's game: a client that draws. Set once per process.
-    if (!vm::NetworkServiceLocator::I().GetNetRoot()) {
-        vm::NetworkServiceLocator::I().SetNetRoot(vm::NetRootSettings::PlayerGame());
-    }
+    // The network role of the process, set once for its life.
+    if (!vm::NetworkServiceLocator::I().GetNetRoot())
+        vm::NetworkServiceLocator::I().SetNetRoot(RootSettings(options));
     vm::NetworkServiceLocator::I().InitIdentity(*_engine->GetSettings(), _dataDir);
+    if (_headless) {
+        RegisterHostScenes();
+        return;
+    }
     _interface = std::make_unique<engine::ui::InterfaceHost>(
         *_engine, (_engine->GetResources().Root() / "ui").string());
     _interface->GetCanvas().GetHooks().playClick = [] {
@@ -114,6 +127,42 @@ Application::~Application() {
     _engine.reset();
     vm::ServiceLocator::Drop();
     vm::NetworkServiceLocator::I().DropIdentity();  // it points into this application's settings
+}
+
+vm::NetRootSettings Application::RootSettings(const Options& options) {
+    vm::NetRootSettings settings = vm::NetRootSettings::PlayerGame();
+    settings.ServicePort = options.servicePort;
+    settings.CommandLine = options.arguments;
+    switch (options.mode) {
+        case Mode::SinglePlayer:
+            break;
+        case Mode::LanHost:
+            settings.IsServer = true;
+            settings.IsRenderOff = true;
+            settings.Ip = "0.0.0.0";  // every interface, unless the command line names one
+            break;
+        case Mode::LanClient:
+            settings.Ip = options.lanAddress;
+            break;
+    }
+    return settings;
+}
+
+void Application::RegisterHostScenes() {
+    // A host keeps the registry of the menu while it waits for a world, and plays that world with no
+    // interface, camera or player of its own: every player is a client that joined it.
+    engine::Stage& stage = _engine->GetStage();
+    stage.RegisterScene("menu", [this](engine::Stage& s) {
+        engine::ReleaseFreeMemory();
+        vm::MenuComponents components;
+        components.StreamingAssetsPath = engine::ExecutableDirectory() / "assets";
+        components.ApplicationDataPath = _dataDir;
+        components.Settings = _engine->GetSettings();
+        s.CreateObject("Menu").AddComponent<vm::MenuInitializer>(components);
+    });
+    stage.RegisterScene("world", [](engine::Stage& s) {
+        s.CreateObject("World").AddComponent<vm::GameInitializer>(vm::GameComponents{});
+    });
 }
 
 void Application::RegisterScenes() {

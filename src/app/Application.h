@@ -14,7 +14,8 @@ class InterfaceHost;
 
 namespace vm {
 class DialogMessageHandler;
-}
+struct NetRootSettings;
+}  // namespace vm
 
 namespace app {
 
@@ -24,6 +25,8 @@ namespace app {
 class Application {
   public:
     static constexpr int kFrameRate = 30;
+    /// A headless host steps its world this many times a second, one game tick a frame.
+    static constexpr int kHostTickRate = 20;
 
     /// The built assets the game cannot start without.
     static const std::vector<std::string>& RequiredAssets();
@@ -52,10 +55,13 @@ class Application {
 
   private:
     void RegisterScenes();
+    void RegisterHostScenes();
+    static vm::NetRootSettings RootSettings(const Options& options);
 
     std::filesystem::path _dataDir;
     bool _play = false;
     bool _bot = false;
+    bool _headless = false;  // a local-network host: no interface, nothing drawn
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
     std::unique_ptr<vm::DialogMessageHandler> _dialogs;     // on the interface, for the process's life

@@ -1,7 +1,12 @@
 #include "app/Options.h"
 
+#include "net/multiplayer/CommandLineArguments.h"
+
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -23,6 +28,22 @@ std::optional<glm::ivec2> ParseSize(const std::string& text) {
 }
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
+    // A server's own options ("-server_port 9702_9703_9704" and the like) are read by the network root
+    // from the whole line; the rest is read here without them.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    std::vector<const char*> rest;
+    const auto& serverOptions = vm::CommandLineArgumentsExtractor::OptionNames();
+    for (int i = 0; i < argc; ++i) {
+        std::string lower = argv[i];
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (i > 0 && i + 1 < argc &&
+            std::find(serverOptions.begin(), serverOptions.end(), lower) != serverOptions.end()) {
+            ++i;
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
     CLI::App cli{"Vellmark: a first-person voxel sandbox game played by touch."};
     cli.name("vellmark");
     std::string dataDir;
@@ -33,8 +54,24 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     cli.add_flag("--play", play, "Go straight into the world from the menu");
     bool bot = false;
     cli.add_flag("--bot", bot, "Go into the world and let the player fly about by itself (implies --play)");
+    bool lanHost = false;
+    auto* host =
+        cli.add_flag("--lan-host", lanHost,
+                     "Host worlds for players on the local network: no window, no player of its own");
+    std::string lanAddress;
+    auto* client = cli.add_option("--lan", lanAddress,
+                                  "Play the multiplayer worlds of the local-network host at ADDRESS");
+    client->excludes(host);
+    int servicePort = 9201;
+    cli.add_option("--service-port", servicePort, "TCP port of the host's world service")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 65535));
+    cli.footer(
+        "A host also takes -server_ip ADDRESS (where it listens; every interface by default) and\n"
+        "-server_port COMMAND_CHUNK_SPARE (its game ports, 9702_9703_9704 by default); a client given\n"
+        "-server_port reaches its host on those ports.");
     try {
-        cli.parse(argc, argv);
+        cli.parse(static_cast<int>(rest.size()), rest.data());
     } catch (const CLI::CallForHelp&) {
         std::fputs(cli.help().c_str(), stdout);
         return {std::nullopt, 0};
@@ -43,6 +80,19 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
     Options options;
+    options.mode = lanHost ? Mode::LanHost : client->count() > 0 ? Mode::LanClient : Mode::SinglePlayer;
+    if (options.mode == Mode::LanClient && lanAddress.empty()) {
+        std::fprintf(stderr, "vellmark: --lan wants the address of the host\n");
+        return {std::nullopt, 2};
+    }
+    if (options.mode != Mode::SinglePlayer && (play || bot)) {
+        std::fprintf(stderr,
+                     "vellmark: --play and --bot enter a world of this device, not a local-network game\n");
+        return {std::nullopt, 2};
+    }
+    options.lanAddress = lanAddress;
+    options.servicePort = servicePort;
+    options.arguments = arguments;
     options.dataDir = dataDir;
     options.play = play || bot;
     options.bot = bot;

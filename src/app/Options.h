@@ -5,11 +5,26 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
+/// What this process is, fixed when it starts.
+enum class Mode {
+    SinglePlayer,  // the player's game with its menu, as it always was
+    LanHost,       // a headless host of one world for players on the local network; no window, no player
+    LanClient,     // the player's game, whose multiplayer menu plays on a local-network host
+};
+
 /// What the command line chose.
 struct Options {
+    Mode mode = Mode::SinglePlayer;
+    /// The host a local-network client plays on.
+    std::string lanAddress;
+    /// The TCP port of the host's world service (a host listens on it; a client reaches its host there).
+    int servicePort = 9201;
+    /// The whole command line as given, which the network root reads its server options from.
+    std::vector<std::string> arguments;
     std::filesystem::path dataDir;  // empty: the user's data folder
     glm::ivec2 size{1280, 800};
     bool play = false;  // enter the world at once

@@ -17,6 +17,8 @@ class INetworkBehaviour {
     /// Sends a column's stored bytes over the chunk channel. The bytes are shared by every recipient
     /// and never changed after the hand-over; the column's world is not carried.
     virtual void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) = 0;
+    /// On the host: sends this player away.
+    virtual void DisconnectPlayer() = 0;
 };
 
 }  // namespace vm

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/Enum.h"
+#include "online/ServiceRecords.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vm {
+
+struct NetLoadWorldData;
 
 /// How frames to the backend bridge are protected.
 #define VM_ENCRYPTION_MODES(X) \
@@ -24,6 +28,10 @@ struct NetRootSettings {
     std::string OrloIp = "127.0.0.1:9200";  // the backend, host:port
     bool WebSocket = true;
     EncryptionMode Encryption = EncryptionMode::All;
+    /// The TCP port of a local-network host's world service.
+    int ServicePort = 9201;
+    /// The process's command line, which a server reads its address and ports from.
+    std::vector<std::string> CommandLine;
 
     /// A player's game on a device: a client that draws, with no backend.
     static NetRootSettings PlayerGame() {
@@ -55,10 +63,19 @@ class NetRoot {
     const std::string& UserId();
     void SetUserId(std::string id) { _userId = std::move(id); }
 
+    /// On a host: starts the new world the payload describes (its header written at once, the world
+    /// scene loaded), once for the process; later requests are ignored.
+    void CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
+    /// On a host: starts the saved world of the payload's name, once for the process; "Can't find save"
+    /// and nothing else when there is none, so a later request may try again.
+    void LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
+    const std::vector<WorldDataAccess>& Accesses() const { return _accesses; }
+
   private:
     NetRootSettings _settings;
     std::string _userId;
     bool _isStarted = false;
+    std::vector<WorldDataAccess> _accesses;
 };
 
 }  // namespace vm

@@ -3,6 +3,8 @@
 #include "core/log/LogUtility.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "net/lan/HostAddresses.h"
+#include "net/multiplayer/CommandLineArguments.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
@@ -18,6 +20,13 @@
 
 namespace vm {
 namespace {
+
+/// The ports as the log shows them: each after a space.
+std::string PortList(const std::vector<int>& ports) {
+    std::string text;
+    for (const int port : ports) text += " " + std::to_string(port);
+    return text;
+}
 
 std::unique_ptr<NetworkServiceLocator>& Current() {
     static std::unique_ptr<NetworkServiceLocator> locator;
@@ -125,6 +134,40 @@ std::string NetworkServiceLocator::OwnPlayerId() {
 void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
     if (_netRoot) throw std::logic_error("Root is already set!");
     _netRoot = std::make_unique<NetRoot>(std::move(settings));
+    _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
+    if (IsServer()) {
+        const CommandLineArguments arguments =
+            CommandLineArgumentsExtractor::ExtractArguments(_netRoot->Settings().CommandLine);
+        if (!arguments.StageServerPorts.empty()) {
+            // Fewer than three ports keep the defaults for the ones not given.
+            for (std::size_t i = 0; i < _ports.size() && i < arguments.StageServerPorts.size(); ++i)
+                _ports[i] = arguments.StageServerPorts[i];
+        } else {
+            engine::LogInfo("Server ports are not set, using default {}", PortList(_ports));
+        }
+        if (_netRoot->IsOrlo()) return;  // a dedicated server is started by the backend, not built here
+        if (!arguments.StageServerHost.empty()) {
+            _serverAddress = arguments.StageServerHost;
+        } else {
+            engine::LogInfo("Server IP is not set, using default {}", _netRoot->Ip());
+            _serverAddress = _netRoot->Ip();
+        }
+        std::string addresses;
+        for (const std::string& address : HostAddresses())
+            addresses += (addresses.empty() ? "" : ", ") + address;
+        engine::LogInfo(
+            "Hosting on the local network, game ports{}, world service on TCP {}; players join "
+            "with --lan and one of: {}",
+            PortList(_ports), _netRoot->Settings().ServicePort, addresses);
+        return;
+    }
+    if (_netRoot->IsOrlo()) return;
+    // A local-network client reaches its host on the default ports, or on those its command line names.
+    _serverAddress = _netRoot->Ip();
+    if (const auto ports = CommandLineArgumentsExtractor::ExtractIntsCommandLineArgument(
+            _netRoot->Settings().CommandLine, "-server_port")) {
+        for (std::size_t i = 0; i < _ports.size() && i < ports->size(); ++i) _ports[i] = (*ports)[i];
+    }
 }
 
 }  // namespace vm

@@ -4,8 +4,11 @@
 #include "net/NetworkTransport.h"
 #include "net/PlayerManager.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 class SettingsStore;
@@ -38,6 +41,13 @@ class NetworkServiceLocator {
     /// already set!" on a second call.
     void SetNetRoot(NetRootSettings settings);
     NetRoot* GetNetRoot() const { return _netRoot.get(); }
+
+    /// The command, chunk and spare channel ports when nothing else is given.
+    static constexpr std::array<int, 3> kDefaultPorts = {9702, 9703, 9704};
+    /// The game server's channel ports: where a host listens, or where a client reaches its host.
+    const std::vector<int>& ServerPorts() const { return _ports; }
+    /// The address a host listens on, or the host a local-network client reaches; empty otherwise.
+    const std::string& ServerAddress() const { return _serverAddress; }
 
     /// This process hosts the game. Not about whether a game is multiplayer.
     bool IsServer() const { return _netRoot && _netRoot->IsServer(); }
@@ -95,6 +105,8 @@ class NetworkServiceLocator {
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;
     TickNetworkBehaviour* _serverTick = nullptr;
+    std::vector<int> _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
+    std::string _serverAddress;
     engine::Connection _playerRemoved;
 };
 

@@ -32,6 +32,12 @@ struct JavaPlayer {
     std::string PublicKey;
 };
 
+/// One player's entry in a world's access list.
+struct WorldDataAccess {
+    JavaPlayer Player;
+    vm::AccessMode AccessMode = vm::AccessMode::None;
+};
+
 /// The online service's record of one world, as its search answers carry it. Absent fields are
 /// absent on the wire too; readers fill their own defaults.
 struct InitWorldData {
@@ -44,6 +50,8 @@ struct InitWorldData {
     std::optional<vm::WorldStatus> WorldStatus;
     std::optional<std::int64_t> Seed;
     std::optional<vm::LevelDifficulty> LevelDifficulty;
+    std::optional<bool> IsNew;
+    std::optional<vm::WorldAccessLevel> WorldAccessLevel;
     std::optional<JavaPlayer> Owner;
 };
 

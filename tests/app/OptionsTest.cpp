@@ -33,5 +33,54 @@ TEST(OptionsTest, ReadsSizeAndDataFolderAndRefusesBadOptions) {
     }
 }
 
+TEST(OptionsTest, ChoosesTheProcessModeAndLeavesServerOptionsToTheNetworkRoot) {
+    struct Case {
+        std::vector<const char*> argv;
+        bool valid;
+        Mode mode;
+        std::string address;
+        int servicePort;
+    };
+    const Case cases[] = {
+        {{"vellmark"}, true, Mode::SinglePlayer, "", 9201},
+        {{"vellmark", "--lan-host"}, true, Mode::LanHost, "", 9201},
+        {{"vellmark", "--lan-host", "-SERVER_PORT", "7001_7002_7003", "-server_ip", "127.0.0.1",
+          "--service-port", "7000"},
+         true,
+         Mode::LanHost,
+         "",
+         7000},
+        {{"vellmark", "--lan", "10.0.0.7", "-server_port", "7001_7002"},
+         true,
+         Mode::LanClient,
+         "10.0.0.7",
+         9201},
+        {{"vellmark", "--lan"}, false, Mode::SinglePlayer, "", 0},
+        {{"vellmark", "--lan", ""}, false, Mode::SinglePlayer, "", 0},
+        {{"vellmark", "--lan-host", "--lan", "10.0.0.7"}, false, Mode::SinglePlayer, "", 0},
+        {{"vellmark", "--lan-host", "--play"}, false, Mode::SinglePlayer, "", 0},
+        {{"vellmark", "--lan", "10.0.0.7", "--bot"}, false, Mode::SinglePlayer, "", 0},
+        {{"vellmark", "--lan-host", "--service-port", "0"}, false, Mode::SinglePlayer, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const char* word : c.argv) line += std::string(word) + " ";
+        SCOPED_TRACE(line);
+        testing::internal::CaptureStderr();
+        const ParsedOptions parsed = ParseOptions(static_cast<int>(c.argv.size()), c.argv.data());
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(parsed.options.has_value(), c.valid);
+        if (!c.valid) {
+            EXPECT_NE(parsed.exitCode, 0);
+            continue;
+        }
+        EXPECT_EQ(parsed.options->mode, c.mode);
+        EXPECT_EQ(parsed.options->lanAddress, c.address);
+        EXPECT_EQ(parsed.options->servicePort, c.servicePort);
+        // The whole line is kept for the network root, server options included.
+        EXPECT_EQ(parsed.options->arguments.size(), c.argv.size());
+    }
+}
+
 }  // namespace
 }  // namespace app

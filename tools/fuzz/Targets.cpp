@@ -1,5 +1,7 @@
 #include "fuzz/Targets.h"
 
+#include "fuzz/RpcTargets.h"
+
 #include "blocks/BlockDatas.h"
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
@@ -15,6 +17,7 @@
 #include "generation/worldmap/WorldMapFile.h"
 #include "native/StoreCoder.h"
 #include "net/DataMapper.h"
+#include "net/transport/NetworkPacker.h"
 #include "persistence/GZip.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/chunks/ChunkSerializer.h"
@@ -26,6 +29,7 @@
 
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <regex>
@@ -452,6 +456,41 @@ std::vector<Bytes> ItemCompoundSeeds() {
     return {nbt::Write(file)};
 }
 
+// --- TCP frames --------------------------------------------------------------------------------
+
+/// A byte stream cut into receives of changing sizes, as a socket hands them over. Every message
+/// it yields, framed again, reads back as itself.
+void TcpFrames(const std::uint8_t* data, std::size_t size) {
+    NetworkPacker packer;
+    std::vector<Bytes> messages;
+    std::size_t position = 0;
+    std::size_t step = 1;
+    while (position < size) {
+        const std::size_t n = std::min(step, size - position);
+        if (!packer.Deserialize({data + position, n}, messages)) break;
+        position += n;
+        step = step * 3 % 509 + 1;
+    }
+    for (const Bytes& message : messages) {
+        if (message.empty()) continue;  // a frame of length 0 is read, never written
+        NetworkPacker again;
+        std::vector<Bytes> back;
+        if (!again.Deserialize(NetworkPacker::Serialize(message), back) || back.size() != 1 ||
+            back[0] != message)
+            std::abort();
+    }
+}
+
+std::vector<Bytes> TcpFrameSeeds() {
+    const Bytes text = {'a', 'b', 'c'};
+    Bytes two = NetworkPacker::Serialize(text);
+    const Bytes other = NetworkPacker::Serialize(Bytes(600, 0x42));
+    two.insert(two.end(), other.begin(), other.end());
+    Bytes damaged = NetworkPacker::Serialize(text);
+    damaged[7] ^= 1;
+    return {NetworkPacker::Serialize(text), two, damaged};
+}
+
 }  // namespace
 
 const std::vector<Target>& Targets() {
@@ -473,6 +512,11 @@ const std::vector<Target>& Targets() {
          TileRecordSeeds},
         {"record-nbt", "creature and tile-entity compounds of NBT columns", RecordCompounds,
          RecordCompoundSeeds},
+        {"tcp-frames", "TCP frame streams from a peer", TcpFrames, TcpFrameSeeds},
+        {"rpc-packet", "packets of the command channel and their batches", RpcPacket, RpcPacketSeeds},
+        {"rpc-objects", "object streams of message records", RpcObjects, RpcObjectSeeds},
+        {"rpc-syncvars", "sync-variable lists, applied to an object", RpcSyncVars, RpcSyncVarSeeds},
+        {"rpc-chunk", "chunk records of the chunk channel", RpcChunk, RpcChunkSeeds},
     };
     return targets;
 }

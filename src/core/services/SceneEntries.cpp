@@ -4,12 +4,15 @@
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
 #include "engine/Engine.h"
+#include "net/NetworkServiceLocator.h"
 #include "ui/menu/LoadingScreen.h"
 
 namespace vm {
 
 void MenuInitializer::OnCreate() {
-    if (engine::Engine* owner = GetStage().GetEngine()) owner->SetTargetFrameRate(30);
+    // A player's game draws 30 frames a second; a host, which draws nothing, steps once a game tick.
+    if (engine::Engine* owner = GetStage().GetEngine())
+        owner->SetTargetFrameRate(NetworkServiceLocator::I().IsServer() ? 20 : 30);
     ThreadProcessorComponent::Ensure(GetStage());
     ThreadProcessor::Instance().StarPool();
     auto& services = ServiceLocator::CreateServiceLocatorMenu(GetStage());

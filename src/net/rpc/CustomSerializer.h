@@ -1,0 +1,47 @@
+#pragma once
+
+#include "net/rpc/NetArg.h"
+#include "net/rpc/RpcRecords.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vm::rpc {
+
+/// The byte layouts of the RPC layer: packets, chunk records, tagged arguments and sync-variable
+/// lists, little-endian with UTF-16LE texts behind their byte lengths. Every reader goes through the
+/// bounded reader: a length or count beyond the bytes left throws DataError before anything is
+/// reserved. Writing an empty argument or a type outside the object table throws
+/// std::invalid_argument. Holds no state; any thread.
+class CustomSerializer {
+  public:
+    enum class TypeByte : std::uint8_t {
+        Int = 0,
+        Long = 1,
+        Bool = 2,
+        Float = 3,
+        Vector3f = 4,
+        Vector3i = 5,
+        AnimationType = 6,
+        EntityId = 7,
+        SyncVarDataList = 8,
+        Other = 255,
+    };
+
+    static Bytes SerializeOrvikPacket(const OrvikPacket& packet);
+    static OrvikPacket DeserializeOrvikPacket(std::span<const std::uint8_t> bytes);
+
+    static Bytes SerializeNetChunkData(const NetChunkData& record);
+    static NetChunkData DeserializeNetChunkData(std::span<const std::uint8_t> bytes);
+
+    static Bytes Serialize(const NetArg& value);
+    /// The value of a tagged block; the empty argument for an unknown tag.
+    static NetArg Deserialize(std::span<const std::uint8_t> block);
+
+    static Bytes SerializeSyncVarDataList(const std::vector<SyncVarData>& list);
+    /// Reads the list of a tagged block, after its tag byte.
+    static std::vector<SyncVarData> DeserializeSyncVarDataList(std::span<const std::uint8_t> block);
+};
+
+}  // namespace vm::rpc

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "net/rpc/NetArg.h"
+#include "net/rpc/RpcRecords.h"
+
+#include <string_view>
+
+namespace vm::rpc {
+
+class OrvikNetworkBehaviour;
+class OrvikNetworkSpawnableObject;
+
+/// The host's half of the RPC layer as the network manager and the behaviours see it. Main thread.
+class IRpcServer {
+  public:
+    virtual ~IRpcServer() = default;
+
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+    virtual void DisconnectPlayer(OrvikNetworkBehaviour& behaviour) = 0;
+    /// Queues a host message for every linked client's copy of the behaviour, sent with the next batch.
+    virtual void SendMessage(OrvikNetworkBehaviour& behaviour, std::string_view command, RpcType kind,
+                             NetArgs args) = 0;
+    /// Sends a chunk record to the behaviour's player on its chunk channel now.
+    virtual void SendData(OrvikNetworkBehaviour& behaviour, const NetChunkData& data) = 0;
+    virtual void RegisterServerObject(OrvikNetworkSpawnableObject& object) = 0;
+    virtual void DestroyServerObject(OrvikNetworkSpawnableObject& object) = 0;
+
+    /// A player has been created and announced.
+    engine::Event<const OrvikConnection&> ClientConnected;
+    /// A linked player has gone.
+    engine::Event<const OrvikConnection&> ClientDisconnected;
+    /// A player's behaviour is being removed.
+    engine::Event<OrvikNetworkBehaviour&> OnRemoveNetworkBehaviour;
+};
+
+}  // namespace vm::rpc

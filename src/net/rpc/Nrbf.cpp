@@ -1,0 +1,123 @@
+#include "net/rpc/Nrbf.h"
+
+namespace vm::rpc::nrbf {
+
+std::string_view PrimitiveName(std::uint8_t code) {
+    switch (code) {
+        case 1:
+            return "System.Boolean";
+        case 2:
+            return "System.Byte";
+        case 6:
+            return "System.Double";
+        case 7:
+            return "System.Int16";
+        case 8:
+            return "System.Int32";
+        case 9:
+            return "System.Int64";
+        case 10:
+            return "System.SByte";
+        case 11:
+            return "System.Single";
+        case 14:
+            return "System.UInt16";
+        case 15:
+            return "System.UInt32";
+        case 16:
+            return "System.UInt64";
+        default:
+            return "";
+    }
+}
+
+void Writer::Text(std::string_view text) {
+    auto length = static_cast<std::uint32_t>(text.size());
+    do {
+        std::uint8_t group = length & 0x7F;
+        length >>= 7;
+        if (length) group |= 0x80;
+        U8(group);
+    } while (length);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+std::string Reader::Text() {
+    std::uint32_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        if (shift > 28) in.Fail("text length of more than five bytes");
+        const std::uint8_t group = in.U8();
+        length |= std::uint32_t(group & 0x7F) << shift;
+        if (!(group & 0x80)) break;
+    }
+    return in.Text(in.Count(length, 1u << 26, 1, "text length"), "text");
+}
+
+void WriteHeader(Writer& w, bool withLibrary) {
+    w.U8(SerializedStreamHeader);
+    w.I32(kRootId);
+    w.I32(-1);  // header id
+    w.I32(1);   // major version
+    w.I32(0);   // minor version
+    if (withLibrary) {
+        w.U8(BinaryLibrary);
+        w.I32(kLibraryId);
+        w.Text(kLibraryName);
+    }
+}
+
+void WriteEnd(Writer& w) {
+    w.U8(MessageEnd);
+}
+
+void ReadHeader(Reader& r) {
+    r.Expect(SerializedStreamHeader, "not an object stream");
+    if (r.Raw<std::int32_t>() != kRootId) r.in.Fail("object stream with another root");
+    (void)r.Raw<std::int32_t>();
+    if (r.Raw<std::int32_t>() != 1 || r.Raw<std::int32_t>() != 0)
+        r.in.Fail("object stream of another version");
+    // The library record comes before the first record that names it.
+    ByteReader peek = r.in;
+    if (peek.Remaining() > 0 && peek.U8() == BinaryLibrary) {
+        r.in.U8();
+        if (r.Raw<std::int32_t>() != kLibraryId) r.in.Fail("object stream of another library");
+        r.ExpectText(kLibraryName, "object stream of another library");
+    }
+}
+
+void ReadEnd(Reader& r) {
+    r.Expect(MessageEnd, "object stream without its end");
+}
+
+std::string PeekRootName(std::span<const std::uint8_t> bytes) {
+    Reader r(bytes);
+    ReadHeader(r);
+    const std::uint8_t record = r.in.U8();
+    switch (record) {
+        case BinaryObjectString:
+            return "System.String";
+        case SystemClassWithMembersAndTypes:
+        case ClassWithMembersAndTypes:
+            (void)r.Raw<std::int32_t>();
+            return r.Text();
+        case ArraySinglePrimitive: {
+            (void)r.Raw<std::int32_t>();
+            (void)r.Raw<std::int32_t>();
+            return std::string(PrimitiveName(r.in.U8())) + "[]";
+        }
+        case BinaryArray: {
+            (void)r.Raw<std::int32_t>();
+            r.Expect(0, "array of another shape");
+            if (r.Raw<std::int32_t>() != 1) r.in.Fail("array of another rank");
+            (void)r.Raw<std::int32_t>();
+            const std::uint8_t type = r.in.U8();
+            if (type == String) return "System.String[]";
+            if (type == Class) return r.Text() + "[]";
+            r.in.Fail("array of elements outside the table");
+        }
+        default:
+            r.in.Fail("object stream with an unknown root");
+    }
+}
+
+}  // namespace vm::rpc::nrbf

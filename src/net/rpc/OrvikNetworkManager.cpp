@@ -1,0 +1,298 @@
+#include "net/rpc/OrvikNetworkManager.h"
+
+#include "core/config/DebugPerf.h"
+#include "core/log/LogUtility.h"
+#include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "net/rpc/OrvikNetworkBehaviour.h"
+#include "net/rpc/RpcClient.h"
+#include "net/rpc/RpcServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace vm::rpc {
+namespace {
+
+std::atomic<OrvikNetworkManager*> gCurrent{nullptr};
+
+std::string ToJson(const OrvikConnection& c) {
+    return nlohmann::json{{"UserId", c.UserId},
+                          {"RpcConnectionId", c.RpcConnectionId},
+                          {"ChunkReceiverConnectionId", c.ChunkReceiverConnectionId},
+                          {"IsRpcConnected", c.IsRpcConnected},
+                          {"IsChunkReceiverConnected", c.IsChunkReceiverConnected}}
+        .dump();
+}
+
+[[noreturn]] void WrongSide(const char* text) {
+    engine::LogError("{}", text);
+    throw std::logic_error(text);
+}
+
+}  // namespace
+
+OrvikNetworkManager::OrvikNetworkManager()
+    : _providerType(DebugPerf::IsTcp() ? TransportLayerProviderType::Tcp : TransportLayerProviderType::Udp),
+      _rnd(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+
+OrvikNetworkManager::~OrvikNetworkManager() {
+    OrvikNetworkManager* self = this;
+    gCurrent.compare_exchange_strong(self, nullptr);
+}
+
+OrvikNetworkManager* OrvikNetworkManager::I() {
+    return gCurrent.load();
+}
+
+IRpcServer* OrvikNetworkManager::ServerRpc() const {
+    return _server.get();
+}
+
+IRpcClient* OrvikNetworkManager::ClientRpc() const {
+    return _client.get();
+}
+
+void OrvikNetworkManager::OnCreate() {
+    gCurrent = this;
+}
+
+void OrvikNetworkManager::SetConnectionSettings(std::string ip, std::vector<int> ports) {
+    _ip = std::move(ip);
+    _ports = std::move(ports);
+}
+
+// --- Lifecycle --------------------------------------------------------------------------------------
+
+void OrvikNetworkManager::StartServer() {
+    if (_isStarted) return;
+    _isServer = true;
+    _server = std::make_unique<RpcServer>(*this, _ip, _ports, _providerType);
+    _subscriptions.push_back(_server->ClientConnected.Subscribe(
+        [this](const OrvikConnection& c) { OnServerOrvikClientConnected(c); }));
+    _subscriptions.push_back(_server->ClientDisconnected.Subscribe(
+        [this](const OrvikConnection& c) { OnServerOrvikClientDisconnected(c); }));
+    _subscriptions.push_back(_server->OnRemoveNetworkBehaviour.Subscribe(
+        [this](OrvikNetworkBehaviour& b) { OnRemoveNetworkBehaviour(b); }));
+    _isStarted = true;
+    _server->Start();
+}
+
+void OrvikNetworkManager::StartClient(std::string userId) {
+    if (_isStarted || _client) return;
+    _isServer = false;
+    _client = std::make_unique<RpcClient>(*this, std::move(userId), _ip, _ports, _providerType);
+    _subscriptions.push_back(_client->ClientConnectedToServer.Subscribe(
+        [this](const OrvikConnection& c) { OnClientOrvikClientConnected(c); }));
+    _subscriptions.push_back(_client->ClientDisconnectedToServer.Subscribe([this](const OrvikConnection& c) {
+        // The own record means the host is lost; another record, that another player left.
+        if (_client && c.UserId == _client->OwnConnection().UserId) _isStarted = false;
+        OnClientOrvikClientDisconnected(c);
+    }));
+    _subscriptions.push_back(_client->PlayerConnected.Subscribe(
+        [this](const OrvikConnection& c) { OnClientOrvikPlayerConnected(c); }));
+    _client->Connect([this] { _isStarted = true; });
+}
+
+void OrvikNetworkManager::StopServer() {
+    if (!_isStarted) {
+        engine::LogError("Server isn't started!");
+        return;
+    }
+    if (!_isServer) {
+        engine::LogError("You can't stop server on client!");
+        return;
+    }
+    _server->Stop();
+    _isStarted = false;
+}
+
+void OrvikNetworkManager::Disconnect(std::function<void()> onDone) {
+    if (_isServer && _isStarted) {
+        engine::LogError("You can't disconnect client on server!");
+        return;
+    }
+    if (!_client) {
+        if (onDone) onDone();
+        return;
+    }
+    _client->Disconnect([this, onDone = std::move(onDone)] {
+        _isStarted = false;
+        if (onDone) onDone();
+    });
+    _isStarted = false;
+}
+
+void OrvikNetworkManager::OnDestroy() {
+    Shutdown();
+}
+
+void OrvikNetworkManager::Shutdown() {
+    if (_server) _server->Stop();
+    if (_client) _client->Disconnect({});
+    _subscriptions.clear();
+    _isStarted = false;
+}
+
+// --- Frames -----------------------------------------------------------------------------------------
+
+void OrvikNetworkManager::OnFrame() {
+    const auto now = std::chrono::steady_clock::now();
+    if (_server) _server->Update(now);
+    if (_client) _client->Update();
+    if (_isStarted) RunActions();
+}
+
+void OrvikNetworkManager::Execute(std::function<void()> action, std::function<void()> callback) {
+    std::lock_guard lock(_actionsMutex);
+    _actions.push_back({std::move(action), std::move(callback)});
+}
+
+void OrvikNetworkManager::RunActions() {
+    std::size_t n = 0;
+    {
+        std::lock_guard lock(_actionsMutex);
+        n = _actions.size();
+    }
+    _taskCount = static_cast<int>(n);
+    if (n == 0) return;
+    // A client runs one queued action a frame; the host runs all that were queued at the start.
+    if (!_isServer) n = 1;
+    for (; n > 0; --n) {
+        NetAction next;
+        {
+            std::lock_guard lock(_actionsMutex);
+            if (_actions.empty()) return;
+            next = std::move(_actions.front());
+            _actions.pop_front();
+        }
+        try {
+            if (next.action) next.action();
+            if (next.callback) next.callback();
+        } catch (const std::exception& error) {
+            const char* what = _isServer ? "Process all tasks" : "Process single task";
+            LogUtility::Instance().Log(error, what);
+            engine::LogError("{}: {}", what, error.what());
+        }
+    }
+}
+
+// --- Objects ----------------------------------------------------------------------------------------
+
+std::int32_t OrvikNetworkManager::NewNetworkId() {
+    std::uniform_int_distribution<std::int32_t> draw(kMinNetworkId, kMaxNetworkId);
+    return draw(_rnd);
+}
+
+void OrvikNetworkManager::Adopt(OrvikNetworkSpawnableObject& object) {
+    object.SetManager(Object().Id());
+}
+
+OrvikNetworkSpawnableObject* OrvikNetworkManager::Resolve(engine::ObjectId id) const {
+    auto* object = GetStage().Resolve(id);
+    if (!object || object->IsDestroyPending()) return nullptr;
+    return object->GetComponent<OrvikNetworkSpawnableObject>();
+}
+
+void OrvikNetworkManager::DestroyObject(engine::ObjectId id) {
+    if (auto* object = GetStage().Resolve(id)) GetStage().Destroy(*object);
+}
+
+OrvikNetworkSpawnableObject* OrvikNetworkManager::Spawn(std::string_view typeName) {
+    if (!_isServer) WrongSide("Can't execute on client!");
+    for (const auto& type : SpawnableTypes()) {
+        if (type.name != typeName) continue;
+        auto& object = GetStage().CreateObject(std::string(typeName));
+        auto& spawned = type.add(object);
+        Adopt(spawned);
+        spawned.InitSpawnableObject(true, NewNetworkId(), false, true);
+        return &spawned;
+    }
+    engine::LogError("Can't find OrvikNetworkSpawnableObject!");
+    return nullptr;
+}
+
+OrvikNetworkSpawnableObject* OrvikNetworkManager::ClientSpawn(std::string_view typeName,
+                                                              std::int32_t networkId) {
+    if (_isServer) WrongSide("Can't execute on server!");
+    for (const auto& type : SpawnableTypes()) {
+        if (type.name != typeName) continue;
+        auto& object = GetStage().CreateObject(std::string(typeName));
+        auto& spawned = type.add(object);
+        Adopt(spawned);
+        spawned.InitSpawnableObject(false, networkId, false, true);
+        return &spawned;
+    }
+    engine::LogError("Can't find OrvikNetworkSpawnableObject!");
+    return nullptr;
+}
+
+OrvikNetworkBehaviour* OrvikNetworkManager::MakePlayer(std::string name, const OrvikConnection& connection,
+                                                       std::int32_t networkId, bool isLocal) {
+    auto& object = GetStage().CreateObject(std::move(name));
+    auto* behaviour = AddPlayer(object);
+    if (!behaviour) {
+        GetStage().Destroy(object);
+        return nullptr;
+    }
+    Adopt(*behaviour);
+    behaviour->InitNetworkBehaviour(_isServer, networkId, isLocal, connection);
+    return behaviour;
+}
+
+OrvikNetworkBehaviour* OrvikNetworkManager::SpawnLocalPlayer(const OrvikConnection& connection) {
+    return MakePlayer("NetworkPlayerClient", connection, NewNetworkId(), true);
+}
+
+OrvikNetworkBehaviour* OrvikNetworkManager::SpawnPlayer(const OrvikConnection& connection,
+                                                        std::int32_t networkId) {
+    return MakePlayer("NetworkPlayer", connection, networkId, false);
+}
+
+OrvikNetworkBehaviour* OrvikNetworkManager::MakeServerBehaviour(const OrvikConnection& connection,
+                                                                std::int32_t networkId) {
+    auto& object = GetStage().CreateObject("ServerNetworkBehaviour");
+    auto* behaviour = AddServerBehaviour(object);
+    if (!behaviour) {
+        GetStage().Destroy(object);
+        return nullptr;
+    }
+    Adopt(*behaviour);
+    behaviour->InitNetworkBehaviour(_isServer, networkId, false, connection);
+    return behaviour;
+}
+
+OrvikNetworkBehaviour* OrvikNetworkManager::SpawnServerNetworkBehaviour() {
+    if (!_isServer) WrongSide("Can't execute on client!");
+    OrvikConnection own{std::string(kServerUserId), kUnlinkedConnectionId, kUnlinkedConnectionId, true, true};
+    return MakeServerBehaviour(own, NewNetworkId());
+}
+
+OrvikNetworkBehaviour* OrvikNetworkManager::SpawnServerNetworkBehaviour(const OrvikConnection& connection,
+                                                                        std::int32_t networkId) {
+    if (_isServer) WrongSide("Can't execute on server!");
+    return MakeServerBehaviour(connection, networkId);
+}
+
+void OrvikNetworkManager::DestroySpawnableObject(OrvikNetworkSpawnableObject& object) {
+    if (!_isServer) WrongSide("Can't execute on client!");
+    if (_server) _server->DestroyServerObject(object);
+    GetStage().Destroy(object.Object());
+}
+
+// --- Notifications ----------------------------------------------------------------------------------
+
+void OrvikNetworkManager::OnServerOrvikClientConnected(const OrvikConnection& connection) {
+    const std::string json = ToJson(connection);
+    LogUtility::Instance().Log("OnServerOrvikClientConnected", json);
+    engine::LogInfo("OnServerOrvikClientConnected: {}", json);
+}
+
+void OrvikNetworkManager::OnServerOrvikClientDisconnected(const OrvikConnection& connection) {
+    engine::LogInfo("OnServerOrvikClientDisconnected: {}", ToJson(connection));
+}
+
+}  // namespace vm::rpc

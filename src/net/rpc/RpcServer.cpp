@@ -1,0 +1,449 @@
+#include "net/rpc/RpcServer.h"
+
+#include "core/log/Diagnostics.h"
+#include "core/log/LogUtility.h"
+#include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "net/rpc/CustomSerializer.h"
+#include "net/rpc/NetTypes.h"
+#include "net/rpc/OrvikNetworkBehaviour.h"
+#include "net/rpc/OrvikNetworkManager.h"
+#include "net/rpc/OrvikSerializer.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vm::rpc {
+namespace {
+
+constexpr int kRpcChannel = 1;
+constexpr int kChunkChannel = 2;
+
+void LogFailure(std::string_view description, const std::exception& error) {
+    LogUtility::Instance().Log(error, description);
+    engine::LogError("{}, {}", error.what(), Diagnostics::CurrentStack());
+}
+
+}  // namespace
+
+bool RpcServer::IsDummyCommand(std::string_view command) {
+    static constexpr std::array<std::string_view, 4> kCommands = {"CmdGetDummyInfo", "IsInBed",
+                                                                  "CmdCancelSleep", "CmdRequestBlueprint"};
+    return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end();
+}
+
+RpcServer::RpcServer(OrvikNetworkManager& manager, std::string, std::vector<int> ports,
+                     TransportLayerProviderType kind)
+    : _manager(manager),
+      _ports(std::move(ports)),
+      _rpcReceiver(TransportLayerProviderFactory::GetSocketServerProvider(kind)),
+      _chunkSender(TransportLayerProviderFactory::GetSocketServerProvider(kind)),
+      _clientRequestsBuff(
+          [this](const Request& request) { return FindByUserId(request.packet.UserId); },
+          [this](OrvikNetworkBehaviour& behaviour, Request& request) { Dispatch(behaviour, request); },
+          kMaxParkedRequests) {
+    Subscribe();
+}
+
+RpcServer::~RpcServer() {
+    if (_running) Stop();
+}
+
+void RpcServer::Subscribe() {
+    _subscriptions.push_back(
+        _rpcReceiver->ClientConnected.Subscribe([this](ConnectionId id) { OnConnected(kRpcChannel, id); }));
+    _subscriptions.push_back(
+        _chunkSender->ClientConnected.Subscribe([this](ConnectionId id) { OnConnected(kChunkChannel, id); }));
+    _subscriptions.push_back(
+        _rpcReceiver->ClientDisconnected.Subscribe([this](ConnectionId id) { OnDropped(kRpcChannel, id); }));
+    _subscriptions.push_back(_chunkSender->ClientDisconnected.Subscribe(
+        [this](ConnectionId id) { OnDropped(kChunkChannel, id); }));
+    // What a client sends on the chunk channel is ignored.
+    _subscriptions.push_back(_rpcReceiver->MessageReceived.Subscribe(
+        [this](ConnectionId from, const std::vector<std::uint8_t>& bytes) { OnReceived(from, bytes); }));
+}
+
+void RpcServer::Start() {
+    if (_running || _ports.size() < 2) {
+        if (_ports.size() < 2) engine::LogError("The RPC server needs a command port and a chunk port");
+        return;
+    }
+    _running = true;
+    _nextTick = std::chrono::steady_clock::now() + std::chrono::milliseconds(MinUpdateTimeout);
+    _rpcReceiver->Start(_ports[0]);
+    _chunkSender->Start(_ports[1]);
+    if (auto* own = _manager.SpawnServerNetworkBehaviour()) {
+        _clients.push_back(own->Object().Id());
+        _serverObjects.push_back(own->Object().Id());
+    }
+    engine::LogInfo("The service is running.");
+}
+
+void RpcServer::Stop() {
+    if (!_running) return;
+    _running = false;
+    // Stopping raises what the providers still hold; the registry is forgotten without events.
+    _subscriptions.clear();
+    _rpcReceiver->Stop();
+    _chunkSender->Stop();
+    _clients.clear();
+    _serverObjects.clear();
+    _reliableQueue.clear();
+    _unreliableQueue.clear();
+    _clientRequestsBuff.Clear();
+    _greetedRpc.clear();
+    _greetedChunk.clear();
+    engine::LogInfo("The service is stopped.");
+}
+
+void RpcServer::Update(std::chrono::steady_clock::time_point now) {
+    if (!_running) return;
+    _rpcReceiver->Poll();
+    _chunkSender->Poll();
+    // At most one tick a frame. A frame a little early still ticks, so that a host that frames at the
+    // tick rate ticks every frame; the period is kept on average, and after a stall the count starts
+    // again from now rather than sending a burst.
+    constexpr auto kPeriod = std::chrono::milliseconds(MinUpdateTimeout);
+    constexpr auto kSlack = std::chrono::milliseconds(8);
+    if (!_running || now + kSlack < _nextTick) return;
+    _nextTick += kPeriod;
+    if (_nextTick + kPeriod <= now) _nextTick = now + kPeriod;
+    Tick();
+}
+
+// --- Connections ------------------------------------------------------------------------------------
+
+void RpcServer::OnConnected(int channel, ConnectionId id) {
+    engine::LogInfo("OnClientConnected: {}", id);
+    try {
+        if (channel == kChunkChannel) {
+            engine::LogInfo("Send chunk: {}", id);
+            _greetedChunk.insert(id);
+            NetChunkData greeting;
+            greeting.PlayerId = std::to_string(id);
+            greeting.ChunkPos = kChunkGreetingPos;
+            _chunkSender->SendMessage(id, CustomSerializer::SerializeNetChunkData(greeting));
+        } else {
+            engine::LogInfo("Send main: {}", id);
+            _greetedRpc.insert(id);
+            OrvikPacket greeting{std::string(RpcCommands::RpcSetConnectionId), std::to_string(id), {}};
+            _rpcReceiver->SendMessage(id, CustomSerializer::SerializeOrvikPacket(greeting));
+        }
+    } catch (const std::exception& error) {
+        LogFailure("Greeting", error);
+    }
+}
+
+void RpcServer::OnReceived(ConnectionId from, const std::vector<std::uint8_t>& bytes) {
+    try {
+        OrvikPacket packet = CustomSerializer::DeserializeOrvikPacket(bytes);
+        if (packet.Command == RpcCommands::ServerEstablishConnection) {
+            LinkPlayer(packet, from);
+            return;
+        }
+        _clientRequestsBuff.TryProcessMessageFromBuffer();
+        Request request{std::move(packet), from};
+        if (auto* behaviour = FindByUserId(request.packet.UserId)) {
+            Dispatch(*behaviour, request);
+        } else if (IsLinkedConnection(from)) {
+            // Only a linked player's commands may wait for a behaviour that is still to come.
+            _clientRequestsBuff.HandleMessage(std::move(request));
+        }
+    } catch (const std::exception& error) {
+        LogFailure("Handle RPC", error);
+    }
+}
+
+void RpcServer::Dispatch(OrvikNetworkBehaviour& behaviour, Request& request) {
+    const OrvikPacket& packet = request.packet;
+    if (behaviour.Connection().RpcConnectionId != request.from) {
+        // Sent through this client's copy of another player: only the four such commands, and only
+        // from a registered player's own command connection.
+        if (!FindByRpcConnection(request.from) || !IsDummyCommand(packet.Command)) return;
+    }
+    NetArgs args;
+    args.reserve(packet.Data.size());
+    for (const auto& block : packet.Data) args.push_back(CustomSerializer::Deserialize(block));
+    behaviour.ExecuteServerCmd(packet.Command, std::move(args));
+}
+
+void RpcServer::LinkPlayer(const OrvikPacket& packet, ConnectionId from) {
+    if (packet.Data.empty()) return;
+    auto record = OrvikSerializer::DeserializeAs<PlayerObject>(packet.Data[0]);
+    OrvikConnection& connection = record.Connection;
+    // Both connections must be open and unlinked, and the user and network ids free; anything else
+    // (a repeat, a borrowed or invented connection, a name in use) is ignored.
+    const char* refusal = nullptr;
+    if (connection.RpcConnectionId != from || !_greetedRpc.contains(from)) {
+        refusal = "the command connection is not the sender's own open one";
+    } else if (!_greetedChunk.contains(connection.ChunkReceiverConnectionId)) {
+        refusal = "the chunk connection is not open or already linked";
+    } else if (connection.UserId.empty() || connection.UserId == kServerUserId ||
+               FindByUserId(connection.UserId)) {
+        refusal = "the user id is in use";
+    } else if (record.NetworkId == 0 || NetworkIdInUse(record.NetworkId)) {
+        refusal = "the network id is in use";
+    }
+    if (refusal) {
+        engine::LogWarning("ServerEstablishConnection ignored from {}: {}", from, refusal);
+        return;
+    }
+    LogUtility::Instance().Log("ServerEstablishConnection", "");
+    engine::LogInfo("ServerEstablishConnection: {} , {}", connection.RpcConnectionId,
+                    connection.ChunkReceiverConnectionId);
+    connection.IsRpcConnected = true;
+    connection.IsChunkReceiverConnected = true;
+    if (!_manager.IsPlayerTypeInstalled()) {
+        engine::LogError("Player isn't installed!");
+        return;
+    }
+    auto* behaviour = _manager.SpawnPlayer(connection, record.NetworkId);
+    if (!behaviour) return;
+    _greetedRpc.erase(connection.RpcConnectionId);
+    _greetedChunk.erase(connection.ChunkReceiverConnectionId);
+    _clients.push_back(behaviour->Object().Id());
+    _serverObjects.push_back(behaviour->Object().Id());
+
+    std::vector<PlayerObject> players;
+    for (auto* client : Clients()) {
+        players.push_back({client->Connection(), client->NetworkId(),
+                           client->Connection().RpcConnectionId == kUnlinkedConnectionId});
+    }
+    SendImmediate(*behaviour, RpcCommands::RpcCreateClientPlayer, OrvikSerializer::SerializeNetData(players));
+
+    for (auto id : _serverObjects) {
+        auto* object = _manager.Resolve(id);
+        if (!object || object->IsPlayer()) continue;
+        OrvikPacket announce{std::string(RpcCommands::RpcCreateServerObject),
+                             connection.UserId,
+                             {OrvikSerializer::SerializeNetData(
+                                 SpawnableObject{object->NetworkId(), std::string(object->TypeName())})}};
+        _rpcReceiver->SendMessage(connection.RpcConnectionId,
+                                  CustomSerializer::SerializeOrvikPacket(announce));
+    }
+    ClientConnected.Raise(behaviour->Connection());
+}
+
+void RpcServer::OnDropped(int channel, ConnectionId id) {
+    if (channel == kRpcChannel) {
+        _greetedRpc.erase(id);
+    } else {
+        _greetedChunk.erase(id);
+    }
+    OrvikNetworkBehaviour* behaviour = nullptr;
+    for (auto* client : Clients()) {
+        const auto& c = client->Connection();
+        if ((channel == kRpcChannel ? c.RpcConnectionId : c.ChunkReceiverConnectionId) == id) {
+            behaviour = client;
+            break;
+        }
+    }
+    if (!behaviour) return;
+    const bool wasConnected = behaviour->Connection().Connected();
+    (channel == kRpcChannel ? behaviour->Connection().IsRpcConnected
+                            : behaviour->Connection().IsChunkReceiverConnected) = false;
+    if (!wasConnected) return;
+    const OrvikConnection record = behaviour->Connection();
+    RemovePlayer(*behaviour);
+    ClientDisconnected.Raise(record);
+}
+
+void RpcServer::RemovePlayer(OrvikNetworkBehaviour& behaviour) {
+    OnRemoveNetworkBehaviour.Raise(behaviour);
+    try {
+        SendImmediate(behaviour, RpcCommands::RpcDestroyNetworkBehaviour,
+                      OrvikSerializer::SerializeNetData(behaviour.NetworkId()));
+    } catch (const std::exception& error) {
+        LogFailure("Send RPC", error);
+    }
+    const auto id = behaviour.Object().Id();
+    const ConnectionId from = behaviour.Connection().RpcConnectionId;
+    std::erase(_clients, id);
+    std::erase(_serverObjects, id);
+    // What that connection parked goes with it.
+    _clientRequestsBuff.RemoveIf([from](const Request& request) { return request.from == from; });
+    _manager.DestroyObject(id);
+}
+
+void RpcServer::DisconnectPlayer(OrvikNetworkBehaviour& behaviour) {
+    if (!InClients(behaviour) || behaviour.Connection().RpcConnectionId == kUnlinkedConnectionId) return;
+    const ConnectionId id = behaviour.Connection().RpcConnectionId;
+    _rpcReceiver->DisconnectClient(id);
+    OnDropped(kRpcChannel, id);
+}
+
+// --- Outgoing ---------------------------------------------------------------------------------------
+
+void RpcServer::SendMessage(OrvikNetworkBehaviour& behaviour, std::string_view command, RpcType kind,
+                            NetArgs args) {
+    NetworkMessage message{behaviour.Object().Id(), std::string(command), std::move(args)};
+    if (kind == RpcType::Reliable) {
+        _reliableQueue.push_back(std::move(message));
+    } else if (kind == RpcType::Unreliable) {
+        // The latest arguments per behaviour and command, at the place of the first.
+        for (auto& queued : _unreliableQueue) {
+            if (queued.player == message.player && queued.command == message.command) {
+                queued.params = std::move(message.params);
+                return;
+            }
+        }
+        _unreliableQueue.push_back(std::move(message));
+    }
+}
+
+void RpcServer::SendData(OrvikNetworkBehaviour& behaviour, const NetChunkData& data) {
+    if (!InClients(behaviour)) return;
+    const auto& c = behaviour.Connection();
+    if (!c.Connected() || c.ChunkReceiverConnectionId == kUnlinkedConnectionId) return;
+    _chunkSender->SendMessage(c.ChunkReceiverConnectionId, CustomSerializer::SerializeNetChunkData(data));
+}
+
+void RpcServer::RegisterServerObject(OrvikNetworkSpawnableObject& object) {
+    _serverObjects.push_back(object.Object().Id());
+    const Bytes announce = OrvikSerializer::SerializeNetData(
+        SpawnableObject{object.NetworkId(), std::string(object.TypeName())});
+    for (auto* client : LinkedClients()) {
+        OrvikPacket packet{
+            std::string(RpcCommands::RpcCreateServerObject), client->Connection().UserId, {announce}};
+        _rpcReceiver->SendMessage(client->Connection().RpcConnectionId,
+                                  CustomSerializer::SerializeOrvikPacket(packet));
+    }
+}
+
+void RpcServer::DestroyServerObject(OrvikNetworkSpawnableObject& object) {
+    std::erase(_serverObjects, object.Object().Id());
+    const Bytes id = OrvikSerializer::SerializeNetData(object.NetworkId());
+    for (auto* client : LinkedClients()) {
+        OrvikPacket packet{
+            std::string(RpcCommands::RpcDestroyServerObject), client->Connection().UserId, {id}};
+        _rpcReceiver->SendMessage(client->Connection().RpcConnectionId,
+                                  CustomSerializer::SerializeOrvikPacket(packet));
+    }
+}
+
+void RpcServer::SendImmediate(OrvikNetworkBehaviour& behaviour, std::string_view command,
+                              const Bytes& argument) {
+    if (!InClients(behaviour)) return;
+    OrvikPacket packet{std::string(command), behaviour.Connection().UserId, {argument}};
+    SendToLinked(CustomSerializer::SerializeOrvikPacket(packet), MessageDeliveryType::Reliable);
+}
+
+void RpcServer::SendToLinked(const Bytes& packet, MessageDeliveryType delivery) {
+    for (auto* client : LinkedClients())
+        _rpcReceiver->SendMessage(client->Connection().RpcConnectionId, packet, delivery);
+}
+
+Bytes RpcServer::InnerPacket(const NetworkMessage& message) const {
+    auto* behaviour = dynamic_cast<OrvikNetworkBehaviour*>(_manager.Resolve(message.player));
+    if (!behaviour || !InClients(*behaviour)) return {};
+    OrvikPacket packet{message.command, behaviour->Connection().UserId, {}};
+    packet.Data.reserve(message.params.size());
+    for (const auto& arg : message.params) packet.Data.push_back(CustomSerializer::Serialize(arg));
+    return CustomSerializer::SerializeOrvikPacket(packet);
+}
+
+void RpcServer::Tick() {
+    ++_ticks;
+    PruneGone();
+    try {
+        _clientRequestsBuff.TryProcessMessageFromBuffer();
+    } catch (const std::exception& error) {
+        LogFailure("Handle RPC", error);
+        return;
+    }
+
+    auto batch = [&](std::string_view command, auto& queue, MessageDeliveryType delivery) {
+        OrvikPacket packet{std::string(command), std::string(RpcCommands::BatchUserId), {}};
+        packet.Data.reserve(queue.size());
+        for (const auto& message : queue) packet.Data.push_back(InnerPacket(message));
+        queue.clear();
+        SendToLinked(CustomSerializer::SerializeOrvikPacket(packet), delivery);
+    };
+    try {
+        if (!_reliableQueue.empty())
+            batch(RpcCommands::RpcReliableMessages, _reliableQueue, MessageDeliveryType::ReliableOrdered);
+        batch(RpcCommands::RpcUnreliableMessages, _unreliableQueue, MessageDeliveryType::UnreliableSequenced);
+    } catch (const std::exception& error) {
+        LogFailure("Get RPC", error);
+        return;
+    }
+
+    std::vector<SyncVarData> changes;
+    for (auto id : _serverObjects) {
+        auto* object = _manager.Resolve(id);
+        if (!object) continue;
+        try {
+            if (auto data = object->GetDirtyData())
+                changes.push_back({object->NetworkId(), std::move(*data)});
+        } catch (const std::exception& error) {
+            LogFailure("Get RPC", error);
+        }
+    }
+    if (changes.empty()) return;
+    const Bytes list = CustomSerializer::Serialize(NetArg(std::move(changes)));
+    for (auto* client : LinkedClients()) {
+        OrvikPacket packet{
+            std::string(RpcCommands::RpcSyncServerObjectVars), client->Connection().UserId, {list}};
+        _rpcReceiver->SendMessage(client->Connection().RpcConnectionId,
+                                  CustomSerializer::SerializeOrvikPacket(packet),
+                                  MessageDeliveryType::ReliableOrdered);
+    }
+}
+
+// --- Registry ---------------------------------------------------------------------------------------
+
+void RpcServer::PruneGone() {
+    // An object destroyed elsewhere leaves its handle behind; a player so lost is removed properly.
+    for (auto id : std::vector<engine::ObjectId>(_clients)) {
+        if (!_manager.Resolve(id)) std::erase(_clients, id);
+    }
+    std::erase_if(_serverObjects, [&](engine::ObjectId id) { return !_manager.Resolve(id); });
+}
+
+std::vector<OrvikNetworkBehaviour*> RpcServer::Clients() const {
+    std::vector<OrvikNetworkBehaviour*> out;
+    out.reserve(_clients.size());
+    for (auto id : _clients) {
+        if (auto* b = dynamic_cast<OrvikNetworkBehaviour*>(_manager.Resolve(id))) out.push_back(b);
+    }
+    return out;
+}
+
+std::vector<OrvikNetworkBehaviour*> RpcServer::LinkedClients() const {
+    auto out = Clients();
+    std::erase_if(out, [](OrvikNetworkBehaviour* b) {
+        return !b->Connection().Connected() || b->Connection().RpcConnectionId == kUnlinkedConnectionId;
+    });
+    return out;
+}
+
+OrvikNetworkBehaviour* RpcServer::FindByUserId(std::string_view userId) const {
+    for (auto* b : Clients()) {
+        if (b->Connection().UserId == userId) return b;
+    }
+    return nullptr;
+}
+
+OrvikNetworkBehaviour* RpcServer::FindByRpcConnection(ConnectionId id) const {
+    for (auto* b : Clients()) {
+        if (b->Connection().RpcConnectionId == id && id != kUnlinkedConnectionId) return b;
+    }
+    return nullptr;
+}
+
+bool RpcServer::InClients(const OrvikNetworkBehaviour& behaviour) const {
+    return std::find(_clients.begin(), _clients.end(), behaviour.Object().Id()) != _clients.end();
+}
+
+bool RpcServer::IsLinkedConnection(ConnectionId from) const {
+    return FindByRpcConnection(from) != nullptr;
+}
+
+bool RpcServer::NetworkIdInUse(std::int32_t networkId) const {
+    for (auto id : _serverObjects) {
+        if (auto* o = _manager.Resolve(id); o && o->NetworkId() == networkId) return true;
+    }
+    return false;
+}
+
+}  // namespace vm::rpc

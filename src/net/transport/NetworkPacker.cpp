@@ -1,0 +1,104 @@
+#include "net/transport/NetworkPacker.h"
+
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace vm {
+namespace {
+
+/// A reassembly buffer above this is given back once its frame is done, so that one large message
+/// does not pin its memory for the life of the connection.
+constexpr std::size_t kKeptCapacity = 64 * 1024;
+
+}  // namespace
+
+std::vector<std::uint8_t> NetworkPacker::Serialize(std::span<const std::uint8_t> data) {
+    if (data.empty()) throw std::invalid_argument("Can't serialize empty tcp message!");
+    if (data.size() > kMaxPayloadSize) {
+        throw std::length_error("A message of " + std::to_string(data.size()) +
+                                " bytes does not fit a frame of at most " + std::to_string(kMaxFrameSize) +
+                                " bytes");
+    }
+    const std::size_t n = data.size();
+    std::vector<std::uint8_t> frame(n + kFrameOverhead);
+    const auto length = static_cast<std::uint32_t>(n);
+    for (int i = 0; i < 4; ++i) frame[i] = static_cast<std::uint8_t>(length >> (8 * i));
+    std::memcpy(frame.data() + 4, data.data(), n);
+    frame[4 + n] = CheckByte(data.front(), data.back());
+    std::copy(kStopSequence.begin(), kStopSequence.end(), frame.begin() + static_cast<std::ptrdiff_t>(5 + n));
+    return frame;
+}
+
+bool NetworkPacker::IsStopSequence() const {
+    const std::size_t c = _buffer.size();
+    return c >= kFrameOverhead &&
+           std::equal(kStopSequence.begin(), kStopSequence.end(), _buffer.end() - kStopSequence.size());
+}
+
+bool NetworkPacker::CheckCrc() const {
+    const std::size_t c = _buffer.size();
+    return _buffer[c - 10] == CheckByte(_buffer[4], _buffer[c - 11]);
+}
+
+bool NetworkPacker::CheckSize() const {
+    std::uint32_t raw = 0;
+    for (int i = 0; i < 4; ++i) raw |= static_cast<std::uint32_t>(_buffer[i]) << (8 * i);
+    const auto length = static_cast<std::int64_t>(static_cast<std::int32_t>(raw));
+    return length + static_cast<std::int64_t>(kFrameOverhead) == static_cast<std::int64_t>(_buffer.size());
+}
+
+void NetworkPacker::Reset() {
+    if (_buffer.capacity() > kKeptCapacity) {
+        std::vector<std::uint8_t>().swap(_buffer);
+    } else {
+        _buffer.clear();
+    }
+}
+
+NetworkPacker::ReadSequenceResult NetworkPacker::ReadSequence(std::span<const std::uint8_t> bytes,
+                                                              std::size_t offset) {
+    ReadSequenceResult result;
+    for (std::size_t i = offset; i < bytes.size(); ++i) {
+        if (_buffer.size() == kMaxFrameSize) {
+            engine::LogError("Message refused: a frame is longer than {} bytes", kMaxFrameSize);
+            Reset();
+            result.Offset = i;
+            result.Overflowed = true;
+            return result;
+        }
+        _buffer.push_back(bytes[i]);
+        // Every stop sequence ends in FB, so the full test runs only on that byte.
+        if (bytes[i] != kStopSequence.back() || !IsStopSequence()) continue;
+        result.Offset = i + 1;
+        if (!CheckCrc()) {
+            engine::LogError("Message corrupted: crc mismatch!");
+        } else if (!CheckSize()) {
+            engine::LogError("Message corrupted: invalid size!");
+        } else {
+            result.IsCompleted = true;
+            result.Message.assign(_buffer.begin() + 4, _buffer.end() - 10);
+        }
+        Reset();
+        return result;
+    }
+    result.Offset = bytes.size();
+    return result;
+}
+
+bool NetworkPacker::Deserialize(std::span<const std::uint8_t> bytes,
+                                std::vector<std::vector<std::uint8_t>>& messages) {
+    std::size_t position = 0;
+    while (position < bytes.size()) {
+        ReadSequenceResult result = ReadSequence(bytes, position);
+        if (result.Overflowed) return false;
+        position = result.Offset;
+        if (result.IsCompleted) messages.push_back(std::move(result.Message));
+    }
+    return true;
+}
+
+}  // namespace vm

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "net/transport/SocketProviders.h"
+
+#include <chrono>
+#include <memory>
+
+namespace vm {
+
+/// The TCP client provider: frames of `NetworkPacker` to and from one server. A connect that the
+/// server refuses ends as `ConnectFailed`, one it leaves unanswered as `ConnectTimeout` after the
+/// connect limit. Local connection numbers count 2, 3, ... over the client's life. Every attempt
+/// uses a fresh socket, so the client may connect again after any ending. One background thread runs
+/// the socket and only queues what it brings (see `ISocketClient`).
+class TcpClient final : public ISocketClient {
+  public:
+    static constexpr std::chrono::milliseconds kConnectTimeout{5000};
+
+    explicit TcpClient(std::chrono::milliseconds connectTimeout = kConnectTimeout);
+    ~TcpClient() override;
+    TcpClient(const TcpClient&) = delete;
+    TcpClient& operator=(const TcpClient&) = delete;
+
+    bool Connected() const override;
+    void Connect(std::string_view ip, int port) override;
+    void Disconnect() override;
+    /// An empty message throws std::invalid_argument ("Can't serialize empty tcp message!"); one too
+    /// long for a frame is logged and not sent. The delivery kind is ignored.
+    void SendMessage(std::span<const std::uint8_t> data) override;
+    void SendMessage(std::span<const std::uint8_t> data, MessageDeliveryType delivery) override;
+    void Poll() override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace vm

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "net/transport/SocketProviders.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vm {
+
+/// The TCP server provider: every message travels as one frame of `NetworkPacker`. Connections are
+/// numbered 2, 3, 4, ... for the life of the server. The delivery kind of a send is ignored: TCP
+/// delivers whole, once and in order. One background thread runs the sockets and only queues what
+/// they bring (see `ISocketServer`).
+class TcpServer final : public ISocketServer {
+  public:
+    /// Listens on `bindAddress` (numeric); empty: the address of this host's name.
+    explicit TcpServer(std::string_view bindAddress = {});
+    ~TcpServer() override;
+    TcpServer(const TcpServer&) = delete;
+    TcpServer& operator=(const TcpServer&) = delete;
+
+    /// With an empty bind address, "Local IP Address Not Found!" reaches the caller when the host's
+    /// name has no IPv4 address; any other failure is logged.
+    void Start(int port) override;
+    void Stop() override;
+    /// Without a delivery kind: `Unreliable`, which TCP ignores.
+    void SendMessage(ConnectionId id, std::span<const std::uint8_t> data) override;
+    void SendMessage(ConnectionId id, std::span<const std::uint8_t> data,
+                     MessageDeliveryType delivery) override;
+    /// Closes that connection once what was sent to it has gone out.
+    void DisconnectClient(ConnectionId id) override;
+    void Poll() override;
+    int LocalPort() const override;
+
+    /// The first IPv4 address that this host's name resolves to; throws std::runtime_error
+    /// ("Local IP Address Not Found!") when there is none.
+    static std::string GetLocalIpAddress();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace vm

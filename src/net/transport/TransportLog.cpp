@@ -1,0 +1,31 @@
+#include "net/transport/TransportLog.h"
+
+#include "core/log/Diagnostics.h"
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+
+namespace vm {
+
+void ReportTransportFailure(std::string_view message, std::string_view origin) {
+    std::string stack = Diagnostics::CurrentStack(1);
+    while (!stack.empty() && stack.back() == '\n') stack.pop_back();
+    std::replace(stack.begin(), stack.end(), '\n', ' ');
+    engine::LogError("{}, {} , {}", message, stack, origin);
+}
+
+void ReportTransportFailure(const std::exception& error) {
+    ReportTransportFailure(error.what(), Diagnostics::ShortTypeName(error));
+}
+
+void IgnoreBrokenPipeSignal() {
+    static const bool ignored = [] {
+        std::signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
+}  // namespace vm

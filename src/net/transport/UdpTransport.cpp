@@ -1,0 +1,533 @@
+// The reliable-UDP providers over ENet. Every ENet call on a host is made under that provider's lock;
+// its background thread services the host and only queues what arrives, and the owner raises it
+// with Poll. Data travels on channel 0; channel 1 carries the greeting by which the server accepts a
+// peer: the client sends the application identifier, the server answers with the connection's id.
+
+#include "core/log/LogUtility.h"
+#include "engine/base/Log.h"
+#include "net/transport/ProviderQueue.h"
+#include "net/transport/TransportLog.h"
+#include "net/transport/UdpClient.h"
+#include "net/transport/UdpServer.h"
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace vm {
+
+const std::string_view kUdpApplicationKey = "vmrk-lode-fern-quay-onyx-bask";
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+constexpr enet_uint8 kDataChannel = 0;
+constexpr enet_uint8 kGreetingChannel = 1;
+constexpr std::size_t kChannels = 2;
+/// Library slots beyond the connection limit, so that peers over it can still be told why they
+/// are refused rather than ignored.
+constexpr int kRefusalSlots = 16;
+/// A peer that has not shown its identifier by then is refused.
+constexpr auto kGreetingLimit = std::chrono::seconds(5);
+/// The background thread's longest wait for the socket; the library's resend timers need a turn.
+constexpr enet_uint32 kServiceWaitMs = 5;
+/// Events handled per turn before the lock is given to waiting senders.
+constexpr int kEventsPerTurn = 256;
+
+/// Why a connection was closed; travels as the library's disconnect value.
+enum class Farewell : enet_uint32 {
+    None = 0,
+    Bye = 1,
+    ByServer = 2,
+    ByUser = 3,
+    OtherApplication = 4,
+    ServerFull = 5,
+    NoGreeting = 6,
+};
+
+std::string FarewellText(enet_uint32 value, bool wasConnecting) {
+    switch (static_cast<Farewell>(value)) {
+        case Farewell::Bye:
+            return "Bye";
+        case Farewell::ByServer:
+            return "Disconnected by server";
+        case Farewell::ByUser:
+            return "Requested by user!";
+        case Farewell::OtherApplication:
+            return "Refused: the server serves another application";
+        case Farewell::ServerFull:
+            return "Refused: the server is full";
+        case Farewell::NoGreeting:
+            return "Refused: no greeting in time";
+        case Farewell::None:
+            break;
+    }
+    return wasConnecting ? "No answer from the server" : "Connection lost";
+}
+
+/// UTC in 100 ns units since the year 1.
+std::int64_t UtcTicks() {
+    constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+}
+
+void InitializeLibrary() {
+    static const bool initialized = [] {
+        IgnoreBrokenPipeSignal();
+        return enet_initialize() == 0;
+    }();
+    if (!initialized) throw std::runtime_error("The reliable-UDP library could not be initialised");
+}
+
+enet_uint32 PacketFlags(MessageDeliveryType delivery) {
+    switch (delivery) {
+        case MessageDeliveryType::Unreliable:
+            return ENET_PACKET_FLAG_UNSEQUENCED;
+        case MessageDeliveryType::UnreliableSequenced:
+            return 0;
+        // The library has no reliable unordered delivery; ordered is the stronger promise.
+        case MessageDeliveryType::Reliable:
+        case MessageDeliveryType::ReliableOrdered:
+            return ENET_PACKET_FLAG_RELIABLE;
+    }
+    throw std::out_of_range("deliveryType: " + std::to_string(static_cast<int>(delivery)));
+}
+
+/// Sends one packet; the library owns it once queued.
+bool SendPacket(ENetPeer* peer, enet_uint8 channel, std::span<const std::uint8_t> data, enet_uint32 flags) {
+    ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
+    if (!packet) return false;
+    if (enet_peer_send(peer, channel, packet) < 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+Bytes PacketBytes(const ENetPacket& packet) {
+    return Bytes(packet.data, packet.data + packet.dataLength);
+}
+
+ENetAddress ParseAddress(std::string_view ip, int port) {
+    if (port < 0 || port > 65535) throw std::invalid_argument("Not a port: " + std::to_string(port));
+    ENetAddress address{};
+    address.port = static_cast<enet_uint16>(port);
+    const std::string text(ip);
+    if (enet_address_set_host_ip(&address, text.c_str()) != 0)
+        throw std::invalid_argument("Not an IP address: " + text);
+    return address;
+}
+
+/// Waits until the host's socket has something to read or the wait is over. Made without the lock:
+/// the socket lives as long as the thread that waits on it.
+void WaitForSocket(ENetSocket socket) {
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    (void)enet_socket_wait(socket, &condition, kServiceWaitMs);
+}
+
+}  // namespace
+
+// --- Server ---------------------------------------------------------------------------------------
+
+struct UdpServer::Impl {
+    std::string bindAddress;
+    enum class State { Idle, Listening, Stopped } state = State::Idle;  // owner's thread
+    std::atomic<int> port{0};
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    ProviderQueue<ServerEvent> queue;
+
+    /// A peer the library connected: accepted once it has greeted (id not 0).
+    struct Peer {
+        ConnectionId id = 0;
+        Clock::time_point greetingDeadline;
+        bool refused = false;
+    };
+
+    std::mutex mutex;  // the host, every library call on it and the tables below; a leaf
+    ENetHost* host = nullptr;
+    std::unordered_map<ENetPeer*, Peer> peers;
+    std::unordered_map<ConnectionId, ENetPeer*> connections;
+    std::mt19937_64 ids{std::random_device{}()};
+
+    void Refuse(ENetPeer* peer, Peer& state, Farewell why) {
+        state.refused = true;
+        enet_peer_disconnect(peer, static_cast<enet_uint32>(why));
+    }
+
+    void Greeted(ENetPeer* peer, Peer& state, const ENetPacket& packet) {
+        const std::string_view shown(reinterpret_cast<const char*>(packet.data), packet.dataLength);
+        if (shown != kUdpApplicationKey) {
+            engine::LogWarning("A peer with another application identifier was refused");
+            Refuse(peer, state, Farewell::OtherApplication);
+            return;
+        }
+        if (connections.size() >= static_cast<std::size_t>(MaxConcurentClients)) {
+            engine::LogWarning("A peer was refused: {} clients are connected", MaxConcurentClients);
+            Refuse(peer, state, Farewell::ServerFull);
+            return;
+        }
+        ConnectionId id = 0;
+        while (id == 0 || connections.count(id) != 0) id = static_cast<ConnectionId>(ids());
+        state.id = id;
+        connections.emplace(id, peer);
+        Bytes answer(8);
+        for (int i = 0; i < 8; ++i)
+            answer[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(id) >> (8 * i));
+        SendPacket(peer, kGreetingChannel, answer, ENET_PACKET_FLAG_RELIABLE);
+        queue.Push({ServerEvent::Kind::Connected, id, {}});
+    }
+
+    void Handle(const ENetEvent& event) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                peers[event.peer] = Peer{0, Clock::now() + kGreetingLimit, false};
+                break;
+            case ENET_EVENT_TYPE_RECEIVE: {
+                auto it = peers.find(event.peer);
+                if (it != peers.end() && !it->second.refused) {
+                    Peer& state = it->second;
+                    if (state.id == 0 && event.channelID == kGreetingChannel) {
+                        Greeted(event.peer, state, *event.packet);
+                    } else if (state.id != 0 && event.channelID == kDataChannel) {
+                        queue.Push({ServerEvent::Kind::Message, state.id, PacketBytes(*event.packet)});
+                    }
+                }
+                enet_packet_destroy(event.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                auto it = peers.find(event.peer);
+                if (it == peers.end()) break;
+                const ConnectionId id = it->second.id;
+                peers.erase(it);
+                if (id == 0) break;  // never announced
+                engine::LogWarning("Disconnect! ({}) {}", FarewellText(event.data, false), UtcTicks());
+                connections.erase(id);
+                queue.Push({ServerEvent::Kind::Disconnected, id, {}});
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+
+    void RefuseSilentPeers() {
+        const auto now = Clock::now();
+        for (auto& [peer, state] : peers) {
+            if (state.id == 0 && !state.refused && now > state.greetingDeadline)
+                Refuse(peer, state, Farewell::NoGreeting);
+        }
+    }
+
+    void Run() {
+        while (!stopping.load(std::memory_order_acquire)) {
+            ENetSocket socket;
+            {
+                std::lock_guard lock(mutex);
+                ENetEvent event;
+                for (int n = 0; n < kEventsPerTurn; ++n) {
+                    const int got = enet_host_service(host, &event, 0);
+                    if (got < 0) {
+                        ReportTransportFailure("The UDP server's socket failed", "reliable UDP");
+                        break;
+                    }
+                    if (got == 0) break;
+                    Handle(event);
+                }
+                RefuseSilentPeers();
+                enet_host_flush(host);
+                socket = host->socket;
+            }
+            WaitForSocket(socket);
+        }
+    }
+
+    /// Ends the thread, says "Bye" to every peer and closes the host. Owner's thread.
+    void Shutdown() {
+        if (!thread.joinable()) return;
+        stopping.store(true, std::memory_order_release);
+        thread.join();
+        std::lock_guard lock(mutex);
+        for (auto& [peer, state] : peers)
+            enet_peer_disconnect_now(peer, static_cast<enet_uint32>(Farewell::Bye));
+        peers.clear();
+        enet_host_destroy(host);
+        host = nullptr;
+        port = 0;
+    }
+
+    ENetPeer* Find(ConnectionId id) {
+        auto it = connections.find(id);
+        return it == connections.end() ? nullptr : it->second;
+    }
+};
+
+UdpServer::UdpServer(std::string_view bindAddress) : _impl(std::make_unique<Impl>()) {
+    _impl->bindAddress = bindAddress;
+}
+
+UdpServer::~UdpServer() {
+    _impl->Shutdown();
+}
+
+void UdpServer::Start(int port) {
+    Impl& impl = *_impl;
+    if (impl.state != Impl::State::Idle) {
+        engine::LogError("A UDP server starts only once; make a new one to serve again");
+        return;
+    }
+    try {
+        InitializeLibrary();
+        ENetAddress address = ParseAddress(impl.bindAddress.empty() ? "0.0.0.0" : impl.bindAddress, port);
+        if (impl.bindAddress.empty()) address.host = ENET_HOST_ANY;
+        ENetHost* host = enet_host_create(&address, MaxConcurentClients + kRefusalSlots, kChannels, 0, 0);
+        if (!host) throw std::runtime_error("Could not listen on UDP port " + std::to_string(port));
+        std::lock_guard lock(impl.mutex);
+        impl.host = host;
+        impl.port = host->address.port;
+    } catch (const std::exception& error) {
+        ReportTransportFailure(error);
+        return;
+    }
+    impl.state = Impl::State::Listening;
+    impl.thread = std::thread([&impl] { impl.Run(); });
+    ServerStarted.Raise();
+}
+
+void UdpServer::Stop() {
+    Impl& impl = *_impl;
+    if (impl.state == Impl::State::Stopped) return;
+    impl.state = Impl::State::Stopped;
+    impl.Shutdown();
+    impl.queue.Drain([this](const ServerEvent& event) { event.RaiseOn(*this); });
+    std::vector<ConnectionId> open;
+    {
+        std::lock_guard lock(impl.mutex);
+        for (const auto& [id, peer] : impl.connections) open.push_back(id);
+        impl.connections.clear();
+    }
+    for (ConnectionId id : open) ClientDisconnected.Raise(id);
+    ServerStopped.Raise();
+}
+
+void UdpServer::SendMessage(ConnectionId id, std::span<const std::uint8_t> data) {
+    SendMessage(id, data, MessageDeliveryType::Reliable);
+}
+
+void UdpServer::SendMessage(ConnectionId id, std::span<const std::uint8_t> data,
+                            MessageDeliveryType delivery) {
+    const enet_uint32 flags = PacketFlags(delivery);
+    std::lock_guard lock(_impl->mutex);
+    ENetPeer* peer = _impl->Find(id);
+    if (!peer) {
+        engine::LogError("Client doesn't exist!");
+        return;
+    }
+    if (!SendPacket(peer, kDataChannel, data, flags)) {
+        ReportTransportFailure("A message of " + std::to_string(data.size()) + " bytes could not be queued",
+                               "reliable UDP");
+        return;
+    }
+    enet_host_flush(_impl->host);
+}
+
+void UdpServer::DisconnectClient(ConnectionId id) {
+    std::lock_guard lock(_impl->mutex);
+    ENetPeer* peer = _impl->Find(id);
+    if (!peer) {
+        engine::LogError("Client doesn't exist!");
+        return;
+    }
+    enet_peer_disconnect_later(peer, static_cast<enet_uint32>(Farewell::ByServer));
+    enet_host_flush(_impl->host);
+}
+
+void UdpServer::Poll() {
+    _impl->queue.Drain([this](const ServerEvent& event) { event.RaiseOn(*this); });
+}
+
+int UdpServer::LocalPort() const {
+    return _impl->port;
+}
+
+// --- Client ---------------------------------------------------------------------------------------
+
+struct UdpClient::Impl {
+    std::chrono::milliseconds connectTimeout;
+    std::string applicationKey;
+    std::thread thread;
+    ProviderQueue<ClientEvent> queue;
+
+    mutable std::mutex mutex;  // the host, every library call on it and the state below; a leaf
+    std::condition_variable wake;
+    bool quitting = false;
+    ENetHost* host = nullptr;  // one for the client's life
+    ENetPeer* peer = nullptr;  // the current attempt or connection
+    bool connecting = false;
+    bool connected = false;
+    Clock::time_point connectDeadline;
+
+    /// The attempt or the connection is over: forget the peer and queue the ending.
+    void Ended(std::string_view why) {
+        const bool wasConnecting = connecting;
+        peer = nullptr;
+        connecting = connected = false;
+        LogUtility::Instance().Log("Disconnect", why);
+        engine::LogWarning("Disconnect! ({}) {}", why, UtcTicks());
+        if (wasConnecting) engine::LogWarning("Could not connect: {}", why);
+        queue.Push({ClientEvent::Kind::Disconnected, 0, ClientDisconnectReason::ConnectionEnded});
+    }
+
+    void Handle(const ENetEvent& event) {
+        if (event.peer != peer) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            return;  // a peer of an earlier attempt
+        }
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                const Bytes key(applicationKey.begin(), applicationKey.end());
+                SendPacket(peer, kGreetingChannel, key, ENET_PACKET_FLAG_RELIABLE);
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                const ENetPacket& packet = *event.packet;
+                if (connecting && event.channelID == kGreetingChannel && packet.dataLength == 8) {
+                    std::uint64_t id = 0;
+                    for (int i = 0; i < 8; ++i) id |= static_cast<std::uint64_t>(packet.data[i]) << (8 * i);
+                    connecting = false;
+                    connected = true;
+                    queue.Push({ClientEvent::Kind::Connected, static_cast<ConnectionId>(id)});
+                } else if (connected && event.channelID == kDataChannel) {
+                    queue.Push({ClientEvent::Kind::Message, 0, {}, PacketBytes(packet)});
+                }
+                enet_packet_destroy(event.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT:
+                Ended(FarewellText(event.data, connecting));
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        while (!quitting) {
+            if (!peer) {
+                wake.wait(lock, [this] { return quitting || peer != nullptr; });
+                continue;
+            }
+            ENetEvent event;
+            for (int n = 0; n < kEventsPerTurn && peer; ++n) {
+                const int got = enet_host_service(host, &event, 0);
+                if (got < 0) {
+                    ReportTransportFailure("The UDP client's socket failed", "reliable UDP");
+                    break;
+                }
+                if (got == 0) break;
+                Handle(event);
+            }
+            if (peer && connecting && Clock::now() > connectDeadline) {
+                enet_peer_disconnect_now(peer, static_cast<enet_uint32>(Farewell::ByUser));
+                Ended("No answer from the server");
+            }
+            enet_host_flush(host);
+            const ENetSocket socket = host->socket;
+            lock.unlock();
+            WaitForSocket(socket);
+            lock.lock();
+        }
+    }
+};
+
+UdpClient::UdpClient(std::chrono::milliseconds connectTimeout, std::string_view applicationKey)
+    : _impl(std::make_unique<Impl>()) {
+    InitializeLibrary();
+    _impl->connectTimeout = connectTimeout;
+    _impl->applicationKey = applicationKey.empty() ? kUdpApplicationKey : applicationKey;
+    _impl->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+    if (!_impl->host) throw std::runtime_error("Could not open a UDP socket");
+    _impl->thread = std::thread([impl = _impl.get()] { impl->Run(); });
+}
+
+UdpClient::~UdpClient() {
+    {
+        std::lock_guard lock(_impl->mutex);
+        _impl->quitting = true;
+        if (_impl->peer) enet_peer_disconnect_now(_impl->peer, static_cast<enet_uint32>(Farewell::Bye));
+        _impl->peer = nullptr;
+    }
+    _impl->wake.notify_all();
+    _impl->thread.join();
+    enet_host_destroy(_impl->host);
+}
+
+bool UdpClient::Connected() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->connected;
+}
+
+void UdpClient::Connect(std::string_view ip, int port) {
+    const ENetAddress address = ParseAddress(ip, port);
+    {
+        std::lock_guard lock(_impl->mutex);
+        if (_impl->connecting || _impl->connected) return;
+        ENetPeer* peer = enet_host_connect(_impl->host, &address, kChannels, 0);
+        if (!peer) throw std::runtime_error("The reliable-UDP library could not begin a connection");
+        _impl->peer = peer;
+        _impl->connecting = true;
+        _impl->connectDeadline = Clock::now() + _impl->connectTimeout;
+        enet_host_flush(_impl->host);
+    }
+    _impl->wake.notify_all();
+}
+
+void UdpClient::Disconnect() {
+    {
+        std::lock_guard lock(_impl->mutex);
+        if (!_impl->connected) return;
+        _impl->connected = _impl->connecting = false;
+        enet_peer_disconnect_now(_impl->peer, static_cast<enet_uint32>(Farewell::ByUser));
+        _impl->peer = nullptr;
+    }
+    _impl->queue.Clear();
+    ClientDisconnected.Raise(ClientDisconnectReason::ByUser);
+}
+
+void UdpClient::SendMessage(std::span<const std::uint8_t> data) {
+    SendMessage(data, MessageDeliveryType::Reliable);
+}
+
+void UdpClient::SendMessage(std::span<const std::uint8_t> data, MessageDeliveryType delivery) {
+    const enet_uint32 flags = PacketFlags(delivery);
+    std::lock_guard lock(_impl->mutex);
+    if (!_impl->connected) {
+        engine::LogError("Socket isn't connected!");
+        return;
+    }
+    if (!SendPacket(_impl->peer, kDataChannel, data, flags)) {
+        ReportTransportFailure("A message of " + std::to_string(data.size()) + " bytes could not be queued",
+                               "reliable UDP");
+        return;
+    }
+    enet_host_flush(_impl->host);
+}
+
+void UdpClient::Poll() {
+    _impl->queue.Drain([this](const ClientEvent& event) { event.RaiseOn(*this); });
+}
+
+}  // namespace vm

@@ -1,0 +1,82 @@
+#include "net/multiplayer/CommandLineArguments.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLineArgumentsTest, ReadsAFullServerCommandLineInAnyCase) {
+    const CommandLineArguments read = CommandLineArgumentsExtractor::ExtractArguments(
+        {"vellmark", "-SERVER_PORT", "9702_9703_9704", "-server_ip", "::ffff:10.0.0.1", "-bridge_host",
+         "Ws://Bridge", "-uuid", "AbC-1", "-io", "CONSOLE"});
+    EXPECT_TRUE(read.IsArgumentsExists);
+    EXPECT_EQ(read.StageServerPorts, (std::vector<int>{9702, 9703, 9704}));
+    EXPECT_EQ(read.StageServerHost, "::ffff:10.0.0.1");
+    EXPECT_EQ(read.JavaBridgeHost, "ws://bridge");
+    EXPECT_EQ(read.UUID, "abc-1");
+    EXPECT_TRUE(read.IsConsoleIO);
+}
+
+TEST(CommandLineArgumentsTest, KeepsWhatWasReadAndStopsAtTheFirstMissingPart) {
+    struct Case {
+        Args arguments;
+        std::vector<int> ports;
+        std::string host;
+        std::string bridge;
+        std::string uuid;
+        bool found;
+        bool console;
+    };
+    const Case cases[] = {
+        // Words and zeros among the ports are dropped; blanks beside an underscore are ignored.
+        {{"p", "-server_port", "9702 _ x_0_ 9703", "-server_ip", "127.0.0.1", "-uuid", "u"},
+         {9702, 9703},
+         "127.0.0.1",
+         "",
+         "u",
+         true,
+         false},
+        // An address that does not read: the ports alone.
+        {{"p", "-server_port", "1_2_3", "-server_ip", "300.1.1.1", "-uuid", "u"},
+         {1, 2, 3},
+         "",
+         "",
+         "",
+         false,
+         false},
+        // No ports: nothing at all.
+        {{"p", "-server_ip", "127.0.0.1", "-uuid", "u"}, {}, "", "", "", false, false},
+        // "-uuid" in last place has no value.
+        {{"p", "-server_port", "1", "-server_ip", "127.0.0.1", "-bridge_host", "b", "-uuid"},
+         {1},
+         "127.0.0.1",
+         "b",
+         "",
+         false,
+         false},
+        // Any other "-io" leaves the console off.
+        {{"p", "-server_port", "1", "-server_ip", "127.0.0.1", "-uuid", "u", "-io", "pipe"},
+         {1},
+         "127.0.0.1",
+         "",
+         "u",
+         true,
+         false},
+        {{}, {}, "", "", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? std::string("(none)") : c.arguments[2]);
+        const CommandLineArguments read = CommandLineArgumentsExtractor::ExtractArguments(c.arguments);
+        EXPECT_EQ(read.StageServerPorts, c.ports);
+        EXPECT_EQ(read.StageServerHost, c.host);
+        EXPECT_EQ(read.JavaBridgeHost, c.bridge);
+        EXPECT_EQ(read.UUID, c.uuid);
+        EXPECT_EQ(read.IsArgumentsExists, c.found);
+        EXPECT_EQ(read.IsConsoleIO, c.console);
+    }
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,252 @@
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "net/rpc/CustomSerializer.h"
+#include "net/rpc/OrvikNetworkBehaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace vm::rpc {
+namespace {
+
+/// A replicated clock: the two variables of the host's tick.
+class Ticker : public OrvikNetworkSpawnableObject {
+  public:
+    std::string_view TypeName() const override { return "VMark.Test.Ticker"; }
+    std::int64_t Timestamp() const { return _timestamp; }
+    void SetTimestamp(std::int64_t v) { _timestamp = v; }
+    std::int64_t Tick() const { return _tick; }
+    void SetTick(std::int64_t v) { _tick = v; }
+    float Speed() const { return _speed; }
+    void SetSpeed(float v) { _speed = v; }
+
+  protected:
+    std::span<const SyncVar> SyncVars() const override {
+        // Listed out of order: the wire order is by name.
+        static constexpr SyncVar kVars[] = {
+            MakeSyncVar<Ticker, std::int64_t, &Ticker::Timestamp, &Ticker::SetTimestamp>("Timestamp"),
+            MakeSyncVar<Ticker, std::int64_t, &Ticker::Tick, &Ticker::SetTick>("Tick"),
+        };
+        return kVars;
+    }
+
+  private:
+    std::int64_t _timestamp = 0;
+    std::int64_t _tick = 0;
+    float _speed = 0;
+};
+
+class Drifter : public Ticker {
+  protected:
+    std::span<const SyncVar> SyncVars() const override {
+        static constexpr SyncVar kVars[] = {
+            MakeSyncVar<Ticker, float, &Ticker::Speed, &Ticker::SetSpeed>("Speed")};
+        return kVars;
+    }
+};
+
+/// Thirty-two int variables "V00" to "V31".
+class Wide : public OrvikNetworkSpawnableObject {
+  public:
+    std::string_view TypeName() const override { return "VMark.Test.Wide"; }
+    template <int I>
+    std::int32_t Get() const {
+        return values[I];
+    }
+    template <int I>
+    void Set(std::int32_t v) {
+        values[I] = v;
+    }
+    std::array<std::int32_t, 32> values{};
+
+  protected:
+    std::span<const SyncVar> SyncVars() const override {
+        static const auto kVars = []<int... I>(std::integer_sequence<int, I...>) {
+            static const std::array<std::string, 32> names = [] {
+                std::array<std::string, 32> n;
+                for (int i = 0; i < 32; ++i) n[i] = (i < 10 ? "V0" : "V") + std::to_string(i);
+                return n;
+            }();
+            return std::array<SyncVar, 32>{
+                MakeSyncVar<Wide, std::int32_t, &Wide::Get<I>, &Wide::Set<I>>(names[I])...};
+        }
+        (std::make_integer_sequence<int, 32>{});
+        return kVars;
+    }
+};
+
+class Plain : public OrvikNetworkSpawnableObject {
+  public:
+    std::string_view TypeName() const override { return "VMark.Test.Plain"; }
+};
+
+Bytes Tagged(NetArg value) {
+    return CustomSerializer::Serialize(value);
+}
+
+TEST(SyncVarTest, OnlyChangedVariablesTravelAndEachChangeOnce) {
+    Ticker ticker;
+    ticker.SetTick(5);
+    auto first = ticker.GetDirtyData();  // the first collection sends everything
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (std::vector<Bytes>{Tagged(std::int32_t{3}), Tagged(std::int64_t{5}),
+                                          Tagged(std::int64_t{0})}));
+    EXPECT_FALSE(ticker.GetDirtyData());
+
+    ticker.SetTimestamp(638000000000000000);
+    auto changed = ticker.GetDirtyData();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(*changed,
+              (std::vector<Bytes>{Tagged(std::int32_t{2}), Tagged(std::int64_t{638000000000000000})}));
+
+    ticker.SetTick(6);
+    ticker.SetTick(5);  // set and set back between two collections
+    EXPECT_FALSE(ticker.GetDirtyData());
+
+    ticker.MarkAllAsDirty();
+    EXPECT_EQ(ticker.GetDirtyData()->size(), 3u);
+    EXPECT_FALSE(ticker.GetDirtyData());
+
+    Plain plain;
+    EXPECT_FALSE(plain.GetDirtyData());
+    plain.MarkAllAsDirty();
+    EXPECT_FALSE(plain.GetDirtyData());
+}
+
+TEST(SyncVarTest, NotANumberEqualsItselfAndTheHighestBitCarriesTheLastVariable) {
+    Drifter drifter;
+    drifter.SetSpeed(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(drifter.GetDirtyData());
+    EXPECT_FALSE(drifter.GetDirtyData());
+
+    Wide wide;
+    (void)wide.GetDirtyData();
+    wide.values[31] = 9;
+    const auto data = wide.GetDirtyData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(*data, (std::vector<Bytes>{Tagged(std::numeric_limits<std::int32_t>::min()),
+                                         Tagged(std::int32_t{9})}));
+
+    Wide copy;
+    copy.SetDirtyData(*data);
+    EXPECT_EQ(copy.values[31], 9);
+}
+
+TEST(SyncVarTest, ReceivedRecordsApplyUpToTheirFirstFault) {
+    struct Case {
+        const char* what;
+        std::vector<Bytes> blocks;
+        std::int64_t tick, timestamp;
+    };
+    const Case cases[] = {
+        {"both", {Tagged(std::int32_t{3}), Tagged(std::int64_t{7}), Tagged(std::int64_t{8})}, 7, 8},
+        {"timestamp only", {Tagged(std::int32_t{2}), Tagged(std::int64_t{8})}, 0, 8},
+        {"fewer values than bits", {Tagged(std::int32_t{3}), Tagged(std::int64_t{7})}, 7, 0},
+        {"a value of another type",
+         {Tagged(std::int32_t{3}), Tagged(std::int32_t{7}), Tagged(std::int64_t{8})},
+         0,
+         0},
+        {"a mask that is not an int", {Tagged(true), Tagged(std::int64_t{7})}, 0, 0},
+        {"a block that does not decode", {Tagged(std::int32_t{1}), Bytes{}}, 0, 0},
+        {"no mask", {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ticker ticker;
+        ticker.SetDirtyData(c.blocks);
+        EXPECT_EQ(ticker.Tick(), c.tick);
+        EXPECT_EQ(ticker.Timestamp(), c.timestamp);
+    }
+}
+
+/// A behaviour with one command of each kind and a call.
+class Counter : public OrvikNetworkBehaviour {
+  public:
+    std::string_view TypeName() const override { return "VMark.Test.Counter"; }
+    std::vector<std::string> seen;
+
+    void CmdAdd(std::int32_t n, std::string note) { seen.push_back("add " + std::to_string(n) + " " + note); }
+    void CmdPlace(Vector3i at) { seen.push_back("place " + at.ToString()); }
+    void RpcSlow() {
+        seen.push_back("slow");
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+
+  protected:
+    std::span<const NetworkMethod> ServerCommands() const override {
+        static constexpr NetworkMethod kCommands[] = {
+            MakeNetworkMethod<&Counter::CmdAdd>("CmdAdd", false),
+            MakeNetworkMethod<&Counter::CmdPlace>("CmdPlace", true),
+        };
+        return kCommands;
+    }
+    std::span<const NetworkMethod> ClientRpcs() const override {
+        static constexpr NetworkMethod kRpcs[] = {MakeNetworkMethod<&Counter::RpcSlow>("RpcSlow", true)};
+        return kRpcs;
+    }
+};
+
+engine::FrameTime Frame(std::uint64_t n) {
+    return {n, 1.0f / 30, n / 30.0};
+}
+
+TEST(NetworkBehaviourTest, CommandsRunByNameWithCheckedArguments) {
+    engine::Stage stage;
+    auto& counter = stage.CreateObject("NetworkPlayer").AddComponent<Counter>();
+    counter.InitNetworkBehaviour(true, 1000001, false, {});
+
+    counter.ExecuteServerCmd("CmdAdd", {std::int32_t{2}, MakeArg(std::string("x"))});
+    EXPECT_EQ(counter.seen, (std::vector<std::string>{"add 2 x"}));  // at once
+
+    struct Refused {
+        const char* what;
+        const char* name;
+        NetArgs args;
+    };
+    const Refused refused[] = {
+        {"unknown name", "CmdNothing", {}},
+        {"a call is no command", "RpcSlow", {}},
+        {"too few", "CmdAdd", {std::int32_t{2}}},
+        {"too many", "CmdAdd", {std::int32_t{2}, MakeArg(std::string("x")), true}},
+        {"another type", "CmdAdd", {std::int64_t{2}, MakeArg(std::string("x"))}},
+        {"an object of another type", "CmdAdd", {std::int32_t{2}, MakeArg(Vector2i(1, 2))}},
+        {"an empty argument", "CmdAdd", {std::int32_t{2}, NetArg{}}},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_ANY_THROW(counter.ExecuteServerCmd(r.name, r.args));
+    }
+    // Unknown names are not remembered: a second try is looked up and refused again.
+    EXPECT_ANY_THROW(counter.ExecuteServerCmd("CmdNothing", {}));
+    EXPECT_EQ(counter.seen.size(), 1u);
+
+    counter.ExecuteServerCmd("CmdPlace", {Vector3i(1, 2, 3)});
+    EXPECT_EQ(counter.seen.size(), 1u);  // waits for the main-thread step
+    stage.RunFrame(Frame(1));
+    EXPECT_EQ(counter.seen.back(), "place [1,2,3]");
+}
+
+TEST(NetworkBehaviourTest, AClientRunsMainThreadWorkWithinItsBudgetAndTheHostRunsAll) {
+    engine::Stage stage;
+    auto& client = stage.CreateObject("NetworkPlayer").AddComponent<Counter>();
+    client.InitNetworkBehaviour(false, 1000002, false, {});
+    auto& host = stage.CreateObject("NetworkPlayer").AddComponent<Counter>();
+    host.InitNetworkBehaviour(true, 1000003, false, {});
+    for (int i = 0; i < 10; ++i) {
+        client.ExecuteClientRpc("RpcSlow", {});
+        host.ExecuteClientRpc("RpcSlow", {});
+    }
+    stage.RunFrame(Frame(1));
+    EXPECT_EQ(host.seen.size(), 10u);
+    EXPECT_GE(client.seen.size(), 1u);
+    EXPECT_LT(client.seen.size(), 10u);
+    for (std::uint64_t f = 2; f < 40 && client.seen.size() < 10; ++f) stage.RunFrame(Frame(f));
+    EXPECT_EQ(client.seen.size(), 10u);
+}
+
+}  // namespace
+}  // namespace vm::rpc

@@ -1,0 +1,277 @@
+#include "net/rpc/RpcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::rpc::test {
+namespace {
+
+class RpcLoopbackTest : public ::testing::TestWithParam<TransportLayerProviderType> {
+  protected:
+    void SetUp() override {
+        host.manager->SetProviderType(GetParam());
+        host.manager->SetConnectionSettings("127.0.0.1", {0, 0});
+        host.manager->StartServer();
+        ASSERT_NE(host.Server().CommandPort(), 0);
+        ASSERT_NE(host.Server().ChunkPort(), 0);
+    }
+
+    /// A game client on its own stage, joined.
+    std::unique_ptr<Side> Join(const std::string& userId) {
+        auto side = std::make_unique<Side>();
+        side->manager->SetProviderType(GetParam());
+        side->manager->SetConnectionSettings("127.0.0.1",
+                                             {host.Server().CommandPort(), host.Server().ChunkPort()});
+        side->manager->StartClient(userId);
+        return side;
+    }
+
+    /// A raw player that has completed the handshake.
+    std::unique_ptr<RawPlayer> RawJoin(const std::string& userId, std::int32_t networkId) {
+        auto raw = std::make_unique<RawPlayer>(GetParam(), userId);
+        raw->Connect(host.Server());
+        EXPECT_TRUE(RunUntil([&] { return raw->Greeted(); }, {&host}, {raw.get()}));
+        raw->SendHandshake(raw->own, networkId);
+        EXPECT_TRUE(RunUntil([&] { return raw->Count(RpcCommands::RpcCreateClientPlayer) > 0; }, {&host},
+                             {raw.get()}));
+        return raw;
+    }
+
+    std::size_t Linked() const { return host.Server().LinkedClients().size(); }
+
+    Side host;
+};
+
+TEST_P(RpcLoopbackTest, LinkedClientsReceiveOneEmptyUnreliableBatchEveryTickAndNothingElse) {
+    auto first = RawJoin("100001", 1000001);
+    auto second = RawJoin("100002", 1000002);
+    auto game = Join("100003");
+    ASSERT_TRUE(RunUntil([&] { return Linked() == 3 && game->manager->IsStarted(); }, {&host, game.get()},
+                         {first.get(), second.get()}));
+    // Everyone knows everyone: the host's own behaviour and three players on each client.
+    ASSERT_TRUE(RunUntil([&] { return game->All<TestPlayer>().size() == 4; }, {&host, game.get()},
+                         {first.get(), second.get()}));
+    EXPECT_EQ(host.All<TestPlayer>().size(), 4u);
+    EXPECT_EQ(host.manager->connected.size(), 3u);
+
+    // Settle, then count a stretch of ticks with nothing queued and nothing changed.
+    RunUntil([] { return false; }, {&host, game.get()}, {first.get(), second.get()},
+             std::chrono::milliseconds(200));
+    first->packets.clear();
+    second->packets.clear();
+    const int gameBefore = game->Client().ReceivedMessagesCount();
+    const std::uint64_t before = host.Server().TickCount();
+    const auto start = std::chrono::steady_clock::now();
+    RunUntil([&] { return host.Server().TickCount() >= before + 20; }, {&host, game.get()},
+             {first.get(), second.get()});
+    const std::uint64_t ticks = host.Server().TickCount() - before;
+    const double elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NEAR(elapsedMs / ticks, 50.0, 5.0);
+
+    // The host stops; what it sent arrives, and nothing more.
+    ASSERT_TRUE(RunUntil([&] { return first->packets.size() >= ticks && second->packets.size() >= ticks; },
+                         {game.get()}, {first.get(), second.get()}));
+    RunUntil([] { return false; }, {game.get()}, {first.get(), second.get()}, std::chrono::milliseconds(150));
+    for (auto* raw : {first.get(), second.get()}) {
+        EXPECT_EQ(raw->packets.size(), ticks);
+        for (const auto& p : raw->packets) {
+            EXPECT_EQ(p.Command, RpcCommands::RpcUnreliableMessages);
+            EXPECT_EQ(p.UserId, RpcCommands::BatchUserId);
+            EXPECT_TRUE(p.Data.empty());
+        }
+    }
+    EXPECT_EQ(game->Client().ReceivedMessagesCount() - gameBefore, static_cast<int>(ticks));
+}
+
+TEST_P(RpcLoopbackTest, CommandsCallsAndSyncVariablesTravelBothWays) {
+    auto raw = RawJoin("200001", 2000001);
+    auto game = Join("200002");
+    ASSERT_TRUE(RunUntil([&] { return Linked() == 2 && game->manager->IsStarted(); }, {&host, game.get()},
+                         {raw.get()}));
+
+    auto* ticker = host.manager->Spawn<TestTicker>();
+    ASSERT_TRUE(ticker);
+    ASSERT_TRUE(
+        RunUntil([&] { return game->All<TestTicker>().size() == 1; }, {&host, game.get()}, {raw.get()}));
+    RunUntil([] { return false; }, {&host, game.get()}, {raw.get()}, std::chrono::milliseconds(150));
+
+    // A changed Timestamp alone: mask 2 and one tagged 64-bit value.
+    raw->packets.clear();
+    ticker->timestamp = 638000000000000123;
+    ASSERT_TRUE(RunUntil([&] { return raw->Count(RpcCommands::RpcSyncServerObjectVars) == 1; },
+                         {&host, game.get()}, {raw.get()}));
+    const auto sync = std::find_if(raw->packets.begin(), raw->packets.end(), [](const OrvikPacket& p) {
+        return p.Command == RpcCommands::RpcSyncServerObjectVars;
+    });
+    EXPECT_EQ(sync->UserId, "200001");
+    ASSERT_EQ(sync->Data.size(), 1u);
+    const NetArg decoded = CustomSerializer::Deserialize(sync->Data[0]);
+    const auto* list = ArgAs<std::vector<SyncVarData>>(decoded);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ((*list)[0].NetworkId, ticker->NetworkId());
+    EXPECT_EQ((*list)[0].Data,
+              (std::vector<Bytes>{CustomSerializer::Serialize(std::int32_t{2}),
+                                  CustomSerializer::Serialize(std::int64_t{638000000000000123})}));
+    ASSERT_TRUE(RunUntil([&] { return game->All<TestTicker>()[0]->timestamp == 638000000000000123; },
+                         {&host, game.get()}, {raw.get()}));
+
+    // Set and set back between two collections: nothing travels.
+    raw->packets.clear();
+    const auto ticks = host.Server().TickCount();
+    ticker->tick = 9;
+    ticker->tick = 0;
+    RunUntil([&] { return host.Server().TickCount() >= ticks + 4; }, {&host, game.get()}, {raw.get()});
+    EXPECT_EQ(raw->Count(RpcCommands::RpcSyncServerObjectVars), 0u);
+
+    // A command of the game client runs on the host's copy; a wrongly typed one does not.
+    TestPlayer* local = nullptr;
+    for (auto* p : game->All<TestPlayer>()) {
+        if (p->IsLocalPlayer()) local = p;
+    }
+    ASSERT_TRUE(local);
+    local->SendReliableMessage("CmdSay", NetworkTarget::Server, Priority::High,
+                               {MakeArg(std::string("hi")), std::int32_t{3}});
+    local->SendReliableMessage("CmdSay", NetworkTarget::Server, Priority::High,
+                               {std::int32_t{3}, std::int32_t{3}});
+    local->SendUnreliableMessage("CmdMove", NetworkTarget::Server, Priority::Low, {Vector3f{1, 2, 3}});
+    TestPlayer* hostCopy = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (auto* p : host.All<TestPlayer>()) {
+                if (p->Connection().UserId == "200002") hostCopy = p;
+            }
+            return hostCopy && hostCopy->commands.size() >= 2;
+        },
+        {&host, game.get()}, {raw.get()}));
+    RunUntil([] { return false; }, {&host, game.get()}, {raw.get()}, std::chrono::milliseconds(100));
+    EXPECT_EQ(hostCopy->commands, (std::vector<std::string>{"move 1.000000", "hi 3"}));
+
+    // The host's calls reach every client's copy of the sender, in order; the latest unreliable one wins.
+    hostCopy->SendReliableMessage("RpcHeard", NetworkTarget::Client, Priority::MainThread,
+                                  {MakeArg(std::string("one"))});
+    hostCopy->SendReliableMessage("RpcHeard", NetworkTarget::Client, Priority::MainThread,
+                                  {MakeArg(std::string("two"))});
+    hostCopy->SendUnreliableMessage("RpcMoved", NetworkTarget::Client, Priority::MainThread,
+                                    {Vector3i(1, 1, 1)});
+    hostCopy->SendUnreliableMessage("RpcMoved", NetworkTarget::Client, Priority::MainThread,
+                                    {Vector3i(2, 2, 2)});
+    ASSERT_TRUE(RunUntil([&] { return local->calls.size() >= 3; }, {&host, game.get()}, {raw.get()}));
+    // The movement call runs as it is received; the two others wait for the object's frame.
+    EXPECT_EQ(local->calls, (std::vector<std::string>{"moved [2,2,2]", "one", "two"}));
+    ASSERT_TRUE(RunUntil([&] { return raw->Count(RpcCommands::RpcReliableMessages) == 1; },
+                         {&host, game.get()}, {raw.get()}));
+
+    // Chunk records go to their one player on the chunk channel.
+    host.Server().SendData(*hostCopy, {"200002", Vector2i(32, -16), Bytes(70000, 3), 0});
+    ASSERT_TRUE(RunUntil([&] { return local->chunks.size() == 1; }, {&host, game.get()}, {raw.get()}));
+    EXPECT_EQ(local->chunks[0], Vector2i(32, -16));
+
+    // Destroying the object removes every replica.
+    host.manager->DestroySpawnableObject(*ticker);
+    ASSERT_TRUE(RunUntil([&] { return game->All<TestTicker>().empty(); }, {&host, game.get()}, {raw.get()}));
+}
+
+TEST_P(RpcLoopbackTest, HandshakesThatBorrowOrRepeatAreIgnored) {
+    auto linked = RawJoin("300001", 3000001);
+    auto other = std::make_unique<RawPlayer>(GetParam(), "300002");
+    other->Connect(host.Server());
+    ASSERT_TRUE(RunUntil([&] { return other->Greeted(); }, {&host}, {linked.get(), other.get()}));
+
+    struct Case {
+        const char* what;
+        OrvikConnection record;
+        std::int32_t networkId;
+    };
+    OrvikConnection borrowedChunk = other->own;
+    borrowedChunk.ChunkReceiverConnectionId = linked->own.ChunkReceiverConnectionId;
+    OrvikConnection otherCommand = other->own;
+    otherCommand.RpcConnectionId = linked->own.RpcConnectionId;
+    OrvikConnection userInUse = other->own;
+    userInUse.UserId = "300001";
+    OrvikConnection serverName = other->own;
+    serverName.UserId = "ServerId";
+    OrvikConnection invented = other->own;
+    invented.ChunkReceiverConnectionId = 77777;
+    const Case cases[] = {
+        {"a linked player's chunk connection", borrowedChunk, 3000002},
+        {"another command connection", otherCommand, 3000002},
+        {"a user id in use", userInUse, 3000002},
+        {"the host's own user id", serverName, 3000002},
+        {"an invented chunk connection", invented, 3000002},
+        {"a network id in use", other->own, 3000001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        other->SendHandshake(c.record, c.networkId);
+    }
+    linked->SendHandshake(linked->own, 3000003);  // a repeat
+    RunUntil([] { return false; }, {&host}, {linked.get(), other.get()}, std::chrono::milliseconds(300));
+    EXPECT_EQ(Linked(), 1u);
+    EXPECT_EQ(other->Count(RpcCommands::RpcCreateClientPlayer), 0u);
+    EXPECT_EQ(linked->Count(RpcCommands::RpcCreateClientPlayer), 1u);
+
+    // The proper record still links.
+    other->SendHandshake(other->own, 3000002);
+    ASSERT_TRUE(RunUntil([&] { return Linked() == 2; }, {&host}, {linked.get(), other.get()}));
+}
+
+TEST_P(RpcLoopbackTest, CommandsAreRunOnlyForTheirSendersOwnPlayer) {
+    auto a = RawJoin("400001", 4000001);
+    auto b = RawJoin("400002", 4000002);
+    ASSERT_TRUE(RunUntil([&] { return Linked() == 2; }, {&host}, {a.get(), b.get()}));
+    TestPlayer* hostA = nullptr;
+    for (auto* p : host.All<TestPlayer>()) {
+        if (p->Connection().UserId == "400001") hostA = p;
+    }
+    ASSERT_TRUE(hostA);
+    b->Send("CmdSay", {MakeArg(std::string("forged")), std::int32_t{1}}, "400001");  // through b's copy of a
+    b->Send("CmdSay", {MakeArg(std::string("nobody")), std::int32_t{1}}, "499999");  // a user who never came
+    a->Send("CmdSay", {MakeArg(std::string("own")), std::int32_t{1}});
+    ASSERT_TRUE(RunUntil([&] { return !hostA->commands.empty(); }, {&host}, {a.get(), b.get()}));
+    RunUntil([] { return false; }, {&host}, {a.get(), b.get()}, std::chrono::milliseconds(150));
+    EXPECT_EQ(hostA->commands, (std::vector<std::string>{"own 1"}));
+    EXPECT_EQ(host.Server().ParkedRequests(), 1u);
+
+    // A player who leaves is removed everywhere and takes what it parked with it.
+    b->rpc->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return Linked() == 1; }, {&host}, {a.get()}));
+    EXPECT_EQ(host.Server().ParkedRequests(), 0u);
+    ASSERT_TRUE(
+        RunUntil([&] { return a->Count(RpcCommands::RpcDestroyNetworkBehaviour) == 1; }, {&host}, {a.get()}));
+    EXPECT_EQ(host.manager->disconnected.size(), 1u);
+    EXPECT_EQ(host.manager->disconnected[0].UserId, "400002");
+}
+
+TEST_P(RpcLoopbackTest, ARefusedConnectEndsAsALostHost) {
+    const int port = host.Server().CommandPort();
+    host.manager->StopServer();
+    Side game;
+    game.manager->SetProviderType(GetParam());
+    game.manager->SetConnectionSettings("127.0.0.1", {port, port});
+    game.manager->StartClient("500001");
+    ASSERT_TRUE(RunUntil([&] { return !game.manager->lost.empty(); }, {&game}));
+    EXPECT_EQ(game.manager->lost[0].UserId, "500001");
+    EXPECT_FALSE(game.Client().Connecting());
+    EXPECT_FALSE(game.manager->IsStarted());
+}
+
+TEST_P(RpcLoopbackTest, AClientThatLosesTheHostTearsEverythingDown) {
+    auto game = Join("600001");
+    ASSERT_TRUE(
+        RunUntil([&] { return Linked() == 1 && game->All<TestPlayer>().size() == 2; }, {&host, game.get()}));
+    host.manager->StopServer();
+    ASSERT_TRUE(RunUntil([&] { return !game->manager->lost.empty(); }, {game.get()}));
+    RunUntil([] { return false; }, {game.get()}, {}, std::chrono::milliseconds(50));
+    EXPECT_TRUE(game->All<TestPlayer>().empty());
+    EXPECT_FALSE(game->Client().IsConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, RpcLoopbackTest,
+                         ::testing::Values(TransportLayerProviderType::Udp, TransportLayerProviderType::Tcp),
+                         [](const auto& info) {
+                             return info.param == TransportLayerProviderType::Udp ? "Udp" : "Tcp";
+                         });
+
+}  // namespace
+}  // namespace vm::rpc::test

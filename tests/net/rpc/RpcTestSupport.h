@@ -1,0 +1,190 @@
+#pragma once
+
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "net/rpc/CustomSerializer.h"
+#include "net/rpc/NetTypes.h"
+#include "net/rpc/OrvikNetworkBehaviour.h"
+#include "net/rpc/OrvikNetworkManager.h"
+#include "net/rpc/OrvikSerializer.h"
+#include "net/rpc/RpcClient.h"
+#include "net/rpc/RpcServer.h"
+#include "support/WaitFor.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vm::rpc::test {
+
+/// A networked player of the tests: one command of each threading kind and two calls.
+class TestPlayer : public OrvikNetworkBehaviour {
+  public:
+    std::string_view TypeName() const override { return "VMark.Test.TestPlayer"; }
+    std::vector<std::string> commands;  // as the host's copy ran them
+    std::vector<std::string> calls;     // as a client's copy ran them
+    std::vector<Vector2i> chunks;       // chunk records given to the local player
+
+    void CmdSay(std::string text, std::int32_t n) { commands.push_back(text + " " + std::to_string(n)); }
+    void CmdMove(Vector3f at) { commands.push_back("move " + std::to_string(at.x)); }
+    void RpcHeard(std::string text) { calls.push_back(text); }
+    void RpcMoved(Vector3i at) { calls.push_back("moved " + at.ToString()); }
+    void RpcBuildChunk(NetChunkData record) override { chunks.push_back(record.ChunkPos); }
+
+  protected:
+    std::span<const NetworkMethod> ServerCommands() const override {
+        static constexpr NetworkMethod kCommands[] = {
+            MakeNetworkMethod<&TestPlayer::CmdSay>("CmdSay", true),
+            MakeNetworkMethod<&TestPlayer::CmdMove>("CmdMove", false),
+        };
+        return kCommands;
+    }
+    std::span<const NetworkMethod> ClientRpcs() const override {
+        static constexpr NetworkMethod kRpcs[] = {
+            MakeNetworkMethod<&TestPlayer::RpcHeard>("RpcHeard", true),
+            MakeNetworkMethod<&TestPlayer::RpcMoved>("RpcMoved", false),
+        };
+        return kRpcs;
+    }
+};
+
+/// A replicated host clock.
+class TestTicker : public OrvikNetworkSpawnableObject {
+  public:
+    static constexpr std::string_view kTypeName = "VMark.Test.TestTicker";
+    std::string_view TypeName() const override { return kTypeName; }
+    std::int64_t Tick() const { return tick; }
+    void SetTick(std::int64_t v) { tick = v; }
+    std::int64_t Timestamp() const { return timestamp; }
+    void SetTimestamp(std::int64_t v) { timestamp = v; }
+    std::int64_t tick = 0;
+    std::int64_t timestamp = 0;
+
+  protected:
+    std::span<const SyncVar> SyncVars() const override {
+        static constexpr SyncVar kVars[] = {
+            MakeSyncVar<TestTicker, std::int64_t, &TestTicker::Tick, &TestTicker::SetTick>("Tick"),
+            MakeSyncVar<TestTicker, std::int64_t, &TestTicker::Timestamp, &TestTicker::SetTimestamp>(
+                "Timestamp"),
+        };
+        return kVars;
+    }
+};
+
+/// The game's manager as the tests need it: the test player class and the ticker as spawnable.
+class TestManager : public OrvikNetworkManager {
+  public:
+    bool IsPlayerTypeInstalled() const override { return true; }
+    std::vector<OrvikConnection> connected, disconnected, lost, players;
+
+  protected:
+    OrvikNetworkBehaviour* AddPlayer(engine::SceneObject& object) override {
+        return &object.AddComponent<TestPlayer>();
+    }
+    OrvikNetworkBehaviour* AddServerBehaviour(engine::SceneObject& object) override {
+        return &object.AddComponent<TestPlayer>();
+    }
+    std::span<const SpawnableType> SpawnableTypes() const override {
+        static const SpawnableType kTypes[] = {
+            {TestTicker::kTypeName, [](engine::SceneObject& o) -> OrvikNetworkSpawnableObject& {
+                 return o.AddComponent<TestTicker>();
+             }}};
+        return kTypes;
+    }
+    void OnServerOrvikClientConnected(const OrvikConnection& c) override { connected.push_back(c); }
+    void OnServerOrvikClientDisconnected(const OrvikConnection& c) override { disconnected.push_back(c); }
+    void OnClientOrvikClientDisconnected(const OrvikConnection& c) override { lost.push_back(c); }
+    void OnClientOrvikPlayerConnected(const OrvikConnection& c) override { players.push_back(c); }
+};
+
+/// One side of a test: its own stage and manager, run a frame at a time.
+struct Side {
+    engine::Stage stage;
+    TestManager* manager = nullptr;
+    std::uint64_t frame = 0;
+
+    Side() { manager = &stage.CreateObject("NetworkManager").AddComponent<TestManager>(); }
+    ~Side() { stage.Shutdown(); }
+    void Frame() { stage.RunFrame({++frame, 0.005f, frame * 0.005}); }
+    RpcServer& Server() const { return *dynamic_cast<RpcServer*>(manager->ServerRpc()); }
+    RpcClient& Client() const { return *dynamic_cast<RpcClient*>(manager->ClientRpc()); }
+    template <class T>
+    std::vector<T*> All() const {
+        return stage.FindAllByType<T>();
+    }
+};
+
+/// A player that speaks the protocol by hand over two providers and records every packet.
+struct RawPlayer {
+    std::unique_ptr<ISocketClient> rpc;
+    std::unique_ptr<ISocketClient> chunk;
+    std::vector<OrvikPacket> packets;
+    std::vector<NetChunkData> records;
+    std::vector<engine::Connection> subscriptions;
+    OrvikConnection own;
+
+    RawPlayer(TransportLayerProviderType kind, std::string userId)
+        : rpc(TransportLayerProviderFactory::GetSocketClientProvider(kind)),
+          chunk(TransportLayerProviderFactory::GetSocketClientProvider(kind)) {
+        own.UserId = std::move(userId);
+        subscriptions.push_back(rpc->MessageReceived.Subscribe([this](const std::vector<std::uint8_t>& b) {
+            packets.push_back(CustomSerializer::DeserializeOrvikPacket(b));
+        }));
+        subscriptions.push_back(chunk->MessageReceived.Subscribe([this](const std::vector<std::uint8_t>& b) {
+            records.push_back(CustomSerializer::DeserializeNetChunkData(b));
+        }));
+    }
+    void Connect(const RpcServer& server) {
+        rpc->Connect("127.0.0.1", server.CommandPort());
+        chunk->Connect("127.0.0.1", server.ChunkPort());
+    }
+    void Poll() {
+        rpc->Poll();
+        chunk->Poll();
+    }
+    /// Both greetings have arrived; fills the own record.
+    bool Greeted() {
+        for (const auto& p : packets) {
+            if (p.Command == RpcCommands::RpcSetConnectionId) own.RpcConnectionId = std::stoll(p.UserId);
+        }
+        for (const auto& r : records) {
+            if (r.ChunkPos == kChunkGreetingPos) own.ChunkReceiverConnectionId = std::stoll(r.PlayerId);
+        }
+        return own.RpcConnectionId != 0 && own.ChunkReceiverConnectionId != 0;
+    }
+    void SendHandshake(const OrvikConnection& record, std::int32_t networkId) {
+        OrvikConnection c = record;
+        c.IsRpcConnected = c.IsChunkReceiverConnected = true;
+        rpc->SendMessage(CustomSerializer::SerializeOrvikPacket(
+            {std::string(RpcCommands::ServerEstablishConnection),
+             "",
+             {OrvikSerializer::SerializeNetData(PlayerObject{c, networkId, false})}}));
+    }
+    void Send(std::string command, NetArgs args, std::string userId = {}) {
+        OrvikPacket p{std::move(command), userId.empty() ? own.UserId : userId, {}};
+        for (const auto& a : args) p.Data.push_back(CustomSerializer::Serialize(a));
+        rpc->SendMessage(CustomSerializer::SerializeOrvikPacket(p), MessageDeliveryType::ReliableOrdered);
+    }
+    std::size_t Count(std::string_view command) const {
+        return static_cast<std::size_t>(std::count_if(
+            packets.begin(), packets.end(), [&](const OrvikPacket& p) { return p.Command == command; }));
+    }
+};
+
+/// Runs the sides' frames and polls the raw players until the condition holds.
+template <class Condition>
+bool RunUntil(Condition condition, std::vector<Side*> sides, std::vector<RawPlayer*> raws = {},
+              std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    return vm::test::WaitFor(
+        [&] {
+            for (auto* s : sides) s->Frame();
+            for (auto* r : raws) r->Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return condition();
+        },
+        limit);
+}
+
+}  // namespace vm::rpc::test

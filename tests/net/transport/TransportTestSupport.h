@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/base/Log.h"
+#include "net/transport/SocketProviders.h"
+#include "support/WaitFor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vm::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes Text(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
+
+/// The log lines written while it lives, from any thread.
+class LogCapture {
+  public:
+    LogCapture() {
+        engine::SetLogSink([this](engine::LogLevel, std::string_view line) {
+            std::lock_guard lock(_mutex);
+            _lines.emplace_back(line);
+        });
+    }
+    ~LogCapture() { engine::SetLogSink(nullptr); }
+
+    int Count(std::string_view part) const {
+        std::lock_guard lock(_mutex);
+        return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        }));
+    }
+    bool Has(std::string_view part) const { return Count(part) > 0; }
+    std::string All() const {
+        std::lock_guard lock(_mutex);
+        std::string all;
+        for (const std::string& line : _lines) all += line + "\n";
+        return all;
+    }
+
+  private:
+    mutable std::mutex _mutex;
+    std::vector<std::string> _lines;
+};
+
+/// Everything a server raised, in order. Raised on the polling thread only.
+struct ServerRecord {
+    explicit ServerRecord(ISocketServer& server) {
+        subscriptions.push_back(server.ServerStarted.Subscribe([this] { history.push_back("started"); }));
+        subscriptions.push_back(server.ServerStopped.Subscribe([this] { history.push_back("stopped"); }));
+        subscriptions.push_back(server.ClientConnected.Subscribe([this](ConnectionId id) {
+            connected.push_back(id);
+            history.push_back("connected " + std::to_string(id));
+        }));
+        subscriptions.push_back(server.ClientDisconnected.Subscribe([this](ConnectionId id) {
+            disconnected.push_back(id);
+            history.push_back("disconnected " + std::to_string(id));
+        }));
+        subscriptions.push_back(server.MessageReceived.Subscribe(
+            [this](ConnectionId id, const Bytes& data) { messages.emplace_back(id, data); }));
+    }
+
+    std::vector<std::string> history;
+    std::vector<ConnectionId> connected;
+    std::vector<ConnectionId> disconnected;
+    std::vector<std::pair<ConnectionId, Bytes>> messages;
+    std::deque<engine::Connection> subscriptions;
+};
+
+struct ClientRecord {
+    explicit ClientRecord(ISocketClient& client) {
+        subscriptions.push_back(
+            client.ClientConnected.Subscribe([this](ConnectionId id) { connected.push_back(id); }));
+        subscriptions.push_back(client.ClientDisconnected.Subscribe(
+            [this](ClientDisconnectReason reason) { reasons.push_back(reason); }));
+        subscriptions.push_back(
+            client.MessageReceived.Subscribe([this](const Bytes& data) { messages.push_back(data); }));
+    }
+
+    std::vector<ConnectionId> connected;
+    std::vector<ClientDisconnectReason> reasons;
+    std::vector<Bytes> messages;
+    std::deque<engine::Connection> subscriptions;
+};
+
+/// Polls the providers until the condition holds (false if it never does within the limit).
+template <class Condition, class... Providers>
+bool PollUntil(Condition condition, Providers&... providers) {
+    return WaitFor([&] {
+        (providers.Poll(), ...);
+        return condition();
+    });
+}
+
+/// Polls the providers for a while, for checks that nothing more arrives.
+template <class... Providers>
+void PollFor(std::chrono::milliseconds span, Providers&... providers) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        (providers.Poll(), ...);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+}  // namespace vm::test

@@ -1,0 +1,160 @@
+#include "net/transport/TransportTestSupport.h"
+#include "net/transport/UdpClient.h"
+#include "net/transport/UdpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace vm::test {
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+constexpr auto kShortTimeout = std::chrono::milliseconds(400);
+
+/// A bound loopback UDP port that reads nothing and answers nothing.
+class SilentPort {
+  public:
+    SilentPort() : _fd(::socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(_fd); }
+
+    int port = 0;
+
+  private:
+    int _fd;
+};
+
+class UdpTransportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server.Start(0);
+        ASSERT_NE(server.LocalPort(), 0);
+    }
+
+    LogCapture log;
+    UdpServer server{kLoopback};
+    ServerRecord served{server};
+};
+
+TEST_F(UdpTransportTest, CarriesEveryDeliveryKindAndLargeMessagesWhole) {
+    UdpClient client;
+    ClientRecord record(client);
+    client.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(PollUntil([&] { return !served.connected.empty(); }, server, client));
+    ASSERT_TRUE(PollUntil([&] { return !record.connected.empty(); }, client));
+    EXPECT_EQ(record.connected[0], served.connected[0]);
+
+    const Bytes chunkRecord(200'000, 0x3C);  // far above one datagram: it travels in fragments
+    const MessageDeliveryType kinds[] = {MessageDeliveryType::Unreliable,
+                                         MessageDeliveryType::UnreliableSequenced,
+                                         MessageDeliveryType::Reliable, MessageDeliveryType::ReliableOrdered};
+    for (MessageDeliveryType kind : kinds)
+        client.SendMessage(Text(std::to_string(static_cast<int>(kind))), kind);
+    client.SendMessage(chunkRecord);
+    server.SendMessage(served.connected[0], chunkRecord, MessageDeliveryType::ReliableOrdered);
+    ASSERT_TRUE(PollUntil([&] { return served.messages.size() == 5 && record.messages.size() == 1; }, server,
+                          client));
+    std::vector<Bytes> got;
+    for (const auto& [id, data] : served.messages) got.push_back(data);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<Bytes>{Text("0"), Text("1"), Text("2"), Text("3"), chunkRecord}));
+    EXPECT_EQ(record.messages[0], chunkRecord);
+
+    EXPECT_THROW(client.SendMessage(Text("x"), static_cast<MessageDeliveryType>(7)), std::out_of_range);
+    EXPECT_THROW(server.SendMessage(served.connected[0], Text("x"), static_cast<MessageDeliveryType>(7)),
+                 std::out_of_range);
+    PollFor(std::chrono::milliseconds(50), server);
+    EXPECT_EQ(served.messages.size(), 5u);
+}
+
+TEST_F(UdpTransportTest, RefusesTheHundredAndFirstClient) {
+    std::vector<std::unique_ptr<UdpClient>> clients;
+    for (int i = 0; i < UdpServer::MaxConcurentClients; ++i) {
+        clients.push_back(std::make_unique<UdpClient>());
+        clients.back()->Connect(kLoopback, server.LocalPort());
+    }
+    ASSERT_TRUE(PollUntil([&] { return served.connected.size() == 100; }, server)) << served.connected.size();
+
+    UdpClient extra;
+    ClientRecord record(extra);
+    extra.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(PollUntil([&] { return !record.reasons.empty(); }, server, extra));
+    EXPECT_EQ(record.reasons, std::vector<ClientDisconnectReason>{ClientDisconnectReason::ConnectionEnded});
+    EXPECT_TRUE(record.connected.empty());
+    EXPECT_TRUE(log.Has("Could not connect: Refused: the server is full")) << log.All();
+    EXPECT_EQ(served.connected.size(), 100u);
+
+    // Once one leaves, the next is let in.
+    clients.front()->Disconnect();
+    ASSERT_TRUE(PollUntil([&] { return served.disconnected.size() == 1; }, server));
+    extra.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(PollUntil([&] { return record.connected.size() == 1; }, server, extra));
+}
+
+TEST_F(UdpTransportTest, AConnectThatIsRefusedOrUnansweredEndsAsLost) {
+    SilentPort silent;
+    struct Case {
+        const char* name;
+        int port;
+        std::string_view key;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"another application", server.LocalPort(), "abcd-efgh-ijkl-mnop-qrst-uvwx",
+         "Could not connect: Refused: the server serves another application"},
+        {"no answer", silent.port, {}, "Could not connect: No answer from the server"},
+    };
+    for (const Case& c : cases) {
+        UdpClient client(kShortTimeout, c.key);
+        ClientRecord record(client);
+        client.Connect(kLoopback, c.port);
+        client.Connect(kLoopback, c.port);  // pending: does nothing
+        client.Disconnect();                // not connected: does nothing, the attempt goes on
+        ASSERT_TRUE(PollUntil([&] { return !record.reasons.empty(); }, server, client)) << c.name;
+        PollFor(std::chrono::milliseconds(100), server, client);
+        EXPECT_EQ(record.reasons,
+                  std::vector<ClientDisconnectReason>{ClientDisconnectReason::ConnectionEnded})
+            << c.name;
+        EXPECT_TRUE(record.connected.empty()) << c.name;
+        EXPECT_TRUE(log.Has(c.why)) << c.name << "\n" << log.All();
+    }
+    EXPECT_TRUE(served.connected.empty());
+}
+
+TEST_F(UdpTransportTest, ServerDropsAClientAndTellsItWhy) {
+    UdpClient client;
+    ClientRecord record(client);
+    client.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(PollUntil([&] { return !served.connected.empty() && client.Connected(); }, server, client));
+
+    server.SendMessage(served.connected[0], Text("goodbye"));
+    server.DisconnectClient(served.connected[0]);
+    ASSERT_TRUE(
+        PollUntil([&] { return !record.reasons.empty() && !served.disconnected.empty(); }, server, client));
+    EXPECT_EQ(record.messages, std::vector<Bytes>{Text("goodbye")});
+    EXPECT_EQ(record.reasons, std::vector<ClientDisconnectReason>{ClientDisconnectReason::ConnectionEnded});
+    EXPECT_TRUE(log.Has("Disconnect! (Disconnected by server)")) << log.All();
+    server.DisconnectClient(served.connected[0]);
+    EXPECT_TRUE(log.Has("Client doesn't exist!"));
+
+    // The same client connects again.
+    client.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(PollUntil([&] { return record.connected.size() == 2; }, server, client));
+}
+
+}  // namespace
+}  // namespace vm::test

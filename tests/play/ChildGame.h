@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace play {
+
+/// The game as a separate process of its own, for cases that need several: started from the program
+/// beside this one with the arguments given, its standard error kept in a file to be read while it
+/// runs. The test ends it by its own id; the destructor kills one still running and reaps it.
+class ChildGame {
+  public:
+    /// `unset` names environment variables the child goes without (DISPLAY, for a host with no display).
+    ChildGame(const std::string& program, const std::vector<std::string>& arguments,
+              const std::filesystem::path& logFile, const std::vector<std::string>& unset = {});
+    ~ChildGame();
+    ChildGame(const ChildGame&) = delete;
+    ChildGame& operator=(const ChildGame&) = delete;
+
+    bool Started() const { return _pid > 0; }
+    /// What the process has written so far.
+    std::string Output() const;
+    /// Polls its output until it holds `text`; false once the process has ended or `limit` passed.
+    bool WaitForOutput(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(120));
+    /// Sends SIGTERM, or SIGKILL.
+    void Terminate();
+    void Kill();
+    /// Its exit code once it has ended within `limit`; none while it runs (a death by signal is
+    /// 128 + the signal).
+    std::optional<int> Wait(std::chrono::seconds limit = std::chrono::seconds(60));
+
+  private:
+    int _pid = -1;
+    std::optional<int> _status;
+    std::filesystem::path _log;
+};
+
+/// A TCP port on loopback that nothing listens on now.
+int FreeLoopbackPort();
+
+}  // namespace play
