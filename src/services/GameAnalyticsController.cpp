@@ -58,6 +58,10 @@ void GameAnalyticsController::SendItemIsCrafted(ItemId itemId, std::int32_t vari
     Send(fmt::format("Crafting : Item crafted : {} : {}", vm::ToString(itemId), variant));
 }
 
+void GameAnalyticsController::SendOreIsMined(ItemId itemId) {
+    Send(fmt::format("Mined Ore : {0}", vm::ToString(itemId)));
+}
+
 std::string GameAnalyticsController::GameTypeStr() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) return "SP_" + std::string(vm::ToString(GameType::Survival));

@@ -42,6 +42,8 @@ class GameAnalyticsController {
     void GenderChanged(bool isMale);
     /// One item of a kind and variant crafted.
     void SendItemIsCrafted(ItemId itemId, std::int32_t variant);
+    /// An ore dug out in a survival world.
+    void SendOreIsMined(ItemId itemId);
 
     // Blueprints. Each is sent twice: for all games, then for the kind of game being played
     // ("SP_Creative", "SP_Survival" or "MP_").

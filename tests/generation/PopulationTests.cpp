@@ -350,8 +350,10 @@ TEST(PlantFeatures, ACactusReachingAboveTheTopIsPlacedAndTheRefusedCellIsLogged)
     engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
         if (level == engine::LogLevel::Error) errors.emplace_back(line);
     });
-    const bool placed =
-        world->Biomes().Features().Get(SurfaceDecorativeItems::Cactus).GenerateFeature(column, {x, 126, z});
+    const bool placed = world->Biomes()
+                            .Features()
+                            .GetFeatureGenerator(SurfaceDecorativeItems::Cactus)
+                            .GenerateFeature(column, {x, 126, z});
     engine::SetLogSink(nullptr);
     EXPECT_TRUE(placed);
     EXPECT_EQ(column.GetBlockId(x, 126, z), ItemId::Cactus);
@@ -359,8 +361,10 @@ TEST(PlantFeatures, ACactusReachingAboveTheTopIsPlacedAndTheRefusedCellIsLogged)
     EXPECT_EQ(errors, std::vector<std::string>{
                           fmt::format("!!! Block is out of range [0, 65535] - {}", 128 * 256 + x * 16 + z)});
     // Above the top the cell reads as void: nothing fits there.
-    EXPECT_FALSE(
-        world->Biomes().Features().Get(SurfaceDecorativeItems::Cactus).GenerateFeature(column, {x, 128, z}));
+    EXPECT_FALSE(world->Biomes()
+                     .Features()
+                     .GetFeatureGenerator(SurfaceDecorativeItems::Cactus)
+                     .GenerateFeature(column, {x, 128, z}));
 }
 
 }  // namespace vm::gen

@@ -21,6 +21,7 @@
 #include "physics/AABBHelper.h"
 #include "physics/BlockShapes.h"
 #include "players/IPlayer.h"
+#include "services/GameAnalyticsController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -250,6 +251,16 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         services->DropManager()->DropBlockLoot(cell, old, &player);
         for (const ItemPtr& item : contents) services->DropManager()->DropItem(cell, item);
     }
+    // Dug ice turns into air, not water: a lily pad resting on it goes too, as an item.
+    if (id == ItemId::Ice) {
+        const Vector3i above = cell + Vector3i(0, 1, 0);
+        Chunk* chunk = _world.GetChunk(above.x, above.z);
+        if (chunk && !chunk->IsCached() && _world.GetBlock(above).GetItemId() == ItemId::Lily_Pad) {
+            chunk->SetBlock(above.x & 15, above.y, above.z & 15, BlockDatas::AirBlock, true);
+            if (DropManagerBase* drops = Drops())
+                drops->DropItem(above, std::make_shared<Item>(1, ItemId::Lily_Pad, 0, true));
+        }
+    }
     const bool fence =
         id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence || id == ItemId::Cobblestone_Wall;
     if (fence) {
@@ -291,7 +302,24 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     // A dug fire is no longer one for the rain to put out.
     if (id == ItemId::Fire && services && services->WeatherController())
         services->WeatherController()->RemoveFireToProcess(cell);
+    if (IsOre(id) && services && services->GameData().WorldData.GameType == GameType::Survival)
+        GameAnalyticsController::Instance().SendOreIsMined(id);
     return true;
+}
+
+bool BuildManagerBase::IsOre(ItemId id) {
+    switch (id) {
+        case ItemId::Gold_Ore:
+        case ItemId::Iron_Ore:
+        case ItemId::Coal_Ore:
+        case ItemId::Lapis_Lazuli_Ore:
+        case ItemId::Diamond_Ore:
+        case ItemId::Emerald_Ore:
+        case ItemId::Nether_Quartz_Ore:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void BuildManagerBase::RemoveMelonOrPumpkin(const Vector3i& worldPos, ItemId id) {

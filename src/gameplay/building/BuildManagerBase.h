@@ -141,6 +141,8 @@ class BuildManagerBase {
     /// Whether a pane or iron bars beside this cell joins it.
     static bool ChangesPane(const BlockData& block);
     static bool IsStairs(ItemId id);
+    /// The ores whose mining in a survival world is reported to analytics.
+    static bool IsOre(ItemId id);
 
   protected:
     /// The placement rules of the kinds whose cell follows their surroundings; none for every other kind.

@@ -217,6 +217,10 @@ TEST(ShapedPlacementTest, ALilyPadFloatsAboveStillWaterAndSitsOnIceAndASlabTakes
     f.Put(ice + Vector3i(0, -1, 0), BlockData(ItemId::Ice, 0));
     ASSERT_TRUE(f.PlaceOnTop(ice, ItemId::Lily_Pad).Success);
     EXPECT_EQ(f.At(ice).GetItemId(), ItemId::Lily_Pad);
+    // Dug, the ice turns into air, never water, and takes the pad on it along.
+    ASSERT_TRUE(f.rules.Dig(ice + Vector3i(0, -1, 0), f.player));
+    EXPECT_EQ(f.At(ice + Vector3i(0, -1, 0)).GetItemId(), ItemId::Air);
+    EXPECT_EQ(f.At(ice).GetItemId(), ItemId::Air);
     // Not on the floor itself.
     EXPECT_FALSE(f.PlaceOnTop(Vector3i(6, kY, 5), ItemId::Lily_Pad).Success);
     // A slab fills the lower half of its cell.

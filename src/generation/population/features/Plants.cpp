@@ -43,11 +43,11 @@ bool GroundFits(Ground g, ItemId id) {
 }
 
 /// One cell on fitting ground; the cactus and the canes stack more cells above it.
-class SingleBlockGenerator : public BaseFeatureGenerator {
+class SingleBlockFeatureGenerator : public BaseFeatureGenerator {
   public:
     enum class Extra { None, Cactus, Canes };
-    SingleBlockGenerator(const NoiseGenManager& noise, BlockData block, Ground ground,
-                         Extra extra = Extra::None)
+    SingleBlockFeatureGenerator(const NoiseGenManager& noise, BlockData block, Ground ground,
+                                Extra extra = Extra::None)
         : BaseFeatureGenerator(noise), _block(block), _ground(ground), _extra(extra) {}
 
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
@@ -221,9 +221,9 @@ class MossStonesGenerator : public BaseFeatureGenerator {
 
 FeatureGeneratorManager::FeatureGeneratorManager(const NoiseGenManager& noise) {
     using S = SurfaceDecorativeItems;
-    using E = SingleBlockGenerator::Extra;
+    using E = SingleBlockFeatureGenerator::Extra;
     auto single = [&](BlockData b, Ground g, E e = E::None) {
-        return std::make_unique<SingleBlockGenerator>(noise, b, g, e);
+        return std::make_unique<SingleBlockFeatureGenerator>(noise, b, g, e);
     };
     auto set = [&](S kind, std::unique_ptr<BaseFeatureGenerator> g) {
         _generators[static_cast<int>(kind)] = std::move(g);
@@ -261,7 +261,7 @@ FeatureGeneratorManager::FeatureGeneratorManager(const NoiseGenManager& noise) {
 
 FeatureGeneratorManager::~FeatureGeneratorManager() = default;
 
-const BaseFeatureGenerator& FeatureGeneratorManager::Get(SurfaceDecorativeItems kind) const {
+const BaseFeatureGenerator& FeatureGeneratorManager::GetFeatureGenerator(SurfaceDecorativeItems kind) const {
     const int i = static_cast<int>(kind);
     if (i < 0 || i >= kSurfaceItemCount) throw std::out_of_range("featureId");
     return *_generators[i];
@@ -271,7 +271,7 @@ const BaseFeatureGenerator& FeatureGeneratorManager::TreeForSapling(int variant)
     using S = SurfaceDecorativeItems;
     static constexpr S kTrees[6] = {S::StandardTree, S::NormalSpruceTree, S::BirchTree,
                                     S::JungleTree,   S::SavannaTree,      S::DarkOakTree};
-    return Get(variant >= 0 && variant < 6 ? kTrees[variant] : S::StandardTree);
+    return GetFeatureGenerator(variant >= 0 && variant < 6 ? kTrees[variant] : S::StandardTree);
 }
 
 }  // namespace vm::gen
