@@ -219,7 +219,9 @@ void WorldGeneration::Populate(Chunk& chunk) {
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) chunk.SetBiome(x, z, static_cast<uint8_t>(choice.columns[x * 16 + z]));
     ChunkPopulationTarget target(chunk, {_tileEntities.load(), _random.load()});
-    if (!_biomes->GetBiome(choice.biome, choice.subBiome).Generate(target)) return;
+    Biome& biome = _biomes->GetBiome(choice.biome, choice.subBiome);
+    if (!biome.Generate(target)) return;
+    chunk.SetBiome(&biome);
     chunk.SetBiomeInitedCounter(15);
     chunk.SetIsBiomeInited(true);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
@@ -245,8 +247,8 @@ Vector3i WorldGeneration::FindSpawnColumn() const {
     const TileGrid& map = _noise->Map();
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y)
-            if (map.At(x, y).villageId == 0 && map.At(x, y).villagePositionX == 0 &&
-                map.At(x, y).villagePositionZ == 0) {
+            if (map.At(x, y).VillageId == 0 && map.At(x, y).PositionInVillage.x == 0 &&
+                map.At(x, y).PositionInVillage.z == 0) {
                 startX = x * 8 - 12;
                 startZ = y * 8 + 20;
                 x = y = 256;

@@ -130,7 +130,7 @@ void MeshBuilder::Loop() {
         std::lock_guard lock(_mutex);
         _busy = false;
     }
-    engine::LogInfo("mesh builder is off");
+    engine::LogInfo("mesh builder if off");
 }
 
 void MeshBuilder::RunBatch(std::vector<Job>& batch) {

@@ -2,7 +2,8 @@
 
 #include "core/RandomManager.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -11,31 +12,70 @@ namespace vm {
 
 namespace {
 
-int RandomSign(RandomManager& random) {
-    return random.Next(2) == 0 ? 1 : -1;
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
+
+float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : std::clamp((v - a) / (b - a), 0.0f, 1.0f);
 }
 
 }  // namespace
 
-Vector2i BoundariesBase::GetNearRandomPosition(RandomManager& random, Vector2i pos, float maxDist,
-                                               float minDist) const {
+Vector2i Recti::NormalizedToPoint(const Recti& rect, Vector2i t) {
+    return {Lerp(static_cast<float>(rect.m_XMin), static_cast<float>(rect.xMax()), static_cast<float>(t.x)),
+            Lerp(static_cast<float>(rect.m_ZMin), static_cast<float>(rect.zMax()), static_cast<float>(t.z))};
+}
+
+Vector2i Recti::PointToNormalized(const Recti& rect, Vector2i p) {
+    return {InverseLerp(static_cast<float>(rect.m_XMin), static_cast<float>(rect.xMax()),
+                        static_cast<float>(p.x)),
+            InverseLerp(static_cast<float>(rect.m_ZMin), static_cast<float>(rect.zMax()),
+                        static_cast<float>(p.z))};
+}
+
+std::string Recti::ToString() const {
+    return fmt::format("(x:{}, z:{}, width:{}, height:{})", m_XMin, m_ZMin, m_Width, m_Height);
+}
+
+std::string Recti::ToString(const std::string& format) const {
+    const std::string spec = "{:" + format + "}";
+    auto number = [&](std::int32_t v) { return fmt::format(fmt::runtime(spec), v); };
+    return fmt::format("(x:{}, z:{}, width:{}, height:{})", number(m_XMin), number(m_ZMin), number(m_Width),
+                       number(m_Height));
+}
+
+int BoundariesBase::RandomSign(RandomManager& random) {
+    return random.Next(2) == 0 ? -1 : 1;
+}
+
+Vector2i BoundariesBase::GetNearRandomPosition(Vector2i pos, float maxDist, float minDist,
+                                               RandomManager& random) const {
     Vector2i shift(0, 0);
-    for (int tries = 0; tries < 101; ++tries) {
-        shift = GetRandomPosition(random, pos, maxDist, minDist) - pos;
-        const float length = shift.magnitude();
-        if (length < minDist || length > maxDist) continue;
+    for (int counter = 0; counter <= 100; ++counter) {
+        shift = GetRandomPosition(pos, maxDist, minDist, random) - pos;
+        const float distance = shift.magnitude();
+        if (distance < minDist || distance > maxDist) continue;
         if (Check(pos + shift)) return pos + shift;
     }
-    throw BoundariesException(fmt::format("counter > 100\n{0} minDist={1} maxDist={2} pos={3} shift={4}",
+    throw BoundariesException(fmt::format("counter > 100\n{} minDist={} maxDist={} pos={} shift={}",
                                           ToString(), minDist, maxDist, pos.ToString(), shift.ToString()));
 }
 
-Vector2i RectBoundaries::GetRandomPosition(RandomManager& random, Vector2i center, float maxDist,
-                                           float minDist) const {
-    const int lx = std::min(static_cast<int>(minDist), _rect.m_Width / 2);
-    const int hx = std::min(static_cast<int>(maxDist), _rect.m_Width / 2);
-    const int lz = std::min(static_cast<int>(minDist), _rect.m_Height / 2);
-    const int hz = std::min(static_cast<int>(maxDist), _rect.m_Height / 2);
+RectBoundaries::RectBoundaries(const Recti& rect) : _rect(rect) {
+    SetCenter(rect.center());
+}
+
+bool RectBoundaries::Check(Vector2i pos) const {
+    return _rect.Contains(pos);
+}
+
+Vector2i RectBoundaries::GetRandomPosition(Vector2i center, float maxDist, float minDist,
+                                           RandomManager& random) const {
+    const int max = static_cast<int>(maxDist), min = static_cast<int>(minDist);
+    const int halfX = _rect.m_Width / 2, halfZ = _rect.m_Height / 2;
+    const int lx = std::min(min, halfX), hx = std::min(max, halfX);
+    const int lz = std::min(min, halfZ), hz = std::min(max, halfZ);
     const int dx = random.Next(lx, hx);
     const int sx = RandomSign(random);
     const int dz = random.Next(lz, hz);
@@ -44,33 +84,37 @@ Vector2i RectBoundaries::GetRandomPosition(RandomManager& random, Vector2i cente
 }
 
 Vector2i RectBoundaries::GetRandomPosition(RandomManager& random) const {
-    return GetRandomPosition(random, Center(), static_cast<float>(std::max(_rect.m_Width, _rect.m_Height)),
-                             0);
+    return GetRandomPosition(Center(), static_cast<float>(std::max(_rect.m_Width, _rect.m_Height)), 0,
+                             random);
+}
+
+CircleBoundaries::CircleBoundaries(Vector2i center, float radius) : _radius(radius) {
+    SetCenter(center);
 }
 
 bool CircleBoundaries::Check(Vector2i pos) const {
     if (pos == Vector2i::Undefined) return false;
-    return (pos - _center).magnitude() <= _radius;
+    return (pos - Center()).magnitude() <= _radius;
 }
 
-Vector2i CircleBoundaries::GetRandomPosition(RandomManager& random, Vector2i pos, float maxDist,
-                                             float minDist) const {
+Vector2i CircleBoundaries::GetRandomPosition(Vector2i pos, float maxDist, float minDist,
+                                             RandomManager& random) const {
     float a = std::max(maxDist, 0.0f);
     const float m = std::max(std::min(minDist, a), 0.0f);
-    const Vector2i d = pos - _center;
+    const Vector2i d = pos - Center();
     const float length = d.magnitude();
-    // From a point outside the circle, the reach is widened to the far side of the circle.
     if (length >= a && _radius < a + length) {
-        // Held inside the arc cosine's domain: a point nearer than twice the reach would give no angle.
-        const double alpha = std::acos(std::clamp(2.0 * a / length, -1.0, 1.0));
-        double beta = std::acos(static_cast<double>(d.x) / length);
-        if (d.z < 0) beta += 2 * std::numbers::pi;
+        // The disc around pos reaches past the circle: widen the draw to the farthest point of the
+        // circle that lies on the disc's edge.
+        const double dl = length;
+        const double alpha = std::acos(2.0 * a / dl);
+        double beta = std::acos(d.x / dl);
+        if (d.z < 0) beta += 2.0 * std::numbers::pi;
         const double theta = alpha + beta;
-        const double inner =
-            std::hypot((length - a) * std::cos(theta) - d.x, (length - a) * std::sin(theta) - d.z);
-        const double outer =
-            std::hypot((length + a) * std::cos(theta) - d.x, (length + a) * std::sin(theta) - d.z);
-        a = static_cast<float>(std::max(inner, outer));
+        const double inner = std::hypot((dl - a) * std::cos(theta) - d.x, (dl - a) * std::sin(theta) - d.z);
+        const double outer = std::hypot((dl + a) * std::cos(theta) - d.x, (dl + a) * std::sin(theta) - d.z);
+        // Nearer than twice the distance the angle has no value; the distance is then kept.
+        if (std::isfinite(inner) && std::isfinite(outer)) a = static_cast<float>(std::max(inner, outer));
     }
     const float r1 = random.NextFloat();
     const float r2 = random.NextFloat();
@@ -78,15 +122,15 @@ Vector2i CircleBoundaries::GetRandomPosition(RandomManager& random, Vector2i pos
     const float dx = dist * (1 - 2 * r2);
     const double dz = std::sqrt(static_cast<double>(dist) * dist - static_cast<double>(dx) * dx);
     const int s = RandomSign(random);
-    return {pos.x + static_cast<std::int32_t>(dx), pos.z + static_cast<std::int32_t>(s * dz)};
+    return {static_cast<std::int32_t>(pos.x + dx), static_cast<std::int32_t>(pos.z + s * dz)};
 }
 
 Vector2i CircleBoundaries::GetRandomPosition(RandomManager& random) const {
-    return GetRandomPosition(random, _center, _radius, 0);
+    return GetRandomPosition(Center(), _radius, 0, random);
 }
 
 std::string CircleBoundaries::ToString() const {
-    return fmt::format("c={0} r={1}", _center.ToString(), _radius);
+    return fmt::format("c={} r={}", Center().ToString(), _radius);
 }
 
 }  // namespace vm

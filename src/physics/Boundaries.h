@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/math/Recti.h"
 #include "core/math/Vector2i.h"
+#include "physics/Recti.h"
 
 #include <stdexcept>
 #include <string>
@@ -10,51 +10,54 @@ namespace vm {
 
 class RandomManager;
 
-/// A shape that cannot give a position as asked.
+/// The failure of an area shape to find a position.
 class BoundariesException : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
-/// A region of world columns: whether a column lies in it, and random columns in it at a distance
-/// range from a point. Draws come from the given random service.
+/// A region of world columns: a membership test and random positions in it, at a distance range
+/// from a point. Draws come from the shared random source handed to each call.
 class IBoundaries {
   public:
     virtual ~IBoundaries() = default;
     virtual bool Check(Vector2i pos) const = 0;
     virtual Vector2i Center() const = 0;
-    virtual Vector2i GetRandomPosition(RandomManager& random, Vector2i center, float maxDist,
-                                       float minDist) const = 0;
+    virtual Vector2i GetRandomPosition(Vector2i center, float maxDist, float minDist,
+                                       RandomManager& random) const = 0;
     virtual Vector2i GetRandomPosition(RandomManager& random) const = 0;
-    /// A column of the shape between `minDist` and `maxDist` from `pos`; throws BoundariesException
-    /// after 101 draws that all miss.
-    virtual Vector2i GetNearRandomPosition(RandomManager& random, Vector2i pos, float maxDist,
-                                           float minDist) const = 0;
+    virtual Vector2i GetNearRandomPosition(Vector2i pos, float maxDist, float minDist,
+                                           RandomManager& random) const = 0;
+    /// The shape as text, for the failure message.
     virtual std::string ToString() const = 0;
 };
 
 class BoundariesBase : public IBoundaries {
   public:
     Vector2i Center() const override { return _center; }
-    Vector2i GetNearRandomPosition(RandomManager& random, Vector2i pos, float maxDist,
-                                   float minDist) const override;
+    /// A position that the shape holds and whose offset from pos lies between the distances: up to
+    /// 101 draws, then a `BoundariesException`.
+    Vector2i GetNearRandomPosition(Vector2i pos, float maxDist, float minDist,
+                                   RandomManager& random) const override;
 
   protected:
-    explicit BoundariesBase(Vector2i center) : _center(center) {}
+    void SetCenter(Vector2i center) { _center = center; }
+    /// +1 or -1 with equal chance.
+    static int RandomSign(RandomManager& random);
+
+  private:
     Vector2i _center;
 };
 
-/// A rectangle of columns, such as a chunk's 16 x 16.
 class RectBoundaries final : public BoundariesBase {
   public:
-    explicit RectBoundaries(const Recti& rect) : BoundariesBase(rect.center()), _rect(rect) {}
+    explicit RectBoundaries(const Recti& rect);
     const Recti& Rect() const { return _rect; }
-    bool Check(Vector2i pos) const override { return _rect.Contains(pos); }
-    /// Offsets from `center` of `minDist` up to (not including) `maxDist` on each axis, each cut to
-    /// half the side, on a random side of it; a range left empty by the cut throws
-    /// std::invalid_argument.
-    Vector2i GetRandomPosition(RandomManager& random, Vector2i center, float maxDist,
-                               float minDist) const override;
+    bool Check(Vector2i pos) const override;
+    /// An offset on each axis from min(minDist, half size) to below min(maxDist, half size), each
+    /// with a random sign; a range that is empty on an axis is refused with std::invalid_argument.
+    Vector2i GetRandomPosition(Vector2i center, float maxDist, float minDist,
+                               RandomManager& random) const override;
     Vector2i GetRandomPosition(RandomManager& random) const override;
     std::string ToString() const override { return _rect.ToString(); }
 
@@ -62,15 +65,14 @@ class RectBoundaries final : public BoundariesBase {
     Recti _rect;
 };
 
-/// The columns within `radius` of a centre.
 class CircleBoundaries final : public BoundariesBase {
   public:
-    CircleBoundaries(Vector2i center, float radius) : BoundariesBase(center), _radius(radius) {}
+    CircleBoundaries(Vector2i center, float radius);
     bool Check(Vector2i pos) const override;
-    Vector2i GetRandomPosition(RandomManager& random, Vector2i pos, float maxDist,
-                               float minDist) const override;
+    Vector2i GetRandomPosition(Vector2i pos, float maxDist, float minDist,
+                               RandomManager& random) const override;
     Vector2i GetRandomPosition(RandomManager& random) const override;
-    /// "c=<centre> r=<radius>".
+    /// "c={0} r={1}".
     std::string ToString() const override;
 
   private:

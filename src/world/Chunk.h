@@ -20,9 +20,15 @@
 #include "world/light/LightData.h"
 #include "world/light/LightProcessor5.h"
 
+namespace vm::gen {
+class Biome;
+}
+
 namespace vm {
 
 class ChunkletNeighbourhood;
+class RectBoundaries;
+struct Recti;
 class DropableItem;
 class RandomManager;
 class IChunkletMeshSource;
@@ -120,6 +126,12 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     void SetBiome(int x, int z, uint8_t id) {
         _biomes[ColumnIndex(x, z)].store(id, std::memory_order_relaxed);
     }
+    /// The population job the column was made with; a restored column has that of its commonest biome
+    /// id with the default sub-biome. None while pooled.
+    const gen::Biome* Biome() const { return _biome.load(std::memory_order_acquire); }
+    void SetBiome(const gen::Biome* biome) { _biome.store(biome, std::memory_order_release); }
+    /// Picks the biome of a restored column from its biome ids (the commonest; the first met on a tie).
+    void ChooseRestoredBiome();
     /// Fills the top height map from the cells (for generated or loaded chunks whose writes skipped it).
     void RecalculateHeightMap();
 
@@ -202,6 +214,11 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     int GetTopWaterY(const Vector2i& pos) const;
     /// Whether a column of this chunk is dry land by the terrain's map.
     bool Check(const Vector2i& pos) const;
+    /// The chunk's 16 x 16 columns.
+    Recti GetBoundaries() const;
+    /// The chunk's own rectangle, then those of its linked neighbours (in `GetNeighbors` order) made
+    /// with the same biome object.
+    std::vector<RectBoundaries> GetSameBiomeNeigborsRectBoundaries() const;
 
     // Chunklets.
     Chunklet& GetChunklet(int index) { return _chunklets[index]; }
@@ -297,6 +314,7 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     std::atomic<int32_t> _dimension{0};
     std::atomic<uint32_t> _generation{0};
 
+    std::atomic<const gen::Biome*> _biome{nullptr};
     std::atomic<bool> _isCached{true};
     std::atomic<bool> _isDisposing{false};
     std::atomic<bool> _isBiomeInited{false};

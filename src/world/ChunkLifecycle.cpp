@@ -132,6 +132,7 @@ void Chunk::Release() {
     }
     _isChunkInProcessing.store(false, std::memory_order_release);
     _isBiomeInited.store(false, std::memory_order_release);
+    _biome.store(nullptr, std::memory_order_release);
     _biomeInitedCounter.store(0, std::memory_order_relaxed);
     for (auto& link : _links) link.store(nullptr, std::memory_order_release);
     _renderMeshInProgress.store(false, std::memory_order_release);

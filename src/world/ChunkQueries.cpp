@@ -4,6 +4,8 @@
 #include "generation/WorldGeneration.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "physics/Boundaries.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -93,6 +95,41 @@ bool Chunk::GetRandomWaterNearPosition(const Vector3i& pos, float maxDist, float
         }
     }
     return false;
+}
+
+Recti Chunk::GetBoundaries() const {
+    const Vector2i o = Origin();
+    return {o.x, o.z, SIZE_X, SIZE_Z};
+}
+
+std::vector<RectBoundaries> Chunk::GetSameBiomeNeigborsRectBoundaries() const {
+    std::vector<RectBoundaries> result{RectBoundaries(GetBoundaries())};
+    const gen::Biome* biome = Biome();
+    for (const Chunk* neighbour : GetNeighbors())
+        if (neighbour->Biome() == biome) result.emplace_back(neighbour->GetBoundaries());
+    return result;
+}
+
+void Chunk::ChooseRestoredBiome() {
+    std::array<int, 256> counts{};
+    for (int i = 0; i < COLUMNS_COUNT; ++i) ++counts[GetBiome(i >> 4, i & 15)];
+    int best = GetBiome(0, 0);
+    for (int i = 1; i < COLUMNS_COUNT; ++i) {
+        const uint8_t id = GetBiome(i >> 4, i & 15);
+        if (counts[id] > counts[best]) best = id;
+    }
+    SetBiome(_world.GetBiome(best, static_cast<int>(gen::SubBiomeId::Default)));
+    SetIsBiomeInited(true);
+}
+
+const gen::Biome* World::GetBiome(int biomeId, int subBiomeId) const {
+    gen::WorldGeneration* generation = Generation();
+    // A damaged store may hold any byte as a biome id.
+    if (generation == nullptr || biomeId < 0 || biomeId >= gen::kBiomeIdCount || subBiomeId < 0 ||
+        subBiomeId >= gen::kSubBiomeIdCount)
+        return nullptr;
+    return &generation->Biomes().GetBiome(static_cast<gen::BiomeId>(biomeId),
+                                          static_cast<gen::SubBiomeId>(subBiomeId));
 }
 
 }  // namespace vm

@@ -67,7 +67,7 @@ bool World::CreateChunk(const ChunkWindow& window, const Chunk2i& pos,
         ReturnChunk(chunk);
         return false;
     }
-    chunk.SetIsBiomeInited(true);
+    chunk.ChooseRestoredBiome();
     chunk.CheckNeighborsAndGenerateBiome(window);
     chunk.NotifyNeighborsBiome(window);
     chunk.CheckNeighborsAndUpdateMesh(window);

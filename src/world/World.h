@@ -25,8 +25,9 @@ class RenderScene;
 }
 
 namespace vm::gen {
+class Biome;
 class WorldGeneration;
-}
+}  // namespace vm::gen
 
 namespace vm {
 
@@ -191,6 +192,9 @@ class World {
     /// columns are flat and stay unpopulated. It must outlive the world's use of it.
     void SetGeneration(gen::WorldGeneration* generation) { _generation.store(generation); }
     gen::WorldGeneration* Generation() const { return _generation.load(); }
+    /// The population job of a biome pair, one object per pair for the world's life (none without a
+    /// generator, or for ids the generator does not know).
+    const gen::Biome* GetBiome(int biomeId, int subBiomeId) const;
 
     ThreadProcessor& Threads() const { return _threads; }
     EventManager* Events() const { return _events; }

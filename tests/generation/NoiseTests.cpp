@@ -24,9 +24,17 @@ TEST(NoiseHashes, LatticeHashesGiveTheKnownBytes) {
     // The bytes of the double are hashed, so negative zero is a different point.
     EXPECT_EQ(HashCoordinates(-0.0, 0.0, 0), 27u);
     const uint8_t a = 'a';
-    EXPECT_EQ(Fnv32(&a, 1), 0xe40c292cu);
+    EXPECT_EQ(FNV32Buffer(&a, 1), 0xe40c292cu);
     EXPECT_EQ(HashCoordinatesMy(1, 2, 3, 4, 5), 165u);
     EXPECT_EQ(HashCoordinatesMy(3, 4, 5, 6, 7), 165u);
+    EXPECT_EQ(XORFoldHash(FNV32BufferMy(1, 2, 3, 4, 5)), 165u);
+    // The array forms hash the byte image of their elements: the same bytes, the same hash.
+    const int32_t ints[3] = {1, 2, 3};
+    EXPECT_EQ(XORFoldHash(FNV32Buffer(ints, 12)), HashCoordinates(1, 2, 3));
+    const double doubles[4] = {1.0, 2.0, 3.0, 4.0};
+    EXPECT_EQ(XORFoldHash(FNV1A_3d(1.0, 2.0, 3.0, 4)), HashCoordinates(1.0, 2.0, 3.0, 4));
+    EXPECT_EQ(FNV1A_3d(1.0, 2.0, 3.0, 4), FNV32Buffer(doubles, 32));
+    EXPECT_NE(FNV32Buffer(doubles, 31), FNV32Buffer(doubles, 32));
 }
 
 TEST(NoiseHashes, FastFloorStepsDownAtWholeNumbersAndNeverOverflows) {
@@ -40,6 +48,9 @@ TEST(NoiseHashes, FastFloorStepsDownAtWholeNumbersAndNeverOverflows) {
 }
 
 TEST(NoiseLattice, CornersAndWhiteNoiseReadTheirTables) {
+    EXPECT_DOUBLE_EQ(InternalValueNoise(0.7, 0.2, 0, 0, 0), 215 / 255.0 * 2 - 1);
+    // Row 215 of the 2-D gradients is (-1, 0); the offset from the corner is dotted with it.
+    EXPECT_DOUBLE_EQ(InternalGradientNoise(0.25, 0.5, 0, 0, 0), -0.25);
     EXPECT_NEAR(WhiteNoise(0.5, 0.25, 0, QuinticInterpolation), 0.84127, 1e-9);
     // Without a curve the lattice noise takes its lower corner, which at 0.0 is corner -1.
     EXPECT_DOUBLE_EQ(ValueNoise(0.0, 0.5, 0, NoInterpolation), ValueNoise(-0.5, 0.5, 0, NoInterpolation));

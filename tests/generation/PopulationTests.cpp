@@ -190,8 +190,9 @@ TEST(Villages, TheMapsVillageIsBuiltWithHousesWaysAndOneGate) {
     for (int x = 0; x < 256; x += 2)
         for (int y = 0; y < 256; y += 2) {
             const Tile& t = map.At(x, y);  // the tile at a chunk's corner names the chunk's cell
-            if (t.villageId == 0)
-                cells.emplace(std::pair{t.villagePositionX, t.villagePositionZ}, Vector2i{x * 8, y * 8});
+            if (t.VillageId == 0)
+                cells.emplace(std::pair{t.PositionInVillage.x, t.PositionInVillage.z},
+                              Vector2i{x * 8, y * 8});
         }
     ASSERT_FALSE(cells.empty());
     std::map<ItemId, int> seen;

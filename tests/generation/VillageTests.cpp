@@ -81,7 +81,10 @@ TEST(StructureBuilding, EveryDoorBedAndChestOfATemplateIsRegisteredWithItsFinish
     t.At(0, 0, 2) = BlockData(ItemId::Chest, 0, Direction::North);
     ChunkPopulationTarget chunk(land.fixture.At(0, 0), {&land.tiles, nullptr});
     const int y = test::kGround + 1;
-    ASSERT_TRUE(VillageGenerator::BuildStructure(chunk, t, y));
+    std::vector<BuildResult> reports;
+    ASSERT_EQ(VillageGenerator::BuildStructure(chunk, t, y, [&](BuildResult r) { reports.push_back(r); }),
+              BuildResult::SuccessfulyBuilded);
+    EXPECT_EQ(reports, std::vector<BuildResult>{BuildResult::SuccessfulyBuilded});
     // The template's middle stands on the chunk's middle column: x 7 to 9, z 7 to 9.
     const Vector3i head{7, y, 7}, foot{8, y, 7}, door{9, y, 9}, chest{7, y, 9};
 
@@ -110,8 +113,17 @@ TEST(StructureBuilding, EveryDoorBedAndChestOfATemplateIsRegisteredWithItsFinish
     EXPECT_TRUE(c->GetItems().empty());
 
     // Built again over itself nothing changes: cells of the same kind are left, and so are their entities.
-    ASSERT_TRUE(VillageGenerator::BuildStructure(chunk, t, y));
+    ASSERT_EQ(VillageGenerator::BuildStructure(chunk, t, y), BuildResult::SuccessfulyBuilded);
     EXPECT_EQ(land.tiles.Count(), 3u);
+
+    // A template wider than a chunk is refused once, and writes nothing.
+    StructureTemplate wide{17, 1, 1, std::vector<BlockData>(17, BlockData(ItemId::Stone, 0))};
+    reports.clear();
+    EXPECT_EQ(
+        VillageGenerator::BuildStructure(chunk, wide, y + 4, [&](BuildResult r) { reports.push_back(r); }),
+        BuildResult::GivenDataIsNull);
+    EXPECT_EQ(reports, std::vector<BuildResult>{BuildResult::GivenDataIsNull});
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(land.Cell({x, y + 4, 8}).GetItemId(), ItemId::Air);
 }
 
 }  // namespace vm::gen

@@ -7,6 +7,7 @@
 #include "GenerationFixture.h"
 #include "core/io/FileRead.h"
 #include "core/io/FileWrite.h"
+#include "engine/base/Log.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/SeededSimplex.h"
 #include "generation/population/BiomeGeneratorManager.h"
@@ -82,7 +83,7 @@ TEST(WorldMapFiles, ADamagedOrIncompleteMapIsUnreadable) {
     EXPECT_EQ(WorldMapFile::Deserialize(without({"R"})), nullptr);
     auto tiles = WorldMapFile::Deserialize(without({"R", "Q", "S", "T"}));
     ASSERT_NE(tiles, nullptr);
-    EXPECT_EQ(tiles->At(100, 100).villageId, -1);
+    EXPECT_EQ(tiles->At(100, 100).VillageId, -1);
 }
 
 TEST(WorldMapLoading, ANewWorldCopiesItsBuiltInMapAndADamagedCopyFallsBack) {
@@ -170,7 +171,7 @@ TEST(VillageSite, NoLevelLandNoVillageAndASiteAtTheEdgeStaysInsideTheMap) {
         std::vector<std::pair<int, int>> found;
         for (int x = 0; x < 256; ++x)
             for (int y = 0; y < 256; ++y)
-                if (map.Tiles().At(x, y).villageId >= 0) found.emplace_back(x, y);
+                if (map.Tiles().At(x, y).VillageId >= 0) found.emplace_back(x, y);
         return found;
     };
     // All sea: there is no site, and no village is dropped at the origin.
@@ -178,8 +179,8 @@ TEST(VillageSite, NoLevelLandNoVillageAndASiteAtTheEdgeStaysInsideTheMap) {
         for (int y = 0; y < 256; ++y) {
             Tile& t = map.Tiles().At(x, y);
             t.x = x, t.y = y;
-            t.heightType = HeightType::DeepWater;
-            t.heightValue = 0.1f;
+            t.HeightType = HeightType::DeepWater;
+            t.HeightValue = 0.1f;
         }
     map.BuildVillage(0);
     EXPECT_TRUE(villageTiles().empty());
@@ -188,9 +189,9 @@ TEST(VillageSite, NoLevelLandNoVillageAndASiteAtTheEdgeStaysInsideTheMap) {
     for (int x = 246; x < 256; ++x)
         for (int y = 246; y < 256; ++y) {
             Tile& t = map.Tiles().At(x, y);
-            t.heightType = HeightType::Grass;
-            t.heightValue = 0.5f;
-            t.collidable = true;
+            t.HeightType = HeightType::Grass;
+            t.HeightValue = 0.5f;
+            t.Collidable = true;
         }
     map.BuildVillage(0);
     const auto tiles = villageTiles();
@@ -199,9 +200,76 @@ TEST(VillageSite, NoLevelLandNoVillageAndASiteAtTheEdgeStaysInsideTheMap) {
         EXPECT_GE(x, 246);
         EXPECT_GE(y, 246);
         const Tile& t = map.Tiles().At(x, y);
-        EXPECT_GE(t.villagePositionX, 0);
-        EXPECT_GE(t.villagePositionZ, 0);
+        EXPECT_GE(t.PositionInVillage.x, 0);
+        EXPECT_GE(t.PositionInVillage.z, 0);
     }
+}
+
+TEST(VillageSite, TheSiteIsTheLargestLevelAreaAndItsStartIsLogged) {
+    SphericalGenerator map(11);
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) {
+            Tile& t = map.Tiles().At(x, y);
+            t.x = x, t.y = y;
+            t.HeightType = HeightType::DeepWater;
+            t.HeightValue = 0.1f;
+        }
+    auto plateau = [&](int x0, int y0, int w, int d, float height) {
+        for (int x = x0; x < x0 + w; ++x)
+            for (int y = y0; y < y0 + d; ++y) {
+                Tile& t = map.Tiles().At(x, y);
+                t.HeightType = HeightType::Grass;
+                t.HeightValue = height;
+                t.Collidable = true;
+            }
+    };
+    plateau(12, 30, 8, 6, 0.5f);
+    plateau(100, 100, 6, 9, 0.4f);  // deeper but narrower: does not beat 8 x 6 in both directions
+    const auto area = map.GetProcessedArray();
+    EXPECT_EQ(area[12 * 256 + 30], Vector2i(8, 6));
+    EXPECT_EQ(area[15 * 256 + 33], Vector2i(5, 3));
+    EXPECT_EQ(area[0], Vector2i(0, 0));
+
+    std::string log;
+    engine::SetLogSink([&log](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+    map.BuildVillage(0);
+    engine::SetLogSink(nullptr);
+    EXPECT_NE(
+        log.find("<color=purple>VILLAGE</color> STARTS AT[96,240];\nPATTERN SIZE [4,4,3]; FOUND AREA: [8,6]"),
+        std::string::npos)
+        << log;
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) {
+            const Tile& t = map.Tiles().At(x, y);
+            const bool inside = x >= 12 && x < 20 && y >= 30 && y < 36;
+            ASSERT_EQ(t.VillageId, inside ? 0 : -1) << x << " " << y;
+            if (inside) {
+                EXPECT_EQ(t.PositionInVillage, Vector2i((x - 12) / 2, (y - 30) / 2));
+            }
+        }
+    // A tile already given to a village is never measured again.
+    EXPECT_EQ(map.GetProcessedArray()[12 * 256 + 30], Vector2i(0, 0));
+}
+
+TEST(MapGroups, LandAndWaterAreFourConnectedAcrossTheWrappedEdges) {
+    SphericalGenerator map(11);
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) {
+            Tile& t = map.Tiles().At(x, y);
+            t.x = x, t.y = y;
+        }
+    // An island across the map's corner, and two tiles that touch it only at a corner.
+    for (Vector2i p :
+         {Vector2i(0, 0), Vector2i(255, 0), Vector2i(0, 255), Vector2i(255, 255), Vector2i(1, 1)})
+        map.Tiles().At(p.x, p.z).Collidable = true;
+    map.Tiles().At(3, 3).Collidable = true;
+    map.FloodFill();
+    ASSERT_EQ(map.Lands.size(), 3u);
+    EXPECT_EQ(map.Lands[0].Tiles.size(), 4u);
+    EXPECT_EQ(map.Lands[0].Type, TileGroupType::Land);
+    ASSERT_EQ(map.Waters.size(), 1u);
+    EXPECT_EQ(map.Waters[0].Tiles.size(), 256u * 256u - 6u);
+    EXPECT_EQ(map.Waters[0].Type, TileGroupType::Water);
 }
 
 TEST(MapGeneration, AGeneratedMapHasFiniteHeightsRiversAndOneVillage) {
@@ -212,11 +280,11 @@ TEST(MapGeneration, AGeneratedMapHasFiniteHeightsRiversAndOneVillage) {
         for (int y = 0; y < 256; ++y) {
             const Tile& t = map.Tiles().At(x, y);
             // No river tile inherits a sentinel height from a source without land beside it.
-            ASSERT_TRUE(std::isfinite(t.heightValue) && std::fabs(t.heightValue) < 4) << x << " " << y;
-            ASSERT_TRUE(std::isfinite(t.waterHeightValue) && std::fabs(t.waterHeightValue) < 4)
+            ASSERT_TRUE(std::isfinite(t.HeightValue) && std::fabs(t.HeightValue) < 4) << x << " " << y;
+            ASSERT_TRUE(std::isfinite(t.WaterHeightValue) && std::fabs(t.WaterHeightValue) < 4)
                 << x << " " << y;
-            rivers += t.heightType == HeightType::River;
-            village += t.villageId == 0;
+            rivers += t.HeightType == HeightType::River;
+            village += t.VillageId == 0;
         }
     EXPECT_GT(rivers, 0);
     EXPECT_GT(village, 0);
@@ -329,8 +397,8 @@ TEST(WorldMapLoading, WithoutAnyReadableMapItIsGeneratedOverSixFramesAndKept) {
     ASSERT_TRUE(stored);
     auto back = WorldMapFile::Deserialize(gzip::Decompress(*stored, 8 << 20));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->At(77, 99).heightValue, noise->Map().At(77, 99).heightValue);
-    EXPECT_EQ(back->At(77, 99).heightType, noise->Map().At(77, 99).heightType);
+    EXPECT_EQ(back->At(77, 99).HeightValue, noise->Map().At(77, 99).HeightValue);
+    EXPECT_EQ(back->At(77, 99).HeightType, noise->Map().At(77, 99).HeightType);
     std::filesystem::remove_all(world);
     std::filesystem::remove_all(noAssets);
 }

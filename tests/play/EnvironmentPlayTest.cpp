@@ -275,6 +275,32 @@ TEST_F(EnvironmentPlayTest, TheLowerWorldHasADarkRedSkyAndNoSun) {
     driver.Screenshot("sky-lower-world");
 }
 
+TEST_F(EnvironmentPlayTest, TheLowerWorldStaysFullyLitAtNightAndTheUpperNightComesBackOnReturn) {
+    vm::DayNightTimeManager* clock = services->DayNightTime();
+    ASSERT_NE(clock, nullptr);
+    const engine::GlobalShaderValues& globals = driver.Engine().GetRenderScene().Globals();
+    At(18000);
+    ASSERT_FLOAT_EQ(clock->SkyLightLevel(), 3);
+    player->OnNetherPortalEntered();
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        return player->Record().DimensionType == vm::DimensionType::Nether && player->IsSpawned() &&
+               !player->IsEnteringPortal();
+    }));
+    driver.Step(4);
+    EXPECT_FLOAT_EQ(clock->SkyLightLevel(), 15);
+    EXPECT_FLOAT_EQ(globals.GetFloat("_GlobalSkyLight"), 1);
+    EXPECT_TRUE(clock->IsNight());
+
+    player->OnNetherPortalEntered();
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        return player->Record().DimensionType == vm::DimensionType::Upper && player->IsSpawned() &&
+               !player->IsEnteringPortal();
+    }));
+    driver.Step(4);
+    EXPECT_FLOAT_EQ(clock->SkyLightLevel(), 3);
+    EXPECT_NEAR(globals.GetFloat("_GlobalSkyLight"), 0.2f, 1e-6);
+}
+
 TEST_F(EnvironmentPlayTest, DiggingIsHeardAtOnceThenEveryThreeTenthsAndStepsTakeTurnsQuietly) {
     vm::SoundManager* sounds = services->Sounds();
     ASSERT_NE(sounds, nullptr);

@@ -205,6 +205,18 @@ TEST_P(MenuWindowsPlayTest, EveryMenuWindowInEveryLanguageLeftByItsButtonAndTheB
                                                           "Frame/ControlSettingsPanel/CameraRow/CamTypeName");
             ASSERT_NE(camera, nullptr);
             EXPECT_EQ(camera->GetText(), texts.GetDescription("CamFirstPerson")) << language.name;
+            // Under the render distance stands the one scale that fits the slider's maximum.
+            auto* distance = vm::FindPart<engine::ui::Slider>(
+                window->Root(), "Frame/GraphicSettingsPanel/RenderDistanceRow/RenderDistance");
+            ASSERT_NE(distance, nullptr);
+            const int maximum = static_cast<int>(distance->Max());
+            for (const auto& [name, fits] : {std::pair{"Max7", maximum == 7}, std::pair{"Max9", maximum == 9},
+                                             std::pair{"MaxOther", maximum != 7 && maximum != 9}}) {
+                const engine::ui::Element* marks = window->Root()->Find(
+                    std::string("Frame/GraphicSettingsPanel/RenderDistanceMarks/Scale/") + name);
+                ASSERT_NE(marks, nullptr) << name;
+                EXPECT_EQ(marks->ActiveSelf(), fits) << name;
+            }
         }
         // The comics, left by their skip button and by the back key, back to the settings.
         ASSERT_TRUE(menu.driver->TapWidget("GameSettings"));

@@ -35,6 +35,9 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     ASSERT_FALSE(player->IsCreative());
     StatsViewer* bars = player->GetStatsViewer();
     ASSERT_NE(bars, nullptr);
+    // Healthy bars shook once as they first showed the player's values.
+    EXPECT_EQ(bars->DamageTriggers(StatsViewer::Health), 1);
+    EXPECT_EQ(bars->DamageTriggers(StatsViewer::Hunger), 1);
 
     // A resting finger with bread in hand eats it in two seconds: 5 more hunger, one bread less.
     player->GetBackpack().AddItem(Stack(ItemId::Bread, 3), -1, true);

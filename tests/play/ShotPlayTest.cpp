@@ -1,9 +1,11 @@
 #include "play/PlayDriver.h"
 
 #include "blocks/BlockData.h"
+#include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "entities/core/LivingCreature.h"
+#include "entities/hostile/LivingCreatureAggressive.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/ItemSet.h"
@@ -188,6 +190,45 @@ TEST(ShotPlayTest, ASkeletonShootsArrowsThatHurtThePlayerAndFlyThroughItself) {
     // The arrows pass through the skeleton that shoots them.
     EXPECT_EQ(skeleton->CurHealth(), skeleton->MaxHealth());
     driver.Screenshot("shot-skeleton");
+}
+
+TEST(ShotPlayTest, ASkeletonsArrowEndsOnItsTargetsOwnPosition) {
+    ShotWorld w;
+    auto& driver = w.driver;
+    LocalPlayer& player = *w.player;
+    ServiceLocator::Instance()->StageEvents()->SetTime(15000);
+    // A level lane of stone, open above, from the skeleton to its mark.
+    const Vector3i feet = player.CurrentPosWorld();
+    for (int dz = -9; dz <= -1; ++dz) {
+        for (int dy = -1; dy <= 4; ++dy) {
+            const Vector3i c(feet.x - 4, feet.y + dy, feet.z + dz);
+            Chunk* chunk = player.GetWorld().GetChunk(c.x, c.z);
+            ASSERT_NE(chunk, nullptr);
+            chunk->SetBlock(c.x & 15, c.y, c.z & 15,
+                            dy < 0 ? BlockData(ItemId::Stone, 0) : BlockDatas::AirBlock, true);
+        }
+    }
+    driver.Step(5);
+    auto spawn = [&](EntityId kind, int dx, int dz) {
+        const int x = feet.x + dx, z = feet.z + dz;
+        Chunk* column = player.GetWorld().GetChunk(x, z);
+        EXPECT_NE(column, nullptr);
+        const Vector3i at(x, feet.y, z);
+        EntityData record;
+        record.SetId(kind);
+        record.SetPos(at);
+        return dynamic_cast<LivingCreature*>(Creatures()->ObligateSpawn(*column, record, false));
+    };
+    // Behind the player, so that the player is neither hunted nor in the way.
+    auto* skeleton = dynamic_cast<LivingCreatureAggressive*>(spawn(EntityId::Skeleton, -4, -8));
+    auto* chicken = spawn(EntityId::Chicken, -4, -2);
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_NE(chicken, nullptr);
+    ASSERT_TRUE(driver.WaitUntil([&] { return skeleton->CurHealth() > 0 && chicken->CurHealth() > 0; }));
+    const float health = chicken->CurHealth();
+    // A chicken is shorter than a block: an arrow aimed a block above it flies over.
+    skeleton->Attack(*chicken);
+    EXPECT_TRUE(driver.StepUntil([&] { return chicken->CurHealth() < health; }, 60));
 }
 
 TEST(ShotPlayTest, ZombiesBurnInTheDaylightAndLiveUnderARoof) {

@@ -105,13 +105,13 @@ TEST(TerrainPlayTest, EveryBiomeACaveARiverTheVillageAndTheLowerWorldAreDrawn) {
     std::optional<Vector2i> river, village;
     for (int x = 20; x < 236 && !river; ++x)
         for (int y = 20; y < 236 && !river; ++y)
-            if (map.At(x, y).heightType == gen::HeightType::River && !map.At(x + 3, y).IsWater() &&
+            if (map.At(x, y).HeightType == gen::HeightType::River && !map.At(x + 3, y).IsWater() &&
                 !map.At(x - 3, y).IsWater())
                 river = Vector2i{x * 8 + 4, y * 8 + 4};
     for (int x = 0; x < 256 && !village; ++x)
         for (int y = 0; y < 256 && !village; ++y)
-            if (map.At(x, y).villageId == 0 && map.At(x, y).villagePositionX == 0 &&
-                map.At(x, y).villagePositionZ == 0)
+            if (map.At(x, y).VillageId == 0 && map.At(x, y).PositionInVillage.x == 0 &&
+                map.At(x, y).PositionInVillage.z == 0)
                 village = Vector2i{x * 8, y * 8};
     ASSERT_TRUE(river);
     ASSERT_TRUE(village);
@@ -305,9 +305,9 @@ TEST(TerrainPlayTest, ANewWorldKeepsItsMapAndBiomeTableAndItsVillageIsFurnishedA
     for (int x = 0; x < 2048 && !first; x += 16)
         for (int z = 0; z < 2048 && !first; z += 16) {
             const gen::Tile& t = terrain.GetTile(x, z);
-            if (t.villageId == 0 && t.villagePositionX == 0 && t.villagePositionZ == 0) {
+            if (t.VillageId == 0 && t.PositionInVillage.x == 0 && t.PositionInVillage.z == 0) {
                 first = Vector2i{x, z};
-                pattern = t.villagePatternIndex;
+                pattern = t.VillagePatternIndex;
             }
         }
     ASSERT_TRUE(first);
@@ -347,7 +347,7 @@ TEST(TerrainPlayTest, ANewWorldKeepsItsMapAndBiomeTableAndItsVillageIsFurnishedA
                     const Vector3i p{o.x + x, y, o.z + z};
                     auto found = std::dynamic_pointer_cast<Chest>(tiles->GetChestManager().GetEntity(p));
                     EXPECT_TRUE(found) << p.x << " " << p.y << " " << p.z;
-                    if (terrain.GetTile(p.x, p.z).villageId >= 0) continue;
+                    if (terrain.GetTile(p.x, p.z).VillageId >= 0) continue;
                     ++caveChests;
                     filled += found && !found->GetItems().empty();
                 }

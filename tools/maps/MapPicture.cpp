@@ -21,7 +21,7 @@ struct Rgb {
 };
 
 Rgb Shade(const gen::Tile& t) {
-    switch (t.heightType) {
+    switch (t.HeightType) {
         case HeightType::DeepWater:
             return {24, 52, 110};
         case HeightType::ShallowWater:
@@ -50,13 +50,13 @@ gen::RgbImage PaintMap(const gen::TileGrid& tiles) {
         for (int y = 0; y < 256; ++y) {
             const gen::Tile& t = tiles.At(x, y);
             Rgb c = Shade(t);
-            const float light = 0.75f + 0.5f * std::clamp(t.heightValue, 0.0f, 1.0f);
-            if (t.collidable) {
+            const float light = 0.75f + 0.5f * std::clamp(t.HeightValue, 0.0f, 1.0f);
+            if (t.Collidable) {
                 c.r = static_cast<uint8_t>(std::min(255.0f, c.r * light));
                 c.g = static_cast<uint8_t>(std::min(255.0f, c.g * light));
                 c.b = static_cast<uint8_t>(std::min(255.0f, c.b * light));
             }
-            if (t.villageId >= 0) c = {220, 40, 40};
+            if (t.VillageId >= 0) c = {220, 40, 40};
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < 4; ++j) {
                     uint8_t* p = image.Pixel(x * 4 + i, y * 4 + j);
@@ -73,9 +73,9 @@ gen::RgbImage PaintClimate(const gen::TileGrid& tiles) {
         for (int y = 0; y < 256; ++y) {
             const gen::Tile& t = tiles.At(x, y);
             uint8_t* p = image.Pixel(x, y);
-            p[0] = static_cast<uint8_t>(std::clamp(t.heatValue, 0.0f, 1.0f) * 255);
-            p[1] = t.collidable ? 60 : 0;
-            p[2] = static_cast<uint8_t>(std::clamp(t.moistureValue, 0.0f, 1.0f) * 255);
+            p[0] = static_cast<uint8_t>(std::clamp(t.HeatValue, 0.0f, 1.0f) * 255);
+            p[1] = t.Collidable ? 60 : 0;
+            p[2] = static_cast<uint8_t>(std::clamp(t.MoistureValue, 0.0f, 1.0f) * 255);
         }
     return image;
 }

@@ -36,15 +36,15 @@ Verdict Check(const gen::TileGrid& tiles, const gen::BiomeSet& biomes) {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             const gen::Tile& t = tiles.At(x, y);
-            if (t.heightType == gen::HeightType::DeepWater) v.sea = true;
-            if (t.heightType == gen::HeightType::River) v.rivers = true;
-            if (t.villageId >= 0) {
+            if (t.HeightType == gen::HeightType::DeepWater) v.sea = true;
+            if (t.HeightType == gen::HeightType::River) v.rivers = true;
+            if (t.VillageId >= 0) {
                 ++villageTiles;
-                villageDry += t.collidable && t.heightValue >= 0.3f;
+                villageDry += t.Collidable && t.HeightValue >= 0.3f;
             }
-            if (!t.collidable) continue;
-            const int temperature = std::clamp(static_cast<int>(std::lround(t.heatValue * 100)), 0, 100);
-            const int humidity = std::clamp(static_cast<int>(std::lround(t.moistureValue * 100)), 0, 100);
+            if (!t.Collidable) continue;
+            const int temperature = std::clamp(static_cast<int>(std::lround(t.HeatValue * 100)), 0, 100);
+            const int humidity = std::clamp(static_cast<int>(std::lround(t.MoistureValue * 100)), 0, 100);
             ++seen[biomes.GetBiomeId(DimensionType::Upper, temperature, humidity)];
         }
     // The largest layout, 8 x 6 tiles, all of it dry.
@@ -91,9 +91,8 @@ int main(int argc, char** argv) {
         allGood = allGood && good;
         std::printf(
             "map %2d seed %3d (%s): %zu rivers, %zu bytes, sea %d rivers %d village %d biomes %d %s\n", n,
-            seed, gen::TerrainImageName(gen::TerrainTypeForSeed(seed), seed).c_str(),
-            generator.AcceptedRivers().size(), bytes.size(), v.sea, v.rivers, v.village, v.allBiomes,
-            v.missing.c_str());
+            seed, gen::TerrainImageName(gen::TerrainTypeForSeed(seed), seed).c_str(), generator.Rivers.size(),
+            bytes.size(), v.sea, v.rivers, v.village, v.allBiomes, v.missing.c_str());
         const auto out = assets / "maps" / ("sw_data_" + std::to_string(n) + ".gz");
         if (auto r = WriteFileAtomically(out, gzip::Compress(bytes)); !r)
             std::fprintf(stderr, "%s\n", r.error.c_str());

@@ -322,8 +322,14 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             return vm::ItemMeshBuilder::IconsFrom(*_spriteManager)(id, variant);
         });
     _spriteManager = std::make_unique<vm::SpriteManager>(_streamingAssetsPath / "textures");
-    _dayNightTime =
-        std::make_unique<vm::DayNightTimeManager>(*_eventManager, stageEvents, gameComponents.ShaderGlobals);
+    // The clock holds the sky fully lit while the local player is in the lower world, and runs the day
+    // or night start again when the player changes world.
+    _dayNightTime = std::make_unique<vm::DayNightTimeManager>(
+        *_eventManager, stageEvents, gameComponents.ShaderGlobals, [] {
+            const auto local = NetworkServiceLocator::I().GetPlayerManager().GetPlayer("");
+            const auto* player = dynamic_cast<const vm::PlayerBase*>(local.get());
+            return player != nullptr && player->Record().DimensionType == vm::DimensionType::Nether;
+        });
 
     {
         vm::World* world = _world.get();

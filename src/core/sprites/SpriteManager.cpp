@@ -7,10 +7,37 @@
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
+#include <stdexcept>
+#include <unordered_set>
+#include <vector>
+
 namespace vm {
 namespace {
 
 constexpr std::size_t kMaxIndexBytes = 16 * 1024 * 1024;
+
+/// Parses an atlas index, refusing an object that names one key twice: the parser alone would keep
+/// one of the two silently, and a sprite name stands for exactly one picture.
+nlohmann::json ParseIndex(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::unordered_set<std::string>> open;
+    std::string repeated;
+    auto json = nlohmann::json::parse(
+        bytes.begin(), bytes.end(), [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            using Event = nlohmann::json::parse_event_t;
+            if (event == Event::object_start) {
+                open.emplace_back();
+            } else if (event == Event::object_end) {
+                if (!open.empty()) open.pop_back();
+            } else if (event == Event::key && !open.empty() && repeated.empty()) {
+                const std::string key = parsed.get<std::string>();
+                if (!open.back().insert(key).second) repeated = key;
+            }
+            return true;
+        });
+    if (!repeated.empty())
+        throw std::runtime_error(fmt::format("the sprite name {} is used twice", repeated));
+    return json;
+}
 
 }  // namespace
 
@@ -36,7 +63,7 @@ std::unordered_map<std::string, Sprite> SpriteManager::LoadAtlas(const std::file
         return sprites;
     }
     try {
-        auto json = nlohmann::json::parse(bytes->begin(), bytes->end());
+        auto json = ParseIndex(*bytes);
         const auto texturePath = index.parent_path() / json.at("texture").get<std::string>();
         auto texture = engine::Texture::Load(texturePath.string());
         if (!texture) return sprites;

@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -22,6 +25,41 @@ std::string SystemLanguage() {
     std::transform(language.begin(), language.end(), language.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return language;
+}
+
+namespace {
+
+std::string Trimmed(std::string text) {
+    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), space));
+    text.erase(std::find_if_not(text.rbegin(), text.rend(), space).base(), text.end());
+    return text;
+}
+
+/// The value of the first "key : value" line of /proc/cpuinfo with that key.
+std::string CpuField(const std::string& key) {
+    std::ifstream in("/proc/cpuinfo");
+    for (std::string line; std::getline(in, line);) {
+        const auto colon = line.find(':');
+        if (colon != std::string::npos && Trimmed(line.substr(0, colon)) == key)
+            return Trimmed(line.substr(colon + 1));
+    }
+    return {};
+}
+
+}  // namespace
+
+DeviceInfo GetDeviceInfo() {
+    DeviceInfo info;
+    std::ifstream product("/sys/devices/virtual/dmi/id/product_name");
+    std::getline(product, info.Model);
+    info.Model = Trimmed(info.Model);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) info.Name = host;
+    info.Type = "Desktop";
+    info.Frequency = CpuField("cpu MHz");
+    info.Processor = CpuField("model name");
+    return info;
 }
 
 bool OpenLink(const std::string& url) {

@@ -57,10 +57,14 @@ MovementBaseData LivingCreatureAggressive::GetMovementBaseData() const {
 }
 
 int LivingCreatureAggressive::AttackDamage() const {
-    GameSettings* settings = _manager ? _manager->Settings() : nullptr;
+    return AttackDamage(_kind, _manager);
+}
+
+int LivingCreatureAggressive::AttackDamage(const HostileKind& kind, SpawnManagerBase* manager) {
+    GameSettings* settings = manager ? manager->Settings() : nullptr;
     const int difficulty = settings ? static_cast<int>(settings->Difficulty()) : 1;
     if (difficulty < 1 || difficulty > 3) return 0;
-    return _kind.AttackDamage[static_cast<std::size_t>(difficulty - 1)];
+    return kind.AttackDamage[static_cast<std::size_t>(difficulty - 1)];
 }
 
 void LivingCreatureAggressive::Init(Chunk& chunk, const EntityData& record, bool loaded) {
@@ -179,21 +183,22 @@ void Skeleton::Attack(ILivingCreature& target) {
 
 void Skeleton::ShootArrow(ILivingCreature& target) {
     const glm::vec3 start = TrPosition() + glm::vec3(0, 1, 0);
-    const glm::vec3 finish = target.TrPosition() + glm::vec3(0, 1, 0);
+    const glm::vec3 aim = target.TrPosition() + glm::vec3(0, 1, 0);
     // The arrow flies from the bow itself: the projectile's own lift is taken off again.
     const std::shared_ptr<BaseProjectile> arrow =
         GetProjectile(ItemId::Arrow, start - glm::vec3(0, BaseProjectile::kLaunchLift, 0));
     if (!arrow) return;
-    const float damage = static_cast<float>(AttackDamage());
     BaseProjectile* flying = arrow.get();  // alive while it raises its own report
-    arrow->KeepFlyFinishHandler([flying, damage](ILivingCreature* hit, Vector3i) {
+    // The damage is that of the difficulty when the arrow lands; the skeleton may be gone by then.
+    arrow->KeepFlyFinishHandler([flying, kind = &_kind, manager = _manager](ILivingCreature* hit, Vector3i) {
         if (hit != nullptr && !hit->IsDead())
-            hit->ProduceImpact(damage, flying->LastDirrection(), nullptr, DamageType::Skeleton, nullptr,
-                               nullptr);
+            hit->ProduceImpact(static_cast<float>(AttackDamage(*kind, manager)), flying->LastDirrection(),
+                               nullptr, DamageType::Skeleton, nullptr, nullptr);
     });
-    if (arrow->ShootEntity(kArrowSpeed, start, finish, this)) return;
-    // Out of reach of any arc: straight along the line instead.
-    const glm::vec3 line = finish - start;
+    // The arc ends on the target's own position.
+    if (arrow->ShootEntity(kArrowSpeed, start, aim - glm::vec3(0, 1, 0), this)) return;
+    // Out of reach of any arc: straight along the aim line instead.
+    const glm::vec3 line = aim - start;
     const float length = glm::length(line);
     const glm::vec3 dir = length > 0 ? line / length : Forward();
     const float pitch = -glm::degrees(std::asin(std::clamp(dir.y, -1.0f, 1.0f)));

@@ -53,6 +53,8 @@ class LivingCreatureAggressive : public LivingCreature {
     virtual int MaxChaseDistance() const { return _kind.MaxChaseDistance; }
     /// The damage of one hit at the current difficulty.
     int AttackDamage() const;
+    /// The damage of one hit of `kind` at the difficulty `manager`'s settings give now.
+    static int AttackDamage(const HostileKind& kind, SpawnManagerBase* manager);
 
     void Init(Chunk& chunk, const EntityData& record, bool loaded) override;
     /// Starts the hunt unless it hunts already.

@@ -219,8 +219,7 @@ void Blueprint::Take(World& world, const TileEntityManager* tiles, const Vector3
                     case ItemId::Iron_Door: {
                         // A door half whose other half lies outside the box is not taken.
                         Vector3i bottom = local, top = local;
-                        bool left = false;
-                        DoorManager::CorrectData(cell, bottom, top, left);
+                        DoorManager::CorrectData(cell, bottom, top);
                         if (!Inside(bottom, size) || !Inside(top, size)) cell = BlockDatas::AirBlock;
                         break;
                     }
@@ -595,8 +594,7 @@ Blueprint::GhostRefusal Blueprint::BuildBlock(World& world, TileEntityManager* t
         if (id == ItemId::Bed) {
             if (static_cast<int>(cell.FaceDirection()) <= 3) BedManager::CorrectPosition(cell, first, second);
         } else {
-            bool left = false;
-            DoorManager::CorrectData(cell, first, second, left);
+            DoorManager::CorrectData(cell, first, second);
         }
         for (const Vector3i& half : {first, second}) {
             ClearBlueprintFlags(world, half);

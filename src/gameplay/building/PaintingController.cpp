@@ -4,6 +4,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
 #include "core/helpers/BlockHelper.h"
+#include "engine/base/Log.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -55,7 +56,7 @@ bool IsWall(const World& world, const Vector3i& cell) {
 
 }  // namespace
 
-Vector3i PartPosition(Direction face, const Vector3i& start, int h, int v) {
+Vector3i GetPaintingPartPosition(Direction face, const Vector3i& start, int h, int v) {
     switch (face) {
         case Direction::South:
             return start + Vector3i(h, v, 0);
@@ -70,22 +71,23 @@ Vector3i PartPosition(Direction face, const Vector3i& start, int h, int v) {
     }
 }
 
-Extent ExtentOf(std::uint8_t picture) {
+Extent GetSize(std::uint8_t picture) {
     for (const Size& size : kSizes) {
         if (picture >= size.first && picture < size.first + size.count) return size.extent;
     }
     return {0, 0};
 }
 
-std::optional<Extent> PickExtent(const World& world, Direction face, const Vector3i& cell,
-                                 RandomManager& random) {
+std::optional<Extent> GetPaintingSize(const World& world, Direction face, const Vector3i& cell,
+                                      std::uint8_t& paintingNumber, RandomManager& random) {
+    paintingNumber = 0;
     const Vector3i back = BlockHelper::GetVectorFromDirection(BlockHelper::GetOppositeDirection(face));
     std::vector<Extent> candidates;
     int limit = 4;
     for (int v = 0; v < 4; ++v) {
         int h = 0;
         while (h < limit) {
-            const Vector3i p = PartPosition(face, cell, h, v);
+            const Vector3i p = GetPaintingPartPosition(face, cell, h, v);
             if (p.y < 0 || p.y >= Chunk::SIZE_Y) break;
             if (world.GetBlock(p).GetItemId() != ItemId::Air || !IsWall(world, p + back)) break;
             if (SizeOf({h, v})) candidates.push_back({h, v});
@@ -95,7 +97,18 @@ std::optional<Extent> PickExtent(const World& world, Direction face, const Vecto
         limit = h;  // no row is wider than the row below it
     }
     if (candidates.empty()) return std::nullopt;
-    return candidates[static_cast<std::size_t>(random.Next(static_cast<std::int32_t>(candidates.size())))];
+    const Extent chosen =
+        candidates[static_cast<std::size_t>(random.Next(static_cast<std::int32_t>(candidates.size())))];
+    paintingNumber = GetPaintingNumber(chosen, random);
+    engine::LogInfo("Painting size {}, number {}", Vector2i(chosen.h, chosen.v).ToString(), paintingNumber);
+    return chosen;
+}
+
+std::uint8_t GetPaintingNumber(Extent extent, RandomManager& random) {
+    const Size* size = SizeOf(extent);
+    if (size == nullptr) return 0;
+    const auto picture = static_cast<std::uint8_t>(size->first + random.Next(size->count));
+    return picture;
 }
 
 bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManager& random) {
@@ -104,14 +117,13 @@ bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManag
         return false;
     if (!IsWall(world, cell + BlockHelper::GetVectorFromDirection(towardWall))) return false;
     const Direction face = BlockHelper::GetOppositeDirection(towardWall);
-    const auto extent = PickExtent(world, face, cell, random);
+    std::uint8_t picture = 0;
+    const auto extent = GetPaintingSize(world, face, cell, picture, random);
     if (!extent) return false;
-    const Size& size = *SizeOf(*extent);
-    const auto picture = static_cast<std::uint8_t>(size.first + random.Next(size.count));
     const int height = extent->v + 1;
     for (int h = 0; h <= extent->h; ++h) {
         for (int v = 0; v < height; ++v) {
-            const Vector3i p = PartPosition(face, cell, h, v);
+            const Vector3i p = GetPaintingPartPosition(face, cell, h, v);
             Chunk* chunk = world.GetChunk(p.x, p.z);
             if (chunk == nullptr || chunk->IsCached()) continue;  // every part was seen free above
             const BlockData part(ItemId::Painting, picture, face, 1, 1, towardWall,
@@ -126,17 +138,17 @@ bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManag
 }
 
 void Remove(World& world, const Vector3i& cell, const BlockData& current) {
-    const Extent extent = ExtentOf(current.DecorId());
+    const Extent extent = GetSize(current.DecorId());
     const int height = extent.v + 1;
     const int part = current.AdditionalData();
     const int h0 = part / height;
     const int v0 = part % height;
     const Direction face = current.FaceDirection();
     // The start is the part (0, 0): step back from this cell along the wall and down.
-    const Vector3i start = cell - (PartPosition(face, Vector3i::Zero, h0, v0));
+    const Vector3i start = cell - (GetPaintingPartPosition(face, Vector3i::Zero, h0, v0));
     for (int v = 0; v < height; ++v) {
         for (int h = 0; h <= extent.h; ++h) {
-            const Vector3i p = PartPosition(face, start, h, v);
+            const Vector3i p = GetPaintingPartPosition(face, start, h, v);
             if (p.y < 0 || p.y >= Chunk::SIZE_Y) continue;
             Chunk* chunk = world.GetChunk(p.x, p.z);
             if (chunk == nullptr || chunk->IsCached()) continue;

@@ -35,12 +35,15 @@ bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManag
 void Remove(World& world, const Vector3i& cell, const BlockData& current);
 
 /// The cell of part (h, v) of a picture that starts at `start` and faces `face`.
-Vector3i PartPosition(Direction face, const Vector3i& start, int h, int v);
+Vector3i GetPaintingPartPosition(Direction face, const Vector3i& start, int h, int v);
 /// The extent of a picture number; (0, 0) for numbers outside 0..15.
-Extent ExtentOf(std::uint8_t picture);
-/// The extents that fit around `cell` on the wall behind it, as the placement draws from them.
-std::optional<Extent> PickExtent(const World& world, Direction face, const Vector3i& cell,
-                                 RandomManager& random);
+Extent GetSize(std::uint8_t picture);
+/// One of the extents that fit around `cell` on the wall behind it, drawn evenly, and a picture of that
+/// extent; none when nothing fits.
+std::optional<Extent> GetPaintingSize(const World& world, Direction face, const Vector3i& cell,
+                                      std::uint8_t& paintingNumber, RandomManager& random);
+/// A picture number of the extent, drawn evenly among that extent's pictures; 0 for another extent.
+std::uint8_t GetPaintingNumber(Extent extent, RandomManager& random);
 
 }  // namespace PaintingController
 }  // namespace vm

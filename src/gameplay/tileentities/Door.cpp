@@ -1,6 +1,7 @@
 #include "gameplay/tileentities/Door.h"
 
 #include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
 #include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
@@ -30,16 +31,18 @@ BlockData DoorCell(ItemId id, std::uint8_t variant, Direction facing) {
     return BlockData(id, variant, facing, 15, kDoorWidth, Door::GetOverlayDirection(facing, variant), 0);
 }
 
-/// Writes both halves through the lower cell's chunk and announces them; false when it is not loaded.
+/// Writes both halves through the lower cell's chunk in one list write; false when it is not loaded.
+/// With `announce`, the world's block-changed event is raised once for the pair; a toggle leaves that
+/// to the registry, which hears the door's change.
 bool WriteHalves(World& world, const Vector3i& lower, const Vector3i& upper, const BlockData& lowerCell,
-                 const BlockData& upperCell) {
+                 const BlockData& upperCell, bool announce) {
     Chunk* chunk = world.GetChunk(lower.x, lower.z);
     if (chunk == nullptr || chunk->IsCached() || upper.y >= Chunk::SIZE_Y || lower.y < 0) return false;
     const Vector3i a = BlockHelper::WorldToBlockArrayPos(lower);
     const Vector3i b = BlockHelper::WorldToBlockArrayPos(upper);
     std::vector<BlockData> old{chunk->GetBlock(a), chunk->GetBlock(b)};
     chunk->SetBlock(std::vector<Vector3i>{a, b}, std::vector<BlockData>{lowerCell, upperCell}, true);
-    world.RiseOnBlockChanged(*chunk, {lower, upper}, std::move(old), {lowerCell, upperCell});
+    if (announce) world.RiseOnBlockChanged(*chunk, {lower, upper}, std::move(old), {lowerCell, upperCell});
     return true;
 }
 
@@ -63,7 +66,7 @@ bool Door::TryOpenCloseDoor() {
     }
     if (_world != nullptr) {
         WriteHalves(*_world, _worldPos, _above, DoorCell(_itemId, variant, _doorFacing),
-                    DoorCell(_itemId, static_cast<std::uint8_t>(variant + kUpper), _doorFacing));
+                    DoorCell(_itemId, static_cast<std::uint8_t>(variant + kUpper), _doorFacing), false);
     }
     if (ServiceLocatorInstance* services = ServiceLocator::Instance()) {
         if (SoundManager* sounds = services->Sounds())
@@ -73,13 +76,38 @@ bool Door::TryOpenCloseDoor() {
     return true;
 }
 
-bool DoorManager::CanBuild(const BlockData& door, const BlockData& above, const BlockData& under) {
-    if (IsCollider(door) || IsCollider(above)) return false;
-    for (const BlockData& cell : {door, above}) {
-        const ItemId id = cell.GetItemId();
-        if (id == ItemId::Torch || id == ItemId::Ladder || id == ItemId::Painting) return false;
+Direction Door::GetInverseDirection(Direction direction) {
+    switch (direction) {
+        case Direction::South:
+            return Direction::North;
+        case Direction::North:
+            return Direction::South;
+        case Direction::East:
+            return Direction::West;
+        case Direction::West:
+            return Direction::East;
+        default:
+            return Direction::Default;
     }
-    switch (under.GetItemId()) {
+}
+
+bool DoorManager::IsValidDoorBlock(ItemId id) {
+    return id != ItemId::Torch && id != ItemId::Ladder && id != ItemId::Painting;
+}
+
+bool DoorManager::IsValidDoorAboveBlock(ItemId id) {
+    return IsValidDoorBlock(id);
+}
+
+bool DoorManager::CanBuild(ItemId /*doorItemId*/, const BlockData& door, const BlockData& above,
+                           const BlockData& under) {
+    if (IsCollider(door) || IsCollider(above)) return false;
+    return IsValidDoorBlock(door.GetItemId()) && IsValidDoorAboveBlock(above.GetItemId()) &&
+           IsValidUnderBlock(under.GetItemId());
+}
+
+bool DoorManager::IsValidUnderBlock(ItemId id) {
+    switch (id) {
         case ItemId::Leaves:
         case ItemId::Glass:
         case ItemId::Ice:
@@ -100,7 +128,7 @@ bool DoorManager::BuildDoor(ItemId itemId, const Vector3i& worldPos, Direction f
     const BlockData lower = _world->GetBlock(worldPos);
     const BlockData upper = _world->GetBlock(above);
     const BlockData under = _world->GetBlock(worldPos + Vector3i{0, -1, 0});
-    if (!CanBuild(lower, upper, under)) return false;
+    if (!CanBuild(itemId, lower, upper, under)) return false;
     if (Num(faceDirection) > 3) throw std::out_of_range("faceDirection");
     Vector3i l = worldPos;
     Vector3i r = worldPos;
@@ -121,7 +149,7 @@ bool DoorManager::BuildDoor(ItemId itemId, const Vector3i& worldPos, Direction f
     const bool left = IsCollider(_world->GetBlock(l)) && !IsCollider(_world->GetBlock(r));
     const std::uint8_t variant = left ? 0 : kRightHinge;
     return WriteHalves(*_world, worldPos, above, DoorCell(itemId, variant, faceDirection),
-                       DoorCell(itemId, static_cast<std::uint8_t>(variant + kUpper), faceDirection));
+                       DoorCell(itemId, static_cast<std::uint8_t>(variant + kUpper), faceDirection), true);
 }
 
 void DoorManager::CorrectData(const BlockData& block, Vector3i& bottom, Vector3i& top, bool& leftHinge) {
@@ -131,6 +159,11 @@ void DoorManager::CorrectData(const BlockData& block, Vector3i& bottom, Vector3i
         top.y += 1;
     }
     leftHinge = (block.DecorId() & kRightHinge) == 0;
+}
+
+void DoorManager::CorrectData(const BlockData& block, Vector3i& bottom, Vector3i& top) {
+    bool leftHinge = true;
+    CorrectData(block, bottom, top, leftHinge);
 }
 
 bool DoorManager::Register(const BlockData& cell, const Vector3i& worldPos, ItemId kind) {
@@ -187,7 +220,8 @@ void DoorManager::DestroyDoor(const Vector3i& worldPos) {
     if (!door) return;
     UnregisterEntity(worldPos);
     if (_world != nullptr) {
-        WriteHalves(*_world, door->WorldPos(), door->AboveWorldPos(), BlockData(), BlockData());
+        WriteHalves(*_world, door->WorldPos(), door->AboveWorldPos(), BlockDatas::AirBlock,
+                    BlockDatas::AirBlock, true);
     }
 }
 

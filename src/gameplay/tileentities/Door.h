@@ -32,6 +32,10 @@ class Door final : public LockableTileEntity {
     /// Opens a closed door and closes an open one, writing both cells; always true.
     bool TryOpenCloseDoor();
     static Direction GetOverlayDirection(Direction faceDirection, std::uint8_t decorId);
+    /// South and North swap, East and West swap; anything else gives Default.
+    static Direction GetInverseDirection(Direction direction);
+
+    static constexpr int DIRECTIONS_NUMBER = 4;
 
   private:
     ItemId _itemId;
@@ -50,8 +54,15 @@ class DoorManager final : public BaseTileEntityManager {
 
     /// Writes both halves, hinged by the blocks beside the lower cell; the caller registers the door.
     bool BuildDoor(ItemId itemId, const Vector3i& worldPos, Direction faceDirection);
-    static bool CanBuild(const BlockData& door, const BlockData& above, const BlockData& under);
+    /// Whether a door goes into these cells; the door's own kind is not consulted.
+    static bool CanBuild(ItemId doorItemId, const BlockData& door, const BlockData& above,
+                         const BlockData& under);
+    static bool IsValidDoorBlock(ItemId id);
+    static bool IsValidDoorAboveBlock(ItemId id);
+    static bool IsValidUnderBlock(ItemId id);
+    /// From either half, moves `bottom` or `top` (both starting at that half) to the other half.
     static void CorrectData(const BlockData& block, Vector3i& bottom, Vector3i& top, bool& leftHinge);
+    static void CorrectData(const BlockData& block, Vector3i& bottom, Vector3i& top);
 
     bool RegisterEntity(const Vector3i& worldPos) override;
     bool RegisterFromSave(Chunk& chunk, const Vector3i& worldPos) override;

@@ -60,17 +60,17 @@ const Tile& BaseLayerGen::GetTile(int32_t x, int32_t z) const {
 float BaseLayerGen::GetSphericalGeneratorValue(const Tile& tile, TerrainValueType type) {
     switch (type) {
         case TerrainValueType::Height:
-            return tile.heightValue;
+            return tile.HeightValue;
         case TerrainValueType::WaterHeight:
         case TerrainValueType::LavaHeight:
-            return tile.heightType == HeightType::River ? tile.waterHeightValue : tile.heightValue - 0.005f;
+            return tile.HeightType == HeightType::River ? tile.WaterHeightValue : tile.HeightValue - 0.005f;
         case TerrainValueType::WaterChance:
         case TerrainValueType::LavaChance:
-            return tile.heightType == HeightType::River ? 1.0f : 0.0f;
+            return tile.HeightType == HeightType::River ? 1.0f : 0.0f;
         case TerrainValueType::Temperature:
-            return tile.heatValue;
+            return tile.HeatValue;
         case TerrainValueType::Humidity:
-            return tile.moistureValue;
+            return tile.MoistureValue;
         default:
             throw std::out_of_range("valueType");
     }
@@ -132,14 +132,14 @@ float BaseLayerGen::GetInterpolatedHeightHeuristic2(int32_t x, int32_t z, Terrai
     const Tile* tiles[4] = {cell.t00, cell.t01, cell.t10, cell.t11};
     float q[4];
     if (type == TerrainValueType::Height) {
-        for (int i = 0; i < 4; ++i) q[i] = tiles[i]->heightValue;
+        for (int i = 0; i < 4; ++i) q[i] = tiles[i]->HeightValue;
     } else {
         float r = -2147483648.0f;
         for (const Tile* t : tiles)
-            if (t->heightType == HeightType::River && t->waterHeightValue > r) r = t->waterHeightValue;
+            if (t->HeightType == HeightType::River && t->WaterHeightValue > r) r = t->WaterHeightValue;
         for (int i = 0; i < 4; ++i)
-            q[i] = tiles[i]->heightType == HeightType::River ? tiles[i]->waterHeightValue
-                                                             : std::fmin(tiles[i]->heightValue - 0.005f, r);
+            q[i] = tiles[i]->HeightType == HeightType::River ? tiles[i]->WaterHeightValue
+                                                             : std::fmin(tiles[i]->HeightValue - 0.005f, r);
     }
     const float q00 = q[0], q01 = q[1], q10 = q[2], q11 = q[3];
     const int32_t cm = cell.c % 5, dm = cell.d % 5;

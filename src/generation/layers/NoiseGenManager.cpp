@@ -56,13 +56,13 @@ std::shared_ptr<TileGrid> NoiseGenManager::MakeFlatMap() {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             Tile& t = map->At(x, y);
-            t.heightValue = 0.01f;
-            t.heightType = HeightType::Grass;
-            t.collidable = true;
-            t.moistureValue = 0.01f;
-            t.moistureType = MoistureType::Dry;
-            t.heatValue = 0.01f;
-            t.heatType = HeatType::Warm;
+            t.HeightValue = 0.01f;
+            t.HeightType = HeightType::Grass;
+            t.Collidable = true;
+            t.MoistureValue = 0.01f;
+            t.MoistureType = MoistureType::Dry;
+            t.HeatValue = 0.01f;
+            t.HeatType = HeatType::Warm;
         }
     return map;
 }

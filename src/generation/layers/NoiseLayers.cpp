@@ -39,14 +39,14 @@ bool NoiseTerrainGen::IsWater(Vector2i column) const {
 }
 
 bool NoiseTerrainGen::IsRiver(int32_t x, int32_t z) const {
-    return GetTile(x, z).heightType == HeightType::River;
+    return GetTile(x, z).HeightType == HeightType::River;
 }
 
 bool NoiseTerrainGen::IsVillage(Vector2i c) const {
     static constexpr int kOffsets[9][2] = {{0, 0},  {-8, -8}, {-8, 8}, {8, 8}, {8, -8},
                                            {0, -8}, {0, 8},   {-8, 0}, {8, 0}};
     for (const auto& o : kOffsets)
-        if (GetTile(Add(c.x, o[0]), Add(c.z, o[1])).villagePatternIndex != -1) return true;
+        if (GetTile(Add(c.x, o[0]), Add(c.z, o[1])).VillagePatternIndex != -1) return true;
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "generation/noise/NoiseTables.h"
+#include "generation/noise/NoiseLookupTable.h"
 
 namespace vm::gen {
 

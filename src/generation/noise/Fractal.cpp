@@ -134,7 +134,7 @@ void ImplicitFractal::SetType(FractalType type) {
 }
 
 void ImplicitFractal::ComputeWeights() {
-    for (int i = 0; i < kMaxSources; ++i) _exp[i] = std::pow(Lacunarity, -i * H);
+    for (int i = 0; i < MAX_SOURCES; ++i) _exp[i] = std::pow(Lacunarity, -i * H);
     double min = 0, max = 0;
     double weightMin = 0, weightMax = 0;
     switch (_type) {
@@ -148,7 +148,7 @@ void ImplicitFractal::ComputeWeights() {
         default:
             break;
     }
-    for (int i = 0; i < kMaxSources; ++i) {
+    for (int i = 0; i < MAX_SOURCES; ++i) {
         switch (_type) {
             case FractalType::RidgedMulti:
                 min += (Offset - 1) * (Offset - 1) * _exp[i];
@@ -181,7 +181,7 @@ void ImplicitFractal::ComputeWeights() {
 
 void ImplicitFractal::SetSeed(int32_t seed) {
     _seed = seed;
-    for (int i = 0; i < kMaxSources; ++i) {
+    for (int i = 0; i < MAX_SOURCES; ++i) {
         if (!_sources[i]) throw std::invalid_argument("Fractal octave source is not set");
         _sources[i]->SetSeed(
             static_cast<int32_t>(static_cast<uint32_t>(seed) + 300u * static_cast<uint32_t>(i)));
@@ -193,25 +193,25 @@ void ImplicitFractal::SetAllSourceTypes(BasisType basis, InterpolationType inter
 }
 
 void ImplicitFractal::ResetAllSources() {
-    for (int i = 0; i < kMaxSources; ++i) _sources[i] = _basis[i];
+    for (int i = 0; i < MAX_SOURCES; ++i) _sources[i] = _basis[i];
 }
 
 void ImplicitFractal::SetSourceType(int which, BasisType basis, InterpolationType interpolation) {
-    if (which < 0 || which >= kMaxSources) return;
+    if (which < 0 || which >= MAX_SOURCES) return;
     _basis[which]->SetBasis(basis);
     _basis[which]->SetInterpolation(interpolation);
 }
 
 void ImplicitFractal::SetSourceOverride(int which, ModulePtr module) {
-    if (which >= 0 && which < kMaxSources) _sources[which] = std::move(module);
+    if (which >= 0 && which < MAX_SOURCES) _sources[which] = std::move(module);
 }
 
 void ImplicitFractal::ResetSource(int which) {
-    if (which >= 0 && which < kMaxSources) _sources[which] = _basis[which];
+    if (which >= 0 && which < MAX_SOURCES) _sources[which] = _basis[which];
 }
 
 std::shared_ptr<ImplicitBasisFunction> ImplicitFractal::GetBasis(int which) const {
-    if (which < 0 || which >= kMaxSources) return nullptr;
+    if (which < 0 || which >= MAX_SOURCES) return nullptr;
     return _basis[which];
 }
 

@@ -39,11 +39,11 @@ class ImplicitBasisFunction : public ImplicitModuleBase {
     int32_t _seed = 0;
     BasisType _basis = BasisType::Gradient;
     InterpolationType _interpolation = InterpolationType::Quintic;
-    Noise2D _noise2 = nullptr;
-    Noise3D _noise3 = nullptr;
-    Noise4D _noise4 = nullptr;
-    Noise6D _noise6 = nullptr;
-    noise::Interpolation _interpolator = nullptr;
+    Noise2DDelegate _noise2 = nullptr;
+    Noise3DDelegate _noise3 = nullptr;
+    Noise4DDelegate _noise4 = nullptr;
+    Noise6DDelegate _noise6 = nullptr;
+    noise::InterpolationDelegate _interpolator = nullptr;
     double _rotation[3][3] = {};
     double _cos2D = 1, _sin2D = 0;
 };
@@ -51,8 +51,6 @@ class ImplicitBasisFunction : public ImplicitModuleBase {
 /// Up to 19 octaves of basis noise combined by one of five rules and rescaled into [-1, 1].
 class ImplicitFractal : public ImplicitModuleBase {
   public:
-    static constexpr int kMaxSources = 20;
-
     ImplicitFractal(FractalType type, BasisType basis, InterpolationType interpolation);
 
     FractalType Type() const { return _type; }
@@ -79,10 +77,10 @@ class ImplicitFractal : public ImplicitModuleBase {
   private:
     void ComputeWeights();
 
-    std::array<std::shared_ptr<ImplicitBasisFunction>, kMaxSources> _basis{};
-    std::array<ModulePtr, kMaxSources> _sources{};
-    std::array<double, kMaxSources> _exp{};
-    std::array<std::array<double, 2>, kMaxSources> _correct{};
+    std::array<std::shared_ptr<ImplicitBasisFunction>, MAX_SOURCES> _basis{};
+    std::array<ModulePtr, MAX_SOURCES> _sources{};
+    std::array<double, MAX_SOURCES> _exp{};
+    std::array<std::array<double, 2>, MAX_SOURCES> _correct{};
     int32_t _seed = 0;
     FractalType _type = FractalType::FractionalBrownianMotion;
     int32_t _octaves = 8;

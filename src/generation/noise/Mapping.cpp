@@ -6,8 +6,6 @@ namespace vm::gen::noise {
 
 namespace {
 
-constexpr double kPi2 = 6.283185307179586;
-
 double Linear(double m0, double m1, double f) {
     return m0 + f * (m1 - m0);
 }
@@ -17,8 +15,8 @@ struct Looped {
 };
 Looped Loop(double m0, double m1, double l0, double l1, double f) {
     const double length = l1 - l0;
-    const double theta = f * (m1 - m0) / length * kPi2;
-    return {l0 + std::cos(theta) * length / kPi2, l0 + std::sin(theta) * length / kPi2};
+    const double theta = f * (m1 - m0) / length * Mapping::PI2;
+    return {l0 + std::cos(theta) * length / Mapping::PI2, l0 + std::sin(theta) * length / Mapping::PI2};
 }
 
 double Sample(ImplicitModuleBase& m, std::initializer_list<double> p) {
@@ -39,15 +37,16 @@ double Sample(ImplicitModuleBase& m, std::initializer_list<double> p) {
 
 void Mapping::Map2D(MappingMode mode, Grid2& g, ImplicitModuleBase& m, const MappingRanges& r, double z) {
     const double zTheta =
-        (z - r.mapZ0) / (r.mapZ1 - r.mapZ0) * (r.mapZ1 - r.mapZ0) / (r.loopZ1 - r.loopZ0) * kPi2;
-    const double zl = r.loopZ1 - r.loopZ0;
-    const double zc = r.loopZ0 + std::cos(zTheta) * zl / kPi2, zs = r.loopZ0 + std::sin(zTheta) * zl / kPi2;
+        (z - r.MapZ0) / (r.MapZ1 - r.MapZ0) * (r.MapZ1 - r.MapZ0) / (r.LoopZ1 - r.LoopZ0) * Mapping::PI2;
+    const double zl = r.LoopZ1 - r.LoopZ0;
+    const double zc = r.LoopZ0 + std::cos(zTheta) * zl / Mapping::PI2,
+                 zs = r.LoopZ0 + std::sin(zTheta) * zl / Mapping::PI2;
     for (int i = 0; i < g.width; ++i)
         for (int j = 0; j < g.height; ++j) {
             const double p = static_cast<double>(i) / g.width, q = static_cast<double>(j) / g.height;
-            const double x = Linear(r.mapX0, r.mapX1, p), y = Linear(r.mapY0, r.mapY1, q);
-            const Looped lx = Loop(r.mapX0, r.mapX1, r.loopX0, r.loopX1, p);
-            const Looped ly = Loop(r.mapY0, r.mapY1, r.loopY0, r.loopY1, q);
+            const double x = Linear(r.MapX0, r.MapX1, p), y = Linear(r.MapY0, r.MapY1, q);
+            const Looped lx = Loop(r.MapX0, r.MapX1, r.LoopX0, r.LoopX1, p);
+            const Looped ly = Loop(r.MapY0, r.MapY1, r.LoopY0, r.LoopY1, q);
             double v = 0;
             switch (mode) {
                 case MappingMode::SeamlessNone:
@@ -83,9 +82,9 @@ void Mapping::Map2DNoZ(MappingMode mode, Grid2& g, ImplicitModuleBase& m, const 
     for (int i = 0; i < g.width; ++i)
         for (int j = 0; j < g.height; ++j) {
             const double p = static_cast<double>(i) / g.width, q = static_cast<double>(j) / g.height;
-            const double x = Linear(r.mapX0, r.mapX1, p), y = Linear(r.mapY0, r.mapY1, q);
-            const Looped lx = Loop(r.mapX0, r.mapX1, r.loopX0, r.loopX1, p);
-            const Looped ly = Loop(r.mapY0, r.mapY1, r.loopY0, r.loopY1, q);
+            const double x = Linear(r.MapX0, r.MapX1, p), y = Linear(r.MapY0, r.MapY1, q);
+            const Looped lx = Loop(r.MapX0, r.MapX1, r.LoopX0, r.LoopX1, p);
+            const Looped ly = Loop(r.MapY0, r.MapY1, r.LoopY0, r.LoopY1, q);
             double v = 0;
             switch (mode) {
                 case MappingMode::SeamlessNone:
@@ -113,11 +112,11 @@ void Mapping::Map3D(MappingMode mode, Grid3& g, ImplicitModuleBase& m, const Map
             for (int k = 0; k < g.depth; ++k) {
                 const double p = static_cast<double>(i) / g.width, q = static_cast<double>(j) / g.height,
                              s = static_cast<double>(k) / g.depth;
-                const double x = Linear(r.mapX0, r.mapX1, p), y = Linear(r.mapY0, r.mapY1, q),
-                             z = Linear(r.mapZ0, r.mapZ1, s);
-                const Looped lx = Loop(r.mapX0, r.mapX1, r.loopX0, r.loopX1, p);
-                const Looped ly = Loop(r.mapY0, r.mapY1, r.loopY0, r.loopY1, q);
-                const Looped lz = Loop(r.mapZ0, r.mapZ1, r.loopZ0, r.loopZ1, s);
+                const double x = Linear(r.MapX0, r.MapX1, p), y = Linear(r.MapY0, r.MapY1, q),
+                             z = Linear(r.MapZ0, r.MapZ1, s);
+                const Looped lx = Loop(r.MapX0, r.MapX1, r.LoopX0, r.LoopX1, p);
+                const Looped ly = Loop(r.MapY0, r.MapY1, r.LoopY0, r.LoopY1, q);
+                const Looped lz = Loop(r.MapZ0, r.MapZ1, r.LoopZ0, r.LoopZ1, s);
                 double v = 0;
                 switch (mode) {
                     case MappingMode::SeamlessNone:

@@ -18,9 +18,12 @@ enum class MappingMode : int32_t {
 
 /// The sampled area and the loop lengths of the wrapping axes.
 struct MappingRanges {
-    double mapX0 = -1, mapY0 = -1, mapZ0 = -1, mapX1 = 1, mapY1 = 1, mapZ1 = 1;
-    double loopX0 = -1, loopY0 = -1, loopZ0 = -1, loopX1 = 1, loopY1 = 1, loopZ1 = 1;
+    double MapX0 = -1, MapY0 = -1, MapZ0 = -1, MapX1 = 1, MapY1 = 1, MapZ1 = 1;
+    double LoopX0 = -1, LoopY0 = -1, LoopZ0 = -1, LoopX1 = 1, LoopY1 = 1, LoopZ1 = 1;
+    /// One instance with the defaults above.
+    static const MappingRanges Default;
 };
+inline const MappingRanges MappingRanges::Default{};
 
 /// A grid of samples, [i][j] or [i][j][k] flattened with i slowest.
 struct Grid2 {
@@ -36,10 +39,13 @@ struct Grid3 {
 
 /// Fills grids by sampling a module once per cell; wrapping axes are read on circles so that the
 /// far edge continues into the near one.
-namespace Mapping {
-void Map2D(MappingMode mode, Grid2& grid, ImplicitModuleBase& module, const MappingRanges& ranges, double z);
-void Map2DNoZ(MappingMode mode, Grid2& grid, ImplicitModuleBase& module, const MappingRanges& ranges);
-void Map3D(MappingMode mode, Grid3& grid, ImplicitModuleBase& module, const MappingRanges& ranges);
-}  // namespace Mapping
+struct Mapping {
+    static constexpr double PI2 = 6.283185307179586;
+    static void Map2D(MappingMode mode, Grid2& grid, ImplicitModuleBase& module, const MappingRanges& ranges,
+                      double z);
+    static void Map2DNoZ(MappingMode mode, Grid2& grid, ImplicitModuleBase& module,
+                         const MappingRanges& ranges);
+    static void Map3D(MappingMode mode, Grid3& grid, ImplicitModuleBase& module, const MappingRanges& ranges);
+};
 
 }  // namespace vm::gen::noise

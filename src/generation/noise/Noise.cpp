@@ -5,14 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "generation/noise/NoiseTables.h"
+#include "generation/noise/NoiseLookupTable.h"
 
 namespace vm::gen::noise {
 
 namespace {
-
-constexpr uint32_t kFnvInit = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
 
 // Lays values out as their little-endian byte images, as the hashes are defined.
 struct ByteImage {
@@ -27,7 +24,7 @@ struct ByteImage {
         std::memcpy(&u, &v, sizeof u);
         for (int i = 0; i < 8; ++i) bytes[length++] = static_cast<uint8_t>(u >> (8 * i));
     }
-    uint32_t Folded() const { return XorFoldHash(Fnv32(bytes, length)); }
+    uint32_t Folded() const { return XORFoldHash(FNV32Buffer(bytes, length)); }
 };
 
 template <typename... T>
@@ -47,11 +44,11 @@ uint32_t HashCorner(const std::array<int32_t, N>& c, int32_t seed) {
 
 template <size_t N>
 const std::array<double, N>& GradientRow(uint32_t h) {
-    const NoiseTables& t = NoiseTables::Get();
-    if constexpr (N == 2) return t.gradient2[h];
-    if constexpr (N == 3) return t.gradient3[h];
-    if constexpr (N == 4) return t.gradient4[h];
-    if constexpr (N == 6) return t.gradient6[h];
+    const NoiseLookupTable& t = NoiseLookupTable::Get();
+    if constexpr (N == 2) return t.Gradient2D[h];
+    if constexpr (N == 3) return t.Gradient3D[h];
+    if constexpr (N == 4) return t.Gradient4D[h];
+    if constexpr (N == 6) return t.Gradient6D[h];
 }
 
 enum class Corner { Value, Gradient };
@@ -65,13 +62,25 @@ struct Lattice {
     std::array<double, N> s{};
     std::array<int32_t, N> corner{};
 
+    // The corner function of the noise kind (a `WorkerNoise` of the dimension).
     double CornerValue() const {
-        const uint32_t h = HashCorner(corner, seed);
-        if (kind == Corner::Value) return h / 255.0 * 2.0 - 1.0;
-        const auto& g = GradientRow<N>(h);
-        double sum = 0;
-        for (size_t a = 0; a < N; ++a) sum += (p[a] - corner[a]) * g[a];
-        return sum;
+        const bool value = kind == Corner::Value;
+        const auto& c = corner;
+        if constexpr (N == 2) {
+            return value ? InternalValueNoise(p[0], p[1], c[0], c[1], seed)
+                         : InternalGradientNoise(p[0], p[1], c[0], c[1], seed);
+        } else if constexpr (N == 3) {
+            return value ? InternalValueNoise(p[0], p[1], p[2], c[0], c[1], c[2], seed)
+                         : InternalGradientNoise(p[0], p[1], p[2], c[0], c[1], c[2], seed);
+        } else if constexpr (N == 4) {
+            return value ? InternalValueNoise(p[0], p[1], p[2], p[3], c[0], c[1], c[2], c[3], seed)
+                         : InternalGradientNoise(p[0], p[1], p[2], p[3], c[0], c[1], c[2], c[3], seed);
+        } else {
+            return value ? InternalValueNoise(p[0], p[1], p[2], p[3], p[4], p[5], c[0], c[1], c[2], c[3],
+                                              c[4], c[5], seed)
+                         : InternalGradientNoise(p[0], p[1], p[2], p[3], p[4], p[5], c[0], c[1], c[2], c[3],
+                                                 c[4], c[5], seed);
+        }
     }
 
     // The blend runs along x innermost, so the last axis is split first.
@@ -86,7 +95,7 @@ struct Lattice {
 };
 
 template <size_t N>
-double LatticeNoise(const std::array<double, N>& p, int32_t seed, Interpolation interp, Corner kind) {
+double LatticeNoise(const std::array<double, N>& p, int32_t seed, InterpolationDelegate interp, Corner kind) {
     Lattice<N> lattice{p, seed, kind};
     for (size_t a = 0; a < N; ++a) {
         lattice.c0[a] = FastFloor(p[a]);
@@ -114,12 +123,15 @@ double SimplexN(const std::array<double, N>& p, int32_t seed, double skew, doubl
     }
     const double t = static_cast<double>(cellSum) * unskew;
     std::array<double, N> dist{};
-    std::array<int, N> order{};
+    std::array<int32_t, N> order{};
     for (size_t a = 0; a < N; ++a) {
         dist[a] = t + (p[a] - cell[a]);
-        order[a] = static_cast<int>(a);
+        order[a] = static_cast<int32_t>(a);
     }
-    std::stable_sort(order.begin(), order.end(), [&](int l, int r) { return dist[l] < dist[r]; });
+    if constexpr (N == 4)
+        SortBy4(dist.data(), order.data());
+    else
+        SortBy6(dist.data(), order.data());
     std::array<int32_t, N> vertex = cell;
     double offset = 0;
     double total = 0;
@@ -140,6 +152,15 @@ double SimplexN(const std::array<double, N>& p, int32_t seed, double skew, doubl
         offset += unskew;
     }
     return total * scale;
+}
+
+template <size_t N>
+void SortBy(const double* l1, int32_t* l2) {
+    std::array<VectorOrdering, N> pairs;
+    for (size_t i = 0; i < N; ++i) pairs[i] = {l1[i], l2[i]};
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const VectorOrdering& a, const VectorOrdering& b) { return a.Value < b.Value; });
+    for (size_t i = 0; i < N; ++i) l2[i] = pairs[i].Axis;
 }
 
 struct FastSimplexTables {
@@ -187,14 +208,39 @@ int32_t FastFloor(double t) {
     return t > 0 ? truncated : truncated - 1;
 }
 
-uint32_t Fnv32(const uint8_t* bytes, uint32_t length) {
-    uint32_t h = kFnvInit;
-    for (uint32_t i = 0; i < length; ++i) h = (h ^ bytes[i]) * kFnvPrime;
+uint32_t FNV32Buffer(const uint8_t* buffer, uint32_t len) {
+    uint32_t h = FNV_32_INIT;
+    for (uint32_t i = 0; i < len; ++i) h = (h ^ buffer[i]) * FNV_32_PRIME;
     return h;
 }
 
-uint8_t XorFoldHash(uint32_t hash) {
-    return static_cast<uint8_t>((hash ^ (hash >> 8)) & 255u);
+uint32_t FNV32Buffer(const int32_t* uintBuffer, uint32_t len) {
+    uint32_t h = FNV_32_INIT;
+    for (uint32_t i = 0; i < len; ++i) {
+        const uint32_t word = static_cast<uint32_t>(uintBuffer[i / 4]);
+        h = (h ^ static_cast<uint8_t>(word >> (8 * (i % 4)))) * FNV_32_PRIME;
+    }
+    return h;
+}
+
+uint32_t FNV32Buffer(const double* doubleBuffer, uint32_t len) {
+    uint32_t h = FNV_32_INIT;
+    for (uint32_t i = 0; i < len; ++i) {
+        uint64_t word;
+        std::memcpy(&word, &doubleBuffer[i / 8], sizeof word);
+        h = (h ^ static_cast<uint8_t>(word >> (8 * (i % 8)))) * FNV_32_PRIME;
+    }
+    return h;
+}
+
+uint32_t FNV1A_3d(double x, double y, double z, int32_t seed) {
+    ByteImage image;
+    image.Add(x), image.Add(y), image.Add(z), image.Add(static_cast<double>(seed));
+    return FNV32Buffer(image.bytes, image.length);
+}
+
+uint8_t XORFoldHash(uint32_t hash) {
+    return static_cast<uint8_t>((hash ^ (hash >> 8)) & FNV_MASK_8);
 }
 
 uint32_t HashCoordinates(int32_t x, int32_t y, int32_t seed) {
@@ -222,15 +268,67 @@ uint32_t HashCoordinates(double x, double y, double z, double w, double u, doubl
     return HashValues(x, y, z, w, u, v, static_cast<double>(seed));
 }
 
-uint32_t HashCoordinatesMy(int32_t x, int32_t y, int32_t z, int32_t w, int32_t seed) {
+uint32_t FNV32BufferMy(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
     uint8_t bytes[5];
-    const int32_t args[5] = {x, y, z, w, seed};
+    const int32_t args[5] = {a1, a2, a3, a4, a5};
     for (int i = 0; i < 5; ++i) {
         const int64_t product = static_cast<int64_t>(args[i]) * 2654435761LL;
         const int64_t r = (product % 2) ^ 32;
         bytes[i] = static_cast<uint8_t>((r < 0 ? -r : r) & 255);
     }
-    return XorFoldHash(Fnv32(bytes, 5));
+    return FNV32Buffer(bytes, 5);
+}
+
+uint32_t HashCoordinatesMy(int32_t x, int32_t y, int32_t z, int32_t w, int32_t seed) {
+    return XORFoldHash(FNV32BufferMy(x, y, z, w, seed));
+}
+
+double ArrayDot(const double* arr, double a, double b) {
+    return arr[0] * a + arr[1] * b;
+}
+double ArrayDot(const double* arr, double a, double b, double c) {
+    return arr[0] * a + arr[1] * b + arr[2] * c;
+}
+double ArrayDot(const double* arr, double a, double b, double c, double d) {
+    return arr[0] * a + arr[1] * b + arr[2] * c + arr[3] * d;
+}
+double ArrayDot(const double* arr, double a, double b, double c, double d, double e, double f) {
+    return arr[0] * a + arr[1] * b + arr[2] * c + arr[3] * d + arr[4] * e + arr[5] * f;
+}
+double ArrayDotMy(double arr0, double arr1, double arr2, double arr3, double x, double y, double z,
+                  double w) {
+    return arr0 * x + arr1 * y + arr2 * z + arr3 * w;
+}
+
+double InternalValueNoise(double, double, int32_t ix, int32_t iy, int32_t seed) {
+    return HashCoordinates(ix, iy, seed) / 255.0 * 2.0 - 1.0;
+}
+double InternalValueNoise(double, double, double, int32_t ix, int32_t iy, int32_t iz, int32_t seed) {
+    return HashCoordinates(ix, iy, iz, seed) / 255.0 * 2.0 - 1.0;
+}
+double InternalValueNoise(double, double, double, double, int32_t ix, int32_t iy, int32_t iz, int32_t iw,
+                          int32_t seed) {
+    return HashCoordinates(ix, iy, iz, iw, seed) / 255.0 * 2.0 - 1.0;
+}
+double InternalValueNoise(double, double, double, double, double, double, int32_t ix, int32_t iy, int32_t iz,
+                          int32_t iw, int32_t iu, int32_t iv, int32_t seed) {
+    return HashCoordinates(ix, iy, iz, iw, iu, iv, seed) / 255.0 * 2.0 - 1.0;
+}
+double InternalGradientNoise(double x, double y, int32_t ix, int32_t iy, int32_t seed) {
+    return ArrayDot(GradientRow<2>(HashCoordinates(ix, iy, seed)).data(), x - ix, y - iy);
+}
+double InternalGradientNoise(double x, double y, double z, int32_t ix, int32_t iy, int32_t iz, int32_t seed) {
+    return ArrayDot(GradientRow<3>(HashCoordinates(ix, iy, iz, seed)).data(), x - ix, y - iy, z - iz);
+}
+double InternalGradientNoise(double x, double y, double z, double w, int32_t ix, int32_t iy, int32_t iz,
+                             int32_t iw, int32_t seed) {
+    return ArrayDot(GradientRow<4>(HashCoordinates(ix, iy, iz, iw, seed)).data(), x - ix, y - iy, z - iz,
+                    w - iw);
+}
+double InternalGradientNoise(double x, double y, double z, double w, double u, double v, int32_t ix,
+                             int32_t iy, int32_t iz, int32_t iw, int32_t iu, int32_t iv, int32_t seed) {
+    return ArrayDot(GradientRow<6>(HashCoordinates(ix, iy, iz, iw, iu, iv, seed)).data(), x - ix, y - iy,
+                    z - iz, w - iw, u - iu, v - iv);
 }
 
 double NoInterpolation(double) {
@@ -246,60 +344,61 @@ double QuinticInterpolation(double t) {
     return t * t * t * ((6 * t - 15) * t + 10);
 }
 
-double ValueNoise(double x, double y, int32_t seed, Interpolation interp) {
+double ValueNoise(double x, double y, int32_t seed, InterpolationDelegate interp) {
     return LatticeNoise<2>({x, y}, seed, interp, Corner::Value);
 }
-double ValueNoise(double x, double y, double z, int32_t seed, Interpolation interp) {
+double ValueNoise(double x, double y, double z, int32_t seed, InterpolationDelegate interp) {
     return LatticeNoise<3>({x, y, z}, seed, interp, Corner::Value);
 }
-double ValueNoise(double x, double y, double z, double w, int32_t seed, Interpolation interp) {
+double ValueNoise(double x, double y, double z, double w, int32_t seed, InterpolationDelegate interp) {
     return LatticeNoise<4>({x, y, z, w}, seed, interp, Corner::Value);
 }
 double ValueNoise(double x, double y, double z, double w, double u, double v, int32_t seed,
-                  Interpolation interp) {
+                  InterpolationDelegate interp) {
     return LatticeNoise<6>({x, y, z, w, u, v}, seed, interp, Corner::Value);
 }
-double GradientNoise(double x, double y, int32_t seed, Interpolation interp) {
+double GradientNoise(double x, double y, int32_t seed, InterpolationDelegate interp) {
     return LatticeNoise<2>({x, y}, seed, interp, Corner::Gradient);
 }
-double GradientNoise(double x, double y, double z, int32_t seed, Interpolation interp) {
+double GradientNoise(double x, double y, double z, int32_t seed, InterpolationDelegate interp) {
     return LatticeNoise<3>({x, y, z}, seed, interp, Corner::Gradient);
 }
-double GradientNoise(double x, double y, double z, double w, int32_t seed, Interpolation interp) {
+double GradientNoise(double x, double y, double z, double w, int32_t seed, InterpolationDelegate interp) {
     return LatticeNoise<4>({x, y, z, w}, seed, interp, Corner::Gradient);
 }
 double GradientNoise(double x, double y, double z, double w, double u, double v, int32_t seed,
-                     Interpolation interp) {
+                     InterpolationDelegate interp) {
     return LatticeNoise<6>({x, y, z, w, u, v}, seed, interp, Corner::Gradient);
 }
-double GradientValueNoise(double x, double y, int32_t seed, Interpolation interp) {
+double GradientValueNoise(double x, double y, int32_t seed, InterpolationDelegate interp) {
     return ValueNoise(x, y, seed, interp) + GradientNoise(x, y, seed, interp);
 }
-double GradientValueNoise(double x, double y, double z, int32_t seed, Interpolation interp) {
+double GradientValueNoise(double x, double y, double z, int32_t seed, InterpolationDelegate interp) {
     return ValueNoise(x, y, z, seed, interp) + GradientNoise(x, y, z, seed, interp);
 }
-double GradientValueNoise(double x, double y, double z, double w, int32_t seed, Interpolation interp) {
+double GradientValueNoise(double x, double y, double z, double w, int32_t seed,
+                          InterpolationDelegate interp) {
     return ValueNoise(x, y, z, w, seed, interp) + GradientNoise(x, y, z, w, seed, interp);
 }
 double GradientValueNoise(double x, double y, double z, double w, double u, double v, int32_t seed,
-                          Interpolation interp) {
+                          InterpolationDelegate interp) {
     return ValueNoise(x, y, z, w, u, v, seed, interp) + GradientNoise(x, y, z, w, u, v, seed, interp);
 }
-double WhiteNoise(double x, double y, int32_t seed, Interpolation) {
-    return NoiseTables::Get().white[HashCoordinates(x, y, seed)];
+double WhiteNoise(double x, double y, int32_t seed, InterpolationDelegate) {
+    return NoiseLookupTable::Get().WhiteNoise[HashCoordinates(x, y, seed)];
 }
-double WhiteNoise(double x, double y, double z, int32_t seed, Interpolation) {
-    return NoiseTables::Get().white[HashCoordinates(x, y, z, seed)];
+double WhiteNoise(double x, double y, double z, int32_t seed, InterpolationDelegate) {
+    return NoiseLookupTable::Get().WhiteNoise[HashCoordinates(x, y, z, seed)];
 }
-double WhiteNoise(double x, double y, double z, double w, int32_t seed, Interpolation) {
-    return NoiseTables::Get().white[HashCoordinates(x, y, z, w, seed)];
+double WhiteNoise(double x, double y, double z, double w, int32_t seed, InterpolationDelegate) {
+    return NoiseLookupTable::Get().WhiteNoise[HashCoordinates(x, y, z, w, seed)];
 }
-double WhiteNoise(double x, double y, double z, double w, double u, double v, int32_t seed, Interpolation) {
-    return NoiseTables::Get().white[HashCoordinates(x, y, z, w, u, v, seed)];
+double WhiteNoise(double x, double y, double z, double w, double u, double v, int32_t seed,
+                  InterpolationDelegate) {
+    return NoiseLookupTable::Get().WhiteNoise[HashCoordinates(x, y, z, w, u, v, seed)];
 }
 
-double SimplexNoise(double x, double y, int32_t seed, Interpolation) {
-    constexpr double F2 = 0.36602540378443865, G2 = 0.2113248654051871;
+double SimplexNoise(double x, double y, int32_t seed, InterpolationDelegate) {
     const double s = (x + y) * F2;
     const int32_t i = FastFloor(x + s), j = FastFloor(y + s);
     const double t = (i + j) * G2;
@@ -314,14 +413,13 @@ double SimplexNoise(double x, double y, int32_t seed, Interpolation) {
         const double a = off[k][0], b = off[k][1];
         const double tt = 0.5 - a * a - b * b;
         if (tt < 0) continue;
-        const auto& g = NoiseTables::Get().gradient2[h[k]];
+        const auto& g = NoiseLookupTable::Get().Gradient2D[h[k]];
         sum += Pow4(tt) * (g[0] * a + g[1] * b);
     }
     return sum * 70 * 1.42188695 + 0.001054489;
 }
 
-double SimplexNoise(double x, double y, double z, int32_t seed, Interpolation) {
-    constexpr double F3 = 0.3333333333333333, G3 = 0.16666666666666666;
+double SimplexNoise(double x, double y, double z, int32_t seed, InterpolationDelegate) {
     const double s = (x + y + z) * F3;
     const int32_t i = FastFloor(x + s), j = FastFloor(y + s), k = FastFloor(z + s);
     const double t = (i + j + k) * G3;
@@ -340,27 +438,28 @@ double SimplexNoise(double x, double y, double z, int32_t seed, Interpolation) {
         const double a = off[c][0], b = off[c][1], d = off[c][2];
         const double tt = 0.6 - a * a - b * b - d * d;
         if (tt < 0) continue;
-        const auto& g = NoiseTables::Get().gradient3[h[c]];
+        const auto& g = NoiseLookupTable::Get().Gradient3D[h[c]];
         sum += Pow4(tt) * (g[0] * a + g[1] * b + g[2] * d);
     }
     return sum * 32 * 1.25086885 + 0.0003194984;
 }
 
-double SimplexNoise(double x, double y, double z, double w, int32_t, Interpolation) {
-    return FastSimplex4D(x, y, z, w);
+double SimplexNoise(double x, double y, double z, double w, int32_t, InterpolationDelegate) {
+    return FastSimplexNoise::Get(x, y, z, w);
 }
 
-double SimplexNoise(double x, double y, double z, double w, double u, double v, int32_t seed, Interpolation) {
+double SimplexNoise(double x, double y, double z, double w, double u, double v, int32_t seed,
+                    InterpolationDelegate) {
     return SimplexN<6>({x, y, z, w, u, v}, seed, 0.2742918851774318, 0.10367258783179548, 0.8035714285714284,
                        5.973776741499453);
 }
 
-double NewSimplexNoise4D(double x, double y, double z, double w, int32_t seed, Interpolation) {
+double NewSimplexNoise4D(double x, double y, double z, double w, int32_t seed, InterpolationDelegate) {
     return SimplexN<4>({x, y, z, w}, seed, 0.30901699437494745, 0.13819660112501053, 0.7500000000000001,
                        8.740121400699703);
 }
 
-double FastSimplex4D(double x, double y, double z, double w) {
+double FastSimplexNoise::Get(double x, double y, double z, double w) {
     const FastSimplexTables& t = FastTables();
     constexpr double F4 = 0.30901699437494745, G4 = 0.1381966011250105;
     const double s = (x + y + z + w) * F4;
@@ -388,9 +487,16 @@ double FastSimplex4D(double x, double y, double z, double w) {
             t.perm[ii + unit[0] + t.perm[jj + unit[1] + t.perm[kk + unit[2] + t.perm[ll + unit[3]]]]] % 32;
         const int* g = t.grad4[gi];
         t2 *= t2;
-        sum += t2 * t2 * (g[0] * off[0] + g[1] * off[1] + g[2] * off[2] + g[3] * off[3]);
+        sum += t2 * t2 * dot(g, off[0], off[1], off[2], off[3]);
     }
     return 27.0 * sum;
+}
+
+void SortBy4(const double* l1, int32_t* l2) {
+    SortBy<4>(l1, l2);
+}
+void SortBy6(const double* l1, int32_t* l2) {
+    SortBy<6>(l1, l2);
 }
 
 double Clamp(double value, double low, double high) {
@@ -403,7 +509,7 @@ double Lerp(double t, double a, double b) {
     return (b - a) * t + a;
 }
 double Bias(double bias, double target) {
-    return std::pow(target, std::log(bias) / -0.6931471805599453);
+    return std::pow(target, std::log(bias) / logPointFive);
 }
 double Gain(double g, double t) {
     if (t < 0.5) return Bias(1 - g, 2 * t) * 0.5;

@@ -9,6 +9,7 @@
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
 #include "core/math/MathHelper.h"
+#include "engine/base/Log.h"
 
 namespace vm::gen {
 
@@ -149,6 +150,8 @@ std::shared_ptr<const StructureTemplate> StructureTurning::RotateTo(
     const std::shared_ptr<const StructureTemplate>& t, Direction target) {
     if (!t || target == Direction::None || target == t->door) return t;
     const RotationType turn = GetDegrees(t->door, target);
+    engine::LogWarning("Degrees: {}; From: {} to: {}Degrees: {}", ToString(turn), ToString(t->door),
+                       ToString(target), ToString(turn));
     if (turn == RotationType::Degrees0) return t;
     return std::make_shared<const StructureTemplate>(Rotate(*t, turn));
 }
@@ -165,7 +168,10 @@ std::shared_ptr<const StructureTemplate> StructureGenerator::GetData(std::span<c
     std::vector<int> fitting;
     for (size_t i = 0; i < _container.size(); ++i)
         if (_container[i]->sizeX <= 16 && _container[i]->sizeZ <= 16) fitting.push_back(static_cast<int>(i));
-    if (fitting.empty()) return nullptr;
+    if (fitting.empty()) {
+        engine::LogError("There is no elements this size!");
+        return nullptr;
+    }
     int index = MathHelper::Floor(static_cast<float>(fitting.size()) * rnd - 0.0001f);
     index = std::clamp(index, 0, static_cast<int>(fitting.size()) - 1);
     return GetData(fitting[static_cast<size_t>(index)], sides);

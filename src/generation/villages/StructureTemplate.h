@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blocks/BlockData.h"
+#include "core/Enum.h"
 
 namespace vm::gen {
 
@@ -24,7 +25,12 @@ struct StructureTemplate {
     BlockData& At(int x, int y, int z) { return cells[(static_cast<size_t>(x) * sizeY + y) * sizeZ + z]; }
 };
 
-enum class RotationType : int32_t { Degrees0 = 0, Minus90Degrees = 1, Plus90Degrees = 2, Degrees180 = 3 };
+#define VM_ROTATION_TYPES(X) \
+    X(Degrees0, 0)           \
+    X(Minus90Degrees, 1)     \
+    X(Plus90Degrees, 2)      \
+    X(Degrees180, 3)
+VM_ENUM(RotationType, int32_t, VM_ROTATION_TYPES)
 
 /// Turning of templates and of the direction-bearing contents of cells about the vertical axis.
 namespace StructureTurning {

@@ -1,6 +1,7 @@
 #include "generation/villages/VillageGenerator.h"
 
 #include "blocks/BlockDatas.h"
+#include "engine/base/Log.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/Biome.h"
@@ -120,7 +121,7 @@ int VillageGenerator::VillageHeight(int villageId, const NoiseGenManager& noise)
         for (int x = 0; x < 256 && !h; ++x)
             for (int y = 0; y < 256 && !h; ++y) {
                 const Tile& t = map.At(x, y);
-                if (t.villageId == villageId && t.villagePositionX == 0 && t.villagePositionZ == 0) {
+                if (t.VillageId == villageId && t.PositionInVillage.x == 0 && t.PositionInVillage.z == 0) {
                     height = noise.Terrain().GetHeight(x * 8, y * 8) + 1;
                     h = height;
                 }
@@ -135,13 +136,13 @@ void VillageGenerator::GenerateVillage(PopulationChunk& chunk, const Biome& biom
     if (chunk.Dimension() != DimensionType::Upper) return;
     const Vector2i pos = chunk.WorldPos().Pos;
     const Tile& tile = noise.Terrain().GetTile(pos.x, pos.z);
-    if (tile.villagePatternIndex < 0 || tile.villagePatternIndex >= 5 || tile.villageId < 0 ||
-        tile.villageId >= 3)
+    if (tile.VillagePatternIndex < 0 || tile.VillagePatternIndex >= 5 || tile.VillageId < 0 ||
+        tile.VillageId >= 3)
         return;
-    const Layout& layout = Layouts()[static_cast<size_t>(tile.villagePatternIndex)];
-    const int x = tile.villagePositionX, z = tile.villagePositionZ;
+    const Layout& layout = Layouts()[static_cast<size_t>(tile.VillagePatternIndex)];
+    const int x = tile.PositionInVillage.x, z = tile.PositionInVillage.z;
     if (x < 0 || x >= layout.sizeX || z < 0 || z >= layout.sizeZ) return;
-    const int h = VillageHeight(tile.villageId, noise);
+    const int h = VillageHeight(tile.VillageId, noise);
     const BlockData ground = biome.Id() == BiomeId::Desert             ? BlockDatas::SandBlock
                              : biome.SubId() == SubBiomeId::SnowyTaiga ? BlockDatas::SnowBlock
                                                                        : BlockDatas::GrassBlock;
@@ -189,7 +190,11 @@ void VillageGenerator::BuildElement(PopulationChunk& chunk, int offset, const El
             BuildWay(chunk, start, side, 4, way);
         }
     }
-    if (t && !t->Empty()) BuildStructure(chunk, *t, height);
+    if (t && !t->Empty()) {
+        BuildStructure(chunk, *t, height, [type = element.type](BuildResult result) {
+            engine::LogWarning("BUILDING {} RESULT: {}", ToString(type), ToString(result));
+        });
+    }
 }
 
 void VillageGenerator::AlignArea(PopulationChunk& chunk, int startHeight, int endHeight, BlockData ground) {
@@ -279,8 +284,13 @@ void VillageGenerator::BuildFence(PopulationChunk& chunk, int y, int minX, int m
         }
 }
 
-bool VillageGenerator::BuildStructure(PopulationChunk& chunk, const StructureTemplate& t, int height) {
-    if (t.sizeX > 16 || t.sizeZ > 16) return false;
+BuildResult VillageGenerator::BuildStructure(PopulationChunk& chunk, const StructureTemplate& t, int height,
+                                             const std::function<void(BuildResult)>& onComplete) {
+    auto report = [&](BuildResult result) {
+        if (onComplete) onComplete(result);
+        return result;
+    };
+    if (t.sizeX > 16 || t.sizeZ > 16) return report(BuildResult::GivenDataIsNull);
     std::vector<Vector3i> furnished;  // written cells whose kind keeps a state of its own
     for (int i = 0; i < t.sizeX; ++i)
         for (int j = 0; j < t.sizeY; ++j)
@@ -296,7 +306,7 @@ bool VillageGenerator::BuildStructure(PopulationChunk& chunk, const StructureTem
             }
     TileEntityManager* tiles = chunk.TileEntities();
     if (tiles && !chunk.IsGivenBack()) RegisterTileEntities(chunk, *tiles, furnished);
-    return true;
+    return report(BuildResult::SuccessfulyBuilded);
 }
 
 bool VillageGenerator::HasTileEntity(ItemId id) {

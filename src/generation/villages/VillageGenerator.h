@@ -1,12 +1,14 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "blocks/BlockData.h"
+#include "core/Enum.h"
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
 #include "generation/villages/StructureTemplate.h"
@@ -21,15 +23,25 @@ class NoiseGenManager;
 class PopulationChunk;
 class Biome;
 
-enum class VillageElementType : int32_t {
-    None = 0,
-    Way = 1,
-    Gates = 2,
-    House = 3,
-    Field = 4,
-    Well = 5,
-    GardenHouse = 6
-};
+#define VM_VILLAGE_ELEMENT_TYPES(X) \
+    X(None, 0)                      \
+    X(Way, 1)                       \
+    X(Gates, 2)                     \
+    X(House, 3)                     \
+    X(Field, 4)                     \
+    X(Well, 5)                      \
+    X(GardenHouse, 6)
+VM_ENUM(VillageElementType, int32_t, VM_VILLAGE_ELEMENT_TYPES)
+
+/// The outcome of one template build; the names appear in the generation log as they stand.
+#define VM_BUILD_RESULTS(X)           \
+    X(ExeptionFromBuild, 0)           \
+    X(PositionNotFound, 1)            \
+    X(ExeptionFromPositionFinding, 2) \
+    X(GivenChunkIsNull, 3)            \
+    X(GivenDataIsNull, 4)             \
+    X(SuccessfulyBuilded, 5)
+VM_ENUM(BuildResult, int32_t, VM_BUILD_RESULTS)
 
 /// Builds the village that the world map marks, one chunk (one layout cell) at a time, as chunks are
 /// populated: levels the ground, lays the ways, builds the cell's structure and fences the village's edge.
@@ -62,9 +74,11 @@ class VillageGenerator {
     static void BuildFence(PopulationChunk& chunk, int y, int minX, int minZ, int maxX, int maxZ,
                            bool withGates);
     /// Writes a template centred on the chunk's middle column with its base at `height`, then registers
-    /// the doors, beds, chests and the like it placed with the world's tile entities; false when it does
-    /// not fit one chunk.
-    static bool BuildStructure(PopulationChunk& chunk, const StructureTemplate& t, int height);
+    /// the doors, beds, chests and the like it placed with the world's tile entities. Reports once
+    /// through `onComplete` (when given) and answers the same: `GivenDataIsNull`, with nothing written,
+    /// when the template does not fit one chunk.
+    static BuildResult BuildStructure(PopulationChunk& chunk, const StructureTemplate& t, int height,
+                                      const std::function<void(BuildResult)>& onComplete = {});
 
   private:
     static bool HasTileEntity(ItemId id);

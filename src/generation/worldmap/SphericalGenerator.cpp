@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+
+#include "engine/base/Log.h"
 
 #include "generation/noise/Combiners.h"
 #include "generation/noise/Fractal.h"
@@ -19,30 +22,33 @@ constexpr float kFar = 2147483648.0f;
 constexpr float kFloatMax = 3.4028235e38f;
 
 HeightType ClassifyHeight(float h) {
-    if (h < 0.1f) return HeightType::DeepWater;
-    if (h < 0.2f) return HeightType::ShallowWater;
-    if (h < 0.3f) return HeightType::Sand;
-    if (h < 0.55f) return HeightType::Grass;
-    if (h < 0.8f) return HeightType::Forest;
-    if (h < 0.9f) return HeightType::Rock;
+    using G = SphericalGenerator;
+    if (h < G::DeepWater) return HeightType::DeepWater;
+    if (h < G::ShallowWater) return HeightType::ShallowWater;
+    if (h < G::Sand) return HeightType::Sand;
+    if (h < G::Grass) return HeightType::Grass;
+    if (h < G::Forest) return HeightType::Forest;
+    if (h < G::Rock) return HeightType::Rock;
     return HeightType::Snow;
 }
 
 MoistureType ClassifyMoisture(float m) {
-    if (m < 0.27f) return MoistureType::Dryest;
-    if (m < 0.4f) return MoistureType::Dryer;
-    if (m < 0.6f) return MoistureType::Dry;
-    if (m < 0.8f) return MoistureType::Wet;
-    if (m < 0.9f) return MoistureType::Wetter;
+    using G = SphericalGenerator;
+    if (m < G::DryerValue) return MoistureType::Dryest;
+    if (m < G::DryValue) return MoistureType::Dryer;
+    if (m < G::WetValue) return MoistureType::Dry;
+    if (m < G::WetterValue) return MoistureType::Wet;
+    if (m < G::WettestValue) return MoistureType::Wetter;
     return MoistureType::Wettest;
 }
 
 HeatType ClassifyHeat(float t) {
-    if (t < 0.05f) return HeatType::Coldest;
-    if (t < 0.18f) return HeatType::Colder;
-    if (t < 0.4f) return HeatType::Cold;
-    if (t < 0.6f) return HeatType::Warm;
-    if (t < 0.8f) return HeatType::Warmer;
+    using G = SphericalGenerator;
+    if (t < G::ColdestValue) return HeatType::Coldest;
+    if (t < G::ColderValue) return HeatType::Colder;
+    if (t < G::ColdValue) return HeatType::Cold;
+    if (t < G::WarmValue) return HeatType::Warm;
+    if (t < G::WarmerValue) return HeatType::Warmer;
     return HeatType::Warmest;
 }
 
@@ -56,11 +62,10 @@ std::shared_ptr<ImplicitFractal> MultiFractal(BasisType basis, int octaves, doub
 
 }  // namespace
 
-SphericalGenerator::SphericalGenerator(int32_t seed, MapDebugInfo debug,
-                                       std::optional<int32_t> calibrationSeed)
+SphericalGenerator::SphericalGenerator(int32_t seed, DebugInfo debug, std::optional<int32_t> calibrationSeed)
     : _seed(seed),
-      _terrainOctaves(debug.debugMode ? 6 : 16),
-      _debug(debug),
+      _terrainOctaves(debug.DebugMode ? 6 : 16),
+      _debugInfo(debug),
       _calibrationSeed(calibrationSeed),
       _tiles(std::make_unique<TileGrid>()),
       _terrainSource(PaintTerrainImage) {}
@@ -95,16 +100,16 @@ SphericalGenerator::FrameStep SphericalGenerator::RunFrameStep(int index) {
             done = {6, "LoadingGenerate"};
             break;
         case 5:
-            if (!_debug.debugMode || _debug.generateRivers) UpdateHeightAfterRiver();
+            if (!_debugInfo.DebugMode || _debugInfo.GenerateRivers) UpdateHeightAfterRiver();
             _tiles->UpdateBitmasks();
             FloodFill();
-            if (!_debug.debugMode) BuildVillage(0);
+            if (!_debugInfo.DebugMode) BuildVillage(0);
             done = {6, "LoadingBuild"};
             break;
         default:
             throw std::out_of_range("map generation has six steps");
     }
-    if (_debug.debugMode) done = {};
+    if (_debugInfo.DebugMode) done = {};
     return done;
 }
 
@@ -117,7 +122,7 @@ ModulePtr SphericalGenerator::Corrected(ModulePtr source, double low, double hig
 
 ModulePtr SphericalGenerator::MakeHeatNoise() {
     auto gradient = std::make_shared<ImplicitGradient>(1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1);
-    auto fractal = MultiFractal(BasisType::Simplex, 4, 3.0, _seed);
+    auto fractal = MultiFractal(BasisType::Simplex, HeatOctaves, HeatFrequency, _seed);
     auto product = std::make_shared<ImplicitCombiner>(CombinerType::Multiply);
     product->AddSource(gradient);
     product->AddSource(fractal);
@@ -125,12 +130,12 @@ ModulePtr SphericalGenerator::MakeHeatNoise() {
 }
 
 ModulePtr SphericalGenerator::MakeMoistureNoise() {
-    return Corrected(MultiFractal(BasisType::Simplex, 4, 3.0, _seed), -1, 1);
+    return Corrected(MultiFractal(BasisType::Simplex, MoistureOctaves, MoistureFrequency, _seed), -1, 1);
 }
 
 void SphericalGenerator::Initialize() {
     _random = std::make_unique<SeededRandom>(_seed);
-    auto terrain = MultiFractal(BasisType::Simplex, _terrainOctaves, 1.75, _seed);
+    auto terrain = MultiFractal(BasisType::Simplex, _terrainOctaves, TerrainFrequency, _seed);
     auto mask1 = MultiFractal(BasisType::White, 16, 1.0, _seed);
     mask1->Offset = 0;
     auto mask2 = MultiFractal(BasisType::White, 16, 2.0, _seed);
@@ -142,13 +147,13 @@ void SphericalGenerator::Initialize() {
     mask->AddSource(mask3);
     auto correctedTerrain = Corrected(terrain, 0, 1);
     auto clampedMask = std::make_shared<ImplicitClamp>(Corrected(mask, 0, 1), 0.75, 1.0);
-    if (_debug.debugMode && !_debug.useWhiteNoise)
-        _heightMap = correctedTerrain;
+    if (_debugInfo.DebugMode && !_debugInfo.UseWhiteNoise)
+        HeightMap = correctedTerrain;
     else
-        _heightMap = std::make_shared<ImplicitVMark>(correctedTerrain, clampedMask, MakeHeatNoise(),
-                                                     MakeMoistureNoise());
-    _heatMap = MakeHeatNoise();
-    _moistureMap = MakeMoistureNoise();
+        HeightMap = std::make_shared<ImplicitVMark>(correctedTerrain, clampedMask, MakeHeatNoise(),
+                                                    MakeMoistureNoise());
+    HeatMap = MakeHeatNoise();
+    MoistureMap = MakeMoistureNoise();
 }
 
 void SphericalGenerator::SampleTorus(ImplicitModuleBase& module, MapData& into) {
@@ -162,43 +167,43 @@ void SphericalGenerator::SampleTorus(ImplicitModuleBase& module, MapData& into) 
             const float p1 = 2 * std::cos(b) / 6.2831855f + 0;
             const float p2 = 2 * std::sin(a) / 6.2831855f + 0;
             const float p3 = 2 * std::sin(b) / 6.2831855f + 0;
-            into.Set(i, j, static_cast<float>(module.Get(p0, p1, p2, p3)));
+            into.SetData(i, j, static_cast<float>(module.Get(p0, p1, p2, p3)));
         }
     }
 }
 
 void SphericalGenerator::BuildHeightField() {
-    if (_debug.debugMode && !_debug.useTerrainMap) {
-        SampleTorus(*_heightMap, heightData);
+    if (_debugInfo.DebugMode && !_debugInfo.UseTerrainMap) {
+        SampleTorus(*HeightMap, HeightData);
         return;
     }
-    TerrainType type = _debug.debugMode ? _debug.terrainMapType : TerrainType::None;
+    TerrainType type = _debugInfo.DebugMode ? _debugInfo.TerrainMapType : TerrainType::None;
     if (type == TerrainType::None) type = TerrainTypeForSeed(_seed);
     const RgbImage picture = _terrainSource(TerrainImageName(type, _seed));
-    SampleTorus(*_heightMap, heightData);
-    heightData.Normalize();
+    SampleTorus(*HeightMap, HeightData);
+    HeightData.Normalize();
     for (int x = 0; x < 256; ++x) {
         for (int y = 0; y < 256; ++y) {
             const uint8_t* px = picture.Pixel(x, y);
             const float r = px[0] / 255.0f, g = px[1] / 255.0f, b = px[2] / 255.0f;
-            heightData.Set(x, y, (r * 0.4f - b * 0.4f) + heightData.Get(x, y) * (1 - g));
+            HeightData.SetData(x, y, (r * 0.4f - b * 0.4f) + HeightData.GetData(x, y) * (1 - g));
         }
     }
-    heightData.Normalize();
+    HeightData.Normalize();
 }
 
 void SphericalGenerator::BuildHeatField() {
-    if (!_debug.debugMode || _debug.generateHeatMap)
-        SampleTorus(*_heatMap, heatData);
+    if (!_debugInfo.DebugMode || _debugInfo.GenerateHeatMap)
+        SampleTorus(*HeatMap, HeatData);
     else
-        heatData = MapData();
+        HeatData = MapData();
 }
 
 void SphericalGenerator::BuildMoistureField() {
-    if (!_debug.debugMode || _debug.generateMoistureMap)
-        SampleTorus(*_moistureMap, moistureData);
+    if (!_debugInfo.DebugMode || _debugInfo.GenerateMoistureMap)
+        SampleTorus(*MoistureMap, MoistureData);
     else
-        moistureData = MapData();
+        MoistureData = MapData();
 }
 
 void SphericalGenerator::LoadTiles() {
@@ -206,89 +211,84 @@ void SphericalGenerator::LoadTiles() {
     for (int x = 0; x < 256; ++x) {
         for (int y = 0; y < 256; ++y) {
             Tile& t = _tiles->At(x, y);
-            const float h = (heightData.Get(x, y) - heightData.Min) / (heightData.Max - heightData.Min);
-            t.heightValue = h;
-            t.heightType = ClassifyHeight(h);
-            t.collidable =
-                !(t.heightType == HeightType::DeepWater || t.heightType == HeightType::ShallowWater);
-            if (t.heightType == HeightType::DeepWater) moistureData.Increase(x, y, h * 8);
-            if (t.heightType == HeightType::ShallowWater) moistureData.Increase(x, y, h * 3);
-            if (t.heightType == HeightType::Sand) moistureData.Increase(x, y, h * 0.2f);
+            const float h = (HeightData.GetData(x, y) - HeightData.Min) / (HeightData.Max - HeightData.Min);
+            t.HeightValue = h;
+            t.HeightType = ClassifyHeight(h);
+            t.Collidable =
+                !(t.HeightType == HeightType::DeepWater || t.HeightType == HeightType::ShallowWater);
+            if (t.HeightType == HeightType::DeepWater) MoistureData.IncreaseData(x, y, h * 8);
+            if (t.HeightType == HeightType::ShallowWater) MoistureData.IncreaseData(x, y, h * 3);
+            if (t.HeightType == HeightType::Sand) MoistureData.IncreaseData(x, y, h * 0.2f);
             const float m =
-                (moistureData.Get(x, y) - moistureData.Min) / (moistureData.Max - moistureData.Min);
-            t.moistureValue = m;
-            t.moistureType = ClassifyMoisture(m);
+                (MoistureData.GetData(x, y) - MoistureData.Min) / (MoistureData.Max - MoistureData.Min);
+            t.MoistureValue = m;
+            t.MoistureType = ClassifyMoisture(m);
             float heat = h * 0.01f;
-            if (t.heightType == HeightType::Rock) heat = h * -0.25f;
-            if (t.heightType == HeightType::Forest) heat = h * -0.1f;
-            if (t.heightType == HeightType::Snow) heat = h * -0.4f;
-            heatData.Increase(x, y, heat);
-            const float tv = (heatData.Get(x, y) - heatData.Min) / (heatData.Max - heatData.Min);
-            t.heatValue = tv;
-            t.heatType = ClassifyHeat(tv);
+            if (t.HeightType == HeightType::Rock) heat = h * -0.25f;
+            if (t.HeightType == HeightType::Forest) heat = h * -0.1f;
+            if (t.HeightType == HeightType::Snow) heat = h * -0.4f;
+            HeatData.IncreaseData(x, y, heat);
+            const float tv = (HeatData.GetData(x, y) - HeatData.Min) / (HeatData.Max - HeatData.Min);
+            t.HeatValue = tv;
+            t.HeatType = ClassifyHeat(tv);
         }
     }
 }
 
 void SphericalGenerator::TraceAndDigRivers() {
-    if (_debug.debugMode && !_debug.generateRivers) return;
+    if (_debugInfo.DebugMode && !_debugInfo.GenerateRivers) return;
     GenerateRivers();
     BuildRiverGroups();
     DigRiverGroups();
 }
 
 void SphericalGenerator::GenerateRivers() {
-    _rivers.clear();
-    int remaining = 40;
+    Rivers.clear();
+    int remaining = RiverCount;
     int attempts = 0;
     // Bounds the uncounted draws too, so a map without land cannot hold the loop forever.
     for (int64_t draws = 0; draws < 50'000'000; ++draws) {
         const int32_t x = _random->Next(0, 256);
         const int32_t y = _random->Next(0, 256);
         Tile* tile = &_tiles->At(x, y);
-        if (!tile->collidable || !tile->rivers.empty()) continue;
-        if (tile->heightValue > 0.6f) {
+        if (!tile->Collidable || !tile->Rivers.empty()) continue;
+        if (tile->HeightValue > MinRiverHeight) {
             _candidates.push_back(std::make_unique<River>(remaining));
             River* river = _candidates.back().get();
-            river->currentDirection = _tiles->LowestNeighbor(*tile);
-            FindPathToWater(tile, river->currentDirection, river);
-            const bool rejected =
-                river->turnCount < 18 || river->tiles.size() < 20 || river->intersections > 2;
+            river->CurrentDirection = _tiles->GetLowestNeighbor(*tile);
+            FindPathToWater(tile, river->CurrentDirection, river);
+            const bool rejected = river->TurnCount < MinRiverTurns ||
+                                  river->Tiles.size() < static_cast<size_t>(MinRiverLength) ||
+                                  river->Intersections > MaxRiverIntersections;
             if (rejected) {
-                for (Tile* t : river->tiles) std::erase(t->rivers, river);
+                for (Tile* t : river->Tiles) std::erase(t->Rivers, river);
             } else {
-                _rivers.push_back(river);
-                tile->rivers.push_back(river);
+                Rivers.push_back(river);
+                tile->Rivers.push_back(river);
                 --remaining;
             }
         }
         if (remaining < 1) break;
-        if (++attempts > 4999) break;
+        if (++attempts > MaxRiverAttempts - 1) break;
     }
     _onAcceptedPath.assign(256 * 256, 0);
-    for (River* r : _rivers)
-        for (Tile* t : r->tiles) _onAcceptedPath[t->x * 256 + t->y] = 1;
+    for (River* r : Rivers)
+        for (Tile* t : r->Tiles) _onAcceptedPath[t->x * 256 + t->y] = 1;
 }
 
 void SphericalGenerator::FindPathToWater(Tile* tile, SDirection direction, River* river) {
-    auto neighbourCount = [&](const Tile& t) {
-        int count = 0;
-        for (Tile* n : {&_tiles->Left(t), &_tiles->Right(t), &_tiles->Top(t), &_tiles->Bottom(t)})
-            if (n->HasRiver(river)) ++count;
-        return count;
-    };
     for (;;) {
         if (tile->HasRiver(river)) return;
-        if (!tile->rivers.empty()) ++river->intersections;
+        if (!tile->Rivers.empty()) ++river->Intersections;
         river->AddTile(tile);
-        Tile* n[4] = {&_tiles->Left(*tile), &_tiles->Right(*tile), &_tiles->Top(*tile),
-                      &_tiles->Bottom(*tile)};
+        Tile* n[4] = {&_tiles->GetLeft(*tile), &_tiles->GetRight(*tile), &_tiles->GetTop(*tile),
+                      &_tiles->GetBottom(*tile)};
         float v[4];
         for (int i = 0; i < 4; ++i) {
             const bool onPath =
-                std::find(river->tiles.begin(), river->tiles.end(), n[i]) != river->tiles.end();
-            v[i] = neighbourCount(*n[i]) <= 1 && !onPath ? n[i]->heightValue : kFar;
-            if (n[i]->rivers.empty() && !n[i]->collidable) v[i] = 0;
+                std::find(river->Tiles.begin(), river->Tiles.end(), n[i]) != river->Tiles.end();
+            v[i] = _tiles->GetRiverNeighborCount(*n[i], river) <= 1 && !onPath ? n[i]->HeightValue : kFar;
+            if (n[i]->Rivers.empty() && !n[i]->Collidable) v[i] = 0;
         }
         float& left = v[0];
         float& right = v[1];
@@ -299,7 +299,7 @@ void SphericalGenerator::FindPathToWater(Tile* tile, SDirection direction, River
         if (direction == SDirection::Top && std::fabs(top - bottom) < 0.1f) bottom = kFar;
         if (direction == SDirection::Bottom && std::fabs(top - bottom) < 0.1f) top = kFar;
         const float min = std::min(std::min(std::min(left, right), top), bottom);
-        if (min == kFar || tile->heightValue - min < -0.02f) return;
+        if (min == kFar || tile->HeightValue - min < -0.02f) return;
         // Ties go to left, right, bottom, top in that order.
         static constexpr int kOrder[4] = {0, 1, 3, 2};
         static constexpr SDirection kDirs[4] = {SDirection::Left, SDirection::Right, SDirection::Top,
@@ -311,46 +311,48 @@ void SphericalGenerator::FindPathToWater(Tile* tile, SDirection direction, River
                 break;
             }
         Tile* next = n[chosen];
-        if (!next->collidable) return;
-        if (kDirs[chosen] != river->currentDirection) {
-            river->turnCount += 1;
-            river->currentDirection = kDirs[chosen];
+        if (!next->Collidable) return;
+        if (kDirs[chosen] != river->CurrentDirection) {
+            river->TurnCount += 1;
+            river->CurrentDirection = kDirs[chosen];
         }
         tile = next;
     }
 }
 
 void SphericalGenerator::BuildRiverGroups() {
-    _riverGroups.clear();
+    RiverGroups.clear();
     for (int x = 0; x < 256; ++x) {
         for (int y = 0; y < 256; ++y) {
             Tile& t = _tiles->At(x, y);
-            if (t.rivers.size() <= 1) continue;
+            if (t.Rivers.size() <= 1) continue;
             bool placed = false;
-            for (River* r : t.rivers) {
-                for (auto& group : _riverGroups) {
+            for (River* r : t.Rivers) {
+                for (RiverGroup& group : RiverGroups) {
+                    auto& members = group.Rivers;
                     const bool holds =
-                        std::any_of(group.begin(), group.end(), [&](River* g) { return g->id == r->id; });
+                        std::any_of(members.begin(), members.end(), [&](River* g) { return g->Id == r->Id; });
                     if (!holds) continue;
-                    for (River* add : t.rivers)
-                        if (std::find(group.begin(), group.end(), add) == group.end()) group.push_back(add);
+                    for (River* add : t.Rivers)
+                        if (std::find(members.begin(), members.end(), add) == members.end())
+                            members.push_back(add);
                     placed = true;
                     break;
                 }
                 if (placed) break;
             }
-            if (!placed) _riverGroups.push_back(t.rivers);
+            if (!placed) RiverGroups.push_back({t.Rivers});
         }
     }
 }
 
 void SphericalGenerator::DigRiverGroups() {
-    for (auto& group : _riverGroups) {
-        River* main = group[0];
-        for (River* r : group)
-            if (r->tiles.size() > main->tiles.size()) main = r;
+    for (RiverGroup& group : RiverGroups) {
+        River* main = group.Rivers[0];
+        for (River* r : group.Rivers)
+            if (r->Tiles.size() > main->Tiles.size()) main = r;
         DigRiver(main);
-        for (River* r : group)
+        for (River* r : group.Rivers)
             if (r != main) DigRiver(r, main);
     }
 }
@@ -387,24 +389,24 @@ Widths RiverWidths(SeededRandom& random, int size, int n) {
 
 void SphericalGenerator::DigRiver(River* river) {
     const int size = _random->Next(1, 5);
-    const int n = static_cast<int>(river->tiles.size());
-    river->length = n;
+    const int n = static_cast<int>(river->Tiles.size());
+    river->Length = n;
     const Widths w = RiverWidths(*_random, size, n);
     for (int k = 0; k < n; ++k) {
-        Tile* t = river->tiles[n - 1 - k];
-        DigTile(t, river, k < w.c1 ? 4 : k < w.c2 ? 3 : k < w.c3 ? 2 : k < w.c4 ? 1 : 0);
+        Tile* t = river->Tiles[n - 1 - k];
+        t->DigRiver(river, k < w.c1 ? 4 : k < w.c2 ? 3 : k < w.c3 ? 2 : k < w.c4 ? 1 : 0, *_tiles);
     }
 }
 
 void SphericalGenerator::DigRiver(River* river, River* parent) {
-    const int n = static_cast<int>(river->tiles.size());
+    const int n = static_cast<int>(river->Tiles.size());
     int confluence = -1;
     for (int i = 0; i < n; ++i)
-        if (std::find(parent->tiles.begin(), parent->tiles.end(), river->tiles[i]) != parent->tiles.end())
+        if (std::find(parent->Tiles.begin(), parent->Tiles.end(), river->Tiles[i]) != parent->Tiles.end())
             confluence = i;
-    const int s = confluence >= 0 ? river->tiles[confluence]->riverSize : 0;
+    const int s = confluence >= 0 ? river->Tiles[confluence]->RiverSize : 0;
     const int size = _random->Next(s, 5);
-    river->length = n;
+    river->Length = n;
     Widths w = RiverWidths(*_random, size, n);
     const int t = n - confluence;
     switch (s) {
@@ -424,209 +426,226 @@ void SphericalGenerator::DigRiver(River* river, River* parent) {
             w = {0, 0, 0, 0};
     }
     for (int k = 0; k < n; ++k) {
-        Tile* tile = river->tiles[n - 1 - k];
-        DigTile(tile, river, k < w.c1 ? 4 : k < w.c2 ? 3 : k < w.c3 ? 2 : k < w.c4 ? 1 : 0);
-    }
-}
-
-void SphericalGenerator::DigTile(Tile* tile, River* river, int width) {
-    tile->SetRiverTile(river);
-    tile->riverSize = width;
-    auto dig = [&](int dx, int dy) {
-        if (dx == 0 && dy == 0) return;
-        _tiles->Wrapped(tile->x + dx, tile->y + dy).SetRiverTile(river);
-    };
-    switch (width) {
-        case 1:
-            dig(0, 1), dig(1, 1), dig(1, 0);
-            break;
-        case 2:
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy) dig(dx, dy);
-            break;
-        case 3:
-            for (int dx = -1; dx <= 2; ++dx)
-                for (int dy = -1; dy <= 2; ++dy)
-                    if (!((dx == -1 && dy == 2) || (dx == 2 && dy == -1) || (dx == 2 && dy == 2)))
-                        dig(dx, dy);
-            break;
-        case 4:
-            for (int dx = -2; dx <= 2; ++dx)
-                for (int dy = -2; dy <= 2; ++dy)
-                    if (std::abs(dx) != 2 || std::abs(dy) != 2) dig(dx, dy);
-            break;
-        default:
-            break;
+        Tile* tile = river->Tiles[n - 1 - k];
+        tile->DigRiver(river, k < w.c1 ? 4 : k < w.c2 ? 3 : k < w.c3 ? 2 : k < w.c4 ? 1 : 0, *_tiles);
     }
 }
 
 void SphericalGenerator::AddMoisture(Tile& tile, float amount) {
-    tile.moistureValue += amount;
-    if (tile.moistureValue > 1) {
-        tile.moistureValue = 1;
-        tile.moistureType = MoistureType::Wettest;
+    tile.MoistureValue += amount;
+    if (tile.MoistureValue > 1) {
+        tile.MoistureValue = 1;
+        tile.MoistureType = MoistureType::Wettest;
     } else {
-        tile.moistureType = ClassifyMoisture(tile.moistureValue);
+        tile.MoistureType = ClassifyMoisture(tile.MoistureValue);
     }
 }
 
 void SphericalGenerator::AdjustMoistureMap() {
-    for (int x = 0; x < 256; ++x) {
-        for (int y = 0; y < 256; ++y) {
-            if (_tiles->At(x, y).heightType != HeightType::River) continue;
-            auto add = [&](int tx, int ty) {
-                const float dx = static_cast<float>(x - tx), dy = static_cast<float>(y - ty);
-                AddMoisture(_tiles->At(tx, ty), 0.025f / std::sqrt(dx * dx + dy * dy));
-            };
-            for (int r = 60; r >= 1; --r) {
-                const int x1 = (x - r) & 255, x2 = (x + r) & 255;
-                add(x1, y);
-                for (int i = 0; i < r; ++i) {
-                    add(x1, (y + i + 1) & 255);
-                    add(x1, (y - i - 1) & 255);
-                    add(x2, (y + i + 1) & 255);
-                    add(x2, (y - i - 1) & 255);
-                }
-            }
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y)
+            if (_tiles->At(x, y).HeightType == HeightType::River) AddMoisture(_tiles->At(x, y), 60);
+}
+
+void SphericalGenerator::AddMoisture(Tile& tile, int radius) {
+    const int x = tile.x, y = tile.y;
+    auto add = [&](int tx, int ty) {
+        const float dx = static_cast<float>(x - tx), dy = static_cast<float>(y - ty);
+        AddMoisture(_tiles->At(tx, ty), 0.025f / std::sqrt(dx * dx + dy * dy));
+    };
+    for (int r = radius; r >= 1; --r) {
+        const int x1 = (x - r) & 255, x2 = (x + r) & 255;
+        add(x1, y);
+        for (int i = 0; i < r; ++i) {
+            add(x1, (y + i + 1) & 255);
+            add(x1, (y - i - 1) & 255);
+            add(x2, (y + i + 1) & 255);
+            add(x2, (y - i - 1) & 255);
         }
     }
 }
 
+bool SphericalGenerator::IsMainRiver(const Tile& tile) const {
+    return _onAcceptedPath[tile.x * 256 + tile.y] != 0;
+}
+
+float SphericalGenerator::GetMinNeightbourGroundHeight(const Tile& tile) {
+    float m = kFloatMax;
+    for (Tile* n :
+         {&_tiles->GetTop(tile), &_tiles->GetBottom(tile), &_tiles->GetLeft(tile), &_tiles->GetRight(tile)})
+        if (n->Collidable) m = std::min(m, n->HeightValue);
+    return m;
+}
+
+float SphericalGenerator::GetMinNeightbourGroundHeightFromNotMainRiver(const Tile& tile) {
+    float m = kFloatMax;
+    for (Tile* n :
+         {&_tiles->GetTop(tile), &_tiles->GetBottom(tile), &_tiles->GetLeft(tile), &_tiles->GetRight(tile)})
+        if (!IsMainRiver(*n)) m = std::min(m, n->HeightValue);
+    return m;
+}
+
+float SphericalGenerator::GetMinNeightbourUpdatedRiverHeight(const Tile& tile) {
+    float m = 1000;
+    for (Tile* n :
+         {&_tiles->GetTop(tile), &_tiles->GetBottom(tile), &_tiles->GetLeft(tile), &_tiles->GetRight(tile)})
+        if (!n->Collidable && n->HeightUpdated) m = std::min(m, n->WaterHeightValue);
+    return m;
+}
+
 void SphericalGenerator::UpdateHeightAfterRiver() {
-    auto onPath = [&](const Tile& t) { return _onAcceptedPath[t.x * 256 + t.y] != 0; };
-    auto neighbours = [&](const Tile& t) {
-        return std::array<Tile*, 4>{&_tiles->Top(t), &_tiles->Bottom(t), &_tiles->Left(t), &_tiles->Right(t)};
+    auto settle = [](Tile& t, float water) {
+        t.WaterHeightValue = water;
+        t.HeightValue = water - 0.04f;
     };
-    auto minGround = [&](const Tile& t) {
-        float m = kFloatMax;
-        for (Tile* n : neighbours(t))
-            if (n->collidable) m = std::min(m, n->heightValue);
-        return m;
-    };
-    for (auto& group : _riverGroups) {
-        for (River* river : group) {
-            for (size_t i = 0; i < river->tiles.size(); ++i) {
-                Tile* t = river->tiles[i];
-                if (t->heightUpdated) continue;
+    for (RiverGroup& group : RiverGroups) {
+        for (River* river : group.Rivers) {
+            for (size_t i = 0; i < river->Tiles.size(); ++i) {
+                Tile* t = river->Tiles[i];
+                if (t->HeightUpdated) continue;
                 float w;
                 if (i == 0) {
-                    w = minGround(*t);
+                    w = GetMinNeightbourGroundHeight(*t);
                     // A source with no land beside it keeps its own height rather than a sentinel.
-                    if (w == kFloatMax) w = t->heightValue;
+                    if (w == kFloatMax) w = t->HeightValue;
                 } else {
-                    const float previous = river->tiles[i - 1]->waterHeightValue;
-                    const auto ns = neighbours(*t);
-                    if (std::all_of(ns.begin(), ns.end(), [&](Tile* n) { return onPath(*n); })) {
-                        w = previous;
-                    } else {
-                        w = kFloatMax;
-                        for (Tile* n : ns)
-                            if (!onPath(*n)) w = std::min(w, n->heightValue);
-                        if (w > previous) w = previous;
-                    }
+                    const float previous = river->Tiles[i - 1]->WaterHeightValue;
+                    const bool enclosed =
+                        IsMainRiver(_tiles->GetTop(*t)) && IsMainRiver(_tiles->GetBottom(*t)) &&
+                        IsMainRiver(_tiles->GetLeft(*t)) && IsMainRiver(_tiles->GetRight(*t));
+                    w = enclosed ? previous
+                                 : std::min(GetMinNeightbourGroundHeightFromNotMainRiver(*t), previous);
                 }
-                t->waterHeightValue = w;
-                t->heightValue = w - 0.04f;
-                t->heightUpdated = true;
+                settle(*t, w);
+                t->HeightUpdated = true;
             }
         }
     }
+    // The water spreads one ring of tiles per pass from the paths into the dug width; a pass reads
+    // only what the passes before it settled.
     for (;;) {
         std::vector<Tile*> changed;
         for (int x = 0; x < 256; ++x) {
             for (int y = 0; y < 256; ++y) {
                 Tile& t = _tiles->At(x, y);
-                if (t.heightType != HeightType::River || t.heightUpdated) continue;
-                float a = 1000;
-                for (Tile* n : neighbours(t))
-                    if (!n->collidable && n->heightUpdated) a = std::min(a, n->waterHeightValue);
+                if (t.HeightType != HeightType::River || t.HeightUpdated) continue;
+                const float a = GetMinNeightbourUpdatedRiverHeight(t);
                 if (a > 100) continue;
-                const float w = std::min(minGround(t), a);
-                t.waterHeightValue = w;
-                t.heightValue = w - 0.04f;
+                settle(t, std::min(GetMinNeightbourGroundHeight(t), a));
                 changed.push_back(&t);
             }
         }
         if (changed.empty()) break;
-        for (Tile* t : changed) t->heightUpdated = true;
+        for (Tile* t : changed) t->HeightUpdated = true;
     }
 }
 
 void SphericalGenerator::FloodFill() {
-    _landGroups = _waterGroups = 0;
+    Lands.clear();
+    Waters.clear();
     std::vector<Tile*> stack;
     for (int x = 0; x < 256; ++x) {
         for (int y = 0; y < 256; ++y) {
             Tile& start = _tiles->At(x, y);
-            if (start.floodFilled) continue;
-            const bool land = start.collidable;
+            if (start.FloodFilled) continue;
+            TileGroup group;
+            group.Type = start.Collidable ? TileGroupType::Land : TileGroupType::Water;
             stack.push_back(&start);
             while (!stack.empty()) {
                 Tile* t = stack.back();
                 stack.pop_back();
-                if (t->floodFilled || t->collidable != land) continue;
-                t->floodFilled = true;
-                for (Tile* n : {&_tiles->Top(*t), &_tiles->Bottom(*t), &_tiles->Left(*t), &_tiles->Right(*t)})
-                    if (!n->floodFilled && n->collidable == t->collidable) stack.push_back(n);
+                FloodFill(t, group, stack);
             }
-            ++(land ? _landGroups : _waterGroups);
+            if (group.Tiles.empty()) continue;
+            (group.Type == TileGroupType::Land ? Lands : Waters).push_back(std::move(group));
         }
     }
 }
 
-void SphericalGenerator::BuildVillage(int32_t id) {
-    auto suitable = [](const Tile& t, float target) {
-        if (t.heightType == HeightType::DeepWater || t.heightType == HeightType::ShallowWater ||
-            t.heightType == HeightType::River)
-            return false;
-        return std::fabs(target - t.heightValue) <= 0.01f;
-    };
-    std::vector<std::array<int, 2>> area(256 * 256, {0, 0});
+void SphericalGenerator::FloodFill(Tile* tile, TileGroup& group, std::vector<Tile*>& stack) {
+    if (tile == nullptr || tile->FloodFilled) return;
+    if (tile->Collidable != (group.Type == TileGroupType::Land)) return;
+    group.Tiles.push_back(tile);
+    tile->FloodFilled = true;
+    for (Tile* n : {&_tiles->GetTop(*tile), &_tiles->GetBottom(*tile), &_tiles->GetLeft(*tile),
+                    &_tiles->GetRight(*tile)})
+        if (!n->FloodFilled && n->Collidable == tile->Collidable) stack.push_back(n);
+}
+
+bool SphericalGenerator::IsTileHeightTypeSuitable(HeightType type, float targetHeight, float height) {
+    if (type == HeightType::DeepWater || type == HeightType::ShallowWater || type == HeightType::River)
+        return false;
+    return std::fabs(targetHeight - height) <= 0.01f;
+}
+
+SphericalGenerator::ProcessedArray SphericalGenerator::GetProcessedArray() const {
+    ProcessedArray area(256 * 256, Vector2i(0, 0));
     for (int x = 0; x < 256; ++x) {
         for (int y = 0; y < 256; ++y) {
             const Tile& t = _tiles->At(x, y);
-            if (t.villagePatternIndex != -1 || !suitable(t, t.heightValue)) continue;
+            if (t.VillagePatternIndex != -1 || !IsTileHeightTypeSuitable(t.HeightType, 0, 0)) continue;
+            auto fits = [&](const Tile& other) {
+                return IsTileHeightTypeSuitable(other.HeightType, t.HeightValue, other.HeightValue);
+            };
             int i = 0;
-            while (i < 10 && x + i <= 255 && suitable(_tiles->At(x + i, y), t.heightValue)) ++i;
+            while (i < _maxVillageSize.x && x + i <= 255 && fits(_tiles->At(x + i, y))) ++i;
             int j = 0;
-            while (j < 10 && y + j <= 255 && suitable(_tiles->At(x, y + j), t.heightValue)) ++j;
+            while (j < _maxVillageSize.z && y + j <= 255 && fits(_tiles->At(x, y + j))) ++j;
             area[x * 256 + y] = {i, j};
         }
     }
-    std::array<int, 2> best = {2, 2};
-    int bestX = -1, bestY = -1;
+    return area;
+}
+
+bool SphericalGenerator::IsTilesSuitable(float targetHeight, Vector2i start, Vector2i end) const {
+    // The first row was measured by the width count already.
+    for (int x = start.x; x < end.x; ++x)
+        for (int y = start.z + 1; y < end.z; ++y) {
+            const Tile& t = _tiles->Wrapped(x, y);
+            if (!IsTileHeightTypeSuitable(t.HeightType, targetHeight, t.HeightValue) || t.VillageId != -1)
+                return false;
+        }
+    return true;
+}
+
+void SphericalGenerator::SetVillageToTile(Vector2i start, Vector2i end, int32_t villageIndex,
+                                          int32_t villageId) {
+    for (int i = 0; start.x + i < end.x; ++i)
+        for (int j = 0; start.z + j < end.z; ++j) {
+            const int x = start.x + i, y = start.z + j;
+            if (x < 0 || x > 255 || y < 0 || y > 255) continue;
+            Tile& t = _tiles->At(x, y);
+            t.VillagePatternIndex = villageIndex;
+            t.PositionInVillage.x = i / 2;
+            t.PositionInVillage.z = j / 2;
+            t.VillageId = villageId;
+        }
+}
+
+void SphericalGenerator::BuildVillage(int32_t id) {
+    const ProcessedArray area = GetProcessedArray();
+    Vector2i best(2, 2);
+    std::optional<Vector2i> position;
     for (int x = 0; x < 256; ++x) {
         for (int y = 0; y < 256; ++y) {
-            const auto a = area[x * 256 + y];
-            if (!(a[0] > best[0] && a[1] > best[1])) continue;
-            const float target = _tiles->At(x, y).heightValue;
-            bool ok = true;
-            for (int tx = x; tx < x + a[0] && ok; ++tx)
-                for (int ty = y + 1; ty < y + a[1] && ok; ++ty) {
-                    const Tile& t = _tiles->At(tx, ty);
-                    ok = suitable(t, target) && t.villageId == -1;
-                }
-            if (ok) {
+            const Vector2i a = area[x * 256 + y];
+            if (a <= Vector2i(0, 0) || a > _maxVillageSize || !(a > best)) continue;
+            if (IsTilesSuitable(_tiles->At(x, y).HeightValue, {x, y}, {x + a.x, y + a.z})) {
                 best = a;
-                bestX = x;
-                bestY = y;
+                position = Vector2i(x, y);
             }
         }
     }
     // With no level area there is no village at all, rather than one dropped at the origin.
-    if (bestX < 0) return;
-    const VillagePatternChoice pattern = ChooseVillagePattern(best[0] / 2, best[1] / 2);
+    if (!position) return;
+    const VillagePatternChoice pattern = ChooseVillagePattern(best.x / 2, best.z / 2);
     // The site stays inside the grid: it is moved back from the last row and column when needed.
-    const int startX = std::min(bestX, 256 - pattern.sizeX * 2);
-    const int startY = std::min(bestY, 256 - pattern.sizeZ * 2);
-    for (int i = 0; i < pattern.sizeX * 2; ++i)
-        for (int j = 0; j < pattern.sizeZ * 2; ++j) {
-            Tile& t = _tiles->At(startX + i, startY + j);
-            t.villagePatternIndex = pattern.index;
-            t.villagePositionX = i / 2;
-            t.villagePositionZ = j / 2;
-            t.villageId = id;
-        }
+    const Vector2i start(std::min(position->x, 256 - pattern.sizeX * 2),
+                         std::min(position->z, 256 - pattern.sizeZ * 2));
+    SetVillageToTile(start, start + Vector2i(pattern.sizeX, pattern.sizeZ) * 2, pattern.index, id);
+    engine::LogWarning(
+        "<color=purple>VILLAGE</color> STARTS AT[{},{}];\nPATTERN SIZE [{},{},{}]; FOUND AREA: [{},{}]",
+        start.x * 8, start.z * 8, pattern.sizeX, pattern.index, pattern.sizeZ, best.x, best.z);
 }
 
 }  // namespace vm::gen

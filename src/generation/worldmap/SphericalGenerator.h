@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/math/Vector2i.h"
 #include "generation/SeededRandom.h"
 #include "generation/noise/Module.h"
 #include "generation/worldmap/TerrainImage.h"
@@ -13,14 +14,14 @@
 namespace vm::gen {
 
 /// Switches for developer tools; the game leaves every one off.
-struct MapDebugInfo {
-    bool debugMode = false;
-    bool useWhiteNoise = false;
-    bool useTerrainMap = false;
-    TerrainType terrainMapType = TerrainType::None;
-    bool generateHeatMap = false;
-    bool generateMoistureMap = false;
-    bool generateRivers = false;
+struct DebugInfo {
+    bool DebugMode = false;
+    bool UseWhiteNoise = false;
+    bool UseTerrainMap = false;
+    TerrainType TerrainMapType = TerrainType::None;
+    bool GenerateHeatMap = false;
+    bool GenerateMoistureMap = false;
+    bool GenerateRivers = false;
 };
 
 /// Makes a world map from a seed: height, heat and moisture fields sampled on a torus, shaped by a
@@ -28,10 +29,28 @@ struct MapDebugInfo {
 /// one village site. Runs on one thread; the grid it fills is handed over once complete.
 class SphericalGenerator {
   public:
+    static constexpr int Width = 256, Height = 256;
+    static constexpr double TerrainFrequency = 1.75;
+    static constexpr int HeatOctaves = 4;
+    static constexpr double HeatFrequency = 3.0;
+    static constexpr int MoistureOctaves = 4;
+    static constexpr double MoistureFrequency = 3.0;
+    // Upper bounds of the height, heat and moisture classes.
+    static constexpr float DeepWater = 0.1f, ShallowWater = 0.2f, Sand = 0.3f, Grass = 0.55f, Forest = 0.8f,
+                           Rock = 0.9f;
+    static constexpr float ColdestValue = 0.05f, ColderValue = 0.18f, ColdValue = 0.4f, WarmValue = 0.6f,
+                           WarmerValue = 0.8f;
+    static constexpr float DryerValue = 0.27f, DryValue = 0.4f, WetValue = 0.6f, WetterValue = 0.8f,
+                           WettestValue = 0.9f;
+    static constexpr int RiverCount = 40;
+    static constexpr float MinRiverHeight = 0.6f;
+    static constexpr int MaxRiverAttempts = 5000, MinRiverTurns = 18, MinRiverLength = 20,
+                         MaxRiverIntersections = 2;
+
     /// Supplies the terrain picture of a name; by default the built-in painter.
     using TerrainSource = std::function<RgbImage(const std::string& name)>;
 
-    SphericalGenerator(int32_t seed, MapDebugInfo debug = {}, std::optional<int32_t> calibrationSeed = {});
+    SphericalGenerator(int32_t seed, DebugInfo debug = {}, std::optional<int32_t> calibrationSeed = {});
 
     void SetTerrainSource(TerrainSource source) { _terrainSource = std::move(source); }
 
@@ -62,13 +81,47 @@ class SphericalGenerator {
     void FloodFill();
     void BuildVillage(int32_t id);
 
-    TileGrid& Tiles() { return *_tiles; }
-    const std::vector<River*>& AcceptedRivers() const { return _rivers; }
-    int32_t Seed() const { return _seed; }
-    size_t LandGroupCount() const { return _landGroups; }
-    size_t WaterGroupCount() const { return _waterGroups; }
+    /// The consecutive village-fit tiles along +x and +y from each tile (at most the largest village
+    /// area), indexed x * 256 + y; (0, 0) for tiles that cannot hold a village.
+    using ProcessedArray = std::vector<Vector2i>;
+    ProcessedArray GetProcessedArray() const;
+    static bool IsTileHeightTypeSuitable(HeightType type, float targetHeight, float height);
+    bool IsTilesSuitable(float targetHeight, Vector2i start, Vector2i end) const;
+    void SetVillageToTile(Vector2i start, Vector2i end, int32_t villageIndex, int32_t villageId);
 
-    MapData heightData, heatData, moistureData;
+    // The rivers' steps and the tests they make of a tile's four neighbours.
+    void GenerateRivers();
+    void BuildRiverGroups();
+    void DigRiverGroups();
+    void FindPathToWater(Tile* tile, SDirection direction, River* river);
+    void DigRiver(River* river);
+    void DigRiver(River* river, River* parent);
+    /// On the path of any accepted river.
+    bool IsMainRiver(const Tile& tile) const;
+    /// The least height of the land neighbours; the largest float when there is none.
+    float GetMinNeightbourGroundHeight(const Tile& tile);
+    /// The least height of the neighbours on no river path, water included; the largest float when
+    /// there is none.
+    float GetMinNeightbourGroundHeightFromNotMainRiver(const Tile& tile);
+    /// The least water height of the settled water neighbours; 1000 when there is none.
+    float GetMinNeightbourUpdatedRiverHeight(const Tile& tile);
+    /// Wets the tiles within `radius` of a river tile, less with distance.
+    void AddMoisture(Tile& tile, int radius);
+    void AddMoisture(Tile& tile, float amount);
+
+    TileGrid& Tiles() { return *_tiles; }
+    TileGrid& GetTiles() { return *_tiles; }
+    /// The tile at [x, z], 0 to 255 each; no wrapping.
+    Tile& GetTile(int x, int z) { return _tiles->At(x, z); }
+    int32_t Seed() const { return _seed; }
+
+    MapData HeightData, HeatData, MoistureData;
+    /// The land and water groups of the last flood fill.
+    std::vector<TileGroup> Waters, Lands;
+    /// Accepted rivers, in the order of acceptance, and the groups of rivers that share tiles.
+    std::vector<River*> Rivers;
+    std::vector<RiverGroup> RiverGroups;
+    noise::ModulePtr HeightMap, HeatMap, MoistureMap;
 
   private:
     noise::ModulePtr MakeHeatNoise();
@@ -76,28 +129,19 @@ class SphericalGenerator {
     noise::ModulePtr Corrected(noise::ModulePtr source, double low, double high);
     void SampleTorus(noise::ImplicitModuleBase& module, MapData& into);
 
-    void GenerateRivers();
-    void FindPathToWater(Tile* tile, SDirection direction, River* river);
-    void BuildRiverGroups();
-    void DigRiverGroups();
-    void DigRiver(River* river);
-    void DigRiver(River* river, River* parent);
-    void DigTile(Tile* tile, River* river, int width);
-    void AddMoisture(Tile& tile, float amount);
+    void FloodFill(Tile* tile, TileGroup& group, std::vector<Tile*>& stack);
 
     int32_t _seed;
     int32_t _terrainOctaves;
-    MapDebugInfo _debug;
+    DebugInfo _debugInfo;
     std::optional<int32_t> _calibrationSeed;
     std::unique_ptr<SeededRandom> _random;
     std::unique_ptr<TileGrid> _tiles;
-    noise::ModulePtr _heightMap, _heatMap, _moistureMap;
     TerrainSource _terrainSource;
     std::vector<std::unique_ptr<River>> _candidates;  // owns every traced river, rejected ones too
-    std::vector<River*> _rivers;                      // accepted rivers, in order of acceptance
-    std::vector<std::vector<River*>> _riverGroups;
     std::vector<uint8_t> _onAcceptedPath;
-    size_t _landGroups = 0, _waterGroups = 0;
+    /// The largest village area, in tiles, that the site search measures.
+    Vector2i _maxVillageSize{10, 10};
 };
 
 }  // namespace vm::gen

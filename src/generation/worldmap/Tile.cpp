@@ -1,31 +1,32 @@
 #include "generation/worldmap/Tile.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vm::gen {
 
 bool Tile::HasRiver(const River* river) const {
-    return std::find(rivers.begin(), rivers.end(), river) != rivers.end();
+    return std::find(Rivers.begin(), Rivers.end(), river) != Rivers.end();
 }
 
 void Tile::SetRiverPath(River* river) {
-    if (collidable && !HasRiver(river)) rivers.push_back(river);
+    if (Collidable && !HasRiver(river)) Rivers.push_back(river);
 }
 
 void Tile::SetRiverTile(River* river) {
     SetRiverPath(river);
-    heightType = HeightType::River;
-    collidable = false;
+    HeightType = HeightType::River;
+    Collidable = false;
 }
 
 MapData::MapData() : _data(256 * 256, 0.0f) {}
 
-void MapData::Set(int x, int y, float value) {
+void MapData::SetData(int x, int y, float value) {
     _data[x * 256 + y] = value;
     Widen(value);
 }
 
-void MapData::Increase(int x, int y, float amount) {
+void MapData::IncreaseData(int x, int y, float amount) {
     float& v = _data[x * 256 + y];
     v += amount;
     Widen(v);
@@ -53,26 +54,64 @@ void TileGrid::UpdateBitmasks() {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             Tile& t = At(x, y);
-            if (!t.collidable) {
-                t.bitmask = 0;
+            if (!t.Collidable) {
+                t.Bitmask = 0;
                 continue;
             }
             int mask = 0;
-            if (Top(t).heightType == t.heightType) mask += 1;
-            if (Right(t).heightType == t.heightType) mask += 2;
-            if (Bottom(t).heightType == t.heightType) mask += 4;
-            if (Left(t).heightType == t.heightType) mask += 8;
-            t.bitmask = mask;
+            if (GetTop(t).HeightType == t.HeightType) mask += 1;
+            if (GetRight(t).HeightType == t.HeightType) mask += 2;
+            if (GetBottom(t).HeightType == t.HeightType) mask += 4;
+            if (GetLeft(t).HeightType == t.HeightType) mask += 8;
+            t.Bitmask = mask;
         }
 }
 
-SDirection TileGrid::LowestNeighbor(const Tile& t) {
-    const float l = Left(t).heightValue, r = Right(t).heightValue, top = Top(t).heightValue,
-                b = Bottom(t).heightValue;
+SDirection TileGrid::GetLowestNeighbor(const Tile& t) {
+    const float l = GetLeft(t).HeightValue, r = GetRight(t).HeightValue, top = GetTop(t).HeightValue,
+                b = GetBottom(t).HeightValue;
     if (l < b && l < r && l < top) return SDirection::Left;
     if (r < b && r < l && r < top) return SDirection::Right;
     if (top < l && top < r && top < b) return SDirection::Top;
     return SDirection::Bottom;
+}
+
+int TileGrid::GetRiverNeighborCount(const Tile& t, const River* river) {
+    int count = 0;
+    for (const Tile* n : {&GetLeft(t), &GetRight(t), &GetTop(t), &GetBottom(t)})
+        if (n->HasRiver(river)) ++count;
+    return count;
+}
+
+void Tile::DigRiver(River* river, int size, TileGrid& grid) {
+    SetRiverTile(river);
+    RiverSize = size;
+    auto dig = [&](int dx, int dy) {
+        if (dx == 0 && dy == 0) return;
+        grid.Wrapped(x + dx, y + dy).SetRiverTile(river);
+    };
+    switch (size) {
+        case 1:
+            dig(0, 1), dig(1, 1), dig(1, 0);
+            break;
+        case 2:
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) dig(dx, dy);
+            break;
+        case 3:
+            for (int dx = -1; dx <= 2; ++dx)
+                for (int dy = -1; dy <= 2; ++dy)
+                    if (!((dx == -1 && dy == 2) || (dx == 2 && dy == -1) || (dx == 2 && dy == 2)))
+                        dig(dx, dy);
+            break;
+        case 4:
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    if (std::abs(dx) != 2 || std::abs(dy) != 2) dig(dx, dy);
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace vm::gen

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/math/Vector2i.h"
+
 namespace vm::gen {
 
 /// Height class of a world map tile; 0 is a tile nothing has classified yet.
@@ -22,62 +24,81 @@ enum class MoistureType : int32_t { Dryest = 0, Dryer = 1, Dry = 2, Wet = 3, Wet
 enum class SDirection : int32_t { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
 struct River;
+class TileGrid;
 
 /// One tile of the 256 x 256 world map: the coarse landscape of 8 x 8 block columns.
 /// Written by the one thread that loads or generates the map, read by population afterwards.
 struct Tile {
-    HeightType heightType = HeightType::Unset;
-    HeatType heatType = HeatType::Coldest;
-    MoistureType moistureType = MoistureType::Dryest;
-    int32_t biomeType = 0;
-    float heightValue = 0;
-    float heatValue = 0;
-    float moistureValue = 0;
-    float waterHeightValue = 0;
+    gen::HeightType HeightType = HeightType::Unset;
+    gen::HeatType HeatType = HeatType::Coldest;
+    gen::MoistureType MoistureType = MoistureType::Dryest;
+    int32_t BiomeType = 0;
+    float HeightValue = 0;
+    float HeatValue = 0;
+    float MoistureValue = 0;
+    float WaterHeightValue = 0;
     int32_t x = 0, y = 0;
-    int32_t bitmask = 0;
-    int32_t biomeBitmask = 0;
-    bool collidable = false;
-    bool floodFilled = false;
-    bool heightUpdated = false;
-    int32_t villagePositionX = -1, villagePositionZ = -1;
-    int32_t villagePatternIndex = -1;
-    int32_t villageId = -1;
-    int32_t riverSize = 0;
+    int32_t Bitmask = 0;
+    int32_t BiomeBitmask = 0;
+    bool Collidable = false;
+    bool FloodFilled = false;
+    bool HeightUpdated = false;
+    /// The village pattern cell the tile lies in; (-1, -1) without a village.
+    Vector2i PositionInVillage{-1, -1};
+    int32_t VillagePatternIndex = -1;
+    int32_t VillageId = -1;
+    int32_t RiverSize = 0;
     /// Rivers whose path crosses this land tile (map generation only).
-    std::vector<River*> rivers;
+    std::vector<River*> Rivers;
 
     bool IsWater() const {
-        return heightType == HeightType::DeepWater || heightType == HeightType::ShallowWater ||
-               heightType == HeightType::River;
+        return HeightType == HeightType::DeepWater || HeightType == HeightType::ShallowWater ||
+               HeightType == HeightType::River;
     }
     bool HasRiver(const River* river) const;
     void SetRiverPath(River* river);
     void SetRiverTile(River* river);
+    /// Makes the tile a river tile of the given width class and digs the tiles around it
+    /// (through the grid's wrapped neighbours): none for 0, up to a 5 x 5 square less its corners for 4.
+    void DigRiver(River* river, int size, TileGrid& grid);
+};
+
+/// A 4-connected group of land or of water tiles, across the map's wrapped edges.
+enum class TileGroupType : int32_t { Water = 0, Land = 1 };
+struct TileGroup {
+    TileGroupType Type = TileGroupType::Water;
+    std::vector<Tile*> Tiles;
 };
 
 struct River {
-    explicit River(int32_t id) : id(id) {}
-    int32_t length = 0;
-    std::vector<Tile*> tiles;
-    int32_t id;
-    int32_t intersections = 0;
-    float turnCount = 0;
-    SDirection currentDirection = SDirection::Left;
+    explicit River(int32_t id) : Id(id) {}
+    /// Path tiles, set when the river is dug.
+    int32_t Length = 0;
+    /// The path from the source to the last tile before water.
+    std::vector<Tile*> Tiles;
+    int32_t Id;
+    int32_t Intersections = 0;
+    float TurnCount = 0;
+    SDirection CurrentDirection = SDirection::Left;
 
     void AddTile(Tile* tile) {
         tile->SetRiverPath(this);
-        tiles.push_back(tile);
+        Tiles.push_back(tile);
     }
+};
+
+/// Rivers that share tiles; may hold one river twice.
+struct RiverGroup {
+    std::vector<River*> Rivers;
 };
 
 /// A 256 x 256 float field with running extremes, used while a map is computed.
 class MapData {
   public:
     MapData();
-    float Get(int x, int y) const { return _data[x * 256 + y]; }
-    void Set(int x, int y, float value);
-    void Increase(int x, int y, float amount);
+    float GetData(int x, int y) const { return _data[x * 256 + y]; }
+    void SetData(int x, int y, float value);
+    void IncreaseData(int x, int y, float amount);
     void Normalize();
     float Min = 3.4028235e38f;
     float Max = -3.4028235e38f;
@@ -99,12 +120,15 @@ class TileGrid {
     Tile& At(int x, int y) { return _tiles[static_cast<size_t>(x) * 256 + y]; }
     const Tile& At(int x, int y) const { return _tiles[static_cast<size_t>(x) * 256 + y]; }
     Tile& Wrapped(int x, int y) { return At(x & 255, y & 255); }
-    Tile& Left(const Tile& t) { return Wrapped(t.x - 1, t.y); }
-    Tile& Right(const Tile& t) { return Wrapped(t.x + 1, t.y); }
-    Tile& Top(const Tile& t) { return Wrapped(t.x, t.y - 1); }
-    Tile& Bottom(const Tile& t) { return Wrapped(t.x, t.y + 1); }
+    Tile& GetLeft(const Tile& t) { return Wrapped(t.x - 1, t.y); }
+    Tile& GetRight(const Tile& t) { return Wrapped(t.x + 1, t.y); }
+    Tile& GetTop(const Tile& t) { return Wrapped(t.x, t.y - 1); }
+    Tile& GetBottom(const Tile& t) { return Wrapped(t.x, t.y + 1); }
     void UpdateBitmasks();
-    SDirection LowestNeighbor(const Tile& t);
+    /// The direction of the lowest of the four neighbours; any tie ends in `Bottom`.
+    SDirection GetLowestNeighbor(const Tile& t);
+    /// How many of the four neighbours list the river.
+    int GetRiverNeighborCount(const Tile& t, const River* river);
 
   private:
     std::vector<Tile> _tiles;

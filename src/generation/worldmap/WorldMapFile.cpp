@@ -81,45 +81,45 @@ constexpr TagSpec kTags[] = {
 int32_t Get(const Tile& t, Field f) {
     switch (f) {
         case Field::HeightType:
-            return static_cast<int32_t>(t.heightType);
+            return static_cast<int32_t>(t.HeightType);
         case Field::HeatType:
-            return static_cast<int32_t>(t.heatType);
+            return static_cast<int32_t>(t.HeatType);
         case Field::MoistureType:
-            return static_cast<int32_t>(t.moistureType);
+            return static_cast<int32_t>(t.MoistureType);
         case Field::Biome:
-            return t.biomeType;
+            return t.BiomeType;
         case Field::Height:
-            return Stored(t.heightValue);
+            return Stored(t.HeightValue);
         case Field::Heat:
-            return Stored(t.heatValue);
+            return Stored(t.HeatValue);
         case Field::Moisture:
-            return Stored(t.moistureValue);
+            return Stored(t.MoistureValue);
         case Field::WaterHeight:
-            return Stored(t.waterHeightValue);
+            return Stored(t.WaterHeightValue);
         case Field::X:
             return t.x;
         case Field::Y:
             return t.y;
         case Field::Bitmask:
-            return t.bitmask;
+            return t.Bitmask;
         case Field::BiomeBitmask:
-            return t.biomeBitmask;
+            return t.BiomeBitmask;
         case Field::Collidable:
-            return t.collidable ? 1 : 0;
+            return t.Collidable ? 1 : 0;
         case Field::FloodFilled:
-            return t.floodFilled ? 1 : 0;
+            return t.FloodFilled ? 1 : 0;
         case Field::HeightUpdated:
-            return t.heightUpdated ? 1 : 0;
+            return t.HeightUpdated ? 1 : 0;
         case Field::RiverSize:
-            return t.riverSize;
+            return t.RiverSize;
         case Field::PatternIndex:
-            return t.villagePatternIndex;
+            return t.VillagePatternIndex;
         case Field::VillageId:
-            return t.villageId;
+            return t.VillageId;
         case Field::VillageX:
-            return t.villagePositionX;
+            return t.PositionInVillage.x;
         case Field::VillageZ:
-            return t.villagePositionZ;
+            return t.PositionInVillage.z;
     }
     return 0;
 }
@@ -127,28 +127,28 @@ int32_t Get(const Tile& t, Field f) {
 void Put(Tile& t, Field f, int32_t v) {
     switch (f) {
         case Field::HeightType:
-            t.heightType = static_cast<HeightType>(v);
+            t.HeightType = static_cast<HeightType>(v);
             break;
         case Field::HeatType:
-            t.heatType = static_cast<HeatType>(v);
+            t.HeatType = static_cast<HeatType>(v);
             break;
         case Field::MoistureType:
-            t.moistureType = static_cast<MoistureType>(v);
+            t.MoistureType = static_cast<MoistureType>(v);
             break;
         case Field::Biome:
-            t.biomeType = v;
+            t.BiomeType = v;
             break;
         case Field::Height:
-            t.heightValue = Loaded(v);
+            t.HeightValue = Loaded(v);
             break;
         case Field::Heat:
-            t.heatValue = Loaded(v);
+            t.HeatValue = Loaded(v);
             break;
         case Field::Moisture:
-            t.moistureValue = Loaded(v);
+            t.MoistureValue = Loaded(v);
             break;
         case Field::WaterHeight:
-            t.waterHeightValue = Loaded(v);
+            t.WaterHeightValue = Loaded(v);
             break;
         case Field::X:
             t.x = v;
@@ -157,34 +157,34 @@ void Put(Tile& t, Field f, int32_t v) {
             t.y = v;
             break;
         case Field::Bitmask:
-            t.bitmask = v;
+            t.Bitmask = v;
             break;
         case Field::BiomeBitmask:
-            t.biomeBitmask = v;
+            t.BiomeBitmask = v;
             break;
         case Field::Collidable:
-            t.collidable = v == 1;
+            t.Collidable = v == 1;
             break;
         case Field::FloodFilled:
-            t.floodFilled = v == 1;
+            t.FloodFilled = v == 1;
             break;
         case Field::HeightUpdated:
-            t.heightUpdated = v == 1;
+            t.HeightUpdated = v == 1;
             break;
         case Field::RiverSize:
-            t.riverSize = v;
+            t.RiverSize = v;
             break;
         case Field::PatternIndex:
-            t.villagePatternIndex = v;
+            t.VillagePatternIndex = v;
             break;
         case Field::VillageId:
-            t.villageId = v;
+            t.VillageId = v;
             break;
         case Field::VillageX:
-            t.villagePositionX = v;
+            t.PositionInVillage.x = v;
             break;
         case Field::VillageZ:
-            t.villagePositionZ = v;
+            t.PositionInVillage.z = v;
             break;
     }
 }
@@ -262,10 +262,11 @@ std::unique_ptr<TileGrid> WorldMapFile::Deserialize(std::span<const uint8_t> byt
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             const Tile& t = tiles->At(x, y);
-            const bool noVillage = t.villagePatternIndex == -1 && t.villageId == -1;
-            const bool village = t.villagePatternIndex >= 0 && t.villagePatternIndex < kVillageLayouts &&
-                                 t.villageId >= 0 && t.villageId < kMaxVillages && t.villagePositionX >= 0 &&
-                                 t.villagePositionX < 4 && t.villagePositionZ >= 0 && t.villagePositionZ < 3;
+            const bool noVillage = t.VillagePatternIndex == -1 && t.VillageId == -1;
+            const bool village = t.VillagePatternIndex >= 0 && t.VillagePatternIndex < kVillageLayouts &&
+                                 t.VillageId >= 0 && t.VillageId < kMaxVillages &&
+                                 t.PositionInVillage.x >= 0 && t.PositionInVillage.x < 4 &&
+                                 t.PositionInVillage.z >= 0 && t.PositionInVillage.z < 3;
             if (!noVillage && !village) return fail("map with a village index out of range");
         }
     return tiles;
@@ -275,11 +276,11 @@ void WorldMapFile::RoundToStored(TileGrid& tiles) {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             Tile& t = tiles.At(x, y);
-            t.heightValue = Loaded(Stored(t.heightValue));
-            t.heatValue = Loaded(Stored(t.heatValue));
-            t.moistureValue = Loaded(Stored(t.moistureValue));
-            t.waterHeightValue = Loaded(Stored(t.waterHeightValue));
-            t.rivers.clear();  // river paths belong to the generator and are not stored
+            t.HeightValue = Loaded(Stored(t.HeightValue));
+            t.HeatValue = Loaded(Stored(t.HeatValue));
+            t.MoistureValue = Loaded(Stored(t.MoistureValue));
+            t.WaterHeightValue = Loaded(Stored(t.WaterHeightValue));
+            t.Rivers.clear();  // river paths belong to the generator and are not stored
         }
 }
 

@@ -57,6 +57,8 @@ IRpcClient* OrvikNetworkManager::ClientRpc() const {
 }
 
 void OrvikNetworkManager::OnCreate() {
+    // The stack outlives the scene that started it: a host loads its world after it starts serving.
+    if (!Object().Parent()) GetStage().KeepAcrossScenes(Object());
     gCurrent = this;
 }
 
@@ -189,6 +191,9 @@ std::int32_t OrvikNetworkManager::NewNetworkId() {
 
 void OrvikNetworkManager::Adopt(OrvikNetworkSpawnableObject& object) {
     object.SetManager(Object().Id());
+    // Replicated objects live as long as the network says, not as long as a scene: a host serves from
+    // the menu and goes on serving when its world loads.
+    GetStage().KeepAcrossScenes(object.Object());
 }
 
 OrvikNetworkSpawnableObject* OrvikNetworkManager::Resolve(engine::ObjectId id) const {

@@ -67,6 +67,15 @@ DialogMessageHandler::DialogMessageHandler(engine::ui::Canvas& canvas) {
         _fade = &_panelButton->AddComponent<AlphaTweak>(backdrop, 0.0f, shade.a / 255.0f, 0.2f);
         _faded = _fade->TweakCompleted.Subscribe([backdrop, shade] { backdrop->SetColor(shade); });
     }
+    // The message panel grows into place as the backdrop fades in; the two start together.
+    if (engine::ui::Element* panel = _root->Find("AdvancedDialogWindow")) {
+        _pop = &panel->AddComponent<ScaleTweak>(panel, glm::vec3(0.9f, 0.9f, 1), glm::vec3(1), 0.2f);
+        _popped = _pop->TweakCompleted.Subscribe([panel] { panel->SetScale({1, 1}); });
+    }
+    std::vector<BaseTweak*> group;
+    if (_fade) group.push_back(_fade);
+    if (_pop) group.push_back(_pop);
+    _comingUp = &_root->AddComponent<TweakController>(std::move(group));
     _window = std::make_unique<AdvancedDialogWindow>(_root->Find("AdvancedDialogWindow"));
     _window->Hide();
     // A button has run its action by now; an action that opened a new dialog keeps it open, since the
@@ -80,6 +89,7 @@ DialogMessageHandler::DialogMessageHandler(engine::ui::Canvas& canvas) {
 DialogMessageHandler::~DialogMessageHandler() {
     _clicked.Disconnect();
     _faded.Disconnect();
+    _popped.Disconnect();
     _window.reset();
     if (_root) _root->Destroy();
 }
@@ -123,8 +133,8 @@ void DialogMessageHandler::Show(const std::string& message, const std::string& l
     const bool comingUp = !_root->ActiveSelf();
     _root->SetActive(true);
     _root->SetAsLastSibling();
-    if (comingUp && _fade) _fade->Alpha();
     _window->Show();
+    if (comingUp && _comingUp) _comingUp->Tweak(false);
     if (_panelButton) _panelButton->SetActive(true);
 }
 

@@ -17,6 +17,8 @@ class Element;
 namespace vm {
 
 class AlphaTweak;
+class ScaleTweak;
+class TweakController;
 
 /// A dialog window: a message and the caption and action of up to three buttons. A button runs its
 /// own action, then raises OnClick, on which the owner closes the dialog. A tap on the window's body
@@ -82,6 +84,10 @@ class DialogMessageHandler {
     engine::ui::Element* _panelButton = nullptr;
     AlphaTweak* _fade = nullptr;  // on the backdrop, which owns it
     engine::Connection _faded;
+    ScaleTweak* _pop = nullptr;  // on the message panel, which owns it
+    engine::Connection _popped;
+    TweakController* _comingUp = nullptr;  // both of them, on the dialog's root
+
     std::unique_ptr<AdvancedDialogWindow> _window;
     engine::Connection _clicked;
     Action _backAction;

@@ -140,7 +140,8 @@ void StatsViewer::ShakeOrPulse(Bar& bar, int current) {
 void StatsViewer::OnHealthChange(int current, int max) {
     Bar& bar = _bars[Health];
     FillBar(bar, max > 0 ? static_cast<float>(current) / static_cast<float>(max) : 0);
-    if (static_cast<float>(current) <= LIMIT_VALUE || (current != bar.current && bar.current != bar.max)) {
+    // The values shown start at 0, so the first showing of a healthy bar shakes it once.
+    if (static_cast<float>(current) <= LIMIT_VALUE || (current != bar.current && bar.current != max)) {
         ShakeOrPulse(bar, current);
         if (current == 0) {
             SetLimit(_bars[Oxygen], false);
@@ -155,7 +156,7 @@ void StatsViewer::OnHealthChange(int current, int max) {
 void StatsViewer::OnHungerChange(int current, int max) {
     Bar& bar = _bars[Hunger];
     FillBar(bar, max > 0 ? static_cast<float>(current) / static_cast<float>(max) : 0);
-    if (static_cast<float>(current) <= LIMIT_VALUE || (current != bar.current && bar.current != bar.max)) {
+    if (static_cast<float>(current) <= LIMIT_VALUE || (current != bar.current && bar.current != max)) {
         ShakeOrPulse(bar, current);
     }
     bar.current = current;

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/System.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
@@ -49,6 +50,12 @@ engine::ui::Element* MainMenu::Load(const char* file) {
 }
 
 void MainMenu::OnCreate() {
+    const engine::DeviceInfo device = engine::GetDeviceInfo();
+    engine::LogInfo("Model {}", device.Model);
+    engine::LogInfo("Name {}", device.Name);
+    engine::LogInfo("Type {}", device.Type);
+    engine::LogInfo("Frequency {}", device.Frequency);
+    engine::LogInfo("Proc {}", device.Processor);
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     GameSettings* settings = services ? services->GameSettings() : nullptr;
 

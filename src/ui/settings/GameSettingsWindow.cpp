@@ -23,7 +23,6 @@
 namespace vm {
 
 namespace {
-constexpr int kMaxMultiplayerRenderValue = 9;
 constexpr int kMaxNickNameLength = 25;
 constexpr const char* kGame = "Frame/GameSettingsPanel";
 constexpr const char* kControls = "Frame/ControlSettingsPanel";
@@ -71,8 +70,7 @@ void GameSettingsWindow::SetUpControls() {
                       std::function<void(float)> changed, bool valueFirst = false) {
         auto* s = FindPart<engine::ui::Slider>(root, path);
         if (!s) return static_cast<engine::ui::Slider*>(nullptr);
-        s->SetRange(min, max);
-        s->SetWholeNumbers(whole);
+        InitializeSlider(*s, min, max, whole);
         if (valueFirst) s->SetValueWithoutNotify(value);
         if (changed) _hooks.push_back(s->ValueChanged.Subscribe(changed));
         if (!valueFirst) s->SetValue(value);
@@ -96,10 +94,10 @@ void GameSettingsWindow::SetUpControls() {
            [this](float v) { _settings.SetSensivity(v); });
 
     int maximum = _settings.MaxWorldSize();
-    if (NetworkServiceLocator::I().IsMultiplayer()) maximum = std::min(maximum, kMaxMultiplayerRenderValue);
+    if (NetworkServiceLocator::I().IsMultiplayer()) maximum = std::min(maximum, MAX_MULTIPLAYER_RENDER_VALUE);
     if (auto* distance = slider(
             "Frame/GraphicSettingsPanel/RenderDistanceRow/RenderDistance", 3, static_cast<float>(maximum),
-            false, static_cast<float>(_settings.RenderDistanceUI()), [this](float v) {
+            false, static_cast<float>(_settings.RenderDistance()), [this](float v) {
                 ShowValue("Frame/GraphicSettingsPanel/RenderDistanceRow/RenderDistanceValue", Truncated(v));
             })) {
         _renderDistance = std::make_unique<AdvancedSlider>(*distance);
@@ -110,6 +108,11 @@ void GameSettingsWindow::SetUpControls() {
         }));
         ShowValue("Frame/GraphicSettingsPanel/RenderDistanceRow/RenderDistanceValue",
                   _settings.RenderDistanceUI());
+        // The scale under the slider that fits its maximum; the others stay as laid out.
+        const char* marks = maximum == 7   ? "Frame/GraphicSettingsPanel/RenderDistanceMarks/Scale/Max7"
+                            : maximum == 9 ? "Frame/GraphicSettingsPanel/RenderDistanceMarks/Scale/Max9"
+                                           : "Frame/GraphicSettingsPanel/RenderDistanceMarks/Scale/MaxOther";
+        if (engine::ui::Element* shown = root->Find(marks)) shown->SetActive(true);
     }
     toggle("Frame/GraphicSettingsPanel/Bobbing", _settings.Bobbing(),
            [this](bool on) { _settings.SetBobbing(on); });
@@ -155,6 +158,12 @@ void GameSettingsWindow::SetUpControls() {
             ShowCamTypeName(static_cast<float>(mode));
         }));
     }
+}
+
+void GameSettingsWindow::InitializeSlider(engine::ui::Slider& slider, float min, float max,
+                                          bool wholeNumbers) {
+    slider.SetRange(min, max);
+    slider.SetWholeNumbers(wholeNumbers);
 }
 
 void GameSettingsWindow::Show() {

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace engine::ui {
+class Slider;
+}
+
 namespace vm {
 
 class AdvancedSlider;
@@ -18,11 +22,17 @@ class GameSettings;
 /// the game; the settings must outlive it. Main thread only.
 class GameSettingsWindow final : public BaseWindow {
   public:
+    /// The highest render distance while the world is a multiplayer one.
+    static constexpr int MAX_MULTIPLAYER_RENDER_VALUE = 9;
+
     GameSettingsWindow(engine::ui::Element* root, GameSettings& settings);
     ~GameSettingsWindow() override;
 
     /// Opens on the game tab, with the gender read afresh.
     void Show() override;
+
+    /// Sets a slider's range and whether it snaps to whole numbers.
+    static void InitializeSlider(engine::ui::Slider& slider, float min, float max, bool wholeNumbers);
 
     /// The intro comics were asked for; the menu plays them.
     engine::Event<> WatchComicsClick;

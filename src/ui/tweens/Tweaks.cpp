@@ -28,7 +28,11 @@ void BaseTweak::Update(float seconds) {
     for (int i = 0; i < completed; ++i) TweakCompleted.Raise();
 }
 
-ScaleTweak::ScaleTweak(engine::ui::Element* target, glm::vec2 startScale, glm::vec2 targetScale,
+void BaseTweak::OnActiveChanged(bool active) {
+    if (!active) _runs.clear();
+}
+
+ScaleTweak::ScaleTweak(engine::ui::Element* target, glm::vec3 startScale, glm::vec3 targetScale,
                        float duration)
     : _target(target), _startScale(startScale), _targetScale(targetScale), _duration(duration) {}
 
@@ -45,10 +49,13 @@ void ScaleTweak::ProcessTweak(bool inverse) {
 
 void ScaleTweak::Scale() {
     if (!_target) return;
-    glm::vec2 from = _startScale, to = _targetScale;
+    glm::vec3 from = _startScale, to = _targetScale;
     if (Inverse) std::swap(from, to);
     engine::ui::Element* target = _target;
-    Start(_duration, [target, from, to](float t) { target->SetScale(from + (to - from) * t); });
+    Start(_duration, [target, from, to](float t) {
+        const glm::vec3 scale = from + (to - from) * t;
+        target->SetScale({scale.x, scale.y});
+    });
 }
 
 AlphaTweak::AlphaTweak(engine::ui::Image* target, float startAlpha, float targetAlpha, float duration)

@@ -3,7 +3,7 @@
 #include "engine/base/Event.h"
 #include "engine/ui/Component.h"
 
-#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <functional>
 #include <memory>
@@ -28,6 +28,8 @@ class BaseTweak : public engine::ui::Component {
 
     virtual void ProcessTweak(bool inverse) { Inverse = inverse; }
     void Update(float seconds) override;
+    /// Deactivating the element stops every run, without a completion.
+    void OnActiveChanged(bool active) override;
     std::size_t Running() const { return _runs.size(); }
 
   protected:
@@ -43,10 +45,11 @@ class BaseTweak : public engine::ui::Component {
     std::vector<Run> _runs;
 };
 
-/// Scales an element between two local scales.
+/// Scales an element between two local scales. The interface is flat: the depth component is carried
+/// with the others but has nothing to scale.
 class ScaleTweak final : public BaseTweak {
   public:
-    ScaleTweak(engine::ui::Element* target, glm::vec2 startScale, glm::vec2 targetScale, float duration);
+    ScaleTweak(engine::ui::Element* target, glm::vec3 startScale, glm::vec3 targetScale, float duration);
     std::unique_ptr<engine::ui::Component> Clone() const override;
     void ProcessTweak(bool inverse) override;
     /// Starts with the current Inverse.
@@ -54,8 +57,8 @@ class ScaleTweak final : public BaseTweak {
 
   private:
     engine::ui::Element* _target;
-    glm::vec2 _startScale;
-    glm::vec2 _targetScale;
+    glm::vec3 _startScale;
+    glm::vec3 _targetScale;
     float _duration;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/light/BlockLightTable.h"
@@ -323,12 +324,13 @@ struct Area {
             for (int j = 0; j < 3; ++j) {
                 Chunk* c = chunks[i][j];
                 if (c == nullptr || c->Generation() != generations[i][j] || c->IsCached()) continue;
-                if (written[i][j].any()) PublishChunk(*c, written[i][j]);
+                if (written[i][j].any()) MakeLightCopy(*c, written[i][j]);
             }
         }
     }
 
-    static void PublishChunk(Chunk& c, const std::bitset<256>& columns) {
+    static void MakeLightCopy(Chunk& c, const std::bitset<256>& columns) {
+        engine::LogInfo("[LightProcessor5] - MakeLightCopy");
         LightProcessor5& light = c.LightProcessor();
         uint8_t own = 0;
         std::array<uint8_t, 4> sides{};  // Right, Left, Forward, Back

@@ -44,12 +44,17 @@ bool ChunkletGO::RenderMesh(const MeshData& mesh, const WorldObjects& materials,
     _mesh->SetPositions(mesh.Vertices());
     _mesh->SetUvs(mesh.Uv());
     _mesh->SetColors(AsColors(mesh.Colors()));
-    _mesh->SetSubMeshCount(MeshData::SubMeshCount);
+    // One sub-mesh per kind that has triangles, in kind order, each with that kind's material.
+    int used = 0;
+    for (int k = 0; k < MeshData::SubMeshCount; ++k) used += mesh.Triangles(k).empty() ? 0 : 1;
+    _mesh->SetSubMeshCount(used);
+    int slot = 0;
     for (int k = 0; k < MeshData::SubMeshCount; ++k) {
-        _mesh->SetIndices(k, mesh.Triangles(k));
-        _renderable.SetMaterial(
-            k, mesh.Triangles(k).empty() ? nullptr : materials.ChunkletMaterial(k, lowPerformance));
+        if (mesh.Triangles(k).empty()) continue;
+        _mesh->SetIndices(slot, mesh.Triangles(k));
+        _renderable.SetMaterial(slot++, materials.ChunkletMaterial(k, lowPerformance));
     }
+    for (; slot < MeshData::SubMeshCount; ++slot) _renderable.SetMaterial(slot, nullptr);
     _renderable.SetEnabled(true);
     return true;
 }

@@ -54,6 +54,15 @@ TEST_F(SmallAtlases, ADamagedIndexGivesNoSprites) {
     EXPECT_EQ(sprites.GetCloudSprite(7), nullptr);
 }
 
+TEST_F(SmallAtlases, ARepeatedSpriteNameFailsItsAtlas) {
+    ASSERT_TRUE(WriteFileAtomically(folder / "items.json", R"({"texture": "items.png", "sprites":
+        {"1": [0, 0, 16, 16], "35_3": [16, 0, 16, 16], "1": [32, 0, 16, 16]}})"));
+    SpriteManager sprites(folder);
+    EXPECT_EQ(sprites.ItemIconCount(), 0u);
+    EXPECT_EQ(sprites.GetItemIcon(ItemId::Stone, 0), nullptr);
+    EXPECT_NE(sprites.GetCloudSprite(7), nullptr);  // the other atlas is not touched
+}
+
 TEST(BuiltAtlases, HoldAnIconForStone) {
     auto textures = engine::ExecutableDirectory() / "assets" / "textures";
     if (!std::filesystem::exists(textures / "items.json")) GTEST_SKIP() << "the item icons are not built";

@@ -1,4 +1,5 @@
 #include "core/threading/ThreadProcessor.h"
+#include "core/threading/TimedLock.h"
 
 #include "support/WaitFor.h"
 
@@ -173,6 +174,25 @@ TEST(ThreadProcessor, StopEmptiesWorkersButTheMainQueueStillDrains) {
     EXPECT_EQ(threads.GetTaskCount(static_cast<Priority>(7)), 0u);
     EXPECT_FALSE(threads.GetTasks(Priority::MainThread).has_value());
     EXPECT_TRUE(threads.GetTasks(Priority::Low).has_value());
+}
+
+TEST(TimedLock, HoldsTheLockForItsScopeAndGivesUpWhenItCannotGetIt) {
+    std::timed_mutex shared;
+    {
+        auto held = TimedLock::Lock(shared);
+        std::thread other([&] {
+            try {
+                auto second = TimedLock::Lock(shared, std::chrono::milliseconds(20));
+                ADD_FAILURE() << "the lock was held";
+            } catch (const LockTimeoutException& e) {
+                EXPECT_STREQ(e.what(), "Timeout waiting for lock");
+            }
+        });
+        other.join();
+    }
+    std::thread after(
+        [&] { EXPECT_NO_THROW(auto again = TimedLock::Lock(shared, std::chrono::milliseconds(20))); });
+    after.join();
 }
 
 }  // namespace

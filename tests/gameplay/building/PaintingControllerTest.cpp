@@ -2,11 +2,13 @@
 
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
+#include "engine/base/Log.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 
 namespace vm {
@@ -36,12 +38,19 @@ struct Wall {
 TEST(PaintingControllerTest, AFreeWallOffersEverySizeAndNoPictureHangsOnAFloorOrAChest) {
     Wall wall;
     std::set<std::pair<int, int>> seen;
+    std::string log;
+    engine::SetLogSink([&log](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
     for (int i = 0; i < 200; ++i) {
-        const auto extent = PaintingController::PickExtent(wall.fixture.world, Direction::South,
-                                                           {0, 10, kWallZ - 1}, wall.random);
+        std::uint8_t picture = 99;
+        const auto extent = PaintingController::GetPaintingSize(wall.fixture.world, Direction::South,
+                                                                {0, 10, kWallZ - 1}, picture, wall.random);
         ASSERT_TRUE(extent);
+        EXPECT_EQ(PaintingController::GetSize(picture), *extent);
         seen.insert({extent->h, extent->v});
     }
+    engine::SetLogSink(nullptr);
+    // Each choice is logged with its size and picture: the only 4 x 2 picture is number 11.
+    EXPECT_NE(log.find("Painting size [3,1], number 11"), std::string::npos);
     // A south-facing picture runs toward +x from its start cell; the wall is four high there, so all
     // seven sizes fit.
     EXPECT_EQ(seen.size(), 7u);
@@ -74,14 +83,14 @@ TEST(PaintingControllerTest, TheOnlyFreeCellGivesASmallPictureAndRemovingAPartTa
     for (int trial = 0; trial < 200; ++trial) {
         ASSERT_TRUE(PaintingController::Build(open.fixture.world, start, Direction::North, open.random));
         const BlockData first = open.fixture.world.GetBlock(start);
-        if (PaintingController::ExtentOf(first.DecorId()) != PaintingController::Extent{3, 2}) {
+        if (PaintingController::GetSize(first.DecorId()) != PaintingController::Extent{3, 2}) {
             PaintingController::Remove(open.fixture.world, start, first);
             ASSERT_EQ(open.Count(), 0);
             continue;
         }
         EXPECT_EQ(open.Count(), 12);
         // Part (1, 1) of a south-facing picture lies one cell toward +x and one up.
-        const Vector3i middle = PaintingController::PartPosition(Direction::South, start, 1, 1);
+        const Vector3i middle = PaintingController::GetPaintingPartPosition(Direction::South, start, 1, 1);
         EXPECT_EQ(middle, Vector3i(5, 11, kWallZ - 1));
         const BlockData part = open.fixture.world.GetBlock(middle);
         EXPECT_EQ(part.AdditionalData(), 1 * 3 + 1);

@@ -268,6 +268,23 @@ TEST(BlockUseTest, FlintAndSteelLightsFireOnlyWhereFireMayBurn) {
     const Vector3i glassTop(8, kGround + 1, 4);
     f.Set(glassTop, BlockData(ItemId::Glass, 0));
     EXPECT_FALSE(f.Tap(glassTop, {0, 1, 0}));  // glass is no floor for fire
+
+    // Blueprint ghosts are air to these tests: a ghost of water above or of glass below lets fire burn.
+    auto ghost = [](ItemId id) {
+        BlockData cell(id, 0);
+        cell.SetIsBlueprint(true);
+        return cell;
+    };
+    const Vector3i wall(10, kGround + 2, 4);
+    f.Set(wall, BlockData(ItemId::Wooden_Planks, 0));
+    f.Set(wall + Vector3i(1, 1, 0), ghost(ItemId::Flowing_Water));
+    f.Set(wall + Vector3i(1, -1, 0), ghost(ItemId::Glass));
+    ASSERT_TRUE(f.Tap(wall, {1, 0, 0}));
+    EXPECT_EQ(f.Get(wall + Vector3i(1, 0, 0)).GetItemId(), ItemId::Fire);
+    const Vector3i wet(12, kGround + 2, 4);
+    f.Set(wet, BlockData(ItemId::Wooden_Planks, 0));
+    f.Set(wet + Vector3i(1, 1, 0), BlockData(ItemId::Flowing_Water, 0));
+    EXPECT_FALSE(f.Tap(wet, {1, 0, 0}));  // real water above puts the spark out
 }
 
 TEST(BlockUseTest, FlintAndSteelOnTntPrimesItWithTheFullFuseInTheLightersName) {

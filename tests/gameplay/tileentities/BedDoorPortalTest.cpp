@@ -147,6 +147,39 @@ TEST(DoorTest, TheHingeFollowsTheBlockBesideAndTogglingWritesBothHalves) {
     EXPECT_FALSE(doors.GetEntity(pos));
 }
 
+TEST(DoorTest, EachToggleAndRemovalIsAnnouncedOnceAndLeavesFullAirCells) {
+    TileWorld w;
+    const Vector3i pos{10, test::kGround + 1, 10}, above = pos + Vector3i{0, 1, 0};
+    auto& doors = w.tiles.GetDoorManager();
+    std::vector<std::vector<Vector3i>> announced;
+    std::vector<BlockData> written;
+    auto hook = w.fixture.world.BlockChanged.Subscribe([&](Chunk&, const std::vector<Vector3i>& at,
+                                                           const std::vector<BlockData>&,
+                                                           const std::vector<BlockData>& cells) {
+        announced.push_back(at);
+        written = cells;
+    });
+    ASSERT_TRUE(doors.BuildDoor(ItemId::Iron_Door, pos, Direction::East));
+    ASSERT_TRUE(doors.RegisterEntity(above));
+    w.RunQueue();
+    EXPECT_EQ(announced.size(), 1u);
+    for (int toggle = 1; toggle <= 2; ++toggle) {
+        doors.GetDoor(pos)->TryOpenCloseDoor();
+        w.RunQueue();
+        ASSERT_EQ(announced.size(), 1u + toggle);
+        EXPECT_EQ(announced.back(), (std::vector<Vector3i>{pos, above}));
+    }
+    doors.DestroyDoor(pos);
+    w.RunQueue();
+    ASSERT_EQ(announced.size(), 4u);
+    for (const Vector3i& half : {pos, above}) {
+        EXPECT_EQ(w.Cell(half).GetItemId(), ItemId::Air);
+        EXPECT_EQ(w.Cell(half).HeightWidth(), BlockDatas::AirBlock.HeightWidth());
+    }
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].HeightWidth(), BlockDatas::AirBlock.HeightWidth());
+}
+
 struct PortalWorld : TileWorld {
     std::vector<PortalData> portals;
     RandomManager random = RandomManager::WithSeed(3);

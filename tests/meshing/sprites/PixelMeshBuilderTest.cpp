@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -98,6 +99,14 @@ TEST(PixelMesh, TheRectangleNeverReadsPastTheTexture) {
         EXPECT_GT(mesh->VertexCount(), 0u);
     }
     EXPECT_EQ(PixelMeshBuilder(MeshQuality::High).BuildMesh(nullptr, {1, 1, 1}, true, true), nullptr);
+    // A quality outside the three has no builder and builds nothing.
+    PixelMeshBuilder unknown(static_cast<MeshQuality>(3));
+    EXPECT_EQ(unknown.BuildMesh(&sprite, {1, 1, 1}, true, true), nullptr);
+    EXPECT_THROW(
+        LowPMB::GetVertCoordinates({0, 0}, static_cast<BasePMB::Corner>(1), BasePMB::Side::Front, {1, 1, 1}),
+        std::out_of_range);
+    EXPECT_EQ(BasePMB::GetNormal(static_cast<BasePMB::Corner>(1), BasePMB::Side::Back), glm::vec3(0, 0, 0));
+    EXPECT_EQ(BasePMB::Int2({3, 4}).ToString(), "(3,4)");
 }
 
 TEST(PixelMesh, OneBuilderBuildsIndependentMeshes) {

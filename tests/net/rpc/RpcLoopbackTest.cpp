@@ -267,6 +267,53 @@ TEST_P(RpcLoopbackTest, AClientThatLosesTheHostTearsEverythingDown) {
     EXPECT_FALSE(game->Client().IsConnected());
 }
 
+TEST_P(RpcLoopbackTest, SeveralClientsJoinSendAndDropAtOnce) {
+    std::vector<std::unique_ptr<Side>> games;
+    for (int i = 0; i < 4; ++i) games.push_back(Join("80000" + std::to_string(i)));
+    auto sides = [&] {
+        std::vector<Side*> all{&host};
+        for (auto& g : games) all.push_back(g.get());
+        return all;
+    };
+    ASSERT_TRUE(RunUntil([&] { return Linked() == 4; }, sides()));
+    auto* ticker = host.manager->Spawn<TestTicker>();
+    ASSERT_TRUE(ticker);
+
+    // Every frame each client sends, the host calls and changes a variable; two clients leave and
+    // two new ones join while that goes on.
+    int frame = 0;
+    auto busy = [&] {
+        for (auto* side : sides()) side->Frame();  // the joiners too
+        ++frame;
+        ticker->tick = frame;
+        for (auto* p : host.All<TestPlayer>()) {
+            if (p->Connection().RpcConnectionId != kUnlinkedConnectionId)
+                p->SendReliableMessage("RpcHeard", NetworkTarget::Client, Priority::MainThread,
+                                       {MakeArg(std::to_string(frame))});
+        }
+        for (auto& g : games) {
+            for (auto* p : g->All<TestPlayer>()) {
+                if (p->IsLocalPlayer())
+                    p->SendUnreliableMessage("CmdMove", NetworkTarget::Server, Priority::Low,
+                                             {Vector3f{1, 0, 0}});
+            }
+        }
+        if (frame == 40) {
+            games[0]->manager->Disconnect({});
+            games[1]->manager->Disconnect({});
+        }
+        if (frame == 60) {
+            games.push_back(Join("800010"));
+            games.push_back(Join("800011"));
+        }
+        return frame > 60 && Linked() == 4 && games.back()->All<TestTicker>().size() == 1;
+    };
+    ASSERT_TRUE(RunUntil([&] { return busy(); }, {}));
+    ASSERT_TRUE(RunUntil([&] { return games.back()->All<TestTicker>()[0]->tick > 0; }, sides()));
+    EXPECT_EQ(host.manager->disconnected.size(), 2u);
+    for (std::size_t i = 2; i < games.size(); ++i) EXPECT_TRUE(games[i]->Client().IsConnected());
+}
+
 INSTANTIATE_TEST_SUITE_P(Providers, RpcLoopbackTest,
                          ::testing::Values(TransportLayerProviderType::Udp, TransportLayerProviderType::Tcp),
                          [](const auto& info) {

@@ -170,8 +170,12 @@ TEST_F(MenuWindowsTest, TheDialogRunsAButtonsActionThenClosesUnlessTheActionOpen
     auto* backdrop = FindPart<engine::ui::Image>(root, "PanelButton");
     ASSERT_NE(backdrop, nullptr);
     EXPECT_EQ(backdrop->GetColor().a, 0);
+    // The panel grows into place with it.
+    engine::ui::Element* panel = root->Find("AdvancedDialogWindow");
+    EXPECT_FLOAT_EQ(panel->Scale().x, 0.9f);
     Run(0.5f);
     EXPECT_EQ(backdrop->GetColor().a, 200);
+    EXPECT_FLOAT_EQ(panel->Scale().x, 1);
     Tap(root, "AdvancedDialogWindow/Buttons/LeftButton");
     EXPECT_EQ(left, 1);
     EXPECT_FALSE(dialog.IsOpen());

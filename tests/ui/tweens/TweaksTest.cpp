@@ -12,7 +12,7 @@ class TweaksTest : public testing::WindowTest {};
 
 TEST_F(TweaksTest, AScaleRunAppliesEachFrameBelowTheEndAndCompletesWithoutTheEndValue) {
     engine::ui::Element& target = canvas.Root().CreateChild("Target");
-    ScaleTweak tween(&target, {1, 1}, {2, 2}, 0.5f);
+    ScaleTweak tween(&target, {1, 1, 1}, {2, 2, 2}, 0.5f);
     int completed = 0;
     auto c = tween.TweakCompleted.Subscribe([&] { ++completed; });
     tween.Scale();
@@ -47,7 +47,7 @@ TEST_F(TweaksTest, AnAlphaRunKeepsTheColourAndAZeroDurationCompletesInTheNextFra
 TEST_F(TweaksTest, AControllerStartsItsGroupAndReportsOnlyTheFirstCompletionOfItsLife) {
     engine::ui::Element& a = canvas.Root().CreateChild("A");
     engine::ui::Element& b = canvas.Root().CreateChild("B");
-    ScaleTweak fast(&a, {1, 1}, {2, 2}, 0.1f), slow(&b, {1, 1}, {3, 3}, 1);
+    ScaleTweak fast(&a, {1, 1, 1}, {2, 2, 2}, 0.1f), slow(&b, {1, 1, 1}, {3, 3, 3}, 1);
     TweakController controller({&fast, &slow});
     int reported = 0;
     auto c = controller.TweakCompleted.Subscribe([&] { ++reported; });
@@ -62,6 +62,23 @@ TEST_F(TweaksTest, AControllerStartsItsGroupAndReportsOnlyTheFirstCompletionOfIt
     controller.Tweak(false);
     for (int i = 0; i < 70; ++i) fast.Update(1.0f / 60);
     EXPECT_EQ(reported, 1) << "a controller reports once in its life";
+}
+
+TEST_F(TweaksTest, DeactivatingTheElementStopsItsRunsWithoutACompletion) {
+    engine::ui::Element& target = canvas.Root().CreateChild("Target");
+    auto& tween = target.AddComponent<ScaleTweak>(&target, glm::vec3(1), glm::vec3(2), 1.0f);
+    int completed = 0;
+    auto c = tween.TweakCompleted.Subscribe([&] { ++completed; });
+    tween.Scale();
+    tween.Scale();
+    tween.Update(0.25f);
+    ASSERT_EQ(tween.Running(), 2u);
+    target.SetActive(false);
+    EXPECT_EQ(tween.Running(), 0u);
+    target.SetActive(true);
+    tween.Update(2.0f);
+    EXPECT_EQ(completed, 0);
+    EXPECT_NEAR(target.Scale().x, 1.25f, 1e-5);
 }
 
 }  // namespace

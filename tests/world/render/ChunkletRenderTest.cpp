@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 #include "blocks/BlockDatas.h"
@@ -83,6 +84,35 @@ TEST_F(ChunkletRenderTest, OneBlockInOpenSkyIsDrawnAndDiggingItTakesItAway) {
     Settle();
     EXPECT_EQ(centre.GetChunklet(2).Renderer(), nullptr);
     EXPECT_EQ(world.ChunkletGOsInUse(), 0u);
+}
+
+TEST_F(ChunkletRenderTest, ASubMeshIsMadeForEachKindWithTrianglesInKindOrder) {
+    MeshData mesh;
+    for (int kind : {7, 0, 3}) {
+        for (int i = 0; i < 4; ++i) {
+            mesh.AddVertex({float(i & 1), float(i >> 1), float(kind)});
+            mesh.AddColor({});
+            mesh.AddUv({});
+        }
+        mesh.AddQuadTriangles(false, kind);
+    }
+    ChunkletGO go(scene);
+    go.Init({0, 16, 0});
+    ASSERT_TRUE(go.RenderMesh(mesh, objects, false));
+    ASSERT_EQ(go.GetMesh()->SubMeshCount(), 3);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(go.Renderer().GetMaterial(slot), objects.ChunkletMaterial(std::array{0, 3, 7}[slot], false))
+            << slot;
+    EXPECT_EQ(go.Renderer().GetMaterial(3), nullptr);
+    EXPECT_EQ(go.GetMesh()->Indices(1).front(), 8u);  // kind 3's quad was the third one written
+
+    // A light-only result must match the mesh on screen, colour for colour.
+    MeshData light;
+    light.OnlyLight = true;
+    for (int i = 0; i < 11; ++i) light.AddColor({});
+    EXPECT_FALSE(go.RenderMesh(light, objects, false));
+    light.AddColor({});
+    EXPECT_TRUE(go.RenderMesh(light, objects, false));
 }
 
 TEST_F(ChunkletRenderTest, LightFromANeighbourRecoloursAMeshedChunklet) {

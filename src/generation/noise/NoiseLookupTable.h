@@ -6,14 +6,14 @@ namespace vm::gen::noise {
 
 /// Fixed lookup tables of the lattice noises, indexed by a hashed byte. Built once on first use,
 /// read-only afterwards, safe to read from any thread.
-struct NoiseTables {
-    std::array<std::array<double, 2>, 256> gradient2;
-    std::array<std::array<double, 3>, 256> gradient3;
-    std::array<std::array<double, 4>, 256> gradient4;
-    std::array<std::array<double, 6>, 256> gradient6;
-    std::array<double, 256> white;
+struct NoiseLookupTable {
+    std::array<std::array<double, 2>, 256> Gradient2D;
+    std::array<std::array<double, 3>, 256> Gradient3D;
+    std::array<std::array<double, 4>, 256> Gradient4D;
+    std::array<std::array<double, 6>, 256> Gradient6D;
+    std::array<double, 256> WhiteNoise;
 
-    static const NoiseTables& Get();
+    static const NoiseLookupTable& Get();
 };
 
 /// The reference permutation of improved lattice noise (0 to 255, each once).

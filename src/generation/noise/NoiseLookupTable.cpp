@@ -1,4 +1,4 @@
-#include "generation/noise/NoiseTables.h"
+#include "generation/noise/NoiseLookupTable.h"
 
 #include <cmath>
 #include <cstdio>
@@ -63,31 +63,31 @@ void FillUnitVectors(std::array<std::array<double, N>, 256>& rows, uint32_t salt
     }
 }
 
-NoiseTables Build() {
-    NoiseTables t{};
+NoiseLookupTable Build() {
+    NoiseLookupTable t{};
     static constexpr double g2[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
     static constexpr double g3[6][3] = {{0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
     for (int i = 0; i < 256; ++i) {
-        t.gradient2[i] = {g2[i % 4][0], g2[i % 4][1]};
-        t.gradient3[i] = {g3[i % 6][0], g3[i % 6][1], g3[i % 6][2]};
-        t.white[i] = RoundToSixDigits(2.0 * kWhiteK[i] / 63.0 - 1.0);
+        t.Gradient2D[i] = {g2[i % 4][0], g2[i % 4][1]};
+        t.Gradient3D[i] = {g3[i % 6][0], g3[i % 6][1], g3[i % 6][2]};
+        t.WhiteNoise[i] = RoundToSixDigits(2.0 * kWhiteK[i] / 63.0 - 1.0);
     }
-    FillUnitVectors(t.gradient4, 4);
-    FillUnitVectors(t.gradient6, 6);
-    t.gradient4[0] = {0.22552454980774, 0.66749286953929, 0.53967936463105, -0.46080161668515};
-    t.gradient4[1] = {0.52981737633302, 0.80705123608169, 0.25001068952995, 0.073868160904199};
-    t.gradient4[255] = {0.28392054221674, -0.049695747604861, -0.95198891214713, 0.10313374581711};
-    t.gradient6[0] = {0.31733186658157, 0.043599150809166,  -0.63578104939541,
-                      0.60224147484783, -0.061995657882187, 0.35587048501823};
-    t.gradient6[1] = {-0.54645425808647, -0.75981513883963, -0.035144342454363,
-                      0.13137365402959,  0.29650029456531,  0.13289887942467};
+    FillUnitVectors(t.Gradient4D, 4);
+    FillUnitVectors(t.Gradient6D, 6);
+    t.Gradient4D[0] = {0.22552454980774, 0.66749286953929, 0.53967936463105, -0.46080161668515};
+    t.Gradient4D[1] = {0.52981737633302, 0.80705123608169, 0.25001068952995, 0.073868160904199};
+    t.Gradient4D[255] = {0.28392054221674, -0.049695747604861, -0.95198891214713, 0.10313374581711};
+    t.Gradient6D[0] = {0.31733186658157, 0.043599150809166,  -0.63578104939541,
+                       0.60224147484783, -0.061995657882187, 0.35587048501823};
+    t.Gradient6D[1] = {-0.54645425808647, -0.75981513883963, -0.035144342454363,
+                       0.13137365402959,  0.29650029456531,  0.13289887942467};
     return t;
 }
 
 }  // namespace
 
-const NoiseTables& NoiseTables::Get() {
-    static const NoiseTables tables = Build();
+const NoiseLookupTable& NoiseLookupTable::Get() {
+    static const NoiseLookupTable tables = Build();
     return tables;
 }
 
