@@ -47,6 +47,7 @@ std::string Application::CheckAssets(const std::filesystem::path& root) {
 
 std::unique_ptr<Application> Application::Launch(const Options& options, std::string& error) {
     Options resolved = options;
+    ApplySwitches(resolved);
     if (resolved.dataDir.empty()) resolved.dataDir = engine::DefaultDataDirectory();
     if (const std::string reason = engine::PrepareWritableFolder(resolved.dataDir); !reason.empty()) {
         error = "cannot write to the data folder " + resolved.dataDir.string() + ": " + reason;

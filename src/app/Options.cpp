@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "core/config/Constants.h"
 #include "net/multiplayer/CommandLineArguments.h"
 
 #include <CLI/CLI.hpp>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <map>
 
 namespace app {
 
@@ -54,6 +56,21 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     cli.add_flag("--play", play, "Go straight into the world from the menu");
     bool bot = false;
     cli.add_flag("--bot", bot, "Go into the world and let the player fly about by itself (implies --play)");
+    const std::map<std::string, bool> onOff{{"on", true}, {"off", false}};
+    bool nativeStore = true;
+    cli.add_option("--native-store", nativeStore,
+                   "Keep chunks with the native store coder (on) or in the NBT chunk format (off)")
+        ->transform(CLI::CheckedTransformer(onOff))
+        ->capture_default_str();
+    std::optional<bool> gzipChunks;
+    cli.add_option("--gzip-chunks", gzipChunks,
+                   "Gzip the NBT chunk and region files (default: when the native store is off)")
+        ->transform(CLI::CheckedTransformer(onOff));
+    std::optional<bool> chunkRegions;
+    cli.add_option(
+           "--chunk-regions", chunkRegions,
+           "Group NBT chunks into region files of 4 x 4 chunks (default: when the native store is on)")
+        ->transform(CLI::CheckedTransformer(onOff));
     bool lanHost = false;
     auto* host =
         cli.add_flag("--lan-host", lanHost,
@@ -96,6 +113,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     options.dataDir = dataDir;
     options.play = play || bot;
     options.bot = bot;
+    options.nativeStore = nativeStore;
+    options.gzipChunks = gzipChunks;
+    options.chunkRegions = chunkRegions;
     const auto parsed = ParseSize(size);
     if (!parsed) {
         std::fprintf(stderr, "vellmark: --size wants WIDTHxHEIGHT such as 1280x800, not '%s'\n",
@@ -104,6 +124,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     }
     options.size = *parsed;
     return {options, 0};
+}
+
+void ApplySwitches(const Options& options) {
+    vm::DebugPerf::SetCpp(options.nativeStore);
+    vm::Constants::SetGZipEnabled(options.gzipChunks);
+    vm::Constants::SetRegionsEnabled(options.chunkRegions);
 }
 
 }  // namespace app

@@ -29,7 +29,15 @@ struct Options {
     glm::ivec2 size{1280, 800};
     bool play = false;  // enter the world at once
     bool bot = false;   // the player flies about with nobody at the controls
+    // Chunk storage: the native store coder, and for the game's own NBT chunk format gzip and
+    // regions (none: the defaults, which follow the native store).
+    bool nativeStore = true;
+    std::optional<bool> gzipChunks;
+    std::optional<bool> chunkRegions;
 };
+
+/// Sets the performance switches the options chose, for the run.
+void ApplySwitches(const Options& options);
 
 /// The outcome of reading the command line: options to run with, or an exit code (after --help, or
 /// after a bad option, whose one-line message has then been printed).

@@ -71,7 +71,7 @@ bool WorldGeneration::HasMap() const {
 
 std::string WorldGeneration::LoadMap() {
     if (_settings.worldType != GenerationWorldType::Endless) {
-        _noise->SetMap(NoiseGenManager::MakeFlatMap());
+        _noise->SetMap(SphericalGenerator::LoadTilesFlat());
         return "World map: uniform map of a flat world";
     }
     LoadedWorldMap map =
@@ -120,7 +120,7 @@ void WorldGeneration::StartMapLoad(MapLoadHooks hooks) {
     load->hooks.onWorker([load, install, fail] {
         try {
             if (!load->endless) {
-                std::shared_ptr<TileGrid> flat = NoiseGenManager::MakeFlatMap();
+                std::shared_ptr<TileGrid> flat = SphericalGenerator::LoadTilesFlat();
                 load->hooks.onMain([install, flat] {
                     install(flat, 30, "LoadingBuild", "World map: uniform map of a flat world");
                 });

@@ -83,7 +83,7 @@ void StoreEncoder::CodeBlockData(std::span<const std::uint64_t, kCellCount> cell
     }
 }
 
-std::vector<std::uint8_t> StoreEncoder::Close() const {
+std::vector<std::uint8_t> StoreEncoder::CloseStore() const {
     if (_inStream) throw DataError("store closed inside an open value stream");
     return Frame(_payload);
 }

@@ -18,7 +18,7 @@ constexpr std::size_t kCellBytes = 6;
 /// How an entry's bytes are laid out; stored, so the values never change.
 enum class EntryForm : std::uint8_t { Blob = 1, Values = 2, Ints16x16 = 3, Cells = 4 };
 
-/// Builds one chunk store: typed entries appended in order, framed and compressed by `Close`.
+/// Builds one chunk store: typed entries appended in order, framed and compressed by `CloseStore`.
 /// A stateless value owned by its caller; one thread at a time.
 class StoreEncoder {
   public:
@@ -33,8 +33,8 @@ class StoreEncoder {
     /// byte planes, which compress far better than the interleaved cells.
     void CodeBlockData(std::span<const std::uint64_t, kCellCount> cells, std::uint8_t type);
     /// The finished store file. Throws DataError when it would exceed kMaxStoreBytes.
-    std::vector<std::uint8_t> Close() const;
-    /// A store file around a payload of entries as Close makes one, whatever the entries hold: for
+    std::vector<std::uint8_t> CloseStore() const;
+    /// A store file around a payload of entries as CloseStore makes one, whatever the entries hold: for
     /// tools that check how readers take any payload behind a valid frame.
     static std::vector<std::uint8_t> Frame(std::span<const std::uint8_t> payload);
 

@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "core/config/Constants.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,40 @@ TEST(OptionsTest, ReadsSizeAndDataFolderAndRefusesBadOptions) {
         EXPECT_NE(parsed.exitCode, 0);
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     }
+}
+
+TEST(OptionsTest, ChooseTheChunkStorageForTheRun) {
+    {
+        const char* argv[] = {"vellmark", "--native-store",    "off", "--gzip-chunks",
+                              "off",      "--chunk-regions=on"};
+        const ParsedOptions parsed = ParseOptions(6, argv);
+        ASSERT_TRUE(parsed.options);
+        EXPECT_FALSE(parsed.options->nativeStore);
+        EXPECT_EQ(parsed.options->gzipChunks, false);
+        EXPECT_EQ(parsed.options->chunkRegions, true);
+        ApplySwitches(*parsed.options);
+        EXPECT_FALSE(vm::DebugPerf::IsCpp());
+        EXPECT_FALSE(vm::Constants::GZipEnabled());
+        EXPECT_TRUE(vm::Constants::RegionsEnabled());
+    }
+    {
+        // Left unset, gzip and regions follow the native store: off gives gzipped chunk files.
+        const char* argv[] = {"vellmark", "--native-store=off"};
+        ApplySwitches(*ParseOptions(2, argv).options);
+        EXPECT_TRUE(vm::Constants::GZipEnabled());
+        EXPECT_FALSE(vm::Constants::RegionsEnabled());
+    }
+    {
+        const char* argv[] = {"vellmark"};
+        ApplySwitches(*ParseOptions(1, argv).options);
+        EXPECT_TRUE(vm::DebugPerf::IsCpp());
+        EXPECT_FALSE(vm::Constants::GZipEnabled());
+        EXPECT_TRUE(vm::Constants::RegionsEnabled());
+    }
+    const char* argv[] = {"vellmark", "--native-store=maybe"};
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ParseOptions(2, argv).options);
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(OptionsTest, ChoosesTheProcessModeAndLeavesServerOptionsToTheNetworkRoot) {

@@ -15,7 +15,7 @@
 #include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/TerrainImage.h"
 #include "generation/worldmap/WorldMapFile.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/nbt/Nbt.h"
 
 namespace vm::gen {
@@ -40,11 +40,16 @@ TEST(WorldMapChoice, SeedsPickTheirBuiltInMapAndTerrain) {
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex(21), 10);
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex(-1), 7);
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex((std::int64_t{1} << 32) + 21), 10);  // the low 32 bits choose
-    EXPECT_EQ(TerrainTypeForSeed(40), TerrainType::TwelveKingdoms);
-    EXPECT_EQ(TerrainTypeForSeed(41), TerrainType::Mix);
-    EXPECT_EQ(TerrainTypeForSeed(-41), TerrainType::Continent);
-    EXPECT_EQ(TerrainImageName(TerrainType::Spiers, 36), "spiers1");
-    EXPECT_EQ(TerrainImageName(TerrainType::Spiers, 37), "spiers2");
+    EXPECT_EQ(GetTerrainMapType(40), TerrainType::TwelveKingdoms);
+    EXPECT_EQ(GetTerrainMapType(41), TerrainType::Mix);
+    EXPECT_EQ(GetTerrainMapType(-41), TerrainType::Continent);
+    std::string log;
+    engine::SetLogSink([&log](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+    EXPECT_EQ(GetTerrainMapPath(TerrainType::Spiers, 36), "spiers1");
+    EXPECT_EQ(GetTerrainMapPath(TerrainType::Spiers, 37), "spiers2");
+    EXPECT_THROW(GetTerrainMapPath(static_cast<TerrainType>(9), 0), std::out_of_range);
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(log, "Spiers\nSpiers\n");  // the type is named as its picture is chosen
 }
 
 TEST(WorldMapFiles, BuiltInMapsAreWholeAndRoundTrip) {
@@ -92,13 +97,31 @@ TEST(WorldMapLoading, ANewWorldCopiesItsBuiltInMapAndADamagedCopyFallsBack) {
     const LoadedWorldMap first = LoadWorldMap(source, 21, 3);
     EXPECT_EQ(first.from, LoadedWorldMap::From::BuiltIn);
     const auto stored = *ReadFileBytes(world / "sw_data.gz", 8 << 20);
-    EXPECT_EQ(gzip::Decompress(stored, 8 << 20), BuiltInBytes(10));
+    EXPECT_EQ(GZipHelper::Decompress(stored, 8 << 20), BuiltInBytes(10));
     EXPECT_EQ(LoadWorldMap(source, 21, 3).from, LoadedWorldMap::From::Stored);
-    // A damaged stored copy is skipped and kept, and the world still gets its map.
+    // A damaged stored copy is skipped and kept aside, and the world gets its map and a new copy of it.
+    std::string log;
+    engine::SetLogSink([&](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
     ASSERT_TRUE(WriteFileAtomically(world / "sw_data.gz", std::string_view("not a map")));
     const LoadedWorldMap again = LoadWorldMap(source, 21, 3);
     EXPECT_EQ(again.from, LoadedWorldMap::From::BuiltIn);
     EXPECT_FALSE(again.note.empty());
+    EXPECT_EQ(*ReadFileBytes(world / "sw_data.gz.damaged", 1 << 20),
+              std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'm', 'a', 'p'}));
+    EXPECT_EQ(GZipHelper::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20),
+              BuiltInBytes(10));
+    EXPECT_NE(log.find("Compress swdata first time"), std::string::npos) << log;
+    // A map of version 1 is deleted and a new copy written in its place.
+    nbt::File old = nbt::Read(BuiltInBytes(10));
+    old.root.AsCompound()->Set("Version", nbt::Tag{int32_t{1}});
+    ASSERT_TRUE(WriteFileAtomically(world / "sw_data.gz", GZipHelper::Compress(nbt::Write(old))));
+    EXPECT_EQ(LoadWorldMap(source, 21, 3).from, LoadedWorldMap::From::BuiltIn);
+    EXPECT_EQ(GZipHelper::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20),
+              BuiltInBytes(10));
+    EXPECT_FALSE(std::filesystem::exists(world / "sw_data.gz.damaged1"));
+    EXPECT_NE(log.find("is of an old version and is deleted"), std::string::npos) << log;
+    EXPECT_EQ(LoadWorldMap(source, 21, 3).from, LoadedWorldMap::From::Stored);
+    engine::SetLogSink(nullptr);
     std::filesystem::remove_all(world);
 }
 
@@ -132,6 +155,16 @@ TEST(NoiseLayers, ConversionsRoundHalvesToEvenAndTheMapRepeats) {
     NoiseGenManager a(3, 5), b(3, 5 + (int64_t{1} << 40));
     EXPECT_EQ(a.Terrain().XOffset, b.Terrain().XOffset);
     EXPECT_EQ(a.Humidity().Scale, b.Humidity().Scale);
+
+    // The weighted octave sum: one octave of weight 1 and exponent 1 is that octave's noise itself.
+    EXPECT_FLOAT_EQ(BaseLayerGen::PowNoise(0.25f, 1), 0.25f);
+    EXPECT_FLOAT_EQ(BaseLayerGen::PowNoise(0, 2), -0.5f);  // ((0 + 1)^2 - 2) / 2
+    const BaseLayerGen& layer = a.Terrain();
+    EXPECT_EQ(layer.GetSixOctaveNoise(10, 20, 0, 100, 0, 0.01f, {1}, 1),
+              layer.GetNoise(10, 0, 20, 0.01f, 0, 100));
+    // Without any weighted octave the value is -0.1 of the range [-1, 1].
+    EXPECT_EQ(layer.GetSixOctaveNoise(10, 20, 0, 100, 0, 0.01f, {0, 0}, 1),
+              BaseLayerGen::ConvertNoiseToVal11(-0.1f, 0, 100));
 }
 
 }  // namespace vm::gen
@@ -159,9 +192,25 @@ TEST(BiomeTable, IsStoredOnceAndRebuiltWhenTheStoredOneIsNotWhole) {
     nbt::File bad = file;
     bad.root.AsCompound()->Set("Biome_v3", nbt::Tag{std::vector<int8_t>(100, 99)});
     ASSERT_TRUE(WriteFileAtomically(root / "Biome_v3", nbt::Write(bad)));
+    std::string log;
+    engine::SetLogSink([&](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
     BiomeSet second;
     second.Init(root);
     EXPECT_EQ(second.Table(), first.Table());
+    EXPECT_NE(log.find("Biome_v3 is damaged (100 entries"), std::string::npos) << log;
+    // So is a file that is no NBT, and bytes after the root of one that is are reported.
+    ASSERT_TRUE(WriteFileAtomically(root / "Biome_v3", std::string_view("not a table")));
+    BiomeSet third;
+    third.Init(root);
+    EXPECT_EQ(third.Table(), first.Table());
+    EXPECT_NE(log.find("and is replaced"), std::string::npos) << log;
+    auto padded = *ReadFileBytes(root / "Biome_v3", 1 << 20);
+    padded.push_back(0);
+    ASSERT_TRUE(WriteFileAtomically(root / "Biome_v3", padded));
+    BiomeSet fourth;
+    fourth.Init(root);
+    EXPECT_NE(log.find("1 byte after the root compound \"Root\" ignored"), std::string::npos) << log;
+    engine::SetLogSink(nullptr);
     std::filesystem::remove_all(root);
 }
 
@@ -395,7 +444,7 @@ TEST(WorldMapLoading, WithoutAnyReadableMapItIsGeneratedOverSixFramesAndKept) {
     // The map is kept as the world will read it back next time.
     const auto stored = ReadFileBytes(world / "sw_data.gz", 8 << 20);
     ASSERT_TRUE(stored);
-    auto back = WorldMapFile::Deserialize(gzip::Decompress(*stored, 8 << 20));
+    auto back = WorldMapFile::Deserialize(GZipHelper::Decompress(*stored, 8 << 20));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->At(77, 99).HeightValue, noise->Map().At(77, 99).HeightValue);
     EXPECT_EQ(back->At(77, 99).HeightType, noise->Map().At(77, 99).HeightType);

@@ -3,6 +3,8 @@
 #include "core/io/ByteReader.h"
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
+#include "persistence/GZipHelper.h"
+#include "persistence/StorageSwitches.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "support/TempFolder.h"
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 
 namespace vm::test {
@@ -322,6 +325,92 @@ TEST_F(ChunkNbtTest, ReceivedBytesAreAStoreOrAnNbtFileAndShortOnesAreRefused) {
     EXPECT_FALSE(serializer.Deserialize(fresh, &shortBytes));
     w.world.ReturnChunk(fresh);
     EXPECT_NE(log.find("of 8 bytes is refused"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace vm::test
+
+namespace vm::test {
+namespace {
+
+/// The names of the files in a folder.
+std::set<std::string> FileNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(ChunkNbtTest, EveryStorageSettingWritesItsOwnFilesAndOpensTheWorldsOfEveryOther) {
+    struct Case {
+        Storage storage;
+        std::set<std::string> files;  // of columns (0, 0) and (16, 0) in the upper world, (0, 0) in the lower
+        bool gzipped;
+    };
+    const Case cases[] = {
+        {kStorages[0], {"c.0.0.rcs", "c.16.0.rcs", "cn.0.0.rcs"}, false},
+        {kStorages[1], {"c.0.0.gz", "c.16.0.gz", "cn.0.0.gz"}, true},
+        {kStorages[2], {"c.0.0", "c.16.0", "cn.0.0"}, false},
+        {kStorages[3], {"r.0.0"}, false},
+        {kStorages[4], {"r.0.0.gz"}, true},
+    };
+    WorldFixture w(Ground, 1);
+    Chunk& lower = w.world.TakeChunk(Chunk2i(0, 0, DimensionType::Nether));
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z)
+            for (int y = 0; y < 50; ++y) lower.SetBlock(x, y, z, y < 45 ? Stone() : Torch(), false);
+    lower.SetIsBiomeInited(true);
+    w.Write(3, 60, 3, Stone());
+    const Chunk2i positions[] = {Chunk2i(0, 0, DimensionType::Upper), Chunk2i(16, 0, DimensionType::Upper),
+                                 Chunk2i(0, 0, DimensionType::Nether)};
+    auto chunkAt = [&](const Chunk2i& pos) -> Chunk& {
+        return pos.Dimension == DimensionType::Nether ? lower : w.At(pos.Pos.x, pos.Pos.z);
+    };
+
+    auto isRegion = [](const Case& c) { return !c.storage.native && c.storage.regions.value_or(false); };
+    for (const Case& from : cases) {
+        for (const Case& to : cases) {
+            SCOPED_TRACE(std::string(from.storage.name) + " then " + to.storage.name);
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            {
+                StorageSwitches switches(from.storage);
+                ChunkSerializer serializer(folder);
+                for (const Chunk2i& pos : positions)
+                    ASSERT_TRUE(serializer.Serialize(chunkAt(pos), 7)) << log;
+                EXPECT_EQ(FileNames(folder), from.files);
+                for (const std::string& name : from.files) {
+                    const auto bytes = *ReadFileBytes(folder / name, 1 << 24);
+                    if (from.storage.native) continue;
+                    EXPECT_EQ(bytes[0] == 0x1f && bytes[1] == 0x8b, from.gzipped) << name;
+                    const nbt::File file = nbt::Read(GZipHelper::Uncompressed(bytes, 1 << 26));
+                    EXPECT_EQ(file.rootName, "Root");
+                    EXPECT_EQ(file.root.AsCompound()->entries.front().first, "DataVersion");
+                }
+            }
+            // Opened under the other setting, every column comes back; one kept in another form is owed
+            // to its new one, and after its save the files are those of the new setting alone.
+            StorageSwitches switches(to.storage);
+            ChunkSerializer serializer(folder);
+            WorldFixture other(Ground, 0);
+            for (const Chunk2i& pos : positions) {
+                ASSERT_TRUE(serializer.IsChunkSaved(pos)) << pos.ToString();
+                Chunk* loaded = Load(other, serializer, pos);
+                ASSERT_NE(loaded, nullptr) << pos.ToString() << log;
+                for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i)
+                    ASSERT_EQ(loaded->GetCellWord(i), chunkAt(pos).GetCellWord(i)) << pos.ToString() << i;
+                // A region moves whole with its first column.
+                const bool moved = &pos != &positions[0] && isRegion(from) && isRegion(to);
+                const bool sameForm = (&from == &to && !to.storage.native) || moved;
+                if (!to.storage.native) {
+                    EXPECT_EQ(loaded->IsChanged(), !sameForm) << pos.ToString();
+                }
+                ASSERT_TRUE(serializer.Serialize(*loaded, 8));
+                other.world.ReturnChunk(*loaded);
+            }
+            EXPECT_EQ(FileNames(folder), to.files);
+        }
+    }
+    w.world.ReturnChunk(lower);
 }
 
 }  // namespace

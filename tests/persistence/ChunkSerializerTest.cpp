@@ -106,6 +106,20 @@ TEST_F(ChunkSerializerTest, ADamagedStoreIsLoggedKeptAsideAndNotLoaded) {
     EXPECT_EQ(*ReadFileBytes(aside, store::kMaxStoreBytes), bytes);
 }
 
+TEST_F(ChunkSerializerTest, AChunkBackInThePoolIsNeitherWrittenNorLoaded) {
+    WorldFixture w(Ground, 0);
+    ChunkSerializer serializer(folder);
+    ASSERT_TRUE(serializer.Serialize(w.At(0, 0), 1));
+    Chunk& pooled = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));
+    w.world.ReturnChunk(pooled);
+    ASSERT_TRUE(pooled.IsCached());
+    EXPECT_FALSE(serializer.Deserialize(pooled));
+    EXPECT_NE(log.find("No deserialize True"), std::string::npos) << log;
+    const auto before = *ReadFileBytes(serializer.StorePath(Chunk2i(0, 0, DimensionType::Upper)), 1 << 20);
+    EXPECT_TRUE(serializer.Serialize(pooled, 2));  // skipped, and reported as written
+    EXPECT_EQ(*ReadFileBytes(serializer.StorePath(Chunk2i(0, 0, DimensionType::Upper)), 1 << 20), before);
+}
+
 TEST_F(ChunkSerializerTest, AStoreOfAnotherColumnIsRefused) {
     WorldFixture w(Ground, 1);
     ChunkSerializer serializer(folder);

@@ -22,7 +22,7 @@ std::vector<std::uint8_t> SampleStore() {
     std::vector<std::uint64_t> cells(kCellCount);
     for (std::size_t i = 0; i < kCellCount; ++i) cells[i] = (i * 0x0102030405ull) & 0xFFFFFFFFFFFFull;
     encoder.CodeBlockData(std::span<const std::uint64_t, kCellCount>(cells.data(), kCellCount), 3);
-    return encoder.Close();
+    return encoder.CloseStore();
 }
 
 TEST(StoreCoderTest, EveryEntryFormComesBackInOrder) {
@@ -57,7 +57,7 @@ TEST(StoreCoderTest, AStoreHoldsOnlyItsOwnBytes) {
     StoreEncoder encoder;
     const std::vector<std::uint64_t> air(kCellCount);
     encoder.CodeBlockData(std::span<const std::uint64_t, kCellCount>(air.data(), kCellCount), 3);
-    const auto file = encoder.Close();
+    const auto file = encoder.CloseStore();
     EXPECT_LT(file.size(), 1024u);
     EXPECT_EQ(file.capacity(), file.size());
 }
@@ -102,7 +102,7 @@ TEST(StoreCoderTest, AStoreThatWouldNotFitIsRefusedNotCut) {
         b = static_cast<std::uint8_t>(state >> 24);
     }
     encoder.CodeBlob(noise, 6);
-    EXPECT_THROW(encoder.Close(), DataError);
+    EXPECT_THROW(encoder.CloseStore(), DataError);
 }
 
 TEST(StoreCoderTest, MisorderedStreamCallsAreMisuse) {
@@ -110,7 +110,7 @@ TEST(StoreCoderTest, MisorderedStreamCallsAreMisuse) {
     EXPECT_THROW(encoder.CompleteShortCoder(), DataError);
     encoder.ResetShortCoder(1, 4);
     EXPECT_THROW(encoder.CodeBlob({}, 7), DataError);
-    EXPECT_THROW(encoder.Close(), DataError);
+    EXPECT_THROW(encoder.CloseStore(), DataError);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
 #include "persistence/FullDisk.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
+#include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldSerializer.h"
 #include "support/TempFolder.h"
 
@@ -183,7 +184,7 @@ TEST_F(WorldSerializerTest, ALaterRecordOfAPlayerReplacesTheEarlierOne) {
 
 TEST_F(WorldSerializerTest, CompressedHeadersAreRead) {
     ASSERT_TRUE(serializer.Serialize(folder, data, 700));
-    ASSERT_TRUE(WriteFileAtomically(folder / "level", gzip::Compress(Bytes("level"))));
+    ASSERT_TRUE(WriteFileAtomically(folder / "level", GZipHelper::Compress(Bytes("level"))));
     GameData read;
     EXPECT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
     EXPECT_EQ(read.WorldData.RandomSeed, 987654321012345);
@@ -200,7 +201,7 @@ TEST_F(WorldSerializerTest, AFailingWriteKeepsTheOldHeaderAndTheNextOneSucceeds)
     }
     EXPECT_NE(log.find("Cant save primary"), std::string::npos) << log;
     EXPECT_EQ(Bytes("level"), before);
-    EXPECT_FALSE(fs::exists(folder / "level_buff"));  // a stale backup would not be the newest copy anyway
+    EXPECT_EQ(Bytes("level_buff"), before);  // both old files stay whole
     GameData read;
     serializer.Deserialize(folder, "Castle", read);
     EXPECT_EQ(read.WorldData.RandomSeed, 987654321012345);
@@ -233,6 +234,135 @@ TEST_F(WorldSerializerTest, ABackupThatFailsAtAnyStepNeverHidesTheNewerHeader) {
         for (const auto& entry : fs::directory_iterator(folder))
             EXPECT_EQ(entry.path().filename(), "level") << "left behind: " << entry.path();
     }
+}
+
+}  // namespace
+}  // namespace vm::test
+
+namespace vm::test {
+namespace {
+
+/// A whole player record, as the game writes one.
+nbt::Tag Player(const char* id, int health) {
+    PlayerData d;
+    d.PlayerId = id;
+    d.SpawnPosition = Vector3i(5, 70, 5);
+    d.HealthLevel = health;
+    d.FoodLevel = 20;
+    d.OxygenLevel = 20;
+    return PlayerSerializer::Serialize(d);
+}
+
+class PlayerRecordsInHeadersTest : public WorldSerializerTest {
+  protected:
+    void SetUp() override {
+        WorldSerializerTest::SetUp();
+        data.PlayerRecords = {Player("me", 17), Player("you", 9)};
+        ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+        ASSERT_TRUE(serializer.Serialize(folder, data, 800));
+    }
+    static nbt::Tag& First(nbt::File& file) {
+        return std::get<std::shared_ptr<nbt::List>>(file.root.AsCompound()->Find("Players")->value)->items[0];
+    }
+    nbt::Tag FirstPlayer(const char* name) {
+        nbt::File file = nbt::Read(Bytes(name));
+        return First(file);
+    }
+    /// Gives one tag of the first player record in the file the wrong type.
+    void DamageFirstPlayer(const char* name) {
+        nbt::File file = nbt::Read(Bytes(name));
+        First(file).AsCompound()->Set("HealthLevel", nbt::Tag{std::string("seventeen")});
+        ASSERT_TRUE(WriteFileAtomically(folder / name, nbt::Write(file)));
+    }
+    int Health(const GameData& game, const char* id) {
+        auto record = PlayerSerializer::GetPlayerData(game, id, true);
+        return record ? record->HealthLevel : -1;
+    }
+};
+
+TEST_F(PlayerRecordsInHeadersTest, ARecordDamagedInTheBackupIsTakenFromTheMainHeaderAndNeverOverwritten) {
+    DamageFirstPlayer("level_buff");
+    GameData read;
+    ASSERT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
+    EXPECT_EQ(Health(read, "me"), 17);
+    EXPECT_EQ(Health(read, "you"), 9);
+    EXPECT_NE(log.find("the record of player \"me\" is damaged; the one in"), std::string::npos) << log;
+
+    // A copy of the header taken before the mend, written back, keeps the readable record in both files.
+    GameData stale = data;
+    stale.PlayerRecords[0] = FirstPlayer("level_buff");
+    ASSERT_FALSE(PlayerSerializer::IsReadable(stale.PlayerRecords[0]));
+    ASSERT_TRUE(serializer.Serialize(folder, stale, 900));
+    for (const char* name : {"level_buff", "level"}) {
+        GameData one;
+        WorldSerializer::FromNbt(nbt::Read(Bytes(name)), one);
+        EXPECT_EQ(Health(one, "me"), 17) << name;
+    }
+    EXPECT_FALSE(fs::exists(folder / "level.damaged"));
+}
+
+TEST_F(PlayerRecordsInHeadersTest, ARecordUnreadableInBothHeadersIsSetAsideBeforeItsFilesAreReplaced) {
+    DamageFirstPlayer("level_buff");
+    DamageFirstPlayer("level");
+    GameData read;
+    ASSERT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
+    EXPECT_EQ(Health(read, "me"), -1);
+    EXPECT_EQ(Health(read, "you"), 9);
+
+    // Written back unchanged, the damaged record is only carried along.
+    ASSERT_TRUE(serializer.Serialize(folder, read, 900));
+    EXPECT_FALSE(fs::exists(folder / "level_buff.damaged"));
+
+    // The player starts afresh: before the fresh record replaces the damaged one, both files are kept.
+    const auto buffNow = Bytes("level_buff");
+    const auto levelNow = Bytes("level");
+    read.PlayerRecords[0] = Player("me", 20);
+    ASSERT_TRUE(serializer.Serialize(folder, read, 1000));
+    EXPECT_NE(log.find("cannot be read in any header"), std::string::npos) << log;
+    ASSERT_TRUE(fs::exists(folder / "level_buff.damaged"));
+    ASSERT_TRUE(fs::exists(folder / "level.damaged"));
+    EXPECT_EQ(Bytes("level_buff.damaged"), buffNow);
+    EXPECT_EQ(Bytes("level.damaged"), levelNow);
+    GameData after;
+    serializer.Deserialize(folder, "Castle", after);
+    EXPECT_EQ(Health(after, "me"), 20);
+
+    // Later writes find nothing damaged and keep nothing more.
+    ASSERT_TRUE(serializer.Serialize(folder, read, 1100));
+    EXPECT_FALSE(fs::exists(folder / "level.damaged1"));
+}
+
+TEST_F(WorldSerializerTest, ADamagedHeaderReplacedAndBytesAfterTheRootAreLogged) {
+    ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+    ASSERT_TRUE(serializer.Serialize(folder, data, 800));
+    Cut("level", 10);
+    ASSERT_TRUE(serializer.Serialize(folder, data, 900));
+    EXPECT_NE(log.find("level is damaged"), std::string::npos) << log;
+    EXPECT_NE(log.find("and is replaced"), std::string::npos) << log;
+
+    auto bytes = Bytes("level_buff");
+    bytes.insert(bytes.end(), {1, 2, 3});
+    ASSERT_TRUE(WriteFileAtomically(folder / "level_buff", bytes));
+    GameData read;
+    ASSERT_EQ(serializer.Deserialize(folder, "Castle", read).status, HeaderRead::Status::Read);
+    EXPECT_NE(log.find("3 bytes after the root compound \"WorldData\" ignored"), std::string::npos) << log;
+    EXPECT_NE(log.find("level_buff"), std::string::npos) << log;
+}
+
+TEST_F(WorldSerializerTest, WithoutAReadableStoredHeaderOnlyCreativePlayMarksTheWorld) {
+    // The first write of a world reads no stored header: the record's own mark is not taken.
+    data.WorldData.WasCreative = true;
+    ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+    GameData read;
+    serializer.Deserialize(folder, "Castle", read);
+    EXPECT_FALSE(read.WorldData.WasCreative);
+
+    fs::remove_all(folder);
+    data.WorldData.GameType = GameType::Creative;
+    ASSERT_TRUE(serializer.Serialize(folder, data, 700));
+    GameData creative;
+    serializer.Deserialize(folder, "Castle", creative);
+    EXPECT_TRUE(creative.WorldData.WasCreative);
 }
 
 }  // namespace

@@ -246,5 +246,31 @@ TEST(PlayerLifePlayTest, ABodyLeftAtTheFloorOfTheWorldComesBackOnTheLand) {
     EXPECT_TRUE(LiveWorld()->GetBlock(back - Vector3i(0, 1, 0)).GetBlock().IsCollider());
 }
 
+TEST(PlayerLifePlayTest, LeftDeadInTheLowerWorldThePlayerComesBackAtTheUpperRespawnPoint) {
+    PlayDriver driver;
+    LocalPlayer* player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
+    const Vector3i respawn = player->Record().RespawnPosition;
+    player->OnNetherPortalEntered();
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        return player->Record().DimensionType == DimensionType::Nether && player->IsSpawned() &&
+               !player->IsEnteringPortal() && player->Movement().IsGrounded();
+    }));
+    player->ProduceImpactInternal(100, {0, 0, 0}, nullptr, DamageType::Zombie);
+    ASSERT_TRUE(
+        driver.StepUntil([&] { return driver.WidgetCenter("DeathToMainMenuButton").has_value(); }, 60));
+    ASSERT_TRUE(driver.TapWidget("DeathToMainMenuButton"));
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "menu"; }));
+    driver.Step(5);
+
+    player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Record().DimensionType, DimensionType::Upper);
+    const Vector3i back = player->CurrentPosWorld();
+    EXPECT_EQ(back.x, respawn.x);
+    EXPECT_EQ(back.z, respawn.z);
+    EXPECT_EQ(player->Stats().Health(), 20);
+}
+
 }  // namespace
 }  // namespace play

@@ -11,6 +11,7 @@
 #include "gameplay/tileentities/Furnace.h"
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "persistence/StorageSwitches.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "players/Backpack.h"
 #include "players/Hotbar.h"
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace play {
@@ -43,8 +45,9 @@ struct Kept {
 const std::string kSignText = "Grüße aus Köln, 東京 ✓";
 const std::string kSwordName = "Zornklinge";
 
-TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
-    const KeptFolder folder;
+/// Plays a world full of what it keeps, restarts the game and finds it all again; the folder is the
+/// data folder of both runs.
+void EverythingIsBackAfterARestart(const KeptFolder& folder) {
     Kept kept;
     {
         PlayDriver driver(folder.Path());
@@ -220,6 +223,34 @@ TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
     driver.Step(20);
     driver.Screenshot("restart-after");
     ASSERT_TRUE(driver.LeaveWorld());
+}
+
+TEST(RestartPlayTest, EverythingAWorldKeepsIsBackAfterTheGameIsRestarted) {
+    const KeptFolder folder;
+    EverythingIsBackAfterARestart(folder);
+}
+
+TEST(RestartPlayTest, EverythingIsBackAlsoFromTheNbtChunkFormatInFilesAndInRegions) {
+    struct Case {
+        const vm::test::Storage& storage;
+        std::regex columnFile;
+    };
+    const Case cases[] = {{vm::test::kStorages[1], std::regex(R"(cn?\.-?\d+\.-?\d+\.gz)")},
+                          {vm::test::kStorages[4], std::regex(R"(r\.-?\d+\.-?\d+\.gz)")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storage.name);
+        vm::test::StorageSwitches switches(c.storage);
+        const KeptFolder folder;
+        ASSERT_NO_FATAL_FAILURE(EverythingIsBackAfterARestart(folder));
+        int columns = 0, stores = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "saves" / "World")) {
+            const std::string name = entry.path().filename().string();
+            columns += std::regex_match(name, c.columnFile) ? 1 : 0;
+            stores += entry.path().extension() == ".rcs" ? 1 : 0;
+        }
+        EXPECT_GT(columns, 0);
+        EXPECT_EQ(stores, 0);
+    }
 }
 
 // Text no compressor can squeeze: signs enough of it make their column too large for its store, so the

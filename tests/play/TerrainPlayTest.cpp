@@ -26,7 +26,7 @@
 #include "generation/worldmap/Tile.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "meshing/MeshBuilder.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/nbt/Nbt.h"
 #include "physics/MovementController.h"
@@ -289,7 +289,7 @@ TEST(TerrainPlayTest, ANewWorldKeepsItsMapAndBiomeTableAndItsVillageIsFurnishedA
                       1 << 24);
     ASSERT_TRUE(stored && builtIn);
     EXPECT_EQ(builtIn->size(), 3276982u);
-    EXPECT_TRUE(gzip::Decompress(*stored, 1 << 24) == *builtIn);
+    EXPECT_TRUE(GZipHelper::Decompress(*stored, 1 << 24) == *builtIn);
     const auto table = ReadFileBytes(saves / "Biome_v3", 1 << 20);
     ASSERT_TRUE(table);
     const nbt::File biomes = nbt::Read(*table);

@@ -158,6 +158,11 @@ TEST_P(WindowsPlayTest, PlanksAndATableInTheBackpackThenAPickaxeAtThePlacedTable
     ASSERT_TRUE(game.Inventory().IsOpen());
     ASSERT_TRUE(game.Inventory().IsCraftOpen());
     EXPECT_EQ(game.Craft().TableSize(), 9);
+    // The table knows who works at it until the inventory closes.
+    auto* tiles = vm::ServiceLocator::Instance()->TileEntityManager();
+    const auto workbench = tiles->GetCraftingTableManager().GetEntity(*table);
+    ASSERT_NE(workbench, nullptr);
+    EXPECT_EQ(workbench->InteractPlayer(), game.player);
     game.CraftOnce(ItemId::Wooden_Pickaxe);
     auto shown = [&] {
         std::string cells;
@@ -178,6 +183,7 @@ TEST_P(WindowsPlayTest, PlanksAndATableInTheBackpackThenAPickaxeAtThePlacedTable
     game.driver.Step(2);
     EXPECT_FALSE(game.Inventory().IsOpen());
     EXPECT_FALSE(game.hud->IsAnyWindowOpen());
+    EXPECT_EQ(workbench->InteractPlayer(), nullptr);
 }
 
 /// Every window of the HUD in each language, each left by its button or the back key.

@@ -18,7 +18,7 @@
 #include "native/StoreCoder.h"
 #include "net/DataMapper.h"
 #include "net/transport/NetworkPacker.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/chunks/ChunkNbt.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/nbt/Nbt.h"
@@ -110,7 +110,7 @@ void Nbt(const std::uint8_t* data, std::size_t size) {
 
 void Gzip(const std::uint8_t* data, std::size_t size) {
     try {
-        (void)gzip::Uncompressed({data, size}, kInflateCap);
+        (void)GZipHelper::Uncompressed({data, size}, kInflateCap);
     } catch (const DataError&) {
     }
 }
@@ -118,7 +118,7 @@ void Gzip(const std::uint8_t* data, std::size_t size) {
 void Header(const std::uint8_t* data, std::size_t size) {
     try {
         GameData game;
-        WorldSerializer::FromNbt(nbt::Read(gzip::Uncompressed({data, size}, kInflateCap)), game);
+        WorldSerializer::FromNbt(nbt::Read(GZipHelper::Uncompressed({data, size}, kInflateCap)), game);
     } catch (const DataError&) {
     }
 }
@@ -154,7 +154,7 @@ void ChunkNbt(const std::uint8_t* data, std::size_t size) {
 void Region(const std::uint8_t* data, std::size_t size) {
     nbt::File file;
     try {
-        file = nbt::Read(gzip::Uncompressed({data, size}, kInflateCap));
+        file = nbt::Read(GZipHelper::Uncompressed({data, size}, kInflateCap));
     } catch (const DataError&) {
         return;
     }
@@ -322,7 +322,7 @@ std::vector<Bytes> ReceivedSeeds() {
     Columns& c = Shared();
     Chunk& chunk = c.Sample(Chunk2i(16, -32, DimensionType::Nether));
     Bytes store = c.serializer.EncodeStore(chunk, 5);
-    Bytes column = gzip::Compress(nbt::Write(chunk_nbt::WriteFile(chunk, 5, 3, "cn.16.-32")));
+    Bytes column = GZipHelper::Compress(nbt::Write(chunk_nbt::WriteFile(chunk, 5, 3, "cn.16.-32")));
     c.world.ReturnChunk(chunk);
     return {store, column};
 }
@@ -344,7 +344,7 @@ GameData SampleGame() {
 
 std::vector<Bytes> HeaderSeeds() {
     const Bytes plain = nbt::Write(WorldSerializer::ToNbt(SampleGame(), 48123, 638000000000000000, true));
-    return {plain, gzip::Compress(plain)};
+    return {plain, GZipHelper::Compress(plain)};
 }
 
 std::vector<Bytes> NbtSeeds() {

@@ -13,7 +13,7 @@
 #include "generation/population/BiomeSet.h"
 #include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/WorldMapFile.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 
 using namespace vm;
 
@@ -91,10 +91,10 @@ int main(int argc, char** argv) {
         allGood = allGood && good;
         std::printf(
             "map %2d seed %3d (%s): %zu rivers, %zu bytes, sea %d rivers %d village %d biomes %d %s\n", n,
-            seed, gen::TerrainImageName(gen::TerrainTypeForSeed(seed), seed).c_str(), generator.Rivers.size(),
+            seed, gen::GetTerrainMapPath(gen::GetTerrainMapType(seed), seed).c_str(), generator.Rivers.size(),
             bytes.size(), v.sea, v.rivers, v.village, v.allBiomes, v.missing.c_str());
         const auto out = assets / "maps" / ("sw_data_" + std::to_string(n) + ".gz");
-        if (auto r = WriteFileAtomically(out, gzip::Compress(bytes)); !r)
+        if (auto r = WriteFileAtomically(out, GZipHelper::Compress(bytes)); !r)
             std::fprintf(stderr, "%s\n", r.error.c_str());
         tools::WritePng((pictures / ("map_" + std::to_string(n) + ".png")).string(),
                         tools::PaintMap(generator.Tiles()));

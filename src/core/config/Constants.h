@@ -3,7 +3,9 @@
 #include "core/config/DebugPerf.h"
 #include "core/math/Direction.h"
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 /// The game's fixed numbers: sizes of the world and its parts, reaches, capacities and versions.
@@ -13,13 +15,30 @@ inline constexpr float Sqrt2 = 1.4142135f;
 inline constexpr int MinWorldSize = 3;
 /// The largest render distance; sizes the host's chunk pools.
 inline constexpr int MaxWorldSize = 13;
-/// Chunk and region files of the game's own chunk format are gzipped when the native coder is off.
+namespace detail {
+// Unset, each follows the native store switch.
+inline std::atomic<int> gzipEnabled{-1};
+inline std::atomic<int> regionsEnabled{-1};
+}  // namespace detail
+/// Chunk and region files of the game's own chunk format are gzipped; by default when the native
+/// store is off.
 inline bool GZipEnabled() {
-    return !DebugPerf::IsCpp();
+    const int set = detail::gzipEnabled.load(std::memory_order_relaxed);
+    return set < 0 ? !DebugPerf::IsCpp() : set == 1;
 }
-/// The game's own chunk format groups 4 x 4 chunks into region files when the native coder is on.
+/// The game's own chunk format groups 4 x 4 chunks into region files; by default when the native
+/// store is on.
 inline bool RegionsEnabled() {
-    return DebugPerf::IsCpp();
+    const int set = detail::regionsEnabled.load(std::memory_order_relaxed);
+    return set < 0 ? DebugPerf::IsCpp() : set == 1;
+}
+/// Chooses either flag for the run (none: follow the native store switch again). Only while no world
+/// is open.
+inline void SetGZipEnabled(std::optional<bool> on) {
+    detail::gzipEnabled.store(on ? (*on ? 1 : 0) : -1, std::memory_order_relaxed);
+}
+inline void SetRegionsEnabled(std::optional<bool> on) {
+    detail::regionsEnabled.store(on ? (*on ? 1 : 0) : -1, std::memory_order_relaxed);
 }
 
 inline constexpr std::uint8_t CHUNK_SIZE_Y_BITS = 3;  // 8 chunklets a chunk

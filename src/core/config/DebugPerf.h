@@ -1,28 +1,44 @@
 #pragma once
 
+#include <atomic>
+#include <optional>
+
 /// The performance switches: each chooses between the native support code (src/native) and the
-/// game's own implementation of the same step. Fixed for the run; any thread may ask.
+/// game's own implementation of the same step. Chosen when the application starts (the command line)
+/// and kept for the run; set them only while no world is open. Any thread may ask.
 namespace vm::DebugPerf {
 
-/// Native chunk storage coding and region files, the chunk bytes a host sends, and the native paths
-/// of block writes and mesh refreshes.
-inline constexpr bool kCpp = true;
-inline constexpr bool kCppMeshBuilder = true;
-/// The game's RPC transport: TCP when on, reliable UDP when off.
-inline constexpr bool kTcp = false;
+namespace detail {
+inline std::atomic<bool> cpp{true};
+inline std::atomic<bool> cppMeshBuilder{true};
+inline std::atomic<bool> tcp{false};
+}  // namespace detail
 
-constexpr bool IsCpp() {
-    return kCpp;
+/// Native chunk storage coding, the chunk bytes a host sends, and the native paths of block writes and
+/// mesh refreshes. Off, chunks are kept in the game's own NBT chunk format.
+inline bool IsCpp() {
+    return detail::cpp.load(std::memory_order_relaxed);
 }
 /// Native light, noise, population and water.
-constexpr bool IsCppLight() {
-    return kCpp;
+inline bool IsCppLight() {
+    return IsCpp();
 }
-constexpr bool IsCppMeshBuilder() {
-    return kCpp && kCppMeshBuilder;
+inline bool IsCppMeshBuilder() {
+    return IsCpp() && detail::cppMeshBuilder.load(std::memory_order_relaxed);
 }
-constexpr bool IsTcp() {
-    return kTcp;
+/// The game's RPC transport: TCP when on, reliable UDP when off.
+inline bool IsTcp() {
+    return detail::tcp.load(std::memory_order_relaxed);
+}
+
+inline void SetCpp(bool on) {
+    detail::cpp.store(on, std::memory_order_relaxed);
+}
+inline void SetCppMeshBuilder(bool on) {
+    detail::cppMeshBuilder.store(on, std::memory_order_relaxed);
+}
+inline void SetTcp(bool on) {
+    detail::tcp.store(on, std::memory_order_relaxed);
 }
 
 }  // namespace vm::DebugPerf

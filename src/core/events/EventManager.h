@@ -63,6 +63,8 @@ class EventManager {
     /// The eighth chunklet render of a chunk completed.
     engine::Event<Chunk&> ChunkRendered;
     engine::Event<Chunk&> ChunkDisposed;
+    /// A player started or stopped moving; nothing in the game listens to it yet.
+    engine::Event<PlayerBase&, bool> PlayerInMoving;
     engine::Event<> LightMultiplierChanged;
     /// A non-solid block was removed by a liquid, fire, decay or a placement: position, old cell,
     /// whether it drops.
@@ -76,6 +78,9 @@ class EventManager {
     void RaisePlayerMovedEvent(PlayerBase& player, Vector3i worldPos) { PlayerMoved.Raise(player, worldPos); }
     void RaiseChunkRendered(Chunk& chunk) { ChunkRendered.Raise(chunk); }
     void RaiseChunkDisposed(Chunk& chunk) { ChunkDisposed.Raise(chunk); }
+    void RaisePlayerInMoving(PlayerBase& player, bool isInMoving) {
+        PlayerInMoving.Raise(player, isInMoving);
+    }
     void RaiseLightMultiplierChanged() { LightMultiplierChanged.Raise(); }
     void RaiseNonSolidBlockDestroyedByWater(Vector3i worldPos, const BlockData& oldBlock, bool drop) {
         NonSolidBlockDestroyedByWater.Raise(worldPos, oldBlock, drop);

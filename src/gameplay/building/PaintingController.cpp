@@ -90,7 +90,7 @@ std::optional<Extent> GetPaintingSize(const World& world, Direction face, const 
             const Vector3i p = GetPaintingPartPosition(face, cell, h, v);
             if (p.y < 0 || p.y >= Chunk::SIZE_Y) break;
             if (world.GetBlock(p).GetItemId() != ItemId::Air || !IsWall(world, p + back)) break;
-            if (SizeOf({h, v})) candidates.push_back({h, v});
+            if (IsPaintingSize({h, v})) candidates.push_back({h, v});
             ++h;
         }
         if (h == 0) break;
@@ -137,29 +137,35 @@ bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManag
     return true;
 }
 
+Vector3i GetPaintingStartPosition(Direction face, const Vector3i& current, int h, int v) {
+    return current - GetPaintingPartPosition(face, Vector3i::Zero, h, v);
+}
+
+bool IsPaintingSize(Extent extent) {
+    return SizeOf(extent) != nullptr;
+}
+
+void RemovePaintingPart(World& world, const Vector3i& cell, const BlockData& current) {
+    if (cell.y < 0 || cell.y >= Chunk::SIZE_Y) return;
+    Chunk* chunk = world.GetChunk(cell.x, cell.z);
+    if (chunk == nullptr || chunk->IsCached()) return;
+    const Vector3i local = BlockHelper::WorldToBlockArrayPos(cell);
+    const BlockData old = chunk->GetBlock(local);
+    // Only this picture's own cells go: a block that stands where a part would be stays.
+    if (old.GetItemId() != ItemId::Painting || old.DecorId() != current.DecorId()) return;
+    chunk->SetBlock(local, BlockDatas::AirBlock, true, false);
+    world.RiseOnBlockChanged(*chunk, {cell}, {old}, {BlockDatas::AirBlock});
+}
+
 void Remove(World& world, const Vector3i& cell, const BlockData& current) {
     const Extent extent = GetSize(current.DecorId());
     const int height = extent.v + 1;
     const int part = current.AdditionalData();
-    const int h0 = part / height;
-    const int v0 = part % height;
     const Direction face = current.FaceDirection();
-    // The start is the part (0, 0): step back from this cell along the wall and down.
-    const Vector3i start = cell - (GetPaintingPartPosition(face, Vector3i::Zero, h0, v0));
-    for (int v = 0; v < height; ++v) {
-        for (int h = 0; h <= extent.h; ++h) {
-            const Vector3i p = GetPaintingPartPosition(face, start, h, v);
-            if (p.y < 0 || p.y >= Chunk::SIZE_Y) continue;
-            Chunk* chunk = world.GetChunk(p.x, p.z);
-            if (chunk == nullptr || chunk->IsCached()) continue;
-            const Vector3i local = BlockHelper::WorldToBlockArrayPos(p);
-            const BlockData old = chunk->GetBlock(local);
-            // Only this picture's own cells go: a block that stands where a part would be stays.
-            if (old.GetItemId() != ItemId::Painting || old.DecorId() != current.DecorId()) continue;
-            chunk->SetBlock(local, BlockDatas::AirBlock, true, false);
-            world.RiseOnBlockChanged(*chunk, {p}, {old}, {BlockDatas::AirBlock});
-        }
-    }
+    const Vector3i start = GetPaintingStartPosition(face, cell, part / height, part % height);
+    for (int v = 0; v < height; ++v)
+        for (int h = 0; h <= extent.h; ++h)
+            RemovePaintingPart(world, GetPaintingPartPosition(face, start, h, v), current);
 }
 
 }  // namespace vm::PaintingController

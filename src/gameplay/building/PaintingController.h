@@ -36,6 +36,12 @@ void Remove(World& world, const Vector3i& cell, const BlockData& current);
 
 /// The cell of part (h, v) of a picture that starts at `start` and faces `face`.
 Vector3i GetPaintingPartPosition(Direction face, const Vector3i& start, int h, int v);
+/// The start cell of a picture whose part (h, v) lies at `current`.
+Vector3i GetPaintingStartPosition(Direction face, const Vector3i& current, int h, int v);
+/// Whether a picture comes in this extent.
+bool IsPaintingSize(Extent extent);
+/// Clears one part of the picture `current` belongs to, announcing it.
+void RemovePaintingPart(World& world, const Vector3i& cell, const BlockData& current);
 /// The extent of a picture number; (0, 0) for numbers outside 0..15.
 Extent GetSize(std::uint8_t picture);
 /// One of the extents that fit around `cell` on the wall behind it, drawn evenly, and a picture of that

@@ -1,7 +1,8 @@
 #include "generation/layers/BaseLayerGen.h"
 
+#include "engine/base/Log.h"
+
 #include <cmath>
-#include <stdexcept>
 
 #include "core/math/MathHelper.h"
 #include "generation/layers/NoiseGenManager.h"
@@ -195,6 +196,52 @@ float BaseLayerGen::ParabolicLerp2(float left, float right, float t) {
     if (std::fabs(left - right) < 0.001f) return (left + right) * 0.5f;
     if (left < right) return c * (2 * (right - left)) + c * (c * (left - right)) + left;
     return c * (c * (right - left)) + left;
+}
+
+int32_t BaseLayerGen::GetNoiseDefault(int32_t x, int32_t y, int32_t z) const {
+    return ConvertNoiseToVal11(
+        NoiseGenerator(static_cast<float>(x + XOffset) * Scale, static_cast<float>(y) * Scale,
+                       static_cast<float>(z + ZOffset) * Scale),
+        MinValue, MaxValue);
+}
+
+int32_t BaseLayerGen::GetNoise(int32_t x, int32_t y, int32_t z, float scale, int32_t min, int32_t max) const {
+    return ConvertNoiseToVal11(NoiseGenerator(static_cast<float>(x) * scale, static_cast<float>(y) * scale,
+                                              static_cast<float>(z) * scale),
+                               min, max);
+}
+
+float BaseLayerGen::GetNoise(int32_t x, int32_t y, int32_t z, float scale, float min, float max) const {
+    return ConvertNoiseToVal11(NoiseGenerator(static_cast<float>(x) * scale, static_cast<float>(y) * scale,
+                                              static_cast<float>(z) * scale),
+                               min, max);
+}
+
+float BaseLayerGen::PowNoise(float val, float exp) {
+    const float half = std::pow(2.0f, exp - 1);
+    return (std::pow(val + 1, exp) - half) / half;
+}
+
+int32_t BaseLayerGen::GetSixOctaveNoise(int32_t x, int32_t z, int32_t min, int32_t max, int32_t xOffset,
+                                        float scale, const std::vector<float>& eFloats, float exp) const {
+    try {
+        float sum = 0, total = 0;
+        for (size_t i = 0; i < eFloats.size(); ++i) {
+            const float w = eFloats[i];
+            if (!(w > 0)) continue;
+            const float octave = scale * std::pow(2.0f, static_cast<float>(i));
+            sum += w * NoiseGenerator(static_cast<float>(x + xOffset) * octave, 0,
+                                      static_cast<float>(z) * octave);
+            total += w;
+        }
+        // Without a weighted octave the mean has no value, and no value reads as -0.1.
+        float v = total > 0 ? PowNoise(sum / total, exp) : std::nanf("");
+        if (std::isnan(v)) v = -0.1f;
+        return ConvertNoiseToVal11(v, min, max);
+    } catch (const std::exception& error) {
+        engine::LogError("{}", error.what());
+        return 78;
+    }
 }
 
 float BaseLayerGen::NoiseGenerator(float x, float y, float z) const {

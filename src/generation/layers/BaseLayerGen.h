@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
@@ -61,6 +62,16 @@ class BaseLayerGen {
 
     /// The seeded simplex noise with this layer's seed modulo 256.
     float NoiseGenerator(float x, float y, float z) const;
+    /// The layer's own noise at a block position, in its range; nothing in the game asks for it.
+    int32_t GetNoiseDefault(int32_t x, int32_t y, int32_t z) const;
+    /// The layer's noise at a scaled position, in a given range.
+    int32_t GetNoise(int32_t x, int32_t y, int32_t z, float scale, int32_t min, int32_t max) const;
+    float GetNoise(int32_t x, int32_t y, int32_t z, float scale, float min, float max) const;
+    /// A weighted sum of octaves of the layer's noise along (x, z), raised by `PowNoise`; 78 when the
+    /// sum cannot be made (the failure is logged).
+    int32_t GetSixOctaveNoise(int32_t x, int32_t z, int32_t min, int32_t max, int32_t xOffset, float scale,
+                              const std::vector<float>& eFloats, float exp) const;
+    static float PowNoise(float val, float exp);
     /// Hash noise in [0, 1] of (x + y, z); the V2 form hashes (x * y, z).
     int32_t Get1DNoise(int32_t x, int32_t y, int32_t z, int32_t min, int32_t max) const;
     float Get1DNoise(int32_t x, int32_t y, int32_t z, float min, float max) const;

@@ -51,20 +51,4 @@ void NoiseGenManager::SetMap(std::shared_ptr<const TileGrid> map) {
     _map = std::move(map);
 }
 
-std::shared_ptr<TileGrid> NoiseGenManager::MakeFlatMap() {
-    auto map = std::make_shared<TileGrid>();
-    for (int x = 0; x < 256; ++x)
-        for (int y = 0; y < 256; ++y) {
-            Tile& t = map->At(x, y);
-            t.HeightValue = 0.01f;
-            t.HeightType = HeightType::Grass;
-            t.Collidable = true;
-            t.MoistureValue = 0.01f;
-            t.MoistureType = MoistureType::Dry;
-            t.HeatValue = 0.01f;
-            t.HeatType = HeatType::Warm;
-        }
-    return map;
-}
-
 }  // namespace vm::gen

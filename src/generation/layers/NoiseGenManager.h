@@ -37,9 +37,6 @@ class NoiseGenManager {
     const TileGrid& Map() const { return *_map; }
     std::shared_ptr<const TileGrid> MapPtr() const { return _map; }
 
-    /// The uniform map of flat and editor worlds: every tile grass at height 0.01, dry and warm.
-    static std::shared_ptr<TileGrid> MakeFlatMap();
-
     /// The random source that drew the layer parameters, as the map generator continues it.
     SeededRandom& Random() { return _rnd; }
 

@@ -1,10 +1,11 @@
 #include "generation/population/BiomeSet.h"
 
-#include "core/io/FileRead.h"
-#include "core/io/FileWrite.h"
 #include "core/math/MathHelper.h"
+#include "engine/base/Log.h"
 #include "generation/population/BiomeMap.h"
-#include "persistence/nbt/Nbt.h"
+#include "persistence/PixelToNbt.h"
+
+#include <fmt/format.h>
 
 namespace vm::gen {
 
@@ -18,34 +19,34 @@ void BiomeSet::BuildFromMap() {
 }
 
 void BiomeSet::Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersion, int32_t dataVersion) {
-    const std::string name = FileName(biomeMapVersion);
-    if (!saveRoot.empty()) {
-        const auto path = saveRoot / name;
-        if (auto bytes = ReadFileBytes(path, 1 << 20)) {
-            try {
-                const nbt::File file = nbt::Read(*bytes);
-                const nbt::Tag* tag = file.root.AsCompound()->Find(name);
-                const auto* table = tag ? tag->AsByteArray() : nullptr;
-                // A stored table is used only when every entry is a biome id.
-                bool valid = table && table->size() == _table.size();
-                for (size_t i = 0; valid && i < table->size(); ++i)
-                    valid = (*table)[i] >= 0 && (*table)[i] < kBiomeIdCount;
-                if (valid) {
-                    for (size_t i = 0; i < _table.size(); ++i) _table[i] = static_cast<uint8_t>((*table)[i]);
-                    return;
-                }
-            } catch (const std::exception&) {
-                // An unreadable table is rebuilt below.
-            }
-        }
+    if (saveRoot.empty()) {
+        BuildFromMap();
+        return;
     }
+    PixelToNbt store(saveRoot, biomeMapVersion, dataVersion);
+    std::vector<int8_t> table;
+    std::string damage;
+    try {
+        if (store.Load(table)) {
+            // A stored table is used only when every entry is a biome id.
+            bool valid = table.size() == _table.size();
+            for (size_t i = 0; valid && i < table.size(); ++i)
+                valid = table[i] >= 0 && table[i] < kBiomeIdCount;
+            if (valid) {
+                for (size_t i = 0; i < _table.size(); ++i) _table[i] = static_cast<uint8_t>(table[i]);
+                return;
+            }
+            damage = fmt::format("{} entries, or an entry that is no biome", table.size());
+        }
+    } catch (const std::exception& error) {
+        damage = error.what();
+    }
+    if (!damage.empty())
+        engine::LogWarning("The stored biome table {} is damaged ({}) and is replaced",
+                           store.GetName().string(), damage);
     BuildFromMap();
-    if (saveRoot.empty()) return;
-    nbt::File file;
-    file.rootName = "Root";
-    file.root.AsCompound()->Set("Version", nbt::Tag{dataVersion});
-    file.root.AsCompound()->Set(name, nbt::Tag{std::vector<int8_t>(_table.begin(), _table.end())});
-    (void)WriteFileAtomically(saveRoot / name, nbt::Write(file));
+    if (FileWriteResult saved = store.Save(std::vector<int8_t>(_table.begin(), _table.end())); !saved)
+        engine::LogError("The biome table could not be stored: {}", saved.error);
 }
 
 BiomeId BiomeSet::GetBiomeId(DimensionType dimension, int temperature, int humidity) const {

@@ -37,9 +37,6 @@ class BiomeSet {
                                        int& elevation);
 
     const std::array<uint8_t, 10201>& Table() const { return _table; }
-    static std::string FileName(int32_t biomeMapVersion) {
-        return "Biome_v" + std::to_string(biomeMapVersion);
-    }
 
   private:
     std::array<uint8_t, 10201> _table{};

@@ -63,8 +63,8 @@ std::shared_ptr<ImplicitFractal> MultiFractal(BasisType basis, int octaves, doub
 }  // namespace
 
 SphericalGenerator::SphericalGenerator(int32_t seed, DebugInfo debug, std::optional<int32_t> calibrationSeed)
-    : _seed(seed),
-      _terrainOctaves(debug.DebugMode ? 6 : 16),
+    : TerrainOctaves(debug.DebugMode ? 6 : 16),
+      _seed(seed),
       _debugInfo(debug),
       _calibrationSeed(calibrationSeed),
       _tiles(std::make_unique<TileGrid>()),
@@ -79,7 +79,7 @@ SphericalGenerator::FrameStep SphericalGenerator::RunFrameStep(int index) {
     FrameStep done;
     switch (index) {
         case 0:
-            BuildHeightField();
+            GetHeightData();
             done = {4, "LoadingTemperatureMap"};
             break;
         case 1:
@@ -120,7 +120,7 @@ ModulePtr SphericalGenerator::Corrected(ModulePtr source, double low, double hig
     return std::make_shared<ImplicitAutoCorrect>(source, low, high, seed);
 }
 
-ModulePtr SphericalGenerator::MakeHeatNoise() {
+ModulePtr SphericalGenerator::GetHeatNoise() {
     auto gradient = std::make_shared<ImplicitGradient>(1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1);
     auto fractal = MultiFractal(BasisType::Simplex, HeatOctaves, HeatFrequency, _seed);
     auto product = std::make_shared<ImplicitCombiner>(CombinerType::Multiply);
@@ -129,13 +129,13 @@ ModulePtr SphericalGenerator::MakeHeatNoise() {
     return Corrected(product, -1, 1);
 }
 
-ModulePtr SphericalGenerator::MakeMoistureNoise() {
+ModulePtr SphericalGenerator::GetMoistureNoise() {
     return Corrected(MultiFractal(BasisType::Simplex, MoistureOctaves, MoistureFrequency, _seed), -1, 1);
 }
 
 void SphericalGenerator::Initialize() {
     _random = std::make_unique<SeededRandom>(_seed);
-    auto terrain = MultiFractal(BasisType::Simplex, _terrainOctaves, TerrainFrequency, _seed);
+    auto terrain = MultiFractal(BasisType::Simplex, TerrainOctaves, TerrainFrequency, _seed);
     auto mask1 = MultiFractal(BasisType::White, 16, 1.0, _seed);
     mask1->Offset = 0;
     auto mask2 = MultiFractal(BasisType::White, 16, 2.0, _seed);
@@ -150,14 +150,14 @@ void SphericalGenerator::Initialize() {
     if (_debugInfo.DebugMode && !_debugInfo.UseWhiteNoise)
         HeightMap = correctedTerrain;
     else
-        HeightMap = std::make_shared<ImplicitVMark>(correctedTerrain, clampedMask, MakeHeatNoise(),
-                                                    MakeMoistureNoise());
-    HeatMap = MakeHeatNoise();
-    MoistureMap = MakeMoistureNoise();
+        HeightMap = std::make_shared<ImplicitVMark>(correctedTerrain, clampedMask, GetHeatNoise(),
+                                                    GetMoistureNoise());
+    HeatMap = GetHeatNoise();
+    MoistureMap = GetMoistureNoise();
 }
 
-void SphericalGenerator::SampleTorus(ImplicitModuleBase& module, MapData& into) {
-    into = MapData();
+MapData SphericalGenerator::GetData(ImplicitModuleBase& module) {
+    MapData into;
     constexpr float kPi = 3.1415927f;
     for (int i = 0; i < 256; ++i) {
         for (int j = 0; j < 256; ++j) {
@@ -170,38 +170,40 @@ void SphericalGenerator::SampleTorus(ImplicitModuleBase& module, MapData& into) 
             into.SetData(i, j, static_cast<float>(module.Get(p0, p1, p2, p3)));
         }
     }
+    return into;
 }
 
-void SphericalGenerator::BuildHeightField() {
+void SphericalGenerator::SetCorrection(MapData& map, const RgbImage& data, int x, int y) {
+    const uint8_t* px = data.Pixel(x, y);
+    const float r = px[0] / 255.0f, g = px[1] / 255.0f, b = px[2] / 255.0f;
+    map.SetData(x, y, (r * 0.4f - b * 0.4f) + map.GetData(x, y) * (1 - g));
+}
+
+void SphericalGenerator::GetHeightData() {
     if (_debugInfo.DebugMode && !_debugInfo.UseTerrainMap) {
-        SampleTorus(*HeightMap, HeightData);
+        HeightData = GetData(*HeightMap);
         return;
     }
     TerrainType type = _debugInfo.DebugMode ? _debugInfo.TerrainMapType : TerrainType::None;
-    if (type == TerrainType::None) type = TerrainTypeForSeed(_seed);
-    const RgbImage picture = _terrainSource(TerrainImageName(type, _seed));
-    SampleTorus(*HeightMap, HeightData);
+    if (type == TerrainType::None) type = GetTerrainMapType(_seed);
+    const RgbImage picture = _terrainSource(GetTerrainMapPath(type, _seed));
+    HeightData = GetData(*HeightMap);
     HeightData.Normalize();
-    for (int x = 0; x < 256; ++x) {
-        for (int y = 0; y < 256; ++y) {
-            const uint8_t* px = picture.Pixel(x, y);
-            const float r = px[0] / 255.0f, g = px[1] / 255.0f, b = px[2] / 255.0f;
-            HeightData.SetData(x, y, (r * 0.4f - b * 0.4f) + HeightData.GetData(x, y) * (1 - g));
-        }
-    }
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) SetCorrection(HeightData, picture, x, y);
     HeightData.Normalize();
 }
 
 void SphericalGenerator::BuildHeatField() {
     if (!_debugInfo.DebugMode || _debugInfo.GenerateHeatMap)
-        SampleTorus(*HeatMap, HeatData);
+        HeatData = GetData(*HeatMap);
     else
         HeatData = MapData();
 }
 
 void SphericalGenerator::BuildMoistureField() {
     if (!_debugInfo.DebugMode || _debugInfo.GenerateMoistureMap)
-        SampleTorus(*MoistureMap, MoistureData);
+        MoistureData = GetData(*MoistureMap);
     else
         MoistureData = MapData();
 }
@@ -646,6 +648,22 @@ void SphericalGenerator::BuildVillage(int32_t id) {
     engine::LogWarning(
         "<color=purple>VILLAGE</color> STARTS AT[{},{}];\nPATTERN SIZE [{},{},{}]; FOUND AREA: [{},{}]",
         start.x * 8, start.z * 8, pattern.sizeX, pattern.index, pattern.sizeZ, best.x, best.z);
+}
+
+std::shared_ptr<TileGrid> SphericalGenerator::LoadTilesFlat() {
+    auto map = std::make_shared<TileGrid>();
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y) {
+            Tile& t = map->At(x, y);
+            t.HeightValue = 0.01f;
+            t.HeightType = HeightType::Grass;
+            t.Collidable = true;
+            t.MoistureValue = 0.01f;
+            t.MoistureType = MoistureType::Dry;
+            t.HeatValue = 0.01f;
+            t.HeatType = HeatType::Warm;
+        }
+    return map;
 }
 
 }  // namespace vm::gen

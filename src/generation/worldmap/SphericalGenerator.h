@@ -71,7 +71,7 @@ class SphericalGenerator {
 
     // The steps, in order, for callers that spread the work over frames.
     void Initialize();
-    void BuildHeightField();
+    void GetHeightData();
     void BuildHeatField();
     void BuildMoistureField();
     void LoadTiles();
@@ -114,6 +114,16 @@ class SphericalGenerator {
     /// The tile at [x, z], 0 to 255 each; no wrapping.
     Tile& GetTile(int x, int z) { return _tiles->At(x, z); }
     int32_t Seed() const { return _seed; }
+    /// Octaves of the terrain fractal: 16, or 6 in debug mode.
+    const int32_t TerrainOctaves;
+
+    /// Samples a module over the torus that the map wraps on.
+    static MapData GetData(noise::ImplicitModuleBase& module);
+    /// Shapes one height value by one pixel of the terrain picture: red raises it, blue lowers it,
+    /// green replaces the noise by the colour.
+    static void SetCorrection(MapData& map, const RgbImage& data, int x, int y);
+    /// The uniform map of flat worlds: dry, warm grass at height 0.01.
+    static std::shared_ptr<TileGrid> LoadTilesFlat();
 
     MapData HeightData, HeatData, MoistureData;
     /// The land and water groups of the last flood fill.
@@ -124,15 +134,13 @@ class SphericalGenerator {
     noise::ModulePtr HeightMap, HeatMap, MoistureMap;
 
   private:
-    noise::ModulePtr MakeHeatNoise();
-    noise::ModulePtr MakeMoistureNoise();
+    noise::ModulePtr GetHeatNoise();
+    noise::ModulePtr GetMoistureNoise();
     noise::ModulePtr Corrected(noise::ModulePtr source, double low, double high);
-    void SampleTorus(noise::ImplicitModuleBase& module, MapData& into);
 
     void FloodFill(Tile* tile, TileGroup& group, std::vector<Tile*>& stack);
 
     int32_t _seed;
-    int32_t _terrainOctaves;
     DebugInfo _debugInfo;
     std::optional<int32_t> _calibrationSeed;
     std::unique_ptr<SeededRandom> _random;

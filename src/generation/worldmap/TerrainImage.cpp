@@ -1,5 +1,7 @@
 #include "generation/worldmap/TerrainImage.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -137,7 +139,13 @@ Theme ThemeFor(const std::string& name) {
 
 }  // namespace
 
-std::string TerrainImageName(TerrainType type, int32_t seed) {
+std::string GetTerrainMapPath(TerrainType type, int32_t seed) {
+    static constexpr const char* kNames[] = {"None",           "Test",           "Pangaea",
+                                             "Continent",      "Archipelago",    "Spiers",
+                                             "ExtremelyHills", "TwelveKingdoms", "Mix"};
+    const auto index = static_cast<int32_t>(type);
+    if (index < 0 || index > 8) throw std::out_of_range("terrainType");
+    engine::LogInfo("{}", kNames[index]);
     switch (type) {
         case TerrainType::None:
         case TerrainType::Continent:
@@ -160,7 +168,7 @@ std::string TerrainImageName(TerrainType type, int32_t seed) {
     throw std::out_of_range("terrainType");
 }
 
-TerrainType TerrainTypeForSeed(int32_t seed) {
+TerrainType GetTerrainMapType(int32_t seed) {
     const int32_t r = seed % 40;
     if (r == 0) return TerrainType::TwelveKingdoms;
     if (r == 1) return TerrainType::Mix;

@@ -27,10 +27,10 @@ struct RgbImage {
 
 /// The resource name of a terrain image ("continent", "spiers1", ...); the spires pick their picture
 /// by the seed's remainder by three. Throws for a type outside the enumeration.
-std::string TerrainImageName(TerrainType type, int32_t seed);
+std::string GetTerrainMapPath(TerrainType type, int32_t seed);
 
 /// The terrain type a map seed chooses by its remainder by 40.
-TerrainType TerrainTypeForSeed(int32_t seed);
+TerrainType GetTerrainMapType(int32_t seed);
 
 /// Paints the 256 x 256 shaping picture of a terrain: red raises the land, blue lowers it, green replaces
 /// the noise by the colour. Every picture tiles seamlessly and holds one flat green plateau for a village.

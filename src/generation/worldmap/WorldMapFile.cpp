@@ -7,7 +7,8 @@
 #include "core/math/MathHelper.h"
 #include "engine/base/Log.h"
 #include "generation/worldmap/SphericalGenerator.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
+#include "persistence/files/DamagedFiles.h"
 #include "persistence/nbt/Nbt.h"
 
 namespace vm::gen {
@@ -189,6 +190,22 @@ void Put(Tile& t, Field f, int32_t v) {
     }
 }
 
+/// Why a map of version 1, which this game no longer reads, is refused.
+constexpr std::string_view kOldVersion = "map of an old version";
+
+/// A stored map that cannot be used goes, so that the map the world is given instead is kept in its
+/// place: one of an old version is deleted, a damaged one is set aside under a ".damaged" name.
+void Retire(const std::filesystem::path& path, const std::string& why) {
+    if (why == kOldVersion) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        engine::LogInfo("World map: {} is of an old version and is deleted", path.string());
+        return;
+    }
+    const auto aside = vm::SetAside(path);
+    engine::LogWarning("World map: {} is damaged ({}); kept as {}", path.string(), why, aside.string());
+}
+
 /// The world's own copy of its map. Without it the next visit makes or reads the map again; a map
 /// made anew may differ slightly and leave seams against the columns already stored, so a failure is
 /// worth a line in the log.
@@ -235,7 +252,7 @@ std::unique_ptr<TileGrid> WorldMapFile::Deserialize(std::span<const uint8_t> byt
     const nbt::Compound& root = *file.root.AsCompound();
     const nbt::Tag* version = root.Find("Version");
     if (!version || !version->AsInt()) return fail("map without a version");
-    if (*version->AsInt() < 2) return fail("map of an old version");
+    if (*version->AsInt() < 2) return fail(std::string(kOldVersion));
     auto tiles = std::make_unique<TileGrid>();
     const bool hasVillages = root.Find("Q") != nullptr;
     for (const TagSpec& spec : kTags) {
@@ -302,23 +319,30 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
         // A plain copy found in the world folder is compressed once and replaces the gzipped one.
         if (auto bytes = ReadFileBytes(plain, kMaxMapBytes)) {
             std::vector<uint8_t> content = *bytes;
+            bool gzip = false;
             try {
-                if (gzip::IsGzip(content)) content = gzip::Decompress(content, kMaxMapBytes);
+                gzip = GZipHelper::IsGzip(content);
+                if (gzip) content = GZipHelper::Decompress(content, kMaxMapBytes);
             } catch (const std::exception& e) {
                 why = e.what();
                 content.clear();
             }
             if (auto tiles = WorldMapFile::Deserialize(content, &why)) {
-                if (WriteFileAtomically(stored, gzip::Compress(content))) std::filesystem::remove(plain);
+                // A plain copy that was gzip inside is kept as its content.
+                const bool written =
+                    gzip ? static_cast<bool>(WriteFileAtomically(stored, GZipHelper::Compress(content)))
+                         : static_cast<bool>(GZipHelper::CompressFile(plain, kMaxMapBytes));
+                if (written) std::filesystem::remove(plain);
                 result.tiles = std::move(tiles);
                 result.from = LoadedWorldMap::From::Stored;
                 return result;
             }
             result.note += "plain stored map skipped: " + why + "; ";
+            Retire(plain, why);
         }
         if (auto bytes = ReadFileBytes(stored, kMaxMapBytes)) {
             try {
-                const auto content = gzip::Decompress(*bytes, kMaxMapBytes);
+                const auto content = GZipHelper::Decompress(*bytes, kMaxMapBytes);
                 if (auto tiles = WorldMapFile::Deserialize(content, &why)) {
                     result.tiles = std::move(tiles);
                     result.from = LoadedWorldMap::From::Stored;
@@ -328,14 +352,17 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
                 why = e.what();
             }
             result.note += "stored map skipped: " + why + "; ";
+            Retire(stored, why);
         }
     }
     const int index = WorldMapFile::BuiltInMapIndex(seed);
     const auto builtIn = source.assetsFolder / ("sw_data_" + std::to_string(index));
     if (auto bytes = ReadFileBytes(builtIn, kMaxMapBytes)) {
         if (auto tiles = WorldMapFile::Deserialize(*bytes, &why)) {
-            if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
-                KeepCopy(stored, gzip::Compress(*bytes));
+            if (!source.worldFolder.empty() && !std::filesystem::exists(stored)) {
+                engine::LogInfo("Compress swdata first time");
+                KeepCopy(stored, GZipHelper::Compress(*bytes));
+            }
             result.tiles = std::move(tiles);
             result.from = LoadedWorldMap::From::BuiltIn;
             return result;
@@ -353,7 +380,7 @@ void KeepGeneratedMap(const WorldMapSource& source, TileGrid& tiles, int32_t dat
     WorldMapFile::RoundToStored(tiles);
     const auto stored = source.worldFolder / "sw_data.gz";
     if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
-        KeepCopy(stored, gzip::Compress(WorldMapFile::Serialize(tiles, dataVersion)));
+        KeepCopy(stored, GZipHelper::Compress(WorldMapFile::Serialize(tiles, dataVersion)));
 }
 
 LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion) {

@@ -3,7 +3,7 @@
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3f.h"
 #include "core/math/Vector3i.h"
-#include "net/rpc/Nrbf.h"
+#include "net/rpc/ObjectStream.h"
 #include "net/rpc/RpcRecords.h"
 
 /// The record layouts of the RPC layer's own records and the vector values, for the object

@@ -69,8 +69,17 @@ void OrvikNetworkManager::SetConnectionSettings(std::string ip, std::vector<int>
 
 // --- Lifecycle --------------------------------------------------------------------------------------
 
+void OrvikNetworkManager::Retire() {
+    // An earlier server or client may be on the stack (a start from one of its events), so it goes
+    // at the next frame.
+    _subscriptions.clear();
+    if (_server) _retiredServer = std::move(_server);
+    if (_client) _retiredClient = std::move(_client);
+}
+
 void OrvikNetworkManager::StartServer() {
     if (_isStarted) return;
+    Retire();
     _isServer = true;
     _server = std::make_unique<RpcServer>(*this, _ip, _ports, _providerType);
     _subscriptions.push_back(_server->ClientConnected.Subscribe(
@@ -84,7 +93,8 @@ void OrvikNetworkManager::StartServer() {
 }
 
 void OrvikNetworkManager::StartClient(std::string userId) {
-    if (_isStarted || _client) return;
+    if (_isStarted || (_client && (_client->IsConnected() || _client->Connecting()))) return;
+    Retire();  // each join has a client of its own
     _isServer = false;
     _client = std::make_unique<RpcClient>(*this, std::move(userId), _ip, _ports, _providerType);
     _subscriptions.push_back(_client->ClientConnectedToServer.Subscribe(
@@ -142,6 +152,8 @@ void OrvikNetworkManager::Shutdown() {
 // --- Frames -----------------------------------------------------------------------------------------
 
 void OrvikNetworkManager::OnFrame() {
+    _retiredServer.reset();
+    _retiredClient.reset();
     const auto now = std::chrono::steady_clock::now();
     if (_server) _server->Update(now);
     if (_client) _client->Update();

@@ -128,6 +128,7 @@ class OrvikNetworkManager : public engine::Component {
     OrvikNetworkBehaviour* MakeServerBehaviour(const OrvikConnection& connection, std::int32_t networkId);
     void Adopt(OrvikNetworkSpawnableObject& object);
     void RunActions();
+    void Retire();
     void Shutdown();
 
     std::string _ip = "127.0.0.1";
@@ -138,6 +139,8 @@ class OrvikNetworkManager : public engine::Component {
     int _taskCount = 0;
     std::unique_ptr<RpcServer> _server;
     std::unique_ptr<RpcClient> _client;
+    std::unique_ptr<RpcServer> _retiredServer;
+    std::unique_ptr<RpcClient> _retiredClient;
     std::mutex _actionsMutex;
     std::deque<NetAction> _actions;
     std::mt19937 _rnd;

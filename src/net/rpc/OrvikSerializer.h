@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/rpc/Nrbf.h"
+#include "net/rpc/ObjectStream.h"
 #include "net/rpc/RpcRecords.h"
 
 #include <any>
@@ -28,7 +28,7 @@ class OrvikSerializer {
 
     template <class T>
     static Bytes SerializeNetData(const T& value) {
-        return nrbf::WriteRoot(value);
+        return objectstream::WriteRoot(value);
     }
     /// A value held as `any`; it must be of a type of the table.
     static Bytes SerializeNetData(const std::any& value);
@@ -36,7 +36,7 @@ class OrvikSerializer {
     /// One object of the expected type, from the bytes after `offset` to the end.
     template <class T>
     static T DeserializeAs(std::span<const std::uint8_t> bytes, std::size_t offset = 0) {
-        return nrbf::ReadRoot<T>(Tail(bytes, offset));
+        return objectstream::ReadRoot<T>(Tail(bytes, offset));
     }
     /// One object of whatever table type the stream names.
     static std::any DeserializeNetData(std::span<const std::uint8_t> bytes, std::size_t offset = 0);
@@ -52,9 +52,9 @@ class OrvikSerializer {
 
 template <class T>
 OrvikSerializer::TypeEntry MakeTypeEntry() {
-    return {nrbf::RootName<T>(), std::type_index(typeid(T)),
-            [](const std::any& value) { return nrbf::WriteRoot(std::any_cast<const T&>(value)); },
-            [](std::span<const std::uint8_t> bytes) { return std::any(nrbf::ReadRoot<T>(bytes)); }};
+    return {objectstream::RootName<T>(), std::type_index(typeid(T)),
+            [](const std::any& value) { return objectstream::WriteRoot(std::any_cast<const T&>(value)); },
+            [](std::span<const std::uint8_t> bytes) { return std::any(objectstream::ReadRoot<T>(bytes)); }};
 }
 
 }  // namespace vm::rpc

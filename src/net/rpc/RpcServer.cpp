@@ -46,7 +46,12 @@ RpcServer::RpcServer(OrvikNetworkManager& manager, std::string, std::vector<int>
 }
 
 RpcServer::~RpcServer() {
-    if (_running) Stop();
+    // Only the sockets: the manager that owns this server may be going too.
+    _subscriptions.clear();
+    if (_running) {
+        _rpcReceiver->Stop();
+        _chunkSender->Stop();
+    }
 }
 
 void RpcServer::Subscribe() {
@@ -86,6 +91,9 @@ void RpcServer::Stop() {
     _subscriptions.clear();
     _rpcReceiver->Stop();
     _chunkSender->Stop();
+    // The objects outlive scenes (the manager keeps them), so they end with the service.
+    for (auto id : _serverObjects) _manager.DestroyObject(id);
+    for (auto id : _clients) _manager.DestroyObject(id);
     _clients.clear();
     _serverObjects.clear();
     _reliableQueue.clear();
@@ -353,10 +361,11 @@ void RpcServer::Tick() {
     }
 
     auto batch = [&](std::string_view command, auto& queue, MessageDeliveryType delivery) {
+        // Taken out first: a message that cannot be encoded costs its batch, not every later one.
+        const auto messages = std::exchange(queue, {});
         OrvikPacket packet{std::string(command), std::string(RpcCommands::BatchUserId), {}};
-        packet.Data.reserve(queue.size());
-        for (const auto& message : queue) packet.Data.push_back(InnerPacket(message));
-        queue.clear();
+        packet.Data.reserve(messages.size());
+        for (const auto& message : messages) packet.Data.push_back(InnerPacket(message));
         SendToLinked(CustomSerializer::SerializeOrvikPacket(packet), delivery);
     };
     try {

@@ -8,6 +8,11 @@
 #include "net/transport/TcpServer.h"
 #include "net/transport/TransportLog.h"
 
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer cannot follow bare fences. Handlers pass between threads through the
+// scheduler's lock, which it does follow.
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
 #include <boost/asio.hpp>
 
 #include <array>
@@ -30,6 +35,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kListenBacklog = 100;
 /// One receive; a frame longer than this simply takes several.
 constexpr std::size_t kReceiveSize = 16 * 1024;
+constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 
 /// One open TCP connection: its socket, its reassembly and its sends waiting to go out. Touched only
 /// on its provider's io thread once it is made.
@@ -107,6 +113,7 @@ void RunIo(asio::io_context& io) {
 struct TcpServer::Impl {
     asio::io_context io;
     tcp::acceptor acceptor{io};
+    asio::steady_timer acceptRetry{io};
     std::string bindAddress;
     std::thread thread;
     enum class State { Idle, Listening, Stopped } state = State::Idle;  // owner's thread
@@ -127,8 +134,12 @@ struct TcpServer::Impl {
         acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
             if (error) {
                 if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+                // Out of descriptors, say: try again shortly rather than fail in a tight loop.
                 ReportTransportFailure(error.message(), "TCP accept");
-                Accept();
+                acceptRetry.expires_after(kAcceptRetry);
+                acceptRetry.async_wait([this](const boost::system::error_code& e) {
+                    if (!e && acceptor.is_open()) Accept();
+                });
                 return;
             }
             auto session = std::make_shared<TcpSession>(std::move(socket));
@@ -183,6 +194,7 @@ struct TcpServer::Impl {
         asio::post(io, [this] {
             boost::system::error_code ignored;
             acceptor.close(ignored);
+            acceptRetry.cancel();
             std::vector<std::shared_ptr<TcpSession>> open;
             {
                 std::lock_guard lock(mutex);

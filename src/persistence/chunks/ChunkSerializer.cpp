@@ -1,5 +1,6 @@
 #include "persistence/chunks/ChunkSerializer.h"
 
+#include "core/config/Constants.h"
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
@@ -7,8 +8,9 @@
 #include "environment/weather/WeatherController.h"
 #include "gameplay/drops/ItemEntitySerializer.h"
 #include "native/StoreCoder.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 #include "persistence/chunks/ChunkNbt.h"
+#include "persistence/files/DamagedFiles.h"
 #include "world/Chunk.h"
 
 #include <fmt/format.h>
@@ -50,12 +52,13 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-/// An NBT file, plain or gzip or zlib.
+/// An NBT file: gzip when its name says so, else plain or gzip or zlib.
 nbt::File ReadNbtFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    if (path.extension() == ".gz") return GZipHelper::DecompressNbt(path, maxBytes);
     std::string error;
     const auto bytes = ReadFileBytes(path, maxBytes, &error);
     if (!bytes) throw DataError(error.empty() ? "cannot be read" : error);
-    return nbt::Read(gzip::Uncompressed(*bytes, maxBytes));
+    return nbt::Read(GZipHelper::Uncompressed(*bytes, maxBytes), path.string());
 }
 
 std::int32_t DataVersionOf(const nbt::File& file) {
@@ -99,7 +102,15 @@ std::filesystem::path ChunkSerializer::StorePath(const Chunk2i& pos) const {
 }
 
 std::filesystem::path ChunkSerializer::NbtChunkPath(const Chunk2i& pos) const {
-    return _worldFolder / ChunkName(pos);
+    return NbtChunkPath(pos, Constants::GZipEnabled());
+}
+
+std::filesystem::path ChunkSerializer::NbtChunkPath(const Chunk2i& pos, bool gzipped) const {
+    return _worldFolder / (ChunkName(pos) + (gzipped ? ".gz" : ""));
+}
+
+std::filesystem::path ChunkSerializer::ChunkPath(const Chunk2i& pos) const {
+    return DebugPerf::IsCpp() ? StorePath(pos) : NbtChunkPath(pos);
 }
 
 Vector2i ChunkSerializer::Region(const Chunk2i& pos) {
@@ -108,12 +119,22 @@ Vector2i ChunkSerializer::Region(const Chunk2i& pos) {
 }
 
 std::filesystem::path ChunkSerializer::RegionPath(const Chunk2i& pos) const {
+    return RegionPath(pos, Constants::GZipEnabled());
+}
+
+std::filesystem::path ChunkSerializer::RegionPath(const Chunk2i& pos, bool gzipped) const {
     const Vector2i region = Region(pos);
-    return _worldFolder / fmt::format("r.{}.{}", region.x, region.z);
+    return _worldFolder / fmt::format("r.{}.{}{}", region.x, region.z, gzipped ? ".gz" : "");
+}
+
+bool ChunkSerializer::IsWrittenForm(const Chunk2i& pos, const std::filesystem::path& source) const {
+    if (DebugPerf::IsCpp()) return false;  // the NBT form is only the fallback of the store
+    return source == (Constants::RegionsEnabled() ? RegionPath(pos) : NbtChunkPath(pos));
 }
 
 bool ChunkSerializer::IsChunkSaved(const Chunk2i& pos) {
-    if (Exists(StorePath(pos)) || Exists(NbtChunkPath(pos))) return true;
+    if (Exists(StorePath(pos)) || Exists(NbtChunkPath(pos, false)) || Exists(NbtChunkPath(pos, true)))
+        return true;
     std::lock_guard disk(_diskLock);
     if (_owed.contains(ColumnKey(pos))) return true;
     const std::shared_ptr<nbt::File> region = LoadRegion(pos);
@@ -186,7 +207,7 @@ std::vector<std::uint8_t> ChunkSerializer::EncodeStore(const Chunk& chunk, std::
     if (const ITileEntityRecords* tiles = _tileEntities.load()) {
         for (const auto& record : tiles->WriteRecords(chunk)) encoder.CodeBlob(record, kTypeTileEntity);
     }
-    return encoder.Close();
+    return encoder.CloseStore();
 }
 
 void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& chunk) const {
@@ -308,15 +329,23 @@ std::optional<EncodedColumn> ChunkSerializer::Encode(Chunk& chunk, std::int64_t 
         column.pos = chunk.WorldPos();
         column.generation = generation;
         column.sequence = _nextSequence.fetch_add(1);
-        try {
-            column.store = EncodeStore(chunk, tick);
-        } catch (const DataError& tooLarge) {
-            // A column too varied for a store still has a home: the NBT form in its region.
-            engine::LogWarning("[ChunkSerializer] - {} takes the NBT form: {}", column.pos.ToString(),
-                               tooLarge.what());
+        bool nbtForm = !DebugPerf::IsCpp();
+        if (!nbtForm) {
+            try {
+                column.store = EncodeStore(chunk, tick);
+                column.file = StorePath(column.pos);
+            } catch (const DataError& tooLarge) {
+                // A column too varied for a store still has a home: the NBT form.
+                engine::LogWarning("[ChunkSerializer] - {} takes the NBT form: {}", column.pos.ToString(),
+                                   tooLarge.what());
+                nbtForm = true;
+            }
+        }
+        if (nbtForm) {
             const ITileEntityRecords* tiles = _tileEntities.load();
             column.nbt =
                 chunk_nbt::Write(chunk, tick, tiles ? tiles->WriteRecords(chunk) : chunk_nbt::TileRecords{});
+            column.inRegion = Constants::RegionsEnabled();
         }
         // Pooled chunks are reused: a column released while it was copied must not be written under
         // its old name with another column's cells.
@@ -327,6 +356,16 @@ std::optional<EncodedColumn> ChunkSerializer::Encode(Chunk& chunk, std::int64_t 
         engine::LogError("!!! [ChunkSerializer] - {}", text);
         if (error != nullptr) *error = text;
         return std::nullopt;
+    }
+    if (column.nbt && !column.inRegion) {
+        // A column of its own: root "Root" with the data version and the compound under its name.
+        nbt::File file;
+        file.rootName = "Root";
+        file.root.AsCompound()->Set("DataVersion", nbt::Tag{_dataVersion});
+        file.root.AsCompound()->Set(ChunkName(column.pos), *column.nbt);
+        const bool gzipped = Constants::GZipEnabled();
+        column.store = gzipped ? GZipHelper::Compress(nbt::Write(file)) : nbt::Write(file);
+        column.file = NbtChunkPath(column.pos, gzipped);
     }
     std::lock_guard disk(_diskLock);
     Owe(column, false);
@@ -345,12 +384,7 @@ void ChunkSerializer::Written(const EncodedColumn& column) {
         _owed.erase(it);
         _owedCount.store(_owed.size(), std::memory_order_release);
     }
-    if (column.nbt) {
-        std::error_code ec;
-        std::filesystem::remove(StorePath(column.pos), ec);  // the older store would win on reading
-    } else {
-        RetireOlderForms(column.pos);
-    }
+    RetireOlderForms(column);
 }
 
 void ChunkSerializer::Owe(const EncodedColumn& column, bool failed) {
@@ -412,9 +446,9 @@ FileWriteResult ChunkSerializer::Commit(const EncodedColumn& column) {
     // A store is written, flushed and put in place outside the disk lock: loads meanwhile take the
     // kept copy, and the commit lock keeps any other write of the column out until it is noted.
     FileWriteResult written;
-    if (!column.nbt) written = WriteFileAtomically(StorePath(column.pos), column.store);
+    if (!column.inRegion) written = WriteFileAtomically(column.file, column.store);
     std::lock_guard disk(_diskLock);
-    if (column.nbt) written = WriteRegionColumn(column.pos, *column.nbt);
+    if (column.inRegion) written = WriteRegionColumn(column.pos, *column.nbt);
     if (!written) {
         engine::LogError("!!! [ChunkSerializer] - saving {} failed: {}", column.pos.ToString(),
                          written.error);
@@ -431,9 +465,9 @@ std::vector<FileWriteResult> ChunkSerializer::CommitAll(const std::vector<Encode
     FileWriteBatch batch;
     std::vector<std::optional<std::size_t>> staged(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].nbt) continue;  // regions are shared by columns: written one by one below
+        if (columns[i].inRegion) continue;  // regions are shared by columns: written one by one below
         std::size_t index = 0;
-        results[i] = batch.Stage(StorePath(columns[i].pos), columns[i].store, index);
+        results[i] = batch.Stage(columns[i].file, columns[i].store, index);
         if (results[i]) staged[i] = index;
     }
     const auto staging = std::chrono::steady_clock::now();
@@ -458,7 +492,7 @@ std::vector<FileWriteResult> ChunkSerializer::CommitAll(const std::vector<Encode
             if (superseded[i]) {
                 if (staged[i]) batch.Drop(*staged[i]);
                 results[i] = {};
-            } else if (!columns[i].nbt && staged[i]) {
+            } else if (!columns[i].inRegion && staged[i]) {
                 results[i] = batch.Commit(*staged[i]);
             }
         }
@@ -466,7 +500,7 @@ std::vector<FileWriteResult> ChunkSerializer::CommitAll(const std::vector<Encode
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const EncodedColumn& column = columns[i];
             if (superseded[i]) continue;
-            if (column.nbt) results[i] = WriteRegionColumn(column.pos, *column.nbt);
+            if (column.inRegion) results[i] = WriteRegionColumn(column.pos, *column.nbt);
             if (results[i]) {
                 Written(column);
             } else {
@@ -505,7 +539,7 @@ bool ChunkSerializer::DeserializeReceived(Chunk& chunk, const std::vector<std::u
         storeError = error.what();
     }
     try {
-        const nbt::File file = nbt::Read(gzip::Uncompressed(bytes, kMaxColumnNbtBytes));
+        const nbt::File file = nbt::Read(GZipHelper::Uncompressed(bytes, kMaxColumnNbtBytes));
         const nbt::Compound* compound = chunk_nbt::FindColumn(file, ChunkName(pos));
         if (compound == nullptr) throw DataError("no compound for the column");
         RegisterTiles(chunk, chunk_nbt::Read(*compound, DataVersionOf(file), chunk));
@@ -536,7 +570,11 @@ void ChunkSerializer::ReportFires(const Chunk& chunk) const {
 }
 
 bool ChunkSerializer::Load(Chunk& chunk, const std::vector<std::uint8_t>* received) {
-    if (chunk.IsCached()) return false;
+    if (chunk.IsCached()) {
+        // Released to the pool meanwhile: a load into it would fill a chunk nobody holds.
+        if (received == nullptr) engine::LogInfo("No deserialize True");
+        return false;
+    }
     if (received != nullptr) return DeserializeReceived(chunk, *received);
     const Chunk2i pos = chunk.WorldPos();
     std::lock_guard disk(_diskLock);
@@ -554,6 +592,8 @@ bool ChunkSerializer::Load(Chunk& chunk, const std::vector<std::uint8_t>* receiv
         }
         try {
             DecodeStore(*bytes, chunk);
+            // With the store switched off, its next save moves it into the NBT form.
+            if (!DebugPerf::IsCpp()) chunk.MarkAsChanged(true);
             return true;
         } catch (const DataError& error) {
             const auto aside = SetAside(path);
@@ -562,7 +602,9 @@ bool ChunkSerializer::Load(Chunk& chunk, const std::vector<std::uint8_t>* receiv
             return false;
         }
     }
-    if (const auto nbtPath = NbtChunkPath(pos); Exists(nbtPath)) {
+    for (const bool gzipped : {Constants::GZipEnabled(), !Constants::GZipEnabled()}) {
+        const auto nbtPath = NbtChunkPath(pos, gzipped);
+        if (!Exists(nbtPath)) continue;
         nbt::File file;
         try {
             file = ReadNbtFile(nbtPath, kMaxColumnNbtBytes);
@@ -576,7 +618,9 @@ bool ChunkSerializer::Load(Chunk& chunk, const std::vector<std::uint8_t>* receiv
     }
     const std::shared_ptr<nbt::File> region = LoadRegion(pos);
     if (!region) return false;
-    return ReadNbtColumn(*region, RegionPath(pos), chunk, false);
+    const Vector2i key = Region(pos);
+    const bool otherName = _regionsUnderOtherName.contains({key.x, key.z});
+    return ReadNbtColumn(*region, RegionPath(pos, Constants::GZipEnabled() != otherName), chunk, false);
 }
 
 bool ChunkSerializer::ReadNbtColumn(const nbt::File& file, const std::filesystem::path& source, Chunk& chunk,
@@ -608,8 +652,8 @@ bool ChunkSerializer::ReadNbtColumn(const nbt::File& file, const std::filesystem
             copy.empty() ? std::string("copied before") : copy.string());
     }
     RegisterTiles(chunk, tiles);
-    // Its next save moves it into its own store and retires this form.
-    chunk.MarkAsChanged(true);
+    // Kept in a form the settings do not write: its next save moves it and retires this one.
+    if (!IsWrittenForm(pos, source)) chunk.MarkAsChanged(true);
     return true;
 }
 
@@ -622,11 +666,18 @@ void ChunkSerializer::RegisterTiles(Chunk& chunk, const chunk_nbt::TileRecords& 
 std::shared_ptr<nbt::File> ChunkSerializer::LoadRegion(const Chunk2i& pos) {
     const Vector2i key = Region(pos);
     if (auto it = _regions.find({key.x, key.z}); it != _regions.end()) return it->second;
-    const auto path = RegionPath(pos);
-    if (!Exists(path)) return nullptr;
+    auto path = RegionPath(pos);
+    bool otherName = false;
+    if (!Exists(path)) {
+        // Written under the other gzip setting: read, and renamed by its next write.
+        path = RegionPath(pos, !Constants::GZipEnabled());
+        otherName = true;
+        if (!Exists(path)) return nullptr;
+    }
     try {
         auto file = std::make_shared<nbt::File>(ReadNbtFile(path, kMaxRegionBytes));
         _regions[{key.x, key.z}] = file;
+        if (otherName) _regionsUnderOtherName.insert({key.x, key.z});
         return file;
     } catch (const DataError& error) {
         const auto aside = SetAside(path);
@@ -637,7 +688,6 @@ std::shared_ptr<nbt::File> ChunkSerializer::LoadRegion(const Chunk2i& pos) {
 }
 
 FileWriteResult ChunkSerializer::WriteRegionColumn(const Chunk2i& pos, nbt::Tag column) {
-    const Vector2i key = Region(pos);
     std::shared_ptr<nbt::File> region = LoadRegion(pos);
     // The cached copy changes only once the file holding the change is in place.
     nbt::File updated;
@@ -650,16 +700,37 @@ FileWriteResult ChunkSerializer::WriteRegionColumn(const Chunk2i& pos, nbt::Tag 
         updated.root.AsCompound()->Set("DataVersion", nbt::Tag{_dataVersion});
     }
     updated.root.AsCompound()->Set(ChunkName(pos), std::move(column));
-    FileWriteResult written = WriteFileAtomically(RegionPath(pos), nbt::Write(updated));
-    if (written) _regions[{key.x, key.z}] = std::make_shared<nbt::File>(std::move(updated));
+    return WriteRegion(pos, std::move(updated));
+}
+
+FileWriteResult ChunkSerializer::WriteRegion(const Chunk2i& pos, nbt::File updated) {
+    const Vector2i key = Region(pos);
+    const bool gzipped = Constants::GZipEnabled();
+    const auto path = RegionPath(pos, gzipped);
+    FileWriteResult written =
+        gzipped ? GZipHelper::CompressNbt(updated, path) : WriteFileAtomically(path, nbt::Write(updated));
+    if (!written) return written;
+    _regions[{key.x, key.z}] = std::make_shared<nbt::File>(std::move(updated));
+    if (_regionsUnderOtherName.erase({key.x, key.z}) > 0) {
+        std::error_code ec;
+        std::filesystem::remove(RegionPath(pos, !gzipped), ec);  // its columns are all in the new file
+    }
     return written;
 }
 
-void ChunkSerializer::RetireOlderForms(const Chunk2i& pos) {
+void ChunkSerializer::RetireOlderForms(const EncodedColumn& column) {
+    const Chunk2i pos = column.pos;
     std::error_code ec;
-    std::filesystem::remove(NbtChunkPath(pos), ec);
+    // An older form left beside the new one would win on reading, or come back after a change of
+    // settings.
+    for (const auto& path : {StorePath(pos), NbtChunkPath(pos, false), NbtChunkPath(pos, true)}) {
+        if (path != column.file) std::filesystem::remove(path, ec);
+    }
+    if (column.inRegion) return;
     const Vector2i key = Region(pos);
-    if (!_regions.contains({key.x, key.z}) && !Exists(RegionPath(pos))) return;
+    if (!_regions.contains({key.x, key.z}) && !Exists(RegionPath(pos, false)) &&
+        !Exists(RegionPath(pos, true)))
+        return;
     const std::shared_ptr<nbt::File> region = LoadRegion(pos);
     if (!region || region->root.AsCompound()->Find(ChunkName(pos)) == nullptr) return;
     nbt::File updated = *region;
@@ -669,16 +740,16 @@ void ChunkSerializer::RetireOlderForms(const Chunk2i& pos) {
     const auto& entries = updated.root.AsCompound()->entries;
     const bool empty = std::none_of(entries.begin(), entries.end(),
                                     [](const auto& entry) { return IsChunkName(entry.first); });
-    const auto path = RegionPath(pos);
     if (empty) {
-        // Every column of the region now has its own store.
-        std::filesystem::remove(path, ec);
+        // Every column of the region now has a file of its own.
+        const bool otherName = _regionsUnderOtherName.contains({key.x, key.z});
+        std::filesystem::remove(RegionPath(pos, Constants::GZipEnabled() != otherName), ec);
         if (ec) return;
         _regions.erase({key.x, key.z});
+        _regionsUnderOtherName.erase({key.x, key.z});
         return;
     }
-    if (WriteFileAtomically(path, nbt::Write(updated)))
-        _regions[{key.x, key.z}] = std::make_shared<nbt::File>(std::move(updated));
+    (void)WriteRegion(pos, std::move(updated));
 }
 
 std::optional<std::vector<std::uint8_t>> ChunkSerializer::StoredBytes(const Chunk2i& pos) {
@@ -687,8 +758,11 @@ std::optional<std::vector<std::uint8_t>> ChunkSerializer::StoredBytes(const Chun
         return bytes;
     // A column kept in the NBT form goes as its own NBT file: as it lies on disk, or, from its region,
     // as a one-column file, gzipped.
-    if (auto bytes = ReadFileBytes(NbtChunkPath(pos), kMaxColumnNbtBytes); bytes && bytes->size() >= 9)
-        return bytes;
+    for (const bool gzipped : {true, false}) {
+        if (auto bytes = ReadFileBytes(NbtChunkPath(pos, gzipped), kMaxColumnNbtBytes);
+            bytes && bytes->size() >= 9)
+            return bytes;
+    }
     try {
         const std::shared_ptr<nbt::File> region = LoadRegion(pos);
         if (!region) return std::nullopt;
@@ -701,7 +775,7 @@ std::optional<std::vector<std::uint8_t>> ChunkSerializer::StoredBytes(const Chun
         nbt::Tag copy = nbt::Tag::MakeCompound();
         *copy.AsCompound() = *column;
         file.root.AsCompound()->Set(name, std::move(copy));
-        return gzip::Compress(nbt::Write(file));
+        return GZipHelper::Compress(nbt::Write(file));
     } catch (const DataError& error) {
         engine::LogError("!!! [ChunkSerializer] - column {} cannot be sent: {}", pos.ToString(),
                          error.what());
@@ -792,14 +866,19 @@ int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot) {
             bool complete = true;
             for (const auto& [name, tag] : region.root.AsCompound()->entries) {
                 if (!IsChunkName(name) || tag.AsCompound() == nullptr) continue;
-                const auto target = folder / name;
+                const bool gzipped = Constants::GZipEnabled();
+                const auto target = folder / (name + (gzipped ? ".gz" : ""));
                 // A column already kept in a newer form keeps it.
-                if (Exists(folder / (name + ".rcs")) || Exists(target)) continue;
+                if (Exists(folder / (name + ".rcs")) || Exists(folder / name) ||
+                    Exists(folder / (name + ".gz")))
+                    continue;
                 nbt::File column;
                 column.rootName = "Root";
                 column.root.AsCompound()->Set("DataVersion", nbt::Tag{version});
                 column.root.AsCompound()->Set(name, tag);
-                if (FileWriteResult result = WriteFileAtomically(target, nbt::Write(column)); !result) {
+                if (FileWriteResult result = gzipped ? GZipHelper::CompressNbt(column, target)
+                                                     : WriteFileAtomically(target, nbt::Write(column));
+                    !result) {
                     engine::LogError("!!! [ChunkSerializer] - {}", result.error);
                     complete = false;
                     continue;
@@ -814,34 +893,12 @@ int ChunkSerializer::RebuildRegions(const std::filesystem::path& saveRoot) {
     return written;
 }
 
-namespace {
-
-std::filesystem::path Aside(const std::filesystem::path& path, bool copy) {
-    for (int n = 0; n < 1000; ++n) {
-        std::filesystem::path aside = path;
-        aside += n == 0 ? std::string(".damaged") : fmt::format(".damaged{}", n);
-        std::error_code ec;
-        if (std::filesystem::exists(aside, ec)) continue;
-        if (copy) {
-            std::filesystem::copy_file(path, aside, ec);
-        } else {
-            std::filesystem::rename(path, aside, ec);
-        }
-        if (!ec) return aside;
-        engine::LogError("!!! [ChunkSerializer] - could not set {} aside: {}", path.string(), ec.message());
-        return {};
-    }
-    return {};
-}
-
-}  // namespace
-
 std::filesystem::path ChunkSerializer::SetAside(const std::filesystem::path& path) {
-    return Aside(path, false);
+    return vm::SetAside(path);
 }
 
 std::filesystem::path ChunkSerializer::KeepCopy(const std::filesystem::path& path) {
-    return Aside(path, true);
+    return vm::KeepCopy(path);
 }
 
 }  // namespace vm

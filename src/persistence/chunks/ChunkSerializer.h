@@ -37,16 +37,23 @@ class ITileEntityRecords {
 struct EncodedColumn {
     Chunk2i pos;
     std::uint64_t sequence = 0;
-    std::uint32_t generation = 0;     // of the pooled chunk it was copied from
-    std::vector<std::uint8_t> store;  // the store file; empty when the column takes the NBT form
-    std::optional<nbt::Tag> nbt;      // the column's NBT compound, for its region
+    std::uint32_t generation = 0;  // of the pooled chunk it was copied from
+    /// The file written whole for the column (its store, or its own NBT file), and where it goes;
+    /// empty for a column written into its region.
+    std::vector<std::uint8_t> store;
+    std::filesystem::path file;
+    std::optional<nbt::Tag> nbt;  // the column's NBT compound, in the NBT form
+    bool inRegion = false;        // the compound goes into the column's region file
 };
 
 /// Chunk storage of one world: the saved test, the file names and paths, chunk save and chunk load.
-/// Columns are kept in the native store form, one "c.X.Z.rcs" file per column ("cn." in the lower
-/// world). A column whose store would not fit 131072 bytes is written in the NBT form into its region
-/// file ("r.X.Z", 4 x 4 columns of both worlds); region files and per-column NBT files ("c.X.Z") of
-/// older worlds are read too, and each column moves into its own store on its next save.
+/// With the native store switch on, columns are kept in the native store form, one "c.X.Z.rcs" file
+/// per column ("cn." in the lower world), and a column whose store would not fit 131072 bytes takes
+/// the NBT form. With the switch off every column takes the NBT form: into its region file ("r.X.Z",
+/// 4 x 4 columns of both worlds) when regions are enabled, else into its own file ("c.X.Z"), with
+/// ".gz" appended and the file gzipped when gzip is enabled. Every form is read whatever the switches,
+/// so a world saved under other settings opens whole, and a column read from a form the settings do
+/// not write moves into theirs on its next save.
 ///
 /// Owned by the save manager, one per open world folder. Any thread: saves and loads run on the
 /// workers. Lock order: the commit lock (writes only), this object's disk lock (which also guards the
@@ -65,9 +72,14 @@ class ChunkSerializer {
     /// The region of a column origin: floor(origin / 64) on each axis.
     static Vector2i Region(const Chunk2i& pos);
     std::filesystem::path StorePath(const Chunk2i& pos) const;
-    /// The column's own NBT file, as region rebuilds leave them.
+    /// The column's own NBT file, "c.X.Z", with ".gz" when gzip is enabled (`gzipped` chooses).
     std::filesystem::path NbtChunkPath(const Chunk2i& pos) const;
+    std::filesystem::path NbtChunkPath(const Chunk2i& pos, bool gzipped) const;
+    /// The file the settings write the column to: its store, or its own NBT file.
+    std::filesystem::path ChunkPath(const Chunk2i& pos) const;
+    /// The column's region file, "r.X.Z", with ".gz" when gzip is enabled (`gzipped` chooses).
     std::filesystem::path RegionPath(const Chunk2i& pos) const;
+    std::filesystem::path RegionPath(const Chunk2i& pos, bool gzipped) const;
     /// Whether the column is kept in any form: its store, its NBT file, or a compound in its region.
     bool IsChunkSaved(const Chunk2i& pos);
 
@@ -152,9 +164,13 @@ class ChunkSerializer {
     void Owe(const EncodedColumn& column, bool failed);
     /// Fills the chunk from a kept snapshot of its column; false when none is kept. Under the disk lock.
     bool LoadOwed(Chunk& chunk);
-    /// After the column's store is written: removes its NBT file and its compound in the region,
-    /// deleting the region once it holds no column. Under the disk lock.
-    void RetireOlderForms(const Chunk2i& pos);
+    /// After the column is written in one form: removes its other files and, unless it went there,
+    /// its compound in the region, deleting the region once it holds no column. Under the disk lock.
+    void RetireOlderForms(const EncodedColumn& column);
+    /// Whether a column read from this file is kept in the form the settings write.
+    bool IsWrittenForm(const Chunk2i& pos, const std::filesystem::path& source) const;
+    /// Writes a region whole under the name the settings give, then caches it. Under the disk lock.
+    FileWriteResult WriteRegion(const Chunk2i& pos, nbt::File updated);
     bool ReadNbtColumn(const nbt::File& file, const std::filesystem::path& source, Chunk& chunk,
                        bool singleColumn);
     bool DeserializeReceived(Chunk& chunk, const std::vector<std::uint8_t>& bytes);
@@ -173,6 +189,9 @@ class ChunkSerializer {
     std::atomic<ITileEntityRecords*> _tileEntities{nullptr};
     std::atomic<WeatherController*> _weather{nullptr};
     std::map<std::pair<int, int>, std::shared_ptr<nbt::File>> _regions;
+    /// Cached regions read from the file of the other gzip setting, which goes once the region is
+    /// written under the current name. Under the disk lock.
+    std::set<std::pair<int, int>> _regionsUnderOtherName;
     /// The snapshot last written of each column, so an older one arriving later never replaces it.
     /// Under the disk lock.
     std::map<std::tuple<int, int, int>, std::uint64_t> _written;

@@ -2,6 +2,7 @@
 
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
+#include "engine/base/Log.h"
 
 namespace vm::nbt {
 
@@ -144,12 +145,17 @@ void WritePayload(ByteWriter& w, const Tag& tag) {
 
 }  // namespace
 
-File Read(std::span<const uint8_t> bytes, ReadLimits limits) {
+File Read(std::span<const uint8_t> bytes, ReadLimits limits, std::string_view source) {
     ByteReader r(bytes, Endian::Big);
     if (r.U8() != static_cast<uint8_t>(TagType::Compound)) r.Fail("NBT file without a root compound");
     File file;
     file.rootName = r.TextU16("NBT root name");
     file.root = ReadPayload(r, TagType::Compound, limits, 0);
+    if (r.Remaining() > 0) {
+        engine::LogWarning("NBT file {}: {} {} after the root compound \"{}\" ignored",
+                           source.empty() ? std::string_view("(in memory)") : source, r.Remaining(),
+                           r.Remaining() == 1 ? "byte" : "bytes", file.rootName);
+    }
     return file;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -78,7 +79,11 @@ struct ReadLimits {
 };
 
 /// Big-endian NBT, uncompressed. Throws DataError on any malformed, truncated or oversized input.
-File Read(std::span<const uint8_t> bytes, ReadLimits limits = {});
+/// Bytes after the root compound are ignored with a warning naming `source` (the file they came from).
+File Read(std::span<const uint8_t> bytes, ReadLimits limits = {}, std::string_view source = {});
+inline File Read(std::span<const uint8_t> bytes, std::string_view source) {
+    return Read(bytes, ReadLimits{}, source);
+}
 std::vector<uint8_t> Write(const File& file);
 
 }  // namespace vm::nbt

@@ -14,6 +14,10 @@ namespace {
 using nbt::Compound;
 using nbt::Tag;
 
+/// The tags without which a record cannot be read.
+constexpr const char* kRequired[] = {"SpawnX",   "Spawny",      "Spawnz",    "RespawnX",   "Respawny",
+                                     "Respawnz", "HealthLevel", "FoodLevel", "ArmorLevel", "OxygenLevel"};
+
 std::int32_t Need(const Compound& c, const char* name) {
     const Tag* tag = c.Find(name);
     const std::int32_t* value = tag ? tag->AsInt() : nullptr;
@@ -171,6 +175,16 @@ PlayerData PlayerSerializer::Deserialize(const Tag& compound, bool multiplayer, 
     if (auto v = Int(c, "IsFlying")) d.IsFlying = *v;
     if (auto v = Int(c, "DimType")) d.DimensionType = *v == 1 ? DimensionType::Nether : DimensionType::Upper;
     return d;
+}
+
+bool PlayerSerializer::IsReadable(const Tag& compound) {
+    const Compound* c = compound.AsCompound();
+    if (c == nullptr) return false;
+    for (const char* name : kRequired) {
+        const Tag* tag = c->Find(name);
+        if (tag == nullptr || tag->AsInt() == nullptr) return false;
+    }
+    return true;
 }
 
 std::optional<PlayerData> PlayerSerializer::GetPlayerData(const GameData& game, const std::string& playerId,

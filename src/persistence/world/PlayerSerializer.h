@@ -21,6 +21,8 @@ class PlayerSerializer {
     /// armour that is no armour; builds nothing then. Outside multiplayer a stored id of "" or "0"
     /// reads as `localId`, any other as empty; in multiplayer the stored id is kept.
     static PlayerData Deserialize(const nbt::Tag& compound, bool multiplayer, const std::string& localId);
+    /// Whether `Deserialize` reads the compound (a damaged stack inside it costs only that stack).
+    static bool IsReadable(const nbt::Tag& compound);
 
     /// The stored record of a player, or none. Outside multiplayer every record is the local
     /// player's, so the first readable one answers; an unreadable one is logged and skipped.

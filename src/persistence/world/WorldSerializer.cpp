@@ -3,10 +3,13 @@
 #include "core/io/ByteReader.h"
 #include "core/io/FileRead.h"
 #include "engine/base/Log.h"
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
+#include "persistence/files/DamagedFiles.h"
+#include "persistence/world/PlayerSerializer.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <system_error>
@@ -77,7 +80,7 @@ nbt::File ReadHeaderFile(const std::filesystem::path& path) {
     std::string error;
     const auto bytes = ReadFileBytes(path, kMaxHeaderFileBytes, &error);
     if (!bytes) throw DataError(error.empty() ? "cannot be read" : error);
-    return nbt::Read(gzip::Uncompressed(*bytes, kMaxHeaderBytes));
+    return nbt::Read(GZipHelper::Uncompressed(*bytes, kMaxHeaderBytes), path.string());
 }
 
 std::string StoredPlayerId(const Compound& record) {
@@ -223,52 +226,164 @@ void WorldSerializer::FromNbt(const nbt::File& file, GameData& data) {
     }
 }
 
+namespace {
+
+/// One stored header file as it lies in the folder.
+struct StoredHeader {
+    std::filesystem::path path;
+    bool present = false;
+    std::optional<GameData> data;  // none when the file cannot be read
+    std::string error;
+};
+
+StoredHeader ReadStored(const std::filesystem::path& path) {
+    StoredHeader stored;
+    stored.path = path;
+    stored.present = Exists(path);
+    if (!stored.present) return stored;
+    try {
+        GameData data;
+        WorldSerializer::FromNbt(ReadHeaderFile(path), data);
+        stored.data = std::move(data);
+    } catch (const std::exception& error) {
+        stored.error = error.what();
+    }
+    return stored;
+}
+
+/// The record of the same player in another header's list: by its stored id, or by its place in the
+/// list when it carries no id (both headers are written from one list).
+const Tag* Counterpart(const std::vector<Tag>& records, const Tag& record, std::size_t index) {
+    const Compound* c = record.AsCompound();
+    const std::string id = c ? StoredPlayerId(*c) : std::string();
+    if (id.empty()) return index < records.size() ? &records[index] : nullptr;
+    for (const Tag& other : records) {
+        const Compound* o = other.AsCompound();
+        if (o != nullptr && StoredPlayerId(*o) == id) return &other;
+    }
+    return nullptr;
+}
+
+std::string PlayerName(const Tag& record, std::size_t index) {
+    const Compound* c = record.AsCompound();
+    const std::string id = c ? StoredPlayerId(*c) : std::string();
+    return id.empty() ? fmt::format("#{}", index + 1) : fmt::format("\"{}\"", id);
+}
+
+/// Puts in place of each unreadable player record the readable record of the same player that
+/// `other` holds; returns how many were mended.
+int MendRecords(std::vector<Tag>& records, const GameData& other, const std::filesystem::path& from,
+                const std::filesystem::path& otherPath) {
+    int mended = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (PlayerSerializer::IsReadable(records[i])) continue;
+        const Tag* found = Counterpart(other.PlayerRecords, records[i], i);
+        if (found == nullptr || !PlayerSerializer::IsReadable(*found)) continue;
+        engine::LogWarning("World header {}: the record of player {} is damaged; the one in {} is used",
+                           from.string(), PlayerName(records[i], i), otherPath.string());
+        records[i] = *found;
+        ++mended;
+    }
+    return mended;
+}
+
+bool SameBytes(const Tag& a, const Tag& b) {
+    nbt::File x, y;
+    x.root = a;
+    y.root = b;
+    return nbt::Write(x) == nbt::Write(y);
+}
+
+}  // namespace
+
 FileWriteResult WorldSerializer::Serialize(const std::filesystem::path& worldFolder, const GameData& data,
                                            std::optional<std::int64_t> liveTick) {
     std::lock_guard lock(_writeLock);
     const std::int64_t tick = liveTick.value_or(data.WorldData.Time);
     const std::int64_t lastPlayed = liveTick ? LocalTimeStamp() : data.WorldData.LastTimePlayed;
-
-    // A world once played in creative keeps the mark; an unreadable stored header never stops the write.
-    bool wasCreative = data.WorldData.WasCreative;
-    GameData stored;
-    if (Deserialize(worldFolder, data.WorldData.WorldName, stored).status == HeaderRead::Status::Read)
-        wasCreative = stored.WorldData.WasCreative;
-    if (data.WorldData.GameType == GameType::Creative) wasCreative = true;
-
-    const std::vector<std::uint8_t> bytes = nbt::Write(ToNbt(data, tick, lastPlayed, wasCreative));
     const auto primary = worldFolder / PRIMARY;
     const auto secondary = worldFolder / SECONDARY;
+    StoredHeader stored[] = {ReadStored(secondary), ReadStored(primary)};
+
+    // A world once played in creative keeps the mark as long as its stored header can be read.
+    bool wasCreative = false;
+    for (const StoredHeader& header : stored) {
+        if (!header.data) continue;
+        wasCreative = header.data->WorldData.WasCreative;
+        break;
+    }
+    if (data.WorldData.GameType == GameType::Creative) wasCreative = true;
+
+    // No stored header holding a readable record of a player is replaced by one without it; and a
+    // record that cannot be read anywhere is copied aside before its file is replaced.
+    GameData written = data;
+    for (const StoredHeader& header : stored) {
+        if (header.data) MendRecords(written.PlayerRecords, *header.data, worldFolder, header.path);
+    }
+    for (const StoredHeader& header : stored) {
+        if (header.present && !header.data) {
+            engine::LogWarning("World header {} is damaged ({}) and is replaced", header.path.string(),
+                               header.error);
+            continue;
+        }
+        if (!header.data) continue;
+        const std::vector<Tag>& records = header.data->PlayerRecords;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (PlayerSerializer::IsReadable(records[i])) continue;
+            const Tag* next = Counterpart(written.PlayerRecords, records[i], i);
+            if (next != nullptr && SameBytes(*next, records[i])) continue;  // written again as it is
+            const auto aside = KeepCopy(header.path);
+            engine::LogError(
+                "World header {}: the record of player {} cannot be read in any header; the "
+                "file is kept as {}",
+                header.path.string(), PlayerName(records[i], i), aside.string());
+            break;
+        }
+    }
+
+    const std::vector<std::uint8_t> bytes = nbt::Write(ToNbt(written, tick, lastPlayed, wasCreative));
     if (!Exists(primary)) {
-        FileWriteResult written = WriteFileAtomically(primary, bytes);
-        if (!written) engine::LogError("Cant save primary{}", written.error);
-        return written;
+        FileWriteResult result = WriteFileAtomically(primary, bytes);
+        if (!result) engine::LogError("Cant save primary{}", result.error);
+        return result;
     }
-    if (FileWriteResult written = WriteFileAtomically(secondary, bytes); !written) {
-        engine::LogError("Cant save secondary{}", written.error);
+    const FileWriteResult backup = WriteFileAtomically(secondary, bytes);
+    if (!backup) engine::LogError("Cant save secondary{}", backup.error);
+    FileWriteResult result = WriteFileAtomically(primary, bytes);
+    if (!result) {
+        engine::LogError("Cant save primary{}", result.error);
+    } else if (!backup) {
+        // The older backup must not win over the newer "level"; while "level" is the older one too,
+        // both stay as they were.
         std::error_code ec;
-        std::filesystem::remove(secondary, ec);  // an older backup must not win over the newer "level"
+        std::filesystem::remove(secondary, ec);
     }
-    FileWriteResult written = WriteFileAtomically(primary, bytes);
-    if (!written) engine::LogError("Cant save primary{}", written.error);
-    return written;
+    return result;
 }
 
 HeaderRead WorldSerializer::Deserialize(const std::filesystem::path& worldFolder,
                                         const std::string& worldName, GameData& data) {
     std::string errors;
     bool anyPresent = false;
-    for (const char* name : {SECONDARY, PRIMARY}) {
-        const auto path = worldFolder / name;
+    const char* names[] = {SECONDARY, PRIMARY};
+    for (int n = 0; n < 2; ++n) {
+        const auto path = worldFolder / names[n];
         if (!Exists(path)) continue;
         anyPresent = true;
         GameData attempt = data;  // a file that fails half way leaves nothing behind
         try {
             FromNbt(ReadHeaderFile(path), attempt);
         } catch (const std::exception& error) {
-            errors += fmt::format("{}{}: {}", errors.empty() ? "" : "; ", name, error.what());
+            errors += fmt::format("{}{}: {}", errors.empty() ? "" : "; ", names[n], error.what());
             engine::LogWarning("World header {} cannot be read: {}", path.string(), error.what());
             continue;
+        }
+        // A player record damaged here is taken from the other header when that one holds it whole.
+        const bool damaged = std::any_of(attempt.PlayerRecords.begin(), attempt.PlayerRecords.end(),
+                                         [](const Tag& r) { return !PlayerSerializer::IsReadable(r); });
+        if (damaged) {
+            if (const StoredHeader other = ReadStored(worldFolder / names[1 - n]); other.data)
+                MendRecords(attempt.PlayerRecords, *other.data, path, other.path);
         }
         data = std::move(attempt);
         data.WorldData.WorldName = worldName;

@@ -549,8 +549,15 @@ void PlayerHUD::HideAnvil() {
     if (_anvilWindow && _anvilWindow->IsOpen()) _anvilWindow->Hide();
 }
 
-void PlayerHUD::OpenCraftTable(Vector3i /*position*/) {
-    if (_inventoryWindow) _inventoryWindow->OpenCraftTable();
+void PlayerHUD::OpenCraftTable(Vector3i position) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    if (!tiles || !_player || !_inventoryWindow) return;
+    auto table = tiles->GetCraftingTable(position);
+    if (!table) return;
+    // The table never refuses: it only notes who works at it until the inventory closes.
+    table->Lock(_player);
+    _inventoryWindow->OpenCraftTable();
 }
 
 // ---- chests and furnaces ----
@@ -661,6 +668,12 @@ void PlayerHUD::Quit() {
 }
 
 void PlayerHUD::QuitOnDeath() {
+    // Left dead, the player comes back at the respawn point of the upper world, wherever it fell.
+    if (_player) {
+        PlayerData& record = _player->Record();
+        record.DimensionType = DimensionType::Upper;
+        record.SpawnPosition = record.RespawnPosition;
+    }
     engine::Stage& stage = GetStage();
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) {

@@ -1,8 +1,10 @@
 #include "ui/windows/InventoryWindow.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Widgets.h"
 #include "gameplay/items/CreativeBackpackFiller.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/ArmorWindow.h"
@@ -121,6 +123,11 @@ void InventoryWindow::OpenCloseInventory() {
     if (_creative) {
         _player->Hotbar().RaiseOnShowStackCounts(false);
         _player->Hotbar().RaiseOnShowDurability(false);
+    }
+    // Every crafting table this device knows is free again, whoever held it.
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr) {
+        for (const auto& table : tiles->GetCraftingTableManager().Entities()) table->UnLock();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "world/streaming/GeneratorBase.h"
 
+#include <cmath>
+
 #include "core/threading/ThreadProcessor.h"
 #include "generation/WorldGeneration.h"
 #include "world/Chunk.h"
@@ -87,6 +89,23 @@ void GeneratorBase::BuildZ(const StreamingView& player, int xX, int zZ) {
 void GeneratorBase::BuildX(const StreamingView& player, int zZ, int xX) {
     const int s = 16 * player.SideSize();
     for (int x = xX - s; x <= xX + s; x += 16) RequestColumn(player, x, zZ, Priority::High);
+}
+
+void GeneratorBase::BuildOval(const StreamingView& player, const Vector3i& newChunkPos) {
+    const int side = player.SideSize();
+    const float c = std::cos(player.Heading), s = std::sin(player.Heading);
+    const float limit = (static_cast<float>(side) + 0.5f) * (static_cast<float>(side) + 0.5f);
+    for (int i = -side; i <= side; ++i) {
+        for (int j = -side; j <= side; ++j) {
+            const float u = static_cast<float>(i) * c - static_cast<float>(j) * s;
+            const float v = static_cast<float>(i) * s + static_cast<float>(j) * c;
+            if (4 * u * u + v * v > limit) continue;
+            const int x = newChunkPos.x + 16 * i, z = newChunkPos.z + 16 * j;
+            const Chunk* chunk = _world.GetChunk(x, z);
+            if (chunk != nullptr && !chunk->IsCached()) continue;
+            RequestColumn(player, x, z, Priority::High);
+        }
+    }
 }
 
 void GeneratorBase::DestroyX(const StreamingView& player, int zZ, int xX, Direction dir) {

@@ -26,6 +26,8 @@ struct StreamingView {
     Vector2i CurrentPosChunk;
     int WorldSize = 7;
     DimensionType Dimension = DimensionType::Upper;
+    /// The player's heading about the vertical axis, in radians.
+    float Heading = 0;
 
     int SideSize() const { return (WorldSize - 1) / 2; }
     /// Blocks from the player's column to the window's edge.
@@ -75,6 +77,9 @@ class GeneratorBase {
     virtual void BuildZ(const StreamingView& player, int xX, int zZ);
     /// Requests the row at z = zZ around xX.
     virtual void BuildX(const StreamingView& player, int zZ, int xX);
+    /// Requests the columns of an oval around `newChunkPos` turned to the player's heading, half as wide
+    /// across it as along it, that are not loaded yet.
+    virtual void BuildOval(const StreamingView& player, const Vector3i& newChunkPos);
     /// Removes the line `BufSize` + 1 lines behind the new trailing edge, widened by `BufSize` each side.
     virtual void DestroyZ(const StreamingView& player, int xX, int zZ, Direction dir);
     virtual void DestroyX(const StreamingView& player, int zZ, int xX, Direction dir);
@@ -155,6 +160,7 @@ class GeneratorClientRemote : public GeneratorBase {
     void RebuildWorld(const StreamingView&, bool) override {}
     void BuildZ(const StreamingView&, int, int) override {}
     void BuildX(const StreamingView&, int, int) override {}
+    void BuildOval(const StreamingView&, const Vector3i&) override {}
 };
 
 }  // namespace vm

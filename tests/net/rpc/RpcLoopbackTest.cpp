@@ -233,6 +233,16 @@ TEST_P(RpcLoopbackTest, CommandsAreRunOnlyForTheirSendersOwnPlayer) {
     EXPECT_EQ(hostA->commands, (std::vector<std::string>{"own 1"}));
     EXPECT_EQ(host.Server().ParkedRequests(), 1u);
 
+    // A connection that never linked parks nothing.
+    RawPlayer stranger(GetParam(), "400003");
+    stranger.Connect(host.Server());
+    ASSERT_TRUE(RunUntil([&] { return stranger.Greeted(); }, {&host}, {a.get(), b.get(), &stranger}));
+    stranger.Send("CmdSay", {MakeArg(std::string("early")), std::int32_t{1}});
+    stranger.Send("CmdSay", {MakeArg(std::string("forged")), std::int32_t{1}}, "400001");
+    RunUntil([] { return false; }, {&host}, {a.get(), b.get(), &stranger}, std::chrono::milliseconds(150));
+    EXPECT_EQ(host.Server().ParkedRequests(), 1u);
+    EXPECT_EQ(hostA->commands.size(), 1u);
+
     // A player who leaves is removed everywhere and takes what it parked with it.
     b->rpc->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return Linked() == 1; }, {&host}, {a.get()}));
@@ -305,13 +315,16 @@ TEST_P(RpcLoopbackTest, SeveralClientsJoinSendAndDropAtOnce) {
         if (frame == 60) {
             games.push_back(Join("800010"));
             games.push_back(Join("800011"));
+            games[0]->manager->StartClient("800000");  // the same manager joins again
         }
-        return frame > 60 && Linked() == 4 && games.back()->All<TestTicker>().size() == 1;
+        return frame > 60 && Linked() == 5 && games.back()->All<TestTicker>().size() == 1 &&
+               games[0]->All<TestTicker>().size() == 1;
     };
     ASSERT_TRUE(RunUntil([&] { return busy(); }, {}));
     ASSERT_TRUE(RunUntil([&] { return games.back()->All<TestTicker>()[0]->tick > 0; }, sides()));
     EXPECT_EQ(host.manager->disconnected.size(), 2u);
-    for (std::size_t i = 2; i < games.size(); ++i) EXPECT_TRUE(games[i]->Client().IsConnected());
+    EXPECT_FALSE(games[1]->Client().IsConnected());
+    for (std::size_t i : {0u, 2u, 3u, 4u, 5u}) EXPECT_TRUE(games[i]->Client().IsConnected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, RpcLoopbackTest,

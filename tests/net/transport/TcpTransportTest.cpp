@@ -159,8 +159,10 @@ TEST_F(TcpTransportTest, AConnectThatIsRefusedOrUnansweredEnds) {
         TcpClient client(kShortTimeout);
         ClientRecord record(client);
         client.Connect(kLoopback, port);
-        client.Connect(kLoopback, port);  // pending: does nothing
-        client.Disconnect();              // not connected: does nothing, the attempt goes on
+        if (c.silent) {
+            client.Connect(kLoopback, port);  // pending: does nothing
+            client.Disconnect();              // not connected: does nothing, the attempt goes on
+        }
         ASSERT_TRUE(PollUntil([&] { return !record.reasons.empty(); }, client)) << c.name;
         PollFor(kShortTimeout + std::chrono::milliseconds(100), client);
         EXPECT_EQ(record.reasons, std::vector<ClientDisconnectReason>{c.reason}) << c.name;

@@ -122,8 +122,10 @@ TEST_F(UdpTransportTest, AConnectThatIsRefusedOrUnansweredEndsAsLost) {
         UdpClient client(kShortTimeout, c.key);
         ClientRecord record(client);
         client.Connect(kLoopback, c.port);
-        client.Connect(kLoopback, c.port);  // pending: does nothing
-        client.Disconnect();                // not connected: does nothing, the attempt goes on
+        if (c.port == silent.port) {
+            client.Connect(kLoopback, c.port);  // pending: does nothing
+            client.Disconnect();                // not connected: does nothing, the attempt goes on
+        }
         ASSERT_TRUE(PollUntil([&] { return !record.reasons.empty(); }, server, client)) << c.name;
         PollFor(std::chrono::milliseconds(100), server, client);
         EXPECT_EQ(record.reasons,

@@ -71,6 +71,27 @@ TEST_F(GeneratorTest, TheWindowLoadsOneColumnPerTick) {
     EXPECT_EQ(world.GetChunk(0, 0)->GetHeight(3, 3), 6);  // a flat world without a map source
 }
 
+TEST_F(GeneratorTest, AnOvalTurnedToTheHeadingAsksOnlyForColumnsNotLoaded) {
+    generator.OnWorldPreGenerationFinished({});
+    Settle();
+    view.Heading = 0;  // the oval runs along z
+    generator.BuildOval(view, {0, 0, 0});
+    Settle();
+    EXPECT_EQ(generator.PendingBuilds(), 17u);
+    TickUntilDone();
+    EXPECT_NE(world.GetChunk(0, 48), nullptr);
+    EXPECT_NE(world.GetChunk(16, -32), nullptr);
+    EXPECT_EQ(world.GetChunk(32, 0), nullptr);
+    // Turned a quarter, it runs along x; the nine columns both ovals share are loaded already.
+    view.Heading = 1.5707964f;
+    generator.BuildOval(view, {0, 0, 0});
+    Settle();
+    EXPECT_EQ(generator.PendingBuilds(), 8u);
+    TickUntilDone();
+    EXPECT_NE(world.GetChunk(48, 0), nullptr);
+    EXPECT_EQ(world.GetChunk(32, 32), nullptr);
+}
+
 TEST_F(GeneratorTest, NoColumnIsMadeBeforeTheWorldMapIsIn) {
     int mapsAsked = 0;
     generator.SetMapSource([&](const Chunk2i&) {

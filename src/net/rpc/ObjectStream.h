@@ -28,25 +28,25 @@ struct NetRecord;
 template <class T>
 struct NetEnum;
 
-namespace nrbf {
+namespace objectstream {
 
 /// The library every record of the table is declared in.
-constexpr std::string_view kLibraryName = "VMarkLib, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+constexpr std::string_view kLibraryName = "VMarkLib";
 constexpr std::int32_t kLibraryId = 2;
 constexpr std::int32_t kRootId = 1;
 constexpr std::size_t kMaxDepth = 24;
 constexpr std::size_t kMaxMembers = 256;
 
 enum Record : std::uint8_t {
-    SerializedStreamHeader = 0,
-    SystemClassWithMembersAndTypes = 4,
-    ClassWithMembersAndTypes = 5,
-    BinaryObjectString = 6,
-    BinaryArray = 7,
-    ObjectNull = 10,
-    MessageEnd = 11,
-    BinaryLibrary = 12,
-    ArraySinglePrimitive = 15,
+    StreamHeader = 0,
+    BoxedRecord = 4,
+    ClassRecord = 5,
+    TextRecord = 6,
+    ArrayRecord = 7,
+    NullRecord = 10,
+    EndRecord = 11,
+    LibraryRecord = 12,
+    PrimitiveArrayRecord = 15,
 };
 
 enum BinaryType : std::uint8_t { Primitive = 0, String = 1, Object = 2, Class = 4, PrimitiveArray = 7 };
@@ -251,7 +251,7 @@ void ReadTypeInfo(Reader& r) {
 template <class T>
 void WriteClass(Writer& w, const T& record) {
     auto& r = const_cast<T&>(record);  // Fields is shared by reading and writing
-    w.U8(ClassWithMembersAndTypes);
+    w.U8(ClassRecord);
     w.I32(w.NextId());
     w.Text(NetRecord<T>::kName);
     std::int32_t count = 0;
@@ -291,13 +291,13 @@ void WriteSequence(Writer& w, const S& items) {
     using E = typename S::value_type;
     const auto length = static_cast<std::int32_t>(items.size());
     if constexpr (PrimitiveLike<E>) {
-        w.U8(ArraySinglePrimitive);
+        w.U8(PrimitiveArrayRecord);
         w.I32(w.NextId());
         w.I32(length);
         w.U8(PrimitiveCode<E>());
         for (const auto& item : items) w.Raw(item);
     } else {
-        w.U8(BinaryArray);
+        w.U8(ArrayRecord);
         w.I32(w.NextId());
         w.U8(0);  // single-dimensional
         w.I32(1);
@@ -324,20 +324,26 @@ void ReadSequenceBody(Reader& r, std::uint8_t record, S& items) {
     r.Enter();
     (void)r.Raw<std::int32_t>();
     if constexpr (PrimitiveLike<E>) {
-        if (record != ArraySinglePrimitive) r.in.Fail("expected a primitive array");
+        if (record != PrimitiveArrayRecord) r.in.Fail("expected a primitive array");
         const std::size_t n = r.in.ReadCount(1u << 26, sizeof(E), "array length");
         r.Expect(PrimitiveCode<E>(), "array of another primitive type");
         Resize(items, n, r);
         for (auto& item : items) item = r.Raw<E>();
     } else {
-        if (record != BinaryArray) r.in.Fail("expected an array");
+        if (record != ArrayRecord) r.in.Fail("expected an array");
         r.Expect(0, "array of another shape");
         if (r.Raw<std::int32_t>() != 1) r.in.Fail("array of another rank");
         const std::size_t n = r.in.ReadCount(1u << 24, 1, "array length");
         r.Expect(BinaryTypeOf<E>(), "array of another element kind");
         ReadTypeInfo<E>(r);
-        Resize(items, n, r);
-        for (auto& item : items) ReadValue(r, item);
+        if constexpr (requires { items.emplace_back(); }) {
+            // Grown as elements arrive: a record element is far larger than the byte that may stand for it.
+            items.clear();
+            for (std::size_t i = 0; i < n; ++i) ReadValue(r, items.emplace_back());
+        } else {
+            Resize(items, n, r);
+            for (auto& item : items) ReadValue(r, item);
+        }
     }
     r.Leave();
 }
@@ -348,12 +354,12 @@ void WriteValue(Writer& w, const T& value) {
         w.Raw(value);
     } else if constexpr (IsOptional<T>::value || IsShared<T>::value) {
         if (!value) {
-            w.U8(ObjectNull);
+            w.U8(NullRecord);
         } else {
             WriteValue(w, *value);
         }
     } else if constexpr (std::is_same_v<T, std::string>) {
-        w.U8(BinaryObjectString);
+        w.U8(TextRecord);
         w.I32(w.NextId());
         w.Text(value);
     } else if constexpr (IsRecord<T>) {
@@ -370,7 +376,7 @@ void ReadValue(Reader& r, T& value) {
     } else {
         const std::uint8_t record = r.in.U8();
         if constexpr (IsOptional<T>::value || IsShared<T>::value) {
-            if (record == ObjectNull) {
+            if (record == NullRecord) {
                 value = {};
                 return;
             }
@@ -382,28 +388,28 @@ void ReadValue(Reader& r, T& value) {
             using V = InnerT<T>;
             V& inner = *value;
             if constexpr (std::is_same_v<V, std::string>) {
-                if (record != BinaryObjectString) r.in.Fail("expected a text");
+                if (record != TextRecord) r.in.Fail("expected a text");
                 (void)r.Raw<std::int32_t>();
                 inner = r.Text();
             } else if constexpr (IsRecord<V>) {
-                if (record != ClassWithMembersAndTypes) r.in.Fail("expected a record");
+                if (record != ClassRecord) r.in.Fail("expected a record");
                 ReadClassBody(r, inner);
             } else {
                 ReadSequenceBody(r, record, inner);
             }
         } else if constexpr (std::is_same_v<T, std::string>) {
-            if (record == ObjectNull) {
+            if (record == NullRecord) {
                 value.clear();
                 return;
             }
-            if (record != BinaryObjectString) r.in.Fail("expected a text");
+            if (record != TextRecord) r.in.Fail("expected a text");
             (void)r.Raw<std::int32_t>();
             value = r.Text();
         } else if constexpr (IsRecord<T>) {
-            if (record != ClassWithMembersAndTypes) r.in.Fail("expected a record");
+            if (record != ClassRecord) r.in.Fail("expected a record");
             ReadClassBody(r, value);
         } else {
-            if (record == ObjectNull) {
+            if (record == NullRecord) {
                 Resize(value, 0, r);
                 return;
             }
@@ -416,7 +422,7 @@ void ReadValue(Reader& r, T& value) {
 template <class T>
 std::string RootName() {
     if constexpr (std::is_same_v<T, std::string>) {
-        return "System.String";
+        return "String";
     } else if constexpr (std::is_enum_v<T>) {
         return std::string(NetEnum<T>::kName);
     } else if constexpr (std::is_arithmetic_v<T>) {
@@ -436,11 +442,11 @@ std::vector<std::uint8_t> WriteRoot(const T& value) {
     WriteHeader(w, !plain);
     if constexpr (std::is_enum_v<T> || std::is_arithmetic_v<T>) {
         // A boxed value: a class of one member holding it.
-        w.U8(std::is_enum_v<T> ? ClassWithMembersAndTypes : SystemClassWithMembersAndTypes);
+        w.U8(std::is_enum_v<T> ? ClassRecord : BoxedRecord);
         w.I32(w.NextId());
         w.Text(RootName<T>());
         w.I32(1);
-        w.Text(std::is_enum_v<T> ? "value__" : "m_value");
+        w.Text("Value");
         w.U8(Primitive);
         w.U8(PrimitiveCode<T>());
         if constexpr (std::is_enum_v<T>) w.I32(kLibraryId);
@@ -458,12 +464,11 @@ T ReadRoot(std::span<const std::uint8_t> bytes) {
     ReadHeader(r);
     T value{};
     if constexpr (std::is_enum_v<T> || std::is_arithmetic_v<T>) {
-        r.Expect(std::is_enum_v<T> ? ClassWithMembersAndTypes : SystemClassWithMembersAndTypes,
-                 "expected a boxed value");
+        r.Expect(std::is_enum_v<T> ? ClassRecord : BoxedRecord, "expected a boxed value");
         (void)r.Raw<std::int32_t>();
         r.ExpectText(RootName<T>(), "boxed value of another type");
         if (r.Raw<std::int32_t>() != 1) r.in.Fail("boxed value with another member count");
-        r.ExpectText(std::is_enum_v<T> ? "value__" : "m_value", "boxed value with another member");
+        r.ExpectText("Value", "boxed value with another member");
         r.Expect(Primitive, "boxed value of another kind");
         r.Expect(PrimitiveCode<T>(), "boxed value of another primitive type");
         if constexpr (std::is_enum_v<T>) {
@@ -480,5 +485,5 @@ T ReadRoot(std::span<const std::uint8_t> bytes) {
 /// The table name of the root of a stream, without reading it as any type.
 std::string PeekRootName(std::span<const std::uint8_t> bytes);
 
-}  // namespace nrbf
+}  // namespace objectstream
 }  // namespace vm::rpc

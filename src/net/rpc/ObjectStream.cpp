@@ -1,31 +1,31 @@
-#include "net/rpc/Nrbf.h"
+#include "net/rpc/ObjectStream.h"
 
-namespace vm::rpc::nrbf {
+namespace vm::rpc::objectstream {
 
 std::string_view PrimitiveName(std::uint8_t code) {
     switch (code) {
         case 1:
-            return "System.Boolean";
+            return "Boolean";
         case 2:
-            return "System.Byte";
+            return "Byte";
         case 6:
-            return "System.Double";
+            return "Double";
         case 7:
-            return "System.Int16";
+            return "Int16";
         case 8:
-            return "System.Int32";
+            return "Int32";
         case 9:
-            return "System.Int64";
+            return "Int64";
         case 10:
-            return "System.SByte";
+            return "SByte";
         case 11:
-            return "System.Single";
+            return "Single";
         case 14:
-            return "System.UInt16";
+            return "UInt16";
         case 15:
-            return "System.UInt32";
+            return "UInt32";
         case 16:
-            return "System.UInt64";
+            return "UInt64";
         default:
             return "";
     }
@@ -54,31 +54,31 @@ std::string Reader::Text() {
 }
 
 void WriteHeader(Writer& w, bool withLibrary) {
-    w.U8(SerializedStreamHeader);
+    w.U8(StreamHeader);
     w.I32(kRootId);
     w.I32(-1);  // header id
     w.I32(1);   // major version
     w.I32(0);   // minor version
     if (withLibrary) {
-        w.U8(BinaryLibrary);
+        w.U8(LibraryRecord);
         w.I32(kLibraryId);
         w.Text(kLibraryName);
     }
 }
 
 void WriteEnd(Writer& w) {
-    w.U8(MessageEnd);
+    w.U8(EndRecord);
 }
 
 void ReadHeader(Reader& r) {
-    r.Expect(SerializedStreamHeader, "not an object stream");
+    r.Expect(StreamHeader, "not an object stream");
     if (r.Raw<std::int32_t>() != kRootId) r.in.Fail("object stream with another root");
     (void)r.Raw<std::int32_t>();
     if (r.Raw<std::int32_t>() != 1 || r.Raw<std::int32_t>() != 0)
         r.in.Fail("object stream of another version");
     // The library record comes before the first record that names it.
     ByteReader peek = r.in;
-    if (peek.Remaining() > 0 && peek.U8() == BinaryLibrary) {
+    if (peek.Remaining() > 0 && peek.U8() == LibraryRecord) {
         r.in.U8();
         if (r.Raw<std::int32_t>() != kLibraryId) r.in.Fail("object stream of another library");
         r.ExpectText(kLibraryName, "object stream of another library");
@@ -86,7 +86,7 @@ void ReadHeader(Reader& r) {
 }
 
 void ReadEnd(Reader& r) {
-    r.Expect(MessageEnd, "object stream without its end");
+    r.Expect(EndRecord, "object stream without its end");
 }
 
 std::string PeekRootName(std::span<const std::uint8_t> bytes) {
@@ -94,24 +94,24 @@ std::string PeekRootName(std::span<const std::uint8_t> bytes) {
     ReadHeader(r);
     const std::uint8_t record = r.in.U8();
     switch (record) {
-        case BinaryObjectString:
-            return "System.String";
-        case SystemClassWithMembersAndTypes:
-        case ClassWithMembersAndTypes:
+        case TextRecord:
+            return "String";
+        case BoxedRecord:
+        case ClassRecord:
             (void)r.Raw<std::int32_t>();
             return r.Text();
-        case ArraySinglePrimitive: {
+        case PrimitiveArrayRecord: {
             (void)r.Raw<std::int32_t>();
             (void)r.Raw<std::int32_t>();
             return std::string(PrimitiveName(r.in.U8())) + "[]";
         }
-        case BinaryArray: {
+        case ArrayRecord: {
             (void)r.Raw<std::int32_t>();
             r.Expect(0, "array of another shape");
             if (r.Raw<std::int32_t>() != 1) r.in.Fail("array of another rank");
             (void)r.Raw<std::int32_t>();
             const std::uint8_t type = r.in.U8();
-            if (type == String) return "System.String[]";
+            if (type == String) return "String[]";
             if (type == Class) return r.Text() + "[]";
             r.in.Fail("array of elements outside the table");
         }
@@ -120,4 +120,4 @@ std::string PeekRootName(std::span<const std::uint8_t> bytes) {
     }
 }
 
-}  // namespace vm::rpc::nrbf
+}  // namespace vm::rpc::objectstream

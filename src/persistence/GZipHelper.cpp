@@ -1,14 +1,15 @@
-#include "persistence/GZip.h"
+#include "persistence/GZipHelper.h"
 
 #include <zlib.h>
 
 #include <stdexcept>
 
 #include "core/io/ByteReader.h"
+#include "core/io/FileRead.h"
 
-namespace vm::gzip {
+namespace vm {
 
-std::vector<uint8_t> Compress(std::span<const uint8_t> bytes) {
+std::vector<uint8_t> GZipHelper::Compress(std::span<const uint8_t> bytes) {
     z_stream s{};
     if (deflateInit2(&s, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("gzip: cannot start compressing");
@@ -61,24 +62,45 @@ std::vector<uint8_t> Inflate(std::span<const uint8_t> bytes, size_t maxBytes, in
 
 }  // namespace
 
-std::vector<uint8_t> Decompress(std::span<const uint8_t> bytes, size_t maxBytes) {
+std::vector<uint8_t> GZipHelper::Decompress(std::span<const uint8_t> bytes, size_t maxBytes) {
     return Inflate(bytes, maxBytes, 15 + 16);
 }
 
-bool IsZlib(std::span<const uint8_t> bytes) {
+bool GZipHelper::IsZlib(std::span<const uint8_t> bytes) {
     // A zlib header: deflate with a window of at most 32 KiB, and a check sum of the two bytes.
     return bytes.size() >= 2 && (bytes[0] & 0x0F) == 8 && (bytes[0] >> 4) <= 7 &&
            ((bytes[0] << 8) | bytes[1]) % 31 == 0;
 }
 
-std::vector<uint8_t> Uncompressed(std::span<const uint8_t> bytes, size_t maxBytes) {
+std::vector<uint8_t> GZipHelper::Uncompressed(std::span<const uint8_t> bytes, size_t maxBytes) {
     if (IsGzip(bytes) || IsZlib(bytes)) return Inflate(bytes, maxBytes, 15 + 32);
     if (bytes.size() > maxBytes) throw DataError("content larger than allowed");
     return {bytes.begin(), bytes.end()};
 }
 
-bool IsGzip(std::span<const uint8_t> bytes) {
+bool GZipHelper::IsGzip(std::span<const uint8_t> bytes) {
     return bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b;
 }
 
-}  // namespace vm::gzip
+FileWriteResult GZipHelper::CompressNbt(const nbt::File& nbtFile, const std::filesystem::path& fileName) {
+    return WriteFileAtomically(fileName, Compress(nbt::Write(nbtFile)));
+}
+
+nbt::File GZipHelper::DecompressNbt(const std::filesystem::path& fileName, size_t maxBytes) {
+    return nbt::Read(Decompress(ReadFile(fileName, maxBytes), maxBytes), fileName.string());
+}
+
+FileWriteResult GZipHelper::CompressFile(const std::filesystem::path& fileName, size_t maxBytes) {
+    std::filesystem::path target = fileName;
+    target += ".gz";
+    return WriteFileAtomically(target, Compress(ReadFile(fileName, maxBytes)));
+}
+
+std::vector<uint8_t> GZipHelper::ReadFile(const std::filesystem::path& path, size_t maxBytes) {
+    std::string error;
+    auto bytes = ReadFileBytes(path, maxBytes, &error);
+    if (!bytes) throw DataError(error.empty() ? path.string() + " cannot be read" : error);
+    return std::move(*bytes);
+}
+
+}  // namespace vm

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "core/io/ByteReader.h"
+#include "core/io/FileRead.h"
+#include "engine/base/Log.h"
+#include "persistence/FullDisk.h"
+#include "persistence/GZipHelper.h"
+#include "persistence/SaveManager.h"
+#include "persistence/StorageSwitches.h"
+#include "support/TempFolder.h"
+#include "world/WorldFixture.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vm::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::vector<std::uint8_t>>;
+
+BlockData Ground(int, int y, int) {
+    return y < 40 ? Stone() : BlockDatas::AirBlock;
+}
+
+Files Snapshot(const fs::path& folder) {
+    Files files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = *ReadFileBytes(entry.path(), 1 << 26);
+    return files;
+}
+
+void Restore(const fs::path& folder, const Files& files) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : files) ASSERT_TRUE(WriteFileAtomically(folder / name, bytes));
+}
+
+/// A world of nine columns whose saves are made as the game makes them: the changed columns with one
+/// flush, then the header with its backup.
+class SavePassFaultTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::SetLogSink([this](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Error) errors += std::string(line) + "\n";
+        });
+    }
+    void TearDown() override {
+        SetFileWriteFault(nullptr);
+        engine::SetLogSink(nullptr);
+    }
+
+    /// Writes a pass of the world with the edits of `round` (a cell in two columns, and the header's
+    /// tick); returns whether the pass reported no failure.
+    bool Pass(int round) {
+        SaveManager saves(folder);
+        saves.OpenWorld("World", 77);
+        w.Write(3, 50 + round, 3, Stone());
+        w.Write(20, 50 + round, 3, Stone());
+        saves.Game().WorldData.Time = 1000 * round;
+        const int failed = saves.SaveChangedChunks(w.world);
+        const bool header = static_cast<bool>(saves.SaveHeader(std::nullopt));
+        return failed == 0 && header;
+    }
+
+    /// What a new session finds: the header's tick and the highest edit of the two columns.
+    std::pair<std::int64_t, std::vector<int>> Open() {
+        SaveManager saves(folder);
+        EXPECT_EQ(saves.OpenWorld("World", 77).status, HeaderRead::Status::Read);
+        std::vector<int> rounds;
+        for (int x : {0, 16}) {
+            Chunk& chunk = w.world.TakeChunk(Chunk2i(x, 0, DimensionType::Upper));
+            int round = -1;
+            if (saves.DeserializeChunk(chunk)) {
+                for (int r = 0; r < 10; ++r) {
+                    if (chunk.GetBlock(x == 0 ? 3 : 4, 50 + r, 3).GetItemId() == ItemId::Stone) round = r;
+                }
+            }
+            w.world.ReturnChunk(chunk);
+            rounds.push_back(round);
+        }
+        return {saves.Game().WorldData.Time, rounds};
+    }
+
+    void FailEachOperationInTurn();
+
+    TempFolder temp{"vellmark-pass"};
+    const fs::path folder = temp.Path() / "World";
+    WorldFixture w{Ground, 1};
+    std::string errors;
+};
+
+TEST_F(SavePassFaultTest, AFailureAtAnyWriteFlushOrRenameOfAPassKeepsEveryOldFileWhole) {
+    for (const Storage& storage : kStorages) {
+        SCOPED_TRACE(storage.name);
+        StorageSwitches switches(storage);
+        fs::remove_all(folder);
+        ASSERT_NO_FATAL_FAILURE(FailEachOperationInTurn());
+    }
+}
+
+void SavePassFaultTest::FailEachOperationInTurn() {
+    for (int y = 50; y < 60; ++y) {
+        w.At(3, 3).SetBlock(3, y, 3, BlockDatas::AirBlock, false);
+        w.At(20, 3).SetBlock(4, y, 3, BlockDatas::AirBlock, false);
+    }
+    for (Chunk* chunk : w.world.GetAllChunks()) chunk->TakeChanged();
+    ASSERT_TRUE(Pass(1));
+    const Files saved = Snapshot(folder);
+
+    // The operations of the next pass, in the order they happen.
+    std::vector<std::pair<FileWriteStep, std::string>> operations;
+    SetFileWriteFault([&](FileWriteStep step, const fs::path& path) {
+        if (step == FileWriteStep::Write || step == FileWriteStep::Flush || step == FileWriteStep::Rename)
+            operations.emplace_back(step, path.filename().string());
+        return false;
+    });
+    ASSERT_TRUE(Pass(2));
+    SetFileWriteFault(nullptr);
+    const Files next = Snapshot(folder);
+    ASSERT_GE(operations.size(), 9u);  // two columns and two header files
+
+    for (std::size_t failing = 0; failing <= operations.size(); ++failing) {
+        const bool fullDisk = failing == operations.size();
+        SCOPED_TRACE(fullDisk ? std::string("full disk")
+                              : std::to_string(static_cast<int>(operations[failing].first)) + " of " +
+                                    operations[failing].second);
+        ASSERT_NO_FATAL_FAILURE(Restore(folder, saved));
+        errors.clear();
+        bool reported = false;
+        if (fullDisk) {
+            FullDisk full;
+            reported = !Pass(2);
+        } else {
+            std::size_t seen = 0;
+            SetFileWriteFault([&](FileWriteStep step, const fs::path&) {
+                if (step != FileWriteStep::Write && step != FileWriteStep::Flush &&
+                    step != FileWriteStep::Rename)
+                    return false;
+                return seen++ == failing;
+            });
+            reported = !Pass(2);
+            SetFileWriteFault(nullptr);
+        }
+        // The failure is told: by the pass, or, for the backup header, in the log.
+        EXPECT_TRUE(reported || errors.find("Cant save secondary") != std::string::npos) << errors;
+        EXPECT_FALSE(errors.empty());
+        // Every file is the one saved before or the one this pass meant to write, whole (a region, which
+        // takes its columns one by one, may hold some of each); nothing else is left, and only a backup
+        // header that could not be renewed is gone.
+        for (const auto& [name, bytes] : Snapshot(folder)) {
+            const bool old = saved.contains(name) && saved.at(name) == bytes;
+            const bool renewed = next.contains(name) && next.at(name) == bytes;
+            bool region = false;
+            if (name.starts_with("r.") && next.contains(name)) {
+                try {
+                    region = !nbt::Read(GZipHelper::Uncompressed(bytes, 1 << 26))
+                                  .root.AsCompound()
+                                  ->entries.empty();
+                } catch (const DataError&) {
+                }
+            }
+            EXPECT_TRUE(old || renewed || region) << name;
+        }
+        for (const auto& [name, bytes] : saved) {
+            if (name != "level_buff") {
+                EXPECT_TRUE(fs::exists(folder / name)) << name;
+            }
+        }
+        // The world opens as saved: each column and the header as the last write that reached the disk.
+        const auto [tick, rounds] = Open();
+        EXPECT_TRUE(tick == 1000 || tick == 2000) << tick;
+        for (int round : rounds) EXPECT_TRUE(round == 1 || round == 2) << round;
+        if (fullDisk) {
+            EXPECT_EQ(Snapshot(folder), saved);
+            EXPECT_EQ(tick, 1000);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vm::test
