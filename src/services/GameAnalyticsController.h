@@ -42,6 +42,8 @@ class GameAnalyticsController {
     void GenderChanged(bool isMale);
     /// One item of a kind and variant crafted.
     void SendItemIsCrafted(ItemId itemId, std::int32_t variant);
+    /// The player chose a difficulty (0 peaceful to 3 hard).
+    void SetDifficulty(int difficulty);
     /// An ore dug out in a survival world.
     void SendOreIsMined(ItemId itemId);
 
