@@ -38,6 +38,7 @@ void Entity::Attach(SpawnManagerBase& manager, World& world) {
 MovementBaseData Entity::GetMovementBaseData() const {
     MovementBaseData data;
     data.Size = BoxSize();
+    data.IsAbleToClimb = false;  // a player climbs; a creature only when its kind says so
     return data;
 }
 
