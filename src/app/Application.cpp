@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
+#include "composition/SceneEntries.h"
 #include "core/io/FileWrite.h"
 #include "core/log/LogFile.h"
-#include "core/services/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "devtools/FPSDisplay.h"
@@ -16,7 +16,8 @@
 #include "engine/ui/InterfaceHost.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/VMarkNetworkManager.h"
 #include "players/BotInputController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/PlayerHUD.h"
@@ -99,9 +100,23 @@ Application::Application(const Options& options, engine::Backends backends)
         _dataDir / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
             return vm::WriteFileAtomically(path, text).error;
         }));
-    // The network role of the process, set once for its life.
-    if (!vm::NetworkServiceLocator::I().GetNetRoot())
-        vm::NetworkServiceLocator::I().SetNetRoot(RootSettings(options));
+    // The network root's object carries the network manager across scenes; the network role of the
+    // process is set once for its life, and a host starts serving as it is set.
+    vm::OrvikRoot::Create(_engine->GetStage());
+    if (!vm::NetworkServiceLocator::I().GetNetRoot()) {
+        // The player keeps one local-network id across runs, so a host gives back what it kept for
+        // them: their inventory and their place.
+        vm::NetRootSettings settings = RootSettings(options);
+        engine::SettingsStore& stored = *_engine->GetSettings();
+        const bool lanClient = options.mode == Mode::LanClient;
+        if (lanClient && vm::IsUserIdText(stored.GetString(kUserIdKey)))
+            settings.UserId = stored.GetString(kUserIdKey);
+        vm::NetworkServiceLocator::I().SetNetRoot(std::move(settings));
+        const std::string& id = vm::NetworkServiceLocator::I().GetNetRoot()->UserId();
+        if (lanClient && stored.GetString(kUserIdKey) != id) stored.SetString(kUserIdKey, id);
+    } else {
+        vm::NetworkServiceLocator::I().ConfigureNetworkManager();
+    }
     vm::NetworkServiceLocator::I().InitIdentity(*_engine->GetSettings(), _dataDir);
     if (_headless) {
         RegisterHostScenes();

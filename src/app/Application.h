@@ -27,6 +27,8 @@ class Application {
     static constexpr int kFrameRate = 30;
     /// A headless host steps its world this many times a second, one game tick a frame.
     static constexpr int kHostTickRate = 20;
+    /// The stored setting that keeps the player's local-network user id.
+    static constexpr const char* kUserIdKey = "LanUserId";
 
     /// The built assets the game cannot start without.
     static const std::vector<std::string>& RequiredAssets();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blocks/BlockTypes.h"
+#include "core/types/BlockTypes.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "blocks/BlockTypes.h"
 #include "core/ItemId.h"
+#include "core/types/BlockTypes.h"
 
 #include <cstdint>
 #include <span>

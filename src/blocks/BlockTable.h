@@ -1,7 +1,7 @@
 #pragma once
 
-#include "blocks/BlockTypes.h"
 #include "blocks/kinds/BlockLeaves.h"
+#include "core/types/BlockTypes.h"
 
 #include <array>
 #include <cstdint>

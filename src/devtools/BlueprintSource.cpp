@@ -1,10 +1,10 @@
 #include "devtools/BlueprintSource.h"
 
 #include "blocks/BlockTable.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "world/BlockHelper.h"
 
 #include <fmt/format.h>
 

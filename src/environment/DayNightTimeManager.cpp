@@ -31,11 +31,7 @@ void DayNightTimeManager::Start() {
 }
 
 DayNightInterval DayNightTimeManager::GetDayNightInterval(std::int64_t time) {
-    std::int64_t d = time % DayLength;
-    if (d < DawnEnd || d >= DawnBegin) return DayNightInterval::Dawn;
-    if (d >= DuskBegin && d < DuskEnd) return DayNightInterval::Dusk;
-    if (d < DawnEnd || d >= DuskEnd) return DayNightInterval::Night;
-    return DayNightInterval::Day;
+    return DayCycle::IntervalAt(time);
 }
 
 void DayNightTimeManager::OnTick(std::int64_t tick) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Enum.h"
+#include "core/types/DayCycle.h"
 #include "engine/base/Event.h"
 
 #include <atomic>
@@ -18,13 +19,6 @@ class EventManager;
 class IPlayer;
 class StageEvents;
 
-#define VM_DAY_NIGHT_INTERVALS(X) \
-    X(Day, 0)                     \
-    X(Night, 1)                   \
-    X(Dawn, 2)                    \
-    X(Dusk, 3)
-VM_ENUM(DayNightInterval, std::int32_t, VM_DAY_NIGHT_INTERVALS)
-
 /// Turns the world tick into a time of day (24000 ticks) and the sky light level of the upper world
 /// (15 by day, 3 by night, blended over 450-tick dawns and dusks; always 15 in the lower world), and
 /// publishes it as a property, as the shader value "_GlobalSkyLight" and as events. Keeps nothing on
@@ -32,9 +26,11 @@ VM_ENUM(DayNightInterval, std::int32_t, VM_DAY_NIGHT_INTERVALS)
 /// first registered player. Main thread; SkyLightLevel may be read from any thread.
 class DayNightTimeManager {
   public:
-    static constexpr std::int64_t DawnBegin = 23775, Dawn = 0, DawnEnd = 225, Sunrise = 225;
-    static constexpr std::int64_t DuskBegin = 11775, Dusk = 12000, DuskEnd = 12225, Sunset = 12225;
-    static constexpr std::int64_t DayLength = 24000;
+    static constexpr std::int64_t DawnBegin = DayCycle::DawnBegin, Dawn = DayCycle::Dawn,
+                                  DawnEnd = DayCycle::DawnEnd, Sunrise = DayCycle::Sunrise;
+    static constexpr std::int64_t DuskBegin = DayCycle::DuskBegin, Dusk = DayCycle::Dusk,
+                                  DuskEnd = DayCycle::DuskEnd, Sunset = DayCycle::Sunset;
+    static constexpr std::int64_t DayLength = DayCycle::DayLength;
     static constexpr float DaySkyLightLevel = 15, NightSkyLightLevel = 3;
     static constexpr float MinSkyLightLevel = 0, MaxSkyLightLevel = 15;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "blocks/BlockData.h"
-#include "blocks/BlockTypes.h"
 #include "blocks/tiles/Tile.h"
+#include "core/types/BlockTypes.h"
 
 namespace vm {
 

@@ -2,10 +2,10 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
 #include "core/math/Vector3i.h"
 #include "engine/base/Log.h"
+#include "world/BlockHelper.h"
 
 namespace vm::BlockShapes {
 

@@ -1,8 +1,8 @@
 #include "players/BotInputController.h"
 
 #include "engine/base/Log.h"
-#include "net/NetworkServiceLocator.h"
-#include "net/PlayerManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
 #include "players/IControllable.h"
 #include "players/LocalPlayer.h"
 

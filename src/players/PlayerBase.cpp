@@ -14,12 +14,13 @@
 #include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/items/DamageCalculator.h"
 #include "gameplay/items/ItemSet.h"
-#include "net/DataMapper.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "world/World.h"
+#include "world/WorldHelper.h"
 
 #include <glm/geometric.hpp>
 

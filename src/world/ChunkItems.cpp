@@ -3,7 +3,7 @@
 #include "core/services/ServiceLocator.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/DropableItem.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "world/World.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "blocks/BlockTable.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/math/MathHelper.h"
 #include "native/ChunkletVisibility.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

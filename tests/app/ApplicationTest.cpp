@@ -3,7 +3,9 @@
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "engine/platform/Paths.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 
+#include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,26 @@ TEST_F(ApplicationTest, AQuitRequestInTheWorldLeavesThroughTheSavingExitAndShuts
     ASSERT_TRUE(StepUntil([&] { return !application.GetEngine().RunFrame(); }));
     EXPECT_EQ(stage.ObjectCount(), 0u);
     EXPECT_EQ(vm::ServiceLocator::Instance(), nullptr);
+}
+
+TEST(ApplicationLanTest, APlayerOnAHostKeepsOneUserIdAcrossRuns) {
+    vm::test::TempFolder folder("vellmark-app-lan");
+    Options options;
+    options.dataDir = folder.Path();
+    options.mode = Mode::LanClient;
+    options.lanAddress = "127.0.0.1";
+    options.servicePort = 1;  // nothing listens there: the world list stays unreachable
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        vm::NetworkServiceLocator::ResetForTest();
+        Application application(options, engine::Backends::Null());
+        const std::string id = vm::NetworkServiceLocator::I().OwnPlayerId();
+        ASSERT_TRUE(vm::IsUserIdText(id)) << id;
+        if (run == 0) first = id;
+        EXPECT_EQ(id, first) << "a restarted game is the same player to its host";
+        application.GetEngine().GetSettings()->Flush();
+    }
+    vm::NetworkServiceLocator::ResetForTest();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "blocks/kinds/BlockCake.h"
 
 #include "blocks/BlockDatas.h"
-#include "core/helpers/BlockHelper.h"
 #include "players/PlayerStats.h"
+#include "world/BlockHelper.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "blocks/BlockTypes.h"
 #include "core/RandomManager.h"
+#include "core/types/BlockTypes.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerClient.h"

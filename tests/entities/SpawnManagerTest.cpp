@@ -1,7 +1,7 @@
 #include "entities/EntityFixture.h"
 
+#include "composition/PrefabManager.h"
 #include "core/pool/PoolManager.h"
-#include "core/sprites/PrefabManager.h"
 #include "entities/hostile/Creeper.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/peaceful/Sheep.h"

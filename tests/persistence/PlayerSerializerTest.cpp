@@ -4,7 +4,7 @@
 #include "gameplay/crafting/CraftingTestSupport.h"
 #include "gameplay/items/ItemNbt.h"
 #include "gameplay/items/ItemSet.h"
-#include "net/DataMapper.h"
+#include "net/multiplayer/DataMapper.h"
 #include "persistence/world/GameData.h"
 
 #include <gtest/gtest.h>

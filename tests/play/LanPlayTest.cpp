@@ -2,6 +2,9 @@
 #include "play/PlayDriver.h"
 
 #include "engine/platform/Paths.h"
+#include "engine/scene/Stage.h"
+#include "net/lan/JavaClient.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,68 @@ TEST(LanPlayTest, AHeadlessHostRunsWithNoDisplayAndEndsCleanlyOnTerm) {
     host.Terminate();
     EXPECT_EQ(host.Wait(), 0) << host.Output();
     EXPECT_NE(host.Output().find("goodbye"), std::string::npos);
+}
+
+/// This process as a player's game that plays on the host at those ports.
+void PlayOnHost(const HostPorts& ports) {
+    vm::NetworkServiceLocator::ResetForTest();
+    vm::NetRootSettings settings = vm::NetRootSettings::PlayerGame();
+    settings.Ip = "127.0.0.1";
+    settings.ServicePort = ports.service;
+    settings.CommandLine = {"vellmark", "-server_port",
+                            std::to_string(ports.command) + "_" + std::to_string(ports.chunk)};
+    vm::NetworkServiceLocator::I().SetNetRoot(settings);
+}
+
+TEST(LanPlayTest, APlayerMakesAWorldOnTheHostFromTheMenuAndEntersItWhenTheHostRunsIt) {
+    KeptFolder hostData;
+    const HostPorts ports;
+    std::vector<std::string> arguments = {"--lan-host", "--data-dir", hostData.Path().string()};
+    for (auto& word : ports.Arguments()) arguments.push_back(word);
+    ChildGame host(Program(), arguments, hostData.Path() / "host.err", {"DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(host.WaitForOutput("The java server is running.")) << host.Output();
+
+    PlayOnHost(ports);
+    {
+        PlayDriver driver;
+        auto* lan = vm::NetworkServiceLocator::I().JavaClient();
+        ASSERT_TRUE(driver.WaitUntil([&] { return lan->IsConnected(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
+        ASSERT_TRUE(driver.StepUntil(
+            [&] { return driver.WidgetCenter("CreativeMultiplayerSettingsButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("CreativeMultiplayerSettingsButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MyWorldsButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("MyWorldsButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("Empty").has_value(); }))
+            << "the host has no world yet";
+        EXPECT_FALSE(driver.WidgetCenter("HostOffline").has_value());
+        driver.Screenshot("lan-host-worlds-empty");
+
+        ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("CreateButton"));
+        // The host makes the world and says so; only then does the world scene load here.
+        ASSERT_TRUE(
+            driver.WaitUntil([&] { return driver.Stage().SceneIndex() == 1; }, std::chrono::seconds(60)));
+        EXPECT_TRUE(vm::NetworkServiceLocator::I().IsMultiplayer());
+        EXPECT_NE(host.Output().find("\"Action\":\"CreateNewWorld\""), std::string::npos);
+        driver.Step(5);
+        driver.Screenshot("lan-host-entering");
+
+        // The host goes away while the world is still loading here: the game goes back to the menu.
+        host.Kill();
+        ASSERT_TRUE(host.Wait());
+        ASSERT_TRUE(
+            driver.WaitUntil([&] { return driver.Stage().SceneIndex() == 0; }, std::chrono::seconds(120)));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MultiplayerButton").has_value(); }));
+        EXPECT_FALSE(vm::NetworkServiceLocator::I().IsMultiplayer());
+    }
+    // The host keeps the world in its own data folder; this player's game keeps no copy.
+    std::size_t worlds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(hostData.Path() / "saves"))
+        if (entry.is_directory() && std::filesystem::exists(entry.path() / "level")) ++worlds;
+    EXPECT_EQ(worlds, 1u);
+    vm::NetworkServiceLocator::ResetForTest();
 }
 
 }  // namespace

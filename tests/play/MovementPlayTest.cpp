@@ -1,7 +1,6 @@
 #include "play/PlayDriver.h"
 
 #include "blocks/BlockDatas.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
@@ -15,6 +14,7 @@
 #include "players/SuffocationView.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "engine/ui/Canvas.h"
@@ -18,6 +17,7 @@
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -16,7 +16,7 @@
 #include "gameplay/tileentities/TileEntityNbt.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "native/StoreCoder.h"
-#include "net/DataMapper.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/transport/NetworkPacker.h"
 #include "persistence/GZipHelper.h"
 #include "persistence/chunks/ChunkNbt.h"

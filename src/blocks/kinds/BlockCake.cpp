@@ -2,8 +2,8 @@
 
 #include "blocks/BlockData.h"
 #include "blocks/BlockDatas.h"
-#include "core/helpers/BlockHelper.h"
 #include "players/PlayerStats.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -2,7 +2,7 @@
 
 #include "blocks/BlockData.h"
 #include "core/RandomManager.h"
-#include "core/helpers/BlockHelper.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

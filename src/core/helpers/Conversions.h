@@ -1,11 +1,11 @@
 #pragma once
 
-#include "blocks/BlockTypes.h"
 #include "core/Enum.h"
 #include "core/math/Direction.h"
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
 #include "core/threading/ThreadProcessor.h"
+#include "core/types/BlockTypes.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

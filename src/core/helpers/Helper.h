@@ -1,6 +1,5 @@
 #pragma once
 
-#include "blocks/BlockData.h"
 #include "core/ItemId.h"
 #include "core/math/Vector3i.h"
 #include "core/types/DamageType.h"
@@ -18,13 +17,9 @@
 
 namespace vm {
 
-class Chunk;
-class World;
-
-/// Operations several gameplay subsystems share: where a thrown or spilled item comes to rest,
-/// float positions to cells, nibble coding for chunk storage, liquid ids, the cause-of-death and
-/// last-played texts and a shell sort for interface lists. Stateless; the world-reading forms run
-/// on the main thread.
+/// Operations several gameplay subsystems share: float positions to cells, nibble coding for chunk
+/// storage, liquid ids, the cause-of-death and last-played texts and a shell sort for interface lists.
+/// Stateless. The forms that read the world are in `world/WorldHelper.h`.
 namespace Helper {
 
 /// The cell of a player's feet: x and z rounded halves to even, y floored.
@@ -39,8 +34,6 @@ constexpr bool IsWaterId(ItemId id) {
 constexpr bool IsLavaId(ItemId id) {
     return id == ItemId::Flowing_Lava;
 }
-bool IsWater(const Chunk& chunk, int x, int z, int waterHeight);
-bool IsLava(const Chunk& chunk, int x, int z, int waterHeight);
 
 /// Two four-bit values a byte, the even index in the high nibble. The byte to store at
 /// bytes[index / 2] after adding `value` at `index`; an odd index adds to what is stored.
@@ -48,13 +41,6 @@ std::uint8_t CodeByte(std::span<const std::uint8_t> bytes, int index, std::uint8
 constexpr std::uint8_t DecodeByte(std::uint8_t b, int index) {
     return index % 2 == 0 ? static_cast<std::uint8_t>(b >> 4) : static_cast<std::uint8_t>(b & 15);
 }
-
-/// Where an item thrown from `start` toward `end` comes to rest: the last free cell before a wall,
-/// or, when nothing is hit within the distance, the first solid ground below the end.
-Vector3i GetDropPosition(const World& world, const glm::vec3& start, const glm::vec3& end);
-/// A free cell with ground under it at or near `position`, for items spilled from a block or a dead
-/// player; none when no place is found below the top of the world.
-std::optional<Vector3i> GetDropPosition(const World& world, const Vector3i& position);
 
 /// The interface text naming a cause of death ("SlainByLava"...); "Slain" for causes without one.
 std::string_view CauseOfDeathElement(DamageType cause);

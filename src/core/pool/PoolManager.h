@@ -3,10 +3,10 @@
 #include "core/pool/ObjectPool.h"
 #include "core/pool/SceneObjectPool.h"
 #include "core/threading/ThreadProcessor.h"
-#include "entities/core/EntityId.h"
 
 #include "engine/base/Log.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +23,7 @@ class Stage;
 
 namespace vm {
 
+enum class EntityId : std::int32_t;
 class Entity;
 class EntityGo;
 class World;

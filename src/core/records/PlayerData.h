@@ -1,9 +1,9 @@
 #pragma once
 
-#include "blocks/BlockTypes.h"
 #include "core/math/Vector3f.h"
 #include "core/math/Vector3i.h"
 #include "core/records/ItemData.h"
+#include "core/types/BlockTypes.h"
 #include "core/types/DimensionType.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "core/settings/GameSettings.h"
 
+#include "core/services/NetworkRole.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
-#include "net/NetworkServiceLocator.h"
 #include "services/GameAnalyticsController.h"
 
 #include <algorithm>
@@ -142,7 +142,7 @@ void GameSettings::SetRenderDistanceUI(int value) {
 
 int GameSettings::RenderDistance() {
     const int distance = RenderDistanceUI();
-    return NetworkServiceLocator::I().IsMultiplayer() ? std::clamp(distance, 0, 9) : distance;
+    return NetworkRole().IsMultiplayer() ? std::clamp(distance, 0, 9) : distance;
 }
 
 bool GameSettings::Bobbing() {

@@ -1,13 +1,12 @@
 #include "core/stage/StageEvents.h"
 
 #include "core/log/Diagnostics.h"
+#include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
+#include "core/types/DayCycle.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
-#include "environment/DayNightTimeManager.h"
-#include "net/NetworkServiceLocator.h"
-#include "net/TickNetworkBehaviour.h"
 
 #include <cmath>
 
@@ -28,12 +27,9 @@ void StageEvents::OnStart() {
 }
 
 void StageEvents::OnServicesInjected() {
-    auto& network = NetworkServiceLocator::I();
-    if (network.IsServer()) {
-        // A host's tick is replicated by the network layer, which spawns it once it runs.
-    } else if (!network.IsMultiplayer()) {
-        GetStage().CreateObject("TickNetworkBehaviour").AddComponent<TickNetworkBehaviour>(false);
-    }
+    // A host's tick is replicated by the network layer, which spawns it once it runs; single player
+    // gets a local one.
+    NetworkRole().TickRelayStarted(GetStage());
     StartRoutine(TickLoop());
 }
 
@@ -69,8 +65,8 @@ std::int64_t StageEvents::CorrectTick(std::int64_t time, std::int64_t hostTick) 
     const float difference = std::fabs(static_cast<float>(time - host));
     if (difference >= static_cast<float>(TickCorrectionTresholdAbsolute)) return host;
     if (difference >= static_cast<float>(TickCorrectionTreshold)) {
-        auto own = DayNightTimeManager::GetDayNightInterval(time);
-        auto theirs = DayNightTimeManager::GetDayNightInterval(host);
+        auto own = DayCycle::IntervalAt(time);
+        auto theirs = DayCycle::IntervalAt(host);
         bool dayAgainstNight = (own == DayNightInterval::Day && theirs == DayNightInterval::Night) ||
                                (own == DayNightInterval::Night && theirs == DayNightInterval::Day);
         return dayAgainstNight ? time : host;
@@ -79,10 +75,10 @@ std::int64_t StageEvents::CorrectTick(std::int64_t time, std::int64_t hostTick) 
 }
 
 void StageEvents::Tick() {
-    auto& network = NetworkServiceLocator::I();
+    const INetworkRole& network = NetworkRole();
     std::int64_t time = _time;
-    if (time % 10 == 0 && network.IsMultiplayer() && !network.IsServer() && network.ServerTick()) {
-        time = CorrectTick(time, network.ServerTick()->Tick());
+    if (time % 10 == 0 && network.IsMultiplayer() && !network.IsServer()) {
+        if (const auto host = network.HostTick()) time = CorrectTick(time, *host);
     }
     _time = ++time;
     try {

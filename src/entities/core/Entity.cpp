@@ -1,8 +1,8 @@
 #include "entities/core/Entity.h"
 
 #include "blocks/BlockTable.h"
-#include "blocks/BlockTypes.h"
 #include "core/RandomManager.h"
+#include "core/types/BlockTypes.h"
 #include "engine/base/Log.h"
 #include "entities/core/LivingCreature.h"
 #include "entities/spawning/SpawnManagerBase.h"

@@ -1,10 +1,9 @@
 #include "entities/core/LivingCreature.h"
 
-#include "blocks/BlockTypes.h"
+#include "core/types/BlockTypes.h"
 #include "entities/core/IVehicle.h"
 
 #include "blocks/BlockTable.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
 #include "engine/base/Log.h"
 #include "entities/actions/CreatureAction.h"
@@ -16,6 +15,7 @@
 #include "gameplay/items/DamageCalculator.h"
 #include "physics/DamageController.h"
 #include "players/PlayerBase.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/light/LightController.h"

@@ -1,8 +1,8 @@
 #include "entities/hostile/Creeper.h"
 
-#include "blocks/BlockTypes.h"
 #include "core/ItemId.h"
 #include "core/settings/GameSettings.h"
+#include "core/types/BlockTypes.h"
 #include "entities/actions/CreatureAction.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"

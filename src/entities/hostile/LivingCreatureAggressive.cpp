@@ -1,8 +1,8 @@
 #include "entities/hostile/LivingCreatureAggressive.h"
 
 #include "blocks/BlockTable.h"
-#include "blocks/BlockTypes.h"
 #include "core/settings/GameSettings.h"
+#include "core/types/BlockTypes.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/Projectiles.h"

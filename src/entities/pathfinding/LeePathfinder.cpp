@@ -8,8 +8,8 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
-#include "core/helpers/BlockHelper.h"
 #include "engine/base/Log.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

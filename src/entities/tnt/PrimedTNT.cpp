@@ -1,6 +1,6 @@
 #include "entities/tnt/PrimedTNT.h"
 
-#include "blocks/BlockTypes.h"
+#include "core/types/BlockTypes.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
 #include "world/World.h"

@@ -1,6 +1,5 @@
 #include "entities/view/EntityGo.h"
 
-#include "core/sprites/PrefabManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "entities/view/EntityPrefab.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>

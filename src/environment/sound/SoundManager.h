@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blocks/BlockTypes.h"
+#include "core/types/BlockTypes.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"

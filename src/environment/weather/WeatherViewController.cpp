@@ -27,7 +27,7 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
 #include "generation/population/BiomeIds.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/SaveManager.h"
 #include "players/LocalPlayer.h"
 #include "simulation/explosions/ExplosionManager.h"

@@ -2,7 +2,6 @@
 
 #include "blocks/BlockDatas.h"
 #include "blocks/BlockTable.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
@@ -15,6 +14,7 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/population/BiomeIds.h"
 #include "players/Backpack.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

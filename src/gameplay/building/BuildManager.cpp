@@ -1,7 +1,6 @@
 #include "gameplay/building/BuildManager.h"
 
 #include "blocks/Block.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
@@ -13,6 +12,7 @@
 #include "physics/AABBHelper.h"
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
+#include "world/BlockHelper.h"
 #include "world/World.h"
 
 #include <glm/geometric.hpp>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "blocks/BlockData.h"
-#include "blocks/BlockTypes.h"
 #include "core/ItemId.h"
 #include "core/math/Direction.h"
 #include "core/math/Vector3i.h"
+#include "core/types/BlockTypes.h"
 #include "engine/base/Event.h"
 #include "physics/AABBHelper.h"
 

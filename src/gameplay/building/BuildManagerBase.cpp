@@ -1,12 +1,12 @@
 #include "gameplay/building/BuildManagerBase.h"
 #include "core/RandomManager.h"
-#include "core/helpers/BlockHelper.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/PaintingController.h"
 #include "gameplay/building/SpawnEgg.h"
 #include "players/Backpack.h"
 #include "players/PlayerBase.h"
+#include "world/BlockHelper.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"

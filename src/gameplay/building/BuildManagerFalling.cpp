@@ -5,10 +5,10 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
-#include "blocks/BlockTypes.h"
 #include "core/events/EventManager.h"
 #include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
+#include "core/types/BlockTypes.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/tileentities/TileEntityManager.h"

@@ -6,16 +6,16 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
-#include "blocks/BlockTypes.h"
 #include "core/RandomManager.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
+#include "core/types/BlockTypes.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "physics/AABBHelper.h"
 #include "simulation/evolution/MushroomFarm.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -5,10 +5,10 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
-#include "blocks/BlockTypes.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/math/Direction.h"
+#include "core/types/BlockTypes.h"
 #include "physics/AABBHelper.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -2,7 +2,7 @@
 
 #include "entities/core/EntityData.h"
 #include "entities/spawning/SpawnManagerBase.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

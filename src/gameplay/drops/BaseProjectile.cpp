@@ -2,7 +2,6 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/scene/Routine.h"
@@ -13,6 +12,7 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
 #include "players/IPlayer.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -3,7 +3,6 @@
 #include "meshing/GroundShadow.h"
 
 #include "blocks/BlockDatas.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
 #include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
@@ -21,6 +20,7 @@
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
 #include "meshing/items/ItemMeshBuilder.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/light/DrawnLight.h"

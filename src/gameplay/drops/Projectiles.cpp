@@ -1,7 +1,6 @@
 #include "gameplay/drops/Projectiles.h"
 
 #include "core/RandomManager.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
@@ -10,7 +9,8 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/items/ItemSet.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -1,14 +1,15 @@
 #include "gameplay/enchanting/Anvil.h"
 
 #include "core/RandomManager.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/helpers/Helper.h"
 #include "core/services/ServiceLocator.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/enchanting/EnchantSet.h"
 #include "players/PlayerBase.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/WorldHelper.h"
 
 #include <algorithm>
 #include <climits>

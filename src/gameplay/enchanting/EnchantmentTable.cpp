@@ -10,6 +10,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "players/PlayerBase.h"
 #include "world/World.h"
+#include "world/WorldHelper.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "core/ItemId.h"
 #include "core/math/Vector3i.h"
 
-#include "blocks/BlockTypes.h"
+#include "core/types/BlockTypes.h"
 
 #include <cstdint>
 #include <glm/vec3.hpp>

@@ -2,7 +2,6 @@
 #include "blocks/kinds/BlockCake.h"
 #include "blocks/kinds/BoneMeal.h"
 #include "core/RandomManager.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
 #include "gameplay/drops/DropManager.h"
@@ -11,6 +10,7 @@
 #include "players/Backpack.h"
 #include "players/PlayerBase.h"
 #include "simulation/evolution/Growing.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

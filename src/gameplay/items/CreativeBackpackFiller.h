@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blocks/BlockTypes.h"
+#include "core/types/BlockTypes.h"
 #include "gameplay/items/Item.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "gameplay/items/EffectManager.h"
 
 #include "core/RandomManager.h"
-#include "core/helpers/BlockHelper.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "blocks/BlockTypes.h"
 #include "core/Enum.h"
 #include "core/records/ItemData.h"
+#include "core/types/BlockTypes.h"
 #include "core/types/GameEnums.h"
 
 #include <cstdint>

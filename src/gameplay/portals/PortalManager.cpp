@@ -1,8 +1,8 @@
 #include "gameplay/portals/PortalManager.h"
 
-#include "core/helpers/BlockHelper.h"
 #include "simulation/explosions/ExplosionController.h"
 #include "simulation/explosions/ExplosionManager.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

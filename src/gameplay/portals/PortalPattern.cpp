@@ -1,7 +1,7 @@
 #include "gameplay/portals/PortalPattern.h"
 
 #include "blocks/BlockData.h"
-#include "core/helpers/BlockHelper.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

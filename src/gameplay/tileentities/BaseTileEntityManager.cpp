@@ -1,7 +1,7 @@
 #include "gameplay/tileentities/BaseTileEntityManager.h"
 
-#include "core/helpers/BlockHelper.h"
 #include "engine/base/Log.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

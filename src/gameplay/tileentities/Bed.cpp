@@ -1,13 +1,13 @@
 #include "gameplay/tileentities/Bed.h"
 
 #include "blocks/Block.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/math/Direction.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Stage.h"
 #include "environment/DayNightTimeManager.h"
 #include "players/IPlayer.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

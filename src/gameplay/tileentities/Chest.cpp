@@ -1,9 +1,9 @@
 #include "gameplay/tileentities/Chest.h"
 
 #include "blocks/BlockData.h"
-#include "core/helpers/BlockHelper.h"
 #include "engine/base/Log.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

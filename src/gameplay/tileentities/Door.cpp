@@ -2,9 +2,9 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
-#include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "environment/sound/SoundManager.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -1,11 +1,11 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 
-#include "core/helpers/BlockHelper.h"
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "gameplay/items/ItemRecord.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

@@ -11,7 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "blocks/BlockData.h"
-#include "blocks/BlockTypes.h"
+#include "core/types/BlockTypes.h"
 #include "meshing/sprites/PixelMeshBuilder.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/NetRecords.h"
+#include "net/multiplayer/NetRecords.h"
 #include "net/rpc/NetTypes.h"
 
 /// The record layouts of the game's message records and the enumerations sent as objects, for the

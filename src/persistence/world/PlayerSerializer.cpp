@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 #include "gameplay/enchanting/EnchantmentTableSerializer.h"
 #include "gameplay/items/ItemNbt.h"
-#include "net/DataMapper.h"
+#include "net/multiplayer/DataMapper.h"
 #include "persistence/world/GameData.h"
 
 namespace vm {

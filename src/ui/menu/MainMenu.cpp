@@ -10,7 +10,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/ComicsController.h"
 #include "ui/menu/LanguageWindow.h"

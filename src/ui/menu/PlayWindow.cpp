@@ -4,7 +4,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldHelper.h"

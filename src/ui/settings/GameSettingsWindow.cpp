@@ -6,7 +6,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widgets.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "persistence/world/GameData.h"

@@ -2,7 +2,7 @@
 
 #include "core/threading/ThreadProcessor.h"
 #include "engine/ui/Widgets.h"
-#include "net/JavaClient.h"
+#include "net/lan/JavaClient.h"
 #include "online/JavaAdapterClient.h"
 
 namespace vm {
@@ -20,9 +20,9 @@ ButtonDisabler::ButtonDisabler(engine::ui::Button* button, JavaAdapterClient& ba
     _connections.push_back(backend.OnPlayerRegister.Subscribe([usable](auto&&...) { usable(); }));
     if (lan) {
         _connections.push_back(
-            lan->JavaClientConnected.Subscribe([this](const JavaClientConnection&) { QueueUsable(true); }));
-        _connections.push_back(lan->JavaClientDisconnected.Subscribe(
-            [this](const JavaClientConnection&) { QueueUsable(false); }));
+            lan->JavaClientConnected.Subscribe([this](const JavaConnection&) { QueueUsable(true); }));
+        _connections.push_back(
+            lan->JavaClientDisconnected.Subscribe([this](const JavaConnection&) { QueueUsable(false); }));
     }
 }
 

@@ -8,7 +8,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widgets.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldHelper.h"
 #include "ui/localization/LocalizationController.h"

@@ -3,7 +3,7 @@
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Stage.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"

@@ -6,12 +6,14 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Widgets.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/WorldHelper.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/worlds/EditWorldWindow.h"
+#include "ui/worlds/MultiplayerWorldWindow.h"
 
 #include <filesystem>
 #include <system_error>
@@ -142,11 +144,14 @@ void SingleplayerWorldWindow::WorldDeleted(const GameData& data) {
         empty->SetActive(_worldBanerViews.empty());
 }
 
+WorldWindow::~WorldWindow() = default;
+
 WorldWindow::WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr) {
     _singleplayer = std::make_unique<SingleplayerWorldWindow>(
         root ? root->Find("Frame/SingleplayerWorldWindow") : nullptr, editWindow);
-    _multiplayer = root ? root->Find("Frame/MultiplayerWorldWindow") : nullptr;
+    _multiplayer = std::make_unique<MultiplayerWorldWindow>(
+        root ? root->Find("Frame/MultiplayerWorldWindow") : nullptr, NetworkServiceLocator::I().JavaClient());
     if (!root) return;
     Wire(root->Find("Frame/NewWorldButton"), [this] { OnNewWorldClick.Raise(_gameType, _isMultiplayer); });
     _searchButton = root->Find("Frame/SearchWorldButton");
@@ -171,10 +176,10 @@ void WorldWindow::Show(GameTypeFilter filter, bool isMultiplayer, bool friends) 
         toggle->SetIsOnWithoutNotify(true);
     if (isMultiplayer) {
         _singleplayer->Hide();
-        if (_multiplayer) _multiplayer->SetActive(true);
+        _multiplayer->Show(filter);
         ShowSearchButton(!friends);
     } else {
-        if (_multiplayer) _multiplayer->SetActive(false);
+        _multiplayer->Hide();
         _singleplayer->Show(filter);
         ShowSearchButton(false);
     }
@@ -206,8 +211,11 @@ void WorldWindow::OnSingleplayerModeSelected(bool on) {
 }
 
 void WorldWindow::OnMultiplayerModeSelected(bool on) {
-    if (_multiplayer) _multiplayer->SetActive(on);
-    if (!on) return;
+    if (!on) {
+        _multiplayer->Hide();
+        return;
+    }
+    if (!_multiplayer->IsOpen()) _multiplayer->Show(_gameType);
     _isMultiplayer = true;
     ShowSearchButton(true);  // also for friends' worlds
 }

@@ -14,6 +14,7 @@
 namespace vm {
 
 class EditWorldBaseWindow;
+class MultiplayerWorldWindow;
 
 /// What both world lists share: their rows in a vertical list, their edit window and the last
 /// listing. Main thread only.
@@ -70,11 +71,13 @@ class SingleplayerWorldWindow final : public WorldWindowBase {
     std::map<std::string, WorldBanerView*> _worldBanerViews;
 };
 
-/// The world window: the single-player list, the online list (which, with no online service, says
-/// so) and the new-world button. It stays open while an edit window of its lists is open.
+/// The world window: the single-player list, the multiplayer list (a local-network host's worlds, or
+/// word that the online service is out of reach) and the new-world button. It stays open while an edit
+/// window of its lists is open.
 class WorldWindow final : public BaseWindow {
   public:
     WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow);
+    ~WorldWindow() override;
 
     void Show(GameTypeFilter filter, bool isMultiplayer, bool friends);
     /// Again with the last filter, mode and friends flag.
@@ -82,6 +85,7 @@ class WorldWindow final : public BaseWindow {
     void Hide() override;
 
     SingleplayerWorldWindow& Singleplayer() { return *_singleplayer; }
+    MultiplayerWorldWindow& Multiplayer() { return *_multiplayer; }
 
     engine::Event<GameTypeFilter, bool> OnNewWorldClick;
     /// The search for online worlds is wanted.
@@ -94,7 +98,7 @@ class WorldWindow final : public BaseWindow {
     void ShowSearchButton(bool on);
 
     std::unique_ptr<SingleplayerWorldWindow> _singleplayer;
-    engine::ui::Element* _multiplayer = nullptr;
+    std::unique_ptr<MultiplayerWorldWindow> _multiplayer;
     engine::ui::Element* _searchButton = nullptr;
     GameTypeFilter _gameType = GameTypeFilter::Survival;
     bool _isMultiplayer = false;

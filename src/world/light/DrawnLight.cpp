@@ -1,9 +1,9 @@
 #include "world/light/DrawnLight.h"
 
-#include "core/helpers/BlockHelper.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/render/RenderScene.h"
 #include "environment/DayNightTimeManager.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/light/LightController.h"

@@ -1,4 +1,5 @@
 #include "core/helpers/Helper.h"
+#include "world/WorldHelper.h"
 
 #include "blocks/BlockDatas.h"
 #include "persistence/world/WorldSerializer.h"

@@ -2,7 +2,7 @@
 
 #include "core/io/FileWrite.h"
 #include "engine/platform/SettingsStore.h"
-#include "net/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "services/GameAnalyticsController.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "gameplay/portals/PortalManager.h"
 
 #include "core/RandomManager.h"
-#include "core/helpers/BlockHelper.h"
 #include "simulation/explosions/ExplosionManager.h"
+#include "world/BlockHelper.h"
 
 #include "TileEntityTestSupport.h"
 

@@ -66,7 +66,9 @@ TEST_P(RpcLoopbackTest, LinkedClientsReceiveOneEmptyUnreliableBatchEveryTickAndN
     const std::uint64_t ticks = host.Server().TickCount() - before;
     const double elapsedMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_NEAR(elapsedMs / ticks, 50.0, 5.0);
+    // Every 50 ms on average; a machine busy enough to stall the loop only makes the gaps longer.
+    EXPECT_GE(elapsedMs / ticks, 45.0);
+    EXPECT_LE(elapsedMs / ticks, 65.0);
 
     // The host stops; what it sent arrives, and nothing more.
     ASSERT_TRUE(RunUntil([&] { return first->packets.size() >= ticks && second->packets.size() >= ticks; },

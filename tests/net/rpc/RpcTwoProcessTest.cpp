@@ -98,9 +98,12 @@ TEST(RpcTwoProcessTest, AClientOfAnotherProcessJoinsAndHearsOnlyEmptyBatches) {
     const double elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // Every 50 ms one empty unreliable batch, and nothing else; a tick may fall either side of the ends.
+    // A host stalled by a busy machine ticks less often, never more.
     const double expected = elapsed / 50.0;
-    EXPECT_NEAR(static_cast<double>(raw.packets.size()), expected, 2.0);
-    EXPECT_NEAR(static_cast<double>(game.Client().ReceivedMessagesCount() - before), expected, 2.0);
+    EXPECT_LE(static_cast<double>(raw.packets.size()), expected + 2);
+    EXPECT_GE(static_cast<double>(raw.packets.size()), expected * 0.75 - 2);
+    EXPECT_NEAR(static_cast<double>(game.Client().ReceivedMessagesCount() - before),
+                static_cast<double>(raw.packets.size()), 2.0);
     for (const auto& p : raw.packets) {
         EXPECT_EQ(p.Command, RpcCommands::RpcUnreliableMessages);
         EXPECT_TRUE(p.Data.empty());

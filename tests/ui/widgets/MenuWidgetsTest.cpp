@@ -3,7 +3,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Factory.h"
 #include "engine/ui/Widgets.h"
-#include "net/JavaClient.h"
+#include "net/lan/JavaClient.h"
 #include "online/JavaAdapterClient.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/widgets/ButtonDisabler.h"
@@ -66,15 +66,15 @@ TEST(ButtonDisabler, TheButtonFollowsTheSignInAndBothConnectionsWithWorkerChange
         backend.OnPlayerRegister.Raise("public", "private");
         EXPECT_TRUE(button.Interactable());
 
-        // The local-network client speaks from its worker: the change waits for the main thread.
-        std::thread([&] { lan.SetConnected({"10.0.0.2", 7777}, false); }).join();
+        // A connection event from another thread: the change waits for the main thread.
+        std::thread([&] { lan.JavaClientDisconnected.Raise(JavaConnection{}); }).join();
         EXPECT_TRUE(button.Interactable());
         threads.RunMainThreadQueue(0);
         EXPECT_FALSE(button.Interactable());
-        std::thread([&] { lan.SetConnected({"10.0.0.2", 7777}, true); }).join();
+        std::thread([&] { lan.JavaClientConnected.Raise(JavaConnection{}); }).join();
         threads.RunMainThreadQueue(0);
         EXPECT_TRUE(button.Interactable());
-        std::thread([&] { lan.SetConnected({"10.0.0.2", 7777}, false); }).join();
+        std::thread([&] { lan.JavaClientDisconnected.Raise(JavaConnection{}); }).join();
     }
     threads.RunMainThreadQueue(0);  // queued before the disabler went: dropped
     EXPECT_TRUE(button.Interactable());

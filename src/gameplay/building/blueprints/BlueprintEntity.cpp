@@ -1,10 +1,10 @@
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 
-#include "core/helpers/BlockHelper.h"
 #include "engine/base/Log.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/Blueprint.h"
 #include "services/GameAnalyticsController.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 

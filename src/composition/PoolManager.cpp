@@ -1,0 +1,144 @@
+#include "core/pool/PoolManager.h"
+
+#include "composition/PrefabManager.h"
+#include "engine/render/WorldText.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "entities/core/Entity.h"
+#include "entities/spawning/EntityKinds.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "entities/view/EntityGo.h"
+#include "gameplay/drops/ItemGO.h"
+#include "gameplay/tileentities/SignGO.h"
+#include "simulation/explosions/FallingGO.h"
+#include "world/render/ChunkletGO.h"
+
+namespace vm {
+
+void PoolManager::InitializeMenu() {
+    // The menu's pooled rows join here as the front end builds them.
+}
+
+void PoolManager::InitializeGame(const RenderCapacities& capacities, World& world, engine::Stage& stage,
+                                 engine::RenderScene* scene) {
+    // Chunklet renderers are made ahead of play, eight for each column of the view. Only they keep a
+    // bounded number of free objects, which grows with the players a host serves.
+    if (scene != nullptr) {
+        Build<ChunkletGO>("ChunkletGOs", capacities.chunklets, 2 * capacities.chunklets, false,
+                          PoolReturn::MainThread, [scene] { return std::make_unique<ChunkletGO>(*scene); });
+        ScaleWithPlayers<ChunkletGO>();
+    }
+    // One glyph atlas serves every sign; the pooled texts keep it alive.
+    std::shared_ptr<engine::WorldFonts> fonts = scene ? std::make_shared<engine::WorldFonts>() : nullptr;
+    Build<SignGO>("SignGO", 0, 512, true, PoolReturn::MainThread,
+                  [scene, fonts] { return std::make_unique<SignGO>(scene, fonts); });
+    BuildItemGOs(stage);
+    // The creature pools follow, one kind at a time, as the templates are filed.
+    _stage = &stage;
+    _scene = scene;
+    _entitiesContainer = stage.CreateObject("EntitiesContainer").Id();
+    {
+        std::unique_lock lock(_poolsMutex);
+        _entityPools.clear();
+        _entityGoPools.clear();
+    }
+    Build<FallingGO>("FallingGOs", 0, 10, true, PoolReturn::MainThread,
+                     [&world] { return std::make_unique<FallingGO>(world); });
+}
+
+void PoolManager::BuildItemGOs(engine::Stage& stage) {
+    // An item object is a mesh under a turning parent; the container drives the ones in use each frame.
+    engine::SceneObject& prefab = stage.CreateTemplate("ItemGO");
+    stage.CreateObject("Mesh", &prefab);
+    prefab.AddComponent<ItemGO>();
+    engine::SceneObject& container = stage.CreateObject("DroppableItemsContainer");
+    container.AddComponent<ItemGOUpdater>();
+    BuildScene<ItemGO>("ItemGOs", stage, prefab.Id(), container.Id(), 0, 512, true);
+}
+
+void PoolManager::InitEntityCache(EntityId kind, const EntityPrefab& prefab) {
+    if (!EntityKinds::IsAllowed(kind)) return;
+    std::shared_ptr<SceneObjectPool<EntityGo>> views;
+    if (_stage != nullptr && _scene != nullptr) {
+        engine::Stage* stage = _stage;
+        engine::RenderScene* scene = _scene;
+        const engine::ObjectId container = _entitiesContainer;
+        // The template's parts are shared: a kind's prefab lives as long as the world's templates.
+        auto assets = std::make_shared<EntityPrefab>(prefab);
+        views = std::make_shared<SceneObjectPool<EntityGo>>(
+            *stage,
+            [stage, scene, container, assets, kind] {
+                return EntityGo::Make(*stage, *scene, *assets, kind, stage->Resolve(container));
+            },
+            0, 0, true);
+    }
+    auto bodies = std::make_shared<ObjectPool<Entity>>(
+        0, 0, [kind] { return SpawnManagerBase::CreateEntity(kind, false); }, true);
+    std::unique_lock lock(_poolsMutex);
+    _entityGoPools[kind] = std::move(views);
+    _entityPools[kind] = std::move(bodies);
+}
+
+bool PoolManager::HasEntityPools(EntityId kind) const {
+    std::shared_lock lock(_poolsMutex);
+    return _entityPools.contains(kind);
+}
+
+std::shared_ptr<ObjectPool<Entity>> PoolManager::FindEntityPool(EntityId kind) const {
+    std::shared_lock lock(_poolsMutex);
+    auto found = _entityPools.find(kind);
+    return found != _entityPools.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<SceneObjectPool<EntityGo>> PoolManager::FindEntityGoPool(EntityId kind) const {
+    std::shared_lock lock(_poolsMutex);
+    auto found = _entityGoPools.find(kind);
+    return found != _entityGoPools.end() ? found->second : nullptr;
+}
+
+std::unique_ptr<Entity> PoolManager::GetEntity(EntityId kind) {
+    auto pool = FindEntityPool(kind);
+    return pool ? pool->Get() : nullptr;
+}
+
+void PoolManager::PutEntity(std::unique_ptr<Entity> body) {
+    if (!body) return;
+    std::weak_ptr<ObjectPool<Entity>> pool = FindEntityPool(body->Id());
+    auto held = std::make_shared<std::unique_ptr<Entity>>(std::move(body));
+    auto put = [pool, held] {
+        if (auto alive = pool.lock()) alive->Put(std::move(*held));
+    };
+    if (_threads.IsMainThread()) {
+        put();
+    } else {
+        _threads.AddTask(put, Priority::MainThread);
+    }
+}
+
+EntityGo* PoolManager::GetEntityGo(EntityId kind) {
+    auto pool = FindEntityGoPool(kind);
+    return pool ? pool->Get() : nullptr;
+}
+
+void PoolManager::PutEntityGo(EntityGo* view) {
+    if (view == nullptr) return;
+    std::weak_ptr<SceneObjectPool<EntityGo>> pool = FindEntityGoPool(view->Id());
+    engine::ComponentRef<EntityGo> ref(view);
+    engine::Stage* stage = &view->GetStage();
+    auto put = [pool, ref, stage] {
+        EntityGo* alive = ref.Get(*stage);
+        if (alive == nullptr) return;
+        if (auto views = pool.lock()) {
+            views->Put(alive);
+        } else {
+            stage->Destroy(alive->Object());
+        }
+    };
+    if (_threads.IsMainThread()) {
+        put();
+    } else {
+        _threads.AddTask(put, Priority::MainThread);
+    }
+}
+
+}  // namespace vm

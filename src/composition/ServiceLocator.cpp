@@ -1,0 +1,983 @@
+#include "core/services/ServiceLocator.h"
+
+#include <optional>
+
+#include "blocks/kinds/BlockLeaves.h"
+#include "composition/PrefabManager.h"
+#include "core/RandomManager.h"
+#include "core/config/Constants.h"
+#include "core/events/EventManager.h"
+#include "core/pool/PoolManager.h"
+#include "core/settings/GameSettings.h"
+#include "core/sprites/SpriteManager.h"
+#include "core/stage/StageEvents.h"
+#include "core/threading/ThreadProcessor.h"
+#include "core/threading/ThreadProcessorComponent.h"
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneObject.h"
+#include "entities/core/Entity.h"
+#include "entities/core/EntityData.h"
+#include "entities/core/ILivingCreature.h"
+#include "entities/spawning/EntityKinds.h"
+#include "entities/spawning/EntityWiring.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "environment/DayNightTimeManager.h"
+#include "environment/sound/SoundManager.h"
+#include "environment/weather/WeatherController.h"
+#include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/crafting/CraftManager.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/ItemGO.h"
+#include "gameplay/drops/Projectiles.h"
+#include "gameplay/items/ItemSet.h"
+#include "gameplay/portals/PortalManager.h"
+#include "gameplay/signals/RedstoneManager.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "gameplay/tileentities/TileEntityViews.h"
+#include "generation/WorldGeneration.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/features/FeatureGenerators.h"
+#include "generation/villages/VillageGenerator.h"
+#include "meshing/MeshBuilder.h"
+#include "meshing/TextureAnimator.h"
+#include "meshing/items/ItemMeshBuilder.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "persistence/PathHelper.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
+#include "players/CameraController.h"
+#include "players/LocalPlayer.h"
+#include "services/CoinsController.h"
+#include "simulation/evolution/EvolutionManager.h"
+#include "simulation/evolution/MushroomFarm.h"
+#include "simulation/explosions/ExplosionEffects.h"
+#include "simulation/explosions/ExplosionManager.h"
+#include "simulation/explosions/FallingGO.h"
+#include "simulation/explosions/FireExtinguishController.h"
+#include "simulation/liquids/FlowControllers.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/menu/LoadingScreen.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/light/LightController.h"
+#include "world/render/WorldObjects.h"
+#include "world/streaming/GeneratorBase.h"
+
+#include <exception>
+#include <functional>
+
+namespace vm {
+
+std::mutex ServiceLocator::_lock;
+std::unique_ptr<ServiceLocatorInstance> ServiceLocator::_owner;
+std::atomic<ServiceLocatorInstance*> ServiceLocator::_instance{nullptr};
+
+ServiceLocatorInstance& ServiceLocator::CreateServiceLocatorMenu(engine::Stage& stage) {
+    if (auto* current = Instance()) return *current;
+    std::lock_guard lock(_lock);
+    _owner = std::make_unique<ServiceLocatorInstance>(stage);
+    _instance.store(_owner.get(), std::memory_order_release);
+    return *_owner;
+}
+
+ServiceLocatorInstance& ServiceLocator::CreateServiceLocatorGame(engine::Stage& stage) {
+    return CreateServiceLocatorMenu(stage);
+}
+
+void ServiceLocator::Drop() {
+    std::unique_ptr<ServiceLocatorInstance> dropped;
+    {
+        std::lock_guard lock(_lock);
+        _instance.store(nullptr, std::memory_order_release);
+        dropped = std::move(_owner);
+    }
+    // Destroyed outside the lock: services may ask for Instance() while they go, and find none.
+}
+
+ServiceLocatorInstance::ServiceLocatorInstance(engine::Stage& stage) : _stage(stage) {
+    _quitRequested = stage.QuitRequested.Subscribe([this] { OnQuitRequested(); });
+}
+
+// Closing the window and the terminal's signals leave a world through its saving exit first.
+void ServiceLocatorInstance::OnQuitRequested() {
+    if (_leaving || _quitPending) {
+        _quitPending = true;
+        return;
+    }
+    if (!_isGameComponentsRegistered) {
+        _stage.Quit();
+        return;
+    }
+    _quitPending = true;
+    engine::Stage& stage = _stage;
+    UnloadComponents(false, [&stage] { stage.Quit(); });
+}
+
+vm::SaveManager* ServiceLocatorInstance::SaveManager() const {
+    return _saveManager && _saveManager->HasWorld() ? _saveManager.get() : nullptr;
+}
+
+ServiceLocatorInstance::~ServiceLocatorInstance() {
+    if (_generation) _generation->SetServices(nullptr, nullptr);
+    if (_saveManager && _saveManager->HasWorld()) {
+        _saveManager->StopSaving();  // the saver reads the world, which goes first
+        _saveManager->Chunks().SetTileEntities(nullptr);
+        _saveManager->Chunks().SetWeather(nullptr);
+    }
+    if (_tileEntities) _tileEntities->UnregisterTileEntities();
+    // What this registry lent the item objects, projectiles and eggs goes with it, however it goes: a
+    // registry dropped without an exit would otherwise leave them pointing into its scene.
+    ItemGO::SetContext({});
+    BaseProjectile::SetCreatureSource({});
+    Egg::SetHatcher({});
+}
+
+void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuComponents& menuComponents,
+                                                    bool isEditor) {
+    NetworkServiceLocator::I().GetPlayerManager().ClearPlayers();
+    // The coins and the village builder are made anew on every call, even on a registered registry.
+    _coins = std::make_unique<vm::CoinsController>();
+    _coins->SetSettings(menuComponents.Settings);
+    try {
+        _villageGenerator = std::make_unique<gen::VillageGenerator>(menuComponents.StreamingAssetsPath);
+    } catch (const std::exception& e) {
+        // Without its house templates no endless world can be generated; the world says so as it opens.
+        _villageGenerator.reset();
+        engine::LogError("ServiceLocatorInstance: the villages cannot be built: {}", e.what());
+    }
+    _streamingAssetsPath = menuComponents.StreamingAssetsPath;
+    _applicationDataPath = menuComponents.ApplicationDataPath;
+    // Without a data folder (tools, tests) nothing is saved.
+    PathHelper::SetSavePath(_applicationDataPath.empty() ? std::filesystem::path{}
+                                                         : _applicationDataPath / "saves");
+    if (_isMenuComponentsRegistered) return;
+
+    if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);
+    _gameData = std::make_unique<vm::GameData>();
+    if (isEditor) _gameData->WorldData.WorldType = WorldType::Editor;
+
+    // Saving has no world until the world scene binds the chosen one; with no save folder nothing is kept.
+    if (!PathHelper::SavePath().empty()) _saveManager = std::make_unique<vm::SaveManager>();
+    // The seed mixes in this registry's address, so two registries in one second draw differently.
+    _randomManager =
+        std::make_unique<vm::RandomManager>(static_cast<std::uint32_t>(std::hash<const void*>{}(this)));
+    // The chunklet materials are made once per registry, when this device draws at all; the world
+    // scene draws with them.
+    if (!_worldObjects && !NetworkServiceLocator::I().IsRenderOff())
+        _worldObjects = std::make_unique<vm::WorldObjects>(_streamingAssetsPath / "textures");
+    _poolManager = std::make_unique<vm::PoolManager>();
+    _poolManager->InitializeMenu();
+    if (!_loadingScreen) _loadingScreen = menuComponents.Loading;
+    if (!_sounds.Get(_stage)) {
+        if (engine::Engine* owner = _stage.GetEngine()) {
+            const std::optional<std::string> manifest = owner->GetResources().ReadText("sounds/sounds.json");
+            auto& object = _stage.CreateObject("SoundManager");
+            auto& sounds = object.AddComponent<vm::SoundManager>(
+                owner->GetAudio(), vm::SoundBank::Parse(manifest.value_or("{}")), _gameSettings.get());
+            sounds.FollowRegistry(ServiceLocatorEjectedGame);
+            _sounds = engine::ComponentRef<vm::SoundManager>(&sounds);
+        }
+    }
+    if (!_dialogs) _dialogs = menuComponents.Dialogs;
+
+    _isMenuComponentsRegistered = true;
+    ServiceLocatorInjectedMenu.Raise(*this, EventArgsGameObject{});
+    // The recipe ids are registration indexes, so the tables are filled in one fixed order; the item
+    // catalogue takes its tools, weapons and armour from their outputs, so it follows them.
+    _craftManager = vm::CraftManager::CreateWithAllRecipes();
+    ItemSet::Build(*_craftManager);
+}
+
+void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameComponents) {
+    auto& network = NetworkServiceLocator::I();
+    _gameComponents = gameComponents;
+    if (!_gameData) _gameData = std::make_unique<vm::GameData>();  // a world scene entered without the menu
+    // The world chosen in the menu, when one was; a world scene entered straight (tools, tests) plays
+    // the one its components name.
+    if (!_gameData->WorldData.WorldName.empty()) {
+        _gameComponents.WorldName = _gameData->WorldData.WorldName;
+        _gameComponents.Seed = _gameData->WorldData.RandomSeed;
+    }
+    // A new world retires the old world's simulation, creatures and their subscriptions first.
+    _evolutionManager.reset();
+    // Spawners ask the creature registry for creatures: they stop before it goes.
+    if (_tileEntities) _tileEntities->GetMobSpawnerManager().SetSpawnManager(nullptr);
+    _spawnManager.reset();
+    _buildManager.reset();
+    _redstone.reset();
+    _waterFlow.reset();
+    _lavaFlow.reset();
+    _dropManager.reset();
+    // Leaves are see-through except on the lowest performance setting, read once for the world's life.
+    if (_gameSettings) BlockLeaves::SetTransparent(_gameSettings->Performance() != DevicePerformance::Low);
+    auto& stageObject = _stage.CreateObject("StageEvents");
+    auto& stageEvents = stageObject.AddComponent<vm::StageEvents>();
+    _stageEvents = engine::ComponentRef<vm::StageEvents>(&stageEvents);
+    _eventManager = std::make_unique<vm::EventManager>();
+    _world = std::make_unique<vm::World>(ThreadProcessor::Instance(), _eventManager.get());
+    _world->SetIsHost(network.IsServer());
+    // The menu's save manager is bound to the chosen world here, and held only once it is: a world
+    // that is not kept leaves the registry with none. A joined client keeps nothing: its host owns the
+    // world and sends the columns.
+    std::unique_ptr<vm::SaveManager> saves = std::move(_saveManager);
+    if (PathHelper::SavePath().empty()) {
+        engine::LogInfo("ServiceLocatorInstance: no save folder; the world is not kept");
+    } else if (!network.IsMultiplayer() || network.IsServer()) {
+        // A world scene entered without the menu, or a second world on one registry, gets a fresh one.
+        if (!saves || saves->HasWorld()) saves = std::make_unique<vm::SaveManager>();
+        try {
+            // Only a game through the online service keeps its world under the name and the world's id;
+            // a local-network host saves into the folder the menu lists.
+            const NetRoot* root = network.GetNetRoot();
+            const bool online = network.IsMultiplayer() && root != nullptr && root->IsOrlo();
+            saves->BindWorld(
+                PathHelper::WorldPath(_gameComponents.WorldName, _gameData->WorldData.WorldId, online));
+            _saveManager = std::move(saves);
+        } catch (const std::exception& e) {
+            engine::LogError("ServiceLocatorInstance: the world cannot be saved: {}", e.what());
+        }
+    }
+    saves.reset();
+    if (_saveManager) {
+        const HeaderRead header =
+            _saveManager->OpenWorld(_gameComponents.WorldName, _gameComponents.Seed,
+                                    _gameData->WorldData.WorldName.empty() ? nullptr : _gameData.get());
+        if (header.status == HeaderRead::Status::Corrupted) {
+            // Its files are kept as they are for the player to recover; this session saves nothing over them.
+            engine::LogError("ServiceLocatorInstance: World is corrupted; it is played without saving");
+            _saveManager.reset();
+        } else {
+            _gameComponents.Seed = _saveManager->Game().WorldData.RandomSeed;
+            *_gameData = _saveManager->Game();
+            // The day goes on where it stopped: the clock and the world follow the stored tick.
+            stageEvents.SetTime(_saveManager->Game().WorldData.Time);
+            _world->OnTick(_saveManager->Game().WorldData.Time);
+        }
+    }
+    const int renderDistance = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
+    _world->SetRenderDistance(renderDistance);
+    _meshBuilder = std::make_unique<vm::MeshBuilder>(ThreadProcessor::Instance());
+    _meshBuilder->SetRenderOff(network.IsRenderOff());
+    _meshBuilder->SetLowPerformance(_gameSettings && _gameSettings->Performance() == DevicePerformance::Low);
+    _meshBuilder->Initialize();
+    _world->SetMeshBuilder(_meshBuilder.get());
+    if (gameComponents.Scene != nullptr && !network.IsRenderOff()) {
+        // The menu's materials, or new ones for a world scene entered without the menu.
+        if (!_worldObjects)
+            _worldObjects = std::make_unique<vm::WorldObjects>(_streamingAssetsPath / "textures");
+        _world->SetRenderer(gameComponents.Scene, _worldObjects.get(), _poolManager.get());
+    } else {
+        _worldObjects.reset();  // a world drawn nowhere needs no materials
+    }
+    _worldHooks.clear();
+    ShowWorldLoading(renderDistance, network.IsMultiplayer() && network.IsClient());
+    _worldHooks.push_back(stageEvents.OnTick.Subscribe([this](std::int64_t tick) {
+        if (_generator) _generator->OnTick(tick);
+    }));
+    _worldHooks.push_back(
+        stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
+    if (_worldObjects) {
+        // Flowing liquids scroll and fire flickers by moving their materials' textures every tick. Both
+        // performance variants move, so a change of setting never shows a still frame.
+        for (const bool low : {false, true}) {
+            vm::TextureAnimator animator(_worldObjects->ChunkletMaterial(2, low),
+                                         _worldObjects->ChunkletMaterial(3, low),
+                                         _worldObjects->ChunkletMaterial(6, low));
+            _worldHooks.push_back(
+                stageEvents.OnTick.Subscribe([animator, stage = &_stage](std::int64_t tick) mutable {
+                    animator.OnTick(static_cast<std::uint64_t>(tick), stage->Time().time);
+                }));
+        }
+    }
+    if (auto* saves = _saveManager.get()) {
+        _worldHooks.push_back(stageEvents.OnTick.Subscribe(
+            [saves, world = _world.get()](std::int64_t tick) { saves->OnTick(*world, tick); }));
+        // The region cache keeps the regions around the player: trimmed when the player enters another
+        // column, around the one left.
+        _worldHooks.push_back(_eventManager->PlayerMoved.Subscribe(
+            [saves, last = std::optional<Vector2i>()](PlayerBase&, Vector3i at) mutable {
+                const Vector2i column(at.x & ~15, at.z & ~15);
+                if (last && *last != column) saves->UnloadRegions(*last);
+                last = column;
+            }));
+        // A column leaving the window is saved on its way out, on the worker that releases it.
+        _worldHooks.push_back(_eventManager->ChunkDisposed.Subscribe(
+            [saves, world = _world.get()](Chunk& chunk) { saves->SaveIfChanged(chunk, world->GameTick()); }));
+    }
+    _worldHooks.push_back(stageEvents.OnUpdate([world = _world.get()] { world->OnUpdate(); }));
+    _worldHooks.push_back(
+        stageEvents.OnLateUpdate.Subscribe([world = _world.get()] { world->OnLateUpdate(); }));
+    // The builder reaches the item atlases, made next, when it first extrudes an icon.
+    _itemMeshBuilder = std::make_unique<vm::ItemMeshBuilder>(
+        vm::ToolMeshes{}, engine::Shader::Find("Unlit"),
+        [this](ItemId id, std::uint8_t variant) -> std::optional<vm::PixelSprite> {
+            if (!_spriteManager) return std::nullopt;
+            return vm::ItemMeshBuilder::IconsFrom(*_spriteManager)(id, variant);
+        });
+    _spriteManager = std::make_unique<vm::SpriteManager>(_streamingAssetsPath / "textures");
+    // The clock holds the sky fully lit while the local player is in the lower world, and runs the day
+    // or night start again when the player changes world.
+    _dayNightTime = std::make_unique<vm::DayNightTimeManager>(
+        *_eventManager, stageEvents, gameComponents.ShaderGlobals, [] {
+            const auto local = NetworkServiceLocator::I().GetPlayerManager().GetPlayer("");
+            const auto* player = dynamic_cast<const vm::PlayerBase*>(local.get());
+            return player != nullptr && player->Record().DimensionType == vm::DimensionType::Nether;
+        });
+
+    {
+        vm::World* world = _world.get();
+        _mushroomController = std::make_unique<vm::MushroomController>(
+            *world, [world](std::function<void()> action) { world->QueueOnMainThread(std::move(action)); },
+            [this] { return _dropManager.get(); });
+        // A light change reaches a mushroom's rules on the main thread, where its cell may be rewritten.
+        world->SetMushroomLitHandler([this, world](Chunk& chunk, const Vector3i& cell) {
+            std::weak_ptr<Chunk> column = chunk.weak_from_this();
+            const std::uint32_t generation = chunk.Generation();
+            world->QueueOnMainThread([this, column, generation, cell] {
+                const auto alive = column.lock();
+                if (!alive || alive->Generation() != generation || alive->IsCached() || !_mushroomController)
+                    return;
+                _mushroomController->LightChanged(*alive, cell);
+            });
+        });
+    }
+
+    _tileEntities = std::make_unique<vm::TileEntityManager>(_world.get(), &stageEvents, _craftManager.get());
+    // Rain lets a player sleep by day; the weather comes later in the registry, so it is asked each time.
+    _tileEntities->GetBedManager().SetRainQuery(
+        [this] { return _weatherController && _weatherController->CanSleep(); });
+    if (_saveManager) _saveManager->Chunks().SetTileEntities(_tileEntities.get());
+    // A column leaving the window takes its tile entities along, once the save above has written them.
+    _worldHooks.push_back(_eventManager->ChunkDisposed.Subscribe([tiles = _tileEntities.get()](Chunk& chunk) {
+        tiles->UnregisterTileEntitiesOnChunk(chunk.WorldPos());
+    }));
+
+    LocalPlayer* localPlayer = nullptr;
+    if (!network.IsRenderOff())
+        localPlayer = &_stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
+    _tileEntities->GetChestManager().SetLocalPlayer(localPlayer);
+    // Alone in the world, the player is the game's one player record; a host and a joined client list
+    // theirs as they connect. The scene owns the player, so the record only points at it and goes
+    // with the world.
+    if (localPlayer != nullptr && !network.IsMultiplayer()) {
+        NetPlayer record;
+        record.Id = PlayerBase::LocalPlayerId();
+        record.Player = std::shared_ptr<IPlayer>(static_cast<IPlayer*>(localPlayer), [](IPlayer*) {});
+        record.IsConnected = true;
+        network.GetPlayerManager().AddPlayer(record);
+        _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe(
+            [id = record.Id] { NetworkServiceLocator::I().GetPlayerManager().RemovePlayer(id); }));
+    }
+    if (_poolManager) {
+        _poolManager->InitializeGame(ComputeRenderCapacities(renderDistance, network.IsServer(),
+                                                             network.IsRenderOff(), Constants::MaxWorldSize),
+                                     *_world, _stage, _world->Scene());
+    }
+    // The chunk streamer of the network role; a joined client's columns come from its host.
+    if (network.IsServer()) {
+        _generator = std::make_unique<vm::GeneratorServer>(*_world, ThreadProcessor::Instance());
+    } else if (network.IsMultiplayer()) {
+        _generator = std::make_unique<vm::GeneratorClientRemote>(*_world, ThreadProcessor::Instance());
+    } else {
+        _generator = std::make_unique<vm::GeneratorClientLocal>(*_world, ThreadProcessor::Instance());
+    }
+    _generator->Init();
+    if (!network.IsMultiplayer() || network.IsServer()) InitializeGenerator();
+    // The creature templates load over the next frames; nothing needs them where nothing is drawn.
+    if (!network.IsRenderOff() && gameComponents.Scene != nullptr)
+        _prefabManager = std::make_unique<vm::PrefabManager>(_stage, _streamingAssetsPath / "models");
+    // Light spreads by the performance setting, read once for the world's life. No column is lit
+    // before this: the player starts streaming only once this registration has returned.
+    _light =
+        std::make_unique<vm::LightController>(_gameSettings ? static_cast<int>(_gameSettings->Performance())
+                                                            : vm::LightController::PerformanceHigh);
+    if (_randomManager) {
+        engine::Stage* stage = &_stage;
+        _explosionManager = std::make_unique<vm::ExplosionManager>(*_world, *_randomManager, &stageEvents,
+                                                                   network.IsMultiplayer());
+        auto& services = _explosionManager->GetServices();
+        services.players = [stage] {
+            std::vector<IPlayer*> players;
+            for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers())
+                if (record.Player) players.push_back(record.Player.get());
+            if (players.empty())
+                if (auto* player = stage->FindByType<LocalPlayer>()) players.push_back(player);
+            return players;
+        };
+        services.building = [this] { return _buildManager.get(); };
+        services.drops = [this] { return _dropManager.get(); };
+    }
+    // The world's simulation starts once the window around the player is built.
+    if (!network.IsMultiplayer() || network.IsServer()) {
+        _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([this] { OnWorldBuilt(); }));
+    }
+    {
+        vm::WeatherController::Context weather;
+        weather.world = _world.get();
+        weather.stage = &stageEvents;
+        weather.random = _randomManager.get();
+        weather.header = _saveManager ? &_saveManager->Game().WorldData : nullptr;
+        weather.role = !network.IsMultiplayer() ? WeatherRole::SinglePlayer
+                       : network.IsServer()     ? WeatherRole::Host
+                                                : WeatherRole::Client;
+        weather.highPerformance = [settings = _gameSettings.get()] {
+            return settings && settings->Performance() == DevicePerformance::High;
+        };
+        weather.creative = [this] {
+            if (auto* player = _stage.FindByType<LocalPlayer>()) return player->IsCreative();
+            return _saveManager && _saveManager->Game().WorldData.GameType == GameType::Creative;
+        };
+        _weatherController = std::make_unique<vm::WeatherController>(std::move(weather));
+        if ((!network.IsMultiplayer() || network.IsServer()) && _randomManager) {
+            auto* controller = _weatherController.get();
+            auto extinguisher = std::make_unique<vm::FireExtinguishController>(
+                *_world, &stageEvents, *_randomManager,
+                [controller] {
+                    const auto type = controller->WeatherType();
+                    return type == vm::WeatherType::Rain || type == vm::WeatherType::Automatic;
+                },
+                [controller](const Vector3i& cell) { return controller->IsBlockUnderRain(cell); });
+            _fireExtinguish = extinguisher.get();
+            _weatherController->SetFireExtinguisher(std::move(extinguisher));
+            // Fires in columns read from storage are watched too, so rain puts them out.
+            if (_saveManager) _saveManager->Chunks().SetWeather(_weatherController.get());
+        }
+        _worldHooks.push_back(ServiceLocatorEjectedGame.Subscribe([this] {
+            if (_weatherController) _weatherController->ResetWeather();
+        }));
+    }
+    // The signal network, in every role. Nothing subscribes it to the tick and the block changes, so in
+    // play it stays idle.
+    _redstone = std::make_unique<vm::RedstoneManager>(_tileEntities.get());
+
+    // The block rules of every role; the host's and the joined client's own come with multiplayer.
+    _buildManager = std::make_unique<vm::BuildManagerBase>(*_world);
+    // The entity registry of single player; the host's and the joined client's come with multiplayer.
+    if (!network.IsMultiplayer() && _randomManager) {
+        _spawnManager =
+            MakeSpawnManager(*_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(),
+                             _stage, network.IsRenderOff() ? nullptr : gameComponents.Scene, localPlayer);
+        // Creatures wait for their templates; a world drawn by nobody needs none.
+        if (_prefabManager)
+            _spawnManager->SetTemplatesLoaded([prefabs = _prefabManager.get()] { return prefabs->Loaded(); });
+    }
+    if (_spawnManager && _weatherController) {
+        _spawnManager->SetRainQuery([weather = _weatherController.get()](const Vector3i& cell) {
+            return weather->IsBlockUnderRain(cell);
+        });
+    }
+    // Spawner blocks ask this registry for their creatures.
+    _tileEntities->GetMobSpawnerManager().SetSpawnManager(_spawnManager.get());
+    RegisterDrops(stageEvents);
+    // A framed item or another tile entity that flowing water washes away lets go of what it held.
+    _worldHooks.push_back(_eventManager->NonSolidBlockDestroyedByWater.Subscribe(
+        [this](Vector3i at, const BlockData& old, bool drop) {
+            _world->QueueOnMainThread([this, at, old, drop] {
+                // Something of the same kind built there since keeps its place.
+                if (!_tileEntities || _world->GetBlock(at).GetItemId() == old.GetItemId()) return;
+                const std::vector<ItemPtr> contents = _tileEntities->UnregisterAndTakeContents(old, at);
+                if (!drop || !_dropManager) return;
+                for (const ItemPtr& item : contents) _dropManager->DropItem(at, item);
+            });
+        }));
+    ConnectExplosions(network.IsRenderOff());
+    // Hostile creatures near a bed keep its sleeper awake.
+    _tileEntities->GetBedManager().SetHostileQuery([this](const Vector3i& around) {
+        std::vector<Vector3i> hostiles;
+        if (!_spawnManager) return hostiles;
+        for (const Entity* entity : _spawnManager->GetNearbyEntities(around)) {
+            if (EntityKinds::IsHostileMob(entity->Id()) || EntityKinds::IsAggressiveAnimal(entity->Id()))
+                hostiles.push_back(entity->NearestPosition());
+        }
+        return hostiles;
+    });
+
+    // Last of the game services: portals live in the world header, which the save services hold.
+    _portals = std::make_unique<vm::PortalManager>(
+        *_world, _saveManager ? &_saveManager->Game().WorldData.Portals : nullptr, network.IsMultiplayer(),
+        _explosionManager.get());
+    _worldHooks.push_back(_world->BlockChanged.Subscribe(
+        [portals = _portals.get()](Chunk&, const std::vector<Vector3i>& positions,
+                                   const std::vector<BlockData>& oldCells,
+                                   const std::vector<BlockData>& newCells) {
+            portals->OnBlockChanged(positions, oldCells, newCells);
+        }));
+
+    _isGameComponentsRegistered = true;
+    ServiceLocatorInjectedGame.Raise();
+}
+
+void ServiceLocatorInstance::OnWorldBuilt() {
+    auto* stageEvents = StageEvents();
+    if (stageEvents == nullptr || !_world || !_randomManager) return;
+    auto& network = NetworkServiceLocator::I();
+    // Each build makes its own controllers; the previous build's go first, and their subscriptions with them.
+    _evolutionManager.reset();
+    _waterFlow = std::make_unique<vm::WaterFlowController>(*_world, _eventManager.get(), stageEvents);
+    _lavaFlow = std::make_unique<vm::LavaFlowController>(*_world, _eventManager.get(), stageEvents);
+    for (vm::BaseLiquid* liquid :
+         {static_cast<vm::BaseLiquid*>(_waterFlow.get()), static_cast<vm::BaseLiquid*>(_lavaFlow.get())}) {
+        liquid->SetExtinguishSound([this] {
+            if (vm::SoundManager* sounds = Sounds()) sounds->PlayExtinguish();
+        });
+    }
+
+    vm::World* world = _world.get();
+    EvolutionContext context{*world, *_randomManager};
+    context.dayNight = _dayNightTime.get();
+    context.noise = _noiseGen.get();
+    context.features = _featureGen.get();
+    context.fires = _weatherController ? _weatherController->FireExtinguisher() : nullptr;
+    context.mushrooms = _mushroomController.get();
+    context.multiplayer = network.IsMultiplayer();
+    if (_saveManager) context.worldType = _saveManager->Game().WorldData.WorldType;
+    context.onMainThread = [world](std::function<void()> action) {
+        world->QueueOnMainThread(std::move(action));
+    };
+    context.building = [this] { return _buildManager.get(); };
+    // Fire and lava light TNT from the random-tick worker; the primed TNT is made on the main thread.
+    context.igniteTnt = [this, world](const Vector3i& cell) {
+        world->QueueOnMainThread([this, cell] {
+            if (_explosionManager) _explosionManager->IgniteTNT(cell, nullptr);
+        });
+    };
+    std::optional<Vector2i> spawnChunk;
+    if (network.IsMultiplayer() && network.IsServer() && _saveManager) {
+        const Vector3i spawn = _saveManager->Game().WorldData.WorldSpawnPosition;
+        spawnChunk = Vector2i(spawn.x & ~15, spawn.z & ~15);
+    }
+    const bool low = _gameSettings && _gameSettings->Performance() == DevicePerformance::Low;
+    _evolutionManager =
+        std::make_unique<vm::EvolutionManager>(std::move(context), stageEvents, low, spawnChunk);
+    const int worldSize = _gameSettings ? _gameSettings->RenderDistance() : Constants::MinWorldSize;
+    engine::Stage* stage = &_stage;
+    _evolutionManager->SetPlayers([stage, worldSize] {
+        std::vector<EvolutionManager::PlayerRange> players;
+        for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+            if (!record.Player) continue;
+            const Vector3i p = record.Player->CurrentPosWorld();
+            players.push_back({{p.x & ~15, p.z & ~15}, worldSize});
+        }
+        if (players.empty()) {
+            if (auto* player = stage->FindByType<LocalPlayer>()) {
+                const Vector3i p = player->CurrentPosWorld();
+                players.push_back({{p.x & ~15, p.z & ~15}, worldSize});
+            }
+        }
+        return players;
+    });
+}
+
+void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedClient) {
+    if (!_loadingScreen) return;
+    const bool firstGeneration =
+        _saveManager ? _saveManager->Game().WorldData.IsNew : _gameData->WorldData.IsNew;
+    _loadingScreen->Show(renderDistance * renderDistance + 30,
+                         LocalizationController::Instance().GetDescription("LoadingBuild"), joinedClient,
+                         firstGeneration);
+    // Thirty steps come from the world map, one from each column of the window around the player. While
+    // the world is entered a column counts once it stands drawn inside the window the player has now: a
+    // column drawn twice, or one of a window left behind, would otherwise close the screen over a window
+    // still being built. Later jobs (a passage to the other world) count every column drawn.
+    _worldHooks.push_back(_world->OnChunkRenderer.Subscribe([self = this, screen = _loadingScreen,
+                                                             stage = &_stage, world = _world.get(),
+                                                             counted = 0, entered = false](Chunk&) mutable {
+        // A cover shown while leaving (the saving one) is not the world's job.
+        if (self->_leaving) return;
+        if (!screen->IsShown()) {
+            entered = true;
+            return;
+        }
+        const auto* player = stage->FindByType<LocalPlayer>();
+        if (entered || player == nullptr || !player->IsStreaming()) {
+            screen->OnAmountChanged(1, "");
+            return;
+        }
+        const StreamingView view = player->StreamedView();
+        const int s = 16 * view.SideSize();
+        int drawn = 0;
+        for (int x = view.CurrentPosChunk.x - s; x <= view.CurrentPosChunk.x + s; x += 16)
+            for (int z = view.CurrentPosChunk.z - s; z <= view.CurrentPosChunk.z + s; z += 16)
+                if (const Chunk* chunk = world->GetChunk(x, z);
+                    chunk && !chunk->IsCached() && chunk->RenderedCount() >= Chunk::CHUNKLET_COUNT)
+                    ++drawn;
+        if (drawn <= counted) return;
+        const int more = drawn - counted;
+        counted = drawn;
+        screen->OnAmountChanged(more, "");
+        entered = !screen->IsShown();
+    }));
+    // A joined client makes no map of its own: the host's columns are the whole job, and the screen goes
+    // once the window around the player stands.
+    if (joinedClient)
+        _worldHooks.push_back(
+            _world->StartWorldBuilded.Subscribe([screen = _loadingScreen] { screen->Hide(); }));
+}
+
+void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
+    auto& network = NetworkServiceLocator::I();
+    // What the pooled item objects draw with and read.
+    ItemGOContext context;
+    context.Scene = network.IsRenderOff() ? nullptr : _gameComponents.Scene;
+    context.Meshes = _itemMeshBuilder.get();
+    context.GameWorld = _world.get();
+    context.LowPerformance = _gameSettings && _gameSettings->Performance() == DevicePerformance::Low;
+    if (_worldObjects) {
+        context.BlockMaterial = engine::Material::Create(
+            engine::Shader::Find("Item"), _worldObjects->ChunkletMaterial(0, false)->MainTexture());
+        context.BlockMaterial->SetBlend(engine::BlendMode::Cutout);
+    }
+    ItemGO::SetContext(context);
+    // Sign texts and framed items stand in the world beside the dropped items.
+    _stage.CreateObject("TileEntityViews").AddComponent<vm::TileEntityViews>();
+
+    if (network.IsMultiplayer() && !network.IsServer()) {
+        _dropManager = std::make_unique<vm::DropManagerRemote>(*_world, &stageEvents);
+    } else {
+        _dropManager = std::make_unique<vm::DropManagerClient>(*_world, &stageEvents);
+    }
+    _dropManager->ListenToWashedAway(*_eventManager);
+    // Projectiles meet the creatures of the spawn manager, and eggs hatch through it.
+    if (vm::SpawnManagerBase* spawn = _spawnManager.get()) {
+        BaseProjectile::SetCreatureSource([spawn](const Chunk* chunk) {
+            std::vector<ILivingCreature*> creatures;
+            auto add = [&](Entity* entity) {
+                // A primed TNT is an entity but no creature: nothing to report a hit on.
+                if (auto* creature = dynamic_cast<ILivingCreature*>(entity)) creatures.push_back(creature);
+            };
+            if (chunk != nullptr) {
+                for (Entity* entity : spawn->GetEntities(chunk)) add(entity);
+            } else {
+                for (const auto& entity : spawn->Entities()) add(entity.get());
+            }
+            return creatures;
+        });
+        Egg::SetHatcher([spawn](Chunk& chunk, const Vector3i& cell) {
+            EntityData chicken;
+            chicken.SetId(EntityId::Chicken);
+            chicken.SetPos(cell);
+            chicken.SetRotation(0);
+            spawn->SpawnEntityByPlayer(chunk, chicken, {});
+        });
+    }
+    engine::Stage* stage = &_stage;
+    auto local = std::make_shared<engine::ComponentRef<LocalPlayer>>();
+    _dropManager->SetPlayersSource([stage, local] {
+        std::vector<IPlayer*> players;
+        for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+            if (record.Player) players.push_back(record.Player.get());
+        }
+        // A host does not list its own player among the records yet; its player is asked of the scene.
+        if (players.empty()) {
+            LocalPlayer* player = local->Get(*stage);
+            if (player == nullptr && (player = stage->FindByType<LocalPlayer>()) != nullptr)
+                *local = engine::ComponentRef<LocalPlayer>(player);
+            if (player != nullptr) players.push_back(player);
+        }
+        return players;
+    });
+}
+
+void ServiceLocatorInstance::ConnectExplosions(bool renderOff) {
+    if (!_explosionManager) return;
+    auto& services = _explosionManager->GetServices();
+    // What a blast breaks lets go of what it held, as it does when dug.
+    services.unregisterTileEntity = [tiles = _tileEntities.get()](const BlockData& cell, const Vector3i& at) {
+        return tiles->UnregisterAndTakeContents(cell, at);
+    };
+    if (vm::SpawnManagerBase* spawn = _spawnManager.get()) {
+        services.spawnPrimedTnt = [spawn, world = _world.get()](const Vector3i& cell, int fuse,
+                                                                const std::string& owner) {
+            Chunk* chunk = world->GetChunk(cell.x, cell.z);
+            if (chunk == nullptr || chunk->IsCached()) return false;
+            EntityData record;
+            record.SetId(EntityId::PrimedTNT);
+            record.SetPos(cell);
+            record.SetRotation(0);
+            record.SetAdditionalData(std::make_shared<std::vector<std::int32_t>>(1, fuse));
+            if (!owner.empty()) record.SetStrData(std::make_shared<std::string>(owner));
+            spawn->SpawnEntity(*chunk, record, MobType::None, false);
+            return true;
+        };
+        services.entities = [spawn](const Chunk& chunk) { return spawn->GetEntities(&chunk); };
+        // A falling anvil hurts the same bodies; the registry's current ones are asked at each cell.
+        vm::FallingGO::Targets targets;
+        targets.entities = [this](const Chunk& chunk) {
+            return _spawnManager ? _spawnManager->GetEntities(&chunk) : std::vector<Entity*>{};
+        };
+        targets.players = [this] {
+            return _explosionManager && _explosionManager->GetServices().players
+                       ? _explosionManager->GetServices().players()
+                       : std::vector<IPlayer*>{};
+        };
+        vm::FallingGO::SetTargets(std::move(targets));
+        _worldHooks.push_back(spawn->Inited.Subscribe([this](Entity& entity) {
+            if (entity.Id() == EntityId::PrimedTNT && _explosionManager)
+                _explosionManager->OnEntityInited(entity.Position());
+        }));
+    }
+    engine::Engine* engine = _stage.GetEngine();
+    if (renderOff || engine == nullptr) return;
+    vm::ExplosionEffects::Look look;
+    if (const auto path = engine->GetResources().Resolve("textures/smoke.png")) {
+        look.smoke =
+            engine::Material::Create(engine::Shader::Find("Particle"), engine::Texture::Load(path->string()));
+        look.smoke->SetBlend(engine::BlendMode::Transparent);
+        look.smoke->SetCull(engine::CullMode::Off);
+    }
+    if (vm::SoundManager* sounds = Sounds()) look.clip = sounds->GetClip(SoundType::Explode);
+    engine::Stage* stage = &_stage;
+    look.camera = [stage]() -> const engine::Camera* {
+        auto* player = stage->FindByType<LocalPlayer>();
+        return player != nullptr && player->Camera() != nullptr ? &player->Camera()->View() : nullptr;
+    };
+    look.volume = [settings = _gameSettings.get()] { return settings ? settings->Volume() : 1.0f; };
+    look.firstPersonCamera = [settings = _gameSettings.get()] {
+        return !settings || settings->CamType() == static_cast<int>(CamType::FPC);
+    };
+    engine::SceneObject& container = _stage.CreateObject("ExplosionEffectsContainer");
+    auto& pool = container.AddComponent<vm::ExplosionEffectsPool>(std::move(look));
+    services.playEffect = [stage, ref = engine::ComponentRef<vm::ExplosionEffectsPool>(&pool)](
+                              const glm::vec3& at, float power) {
+        if (vm::ExplosionEffectsPool* effects = ref.Get(*stage)) effects->Play(at, power);
+    };
+}
+
+void ServiceLocatorInstance::InitializeGenerator() {
+    if (_generation) return;
+    gen::WorldGeneration::Settings settings;
+    settings.seed = _gameComponents.Seed;
+    settings.assetsFolder = _streamingAssetsPath;
+    // The world's header decides its generator; the map is kept in its folder, the biome table beside
+    // every world in the save root.
+    const WorldData& header = _gameData->WorldData;
+    if (header.DataVersion > 0) settings.dataVersion = header.DataVersion;
+    if (header.BiomeMapVersion > 0) settings.biomeMapVersion = header.BiomeMapVersion;
+    settings.worldType = header.WorldType == WorldType::Flat     ? gen::GenerationWorldType::Flat
+                         : header.WorldType == WorldType::Editor ? gen::GenerationWorldType::Editor
+                                                                 : gen::GenerationWorldType::Endless;
+    if (_saveManager) settings.worldFolder = _saveManager->WorldFolder();
+    settings.saveRoot = PathHelper::SavePath();
+    try {
+        _noiseGen = gen::WorldGeneration::MakeNoise(settings);
+        _biomeManager = gen::WorldGeneration::MakeBiomes(settings, *_noiseGen, _villageGenerator.get());
+        _featureGen = gen::WorldGeneration::MakeFeatures(*_noiseGen, *_biomeManager);
+        _generation = std::make_unique<gen::WorldGeneration>(settings, *_noiseGen, *_biomeManager);
+    } catch (const std::exception& e) {
+        // Without its built-in data the world cannot be generated; it stays empty rather than half
+        // made, and nothing streams.
+        engine::LogError("ServiceLocatorInstance: the world cannot be generated: {}", e.what());
+        if (_loadingScreen)
+            _loadingScreen->OfferExit(LocalizationController::Instance().GetDescription("WorldCorrupted"));
+        _generation.reset();
+        _featureGen.reset();
+        _biomeManager.reset();
+        _noiseGen.reset();
+        _generator.reset();
+        return;
+    }
+    _generation->SetServices(_tileEntities.get(), _randomManager.get());
+    _world->SetGeneration(_generation.get());
+    // The streamer builds each player's window once the world map is ready; a player that starts
+    // later is built as it registers.
+    auto viewOf = [](const std::shared_ptr<IPlayer>& player) -> std::optional<StreamingView> {
+        const auto* local = dynamic_cast<const LocalPlayer*>(player.get());
+        if (local == nullptr || !local->IsStreaming()) return std::nullopt;
+        return local->StreamedView();
+    };
+    _worldHooks.push_back(_eventManager->WorldPreGenerationFinished.Subscribe([this, viewOf] {
+        std::vector<StreamingView> views;
+        for (const auto& player : NetworkServiceLocator::I().GetPlayerManager().GetPlayers())
+            if (const auto view = viewOf(player)) views.push_back(*view);
+        if (_generator) _generator->OnWorldPreGenerationFinished(views);
+    }));
+    _worldHooks.push_back(
+        _eventManager->PlayerRegistered.Subscribe([this, viewOf](const std::shared_ptr<IPlayer>& player) {
+            if (const auto view = viewOf(player); view && _generator) _generator->OnPlayerRegistered(*view);
+        }));
+    if (auto* saves = _saveManager.get(); saves && _generator) {
+        _generator->SetChunkStore([saves](const Chunk2i& pos) { return saves->IsChunkSaved(pos); },
+                                  [saves](Chunk& chunk, const ChunkData& request) {
+                                      return saves->DeserializeChunk(chunk,
+                                                                     request.Data ? &*request.Data : nullptr);
+                                  });
+    }
+    // The map comes in the background; no column is asked for before it is in.
+    gen::WorldGeneration::MapLoadHooks hooks;
+    hooks.onWorker = [](std::function<void()> task) {
+        ThreadProcessor::Instance().AddTask(std::move(task), Priority::High);
+    };
+    hooks.onMain = [world = _world.get()](std::function<void()> task) {
+        world->QueueOnMainThread(std::move(task));
+    };
+    hooks.everyFrame = [stage = &_stage, owner = _stageEvents](std::function<bool()> step) {
+        auto frames = [](std::function<bool()> each) -> engine::Routine {
+            while (!each()) co_await engine::NextFrame{};
+        };
+        if (vm::StageEvents* events = owner.Get(*stage))
+            stage->StartRoutine(*events, frames(std::move(step)));
+    };
+    hooks.progress = [screen = _loadingScreen](int steps, const std::string& captionKey) {
+        if (screen == nullptr) return;
+        screen->OnAmountChanged(steps, captionKey.empty()
+                                           ? std::string()
+                                           : LocalizationController::Instance().GetDescription(captionKey));
+    };
+    hooks.ready = [events = _eventManager.get()](const std::string& line) {
+        engine::LogInfo("{}", line);
+        events->RaiseWorldPreGenerationFinished();
+    };
+    hooks.failed = [screen = _loadingScreen](const std::string& error) {
+        // Without a map the world cannot be made; it stays unstarted rather than half made.
+        engine::LogError("ServiceLocatorInstance: the world cannot be generated: {}", error);
+        if (screen) screen->OfferExit(LocalizationController::Instance().GetDescription("WorldCorrupted"));
+    };
+    _generation->StartMapLoad(std::move(hooks));
+}
+
+void ServiceLocatorInstance::StopStageEvents(bool logWhenMissing) {
+    if (auto* stageEvents = StageEvents()) {
+        stageEvents->StopEvents();
+    } else if (logWhenMissing) {
+        engine::LogError("ServiceLocatorInstance: StageEvents is null!");
+    }
+}
+
+void ServiceLocatorInstance::UnregisterTileEntities(bool logWhenMissing) {
+    if (_tileEntities) {
+        _tileEntities->UnregisterTileEntities();
+    } else if (logWhenMissing) {
+        engine::LogError("ServiceLocatorInstance: TileEntityManager is null!");
+    }
+}
+
+void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void()> onComplete) {
+    if (_leaving) return;  // a second quit while the first is under way
+    _leaving = true;
+    _isExitInProgress = true;
+    StopStageEvents(false);
+    ILoadingScreen* loading = _saveManager && _world ? LoadingScreen() : nullptr;
+    if (loading == nullptr) {
+        SaveAndTeardown(std::move(onComplete));
+        return;
+    }
+    // The saving cover is drawn once before the save holds the main thread; the menu's entry takes
+    // it away, as it does after every other job of one step.
+    loading->Show(1, LocalizationController::Instance().GetDescription("LoadingSave"), false, false);
+    ThreadProcessorComponent::Ensure(_stage).StartRoutine(
+        [](ServiceLocatorInstance* self, std::function<void()> then) -> engine::Routine {
+            // Started from a tap, before the stage's own frame, the first wait ends within that frame:
+            // the second lets the frame with the cover be drawn.
+            co_await engine::NextFrame{};
+            co_await engine::NextFrame{};
+            self->SaveAndTeardown(std::move(then));
+        }(this, std::move(onComplete)));
+}
+
+void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
+    // The world header takes the tick and the day time, then players are saved, once those services
+    // exist. A joined client saves nothing: its host keeps the world.
+    if (_saveManager && _world) {
+        // No block is saved in flight: each lands at once on the first support below it.
+        if (_buildManager) _buildManager->FinishFalling();
+        // A single-player world is saved with its liquids at rest; a host's keep moving.
+        if (!NetworkServiceLocator::I().IsMultiplayer()) {
+            if (_waterFlow) _waterFlow->UpdateBeforeExit();
+            if (_lavaFlow) _lavaFlow->UpdateBeforeExit();
+        }
+        // The creatures' records go into their columns first, so the columns save them.
+        if (_spawnManager) _spawnManager->StoreEntityRecords(true);
+        _saveManager->StopSaving();  // a pass still running finishes first; the last save follows it
+        const int failed = _saveManager->SaveChangedChunks(*_world);
+        if (failed > 0)
+            engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
+        // A failure is logged by the writer; the previous header stays whole.
+        if (_saveManager->SaveHeader(_world->GameTick()) && failed == 0)
+            engine::LogInfo("World saved in {}", _saveManager->WorldFolder().string());
+    }
+    _isExitInProgress = false;
+    UnregisterTileEntities(false);
+    Teardown(std::move(onComplete), false);
+}
+
+void ServiceLocatorInstance::UnloadComponentsWithoutSave(bool /*death*/, std::function<void()> onComplete) {
+    if (_leaving) return;  // the exit under way ends with the menu too
+    _leaving = true;
+    _isExitInProgress = true;
+    StopStageEvents(false);
+    if (_saveManager) _saveManager->StopSaving();
+    auto& network = NetworkServiceLocator::I();
+    if (auto* transport = network.Transport()) transport->SendPlayerDisconnected({});
+    network.Unload();
+    UnregisterTileEntities(false);
+    _isExitInProgress = false;
+    Teardown(std::move(onComplete), false);
+}
+
+void ServiceLocatorInstance::UnloadComponentsWithoutSaveByUser(bool /*death*/,
+                                                               std::function<void()> onComplete) {
+    if (_leaving) return;  // a second press while the first is under way
+    _leaving = true;
+    _isExitInProgress = true;
+    StopStageEvents(true);
+    auto& network = NetworkServiceLocator::I();
+    auto teardown = [this, onComplete = std::move(onComplete)]() mutable {
+        auto& network = NetworkServiceLocator::I();
+        network.GameInProgress = false;
+        network.Unload();
+        UnregisterTileEntities(true);
+        _isExitInProgress = false;
+        Teardown(std::move(onComplete), true);
+    };
+    if (auto* transport = network.Transport()) {
+        transport->SendPlayerDisconnected(teardown);
+    } else {
+        // Without a transport there is no host to tell; stopping here would leave the game stuck
+        // half-way out with the exit flag set, so the registry is torn down all the same.
+        engine::LogError("ServiceLocatorInstance: ((NetworkServiceLocator.I.Transport is null!");
+        teardown();
+    }
+}
+
+namespace {
+
+engine::Routine WaitForIdleWorkers(std::function<void()> then) {
+    while (!ThreadProcessor::Instance().AllThreadsIsClear()) co_await engine::NextFrame{};
+    then();
+}
+
+}  // namespace
+
+void ServiceLocatorInstance::Teardown(std::function<void()> onComplete, bool logMissingPools) {
+    if (_saveManager) _saveManager->StopSaving();
+    ThreadProcessor::Instance().StopPool();
+    auto finish = [this, onComplete = std::move(onComplete), logMissingPools] {
+        if (_poolManager) {
+            _poolManager->ClearPools();
+        } else if (logMissingPools) {
+            engine::LogError("ServiceLocatorInstance: PoolManager is null!");
+        }
+        ServiceLocatorEjectedGame.Raise();
+        if (_dropManager) _dropManager->OnServiceLocatorEjectedGame();
+        ItemGO::SetContext({});
+        BaseProjectile::SetCreatureSource({});
+        Egg::SetHatcher({});
+        auto done = onComplete;  // this registry is gone after Drop
+        engine::Stage& stage = _stage;
+        const bool quit = _quitPending;
+        ServiceLocator::Drop();
+        if (done) done();
+        if (quit) stage.Quit();
+    };
+    // Nothing may touch this registry after the routine starts: its first step may already drop it.
+    ThreadProcessorComponent::Ensure(_stage).StartRoutine(WaitForIdleWorkers(std::move(finish)));
+}
+
+}  // namespace vm

@@ -1,0 +1,178 @@
+#include "net/lan/JavaClient.h"
+
+#include "core/records/WorldData.h"
+#include "engine/base/Log.h"
+#include "net/lan/JavaServer.h"
+#include "net/lan/WorldServicePackets.h"
+#include "net/transport/SocketProviders.h"
+#include "online/ServiceMessages.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace vm {
+namespace {
+
+InitWorldData RecordOf(const WorldData& world) {
+    InitWorldData record;
+    record.WorldId = world.WorldId;
+    record.WorldName = world.WorldName;
+    record.DataVersion = world.DataVersion;
+    record.BiomeMapVersion = world.BiomeMapVersion;
+    record.Seed = world.RandomSeed;
+    record.GameType = world.GameType;
+    record.WorldType = world.WorldType;
+    record.LevelDifficulty = world.LevelDifficulty;
+    return record;
+}
+
+}  // namespace
+
+JavaClient::JavaClient() = default;
+
+JavaClient::~JavaClient() {
+    _hooks.clear();
+    _socket.reset();
+}
+
+void JavaClient::Init(std::string address, int port, std::string userId) {
+    _address = std::move(address);
+    _port = port;
+    _connection = JavaConnection{};
+    _connection.UserId = std::move(userId);
+    _hooks.clear();
+    _socket = TransportLayerProviderFactory::GetSocketClientProvider(TransportLayerProviderType::Tcp);
+    _hooks.push_back(
+        _socket->ClientDisconnected.Subscribe([this](ClientDisconnectReason) { OnDisconnected(); }));
+    _hooks.push_back(_socket->MessageReceived.Subscribe(
+        [this](const std::vector<std::uint8_t>& message) { OnMessage(message); }));
+}
+
+void JavaClient::Connect(const std::function<void()>& onComplete) {
+    if (_socket && !_isConnected && !_connecting && !_attempted) {
+        _attempted = true;
+        _connecting = true;
+        engine::LogInfo("Connecting to java-service {}:{} ...", _address, _port);
+        try {
+            _socket->Connect(_address, _port);
+        } catch (const std::exception& e) {
+            _connecting = false;
+            _isConnected = false;
+            engine::LogError("\nError connecting to java server:\n{}", e.what());
+        }
+    }
+    if (onComplete) onComplete();
+}
+
+void JavaClient::Disconnect(std::function<void()> onComplete) {
+    if (!_isConnected || !_socket) return;
+    _onDisconnected = std::move(onComplete);
+    _socket->Disconnect();  // its disconnect event runs the steps below before it returns
+}
+
+void JavaClient::Poll() {
+    if (_socket) _socket->Poll();
+}
+
+void JavaClient::OnDisconnected() {
+    _connection.IsReceiverConnected = false;
+    // A connect that failed ends the attempt quietly.
+    _connecting = false;
+    if (!_isConnected) return;
+    _isConnected = false;
+    engine::LogInfo("Disconnected from java-server!");
+    JavaClientDisconnected.Raise(_connection);
+    if (auto done = std::exchange(_onDisconnected, nullptr)) done();
+}
+
+void JavaClient::OnMessage(const std::vector<std::uint8_t>& message) {
+    if (const auto packet = lan::DecodePacket(message); packet && packet->Command == "SetConnectionId") {
+        std::int64_t id = 0;
+        const auto& text = packet->UserId;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (error != std::errc() || end != text.data() + text.size()) return;
+        _connection.ReceiverConnectionId = id;
+        _connection.IsReceiverConnected = true;
+        if (!_connecting) return;
+        _connecting = false;
+        _isConnected = true;
+        engine::LogInfo("Connected to java-server!");
+        _socket->SendMessage(lan::EncodeTextPacket(JavaServer::ServerEstablishConnection, _connection.UserId,
+                                                   _connection.ToJson()));
+        JavaClientConnected.Raise(_connection);
+        OnConnect.Raise();
+        return;
+    }
+    const auto text = lan::DecodeAnswer(message);
+    if (!text || *text == "OK") return;
+    engine::LogInfo("Message from server: {}", *text);
+    const auto action = service_json::ReadAction(*text);
+    if (!action) {
+        engine::LogError("The world service's answer cannot be read: {}", *text);
+        return;
+    }
+    switch (*action) {
+        case Actions::ShareWorld:
+            OnShareWorld.Raise();
+            break;
+        case Actions::ServerReady:
+            OnServerInitialize.Raise();
+            break;
+        case Actions::FindAllWorlds:
+            if (const auto worlds = service_json::ReadWorlds(*text); worlds && !worlds->empty())
+                OnWorldsFind.Raise(*worlds);
+            break;
+        default:
+            break;
+    }
+}
+
+void JavaClient::SendMessage(const std::string& text) {
+    if (!_isConnected || !_socket) {
+        engine::LogError("No connection!");
+        return;
+    }
+    _socket->SendMessage(lan::EncodeTextPacket("", _connection.UserId, text));
+}
+
+void JavaClient::SendWorldRequest() {
+    SendMessage(service_json::Write(BaseData{Actions::FindAllWorlds, {}, {}}));
+}
+
+void JavaClient::SendCreateWorld(const WorldData& world) {
+    InitWorldData record = RecordOf(world);
+    record.WorldId = 0;
+    record.IsNew = true;
+    SendMessage(service_json::Write(Actions::CreateNewWorld, record));
+}
+
+void JavaClient::SendLoadWorld(const WorldData& world) {
+    SendMessage(service_json::Write(Actions::LoadWorld, RecordOf(world)));
+}
+
+void JavaClient::SendShareWorld() {
+    SendMessage(service_json::Write(BaseData{Actions::ShareWorld, {}, {}}));
+}
+
+void JavaClient::SendVerifySharedWorld(const WorldData& world) {
+    InitWorldData record = RecordOf(world);
+    record.WorldId = 0;
+    record.IsNew = true;
+    record.WorldAccessLevel = WorldAccessLevel::Private;
+    record.Owner = JavaPlayer{_connection.UserId, _connection.UserId};
+    SendMessage(service_json::Write(Actions::VerifySharedWorld, record));
+}
+
+void JavaClient::SendKillServer() {
+    SendMessage(service_json::Write(BaseData{Actions::KillServer, {}, {}}));
+}
+
+void JavaClient::SendBinaryData(std::span<const std::uint8_t> frame) {
+    if (!_isConnected || !_socket) {
+        engine::LogError("No connection!");
+        return;
+    }
+    _socket->SendMessage(lan::EncodeBytesPacket(JavaServer::BinaryData, _connection.UserId, frame));
+}
+
+}  // namespace vm

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/Enum.h"
+#include "online/ServiceRecords.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+struct NetLoadWorldData;
+
+/// How frames to the backend bridge are protected.
+#define VM_ENCRYPTION_MODES(X) \
+    X(None, 0)                 \
+    X(All, 1)                  \
+    X(Base64, 2)
+VM_ENUM(EncryptionMode, std::int32_t, VM_ENCRYPTION_MODES)
+
+/// The network settings of this process, fixed at start-up. The defaults describe a headless
+/// dedicated server; the player's game starts from PlayerGame().
+struct NetRootSettings {
+    bool IsServer = true;     // this process hosts the game
+    bool IsOrlo = true;       // control traffic goes through the backend bridge, not a local world service
+    bool IsRenderOff = true;  // nothing is drawn
+    std::string Ip = "192.168.1.2";         // the local-network server address
+    std::string OrloIp = "127.0.0.1:9200";  // the backend, host:port
+    bool WebSocket = true;
+    EncryptionMode Encryption = EncryptionMode::All;
+    /// The TCP port of a local-network host's world service.
+    int ServicePort = 9201;
+    /// The process's command line, which a server reads its address and ports from.
+    std::vector<std::string> CommandLine;
+    /// The local-network user id kept from an earlier run; empty to draw one.
+    std::string UserId;
+
+    /// A player's game on a device: a client that draws, with no backend and no local-network host
+    /// named, so it reaches for none until one is given.
+    static NetRootSettings PlayerGame() {
+        NetRootSettings settings;
+        settings.IsServer = false;
+        settings.IsOrlo = false;
+        settings.IsRenderOff = false;
+        settings.Ip.clear();
+        return settings;
+    }
+};
+
+/// Whether a text is a local-network user id as the root draws them: six decimal digits, no leading 0.
+bool IsUserIdText(const std::string& text);
+
+/// The process's network root: its settings and its local-network user id. Owned by the network
+/// service locator for the life of the process; main thread.
+class NetRoot {
+  public:
+    explicit NetRoot(NetRootSettings settings) : _settings(std::move(settings)), _userId(_settings.UserId) {}
+
+    const NetRootSettings& Settings() const { return _settings; }
+    bool IsServer() const { return _settings.IsServer; }
+    bool IsOrlo() const { return _settings.IsOrlo; }
+    bool IsRenderOff() const { return _settings.IsRenderOff; }
+    const std::string& Ip() const { return _settings.Ip; }
+    const std::string& OrloIp() const { return _settings.OrloIp; }
+    bool WebSocket() const { return _settings.WebSocket; }
+    /// A world has been created or loaded by this host.
+    bool IsStarted() const { return _isStarted; }
+
+    /// A random six-digit number drawn on first read and kept for the process.
+    const std::string& UserId();
+    void SetUserId(std::string id) { _userId = std::move(id); }
+
+    /// On a host: starts the new world the payload describes (its header written at once, the world
+    /// scene loaded), once for the process; later requests are ignored.
+    void CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
+    /// On a host: starts the saved world of the payload's name, once for the process; "Can't find save"
+    /// and nothing else when there is none, so a later request may try again.
+    void LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
+    const std::vector<WorldDataAccess>& Accesses() const { return _accesses; }
+
+  private:
+    NetRootSettings _settings;
+    std::string _userId;
+    bool _isStarted = false;
+    std::vector<WorldDataAccess> _accesses;
+};
+
+}  // namespace vm

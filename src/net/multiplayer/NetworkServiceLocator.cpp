@@ -1,0 +1,289 @@
+#include "net/multiplayer/NetworkServiceLocator.h"
+
+#include "core/log/LogUtility.h"
+#include "core/pool/PoolManager.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "net/lan/HostAddresses.h"
+#include "net/lan/JavaClient.h"
+#include "net/lan/JavaServer.h"
+#include "net/multiplayer/CommandLineArguments.h"
+#include "net/multiplayer/TickNetworkBehaviour.h"
+#include "net/rpc/OrvikNetworkManager.h"
+#include "persistence/PathHelper.h"
+#include "persistence/world/GameData.h"
+#include "persistence/world/WorldSerializer.h"
+#include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/menu/LoadingScreen.h"
+
+#include <filesystem>
+#include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
+#include "online/ProtectedStore.h"
+
+#include <stdexcept>
+
+namespace vm {
+namespace {
+
+/// The ports as the log shows them: each after a space.
+std::string PortList(const std::vector<int>& ports) {
+    std::string text;
+    for (const int port : ports) text += " " + std::to_string(port);
+    return text;
+}
+
+std::unique_ptr<NetworkServiceLocator>& Current() {
+    static std::unique_ptr<NetworkServiceLocator> locator;
+    return locator;
+}
+
+}  // namespace
+
+NetworkServiceLocator& NetworkServiceLocator::I() {
+    auto& locator = Current();
+    if (!locator) locator = std::make_unique<NetworkServiceLocator>();
+    return *locator;
+}
+
+void NetworkServiceLocator::ResetForTest() {
+    Current() = std::make_unique<NetworkServiceLocator>();
+}
+
+INetworkRole& NetworkRole() {
+    return NetworkServiceLocator::I();
+}
+
+std::optional<std::int64_t> NetworkServiceLocator::HostTick() const {
+    if (_serverTick == nullptr) return std::nullopt;
+    return _serverTick->Tick();
+}
+
+void NetworkServiceLocator::TickRelayStarted(engine::Stage& stage) {
+    if (IsServer() || IsMultiplayer()) return;
+    stage.CreateObject("TickNetworkBehaviour").AddComponent<TickNetworkBehaviour>(false);
+}
+
+NetworkServiceLocator::NetworkServiceLocator()
+    : _javaAdapterClient(std::make_unique<vm::JavaAdapterClient>()),
+      _javaClient(std::make_unique<vm::JavaClient>()) {
+    _playerRemoved = _playerManager.OnPlayerRemoved.Subscribe(
+        [this](const NetPlayer& record) { OnPlayerRemoved(record); });
+}
+
+void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
+    if (!IsMultiplayer() || !IsClient()) return;
+    if (record.Id != OwnPlayerId()) return;
+    GameInProgress = false;
+    auto* services = ServiceLocator::Instance();
+    if (!services || services->IsExitInProgress()) return;
+    // With its local player in the world, the player is told by the disconnect panel of the HUD;
+    // while the world is still loading there is nothing to show, so the game goes back to the menu.
+    if (record.Player) return;
+    engine::Stage& stage = services->GetStage();
+    services->UnloadComponentsWithoutSave(false, [&stage] { stage.LoadScene("menu"); });
+}
+NetworkServiceLocator::~NetworkServiceLocator() {
+    Disconnect();
+}
+
+bool NetworkServiceLocator::IsLanClient() const {
+    return _netRoot && !_netRoot->IsServer() && !_netRoot->IsOrlo();
+}
+
+void NetworkServiceLocator::OnServerInitialized() {
+    if (GameInProgress) return;
+    GameInProgress = true;
+    auto* services = ServiceLocator::Instance();
+    if (IsMultiplayer() && services) services->GetStage().LoadScene("world");
+}
+
+void NetworkServiceLocator::PollServices() {
+    if (_javaServer) _javaServer->Poll();
+    _javaClient->Poll();
+}
+
+void NetworkServiceLocator::Disconnect() {
+    _serverInitialized.Disconnect();
+    _javaClient->Disconnect({});
+    if (_javaServer) _javaServer->Stop();
+}
+
+namespace {
+void ResizePools() {
+    auto* services = ServiceLocator::Instance();
+    if (auto* pools = services ? services->PoolManager() : nullptr)
+        pools->ResizePoolsByFactor(
+            static_cast<int>(NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().size()));
+}
+}  // namespace
+
+void NetworkServiceLocator::RaiseClientConnectedOnServer(const std::string& /*userId*/) {
+    ResizePools();
+}
+
+void NetworkServiceLocator::RaiseClientDisconnecterOnServer(const std::string& userId) {
+    _playerManager.RemovePlayer(userId);
+    ResizePools();
+}
+
+void NetworkServiceLocator::RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& /*behaviour*/) {
+    // A sleeping player who leaves is woken by its networked player, which is not part of this build.
+}
+
+void NetworkServiceLocator::RaiseClientConnectedOnClient(const std::string& /*userId*/) {}
+
+void NetworkServiceLocator::RaiseClientDisconnectedOnClient(const std::string& userId) {
+    const bool listed = _playerManager.GetNetPlayer(userId) != nullptr;
+    _playerManager.RemovePlayer(userId);
+    // The host is lost before this game's own record was listed: the way back is the same as when
+    // that record goes.
+    if (!listed && userId == OwnPlayerId()) {
+        NetPlayer own;
+        own.Id = userId;
+        OnPlayerRemoved(own);
+    }
+}
+
+void NetworkServiceLocator::ConfigureNetworkManager() {
+    if (!_netRoot || _netRoot->IsServer() || _serverAddress.empty()) return;
+    if (auto* manager = rpc::OrvikNetworkManager::I()) manager->SetConnectionSettings(_serverAddress, _ports);
+}
+
+void NetworkServiceLocator::StartNetworkClient() {
+    if (!IsMultiplayer()) return;
+    // On a host the manager already runs as the server and ignores this.
+    if (auto* manager = rpc::OrvikNetworkManager::I()) manager->StartClient(OwnPlayerId());
+}
+
+void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,
+                                         const std::filesystem::path& dataFolder) {
+    _javaPlayerData.reset();
+    _credentials = std::make_unique<ProtectedStore>(dataFolder / "credentials");
+    _javaPlayerData = std::make_unique<vm::JavaPlayerData>(settings, *_credentials);
+}
+
+void NetworkServiceLocator::InitTransport(std::unique_ptr<NetworkTransport> transport) {
+    _transport = std::move(transport);
+    // A multiplayer game's event log writes failures at once.
+    LogUtility::Instance().SetMultiplayer(IsMultiplayer());
+}
+
+bool NetworkServiceLocator::CreateWorld(const GameData& data, bool isMultiplayer) {
+    InitTransport(std::make_unique<NetworkTransport>(isMultiplayer));
+    auto* services = ServiceLocator::Instance();
+    if (!services) return false;
+    if (isMultiplayer && IsLanClient() && _javaClient->IsConnected()) {
+        // The host makes the world; its ready answer brings the world scene.
+        _javaClient->SendCreateWorld(data.WorldData);
+        return true;
+    }
+    if (isMultiplayer) {
+        Unload();
+        if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
+        if (auto* loading = services->LoadingScreen()) loading->Hide();
+        return false;
+    }
+    try {
+        const auto folder = PathHelper::WorldPath(data.WorldData.WorldName, -1, false);
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        WorldSerializer writer;
+        if (FileWriteResult written = writer.Serialize(folder, data, std::nullopt); !written) {
+            engine::LogError("NetworkServiceLocator: the new world's header could not be written: {}",
+                             written.error);
+        }
+    } catch (const std::exception& e) {
+        engine::LogError("NetworkServiceLocator: the new world cannot be saved: {}", e.what());
+    }
+    services->GameData() = data;
+    services->GetStage().LoadScene("world");
+    return true;
+}
+
+bool NetworkServiceLocator::LoadWorld(const WorldData& world) {
+    InitTransport(std::make_unique<NetworkTransport>(true));
+    if (IsLanClient() && _javaClient->IsConnected()) {
+        _javaClient->SendLoadWorld(world);
+        return true;
+    }
+    Unload();
+    auto* services = ServiceLocator::Instance();
+    if (!services) return false;
+    if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
+    if (auto* loading = services->LoadingScreen()) loading->Hide();
+    return false;
+}
+
+void NetworkServiceLocator::Unload() {
+    _transport.reset();
+    LogUtility::Instance().SetMultiplayer(false);
+}
+
+void NetworkServiceLocator::DropIdentity() {
+    _javaPlayerData.reset();
+    _credentials.reset();
+}
+
+std::string NetworkServiceLocator::OwnPlayerId() {
+    if (_netRoot && _netRoot->IsOrlo())
+        return _javaPlayerData ? _javaPlayerData->PlayerPublicKey() : std::string();
+    return _netRoot ? _netRoot->UserId() : std::string();
+}
+
+void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
+    if (_netRoot) throw std::logic_error("Root is already set!");
+    _netRoot = std::make_unique<NetRoot>(std::move(settings));
+    _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
+    if (IsServer()) {
+        const CommandLineArguments arguments =
+            CommandLineArgumentsExtractor::ExtractArguments(_netRoot->Settings().CommandLine);
+        if (!arguments.StageServerPorts.empty()) {
+            // Fewer than three ports keep the defaults for the ones not given.
+            for (std::size_t i = 0; i < _ports.size() && i < arguments.StageServerPorts.size(); ++i)
+                _ports[i] = arguments.StageServerPorts[i];
+        } else {
+            engine::LogInfo("Server ports are not set, using default {}", PortList(_ports));
+        }
+        if (_netRoot->IsOrlo()) return;  // a dedicated server is started by the backend, not built here
+        if (!arguments.StageServerHost.empty()) {
+            _serverAddress = arguments.StageServerHost;
+        } else {
+            engine::LogInfo("Server IP is not set, using default {}", _netRoot->Ip());
+            _serverAddress = _netRoot->Ip();
+        }
+        if (auto* manager = rpc::OrvikNetworkManager::I()) {
+            manager->SetConnectionSettings(_serverAddress, _ports);
+            manager->StartServer();
+        } else {
+            engine::LogError("Can't find NetworkManager");
+        }
+        _javaServer = std::make_unique<vm::JavaServer>(_serverAddress, _netRoot->Settings().ServicePort);
+        if (!_javaServer->Start()) return;
+        std::string addresses;
+        for (const std::string& address : HostAddresses())
+            addresses += (addresses.empty() ? "" : ", ") + address;
+        engine::LogInfo(
+            "Hosting on the local network, game ports{}, world service on TCP {}; players join "
+            "with --lan and one of: {}",
+            PortList(_ports), _netRoot->Settings().ServicePort, addresses);
+        return;
+    }
+    if (_netRoot->IsOrlo()) return;
+    // A local-network client reaches its host on the default ports, or on those its command line names.
+    _serverAddress = _netRoot->Ip();
+    if (const auto ports = CommandLineArgumentsExtractor::ExtractIntsCommandLineArgument(
+            _netRoot->Settings().CommandLine, "-server_port")) {
+        for (std::size_t i = 0; i < _ports.size() && i < ports->size(); ++i) _ports[i] = (*ports)[i];
+    }
+    ConfigureNetworkManager();
+    // A player's game with no host named reaches for none.
+    if (_serverAddress.empty()) return;
+    _javaClient->Init(_serverAddress, _netRoot->Settings().ServicePort, _netRoot->UserId());
+    _serverInitialized = _javaClient->OnServerInitialize.Subscribe([this] { OnServerInitialized(); });
+    _javaClient->Connect({});
+}
+
+}  // namespace vm

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "core/services/NetworkRole.h"
+#include "net/multiplayer/NetRoot.h"
+#include "net/multiplayer/NetworkTransport.h"
+#include "net/multiplayer/PlayerManager.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class SettingsStore;
+class Stage;
+}  // namespace engine
+
+namespace vm {
+
+struct GameData;
+struct WorldData;
+class TickNetworkBehaviour;
+class JavaAdapterClient;
+class JavaClient;
+class JavaServer;
+namespace rpc {
+class OrvikNetworkBehaviour;
+}
+class JavaPlayerData;
+class ProtectedStore;
+
+/// The composition root of everything multiplayer, one per process and alive for all of it: the
+/// network role, the transport facade of the game being played, the player registry and the
+/// replicated tick. Single player is a client-mode process whose facade is not multiplayer.
+/// Main thread, except that workers may read the role flags.
+class NetworkServiceLocator final : public INetworkRole {
+  public:
+    NetworkServiceLocator();
+    ~NetworkServiceLocator();
+
+    static NetworkServiceLocator& I();
+    /// A fresh locator in place of the current one; for tests, which play many processes in one.
+    static void ResetForTest();
+
+    /// Fixes the network role for the rest of the process. Throws std::logic_error "Root is
+    /// already set!" on a second call.
+    void SetNetRoot(NetRootSettings settings);
+    NetRoot* GetNetRoot() const { return _netRoot.get(); }
+
+    /// The command, chunk and spare channel ports when nothing else is given.
+    static constexpr std::array<int, 3> kDefaultPorts = {9702, 9703, 9704};
+    /// The game server's channel ports: where a host listens, or where a client reaches its host.
+    const std::vector<int>& ServerPorts() const { return _ports; }
+    /// The address a host listens on, or the host a local-network client reaches; empty otherwise.
+    const std::string& ServerAddress() const { return _serverAddress; }
+
+    /// This process hosts the game. Not about whether a game is multiplayer.
+    bool IsServer() const override { return _netRoot && _netRoot->IsServer(); }
+    bool IsClient() const { return !IsServer(); }
+    /// A transport facade is set and it is multiplayer.
+    bool IsMultiplayer() const override { return _transport && _transport->IsMultiplayer(); }
+    bool IsRenderOff() const { return _netRoot && _netRoot->IsRenderOff(); }
+
+    NetworkTransport* Transport() const { return _transport.get(); }
+    /// Installs the facade of the game being chosen.
+    void InitTransport(std::unique_ptr<NetworkTransport> transport);
+    /// Drops the facade; every exit from a game calls it.
+    void Unload();
+
+    /// Starts a new world chosen in the menu: installs a transport of that kind; a single-player world
+    /// has its header written and the world scene loads at once. A multiplayer world would be sent to
+    /// the online service or a local-network host, neither of which this build reaches: the player is
+    /// told "not connected" and stays in the menu. False when nothing was started.
+    bool CreateWorld(const GameData& data, bool isMultiplayer);
+    /// Joins an existing multiplayer world; with no online service or local-network host to ask, the
+    /// player is told "not connected". Always false in this build.
+    bool LoadWorld(const WorldData& world);
+
+    PlayerManager& GetPlayerManager() { return _playerManager; }
+
+    /// Loads the player's identity from the stored settings and the protected store in `dataFolder`,
+    /// at start-up. The settings must outlive the identity, or DropIdentity be called first.
+    void InitIdentity(engine::SettingsStore& settings, const std::filesystem::path& dataFolder);
+    void DropIdentity();
+    /// The player's identity; none until InitIdentity.
+    vm::JavaPlayerData* JavaPlayerData() const { return _javaPlayerData.get(); }
+    /// The one client of the online service, made with the registry and kept for the process.
+    vm::JavaAdapterClient& JavaAdapterClient() const { return *_javaAdapterClient; }
+    /// The client of a local-network host's world service; made in every mode, connected only in a
+    /// local-network client's.
+    vm::JavaClient* JavaClient() const { return _javaClient.get(); }
+    /// The local world service of a local-network host; none elsewhere.
+    vm::JavaServer* JavaServer() const { return _javaServer.get(); }
+    /// This process plays on a local-network host.
+    bool IsLanClient() const;
+    /// Takes what the world service and its client received; every frame, main thread.
+    void PollServices();
+    /// The host reports the chosen world running: the world scene loads, once per game.
+    void OnServerInitialized();
+    /// Tells a player's game's network manager where its host is (again, for a manager made after the
+    /// root was set).
+    void ConfigureNetworkManager();
+    /// The world scene of a multiplayer game has its services: the player's game joins the host.
+    void StartNetworkClient();
+    /// Closes the world service's client and stops the service.
+    void Disconnect();
+
+    // What the game's network manager hears, after its own handling; main thread.
+    /// A player's connection reached the host (its record follows with its join request).
+    void RaiseClientConnectedOnServer(const std::string& userId);
+    void RaiseClientDisconnecterOnServer(const std::string& userId);
+    void RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour);
+    void RaiseClientConnectedOnClient(const std::string& userId);
+    void RaiseClientDisconnectedOnClient(const std::string& userId);
+    /// The id this process's player is known by: the identity's public key when bridged to the
+    /// backend, else the root's local-network user id.
+    std::string OwnPlayerId();
+
+    /// The replicated tick of the game being played, set by that object while it lives.
+    TickNetworkBehaviour* ServerTick() const { return _serverTick; }
+    void SetServerTick(TickNetworkBehaviour* tick) { _serverTick = tick; }
+    std::optional<std::int64_t> HostTick() const override;
+    /// Single player (neither host nor multiplayer) gets its local replicated tick on `stage`.
+    void TickRelayStarted(engine::Stage& stage) override;
+
+    /// A multiplayer world scene has been entered and not yet left.
+    bool GameInProgress = false;
+
+  private:
+    /// A client that sees its own record go has lost its host.
+    void OnPlayerRemoved(const NetPlayer& record);
+
+    std::unique_ptr<ProtectedStore> _credentials;
+    std::unique_ptr<vm::JavaPlayerData> _javaPlayerData;
+    std::unique_ptr<vm::JavaAdapterClient> _javaAdapterClient;
+    std::unique_ptr<vm::JavaClient> _javaClient;
+    std::unique_ptr<vm::JavaServer> _javaServer;
+    engine::Connection _serverInitialized;
+    std::unique_ptr<NetRoot> _netRoot;
+    std::unique_ptr<NetworkTransport> _transport;
+    PlayerManager _playerManager;
+    TickNetworkBehaviour* _serverTick = nullptr;
+    std::vector<int> _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
+    std::string _serverAddress;
+    engine::Connection _playerRemoved;
+};
+
+}  // namespace vm

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/math/Vector3i.h"
+#include "net/multiplayer/NetRecords.h"
+
+#include <functional>
+#include <string_view>
+
+namespace vm {
+
+/// What gameplay calls for each action a host must hear of; gameplay never talks to the network
+/// itself. In single player every call does nothing, except that leaving runs its callback at once.
+/// In a multiplayer game each call goes to the local networked player, which sends the matching
+/// command to the host; this build has no network layer yet, so a multiplayer facade behaves as
+/// one whose player has not joined. One per game, made when a world is chosen and dropped when it
+/// is left; immutable; main thread.
+class NetworkTransport {
+  public:
+    explicit NetworkTransport(bool isMultiplayer) : _isMultiplayer(isMultiplayer) {}
+
+    /// The flag the whole game reads to know whether the game being played is multiplayer.
+    bool IsMultiplayer() const { return _isMultiplayer; }
+
+    /// The local player's world is ready ("CmdReady").
+    void SendPlayerReady() const {}
+    void SendDigToBuildManager(const NetDigData&) const {}
+    /// Only the use record travels, never the block object.
+    void SendUseToBuildManager(const NetUseData&) const {}
+    void SendEatToBuildManager() const {}
+    void SendShootToBuildManager(const NetShootData&) const {}
+    /// Does nothing in either mode: the host decides when sleep ends.
+    void SendCancelSleep(bool /*manual*/) const {}
+    void SendWorldSizeChange(int /*previousSize*/, int /*newSize*/) const {}
+    void SendCloseChest(const Vector3i&) const {}
+    void SendCloseFurnace(const Vector3i&) const {}
+    void SendSignText(const Vector3i&, std::string_view) const {}
+    void SendSelectHotbarSlot(int) const {}
+    void SendFallingDamage(float) const {}
+    void SendHitPlayer(const NetHitData&) const {}
+
+    /// Leaves the host; `onComplete` runs once the connection is closed (at once when there is none).
+    void SendPlayerDisconnected(const std::function<void()>& onComplete) const;
+
+  private:
+    bool _isMultiplayer;
+};
+
+}  // namespace vm

@@ -1,0 +1,67 @@
+#include "net/multiplayer/PlayerManager.h"
+
+#include "net/multiplayer/NetworkServiceLocator.h"
+
+namespace vm {
+
+std::vector<std::shared_ptr<IPlayer>> PlayerManager::GetPlayers() const {
+    std::vector<std::shared_ptr<IPlayer>> players;
+    players.reserve(_players.size());
+    for (const auto& record : _players) players.push_back(record.Player);
+    return players;
+}
+
+std::shared_ptr<IPlayer> PlayerManager::GetPlayer(const std::string& id) const {
+    if (id.empty()) {
+        if (!NetworkServiceLocator::I().IsMultiplayer()) {
+            return _players.empty() ? nullptr : _players.front().Player;
+        }
+        // A multiplayer game's local player is known by its networked player, which the network
+        // layer owns; until that layer runs there is none.
+        return nullptr;
+    }
+    const NetPlayer* record = GetNetPlayer(id);
+    return record ? record->Player : nullptr;
+}
+
+const NetPlayer* PlayerManager::GetNetPlayer(const std::string& id) const {
+    for (const auto& record : _players) {
+        if (record.Id == id) return &record;
+    }
+    return nullptr;
+}
+
+void PlayerManager::AddPlayer(const NetPlayer& record) {
+    bool found = false;
+    for (auto& stored : _players) {
+        if (stored.Id == record.Id) {
+            stored.IsConnected = record.IsConnected;
+            stored.NetworkPlayer = record.NetworkPlayer;
+            stored.Player = record.Player;
+            found = true;
+            break;
+        }
+    }
+    if (!found) _players.push_back(record);
+    OnPlayerAdded.Raise(record);
+}
+
+void PlayerManager::RemovePlayer(const std::string& id) {
+    for (auto it = _players.begin(); it != _players.end(); ++it) {
+        if (it->Id == id) {
+            NetPlayer removed = std::move(*it);
+            _players.erase(it);
+            OnPlayerRemoved.Raise(removed);
+            return;
+        }
+    }
+}
+
+bool PlayerManager::IsInWindow(Vector2i center, int worldSize, Vector2i chunkPos) {
+    const int half = ((worldSize - 1) / 2) * 16;
+    const int dx = chunkPos.x - center.x;
+    const int dz = chunkPos.z - center.z;
+    return dx >= -half && dx <= half && dz >= -half && dz <= half && dx % 16 == 0 && dz % 16 == 0;
+}
+
+}  // namespace vm

@@ -1,0 +1,45 @@
+#include "net/multiplayer/VMarkNetworkManager.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+
+namespace vm {
+
+void VMarkNetworkManager::OnServerOrvikClientConnected(const rpc::OrvikConnection& connection) {
+    OrvikNetworkManager::OnServerOrvikClientConnected(connection);
+    NetworkServiceLocator::I().RaiseClientConnectedOnServer(connection.UserId);
+}
+
+void VMarkNetworkManager::OnServerOrvikClientDisconnected(const rpc::OrvikConnection& connection) {
+    OrvikNetworkManager::OnServerOrvikClientDisconnected(connection);
+    NetworkServiceLocator::I().RaiseClientDisconnecterOnServer(connection.UserId);
+}
+
+void VMarkNetworkManager::OnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) {
+    OrvikNetworkManager::OnRemoveNetworkBehaviour(behaviour);
+    NetworkServiceLocator::I().RaiseOnRemoveNetworkBehaviour(behaviour);
+}
+
+void VMarkNetworkManager::OnClientOrvikClientConnected(const rpc::OrvikConnection& connection) {
+    OrvikNetworkManager::OnClientOrvikClientConnected(connection);
+    NetworkServiceLocator::I().RaiseClientConnectedOnClient(connection.UserId);
+}
+
+void VMarkNetworkManager::OnClientOrvikClientDisconnected(const rpc::OrvikConnection& connection) {
+    OrvikNetworkManager::OnClientOrvikClientDisconnected(connection);
+    NetworkServiceLocator::I().RaiseClientDisconnectedOnClient(connection.UserId);
+}
+
+OrvikRoot& OrvikRoot::Create(engine::Stage& stage) {
+    engine::SceneObject& object = stage.CreateObject("OrvikRoot");
+    stage.KeepAcrossScenes(object);
+    object.AddComponent<VMarkNetworkManager>();
+    return object.AddComponent<OrvikRoot>();
+}
+
+void OrvikRoot::OnFrame() {
+    NetworkServiceLocator::I().PollServices();
+}
+
+}  // namespace vm

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "net/rpc/OrvikNetworkManager.h"
+
+namespace vm {
+
+/// The game's network manager: the network stack's component, whose connection notifications the
+/// network registry turns into player records, pool sizes and, on a player's game that lost its host,
+/// the way back to the menu. It lives on the network root's object, kept across scenes. Main thread.
+class VMarkNetworkManager final : public rpc::OrvikNetworkManager {
+  protected:
+    void OnServerOrvikClientConnected(const rpc::OrvikConnection& connection) override;
+    void OnServerOrvikClientDisconnected(const rpc::OrvikConnection& connection) override;
+    void OnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) override;
+    void OnClientOrvikClientConnected(const rpc::OrvikConnection& connection) override;
+    void OnClientOrvikClientDisconnected(const rpc::OrvikConnection& connection) override;
+};
+
+/// The network root's object in the scene: it carries the game's network manager across scene loads and
+/// takes what the local world service and its client received, once a frame.
+class OrvikRoot final : public engine::Component {
+  public:
+    /// The root object with its manager, kept across scenes; made once by the application.
+    static OrvikRoot& Create(engine::Stage& stage);
+
+  protected:
+    void OnFrame() override;
+};
+
+}  // namespace vm

@@ -1,0 +1,508 @@
+#include "composition/PrefabManager.h"
+#include "composition/SceneEntries.h"
+#include "core/events/EventManager.h"
+#include "core/pool/PoolManager.h"
+#include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/Engine.h"
+#include "engine/platform/Paths.h"
+#include "environment/DayNightTimeManager.h"
+#include "generation/WorldGeneration.h"
+#include "generation/population/BiomeGeneratorManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/TickNetworkBehaviour.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
+#include "players/LocalPlayer.h"
+#include "world/World.h"
+#include "world/streaming/GeneratorBase.h"
+
+#include "support/TempFolder.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace vm {
+namespace {
+
+/// The real engine on null back ends with the two scenes and their entries, as the game has them.
+class SceneLifecycle : public ::testing::Test {
+  protected:
+    SceneLifecycle() : dataFolder(MakeDataFolder()), engine(engine::Backends::Null()) {
+        engine.SetTargetFrameRate(30);  // the manual clock moves only by pacing
+        NetworkServiceLocator::ResetForTest();
+        NetworkServiceLocator::I().SetNetRoot(NetRootSettings::PlayerGame());
+        auto& stage = engine.GetStage();
+        stage.RegisterScene("menu", [this](engine::Stage& s) {
+            s.CreateObject("Menu").AddComponent<MenuInitializer>(MenuComponents{assets, dataFolder});
+        });
+        stage.RegisterScene("world", [this](engine::Stage& s) {
+            GameComponents components;
+            components.ShaderGlobals = &engine.GetRenderScene().Globals();
+            s.CreateObject("World").AddComponent<GameInitializer>(components);
+        });
+    }
+    ~SceneLifecycle() override {
+        engine.GetStage().Shutdown();
+        ServiceLocator::Drop();
+        ThreadProcessor::Instance().StopPool();
+        std::error_code ignored;
+        std::filesystem::remove_all(dataFolder, ignored);
+    }
+
+    /// The saves go to a folder of this test's own: other runs share the temporary directory.
+    static std::filesystem::path MakeDataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-scenes-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
+        return pattern;
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine.RunFrame();
+            engine.Pace();
+        }
+    }
+    /// Runs frames until the condition holds. Leaving and loading wait on real worker threads, which the
+    /// manual clock does not slow down, so the bound is generous wall time rather than a frame count.
+    template <class Condition>
+    bool FramesUntil(Condition condition) {
+        return test::WaitFor(
+            [&] {
+                if (condition()) return true;
+                Frames(1);
+                return false;
+            },
+            std::chrono::seconds(60));
+    }
+
+    void EnterWorld() {
+        engine.GetStage().LoadScene("world");
+        ASSERT_TRUE(FramesUntil([] {
+            auto* services = ServiceLocator::Instance();
+            return services && services->StageEvents() && services->ServiceLocatorInjectedGame.HasHappened();
+        }));
+    }
+
+    /// Leaves through the saving exit and waits for the menu to be registered again.
+    void LeaveWorld() {
+        bool completed = false;
+        ServiceLocator::Instance()->UnloadComponents(false, [&] {
+            completed = true;
+            engine.GetStage().LoadScene("menu");
+        });
+        // The exit waits for the workers, which may be flushing a save to the disk.
+        ASSERT_TRUE(FramesUntil([&] { return completed && ServiceLocator::Instance() != nullptr; }));
+    }
+
+    std::filesystem::path assets = "/tmp/assets";  // none there: worlds stay flat and unpopulated
+    std::filesystem::path dataFolder;
+    engine::Engine engine;
+};
+
+TEST_F(SceneLifecycle, TheMenuRegistersItsServicesAndStartsTheWorkers) {
+    bool injected = false;
+    engine.GetStage().LoadSceneNow("menu");
+    auto* services = ServiceLocator::Instance();
+    ASSERT_NE(services, nullptr);
+    EXPECT_NE(services->RandomManager(), nullptr);
+    EXPECT_NE(services->PoolManager(), nullptr);
+    EXPECT_EQ(services->StreamingAssetsPath(), "/tmp/assets");
+    EXPECT_TRUE(ThreadProcessor::Instance().IsRunning());
+    auto late = services->ServiceLocatorInjectedMenu.Subscribe(
+        [&](ServiceLocatorInstance& sender, EventArgsGameObject) { injected = &sender == services; });
+    EXPECT_TRUE(injected);
+    EXPECT_EQ(services->StageEvents(), nullptr);
+}
+
+TEST_F(SceneLifecycle, GameServicesExistWhenTheInjectedEventReachesEarlyAndLateSubscribers) {
+    engine.GetStage().LoadSceneNow("menu");
+    int early = 0;
+    auto* services = ServiceLocator::Instance();
+    auto earlyConnection = services->ServiceLocatorInjectedGame.Subscribe([&] {
+        ++early;
+        auto* current = ServiceLocator::Instance();
+        EXPECT_NE(current->EventManager(), nullptr);
+        EXPECT_NE(current->DayNightTime(), nullptr);
+        EXPECT_NE(current->ItemMeshBuilder(), nullptr);
+        EXPECT_NE(current->SpriteManager(), nullptr);
+        EXPECT_NE(current->TileEntityManager(), nullptr);
+        EXPECT_NE(current->GeneralBuildManager(), nullptr);
+        EXPECT_NE(current->SpawnManager(), nullptr);
+        EXPECT_NE(current->PortalManager(), nullptr);
+    });
+    EnterWorld();
+    EXPECT_EQ(early, 1);
+    int late = 0;
+    auto lateConnection = services->ServiceLocatorInjectedGame.Subscribe([&] { ++late; });
+    auto again = services->ServiceLocatorInjectedGame.Subscribe([&] { ++late; });
+    EXPECT_EQ(late, 2);
+    EXPECT_EQ(early, 1);
+    // Single player makes a plain local tick object, registered with the network locator.
+    Frames(2);
+    EXPECT_NE(NetworkServiceLocator::I().ServerTick(), nullptr);
+}
+
+TEST_F(SceneLifecycle, TheRegistryHoldsTheGeneratorsTheWorldIsMadeWith) {
+    // Without the game's data the world cannot be generated, and no half-made generator is kept.
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    auto* services = ServiceLocator::Instance();
+    EXPECT_EQ(services->Generation(), nullptr);
+    EXPECT_EQ(services->NoiseGenManager(), nullptr);
+    EXPECT_EQ(services->BiomeManager(), nullptr);
+    EXPECT_EQ(services->FeatureGenManager(), nullptr);
+    assets = engine::ExecutableDirectory() / "assets";
+    LeaveWorld();
+    services = ServiceLocator::Instance();
+    EXPECT_EQ(services->NoiseGenManager(), nullptr);  // the menu makes none
+    EnterWorld();
+    ASSERT_NE(services->Generation(), nullptr);
+    ASSERT_NE(services->BiomeManager(), nullptr);
+    ASSERT_NE(services->FeatureGenManager(), nullptr);
+    EXPECT_EQ(services->NoiseGenManager(), &services->Generation()->Noise());
+    EXPECT_EQ(services->BiomeManager(), &services->Generation()->Biomes());
+    EXPECT_EQ(&services->BiomeManager()->Features(), services->FeatureGenManager());
+    EXPECT_EQ(services->World()->Generation(), services->Generation());
+    // A second call (a joined client's, once its host confirms) keeps the world's generators.
+    const auto* noise = services->NoiseGenManager();
+    services->InitializeGenerator();
+    EXPECT_EQ(services->NoiseGenManager(), noise);
+}
+
+TEST_F(SceneLifecycle, AJoinedClientMakesItsGeneratorsOnlyWhenItsHostConfirms) {
+    assets = engine::ExecutableDirectory() / "assets";
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    auto* services = ServiceLocator::Instance();
+    EXPECT_NE(dynamic_cast<GeneratorClientRemote*>(services->Generator()), nullptr);
+    EXPECT_EQ(services->NoiseGenManager(), nullptr);
+    EXPECT_EQ(services->BiomeManager(), nullptr);
+    EXPECT_EQ(services->FeatureGenManager(), nullptr);
+    EXPECT_EQ(services->SaveManager(), nullptr);  // the host keeps the world
+    EXPECT_TRUE(NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().empty());
+    services->InitializeGenerator();
+    EXPECT_NE(services->NoiseGenManager(), nullptr);
+    EXPECT_NE(services->BiomeManager(), nullptr);
+    EXPECT_NE(services->FeatureGenManager(), nullptr);
+    EXPECT_EQ(services->BiomeManager()->Villages(), services->VillageGenerator());
+    EXPECT_NE(dynamic_cast<GeneratorClientRemote*>(services->Generator()), nullptr)
+        << "columns still come from the host";
+}
+
+TEST_F(SceneLifecycle, EachMenuVisitsSaveManagerIsBoundToTheWorldChosenThenAndSavesOnlyThere) {
+    engine.GetStage().LoadSceneNow("menu");
+    const std::filesystem::path saves = dataFolder / "saves";
+    for (const char* name : {"First", "Second"}) {
+        SCOPED_TRACE(name);
+        auto* services = ServiceLocator::Instance();
+        EXPECT_EQ(services->SaveManager(), nullptr) << "no world is chosen yet";
+        services->GameData().WorldData.WorldName = name;
+        EnterWorld();
+        ASSERT_NE(services->SaveManager(), nullptr);
+        EXPECT_EQ(services->SaveManager()->WorldFolder(), saves / name);
+        LeaveWorld();
+        EXPECT_FALSE(std::filesystem::is_empty(saves / name));
+    }
+}
+
+TEST(SaveManagerBinding, AManagerWithoutAWorldWritesNothingAndTakesOneWorldOnce) {
+    test::TempFolder folder("vellmark-binding");
+    SaveManager saves;
+    EXPECT_FALSE(saves.HasWorld());
+    EXPECT_TRUE(saves.WorldFolder().empty());
+    EXPECT_FALSE(saves.SaveHeader(std::nullopt)) << "no header is written without a world";
+    EXPECT_THROW((void)saves.OpenWorld("Loose", 1), std::logic_error);
+    saves.BindWorld(folder.Path() / "Bound");
+    EXPECT_TRUE(saves.HasWorld());
+    EXPECT_EQ(saves.OpenWorld("Bound", 7).status, HeaderRead::Status::Missing);
+    EXPECT_TRUE(saves.SaveHeader(std::nullopt));
+    EXPECT_THROW(saves.BindWorld(folder.Path() / "Other"), std::logic_error);
+    EXPECT_EQ(saves.WorldFolder(), folder.Path() / "Bound");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Other"));
+}
+
+TEST_F(SceneLifecycle, RegisteringTheMenuAgainRenewsOnlyTheCoinsTheVillagesAndThePaths) {
+    assets = engine::ExecutableDirectory() / "assets";
+    engine.GetStage().LoadSceneNow("menu");
+    auto* services = ServiceLocator::Instance();
+    const auto* coins = services->CoinsController();
+    const auto* villages = services->VillageGenerator();
+    const auto* random = services->RandomManager();
+    const auto* pools = services->PoolManager();
+    const auto* recipes = services->CraftManager();
+    ASSERT_NE(coins, nullptr);
+    ASSERT_NE(villages, nullptr);
+    ASSERT_NE(recipes, nullptr);
+    services->GameData().WorldData.WorldName = "Chosen";
+    services->RegisterMenuComponents(false, MenuComponents{assets, dataFolder}, true);
+    EXPECT_NE(services->CoinsController(), coins);
+    EXPECT_NE(services->VillageGenerator(), villages);
+    EXPECT_EQ(services->RandomManager(), random);
+    EXPECT_EQ(services->PoolManager(), pools);
+    EXPECT_EQ(services->CraftManager(), recipes);
+    EXPECT_EQ(services->GameData().WorldData.WorldName, "Chosen");
+    EXPECT_NE(services->GameData().WorldData.WorldType, WorldType::Editor) << "the world data is kept";
+
+    // The editor's menu makes an editor world; its handlers find the menu services made.
+    ServiceLocator::Drop();
+    auto& fresh = ServiceLocator::CreateServiceLocatorMenu(engine.GetStage());
+    int injected = 0;
+    auto connection =
+        fresh.ServiceLocatorInjectedMenu.Subscribe([&](ServiceLocatorInstance& sender, EventArgsGameObject) {
+            ++injected;
+            EXPECT_NE(sender.PoolManager(), nullptr);
+            EXPECT_EQ(sender.GameData().WorldData.WorldType, WorldType::Editor);
+        });
+    fresh.RegisterMenuComponents(false, MenuComponents{assets, dataFolder}, true);
+    EXPECT_EQ(injected, 1);
+    EXPECT_NE(fresh.CraftManager(), nullptr);
+}
+
+TEST_F(SceneLifecycle, CreatureTemplatesAreFiledOneAFrameOnceTheRegistryHasItsPools) {
+    test::TempFolder models("vellmark-models");
+    for (const char* kind : {"Pig", "Cow"})
+        std::ofstream(models.Path() / (std::string(kind) + ".json")) << "{}";
+    PrefabManager prefabs(engine.GetStage(), models.Path());
+    Frames(5);  // no registry yet
+    EXPECT_TRUE(prefabs.EntityPrefabs().empty());
+    EXPECT_FALSE(prefabs.Loaded());
+
+    engine.GetStage().LoadSceneNow("menu");
+    std::size_t filed = 0;
+    int framesLoadedAfterTheLast = -1;
+    for (int frame = 0; frame < 20 && !prefabs.Loaded(); ++frame) {
+        Frames(1);
+        EXPECT_LE(prefabs.EntityPrefabs().size(), filed + 1) << "one kind a frame";
+        filed = prefabs.EntityPrefabs().size();
+        if (filed == 2) ++framesLoadedAfterTheLast;
+    }
+    EXPECT_TRUE(prefabs.Loaded());
+    EXPECT_EQ(framesLoadedAfterTheLast, 1);
+    ASSERT_NE(prefabs.Find(EntityId::Pig), nullptr);
+    EXPECT_EQ(prefabs.Find(EntityId::Pig)->model, nullptr);  // unreadable: filed without a model
+    EXPECT_EQ(prefabs.Find(EntityId::Zombie), nullptr);      // no files
+    // Each filed kind got its creature pools on the way; a kind without files has none.
+    PoolManager* pools = ServiceLocator::Instance()->PoolManager();
+    EXPECT_TRUE(pools->HasEntityPools(EntityId::Pig));
+    EXPECT_TRUE(pools->HasEntityPools(EntityId::Cow));
+    EXPECT_FALSE(pools->HasEntityPools(EntityId::Zombie));
+}
+
+TEST_F(SceneLifecycle, TheClockTicksTwentyTimesASecondAtThirtyAndSixtyFrames) {
+    for (int framesPerSecond : {30, 60}) {
+        engine.GetStage().LoadSceneNow("menu");  // the menu caps the game at 30 frames a second
+        EXPECT_EQ(engine.TargetFrameRate(), 30);
+        engine.SetTargetFrameRate(framesPerSecond);
+        EnterWorld();
+        auto* stageEvents = ServiceLocator::Instance()->StageEvents();
+        std::int64_t first = stageEvents->Time();
+        std::int64_t ticks = 0;
+        auto counting = stageEvents->OnTick.Subscribe([&](std::int64_t) { ++ticks; });
+        Frames(framesPerSecond * 60);
+        EXPECT_NEAR(static_cast<double>(ticks), 1200, 2) << framesPerSecond << " frames a second";
+        EXPECT_EQ(stageEvents->Time() - first, ticks);
+        LeaveWorld();
+    }
+}
+
+TEST_F(SceneLifecycle, PausingHoldsTheClockAndTheFrameCallbacks) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    auto* stageEvents = ServiceLocator::Instance()->StageEvents();
+    int updates = 0, lates = 0;
+    auto update = stageEvents->OnUpdate([&] { ++updates; });
+    auto twice = stageEvents->OnUpdate([&] { ++updates; });
+    auto late = stageEvents->OnLateUpdate.Subscribe([&] { ++lates; });
+    auto failing = stageEvents->OnUpdate([] { throw std::runtime_error("broken view"); });
+    Frames(3);
+    EXPECT_EQ(updates, 6);  // a failing entry does not stop the others
+    EXPECT_EQ(lates, 3);
+    stageEvents->Pause(true);
+    std::int64_t held = stageEvents->Time();
+    Frames(30);
+    EXPECT_EQ(stageEvents->Time(), held);
+    EXPECT_EQ(updates, 6);
+    EXPECT_EQ(stageEvents->AddTime(6000), held + 6000);
+    EXPECT_FALSE(stageEvents->Paused());
+    Frames(30);
+    EXPECT_GT(stageEvents->Time(), held + 6000);
+}
+
+TEST_F(SceneLifecycle, StoppingEventsDetachesEverySubscriberButTheClockRuns) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    auto* stageEvents = ServiceLocator::Instance()->StageEvents();
+    int ticks = 0, updates = 0, stops = 0;
+    auto tick = stageEvents->OnTick.Subscribe([&](std::int64_t) { ++ticks; });
+    auto update = stageEvents->OnUpdate([&] { ++updates; });
+    auto stop = stageEvents->OnStopEvents.Subscribe([&] { ++stops; });
+    Frames(10);
+    stageEvents->StopEvents();
+    int ticksBefore = ticks, updatesBefore = updates;
+    std::int64_t time = stageEvents->Time();
+    Frames(10);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(ticks, ticksBefore);
+    EXPECT_EQ(updates, updatesBefore);
+    EXPECT_GT(stageEvents->Time(), time);
+}
+
+TEST_F(SceneLifecycle, ASinglePlayerWorldListsItsOwnPlayerOnceUntilItIsLeft) {
+    engine.GetStage().LoadSceneNow("menu");
+    auto& players = NetworkServiceLocator::I().GetPlayerManager();
+    EXPECT_TRUE(players.GetNetPlayers().empty());
+    EnterWorld();
+    ASSERT_EQ(players.GetNetPlayers().size(), 1u);
+    const NetPlayer& record = players.GetNetPlayers().front();
+    EXPECT_EQ(record.Id, NetworkServiceLocator::I().OwnPlayerId());
+    EXPECT_TRUE(record.IsConnected);
+    EXPECT_EQ(record.NetworkPlayer, nullptr);
+    EXPECT_EQ(record.Player.get(), engine.GetStage().FindByType<LocalPlayer>());
+    EXPECT_EQ(players.GetPlayer("").get(), record.Player.get());
+    // The record goes with its world, before the scene takes the player down.
+    std::size_t listedWhenEjected = 99;
+    auto ejected = ServiceLocator::Instance()->ServiceLocatorEjectedGame.Subscribe(
+        [&] { listedWhenEjected = players.GetNetPlayers().size(); });
+    LeaveWorld();
+    EXPECT_EQ(listedWhenEjected, 0u);
+    EnterWorld();
+    ASSERT_EQ(players.GetNetPlayers().size(), 1u);
+    EXPECT_EQ(players.GetNetPlayers().front().Player.get(), engine.GetStage().FindByType<LocalPlayer>());
+}
+
+TEST_F(SceneLifecycle, LeavingWaitsForIdleWorkersThenDropsTheRegistry) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    std::atomic<bool> release{false}, started{false};
+    ThreadProcessor::Instance().AddTask(
+        [&] {
+            started = true;
+            while (!release) std::this_thread::yield();
+        },
+        Priority::High);
+    while (!started) std::this_thread::yield();
+    bool completed = false;
+    int ejected = 0, others = 0;
+    auto* services = ServiceLocator::Instance();
+    auto ejectedConnection = services->ServiceLocatorEjectedGame.Subscribe([&] { ++ejected; });
+    services->UnloadComponents(false, [&] { completed = true; });
+    Frames(20);
+    EXPECT_FALSE(completed);  // the worker is still busy
+    EXPECT_NE(ServiceLocator::Instance(), nullptr);
+    // Every other way out, tried while this one waits, leaves it to finish alone: the registry it would
+    // finish on is dropped by the first.
+    services->UnloadComponents(false, [&] { ++others; });
+    services->UnloadComponentsWithoutSave(false, [&] { ++others; });
+    services->UnloadComponentsWithoutSaveByUser(false, [&] { ++others; });
+    engine.GetStage().RequestQuit();
+    Frames(3);
+    release = true;
+    ASSERT_TRUE(test::WaitFor([] { return ThreadProcessor::Instance().AllThreadsIsClear(); }));
+    ASSERT_TRUE(FramesUntil([&] { return completed; }));
+    Frames(3);
+    EXPECT_EQ(ejected, 1);
+    EXPECT_EQ(others, 0);
+    EXPECT_TRUE(engine.GetStage().IsQuitting());  // the window's close waited for the exit
+    EXPECT_EQ(ServiceLocator::Instance(), nullptr);
+    // Stopped until the menu starts the workers again.
+    std::atomic<bool> ran{false};
+    ThreadProcessor::Instance().AddTask([&] { ran = true; }, Priority::High);
+    EXPECT_EQ(ThreadProcessor::Instance().GetTaskCount(Priority::High), 0u);
+}
+
+TEST_F(SceneLifecycle, TheUsersExitWithoutATransportStillTearsDown) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    ASSERT_EQ(NetworkServiceLocator::I().Transport(), nullptr);
+    bool completed = false;
+    ServiceLocator::Instance()->UnloadComponentsWithoutSaveByUser(false, [&] { completed = true; });
+    ASSERT_TRUE(FramesUntil([&] { return completed; }));
+    EXPECT_EQ(ServiceLocator::Instance(), nullptr);
+
+    engine.GetStage().LoadScene("menu");
+    EnterWorld();
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(false));
+    completed = false;
+    ServiceLocator::Instance()->UnloadComponentsWithoutSave(false, [&] { completed = true; });
+    ASSERT_TRUE(FramesUntil([&] { return completed; }));
+    EXPECT_EQ(NetworkServiceLocator::I().Transport(), nullptr);
+}
+
+TEST_F(SceneLifecycle, ClosingTheWindowLeavesTheWorldByItsSavingExitFirst) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    bool ejected = false;
+    auto connection =
+        ServiceLocator::Instance()->ServiceLocatorEjectedGame.Subscribe([&] { ejected = true; });
+    engine.GetStage().RequestQuit();
+    engine.GetStage().RequestQuit();  // a second request while leaving changes nothing
+    ASSERT_TRUE(FramesUntil([&] { return engine.GetStage().IsQuitting(); }));
+    EXPECT_TRUE(ejected);
+    EXPECT_EQ(ServiceLocator::Instance(), nullptr);
+}
+
+TEST_F(SceneLifecycle, ClosingTheWindowInTheMenuQuitsAtOnce) {
+    engine.GetStage().LoadSceneNow("menu");
+    engine.GetStage().RequestQuit();
+    EXPECT_TRUE(engine.GetStage().IsQuitting());
+}
+
+TEST_F(SceneLifecycle, AClientThatLosesItsHostWhileLoadingGoesBackToTheMenu) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    auto& network = NetworkServiceLocator::I();
+    network.InitTransport(std::make_unique<NetworkTransport>(true));
+    network.GameInProgress = true;
+    const std::string own = network.OwnPlayerId();
+    network.GetPlayerManager().AddPlayer({"someone-else", nullptr, nullptr, true});
+    network.GetPlayerManager().AddPlayer({own, nullptr, nullptr, true});
+    network.GetPlayerManager().RemovePlayer("someone-else");
+    EXPECT_TRUE(network.GameInProgress);
+    network.GetPlayerManager().RemovePlayer(own);
+    EXPECT_FALSE(network.GameInProgress);
+    ASSERT_TRUE(
+        FramesUntil([&] { return engine.GetStage().SceneName() == "menu" && ServiceLocator::Instance(); }));
+    EXPECT_EQ(network.Transport(), nullptr);
+}
+
+TEST_F(SceneLifecycle, BothScenesChangeBackAndForthFiftyTimes) {
+    engine.GetStage().LoadSceneNow("menu");
+    for (int i = 0; i < 50; ++i) {
+        EnterWorld();
+        Frames(3);
+        LeaveWorld();
+    }
+    EXPECT_EQ(engine.GetStage().SceneName(), "menu");
+    // Only the kept worker-service object and the menu's entry remain.
+    EXPECT_LE(engine.GetStage().ObjectCount(), 3u);
+}
+
+TEST(TickCorrection, FollowsTheHostUnlessDayMeetsNight) {
+    struct Case {
+        std::int64_t own, host, expected;
+    };
+    constexpr Case kCases[] = {
+        {5000, 5300, 5300},     // both day, 300 apart
+        {5000, 6000, 6000},     // 1000 apart: always
+        {11770, 12230, 11770},  // day against night: kept
+        {11770, 11990, 11990},  // day against dusk
+        {5000, 5100, 5000},     // under 200: kept
+        {5000, 0, 5000},        // nothing from the host yet
+    };
+    for (const auto& c : kCases) EXPECT_EQ(StageEvents::CorrectTick(c.own, c.host), c.expected) << c.own;
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,221 @@
+#include "net/lan/JavaClient.h"
+#include "net/lan/JavaServer.h"
+#include "net/lan/WorldServicePackets.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "persistence/PathHelper.h"
+#include "persistence/world/GameData.h"
+#include "persistence/world/WorldSerializer.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace vm {
+namespace {
+
+int FreePort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+std::vector<std::uint8_t> Frame(std::string_view world, std::string_view file, std::string_view body,
+                                std::int32_t worldLength = -2) {
+    std::vector<std::uint8_t> frame(16);
+    auto put = [&](std::size_t at, std::int32_t value) {
+        for (int i = 0; i < 4; ++i)
+            frame[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+    };
+    const std::string action = "ShareWorld";
+    put(4, static_cast<std::int32_t>(action.size()));
+    put(8, worldLength == -2 ? static_cast<std::int32_t>(world.size()) : worldLength);
+    put(12, static_cast<std::int32_t>(file.size()));
+    for (std::string_view part : {std::string_view(action), world, file, body})
+        frame.insert(frame.end(), part.begin(), part.end());
+    put(0, static_cast<std::int32_t>(frame.size()));
+    return frame;
+}
+
+/// A local-network host's registry on free loopback ports with its world service, a save folder of its
+/// own, and one client of the service connected to it.
+class WorldService : public ::testing::Test {
+  protected:
+    WorldService() {
+        PathHelper::SetSavePath(_saves.Path());
+        NetRootSettings settings;
+        settings.IsServer = true;
+        settings.IsOrlo = false;
+        settings.Ip = "0.0.0.0";
+        settings.ServicePort = _port;
+        network.SetNetRoot(settings);
+        _client.Init("127.0.0.1", _port, "4242");
+    }
+    ~WorldService() override {
+        _client.Disconnect({});
+        NetworkServiceLocator::ResetForTest();
+        PathHelper::SetSavePath({});
+    }
+    /// Polls both sides until the condition holds, a bounded number of rounds.
+    bool Pump(const std::function<bool()>& condition) {
+        for (int round = 0; round < 20000; ++round) {
+            network.PollServices();
+            _client.Poll();
+            if (condition()) return true;
+            usleep(200);
+        }
+        return false;
+    }
+    bool Connect() {
+        _client.Connect({});
+        return Pump([&] { return !network.JavaServer()->Connections().empty(); });
+    }
+    void StoreWorld(const std::string& name, bool multiplayer) {
+        GameData data;
+        data.WorldData.WorldName = name;
+        data.WorldData.IsMultiplayer = multiplayer;
+        data.WorldData.DataVersion = 3;
+        data.WorldData.BiomeMapVersion = 3;
+        std::filesystem::create_directories(_saves.Path() / name);
+        ASSERT_TRUE(WorldSerializer().Serialize(_saves.Path() / name, data, std::nullopt));
+    }
+    /// The host's answer to a list request, which also tells that every earlier request was handled.
+    std::vector<InitWorldData> ListWorlds() {
+        std::vector<InitWorldData> found;
+        bool answered = false;
+        auto hook = _client.OnWorldsFind.Subscribe([&](const std::vector<InitWorldData>& worlds) {
+            found = worlds;
+            answered = true;
+        });
+        _client.SendWorldRequest();
+        EXPECT_TRUE(Pump([&] { return answered; }));
+        return found;
+    }
+
+    test::TempFolder _saves{"vellmark-world-service"};
+    int _port = FreePort();
+    // Made afresh before the reference below names it.
+    bool _fresh = (NetworkServiceLocator::ResetForTest(), true);
+    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    JavaClient _client;
+};
+
+TEST_F(WorldService, ANewClientIsToldItsConnectionIdInOneFrameAndItsHandshakeRecordsIt) {
+    ASSERT_NE(network.JavaServer(), nullptr);
+    ASSERT_TRUE(network.JavaServer()->IsRunning());
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(_port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(Pump([&] {
+        std::uint8_t buffer[256];
+        const ssize_t got = recv(s, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+        return bytes.size() >= 58;
+    }));
+    close(s);
+    ASSERT_EQ(bytes.size(), 58u);
+    const std::vector<std::uint8_t> tail = {0x00, 0xFF, 0x07, 0xFE, 0x07, 0xFD, 0x07, 0xFC, 0x07, 0xFB};
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - 10));
+    const auto packet = lan::DecodePacket(std::span(bytes).subspan(4, 44));
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(packet->Command, "SetConnectionId");
+    EXPECT_EQ(packet->UserId, "2");  // the first connection of the service
+    EXPECT_TRUE(packet->Data.empty());
+
+    ASSERT_TRUE(Connect());
+    EXPECT_TRUE(_client.IsConnected());
+    const auto clients = network.JavaServer()->Connections();
+    ASSERT_EQ(clients.size(), 1u);
+    EXPECT_EQ(clients[0].UserId, "4242");
+    EXPECT_TRUE(clients[0].IsReceiverConnected);
+}
+
+TEST_F(WorldService, TheListHoldsTheHostsMultiplayerWorldsAndNothingAnswersReadyForAWorldNotRunning) {
+    StoreWorld("Shared", true);
+    StoreWorld("Alone", false);
+    ASSERT_TRUE(Connect());
+    bool ready = false;
+    auto hook = _client.OnServerInitialize.Subscribe([&] { ready = true; });
+    WorldData missing;
+    missing.WorldName = "Nowhere";
+    _client.SendLoadWorld(missing);
+    const auto worlds = ListWorlds();
+    ASSERT_EQ(worlds.size(), 1u);
+    EXPECT_EQ(worlds[0].WorldName, "Shared");
+    EXPECT_EQ(worlds[0].WorldStatus, WorldStatus::Offline);
+    EXPECT_FALSE(ready) << "ready is answered only for the world that runs";
+}
+
+TEST_F(WorldService, AnUploadIsStoredOnlyUnderOnePlainNameWithLengthsThatFitTheFrame) {
+    StoreWorld("Shared", true);
+    ASSERT_TRUE(Connect());
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> frame;
+        std::filesystem::path stored;  // empty: nothing may be stored
+    };
+    const std::string nul("a\0b", 3);
+    const Case cases[] = {
+        {"a plain file", Frame("Upload", "level", "bytes"), "Upload/level"},
+        {"a parent folder", Frame("..", "level", "x"), {}},
+        {"a separator in the file name", Frame("Upload", "sub/level", "x"), {}},
+        {"a backslash", Frame("Upload", "..\\level", "x"), {}},
+        {"a NUL", Frame(nul, "level", "x"), {}},
+        {"a control character", Frame("Up\nload", "level", "x"), {}},
+        {"a negative length", Frame("Upload", "other", "x", -5), {}},
+        {"a length past the frame", Frame("Upload", "other", "x", 0x7FFFFFF0), {}},
+    };
+    for (const Case& c : cases) _client.SendBinaryData(c.frame);
+    ListWorlds();  // every upload before it has been handled
+    std::ifstream in(_saves.Path() / "Upload" / "level", std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(stored, "bytes");
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(_saves.Path()))
+        if (entry.is_regular_file() && entry.path().parent_path().filename() != "Shared") ++files;
+    EXPECT_EQ(files, 1u) << "only the plain upload is stored";
+}
+
+TEST(WorldServiceRequests, ANewWorldKeepsTheRequestsSeedAndNeedsItsKinds) {
+    InitWorldData request;
+    request.WorldName = "New";
+    request.DataVersion = 3;
+    request.WorldType = WorldType::Flat;
+    request.GameType = GameType::Creative;
+    request.LevelDifficulty = LevelDifficulty::Hard;
+    request.Seed = 987654321;
+    const auto world = JavaServer::NewWorldFrom(request, 17);
+    ASSERT_TRUE(world);
+    EXPECT_EQ(world->RandomSeed, 987654321);
+    EXPECT_EQ(world->WorldId, 17);
+    EXPECT_EQ(world->BiomeMapVersion, 3);
+    EXPECT_TRUE(world->IsMultiplayer);
+    EXPECT_EQ(world->WorldAccessLevel, WorldAccessLevel::BadWorld);
+    request.GameType.reset();
+    EXPECT_FALSE(JavaServer::NewWorldFrom(request, 17));
+
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "tab\there"})
+        EXPECT_FALSE(JavaServer::IsPlainName(bad)) << bad;
+    for (const char* good : {"My World", "Мир", "a.b", "...", "x$1"})
+        EXPECT_TRUE(JavaServer::IsPlainName(good)) << good;
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,84 @@
+#include "net/multiplayer/NetworkServiceLocator.h"
+
+#include "support/NamedPlayer.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+class NetworkRoles : public ::testing::Test {
+  protected:
+    ~NetworkRoles() override { NetworkServiceLocator::ResetForTest(); }
+    // Initialised first, so the reference below names the fresh locator.
+    bool _fresh = (NetworkServiceLocator::ResetForTest(), true);
+    NetworkServiceLocator& network = NetworkServiceLocator::I();
+};
+
+TEST_F(NetworkRoles, APlayersGameIsAClientThatIsMultiplayerOnlyWithAMultiplayerFacade) {
+    network.SetNetRoot(NetRootSettings::PlayerGame());
+    EXPECT_FALSE(network.IsMultiplayer());
+    EXPECT_TRUE(network.IsClient());
+    EXPECT_FALSE(network.IsServer());
+    EXPECT_FALSE(network.IsRenderOff());
+    EXPECT_THROW(network.SetNetRoot(NetRootSettings{}), std::logic_error);
+    EXPECT_FALSE(network.IsServer());  // the first root stays
+    network.InitTransport(std::make_unique<NetworkTransport>(true));
+    EXPECT_TRUE(network.IsMultiplayer());
+    network.Unload();
+    EXPECT_FALSE(network.IsMultiplayer());
+    const std::string id = network.GetNetRoot()->UserId();
+    EXPECT_EQ(id.size(), 6u);
+    EXPECT_EQ(network.GetNetRoot()->UserId(), id);
+    EXPECT_EQ(network.OwnPlayerId(), id);  // not bridged to the backend
+}
+
+TEST_F(NetworkRoles, TheDefaultRootIsAHeadlessServer) {
+    network.SetNetRoot(NetRootSettings{});
+    EXPECT_TRUE(network.IsServer());
+    EXPECT_TRUE(network.IsRenderOff());
+    EXPECT_FALSE(network.IsClient());
+}
+
+TEST_F(NetworkRoles, ASinglePlayerFacadeRunsTheLeavingCallbackOnce) {
+    NetworkTransport transport(false);
+    int calls = 0;
+    transport.SendPlayerDisconnected([&] { ++calls; });
+    transport.SendDigToBuildManager(NetDigData{});
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(NetworkRoles, TheRegistryKeepsOneRecordPerIdAndFindsTheLocalPlayer) {
+    auto& players = network.GetPlayerManager();
+    std::vector<std::string> added, removed;
+    auto a = players.OnPlayerAdded.Subscribe([&](const NetPlayer& p) { added.push_back(p.Id); });
+    auto r = players.OnPlayerRemoved.Subscribe([&](const NetPlayer& p) { removed.push_back(p.Id); });
+    auto first = test::NamedPlayer("first");
+    auto second = test::NamedPlayer("second");
+    players.AddPlayer({"key-1", nullptr, first, true});
+    players.AddPlayer({"key-1", nullptr, second, true});  // an update keeps one record in its place
+    players.AddPlayer({"key-2", nullptr, first, true});
+    EXPECT_EQ(players.GetNetPlayers().size(), 2u);
+    EXPECT_EQ(added, (std::vector<std::string>{"key-1", "key-1", "key-2"}));
+    EXPECT_EQ(players.GetPlayer("key-1"), second);
+    EXPECT_EQ(players.GetPlayer(""), second);  // single player: the first record
+    EXPECT_EQ(players.GetPlayer("nobody"), nullptr);
+    players.RemovePlayer("nobody");
+    players.RemovePlayer("key-1");
+    EXPECT_EQ(removed, (std::vector<std::string>{"key-1"}));
+    network.InitTransport(std::make_unique<NetworkTransport>(true));
+    EXPECT_EQ(players.GetPlayer(""), nullptr);  // a host has no local player
+    players.ClearPlayers();
+    EXPECT_TRUE(players.GetNetPlayers().empty());
+}
+
+TEST(PlayerWindow, HoldsTheChunksWithinHalfTheWorldSize) {
+    EXPECT_TRUE(PlayerManager::IsInWindow({0, 0}, 5, {-32, 32}));
+    EXPECT_FALSE(PlayerManager::IsInWindow({0, 0}, 5, {48, 0}));
+    EXPECT_TRUE(PlayerManager::IsInWindow({0, 0}, 4, {16, -16}));  // an even size gives a 3 x 3 window
+    EXPECT_FALSE(PlayerManager::IsInWindow({0, 0}, 4, {32, 0}));
+    EXPECT_FALSE(PlayerManager::IsInWindow({0, 0}, 5, {8, 0}));  // off the 16-block grid
+}
+
+}  // namespace
+}  // namespace vm

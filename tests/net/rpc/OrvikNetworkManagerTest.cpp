@@ -1,0 +1,71 @@
+#include "net/rpc/RpcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::rpc::test {
+namespace {
+
+TEST(OrvikNetworkManagerTest, TheHostRunsEveryQueuedActionInAFrameAndAClientOneAFrame) {
+    Side host;
+    int ran = 0;
+    host.manager->Execute([&] { ++ran; });
+    host.Frame();
+    EXPECT_EQ(ran, 0);  // nothing runs before the stack starts
+    host.manager->SetConnectionSettings("127.0.0.1", {0, 0});
+    host.manager->StartServer();
+    for (int i = 0; i < 9; ++i) host.manager->Execute([&] { ++ran; }, [&] { ran += 100; });
+    host.Frame();
+    EXPECT_EQ(ran, 1 + 9 * 101);
+
+    Side client;
+    client.manager->SetConnectionSettings("127.0.0.1",
+                                          {host.Server().CommandPort(), host.Server().ChunkPort()});
+    client.manager->StartClient("110001");
+    ASSERT_TRUE(RunUntil([&] { return client.manager->IsStarted() && client.Client().IsConnected(); },
+                         {&host, &client}));
+    int clientRan = 0;
+    for (int i = 0; i < 10; ++i) client.manager->Execute([&] { ++clientRan; });
+    client.Frame();
+    EXPECT_EQ(clientRan, 1);
+    for (int i = 0; i < 9; ++i) client.Frame();
+    EXPECT_EQ(clientRan, 10);
+}
+
+TEST(OrvikNetworkManagerTest, EachSideRefusesTheOthersOperations) {
+    Side idle;
+    bool done = false;
+    idle.manager->Disconnect([&] { done = true; });
+    EXPECT_TRUE(done);  // never started: at once
+
+    Side host;
+    host.manager->SetConnectionSettings("127.0.0.1", {0, 0});
+    host.manager->StartServer();
+    done = false;
+    host.manager->Disconnect([&] { done = true; });
+    EXPECT_FALSE(done);
+    EXPECT_THROW(host.manager->ClientSpawn(TestTicker::kTypeName, 1000000), std::logic_error);
+    EXPECT_EQ(host.manager->Spawn("VMark.Test.Unknown"), nullptr);
+    EXPECT_NE(host.manager->Spawn<TestTicker>(), nullptr);
+
+    Side client;
+    client.manager->StartClient("110002");
+    EXPECT_THROW(client.manager->Spawn<TestTicker>(), std::logic_error);
+    EXPECT_THROW(client.manager->SpawnServerNetworkBehaviour(), std::logic_error);
+}
+
+TEST(OrvikNetworkManagerTest, NetworkIdsStayInTheirRange) {
+    Side side;
+    std::int32_t low = std::numeric_limits<std::int32_t>::max(), high = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const auto id = side.manager->NewNetworkId();
+        low = std::min(low, id);
+        high = std::max(high, id);
+    }
+    EXPECT_GE(low, 1000000);
+    EXPECT_LE(high, 9999998);
+    EXPECT_LT(low, 1100000);  // the whole range is drawn from
+    EXPECT_GT(high, 9900000);
+}
+
+}  // namespace
+}  // namespace vm::rpc::test
