@@ -278,9 +278,11 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     {
         LocalPlayer& player = *game.player;
         const int previous = player.GetHotbar().SelectedSlot();
+        const ItemPtr before = player.GetHotbar().GetSelected();
         ItemPtr bow = ItemSet::GetItemClone(ItemId::Bow, 0);
-        player.GetBackpack().AddItem(bow, -1, true);
-        player.GetHotbar().SelectItem(player.GetHotbar().GetSlot(bow.get()));
+        player.GetBackpack().AddItem(bow, -1, false);
+        player.GetHotbar().SetItem(*bow, previous, true);  // in hand, whatever the hotbar held
+        ASSERT_EQ(player.ItemInHand(), bow);
         const int finger = driver.Press(game.ScreenOf(site->WorldSelectionPos()));
         driver.Step(static_cast<int>(30 * (LocalPlayer::kBlueprintDeleteHold + 0.5f)));  // 30 frames a second
         EXPECT_TRUE(player.IsAiming());
@@ -288,6 +290,7 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
         driver.Release(finger);
         driver.Step(2);
         player.GetBackpack().RemoveItem(*bow, 1, true, true);
+        if (before) player.GetHotbar().SetItem(*before, previous, true);
         player.GetHotbar().SelectItem(previous);
         ASSERT_EQ(BlueprintEntity::ActiveEntities().size(), 1u);
         site = BlueprintEntity::ActiveEntities().front();
