@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -411,6 +412,38 @@ TEST_F(ChunkNbtTest, EveryStorageSettingWritesItsOwnFilesAndOpensTheWorldsOfEver
         }
     }
     w.world.ReturnChunk(lower);
+}
+
+}  // namespace
+}  // namespace vm::test
+
+namespace vm::test {
+namespace {
+
+TEST_F(ChunkNbtTest, APeriodicPassWritesEachRegionOnceWithAllItsColumns) {
+    StorageSwitches switches(kStorages[3]);  // NBT regions
+    WorldFixture w(Ground, 1);
+    ChunkSerializer serializer(folder);
+    std::vector<EncodedColumn> columns;
+    for (Chunk* chunk : w.world.GetAllChunks()) columns.push_back(*serializer.Encode(*chunk, 3));
+    std::map<std::string, int> renames;
+    SetFileWriteFault([&](FileWriteStep step, const fs::path& path) {
+        if (step == FileWriteStep::Rename) ++renames[path.filename().string()];
+        return false;
+    });
+    const auto results = serializer.CommitAll(columns);
+    SetFileWriteFault(nullptr);
+    for (const auto& result : results) EXPECT_TRUE(result) << result.error;
+    // Nine columns around the origin lie in four regions.
+    EXPECT_EQ(renames,
+              (std::map<std::string, int>{{"r.-1.-1", 1}, {"r.-1.0", 1}, {"r.0.-1", 1}, {"r.0.0", 1}}));
+    WorldFixture other(Ground, 0);
+    ChunkSerializer reopened(folder);
+    for (Chunk* chunk : w.world.GetAllChunks()) {
+        Chunk* loaded = Load(other, reopened, chunk->WorldPos());
+        ASSERT_NE(loaded, nullptr) << chunk->WorldPos().ToString();
+        other.world.ReturnChunk(*loaded);
+    }
 }
 
 }  // namespace

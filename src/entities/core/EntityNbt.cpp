@@ -96,7 +96,7 @@ void WriteEntityTags(const EntityData& record, Compound& out) {
 }
 
 void ReadEntityTags(const Compound& in, EntityData& record) {
-    const auto kind = KindOf(Need<std::string>(in, "Id"));
+    const auto kind = CheckEntityId(Need<std::string>(in, "Id"));
     if (!kind) throw DataError(fmt::format("entity \"Id\" {} names no kind", Need<std::string>(in, "Id")));
     record.SetId(*kind);
     const auto& pos = Need<std::shared_ptr<nbt::List>>(in, "Pos");
@@ -189,7 +189,7 @@ void ReadAll(const Compound& in, EntityData& record) {
 
 }  // namespace
 
-std::optional<EntityId> KindOf(std::string_view name) {
+std::optional<EntityId> CheckEntityId(std::string_view name) {
     EntityId kind{};
     if (!ParseName(name, kind)) return std::nullopt;
     return kind;
@@ -211,7 +211,7 @@ std::optional<nbt::Tag> Serialize(const EntityData& record) {
 
 EntityData Deserialize(const nbt::Compound& compound) {
     const std::string& name = Need<std::string>(compound, "Id");
-    const auto kind = KindOf(name);
+    const auto kind = CheckEntityId(name);
     if (!kind) throw DataError(fmt::format("entity \"Id\" {} names no kind", name));
     // Neither a horse nor "no kind" has a form of its own: such a compound stands for no entity.
     if (*kind == EntityId::NotSet || *kind == EntityId::Horse) return EntityData::Empty;

@@ -27,7 +27,7 @@ std::optional<nbt::Tag> Serialize(const EntityData& record);
 EntityData Deserialize(const nbt::Compound& compound);
 
 /// The kind a compound's "Id" names, matched exactly; none for a name of no kind.
-std::optional<EntityId> KindOf(std::string_view name);
+std::optional<EntityId> CheckEntityId(std::string_view name);
 
 }  // namespace EntityNbt
 }  // namespace vm

@@ -35,20 +35,20 @@ std::vector<std::uint8_t> NetworkPacker::Serialize(std::span<const std::uint8_t>
 
 bool NetworkPacker::IsStopSequence() const {
     const std::size_t c = _buffer.size();
-    return c >= kFrameOverhead &&
+    return c >= _header + 10 &&
            std::equal(kStopSequence.begin(), kStopSequence.end(), _buffer.end() - kStopSequence.size());
 }
 
 bool NetworkPacker::CheckCrc() const {
     const std::size_t c = _buffer.size();
-    return _buffer[c - 10] == CheckByte(_buffer[4], _buffer[c - 11]);
+    return _buffer[c - 10] == CheckByte(_buffer[_header], _buffer[c - 11]);
 }
 
 bool NetworkPacker::CheckSize() const {
     std::uint32_t raw = 0;
     for (int i = 0; i < 4; ++i) raw |= static_cast<std::uint32_t>(_buffer[i]) << (8 * i);
     const auto length = static_cast<std::int64_t>(static_cast<std::int32_t>(raw));
-    return length + static_cast<std::int64_t>(kFrameOverhead) == static_cast<std::int64_t>(_buffer.size());
+    return length + static_cast<std::int64_t>(_header + 10) == static_cast<std::int64_t>(_buffer.size());
 }
 
 void NetworkPacker::Reset() {
@@ -99,6 +99,29 @@ bool NetworkPacker::Deserialize(std::span<const std::uint8_t> bytes,
         if (result.IsCompleted) messages.push_back(std::move(result.Message));
     }
     return true;
+}
+
+std::vector<std::uint8_t> NetworkPackerExt::Serialize(std::uint8_t type, std::span<const std::uint8_t> data) {
+    if (data.size() > kMaxPayloadSize) {
+        throw std::length_error("A message of " + std::to_string(data.size()) +
+                                " bytes does not fit a frame of at most " +
+                                std::to_string(NetworkPacker::kMaxFrameSize) + " bytes");
+    }
+    std::vector<std::uint8_t> frame = NetworkPacker::Serialize(data);
+    frame.insert(frame.begin() + 4, type);
+    return frame;
+}
+
+bool NetworkPackerExt::Deserialize(std::span<const std::uint8_t> bytes, std::vector<TcpMessage>& messages) {
+    std::vector<std::vector<std::uint8_t>> typed;
+    const bool intact = _packer.Deserialize(bytes, typed);
+    for (auto& message : typed) {
+        // The reader hands back everything after the length: the type byte, then the payload.
+        TcpMessage& added = messages.emplace_back();
+        added.MessageType = message.front();
+        added.RawMessage.assign(message.begin() + 1, message.end());
+    }
+    return intact;
 }
 
 }  // namespace vm

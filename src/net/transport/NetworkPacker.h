@@ -26,6 +26,8 @@ class NetworkPacker {
     static constexpr std::array<std::uint8_t, 9> kStopSequence = {0xFF, 0x07, 0xFE, 0x07, 0xFD,
                                                                   0x07, 0xFC, 0x07, 0xFB};
 
+    NetworkPacker() = default;
+
     static std::uint8_t CheckByte(std::uint8_t first, std::uint8_t last) {
         return static_cast<std::uint8_t>(((first + 175u) * last) % 255u);
     }
@@ -57,12 +59,44 @@ class NetworkPacker {
     std::size_t BufferCapacity() const { return _buffer.capacity(); }
 
   private:
+    friend class NetworkPackerExt;
+    /// A reader of frames whose header is `header` bytes long (the length and what follows it).
+    explicit NetworkPacker(std::size_t header) : _header(header) {}
+
     bool IsStopSequence() const;
     bool CheckCrc() const;
     bool CheckSize() const;
     void Reset();
 
+    std::size_t _header = 4;
     std::vector<std::uint8_t> _buffer;
+};
+
+/// One message of the typed frame: its type byte (0 binary, else the action of a text message) and
+/// its payload.
+struct TcpMessage {
+    std::uint8_t MessageType = 0;
+    std::vector<std::uint8_t> RawMessage;
+
+    bool operator==(const TcpMessage&) const = default;
+};
+
+/// The typed TCP frame of the extended providers: the frame of `NetworkPacker` with a type byte
+/// between the length and the payload, which the check byte leaves out. Same limits and threads.
+class NetworkPackerExt {
+  public:
+    static constexpr std::size_t kFrameOverhead = NetworkPacker::kFrameOverhead + 1;
+    static constexpr std::size_t kMaxPayloadSize = NetworkPacker::kMaxFrameSize - kFrameOverhead;
+
+    /// Throws as `NetworkPacker::Serialize` does.
+    static std::vector<std::uint8_t> Serialize(std::uint8_t type, std::span<const std::uint8_t> data);
+    /// As `NetworkPacker::Deserialize`, yielding typed messages.
+    bool Deserialize(std::span<const std::uint8_t> bytes, std::vector<TcpMessage>& messages);
+
+    std::size_t BufferedCount() const { return _packer.BufferedCount(); }
+
+  private:
+    NetworkPacker _packer{5};
 };
 
 }  // namespace vm

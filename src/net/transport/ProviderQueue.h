@@ -59,6 +59,7 @@ struct ServerEvent {
     Kind kind;
     ConnectionId id = 0;
     std::vector<std::uint8_t> data;
+    std::uint8_t type = 0;  // of a typed TCP frame
 
     void RaiseOn(ISocketServer& server) const {
         switch (kind) {
@@ -82,6 +83,7 @@ struct ClientEvent {
     ConnectionId id = 0;
     ClientDisconnectReason reason = ClientDisconnectReason::ConnectionEnded;
     std::vector<std::uint8_t> data;
+    std::uint8_t type = 0;  // of a typed TCP frame
 
     void RaiseOn(ISocketClient& client) const {
         switch (kind) {

@@ -7,6 +7,8 @@
 
 namespace vm {
 
+struct TcpClientCore;
+
 /// The TCP client provider: frames of `NetworkPacker` to and from one server. A connect that the
 /// server refuses ends as `ConnectFailed`, one it leaves unanswered as `ConnectTimeout` after the
 /// connect limit. Local connection numbers count 2, 3, ... over the client's life. Every attempt
@@ -31,8 +33,7 @@ class TcpClient final : public ISocketClient {
     void Poll() override;
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> _impl;
+    std::unique_ptr<TcpClientCore> _core;
 };
 
 }  // namespace vm

@@ -8,6 +8,8 @@
 
 namespace vm {
 
+struct TcpServerCore;
+
 /// The TCP server provider: every message travels as one frame of `NetworkPacker`. Connections are
 /// numbered 2, 3, 4, ... for the life of the server. The delivery kind of a send is ignored: TCP
 /// delivers whole, once and in order. One background thread runs the sockets and only queues what
@@ -38,8 +40,7 @@ class TcpServer final : public ISocketServer {
     static std::string GetLocalIpAddress();
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> _impl;
+    std::unique_ptr<TcpServerCore> _core;
 };
 
 }  // namespace vm

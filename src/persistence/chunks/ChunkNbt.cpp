@@ -173,24 +173,27 @@ void Skip(const char* what, std::size_t index, const Vector2i& origin, const cha
     ++skipped;
 }
 
-/// An entry whose "Id" names an item is a dropped item, one naming a creature kind a creature; any
-/// other is skipped.
+/// One entry of "Entities": one whose "Id" names an item is a dropped item, one naming a creature kind
+/// a creature; any other is skipped. Throws DataError for an entry that cannot be read.
+void DeserializeEntity(ColumnEntities& out, const Tag& entry) {
+    const Compound* e = entry.AsCompound();
+    if (e == nullptr) throw DataError("entity entry is not a compound");
+    const std::string& name = Need<std::string>(*e, "Id", "entity");
+    if (ItemId item{}; ParseName(name, item)) {
+        out.items.push_back(ItemEntitySerializer::Deserialize(entry));
+        return;
+    }
+    if (!EntityNbt::CheckEntityId(name)) return;
+    const EntityData record = EntityNbt::Deserialize(*e);
+    if (record.IsEmpty()) return;  // a kind without a record of its own (a horse)
+    if (auto blob = EntityRecordCodec::Save(record)) out.creatures.push_back(std::move(*blob));
+}
+
 ColumnEntities ReadEntities(const nbt::List& list, const Vector2i& origin, std::size_t& skipped) {
     ColumnEntities out;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
-        const Tag& entry = list.items[i];
         try {
-            const Compound* e = entry.AsCompound();
-            if (e == nullptr) throw DataError("entity entry is not a compound");
-            const std::string& name = Need<std::string>(*e, "Id", "entity");
-            if (ItemId item{}; ParseName(name, item)) {
-                out.items.push_back(ItemEntitySerializer::Deserialize(entry));
-                continue;
-            }
-            if (!EntityNbt::KindOf(name)) continue;
-            const EntityData record = EntityNbt::Deserialize(*e);
-            if (record.IsEmpty()) continue;
-            if (auto blob = EntityRecordCodec::Save(record)) out.creatures.push_back(std::move(*blob));
+            DeserializeEntity(out, list.items[i]);
         } catch (const DataError& error) {
             Skip("entity", i, origin, error.what(), skipped);
         }
@@ -198,13 +201,20 @@ ColumnEntities ReadEntities(const nbt::List& list, const Vector2i& origin, std::
     return out;
 }
 
+/// One entry of "TileEntities": the record its tile entity is registered from once the cells are in
+/// place (none for a kind that registers nothing from NBT). Throws DataError for an entry that cannot
+/// be read.
+void RegisterInteractableItems(TileRecords& out, const Tag& entry) {
+    const Compound* t = entry.AsCompound();
+    if (t == nullptr) throw DataError("tile-entity entry is not a compound");
+    if (auto record = TileEntityNbt::ToRecord(*t)) out.push_back(std::move(*record));
+}
+
 TileRecords ReadTiles(const nbt::List& list, const Vector2i& origin, std::size_t& skipped) {
     TileRecords out;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         try {
-            const Compound* t = list.items[i].AsCompound();
-            if (t == nullptr) throw DataError("tile-entity entry is not a compound");
-            if (auto record = TileEntityNbt::ToRecord(*t)) out.push_back(std::move(*record));
+            RegisterInteractableItems(out, list.items[i]);
         } catch (const DataError& error) {
             Skip("tile entity", i, origin, error.what(), skipped);
         }
@@ -214,7 +224,7 @@ TileRecords ReadTiles(const nbt::List& list, const Vector2i& origin, std::size_t
 
 /// Columns of older versions kept no records of doors and beds: every such cell is offered to its
 /// registry, which keeps one entity for each door or bed.
-void AddOldDoorsAndBeds(const std::vector<std::uint64_t>& cells, const Vector2i& origin, TileRecords& out) {
+void CheckForOldVersion(const std::vector<std::uint64_t>& cells, const Vector2i& origin, TileRecords& out) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const auto id = static_cast<ItemId>(CellByte(cells[i], 0));
         if (id != ItemId::Wooden_door && id != ItemId::Iron_Door && id != ItemId::Bed) continue;
@@ -401,7 +411,7 @@ TileRecords Read(const nbt::Compound& c, std::int32_t dataVersion, Chunk& chunk,
         throw DataError(fmt::format("Lower chunklet is empty, so chunk with pos {} is broken",
                                     chunk.WorldPos().ToString()));
     if (dataVersion == 1) SettleThinIceOfOldVersions(cells);
-    if (dataVersion != kCurrentVersion) AddOldDoorsAndBeds(cells, origin, tiles);
+    if (dataVersion != kCurrentVersion) CheckForOldVersion(cells, origin, tiles);
 
     std::lock_guard lock(chunk.ObjectLock());
     for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i) {

@@ -497,10 +497,24 @@ std::vector<FileWriteResult> ChunkSerializer::CommitAll(const std::vector<Encode
             }
         }
         std::lock_guard disk(_diskLock);
+        // A region takes all its columns of the pass in one write: it is rewritten whole each time.
+        std::map<std::pair<int, int>, std::vector<std::size_t>> regions;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (superseded[i] || !columns[i].inRegion) continue;
+            const Vector2i key = Region(columns[i].pos);
+            regions[{key.x, key.z}].push_back(i);
+        }
+        for (const auto& [key, members] : regions) {
+            std::vector<std::pair<std::string, nbt::Tag>> compounds;
+            for (const std::size_t i : members)
+                compounds.emplace_back(ChunkName(columns[i].pos), *columns[i].nbt);
+            const FileWriteResult written =
+                WriteRegionColumns(columns[members.front()].pos, std::move(compounds));
+            for (const std::size_t i : members) results[i] = written;
+        }
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const EncodedColumn& column = columns[i];
             if (superseded[i]) continue;
-            if (column.inRegion) results[i] = WriteRegionColumn(column.pos, *column.nbt);
             if (results[i]) {
                 Written(column);
             } else {
@@ -688,6 +702,13 @@ std::shared_ptr<nbt::File> ChunkSerializer::LoadRegion(const Chunk2i& pos) {
 }
 
 FileWriteResult ChunkSerializer::WriteRegionColumn(const Chunk2i& pos, nbt::Tag column) {
+    std::vector<std::pair<std::string, nbt::Tag>> compounds;
+    compounds.emplace_back(ChunkName(pos), std::move(column));
+    return WriteRegionColumns(pos, std::move(compounds));
+}
+
+FileWriteResult ChunkSerializer::WriteRegionColumns(const Chunk2i& pos,
+                                                    std::vector<std::pair<std::string, nbt::Tag>> columns) {
     std::shared_ptr<nbt::File> region = LoadRegion(pos);
     // The cached copy changes only once the file holding the change is in place.
     nbt::File updated;
@@ -699,7 +720,7 @@ FileWriteResult ChunkSerializer::WriteRegionColumn(const Chunk2i& pos, nbt::Tag 
         updated.rootName = "Root";
         updated.root.AsCompound()->Set("DataVersion", nbt::Tag{_dataVersion});
     }
-    updated.root.AsCompound()->Set(ChunkName(pos), std::move(column));
+    for (auto& [name, column] : columns) updated.root.AsCompound()->Set(name, std::move(column));
     return WriteRegion(pos, std::move(updated));
 }
 

@@ -156,6 +156,9 @@ class ChunkSerializer {
     /// damaged region file is set aside. Under the disk lock.
     std::shared_ptr<nbt::File> LoadRegion(const Chunk2i& pos);
     FileWriteResult WriteRegionColumn(const Chunk2i& pos, nbt::Tag column);
+    /// Puts the compounds (by column name) of columns of one region into it with one write.
+    FileWriteResult WriteRegionColumns(const Chunk2i& pos,
+                                       std::vector<std::pair<std::string, nbt::Tag>> columns);
     /// Whether a snapshot is older than the one of its column already on disk. Under the disk lock.
     bool IsSuperseded(const EncodedColumn& column) const;
     /// Notes a snapshot as written and retires the column's other form. Under the disk lock.

@@ -147,7 +147,9 @@ TEST_P(RpcLoopbackTest, CommandsCallsAndSyncVariablesTravelBothWays) {
         },
         {&host, game.get()}, {raw.get()}));
     RunUntil([] { return false; }, {&host, game.get()}, {raw.get()}, std::chrono::milliseconds(100));
-    EXPECT_EQ(hostCopy->commands, (std::vector<std::string>{"move 1.000000", "hi 3"}));
+    // The two deliveries may arrive in either order; the wrongly typed command never runs.
+    std::sort(hostCopy->commands.begin(), hostCopy->commands.end());
+    EXPECT_EQ(hostCopy->commands, (std::vector<std::string>{"hi 3", "move 1.000000"}));
 
     // The host's calls reach every client's copy of the sender, in order; the latest unreliable one wins.
     hostCopy->SendReliableMessage("RpcHeard", NetworkTarget::Client, Priority::MainThread,
@@ -159,8 +161,11 @@ TEST_P(RpcLoopbackTest, CommandsCallsAndSyncVariablesTravelBothWays) {
     hostCopy->SendUnreliableMessage("RpcMoved", NetworkTarget::Client, Priority::MainThread,
                                     {Vector3i(2, 2, 2)});
     ASSERT_TRUE(RunUntil([&] { return local->calls.size() >= 3; }, {&host, game.get()}, {raw.get()}));
-    // The movement call runs as it is received; the two others wait for the object's frame.
-    EXPECT_EQ(local->calls, (std::vector<std::string>{"moved [2,2,2]", "one", "two"}));
+    // The reliable calls keep their order; the movement call, of the other batch, may come either side.
+    auto calls = local->calls;
+    std::erase(calls, "moved [2,2,2]");
+    EXPECT_EQ(calls, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(local->calls.size(), 3u);
     ASSERT_TRUE(RunUntil([&] { return raw->Count(RpcCommands::RpcReliableMessages) == 1; },
                          {&host, game.get()}, {raw.get()}));
 

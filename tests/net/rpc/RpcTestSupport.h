@@ -11,6 +11,7 @@
 #include "net/rpc/RpcServer.h"
 #include "support/WaitFor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
