@@ -1276,19 +1276,16 @@ struct TcpClient2Core {
         Bytes frame = PlainFrame(data);
         {
             std::lock_guard lock(mutex);
-            if (connected && session) {
-                asio::post(io, [this, s = session, frame = std::move(frame)]() mutable {
+            if (connected || id) {
+                // Always through the io thread, so sends keep their order across a drop it sees first.
+                asio::post(io, [this, frame = std::move(frame)]() mutable {
                     std::lock_guard lock(mutex);
-                    if (s == session && connected && s->socket.is_open()) {
-                        Enqueue(s, std::move(frame));
+                    if (connected && session && session->socket.is_open()) {
+                        Enqueue(session, std::move(frame));
                     } else if (id) {
                         waiting.push_back(std::move(frame));
                     }
                 });
-                return;
-            }
-            if (id) {
-                waiting.push_back(std::move(frame));
                 return;
             }
         }
