@@ -53,4 +53,16 @@ bool Block::IsBreakingInstantly(ToolType toolType, WeaponType weaponType, ItemMa
     return DiggingTime(toolType, weaponType, itemMaterial) > 30.0f * Hardness();
 }
 
+bool Block::OnPowered(const Vector3i&, bool, std::uint8_t) const {
+    return false;
+}
+
+bool Block::OnPulse(const Vector3i&, bool) const {
+    return false;
+}
+
+bool Block::OnActivate(const Vector3i&, bool) const {
+    return false;
+}
+
 }  // namespace vm

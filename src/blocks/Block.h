@@ -178,6 +178,12 @@ class Block {
     virtual bool IsBreakingInstantly(ToolType toolType, WeaponType weaponType,
                                      ItemMaterial itemMaterial) const;
 
+    /// Redstone hooks: power, a pulse or an activation reached the block at `worldPos`. No kind reacts yet;
+    /// each answers whether it did.
+    virtual bool OnPowered(const Vector3i& worldPos, bool isOn, std::uint8_t power) const;
+    virtual bool OnPulse(const Vector3i& worldPos, bool isOn) const;
+    virtual bool OnActivate(const Vector3i& worldPos, bool isOn) const;
+
     /// Seconds to dig the block with the hand item described by the three values. `digBonus` is the
     /// digger's enchantment dig multiplier (0 without a player); it counts only with a right tool that drops.
     float DiggingTime(ToolType toolType, WeaponType weaponType, ItemMaterial itemMaterial,

@@ -42,13 +42,19 @@ class FaceTests {
     bool IsTransparentNeighbour(BlockData cur, BlockData chk) const {
         return (chk.IsBlueprint() || Transparent(chk)) && !(cur.IsBlueprint() || Transparent(cur));
     }
-    static float FallingHeight(BlockData cell, BlockData above, bool water) {
-        const ItemId id = water ? ItemId::Flowing_Water : ItemId::Flowing_Lava;
-        return cell.GetInnerItemId() == id && above.GetInnerItemId() == id ? 1.0f : -1.0f;
+    // A liquid cell under the same liquid is full; -1 otherwise.
+    static float GetFallingWaterHeight(BlockData cell, BlockData above) {
+        return IsWater(cell) && IsWater(above) ? 1.0f : -1.0f;
+    }
+    static float GetFallingLavaHeight(BlockData cell, BlockData above) {
+        return IsLava(cell) && IsLava(above) ? 1.0f : -1.0f;
     }
     static float SurfaceHeight(BlockData cell, BlockData above, bool water) {
-        const float h = FallingHeight(cell, above, water);
+        const float h = water ? GetFallingWaterHeight(cell, above) : GetFallingLavaHeight(cell, above);
         return h < 0 ? cell.Height() : h;
+    }
+    static bool IsLiquidSuit(bool isWater, bool isLava, BlockData check) {
+        return (isWater && IsWater(check)) || (isLava && IsLava(check));
     }
     // (x, y, z) is the tested neighbour's position in the window.
     bool CheckTransparentHeight(BlockData cur, BlockData chk, BlockData aboveCur, int x, int y, int z) const {
@@ -61,15 +67,21 @@ class FaceTests {
         return Transparent(cur) && Transparent(chk) && (_t.Of(cur).IsCollider != _t.Of(chk).IsCollider) &&
                !IsLiquid(cur) && IsLiquid(chk);
     }
-    bool Side(BlockData cur, BlockData chk, BlockData aboveCur, bool checkHeight, int x, int y, int z) const {
+    bool IsRenderTransparentBlockSide(BlockData cur, BlockData chk, BlockData aboveCur, bool checkHeight,
+                                      int x, int y, int z) const {
         if (IsBothNeighboursTransparent(cur, chk) || IsTransparentNeighbour(cur, chk)) return true;
         if (checkHeight && Transparent(cur) && Transparent(chk) &&
             CheckTransparentHeight(cur, chk, aboveCur, x, y, z))
             return true;
         return IsLiquidNeighbour(cur, chk);
     }
-    bool Up(BlockData cur, BlockData chk, BlockData aboveCur, int x, int y, int z) const {
-        if (Side(cur, chk, aboveCur, false, x, y, z)) return true;
+    bool IsRenderTransparentBlockDown(BlockData cur, BlockData chk, BlockData aboveCur, int x, int y,
+                                      int z) const {
+        return IsRenderTransparentBlockSide(cur, chk, aboveCur, false, x, y, z);
+    }
+    bool IsRenderTransparentBlockUp(BlockData cur, BlockData chk, BlockData aboveCur, int x, int y,
+                                    int z) const {
+        if (IsRenderTransparentBlockSide(cur, chk, aboveCur, false, x, y, z)) return true;
         // A liquid's top shows under every other block.
         return IsLiquid(cur) && chk.GetInnerItemId() != ItemId::Air &&
                chk.GetInnerItemId() != cur.GetInnerItemId();
@@ -94,7 +106,7 @@ class FaceTests {
 LiquidNeighbors FillLiquidNeighbours(const FaceTests& tests, const N& a, int x, int y, int z, BlockData cell,
                                      float h, BlockData below) {
     const bool water = IsWater(cell);
-    const auto same = [&](BlockData n) { return water ? IsWater(n) : IsLava(n); };
+    const auto same = [&](BlockData n) { return FaceTests::IsLiquidSuit(water, !water, n); };
     const auto up = [&](BlockData n) { return same(n) ? n.Height() : h; };
     const auto down = [&](BlockData n) { return same(n) ? n.Height() : 0.0f; };
     const BlockData f = a.Cell(x, y, z + 1), b = a.Cell(x, y, z - 1), r = a.Cell(x + 1, y, z),
@@ -197,18 +209,22 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
                 const BlockData up = xray.CheckXRay(above), down = xray.CheckXRay(below);
                 const BlockData north = xray.CheckXRay(forward), south = xray.CheckXRay(back);
                 const BlockData east = xray.CheckXRay(right), west = xray.CheckXRay(left);
-                const bool drawUp = tests.Up(cell, up, above, x, y + 1, z) ||
+                const bool drawUp = tests.IsRenderTransparentBlockUp(cell, up, above, x, y + 1, z) ||
                                     tests.IsNonSolidNeighbour(cell, up, Direction::Down, h);
-                const bool drawDown = tests.Side(cell, down, above, false, x, y - 1, z) ||
+                const bool drawDown = tests.IsRenderTransparentBlockDown(cell, down, above, x, y - 1, z) ||
                                       tests.IsNonSolidNeighbour(cell, down, Direction::Up, 1);
-                const bool drawNorth = tests.Side(cell, north, above, true, x, y, z + 1) ||
-                                       tests.IsNonSolidNeighbour(cell, north, Direction::South, 1);
-                const bool drawSouth = tests.Side(cell, south, above, true, x, y, z - 1) ||
-                                       tests.IsNonSolidNeighbour(cell, south, Direction::North, 1);
-                const bool drawEast = tests.Side(cell, east, above, true, x + 1, y, z) ||
-                                      tests.IsNonSolidNeighbour(cell, east, Direction::West, 1);
-                const bool drawWest = tests.Side(cell, west, above, true, x - 1, y, z) ||
-                                      tests.IsNonSolidNeighbour(cell, west, Direction::East, 1);
+                const bool drawNorth =
+                    tests.IsRenderTransparentBlockSide(cell, north, above, true, x, y, z + 1) ||
+                    tests.IsNonSolidNeighbour(cell, north, Direction::South, 1);
+                const bool drawSouth =
+                    tests.IsRenderTransparentBlockSide(cell, south, above, true, x, y, z - 1) ||
+                    tests.IsNonSolidNeighbour(cell, south, Direction::North, 1);
+                const bool drawEast =
+                    tests.IsRenderTransparentBlockSide(cell, east, above, true, x + 1, y, z) ||
+                    tests.IsNonSolidNeighbour(cell, east, Direction::West, 1);
+                const bool drawWest =
+                    tests.IsRenderTransparentBlockSide(cell, west, above, true, x - 1, y, z) ||
+                    tests.IsNonSolidNeighbour(cell, west, Direction::East, 1);
                 if (!(drawUp || drawDown || drawNorth || drawSouth || drawEast || drawWest)) continue;
 
                 if (liquid) {

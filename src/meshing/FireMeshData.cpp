@@ -72,6 +72,27 @@ void FirePlanes(MeshData& m, Direction d, int x, int y, int z, BlockData cell, s
 
 }  // namespace
 
+void FireMeshData::FaceDataNorthFire(MeshData& m, int x, int y, int z, BlockData cell, std::uint8_t light,
+                                     bool invNorm) {
+    FirePlanes(m, Direction::North, x, y, z, cell, light, invNorm);
+}
+void FireMeshData::FaceDataSouthFire(MeshData& m, int x, int y, int z, BlockData cell, std::uint8_t light,
+                                     bool invNorm) {
+    FirePlanes(m, Direction::South, x, y, z, cell, light, invNorm);
+}
+void FireMeshData::FaceDataEastFire(MeshData& m, int x, int y, int z, BlockData cell, std::uint8_t light,
+                                    bool invNorm) {
+    FirePlanes(m, Direction::East, x, y, z, cell, light, invNorm);
+}
+void FireMeshData::FaceDataWestFire(MeshData& m, int x, int y, int z, BlockData cell, std::uint8_t light,
+                                    bool invNorm) {
+    FirePlanes(m, Direction::West, x, y, z, cell, light, invNorm);
+}
+void FireMeshData::FaceDataUpFire(MeshData& m, int x, int y, int z, BlockData cell, std::uint8_t light,
+                                  bool invNorm) {
+    FirePlanes(m, Direction::Up, x, y, z, cell, light, invNorm);
+}
+
 void FireMeshData::AddFireBlockMeshData(MeshData& m, int x, int y, int z, BlockData cell, std::uint8_t light,
                                         BlockData top, BlockData bottom, BlockData forward,
                                         BlockData backward, BlockData right, BlockData left) {
@@ -83,19 +104,20 @@ void FireMeshData::AddFireBlockMeshData(MeshData& m, int x, int y, int z, BlockD
             m.FaceDataDown(x, y, z, cell, light, MeshBorders{}, UvBorders{}, inv, Direction::South,
                            Direction::None);
     }
+    using Planes = void (*)(MeshData&, int, int, int, BlockData, std::uint8_t, bool);
     const struct {
-        Direction Side;
+        Planes Side;
         BlockData Neighbour;
-    } sides[] = {{Direction::North, forward},
-                 {Direction::South, backward},
-                 {Direction::East, right},
-                 {Direction::West, left}};
+    } sides[] = {{FaceDataNorthFire, forward},
+                 {FaceDataSouthFire, backward},
+                 {FaceDataEastFire, right},
+                 {FaceDataWestFire, left}};
     for (const auto& s : sides) {
         if (!onGround && !burnable(s.Neighbour)) continue;
-        for (bool inv : {false, true}) FirePlanes(m, s.Side, x, y, z, cell, light, inv);
+        for (bool inv : {false, true}) s.Side(m, x, y, z, cell, light, inv);
     }
     if (!open(top) && !onGround && open(forward) && open(backward) && open(right) && open(left)) {
-        for (bool inv : {false, true}) FirePlanes(m, Direction::Up, x, y, z, cell, light, inv);
+        for (bool inv : {false, true}) FaceDataUpFire(m, x, y, z, cell, light, inv);
     }
 }
 

@@ -144,13 +144,13 @@ TEST(CellularNoise, FindsFourSortedDistancesAndCachesTheLastQuery) {
     auto generator = std::make_shared<CellularGenerator>();
     const double p[3] = {0.3, 1.7, -2.2};
     const auto& c = generator->Get(p, 3);
-    for (int i = 0; i < 3; ++i) EXPECT_LE(c.f[i], c.f[i + 1]);
-    EXPECT_LT(c.f[3], 99999.0);
+    for (int i = 0; i < 3; ++i) EXPECT_LE(c.F[i], c.F[i + 1]);
+    EXPECT_LT(c.F[3], 99999.0);
     EXPECT_EQ(&generator->Get(p, 3), &c);
     ImplicitCellular module(generator);
     EXPECT_DOUBLE_EQ(module.Get(0.3, 1.7, -2.2), 0.0);
     module.Coefficients = {1, 0, 0, 0};
-    EXPECT_DOUBLE_EQ(module.Get(0.3, 1.7, -2.2), c.f[0]);
+    EXPECT_DOUBLE_EQ(module.Get(0.3, 1.7, -2.2), c.F[0]);
     EXPECT_THROW(ImplicitCellular(nullptr), std::invalid_argument);
 }
 

@@ -19,6 +19,7 @@
 
 #include <cmath>
 
+#include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 namespace play {
@@ -175,15 +176,21 @@ TEST(ShotPlayTest, ASkeletonsArrowEndsOnItsTargetsOwnPosition) {
     auto& driver = w.driver;
     LocalPlayer& player = *w.player;
     ServiceLocator::Instance()->StageEvents()->SetTime(15000);
-    // A level lane of stone, open above, from the skeleton to its mark.
+    // A level trench of stone, open above, from the skeleton to its mark: two blocks deep, so that
+    // the chicken can only walk along it, and closed just past the chicken.
     const Vector3i feet = player.CurrentPosWorld();
-    for (int dz = -9; dz <= -1; ++dz) {
+    auto put = [&](const Vector3i& c, const BlockData& cell) {
+        Chunk* chunk = player.GetWorld().GetChunk(c.x, c.z);
+        ASSERT_NE(chunk, nullptr);
+        chunk->SetBlock(c.x & 15, c.y, c.z & 15, cell, true);
+    };
+    const BlockData stone(ItemId::Stone, 0);
+    for (int dz = -10; dz <= -1; ++dz) {
         for (int dy = -1; dy <= 4; ++dy) {
-            const Vector3i c(feet.x - 4, feet.y + dy, feet.z + dz);
-            Chunk* chunk = player.GetWorld().GetChunk(c.x, c.z);
-            ASSERT_NE(chunk, nullptr);
-            chunk->SetBlock(c.x & 15, c.y, c.z & 15,
-                            dy < 0 ? BlockData(ItemId::Stone, 0) : BlockDatas::AirBlock, true);
+            const bool wall = dy <= 1 && (dz == -1 || dz == -10);
+            put({feet.x - 4, feet.y + dy, feet.z + dz}, dy < 0 || wall ? stone : BlockDatas::AirBlock);
+            for (const int side : {-5, -3})
+                put({feet.x + side, feet.y + dy, feet.z + dz}, dy <= 1 ? stone : BlockDatas::AirBlock);
         }
     }
     driver.Step(5);
@@ -203,10 +210,17 @@ TEST(ShotPlayTest, ASkeletonsArrowEndsOnItsTargetsOwnPosition) {
     ASSERT_NE(skeleton, nullptr);
     ASSERT_NE(chicken, nullptr);
     ASSERT_TRUE(driver.WaitUntil([&] { return skeleton->CurHealth() > 0 && chicken->CurHealth() > 0; }));
-    const float health = chicken->CurHealth();
-    // A chicken is shorter than a block: an arrow aimed a block above it flies over.
-    skeleton->Attack(*chicken);
-    EXPECT_TRUE(driver.StepUntil([&] { return chicken->CurHealth() < health; }, 60));
+    // A chicken is shorter than a block: an arrow aimed a block above it flies over. A chicken that
+    // stepped aside while the arrow flew is shot at again; one that stood still must be hit.
+    bool hit = false;
+    for (int shot = 0; shot < 6 && !hit; ++shot) {
+        const glm::vec3 at = chicken->TrPosition();
+        const float health = chicken->CurHealth();
+        skeleton->Attack(*chicken);
+        hit = driver.StepUntil([&] { return chicken->CurHealth() < health; }, 40);
+        if (!hit && glm::distance(chicken->TrPosition(), at) < 0.3f) break;
+    }
+    EXPECT_TRUE(hit);
 }
 
 TEST(ShotPlayTest, ZombiesBurnInTheDaylightAndLiveUnderARoof) {

@@ -77,17 +77,17 @@ void CellularFunction(const double* p, int n, int32_t seed, double f[4], double 
 void CellularGenerator::SetSeed(int32_t seed) {
     if (seed == _seed) return;
     _seed = seed;
-    for (auto& c : _caches) c.valid = false;
+    for (CellularCache* c : {&cache2D, &cache3D, &cache4D, &cache6D}) c->IsValid = false;
 }
 
-const CellularGenerator::Cache& CellularGenerator::Get(const double* p, int n) {
-    Cache& c = _caches[n == 2 ? 0 : n == 3 ? 1 : n == 4 ? 2 : 3];
-    bool same = c.valid;
-    for (int a = 0; a < n && same; ++a) same = c.point[a] == p[a];
+const CellularCache& CellularGenerator::Get(const double* p, int n) {
+    CellularCache& c = n == 2 ? cache2D : n == 3 ? cache3D : n == 4 ? cache4D : cache6D;
+    bool same = c.IsValid;
+    for (int a = 0; a < n && same; ++a) same = c.Coordinate(a) == p[a];
     if (same) return c;
-    CellularFunction(p, n, _seed, c.f.data(), c.d.data());
-    for (int a = 0; a < n; ++a) c.point[a] = p[a];
-    c.valid = true;
+    CellularFunction(p, n, _seed, c.F.data(), c.D.data());
+    for (int a = 0; a < n; ++a) c.Coordinate(a) = p[a];
+    c.IsValid = true;
     return c;
 }
 
@@ -103,8 +103,8 @@ void ImplicitCellular::SetGenerator(std::shared_ptr<CellularGenerator> generator
 
 double ImplicitCellular::Evaluate(const double* p, int n) {
     const auto& c = _generator->Get(p, n);
-    return Coefficients[0] * c.f[0] + Coefficients[1] * c.f[1] + Coefficients[2] * c.f[2] +
-           Coefficients[3] * c.f[3];
+    return Coefficients[0] * c.F[0] + Coefficients[1] * c.F[1] + Coefficients[2] * c.F[2] +
+           Coefficients[3] * c.F[3];
 }
 
 }  // namespace vm::gen::noise

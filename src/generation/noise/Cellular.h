@@ -12,21 +12,41 @@ void CellularFunction(const double* p, int n, int32_t seed, double f[4], double 
 /// Inserts one candidate into the sorted four-entry lists; an equal distance goes after the kept one.
 void AddDistance(double f[4], double disp[4], double testdist, double testdisp);
 
+/// The last query of one dimension: its coordinates (the first n of X, Y, Z, W, U, V), the four
+/// smallest squared distances `F`, ascending, and the cell value `D` of each.
+struct CellularCache {
+    double X = 0, Y = 0, Z = 0, W = 0, U = 0, V = 0;
+    bool IsValid = false;
+    std::array<double, 4> F{}, D{};
+
+    double& Coordinate(int axis) {
+        switch (axis) {
+            case 0:
+                return X;
+            case 1:
+                return Y;
+            case 2:
+                return Z;
+            case 3:
+                return W;
+            case 4:
+                return U;
+            default:
+                return V;
+        }
+    }
+};
+
 /// Remembers the last query of each dimension. One thread at a time.
 class CellularGenerator {
   public:
-    struct Cache {
-        std::array<double, 6> point{};
-        bool valid = false;
-        std::array<double, 4> f{}, d{};
-    };
     int32_t Seed() const { return _seed; }
     void SetSeed(int32_t seed);
-    const Cache& Get(const double* p, int n);
+    const CellularCache& Get(const double* p, int n);
 
   private:
     int32_t _seed = 10000;
-    std::array<Cache, 4> _caches{};
+    CellularCache cache2D, cache3D, cache4D, cache6D;
 };
 
 /// Weights the four distances of a cellular query by its coefficients.
