@@ -60,17 +60,20 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     bool nativeStore = true;
     cli.add_option("--native-store", nativeStore,
                    "Keep chunks with the native store coder (on) or in the NBT chunk format (off)")
-        ->transform(CLI::CheckedTransformer(onOff))
-        ->capture_default_str();
+        ->transform(CLI::CheckedTransformer(onOff).description(""))
+        ->type_name("on|off")
+        ->default_str("on");
     std::optional<bool> gzipChunks;
     cli.add_option("--gzip-chunks", gzipChunks,
                    "Gzip the NBT chunk and region files (default: when the native store is off)")
-        ->transform(CLI::CheckedTransformer(onOff));
+        ->transform(CLI::CheckedTransformer(onOff).description(""))
+        ->type_name("on|off");
     std::optional<bool> chunkRegions;
     cli.add_option(
            "--chunk-regions", chunkRegions,
            "Group NBT chunks into region files of 4 x 4 chunks (default: when the native store is on)")
-        ->transform(CLI::CheckedTransformer(onOff));
+        ->transform(CLI::CheckedTransformer(onOff).description(""))
+        ->type_name("on|off");
     bool lanHost = false;
     auto* host =
         cli.add_flag("--lan-host", lanHost,

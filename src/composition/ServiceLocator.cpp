@@ -854,7 +854,7 @@ void ServiceLocatorInstance::UnregisterTileEntities(bool logWhenMissing) {
     if (_tileEntities) {
         _tileEntities->UnregisterTileEntities();
     } else if (logWhenMissing) {
-        engine::LogError("ServiceLocatorInstance: TileEntityManager is null!");
+        engine::LogError("ServiceLocatorInstance: ServiceLocator.Instance.TileEntityManager is null!");
     }
 }
 
@@ -899,7 +899,7 @@ void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
         if (failed > 0)
             engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
         // A failure is logged by the writer; the previous header stays whole.
-        if (_saveManager->SaveHeader(_world->GameTick()) && failed == 0)
+        if (_saveManager->SerializeWorld(_world->GameTick()) && failed == 0)
             engine::LogInfo("World saved in {}", _saveManager->WorldFolder().string());
     }
     _isExitInProgress = false;

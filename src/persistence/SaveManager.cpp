@@ -87,7 +87,7 @@ HeaderRead SaveManager::OpenWorld(const std::string& worldName, std::int64_t new
     }
     world.Time = kNewWorldTime;
     world.IsNew = true;
-    if (FileWriteResult written = SaveHeader(std::nullopt); !written)
+    if (FileWriteResult written = SerializeWorld(std::nullopt); !written)
         engine::LogError("SaveManager: the new world's header could not be written: {}", written.error);
     return read;
 }

@@ -61,7 +61,7 @@ class SaveManager {
     /// The header and player records of the world being played. Main thread.
     GameData& Game() { return _game; }
     /// Writes the header now, with the live tick when in a game.
-    FileWriteResult SaveHeader(std::optional<std::int64_t> liveTick) {
+    FileWriteResult SerializeWorld(std::optional<std::int64_t> liveTick) {
         return WriteHeader(_game, liveTick, _headerCopies.fetch_add(1) + 1);
     }
 

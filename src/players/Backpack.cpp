@@ -1,5 +1,7 @@
 #include "players/Backpack.h"
 
+#include "players/IPlayer.h"
+
 #include "core/services/ServiceLocator.h"
 #include "persistence/SaveManager.h"
 
@@ -217,6 +219,32 @@ int CanSwapCount(const Item& item, const Backpack& receiver) {
             room += stack->MaxStackCount() - stack->StackCount();
     }
     return static_cast<int>(std::min<long long>(room, item.StackCount()));
+}
+
+namespace {
+const Item* HeldItem(const IPlayer* player) {
+    return player == nullptr ? nullptr : player->ItemInHand().get();
+}
+}  // namespace
+
+ToolType GetToolType(const IPlayer* player) {
+    const Item* held = HeldItem(player);
+    return held == nullptr ? ToolType::None : held->ItemProperties().Tool().ToolType;
+}
+
+WeaponType GetWeaponType(const IPlayer* player) {
+    const Item* held = HeldItem(player);
+    return held == nullptr ? WeaponType::None : held->ItemProperties().Weapon().WeaponType;
+}
+
+ItemMaterial GetMaterialType(const IPlayer* player) {
+    const Item* held = HeldItem(player);
+    return held == nullptr ? ItemMaterial::None : held->ItemProperties().ItemMaterial();
+}
+
+int CanStackCount(const Item& item1, const Item& item2) {
+    if (item1.ItemId() != item2.ItemId() || item1.DecorId() != item2.DecorId()) return 0;
+    return std::min(item2.MaxStackCount() - item2.StackCount(), item1.StackCount());
 }
 
 }  // namespace Helper

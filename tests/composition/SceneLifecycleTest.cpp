@@ -222,12 +222,12 @@ TEST(SaveManagerBinding, AManagerWithoutAWorldWritesNothingAndTakesOneWorldOnce)
     SaveManager saves;
     EXPECT_FALSE(saves.HasWorld());
     EXPECT_TRUE(saves.WorldFolder().empty());
-    EXPECT_FALSE(saves.SaveHeader(std::nullopt)) << "no header is written without a world";
+    EXPECT_FALSE(saves.SerializeWorld(std::nullopt)) << "no header is written without a world";
     EXPECT_THROW((void)saves.OpenWorld("Loose", 1), std::logic_error);
     saves.BindWorld(folder.Path() / "Bound");
     EXPECT_TRUE(saves.HasWorld());
     EXPECT_EQ(saves.OpenWorld("Bound", 7).status, HeaderRead::Status::Missing);
-    EXPECT_TRUE(saves.SaveHeader(std::nullopt));
+    EXPECT_TRUE(saves.SerializeWorld(std::nullopt));
     EXPECT_THROW(saves.BindWorld(folder.Path() / "Other"), std::logic_error);
     EXPECT_EQ(saves.WorldFolder(), folder.Path() / "Bound");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Other"));

@@ -62,7 +62,7 @@ class SavePassFaultTest : public ::testing::Test {
         w.Write(20, 50 + round, 3, Stone());
         saves.Game().WorldData.Time = 1000 * round;
         const int failed = saves.SaveChangedChunks(w.world);
-        const bool header = static_cast<bool>(saves.SaveHeader(std::nullopt));
+        const bool header = static_cast<bool>(saves.SerializeWorld(std::nullopt));
         return failed == 0 && header;
     }
 

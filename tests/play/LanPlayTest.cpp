@@ -1,12 +1,17 @@
 #include "play/ChildGame.h"
 #include "play/PlayDriver.h"
 
+#include "core/records/WorldData.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Stage.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -17,14 +22,28 @@ std::string Program() {
     return (engine::ExecutableDirectory() / "vellmark").string();
 }
 
+/// Whether this process could take the port on loopback now.
+bool CanBind(int type, int port) {
+    const int s = socket(AF_INET, type, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool bound = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(s);
+    return bound;
+}
+
 /// The options that put a host on loopback ports of its own, so cases run side by side.
 struct HostPorts {
     int service = FreeLoopbackPort();
     int command = FreeLoopbackPort();
     int chunk = FreeLoopbackPort();
+    int spare = FreeLoopbackPort();
 
     std::vector<std::string> Arguments() const {
-        return {"-server_port", std::to_string(command) + "_" + std::to_string(chunk) + "_0",
+        return {"-server_port",
+                std::to_string(command) + "_" + std::to_string(chunk) + "_" + std::to_string(spare),
                 "--service-port", std::to_string(service)};
     }
 };
@@ -42,6 +61,11 @@ TEST(LanPlayTest, AHeadlessHostRunsWithNoDisplayAndEndsCleanlyOnTerm) {
               std::string::npos)
         << output;
     EXPECT_NE(output.find("127.0.0.1"), std::string::npos) << "the addresses a player can type are logged";
+    // The two game channels and the world service are taken; the third port is not used.
+    EXPECT_FALSE(CanBind(SOCK_DGRAM, ports.command));
+    EXPECT_FALSE(CanBind(SOCK_DGRAM, ports.chunk));
+    EXPECT_TRUE(CanBind(SOCK_DGRAM, ports.spare));
+    EXPECT_FALSE(CanBind(SOCK_STREAM, ports.service));
     host.Terminate();
     EXPECT_EQ(host.Wait(), 0) << host.Output();
     EXPECT_NE(host.Output().find("goodbye"), std::string::npos);
@@ -92,6 +116,35 @@ TEST(LanPlayTest, APlayerMakesAWorldOnTheHostFromTheMenuAndEntersItWhenTheHostRu
         EXPECT_NE(host.Output().find("\"Action\":\"CreateNewWorld\""), std::string::npos);
         driver.Step(5);
         driver.Screenshot("lan-host-entering");
+
+        // A second player finds the world running on the host and is told to enter it.
+        vm::JavaClient second;
+        second.Init("127.0.0.1", ports.service, "111111");
+        std::vector<vm::InitWorldData> listed;
+        bool ready = false;
+        auto found =
+            second.OnWorldsFind.Subscribe([&](const std::vector<vm::InitWorldData>& w) { listed = w; });
+        auto go = second.OnServerInitialize.Subscribe([&] { ready = true; });
+        second.Connect({});
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            second.Poll();
+            return second.IsConnected();
+        }));
+        second.SendWorldRequest();
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            second.Poll();
+            return !listed.empty();
+        }));
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].WorldStatus, vm::WorldStatus::Online);
+        vm::WorldData chosen;
+        chosen.WorldId = listed[0].WorldId;
+        chosen.WorldName = listed[0].WorldName;
+        second.SendLoadWorld(chosen);
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            second.Poll();
+            return ready;
+        }));
 
         // The host goes away while the world is still loading here: the game goes back to the menu.
         host.Kill();

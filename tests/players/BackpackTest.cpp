@@ -1,5 +1,8 @@
+#include "gameplay/crafting/CraftingTestSupport.h"
+#include "physics/Box.h"
 #include "players/Backpack.h"
 #include "players/Hotbar.h"
+#include "players/IPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +176,33 @@ TEST(BackpackTest, SwapRoomCountsOnlyStacksThatWouldTakeTheItem) {
     auto marked = Stack(ItemId::Dirt, 5);
     marked->SetItemName("Marked7");
     EXPECT_EQ(Helper::CanSwapCount(*marked, backpack), 5);
+
+    // One stack onto another: its room, at most the count offered; nothing onto another variant.
+    auto sixty = Stack(ItemId::Stone, 60), ten = Stack(ItemId::Stone, 10), two = Stack(ItemId::Stone, 2);
+    EXPECT_EQ(Helper::CanStackCount(*ten, *sixty), 4);
+    EXPECT_EQ(Helper::CanStackCount(*two, *sixty), 2);
+    EXPECT_EQ(Helper::CanStackCount(*ten, *Stack(ItemId::Stone, 1, 1)), 0);
+    EXPECT_EQ(Helper::CanStackCount(*ten, *Stack(ItemId::Dirt, 1)), 0);
+}
+
+TEST(BackpackTest, TheHandsToolWeaponAndMaterialAreNoneWithoutAPlayerOrAnItem) {
+    struct Holder final : IPlayer {
+        ItemPtr held;
+        glm::vec3 Position() const override { return {}; }
+        Vector3i CurrentPosWorld() const override { return {}; }
+        glm::vec3 HeadPosition() const override { return {}; }
+        Box BodyBox() const override { return {}; }
+        bool IsCanWrite() const override { return true; }
+        bool IsCreative() const override { return false; }
+        const ItemPtr& ItemInHand() const override { return held; }
+    } player;
+    EXPECT_EQ(Helper::GetToolType(nullptr), ToolType::None);
+    EXPECT_EQ(Helper::GetWeaponType(&player), WeaponType::None);
+    EXPECT_EQ(Helper::GetMaterialType(&player), ItemMaterial::None);
+    test::GameRecipes();
+    player.held = ItemSet::GetItemClone(ItemId::Iron_Pickaxe, 0);
+    EXPECT_EQ(Helper::GetToolType(&player), ToolType::Pickaxe);
+    EXPECT_EQ(Helper::GetMaterialType(&player), ItemMaterial::Iron);
 }
 
 TEST(HotbarTest, SlotsShowBackpackStacksAndForgetThemWhenTheyLeave) {

@@ -42,4 +42,8 @@ void OrvikRoot::OnFrame() {
     NetworkServiceLocator::I().PollServices();
 }
 
+void OrvikRoot::OnDestroy() {
+    NetworkServiceLocator::I().Disconnect();
+}
+
 }  // namespace vm

@@ -26,6 +26,9 @@ class OrvikRoot final : public engine::Component {
 
   protected:
     void OnFrame() override;
+    /// The root goes with the application: the world service and its client close with it, while
+    /// everything they need is still there.
+    void OnDestroy() override;
 };
 
 }  // namespace vm
