@@ -124,7 +124,7 @@ void FlyStraight(benchmark::State& state) {
             return;
         }
         game.Settle();
-        player->Movement().SetFlying(true);
+        player->Movement().OnFlyStateChangedEvent(true);
         const glm::vec3 from = player->Position() + glm::vec3(0, 20, 0);
         std::vector<double> frames, frameCpu, resident, inUse;
         const auto start = Clock::now();

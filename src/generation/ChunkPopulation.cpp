@@ -15,7 +15,7 @@ BlockData ChunkPopulationTarget::GetBlock(int x, int y, int z) const {
 }
 
 void ChunkPopulationTarget::SetBlock(int x, int y, int z, BlockData cell, bool isReverse) {
-    if (!InChunk(x, y, z)) return;
+    if (RefusesWrite(x, y, z)) return;
     _chunk.SetBlock(x, y, z, cell, false, isReverse, false);
 }
 

@@ -25,7 +25,7 @@ BlockData ColumnBuffer::GetBlock(int x, int y, int z) const {
 }
 
 void ColumnBuffer::SetBlock(int x, int y, int z, BlockData cell, bool isReverse) {
-    if (!InChunk(x, y, z)) return;
+    if (RefusesWrite(x, y, z)) return;
     _cells[Index(x, y, z)] = cell.ToWord();
     const bool collider = IsCollider(cell);
     if (!isReverse) {

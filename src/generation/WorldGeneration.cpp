@@ -1,5 +1,6 @@
 #include "generation/WorldGeneration.h"
 
+#include <chrono>
 #include <mutex>
 
 #include "engine/base/Log.h"
@@ -205,6 +206,7 @@ GeneratedMaps WorldGeneration::MapsFor(Chunk2i chunk) const {
 void WorldGeneration::Populate(Chunk& chunk) {
     if (chunk.IsCached() || chunk.IsChunkInProcessing()) return;
     chunk.SetIsChunkInProcessing(true);
+    const auto started = std::chrono::steady_clock::now();
     const Chunk2i pos = chunk.WorldPos();
     Map height{}, temperature{}, humidity{};
     for (int x = 0; x < 16; ++x)
@@ -222,6 +224,9 @@ void WorldGeneration::Populate(Chunk& chunk) {
     chunk.SetBiome(&biome);
     chunk.SetBiomeInitedCounter(15);
     chunk.SetIsBiomeInited(true);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+    engine::LogInfo("{0}: time = {1}, biome = {2}", "Generate", fmt::format("{:.2f} ms", took.count()),
+                    ToString(choice.biome));
     // A new column is kept from the next save on, so the world never depends on generating it again.
     chunk.MarkAsChanged(true);
 }

@@ -4,6 +4,7 @@
 #include "blocks/BlockData.h"
 #include "core/helpers/Conversions.h"
 #include "core/math/Vector3i.h"
+#include "engine/base/Log.h"
 #include "world/BlockHelper.h"
 
 namespace vm::BlockShapes {
@@ -60,6 +61,7 @@ Box TrapdoorPanel(const BlockData& block, const glm::vec3& p) {
         case Direction::West:
             return CentredBox(p + glm::vec3(0.375f, 0, 0), {0.25f, 1, 1});
         default:
+            engine::LogError("Unhandled trapdoor face direction - {}", ToString(block.FaceDirection()));
             return CentredBox(p + glm::vec3(0, 0.375f, 0), {1, 0.25f, 1});
     }
 }

@@ -77,7 +77,7 @@ glm::vec2 MovementController::FlowPush() const {
     }
 }
 
-void MovementController::SetFlying(bool on) {
+void MovementController::OnFlyStateChangedEvent(bool on) {
     _flyMode = on;
     if (on) {
         _isFalling = false;  // flying ends a fall without damage
@@ -92,7 +92,7 @@ void MovementController::ResetParameters() {
 void MovementController::Teleport() {
     _verticalMove = 0;
     _isFalling = false;
-    SetGrounded(false);
+    SetGroundedState(false);
 }
 
 float MovementController::Speed() const {
@@ -111,7 +111,7 @@ float MovementController::Speed() const {
 glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds) {
     glm::vec3 position = data.Position;
     if (!IsLoaded(position)) {
-        PositionChanged.Raise(position);  // no terrain yet: the body neither walks nor falls
+        PositionChangedEvent.Raise(position);  // no terrain yet: the body neither walks nor falls
         return position;
     }
     ScanSurroundings(position);
@@ -119,10 +119,10 @@ glm::vec3 MovementController::Move(const MovementUpdateData& data, float seconds
     if (_data.IsAbleToMove) {
         MovementUpdateData step = data;
         step.Position = position;
-        const glm::vec3 move = DesiredMove(step, seconds);
+        const glm::vec3 move = GetDesiredMove(step, seconds);
         if (IsLoaded(position + move)) position = ApplyMove(position, move, step);
     }
-    PositionChanged.Raise(position);
+    PositionChangedEvent.Raise(position);
     return position;
 }
 
@@ -133,10 +133,10 @@ glm::vec3 MovementController::DeathFall(const glm::vec3& position, float seconds
     const bool rests = IsColliderCell(Utils::ToV3i(glm::vec3(sunk.x, body.Min.y + 0.5f, sunk.z)));
     _lastY = position.y;
     _isFalling = false;  // a dead body takes no fall damage
-    SetGrounded(rests);
+    SetGroundedState(rests);
     // Resting: half a block above the last place in the air, which stands it on the ground it met.
     if (rests) sunk = position + glm::vec3(0, 0.5f, 0);
-    PositionChanged.Raise(sunk);
+    PositionChangedEvent.Raise(sunk);
     return sunk;
 }
 
@@ -194,7 +194,7 @@ void MovementController::ApplyGravity(float seconds) {
     }
 }
 
-glm::vec3 MovementController::DesiredMove(const MovementUpdateData& data, float seconds) {
+glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, float seconds) {
     const glm::vec3 forward = data.Rotation * glm::vec3(0, 0, 1);
     const glm::vec3 right = data.Rotation * glm::vec3(1, 0, 0);
     glm::vec3 direction = forward * data.Input.y + right * data.Input.x;
@@ -212,7 +212,7 @@ glm::vec3 MovementController::DesiredMove(const MovementUpdateData& data, float 
     ApplyGravity(seconds);
     TryClimb(d);
     if (_inWater || _inLava) {
-        SwimVertically(data, d);
+        UpdateInLiquidVerticalMovement(data, d);
         const glm::vec2 push = FlowPush();
         d.x += push.x;
         d.z += push.y;
@@ -220,7 +220,7 @@ glm::vec3 MovementController::DesiredMove(const MovementUpdateData& data, float 
         d = ThrowOut();
     } else if (_isGrounded && _jumpInput && !_isClimbing) {
         _verticalMove = _data.JumpSpeed;
-        Jumped.Raise();
+        JumpedEvent.Raise();
     }
     if (!_isFalling && _verticalMove < 0 && !_isGrounded && !_isClimbing) {
         _isFalling = true;
@@ -261,7 +261,8 @@ void MovementController::TryClimb(const glm::vec3& desired) {
     if ((onGround || _sneakMode) && _verticalMove < 0) _verticalMove = 0;
 }
 
-void MovementController::SwimVertically(const MovementUpdateData& data, const glm::vec3& desired) {
+void MovementController::UpdateInLiquidVerticalMovement(const MovementUpdateData& data,
+                                                        const glm::vec3& desired) {
     if (!_isPlayer) {
         if (_jumpInput) _verticalMove = _data.SwimUpSpeed;
         return;
@@ -301,7 +302,8 @@ glm::vec3 MovementController::ApplyMove(glm::vec3 position, glm::vec3 move, cons
         position = next;
     }
     if (highest && !_flyMode) {
-        if (const auto stepped = StepUp(start, position, move, *highest, data)) position = *stepped;
+        if (const auto stepped = CheckAndTryAutoJump(start, position, move, *highest, data))
+            position = *stepped;
     }
 
     _lastY = position.y;
@@ -327,7 +329,7 @@ glm::vec3 MovementController::ApplyMove(glm::vec3 position, glm::vec3 move, cons
             }
         }
     }
-    SetGrounded(grounded);
+    SetGroundedState(grounded);
     return position;
 }
 
@@ -364,9 +366,10 @@ std::optional<float> MovementController::SpecialSupport(const glm::vec3& positio
     return support;
 }
 
-std::optional<glm::vec3> MovementController::StepUp(const glm::vec3& from, const glm::vec3& corrected,
-                                                    const glm::vec3& move, const Box& obstacle,
-                                                    const MovementUpdateData& data) {
+std::optional<glm::vec3> MovementController::CheckAndTryAutoJump(const glm::vec3& from,
+                                                                 const glm::vec3& corrected,
+                                                                 const glm::vec3& move, const Box& obstacle,
+                                                                 const MovementUpdateData& data) {
     if (!_autoJumpEnabled || IsPlayerMoveBack(data) || _sneakMode) return std::nullopt;
     const Box body = BodyBox(from);
     const float halfHeight = (body.Max.y - body.Min.y) / 2;
@@ -465,10 +468,10 @@ bool MovementController::IsLoaded(const glm::vec3& position) const {
     return chunk != nullptr && chunk->IsBiomeInited();
 }
 
-void MovementController::SetGrounded(bool grounded) {
+void MovementController::SetGroundedState(bool grounded) {
     if (grounded != _isGrounded) {
         _isGrounded = grounded;
-        IsGroundedStateChanged.Raise(grounded);
+        IsGroundedStateChangedEvent.Raise(grounded);
     }
     if (_isFalling && grounded) {
         _isFalling = false;

@@ -65,7 +65,7 @@ struct MovementUpdateData {
 /// in the way is stepped onto in the same frame; a body may also stand on the top of a ladder, or
 /// hold on to a ladder while sneaking. A player whose feet cell fills with a block is
 /// lifted out of it, or pushed sideways out of sand and gravel. The body's owner calls `Move` once
-/// per frame and takes the position from the result and `PositionChanged`.
+/// per frame and takes the position from the result and `PositionChangedEvent`.
 /// Owned by the body; main thread only.
 class MovementController {
   public:
@@ -86,21 +86,22 @@ class MovementController {
     /// The horizontal speed of the current mode.
     float Speed() const;
 
-    void SetJumpInput(bool held) { _jumpInput = held; }
-    void SetSneaking(bool on) { _sneakMode = on; }
-    void SetFlying(bool on);
-    void SetRunning(bool on) { _isRunning = on; }
+    void OnJumpStateChangedEvent(bool held) { _jumpInput = held; }
+    void OnSneakingModeChanged(bool on) { _sneakMode = on; }
+    void OnFlyStateChangedEvent(bool on);
+    void SetRunningState(bool on) { _isRunning = on; }
     /// Scales the running speed (a mount working up to a gallop); 1 leaves it as it is.
     void SetRunSpeedUp(float factor) { _runSpeedUp = factor; }
-    void SetEating(bool on) { _isEating = on; }
-    void SetShooting(bool on) { _isShooting = on; }
-    void SetAutoJump(bool on) { _autoJumpEnabled = on; }
+    void OnEatStateChangedEvent(bool on) { _isEating = on; }
+    void OnShootStateChangedEvent(bool on) { _isShooting = on; }
+    bool IsShooting() const { return _isShooting; }
+    void SetAutoJumpAbility(bool on) { _autoJumpEnabled = on; }
     /// Clears the modes a death or respawn ends (not the jump input).
     void ResetParameters();
     /// Forgets the fall and speed, for a body put somewhere new.
     void Teleport();
     /// One frame of a dead body sinking at 5 blocks a second until it rests on ground; returns the
-    /// new position (the given one once it rests) and raises `PositionChanged` while it sinks.
+    /// new position (the given one once it rests) and raises `PositionChangedEvent` while it sinks.
     glm::vec3 DeathFall(const glm::vec3& position, float seconds);
     /// Whether a vine in this cell hangs from something a body may climb by; without a test every
     /// vine is climbable.
@@ -124,28 +125,29 @@ class MovementController {
     /// Whether the body's box at `position` overlaps no colliding block.
     bool Fits(const glm::vec3& position) const { return IsFree(BodyBox(position)); }
 
-    engine::Event<bool> IsGroundedStateChanged;
-    engine::Event<> Jumped;
+    engine::Event<bool> IsGroundedStateChangedEvent;
+    engine::Event<> JumpedEvent;
     /// A tracked fall ended on ground, with the blocks fallen.
     engine::Event<float> Landed;
-    engine::Event<glm::vec3> PositionChanged;
+    engine::Event<glm::vec3> PositionChangedEvent;
 
   private:
     void ScanSurroundings(const glm::vec3& position);
     /// A player whose feet cell filled with a full block while the head is free rises out of it.
     glm::vec3 LiftOutOfFilledFeet(glm::vec3 position) const;
     void ApplyGravity(float seconds);
-    glm::vec3 DesiredMove(const MovementUpdateData& data, float seconds);
+    glm::vec3 GetDesiredMove(const MovementUpdateData& data, float seconds);
     /// On a ladder or a climbable vine: up while the move presses toward its wall, else down.
     void TryClimb(const glm::vec3& desired);
     /// Rising in a liquid: a player swims up with jump or forward input, faster at a shore ahead.
-    void SwimVertically(const MovementUpdateData& data, const glm::vec3& desired);
+    void UpdateInLiquidVerticalMovement(const MovementUpdateData& data, const glm::vec3& desired);
     /// The push out of sand or gravel filling a player's feet cell: toward the first free side.
     glm::vec3 ThrowOut() const;
     glm::vec3 ApplyMove(glm::vec3 position, glm::vec3 move, const MovementUpdateData& data);
     /// Places the body on the low obstacle that stopped it, when the step is allowed and there is room.
-    std::optional<glm::vec3> StepUp(const glm::vec3& from, const glm::vec3& corrected, const glm::vec3& move,
-                                    const Box& obstacle, const MovementUpdateData& data);
+    std::optional<glm::vec3> CheckAndTryAutoJump(const glm::vec3& from, const glm::vec3& corrected,
+                                                 const glm::vec3& move, const Box& obstacle,
+                                                 const MovementUpdateData& data);
     /// A player standing still or moving otherwise than it looks does not step up.
     bool IsPlayerMoveBack(const MovementUpdateData& data);
     /// Ground that is no collider: the top of a ladder, a ladder held while sneaking.
@@ -160,7 +162,7 @@ class MovementController {
     bool HasGroundUnder(const glm::vec3& position) const;
     bool IsFree(const Box& box) const;
     bool IsLoaded(const glm::vec3& position) const;
-    void SetGrounded(bool grounded);
+    void SetGroundedState(bool grounded);
     void CollectColliders(const Box& region) const;
 
     float FlowingWaterSpeed() const;

@@ -6,7 +6,7 @@
 #include "engine/scene/CameraView.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
-#include "physics/BlockPicker.h"
+#include "physics/AABBHelper.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "players/TouchInputController.h"
@@ -46,7 +46,7 @@ glm::vec3 MovedTowards(const glm::vec3& from, const glm::vec3& to, float most) {
 CameraController::CameraController(LocalPlayer& player, engine::CameraView& view)
     : _player(player), _view(view) {}
 
-CamType CameraController::FromSetting(int value) {
+CamType CameraController::GetCamType(int value) {
     if (value == 0) return CamType::FPC;
     if (value == 1) return CamType::TPC;
     return CamType::SC;
@@ -60,7 +60,7 @@ const engine::Camera& CameraController::View() const {
     return _view.View();
 }
 
-void CameraController::SetFieldOfView(float degrees) {
+void CameraController::OnFieldOfViewChanged(float degrees) {
     View().SetFieldOfView(degrees);
 }
 
@@ -194,7 +194,7 @@ glm::vec3 CameraController::PullIn(const glm::vec3& head, const glm::vec3& wante
     glm::vec3 place = wanted;
     // Each shortening is at least 0.4, so this ends within a dozen rounds from the usual 5.
     for (;;) {
-        const float shorter = PullInDistance(head, offset, magnitude);
+        const float shorter = GetFixCameraPositionDist(head, offset, magnitude);
         if (shorter <= 0.01f) break;
         place = head + way * shorter;
         offset = way * shorter;
@@ -203,8 +203,8 @@ glm::vec3 CameraController::PullIn(const glm::vec3& head, const glm::vec3& wante
     return place;
 }
 
-float CameraController::PullInDistance(const glm::vec3& head, const glm::vec3& offset,
-                                       float magnitude) const {
+float CameraController::GetFixCameraPositionDist(const glm::vec3& head, const glm::vec3& offset,
+                                                 float magnitude) const {
     const glm::vec3 way = glm::normalize(offset);
     const float pulled = magnitude - 0.4f;
     const glm::vec3 centre = head + way * pulled;
@@ -223,13 +223,13 @@ float CameraController::PullInDistance(const glm::vec3& head, const glm::vec3& o
                                              {-1, 1, 1}, {1, -1, -1},  {1, -1, 1}, {-1, 1, -1}};
     glm::vec3 probes[10] = {head + offset, centre};
     for (int i = 0; i < 8; ++i) probes[2 + i] = centre + kCorners[i] * half;
-    std::optional<BlockHit> nearest;
+    std::optional<AABBRaycastResult> nearest;
     for (const glm::vec3& probe : probes) {
         const glm::vec3 ray = probe - head;
         if (glm::length(ray) < 1e-5f) continue;
         // Only what stops bodies pulls the camera in: it looks through grass, flowers and torches.
-        const auto hit = BlockPicker::Pick(_player.GetWorld(), head, glm::normalize(ray), magnitude, false,
-                                           PickFilter::Collider);
+        const auto hit =
+            AABBHelper::AABBGetFirstColliderHit(_player.GetWorld(), head, glm::normalize(ray), magnitude);
         if (hit && (!nearest || hit->Distance < nearest->Distance)) nearest = hit;
     }
     if (!nearest) return 0;

@@ -34,9 +34,9 @@ class CameraController final : public engine::Component {
     /// Switches the view; an outside view starts behind (or before) the head, tilted down.
     void SetCamType(CamType type);
     /// 0 first person, 1 third person, anything else selfie.
-    static CamType FromSetting(int value);
+    static CamType GetCamType(int value);
     void SetBobbing(bool on) { _bobbing = on; }
-    void SetFieldOfView(float degrees);
+    void OnFieldOfViewChanged(float degrees);
     void SetFarClip(float distance);
     engine::Camera& View();
     const engine::Camera& View() const;
@@ -56,7 +56,7 @@ class CameraController final : public engine::Component {
     static constexpr float kFollowTurnSpeed = 180.0f;
     /// The distance to the first block on the way from the head to `wanted`, shortened so the near
     /// plane stays clear of it; 0 when nothing is in the way. Exposed for tests.
-    float PullInDistance(const glm::vec3& head, const glm::vec3& offset, float magnitude) const;
+    float GetFixCameraPositionDist(const glm::vec3& head, const glm::vec3& offset, float magnitude) const;
 
   protected:
     void OnEndOfFrame() override;

@@ -46,7 +46,7 @@ class HandController final : public engine::Component {
     /// The arm's skin shows: not while a block or a flat item fills the hand.
     bool IsArmShown() const { return _armShown; }
     /// A blow or a dig stroke.
-    void TriggerAttack() { _attack = true; }
+    void PlayAttackAnimation() { _attack = true; }
     /// The bow is drawn (true) or let go; an arrow lies on the string only while it is drawn and
     /// only while the bow is in hand.
     void Shooting(bool shoot);

@@ -41,7 +41,7 @@
 #include "generation/WorldGeneration.h"
 #include "native/SpawnFinder.h"
 #include "persistence/SaveManager.h"
-#include "physics/BlockPicker.h"
+#include "physics/AABBHelper.h"
 #include "physics/BlockShapes.h"
 #include "physics/DamageController.h"
 #include "physics/MovementController.h"
@@ -103,7 +103,7 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
         _damage.FallEnded(fallen, _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
         if (SoundManager* sounds = Sounds()) sounds->PlayGrounded();
     }));
-    _movementHooks.push_back(_movement->Jumped.Subscribe([this] {
+    _movementHooks.push_back(_movement->JumpedEvent.Subscribe([this] {
         if (SoundManager* sounds = Sounds()) sounds->PlayJump();
     }));
     // A vine is climbed only while it hangs from a block.
@@ -157,7 +157,7 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     // The body stops as it falls: the pad, the buttons and sneaking let go.
     if (_touch) _touch->ReleaseFingers();
     _scriptedControls = PlayerControls{};
-    _movement->SetSneaking(false);
+    _movement->OnSneakingModeChanged(false);
     GetOffMount();
     if (_suffocation) _suffocation->HideBlock();
     SavePlayer();
@@ -173,7 +173,7 @@ PlayerHUD* LocalPlayer::Hud() const {
 void LocalPlayer::FinishEat() {
     if (!_isEatingInProgress) return;
     PlayerBase::FinishEat();
-    _movement->SetEating(false);
+    _movement->OnEatStateChangedEvent(false);
     const ItemPtr food = ItemInHand();
     if (!food) return;
     Stats().SetHunger(Stats().Hunger() + food->ItemProperties().Food().FoodPoints);
@@ -249,7 +249,7 @@ void LocalPlayer::OnCreate() {
         ConnectControls();
     }
     if (_settings) {
-        _movement->SetAutoJump(_settings->AutoJump());
+        _movement->SetAutoJumpAbility(_settings->AutoJump());
         _inversionY = _settings->InversionY();
         _connections.push_back(
             _settings->OnInversionYChange.Subscribe([this](bool on) { _inversionY = on; }));
@@ -302,7 +302,7 @@ void LocalPlayer::OnCreate() {
                                                                PathHelper::SavePath() / "_Blueprints");
         const int distance = _settings ? _settings->RenderDistance() : 7;
         _camera->SetFarClip(FarClip(distance));
-        _camera->SetFieldOfView(_settings ? _settings->FieldOfView() : 60.0f);
+        _camera->OnFieldOfViewChanged(_settings ? _settings->FieldOfView() : 60.0f);
         // The body seen from outside, standing at the feet, and the arm the first-person view shows.
         const auto models = engine->GetResources().Root() / "models";
         const int gender = _settings ? _settings->Gender() : 1;
@@ -316,16 +316,16 @@ void LocalPlayer::OnCreate() {
                  .CreateObject("Hand", &Object())
                  .AddComponent<HandController>(*this, engine->GetRenderScene(), view.View(), models, gender);
         if (_settings) {
-            _camera->SetCamType(CameraController::FromSetting(_settings->CamType()));
+            _camera->SetCamType(CameraController::GetCamType(_settings->CamType()));
             _camera->SetBobbing(_settings->Bobbing());
             _connections.push_back(_settings->OnCamTypeChange.Subscribe(
-                [this](int mode) { _camera->SetCamType(CameraController::FromSetting(mode)); }));
+                [this](int mode) { _camera->SetCamType(CameraController::GetCamType(mode)); }));
             _connections.push_back(
                 _settings->OnBobbingChanged.Subscribe([this](bool on) { _camera->SetBobbing(on); }));
             _connections.push_back(_settings->OnFieldOfViewChange.Subscribe(
-                [this](float degrees) { _camera->SetFieldOfView(degrees); }));
-            _connections.push_back(
-                _settings->OnAutoJumpChange.Subscribe([this](bool on) { _movement->SetAutoJump(on); }));
+                [this](float degrees) { _camera->OnFieldOfViewChanged(degrees); }));
+            _connections.push_back(_settings->OnAutoJumpChange.Subscribe(
+                [this](bool on) { _movement->SetAutoJumpAbility(on); }));
             _connections.push_back(_settings->OnRenderDistanceChange.Subscribe(
                 [this](int, int current) { _camera->SetFarClip(FarClip(current)); }));
             _connections.push_back(_settings->OnSensivityChange.Subscribe([this](float value) {
@@ -355,14 +355,14 @@ void LocalPlayer::ConnectControls() {
     // button twice lands.
     _connections.push_back(touch.JumpDoublePressed.Subscribe([this] {
         if (!IsCreative()) return;
-        if (!_movement->IsFlying()) _movement->SetFlying(true);
-        if (_movement->IsSneaking()) _movement->SetSneaking(false);
+        if (!_movement->IsFlying()) _movement->OnFlyStateChangedEvent(true);
+        if (_movement->IsSneaking()) _movement->OnSneakingModeChanged(false);
     }));
     _connections.push_back(touch.FlyToggled.Subscribe([this] {
-        if (IsCreative() && _movement->IsFlying()) _movement->SetFlying(false);
+        if (IsCreative() && _movement->IsFlying()) _movement->OnFlyStateChangedEvent(false);
     }));
     _connections.push_back(
-        touch.SneakToggled.Subscribe([this] { _movement->SetSneaking(!_movement->IsSneaking()); }));
+        touch.SneakToggled.Subscribe([this] { _movement->OnSneakingModeChanged(!_movement->IsSneaking()); }));
     engine::Input& input = GetStage().GetEngine()->GetInput();
     _connections.push_back(input.FingerDown.Subscribe([this, &input](int finger, glm::vec2 at) {
         const auto names = input.WidgetsAt(at);
@@ -437,12 +437,12 @@ void LocalPlayer::OnVertical(int direction) {
 
 void LocalPlayer::OnFly(bool flying) {
     _scripted = true;
-    if (_movement->IsFlying() != flying) _movement->SetFlying(flying);
+    if (_movement->IsFlying() != flying) _movement->OnFlyStateChangedEvent(flying);
 }
 
 void LocalPlayer::OnSneaking(bool sneaking) {
     _scripted = true;
-    if (_movement->IsSneaking() != sneaking) _movement->SetSneaking(sneaking);
+    if (_movement->IsSneaking() != sneaking) _movement->OnSneakingModeChanged(sneaking);
 }
 
 void LocalPlayer::OnHotbarSlotPressed(int finger, int slot) {
@@ -636,7 +636,7 @@ void LocalPlayer::OnStart() {
     _spawnColumn = record.SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
     // A creative player who left the world flying comes back flying.
-    if (record.IsFlying != 0 && IsCreative()) _movement->SetFlying(true);
+    if (record.IsFlying != 0 && IsCreative()) _movement->OnFlyStateChangedEvent(true);
     if (services->Generator() != nullptr) {
         _streamedColumn = Vector2i(_spawnColumn.x & ~15, _spawnColumn.z & ~15);
         _streaming = true;
@@ -803,7 +803,7 @@ void LocalPlayer::OnFrame() {
     }
     if (!_spawned && !TrySpawn()) return;
     if (_isEatingInProgress && _now - _eatStarted >= kEatSeconds) FinishEat();
-    _movement->SetEating(_isEatingInProgress);
+    _movement->OnEatStateChangedEvent(_isEatingInProgress);
 
     MovementUpdateData data;
     data.Position = _position;
@@ -824,7 +824,7 @@ void LocalPlayer::OnFrame() {
             const PlayerControls& controls = Controls();
             data.Input = controls.Move;
             data.VerticalInput = controls.Vertical;
-            _movement->SetJumpInput(controls.Jump);
+            _movement->OnJumpStateChangedEvent(controls.Jump);
         }
         _position = _movement->Move(data, time.delta);
         // The body stays within the world's height: half a block over its soles between 1 and 125.
@@ -954,8 +954,7 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
     if (ray.ThirdPerson && glm::length(push) > 1e-4f && glm::dot(Forward(), glm::normalize(push)) < -0.2f)
         return false;
     // A block that stops bodies in front of the creature takes the tap instead; grass and flowers do not.
-    if (BlockPicker::Pick(_world, ray.Origin, ray.Direction, distance, false, PickFilter::Collider))
-        return false;
+    if (AABBHelper::AABBGetFirstColliderHit(_world, ray.Origin, ray.Direction, distance)) return false;
     Swing();
     // Blows come at most once each cooldown; a tap in between only swings the arm.
     ServiceLocatorInstance* clock = ServiceLocator::Instance();
@@ -975,14 +974,14 @@ int LocalPlayer::MeleeReach() const {
 }
 
 void LocalPlayer::Swing() {
-    if (_avatar) _avatar->TriggerAttack();
-    if (_hand) _hand->TriggerAttack();
+    if (_avatar) _avatar->PlayAttackAnimation();
+    if (_hand) _hand->PlayAttackAnimation();
 }
 
 void LocalPlayer::StartEat() {
     _isEatingInProgress = true;
     _eatStarted = _now;
-    _movement->SetEating(true);
+    _movement->OnEatStateChangedEvent(true);
     if (PlayerHUD* hud = Hud()) hud->ShowEating(kEatSeconds, nullptr);
 }
 
@@ -990,19 +989,20 @@ void LocalPlayer::PointerUp() {
     // A meal needs the finger to stay: lifting any finger before the end cancels it.
     if (!_isEatingInProgress) return;
     _isEatingInProgress = false;
-    _movement->SetEating(false);
+    _movement->OnEatStateChangedEvent(false);
     if (PlayerHUD* hud = Hud()) hud->StopEating();
 }
 
 void LocalPlayer::OnHold(glm::vec2 at) {
     if (!_spawned || IsDead() || BlueprintActive()) return;
     if (_holdStarted < 0) _holdStarted = _now - TouchInputController::kHoldDelay;
-    if (TryDeleteBlueprint(at, static_cast<float>(_now - _holdStarted))) return;
+    // A held bow, snowball or egg comes before a long press on a blueprint site.
     if (CanShootFromBow()) {
         SetAiming(true);  // the arrow leaves when the finger lifts
         return;
     }
     if (TryToThrow(ItemId::Snowball) || TryToThrow(ItemId::Egg)) return;
+    if (TryDeleteBlueprint(at, static_cast<float>(_now - _holdStarted))) return;
     if (_isEatingInProgress) return;
     if (CanEat()) {
         StartEat();
@@ -1067,7 +1067,7 @@ bool LocalPlayer::TryToThrow(ItemId itemId) {
 void LocalPlayer::SetAiming(bool aiming) {
     if (_aiming == aiming) return;
     _aiming = aiming;
-    _movement->SetShooting(aiming);  // a drawn bow slows the walk
+    _movement->OnShootStateChangedEvent(aiming);  // a drawn bow slows the walk
     if (_hand) _hand->Shooting(aiming);
 }
 

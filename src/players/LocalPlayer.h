@@ -176,6 +176,7 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     bool IsFlying() const override;
     glm::vec3 Forward() const override;
     void OnBodyDeath() override;
+    void StopShooting() override { SetAiming(false); }
     void VisualizeDamage(DamageType damageType) override;
 
     void OnCreate() override;

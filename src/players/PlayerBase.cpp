@@ -297,6 +297,7 @@ void PlayerBase::OnItemSelected(const ItemPtr& item, int /*slot*/) {
 }
 
 void PlayerBase::TakeItemInHand(const ItemPtr& item) {
+    StopShooting();
     const ItemPtr previous = _itemInHand;
     OnItemInHandChange.Raise(item);
     if (_stats) _stats->ChangeDamage(previous.get(), item.get());
@@ -364,11 +365,11 @@ void PlayerBase::FinishEat() {
 int PlayerBase::PickUp(const Item& item) {
     if (!_stats || _stats->Health() == 0) return 0;
     if (item.ItemId() == ItemId::XpOrb) {
-        // An orb that mends an item is spent on it and gives no experience.
-        if (!_effects.ApplyMending(SharedRandom())) {
-            _stats->ChangeExperience(item.ExperienceCount());
-            if (SoundManager* sounds = Sounds()) sounds->PlayExperienceOrb();
-        }
+        // An orb that mends an item stays where it is: it goes on mending at each touch, and is
+        // taken for its experience once nothing is left to mend.
+        if (_effects.ApplyMending(SharedRandom())) return 0;
+        _stats->ChangeExperience(item.ExperienceCount());
+        if (SoundManager* sounds = Sounds()) sounds->PlayExperienceOrb();
         return 1;
     }
     const int taken = Helper::CanSwapCount(item, _backpack);
@@ -529,7 +530,11 @@ std::optional<PlayerData> PlayerBase::StoredRecord(const std::string& playerId) 
 void PlayerBase::SavePlayer() {
     WritePlayerData();
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (services == nullptr) {
+        engine::LogError("ServiceLocator.Instance is null!");
+        return;
+    }
+    SaveManager* saves = services->SaveManager();
     if (saves == nullptr) return;  // a joined device: its host keeps the record
     PlayerSerializer::SetPlayerData(saves->Game(), _record, KeepsStoredIds(saves->Game()), LocalPlayerId());
 }

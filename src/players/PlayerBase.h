@@ -110,7 +110,8 @@ class PlayerBase : public IPlayer {
     virtual void FinishEat();
     bool IsEating() const { return _isEatingInProgress; }
     /// Takes what fits of a dropped stack into the backpack; the units taken. An experience orb adds
-    /// its experience instead and is taken whole (1).
+    /// its experience instead and is taken whole (1), unless it mends a worn or held item: then it
+    /// is not taken (0).
     int PickUp(const Item& item);
     /// A copy of the item into the backpack as far as it fits; the rest is thrown out in front of the
     /// player.
@@ -187,6 +188,9 @@ class PlayerBase : public IPlayer {
     virtual glm::vec3 Forward() const = 0;
     /// The body's reaction to its own death (stops moving) and the reset of its states.
     virtual void OnBodyDeath() {}
+    /// The body stops shooting (a drawn bow is let down without a shot); the first step of taking
+    /// an item in hand.
+    virtual void StopShooting() {}
     /// Whether a stored body at the floor of the world is lifted for the ground search: not on the host
     /// of a multiplayer game, nor in a multiplayer world or one not played yet.
     static bool MaySpawnHigh();

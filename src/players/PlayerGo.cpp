@@ -121,7 +121,7 @@ void PlayerGo::OnCreate() {
     Tint();
 }
 
-void PlayerGo::TriggerAttack() {
+void PlayerGo::PlayAttackAnimation() {
     _attacking = true;
 }
 

@@ -63,7 +63,7 @@ class PlayerGo final : public engine::Component {
     enum class HandState { Idle, Eat, Dig, Attack, Dead };
 
     /// A blow: the arm swings once.
-    void TriggerAttack();
+    void PlayAttackAnimation();
     /// A hit was taken: in a survival world the body blinks red, unless a blink is already running.
     /// Any thread; the blink starts with the next frame.
     void BlickOnHit() { _hitPending.store(true, std::memory_order_relaxed); }

@@ -1,6 +1,7 @@
 #include "services/GameAnalyticsController.h"
 
 #include "core/services/ServiceLocator.h"
+#include "core/types/GameEnums.h"
 #include "engine/base/Log.h"
 #include "persistence/world/GameData.h"
 
@@ -52,6 +53,19 @@ void GameAnalyticsController::SendWorldDeleted(const WorldData& world) {
 
 void GameAnalyticsController::GenderChanged(bool isMale) {
     Send(fmt::format("Gender changed : {}", isMale ? "male" : "female"));
+}
+
+void GameAnalyticsController::SendItemIsCrafted(ItemId itemId, std::int32_t variant) {
+    Send(fmt::format("Crafting : Item crafted : {} : {}", vm::ToString(itemId), variant));
+}
+
+void GameAnalyticsController::SetDifficulty(int difficulty) {
+    const std::string_view name = vm::ToString(static_cast<LevelDifficulty>(difficulty));
+    Send(fmt::format("Difficulty : {0}", name.empty() ? std::to_string(difficulty) : std::string(name)));
+}
+
+void GameAnalyticsController::SendOreIsMined(ItemId itemId) {
+    Send(fmt::format("Mined Ore : {0}", vm::ToString(itemId)));
 }
 
 std::string GameAnalyticsController::GameTypeStr() {

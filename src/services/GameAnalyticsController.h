@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Enum.h"
+#include "core/ItemId.h"
 #include "engine/base/Event.h"
 
 #include <cstdint>
@@ -39,6 +40,12 @@ class GameAnalyticsController {
     void SendWorldLoaded(const WorldData& world);
     void SendWorldDeleted(const WorldData& world);
     void GenderChanged(bool isMale);
+    /// One item of a kind and variant crafted.
+    void SendItemIsCrafted(ItemId itemId, std::int32_t variant);
+    /// The player chose a difficulty (0 peaceful to 3 hard).
+    void SetDifficulty(int difficulty);
+    /// An ore dug out in a survival world.
+    void SendOreIsMined(ItemId itemId);
 
     // Blueprints. Each is sent twice: for all games, then for the kind of game being played
     // ("SP_Creative", "SP_Survival" or "MP_").

@@ -113,8 +113,7 @@ void Chunk::SetBlock(int x, int y, int z, const BlockData& cell, bool player, bo
                      bool justDirtyFlag) {
     _worldVersion.fetch_add(1, std::memory_order_relaxed);
     if (!IsInRange(x, y, z)) {
-        engine::LogError("!!! [Chunk] - refused a write outside the column at ({}, {}, {}), index {}", x, y,
-                         z, Index(x, y, z));
+        engine::LogError("!!! Block is out of range [0, 65535] - {0}", Index(x, y, z));
         return;
     }
     const uint64_t word = cell.ToWord();
@@ -132,7 +131,7 @@ void Chunk::SetBlock(int x, int y, int z, const BlockData& cell, bool player, bo
 
 void Chunk::SetBlock(int index, const BlockData& cell, bool player) {
     if (index < 0 || index >= BLOCKS_COUNT) {
-        engine::LogError("!!! [Chunk] - refused a write outside the column at index {}", index);
+        engine::LogError("!!! Block is out of range [0, 65535] - {0}", index);
         return;
     }
     SetBlock((index >> 4) & 15, index >> 8, index & 15, cell, player, false, false);
@@ -148,8 +147,7 @@ void Chunk::SetBlock(const std::vector<Vector3i>& positions, const std::vector<B
     for (size_t i = 0; i < count; ++i) {
         const Vector3i& p = positions[i];
         if (!IsInRange(p)) {
-            engine::LogError("!!! [Chunk] - refused a batch write outside the column at ({}, {}, {})", p.x,
-                             p.y, p.z);
+            engine::LogError("!!! Block is out of range [0, 65535] - {0}", Index(p.x, p.y, p.z));
             continue;
         }
         const uint64_t word = cells[i].ToWord();

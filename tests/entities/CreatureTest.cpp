@@ -14,6 +14,25 @@
 namespace vm::test {
 namespace {
 
+TEST(CreatureTest, OnlyKindsThatClimbGoUpLadders) {
+    EntityFixture f;
+    struct Case {
+        EntityId id;
+        bool climbs;
+    } cases[] = {{EntityId::Pig, false},
+                 {EntityId::Chicken, false},
+                 {EntityId::Skeleton, false},
+                 {EntityId::Zombie, true},
+                 {EntityId::Spider, true}};
+    int x = 2;
+    for (const Case& c : cases) {
+        Entity* creature = f.Spawn(c.id, x, 4);
+        x += 4;
+        ASSERT_NE(creature, nullptr);
+        EXPECT_EQ(creature->GetMovementBaseData().IsAbleToClimb, c.climbs) << static_cast<int>(c.id);
+    }
+}
+
 TEST(CreatureTest, AHitPigPausesItsDamageIsPushedAndFleesForSixtyTicks) {
     EntityFixture f;
     auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);

@@ -6,6 +6,7 @@
 
 #include "GenerationFixture.h"
 #include "blocks/BlockDatas.h"
+#include "engine/base/Log.h"
 #include "generation/ColumnBuffer.h"
 #include "generation/layers/DensityGenerator.h"
 #include "generation/layers/NoiseGenManager.h"
@@ -325,6 +326,46 @@ TEST(TreeGrowth, ASaplingTreeMayReachIntoItsNeighbourAndReportsEveryCell) {
                       changes.cells[i].ToWord());
         }
     EXPECT_GT(inRight, 0);
+}
+
+}  // namespace vm::gen
+
+namespace vm::gen {
+
+TEST(PlantFeatures, ACactusReachingAboveTheTopIsPlacedAndTheRefusedCellIsLogged) {
+    auto world = testing::MakeWorld(5);
+    // A column where the cactus is drawn three high, looked for along a row of chunks.
+    int wx = 0;
+    while (wx < 4096 && world->Noise().Tree().GetTreeHeight(wx, 126, 640, 1, 3) != 3) ++wx;
+    ASSERT_LT(wx, 4096);
+    const int x = wx & 15, z = 0;
+    ColumnBuffer::Map heights{}, climate{};
+    for (auto& row : heights) row.fill(125);
+    for (auto& row : climate) row.fill(50);
+    std::array<BiomeId, 256> biomes;
+    biomes.fill(BiomeId::Desert);
+    ColumnBuffer column({{wx - x, 640}, DimensionType::Upper}, heights, climate, climate, biomes);
+    column.SetBlock(x, 125, z, BlockDatas::SandBlock);
+
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    const bool placed = world->Biomes()
+                            .Features()
+                            .GetFeatureGenerator(SurfaceDecorativeItems::Cactus)
+                            .GenerateFeature(column, {x, 126, z});
+    engine::SetLogSink(nullptr);
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(column.GetBlockId(x, 126, z), ItemId::Cactus);
+    EXPECT_EQ(column.GetBlockId(x, 127, z), ItemId::Cactus);
+    EXPECT_EQ(errors, std::vector<std::string>{
+                          fmt::format("!!! Block is out of range [0, 65535] - {}", 128 * 256 + x * 16 + z)});
+    // Above the top the cell reads as void: nothing fits there.
+    EXPECT_FALSE(world->Biomes()
+                     .Features()
+                     .GetFeatureGenerator(SurfaceDecorativeItems::Cactus)
+                     .GenerateFeature(column, {x, 128, z}));
 }
 
 }  // namespace vm::gen

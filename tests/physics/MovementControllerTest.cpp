@@ -88,13 +88,13 @@ TEST(MovementControllerTest, SpeedFollowsTheModeWithEatingFirst) {
     auto fixture = FlatWorld(1);
     MovementController controller(fixture.world, MovementBaseData{}, true);
     EXPECT_EQ(controller.Speed(), 4);
-    controller.SetRunning(true);
+    controller.SetRunningState(true);
     EXPECT_EQ(controller.Speed(), 8);
-    controller.SetSneaking(true);
+    controller.OnSneakingModeChanged(true);
     EXPECT_EQ(controller.Speed(), 2);
-    controller.SetEating(true);
+    controller.OnEatStateChangedEvent(true);
     EXPECT_EQ(controller.Speed(), 1);
-    controller.SetFlying(true);
+    controller.OnFlyStateChangedEvent(true);
     EXPECT_EQ(controller.Speed(), 4);
 }
 
@@ -103,7 +103,7 @@ TEST(MovementControllerTest, AWallStopsTheBodyFlushAndItSlidesAlongIt) {
     for (int y = kGround + 1; y <= kGround + 3; ++y)
         for (int x = -8; x <= 8; ++x) fixture.Write(x, y, 3, test::Stone());
     Body body(fixture.world, {0, kStandingY, 0});
-    body.controller.SetAutoJump(false);
+    body.controller.SetAutoJumpAbility(false);
     body.Step(5);
     body.data.Input = {1, 1};  // north-east, into the wall running east-west
     body.Step(60);
@@ -116,19 +116,19 @@ TEST(MovementControllerTest, AJumpRisesOverABlockAndACeilingEndsIt) {
     auto fixture = FlatWorld(1);
     Body body(fixture.world, {0, kStandingY, 0});
     body.Step(5);
-    body.controller.SetJumpInput(true);
+    body.controller.OnJumpStateChangedEvent(true);
     float highest = 0;
     for (int i = 0; i < 20; ++i) {
         body.Step();
         highest = std::fmax(highest, body.data.Position.y - kStandingY);
-        body.controller.SetJumpInput(false);
+        body.controller.OnJumpStateChangedEvent(false);
     }
     EXPECT_GT(highest, 1.05f);
     EXPECT_LT(highest, 1.4f);
 
     fixture.Write(0, kGround + 3, 0, test::Stone());  // a ceiling a block above the head
     body.Step(30);
-    body.controller.SetJumpInput(true);
+    body.controller.OnJumpStateChangedEvent(true);
     body.Step(3);
     EXPECT_LE(body.data.Position.y + 0.9f, kGround + 2.5f + 0.001f);
     EXPECT_LE(body.controller.VerticalMove(), 0.0f);
@@ -158,10 +158,10 @@ TEST(MovementControllerTest, WalkingIntoALowStepStandsOnItInTheSameFrameUnlessTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Body body(fixture.world, {c.x, kStandingY, 0});
-        body.controller.SetAutoJump(c.autoJump);
-        body.controller.SetSneaking(c.sneaking);
+        body.controller.SetAutoJumpAbility(c.autoJump);
+        body.controller.OnSneakingModeChanged(c.sneaking);
         int jumps = 0;
-        auto jumped = body.controller.Jumped.Subscribe([&] { ++jumps; });
+        auto jumped = body.controller.JumpedEvent.Subscribe([&] { ++jumps; });
         body.Step(5);
         body.data.Rotation = Heading(c.backwards ? 180 : 0);
         if (c.backwards) {
@@ -196,7 +196,7 @@ TEST(MovementControllerTest, WalkingIntoALowStepStandsOnItInTheSameFrameUnlessTh
 TEST(MovementControllerTest, LandingWhileFlyingKeepsTheBodyFlying) {
     auto fixture = FlatWorld(1);
     Body body(fixture.world, {0, kStandingY + 3, 0});
-    body.controller.SetFlying(true);
+    body.controller.OnFlyStateChangedEvent(true);
     body.data.VerticalInput = -1;
     body.Step(60);
     EXPECT_NEAR(body.data.Position.y, kStandingY, 0.01f);
@@ -294,10 +294,10 @@ TEST(MovementControllerTest, ALadderIsClimbedByPressingTowardItsWallAndHeldWhile
     EXPECT_GT(body.controller.VerticalMove(), 0);
     const float high = body.data.Position.y;
     body.data.Input = {0, 0};
-    body.controller.SetSneaking(true);
+    body.controller.OnSneakingModeChanged(true);
     body.Step(15);
     EXPECT_NEAR(body.data.Position.y, high, 0.001f);
-    body.controller.SetSneaking(false);
+    body.controller.OnSneakingModeChanged(false);
     body.Step(6);
     EXPECT_NEAR(body.data.Position.y, high - 2 * 6 * kFrame, 0.05f);
     body.data.Input = {0, -1};  // walking away from the wall slides down too
@@ -332,7 +332,7 @@ TEST(MovementControllerTest, APlayerSwimsUpWithJumpOrForwardAtItsLiquidSpeedAndF
             1);
         Body body(fixture.world, {0, 20, 0});
         body.Step(30);
-        body.controller.SetJumpInput(c.jump);
+        body.controller.OnJumpStateChangedEvent(c.jump);
         body.data.Input = c.input;
         body.Step();
         const float before = body.data.Position.y;
@@ -417,7 +417,7 @@ TEST(MovementControllerTest, ASneakingBodyStopsAtTheEdge) {
         [](int, int y, int z) { return y <= kGround && z <= 0 ? test::Stone() : BlockDatas::AirBlock; }, 1);
     Body body(fixture.world, {0, kStandingY, 0});
     body.Step(5);
-    body.controller.SetSneaking(true);
+    body.controller.OnSneakingModeChanged(true);
     body.data.Input = {0.3f, 1};
     body.Step(60);
     EXPECT_TRUE(body.controller.IsGrounded());
@@ -439,7 +439,7 @@ TEST(MovementControllerTest, InWaterABodySinksSlowlyAndSwimsUpWithJumpHeld) {
     const float before = body.data.Position.y;
     body.Step(30);
     EXPECT_NEAR(before - body.data.Position.y, 1.0f, 0.05f);
-    body.controller.SetJumpInput(true);
+    body.controller.OnJumpStateChangedEvent(true);
     body.Step(30);
     EXPECT_GT(body.data.Position.y, before);
 }
@@ -529,10 +529,10 @@ TEST(MovementControllerTest, ARandomlyDrivenBodyNeverEndsInsideABlockOrBelowTheW
             body.data.Rotation = Heading(static_cast<float>(draw() % 360));
             body.data.Input = {static_cast<float>(draw() % 3) - 1.0f, static_cast<float>(draw() % 3) - 1.0f};
             body.data.VerticalInput = static_cast<float>(draw() % 3) - 1.0f;
-            body.controller.SetJumpInput(draw() % 3 == 0);
-            body.controller.SetSneaking(draw() % 6 == 0);
-            body.controller.SetRunning(draw() % 4 == 0);
-            if (draw() % 40 == 0) body.controller.SetFlying(!body.controller.IsFlying());
+            body.controller.OnJumpStateChangedEvent(draw() % 3 == 0);
+            body.controller.OnSneakingModeChanged(draw() % 6 == 0);
+            body.controller.SetRunningState(draw() % 4 == 0);
+            if (draw() % 40 == 0) body.controller.OnFlyStateChangedEvent(!body.controller.IsFlying());
         }
         // Keep it in the loaded columns: the walls of the world are not loaded terrain.
         body.data.Position.x = std::fmin(std::fmax(body.data.Position.x, -14.0f), 28.0f);

@@ -13,6 +13,7 @@
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "gameplay/items/Item.h"
+#include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/PathHelper.h"
 #include "players/Backpack.h"
@@ -272,6 +273,28 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_TRUE(site->HasArrow()) << "a new site points at its first block";
     driver.Step(20);  // the ghosts are meshed
     game.Shot("site");
+
+    // A bow in hand draws when held on the site, however long: the site stays.
+    {
+        LocalPlayer& player = *game.player;
+        const int previous = player.GetHotbar().SelectedSlot();
+        const ItemPtr before = player.GetHotbar().GetSelected();
+        ItemPtr bow = ItemSet::GetItemClone(ItemId::Bow, 0);
+        player.GetBackpack().AddItem(bow, -1, false);
+        player.GetHotbar().SetItem(*bow, previous, true);  // in hand, whatever the hotbar held
+        ASSERT_EQ(player.ItemInHand(), bow);
+        const int finger = driver.Press(game.ScreenOf(site->WorldSelectionPos()));
+        driver.Step(static_cast<int>(30 * (LocalPlayer::kBlueprintDeleteHold + 0.5f)));  // 30 frames a second
+        EXPECT_TRUE(player.IsAiming());
+        EXPECT_EQ(BlueprintEntity::ActiveEntities().size(), 1u);
+        driver.Release(finger);
+        driver.Step(2);
+        player.GetBackpack().RemoveItem(*bow, 1, true, true);
+        if (before) player.GetHotbar().SetItem(*before, previous, true);
+        player.GetHotbar().SelectItem(previous);
+        ASSERT_EQ(BlueprintEntity::ActiveEntities().size(), 1u);
+        site = BlueprintEntity::ActiveEntities().front();
+    }
 
     // Built by hand, one shown ghost at a time: the lowest layer first, then by x, then by z.
     std::vector<Vector3i> order;

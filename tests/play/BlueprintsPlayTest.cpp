@@ -63,7 +63,7 @@ TEST(BlueprintsPlayTest, EveryBuiltInBuildsTurnedIntoACreativeWorldAndReadsBackA
 
     const Vector3i feet = player.CurrentPosWorld();
     const Vector3i centre{feet.x, feet.y, feet.z + 16};
-    player.Movement().SetFlying(true);
+    player.Movement().OnFlyStateChangedEvent(true);
     player.GetHotbar().SelectItem(-1);  // an empty hand, which hides nothing of the view
     for (std::size_t i = 0; i < builtIns.size(); ++i) {
         const Blueprint& b = builtIns[i].blueprint;

@@ -200,10 +200,10 @@ TEST(CameraPlayTest, ACreativeBodyNeverBlinksAndCastsNoShadowWhileFlying) {
     EXPECT_FALSE(body->IsBlinking());
     if (engine::SceneObject* shadow = body->Shadow()) {
         EXPECT_TRUE(shadow->ActiveSelf());
-        player->Movement().SetFlying(true);
+        player->Movement().OnFlyStateChangedEvent(true);
         driver.Step(2);
         EXPECT_FALSE(shadow->ActiveSelf());
-        player->Movement().SetFlying(false);
+        player->Movement().OnFlyStateChangedEvent(false);
         driver.Step(2);
         EXPECT_TRUE(shadow->ActiveSelf());
     }

@@ -2,6 +2,7 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
+#include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
@@ -13,6 +14,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
+#include "services/GameAnalyticsController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -144,6 +146,39 @@ TEST(DropPlayTest, ADugBlockDropsItsLootWhichFallsAtSixBlocksASecond) {
     EXPECT_TRUE(listed(burnt));
     Drops().OnTicked(0);
     EXPECT_FALSE(listed(burnt));
+}
+
+TEST(DropPlayTest, AnOreDugInSurvivalIsReportedWithItsKind) {
+    DropWorld w;
+    auto& driver = w.driver;
+    vm::LocalPlayer& player = *w.player;
+    // The ground around the feet turns to coal ore; an iron pickaxe digs it.
+    const vm::Vector3i feet = player.CurrentPosWorld();
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dz = -2; dz <= 2; ++dz) {
+            const vm::Vector3i cell = feet + vm::Vector3i(dx, -1, dz);
+            vm::Chunk* chunk = player.GetWorld().GetChunk(cell.x, cell.z);
+            ASSERT_NE(chunk, nullptr);
+            chunk->SetBlock(cell.x & 15, cell.y, cell.z & 15, vm::BlockData(vm::ItemId::Coal_Ore, 0), true);
+            for (int up = 1; up <= 2; ++up)  // no grass or flower in the way
+                chunk->SetBlock(cell.x & 15, cell.y + up, cell.z & 15, vm::BlockDatas::AirBlock, true);
+        }
+    vm::ItemPtr pick = vm::ItemSet::GetItemClone(vm::ItemId::Iron_Pickaxe, 0);
+    player.GetBackpack().AddItem(pick, -1, true);
+    player.GetHotbar().SelectItem(player.GetHotbar().GetSlot(pick.get()));
+    std::vector<std::string> events;
+    auto onEvent = vm::GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+        [&](const std::string& text) { events.push_back(text); });
+    player.SetLook(player.Yaw(), -60);
+    int dug = 0;
+    auto onDug = player.Builder().Dug.Subscribe([&](const vm::Vector3i&, const vm::BlockData& block) {
+        EXPECT_EQ(block.GetItemId(), vm::ItemId::Coal_Ore);
+        ++dug;
+    });
+    const int digger = driver.Press({640, 400});
+    ASSERT_TRUE(driver.StepUntil([&] { return dug > 0; }, 400));
+    driver.Release(digger);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Mined Ore : Coal_Ore"), 1);
 }
 
 TEST(DropPlayTest, AnArrowSticksInAWallStaysAfterAReloadAndAThrowFliesAtItsSpeed) {

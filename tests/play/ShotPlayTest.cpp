@@ -86,6 +86,28 @@ DropableItemPtr ListedArrow() {
     return nullptr;
 }
 
+TEST(ShotPlayTest, TakingAnotherItemInHandLetsADrawnBowDownWithoutAShot) {
+    ShotWorld w;
+    auto& driver = w.driver;
+    LocalPlayer& player = *w.player;
+    const glm::vec2 middle = *driver.WidgetCenter("Aim");
+    const ItemPtr dirt = w.Give(ItemId::Dirt, 4, false);
+    w.Give(ItemId::Arrow, 3, false);
+    w.Give(ItemId::Bow, 1, true);
+    const int finger = driver.Press(middle);
+    driver.Step(45);
+    ASSERT_TRUE(player.IsAiming());
+    ASSERT_TRUE(player.Movement().IsShooting());
+    player.GetHotbar().SelectItem(player.GetHotbar().GetSlot(dirt.get()));
+    EXPECT_FALSE(player.IsAiming());
+    EXPECT_FALSE(player.Movement().IsShooting());  // the walk is no longer slowed
+    EXPECT_FALSE(player.Hand()->IsArrowShown());
+    driver.Release(finger);
+    driver.Step(30);
+    EXPECT_EQ(w.Count(ItemId::Arrow), 3);
+    EXPECT_EQ(ListedArrow(), nullptr);
+}
+
 TEST(ShotPlayTest, AHeldBowLetsAnArrowGoIntoAWallAndHeldSnowballsFlyOneAQuarterSecond) {
     ShotWorld w;
     auto& driver = w.driver;

@@ -12,7 +12,7 @@
 #include "gameplay/tileentities/Furnace.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "persistence/SaveManager.h"
-#include "physics/BlockPicker.h"
+#include "physics/AABBHelper.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/HudPanels.h"
@@ -162,7 +162,8 @@ struct Survivor {
     /// Whether the middle of the screen points at a cell, within reach.
     bool Aimed(const Vector3i& cell) {
         const ViewRay ray = player().ScreenRay(glm::vec2(1280, 800) * 0.5f);
-        const auto hit = BlockPicker::Pick(*LiveWorld(), ray.Origin, ray.Direction, player().DigDistance());
+        const auto hit =
+            AABBHelper::AABBGetNearestHit(*LiveWorld(), ray.Origin, ray.Direction, player().DigDistance());
         return hit && hit->Cell == cell;
     }
     /// Aims at a placed block and taps it, first stepping to where nothing stands in the way.

@@ -8,6 +8,7 @@
 #include "gameplay/items/ItemSet.h"
 #include "physics/MovementController.h"
 #include "simulation/explosions/ExplosionManager.h"
+#include "ui/windows/PlayerCraftingBackpack.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,48 @@ TEST(PlayerItemTest, AHotbarHoldDropsItsShareOfTheStack) {
     EXPECT_EQ(player.drops[0].second->StackCount(), 5);
     EXPECT_EQ(player.Backpack().GetItemCount(ItemId::Dirt, 0, true), 5);
     EXPECT_GE(player.drops[0].first.z, 3);  // three blocks ahead
+}
+
+TEST(PlayerItemTest, ACraftedResultThatDoesNotFitIsThrownAheadOfThePlayer) {
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Survival);
+    player.Backpack().AddItem(Clone(ItemId::Wood, 2), -1, false);
+    while (static_cast<int>(player.Backpack().GetItems().size()) < player.Backpack().Size()) {
+        auto stack = Clone(ItemId::Dirt, 64);
+        stack->SetItemName("full" + std::to_string(player.Backpack().GetItems().size()));
+        player.Backpack().AddItem(stack, -1, false);
+    }
+    PlayerCraftingBackpack crafting(player);
+    const ShapedRecipe* planks = test::GameRecipes().GetRecipe(43);
+    ASSERT_EQ(planks->GetOutputItem()->ItemId(), ItemId::Wooden_Planks);
+    ASSERT_TRUE(test::GameRecipes().Craft(crafting, planks));
+    EXPECT_EQ(player.Backpack().GetItemCount(ItemId::Wood, 0, true), 1);
+    EXPECT_EQ(player.Backpack().GetItemCount(ItemId::Wooden_Planks, 0, true), 0);
+    ASSERT_EQ(player.drops.size(), 1u);
+    EXPECT_EQ(player.drops[0].second->ItemId(), ItemId::Wooden_Planks);
+    EXPECT_EQ(player.drops[0].second->StackCount(), 4);
+    EXPECT_GE(player.drops[0].first.z, 3);  // three blocks ahead
+}
+
+TEST(PlayerItemTest, AnOrbMendsTheHeldItemAndStaysUntilNothingIsLeftToMend) {
+    Floor floor;
+    TestPlayer player(floor.fixture.world, GameType::Survival);
+    ItemPtr pick = Clone(ItemId::Iron_Pickaxe);
+    pick->ItemProperties().Enchantment().Enchantments = {{1, EnchantmentType::Mending}};
+    const float max = pick->ItemProperties().MaxDurability();
+    pick->ItemProperties().SetDurability(max - 3);
+    player.Backpack().AddItem(pick, -1, true);
+    ASSERT_EQ(player.ItemInHand(), pick);
+    ItemPtr orb = Clone(ItemId::XpOrb);
+    orb->SetExperienceCount(5);
+
+    EXPECT_EQ(player.PickUp(*orb), 0);  // mends by 2, stays
+    EXPECT_FLOAT_EQ(pick->ItemProperties().Durability(), max - 1);
+    EXPECT_EQ(player.PickUp(*orb), 0);  // mends the rest, stays
+    EXPECT_FLOAT_EQ(pick->ItemProperties().Durability(), max);
+    EXPECT_EQ(player.Stats().TotalExperience(), 0);
+    EXPECT_EQ(player.PickUp(*orb), 1);  // nothing to mend: taken for its experience
+    EXPECT_EQ(player.Stats().TotalExperience(), 5);
 }
 
 TEST(PlayerRecordTest, TheRecordKeepsStacksSlotsArmourAndStats) {

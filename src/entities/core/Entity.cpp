@@ -38,12 +38,13 @@ void Entity::Attach(SpawnManagerBase& manager, World& world) {
 MovementBaseData Entity::GetMovementBaseData() const {
     MovementBaseData data;
     data.Size = BoxSize();
+    data.IsAbleToClimb = false;  // a player climbs; a creature only when its kind says so
     return data;
 }
 
 void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     _movement = std::make_unique<MovementController>(*_world, GetMovementBaseData(), false);
-    _movement->SetRunning(false);
+    _movement->SetRunningState(false);
     _chunk = &chunk;
     _chunkGeneration = chunk.Generation();
     if (record.IsEmpty()) throw std::invalid_argument("entityData must be set");

@@ -347,9 +347,9 @@ void LivingCreature::MoveIdle() {
 
 void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     if (!_movement || GetChunk() == nullptr) return;
-    _movement->SetRunning(run);
+    _movement->SetRunningState(run);
     _movement->SetRunSpeedUp(RunSpeedUp());
-    _movement->SetJumpInput(_jumpHeld);
+    _movement->OnJumpStateChangedEvent(_jumpHeld);
     MovementUpdateData data;
     data.Position = BoxCentre(TrPosition());
     data.Rotation = TrRotation();

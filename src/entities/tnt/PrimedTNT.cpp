@@ -29,7 +29,7 @@ MovementBaseData PrimedTNT::GetMovementBaseData() const {
 
 void PrimedTNT::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     Entity::Init(chunk, record, loaded);
-    _movement->SetAutoJump(false);
+    _movement->SetAutoJumpAbility(false);
     // A record without a fuse goes off at its first tick.
     std::vector<std::int32_t> data{0};
     if (const auto& stored = record.AdditionalData(); stored && !stored->empty()) data[0] = (*stored)[0];
@@ -64,7 +64,7 @@ void PrimedTNT::OnTick(std::int64_t tick) {
 
 void PrimedTNT::OnUpdate(float seconds) {
     if (!_movement || GetChunk() == nullptr) return;
-    _movement->SetRunning(false);
+    _movement->SetRunningState(false);
     MovementUpdateData data;
     data.Position = BoxCentre(TrPosition());
     SetTrPosition(BaseFromCentre(_movement->Move(data, seconds)));

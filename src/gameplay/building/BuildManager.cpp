@@ -9,7 +9,7 @@
 #include "gameplay/interaction/BlockUse.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "physics/BlockPicker.h"
+#include "physics/AABBHelper.h"
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
 #include "world/BlockHelper.h"
@@ -48,12 +48,44 @@ BuildManagerBase* BuildManager::Rules() const {
     return services ? services->GeneralBuildManager() : nullptr;
 }
 
-std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& player,
-                                          PickFilter filter) const {
+std::optional<AABBRaycastResult> BuildManager::GetNearest(const ViewRay& ray, const IPlayer& player) const {
+    ViewRay wet = ray;
+    wet.Liquids = true;
+    return Aim(wet, player, PickFilter::All);
+}
+
+std::optional<AABBRaycastResult> BuildManager::GetNearestNonLiquid(const ViewRay& ray,
+                                                                   const IPlayer& player) const {
+    ViewRay dry = ray;
+    dry.Liquids = false;
+    return Aim(dry, player, PickFilter::All);
+}
+
+std::optional<AABBRaycastResult> BuildManager::GetNearestCollider(const ViewRay& ray,
+                                                                  const IPlayer& player) const {
+    return Aim(ray, player, PickFilter::Collider);
+}
+
+std::optional<AABBRaycastResult> BuildManager::GetNearestDecor(const ViewRay& ray,
+                                                               const IPlayer& player) const {
+    return Aim(ray, player, PickFilter::Decor);
+}
+
+float BuildManager::GetDigDistance(const ViewRay& ray, const IPlayer& player) {
+    const float extra = glm::length(ray.Origin - player.HeadPosition());
+    return player.DigDistance() + (extra < 20.0f ? extra : 0.0f);
+}
+
+bool BuildManager::IsBack(const AABBRaycastResult& hit, const ViewRay& ray, const IPlayer& player) {
+    const glm::vec3 fromBody = hit.Point - player.Position();
+    return glm::length(fromBody) > 1e-4f && glm::dot(ray.Facing, glm::normalize(fromBody)) < -0.2f;
+}
+
+std::optional<AABBRaycastResult> BuildManager::Aim(const ViewRay& ray, const IPlayer& player,
+                                                   PickFilter filter) const {
     // The ray may start behind the head (a third-person camera); reach is measured from the head.
     const glm::vec3 head = player.HeadPosition();
-    const float extra = glm::length(ray.Origin - head);
-    const float length = player.DigDistance() + (extra < 20.0f ? extra : 0.0f);
+    const float length = GetDigDistance(ray, player);
     // The next block of a blueprint site comes before anything else the ray meets, except for the
     // decoration-only aim (grass and flowers dug before the block behind them).
     if (filter != PickFilter::Decor) {
@@ -62,34 +94,33 @@ std::optional<BlockHit> BuildManager::Aim(const ViewRay& ray, const IPlayer& pla
             if (glm::dot(reach, reach) <= player.DigDistance() * player.DigDistance()) return selection;
         }
     }
-    auto hit = BlockPicker::Pick(_world, ray.Origin, ray.Direction, length, ray.Liquids, filter);
+    auto hit = AABBHelper::AABBGetNearestHit(_world, ray.Origin, ray.Direction, length, ray.Liquids, filter);
     if (!hit) return std::nullopt;
     const glm::vec3 reach = hit->Point - head;
     if (glm::dot(reach, reach) > player.DigDistance() * player.DigDistance()) return std::nullopt;
     if (ray.ThirdPerson) {
         // The camera sees past the body: what lies behind it, or what the head cannot see, is out.
-        const glm::vec3 fromBody = hit->Point - player.Position();
-        if (glm::length(fromBody) > 1e-4f && glm::dot(ray.Facing, glm::normalize(fromBody)) < -0.2f)
-            return std::nullopt;
+        if (IsBack(*hit, ray, player)) return std::nullopt;
         const glm::vec3 centre(hit->Cell.x, hit->Cell.y, hit->Cell.z);
-        const auto seen = BlockPicker::Pick(_world, head, centre - head, length, ray.Liquids, filter);
+        const auto seen =
+            AABBHelper::AABBGetNearestHit(_world, head, centre - head, length, ray.Liquids, filter);
         if (!seen || seen->Cell != hit->Cell) return std::nullopt;
     }
     return hit;
 }
 
-bool BuildManager::CanDig(const BlockHit& hit, const IPlayer& player) const {
+bool BuildManager::CanDig(const AABBRaycastResult& hit, const IPlayer& player) const {
     (void)player;
     return !NeverDug(_world.GetBlock(hit.Cell).GetItemId());
 }
 
 void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held,
                              Direction look) {
-    const auto hit = Aim(ray, player);
+    const auto hit = AimTap(ray, player);
     if (!hit) return;
     _lastWasGhost = _world.GetBlock(hit->Cell).IsBlueprint();
     // The tapped block may take the tap itself (a chest opens, a door swings); then nothing is placed.
-    auto used = [&](const BlockHit& at) {
+    auto used = [&](const AABBRaycastResult& at) {
         const BlockData block = _world.GetBlock(at.Cell);
         if (block.IsBlueprint()) return false;
         if (_use && _use(at.Cell, block)) return true;
@@ -98,8 +129,7 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     if (used(*hit)) return;
     // A block goes against the face of what stops bodies: aimed at tall grass, it takes the grass's cell.
     // A lily pad is put on the water surface itself, and a blueprint's ghost is built where it stands.
-    const auto face =
-        held.Id == ItemId::Lily_Pad || _lastWasGhost ? hit : Aim(ray, player, PickFilter::Collider);
+    const auto face = held.Id == ItemId::Lily_Pad || _lastWasGhost ? hit : GetNearestCollider(ray, player);
     if (!face) return;
     // Grass or flowers before a block do not hide its use: a table behind them still opens.
     if (face->Cell != hit->Cell && used(*face)) return;
@@ -112,7 +142,7 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     Placed.Raise(result.WorldPos, result.Block);
 }
 
-bool BuildManager::UseTapped(const BlockHit& hit, const IPlayer& player, const HeldItem& held) {
+bool BuildManager::UseTapped(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held) {
     auto* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     if (world == nullptr || !player.IsCanWrite()) return false;
@@ -140,8 +170,8 @@ bool BuildManager::UseTapped(const BlockHit& hit, const IPlayer& player, const H
 
 void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const HeldItem& held, double now) {
     // What does not stop bodies is dug first when it is nearer than the block behind it.
-    auto decor = Aim(ray, player, PickFilter::Decor);
-    auto solid = Aim(ray, player, PickFilter::Collider);
+    auto decor = GetNearestDecor(ray, player);
+    auto solid = GetNearestCollider(ray, player);
     if (decor && !CanDig(*decor, player)) decor.reset();
     if (solid && !CanDig(*solid, player)) solid.reset();
     const auto hit = decor && (!solid || decor->Distance < solid->Distance) ? decor : solid;
@@ -153,7 +183,8 @@ void BuildManager::ProcessHold(const ViewRay& ray, const IPlayer& player, const 
     if (now - _lastDigTime > kDigDelay) StartDig(*hit, player, held, now);
 }
 
-void BuildManager::StartDig(const BlockHit& hit, const IPlayer& player, const HeldItem& held, double now) {
+void BuildManager::StartDig(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held,
+                            double now) {
     if (!player.IsCanWrite()) return;
     const BlockData cell = _world.GetBlock(hit.Cell);
     const Block& block = cell.GetBlock();
@@ -205,9 +236,7 @@ void BuildManager::FinishDig(const IPlayer& player, double now) {
 void BuildManager::ProcessShowCursor(const ViewRay& ray, const IPlayer& player, bool show) {
     if (show) {
         // The cursor outlines what a resting finger would dig, so it looks through water and lava.
-        ViewRay dry = ray;
-        dry.Liquids = false;
-        if (const auto hit = Aim(dry, player)) {
+        if (const auto hit = GetNearestNonLiquid(ray, player)) {
             if (!(_digBlockPos && *_digBlockPos == hit->Cell)) _cursorCell = hit->Cell;
             return;
         }

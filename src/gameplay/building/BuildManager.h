@@ -6,7 +6,7 @@
 #include "core/math/Vector3i.h"
 #include "core/types/BlockTypes.h"
 #include "engine/base/Event.h"
-#include "physics/BlockPicker.h"
+#include "physics/AABBHelper.h"
 
 #include <glm/vec3.hpp>
 
@@ -89,13 +89,33 @@ class BuildManager {
     /// The last placement built a blueprint's ghost, which the rules paid for.
     bool LastWasGhost() const { return _lastWasGhost; }
 
+    // The pickers: the cell a ray from the camera aims at within reach, none when nothing is aimed
+    // at, it lies behind the body, or (third person) the head cannot see it. All but the decor picker
+    // take the next block of a blueprint site first.
+    /// Every kind of cell, liquids included.
+    std::optional<AABBRaycastResult> GetNearest(const ViewRay& ray, const IPlayer& player) const;
+    /// No water or lava.
+    std::optional<AABBRaycastResult> GetNearestNonLiquid(const ViewRay& ray, const IPlayer& player) const;
+    /// Blocks that stop bodies, and blueprint ghosts.
+    std::optional<AABBRaycastResult> GetNearestCollider(const ViewRay& ray, const IPlayer& player) const;
+    /// Blocks that do not stop bodies (tall grass, flowers, torches).
+    std::optional<AABBRaycastResult> GetNearestDecor(const ViewRay& ray, const IPlayer& player) const;
+    /// The length of a picking ray: the player's reach, plus the camera's distance from the head
+    /// when that is below 20 (a camera behind the head must see past the body).
+    static float GetDigDistance(const ViewRay& ray, const IPlayer& player);
+    /// Whether a hit lies behind the body (seen from a third-person camera).
+    static bool IsBack(const AABBRaycastResult& hit, const ViewRay& ray, const IPlayer& player);
+
   private:
-    std::optional<BlockHit> Aim(const ViewRay& ray, const IPlayer& player,
-                                PickFilter filter = PickFilter::All) const;
-    bool CanDig(const BlockHit& hit, const IPlayer& player) const;
-    bool UseTapped(const BlockHit& hit, const IPlayer& player, const HeldItem& held);
+    std::optional<AABBRaycastResult> Aim(const ViewRay& ray, const IPlayer& player, PickFilter filter) const;
+    /// The aim of a tap: with liquids when the ray stops at them.
+    std::optional<AABBRaycastResult> AimTap(const ViewRay& ray, const IPlayer& player) const {
+        return ray.Liquids ? GetNearest(ray, player) : GetNearestNonLiquid(ray, player);
+    }
+    bool CanDig(const AABBRaycastResult& hit, const IPlayer& player) const;
+    bool UseTapped(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held);
     Backpack* _backpack = nullptr;
-    void StartDig(const BlockHit& hit, const IPlayer& player, const HeldItem& held, double now);
+    void StartDig(const AABBRaycastResult& hit, const IPlayer& player, const HeldItem& held, double now);
     void FinishDig(const IPlayer& player, double now);
     void HideCursor();
 

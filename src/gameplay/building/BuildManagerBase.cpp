@@ -11,14 +11,17 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
 #include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "physics/BlockPicker.h"
+#include "persistence/world/GameData.h"
+#include "physics/AABBHelper.h"
 #include "physics/BlockShapes.h"
 #include "players/IPlayer.h"
+#include "services/GameAnalyticsController.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -42,9 +45,9 @@ TileEntityManager* TileEntities() {
 
 }  // namespace
 
-NetBuildResult BuildManagerBase::Build(const BlockHit& hit, const IPlayer& player, Direction lookDirection,
-                                       Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
-                                       bool isBlock) {
+NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlayer& player,
+                                       Direction lookDirection, Direction oppositeDirection, ItemId itemId,
+                                       std::uint8_t decorId, bool isBlock) {
     if (!player.IsCanWrite()) return {};
     // A tap on a ghost of a blueprint site builds that ghost, whatever is in hand.
     if (_world.GetBlock(hit.Cell).IsBlueprint()) return BuildGhost(hit.Cell, player);
@@ -177,7 +180,7 @@ NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& playe
     return result;
 }
 
-NetBuildResult BuildManagerBase::BuildPainting(const BlockHit& hit, const IPlayer& player) {
+NetBuildResult BuildManagerBase::BuildPainting(const AABBRaycastResult& hit, const IPlayer& player) {
     const Vector3i target = hit.Adjacent();
     NetBuildResult result{false, target, _world.GetBlock(target)};
     if (target.y < 0 || target.y > kHighestBuildY || result.Block.GetItemId() != ItemId::Air) return result;
@@ -215,9 +218,21 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         id == ItemId::Flowing_Lava || id == ItemId::Portal) {
         return false;
     }
-    // Bedrock stays, in creative too.
-    if (!old.GetBlock().IsDestroyable()) return false;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
+    // Bedrock stays, in creative too.
+    if (id == ItemId::Bedrock) {
+        const GameType gameType = services ? services->GameData().WorldData.GameType : GameType::Survival;
+        ToolType tool = ToolType::None;
+        WeaponType weapon = WeaponType::None;
+        if (const auto* model = dynamic_cast<const PlayerBase*>(&player); model && model->ItemInHand()) {
+            tool = model->ItemInHand()->ItemProperties().Tool().ToolType;
+            weapon = model->ItemInHand()->ItemProperties().Weapon().WeaponType;
+        }
+        engine::LogError("Attempt to dig bedrock. Game type {0}, Tool type {1}, Weapon type {2}",
+                         ToString(gameType), ToString(tool), ToString(weapon));
+        return false;
+    }
+    if (!old.GetBlock().IsDestroyable()) return false;
     TileEntityManager* tiles = TileEntities();
     // A frame that holds an item gives the item first and stays on its wall.
     if (id == ItemId::Item_Frame && tiles != nullptr) {
@@ -235,6 +250,16 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     if (services && services->DropManager()) {
         services->DropManager()->DropBlockLoot(cell, old, &player);
         for (const ItemPtr& item : contents) services->DropManager()->DropItem(cell, item);
+    }
+    // Dug ice turns into air, not water: a lily pad resting on it goes too, as an item.
+    if (id == ItemId::Ice) {
+        const Vector3i above = cell + Vector3i(0, 1, 0);
+        Chunk* chunk = _world.GetChunk(above.x, above.z);
+        if (chunk && !chunk->IsCached() && _world.GetBlock(above).GetItemId() == ItemId::Lily_Pad) {
+            chunk->SetBlock(above.x & 15, above.y, above.z & 15, BlockDatas::AirBlock, true);
+            if (DropManagerBase* drops = Drops())
+                drops->DropItem(above, std::make_shared<Item>(1, ItemId::Lily_Pad, 0, true));
+        }
     }
     const bool fence =
         id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence || id == ItemId::Cobblestone_Wall;
@@ -277,7 +302,24 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     // A dug fire is no longer one for the rain to put out.
     if (id == ItemId::Fire && services && services->WeatherController())
         services->WeatherController()->RemoveFireToProcess(cell);
+    if (IsOre(id) && services && services->GameData().WorldData.GameType == GameType::Survival)
+        GameAnalyticsController::Instance().SendOreIsMined(id);
     return true;
+}
+
+bool BuildManagerBase::IsOre(ItemId id) {
+    switch (id) {
+        case ItemId::Gold_Ore:
+        case ItemId::Iron_Ore:
+        case ItemId::Coal_Ore:
+        case ItemId::Lapis_Lazuli_Ore:
+        case ItemId::Diamond_Ore:
+        case ItemId::Emerald_Ore:
+        case ItemId::Nether_Quartz_Ore:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void BuildManagerBase::RemoveMelonOrPumpkin(const Vector3i& worldPos, ItemId id) {

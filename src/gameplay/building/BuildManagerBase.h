@@ -21,7 +21,7 @@ class DropManagerBase;
 class FallingGO;
 class IPlayer;
 class World;
-struct BlockHit;
+struct AABBRaycastResult;
 struct EvolvedBlocks;
 
 /// The outcome of a placement: whether it happened, the cell it was for and what that cell holds.
@@ -45,7 +45,7 @@ class BuildManagerBase {
     BuildManagerBase& operator=(const BuildManagerBase&) = delete;
 
     /// Places the item against the face that was hit.
-    virtual NetBuildResult Build(const BlockHit& hit, const IPlayer& player, Direction lookDirection,
+    virtual NetBuildResult Build(const AABBRaycastResult& hit, const IPlayer& player, Direction lookDirection,
                                  Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
                                  bool isBlock);
     /// Removes the block in the cell; false when there is nothing there that may be dug.
@@ -141,11 +141,13 @@ class BuildManagerBase {
     /// Whether a pane or iron bars beside this cell joins it.
     static bool ChangesPane(const BlockData& block);
     static bool IsStairs(ItemId id);
+    /// The ores whose mining in a survival world is reported to analytics.
+    static bool IsOre(ItemId id);
 
   protected:
     /// The placement rules of the kinds whose cell follows their surroundings; none for every other kind.
-    std::optional<bool> BuildShaped(const BlockHit& hit, const Vector3i& target, Direction oppositeDirection,
-                                    ItemId itemId, std::uint8_t decorId,
+    std::optional<bool> BuildShaped(const AABBRaycastResult& hit, const Vector3i& target,
+                                    Direction oppositeDirection, ItemId itemId, std::uint8_t decorId,
                                     std::optional<EvolvedBlocks>& updated);
     /// Panes and bars beside changed cells redraw their joins.
     void OnBlockChanged(const std::vector<Vector3i>& positions);
@@ -154,7 +156,7 @@ class BuildManagerBase {
                      std::optional<EvolvedBlocks>& updated, bool (*joins)(const BlockData&, bool), bool fence,
                      bool (*rewrites)(ItemId, bool));
     /// A picture hangs on the wall that was hit, over as many free cells as it takes.
-    NetBuildResult BuildPainting(const BlockHit& hit, const IPlayer& player);
+    NetBuildResult BuildPainting(const AABBRaycastResult& hit, const IPlayer& player);
     /// Turns a shown ghost of a blueprint site into its block, paid from the backpack in survival.
     NetBuildResult BuildGhost(const Vector3i& cell, const IPlayer& player);
     /// A full bucket empties into the cell: water (which boils away in the lower world) or lava, and
@@ -174,12 +176,12 @@ class BuildManagerBase {
     /// A sign on the top of a block stands facing `facing`; on a side it hangs on that wall. It is
     /// registered and the world is told, so that the text window opens; none when it cannot go there.
     /// Hung on a cactus, it breaks the cactus and drops as an item instead.
-    std::optional<NetBuildResult> BuildSign(const BlockHit& hit, const IPlayer& player,
+    std::optional<NetBuildResult> BuildSign(const AABBRaycastResult& hit, const IPlayer& player,
                                             const BlockData& current, const Vector3i& target,
                                             Direction facing);
     /// The cell of a frame hung on the struck side, facing away from it; none on a top, a bottom,
     /// glass or anything that is not solid.
-    std::optional<BlockData> ItemFrameCell(const BlockHit& hit, const BlockData& current,
+    std::optional<BlockData> ItemFrameCell(const AABBRaycastResult& hit, const BlockData& current,
                                            const Vector3i& target) const;
     /// The steps that end a placement: a lily pad above pops off, fires with nothing left to burn go out,
     /// with `fallCheck` a loose block over air falls, and a solid block breaks the cactuses beside it

@@ -13,7 +13,7 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
-#include "physics/BlockPicker.h"
+#include "physics/AABBHelper.h"
 #include "simulation/evolution/MushroomFarm.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
@@ -225,7 +225,7 @@ BlockData BuildManagerBase::PlacedCell(ItemId id, std::uint8_t decorId, Directio
     }
 }
 
-std::optional<NetBuildResult> BuildManagerBase::BuildSign(const BlockHit& hit, const IPlayer& player,
+std::optional<NetBuildResult> BuildManagerBase::BuildSign(const AABBRaycastResult& hit, const IPlayer& player,
                                                           const BlockData& current, const Vector3i& target,
                                                           Direction facing) {
     (void)player;
@@ -267,7 +267,8 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const BlockHit& hit, c
     return NetBuildResult{true, target, sign};
 }
 
-std::optional<BlockData> BuildManagerBase::ItemFrameCell(const BlockHit& hit, const BlockData& current,
+std::optional<BlockData> BuildManagerBase::ItemFrameCell(const AABBRaycastResult& hit,
+                                                         const BlockData& current,
                                                          const Vector3i& target) const {
     const Direction toWall = BlockHelper::GetDirectionFromNormal(
         glm::vec3(static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),

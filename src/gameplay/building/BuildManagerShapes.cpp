@@ -7,7 +7,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/math/Direction.h"
 #include "core/types/BlockTypes.h"
-#include "physics/BlockPicker.h"
+#include "physics/AABBHelper.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -88,7 +88,7 @@ std::optional<Vector3i> SideOffset(Direction d) {
 
 }  // namespace
 
-std::optional<bool> BuildManagerBase::BuildShaped(const BlockHit& hit, const Vector3i& target,
+std::optional<bool> BuildManagerBase::BuildShaped(const AABBRaycastResult& hit, const Vector3i& target,
                                                   Direction oppositeDirection, ItemId itemId,
                                                   std::uint8_t decorId,
                                                   std::optional<EvolvedBlocks>& updated) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Event.h"
+#include "gameplay/crafting/Crafting.h"
 #include "gameplay/crafting/Recipe.h"
 
 #include <memory>
@@ -40,6 +41,15 @@ class CraftManager {
     std::vector<const ShapedRecipe*> GetRecipesForGrid(int cells) const;
     /// What smelting `inputItem` gives, by kind alone; null for what no furnace takes. The caller clones it.
     ConstItemPtr GetCookedItem(ItemId inputItem) const;
+
+    /// Crafts one recipe from the crafting player's backpack: spends the summed components, gives
+    /// the result and any refuse, and raises the outcome. False, with nothing changed, when a
+    /// component is missing or the recipe is null (an id no recipe has, from a peer). A result that
+    /// does not fit is thrown ahead of the player in a survival world and lost in a creative one; a
+    /// stack is never split.
+    bool Craft(ICraftingBackpack& player, const ShapedRecipe* recipe);
+    /// Raises `OnCraft`; a success is reported to analytics with the kind and variant crafted.
+    void RaiseOnCraftResult(int recipeId, bool success);
 
     /// Raised with the recipe id and whether the craft happened.
     engine::Event<int, bool> OnCraft;

@@ -2,6 +2,7 @@
 
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/items/ItemSet.h"
+#include "services/GameAnalyticsController.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ void Give(ICraftingBackpack& backpack, ItemId id, std::uint8_t decorId, int coun
 
 }  // namespace
 
-bool Craft(CraftManager& manager, ICraftingBackpack& backpack, const ShapedRecipe* recipe) {
+bool CraftManager::Craft(ICraftingBackpack& backpack, const ShapedRecipe* recipe) {
     if (!recipe) return false;
     const bool considerDecor = recipe->ConsiderDecor();
     const auto components = Sum(recipe->GetInputItems(), considerDecor);
@@ -61,8 +62,17 @@ bool Craft(CraftManager& manager, ICraftingBackpack& backpack, const ShapedRecip
         for (const auto& entry : Sum(recipe->GetRefuseItems(), true))
             Give(backpack, entry.Id, entry.DecorId, entry.Count);
     }
-    manager.OnCraft.Raise(recipe->Id(), available);
+    RaiseOnCraftResult(recipe->Id(), available);
     return available;
+}
+
+void CraftManager::RaiseOnCraftResult(int recipeId, bool success) {
+    OnCraft.Raise(recipeId, success);
+    if (!success) return;
+    if (const ShapedRecipe* recipe = GetRecipe(recipeId)) {
+        const Item& output = *recipe->GetOutputItem();
+        GameAnalyticsController::Instance().SendItemIsCrafted(output.ItemId(), output.DecorId());
+    }
 }
 
 }  // namespace vm

@@ -5,11 +5,8 @@
 
 namespace vm {
 
-class CraftManager;
-class ShapedRecipe;
-
-/// What crafting needs of the crafting player's backpack. The player's backpack implements it;
-/// main thread, or the host's message thread for a remote player.
+/// What crafting (`CraftManager::Craft`) needs of the crafting player's backpack. The player's
+/// backpack implements it; main thread, or the host's message thread for a remote player.
 class ICraftingBackpack {
   public:
     virtual ~ICraftingBackpack() = default;
@@ -24,11 +21,5 @@ class ICraftingBackpack {
     virtual void Drop(ItemPtr stack) = 0;
     virtual GameType WorldGameType() const = 0;
 };
-
-/// Crafts one recipe from the backpack: spends the summed components, gives the result and any
-/// refuse, and raises the registry's `OnCraft`. False, with nothing changed, when a component is
-/// missing or the recipe is null (an id no recipe has, from a peer). A result that does not fit is
-/// dropped in a survival world and lost in a creative one; a stack is never split.
-bool Craft(CraftManager& manager, ICraftingBackpack& backpack, const ShapedRecipe* recipe);
 
 }  // namespace vm

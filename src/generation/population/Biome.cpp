@@ -201,7 +201,7 @@ void Biome::Decorate(PopulationChunk& chunk) {
                 const int i = static_cast<int>(step.item);
                 const bool hit = rnd >= _lower[i] && rnd < _upper[i];
                 if (!hit && !(step.guaranteed && owed[i])) continue;
-                const bool placed = features.Get(step.item).GenerateFeature(chunk, {x, y, z});
+                const bool placed = features.GetFeatureGenerator(step.item).GenerateFeature(chunk, {x, y, z});
                 if (step.guaranteed) owed[i] = !placed;
             }
             DecorateWater(chunk, x, z);

@@ -58,4 +58,9 @@ inline bool InChunk(int x, int y, int z) {
     return x >= 0 && x < 16 && z >= 0 && z < 16 && y >= 0 && y < 128;
 }
 
+/// Whether a population write to a cell is refused: any cell outside the chunk is. One whose cell
+/// index lies outside the chunk's cells too (a plant reaching above the top) is logged as the chunk
+/// logs it.
+bool RefusesWrite(int x, int y, int z);
+
 }  // namespace vm::gen

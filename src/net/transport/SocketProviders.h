@@ -55,8 +55,8 @@ class ISocketServer {
     /// logged and `ServerStarted` is not raised.
     virtual void Start(int port) = 0;
     /// Ends listening and every connection. Raises what the queue still holds, `ClientDisconnected`
-    /// for every connection still open, then `ServerStopped`, and nothing after. A stopped server is
-    /// finished: owners make a new provider to serve again.
+    /// for every connection still open, then `ServerStopped`, and nothing after. The plain TCP server
+    /// is finished then; the UDP server and the reconnecting TCP server may be started again.
     virtual void Stop() = 0;
     /// Hands one message of at least one byte to the connection and returns at once. An unknown
     /// id is logged ("Client doesn't exist!") and nothing is sent.

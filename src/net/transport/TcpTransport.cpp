@@ -5,8 +5,10 @@
 #include "net/transport/NetworkPacker.h"
 #include "net/transport/ProviderQueue.h"
 #include "net/transport/TcpClient.h"
+#include "net/transport/TcpClient2.h"
 #include "net/transport/TcpClientExt.h"
 #include "net/transport/TcpServer.h"
+#include "net/transport/TcpServer2.h"
 #include "net/transport/TcpServerExt.h"
 #include "net/transport/TransportLog.h"
 
@@ -17,10 +19,13 @@
 #endif
 #include <boost/asio.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -649,6 +654,682 @@ void TcpClientExt::Poll() {
             BinaryMessageReceived.Raise(event.data);
         }
     });
+}
+
+// --- Reconnecting generation ------------------------------------------------------------------------
+
+namespace {
+
+/// The longest handshake frame either side accepts; an id takes 8 bytes.
+constexpr std::int32_t kMaxHandshakeSize = 64;
+/// Pause between attempts while a client tries to come back, so a refused connect does not spin.
+constexpr auto kReconnectRetry = std::chrono::milliseconds(50);
+
+/// A plain frame: the payload length as a signed 32-bit little-endian number, then the payload.
+Bytes PlainFrame(std::span<const std::uint8_t> data) {
+    Bytes frame(4 + data.size());
+    const auto n = static_cast<std::uint32_t>(data.size());
+    for (int i = 0; i < 4; ++i) frame[i] = static_cast<std::uint8_t>(n >> (8 * i));
+    std::copy(data.begin(), data.end(), frame.begin() + 4);
+    return frame;
+}
+
+Bytes IdBytes(ConnectionId id) {
+    Bytes bytes(8);
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(id) >> (8 * i));
+    return bytes;
+}
+
+ConnectionId IdFrom(const Bytes& bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+    return static_cast<ConnectionId>(value);
+}
+
+std::int32_t LengthFrom(const std::array<std::uint8_t, 4>& bytes) {
+    return static_cast<std::int32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                                     (static_cast<std::uint32_t>(bytes[3]) << 24));
+}
+
+/// Reassembles plain frames from the pieces a stream brings.
+class PlainFrameReader {
+  public:
+    /// False when the stream cannot be read on (a negative or overlong length).
+    bool Read(std::span<const std::uint8_t> bytes, std::vector<Bytes>& messages) {
+        _pending.insert(_pending.end(), bytes.begin(), bytes.end());
+        std::size_t at = 0;
+        while (_pending.size() - at >= 4) {
+            std::array<std::uint8_t, 4> head{};
+            std::copy_n(_pending.begin() + static_cast<std::ptrdiff_t>(at), 4, head.begin());
+            const std::int32_t n = LengthFrom(head);
+            if (n < 0 || static_cast<std::size_t>(n) > NetworkPacker::kMaxPayloadSize) {
+                engine::LogError("Message corrupted: invalid size!");
+                _pending.clear();
+                return false;
+            }
+            if (_pending.size() - at - 4 < static_cast<std::size_t>(n)) break;
+            const auto begin = _pending.begin() + static_cast<std::ptrdiff_t>(at + 4);
+            messages.emplace_back(begin, begin + n);
+            at += 4 + static_cast<std::size_t>(n);
+        }
+        _pending.erase(_pending.begin(), _pending.begin() + static_cast<std::ptrdiff_t>(at));
+        return true;
+    }
+    void Reset() { _pending.clear(); }
+
+  private:
+    Bytes _pending;
+};
+
+/// Reads one handshake frame and hands its payload (or nothing, on a failure or an overlong
+/// length) to `done`.
+void ReadHandshake(const std::shared_ptr<TcpSession>& s, std::function<void(std::optional<Bytes>)> done) {
+    auto head = std::make_shared<std::array<std::uint8_t, 4>>();
+    asio::async_read(s->socket, asio::buffer(*head),
+                     [s, head, done = std::move(done)](const boost::system::error_code& error, std::size_t) {
+                         const std::int32_t n = error ? -1 : LengthFrom(*head);
+                         if (n < 0 || n > kMaxHandshakeSize) {
+                             done(std::nullopt);
+                             return;
+                         }
+                         auto body = std::make_shared<Bytes>(static_cast<std::size_t>(n));
+                         asio::async_read(s->socket, asio::buffer(*body),
+                                          [body, done](const boost::system::error_code& e, std::size_t) {
+                                              if (e) {
+                                                  done(std::nullopt);
+                                              } else {
+                                                  done(std::move(*body));
+                                              }
+                                          });
+                     });
+}
+
+using OwnerQueue = ProviderQueue<std::function<void()>>;
+
+}  // namespace
+
+/// The listening socket of a reconnecting server, with whether it listens.
+struct TcpListenerActive {
+    TcpListenerActive(asio::io_context& io, const tcp::endpoint& local) : acceptor(io), endpoint(local) {}
+    TcpListenerActive(asio::io_context& io, const asio::ip::address& address, std::uint16_t port)
+        : TcpListenerActive(io, tcp::endpoint(address, port)) {}
+
+    void Start() {
+        acceptor.open(endpoint.protocol());
+        acceptor.set_option(tcp::acceptor::reuse_address(true));
+        acceptor.bind(endpoint);
+        acceptor.listen(kListenBacklog);
+        Active = true;
+    }
+    void Stop() {
+        boost::system::error_code ignored;
+        acceptor.close(ignored);
+        Active = false;
+    }
+
+    tcp::acceptor acceptor;
+    tcp::endpoint endpoint;
+    bool Active = false;
+};
+
+/// One client of a reconnecting server, from its handshake until its window closes or the server
+/// stops. Its socket is replaced when the client comes back. Touched on the io thread only.
+struct ClientConnection2 {
+    ClientConnection2(asio::io_context& io, ConnectionId connectionId) : id(connectionId), timer(io) {}
+
+    ConnectionId id;
+    std::shared_ptr<TcpSession> session;
+    PlainFrameReader reader;
+    asio::steady_timer timer;   // the reconnection window
+    std::deque<Bytes> waiting;  // frames sent while the client is away
+    bool lost = false;
+    bool ended = false;
+};
+
+struct TcpServer2Core {
+    TcpServer2Core(TcpServer2& server, std::string_view address) : owner(server), bindAddress(address) {
+        IgnoreBrokenPipeSignal();
+        work.emplace(asio::make_work_guard(io));
+        thread = std::thread([this] { RunIo(io); });
+    }
+    ~TcpServer2Core() {
+        io.stop();
+        thread.join();
+    }
+
+    TcpServer2& owner;
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::string bindAddress;
+    std::thread thread;
+    std::shared_ptr<TcpListenerActive> listener;  // made on the owner's thread; accepts on the io thread
+    std::atomic<int> port{0};
+    std::atomic<bool> listening{false};  // what the io thread reads of the listener
+    ConnectionId lastId = 0;             // io thread
+    OwnerQueue queue;
+
+    std::mutex mutex;  // guards connections; a leaf
+    std::unordered_map<ConnectionId, std::shared_ptr<ClientConnection2>> connections;
+
+    std::shared_ptr<ClientConnection2> Find(ConnectionId id) {
+        std::lock_guard lock(mutex);
+        auto it = connections.find(id);
+        return it == connections.end() ? nullptr : it->second;
+    }
+
+    void Push(std::function<void()> raise) { queue.Push(std::move(raise)); }
+
+    void Start(int listenPort) {
+        if (listener && listener->Active) {
+            engine::LogInfo("Server: Already started.");
+            owner.AlreadyStarted.Raise();
+            return;
+        }
+        try {
+            if (listenPort < 0 || listenPort > 65535)
+                throw std::out_of_range("Not a port: " + std::to_string(listenPort));
+            const asio::ip::address address = bindAddress.empty()
+                                                  ? asio::ip::address(asio::ip::address_v4::any())
+                                                  : asio::ip::make_address(bindAddress);
+            listener =
+                std::make_shared<TcpListenerActive>(io, address, static_cast<std::uint16_t>(listenPort));
+            listener->Start();
+            port = listener->acceptor.local_endpoint().port();
+        } catch (const std::exception& error) {
+            ReportTransportFailure(error);
+            if (listener) listener->Stop();
+            return;
+        }
+        listening = true;
+        asio::post(io, [this, l = listener] { Accept(l); });
+        owner.ServerStarted.Raise();
+    }
+
+    void Stop() {
+        if (!listener || !listener->Active) {
+            engine::LogInfo("Server: Already stopped.");
+            owner.AlreadyStopped.Raise();
+            return;
+        }
+        std::promise<std::vector<ConnectionId>> closed;
+        listening = false;
+        asio::post(io, [this, &closed] {
+            listener->Stop();
+            std::vector<ConnectionId> ids;
+            std::lock_guard lock(mutex);
+            for (auto& [id, connection] : connections) {
+                connection->ended = true;
+                connection->timer.cancel();
+                connection->waiting.clear();
+                if (connection->session) Close(*connection->session);
+                ids.push_back(id);
+            }
+            connections.clear();
+            lastId = 0;
+            closed.set_value(std::move(ids));
+        });
+        std::vector<ConnectionId> ids = closed.get_future().get();
+        port = 0;
+        Poll();
+        std::sort(ids.begin(), ids.end());
+        for (ConnectionId id : ids) owner.ClientDisconnected.Raise(id);
+        owner.ServerStopped.Raise();
+    }
+
+    void Poll() {
+        queue.Drain([](const std::function<void()>& raise) { raise(); });
+    }
+
+    void Send(ConnectionId id, std::span<const std::uint8_t> data) {
+        if (data.size() > NetworkPacker::kMaxPayloadSize) {
+            engine::LogError("Message of {} bytes not sent: a frame carries at most {} bytes", data.size(),
+                             NetworkPacker::kMaxPayloadSize);
+            return;
+        }
+        std::shared_ptr<ClientConnection2> connection = Find(id);
+        if (!connection) {
+            engine::LogInfo("Server: Message sending failed to client {}.", id);
+            owner.SendMessageFail.Raise(id, Bytes(data.begin(), data.end()));
+            return;
+        }
+        asio::post(io, [connection, frame = PlainFrame(data)]() mutable {
+            if (connection->ended) return;
+            if (connection->lost || !connection->session->socket.is_open()) {
+                connection->waiting.push_back(std::move(frame));
+            } else {
+                Enqueue(connection->session, std::move(frame));
+            }
+        });
+    }
+
+    void Disconnect(ConnectionId id) {
+        std::shared_ptr<ClientConnection2> connection = Find(id);
+        if (!connection) {
+            engine::LogError("Client doesn't exist!");
+            return;
+        }
+        asio::post(io, [this, connection] { End(connection); });
+    }
+
+    void Imitate(std::optional<ConnectionId> only) {
+        asio::post(io, [this, only] {
+            std::lock_guard lock(mutex);
+            for (auto& [id, connection] : connections)
+                if ((!only || *only == id) && connection->session) Close(*connection->session);
+        });
+    }
+
+    void Accept(const std::shared_ptr<TcpListenerActive>& l) {
+        l->acceptor.async_accept([this, l](const boost::system::error_code& error, tcp::socket socket) {
+            if (error || !l->acceptor.is_open()) {
+                // The listener was closed, or the socket layer failed: this server accepts no more.
+                return;
+            }
+            auto session = std::make_shared<TcpSession>(std::move(socket), false);
+            boost::system::error_code ignored;
+            session->socket.set_option(tcp::no_delay(true), ignored);
+            ReadHandshake(session, [this, session](std::optional<Bytes> hello) {
+                if (!hello) {
+                    Close(*session);
+                    return;
+                }
+                Join(session, hello->size() >= 8 ? std::optional(IdFrom(*hello)) : std::nullopt);
+            });
+            Accept(l);
+        });
+    }
+
+    /// The server side of a handshake: the client comes back to its connection, or gets a new one.
+    void Join(const std::shared_ptr<TcpSession>& session, std::optional<ConnectionId> previous) {
+        if (!listening) {
+            Close(*session);
+            return;
+        }
+        std::shared_ptr<ClientConnection2> connection = previous ? Find(*previous) : nullptr;
+        const bool back = connection != nullptr;
+        if (back) {
+            if (connection->session) Close(*connection->session);
+            connection->timer.cancel();
+            connection->lost = false;
+            connection->reader.Reset();
+        } else {
+            connection = std::make_shared<ClientConnection2>(io, ++lastId);
+            std::lock_guard lock(mutex);
+            connections.emplace(connection->id, connection);
+        }
+        connection->session = session;
+        session->id = connection->id;
+        Enqueue(session, PlainFrame(IdBytes(connection->id)));
+        while (!connection->waiting.empty()) {
+            Enqueue(session, std::move(connection->waiting.front()));
+            connection->waiting.pop_front();
+        }
+        if (back) {
+            engine::LogInfo("Server: {} reconnected.", connection->id);
+        } else {
+            Push([this, id = connection->id] { owner.ClientConnected.Raise(id); });
+        }
+        Receive(connection, session);
+    }
+
+    void Receive(const std::shared_ptr<ClientConnection2>& connection, const std::shared_ptr<TcpSession>& s) {
+        s->socket.async_read_some(
+            asio::buffer(s->buffer),
+            [this, connection, s](const boost::system::error_code& error, std::size_t n) {
+                if (connection->ended || connection->session != s) return;  // replaced or finished
+                if (error || n == 0) {
+                    Lose(connection);
+                    return;
+                }
+                std::vector<Bytes> messages;
+                const bool intact = connection->reader.Read(std::span(s->buffer.data(), n), messages);
+                for (Bytes& message : messages)
+                    Push([this, id = connection->id, message = std::move(message)] {
+                        owner.MessageReceived.Raise(id, message);
+                    });
+                if (!intact) {
+                    End(connection);
+                    return;
+                }
+                Receive(connection, s);
+            });
+    }
+
+    void Lose(const std::shared_ptr<ClientConnection2>& connection) {
+        connection->lost = true;
+        Close(*connection->session);
+        engine::LogInfo("Server: {} connection lost. Waiting for reconnection.", connection->id);
+        connection->timer.expires_after(TcpServer2::kReconnectWindow);
+        connection->timer.async_wait([this, connection](const boost::system::error_code& error) {
+            if (!error && connection->lost) End(connection);
+        });
+    }
+
+    void End(const std::shared_ptr<ClientConnection2>& connection) {
+        if (connection->ended) return;
+        connection->ended = true;
+        connection->timer.cancel();
+        connection->waiting.clear();
+        if (connection->session) Close(*connection->session);
+        {
+            std::lock_guard lock(mutex);
+            connections.erase(connection->id);
+        }
+        Push([this, id = connection->id] { owner.ClientDisconnected.Raise(id); });
+    }
+};
+
+TcpServer2::TcpServer2(std::string_view bindAddress)
+    : _core(std::make_unique<TcpServer2Core>(*this, bindAddress)) {}
+TcpServer2::~TcpServer2() = default;
+
+void TcpServer2::Start(int port) {
+    _core->Start(port);
+}
+
+void TcpServer2::Stop() {
+    _core->Stop();
+}
+
+void TcpServer2::SendMessage(ConnectionId id, std::span<const std::uint8_t> data) {
+    _core->Send(id, data);
+}
+
+void TcpServer2::SendMessage(ConnectionId id, std::span<const std::uint8_t> data, MessageDeliveryType) {
+    _core->Send(id, data);
+}
+
+void TcpServer2::DisconnectClient(ConnectionId id) {
+    _core->Disconnect(id);
+}
+
+void TcpServer2::Poll() {
+    _core->Poll();
+}
+
+int TcpServer2::LocalPort() const {
+    return _core->port;
+}
+
+void TcpServer2::ImitateDisconnection() {
+    _core->Imitate(std::nullopt);
+}
+
+void TcpServer2::ImitateDisconnection(ConnectionId id) {
+    _core->Imitate(id);
+}
+
+struct TcpClient2Core {
+    explicit TcpClient2Core(TcpClient2& client) : owner(client) {
+        IgnoreBrokenPipeSignal();
+        work.emplace(asio::make_work_guard(io));
+        thread = std::thread([this] { RunIo(io); });
+    }
+    ~TcpClient2Core() {
+        {
+            std::lock_guard lock(mutex);
+            ++attempt;
+        }
+        io.stop();
+        thread.join();
+    }
+
+    TcpClient2& owner;
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::thread thread;
+    OwnerQueue queue;
+    asio::steady_timer window{io};  // the reconnection window; io thread
+    asio::steady_timer retry{io};   // io thread
+
+    mutable std::mutex mutex;  // guards what follows; a leaf
+    std::optional<ConnectionId> id;
+    bool connected = false;     // a socket past its handshake
+    bool connecting = false;    // an attempt is under way
+    bool comingBack = false;    // the reconnection window is open
+    std::uint64_t attempt = 0;  // completions of an older attempt are dropped
+    tcp::endpoint remote;
+    std::shared_ptr<TcpSession> session;
+    PlainFrameReader reader;
+    std::deque<Bytes> waiting;  // frames sent while away
+
+    std::string Prefix() const { return id ? "Client " + std::to_string(*id) + ": " : "Client: "; }
+
+    bool Connected() const {
+        std::lock_guard lock(mutex);
+        return connected;
+    }
+
+    void Connect(std::string_view ip, int port) {
+        boost::system::error_code error;
+        const asio::ip::address address = asio::ip::make_address(std::string(ip), error);
+        if (error) throw std::invalid_argument("Not an IP address: " + std::string(ip));
+        if (port < 0 || port > 65535) throw std::invalid_argument("Not a port: " + std::to_string(port));
+        std::optional<ConnectionId> already;
+        {
+            std::lock_guard lock(mutex);
+            remote = tcp::endpoint(address, static_cast<std::uint16_t>(port));
+            if (connected && !comingBack) {
+                already = id;
+            } else if (!connecting) {
+                Attempt();
+            }
+        }
+        if (already) {
+            engine::LogInfo("Client {}: Already connected.", *already);
+            owner.AlreadyConnected.Raise(*already);
+        }
+    }
+
+    /// Starts one attempt (and the reconnection window when the client has an id). Under the lock.
+    void Attempt() {
+        if (id && !comingBack) {
+            comingBack = true;
+            asio::post(io, [this, a = attempt + 1] {
+                window.expires_after(TcpServer2::kReconnectWindow);
+                window.async_wait([this, a](const boost::system::error_code& e) {
+                    if (!e) GiveUp(a);
+                });
+            });
+        }
+        connecting = true;
+        connected = false;
+        const std::uint64_t a = ++attempt;
+        auto s = std::make_shared<TcpSession>(tcp::socket(io), false);
+        session = s;
+        asio::post(io, [this, s, a, endpoint = remote] {
+            s->socket.async_connect(endpoint, [this, s, a](const boost::system::error_code& e) {
+                if (e) {
+                    Failed(a);
+                } else {
+                    Handshake(s, a);
+                }
+            });
+        });
+    }
+
+    void Handshake(const std::shared_ptr<TcpSession>& s, std::uint64_t a) {
+        boost::system::error_code ignored;
+        s->socket.set_option(tcp::no_delay(true), ignored);
+        {
+            std::lock_guard lock(mutex);
+            if (a != attempt) return;
+            Enqueue(s, PlainFrame(id ? IdBytes(*id) : Bytes{}));
+        }
+        ReadHandshake(s, [this, s, a](std::optional<Bytes> answer) {
+            if (!answer || answer->size() < 8) {
+                Close(*s);
+                Failed(a);
+                return;
+            }
+            const ConnectionId given = IdFrom(*answer);
+            std::lock_guard lock(mutex);
+            if (a != attempt) return;
+            window.cancel();
+            connecting = comingBack = false;
+            connected = true;
+            reader.Reset();
+            if (id && *id == given) {
+                while (!waiting.empty()) {
+                    Enqueue(s, std::move(waiting.front()));
+                    waiting.pop_front();
+                }
+                engine::LogInfo("{}Reconnected.", Prefix());
+            } else {
+                waiting.clear();
+                id = given;
+                queue.Push([this, given] { owner.ClientConnected.Raise(given); });
+            }
+            Receive(s, a);
+        });
+    }
+
+    void Failed(std::uint64_t a) {
+        std::lock_guard lock(mutex);
+        if (a != attempt) return;
+        if (comingBack) {
+            retry.expires_after(kReconnectRetry);
+            retry.async_wait([this, a](const boost::system::error_code& e) {
+                std::lock_guard lock(mutex);
+                if (!e && a == attempt && comingBack) Attempt();
+            });
+            return;
+        }
+        connecting = false;
+        engine::LogInfo("{}Connection failed.", Prefix());
+        queue.Push([this] {
+            owner.ConnectionFail.Raise();
+            owner.ClientDisconnected.Raise(ClientDisconnectReason::ConnectFailed);
+        });
+    }
+
+    void Receive(const std::shared_ptr<TcpSession>& s, std::uint64_t a) {
+        s->socket.async_read_some(
+            asio::buffer(s->buffer), [this, s, a](const boost::system::error_code& error, std::size_t n) {
+                std::lock_guard lock(mutex);
+                if (a != attempt) return;
+                if (error || n == 0) {
+                    Close(*s);
+                    if (!id) return;
+                    engine::LogInfo("{}Connection lost. Trying to reconnect.", Prefix());
+                    Attempt();
+                    return;
+                }
+                std::vector<Bytes> messages;
+                const bool intact = reader.Read(std::span(s->buffer.data(), n), messages);
+                for (Bytes& message : messages)
+                    queue.Push(
+                        [this, message = std::move(message)] { owner.MessageReceived.Raise(message); });
+                if (!intact) {
+                    End(ClientDisconnectReason::ConnectionEnded);
+                    return;
+                }
+                Receive(s, a);
+            });
+    }
+
+    /// Forgets the id and the connection. Under the lock.
+    void End(ClientDisconnectReason reason) {
+        ++attempt;
+        id.reset();
+        connected = connecting = comingBack = false;
+        waiting.clear();
+        if (session) {
+            asio::post(io, [this, s = std::move(session)] {
+                window.cancel();
+                retry.cancel();
+                CloseWhenSent(s);
+            });
+        }
+        if (reason != ClientDisconnectReason::ByUser)
+            queue.Push([this, reason] { owner.ClientDisconnected.Raise(reason); });
+    }
+
+    void GiveUp(std::uint64_t since) {
+        std::lock_guard lock(mutex);
+        if (!comingBack || attempt < since) return;
+        End(ClientDisconnectReason::ConnectTimeout);
+    }
+
+    void Disconnect() {
+        {
+            std::lock_guard lock(mutex);
+            if (connected || comingBack) {
+                End(ClientDisconnectReason::ByUser);
+                queue.Clear();
+            } else {
+                engine::LogInfo("{}Already disconnected.", Prefix());
+                owner.AlreadyDisconnected.Raise();
+                return;
+            }
+        }
+        owner.ClientDisconnected.Raise(ClientDisconnectReason::ByUser);
+    }
+
+    void Send(std::span<const std::uint8_t> data) {
+        if (data.size() > NetworkPacker::kMaxPayloadSize) {
+            engine::LogError("Message of {} bytes not sent: a frame carries at most {} bytes", data.size(),
+                             NetworkPacker::kMaxPayloadSize);
+            return;
+        }
+        Bytes frame = PlainFrame(data);
+        {
+            std::lock_guard lock(mutex);
+            if (connected || id) {
+                // Always through the io thread, so sends keep their order across a drop it sees first.
+                asio::post(io, [this, frame = std::move(frame)]() mutable {
+                    std::lock_guard lock(mutex);
+                    if (connected && session && session->socket.is_open()) {
+                        Enqueue(session, std::move(frame));
+                    } else if (id) {
+                        waiting.push_back(std::move(frame));
+                    }
+                });
+                return;
+            }
+        }
+        engine::LogInfo("Client: Message sending failed.");
+        owner.SendMessageFail.Raise(Bytes(data.begin(), data.end()));
+    }
+
+    void Imitate() {
+        asio::post(io, [this] {
+            std::lock_guard lock(mutex);
+            if (session) Close(*session);
+        });
+    }
+};
+
+TcpClient2::TcpClient2() : _core(std::make_unique<TcpClient2Core>(*this)) {}
+TcpClient2::~TcpClient2() = default;
+
+bool TcpClient2::Connected() const {
+    return _core->Connected();
+}
+
+void TcpClient2::Connect(std::string_view ip, int port) {
+    _core->Connect(ip, port);
+}
+
+void TcpClient2::Disconnect() {
+    _core->Disconnect();
+}
+
+void TcpClient2::SendMessage(std::span<const std::uint8_t> data) {
+    _core->Send(data);
+}
+
+void TcpClient2::SendMessage(std::span<const std::uint8_t> data, MessageDeliveryType) {
+    _core->Send(data);
+}
+
+void TcpClient2::Poll() {
+    _core->queue.Drain([](const std::function<void()>& raise) { raise(); });
+}
+
+void TcpClient2::ImitateDisconnection() {
+    _core->Imitate();
 }
 
 }  // namespace vm

@@ -284,8 +284,8 @@ UdpServer::~UdpServer() {
 
 void UdpServer::Start(int port) {
     Impl& impl = *_impl;
-    if (impl.state != Impl::State::Idle) {
-        engine::LogError("A UDP server starts only once; make a new one to serve again");
+    if (impl.state == Impl::State::Listening) {
+        engine::LogError("The UDP server is already listening");
         return;
     }
     try {
@@ -302,6 +302,7 @@ void UdpServer::Start(int port) {
         return;
     }
     impl.state = Impl::State::Listening;
+    impl.stopping.store(false, std::memory_order_release);
     impl.thread = std::thread([&impl] { impl.Run(); });
     ServerStarted.Raise();
 }

@@ -266,7 +266,7 @@ void CraftViewer::OnSlotClicked(ItemViewer& slot) {
 void CraftViewer::OnCraftClick() {
     if (!_craftButton || !_craftButton->Item() || !_recipe || !_manager || !_player) return;
     PlayerCraftingBackpack backpack(*_player);
-    Craft(*_manager, backpack, _recipe);
+    _manager->Craft(backpack, _recipe);
 }
 
 void CraftViewer::OnCrafted(int recipeId, bool success) {

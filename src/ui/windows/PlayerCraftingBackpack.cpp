@@ -1,11 +1,8 @@
 #include "ui/windows/PlayerCraftingBackpack.h"
 
 #include "core/helpers/Helper.h"
-#include "core/services/ServiceLocator.h"
-#include "engine/base/Log.h"
-#include "gameplay/drops/DropManager.h"
 #include "players/Backpack.h"
-#include "players/LocalPlayer.h"
+#include "players/PlayerBase.h"
 
 namespace vm {
 
@@ -26,9 +23,7 @@ void PlayerCraftingBackpack::Add(ItemPtr stack) {
 }
 
 void PlayerCraftingBackpack::Drop(ItemPtr stack) {
-    // Thrown items land with the drop manager; until it exists a result that does not fit is lost.
-    engine::LogWarning("Crafting: no drop manager for {} x{}", static_cast<int>(stack->ItemId()),
-                       stack->StackCount());
+    _player.ThrowItem(*stack, 0);
 }
 
 GameType PlayerCraftingBackpack::WorldGameType() const {

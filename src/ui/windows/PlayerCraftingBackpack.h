@@ -4,13 +4,14 @@
 
 namespace vm {
 
-class LocalPlayer;
+class PlayerBase;
 
-/// The local player's backpack as crafting sees it: counts and removals by kind, room for the
-/// result, and the result given with the hotbar offered a new stack. Made for one craft; main thread.
+/// A player's backpack as crafting sees it: counts and removals by kind, room for the result, the
+/// result given with the hotbar offered a new stack, and a result that does not fit thrown ahead of
+/// the player. Made for one craft; main thread.
 class PlayerCraftingBackpack final : public ICraftingBackpack {
   public:
-    explicit PlayerCraftingBackpack(LocalPlayer& player) : _player(player) {}
+    explicit PlayerCraftingBackpack(PlayerBase& player) : _player(player) {}
 
     int CountOf(ItemId id, std::uint8_t decorId, bool considerDecor) const override;
     void Remove(ItemId id, std::uint8_t decorId, int count, bool considerDecor) override;
@@ -20,7 +21,7 @@ class PlayerCraftingBackpack final : public ICraftingBackpack {
     GameType WorldGameType() const override;
 
   private:
-    LocalPlayer& _player;
+    PlayerBase& _player;
 };
 
 }  // namespace vm

@@ -3,6 +3,7 @@
 #include "core/io/FileWrite.h"
 #include "engine/platform/SettingsStore.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "services/GameAnalyticsController.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,18 @@ TEST_F(StoredSettings, SettersClampStoreAtOnceAndAnnounce) {
     EXPECT_EQ(settings.FieldOfView(), 70.0f);
     settings.SetFieldOfView(12);
     EXPECT_EQ(settings.FieldOfView(), 100.0f);
+    // A chosen difficulty is reported to analytics before it is announced.
+    std::vector<std::string> reported;
+    auto analytics = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+        [&](const std::string& text) { reported.push_back(text); });
+    int announcedDifficulty = -1;
+    auto difficulty = settings.OnDifficultyChanged.Subscribe([&](int v) {
+        announcedDifficulty = v;
+        EXPECT_EQ(reported.size(), 1u);
+    });
+    settings.SetDifficulty(LevelDifficulty::Hard);
+    EXPECT_EQ(reported, std::vector<std::string>{"Difficulty : Hard"});
+    EXPECT_EQ(announcedDifficulty, 3);
 
     // Another run reads what this one saved, straight from the file.
     auto reopened = OpenStore();

@@ -1,7 +1,8 @@
 #include "gameplay/building/BuildManager.h"
 
+#include "engine/base/Log.h"
 #include "gameplay/building/BuildingTestSupport.h"
-#include "physics/BlockPicker.h"
+#include "physics/AABBHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,16 @@ TEST(BuildManagerTest, BedrockShowsTheCursorButIsNeverDugAndAirIsNeverAimed) {
         f.fixture.Write(cell.x, cell.y, cell.z, BlockData(ItemId::Bedrock, 0));
         EXPECT_EQ(f.FramesToDig(cell, {}, 300), -1);
         EXPECT_EQ(f.builder.CursorCell(), cell);
+        std::vector<std::string> errors;
+        engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Error) errors.emplace_back(line);
+        });
         EXPECT_FALSE(f.rules.Dig(cell, f.player));
+        engine::SetLogSink(nullptr);
+        EXPECT_EQ(errors,
+                  std::vector<std::string>{
+                      "Attempt to dig bedrock. Game type Survival, Tool type None, Weapon type None"});
+        EXPECT_EQ(f.fixture.world.GetBlock(cell).GetItemId(), ItemId::Bedrock);
     }
 }
 
@@ -207,10 +217,10 @@ TEST(BuildManagerTest, ARayThatStopsAtLiquidsHitsTheWaterAndOthersPassThroughIt)
     const Vector3i pool(1, kGround, 1);
     f.fixture.Write(pool.x, pool.y, pool.z, BlockData(ItemId::Flowing_Water, 0));
     ViewRay ray = f.At(pool);
-    auto through = BlockPicker::Pick(f.fixture.world, ray.Origin, ray.Direction, 5);
+    auto through = AABBHelper::AABBGetNearestHit(f.fixture.world, ray.Origin, ray.Direction, 5);
     ASSERT_TRUE(through);
     EXPECT_NE(through->Cell, pool);  // the stone beyond the water
-    auto scoop = BlockPicker::Pick(f.fixture.world, ray.Origin, ray.Direction, 5, true);
+    auto scoop = AABBHelper::AABBGetNearestHit(f.fixture.world, ray.Origin, ray.Direction, 5, true);
     ASSERT_TRUE(scoop);
     EXPECT_EQ(scoop->Cell, pool);
     // A tap from above stops at the surface, but the cursor shows what a resting finger digs.

@@ -2,7 +2,7 @@
 
 #include "entities/core/EntityId.h"
 #include "gameplay/building/BuildingTestSupport.h"
-#include "physics/BlockPicker.h"
+#include "physics/AABBHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ struct ShapeFixture : test::StoneFloor {
     /// A placement into `cell` against the face of its neighbour that `normal` points away from.
     NetBuildResult Place(const Vector3i& cell, const Vector3i& normal, ItemId id,
                          Direction facing = Direction::South) {
-        BlockHit hit;
+        AABBRaycastResult hit;
         hit.Cell = cell - normal;
         hit.Normal = normal;
         hit.Point = glm::vec3(cell.x, cell.y, cell.z) - glm::vec3(normal.x, normal.y, normal.z) * 0.5f;
@@ -191,7 +191,7 @@ TEST(ShapedPlacementTest, TorchesLaddersAndTrapdoorsHangOnTheFaceThatWasTapped) 
 
     // A trapdoor tapped low on the wall's south face hangs in the cell's lower half, turned away from it.
     const Vector3i southOfWall = wall + Vector3i(0, 0, -1);
-    BlockHit low;
+    AABBRaycastResult low;
     low.Cell = wall;
     low.Normal = Vector3i(0, 0, -1);
     low.Point = glm::vec3(wall.x, wall.y - 0.3f, wall.z - 0.5f);
@@ -217,6 +217,10 @@ TEST(ShapedPlacementTest, ALilyPadFloatsAboveStillWaterAndSitsOnIceAndASlabTakes
     f.Put(ice + Vector3i(0, -1, 0), BlockData(ItemId::Ice, 0));
     ASSERT_TRUE(f.PlaceOnTop(ice, ItemId::Lily_Pad).Success);
     EXPECT_EQ(f.At(ice).GetItemId(), ItemId::Lily_Pad);
+    // Dug, the ice turns into air, never water, and takes the pad on it along.
+    ASSERT_TRUE(f.rules.Dig(ice + Vector3i(0, -1, 0), f.player));
+    EXPECT_EQ(f.At(ice + Vector3i(0, -1, 0)).GetItemId(), ItemId::Air);
+    EXPECT_EQ(f.At(ice).GetItemId(), ItemId::Air);
     // Not on the floor itself.
     EXPECT_FALSE(f.PlaceOnTop(Vector3i(6, kY, 5), ItemId::Lily_Pad).Success);
     // A slab fills the lower half of its cell.

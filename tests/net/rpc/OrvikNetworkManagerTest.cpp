@@ -1,3 +1,4 @@
+#include "engine/base/Log.h"
 #include "net/rpc/RpcTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,30 @@ TEST(OrvikNetworkManagerTest, TheHostRunsEveryQueuedActionInAFrameAndAClientOneA
     EXPECT_EQ(clientRan, 1);
     for (int i = 0; i < 9; ++i) client.Frame();
     EXPECT_EQ(clientRan, 10);
+}
+
+TEST(OrvikNetworkManagerTest, AFailingActionIsLoggedAndTheRestOfTheFrameStillRuns) {
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    Side host;
+    host.manager->SetConnectionSettings("127.0.0.1", {0, 0});
+    host.manager->StartServer();
+    std::vector<std::string> ran;
+    host.manager->Execute([] { throw std::runtime_error("spawn broke"); },
+                          [&] { ran.push_back("lost callback"); });
+    host.manager->Execute([&] { ran.push_back("next"); }, [&] { ran.push_back("next callback"); });
+    host.Frame();
+    engine::SetLogSink(nullptr);
+    // The failed action's callback does not run; the action behind it and its callback do.
+    EXPECT_EQ(ran, (std::vector<std::string>{"next", "next callback"}));
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) {
+                                return line.find("Process all tasks") != std::string::npos &&
+                                       line.find("spawn broke") != std::string::npos;
+                            }),
+              1);
 }
 
 TEST(OrvikNetworkManagerTest, EachSideRefusesTheOthersOperations) {

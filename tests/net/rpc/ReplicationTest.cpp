@@ -1,3 +1,4 @@
+#include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "net/rpc/CustomSerializer.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 
 namespace vm::rpc {
@@ -246,6 +248,29 @@ TEST(NetworkBehaviourTest, AClientRunsMainThreadWorkWithinItsBudgetAndTheHostRun
     EXPECT_LT(client.seen.size(), 10u);
     for (std::uint64_t f = 2; f < 40 && client.seen.size() < 10; ++f) stage.RunFrame(Frame(f));
     EXPECT_EQ(client.seen.size(), 10u);
+}
+
+TEST(NetworkBehaviourTest, AFailingTaskIsLoggedAndTheTasksBehindItStillRun) {
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    for (const bool isServer : {true, false}) {
+        SCOPED_TRACE(isServer ? "host" : "client");
+        errors.clear();
+        engine::Stage stage;
+        auto& executor = stage.CreateObject("Executor").AddComponent<OrvikNetworkBehaviourExecutor>();
+        executor.Init(isServer);
+        std::vector<int> ran;
+        executor.Execute([&] { ran.push_back(1); });
+        executor.Execute([] { throw std::runtime_error("handler broke"); });
+        executor.Execute([&] { ran.push_back(3); });
+        executor.RunQueued();
+        EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+        EXPECT_EQ(errors, (std::vector<std::string>{"handler broke"}));
+        EXPECT_EQ(executor.Queued(), 0u);
+    }
+    engine::SetLogSink(nullptr);
 }
 
 }  // namespace

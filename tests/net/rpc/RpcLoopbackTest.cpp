@@ -223,6 +223,71 @@ TEST_P(RpcLoopbackTest, HandshakesThatBorrowOrRepeatAreIgnored) {
     ASSERT_TRUE(RunUntil([&] { return Linked() == 2; }, {&host}, {linked.get(), other.get()}));
 }
 
+TEST_P(RpcLoopbackTest, ABatchKeepsTheLatestUnreliableCallPerSenderAndLeavesGapsForThoseWhoLeft) {
+    auto a = RawJoin("450001", 4500001);
+    auto b = RawJoin("450002", 4500002);
+    ASSERT_TRUE(RunUntil([&] { return Linked() == 2; }, {&host}, {a.get(), b.get()}));
+    TestPlayer* hostA = nullptr;
+    TestPlayer* hostB = nullptr;
+    for (auto* p : host.All<TestPlayer>()) {
+        if (p->Connection().UserId == "450001") hostA = p;
+        if (p->Connection().UserId == "450002") hostB = p;
+    }
+    ASSERT_TRUE(hostA && hostB);
+
+    // All queued between two ticks: the same call from two senders is two entries, a repeat from one
+    // takes the place of its first; the sender who leaves before the tick leaves empty blocks.
+    a->packets.clear();
+    auto moved = [](TestPlayer* p, int v) {
+        p->SendUnreliableMessage("RpcMoved", NetworkTarget::Client, Priority::MainThread,
+                                 {Vector3i(v, v, v)});
+    };
+    moved(hostA, 1);
+    moved(hostB, 5);
+    moved(hostA, 2);
+    hostA->SendReliableMessage("RpcHeard", NetworkTarget::Client, Priority::MainThread,
+                               {MakeArg(std::string("from a"))});
+    hostB->SendReliableMessage("RpcHeard", NetworkTarget::Client, Priority::MainThread,
+                               {MakeArg(std::string("from b"))});
+    host.Server().DisconnectPlayer(*hostB);
+    auto heardBoth = [&] {
+        return a->Count(RpcCommands::RpcReliableMessages) == 1 &&
+               std::any_of(a->packets.begin(), a->packets.end(), [](const OrvikPacket& p) {
+                   return p.Command == RpcCommands::RpcUnreliableMessages && !p.Data.empty();
+               });
+    };
+    ASSERT_TRUE(RunUntil(heardBoth, {&host}, {a.get()}));
+
+    struct Expected {
+        std::string_view batch;
+        std::string_view command;
+        NetArg first;
+    };
+    const Expected expected[] = {
+        {RpcCommands::RpcReliableMessages, "RpcHeard", MakeArg(std::string("from a"))},
+        {RpcCommands::RpcUnreliableMessages, "RpcMoved", Vector3i(2, 2, 2)},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(std::string(e.batch));
+        // The first batch of that kind with blocks: the one of that tick.
+        const OrvikPacket* batch = nullptr;
+        for (const auto& p : a->packets) {
+            if (p.Command == e.batch && !p.Data.empty()) {
+                batch = &p;
+                break;
+            }
+        }
+        ASSERT_NE(batch, nullptr);
+        ASSERT_EQ(batch->Data.size(), 2u);
+        const OrvikPacket inner = CustomSerializer::DeserializeOrvikPacket(batch->Data[0]);
+        EXPECT_EQ(inner.Command, e.command);
+        EXPECT_EQ(inner.UserId, "450001");
+        ASSERT_EQ(inner.Data.size(), 1u);
+        EXPECT_EQ(inner.Data[0], CustomSerializer::Serialize(e.first));
+        EXPECT_TRUE(batch->Data[1].empty());  // the sender who left
+    }
+}
+
 TEST_P(RpcLoopbackTest, CommandsAreRunOnlyForTheirSendersOwnPlayer) {
     auto a = RawJoin("400001", 4000001);
     auto b = RawJoin("400002", 4000002);

@@ -158,5 +158,26 @@ TEST_F(UdpTransportTest, ServerDropsAClientAndTellsItWhy) {
     ASSERT_TRUE(PollUntil([&] { return record.connected.size() == 2; }, server, client));
 }
 
+TEST_F(UdpTransportTest, AStoppedServerServesAgainAfterANewStart) {
+    UdpClient first;
+    first.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(PollUntil([&] { return served.connected.size() == 1; }, server, first));
+    server.Stop();
+    EXPECT_EQ(served.disconnected, served.connected);
+    EXPECT_EQ(served.history.back(), "stopped");
+
+    server.Start(0);
+    ASSERT_NE(server.LocalPort(), 0);
+    EXPECT_EQ(served.history.back(), "started");
+    UdpClient second;
+    ClientRecord record(second);
+    second.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(
+        PollUntil([&] { return served.connected.size() == 2 && second.Connected(); }, server, second));
+    server.SendMessage(served.connected[1], Text("again"));
+    ASSERT_TRUE(PollUntil([&] { return record.messages.size() == 1; }, server, second));
+    EXPECT_EQ(record.messages[0], Text("again"));
+}
+
 }  // namespace
 }  // namespace vm::test

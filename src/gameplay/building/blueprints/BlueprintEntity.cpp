@@ -52,7 +52,8 @@ EntityData BlueprintEntity::Record(const Vector3i& corner, const Vector3i& size,
 namespace {
 
 /// Where a ray enters the unit box around a cell, and through which face.
-std::optional<BlockHit> HitCell(const Vector3i& cell, const glm::vec3& origin, const glm::vec3& direction) {
+std::optional<AABBRaycastResult> HitCell(const Vector3i& cell, const glm::vec3& origin,
+                                         const glm::vec3& direction) {
     const glm::vec3 min = glm::vec3(cell.x, cell.y, cell.z) - glm::vec3(0.5f);
     const glm::vec3 max = min + glm::vec3(1.0f);
     float entry = 0;
@@ -70,7 +71,7 @@ std::optional<BlockHit> HitCell(const Vector3i& cell, const glm::vec3& origin, c
         exit = std::min(exit, far);
         if (entry > exit) return std::nullopt;
     }
-    BlockHit hit;
+    AABBRaycastResult hit;
     hit.Cell = cell;
     hit.Distance = entry;
     hit.Point = origin + direction * entry;
@@ -84,12 +85,13 @@ std::optional<BlockHit> HitCell(const Vector3i& cell, const glm::vec3& origin, c
 
 }  // namespace
 
-std::optional<BlockHit> BlueprintEntity::SelectionHit(const glm::vec3& origin, const glm::vec3& rawDirection,
-                                                      float distance) {
+std::optional<AABBRaycastResult> BlueprintEntity::SelectionHit(const glm::vec3& origin,
+                                                               const glm::vec3& rawDirection,
+                                                               float distance) {
     const float length = glm::length(rawDirection);
     if (length < 1e-5f) return std::nullopt;
     const glm::vec3 direction = rawDirection / length;
-    std::optional<BlockHit> best;
+    std::optional<AABBRaycastResult> best;
     for (BlueprintEntity* site : Active()) {
         if (site->IsCached() || site->_finished) continue;
         auto hit = HitCell(site->WorldSelectionPos(), origin, direction);

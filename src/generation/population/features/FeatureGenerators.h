@@ -43,7 +43,8 @@ class FeatureGeneratorManager {
   public:
     explicit FeatureGeneratorManager(const NoiseGenManager& noise);
     ~FeatureGeneratorManager();
-    const BaseFeatureGenerator& Get(SurfaceDecorativeItems kind) const;
+    /// The shared generator of a kind; std::out_of_range for a value outside the kinds.
+    const BaseFeatureGenerator& GetFeatureGenerator(SurfaceDecorativeItems kind) const;
     /// The tree that a sapling of this variant grows into.
     const BaseFeatureGenerator& TreeForSapling(int variant) const;
 

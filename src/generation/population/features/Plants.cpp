@@ -43,11 +43,11 @@ bool GroundFits(Ground g, ItemId id) {
 }
 
 /// One cell on fitting ground; the cactus and the canes stack more cells above it.
-class SingleBlockGenerator : public BaseFeatureGenerator {
+class SingleBlockFeatureGenerator : public BaseFeatureGenerator {
   public:
     enum class Extra { None, Cactus, Canes };
-    SingleBlockGenerator(const NoiseGenManager& noise, BlockData block, Ground ground,
-                         Extra extra = Extra::None)
+    SingleBlockFeatureGenerator(const NoiseGenManager& noise, BlockData block, Ground ground,
+                                Extra extra = Extra::None)
         : BaseFeatureGenerator(noise), _block(block), _ground(ground), _extra(extra) {}
 
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
@@ -56,7 +56,8 @@ class SingleBlockGenerator : public BaseFeatureGenerator {
         if (!IsAirAt(chunk, p) || !GroundFits(_ground, chunk.GetBlockId(p.x, p.y - 1, p.z))) return false;
         if (_extra == Extra::Canes && !NearWater(chunk, p)) return false;
         const int cells = _extra == Extra::Canes ? 2 : height;
-        for (int i = 0; i < cells && p.y + i < 128; ++i) chunk.SetBlock(p.x, p.y + i, p.z, _block);
+        // The cells above the first go in unchecked; the chunk refuses one above its top.
+        for (int i = 0; i < cells; ++i) chunk.SetBlock(p.x, p.y + i, p.z, _block);
         return true;
     }
 
@@ -135,63 +136,94 @@ class FireGenerator : public BaseFeatureGenerator {
 /// Boulders of moss stone: a small heap, or a larger block in one of four turns.
 class MossStonesGenerator : public BaseFeatureGenerator {
   public:
-    using BaseFeatureGenerator::BaseFeatureGenerator;
+    explicit MossStonesGenerator(const NoiseGenManager& noise) : BaseFeatureGenerator(noise) {
+        for (const Vector3i& o : kPoints) {
+            _mossStonesCoordinates1.push_back(o);
+            _mossStonesCoordinates2.push_back({o.z, o.y, -o.x});
+            _mossStonesCoordinates3.push_back({-o.x, o.y, -o.z});
+            _mossStonesCoordinates4.push_back({-o.z, o.y, o.x});
+        }
+    }
+
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool, FeatureChanges*) const override {
         if (!IsAirAt(chunk, p) || !IsGrassOrDirt(chunk.GetBlockId(p.x, p.y - 1, p.z))) return false;
         const Vector3i w = WorldOf(chunk, p);
         const int h = _noise.Tree().GetTreeHeight(w.x, p.y, w.z, 1, 10);
-        const BlockData stone = BlockDatas::MossStoneBlock;
         if (h % 2 == 1) {
-            if (p.x < 1 || p.x > 14 || p.z < 1 || p.z > 14 || p.y < 0 || p.y > 126) return false;
-            chunk.SetBlock(p.x, p.y, p.z, stone);
-            int count = 0;
-            static constexpr int kSides[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
-            for (const auto& s : kSides)
-                if (chunk.GetBlockId(p.x + s[0], p.y, p.z + s[1]) == ItemId::Air) {
-                    chunk.SetBlock(p.x + s[0], p.y, p.z + s[1], stone);
-                    ++count;
-                }
-            if (count <= 3) chunk.SetBlock(p.x, p.y + 1, p.z, stone);
+            if (!CheckMossStoneBlocksType1(p)) return false;
+            GenerateMossStoneBlocksType1(chunk, p);
             return true;
         }
         const int rot = _noise.Tree().GetTreeHeight(w.x, p.y, w.z, 1, 4);
-        static constexpr int kPoints[17][3] = {{-1, 0, -1}, {0, 0, -1}, {1, 0, -1}, {-1, 0, 0}, {0, 0, 0},
-                                               {1, 0, 0},   {-1, 0, 1}, {0, 0, 1},  {1, 0, 1},  {-1, 0, 2},
-                                               {0, 0, 2},   {1, 0, 2},  {0, 1, 0},  {0, 1, -1}, {-1, 1, 0},
-                                               {1, 1, 0},   {0, 1, 1}};
-        auto turned = [rot](const int* o) -> Vector3i {
-            switch (rot) {
-                case 2:
-                    return {o[2], o[1], -o[0]};
-                case 3:
-                    return {-o[0], o[1], -o[2]};
-                case 4:
-                    return {-o[2], o[1], o[0]};
-                default:
-                    return {o[0], o[1], o[2]};
+        if (!CheckMossStoneBlocksType2(p, rot)) return false;
+        GenerateMossStoneBlocksType2(chunk, p, rot);
+        return true;
+    }
+
+    /// The large shape's offsets in one of its four turns: 2, 3 and 4 turn it, any other value not.
+    const std::vector<Vector3i>& GetMossStonePoints(int rot) const {
+        switch (rot) {
+            case 2:
+                return _mossStonesCoordinates2;
+            case 3:
+                return _mossStonesCoordinates3;
+            case 4:
+                return _mossStonesCoordinates4;
+            default:
+                return _mossStonesCoordinates1;
+        }
+    }
+
+  private:
+    // The small heap needs its four side neighbours inside the chunk; their contents do not matter.
+    static bool CheckMossStoneBlocksType1(Vector3i p) {
+        return p.x >= 1 && p.x <= 14 && p.z >= 1 && p.z <= 14 && p.y >= 0 && p.y <= 126;
+    }
+
+    static void GenerateMossStoneBlocksType1(PopulationChunk& chunk, Vector3i p) {
+        const BlockData stone = BlockDatas::MossStoneBlock;
+        chunk.SetBlock(p.x, p.y, p.z, stone);
+        int count = 0;
+        static constexpr int kSides[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+        for (const auto& s : kSides)
+            if (chunk.GetBlockId(p.x + s[0], p.y, p.z + s[1]) == ItemId::Air) {
+                chunk.SetBlock(p.x + s[0], p.y, p.z + s[1], stone);
+                ++count;
             }
-        };
-        for (const auto& o : kPoints) {
-            const Vector3i d = turned(o);
+        if (count <= 3) chunk.SetBlock(p.x, p.y + 1, p.z, stone);
+    }
+
+    bool CheckMossStoneBlocksType2(Vector3i p, int rot) const {
+        for (const Vector3i& d : GetMossStonePoints(rot)) {
             const int x = p.x + d.x, y = p.y + d.y, z = p.z + d.z;
             if (x < 0 || x > 15 || z < 0 || z > 15 || y < 0 || y > 126) return false;
         }
-        for (const auto& o : kPoints) {
-            const Vector3i d = turned(o);
-            if (IsAirAt(chunk, {p.x + d.x, p.y + d.y, p.z + d.z}))
-                chunk.SetBlock(p.x + d.x, p.y + d.y, p.z + d.z, stone);
-        }
         return true;
     }
+
+    void GenerateMossStoneBlocksType2(PopulationChunk& chunk, Vector3i p, int rot) const {
+        for (const Vector3i& d : GetMossStonePoints(rot)) {
+            const Vector3i at{p.x + d.x, p.y + d.y, p.z + d.z};
+            if (IsAirAt(chunk, at)) chunk.SetBlock(at.x, at.y, at.z, BlockDatas::MossStoneBlock);
+        }
+    }
+
+    /// The large shape: a slab three wide and four long, and a cross of five over the position.
+    static constexpr Vector3i kPoints[17] = {{-1, 0, -1}, {0, 0, -1}, {1, 0, -1}, {-1, 0, 0}, {0, 0, 0},
+                                             {1, 0, 0},   {-1, 0, 1}, {0, 0, 1},  {1, 0, 1},  {-1, 0, 2},
+                                             {0, 0, 2},   {1, 0, 2},  {0, 1, 0},  {0, 1, -1}, {-1, 1, 0},
+                                             {1, 1, 0},   {0, 1, 1}};
+    std::vector<Vector3i> _mossStonesCoordinates1, _mossStonesCoordinates2, _mossStonesCoordinates3,
+        _mossStonesCoordinates4;
 };
 
 }  // namespace
 
 FeatureGeneratorManager::FeatureGeneratorManager(const NoiseGenManager& noise) {
     using S = SurfaceDecorativeItems;
-    using E = SingleBlockGenerator::Extra;
+    using E = SingleBlockFeatureGenerator::Extra;
     auto single = [&](BlockData b, Ground g, E e = E::None) {
-        return std::make_unique<SingleBlockGenerator>(noise, b, g, e);
+        return std::make_unique<SingleBlockFeatureGenerator>(noise, b, g, e);
     };
     auto set = [&](S kind, std::unique_ptr<BaseFeatureGenerator> g) {
         _generators[static_cast<int>(kind)] = std::move(g);
@@ -229,7 +261,7 @@ FeatureGeneratorManager::FeatureGeneratorManager(const NoiseGenManager& noise) {
 
 FeatureGeneratorManager::~FeatureGeneratorManager() = default;
 
-const BaseFeatureGenerator& FeatureGeneratorManager::Get(SurfaceDecorativeItems kind) const {
+const BaseFeatureGenerator& FeatureGeneratorManager::GetFeatureGenerator(SurfaceDecorativeItems kind) const {
     const int i = static_cast<int>(kind);
     if (i < 0 || i >= kSurfaceItemCount) throw std::out_of_range("featureId");
     return *_generators[i];
@@ -239,7 +271,7 @@ const BaseFeatureGenerator& FeatureGeneratorManager::TreeForSapling(int variant)
     using S = SurfaceDecorativeItems;
     static constexpr S kTrees[6] = {S::StandardTree, S::NormalSpruceTree, S::BirchTree,
                                     S::JungleTree,   S::SavannaTree,      S::DarkOakTree};
-    return Get(variant >= 0 && variant < 6 ? kTrees[variant] : S::StandardTree);
+    return GetFeatureGenerator(variant >= 0 && variant < 6 ? kTrees[variant] : S::StandardTree);
 }
 
 }  // namespace vm::gen

@@ -277,13 +277,12 @@ namespace {
 /// cell, and only when every cell it covers is free. Tree kinds differ in data and finishing steps.
 class TreeGenerator : public BaseFeatureGenerator {
   public:
-    TreeGenerator(const NoiseGenManager& noise, SurfaceDecorativeItems kind, uint8_t variant, bool fillGround,
-                  bool vines, bool waterTolerant)
+    TreeGenerator(const NoiseGenManager& noise, SurfaceDecorativeItems kind, uint8_t variant,
+                  bool waterTolerant = false)
         : BaseFeatureGenerator(noise),
-          _templates(TreeTemplatesOf(kind)),
+          _trees(TreeTemplatesOf(kind).trees),
+          _isTreeRotatable(TreeTemplatesOf(kind).rotatable),
           _variant(variant),
-          _fillGround(fillGround),
-          _vines(vines),
           _waterTolerant(waterTolerant) {}
 
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool checkNeighbour,
@@ -292,24 +291,27 @@ class TreeGenerator : public BaseFeatureGenerator {
         const Vector3i w{o.x + p.x, p.y, o.z + p.z};
         // No tree grows inside a village's area.
         if (_noise.Terrain().IsVillage({w.x, w.z})) return false;
-        const int type = _noise.Tree().GetTreeType(w, static_cast<int>(_templates.trees.size()));
-        TreeTemplate tree = _templates.trees[type];
-        if (_templates.rotatable[type]) tree = tree.Rotated(_noise.Tree().GetTreeRotation(p));
-        const Vector3i offset = Offset(tree);
-        if (!Fits(chunk, p, tree, offset, checkNeighbour)) return false;
+        const int type = _noise.Tree().GetTreeType(w, static_cast<int>(_trees.size()));
+        TreeTemplate tree = _trees[type];
+        if (_isTreeRotatable[type]) tree = tree.Rotated(_noise.Tree().GetTreeRotation(p));
+        const Vector3i offset = GetOffset(tree);
+        if (!CheckIfTreeCanBePlacedHere(chunk, p, tree, offset, checkNeighbour)) return false;
         // Growing trees report every cell they write; population records nothing.
         Writer writer{chunk, checkNeighbour ? changes : nullptr};
-        Copy(writer, p, tree, offset);
-        if (_fillGround) FillGround(writer, p, tree, offset);
-        if (_vines) {
-            HangVines(writer, p, w, tree, offset);
-            AddCocoa(writer, p, w, tree, offset);
-        }
+        PlaceTree(writer, p, w, tree, offset);
         return true;
     }
 
-  private:
-    static Vector3i Offset(const TreeTemplate& t) {
+  protected:
+    struct Writer;
+    /// Copies the tree and runs the kind's finishing steps.
+    virtual void PlaceTree(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t,
+                           Vector3i off) const {
+        (void)w;
+        GenerateTree(out, p, t, off);
+    }
+
+    static Vector3i GetOffset(const TreeTemplate& t) {
         for (int x = 0; x < t.sizeX; ++x)
             for (int z = 0; z < t.sizeZ; ++z)
                 if (t.At(x, 0, z) == kWood) return {-x, 0, -z};
@@ -359,8 +361,8 @@ class TreeGenerator : public BaseFeatureGenerator {
         }
     };
 
-    bool Fits(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off,
-              bool checkNeighbour) const {
+    bool CheckIfTreeCanBePlacedHere(PopulationChunk& chunk, Vector3i p, const TreeTemplate& t, Vector3i off,
+                                    bool checkNeighbour) const {
         const ItemId at = chunk.GetBlockId(p.x, p.y, p.z);
         const bool water = at == ItemId::Flowing_Water;
         if (at != ItemId::Air && !(_waterTolerant && water)) return false;
@@ -384,7 +386,7 @@ class TreeGenerator : public BaseFeatureGenerator {
         return true;
     }
 
-    void Copy(const Writer& out, Vector3i p, const TreeTemplate& t, Vector3i off) const {
+    void GenerateTree(const Writer& out, Vector3i p, const TreeTemplate& t, Vector3i off) const {
         for (int x = 0; x < t.sizeX; ++x)
             for (int y = 0; y < t.sizeY; ++y)
                 for (int z = 0; z < t.sizeZ; ++z) {
@@ -395,7 +397,7 @@ class TreeGenerator : public BaseFeatureGenerator {
                 }
     }
 
-    void FillGround(const Writer& out, Vector3i p, const TreeTemplate& t, Vector3i off) const {
+    void FillGroundUnderTheTrunk(const Writer& out, Vector3i p, const TreeTemplate& t, Vector3i off) const {
         PopulationChunk& chunk = out.chunk;
         for (int x = 0; x < t.sizeX; ++x)
             for (int z = 0; z < t.sizeZ; ++z) {
@@ -410,7 +412,8 @@ class TreeGenerator : public BaseFeatureGenerator {
             }
     }
 
-    void HangVines(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t, Vector3i off) const {
+    void DecorateWithVines(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t,
+                           Vector3i off) const {
         PopulationChunk& chunk = out.chunk;
         auto solid = [&](int x, int y, int z) {
             if (x < 0 || x >= t.sizeX || z < 0 || z >= t.sizeZ) return false;
@@ -441,7 +444,8 @@ class TreeGenerator : public BaseFeatureGenerator {
                 }
     }
 
-    void AddCocoa(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t, Vector3i off) const {
+    void DecorateWithCocoa(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t,
+                           Vector3i off) const {
         PopulationChunk& chunk = out.chunk;
         if (_noise.Decoration().GetMushroomDecorationChance(w.x, p.y, w.z) >= 0.15f) return;
         struct Side {
@@ -467,9 +471,79 @@ class TreeGenerator : public BaseFeatureGenerator {
                 }
     }
 
-    const TreeKindTemplates& _templates;
+  private:
+    const std::vector<TreeTemplate>& _trees;
+    const std::vector<bool>& _isTreeRotatable;
     uint8_t _variant;
-    bool _fillGround, _vines, _waterTolerant;
+    bool _waterTolerant;
+};
+
+class StandardTreeGenerator final : public TreeGenerator {
+  public:
+    explicit StandardTreeGenerator(const NoiseGenManager& noise)
+        : TreeGenerator(noise, SurfaceDecorativeItems::StandardTree, 0) {}
+};
+
+class BirchTreeGenerator final : public TreeGenerator {
+  public:
+    explicit BirchTreeGenerator(const NoiseGenManager& noise)
+        : TreeGenerator(noise, SurfaceDecorativeItems::BirchTree, 2) {}
+};
+
+class SavannaTreeGenerator final : public TreeGenerator {
+  public:
+    explicit SavannaTreeGenerator(const NoiseGenManager& noise)
+        : TreeGenerator(noise, SurfaceDecorativeItems::SavannaTree, 4) {}
+};
+
+/// Dark oaks and spruces stand on ground filled in under their trunks.
+class DarkOakTreeGenerator final : public TreeGenerator {
+  public:
+    explicit DarkOakTreeGenerator(const NoiseGenManager& noise)
+        : TreeGenerator(noise, SurfaceDecorativeItems::DarkOakTree, 5) {}
+
+  protected:
+    void PlaceTree(const Writer& out, Vector3i p, Vector3i, const TreeTemplate& t,
+                   Vector3i off) const override {
+        GenerateTree(out, p, t, off);
+        FillGroundUnderTheTrunk(out, p, t, off);
+    }
+};
+
+class NormalSpruceTreeGenerator final : public TreeGenerator {
+  public:
+    explicit NormalSpruceTreeGenerator(const NoiseGenManager& noise)
+        : TreeGenerator(noise, SurfaceDecorativeItems::NormalSpruceTree, 1) {}
+
+  protected:
+    void PlaceTree(const Writer& out, Vector3i p, Vector3i, const TreeTemplate& t,
+                   Vector3i off) const override {
+        GenerateTree(out, p, t, off);
+        FillGroundUnderTheTrunk(out, p, t, off);
+    }
+};
+
+/// Jungle trees may stand in shallow water and carry vines and cocoa pods.
+class JungleTreeGenerator : public TreeGenerator {
+  public:
+    explicit JungleTreeGenerator(const NoiseGenManager& noise,
+                                 SurfaceDecorativeItems kind = SurfaceDecorativeItems::JungleTree)
+        : TreeGenerator(noise, kind, 3, true) {}
+
+  protected:
+    void PlaceTree(const Writer& out, Vector3i p, Vector3i w, const TreeTemplate& t,
+                   Vector3i off) const override {
+        GenerateTree(out, p, t, off);
+        FillGroundUnderTheTrunk(out, p, t, off);
+        DecorateWithVines(out, p, w, t, off);
+        DecorateWithCocoa(out, p, w, t, off);
+    }
+};
+
+class SmallJungleTreeGenerator final : public JungleTreeGenerator {
+  public:
+    explicit SmallJungleTreeGenerator(const NoiseGenManager& noise)
+        : JungleTreeGenerator(noise, SurfaceDecorativeItems::SmallJungleTree) {}
 };
 
 }  // namespace
@@ -479,18 +553,19 @@ std::unique_ptr<BaseFeatureGenerator> MakeTreeGenerator(const NoiseGenManager& n
     using S = SurfaceDecorativeItems;
     switch (kind) {
         case S::StandardTree:
-            return std::make_unique<TreeGenerator>(noise, kind, 0, false, false, false);
+            return std::make_unique<StandardTreeGenerator>(noise);
         case S::BirchTree:
-            return std::make_unique<TreeGenerator>(noise, kind, 2, false, false, false);
+            return std::make_unique<BirchTreeGenerator>(noise);
         case S::DarkOakTree:
-            return std::make_unique<TreeGenerator>(noise, kind, 5, true, false, false);
+            return std::make_unique<DarkOakTreeGenerator>(noise);
         case S::NormalSpruceTree:
-            return std::make_unique<TreeGenerator>(noise, kind, 1, true, false, false);
+            return std::make_unique<NormalSpruceTreeGenerator>(noise);
         case S::SavannaTree:
-            return std::make_unique<TreeGenerator>(noise, kind, 4, false, false, false);
+            return std::make_unique<SavannaTreeGenerator>(noise);
         case S::JungleTree:
+            return std::make_unique<JungleTreeGenerator>(noise);
         case S::SmallJungleTree:
-            return std::make_unique<TreeGenerator>(noise, kind, 3, true, true, true);
+            return std::make_unique<SmallJungleTreeGenerator>(noise);
         default:
             throw std::out_of_range("tree kind");
     }

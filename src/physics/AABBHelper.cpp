@@ -1,4 +1,4 @@
-#include "physics/BlockPicker.h"
+#include "physics/AABBHelper.h"
 
 #include "blocks/Block.h"
 #include "blocks/BlockData.h"
@@ -16,7 +16,7 @@ namespace vm {
 namespace {
 
 /// Where the ray enters the box (slab test), and through which face; none when it misses.
-std::optional<BlockHit> HitBox(const Box& box, const glm::vec3& origin, const glm::vec3& direction) {
+std::optional<AABBRaycastResult> HitBox(const Box& box, const glm::vec3& origin, const glm::vec3& direction) {
     float entry = 0;
     float exit = std::numeric_limits<float>::max();
     int entryAxis = -1;
@@ -32,7 +32,7 @@ std::optional<BlockHit> HitBox(const Box& box, const glm::vec3& origin, const gl
         exit = std::fmin(exit, far);
         if (entry > exit) return std::nullopt;
     }
-    BlockHit hit;
+    AABBRaycastResult hit;
     hit.Distance = entry;
     hit.Point = origin + direction * entry;
     if (entryAxis >= 0) {
@@ -45,9 +45,10 @@ std::optional<BlockHit> HitBox(const Box& box, const glm::vec3& origin, const gl
 
 }  // namespace
 
-std::optional<BlockHit> BlockPicker::Pick(const World& world, const glm::vec3& origin,
-                                          const glm::vec3& rawDirection, float maxDistance, bool liquids,
-                                          PickFilter filter) {
+std::optional<AABBRaycastResult> AABBHelper::AABBGetNearestHit(const World& world, const glm::vec3& origin,
+                                                               const glm::vec3& rawDirection,
+                                                               float maxDistance, bool liquids,
+                                                               PickFilter filter) {
     const float length = glm::length(rawDirection);
     if (length < 0.00001f) return std::nullopt;
     const glm::vec3 direction = rawDirection / length;

@@ -12,7 +12,7 @@ class World;
 
 /// What a view ray hit: the cell, the outward normal of the face it entered through, the point and
 /// the distance along the ray.
-struct BlockHit {
+struct AABBRaycastResult {
     Vector3i Cell;
     Vector3i Normal;
     glm::vec3 Point{0.0f};
@@ -31,11 +31,20 @@ enum class PickFilter { All, Collider, Decor };
 /// are passed through, and so are the hidden ghosts of a blueprint site (a shown ghost is hit as its
 /// whole cell), and liquids unless `liquids` asks for them (a bucket scoops them), when a
 /// liquid cell is hit as its whole cell. Any thread that may read the world's cells.
-class BlockPicker {
+class AABBHelper {
   public:
-    static std::optional<BlockHit> Pick(const World& world, const glm::vec3& origin,
-                                        const glm::vec3& direction, float maxDistance, bool liquids = false,
-                                        PickFilter filter = PickFilter::All);
+    /// The nearest block the ray meets that passes `filter`, fire excepted.
+    static std::optional<AABBRaycastResult> AABBGetNearestHit(const World& world, const glm::vec3& origin,
+                                                              const glm::vec3& direction, float maxDistance,
+                                                              bool liquids = false,
+                                                              PickFilter filter = PickFilter::All);
+    /// The nearest block the ray meets that stops bodies, or a shown blueprint ghost.
+    static std::optional<AABBRaycastResult> AABBGetFirstColliderHit(const World& world,
+                                                                    const glm::vec3& origin,
+                                                                    const glm::vec3& direction,
+                                                                    float maxDistance) {
+        return AABBGetNearestHit(world, origin, direction, maxDistance, false, PickFilter::Collider);
+    }
 };
 
 }  // namespace vm

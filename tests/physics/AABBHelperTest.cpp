@@ -1,0 +1,87 @@
+#include "physics/AABBHelper.h"
+
+#include "blocks/BlockDatas.h"
+#include "engine/base/Log.h"
+#include "physics/BlockShapes.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+namespace vm {
+namespace {
+
+TEST(AABBHelperTest, FindsTheFaceTheRayEntersAndTheCellToPlaceInto) {
+    test::WorldFixture fixture([](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; },
+                               1);
+    struct Case {
+        glm::vec3 origin, direction;
+        Vector3i cell, normal;
+    } cases[] = {
+        {{0.2f, 12.6f, 0.1f}, {0, -1, 0}, {0, 10, 0}, {0, 1, 0}},
+        {{0.0f, 12.6f, 0.0f}, {1, -1, 0.3f}, {2, 10, 1}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto hit = AABBHelper::AABBGetNearestHit(fixture.world, c.origin, c.direction, 5);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->Cell, c.cell);
+        EXPECT_EQ(hit->Normal, c.normal);
+    }
+    fixture.Write(3, 11, 0, test::Stone());
+    const auto side = AABBHelper::AABBGetNearestHit(fixture.world, {0, 11, 0}, {1, 0, 0}, 5);
+    ASSERT_TRUE(side);
+    EXPECT_EQ(side->Cell, Vector3i(3, 11, 0));
+    EXPECT_EQ(side->Adjacent(), Vector3i(2, 11, 0));
+    EXPECT_FALSE(AABBHelper::AABBGetNearestHit(fixture.world, {0, 11, 0}, {1, 0, 0}, 2));
+    EXPECT_FALSE(AABBHelper::AABBGetNearestHit(fixture.world, {0, 11, 0}, {0, 1, 0}, 5));
+}
+
+TEST(AABBHelperTest, ASlabIsHitOnItsTopNearTheEdgeAndRaysPassOverItsEmptyHalf) {
+    test::WorldFixture fixture([](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; },
+                               1);
+    const ItemId slab = ItemId::Stone_Slab;
+    fixture.Write(0, 11, 0, BlockData(slab, 0, std::uint8_t{7}));
+    // Steeply down onto the slab's top, 0.05 from its edge: the face entered is the top.
+    const auto top = AABBHelper::AABBGetNearestHit(fixture.world, {0.45f, 12.5f, 0}, {0.0f, -1, 0.0f}, 5);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->Cell, Vector3i(0, 11, 0));
+    EXPECT_EQ(top->Normal, Vector3i(0, 1, 0));
+    EXPECT_NEAR(top->Point.y, 11.0f, 1e-4f);
+    // Level over the lower half's top: the ray passes through the empty half.
+    const auto over = AABBHelper::AABBGetNearestHit(fixture.world, {-2, 11.2f, 0}, {1, 0, 0}, 5);
+    EXPECT_FALSE(over && over->Cell == Vector3i(0, 11, 0));
+}
+
+TEST(BlockShapesTest, AnOpenTrapdoorStandsAgainstItsSideAndAnUnknownFacingIsLoggedAndLiesOnTop) {
+    test::WorldFixture fixture([](int, int, int) { return BlockDatas::AirBlock; }, 1);
+    struct Case {
+        Direction face;
+        std::uint8_t data;
+        glm::vec3 centre, size;
+        bool logged;
+    } cases[] = {
+        {Direction::South, 1, {0, 0, 0.375f}, {1, 1, 0.25f}, false},
+        {Direction::East, 1, {-0.375f, 0, 0}, {0.25f, 1, 1}, false},
+        {Direction::South, 0, {0, 0.375f, 0}, {1, 0.25f, 1}, false},
+        {Direction::South, 2, {0, -0.375f, 0}, {1, 0.25f, 1}, false},
+        {Direction::Up, 1, {0, 0.375f, 0}, {1, 0.25f, 1}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Error) errors.emplace_back(line);
+        });
+        const BlockData trapdoor(ItemId::Wooden_Trapdoor, 0, c.face, 15, 15, Direction::None, c.data);
+        const auto box = BlockShapes::Collision(trapdoor, Vector3i(0, 0, 0));
+        engine::SetLogSink(nullptr);
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(glm::distance(box->Centre(), c.centre), 0, 1e-5f);
+        EXPECT_NEAR(glm::distance(box->Size(), c.size), 0, 1e-5f);
+        EXPECT_EQ(errors, c.logged ? std::vector<std::string>{"Unhandled trapdoor face direction - Up"}
+                                   : std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace vm
