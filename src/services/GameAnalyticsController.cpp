@@ -1,5 +1,6 @@
 #include "services/GameAnalyticsController.h"
 
+#include "core/services/Analytics.h"
 #include "core/services/ServiceLocator.h"
 #include "core/types/GameEnums.h"
 #include "engine/base/Log.h"
@@ -8,6 +9,10 @@
 #include <fmt/format.h>
 
 namespace vm {
+
+void ReportDifficultyChosen(int difficulty) {
+    GameAnalyticsController::Instance().SetDifficulty(difficulty);
+}
 
 GameAnalyticsController& GameAnalyticsController::Instance() {
     static GameAnalyticsController instance;

@@ -1,9 +1,9 @@
 #include "core/settings/GameSettings.h"
 
+#include "core/services/Analytics.h"
 #include "core/services/NetworkRole.h"
 #include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
-#include "services/GameAnalyticsController.h"
 
 #include <algorithm>
 
@@ -192,7 +192,7 @@ void GameSettings::SetDifficulty(LevelDifficulty value) {
     _difficulty = value;
     _difficultyInited = true;
     Store(DIFFICULTY, static_cast<int>(value));
-    GameAnalyticsController::Instance().SetDifficulty(static_cast<int>(value));
+    ReportDifficultyChosen(static_cast<int>(value));
     OnDifficultyChanged.Raise(static_cast<int>(value));
 }
 
