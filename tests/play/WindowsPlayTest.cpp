@@ -241,6 +241,9 @@ TEST_P(WindowsPlayTest, EveryWindowInEveryLanguage) {
         game.Back();
         EXPECT_FALSE(game.Inventory().IsOpen());
 
+        // A table window opens only on a table that is there.
+        vm::ServiceLocator::Instance()->TileEntityManager()->RegisterTileEntity(
+            ItemId::Crafting_Table, {0, 0, 0}, vm::BlockData(ItemId::Crafting_Table, 0));
         game.hud->OpenCraftTable({0, 0, 0});
         game.Shot("crafting-table-" + lang);
         ASSERT_TRUE(game.driver.TapWidget("CloseInventoryButton"));
