@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace vm {
 
@@ -21,8 +22,14 @@ class TimedLock {
     template <class TimedMutex>
     [[nodiscard]] static std::unique_lock<TimedMutex> Lock(
         TimedMutex& o, std::chrono::milliseconds timeout = kDefaultTimeout) {
+        // Tries and naps rather than waiting inside the library's timed lock, whose clock-based wait
+        // the thread checker cannot see: every lock it takes must be one it watches.
         std::unique_lock<TimedMutex> guard(o, std::defer_lock);
-        if (!guard.try_lock_for(timeout)) throw LockTimeoutException();
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!guard.try_lock()) {
+            if (std::chrono::steady_clock::now() >= deadline) throw LockTimeoutException();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return guard;
     }
 };
