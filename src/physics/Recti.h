@@ -101,7 +101,7 @@ struct Recti {
     }
     /// "(x:{0}, z:{1}, width:{2}, height:{3})".
     std::string ToString() const;
-    /// The same, each number formatted with `format` (a format specification such as "04").
+    /// The same, each number formatted with `format` (a pattern such as "04": zero-padded to four digits).
     std::string ToString(const std::string& format) const;
 };
 

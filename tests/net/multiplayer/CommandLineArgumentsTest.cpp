@@ -9,11 +9,11 @@ using Args = std::vector<std::string>;
 
 TEST(CommandLineArgumentsTest, ReadsAFullServerCommandLineInAnyCase) {
     const CommandLineArguments read = CommandLineArgumentsExtractor::ExtractArguments(
-        {"vellmark", "-SERVER_PORT", "9702_9703_9704", "-server_ip", "::ffff:10.0.0.1", "-bridge_host",
+        {"vellmark", "-SERVER_PORT", "9702_9703_9704", "-server_ip", "::ffff:127.0.0.1", "-bridge_host",
          "Ws://Bridge", "-uuid", "AbC-1", "-io", "CONSOLE"});
     EXPECT_TRUE(read.IsArgumentsExists);
     EXPECT_EQ(read.StageServerPorts, (std::vector<int>{9702, 9703, 9704}));
-    EXPECT_EQ(read.StageServerHost, "::ffff:10.0.0.1");
+    EXPECT_EQ(read.StageServerHost, "::ffff:127.0.0.1");
     EXPECT_EQ(read.JavaBridgeHost, "ws://bridge");
     EXPECT_EQ(read.UUID, "abc-1");
     EXPECT_TRUE(read.IsConsoleIO);
@@ -39,7 +39,7 @@ TEST(CommandLineArgumentsTest, KeepsWhatWasReadAndStopsAtTheFirstMissingPart) {
          true,
          false},
         // An address that does not read: the ports alone.
-        {{"p", "-server_port", "1_2_3", "-server_ip", "300.1.1.1", "-uuid", "u"},
+        {{"p", "-server_port", "1_2_3", "-server_ip", "127.0.0.300", "-uuid", "u"},
          {1, 2, 3},
          "",
          "",
