@@ -77,18 +77,7 @@ bool Door::TryOpenCloseDoor() {
 }
 
 Direction Door::GetInverseDirection(Direction direction) {
-    switch (direction) {
-        case Direction::South:
-            return Direction::North;
-        case Direction::North:
-            return Direction::South;
-        case Direction::East:
-            return Direction::West;
-        case Direction::West:
-            return Direction::East;
-        default:
-            return Direction::Default;
-    }
+    return BlockData::GetInverseDirection(direction);
 }
 
 bool DoorManager::IsValidDoorBlock(ItemId id) {
