@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "blocks/kinds/BlockLeaves.h"
+#include "composition/ChunkStreamingRoles.h"
 #include "composition/PrefabManager.h"
 #include "core/RandomManager.h"
 #include "core/config/Constants.h"
@@ -51,6 +52,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
+#include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/world/GameData.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
@@ -131,6 +133,7 @@ ServiceLocatorInstance::~ServiceLocatorInstance() {
         _saveManager->Chunks().SetTileEntities(nullptr);
         _saveManager->Chunks().SetWeather(nullptr);
     }
+    if (_receivedChunks) _receivedChunks->SetTileEntities(nullptr);
     if (_tileEntities) _tileEntities->UnregisterTileEntities();
     // What this registry lent the item objects, projectiles and eggs goes with it, however it goes: a
     // registry dropped without an exit would otherwise leave them pointing into its scene.
@@ -279,7 +282,11 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     _worldHooks.clear();
     ShowWorldLoading(renderDistance, network.IsMultiplayer() && network.IsClient());
     _worldHooks.push_back(stageEvents.OnTick.Subscribe([this](std::int64_t tick) {
-        if (_generator) _generator->OnTick(tick);
+        if (!_generator) return;
+        // A host has no player of its own: its streamer follows the players of the registry.
+        if (auto* host = dynamic_cast<vm::GeneratorServer*>(_generator.get()))
+            chunk_roles::FollowPlayers(*host);
+        _generator->OnTick(tick);
     }));
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
@@ -381,10 +388,25 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                                      *_world, _stage, _world->Scene());
     }
     // The chunk streamer of the network role; a joined client's columns come from its host.
+    // In a game of several players nobody changes the ground around the world's spawn.
+    if (network.IsMultiplayer()) {
+        _world->SetProtectedSpawn([this] {
+            return _saveManager ? _saveManager->Game().WorldData.WorldSpawnPosition
+                                : _gameData->WorldData.WorldSpawnPosition;
+        });
+    }
+    _receivedChunks.reset();
     if (network.IsServer()) {
-        _generator = std::make_unique<vm::GeneratorServer>(*_world, ThreadProcessor::Instance());
+        auto host = std::make_unique<vm::GeneratorServer>(*_world, ThreadProcessor::Instance());
+        if (_saveManager) chunk_roles::ConnectHost(*_world, *_saveManager, *host);
+        _generator = std::move(host);
     } else if (network.IsMultiplayer()) {
-        _generator = std::make_unique<vm::GeneratorClientRemote>(*_world, ThreadProcessor::Instance());
+        auto remote = std::make_unique<vm::GeneratorClientRemote>(*_world, ThreadProcessor::Instance());
+        // The reader names no folder: a joined client keeps no column of its own.
+        _receivedChunks = std::make_unique<vm::ChunkSerializer>(std::filesystem::path());
+        _receivedChunks->SetTileEntities(_tileEntities.get());
+        chunk_roles::ConnectRemote(*_world, *_receivedChunks, *remote);
+        _generator = std::move(remote);
     } else {
         _generator = std::make_unique<vm::GeneratorClientLocal>(*_world, ThreadProcessor::Instance());
     }

@@ -143,38 +143,41 @@ int SaveManager::SaveChangedChunks(World& world) {
     return failed;
 }
 
-void SaveManager::SendChunk(const Chunk2i& pos, std::optional<std::string> playerId, int worldSize) {
+void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
     if (!NetworkServiceLocator::I().IsServer()) return;
     ThreadProcessor::Instance().AddTask(
-        [this, pos, playerId = std::move(playerId), worldSize, alive = std::weak_ptr<bool>(_alive)] {
+        [this, pos, playerId, alive = std::weak_ptr<bool>(_alive)] {
             if (auto a = alive.lock(); !a || !*a) return;
             auto stored = _chunks->StoredBytes(pos);
             if (!stored) return;  // not saved yet, or kept only in an older form
             engine::LogInfo("original RCS size = {}", stored->size());
             auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*stored));
+            // The windows are read here, on the worker, from one snapshot; the records (and the networked
+            // players they point at) only on the main thread, where they change.
+            std::vector<std::string> to;
+            if (!playerId.empty()) {
+                to.push_back(playerId);
+            } else {
+                for (const ChunkInterest& window :
+                     NetworkServiceLocator::I().GetPlayerManager().GetPlayersByChunkPos(pos.Pos))
+                    to.push_back(window.Id);
+            }
+            if (to.empty()) return;
             ThreadProcessor::Instance().AddTask(
-                [pos, playerId, worldSize, bytes] {
+                [pos, to = std::move(to), single = !playerId.empty(), bytes] {
                     auto& players = NetworkServiceLocator::I().GetPlayerManager();
-                    auto send = [&](INetworkBehaviour& to) {
-                        to.SendChunk(pos, bytes);
+                    for (const std::string& id : to) {
+                        const NetPlayer* record = players.GetNetPlayer(id);
+                        if (record == nullptr || record->NetworkPlayer == nullptr) continue;
+                        record->NetworkPlayer->SendChunk(pos, bytes);
                         LogUtility::Instance().Log(
                             "Send chunk", fmt::format("Pos {}, Size {}", pos.ToString(), bytes->size()));
-                    };
-                    if (playerId) {
-                        const NetPlayer* record = players.GetNetPlayer(*playerId);
-                        if (record == nullptr || record->NetworkPlayer == nullptr) return;
-                        send(*record->NetworkPlayer);
-                        engine::LogInfo("Send chunk single {}, Time {}, zipped Length {}", pos.ToString(),
-                                        LocalTimeText(), bytes->size());
-                        return;
-                    }
-                    for (const NetPlayer& record : players.GetNetPlayers()) {
-                        if (record.NetworkPlayer == nullptr || !record.Player) continue;
-                        const Vector3i at = record.Player->CurrentPosWorld();
-                        const Vector2i centre(at.x & ~15, at.z & ~15);
-                        if (!PlayerManager::IsInWindow(centre, worldSize, pos.Pos)) continue;
-                        send(*record.NetworkPlayer);
-                        engine::LogInfo("Send chunk {}, Time {}", pos.ToString(), LocalTimeText());
+                        if (single) {
+                            engine::LogInfo("Send chunk single {}, Time {}, zipped Length {}", pos.ToString(),
+                                            LocalTimeText(), bytes->size());
+                        } else {
+                            engine::LogInfo("Send chunk {}, Time {}", pos.ToString(), LocalTimeText());
+                        }
                     }
                 },
                 Priority::MainThread);

@@ -80,7 +80,11 @@ void Chunk::CheckNeighborsAndGenerateBiome(const ChunkWindow& window) {
         [this, stillOurs] {
             if (!stillOurs()) return;
             // Population happens once: it skips a chunk whose population has started.
+            const bool populated = IsBiomeInited();
             if (gen::WorldGeneration* generation = _world.Generation()) generation->Populate(*this);
+            // A host stores the column it populated and sends it to every player whose window holds it:
+            // a second player who asked for it while it was being made gets it too.
+            if (_world.IsHost() && !populated && IsBiomeInited()) _world.StoreAndSend(*this, {});
         },
         [this, stillOurs, window] {
             if (!stillOurs()) return;

@@ -2,6 +2,8 @@
 
 #include "core/math/Vector2i.h"
 
+#include <string>
+
 namespace vm {
 
 /// The square of columns a player keeps loaded, as the chunk gates judge it: the origin of the player's
@@ -10,6 +12,9 @@ namespace vm {
 struct ChunkWindow {
     Vector2i Center;
     int BorderSize = 16;
+    /// The network id of the player the column is built for; empty for the single-player player. A host
+    /// sends the column to that player once it is stored.
+    std::string PlayerId;
 
     bool OnLeftEdge(int x) const { return x == Center.x - BorderSize + 16; }
     bool OnRightEdge(int x) const { return x + 16 == Center.x + BorderSize; }

@@ -37,6 +37,15 @@ BlockData World::GetBlock(const Vector3i& worldPos) const {
     return chunk->GetBlock(worldPos.x & 15, worldPos.y, worldPos.z & 15);
 }
 
+bool World::CanChangeBlock(const Vector3i& worldPos) const {
+    if (!_protectedSpawn) return true;
+    const Chunk* chunk = GetChunk(worldPos.x, worldPos.z);
+    if (chunk != nullptr && chunk->WorldPos().Dimension != DimensionType::Upper) return true;
+    const Vector3i spawn = _protectedSpawn();
+    return worldPos.x >= spawn.x + 7 || worldPos.x <= spawn.x - 7 || worldPos.z >= spawn.z + 7 ||
+           worldPos.z <= spawn.z - 7;
+}
+
 void World::CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const GeneratedMaps& maps) {
     std::lock_guard lock(_dictionaryLock);
     if (GetChunk(pos.Pos) != nullptr) return;
@@ -53,7 +62,19 @@ void World::CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const Gen
 bool World::CreateChunk(const ChunkWindow& window, const Chunk2i& pos,
                         const std::function<bool(Chunk&)>& load) {
     std::lock_guard lock(_dictionaryLock);
-    if (GetChunk(pos.Pos) != nullptr) return false;
+    if (Chunk* present = GetChunk(pos.Pos)) {
+        if (_isHost.load()) {
+            StoreAndSend(*present, window.PlayerId);
+            return false;
+        }
+        if (!_isRemote.load()) return false;
+        // The host sent the column again: the new bytes take the place of the column held.
+        Unregister(*present);
+        present->Dispose();
+    } else if (_isHost.load()) {
+        // The stored column goes to the player as it lies on disk, and is loaded here meanwhile.
+        if (const auto store = HostStore(); store && store->send) store->send(pos, window.PlayerId);
+    }
     Chunk& chunk = TakeChunk(pos);
     bool loaded = false;
     try {
@@ -73,6 +94,31 @@ bool World::CreateChunk(const ChunkWindow& window, const Chunk2i& pos,
     chunk.CheckNeighborsAndUpdateMesh(window);
     chunk.NotifyNeighborsMesh(window);
     return true;
+}
+
+void World::StoreAndSend(Chunk& chunk, const std::string& playerId, bool storeFirst) {
+    const auto store = HostStore();
+    if (!_isHost.load() || !store || !chunk.IsBiomeInited() || chunk.IsCached()) return;
+    const Chunk2i pos = chunk.WorldPos();
+    if (storeFirst && (chunk.IsChanged() || !store->isSaved || !store->isSaved(pos))) {
+        chunk.TakeChanged();
+        if (!store->save || !store->save(chunk)) {
+            // Owed to the disk still: the next save tries again, and sends nothing older meanwhile.
+            chunk.MarkAsChanged(true);
+            return;
+        }
+    }
+    if (store->send) store->send(pos, playerId);
+}
+
+void World::SetHostChunkStore(HostChunkStore store) {
+    std::lock_guard lock(_hostStoreLock);
+    _hostStore = std::make_shared<const HostChunkStore>(std::move(store));
+}
+
+std::shared_ptr<const HostChunkStore> World::HostStore() const {
+    std::lock_guard lock(_hostStoreLock);
+    return _hostStore;
 }
 
 void World::DestroyChunk(const Vector2i& worldPos) {

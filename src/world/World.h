@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "blocks/BlockData.h"
@@ -64,6 +65,18 @@ struct GeneratedMaps {
     Map Humidity{};
 };
 
+/// What a host's world needs of its chunk store to hand columns to the players. A column goes out as it
+/// lies in the store, so a column is stored before it is sent. Any thread (the "hi" worker).
+struct HostChunkStore {
+    /// Whether the column is kept in the store.
+    std::function<bool(const Chunk2i&)> isSaved;
+    /// Writes the column now, on the calling thread; false when the write failed.
+    std::function<bool(Chunk&)> save;
+    /// Sends the stored column to one player by network id, or with an empty id to every player whose
+    /// window holds it. Returns at once: the file is read behind the calling task.
+    std::function<void(const Chunk2i&, const std::string&)> send;
+};
+
 /// The loaded columns of the world being played: the dictionary of live chunks, the chunk objects
 /// themselves (pooled, freed only with the world), cell reads by world position, chunk creation and
 /// removal, batches of changed cells and the world's events.
@@ -104,6 +117,13 @@ class World {
     /// The cell at a world position; the solid void cell outside y 0..127 or in a column not loaded.
     BlockData GetBlock(const Vector3i& worldPos) const;
 
+    /// Spawn protection of a multiplayer game: nobody may change the upper world's 13 x 13 columns
+    /// around the world's spawn, which `spawn` reads when asked. Without a source (single player)
+    /// nothing is protected. Main thread.
+    void SetProtectedSpawn(std::function<Vector3i()> spawn) { _protectedSpawn = std::move(spawn); }
+    /// Whether the cell may be changed: false inside the protected spawn area of the upper world.
+    bool CanChangeBlock(const Vector3i& worldPos) const;
+
     /// Whether a body may stand in the cell: true in a column not loaded.
     bool IsPositionCorrect(const Vector3i& pos) const;
     /// Moves a position up out of solid cells: true when it was free already; otherwise `corrected` is the
@@ -126,8 +146,14 @@ class World {
     /// Creates a column from generated maps; nothing when it is loaded already. "hi" worker.
     void CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const GeneratedMaps& maps);
     /// Creates a column by loading it: `load` fills a fresh chunk and answers whether it could. The chunk
-    /// joins the world only when it did. False, changing nothing, when the column is loaded already.
+    /// joins the world only when it did. A column loaded already answers false: on a host it is sent to
+    /// the window's player (stored first when it changed or was never stored); on a joined client the
+    /// column the host sent again replaces the one held; elsewhere nothing changes.
     bool CreateChunk(const ChunkWindow& window, const Chunk2i& pos, const std::function<bool(Chunk&)>& load);
+    /// Stores a populated column and sends it to one player, or with an empty id to every player whose
+    /// window holds it. A host only; nothing for a column not yet populated (its population does this).
+    /// "hi" worker.
+    void StoreAndSend(Chunk& chunk, const std::string& playerId, bool storeFirst = true);
     /// Removes and disposes one column. "hi" worker.
     void DestroyChunk(const Vector2i& worldPos);
     /// Removes and disposes every column; the next rendered chunks start a new build count.
@@ -155,6 +181,11 @@ class World {
     void SetIsHost(bool host) { _isHost.store(host); }
     /// On a host light runs on the "light" worker.
     bool IsHost() const { return _isHost.load(); }
+    /// A joined client: its columns come only from the host.
+    void SetIsRemote(bool remote) { _isRemote.store(remote); }
+    bool IsRemote() const { return _isRemote.load(); }
+    /// The host's chunk store, through which columns reach the players. Set once before any column streams.
+    void SetHostChunkStore(HostChunkStore store);
     /// Main thread: a chunk reported all eight chunklets meshed.
     void OnChunkRendered(Chunk& chunk);
 
@@ -237,6 +268,11 @@ class World {
     std::atomic<int> _renderDistance{7};
     mutable std::vector<int32_t> _cullMasks;  // CullChunklets' work array, kept to save an allocation a frame
     std::atomic<bool> _isHost{false};
+    std::atomic<bool> _isRemote{false};
+    std::function<Vector3i()> _protectedSpawn;  // main thread
+    mutable std::mutex _hostStoreLock;
+    std::shared_ptr<const HostChunkStore> _hostStore;  // under _hostStoreLock
+    std::shared_ptr<const HostChunkStore> HostStore() const;
     int _startWorldChunks = 0;  // main thread
     std::atomic<int64_t> _gameTick{0};
 

@@ -15,6 +15,7 @@
 namespace vm {
 
 class BuildManagerBase;
+class ChunkSerializer;
 class CoinsController;
 class CraftManager;
 class DayNightTimeManager;
@@ -214,6 +215,8 @@ class ServiceLocatorInstance {
     std::unique_ptr<gen::WorldGeneration> _generation;
     std::unique_ptr<vm::WorldObjects> _worldObjects;
     std::unique_ptr<vm::SaveManager> _saveManager;  // outlives the world, whose disposals it saves
+    // A joined client's reader of the columns its host sends; it keeps nothing on disk.
+    std::unique_ptr<vm::ChunkSerializer> _receivedChunks;
     std::unique_ptr<vm::World> _world;
     std::unique_ptr<vm::GeneratorBase> _generator;  // before the world goes: it feeds the world
     std::unique_ptr<vm::MeshBuilder> _meshBuilder;  // after the world: stops meshing before the world goes

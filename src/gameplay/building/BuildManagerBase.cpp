@@ -50,10 +50,11 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
                                        std::uint8_t decorId, bool isBlock) {
     if (!player.IsCanWrite()) return {};
     // A tap on a ghost of a blueprint site builds that ghost, whatever is in hand.
-    if (_world.GetBlock(hit.Cell).IsBlueprint()) return BuildGhost(hit.Cell, player);
+    if (_world.GetBlock(hit.Cell).IsBlueprint())
+        return _world.CanChangeBlock(hit.Cell) ? BuildGhost(hit.Cell, player) : NetBuildResult{};
     if (itemId == ItemId::Void || itemId == ItemId::Air) return {};
     const Vector3i target = hit.Adjacent();
-    if (_world.GetBlock(target).IsBlueprint()) return {};
+    if (_world.GetBlock(target).IsBlueprint() || !_world.CanChangeBlock(target)) return {};
     if (itemId == ItemId::Painting) return BuildPainting(hit, player);
     if (itemId == ItemId::Spawn_Egg) {
         HatchEgg(target, player, decorId);
@@ -211,7 +212,7 @@ void BuildManagerBase::HatchEgg(const Vector3i& cell, const IPlayer& player, std
 }
 
 bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
-    if (!player.IsCanWrite()) return false;
+    if (!player.IsCanWrite() || !_world.CanChangeBlock(cell)) return false;
     const BlockData old = _world.GetBlock(cell);
     const ItemId id = old.GetItemId();
     if (id == ItemId::Air || id == ItemId::Void || id == ItemId::Flowing_Water ||

@@ -64,4 +64,34 @@ bool PlayerManager::IsInWindow(Vector2i center, int worldSize, Vector2i chunkPos
     return dx >= -half && dx <= half && dz >= -half && dz <= half && dx % 16 == 0 && dz % 16 == 0;
 }
 
+bool ChunkInterest::Holds(Vector2i chunkPos) const {
+    return PlayerManager::IsInWindow(CurrentPosChunk, WorldSize, chunkPos);
+}
+
+void PlayerManager::PublishChunkInterest(std::vector<ChunkInterest> windows) {
+    auto published = std::make_shared<const std::vector<ChunkInterest>>(std::move(windows));
+    std::lock_guard lock(_interestLock);
+    _interest = std::move(published);
+}
+
+std::shared_ptr<const std::vector<ChunkInterest>> PlayerManager::ChunkInterestSnapshot() const {
+    std::lock_guard lock(_interestLock);
+    return _interest;
+}
+
+std::vector<ChunkInterest> PlayerManager::GetPlayersByChunkPos(Vector2i chunkPos) const {
+    std::vector<ChunkInterest> found;
+    for (const ChunkInterest& window : *ChunkInterestSnapshot()) {
+        if (window.Holds(chunkPos)) found.push_back(window);
+    }
+    return found;
+}
+
+bool PlayerManager::IsChunkNeeded(Vector2i chunkPos, const std::string& ignoreId) const {
+    for (const ChunkInterest& window : *ChunkInterestSnapshot()) {
+        if (window.Id != ignoreId && window.Holds(chunkPos)) return true;
+    }
+    return false;
+}
+
 }  // namespace vm

@@ -4,6 +4,7 @@
 #include "engine/base/Event.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,17 @@ struct NetPlayer {
     INetworkBehaviour* NetworkPlayer = nullptr;
     std::shared_ptr<IPlayer> Player;
     bool IsConnected = false;
+};
+
+/// Where one player's window of columns stands, as the host's chunk streaming last moved it.
+struct ChunkInterest {
+    std::string Id;
+    /// The origin of the column the window is centred on.
+    Vector2i CurrentPosChunk;
+    /// The player's view distance in chunks: the window's side.
+    int WorldSize = 5;
+
+    bool Holds(Vector2i chunkPos) const;
 };
 
 /// The one list of the game's players, in registration order: the local player alone in single
@@ -53,8 +65,24 @@ class PlayerManager {
     /// and on the centre's 16-block grid.
     static bool IsInWindow(Vector2i center, int worldSize, Vector2i chunkPos);
 
+    // Chunk interest. The windows are published on the main thread by the host's chunk streaming as the
+    // players move; the chunk sender reads them on the workers, so every read takes the whole published
+    // list at once and never sees one half changed.
+    /// Replaces the published windows. Main thread.
+    void PublishChunkInterest(std::vector<ChunkInterest> windows);
+    /// The published windows as one snapshot. Any thread.
+    std::shared_ptr<const std::vector<ChunkInterest>> ChunkInterestSnapshot() const;
+    /// The players whose window holds the column (its world is not looked at), in registration order.
+    /// Any thread.
+    std::vector<ChunkInterest> GetPlayersByChunkPos(Vector2i chunkPos) const;
+    /// Whether a window other than that of `ignoreId` holds the column. Any thread.
+    bool IsChunkNeeded(Vector2i chunkPos, const std::string& ignoreId) const;
+
   private:
     std::vector<NetPlayer> _players;
+    mutable std::mutex _interestLock;
+    std::shared_ptr<const std::vector<ChunkInterest>> _interest =
+        std::make_shared<const std::vector<ChunkInterest>>();  // under _interestLock
 };
 
 }  // namespace vm

@@ -775,6 +775,10 @@ void ChunkSerializer::RetireOlderForms(const EncodedColumn& column) {
 
 std::optional<std::vector<std::uint8_t>> ChunkSerializer::StoredBytes(const Chunk2i& pos) {
     std::lock_guard disk(_diskLock);
+    // A store still on its way to the disk is newer than the file there: it is what the column now is.
+    if (const auto it = _owed.find(ColumnKey(pos));
+        it != _owed.end() && !it->second.column.inRegion && it->second.column.store.size() >= 9)
+        return it->second.column.store;
     if (auto bytes = ReadFileBytes(StorePath(pos), store::kMaxStoreBytes); bytes && bytes->size() >= 9)
         return bytes;
     // A column kept in the NBT form goes as its own NBT file: as it lies on disk, or, from its region,

@@ -215,6 +215,8 @@ void GeneratorBase::OnTick(int64_t /*tick*/) {
             },
             Priority::High);
     }
+    std::optional<ChunkWindow> window;
+    if (!WindowForBuilds(window)) return;
     std::optional<ChunkData> build;
     {
         std::lock_guard lock(_buildLock);
@@ -224,6 +226,7 @@ void GeneratorBase::OnTick(int64_t /*tick*/) {
         }
     }
     if (!build) return;
+    if (window) build->Window = *window;
     _threads.AddTask(
         [this, alive, request = std::move(*build)] {
             if (auto a = alive.lock(); !a || !*a) return;
@@ -240,9 +243,134 @@ void GeneratorBase::OnTick(int64_t /*tick*/) {
             view.CurrentPosChunk = request.Window.Center;
             view.WorldSize = 2 * (request.Window.BorderSize / 16 - 1) + 1;
             view.Dimension = request.WorldPos.Dimension;
+            view.PlayerId = request.Window.PlayerId;
             CreateChunkData(view, request.WorldPos.Pos.x, request.WorldPos.Pos.z, false);
         },
         Priority::High);
+}
+
+void GeneratorServer::FollowPlayers(const std::vector<StreamingView>& players) {
+    if (!_isWorldPreGenerationFinished) return;
+    // The newest windows are noted before any removal is judged, so a column another player has just
+    // walked into stays.
+    std::vector<std::pair<std::optional<StreamingView>, StreamingView>> changes;
+    std::map<std::string, StreamingView> next;
+    std::vector<std::string> order;
+    for (const StreamingView& now : players) {
+        if (next.count(now.PlayerId) != 0) continue;
+        next.emplace(now.PlayerId, now);
+        order.push_back(now.PlayerId);
+        auto it = _followed.find(now.PlayerId);
+        if (it == _followed.end()) {
+            changes.emplace_back(std::nullopt, now);
+            continue;
+        }
+        const StreamingView& old = it->second;
+        if (old.CurrentPosChunk != now.CurrentPosChunk || old.WorldSize != now.WorldSize ||
+            old.Dimension != now.Dimension)
+            changes.emplace_back(old, now);
+    }
+    std::vector<StreamingView> gone;
+    for (const auto& [id, old] : _followed) {
+        if (next.count(id) == 0) gone.push_back(old);
+    }
+    _followed = std::move(next);
+    _order = std::move(order);
+
+    for (const auto& [old, now] : changes) {
+        if (!old) {
+            BuildWorld(now);
+            continue;
+        }
+        const int dx = now.CurrentPosChunk.x - old->CurrentPosChunk.x;
+        const int dz = now.CurrentPosChunk.z - old->CurrentPosChunk.z;
+        if (old->WorldSize == now.WorldSize && old->Dimension == now.Dimension && dx >= -16 && dx <= 16 &&
+            dz >= -16 && dz <= 16) {
+            OnPlayerChunkChanged(now, old->CurrentPosChunk);
+        } else {
+            Rebuild(*old, now);
+        }
+    }
+    // A player who left: what no other window holds goes; nobody is told to drop anything.
+    for (StreamingView old : gone) {
+        const std::string id = old.PlayerId;
+        old.PlayerId.clear();
+        const int s = 16 * old.SideSize();
+        for (int x = old.CurrentPosChunk.x - s; x <= old.CurrentPosChunk.x + s; x += 16)
+            for (int z = old.CurrentPosChunk.z - s; z <= old.CurrentPosChunk.z + s; z += 16)
+                Destroy(old, {x, z});
+    }
+}
+
+std::vector<StreamingView> GeneratorServer::FollowedWindows() const {
+    std::vector<StreamingView> windows;
+    windows.reserve(_order.size());
+    for (const std::string& id : _order) windows.push_back(_followed.at(id));
+    return windows;
+}
+
+void GeneratorServer::Rebuild(const StreamingView& old, const StreamingView& now) {
+    const int s = 16 * now.SideSize();
+    const Vector2i c = now.CurrentPosChunk;
+    const bool sameWorld = old.Dimension == now.Dimension;
+    for (int x = c.x - s; x <= c.x + s; x += 16) {
+        for (int z = c.z - s; z <= c.z + s; z += 16) {
+            const Chunk* chunk = _world.GetChunk(x, z);
+            if (chunk == nullptr || chunk->IsCached() || chunk->WorldPos().Dimension != now.Dimension) {
+                RequestColumn(now, x, z, Priority::Medium);
+            } else if (!sameWorld || !old.Holds({x, z})) {
+                SendLoaded(chunk->WorldPos(), now.PlayerId);
+            }
+        }
+    }
+    const int o = 16 * old.SideSize();
+    for (int x = old.CurrentPosChunk.x - o; x <= old.CurrentPosChunk.x + o; x += 16) {
+        for (int z = old.CurrentPosChunk.z - o; z <= old.CurrentPosChunk.z + o; z += 16) {
+            if (!sameWorld || !now.Holds({x, z})) Destroy(now, {x, z});
+        }
+    }
+}
+
+void GeneratorServer::SendLoaded(const Chunk2i& pos, const std::string& playerId) {
+    std::weak_ptr<std::atomic<bool>> alive = _alive;
+    _threads.AddTask(
+        [this, alive, pos, playerId] {
+            if (auto a = alive.lock(); !a || !*a) return;
+            Chunk* chunk = _world.GetChunk(pos.Pos);
+            if (chunk == nullptr || chunk->IsCached() || chunk->WorldPos() != pos) return;
+            _world.StoreAndSend(*chunk, playerId);
+        },
+        Priority::High);
+}
+
+bool GeneratorServer::HeldByAnyone(const Vector2i& chunkPos) const {
+    for (const auto& [id, view] : _followed) {
+        if (view.Holds(chunkPos)) return true;
+    }
+    return false;
+}
+
+void GeneratorServer::Destroy(const StreamingView& player, const Vector2i& chunkPos) {
+    if (!HeldByAnyone(chunkPos)) GeneratorBase::Destroy(player, chunkPos);
+    if (_dropNotice && !player.PlayerId.empty()) _dropNotice(player.PlayerId, chunkPos);
+}
+
+bool GeneratorClientRemote::WindowForBuilds(std::optional<ChunkWindow>& window) const {
+    if (!_viewSource) return true;
+    const std::optional<StreamingView> view = _viewSource();
+    if (!view) return false;
+    window = view->Window();
+    return true;
+}
+
+void GeneratorClientRemote::Destroy(const StreamingView& player, const Vector2i& chunkPos) {
+    {
+        // A column the host dropped before it was built is not built at all.
+        std::lock_guard lock(_buildLock);
+        std::erase_if(_buildDatas,
+                      [&](const ChunkData& request) { return request.WorldPos.Pos == chunkPos; });
+    }
+    GeneratorBase::Destroy(player, chunkPos);
 }
 
 size_t GeneratorBase::PendingBuilds() const {

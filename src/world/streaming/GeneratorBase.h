@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/math/Chunk2i.h"
@@ -28,11 +30,20 @@ struct StreamingView {
     DimensionType Dimension = DimensionType::Upper;
     /// The player's heading about the vertical axis, in radians.
     float Heading = 0;
+    /// The player's network id; empty for the single-player player.
+    std::string PlayerId;
 
     int SideSize() const { return (WorldSize - 1) / 2; }
     /// Blocks from the player's column to the window's edge.
     int BorderSize() const { return SideSize() * 16 + 16; }
-    ChunkWindow Window() const { return {CurrentPosChunk, BorderSize()}; }
+    ChunkWindow Window() const { return {CurrentPosChunk, BorderSize(), PlayerId}; }
+    /// Whether a column origin lies in the window: on the centre's 16-block grid, at most SideSize()
+    /// columns away on each axis.
+    bool Holds(const Vector2i& chunkPos) const {
+        const int dx = chunkPos.x - CurrentPosChunk.x, dz = chunkPos.z - CurrentPosChunk.z;
+        const int s = 16 * SideSize();
+        return dx % 16 == 0 && dz % 16 == 0 && dx >= -s && dx <= s && dz >= -s && dz <= s;
+    }
 };
 
 /// One build request: load the column (from `Data`, or from storage) or generate it from the maps.
@@ -116,6 +127,8 @@ class GeneratorBase {
     size_t PendingRemovals() const;
 
   protected:
+    /// Whether the next build may start now, and the window to judge it by when not the request's own.
+    virtual bool WindowForBuilds(std::optional<ChunkWindow>& /*window*/) const { return true; }
     void RequestColumn(const StreamingView& player, int x, int z, Priority priority);
     void CreateChunkData(const StreamingView& player, int x, int z, bool saved);
     GeneratedMaps MapsOf(const Chunk2i& pos) const;
@@ -144,23 +157,66 @@ class GeneratorClientLocal : public GeneratorBase {
     void Init() override;
 };
 
-/// A host: one window per player. Removing a column that another player's window holds is left to the
-/// player registry.
+/// A host: one window per player, for any number of players, none included. It follows the players
+/// itself: once a tick it is handed every player's window as it stands, builds the window of a player
+/// new to it, requests the new edge line and removes the one left behind as a player steps to the next
+/// column, rebuilds a window whose view distance changed or that jumped, and lets go of the columns of a
+/// player who left. A column goes only when no player's window holds it, while the player who left it
+/// is told to drop it at once. Main thread, like the base.
 class GeneratorServer : public GeneratorBase {
   public:
     using GeneratorBase::GeneratorBase;
+
+    /// Tells one player's device (by network id) to drop a column.
+    using DropNotice = std::function<void(const std::string& playerId, const Vector2i& chunkPos)>;
+    void SetDropNotice(DropNotice notice) { _dropNotice = std::move(notice); }
+
+    /// Every tick, before `OnTick`: the windows of the players as they stand now, each with its player's
+    /// id. Nothing is followed before the world map is in; from then on the first call builds every window.
+    void FollowPlayers(const std::vector<StreamingView>& players);
+    /// The windows as last followed, one per player, in the order they were handed over.
+    std::vector<StreamingView> FollowedWindows() const;
+
+    /// Queues the removal only when no followed window holds the column; tells the player's device to
+    /// drop it in any case.
+    void Destroy(const StreamingView& player, const Vector2i& chunkPos) override;
+
+  private:
+    /// A window that jumped, or whose view distance changed: the columns it now holds that are not
+    /// loaded are requested, loaded ones it did not hold before are sent, and the ones it left go.
+    void Rebuild(const StreamingView& old, const StreamingView& now);
+    /// Sends a loaded column to one player, storing it first when it changed, on the "hi" worker.
+    void SendLoaded(const Chunk2i& pos, const std::string& playerId);
+    bool HeldByAnyone(const Vector2i& chunkPos) const;
+
+    DropNotice _dropNotice;
+    std::map<std::string, StreamingView> _followed;  // by player id
+    std::vector<std::string> _order;                 // the ids in the order they were handed over
 };
 
-/// A joined client: columns arrive only from the host, through `AddChunkToQueue`.
+/// A joined client: columns arrive only from the host, through `AddChunkToQueue`, and are built one a
+/// tick, each judged by the own player's window as it stands when it is built. Until the own player is
+/// in the world the columns wait; a column the host drops while it waits is not built.
 class GeneratorClientRemote : public GeneratorBase {
   public:
     using GeneratorBase::GeneratorBase;
+    /// The own player's window now; none while the player is not in the world yet. Main thread.
+    using ViewSource = std::function<std::optional<StreamingView>()>;
+    void SetViewSource(ViewSource source) { _viewSource = std::move(source); }
+
     void Build(const StreamingView&) override {}
     void BuildWorld(const StreamingView&) override {}
     void RebuildWorld(const StreamingView&, bool) override {}
     void BuildZ(const StreamingView&, int, int) override {}
     void BuildX(const StreamingView&, int, int) override {}
     void BuildOval(const StreamingView&, const Vector3i&) override {}
+    void Destroy(const StreamingView& player, const Vector2i& chunkPos) override;
+
+  protected:
+    bool WindowForBuilds(std::optional<ChunkWindow>& window) const override;
+
+  private:
+    ViewSource _viewSource;
 };
 
 }  // namespace vm

@@ -1,0 +1,258 @@
+#include "composition/ChunkStreamingRoles.h"
+#include "core/threading/ThreadProcessor.h"
+#include "generation/GenerationFixture.h"
+#include "net/multiplayer/ChunkTransfer.h"
+#include "net/multiplayer/INetworkBehaviour.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/rpc/RpcTestSupport.h"
+#include "persistence/PathHelper.h"
+#include "persistence/SaveManager.h"
+#include "persistence/chunks/ChunkSerializer.h"
+#include "players/IPlayer.h"
+#include "support/TempFolder.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/streaming/GeneratorBase.h"
+#include "world/streaming/IStreamingPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace vm {
+namespace {
+
+GeneratorClientRemote* gClientStreamer = nullptr;  // the joined client's streamer, for its player
+
+/// The networked player as the chunk transfer sees it: on the host it sends columns and drop orders,
+/// on the joined client it hands what arrives to the streamer and keeps a copy of each column's bytes.
+class ChunkPlayer : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour {
+  public:
+    std::string_view TypeName() const override { return "VMark.Test.ChunkPlayer"; }
+    std::map<std::pair<int, int>, std::vector<std::uint8_t>> received;
+    int drops = 0;
+
+    void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) override {
+        ChunkTransfer::SendChunk(*this, pos, *bytes);
+    }
+    void SendDestroyChunk(const Vector2i& pos) override { ChunkTransfer::SendDestroyChunk(*this, pos); }
+    void DisconnectPlayer() override {}
+    void RpcBuildChunk(rpc::NetChunkData record) override {
+        if (!IsLocalPlayer() || gClientStreamer == nullptr) return;
+        received[{record.ChunkPos.x, record.ChunkPos.z}] = record.ChunkData;
+        ChunkTransfer::BuildChunk(std::move(record), Connection().UserId, *gClientStreamer);
+    }
+    void RpcDestroyChunk(Vector2i pos) {
+        if (!IsLocalPlayer() || gClientStreamer == nullptr) return;
+        ++drops;
+        ChunkTransfer::DestroyChunk(pos, *gClientStreamer);
+    }
+
+  protected:
+    std::span<const rpc::NetworkMethod> ClientRpcs() const override {
+        static constexpr rpc::NetworkMethod kRpcs[] = {
+            rpc::MakeNetworkMethod<&ChunkPlayer::RpcDestroyChunk>(ChunkTransfer::kDestroyChunk, false),
+        };
+        return kRpcs;
+    }
+};
+
+class ChunkManager : public rpc::OrvikNetworkManager {
+  public:
+    bool IsPlayerTypeInstalled() const override { return true; }
+
+  protected:
+    rpc::OrvikNetworkBehaviour* AddPlayer(engine::SceneObject& object) override {
+        return &object.AddComponent<ChunkPlayer>();
+    }
+    rpc::OrvikNetworkBehaviour* AddServerBehaviour(engine::SceneObject& object) override {
+        return &object.AddComponent<ChunkPlayer>();
+    }
+};
+
+struct ChunkSide {
+    engine::Stage stage;
+    ChunkManager* manager = &stage.CreateObject("NetworkManager").AddComponent<ChunkManager>();
+    std::uint64_t frame = 0;
+    ~ChunkSide() { stage.Shutdown(); }
+    void Frame() { stage.RunFrame({++frame, 0.005f, frame * 0.005}); }
+    ChunkPlayer* Player(const std::string& userId, bool local) const {
+        for (auto* p : stage.FindAllByType<ChunkPlayer>())
+            if (p->Connection().UserId == userId && p->IsLocalPlayer() == local) return p;
+        return nullptr;
+    }
+};
+
+/// A player walking the host's world: where it stands decides its window.
+class WalkingPlayer : public IPlayer, public IStreamingPlayer {
+  public:
+    Vector2i column;
+    int worldSize = 5;
+    glm::vec3 Position() const override { return {column.x + 8.0f, 70.0f, column.z + 8.0f}; }
+    Vector3i CurrentPosWorld() const override { return {column.x + 8, 70, column.z + 8}; }
+    glm::vec3 HeadPosition() const override { return Position(); }
+    Box BodyBox() const override { return {}; }
+    bool IsCanWrite() const override { return true; }
+    bool IsCreative() const override { return false; }
+    std::optional<StreamingView> CurrentView() const override {
+        return StreamingView{column, worldSize, DimensionType::Upper};
+    }
+};
+
+/// A host and a joined client in one process, over loopback on free ports: the host generates, stores
+/// and sends; the client builds what arrives. Each has its own world, folder and streamer.
+class ChunkTransferLoopback : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        NetworkServiceLocator::ResetForTest();
+        NetRootSettings root;  // a headless host, started here by hand
+        root.IsOrlo = true;
+        NetworkServiceLocator::I().SetNetRoot(root);
+        PathHelper::SetSavePath(clientFolder.Path());
+        threads.StarPool();
+
+        hostWorld.SetIsHost(true);
+        hostWorld.SetGeneration(generation.get());
+        hostStreamer.Init();
+        hostStreamer.SetChunkStore([this](const Chunk2i& pos) { return saves.IsChunkSaved(pos); },
+                                   [this](Chunk& chunk, const ChunkData& request) {
+                                       return saves.DeserializeChunk(chunk,
+                                                                     request.Data ? &*request.Data : nullptr);
+                                   });
+        chunk_roles::ConnectHost(hostWorld, saves, hostStreamer);
+        hostStreamer.OnWorldPreGenerationFinished({});
+
+        clientStreamer.Init();
+        chunk_roles::ConnectRemote(clientWorld, received, clientStreamer);
+        clientStreamer.SetViewSource([this] { return walker->CurrentView(); });
+        gClientStreamer = &clientStreamer;
+
+        host.manager->SetConnectionSettings("127.0.0.1", {0, 0});
+        host.manager->StartServer();
+        auto* server = dynamic_cast<rpc::RpcServer*>(host.manager->ServerRpc());
+        client.manager->SetConnectionSettings("127.0.0.1", {server->CommandPort(), server->ChunkPort()});
+        client.manager->StartClient(kUserId);
+        ASSERT_TRUE(Run([&] { return host.Player(kUserId, false) && client.Player(kUserId, true); }));
+        // The host's player record, as the networked player registers it once the player is linked.
+        NetPlayer record;
+        record.Id = kUserId;
+        record.NetworkPlayer = host.Player(kUserId, false);
+        record.Player = walker;
+        record.IsConnected = true;
+        NetworkServiceLocator::I().GetPlayerManager().AddPlayer(record);
+    }
+    void TearDown() override {
+        gClientStreamer = nullptr;
+        threads.StopPool();
+        test::WaitFor([&] { return threads.AllThreadsIsClear(); });
+        NetworkServiceLocator::ResetForTest();
+        PathHelper::SetSavePath({});
+    }
+
+    /// One game tick on both sides, with the frames of both stages; bounded in rounds and time.
+    template <class Condition>
+    bool Run(Condition condition, std::chrono::seconds limit = std::chrono::seconds(120)) {
+        return test::WaitFor(
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                host.Frame();
+                client.Frame();
+                threads.RunMainThreadQueue(0.0);
+                chunk_roles::FollowPlayers(hostStreamer);
+                hostStreamer.OnTick(++tick);
+                clientStreamer.OnTick(tick);
+                longestTick = std::max(longestTick, std::chrono::steady_clock::now() - start);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return condition();
+            },
+            limit);
+    }
+
+    std::set<std::pair<int, int>> Columns(const World& world) const {
+        std::set<std::pair<int, int>> columns;
+        for (const Chunk* chunk : world.GetAllChunks())
+            columns.insert({chunk->Origin().x, chunk->Origin().z});
+        return columns;
+    }
+    static std::set<std::pair<int, int>> Window(Vector2i centre, int size) {
+        std::set<std::pair<int, int>> columns;
+        const int s = 16 * ((size - 1) / 2);
+        for (int x = centre.x - s; x <= centre.x + s; x += 16)
+            for (int z = centre.z - s; z <= centre.z + s; z += 16) columns.insert({x, z});
+        return columns;
+    }
+    bool ClientHolds(const std::set<std::pair<int, int>>& window) {
+        return Columns(clientWorld) == window && clientStreamer.PendingBuilds() == 0 &&
+               clientStreamer.PendingRemovals() == 0;
+    }
+
+    static constexpr const char* kUserId = "424242";
+    ThreadProcessor& threads = ThreadProcessor::Instance();
+    test::TempFolder hostFolder{"vm-chunk-host"};
+    test::TempFolder clientFolder{"vm-chunk-client"};
+    std::unique_ptr<gen::WorldGeneration> generation = gen::testing::MakeWorld(20261230);
+    SaveManager saves{hostFolder.Path()};
+    World hostWorld{threads};
+    GeneratorServer hostStreamer{hostWorld, threads};
+    World clientWorld{threads};
+    ChunkSerializer received{std::filesystem::path()};
+    GeneratorClientRemote clientStreamer{clientWorld, threads};
+    std::shared_ptr<WalkingPlayer> walker = std::make_shared<WalkingPlayer>();
+    ChunkSide host;
+    ChunkSide client;
+    std::int64_t tick = 0;
+    std::chrono::steady_clock::duration longestTick{};  // frames and ticks of both sides, on this thread
+};
+
+TEST_F(ChunkTransferLoopback, TheClientHoldsTheHostsWindowAsStoredAndKeepsNoFileOfItsOwn) {
+    const auto window = Window({0, 0}, 5);
+    ASSERT_TRUE(Run([&] { return ClientHolds(window); })) << Columns(clientWorld).size() << " columns";
+    ChunkPlayer* local = client.Player(kUserId, true);
+    ASSERT_EQ(local->received.size(), 25u);
+    for (const auto& [x, z] : window) {
+        const Chunk2i pos(x, z, DimensionType::Upper);
+        const auto stored = saves.Chunks().StoredBytes(pos);
+        ASSERT_TRUE(stored) << x << "," << z;
+        EXPECT_EQ(local->received.at({x, z}), *stored) << x << "," << z;
+        // And what the client built from them is the host's column, cell for cell.
+        const Chunk* mine = clientWorld.GetChunk(x, z);
+        const Chunk* theirs = hostWorld.GetChunk(x, z);
+        ASSERT_TRUE(mine && theirs);
+        EXPECT_TRUE(mine->IsBiomeInited());
+        int differing = 0;
+        for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i)
+            differing += mine->GetCellWord(i) != theirs->GetCellWord(i);
+        EXPECT_EQ(differing, 0) << x << "," << z;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(clientFolder.Path()));
+
+    // A step east: the client is told to drop the line left behind and gets the new one.
+    walker->column = {16, 0};
+    const auto moved = Window({16, 0}, 5);
+    ASSERT_TRUE(Run([&] { return ClientHolds(moved) && Columns(hostWorld) == moved; }));
+    EXPECT_EQ(local->drops, 5);
+    EXPECT_TRUE(std::filesystem::is_empty(clientFolder.Path()));
+}
+
+TEST_F(ChunkTransferLoopback, AJoinAtTheWidestViewStallsNeitherSide) {
+    walker->worldSize = 9;
+    const auto window = Window({0, 0}, 9);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Run([&] { return ClientHolds(window); }, std::chrono::seconds(300)))
+        << Columns(clientWorld).size() << " columns";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double longest = std::chrono::duration<double, std::milli>(longestTick).count();
+    RecordProperty("JoinSeconds", std::to_string(seconds));
+    RecordProperty("LongestTickMs", std::to_string(longest));
+    std::printf("81 columns in %.2f s; longest tick of both sides %.1f ms\n", seconds, longest);
+    // Generation, storing, sending and building all run on the workers: a tick of both sides together
+    // stays far below a second even on a loaded machine, where a stall would take many.
+    EXPECT_LT(longest, 1000.0);
+}
+
+}  // namespace
+}  // namespace vm
