@@ -12,6 +12,7 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/Biome.h"
 #include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/LavaGenerator.h"
 #include "generation/population/features/FeatureGenerators.h"
 #include "generation/population/features/Trees.h"
 #include "generation/worldmap/Tile.h"
@@ -141,6 +142,33 @@ TEST(Population, ASnowyTaigaShoreGetsSandUnderItsSnowLikeThePlainTaiga) {
     };
     EXPECT_GT(sandIn(SubBiomeId::Default), 0);
     EXPECT_GT(sandIn(SubBiomeId::SnowyTaiga), 0);
+}
+
+TEST(Population, ALavaLakeFillsTheStoneAroundAChestButLeavesTheChest) {
+    auto world = testing::MakeWorld(5);
+    const auto& lakes = world->Biomes().Lava().Lakes();
+    ASSERT_FALSE(lakes.empty());
+    const Vector3i centre = lakes.front().centre;
+    const Vector3i local{centre.x & 15, centre.y, centre.z & 15};
+    ColumnBuffer::Map heights{}, climate{};
+    for (auto& row : heights) row.fill(60);
+    for (auto& row : climate) row.fill(50);
+    std::array<BiomeId, 256> biomes;
+    biomes.fill(BiomeId::Forest);
+    ColumnBuffer column({{centre.x & ~15, centre.z & ~15}, DimensionType::Upper}, heights, climate, climate,
+                        biomes);
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y <= 60; ++y)
+            for (int z = 0; z < 16; ++z) column.SetBlock(x, y, z, BlockData(ItemId::Stone, 0));
+    column.SetBlock(local.x, local.y, local.z, BlockData(ItemId::Chest, 0));
+    world->Biomes().Lava().GenerateLava(column);
+    // A chest's cell keeps its chest: lava over it would leave the chest's contents registered nowhere.
+    EXPECT_EQ(column.GetBlockId(local.x, local.y, local.z), ItemId::Chest);
+    int lava = 0;
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 25; ++y)
+            for (int z = 0; z < 16; ++z) lava += column.GetBlockId(x, y, z) == ItemId::Flowing_Lava;
+    EXPECT_GT(lava, 0);
 }
 
 TEST(TreeTemplates, EveryTemplateHasItsTrunkAnchorAndCounts) {
