@@ -3,8 +3,13 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
 
 namespace vm {
+
+rpc::OrvikNetworkBehaviour* VMarkNetworkManager::AddPlayer(engine::SceneObject& object) {
+    return &object.AddComponent<PlayerNetworkBehaviour>();
+}
 
 void VMarkNetworkManager::OnServerOrvikClientConnected(const rpc::OrvikConnection& connection) {
     OrvikNetworkManager::OnServerOrvikClientConnected(connection);

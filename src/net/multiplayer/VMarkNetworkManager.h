@@ -9,7 +9,12 @@ namespace vm {
 /// network registry turns into player records, pool sizes and, on a player's game that lost its host,
 /// the way back to the menu. It lives on the network root's object, kept across scenes. Main thread.
 class VMarkNetworkManager final : public rpc::OrvikNetworkManager {
+  public:
+    bool IsPlayerTypeInstalled() const override { return true; }
+
   protected:
+    /// Every player, on the host and on each device, is a networked player.
+    rpc::OrvikNetworkBehaviour* AddPlayer(engine::SceneObject& object) override;
     void OnServerOrvikClientConnected(const rpc::OrvikConnection& connection) override;
     void OnServerOrvikClientDisconnected(const rpc::OrvikConnection& connection) override;
     void OnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) override;
