@@ -4,11 +4,22 @@
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
+#include "net/multiplayer/TickNetworkBehaviour.h"
 
 namespace vm {
 
 rpc::OrvikNetworkBehaviour* VMarkNetworkManager::AddPlayer(engine::SceneObject& object) {
     return &object.AddComponent<PlayerNetworkBehaviour>();
+}
+
+std::span<const rpc::SpawnableType> VMarkNetworkManager::GameSpawnableTypes() {
+    static const rpc::SpawnableType kTypes[] = {
+        {TickNetworkBehaviour::kTypeName,
+         [](engine::SceneObject& object) -> rpc::OrvikNetworkSpawnableObject& {
+             return object.AddComponent<TickNetworkBehaviour>();
+         }},
+    };
+    return kTypes;
 }
 
 void VMarkNetworkManager::OnServerOrvikClientConnected(const rpc::OrvikConnection& connection) {
