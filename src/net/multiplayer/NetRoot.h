@@ -28,6 +28,8 @@ struct NetRootSettings {
     std::string OrloIp = "127.0.0.1:9200";  // the backend, host:port
     bool WebSocket = true;
     EncryptionMode Encryption = EncryptionMode::All;
+    /// What the online service's sealed frames are sealed with; empty for the built-in default.
+    std::string ServicePassPhrase;
     /// The TCP port of a local-network host's world service.
     int ServicePort = 9201;
     /// The process's command line, which a server reads its address and ports from.
@@ -77,6 +79,9 @@ class NetRoot {
     /// and nothing else when there is none, so a later request may try again.
     void LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
     const std::vector<WorldDataAccess>& Accesses() const { return _accesses; }
+    /// Whether that player may change blocks in the hosted world: anyone on a local-network host or
+    /// in a world whose level lets everyone in; otherwise an owner, admin or writer of its list.
+    bool IsCanWrite(const std::string& playerId) const;
 
   private:
     NetRootSettings _settings;
