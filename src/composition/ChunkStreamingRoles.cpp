@@ -8,6 +8,7 @@
 #include "persistence/SaveManager.h"
 #include "players/IPlayer.h"
 #include "players/LocalPlayer.h"
+#include "players/PlayerServer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -26,6 +27,9 @@ std::optional<StreamingView> ViewOf(const IPlayer* player) {
     if (const auto* streamed = dynamic_cast<const IStreamingPlayer*>(player)) return streamed->CurrentView();
     if (const auto* local = dynamic_cast<const LocalPlayer*>(player); local && local->IsStreaming())
         return local->StreamedView();
+    // A joined player as the host simulates it: its window is kept from the moment it is registered,
+    // since its device needs the columns to get ready.
+    if (const auto* remote = dynamic_cast<const PlayerServer*>(player)) return remote->StreamedView();
     return std::nullopt;
 }
 
