@@ -2,10 +2,16 @@
 #include "play/PlayDriver.h"
 
 #include "core/records/WorldData.h"
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "core/threading/ThreadProcessor.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Stage.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "persistence/chunks/ChunkSerializer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +19,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace play {
 namespace {
@@ -159,6 +167,87 @@ TEST(LanPlayTest, APlayerMakesAWorldOnTheHostFromTheMenuAndEntersItWhenTheHostRu
     for (const auto& entry : std::filesystem::directory_iterator(hostData.Path() / "saves"))
         if (entry.is_directory() && std::filesystem::exists(entry.path() / "level")) ++worlds;
     EXPECT_EQ(worlds, 1u);
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+/// Every chunk file under a folder, whatever form it takes.
+std::vector<std::filesystem::path> ChunkFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() &&
+            (vm::ChunkSerializer::IsChunkName(entry.path().stem().string()) ||
+             vm::ChunkSerializer::IsChunkName(name) || vm::ChunkSerializer::IsRegionFileName(name)))
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+TEST(LanPlayTest, AJoinedPlayerHoldsTheHostsColumnsAroundItAndKeepsNoneOnItsOwnDisk) {
+    KeptFolder hostData;
+    const HostPorts ports;
+    std::vector<std::string> arguments = {"--lan-host", "--data-dir", hostData.Path().string()};
+    for (auto& word : ports.Arguments()) arguments.push_back(word);
+    ChildGame host(Program(), arguments, hostData.Path() / "host.err", {"DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(host.WaitForOutput("The java server is running.")) << host.Output();
+
+    PlayOnHost(ports);
+    {
+        PlayDriver driver;
+        vm::ServiceLocator::Instance()->GameSettings()->SetRenderDistanceUI(5);
+        auto* lan = vm::NetworkServiceLocator::I().JavaClient();
+        ASSERT_TRUE(driver.WaitUntil([&] { return lan->IsConnected(); }, std::chrono::seconds(60)));
+        for (const char* button :
+             {"MultiplayerButton", "CreativeMultiplayerSettingsButton", "MyWorldsButton", "NewWorldButton"}) {
+            ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter(button).has_value(); })) << button;
+            ASSERT_TRUE(driver.TapWidget(button)) << button;
+        }
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("CreateButton"));
+        ASSERT_TRUE(
+            driver.WaitUntil([&] { return driver.Stage().SceneIndex() == 1; }, std::chrono::seconds(60)));
+
+        // The host streams the 5 x 5 columns round the player; they are built here one a tick.
+        auto held = [] {
+            auto* services = vm::ServiceLocator::Instance();
+            vm::World* world = services ? services->World() : nullptr;
+            return world ? world->GetAllChunks() : std::vector<vm::Chunk*>{};
+        };
+        ASSERT_TRUE(driver.WaitUntil(
+            [&] {
+                auto* services = vm::ServiceLocator::Instance();
+                return services && services->World() && services->World()->WorldBuilded() &&
+                       held().size() == 25;
+            },
+            std::chrono::seconds(240)))
+            << held().size() << " columns\n"
+            << host.Output();
+        driver.Step(30);
+        driver.Screenshot("lan-chunks-joined");
+
+        // Each is the host's stored column, cell for cell; none of them is on this player's disk.
+        std::filesystem::path worldFolder;
+        for (const auto& entry : std::filesystem::directory_iterator(hostData.Path() / "saves"))
+            if (entry.is_directory() && std::filesystem::exists(entry.path() / "level"))
+                worldFolder = entry.path();
+        ASSERT_FALSE(worldFolder.empty());
+        vm::ChunkSerializer stored(worldFolder);
+        vm::ThreadProcessor idle;
+        vm::World scratch(idle);
+        for (vm::Chunk* mine : held()) {
+            vm::Chunk& theirs = scratch.TakeChunk(mine->WorldPos());
+            ASSERT_TRUE(stored.Deserialize(theirs)) << mine->WorldPos().ToString();
+            int differing = 0;
+            for (int i = 0; i < vm::Chunk::BLOCKS_COUNT; ++i)
+                differing += mine->GetCellWord(i) != theirs.GetCellWord(i);
+            EXPECT_EQ(differing, 0) << mine->WorldPos().ToString();
+            scratch.ReturnChunk(theirs);
+        }
+        EXPECT_TRUE(ChunkFiles(driver.DataFolder()).empty());
+        EXPECT_GE(ChunkFiles(worldFolder).size(), 25u);
+    }
+    host.Terminate();
+    EXPECT_EQ(host.Wait(), 0) << host.Output();
     vm::NetworkServiceLocator::ResetForTest();
 }
 

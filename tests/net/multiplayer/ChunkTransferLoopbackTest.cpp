@@ -41,6 +41,9 @@ class ChunkPlayer : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour 
     }
     void SendDestroyChunk(const Vector2i& pos) override { ChunkTransfer::SendDestroyChunk(*this, pos); }
     void DisconnectPlayer() override {}
+    bool IsLocal() const override { return IsLocalPlayer(); }
+    void SendCommandReady() override {}
+    void WakeUpDisconnectedPlayer() override {}
     void RpcBuildChunk(rpc::NetChunkData record) override {
         if (!IsLocalPlayer() || gClientStreamer == nullptr) return;
         received[{record.ChunkPos.x, record.ChunkPos.z}] = record.ChunkData;
