@@ -147,6 +147,7 @@ void PlayerGo::OnFrame() {
     if (_shadow) _shadow->SetActive(shown && !body.IsFlying() && !body.IsInWater() && !body.IsInLava());
     Blink(delta);
     FollowHand(delta);
+    FollowStates();
     if (!shown) {
         _attacking = false;
         return;
@@ -195,6 +196,22 @@ void PlayerGo::FollowHand(float seconds) {
     const float step = seconds / kHandFadeSeconds;
     _handWeight =
         _handWeight < target ? std::min(target, _handWeight + step) : std::max(target, _handWeight - step);
+}
+
+void PlayerGo::FollowStates() {
+    const MovementController& body = _player.Movement();
+    AnimState bodyState = AnimState::Idle;
+    if (_player.IsDead())
+        bodyState = AnimState::Dead;
+    else if (_player.Controls().Move != glm::vec2(0) && !body.IsFlying())
+        bodyState = AnimState::Run;
+    constexpr AnimState kHands[] = {AnimState::Idle, AnimState::Eat, AnimState::Dig, AnimState::Attack,
+                                    AnimState::Dead};
+    const AnimState handState = kHands[static_cast<int>(_hand)];
+    if (bodyState == _bodyState && handState == _handState) return;
+    _bodyState = bodyState;
+    _handState = handState;
+    OnAnimationStatesChanged.Raise(_bodyState, _handState);
 }
 
 void PlayerGo::PlaceShadow() {

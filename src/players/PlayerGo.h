@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/AnimState.h"
+#include "engine/base/Event.h"
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 #include "gameplay/items/Item.h"
@@ -79,6 +81,11 @@ class PlayerGo final : public engine::Component {
     engine::SceneObject* Shadow() const { return _shadow; }
     /// The body's animator, none when its model could not be read.
     engine::Animator* BodyAnimator() const { return _animator; }
+    /// What the body and the hands do, as the other players' devices are told, shown or not.
+    AnimState BodyState() const { return _bodyState; }
+    AnimState HandAnimState() const { return _handState; }
+    /// Every change of either: (body, hands); the networked player sends it to the host.
+    engine::Event<AnimState, AnimState> OnAnimationStatesChanged;
 
   protected:
     void OnCreate() override;
@@ -101,6 +108,8 @@ class PlayerGo final : public engine::Component {
     void FollowHand(float seconds);
     void Tint();
     void PlaceShadow();
+    /// The body and hand states of this frame, raised when they changed.
+    void FollowStates();
 
     LocalPlayer& _player;
     engine::RenderScene& _scene;
@@ -119,6 +128,8 @@ class PlayerGo final : public engine::Component {
     bool _dead = false;
     bool _attacking = false;
     HandState _hand = HandState::Idle;
+    AnimState _bodyState = AnimState::Idle;
+    AnimState _handState = AnimState::Idle;
     float _handWeight = 0;
     int _handLayer = -1;  // the animator layer of the held arm poses, -1 when the model has none
     double _attackedAt = -1;
