@@ -81,6 +81,9 @@ class NetRoot {
     bool LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
     const std::vector<WorldDataAccess>& Accesses() const { return _accesses; }
     void SetAccesses(std::vector<WorldDataAccess> accesses) { _accesses = std::move(accesses); }
+    /// Whether that player may change blocks in the hosted world: anyone on a local-network host or
+    /// in a world whose level lets everyone in; otherwise an owner, admin or writer of its list.
+    bool IsCanWrite(const std::string& playerId) const;
 
   private:
     NetRootSettings _settings;
