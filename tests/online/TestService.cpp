@@ -252,6 +252,11 @@ struct TestService::Impl {
     void HandleServer(Session& session, const Json& message) {
         serverMessages.push_back(message);
         const BaseData head = online_json::ReadHead(message);
+        if (head.Action == Actions::Ping) {
+            if (options.answerPings)
+                Answer(session, Actions::Ping);  // a server's link needs signs of life too
+            return;
+        }
         ServedWorld* world = WorldOfServer(session.serverUuid);
         if (!world) return;
         switch (head.Action) {

@@ -254,6 +254,10 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
         hooks.push_back(
             other.OnNameWorldsFind.Subscribe([&](const std::vector<vm::InitWorldData>& w) { found = w; }));
         hooks.push_back(other.OnServerInitialize.Subscribe([&] { ++ready; }));
+        bool granted = false;
+        hooks.push_back(other.OnNotificationReceive.Subscribe([&](const vm::NotificationData& n) {
+            granted = n.NotificationAction == vm::NotificationAction::AccessGranted;
+        }));
         std::vector<vm::NotificationData> notices;
         hooks.push_back(client.OnNotificationReceive.Subscribe(
             [&](const vm::NotificationData& n) { notices.push_back(n); }));
@@ -273,6 +277,7 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
         EXPECT_EQ(notices[0].PlayerName, "Second Player");
         client.SendPermissions(vm::Actions::AddPermission, worldId, notices[0].PlayerPublicKey,
                                vm::AccessMode::Write);
+        ASSERT_TRUE(frame([&] { return granted; }));
         other.SendLoadWorld(worldId, world->GameType.value_or(vm::GameType::Creative));
         ASSERT_TRUE(frame([&] { return ready == 1; }));
         {
