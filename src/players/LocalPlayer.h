@@ -167,6 +167,12 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     ILivingCreature* PlayerController() const override;
     /// Leaves the mount ridden, if any (death, a portal).
     void GetOffMount();
+    /// The render distance changed from `prev` to `curr` columns a side: the window around the player
+    /// loads what it now lacks and, when it shrank, lets go of what lies outside, behind the loading
+    /// screen.
+    void ChangeWorldSize(int prev, int curr);
+    /// Whether the window is still being rebuilt after a change of the render distance.
+    bool IsResizingWorld() const { return _resizing; }
 
   protected:
     bool RaycastMovement(const glm::vec3& position) const override;
@@ -198,6 +204,10 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     StreamingView ViewAt(const Vector2i& column) const;
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();
+    /// Takes the loading screen down once the resized window stands whole.
+    void FollowWorldResize();
+    /// The periodic play-time report: one each minute of ticks from the first time the player stands.
+    void ReportPlayTime(std::int64_t tick);
     void ConnectControls();
     /// Turns the view by a look drag already scaled to degrees: heading and pitch.
     void Look(glm::vec2 degrees);
@@ -298,6 +308,11 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     double _lastTimeShoted = -1000;
     std::int64_t _lastAttackTick = -1;  // the tick of the last blow, -1 before the first
     bool _aiming = false;
+    bool _resizing = false;                    // the window is being rebuilt after a resize
+    bool _resizeShrinks = false;               // and that resize made it smaller
+    std::int64_t _playerInGameInterval = 0;    // ticks between two play-time reports, 0 until started
+    std::int64_t _timeSpentInGameCounter = 0;  // the tick the next play-time report is due
+    int _playerInGameIntervalCounter = 0;      // play-time intervals counted so far
 };
 
 }  // namespace vm

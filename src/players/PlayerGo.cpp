@@ -118,6 +118,11 @@ void PlayerGo::OnCreate() {
     if (engine::SceneObject* hand = _body->FindChild("Root/Body/RightArm/hand_holder"))
         _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);
     if (_animator) _handLayer = _animator->LayerIndex(_woman ? "VellGirl" : "VellMan");
+    // While the body is not drawn the first-person arm plays the arm's motions, and the body's animator
+    // is left alone.
+    _animation = std::make_unique<AnimationController>(
+        _animator, _handLayer,
+        AnimationController::Hooks{[this] { return _player.InBed(); }, [this] { return !_shown; }});
     Tint();
 }
 
@@ -146,7 +151,7 @@ void PlayerGo::OnFrame() {
     const MovementController& body = _player.Movement();
     if (_shadow) _shadow->SetActive(shown && !body.IsFlying() && !body.IsInWater() && !body.IsInLava());
     Blink(delta);
-    FollowHand(delta);
+    FollowAnimation(delta);
     if (!shown) {
         _attacking = false;
         return;
@@ -154,8 +159,6 @@ void PlayerGo::OnFrame() {
 
     FollowArmour();
     if (_held) _held->SetItem(_player.ItemInHand());
-    _running = !_player.IsDead() && _player.Controls().Move != glm::vec2(0) && !body.IsFlying();
-    _dead = _player.IsDead();
     if (_animator) Animate(*_animator);
     for (Piece& piece : _armour) {
         if (piece.animator && piece.object && piece.object->ActiveSelf()) Animate(*piece.animator);
@@ -178,20 +181,35 @@ void PlayerGo::Blink(float seconds) {
                                 : engine::Color(85 / 255.0f, 0, 0, now.a);
 }
 
-void PlayerGo::FollowHand(float seconds) {
+void PlayerGo::FollowAnimation(float seconds) {
+    AnimationController& animation = *_animation;
     const double now = GetStage().Time().time;
-    if (_attacking) _attackedAt = now;
-    HandState hand = HandState::Idle;
-    if (_player.IsDead())
-        hand = HandState::Dead;
-    else if (_player.IsEating())
-        hand = HandState::Eat;
-    else if (_player.Builder().IsDigging())
-        hand = HandState::Dig;
-    else if (_attackedAt >= 0 && now - _attackedAt < kAttackSeconds)
-        hand = HandState::Attack;
-    _hand = hand;
-    const float target = hand == HandState::Idle ? 0.0f : 1.0f;
+    if (_player.IsDead()) {
+        if (animation.BodyState() != AnimState::Dead) animation.PlayDeath(true);
+    } else {
+        if (animation.BodyState() == AnimState::Dead) animation.PlayDeath(false);
+        animation.OnMovingStateChanged(_player.Controls().Move != glm::vec2(0) &&
+                                       !_player.Movement().IsFlying());
+        if (_attacking) animation.PlayAttackAnimation(now);
+        // A meal and a dig hold the arm until they end; a strike holds it for its second, unless a meal
+        // takes over.
+        const AnimState wanted = _player.IsEating()              ? AnimState::Eat
+                                 : _player.Builder().IsDigging() ? AnimState::Dig
+                                                                 : AnimState::Idle;
+        const AnimState hand = animation.HandState();
+        if (hand != wanted && (hand != AnimState::Attack || wanted == AnimState::Eat)) {
+            if (wanted == AnimState::Eat)
+                animation.PlayEatAnimation(true);
+            else if (wanted == AnimState::Dig)
+                animation.PlayDigAnimation(true);
+            else if (hand == AnimState::Eat)
+                animation.PlayEatAnimation(false);
+            else if (hand == AnimState::Dig)
+                animation.PlayDigAnimation(false);
+        }
+    }
+    animation.Update(now);
+    const float target = animation.HandLayerTarget();
     const float step = seconds / kHandFadeSeconds;
     _handWeight =
         _handWeight < target ? std::min(target, _handWeight + step) : std::max(target, _handWeight - step);
@@ -218,10 +236,14 @@ void PlayerGo::PlaceShadow() {
 }
 
 void PlayerGo::Animate(engine::Animator& animator) {
-    animator.SetBool("IsRunning", _running);
-    animator.SetBool("IsDead", _dead);
-    animator.SetBool("Dig", _hand == HandState::Dig);
-    animator.SetBool("Eat", _hand == HandState::Eat);
+    // The body and the armour it wears show the same states, whatever the body's model missed while
+    // it was not drawn.
+    const AnimState body = _animation->BodyState();
+    const AnimState hand = _animation->HandState();
+    animator.SetBool("Run", body == AnimState::Run);
+    animator.SetBool("IsDead", body == AnimState::Dead);
+    animator.SetBool("Dig", hand == AnimState::Dig);
+    animator.SetBool("Eat", hand == AnimState::Eat);
     if (_handLayer >= 0 && _handLayer < animator.LayerCount())
         animator.SetLayerWeight(_handLayer, _handWeight);
     if (_attacking) animator.SetTrigger("Attack");

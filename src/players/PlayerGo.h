@@ -3,6 +3,7 @@
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 #include "gameplay/items/Item.h"
+#include "players/AnimationController.h"
 #include "players/HeldItemModel.h"
 
 #include <array>
@@ -48,8 +49,6 @@ class PlayerGo final : public engine::Component {
   public:
     /// Seconds the body shows red after a hit.
     static constexpr float kBlinkSeconds = 0.5f;
-    /// Seconds the arm counts as striking after a blow, unless it turns to another task first.
-    static constexpr double kAttackSeconds = 1.0;
     /// Seconds the held arm poses take to weigh in or out.
     static constexpr float kHandFadeSeconds = 0.1f;
     /// The shadow's width, in blocks, while the body stands on the ground.
@@ -58,9 +57,6 @@ class PlayerGo final : public engine::Component {
     static constexpr float kNearestView = 1.2f;
 
     PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender);
-
-    /// What the arm is doing, as the hand layer of the body's animator shows it.
-    enum class HandState { Idle, Eat, Dig, Attack, Dead };
 
     /// A blow: the arm swings once.
     void PlayAttackAnimation();
@@ -74,7 +70,10 @@ class PlayerGo final : public engine::Component {
     HeldItemModel* HeldItem() { return _held.get(); }
     std::uint8_t Light() const { return _light; }
     bool IsBlinking() const { return _blinkLeft > 0; }
-    HandState Hand() const { return _hand; }
+    /// What the arm is doing, as the hand layer of the body's animator shows it.
+    AnimState Hand() const { return _animation ? _animation->HandState() : AnimState::Idle; }
+    /// The body's and the arm's animation states; none when the body's model could not be read.
+    AnimationController* Animation() const { return _animation.get(); }
     /// The blob under the feet, none on a device that draws plainly.
     engine::SceneObject* Shadow() const { return _shadow; }
     /// The body's animator, none when its model could not be read.
@@ -97,8 +96,9 @@ class PlayerGo final : public engine::Component {
     void Animate(engine::Animator& animator);
     /// Starts the hit blink asked for since the last frame, and runs the one in progress.
     void Blink(float seconds);
-    /// Follows eating, digging, striking and death into the hand state and eases the layer's weight.
-    void FollowHand(float seconds);
+    /// Follows running, eating, digging, striking and death into the animation states and eases the
+    /// arm layer's weight.
+    void FollowAnimation(float seconds);
     void Tint();
     void PlaceShadow();
 
@@ -115,13 +115,10 @@ class PlayerGo final : public engine::Component {
     std::unique_ptr<HeldItemModel> _held;
     bool _shown = false;
     bool _placed = false;  // shown or hidden once at least
-    bool _running = false;
-    bool _dead = false;
     bool _attacking = false;
-    HandState _hand = HandState::Idle;
+    std::unique_ptr<AnimationController> _animation;
     float _handWeight = 0;
     int _handLayer = -1;  // the animator layer of the held arm poses, -1 when the model has none
-    double _attackedAt = -1;
     std::atomic<bool> _hitPending{false};
     float _blinkLeft = 0;
     engine::Color _blinkColour;
