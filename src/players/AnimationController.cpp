@@ -3,36 +3,17 @@
 #include "engine/animation/Animator.h"
 #include "engine/base/Log.h"
 
-#include <string>
+#include <algorithm>
 
 namespace vm {
 
-namespace {
-/// A state's name, or its number when it has none.
-std::string StateText(AnimState state) {
-    const std::string_view name = ToString(state);
-    return name.empty() ? std::to_string(static_cast<int>(state)) : std::string(name);
-}
-}  // namespace
-
-AnimationController::AnimationController(engine::Animator* animator, int handLayer, Hooks hooks)
-    : _animator(animator), _layerIndex(handLayer), _hooks(std::move(hooks)) {
-    // Only the base layer plays until the arm has something to do.
-    if (_animator)
-        for (int layer = 1; layer < _animator->LayerCount(); ++layer) _animator->SetLayerWeight(layer, 0);
-}
-
-void AnimationController::SetBool(std::string_view name, bool value) {
-    if (_animator) _animator->SetBool(name, value);
-}
-
-void AnimationController::SetBodyState(AnimState state) {
+void AnimationController::SetBody(AnimState state) {
     if (state == _bodyState) return;
     _bodyState = state;
     OnAnimationStatesChanged.Raise(_bodyState, _handState);
 }
 
-void AnimationController::SetHandState(AnimState state) {
+void AnimationController::SetHand(AnimState state) {
     if (state == _handState) return;
     _handState = state;
     OnAnimationStatesChanged.Raise(_bodyState, _handState);
@@ -46,76 +27,50 @@ void AnimationController::OnMovingStateChanged(bool moving) {
 }
 
 void AnimationController::RunAnimation() {
-    if (_bodyState == AnimState::Run || (_hooks.InBed && _hooks.InBed())) return;
-    SetBodyState(AnimState::Run);
-    SetBool("Run", true);
+    if (_bodyState == AnimState::Run || (_inBed && _inBed())) return;
+    SetBody(AnimState::Run);
 }
 
 void AnimationController::StopRunning() {
-    if (_bodyState != AnimState::Run) return;
-    SetBodyState(AnimState::Idle);
-    SetBool("Run", false);
+    if (_bodyState == AnimState::Run) SetBody(AnimState::Idle);
 }
 
 void AnimationController::PlayDeath(bool dead) {
-    const AnimState state = dead ? AnimState::Dead : AnimState::Idle;
-    // Both states change before the one announcement of the pair.
-    const bool changed = _bodyState != state || _handState != state;
-    _bodyState = _handState = state;
-    if (changed) OnAnimationStatesChanged.Raise(_bodyState, _handState);
-    SetBool("Run", false);
-    SetBool("Dig", false);
-    SetBool("Eat", false);
-    SetBool("IsDead", dead);
+    SetBody(dead ? AnimState::Dead : AnimState::Idle);
+    SetHand(dead ? AnimState::Dead : AnimState::Idle);
 }
 
 void AnimationController::StopHandAnimation() {
-    if (_handState == AnimState::Idle) return;
-    SetBool("Dig", false);
-    SetBool("Eat", false);
-    SetHandState(AnimState::Idle);
+    SetHand(AnimState::Idle);
 }
 
 void AnimationController::PlayEatAnimation(bool play) {
     if (play)
-        SetHandState(AnimState::Eat);
+        SetHand(AnimState::Eat);
     else if (_handState == AnimState::Eat)
-        SetHandState(AnimState::Idle);
-    if (_hooks.HandEnabled && _hooks.HandEnabled()) return;  // the first-person arm eats by itself
-    if (play) SetBool("Dig", false);
-    SetBool("Eat", _handState == AnimState::Eat);
+        SetHand(AnimState::Idle);
 }
 
 void AnimationController::PlayDigAnimation(bool play) {
     if (play)
-        SetHandState(AnimState::Dig);
+        SetHand(AnimState::Dig);
     else if (_handState == AnimState::Dig)
-        SetHandState(AnimState::Idle);
-    if (_hooks.HandEnabled && _hooks.HandEnabled()) return;
-    if (play) SetBool("Eat", false);
-    SetBool("Dig", _handState == AnimState::Dig);
+        SetHand(AnimState::Idle);
+}
+
+void AnimationController::StartAttack(double now) {
+    SetHand(AnimState::Attack);
+    _attackEnds.push_back(now + kAttackSeconds);
+    _attackPending = true;
 }
 
 void AnimationController::PlayAttackAnimation(double now) {
-    SetHandState(AnimState::Attack);
-    // Each strike lets the arm go one second later, if it is still striking then.
-    _attackEnds.push_back(now + kAttackSeconds);
-    if (_hooks.HandEnabled && _hooks.HandEnabled()) return;  // the first-person arm swings by itself
-    SetBool("Dig", false);
-    SetBool("Eat", false);
-    if (_animator) _animator->SetTrigger("Attack");
+    StartAttack(now);
 }
 
 void AnimationController::StopAnimation() {
     StopRunning();
     StopHandAnimation();
-}
-
-void AnimationController::Update(double now) {
-    while (!_attackEnds.empty() && _attackEnds.front() <= now) {
-        _attackEnds.pop_front();
-        if (_handState == AnimState::Attack) SetHandState(AnimState::Idle);
-    }
 }
 
 void AnimationController::SetAnimationStates(AnimState body, AnimState hand, double now) {
@@ -125,37 +80,55 @@ void AnimationController::SetAnimationStates(AnimState body, AnimState hand, dou
                 PlayDeath(hand == AnimState::Dead);
                 return;
             case AnimState::Run:
-                RunAnimation();
-                break;
             case AnimState::Idle:
-                StopRunning();
+                // A body that comes back from the dead stands up first.
+                if (_bodyState == AnimState::Dead) PlayDeath(false);
+                SetBody(body);
                 break;
             default:
-                engine::LogError("Incorrect body state - {0}", StateText(body));
+                engine::LogError("Incorrect body state - {}", static_cast<int>(body));
                 break;
         }
     }
     if (hand == _handState) return;
     switch (hand) {
         case AnimState::Idle:
-            StopHandAnimation();
-            break;
         case AnimState::Eat:
-            PlayEatAnimation(true);
-            break;
         case AnimState::Dig:
-            PlayDigAnimation(true);
+            SetHand(hand);
             break;
         case AnimState::Attack:
-            PlayAttackAnimation(now);
+            StartAttack(now);
             break;
         case AnimState::Dead:
             PlayDeath(body == AnimState::Dead);
             break;
         default:
-            engine::LogError("Incorrect hand state - {0}", StateText(hand));
+            engine::LogError("Incorrect hand state - {}", static_cast<int>(hand));
             break;
     }
+}
+
+void AnimationController::Update(double now, float seconds) {
+    // Each strike lets the hands go a second after it began, if they are still striking then.
+    while (!_attackEnds.empty() && _attackEnds.front() <= now) {
+        _attackEnds.pop_front();
+        if (_handState == AnimState::Attack) SetHand(AnimState::Idle);
+    }
+    const float target = _handState == AnimState::Idle ? 0.0f : 1.0f;
+    const float step = seconds / kHandFadeSeconds;
+    _handWeight =
+        _handWeight < target ? std::min(target, _handWeight + step) : std::max(target, _handWeight - step);
+}
+
+void AnimationController::Apply(engine::Animator& animator, int handLayer) {
+    animator.SetBool("Run", _bodyState == AnimState::Run);
+    animator.SetBool("IsDead", _bodyState == AnimState::Dead);
+    animator.SetBool("Dig", _handState == AnimState::Dig);
+    animator.SetBool("Eat", _handState == AnimState::Eat);
+    if (handLayer >= 0 && handLayer < animator.LayerCount()) animator.SetLayerWeight(handLayer, _handWeight);
+    if (_attackPending) animator.SetTrigger("Attack");
+    _attackPending = false;
 }
 
 }  // namespace vm

@@ -11,6 +11,7 @@
 
 namespace vm {
 
+class BuildProtector;
 class ILivingCreature;
 class Item;
 
@@ -47,6 +48,9 @@ class IPlayer {
         static const std::shared_ptr<Item> none;
         return none;
     }
+
+    /// The guard of this player's rate-limited placements; none for a player that has not started.
+    virtual vm::BuildProtector* BuildProtector() { return nullptr; }
 
     /// The player's body as damage and hit tests see it; none while the player has no body.
     virtual ILivingCreature* PlayerController() const { return nullptr; }

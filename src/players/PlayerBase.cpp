@@ -1,4 +1,5 @@
 #include "players/PlayerBase.h"
+#include "gameplay/building/BuildProtector.h"
 
 #include "gameplay/drops/DropManager.h"
 
@@ -74,6 +75,7 @@ PlayerBase::~PlayerBase() {
 void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
     _gameType = gameType;
     _record = record;
+    _buildProtector = std::make_unique<vm::BuildProtector>();
     _stats = std::make_unique<PlayerStats>(IsCreative(), record.HealthLevel, record.FoodLevel,
                                            record.ArmorLevel, record.OxygenLevel, _settings);
     // A suffocating hit names the block the head is caught in.

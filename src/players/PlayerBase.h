@@ -24,6 +24,7 @@
 
 namespace vm {
 
+class BuildProtector;
 class CreativeBackpackFiller;
 class ExplosionManager;
 class GameSettings;
@@ -59,6 +60,7 @@ class PlayerBase : public IPlayer {
     // IPlayer.
     bool IsCreative() const override { return _gameType == GameType::Creative; }
     std::string PlayerId() const override { return LocalPlayerId(); }
+    vm::BuildProtector* BuildProtector() override { return _buildProtector.get(); }
 
     GameType WorldGameType() const { return _gameType; }
     PlayerStats& Stats() { return *_stats; }
@@ -229,6 +231,7 @@ class PlayerBase : public IPlayer {
     PlayerData _record;
     std::unique_ptr<PlayerStats> _stats;
     std::unique_ptr<vm::CreativeBackpackFiller> _creativeFiller;
+    std::unique_ptr<vm::BuildProtector> _buildProtector;  // made afresh with each start of the player
     vm::Backpack _backpack;
     vm::Hotbar _hotbar{_backpack};
     vm::Armor _armor;

@@ -75,7 +75,11 @@ std::uint8_t BodyLight(const World& world, const Vector3i& cell) {
 }
 
 PlayerGo::PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender)
-    : _player(player), _scene(scene), _models(std::move(models)), _woman(gender != 1) {}
+    : _player(player), _scene(scene), _models(std::move(models)), _woman(gender != 1) {
+    _animation.SetInBedQuery([this] { return _player.InBed(); });
+    _statesHeard = _animation.OnAnimationStatesChanged.Subscribe(
+        [this](AnimState body, AnimState hand) { OnAnimationStatesChanged.Raise(body, hand); });
+}
 
 engine::SceneObject* BuildAvatarModel(engine::Stage& stage, engine::SceneObject& parent,
                                       engine::RenderScene& scene, const std::filesystem::path& models,
@@ -118,11 +122,6 @@ void PlayerGo::OnCreate() {
     if (engine::SceneObject* hand = _body->FindChild("Root/Body/RightArm/hand_holder"))
         _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);
     if (_animator) _handLayer = _animator->LayerIndex(_woman ? "VellGirl" : "VellMan");
-    // While the body is not drawn the first-person arm plays the arm's motions, and the body's animator
-    // is left alone.
-    _animation = std::make_unique<AnimationController>(
-        _animator, _handLayer,
-        AnimationController::Hooks{[this] { return _player.InBed(); }, [this] { return !_shown; }});
     Tint();
 }
 
@@ -151,17 +150,27 @@ void PlayerGo::OnFrame() {
     const MovementController& body = _player.Movement();
     if (_shadow) _shadow->SetActive(shown && !body.IsFlying() && !body.IsInWater() && !body.IsInLava());
     Blink(delta);
-    FollowAnimation(delta);
+    FollowAnimation(GetStage().Time().time, delta);
     if (!shown) {
+        // A strike seen only by the first-person arm is not played on the body later.
+        _animation.ForgetPendingAttack();
         _attacking = false;
         return;
     }
 
     FollowArmour();
     if (_held) _held->SetItem(_player.ItemInHand());
-    if (_animator) Animate(*_animator);
+    const bool strike = _attacking;
+    if (_animator) _animation.Apply(*_animator, _handLayer);
+    // The armour worn follows the body's states.
     for (Piece& piece : _armour) {
-        if (piece.animator && piece.object && piece.object->ActiveSelf()) Animate(*piece.animator);
+        if (piece.animator && piece.object && piece.object->ActiveSelf()) {
+            piece.animator->SetBool("Run", _animation.BodyState() == AnimState::Run);
+            piece.animator->SetBool("IsDead", _animation.BodyState() == AnimState::Dead);
+            piece.animator->SetBool("Dig", _animation.HandState() == AnimState::Dig);
+            piece.animator->SetBool("Eat", _animation.HandState() == AnimState::Eat);
+            if (strike) piece.animator->SetTrigger("Attack");
+        }
     }
     _attacking = false;
     PlaceShadow();
@@ -181,9 +190,8 @@ void PlayerGo::Blink(float seconds) {
                                 : engine::Color(85 / 255.0f, 0, 0, now.a);
 }
 
-void PlayerGo::FollowAnimation(float seconds) {
-    AnimationController& animation = *_animation;
-    const double now = GetStage().Time().time;
+void PlayerGo::FollowAnimation(double now, float seconds) {
+    AnimationController& animation = _animation;
     if (_player.IsDead()) {
         if (animation.BodyState() != AnimState::Dead) animation.PlayDeath(true);
     } else {
@@ -208,11 +216,7 @@ void PlayerGo::FollowAnimation(float seconds) {
                 animation.PlayDigAnimation(false);
         }
     }
-    animation.Update(now);
-    const float target = animation.HandLayerTarget();
-    const float step = seconds / kHandFadeSeconds;
-    _handWeight =
-        _handWeight < target ? std::min(target, _handWeight + step) : std::max(target, _handWeight - step);
+    animation.Update(now, seconds);
 }
 
 void PlayerGo::PlaceShadow() {
@@ -233,20 +237,6 @@ void PlayerGo::PlaceShadow() {
     _shadow->GetTransform().SetPosition({feet.x, floorTop + 0.02f, feet.z});
     _shadow->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
     _shadow->GetTransform().SetLocalScale(glm::vec3(std::max(scale, 0.001f), 1, std::max(scale, 0.001f)));
-}
-
-void PlayerGo::Animate(engine::Animator& animator) {
-    // The body and the armour it wears show the same states, whatever the body's model missed while
-    // it was not drawn.
-    const AnimState body = _animation->BodyState();
-    const AnimState hand = _animation->HandState();
-    animator.SetBool("Run", body == AnimState::Run);
-    animator.SetBool("IsDead", body == AnimState::Dead);
-    animator.SetBool("Dig", hand == AnimState::Dig);
-    animator.SetBool("Eat", hand == AnimState::Eat);
-    if (_handLayer >= 0 && _handLayer < animator.LayerCount())
-        animator.SetLayerWeight(_handLayer, _handWeight);
-    if (_attacking) animator.SetTrigger("Attack");
 }
 
 void PlayerGo::FollowArmour() {

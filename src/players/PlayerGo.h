@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/AnimState.h"
+#include "engine/base/Event.h"
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 #include "gameplay/items/Item.h"
@@ -49,8 +51,6 @@ class PlayerGo final : public engine::Component {
   public:
     /// Seconds the body shows red after a hit.
     static constexpr float kBlinkSeconds = 0.5f;
-    /// Seconds the held arm poses take to weigh in or out.
-    static constexpr float kHandFadeSeconds = 0.1f;
     /// The shadow's width, in blocks, while the body stands on the ground.
     static constexpr float kShadowSize = 1.2f;
     /// Nearer than this to the head, the outside camera shows the world without the body.
@@ -71,13 +71,18 @@ class PlayerGo final : public engine::Component {
     std::uint8_t Light() const { return _light; }
     bool IsBlinking() const { return _blinkLeft > 0; }
     /// What the arm is doing, as the hand layer of the body's animator shows it.
-    AnimState Hand() const { return _animation ? _animation->HandState() : AnimState::Idle; }
-    /// The body's and the arm's animation states; none when the body's model could not be read.
-    AnimationController* Animation() const { return _animation.get(); }
+    AnimState Hand() const { return _animation.HandState(); }
+    /// The body's and the arm's animation states, which the body's animator plays.
+    AnimationController& Animation() { return _animation; }
     /// The blob under the feet, none on a device that draws plainly.
     engine::SceneObject* Shadow() const { return _shadow; }
     /// The body's animator, none when its model could not be read.
     engine::Animator* BodyAnimator() const { return _animator; }
+    /// What the body and the hands do, as the other players' devices are told, shown or not.
+    AnimState BodyState() const { return _animation.BodyState(); }
+    AnimState HandAnimState() const { return _animation.HandState(); }
+    /// Every change of either: (body, hands); the networked player sends it to the host.
+    engine::Event<AnimState, AnimState> OnAnimationStatesChanged;
 
   protected:
     void OnCreate() override;
@@ -93,12 +98,10 @@ class PlayerGo final : public engine::Component {
     engine::SceneObject* Build(const std::string& name, std::shared_ptr<engine::Material>& material,
                                engine::Animator*& animator);
     void FollowArmour();
-    void Animate(engine::Animator& animator);
     /// Starts the hit blink asked for since the last frame, and runs the one in progress.
     void Blink(float seconds);
-    /// Follows running, eating, digging, striking and death into the animation states and eases the
-    /// arm layer's weight.
-    void FollowAnimation(float seconds);
+    /// Follows running, eating, digging, striking and death into the animation states.
+    void FollowAnimation(double now, float seconds);
     void Tint();
     void PlaceShadow();
 
@@ -116,9 +119,9 @@ class PlayerGo final : public engine::Component {
     bool _shown = false;
     bool _placed = false;  // shown or hidden once at least
     bool _attacking = false;
-    std::unique_ptr<AnimationController> _animation;
-    float _handWeight = 0;
-    int _handLayer = -1;  // the animator layer of the held arm poses, -1 when the model has none
+    AnimationController _animation;
+    engine::Connection _statesHeard;  // the controller's changes, raised again by the avatar
+    int _handLayer = -1;              // the animator layer of the held arm poses, -1 when the model has none
     std::atomic<bool> _hitPending{false};
     float _blinkLeft = 0;
     engine::Color _blinkColour;

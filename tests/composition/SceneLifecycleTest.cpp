@@ -489,6 +489,30 @@ TEST_F(SceneLifecycle, BothScenesChangeBackAndForthFiftyTimes) {
     EXPECT_LE(engine.GetStage().ObjectCount(), 3u);
 }
 
+TEST_F(SceneLifecycle, AJoinedClientsClockTakesTheHostsTickAtItsNextCorrectionOnly) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    ASSERT_TRUE(FramesUntil([] { return NetworkServiceLocator::I().ServerTick() != nullptr; }));
+    auto* stageEvents = ServiceLocator::Instance()->StageEvents();
+    // The game's tick object holding what a host at 5300 last sent; the game is a joined one now.
+    NetworkServiceLocator::I().ServerTick()->SetTick(5300);
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    std::vector<std::int64_t> ticks;
+    auto counting = stageEvents->OnTick.Subscribe([&](std::int64_t tick) { ticks.push_back(tick); });
+    auto nextTickFrom = [&](std::int64_t time) {
+        stageEvents->SetTime(time);
+        ticks.clear();
+        EXPECT_TRUE(FramesUntil([&] { return !ticks.empty(); }));
+        return ticks.empty() ? -1 : ticks.front();
+    };
+    EXPECT_EQ(nextTickFrom(5001), 5002) << "only every tenth tick is compared";
+    EXPECT_EQ(nextTickFrom(5000), 5301);
+    EXPECT_EQ(nextTickFrom(5290), 5291) << "close enough: kept";
+    NetworkServiceLocator::I().Unload();
+    EXPECT_EQ(nextTickFrom(5000), 5001) << "single player follows no one";
+    LeaveWorld();
+}
+
 TEST(TickCorrection, FollowsTheHostUnlessDayMeetsNight) {
     struct Case {
         std::int64_t own, host, expected;

@@ -8,35 +8,107 @@
 namespace vm {
 namespace {
 
-struct Fixture {
+using States = std::pair<AnimState, AnimState>;
+
+TEST(AnimationController, ReceivedStatesPlayOnTheCopyAndBadOnesAreIgnored) {
+    struct Case {
+        const char* what;
+        States before;  // reached by receiving it first
+        States received;
+        States after;
+    };
+    const Case kCases[] = {
+        {"running",
+         {AnimState::Idle, AnimState::Idle},
+         {AnimState::Run, AnimState::Idle},
+         {AnimState::Run, AnimState::Idle}},
+        {"digging while running",
+         {AnimState::Run, AnimState::Idle},
+         {AnimState::Run, AnimState::Dig},
+         {AnimState::Run, AnimState::Dig}},
+        {"death",
+         {AnimState::Run, AnimState::Eat},
+         {AnimState::Dead, AnimState::Dead},
+         {AnimState::Dead, AnimState::Dead}},
+        {"a dead body with live hands: a live copy stands",
+         {AnimState::Idle, AnimState::Idle},
+         {AnimState::Dead, AnimState::Idle},
+         {AnimState::Idle, AnimState::Idle}},
+        {"back from the dead",
+         {AnimState::Dead, AnimState::Dead},
+         {AnimState::Idle, AnimState::Idle},
+         {AnimState::Idle, AnimState::Idle}},
+        {"a body cannot eat",
+         {AnimState::Idle, AnimState::Idle},
+         {AnimState::Eat, AnimState::Idle},
+         {AnimState::Idle, AnimState::Idle}},
+        {"hands cannot run",
+         {AnimState::Run, AnimState::Dig},
+         {AnimState::Run, AnimState::Run},
+         {AnimState::Run, AnimState::Dig}},
+        {"an unknown value",
+         {AnimState::Idle, AnimState::Idle},
+         {static_cast<AnimState>(77), static_cast<AnimState>(-3)},
+         {AnimState::Idle, AnimState::Idle}},
+    };
+    for (const auto& c : kCases) {
+        AnimationController copy;
+        copy.SetAnimationStates(c.before.first, c.before.second, 0);
+        ASSERT_EQ(States(copy.BodyState(), copy.HandState()), c.before) << c.what;
+        std::vector<States> raised;
+        auto heard = copy.OnAnimationStatesChanged.Subscribe(
+            [&](AnimState b, AnimState h) { raised.emplace_back(b, h); });
+        copy.SetAnimationStates(c.received.first, c.received.second, 0);
+        EXPECT_EQ(States(copy.BodyState(), copy.HandState()), c.after) << c.what;
+        if (c.after == c.before) {
+            EXPECT_TRUE(raised.empty()) << c.what;
+        }
+    }
+}
+
+TEST(AnimationController, AStrikeFallsBackToIdleHandsAfterASecondUnlessTheHandsTurnedToSomethingElse) {
+    AnimationController copy;
+    copy.SetAnimationStates(AnimState::Idle, AnimState::Attack, 10.0);
+    copy.Update(10.5, 0.5f);
+    EXPECT_EQ(copy.HandState(), AnimState::Attack);
+    EXPECT_EQ(copy.HandWeight(), 1.0f);
+    copy.Update(11.0, 0.05f);
+    EXPECT_EQ(copy.HandState(), AnimState::Idle);
+    EXPECT_NEAR(copy.HandWeight(), 0.5f, 1e-4f) << "the arm poses ease out";
+
+    copy.SetAnimationStates(AnimState::Idle, AnimState::Attack, 20.0);
+    copy.SetAnimationStates(AnimState::Idle, AnimState::Dig, 20.4);
+    copy.Update(21.5, 0.03f);
+    EXPECT_EQ(copy.HandState(), AnimState::Dig);
+}
+
+struct Local {
     bool inBed = false;
-    AnimationController animation{nullptr, -1, {[this] { return inBed; }, [] { return false; }}};
-    std::vector<std::pair<AnimState, AnimState>> changes;
+    AnimationController animation;
+    std::vector<States> changes;
     engine::Connection heard = animation.OnAnimationStatesChanged.Subscribe(
         [this](AnimState body, AnimState hand) { changes.emplace_back(body, hand); });
+    Local() {
+        animation.SetInBedQuery([this] { return inBed; });
+    }
 };
 
-TEST(AnimationControllerTest, AStrikeHoldsTheArmForASecondFromTheFirstOfTwoBlows) {
-    Fixture f;
+TEST(AnimationController, TwoBlowsHalfASecondApartHoldTheHandsForASecondFromTheFirst) {
+    Local f;
     f.animation.PlayAttackAnimation(10.0);
     f.animation.PlayAttackAnimation(10.5);  // already striking: no second announcement
     EXPECT_EQ(f.changes.size(), 1u);
-    f.animation.Update(10.99);
+    f.animation.Update(10.99, 0.01f);
     EXPECT_EQ(f.animation.HandState(), AnimState::Attack);
-    f.animation.Update(11.0);
+    f.animation.Update(11.0, 0.01f);
     EXPECT_EQ(f.animation.HandState(), AnimState::Idle);
-    f.animation.Update(11.6);  // the second blow's second finds the arm idle already
-    EXPECT_EQ(f.changes, (std::vector<std::pair<AnimState, AnimState>>{{AnimState::Idle, AnimState::Attack},
-                                                                       {AnimState::Idle, AnimState::Idle}}));
-    // A dig that takes over keeps the arm past the strike's second.
-    f.animation.PlayAttackAnimation(20.0);
-    f.animation.PlayDigAnimation(true);
-    f.animation.Update(21.5);
-    EXPECT_EQ(f.animation.HandState(), AnimState::Dig);
+    f.animation.Update(11.6, 0.01f);  // the second blow's second finds the hands idle already
+    EXPECT_EQ(f.changes, (std::vector<States>{{AnimState::Idle, AnimState::Attack},
+                                              {AnimState::Idle, AnimState::Idle}}));
 }
 
-TEST(AnimationControllerTest, TheBodyRunsOnlyOutOfBedAndDeathSetsBothStates) {
-    Fixture f;
+TEST(AnimationController, TheLocalBodyRunsOnlyOutOfBedAndDiesWithItsHands) {
+    Local f;
     f.inBed = true;
     f.animation.OnMovingStateChanged(true);
     EXPECT_EQ(f.animation.BodyState(), AnimState::Idle) << "a body lying in bed does not run";
@@ -44,32 +116,18 @@ TEST(AnimationControllerTest, TheBodyRunsOnlyOutOfBedAndDeathSetsBothStates) {
     f.animation.OnMovingStateChanged(true);
     EXPECT_EQ(f.animation.BodyState(), AnimState::Run);
     f.animation.PlayEatAnimation(true);
+    f.animation.PlayDigAnimation(false);  // not digging: the meal goes on
+    EXPECT_EQ(f.animation.HandState(), AnimState::Eat);
     f.animation.PlayDeath(true);
-    EXPECT_EQ(f.animation.BodyState(), AnimState::Dead);
-    EXPECT_EQ(f.animation.HandState(), AnimState::Dead);
-    EXPECT_EQ(f.changes.back(), std::make_pair(AnimState::Dead, AnimState::Dead));
+    EXPECT_EQ(States(f.animation.BodyState(), f.animation.HandState()),
+              States(AnimState::Dead, AnimState::Dead));
     f.animation.PlayDeath(false);
-    EXPECT_EQ(f.changes.back(), std::make_pair(AnimState::Idle, AnimState::Idle));
-}
-
-TEST(AnimationControllerTest, StatesFromAnotherDeviceAreReplayedAndStrangeOnesIgnored) {
-    Fixture f;
-    // A dead body with an idle arm is no death pose: the living copy stays idle.
-    f.animation.SetAnimationStates(AnimState::Dead, AnimState::Idle, 0);
-    EXPECT_EQ(f.animation.BodyState(), AnimState::Idle);
-    EXPECT_TRUE(f.changes.empty());
-    f.animation.SetAnimationStates(AnimState::Dead, AnimState::Dead, 0);
-    EXPECT_EQ(f.animation.BodyState(), AnimState::Dead);
-    EXPECT_EQ(f.animation.HandState(), AnimState::Dead);
-    f.animation.SetAnimationStates(AnimState::Run, AnimState::Dig, 0);
-    EXPECT_EQ(f.animation.BodyState(), AnimState::Run);
-    EXPECT_EQ(f.animation.HandState(), AnimState::Dig);
-    // Eating is no body state and running no arm state: both are logged and change nothing.
-    f.changes.clear();
-    f.animation.SetAnimationStates(AnimState::Eat, AnimState::Run, 0);
-    EXPECT_TRUE(f.changes.empty());
-    EXPECT_EQ(f.animation.BodyState(), AnimState::Run);
-    EXPECT_EQ(f.animation.HandState(), AnimState::Dig);
+    EXPECT_EQ(f.changes.back(), States(AnimState::Idle, AnimState::Idle));
+    f.animation.OnMovingStateChanged(true);
+    f.animation.PlayDigAnimation(true);
+    f.animation.StopAnimation();
+    EXPECT_EQ(States(f.animation.BodyState(), f.animation.HandState()),
+              States(AnimState::Idle, AnimState::Idle));
 }
 
 }  // namespace

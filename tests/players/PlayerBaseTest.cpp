@@ -276,7 +276,7 @@ TEST(PlayerItemTest, ACraftedResultThatDoesNotFitIsThrownAheadOfThePlayer) {
         player.Backpack().AddItem(stack, -1, false);
     }
     PlayerCraftingBackpack crafting(player);
-    const ShapedRecipe* planks = test::GameRecipes().GetRecipe(43);
+    const ShapedRecipes* planks = test::GameRecipes().GetRecipe(43);
     ASSERT_EQ(planks->GetOutputItem()->ItemId(), ItemId::Wooden_Planks);
     ASSERT_TRUE(test::GameRecipes().Craft(crafting, planks));
     EXPECT_EQ(player.Backpack().GetItemCount(ItemId::Wood, 0, true), 1);

@@ -104,9 +104,9 @@ std::optional<Blueprint> Blueprint::FromBytes(std::span<const std::uint8_t> byte
             b._items.push_back(BlockData::FromWord(in.U64() & 0xFFFFFFFFFFFFull));
         if (!in.AtEnd()) {
             const std::int32_t length = in.I32();
-            if (length < 0 || static_cast<std::size_t>(length) != in.Remaining())
-                return fail("a tile-entity block whose length does not match the bytes");
-            const auto block = in.Bytes(static_cast<std::size_t>(length));
+            if (length < 0) return fail("a negative tile-entity block length");
+            // A block cut short is taken as far as it goes: its whole records still restore their cells.
+            const auto block = in.Bytes(std::min(static_cast<std::size_t>(length), in.Remaining()));
             if (!block.empty()) b._additionalData.emplace(block.begin(), block.end());
         }
         return b;

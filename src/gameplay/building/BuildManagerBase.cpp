@@ -28,12 +28,19 @@
 namespace vm {
 
 bool BuildManagerBase::IsReplaceable(const BlockData& cell) const {
-    const ItemId id = cell.GetItemId();
-    // Water and lava give way to a block put into them.
-    if (id == ItemId::Air || id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava) return true;
-    const BlockType type = cell.GetBlock().GetBlockType();
-    return type == BlockType::Liquid ||
-           (type == BlockType::Cross && !cell.GetBlock().IsCollider() && id != ItemId::Sapling);
+    // Whatever does not stop bodies gives way to a placed block (water, grass, a snow layer), except
+    // the fixtures that hold on to their cell.
+    if (cell.GetBlock().IsCollider()) return false;
+    switch (cell.GetItemId()) {
+        case ItemId::Ladder:
+        case ItemId::Torch:
+        case ItemId::Sapling:
+        case ItemId::Painting:
+        case ItemId::Item_Frame:
+            return false;
+        default:
+            return true;
+    }
 }
 
 namespace {
@@ -48,13 +55,20 @@ TileEntityManager* TileEntities() {
 NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlayer& player,
                                        Direction lookDirection, Direction oppositeDirection, ItemId itemId,
                                        std::uint8_t decorId, bool isBlock) {
-    if (!player.IsCanWrite()) return {};
+    if (!player.IsCanWrite()) {
+        Refused.Raise("CanNotEdit", ItemId::Air, 0);
+        return {};
+    }
     // A tap on a ghost of a blueprint site builds that ghost, whatever is in hand.
     if (_world.GetBlock(hit.Cell).IsBlueprint()) return BuildGhost(hit.Cell, player);
-    if (itemId == ItemId::Void || itemId == ItemId::Air) return {};
     const Vector3i target = hit.Adjacent();
     if (_world.GetBlock(target).IsBlueprint()) return {};
-    if (itemId == ItemId::Painting) return BuildPainting(hit, player);
+    if (itemId == ItemId::Void || itemId == ItemId::Air) return {};
+    // Nothing, not even poured water or a hatched creature, goes into the player's own feet or head.
+    const Vector3i feet = player.CurrentPosWorld();
+    if (target.x == feet.x && target.z == feet.z && (target.y == feet.y || target.y == feet.y + 1))
+        return {false, target, _world.GetBlock(target)};
+    if (itemId == ItemId::Painting) return BuildPainting(hit);
     if (itemId == ItemId::Spawn_Egg) {
         HatchEgg(target, player, decorId);
         return {false, target, _world.GetBlock(target)};  // the egg goes once the creature stands
@@ -64,14 +78,18 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     if (!isBlock) return {};
     const BlockData current = _world.GetBlock(target);
     NetBuildResult result{false, target, current};
-    if (target.y < 0 || target.y > kHighestBuildY) return result;
-    if (!IsReplaceable(current)) return result;
-    const Vector3i feet = player.CurrentPosWorld();
-    if (target.x == feet.x && target.z == feet.z && (target.y == feet.y || target.y == feet.y + 1))
+    if (!IsReplaceable(current)) {
+        engine::LogInfo("return buildRes;");
         return result;
+    }
+    if (target.y < 0 || target.y > kHighestBuildY) return result;
     const BlockData under = _world.GetBlock(target - Vector3i(0, 1, 0));
     const BlockData above = _world.GetBlock(target + Vector3i(0, 1, 0));
-    // Nothing goes onto a cake, and each kind has its own needs of the cell and what is below it.
+    // Only a sign goes into a sign's cell; nothing goes onto a cake, and each kind has its own needs of
+    // the cell and what is below it.
+    if ((current.GetItemId() == ItemId::Standing_Sign || current.GetItemId() == ItemId::Wall_Sign) &&
+        itemId != ItemId::Sign_item)
+        return result;
     if (under.GetItemId() == ItemId::Cake_Block) return result;
     if (PlacementRefused(itemId, decorId, current, under, target)) return result;
     const std::array<BlockData, 4> around = {
@@ -145,9 +163,14 @@ NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer&
     // A creative builder pays nothing.
     Backpack* backpack = model && !player.IsCreative() ? &model->Backpack() : nullptr;
     const BlockData ghost = _world.GetBlock(cell);
-    switch (Blueprint::BuildBlock(_world, TileEntities(), backpack, cell)) {
+    // A ghost block is never built around the builder's own feet or head.
+    const Vector3i builder[] = {player.CurrentPosWorld()};
+    switch (Blueprint::BuildBlock(_world, TileEntities(), backpack, cell, builder)) {
         case Blueprint::GhostRefusal::None:
             break;
+        case Blueprint::GhostRefusal::PlayerThere:
+            Refused.Raise("CanNotMurePlayer", ItemId::Air, 0);
+            return {false, cell, ghost};
         case Blueprint::GhostRefusal::NotEnoughResources:
             Refused.Raise("BlueprintNotEnoughResources", ghost.GetInnerItemId(), ghost.DecorId());
             return {false, cell, ghost};
@@ -180,13 +203,10 @@ NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& playe
     return result;
 }
 
-NetBuildResult BuildManagerBase::BuildPainting(const AABBRaycastResult& hit, const IPlayer& player) {
+NetBuildResult BuildManagerBase::BuildPainting(const AABBRaycastResult& hit) {
     const Vector3i target = hit.Adjacent();
     NetBuildResult result{false, target, _world.GetBlock(target)};
     if (target.y < 0 || target.y > kHighestBuildY || result.Block.GetItemId() != ItemId::Air) return result;
-    const Vector3i feet = player.CurrentPosWorld();
-    if (target.x == feet.x && target.z == feet.z && (target.y == feet.y || target.y == feet.y + 1))
-        return result;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     RandomManager* shared = services ? services->RandomManager() : nullptr;
     static RandomManager fallback;

@@ -51,7 +51,8 @@ class BuildManagerBase {
     /// Removes the block in the cell; false when there is nothing there that may be dug.
     bool Dig(const Vector3i& cell, const IPlayer& player);
 
-    /// Whether a block can go into the cell: air, a liquid, or a plant that gives way.
+    /// Whether a block can go into the cell: anything that does not stop bodies but a ladder, a torch,
+    /// a sapling, a picture or a frame.
     bool IsReplaceable(const BlockData& cell) const;
 
     /// A placement was refused for a reason the player is told: the interface text's key and the
@@ -156,7 +157,7 @@ class BuildManagerBase {
                      std::optional<EvolvedBlocks>& updated, bool (*joins)(const BlockData&, bool), bool fence,
                      bool (*rewrites)(ItemId, bool));
     /// A picture hangs on the wall that was hit, over as many free cells as it takes.
-    NetBuildResult BuildPainting(const AABBRaycastResult& hit, const IPlayer& player);
+    NetBuildResult BuildPainting(const AABBRaycastResult& hit);
     /// Turns a shown ghost of a blueprint site into its block, paid from the backpack in survival.
     NetBuildResult BuildGhost(const Vector3i& cell, const IPlayer& player);
     /// A full bucket empties into the cell: water (which boils away in the lower world) or lava, and

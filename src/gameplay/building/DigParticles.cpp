@@ -59,25 +59,29 @@ void DigParticles::OnCreate() {
     material->SetCutoff(0.5f);
     material->SetCull(engine::CullMode::Off);
     _hit = std::make_unique<engine::ParticleSystem>(_scene, material, Crumbs(14));
-    _burst = std::make_unique<engine::ParticleSystem>(_scene, material->Clone(), Crumbs(0));
+    // The burst of a broken block is one or two larger pieces of it.
+    engine::ParticleSettings pieces = Crumbs(0);
+    pieces.size = 0.22f;
+    pieces.endSize = 0.12f;
+    _burst = std::make_unique<engine::ParticleSystem>(_scene, material->Clone(), pieces);
     _hit->Stop();
     _dug = _builder.Dug.Subscribe([this](const Vector3i& cell, const BlockData& block) {
         if (_worldLeft || !_burst) return;
         Aim(*_burst, cell, block);
         ServiceLocatorInstance* services = ServiceLocator::Instance();
         RandomManager* random = services ? services->RandomManager() : nullptr;
-        _burst->Emit(random ? random->Next(1, 3) * 4 : 6);  // a handful, not always the same
+        _burst->Emit(random ? random->Next(1, 3) : 1);  // one or two pieces of the block
     });
 }
 
 void DigParticles::Aim(engine::ParticleSystem& system, const Vector3i& cell, const BlockData& block) {
     system.SetMatrix(glm::translate(glm::mat4(1), glm::vec3(cell.x, cell.y, cell.z)));
     engine::ParticleSettings& settings = system.Settings();
-    // Each crumb shows a quarter of the block's south tile.
+    // Each piece shows the block's whole south tile.
     const Tile tile = TileSet::GetTiles(block.GetItemId(), block.DecorId(), block.AdditionalData())[0];
     const glm::vec2 corner(tile.X / kTiles, tile.Y / kTiles);
-    settings.uvMin = corner + glm::vec2(0.25f / kTiles);
-    settings.uvMax = corner + glm::vec2(0.75f / kTiles);
+    settings.uvMin = corner;
+    settings.uvMax = corner + glm::vec2(1.0f / kTiles);
     const std::uint8_t light = _light ? _light() : 255;
     settings.startColor = {light, light, light, 255};
 }

@@ -9,17 +9,17 @@ namespace vm {
 
 std::unique_ptr<CraftManager> CraftManager::CreateWithAllRecipes() {
     auto manager = std::make_unique<CraftManager>();
-    AddToolRecipes(*manager);
-    AddArmorRecipes(*manager);
-    AddWeaponRecipes(*manager);
-    AddCraftingTableRecipes(*manager);
-    AddFurnaceRecipes(*manager);
+    ToolsRecipe().AddRecipe(*manager);
+    ArmorRecipe().AddRecipe(*manager);
+    WeaponRecipe().AddRecipe(*manager);
+    CraftingRecipe().AddRecipe(*manager);
+    FurnaceRecipe().AddRecipe(*manager);
     return manager;
 }
 
-const ShapedRecipe& CraftManager::AddRecipe(ConstItemPtr resultItem, const std::vector<std::string>& pattern,
-                                            const std::vector<RecipeComponent>& components,
-                                            bool considerDecor, std::vector<ConstItemPtr> refuseItems) {
+const ShapedRecipes& CraftManager::AddRecipe(ConstItemPtr resultItem, const std::vector<std::string>& pattern,
+                                             const std::vector<RecipeComponent>& components,
+                                             bool considerDecor, std::vector<ConstItemPtr> refuseItems) {
     if (pattern.empty()) throw std::invalid_argument("recipe without pattern rows");
     if (!resultItem) throw std::invalid_argument("recipe without a result");
     const int height = static_cast<int>(pattern.size());
@@ -46,23 +46,23 @@ const ShapedRecipe& CraftManager::AddRecipe(ConstItemPtr resultItem, const std::
         if (found != bySymbol.end()) cells[k] = found->second;
     }
     const int id = static_cast<int>(_craftRecipes.size());
-    _craftRecipes.push_back(std::make_unique<ShapedRecipe>(
+    _craftRecipes.push_back(std::make_unique<ShapedRecipes>(
         id, width, height, std::move(cells), std::move(resultItem), considerDecor, std::move(refuseItems)));
     return *_craftRecipes.back();
 }
 
-const FurnaceRecipe& CraftManager::AddFurnaceRecipe(ConstItemPtr recipeItem, ConstItemPtr outputItem) {
-    _furnaceRecipes.push_back(FurnaceRecipe{std::move(recipeItem), std::move(outputItem)});
+const FurnaceRecipes& CraftManager::AddFurnaceRecipe(ConstItemPtr recipeItem, ConstItemPtr outputItem) {
+    _furnaceRecipes.emplace_back(std::move(recipeItem), std::move(outputItem));
     return _furnaceRecipes.back();
 }
 
-const ShapedRecipe* CraftManager::GetRecipe(int recipeId) const {
+const ShapedRecipes* CraftManager::GetRecipe(int recipeId) const {
     if (recipeId < 0 || recipeId >= static_cast<int>(_craftRecipes.size())) return nullptr;
     return _craftRecipes[static_cast<std::size_t>(recipeId)].get();
 }
 
-std::vector<const ShapedRecipe*> CraftManager::GetRecipesForGrid(int cells) const {
-    std::vector<const ShapedRecipe*> offered;
+std::vector<const ShapedRecipes*> CraftManager::GetRecipesForGrid(int cells) const {
+    std::vector<const ShapedRecipes*> offered;
     for (const auto& recipe : _craftRecipes) {
         if (recipe->GetRecipeSize() <= cells) offered.push_back(recipe.get());
     }
@@ -71,7 +71,7 @@ std::vector<const ShapedRecipe*> CraftManager::GetRecipesForGrid(int cells) cons
 
 ConstItemPtr CraftManager::GetCookedItem(ItemId inputItem) const {
     for (const auto& pair : _furnaceRecipes) {
-        if (pair.RecipeItem->ItemId() == inputItem) return pair.OutputItem;
+        if (pair.RecipeItem()->ItemId() == inputItem) return pair.GetOutputItem();
     }
     return nullptr;
 }

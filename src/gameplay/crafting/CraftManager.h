@@ -28,17 +28,17 @@ class CraftManager {
 
     /// Registers one recipe from its pattern rows (top first; the last row's length is the width)
     /// and its components. A malformed list throws std::invalid_argument and registers nothing.
-    const ShapedRecipe& AddRecipe(ConstItemPtr resultItem, const std::vector<std::string>& pattern,
-                                  const std::vector<RecipeComponent>& components, bool considerDecor = true,
-                                  std::vector<ConstItemPtr> refuseItems = {});
-    const FurnaceRecipe& AddFurnaceRecipe(ConstItemPtr recipeItem, ConstItemPtr outputItem);
+    const ShapedRecipes& AddRecipe(ConstItemPtr resultItem, const std::vector<std::string>& pattern,
+                                   const std::vector<RecipeComponent>& components, bool considerDecor = true,
+                                   std::vector<ConstItemPtr> refuseItems = {});
+    const FurnaceRecipes& AddFurnaceRecipe(ConstItemPtr recipeItem, ConstItemPtr outputItem);
 
-    const std::vector<std::unique_ptr<ShapedRecipe>>& GetCraftRecipes() const { return _craftRecipes; }
-    const std::vector<FurnaceRecipe>& GetFurnaceRecipes() const { return _furnaceRecipes; }
+    const std::vector<std::unique_ptr<ShapedRecipes>>& GetCraftRecipes() const { return _craftRecipes; }
+    const std::vector<FurnaceRecipes>& GetFurnaceRecipes() const { return _furnaceRecipes; }
     /// Null for an id no recipe has, such as an unknown id from a peer.
-    const ShapedRecipe* GetRecipe(int recipeId) const;
+    const ShapedRecipes* GetRecipe(int recipeId) const;
     /// The recipes a crafting grid of `cells` cells offers (4 in the backpack, 9 at a crafting table).
-    std::vector<const ShapedRecipe*> GetRecipesForGrid(int cells) const;
+    std::vector<const ShapedRecipes*> GetRecipesForGrid(int cells) const;
     /// What smelting `inputItem` gives, by kind alone; null for what no furnace takes. The caller clones it.
     ConstItemPtr GetCookedItem(ItemId inputItem) const;
 
@@ -47,7 +47,7 @@ class CraftManager {
     /// component is missing or the recipe is null (an id no recipe has, from a peer). A result that
     /// does not fit is thrown ahead of the player in a survival world and lost in a creative one; a
     /// stack is never split.
-    bool Craft(ICraftingBackpack& player, const ShapedRecipe* recipe);
+    bool Craft(ICraftingBackpack& player, const ShapedRecipes* recipe);
     /// Raises `OnCraft`; a success is reported to analytics with the kind and variant crafted.
     void RaiseOnCraftResult(int recipeId, bool success);
 
@@ -55,8 +55,8 @@ class CraftManager {
     engine::Event<int, bool> OnCraft;
 
   private:
-    std::vector<std::unique_ptr<ShapedRecipe>> _craftRecipes;
-    std::vector<FurnaceRecipe> _furnaceRecipes;
+    std::vector<std::unique_ptr<ShapedRecipes>> _craftRecipes;
+    std::vector<FurnaceRecipes> _furnaceRecipes;
 };
 
 }  // namespace vm

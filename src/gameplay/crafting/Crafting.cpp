@@ -47,7 +47,7 @@ void Give(ICraftingBackpack& backpack, ItemId id, std::uint8_t decorId, int coun
 
 }  // namespace
 
-bool CraftManager::Craft(ICraftingBackpack& backpack, const ShapedRecipe* recipe) {
+bool CraftManager::Craft(ICraftingBackpack& backpack, const ShapedRecipes* recipe) {
     if (!recipe) return false;
     const bool considerDecor = recipe->ConsiderDecor();
     const auto components = Sum(recipe->GetInputItems(), considerDecor);
@@ -69,7 +69,7 @@ bool CraftManager::Craft(ICraftingBackpack& backpack, const ShapedRecipe* recipe
 void CraftManager::RaiseOnCraftResult(int recipeId, bool success) {
     OnCraft.Raise(recipeId, success);
     if (!success) return;
-    if (const ShapedRecipe* recipe = GetRecipe(recipeId)) {
+    if (const ShapedRecipes* recipe = GetRecipe(recipeId)) {
         const Item& output = *recipe->GetOutputItem();
         GameAnalyticsController::Instance().SendItemIsCrafted(output.ItemId(), output.DecorId());
     }

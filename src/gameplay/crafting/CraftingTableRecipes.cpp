@@ -302,7 +302,7 @@ constexpr int kColours = 16;
 
 }  // namespace
 
-void AddCraftingTableRecipes(CraftManager& manager) {
+void CraftingRecipe::AddRecipe(CraftManager& manager) const {
     const std::size_t rowCount = std::size(kRows);
     for (std::size_t i = 0; i < rowCount;) {
         const Row& row = kRows[i];

@@ -1,7 +1,7 @@
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/crafting/RecipeSets.h"
 
-#include <array>
+#include <stdexcept>
 
 // Tools, armour and swords are generated from kinds x materials, material by material; each output
 // carries the part that makes it a tool, armour piece or weapon, and the catalogue takes these outputs
@@ -14,148 +14,182 @@ namespace {
 using I = ItemId;
 using M = ItemMaterial;
 
-struct MaterialRow {
-    M Material;
-    I Component;
-    float Durability;
-    int BurningTicks;
-};
-
 std::shared_ptr<const Item> Equipment(I id, std::unique_ptr<ItemProperties> properties, int burningTicks) {
     return std::make_shared<const Item>(1, id, 0, false, std::move(properties), burningTicks, 1);
 }
 
+}  // namespace
+
+// ---- The base: a set without tables
+
+std::vector<std::vector<std::string>> BaseRecipe::Pattern() const {
+    throw std::logic_error("this recipe set has no pattern table");
+}
+
+std::vector<std::vector<ItemId>> BaseRecipe::Items() const {
+    throw std::logic_error("this recipe set has no item table");
+}
+
+std::vector<ItemMaterial> BaseRecipe::ItemMaterials() const {
+    throw std::logic_error("this recipe set has no material table");
+}
+
+void BaseRecipe::AddRecipe(CraftManager& /*manager*/) const {}
+
 // ---- Tools
 
-constexpr MaterialRow kToolMaterials[] = {
-    {M::Wooden, I::Wooden_Planks, 60, 200}, {M::Stone, I::Cobblestone, 132, 0},
-    {M::Iron, I::Iron_Ingot, 251, 0},       {M::Golden, I::Gold_Ingot, 33, 0},
-    {M::Dimond, I::Diamond, 1562, 0},
-};
+std::vector<std::vector<std::string>> ToolsRecipe::Pattern() const {
+    return {{"XXX", " # ", " # "}, {" X ", " # ", " # "}, {"XX ", "X# ", " # "}, {"XX ", " # ", " # "}};
+}
 
-struct ToolKind {
-    ToolType Type;
-    std::array<const char*, 3> Rows;
-    std::array<float, 5> Damage;  // by material, in the order above
-    std::array<I, 5> Results;
-};
+std::vector<std::vector<ItemId>> ToolsRecipe::Items() const {
+    return {
+        {I::Wooden_Planks, I::Cobblestone, I::Iron_Ingot, I::Gold_Ingot, I::Diamond},
+        {I::Wooden_Pickaxe, I::Stone_Pickaxe, I::Iron_Pickaxe, I::Golden_Pickaxe, I::Diamon_Pickaxe},
+        {I::Wooden_Shovel, I::Stone_Shovel, I::Iron_Shovel, I::Golden_Shovel, I::Diamond_Shovel},
+        {I::Wooden_Axe, I::Stone_Axe, I::Iron_Axe, I::Golden_Axe, I::Diamon_Axe},
+        {I::Wooden_Hoe, I::Stone_Hoe, I::Iron_Hoe, I::Golden_Hoe, I::Diamond_Hoe},
+    };
+}
 
-const ToolKind kToolKinds[] = {
-    {ToolType::Pickaxe,
-     {"XXX", " # ", " # "},
-     {3, 4, 5, 3, 6},
-     {I::Wooden_Pickaxe, I::Stone_Pickaxe, I::Iron_Pickaxe, I::Golden_Pickaxe, I::Diamon_Pickaxe}},
-    {ToolType::Shovel,
-     {" X ", " # ", " # "},
-     {2, 3, 4, 2, 5},
-     {I::Wooden_Shovel, I::Stone_Shovel, I::Iron_Shovel, I::Golden_Shovel, I::Diamond_Shovel}},
-    {ToolType::Axe,
-     {"XX ", "X# ", " # "},
-     {4, 5, 6, 4, 7},
-     {I::Wooden_Axe, I::Stone_Axe, I::Iron_Axe, I::Golden_Axe, I::Diamon_Axe}},
-    {ToolType::Hoe,
-     {"XX ", " # ", " # "},
-     {1, 2, 3, 1, 4},
-     {I::Wooden_Hoe, I::Stone_Hoe, I::Iron_Hoe, I::Golden_Hoe, I::Diamond_Hoe}},
-};
+std::vector<ItemMaterial> ToolsRecipe::ItemMaterials() const {
+    return {M::Wooden, M::Stone, M::Iron, M::Golden, M::Dimond};
+}
+
+std::vector<ToolType> ToolsRecipe::Tools() const {
+    return {ToolType::Pickaxe, ToolType::Shovel, ToolType::Axe, ToolType::Hoe};
+}
+
+std::vector<float> ToolsRecipe::Durability() const {
+    return {60, 132, 251, 33, 1562};
+}
+
+std::vector<std::vector<float>> ToolsRecipe::Damage() const {
+    return {{3, 4, 5, 3, 6}, {2, 3, 4, 2, 5}, {4, 5, 6, 4, 7}, {1, 2, 3, 1, 4}};
+}
+
+std::vector<int> ToolsRecipe::BurningTicks() const {
+    return {200, 0, 0, 0, 0};
+}
+
+void ToolsRecipe::AddRecipe(CraftManager& manager) const {
+    const auto patterns = Pattern();
+    const auto items = Items();
+    const auto materials = ItemMaterials();
+    const auto tools = Tools();
+    const auto durability = Durability();
+    const auto damage = Damage();
+    const auto burning = BurningTicks();
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        for (std::size_t k = 0; k < tools.size(); ++k) {
+            const float hit = damage[k][m];
+            auto properties = ItemProperties::WithTool(
+                ToolProperties(tools[k], materials[m], hit, hit, durability[m], durability[m]));
+            // Planks of every wood make the same wooden tool.
+            manager.AddRecipe(Equipment(items[k + 1][m], std::move(properties), burning[m]), patterns[k],
+                              {{'#', I::Stick, 0}, {'X', items[0][m], 0}}, false);
+        }
+    }
+}
 
 // ---- Armour
 
-constexpr MaterialRow kArmorMaterials[] = {
-    {M::Leather, I::Leather, 0, 0},
-    {M::Golden, I::Gold_Ingot, 0, 0},
-    {M::Iron, I::Iron_Ingot, 0, 0},
-    {M::Dimond, I::Diamond, 0, 0},
-};
+std::vector<std::vector<std::string>> ArmorRecipe::Pattern() const {
+    // Helmets and boots keep their blank top row, so every armour recipe needs the crafting table.
+    return {{"   ", "XXX", "X X"}, {"X X", "XXX", "XXX"}, {"XXX", "X X", "X X"}, {"   ", "X X", "X X"}};
+}
 
-struct ArmorKind {
-    ArmorType Type;
-    std::array<const char*, 3> Rows;
-    std::array<float, 4> Durability;  // by material, in the order above
-    std::array<int, 4> Defense;
-    std::array<I, 4> Results;
-};
+std::vector<std::vector<ItemId>> ArmorRecipe::Items() const {
+    return {
+        {I::Leather, I::Gold_Ingot, I::Iron_Ingot, I::Diamond},
+        {I::Leather_Cap, I::Golden_Helmet, I::Iron_Helmet, I::Diamond_Helmet},
+        {I::Leather_Tunic, I::Golden_Chestplate, I::Iron_Chestplate, I::Diamond_Chestplate},
+        {I::Leather_Pants, I::Golden_Leggings, I::Iron_Leggings, I::Diamond_Leggings},
+        {I::Leather_Boots, I::Golden_Boots, I::Iron_Boots, I::Diamond_Boots},
+    };
+}
 
-// Helmets and boots keep their blank top row, so every armour recipe needs the crafting table.
-const ArmorKind kArmorKinds[] = {
-    {ArmorType::Helmet,
-     {"   ", "XXX", "X X"},
-     {56, 81, 76, 66},
-     {1, 2, 2, 3},
-     {I::Leather_Cap, I::Golden_Helmet, I::Iron_Helmet, I::Diamond_Helmet}},
-    {ArmorType::Chestplate,
-     {"X X", "XXX", "XXX"},
-     {78, 113, 106, 92},
-     {3, 5, 6, 8},
-     {I::Leather_Tunic, I::Golden_Chestplate, I::Iron_Chestplate, I::Diamond_Chestplate}},
-    {ArmorType::Leggings,
-     {"XXX", "X X", "X X"},
-     {166, 241, 226, 196},
-     {2, 3, 5, 6},
-     {I::Leather_Pants, I::Golden_Leggings, I::Iron_Leggings, I::Diamond_Leggings}},
-    {ArmorType::Boots,
-     {"   ", "X X", "X X"},
-     {364, 529, 496, 430},
-     {1, 1, 2, 3},
-     {I::Leather_Boots, I::Golden_Boots, I::Iron_Boots, I::Diamond_Boots}},
-};
+std::vector<ItemMaterial> ArmorRecipe::ItemMaterials() const {
+    return {M::Leather, M::Golden, M::Iron, M::Dimond};
+}
+
+std::vector<ArmorType> ArmorRecipe::ArmorTypes() const {
+    return {ArmorType::Helmet, ArmorType::Chestplate, ArmorType::Leggings, ArmorType::Boots};
+}
+
+std::vector<std::vector<float>> ArmorRecipe::Durability() const {
+    return {{56, 78, 166, 364}, {81, 113, 241, 529}, {76, 106, 226, 496}, {66, 92, 196, 430}};
+}
+
+std::vector<std::vector<int>> ArmorRecipe::Defense() const {
+    return {{1, 3, 2, 1}, {2, 5, 3, 1}, {2, 6, 5, 2}, {3, 8, 6, 3}};
+}
+
+void ArmorRecipe::AddRecipe(CraftManager& manager) const {
+    const auto patterns = Pattern();
+    const auto items = Items();
+    const auto materials = ItemMaterials();
+    const auto kinds = ArmorTypes();
+    const auto durability = Durability();
+    const auto defense = Defense();
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            auto properties = ItemProperties::WithArmor(
+                ArmorProperties(durability[m][k], durability[m][k], defense[m][k], kinds[k], materials[m]));
+            manager.AddRecipe(Equipment(items[k + 1][m], std::move(properties), 0), patterns[k],
+                              {{'X', items[0][m], 0}}, true);
+        }
+    }
+}
 
 // ---- Swords
 
-struct SwordRow {
-    MaterialRow Material;
-    float Damage;
-    I Result;
-};
-
-constexpr SwordRow kSwords[] = {
-    {{M::Wooden, I::Wooden_Planks, 60, 200}, 5, I::Wooden_Sword},
-    {{M::Golden, I::Gold_Ingot, 33, 0}, 5, I::Golden_Sword},
-    {{M::Stone, I::Cobblestone, 132, 0}, 6, I::Stone_Sword},
-    {{M::Iron, I::Iron_Ingot, 251, 0}, 7, I::Iron_Sword},
-    {{M::Dimond, I::Diamond, 1562, 0}, 8, I::Diamond_Sword},
-};
-
-std::vector<std::string> Rows(const std::array<const char*, 3>& rows) {
-    return {rows.begin(), rows.end()};
+std::vector<std::vector<std::string>> WeaponRecipe::Pattern() const {
+    return {{" X ", " X ", " # "}};
 }
 
-}  // namespace
+std::vector<std::vector<ItemId>> WeaponRecipe::Items() const {
+    return {
+        {I::Wooden_Planks, I::Gold_Ingot, I::Cobblestone, I::Iron_Ingot, I::Diamond},
+        {I::Wooden_Sword, I::Golden_Sword, I::Stone_Sword, I::Iron_Sword, I::Diamond_Sword},
+    };
+}
 
-void AddToolRecipes(CraftManager& manager) {
-    for (std::size_t m = 0; m < std::size(kToolMaterials); ++m) {
-        const auto& material = kToolMaterials[m];
-        for (const auto& kind : kToolKinds) {
-            const float damage = kind.Damage[m];
-            auto properties = ItemProperties::WithTool(ToolProperties(
-                kind.Type, material.Material, damage, damage, material.Durability, material.Durability));
-            manager.AddRecipe(Equipment(kind.Results[m], std::move(properties), material.BurningTicks),
-                              Rows(kind.Rows), {{'#', I::Stick, 0}, {'X', material.Component, 0}}, false);
+std::vector<ItemMaterial> WeaponRecipe::ItemMaterials() const {
+    return {M::Wooden, M::Golden, M::Stone, M::Iron, M::Dimond};
+}
+
+std::vector<WeaponType> WeaponRecipe::WeaponTypes() const {
+    return {WeaponType::Sword};
+}
+
+std::vector<float> WeaponRecipe::Damage() const {
+    return {5, 5, 6, 7, 8};
+}
+
+std::vector<float> WeaponRecipe::Durability() const {
+    return {60, 33, 132, 251, 1562};
+}
+
+std::vector<int> WeaponRecipe::BurningTicks() const {
+    return {200, 0, 0, 0, 0};
+}
+
+void WeaponRecipe::AddRecipe(CraftManager& manager) const {
+    const auto patterns = Pattern();
+    const auto items = Items();
+    const auto materials = ItemMaterials();
+    const auto kinds = WeaponTypes();
+    const auto damage = Damage();
+    const auto durability = Durability();
+    const auto burning = BurningTicks();
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            auto properties = ItemProperties::WithWeapon(
+                WeaponProperties(durability[m], durability[m], damage[m], damage[m], kinds[k], materials[m]));
+            manager.AddRecipe(Equipment(items[k + 1][m], std::move(properties), burning[m]), patterns[k],
+                              {{'#', I::Stick, 0}, {'X', items[0][m], 0}}, false);
         }
-    }
-}
-
-void AddArmorRecipes(CraftManager& manager) {
-    for (std::size_t m = 0; m < std::size(kArmorMaterials); ++m) {
-        const auto& material = kArmorMaterials[m];
-        for (const auto& kind : kArmorKinds) {
-            const float durability = kind.Durability[m];
-            auto properties = ItemProperties::WithArmor(
-                ArmorProperties(durability, durability, kind.Defense[m], kind.Type, material.Material));
-            manager.AddRecipe(Equipment(kind.Results[m], std::move(properties), 0), Rows(kind.Rows),
-                              {{'X', material.Component, 0}}, true);
-        }
-    }
-}
-
-void AddWeaponRecipes(CraftManager& manager) {
-    for (const auto& sword : kSwords) {
-        const auto& material = sword.Material;
-        auto properties = ItemProperties::WithWeapon(
-            WeaponProperties(material.Durability, material.Durability, sword.Damage, sword.Damage,
-                             WeaponType::Sword, material.Material));
-        manager.AddRecipe(Equipment(sword.Result, std::move(properties), material.BurningTicks),
-                          {" X ", " X ", " # "}, {{'#', I::Stick, 0}, {'X', material.Component, 0}}, false);
     }
 }
 

@@ -53,7 +53,7 @@ constexpr Smelting kSmeltings[] = {
 
 }  // namespace
 
-void AddFurnaceRecipes(CraftManager& manager) {
+void FurnaceRecipe::AddRecipe(CraftManager& manager) const {
     for (const auto& row : kSmeltings) {
         // Sand goes in as the block it is; a block output burns as its block does.
         auto input = std::make_shared<const Item>(1, row.Input, static_cast<std::uint8_t>(row.InputVariant),

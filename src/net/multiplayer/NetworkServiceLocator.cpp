@@ -10,6 +10,7 @@
 #include "net/lan/JavaClient.h"
 #include "net/lan/JavaServer.h"
 #include "net/multiplayer/CommandLineArguments.h"
+#include "net/multiplayer/NetworkServiceLocatorTest.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "net/rpc/OrvikNetworkManager.h"
 #include "persistence/PathHelper.h"
@@ -52,6 +53,10 @@ void NetworkServiceLocator::ResetForTest() {
     Current() = std::make_unique<NetworkServiceLocator>();
 }
 
+void NetworkServiceLocator::SetNetworkServiceLocatorTest() {
+    Current() = std::make_unique<NetworkServiceLocatorTest>();
+}
+
 INetworkRole& NetworkRole() {
     return NetworkServiceLocator::I();
 }
@@ -62,15 +67,28 @@ std::optional<std::int64_t> NetworkServiceLocator::HostTick() const {
 }
 
 void NetworkServiceLocator::TickRelayStarted(engine::Stage& stage) {
-    if (IsServer() || IsMultiplayer()) return;
-    stage.CreateObject("TickNetworkBehaviour").AddComponent<TickNetworkBehaviour>(false);
+    if (IsServer()) {
+        // The host's tick goes to every client as a replicated object.
+        if (auto* manager = rpc::OrvikNetworkManager::I(); manager && manager->IsServer())
+            manager->Spawn<TickNetworkBehaviour>();
+        else
+            engine::LogError("Can't find NetworkManager");
+        return;
+    }
+    // A joined client gets the host's copy when the host announces it.
+    if (IsMultiplayer()) return;
+    stage.CreateObject("TickNetworkBehaviour").AddComponent<TickNetworkBehaviour>();
 }
 
-NetworkServiceLocator::NetworkServiceLocator()
+NetworkServiceLocator::NetworkServiceLocator() : NetworkServiceLocator(true) {}
+
+NetworkServiceLocator::NetworkServiceLocator(bool listensForRemovals)
     : _javaAdapterClient(std::make_unique<vm::JavaAdapterClient>()),
       _javaClient(std::make_unique<vm::JavaClient>()) {
-    _playerRemoved = _playerManager.OnPlayerRemoved.Subscribe(
-        [this](const NetPlayer& record) { OnPlayerRemoved(record); });
+    if (listensForRemovals) {
+        _playerRemoved = _playerManager.OnPlayerRemoved.Subscribe(
+            [this](const NetPlayer& record) { OnPlayerRemoved(record); });
+    }
 }
 
 void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
@@ -233,10 +251,14 @@ std::string NetworkServiceLocator::OwnPlayerId() {
     return _netRoot ? _netRoot->UserId() : std::string();
 }
 
-void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
+void NetworkServiceLocator::KeepRoot(NetRootSettings settings) {
     if (_netRoot) throw std::logic_error("Root is already set!");
     _netRoot = std::make_unique<NetRoot>(std::move(settings));
     _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
+}
+
+void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
+    KeepRoot(std::move(settings));
     if (IsServer()) {
         const CommandLineArguments arguments =
             CommandLineArgumentsExtractor::ExtractArguments(_netRoot->Settings().CommandLine);
@@ -272,6 +294,10 @@ void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
         return;
     }
     if (_netRoot->IsOrlo()) return;
+    PrepareLanClient();
+}
+
+void NetworkServiceLocator::PrepareLanClient() {
     // A local-network client reaches its host on the default ports, or on those its command line names.
     _serverAddress = _netRoot->Ip();
     if (const auto ports = CommandLineArgumentsExtractor::ExtractIntsCommandLineArgument(

@@ -34,18 +34,21 @@ class ProtectedStore;
 /// network role, the transport facade of the game being played, the player registry and the
 /// replicated tick. Single player is a client-mode process whose facade is not multiplayer.
 /// Main thread, except that workers may read the role flags.
-class NetworkServiceLocator final : public INetworkRole {
+class NetworkServiceLocator : public INetworkRole {
   public:
     NetworkServiceLocator();
-    ~NetworkServiceLocator();
+    virtual ~NetworkServiceLocator();
 
     static NetworkServiceLocator& I();
     /// A fresh locator in place of the current one; for tests, which play many processes in one.
     static void ResetForTest();
+    /// Puts the client-only double in place of the current locator, to try a player's game without
+    /// any hosting mode. Nothing in the game calls it.
+    static void SetNetworkServiceLocatorTest();
 
     /// Fixes the network role for the rest of the process. Throws std::logic_error "Root is
     /// already set!" on a second call.
-    void SetNetRoot(NetRootSettings settings);
+    virtual void SetNetRoot(NetRootSettings settings);
     NetRoot* GetNetRoot() const { return _netRoot.get(); }
 
     /// The command, chunk and spare channel ports when nothing else is given.
@@ -57,7 +60,7 @@ class NetworkServiceLocator final : public INetworkRole {
 
     /// This process hosts the game. Not about whether a game is multiplayer.
     bool IsServer() const override { return _netRoot && _netRoot->IsServer(); }
-    bool IsClient() const { return !IsServer(); }
+    virtual bool IsClient() const { return !IsServer(); }
     /// A transport facade is set and it is multiplayer.
     bool IsMultiplayer() const override { return _transport && _transport->IsMultiplayer(); }
     bool IsRenderOff() const { return _netRoot && _netRoot->IsRenderOff(); }
@@ -97,7 +100,7 @@ class NetworkServiceLocator final : public INetworkRole {
     /// Takes what the world service and its client received; every frame, main thread.
     void PollServices();
     /// The host reports the chosen world running: the world scene loads, once per game.
-    void OnServerInitialized();
+    virtual void OnServerInitialized();
     /// Tells a player's game's network manager where its host is (again, for a manager made after the
     /// root was set).
     void ConfigureNetworkManager();
@@ -108,11 +111,11 @@ class NetworkServiceLocator final : public INetworkRole {
 
     // What the game's network manager hears, after its own handling; main thread.
     /// A player's connection reached the host (its record follows with its join request).
-    void RaiseClientConnectedOnServer(const std::string& userId);
-    void RaiseClientDisconnecterOnServer(const std::string& userId);
-    void RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour);
-    void RaiseClientConnectedOnClient(const std::string& userId);
-    void RaiseClientDisconnectedOnClient(const std::string& userId);
+    virtual void RaiseClientConnectedOnServer(const std::string& userId);
+    virtual void RaiseClientDisconnecterOnServer(const std::string& userId);
+    virtual void RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour);
+    virtual void RaiseClientConnectedOnClient(const std::string& userId);
+    virtual void RaiseClientDisconnectedOnClient(const std::string& userId);
     /// The id this process's player is known by: the identity's public key when bridged to the
     /// backend, else the root's local-network user id.
     std::string OwnPlayerId();
@@ -126,6 +129,15 @@ class NetworkServiceLocator final : public INetworkRole {
 
     /// A multiplayer world scene has been entered and not yet left.
     bool GameInProgress = false;
+
+  protected:
+    /// `listensForRemovals`: a client whose own record goes has lost its host.
+    explicit NetworkServiceLocator(bool listensForRemovals);
+    /// Keeps the root; throws std::logic_error "Root is already set!" when one is set.
+    void KeepRoot(NetRootSettings settings);
+    /// A local-network client reaches its host on the default ports or those its command line names,
+    /// and its world service's client connects.
+    void PrepareLanClient();
 
   private:
     /// A client that sees its own record go has lost its host.

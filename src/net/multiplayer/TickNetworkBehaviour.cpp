@@ -3,6 +3,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/rpc/OrvikNetworkManager.h"
 
 #include <chrono>
 
@@ -18,23 +19,41 @@ std::int64_t TickNetworkBehaviour::UtcTicksNow() {
 }
 
 std::int64_t TickNetworkBehaviour::Timestamp() const {
-    return _isServer ? UtcTicksNow() : _timestamp.load();
+    return IsServer() ? UtcTicksNow() : _timestamp.load();
 }
 
 void TickNetworkBehaviour::SetTimestamp(std::int64_t timestamp) {
-    if (!_isServer) _timestamp = timestamp;
+    if (!IsServer()) _timestamp = timestamp;
+}
+
+std::span<const rpc::SyncVar> TickNetworkBehaviour::SyncVars() const {
+    using Self = TickNetworkBehaviour;
+    static constexpr rpc::SyncVar kVars[] = {
+        rpc::MakeSyncVar<Self, std::int64_t, &Self::Tick, &Self::SetTick>("Tick"),
+        rpc::MakeSyncVar<Self, std::int64_t, &Self::Timestamp, &Self::SetTimestamp>("Timestamp"),
+    };
+    return kVars;
 }
 
 void TickNetworkBehaviour::OnStart() {
     NetworkServiceLocator::I().SetServerTick(this);
     auto* services = ServiceLocator::Instance();
     if (!services) return;
-    _injected = services->ServiceLocatorInjectedGame.Subscribe([this] {
-        if (!_isServer) return;
-        auto* services = ServiceLocator::Instance();
-        if (auto* stage = services ? services->StageEvents() : nullptr) {
-            _onTick = stage->OnTick.Subscribe([this](std::int64_t tick) { _tick = tick; });
-        }
+    // Registration has raised the event by now when this is the world's own tick, so this runs at once.
+    _injected = services->ServiceLocatorInjectedGame.Subscribe([this] { OnServiceLocatorInjected(); });
+}
+
+void TickNetworkBehaviour::OnServiceLocatorInjected() {
+    if (!IsServer()) return;
+    auto* services = ServiceLocator::Instance();
+    auto* stage = services ? services->StageEvents() : nullptr;
+    if (!stage) return;
+    _onTick = stage->OnTick.Subscribe([this](std::int64_t tick) { _tick = tick; });
+    // The network keeps what it spawned across scenes; the host's tick belongs to its world and goes
+    // with it, on every client too.
+    _worldGone = stage->OnDestroying.Subscribe([this] {
+        _onTick.Disconnect();
+        if (auto* manager = Manager(); manager && manager->IsServer()) manager->DestroySpawnableObject(*this);
     });
 }
 

@@ -3,8 +3,19 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/TickNetworkBehaviour.h"
 
 namespace vm {
+
+std::span<const rpc::SpawnableType> VMarkNetworkManager::GameSpawnableTypes() {
+    static const rpc::SpawnableType kTypes[] = {
+        {TickNetworkBehaviour::kTypeName,
+         [](engine::SceneObject& object) -> rpc::OrvikNetworkSpawnableObject& {
+             return object.AddComponent<TickNetworkBehaviour>();
+         }},
+    };
+    return kTypes;
+}
 
 void VMarkNetworkManager::OnServerOrvikClientConnected(const rpc::OrvikConnection& connection) {
     OrvikNetworkManager::OnServerOrvikClientConnected(connection);

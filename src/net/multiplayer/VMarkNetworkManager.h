@@ -9,7 +9,12 @@ namespace vm {
 /// network registry turns into player records, pool sizes and, on a player's game that lost its host,
 /// the way back to the menu. It lives on the network root's object, kept across scenes. Main thread.
 class VMarkNetworkManager final : public rpc::OrvikNetworkManager {
+  public:
+    /// The classes the host replicates to its players: the host's tick.
+    static std::span<const rpc::SpawnableType> GameSpawnableTypes();
+
   protected:
+    std::span<const rpc::SpawnableType> SpawnableTypes() const override { return GameSpawnableTypes(); }
     void OnServerOrvikClientConnected(const rpc::OrvikConnection& connection) override;
     void OnServerOrvikClientDisconnected(const rpc::OrvikConnection& connection) override;
     void OnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) override;

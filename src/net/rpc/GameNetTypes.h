@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/types/AnimState.h"
 #include "net/multiplayer/NetRecords.h"
 #include "net/rpc/NetTypes.h"
 
@@ -27,6 +28,7 @@ VM_NET_ENUM(LevelDifficulty, "VMarkLib.LevelDifficulty")
 VM_NET_ENUM(DevicePerformance, "VMarkLib.DevicePerformance")
 VM_NET_ENUM(DimensionType, "VMarkLib.DimensionType")
 VM_NET_ENUM(WeatherType, "VMarkLib.WeatherType")
+VM_NET_ENUM(AnimState, "VMarkLib.AnimState")
 
 #define VM_NET_RECORD(Type, Name, ...)                  \
     template <>                                         \

@@ -29,6 +29,7 @@ const std::vector<OrvikSerializer::TypeEntry>& OrvikSerializer::Table() {
         MakeTypeEntry<LevelDifficulty>(),
         MakeTypeEntry<DevicePerformance>(),
         MakeTypeEntry<DimensionType>(),
+        MakeTypeEntry<AnimState>(),
         // The game's message records.
         MakeTypeEntry<ItemData>(),
         MakeTypeEntry<std::vector<ItemData>>(),

@@ -23,7 +23,7 @@ namespace {
 constexpr int kGridSlots = 9;
 constexpr float kMissingAlpha = 0.5f;
 
-std::vector<SortedItem> Sorted(const ShapedRecipe& recipe) {
+std::vector<SortedItem> Sorted(const ShapedRecipes& recipe) {
     const auto& inputs = recipe.GetInputItems();
     return Backpack::SortComponents(std::span<const ConstItemPtr>(inputs.data(), inputs.size()),
                                     recipe.ConsiderDecor());
@@ -31,7 +31,7 @@ std::vector<SortedItem> Sorted(const ShapedRecipe& recipe) {
 
 /// The grid cell of input `index` of a recipe on a grid of `columns`: patterns that fit keep their
 /// shape; those that do not (wider than the grid) run along the cells in order.
-int CellOf(const ShapedRecipe& recipe, int index, int columns) {
+int CellOf(const ShapedRecipes& recipe, int index, int columns) {
     const int rows = columns;
     if (recipe.Width() > columns || recipe.Height() > rows || recipe.Width() <= 0) return index;
     return index / recipe.Width() * columns + index % recipe.Width();
@@ -101,7 +101,7 @@ void CraftViewer::Hide() {
     _itemViewer = nullptr;
 }
 
-const ShapedRecipe* CraftViewer::RecipeOf(const ItemViewer* view) const {
+const ShapedRecipes* CraftViewer::RecipeOf(const ItemViewer* view) const {
     auto found = _recipes.find(const_cast<ItemViewer*>(view));
     return found == _recipes.end() ? nullptr : found->second;
 }
@@ -150,7 +150,7 @@ void CraftViewer::LoadRecipes() {
     SortViewers();
 }
 
-void CraftViewer::AddViewer(const ShapedRecipe& recipe, int count) {
+void CraftViewer::AddViewer(const ShapedRecipes& recipe, int count) {
     if (!_recipesContainer) return;
     ItemViewer& view = _pool.Get(*_recipesContainer);
     _viewers.push_back(&view);
@@ -275,7 +275,7 @@ void CraftViewer::OnCrafted(int recipeId, bool success) {
                        LocalizationController::Instance().GetDescription("CraftNotEnoughIngridients"));
         return;
     }
-    const ShapedRecipe* recipe = _manager ? _manager->GetRecipe(recipeId) : nullptr;
+    const ShapedRecipes* recipe = _manager ? _manager->GetRecipe(recipeId) : nullptr;
     if (recipe) _hud.ShowAlert(_textAlert, *recipe->GetOutputItem());
     if (IsShown()) {
         LoadRecipes();

@@ -290,8 +290,8 @@ std::vector<ItemPtr> FurnaceWindow::IngredientList() const {
     if (!_user.Bag || !_recipes) return list;
     const auto& recipes = _recipes->GetFurnaceRecipes();
     for (const ItemPtr& item : _user.Bag->GetItems()) {
-        const bool smelts = std::any_of(recipes.begin(), recipes.end(), [&](const FurnaceRecipe& recipe) {
-            return recipe.RecipeItem && recipe.RecipeItem->ItemId() == item->ItemId();
+        const bool smelts = std::any_of(recipes.begin(), recipes.end(), [&](const FurnaceRecipes& recipe) {
+            return recipe.RecipeItem() && recipe.RecipeItem()->ItemId() == item->ItemId();
         });
         if (smelts) list.push_back(item);
     }

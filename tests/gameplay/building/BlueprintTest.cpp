@@ -42,7 +42,7 @@ TEST(BlueprintFile, HoldsSizesCellsAndRecordsAndRefusesWhatDoesNotAddUp) {
     wall.SetCells({2, 1, 3}, std::vector<BlockData>(6, BlockData(ItemId::Cobblestone, 0)));
     EXPECT_EQ(wall.Save().size(), 60u);
 
-    // What a file or a peer may lie about: each is refused whole, nothing is allocated for it.
+    // What a file or a peer may lie about in its sizes: each is refused whole, nothing is allocated for it.
     auto withCells = [](std::initializer_list<std::int32_t> sizes, std::size_t cells) {
         auto b = LittleInts(sizes);
         b.resize(b.size() + 8 * cells, 0);
@@ -63,7 +63,6 @@ TEST(BlueprintFile, HoldsSizesCellsAndRecordsAndRefusesWhatDoesNotAddUp) {
         withCells({-1, 1, 1}, 1),                // a negative size
         withCells({0, 4, 4}, 0),                 // an empty box
         withCells({100000, 100000, 100000}, 2),  // far more cells than bytes
-        trailing,                                // a block longer than what follows
         negativeBlock,                           // a negative block length
         stub,                                    // a cut block length
     };
@@ -72,6 +71,12 @@ TEST(BlueprintFile, HoldsSizesCellsAndRecordsAndRefusesWhatDoesNotAddUp) {
         EXPECT_FALSE(Blueprint::FromBytes(lies[i], &why)) << i;
         EXPECT_FALSE(why.empty()) << i;
     }
+    // A tile-entity block cut short keeps the blueprint, with the bytes that are there.
+    const auto cut = Blueprint::FromBytes(trailing);
+    ASSERT_TRUE(cut);
+    ASSERT_TRUE(cut->AdditionalData());
+    EXPECT_EQ(cut->AdditionalData()->size(), 10u);
+    EXPECT_EQ(cut->Items().size(), 1u);
 }
 
 TEST(BlueprintFile, AUserFolderListsEveryGoodFileAndSkipsTheBadOnes) {

@@ -229,7 +229,7 @@ TEST(BuildManagerTest, ARayThatStopsAtLiquidsHitsTheWaterAndOthersPassThroughIt)
     EXPECT_EQ(f.builder.CursorCell(), through->Cell);
 }
 
-TEST(BuildManagerTest, AFullBucketPoursItsLiquidSourceAgainstTheAimedFaceEvenAtTheFeet) {
+TEST(BuildManagerTest, AFullBucketPoursItsLiquidSourceAgainstTheAimedFaceButNeverIntoTheFeet) {
     BuildFixture f;
     bool placed = false;
     auto connection = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
@@ -240,8 +240,10 @@ TEST(BuildManagerTest, AFullBucketPoursItsLiquidSourceAgainstTheAimedFaceEvenAtT
     EXPECT_EQ(poured.GetItemId(), ItemId::Flowing_Water);
     EXPECT_EQ(poured.GetHeight(), 15);  // a full source, which then flows
     const HeldItem lava{ItemId::Lava_Bucket, 0, false};
+    placed = false;
     f.builder.ProcessUp(f.At({0, kGround, 0}), f.player, lava, Direction::North);  // the feet cell
-    EXPECT_EQ(f.fixture.world.GetBlock({0, kGround + 1, 0}).GetItemId(), ItemId::Flowing_Lava);
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(f.fixture.world.GetBlock({0, kGround + 1, 0}).GetItemId(), ItemId::Air);
 }
 
 }  // namespace

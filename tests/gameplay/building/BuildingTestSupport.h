@@ -14,11 +14,12 @@ constexpr int kFloor = 10;
 struct PlayerOnFloor final : IPlayer {
     glm::vec3 centre{0.0f, kFloor + 0.5f + 0.9f + 0.001f, 0.0f};
     bool creative = false;
+    bool canWrite = true;
     glm::vec3 Position() const override { return centre; }
     Vector3i CurrentPosWorld() const override { return Vector3i(centre.x, centre.y - 0.4f, centre.z); }
     glm::vec3 HeadPosition() const override { return centre + glm::vec3(0, 0.72f, 0); }
     Box BodyBox() const override { return Box::Around(centre, {0.6f, 1.8f, 0.6f}); }
-    bool IsCanWrite() const override { return true; }
+    bool IsCanWrite() const override { return canWrite; }
     bool IsCreative() const override { return creative; }
 };
 

@@ -1,5 +1,6 @@
 #include "gameplay/building/BuildManagerBase.h"
 
+#include "engine/base/Log.h"
 #include "entities/core/EntityId.h"
 #include "gameplay/building/BuildingTestSupport.h"
 #include "physics/AABBHelper.h"
@@ -275,6 +276,67 @@ TEST(ShapedPlacementTest, EachKindGoesOnlyWhereItCanStandAndTakesItsOwnShape) {
             EXPECT_EQ(f.At(cell).GetHeight(), c.height) << label;
         }
     }
+}
+
+TEST(ShapedPlacementTest, WhatDoesNotStopBodiesGivesWayToAPlacedBlockButFixturesAndSolidsDoNot) {
+    BlockData snowLayer(ItemId::Snow, 0, 2);
+    struct Case {
+        BlockData current;
+        bool placed;
+        bool logged;  // the refusal of a cell that holds something that stays
+    } cases[] = {
+        {snowLayer, true, false},
+        {BlockData(ItemId::Fire, 0), true, false},
+        {BlockData(ItemId::Shrub, 1), true, false},
+        {BlockData(ItemId::Torch, 0), false, true},
+        {BlockData(ItemId::Sapling, 0), false, true},
+        {BlockData(ItemId::Standing_Sign, 0), false, false},
+        {BlockData(ItemId::Cobblestone, 0), false, true},
+    };
+    std::string log;
+    engine::SetLogSink([&log](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+    int x = 0;
+    for (const Case& c : cases) {
+        ShapeFixture f;
+        const Vector3i cell(x++, kY, 4);
+        f.Put(cell, c.current);
+        log.clear();
+        const NetBuildResult result = f.PlaceOnTop(cell, ItemId::Stone);
+        const std::string label = std::to_string(static_cast<int>(c.current.GetItemId()));
+        EXPECT_EQ(result.Success, c.placed) << label;
+        EXPECT_EQ(f.At(cell).GetItemId(), c.placed ? ItemId::Stone : c.current.GetItemId()) << label;
+        EXPECT_EQ(log.find("return buildRes;") != std::string::npos, c.logged) << label;
+    }
+    engine::SetLogSink(nullptr);
+}
+
+TEST(ShapedPlacementTest, AGhostIsNeverBuiltAroundTheBuilderAndAPlayerWhoMayNotWriteIsTold) {
+    ShapeFixture f;
+    f.player.creative = true;
+    std::vector<std::string> told;
+    auto connection = f.rules.Refused.Subscribe(
+        [&](std::string_view key, ItemId, std::uint8_t) { told.emplace_back(key); });
+    BlockData ghost(ItemId::Cobblestone, 0);
+    ghost.SetIsBlueprint(true);
+    ghost.SetIsVisible(true);
+    const Vector3i head = f.player.CurrentPosWorld() + Vector3i(0, 1, 0);
+    f.Put(head, ghost);
+    f.Put({2, kY, 2}, ghost);
+    AABBRaycastResult hit;
+    hit.Normal = Vector3i(0, 1, 0);
+    hit.Cell = head;
+    EXPECT_FALSE(
+        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false).Success);
+    EXPECT_TRUE(f.At(head).IsBlueprint());
+    hit.Cell = {2, kY, 2};
+    f.player.canWrite = false;
+    EXPECT_FALSE(
+        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false).Success);
+    EXPECT_EQ(told, (std::vector<std::string>{"CanNotMurePlayer", "CanNotEdit"}));
+    f.player.canWrite = true;
+    EXPECT_TRUE(
+        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false).Success);
+    EXPECT_EQ(f.At({2, kY, 2}).GetItemId(), ItemId::Cobblestone);
 }
 
 TEST(ShapedPlacementTest, APlacementEndsWithFallsPoppedLilyPadsAndBrokenCactuses) {

@@ -12,7 +12,7 @@ namespace {
 using test::GameRecipes;
 using test::SlotBackpack;
 
-const ShapedRecipe* Recipe(int id) {
+const ShapedRecipes* Recipe(int id) {
     return GameRecipes().GetRecipe(id);
 }
 
@@ -86,6 +86,17 @@ TEST(Crafting, AResultThatDoesNotFitIsDroppedInSurvivalAndLostInCreative) {
             EXPECT_EQ(backpack.Dropped[0]->StackCount(), 4);
         }
     }
+}
+
+TEST(Crafting, AWartBlockIsMadeOfTheWartsPlayersGather) {
+    // The growing plant is no item anyone carries; its harvest is.
+    SlotBackpack backpack(4);
+    backpack.Put(ItemId::Nether_Wart_Item, 0, 9);
+    const ShapedRecipes* block = Recipe(296);
+    ASSERT_EQ(block->GetOutputItem()->ItemId(), ItemId::Nether_Wart_Block);
+    ASSERT_TRUE(GameRecipes().Craft(backpack, block));
+    EXPECT_EQ(backpack.CountOf(ItemId::Nether_Wart_Item, 0, true), 0);
+    EXPECT_EQ(backpack.CountOf(ItemId::Nether_Wart_Block, 0, true), 1);
 }
 
 TEST(Crafting, TheWoodenPickaxeBreaksOnTheSixtiethStone) {

@@ -1,5 +1,6 @@
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/crafting/CraftingTestSupport.h"
+#include "gameplay/crafting/RecipeSets.h"
 #include "gameplay/items/ItemSet.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 
 using test::GameRecipes;
 
-int CountOfKind(const ShapedRecipe& recipe, ItemId id) {
+int CountOfKind(const ShapedRecipes& recipe, ItemId id) {
     int count = 0;
     for (const auto& cell : recipe.GetInputItems()) count += cell && cell->ItemId() == id ? 1 : 0;
     return count;
@@ -131,6 +132,34 @@ TEST(RecipeTable, MalformedComponentListsRegisterNothing) {
     EXPECT_EQ(std::count(cells.begin(), cells.end(), nullptr), 4);
     EXPECT_EQ(cells[0], cells[3]);  // one cobblestone item for every X
     EXPECT_EQ(cells[4], cells[7]);
+}
+
+TEST(RecipeTable, BothKindsOfRecipeAnswerAsRecipesAndRefuseWhatTheyDoNotHave) {
+    const auto& manager = GameRecipes();
+    const IRecipe& crafting = *manager.GetCraftRecipes().front();
+    EXPECT_THROW(crafting.RecipeItem(), std::logic_error);
+    const IRecipe& smelting = manager.GetFurnaceRecipes().front();
+    EXPECT_EQ(smelting.Id(), 0);
+    EXPECT_EQ(smelting.GetRecipeSize(), 1);
+    EXPECT_FALSE(smelting.ConsiderDecor());
+    EXPECT_TRUE(smelting.GetRefuseItems().empty());
+    EXPECT_EQ(smelting.RecipeItem()->ItemId(), ItemId::Raw_Porkchop);
+    EXPECT_EQ(smelting.GetOutputItem()->ItemId(), ItemId::Cooked_Porkchop);
+    EXPECT_THROW(smelting.GetInputItems(), std::logic_error);
+
+    // The generated sets show their tables: materials first, then a row of results per kind.
+    const ToolsRecipe tools;
+    EXPECT_EQ(tools.Items()[0][4], ItemId::Diamond);
+    EXPECT_EQ(tools.Items()[3][1], ItemId::Stone_Axe);
+    EXPECT_EQ(tools.Damage()[2][1], 5.0f);
+    EXPECT_EQ(ArmorRecipe().Defense()[3][1], 8);
+    EXPECT_EQ(WeaponRecipe().ItemMaterials()[1], ItemMaterial::Golden);
+    // The table-only sets have no generator tables.
+    const CraftingRecipe table;
+    const BaseRecipe& set = table;
+    EXPECT_THROW(set.Pattern(), std::logic_error);
+    EXPECT_THROW(set.Items(), std::logic_error);
+    EXPECT_THROW(FurnaceRecipe().ItemMaterials(), std::logic_error);
 }
 
 TEST(SmeltingPairs, FurnacesMakeWhatTheTableSays) {

@@ -1,5 +1,8 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 
+#include "core/services/ServiceLocator.h"
+#include "engine/scene/Stage.h"
+#include "net/multiplayer/NetworkServiceLocatorTest.h"
 #include "support/NamedPlayer.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +73,46 @@ TEST_F(NetworkRoles, TheRegistryKeepsOneRecordPerIdAndFindsTheLocalPlayer) {
     EXPECT_EQ(players.GetPlayer(""), nullptr);  // a host has no local player
     players.ClearPlayers();
     EXPECT_TRUE(players.GetNetPlayers().empty());
+}
+
+TEST(ClientOnlyLocator, ReportsSinglePlayerWhateverItsFacadeAndEntersTheWorldOnEveryReadyAnswer) {
+    engine::Stage stage;
+    int worldLoads = 0;
+    stage.RegisterScene("menu", [](engine::Stage&) {});
+    stage.RegisterScene("world", [&](engine::Stage&) { ++worldLoads; });
+    ServiceLocator::CreateServiceLocatorMenu(stage);
+    NetworkServiceLocator::SetNetworkServiceLocatorTest();
+    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    ASSERT_NE(dynamic_cast<NetworkServiceLocatorTest*>(&network), nullptr);
+
+    NetRootSettings server;  // a server's root: the stand-in has no server branch
+    network.SetNetRoot(server);
+    EXPECT_THROW(network.SetNetRoot(server), std::logic_error);
+    EXPECT_FALSE(network.IsServer());
+    EXPECT_TRUE(network.IsClient());
+    EXPECT_EQ(network.ServerPorts(), (std::vector<int>{9702, 9703, 9704}));
+    EXPECT_EQ(network.JavaServer(), nullptr) << "nothing serves";
+
+    network.InitTransport(std::make_unique<NetworkTransport>(true));
+    EXPECT_TRUE(network.Transport()->IsMultiplayer());
+    EXPECT_FALSE(network.IsMultiplayer());
+    for (int ready = 1; ready <= 2; ++ready) {
+        network.OnServerInitialized();
+        stage.RunFrame({static_cast<std::uint64_t>(ready), 0.03f, ready * 0.03});
+        EXPECT_EQ(worldLoads, ready) << "each ready answer loads the world scene";
+    }
+    network.Unload();
+    network.OnServerInitialized();
+    stage.RunFrame({3, 0.03f, 0.09});
+    EXPECT_EQ(worldLoads, 2) << "not without a multiplayer facade";
+
+    EXPECT_THROW(network.RaiseClientConnectedOnServer("1"), std::logic_error);
+    EXPECT_THROW(network.RaiseClientDisconnecterOnServer("1"), std::logic_error);
+    EXPECT_THROW(network.RaiseClientConnectedOnClient("1"), std::logic_error);
+    EXPECT_THROW(network.RaiseClientDisconnectedOnClient("1"), std::logic_error);
+    NetworkServiceLocator::ResetForTest();
+    ServiceLocator::Drop();
+    stage.Shutdown();
 }
 
 TEST(PlayerWindow, HoldsTheChunksWithinHalfTheWorldSize) {

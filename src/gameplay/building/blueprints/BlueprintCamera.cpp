@@ -257,23 +257,32 @@ bool BlueprintCamera::FinishMakeCore(const std::string& name) {
     engine::LogInfo("[BlueprintCamera] - FinishMakeCore");
     Blueprint blueprint;
     blueprint.SetName(name);
+    engine::LogInfo("[BlueprintCamera] - FinishMakeCore Before Take");
     blueprint.Take(_world, TileEntities(), _marker.StartCell(), _marker.IntSize(), _marker.Rotation());
+    engine::LogInfo("[BlueprintCamera] - FinishMakeCore Before Save");
     const auto saved = blueprint.SaveToFolder(_folder);
     if (!saved) return false;
     engine::LogInfo("[BlueprintCamera] - FinishMakeCore Saved");
+    engine::LogInfo("[BlueprintCamera] - FinishMakeCore create texture");
+    std::optional<engine::Image> picture;
+    engine::LogInfo("[BlueprintCamera] - FinishMakeCore Before read pixels");
+    if (_renderer && _target) picture = _renderer->ReadTarget(*_target);
+    engine::LogInfo("[BlueprintCamera] - FinishMakeCore Texture ready");
     if (StageEvents* ticks = Ticks(); ticks && _dayTime != std::numeric_limits<std::int64_t>::max())
         ticks->SetTime(_dayTime);
     // The icon beside it holds JPEG data despite its name, as the list expects.
-    std::optional<engine::Image> picture;
-    if (_renderer && _target) picture = _renderer->ReadTarget(*_target);
     const auto icon = _folder / (name + ".bp.png");
+    engine::LogInfo("[BlueprintCamera] - FinishMakeCore before write file");
     if (picture && !picture->Empty()) {
         if (!engine::SaveJpeg(icon.string(), *picture, 100))
             engine::LogError("[BlueprintCamera] - the icon {} could not be written", icon.string());
     } else {
         engine::LogWarning("[BlueprintCamera] - no picture was drawn for {}", name);
     }
+    engine::LogInfo("[BlueprintCamera] - FinishMakeCore before send analytics");
     GameAnalyticsController::Instance().SendBlueprintSaveCustom();
+    engine::LogInfo("[BlueprintCamera] - FinishMakeCore before destroy temp texture");
+    picture.reset();
     engine::LogInfo("[BlueprintCamera] - FinishMakeCore Done");
     return true;
 }

@@ -1,0 +1,49 @@
+#include "net/multiplayer/NetworkServiceLocatorTest.h"
+
+#include "core/services/ServiceLocator.h"
+#include "engine/scene/Stage.h"
+
+#include <stdexcept>
+
+namespace vm {
+namespace {
+
+[[noreturn]] void NotImplemented(const char* what) {
+    throw std::logic_error(std::string(what) + " is not implemented in the client-only locator");
+}
+
+}  // namespace
+
+void NetworkServiceLocatorTest::SetNetRoot(NetRootSettings settings) {
+    KeepRoot(std::move(settings));
+    // The online service's bridge client is not part of this build; a bridged root stops here.
+    if (GetNetRoot()->IsOrlo()) return;
+    PrepareLanClient();
+}
+
+void NetworkServiceLocatorTest::OnServerInitialized() {
+    auto* services = ServiceLocator::Instance();
+    if (services && Transport() && Transport()->IsMultiplayer()) services->GetStage().LoadScene("world");
+}
+
+void NetworkServiceLocatorTest::RaiseClientConnectedOnServer(const std::string&) {
+    NotImplemented("RaiseClientConnectedOnServer");
+}
+
+void NetworkServiceLocatorTest::RaiseClientDisconnecterOnServer(const std::string&) {
+    NotImplemented("RaiseClientDisconnecterOnServer");
+}
+
+void NetworkServiceLocatorTest::RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour&) {
+    NotImplemented("RaiseOnRemoveNetworkBehaviour");
+}
+
+void NetworkServiceLocatorTest::RaiseClientConnectedOnClient(const std::string&) {
+    NotImplemented("RaiseClientConnectedOnClient");
+}
+
+void NetworkServiceLocatorTest::RaiseClientDisconnectedOnClient(const std::string&) {
+    NotImplemented("RaiseClientDisconnectedOnClient");
+}
+
+}  // namespace vm
