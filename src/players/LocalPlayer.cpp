@@ -136,9 +136,9 @@ void LocalPlayer::Resurrect() {
     _movement->ResetParameters();
     if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
-    _spawned = false;  // stands again on the spawn column once it is there
-    _spawnColumn = record.SpawnPosition;
-    _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);  // the window follows it there
+    // The player comes back in the upper world, wherever it died: the world is taken down and built
+    // again around the respawn point behind the loading screen, and the player stands once it is there.
+    DestroyWorld();
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->EventManager())
         services->EventManager()->RaiseWorldTypeChanged(*this, DimensionType::Upper);
 }
@@ -754,27 +754,35 @@ void LocalPlayer::OnNetherPortalEntered() {
     GetOffMount();
     _movement->ResetParameters();
     SavePlayer();
-    // The columns of the world left are saved and taken down before the other world's are asked for.
-    const StreamingView old = ViewAt(_streamedColumn);
     // The passage is covered until the other world stands round the player.
+    DestroyWorld();
+}
+
+void LocalPlayer::DestroyWorld() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    GeneratorBase* generator = services ? services->Generator() : nullptr;
+    _spawned = false;
+    _spawnColumn = Record().SpawnPosition;
+    _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
+    if (generator == nullptr) return;
+    // The columns of the world left are saved and taken down before the new window is asked for.
+    const StreamingView old = ViewAt(_streamedColumn);
     if (ILoadingScreen* screen = LoadingScreenController::Current()) {
         const int columns = static_cast<int>(_world.GetAllChunks().size());
         screen->Show(columns + old.WorldSize * old.WorldSize,
                      LocalizationController::Instance().GetDescription("LoadingBuild"), false, false);
+        _rebuildCovered = true;
     }
     for (Chunk* chunk : _world.GetAllChunks()) generator->Destroy(old, chunk->Origin());
     _streaming = false;
-    _portalRebuild = true;
-    _spawned = false;
-    _spawnColumn = Record().SpawnPosition;
-    _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
+    _rebuild = true;
 }
 
-bool LocalPlayer::ContinuePortalRebuild() {
+bool LocalPlayer::ContinueRebuild() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
     if (generator == nullptr) {
-        _portalRebuild = false;
+        _rebuild = false;
         return true;
     }
     if (generator->PendingRemovals() > 0 || generator->PendingBuilds() > 0) return false;
@@ -789,7 +797,7 @@ bool LocalPlayer::ContinuePortalRebuild() {
     generator->BuildWorld(ViewAt(column));
     _streamedColumn = column;
     _streaming = true;
-    _portalRebuild = false;
+    _rebuild = false;
     return true;
 }
 
@@ -831,7 +839,7 @@ bool LocalPlayer::ArriveThroughPortal() {
 }
 
 bool LocalPlayer::TrySpawn() {
-    if (_portalRebuild && !ContinuePortalRebuild()) return false;
+    if (_rebuild && !ContinueRebuild()) return false;
     if (IsEnteringPortal()) return ArriveThroughPortal();
     const Vector3i column = _spawnColumn;
     const Chunk* chunk = _world.GetChunk(column.x, column.z);
@@ -861,6 +869,11 @@ bool LocalPlayer::TrySpawn() {
     }
     Teleport(glm::vec3(column.x, static_cast<float>(feet) - 0.5f + 0.9f + 0.01f, column.z));
     _spawned = true;
+    if (_rebuildCovered) {
+        _rebuildCovered = false;
+        if (ILoadingScreen* screen = LoadingScreenController::Current(); screen && screen->IsShown())
+            screen->Hide();
+    }
     return true;
 }
 

@@ -197,7 +197,11 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     void OnTick(std::int64_t tick);
     bool TrySpawn();
     /// The old world's columns are gone: the other world's window is requested. False until then.
-    bool ContinuePortalRebuild();
+    bool ContinueRebuild();
+    /// Takes every column of the world down behind the loading screen, so that the window is built
+    /// anew around the record's spawn point (a respawn, a portal passage); the player stands again once
+    /// it is there.
+    void DestroyWorld();
     /// The arrival portal once the columns around the arrival are there; false until then.
     bool ArriveThroughPortal();
     /// The streamer's window for the player at a column, in the record's world.
@@ -300,8 +304,9 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     Vector3i _spawnColumn;
     Vector2i _streamedColumn;
     bool _streaming = false;
-    bool _portalRebuild = false;  // the old world's columns are still being taken down
-    bool _inversionY = false;     // a look drag up turns the view down
+    bool _rebuild = false;         // the old world's columns are still being taken down
+    bool _rebuildCovered = false;  // the loading screen covers that rebuild until the player stands
+    bool _inversionY = false;      // a look drag up turns the view down
     bool _worldLeft = false;
     double _now = 0;
     double _stepSoundLastTime = -1;
