@@ -2,6 +2,8 @@
 
 #include "core/Enum.h"
 #include "core/ItemId.h"
+#include "core/types/DimensionType.h"
+#include "core/types/GameEnums.h"
 #include "engine/base/Event.h"
 
 #include <cstdint>
@@ -44,8 +46,27 @@ class GameAnalyticsController {
     void SendItemIsCrafted(ItemId itemId, std::int32_t variant);
     /// The player chose a difficulty (0 peaceful to 3 hard).
     void SetDifficulty(int difficulty);
+    /// The world tick, once a tick, for the play-time summary (daylight is judged by it). No play-time
+    /// tracker is part of this build: the last tick is kept for it.
+    void SetGameTick(std::int64_t tick) {
+        _gameTick = tick;
+    }
+    std::int64_t GameTick() const {
+        return _gameTick;
+    }
     /// An ore dug out in a survival world.
     void SendOreIsMined(ItemId itemId);
+    /// The player changed its render distance to `worldSize` columns a side.
+    void SendWorldSize(int worldSize);
+    /// The player died; `reason` names the kind of the last hit.
+    void SendPlayerDead(const std::string& reason);
+    /// The player suffocated inside a block, named by its item id.
+    void SendPlayerDeadSuffocation(const std::string& reason, const std::string& headBlock);
+    /// The player stepped into a portal to `dimension`, and arrived there.
+    void SendPortalEntered(DimensionType dimension, GameType gameType);
+    void SendSuccessfullyTeleported(DimensionType dimension, GameType gameType);
+    /// The periodic play-time report: `time` intervals played so far in a world of this game type.
+    void SendTimeSpentByPlayerInGame(GameType gameType, int time);
 
     // Blueprints. Each is sent twice: for all games, then for the kind of game being played
     // ("SP_Creative", "SP_Survival" or "MP_").
@@ -74,6 +95,7 @@ class GameAnalyticsController {
     engine::Event<const std::string&> DesignEventSent;
 
   private:
+    std::int64_t _gameTick = 0;
     void Send(const std::string& text);
     /// "Blueprints: <scope>: " followed by `what`, for all games and then for this one.
     void SendBlueprintMetric(const std::string& what);
