@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +29,19 @@
 
 namespace vm {
 namespace {
+
+/// A TCP port on loopback that nothing holds now.
+int FreeTcpPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
 
 GeneratorClientRemote* gClientStreamer = nullptr;  // the joined client's streamer, for its player
 
@@ -112,9 +129,15 @@ class ChunkTransferLoopback : public ::testing::Test {
   protected:
     void SetUp() override {
         NetworkServiceLocator::ResetForTest();
-        NetRootSettings root;  // a headless host, started here by hand
-        root.IsOrlo = true;
+        // A headless local-network host whose world service takes a free loopback port; its game
+        // channels are started below by hand, on free ports too.
+        NetRootSettings root;
+        root.IsOrlo = false;
+        root.Ip = "127.0.0.1";
+        root.ServicePort = FreeTcpPort();
         NetworkServiceLocator::I().SetNetRoot(root);
+        host = std::make_unique<ChunkSide>();
+        client = std::make_unique<ChunkSide>();
         PathHelper::SetSavePath(clientFolder.Path());
         threads.StarPool();
 
@@ -134,22 +157,24 @@ class ChunkTransferLoopback : public ::testing::Test {
         clientStreamer.SetViewSource([this] { return walker->CurrentView(); });
         gClientStreamer = &clientStreamer;
 
-        host.manager->SetConnectionSettings("127.0.0.1", {0, 0});
-        host.manager->StartServer();
-        auto* server = dynamic_cast<rpc::RpcServer*>(host.manager->ServerRpc());
-        client.manager->SetConnectionSettings("127.0.0.1", {server->CommandPort(), server->ChunkPort()});
-        client.manager->StartClient(kUserId);
-        ASSERT_TRUE(Run([&] { return host.Player(kUserId, false) && client.Player(kUserId, true); }));
+        host->manager->SetConnectionSettings("127.0.0.1", {0, 0});
+        host->manager->StartServer();
+        auto* server = dynamic_cast<rpc::RpcServer*>(host->manager->ServerRpc());
+        client->manager->SetConnectionSettings("127.0.0.1", {server->CommandPort(), server->ChunkPort()});
+        client->manager->StartClient(kUserId);
+        ASSERT_TRUE(Run([&] { return host->Player(kUserId, false) && client->Player(kUserId, true); }));
         // The host's player record, as the networked player registers it once the player is linked.
         NetPlayer record;
         record.Id = kUserId;
-        record.NetworkPlayer = host.Player(kUserId, false);
+        record.NetworkPlayer = host->Player(kUserId, false);
         record.Player = walker;
         record.IsConnected = true;
         NetworkServiceLocator::I().GetPlayerManager().AddPlayer(record);
     }
     void TearDown() override {
         gClientStreamer = nullptr;
+        client.reset();
+        host.reset();
         threads.StopPool();
         test::WaitFor([&] { return threads.AllThreadsIsClear(); });
         NetworkServiceLocator::ResetForTest();
@@ -162,8 +187,8 @@ class ChunkTransferLoopback : public ::testing::Test {
         return test::WaitFor(
             [&] {
                 const auto start = std::chrono::steady_clock::now();
-                host.Frame();
-                client.Frame();
+                host->Frame();
+                client->Frame();
                 threads.RunMainThreadQueue(0.0);
                 chunk_roles::FollowPlayers(hostStreamer);
                 hostStreamer.OnTick(++tick);
@@ -205,8 +230,8 @@ class ChunkTransferLoopback : public ::testing::Test {
     ChunkSerializer received{std::filesystem::path()};
     GeneratorClientRemote clientStreamer{clientWorld, threads};
     std::shared_ptr<WalkingPlayer> walker = std::make_shared<WalkingPlayer>();
-    ChunkSide host;
-    ChunkSide client;
+    std::unique_ptr<ChunkSide> host;
+    std::unique_ptr<ChunkSide> client;
     std::int64_t tick = 0;
     std::chrono::steady_clock::duration longestTick{};  // frames and ticks of both sides, on this thread
 };
@@ -214,7 +239,7 @@ class ChunkTransferLoopback : public ::testing::Test {
 TEST_F(ChunkTransferLoopback, TheClientHoldsTheHostsWindowAsStoredAndKeepsNoFileOfItsOwn) {
     const auto window = Window({0, 0}, 5);
     ASSERT_TRUE(Run([&] { return ClientHolds(window); })) << Columns(clientWorld).size() << " columns";
-    ChunkPlayer* local = client.Player(kUserId, true);
+    ChunkPlayer* local = client->Player(kUserId, true);
     ASSERT_EQ(local->received.size(), 25u);
     for (const auto& [x, z] : window) {
         const Chunk2i pos(x, z, DimensionType::Upper);
