@@ -310,6 +310,16 @@ TEST(ShapedPlacementTest, WhatDoesNotStopBodiesGivesWayToAPlacedBlockButFixtures
     engine::SetLogSink(nullptr);
 }
 
+TEST(ShapedPlacementTest, AFullBucketTakesThePlaceOfAPlantButNeverOfASign) {
+    ShapeFixture f;
+    f.Put({1, kY, 4}, BlockData(ItemId::Flower, 2));
+    f.Put({2, kY, 4}, BlockData(ItemId::Standing_Sign, 0));
+    EXPECT_TRUE(f.PlaceOnTop({1, kY, 4}, ItemId::Water_Bucket).Success);
+    EXPECT_EQ(f.At({1, kY, 4}).GetItemId(), ItemId::Flowing_Water);
+    EXPECT_FALSE(f.PlaceOnTop({2, kY, 4}, ItemId::Water_Bucket).Success);
+    EXPECT_EQ(f.At({2, kY, 4}).GetItemId(), ItemId::Standing_Sign);
+}
+
 TEST(ShapedPlacementTest, AGhostIsNeverBuiltAroundTheBuilderAndAPlayerWhoMayNotWriteIsTold) {
     ShapeFixture f;
     f.player.creative = true;
