@@ -160,6 +160,15 @@ vm::NetRootSettings Application::RootSettings(const Options& options) {
         case Mode::LanClient:
             settings.Ip = options.lanAddress;
             break;
+        case Mode::OnlineClient:
+            settings.IsOrlo = true;
+            settings.OrloIp = options.onlineAddress;
+            settings.WebSocket = options.onlineWebSocket;
+            settings.Encryption = options.onlineSealed ? vm::EncryptionMode::All : vm::EncryptionMode::None;
+            // The pass phrase of sealed frames is configuration: the environment may give another.
+            if (const char* pass = std::getenv("VELLMARK_SERVICE_PASSPHRASE"))
+                settings.ServicePassPhrase = pass;
+            break;
     }
     return settings;
 }

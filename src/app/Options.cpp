@@ -82,6 +82,19 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     auto* client = cli.add_option("--lan", lanAddress,
                                   "Play the multiplayer worlds of the local-network host at ADDRESS");
     client->excludes(host);
+    std::string onlineAddress;
+    auto* online = cli.add_option("--online", onlineAddress,
+                                  "Play the multiplayer worlds of the online service at HOST:PORT");
+    online->excludes(host)->excludes(client);
+    std::string onlineLink = "ws";
+    cli.add_option("--online-link", onlineLink, "How the online service is reached: ws (WebSocket) or tcp")
+        ->check(CLI::IsMember({"ws", "tcp"}))
+        ->capture_default_str();
+    std::string onlineFrames = "sealed";
+    cli.add_option("--online-frames", onlineFrames,
+                   "Whether messages to the online service are sealed or plain")
+        ->check(CLI::IsMember({"sealed", "plain"}))
+        ->capture_default_str();
     int servicePort = 9201;
     cli.add_option("--service-port", servicePort, "TCP port of the host's world service")
         ->capture_default_str()
@@ -100,7 +113,17 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
     Options options;
-    options.mode = lanHost ? Mode::LanHost : client->count() > 0 ? Mode::LanClient : Mode::SinglePlayer;
+    options.mode = lanHost               ? Mode::LanHost
+                   : client->count() > 0 ? Mode::LanClient
+                   : online->count() > 0 ? Mode::OnlineClient
+                                         : Mode::SinglePlayer;
+    if (options.mode == Mode::OnlineClient && onlineAddress.find(':') == std::string::npos) {
+        std::fprintf(stderr, "vellmark: --online wants the service as HOST:PORT\n");
+        return {std::nullopt, 2};
+    }
+    options.onlineAddress = onlineAddress;
+    options.onlineWebSocket = onlineLink == "ws";
+    options.onlineSealed = onlineFrames == "sealed";
     if (options.mode == Mode::LanClient && lanAddress.empty()) {
         std::fprintf(stderr, "vellmark: --lan wants the address of the host\n");
         return {std::nullopt, 2};

@@ -14,6 +14,7 @@ enum class Mode {
     SinglePlayer,  // the player's game with its menu, as it always was
     LanHost,       // a headless host of one world for players on the local network; no window, no player
     LanClient,     // the player's game, whose multiplayer menu plays on a local-network host
+    OnlineClient,  // the player's game, whose multiplayer menu plays through the online service
 };
 
 /// What the command line chose.
@@ -21,6 +22,10 @@ struct Options {
     Mode mode = Mode::SinglePlayer;
     /// The host a local-network client plays on.
     std::string lanAddress;
+    /// The online service, HOST:PORT, and how its link is carried and whether its frames are sealed.
+    std::string onlineAddress;
+    bool onlineWebSocket = true;
+    bool onlineSealed = true;
     /// The TCP port of the host's world service (a host listens on it; a client reaches its host there).
     int servicePort = 9201;
     /// The whole command line as given, which the network root reads its server options from.

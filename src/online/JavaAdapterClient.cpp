@@ -1,55 +1,380 @@
 #include "online/JavaAdapterClient.h"
 
+#include "core/records/WorldData.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "online/JavaPlayerData.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 
 namespace vm {
+namespace {
 
-bool JavaAdapterClient::CheckConnection() const {
-    if (IsConnected()) return true;
+using online_json::Json;
+using online_json::Read;
+
+void ShowDialog(std::string_view element) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    if (auto* dialog = services ? services->DialogMessageHandler() : nullptr)
-        dialog->ShowElement("NotConnectedMessage");
-    return false;
+    if (auto* dialog = services ? services->DialogMessageHandler() : nullptr) dialog->ShowElement(element);
 }
 
-void JavaAdapterClient::SendMessage(std::string_view action) {
-    if (!IsConnected()) {
-        engine::LogWarning("Client not connected");
-        return;
+JavaPlayer PlayerWithKey(const std::string& publicKey) {
+    JavaPlayer player;
+    player.PublicKey = publicKey;
+    return player;
+}
+
+std::vector<InitWorldData> WorldsOf(const Json& message) {
+    return Read<FindWorldsData>(message).WorldsData.value_or(std::vector<InitWorldData>{});
+}
+
+}  // namespace
+
+bool JavaAdapterClient::Check(Offline kind) const {
+    if (kind == Offline::Go || IsConnected()) return true;
+    if (kind == Offline::Stop) return false;
+    ShowDialog("NotConnectedMessage");
+    return kind == Offline::DialogGo;
+}
+
+AuthData JavaAdapterClient::GetAuthData(Actions /*action*/) const {
+    AuthData auth;
+    if (_identity) {
+        auth.PublicKey = _identity->PlayerPublicKey();
+        auth.PrivateKey = _identity->PlayerPrivateKey();
+        auth.Name = _identity->NickName();
     }
-    // The connection itself (sockets, framing, encryption) is not part of this build; a connected
-    // client cannot arise, so nothing reaches this point.
-    engine::LogWarning("No service connection to carry {}", action);
+    auth.Version = std::string(kVersion);
+    auth.GameType = CloneId::Vellmark;
+    auth.Provider = Provider::Google;
+    return auth;
 }
 
-void JavaAdapterClient::SendFindWorldsByName(const std::string& worldName) {
-    if (!CheckConnection()) return;
-    SendMessage("FindWorldsByName");
-    GameAnalyticsController::Instance().SendFindWorldByName();
-    (void)worldName;
+void JavaAdapterClient::SendRegistrationRequest() {
+    SendMessage(Actions::Registration, GetAuthData(Actions::Registration));
 }
 
-void JavaAdapterClient::SendFindWorldById(std::int32_t worldId) {
-    if (!CheckConnection()) return;
-    SendMessage("FindWorldById");
-    GameAnalyticsController::Instance().SendFindWorldById();
-    (void)worldId;
+void JavaAdapterClient::SendAuthorizationRequest() {
+    SendMessage(Actions::Authorization, GetAuthData(Actions::Authorization));
 }
 
 void JavaAdapterClient::SendRenamePlayer(const std::string& name) {
-    if (!CheckConnection()) return;
-    SendMessage("Rename");
-    (void)name;
+    if (!Check(Offline::DialogStop)) return;
+    AuthData auth;
+    if (_identity) {
+        auth.PublicKey = _identity->PlayerPublicKey();
+        auth.PrivateKey = _identity->PlayerPrivateKey();
+    }
+    auth.Name = name;
+    SendMessage(Actions::Rename, auth);
+}
+
+void JavaAdapterClient::SendGetNickName() {
+    if (Check(Offline::Stop)) SendMessage(BaseData{Actions::GetNickName, {}, {}});
+}
+
+void JavaAdapterClient::SendWorldRequest() {
+    if (Check(Offline::DialogGo)) SendMessage(BaseData{Actions::FindAllWorlds, {}, {}});
+}
+
+InitWorldData JavaAdapterClient::WorldRecord(Actions action, const WorldData& worldData) const {
+    InitWorldData record;
+    record.WorldName = worldData.WorldName;
+    record.DataVersion = worldData.DataVersion;
+    record.BiomeMapVersion = worldData.BiomeMapVersion;
+    record.GameType = worldData.GameType;
+    record.WorldType = worldData.WorldType;
+    record.LevelDifficulty = worldData.LevelDifficulty;
+    record.Seed = worldData.RandomSeed;
+    record.WorldAccessLevel = WorldAccessLevel::Private;
+    if (action != Actions::ShareWorld) record.IsNew = true;
+    return record;
+}
+
+void JavaAdapterClient::SendCreateWorld(const WorldData& worldData) {
+    if (!Check(Offline::DialogStop)) return;
+    InitWorldData record = WorldRecord(Actions::CreateNewWorld, worldData);
+    JavaPlayer owner;
+    if (_identity) {
+        owner.PublicKey = _identity->PlayerPublicKey();
+        owner.Name = _identity->NickName();
+    }
+    record.Owner = owner;
+    _sendedNewWorld = record;
+    SendMessage(Actions::CreateNewWorld, record);
+}
+
+void JavaAdapterClient::SendLoadWorld(std::int32_t worldId, GameType gameType) {
+    if (!Check(Offline::DialogGo)) return;
+    InitWorldData record;
+    record.WorldId = worldId;
+    record.GameType = gameType;
+    SendMessage(Actions::LoadWorld, record);
+}
+
+void JavaAdapterClient::SendDeleteWorld(std::int32_t worldId) {
+    if (!Check(Offline::DialogGo)) return;
+    InitWorldData record;
+    record.WorldId = worldId;
+    SendMessage(Actions::DeleteWorld, record);
+}
+
+void JavaAdapterClient::SendShareWorld(const WorldData& worldData) {
+    if (Check(Offline::DialogStop))
+        SendMessage(Actions::ShareWorld, WorldRecord(Actions::ShareWorld, worldData));
+}
+
+void JavaAdapterClient::SendVerifySharedWorld(const WorldData& worldData) {
+    if (Check(Offline::DialogStop))
+        SendMessage(Actions::VerifySharedWorld, WorldRecord(Actions::VerifySharedWorld, worldData));
+}
+
+void JavaAdapterClient::SendBinaryData(std::span<const std::uint8_t> data) {
+    SendBytes(data);
+}
+
+void JavaAdapterClient::SendChangeWorldData(const WorldData& worldData) {
+    if (!Check(Offline::Stop)) return;
+    InitWorldData record;
+    record.WorldId = worldData.WorldId;
+    record.LevelDifficulty = worldData.LevelDifficulty;
+    SendMessage(Actions::ChangeWorldData, record);
+}
+
+void JavaAdapterClient::SendFindWorldById(std::int32_t worldId) {
+    if (!Check(Offline::DialogStop)) return;
+    FindWorldsData find;
+    find.WorldId = worldId;
+    SendMessage(Actions::FindWorldById, find);
+    GameAnalyticsController::Instance().SendFindWorldById();
+}
+
+void JavaAdapterClient::SendFindWorldsByName(const std::string& worldName) {
+    if (!Check(Offline::DialogStop)) return;
+    FindWorldsData find;
+    find.WorldName = worldName;
+    SendMessage(Actions::FindWorldsByName, find);
+    GameAnalyticsController::Instance().SendFindWorldByName();
+}
+
+void JavaAdapterClient::SendKillServer() {
+    SendMessage(BaseData{Actions::KillServer, {}, {}});
+}
+
+void JavaAdapterClient::SendCheckMultiplayerVersion() {
+    SendMessage(BaseData{Actions::CheckMultiplayerVersion, {}, {}});
+}
+
+void JavaAdapterClient::SendPermissions(Actions action, std::int32_t worldId,
+                                        const std::string& playerPublicKey, AccessMode accessMode) {
+    if (!Check(Offline::DialogStop)) return;
+    PermissionsData permissions;
+    permissions.WorldId = worldId;
+    permissions.Player = PlayerWithKey(playerPublicKey);
+    permissions.AccessMode = action == Actions::RemovePermission ? AccessMode::None : accessMode;
+    SendMessage(action, permissions);
 }
 
 void JavaAdapterClient::SendRequestPermission(std::int32_t worldId, bool local, AccessMode accessMode) {
-    CheckConnection();  // the request still goes to the send, which drops it unconnected
-    engine::LogInfo("Access request for world {} ({}, {})", worldId, local ? "local" : "online",
-                    ToString(accessMode));
-    SendMessage("RequestPermission");
+    if (!Check(Offline::DialogGo)) return;
+    PermissionsData permissions;
+    permissions.WorldId = worldId;
+    permissions.IsLocal = local;
+    permissions.AccessMode = accessMode;
+    // Handed over as text, like the ping: sealed, it travels as a JSON string.
+    SendText(online_json::Write(Actions::RequestPermission, permissions));
+}
+
+void JavaAdapterClient::SearchPlayers(const std::string& query) {
+    if (!Check(Offline::DialogStop)) return;
+    SearchData search;
+    search.Entry = query;
+    SendMessage(Actions::SearchPlayer, search);
+}
+
+void JavaAdapterClient::SendAddFriend(const std::string& playerId) {
+    if (!Check(Offline::Stop)) return;
+    FriendData request;
+    request.PlayerData = PlayerWithKey(playerId);
+    SendMessage(Actions::AddFriend, request);
+}
+
+void JavaAdapterClient::SendRemoveFriend(const std::string& playerId) {
+    if (!Check(Offline::Stop)) return;
+    FriendData request;
+    request.PlayerData = PlayerWithKey(playerId);
+    SendMessage(Actions::RemoveFriend, request);
+}
+
+void JavaAdapterClient::SendGetFriendInfo(const std::string& playerId) {
+    if (!Check(Offline::Stop)) return;
+    FriendData request;
+    request.PlayerData = PlayerWithKey(playerId);
+    SendMessage(Actions::GetFriendInfo, request);
+}
+
+void JavaAdapterClient::SendAproveFriendRequest(const std::string& playerId, FriendStatus status) {
+    if (!Check(Offline::Stop)) return;
+    FriendData request;
+    request.PlayerData = PlayerWithKey(playerId);
+    request.FriendStatus = status;
+    SendMessage(Actions::AproveFriendRequest, request);
+}
+
+void JavaAdapterClient::SendGetFriends() {
+    if (Check(Offline::Stop)) SendMessage(BaseData{Actions::GetFriends, {}, {}});
+}
+
+void JavaAdapterClient::SendGetWorldsWithFriends() {
+    if (Check(Offline::Stop)) SendMessage(BaseData{Actions::GetWorldsWithFriends, {}, {}});
+}
+
+void JavaAdapterClient::SendGetNews(std::int64_t key) {
+    if (!Check(Offline::Stop)) return;
+    NewsData news;
+    news.Key = key;
+    news.Language = "English";
+    SendMessage(Actions::News, news);
+}
+
+void JavaAdapterClient::RaiseNotificationReceived(const NotificationData& notification) {
+    OnNotificationReceive.Raise(notification);
+}
+
+void JavaAdapterClient::StoreIdentity(const AuthData& auth) {
+    if (!_identity) return;
+    _identity->SetNickName(auth.Name);
+    _identity->SetPlayerPublicKey(auth.PublicKey);
+    _identity->SetPlayerPrivateKey(auth.PrivateKey);
+}
+
+void JavaAdapterClient::OnGame(const ServerGameData& game) {
+    if (game.WorldStatus != WorldStatus::Online) return;
+    engine::LogInfo("ON SERVER CONNECTED {}", game.WorldAddress.Host);
+    OnServerConnected.Raise(game.WorldId, game.WorldAddress);
+    if (_isWorldCreated && _sendedNewWorld) {
+        _sendedNewWorld->WorldId = game.WorldId;
+        _isWorldCreated = false;
+        OnWorldCreated.Raise(*_sendedNewWorld);
+    }
+}
+
+void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
+    switch (action) {
+        case Actions::Registration: {
+            const auto auth = Read<AuthData>(message);
+            StoreIdentity(auth);
+            _isAuthorized = true;
+            OnPlayerRegister.Raise(auth.PublicKey, auth.PrivateKey);
+            break;
+        }
+        case Actions::Authorization: {
+            const auto auth = Read<AuthData>(message);
+            StoreIdentity(auth);
+            _isAuthorized = true;
+            OnPlayerAuthorization.Raise(auth.PublicKey, auth.PrivateKey);
+            break;
+        }
+        case Actions::AuthorizationUpdate: {
+            // Linking a store account: only a forced answer changes the identity here.
+            const auto auth = Read<AuthData>(message);
+            if (!auth.Forced) break;
+            StoreIdentity(auth);
+            _isAuthorized = true;
+            OnPlayerAuthorization.Raise(auth.PublicKey, auth.PrivateKey);
+            break;
+        }
+        case Actions::CreateNewWorld:
+            _isWorldCreated = true;
+            break;
+        case Actions::FindAllWorlds:
+            OnAllWorldsFind.Raise(WorldsOf(message));
+            break;
+        case Actions::Game:
+            OnGame(Read<ServerGameData>(message));
+            break;
+        case Actions::ServerReady:
+            OnServerInitialize.Raise();
+            break;
+        case Actions::DeleteWorld: {
+            const auto deleted = Read<DeleteWorldData>(message);
+            if (_identity && deleted.PublicKey == _identity->PlayerPublicKey()) break;
+            NotificationData notification;
+            notification.NotificationAction = NotificationAction::WorldDeleted;
+            notification.WorldId = deleted.WorldId;
+            notification.WorldName = deleted.WorldName;
+            notification.PlayerPublicKey = deleted.PublicKey;
+            OnNotificationReceive.Raise(notification);
+            break;
+        }
+        case Actions::ShareWorld:
+            OnShareWorld.Raise();
+            break;
+        case Actions::VerifySharedWorld:
+            ShareWorldVerified.Raise();
+            ShowDialog("VerifySuccess");
+            break;
+        case Actions::ChangePermission:
+        case Actions::AddPermission:
+        case Actions::RemovePermission: {
+            const auto permissions = Read<PermissionsData>(message);
+            OnPermissionsChanged.Raise(action, permissions.WorldId, permissions.Player.value_or(JavaPlayer{}),
+                                       permissions.AccessMode);
+            break;
+        }
+        case Actions::SearchPlayer:
+            OnSearchPlayerResultReceived.Raise(
+                Read<SearchData>(message).Players.value_or(std::vector<JavaPlayer>{}));
+            break;
+        case Actions::Rename:
+            if (_identity) _identity->SetNickName(Read<AuthData>(message).Name);
+            break;
+        case Actions::Notification:
+            OnNotificationReceive.Raise(Read<NotificationData>(message));
+            break;
+        case Actions::RequestPermission:
+            if (Read<PermissionsData>(message).AccessMode == AccessMode::Request)
+                ShowDialog("RequestPermissionToWorld");
+            break;
+        case Actions::FindWorldsByName:
+            OnNameWorldsFind.Raise(WorldsOf(message));
+            break;
+        case Actions::FindWorldById:
+            OnIdWorldsFind.Raise(WorldsOf(message));
+            break;
+        case Actions::Notify:
+            SendWorldRequest();
+            break;
+        case Actions::News:
+            OnNewsReceive.Raise(Read<NewsData>(message));
+            break;
+        case Actions::CheckMultiplayerVersion:
+            // Only an answer with no error member at all passes; "None" spelt out does not.
+            CheckMultiplayerVersionReceived.Raise(!message.contains("Error"));
+            break;
+        case Actions::GetNickName:
+            NickNameReceived.Raise(Read<NickNameData>(message));
+            break;
+        case Actions::AddFriend: {
+            const auto friends = Read<FriendsData>(message);
+            FriendAdded.Raise();
+            FriendsListReceived.Raise(friends);
+            break;
+        }
+        case Actions::RemoveFriend:
+        case Actions::GetFriends:
+        case Actions::AproveFriendRequest:
+            FriendsListReceived.Raise(Read<FriendsData>(message));
+            break;
+        case Actions::GetWorldsWithFriends:
+            WorldsWithFriendFound.Raise(WorldsOf(message));
+            break;
+        case Actions::GetFriendInfo:
+            FriendInfoReceived.Raise(Read<FriendData>(message));
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace vm

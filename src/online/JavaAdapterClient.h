@@ -1,51 +1,117 @@
 #pragma once
 
 #include "engine/base/Event.h"
+#include "online/JavaAdapter.h"
 #include "online/ServiceRecords.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vm {
 
-/// The player's client of the online service: one per process, made and held by the network
-/// registry, alive across scenes. Each request checks the connection first and, when there is
-/// none, does what its kind does then: shows "not connected" and stops, or shows it and hands the
-/// request to the send, which drops it with a log line. This build opens no connection to the
-/// service, so the client stays unconnected and raises no answers; windows subscribe to the answer
-/// events all the same. Main thread.
-class JavaAdapterClient {
-  public:
-    /// The connection to the service is open.
-    bool IsConnected() const { return _isConnected; }
-    /// The service accepted the player's identity; never reset while the process runs.
-    bool IsAuthorized() const { return _isAuthorized; }
+struct WorldData;
+class JavaPlayerData;
 
-    void SendFindWorldsByName(const std::string& worldName);
-    void SendFindWorldById(std::int32_t worldId);
-    /// Asks the service to rename the player; its answer stores the name in the identity.
+/// The player's client of the online service: one per process, made and held by the network
+/// registry, alive across scenes. Each request is one message; an answer is matched to its request
+/// only by its action. A request checks the connection first and, when there is none, does what its
+/// kind does then: shows "not connected" and stops, shows it and still hands the request to the send
+/// (which drops it with a log line), or stops silently. Every answer is read on the main thread,
+/// updates the identity and raises its event there. Main thread, but for Connect (the "lo" worker).
+class JavaAdapterClient final : public JavaAdapter {
+  public:
+    static constexpr std::string_view kVersion = "2.3";
+
+    /// The identity the sign-in requests carry and the answers fill; none until it is loaded.
+    void SetIdentity(JavaPlayerData* identity) { _identity = identity; }
+    JavaPlayerData* Identity() const { return _identity; }
+
+    // Sign-in and the player's name.
+    AuthData GetAuthData(Actions action) const;
+    void SendRegistrationRequest();
+    void SendAuthorizationRequest();
     void SendRenamePlayer(const std::string& name);
+    void SendGetNickName();
+
+    // Worlds.
+    void SendWorldRequest();
+    void SendCreateWorld(const WorldData& worldData);
+    void SendLoadWorld(std::int32_t worldId, GameType gameType);
+    void SendDeleteWorld(std::int32_t worldId);
+    void SendShareWorld(const WorldData& worldData);
+    void SendVerifySharedWorld(const WorldData& worldData);
+    /// One upload frame of a shared world's file.
+    void SendBinaryData(std::span<const std::uint8_t> data);
+    void SendChangeWorldData(const WorldData& worldData);
+    void SendFindWorldById(std::int32_t worldId);
+    void SendFindWorldsByName(const std::string& worldName);
+    void SendKillServer();
+    void SendCheckMultiplayerVersion();
+
+    // Access rights and players.
+    /// Change, add or remove (which always sends the mode None) a player's access to a world.
+    void SendPermissions(Actions action, std::int32_t worldId, const std::string& playerPublicKey,
+                         AccessMode accessMode);
     /// Asks for access to a world: of its owner (`local` false) or of a local-network host.
     void SendRequestPermission(std::int32_t worldId, bool local, AccessMode accessMode);
+    void SearchPlayers(const std::string& query);
 
-    /// The worlds found by name and by id.
-    engine::Event<const std::vector<InitWorldData>&> OnNameWorldsFind;
-    engine::Event<const std::vector<InitWorldData>&> OnIdWorldsFind;
-    /// Public and private key of the accepted player.
+    // Friends.
+    void SendAddFriend(const std::string& playerId);
+    void SendRemoveFriend(const std::string& playerId);
+    void SendGetFriendInfo(const std::string& playerId);
+    void SendAproveFriendRequest(const std::string& playerId, FriendStatus status);
+    void SendGetFriends();
+    void SendGetWorldsWithFriends();
+
+    /// News newer than `key`, in the device's language.
+    void SendGetNews(std::int64_t key);
+
+    void RaiseNotificationReceived(const NotificationData& notification);
+
+    /// The last create request, which the new world's id completes.
+    const std::optional<InitWorldData>& SendedNewWorld() const { return _sendedNewWorld; }
+
+    // Answers, each raised on the main thread.
     engine::Event<const std::string&, const std::string&> OnPlayerRegister;
     engine::Event<const std::string&, const std::string&> OnPlayerAuthorization;
-    engine::Event<> Disconected;
+    engine::Event<const std::vector<InitWorldData>&> OnAllWorldsFind;
+    engine::Event<const std::vector<InitWorldData>&> OnNameWorldsFind;
+    engine::Event<const std::vector<InitWorldData>&> OnIdWorldsFind;
+    engine::Event<const InitWorldData&> OnWorldCreated;
+    engine::Event<std::int32_t, const WorldAddress&> OnServerConnected;
+    engine::Event<> OnServerInitialize;
+    engine::Event<> OnShareWorld;
+    engine::Event<Actions, std::int32_t, const JavaPlayer&, AccessMode> OnPermissionsChanged;
+    engine::Event<const std::vector<JavaPlayer>&> OnSearchPlayerResultReceived;
+    engine::Event<const NotificationData&> OnNotificationReceive;
+    engine::Event<const NewsData&> OnNewsReceive;
+    engine::Event<bool> CheckMultiplayerVersionReceived;
+    engine::Event<> ShareWorldVerified;
+    engine::Event<const FriendsData&> FriendsListReceived;
+    engine::Event<const std::vector<InitWorldData>&> WorldsWithFriendFound;
+    engine::Event<const FriendData&> FriendInfoReceived;
+    engine::Event<const NickNameData&> NickNameReceived;
+    engine::Event<> FriendAdded;
+
+  protected:
+    void HandleAction(Actions action, const online_json::Json& message) override;
 
   private:
-    /// Shows "not connected" when there is no connection; true when there is one.
-    bool CheckConnection() const;
-    /// Hands one request to the connection; without one it is dropped and logged.
-    void SendMessage(std::string_view action);
+    enum class Offline { Go, DialogGo, DialogStop, Stop };
+    /// True when the request may be built and sent.
+    bool Check(Offline kind) const;
+    InitWorldData WorldRecord(Actions action, const WorldData& worldData) const;
+    void StoreIdentity(const AuthData& auth);
+    void OnGame(const ServerGameData& game);
 
-    bool _isConnected = false;
-    bool _isAuthorized = false;
+    JavaPlayerData* _identity = nullptr;
+    std::optional<InitWorldData> _sendedNewWorld;
+    bool _isWorldCreated = false;
 };
 
 }  // namespace vm

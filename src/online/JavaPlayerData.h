@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/base/Event.h"
+#include "online/ServiceRecords.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class SettingsStore;
@@ -47,6 +49,10 @@ class JavaPlayerData {
     /// Forgets both keys (the backend no longer knows them); the name stays.
     void ClearJavaPlayerDataPrefs();
 
+    /// The last friend list the service sent; in memory only.
+    const std::vector<FriendData>& Friends() const { return _friends; }
+    void SetFriends(std::vector<FriendData> friends) { _friends = std::move(friends); }
+
     engine::Event<const std::string&> OnNickNameChange;
 
   private:
@@ -58,6 +64,7 @@ class JavaPlayerData {
     std::string _privateKey;
     std::string _publicKey;
     std::string _nickName;
+    std::vector<FriendData> _friends;
 };
 
 }  // namespace vm

@@ -16,7 +16,7 @@ void PutEnum(json& out, const char* name, const std::optional<E>& value) {
 
 void PutHead(json& out, const BaseData& head) {
     out["Action"] = std::string(ToString(head.Action));
-    if (!head.Error.empty()) out["Error"] = head.Error;
+    if (head.Error) out["Error"] = std::string(ToString(*head.Error));
     if (!head.Description.empty()) out["Description"] = head.Description;
 }
 

@@ -10,22 +10,101 @@
 
 namespace vm {
 
-/// What a JSON message of the world services asks or answers, written by name.
-#define VM_SERVICE_ACTIONS(X) \
-    X(None, 0)                \
-    X(CreateNewWorld, 3)      \
-    X(FindAllWorlds, 4)       \
-    X(LoadWorld, 5)           \
-    X(ServerReady, 9)         \
-    X(KillServer, 10)         \
-    X(ShareWorld, 14)         \
-    X(VerifySharedWorld, 15)
+/// What a message to or from a world service asks or answers; the same code names a request and its
+/// answer. Written by name. Some names keep the spelling the services already speak.
+#define VM_SERVICE_ACTIONS(X)       \
+    X(None, 0)                      \
+    X(Registration, 1)              \
+    X(Authorization, 2)             \
+    X(CreateNewWorld, 3)            \
+    X(FindAllWorlds, 4)             \
+    X(LoadWorld, 5)                 \
+    X(Game, 6)                      \
+    X(Server, 7)                    \
+    X(InitWorldData, 8)             \
+    X(ServerReady, 9)               \
+    X(KillServer, 10)               \
+    X(Shutdown, 11)                 \
+    X(DeleteWorld, 12)              \
+    X(StartWorld, 13)               \
+    X(ShareWorld, 14)               \
+    X(VerifySharedWorld, 15)        \
+    X(ChangePermission, 16)         \
+    X(AddPermission, 17)            \
+    X(RemovePermission, 18)         \
+    X(SearchPlayer, 19)             \
+    X(UpdateData, 20)               \
+    X(CoinsAmount, 21)              \
+    X(BuyProduct, 22)               \
+    X(BuyBlueprint, 23)             \
+    X(BuyBlueprintInstantBuild, 24) \
+    X(Rename, 25)                   \
+    X(Notification, 26)             \
+    X(DailyReward, 27)              \
+    X(RequestPermission, 28)        \
+    X(FindWorldsByName, 29)         \
+    X(FindWorldById, 30)            \
+    X(AccessRejected, 31)           \
+    X(AuthorizationUpdate, 33)      \
+    X(Ping, 34)                     \
+    X(ServerStarted, 35)            \
+    X(RequestDailyReward2, 36)      \
+    X(ClaimDailyReward, 37)         \
+    X(GetAvailableSkins, 38)        \
+    X(GetAvailableItems, 39)        \
+    X(GetAdvertisingProvider, 40)   \
+    X(RequestCoinsForVideoAds, 41)  \
+    X(BoughtSkins, 42)              \
+    X(Notify, 43)                   \
+    X(News, 44)                     \
+    X(ChangeWorldData, 45)          \
+    X(CheckMultiplayerVersion, 46)  \
+    X(ReadConfig, 48)               \
+    X(ApplyConfig, 49)              \
+    X(StopServer, 50)               \
+    X(KillAllVMs, 51)               \
+    X(BridgeList, 52)               \
+    X(PerformanceCounters, 53)      \
+    X(GetPromo, 54)                 \
+    X(GetTimeTracking, 55)          \
+    X(PostgreData, 56)              \
+    X(GetNickName, 57)              \
+    X(AddFriend, 58)                \
+    X(RemoveFriend, 59)             \
+    X(GetFriends, 60)               \
+    X(GetWorldsWithFriends, 61)     \
+    X(GetFriendInfo, 62)            \
+    X(AproveFriendRequest, 63)      \
+    X(RequestWritePermission, 64)
 VM_ENUM(Actions, std::int32_t, VM_SERVICE_ACTIONS)
 
-/// The head every JSON message carries; the error and description are left out when empty.
+/// What went wrong with a request, as the online service answers it; `None` is success.
+#define VM_SERVICE_ERRORS(X)       \
+    X(None, 0)                     \
+    X(ServerUnavailable, 1)        \
+    X(InternalServerError, 2)      \
+    X(UnauthorizedException, 3)    \
+    X(InvalidParameter, 4)         \
+    X(AccessDenied, 5)             \
+    X(NoDataFound, 6)              \
+    X(AlreadyExist, 7)             \
+    X(InvalidName, 8)              \
+    X(NotEnoughCoins, 9)           \
+    X(ServerFull, 10)              \
+    X(BlackList, 11)               \
+    X(OnlineFromAnotherDevice, 12) \
+    X(AlreadyTaken, 13)            \
+    X(OldVersion, 14)              \
+    X(ServerIsBusy, 15)            \
+    X(AlreadySent, 16)             \
+    X(ProcessingError, 17)
+VM_ENUM(Error, std::int32_t, VM_SERVICE_ERRORS)
+
+/// The head every JSON message carries. A request carries no error; an answer without one, or with
+/// `None`, is a success. The description is free text for the log and is left out when empty.
 struct BaseData {
     Actions Action = Actions::None;
-    std::string Error;
+    std::optional<vm::Error> Error;
     std::string Description;
 };
 

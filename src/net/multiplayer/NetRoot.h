@@ -28,6 +28,8 @@ struct NetRootSettings {
     std::string OrloIp = "127.0.0.1:9200";  // the backend, host:port
     bool WebSocket = true;
     EncryptionMode Encryption = EncryptionMode::All;
+    /// What the online service's sealed frames are sealed with; empty for the built-in default.
+    std::string ServicePassPhrase;
     /// The TCP port of a local-network host's world service.
     int ServicePort = 9201;
     /// The process's command line, which a server reads its address and ports from.

@@ -19,10 +19,14 @@
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/LoadingScreen.h"
 
-#include <filesystem>
+#include "core/records/WorldData.h"
+#include "core/threading/ThreadProcessor.h"
 #include "online/JavaAdapterClient.h"
+#include "online/JavaErrorHandler.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
+
+#include <filesystem>
 
 #include <stdexcept>
 
@@ -111,6 +115,10 @@ bool NetworkServiceLocator::IsLanClient() const {
     return _netRoot && !_netRoot->IsServer() && !_netRoot->IsOrlo();
 }
 
+bool NetworkServiceLocator::IsOnlineClient() const {
+    return _netRoot && !_netRoot->IsServer() && _netRoot->IsOrlo();
+}
+
 void NetworkServiceLocator::OnServerInitialized() {
     if (GameInProgress) return;
     GameInProgress = true;
@@ -121,9 +129,12 @@ void NetworkServiceLocator::OnServerInitialized() {
 void NetworkServiceLocator::PollServices() {
     if (_javaServer) _javaServer->Poll();
     _javaClient->Poll();
+    _javaAdapterClient->Update(ThreadProcessor::Instance().CurrentTime());
 }
 
 void NetworkServiceLocator::Disconnect() {
+    _onlineHooks.clear();
+    _javaAdapterClient->Close();
     _serverInitialized.Disconnect();
     _javaClient->Disconnect({});
     if (_javaServer) _javaServer->Stop();
@@ -181,6 +192,7 @@ void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,
     _javaPlayerData.reset();
     _credentials = std::make_unique<ProtectedStore>(dataFolder / "credentials");
     _javaPlayerData = std::make_unique<vm::JavaPlayerData>(settings, *_credentials);
+    _javaAdapterClient->SetIdentity(_javaPlayerData.get());
 }
 
 void NetworkServiceLocator::InitTransport(std::unique_ptr<NetworkTransport> transport) {
@@ -196,6 +208,12 @@ bool NetworkServiceLocator::CreateWorld(const GameData& data, bool isMultiplayer
     if (isMultiplayer && IsLanClient() && _javaClient->IsConnected()) {
         // The host makes the world; its ready answer brings the world scene.
         _javaClient->SendCreateWorld(data.WorldData);
+        return true;
+    }
+    if (isMultiplayer && IsOnlineClient() && _javaAdapterClient->IsConnected()) {
+        // The service starts the world's server; its ready answer brings the world scene.
+        services->GameData() = data;
+        _javaAdapterClient->SendCreateWorld(data.WorldData);
         return true;
     }
     if (isMultiplayer) {
@@ -227,6 +245,10 @@ bool NetworkServiceLocator::LoadWorld(const WorldData& world) {
         _javaClient->SendLoadWorld(world);
         return true;
     }
+    if (IsOnlineClient() && _javaAdapterClient->IsConnected()) {
+        _javaAdapterClient->SendLoadWorld(world.WorldId, world.GameType);
+        return true;
+    }
     Unload();
     auto* services = ServiceLocator::Instance();
     if (!services) return false;
@@ -241,6 +263,7 @@ void NetworkServiceLocator::Unload() {
 }
 
 void NetworkServiceLocator::DropIdentity() {
+    _javaAdapterClient->SetIdentity(nullptr);
     _javaPlayerData.reset();
     _credentials.reset();
 }
@@ -293,7 +316,10 @@ void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
             PortList(_ports), _netRoot->Settings().ServicePort, addresses);
         return;
     }
-    if (_netRoot->IsOrlo()) return;
+    if (_netRoot->IsOrlo()) {
+        InitOnlineClient();
+        return;
+    }
     PrepareLanClient();
 }
 
@@ -310,6 +336,57 @@ void NetworkServiceLocator::PrepareLanClient() {
     _javaClient->Init(_serverAddress, _netRoot->Settings().ServicePort, _netRoot->UserId());
     _serverInitialized = _javaClient->OnServerInitialize.Subscribe([this] { OnServerInitialized(); });
     _javaClient->Connect({});
+}
+
+void NetworkServiceLocator::InitOnlineClient() {
+    const std::string& address = _netRoot->OrloIp();
+    const EncryptionMode mode = _netRoot->Settings().Encryption;
+    if (_netRoot->WebSocket()) {
+        _javaAdapterClient->Init("ws://" + address + "/vmark", false, mode);
+    } else {
+        // The raw stream takes an IP address and a port, joined by the last colon.
+        const std::size_t colon = address.rfind(':');
+        int port = 0;
+        if (colon != std::string::npos) port = std::atoi(address.c_str() + colon + 1);
+        _javaAdapterClient->Init(address.substr(0, colon), port, mode);
+    }
+    if (!_netRoot->Settings().ServicePassPhrase.empty())
+        _javaAdapterClient->SetPassPhrase(_netRoot->Settings().ServicePassPhrase);
+    _javaErrorHandler = std::make_unique<JavaErrorHandler>(*_javaAdapterClient);
+    vm::JavaAdapterClient& client = *_javaAdapterClient;
+    _onlineHooks.clear();
+    _onlineHooks.push_back(client.OnConnect.Subscribe([this] {
+        // Signs in anew on every open: authorization with the stored keys, else registration.
+        if (_javaPlayerData && _javaPlayerData->PlayerRegistered())
+            _javaAdapterClient->SendAuthorizationRequest();
+        else
+            _javaAdapterClient->SendRegistrationRequest();
+    }));
+    _onlineHooks.push_back(client.OnServerConnected.Subscribe(
+        [this](std::int32_t worldId, const WorldAddress& address) { OnServerConnected(worldId, address); }));
+    _onlineHooks.push_back(client.OnServerInitialize.Subscribe([this] { OnServerInitialized(); }));
+    for (auto* event : {&client.OnPlayerRegister, &client.OnPlayerAuthorization})
+        _onlineHooks.push_back(
+            event->Subscribe([this](const std::string& publicKey, const std::string& privateKey) {
+                OnPlayerAuthorized(publicKey, privateKey);
+            }));
+    _onlineHooks.push_back(client.FriendsListReceived.Subscribe([this](const FriendsData& friends) {
+        if (_javaPlayerData) _javaPlayerData->SetFriends(friends.Friends);
+    }));
+    engine::LogInfo("Playing through the online service at {}", address);
+    client.ConnectOnWorker();
+}
+
+void NetworkServiceLocator::OnServerConnected(std::int32_t worldId, const WorldAddress& address) {
+    _serverAddress = address.Host;
+    if (!address.Ports.empty()) _ports.assign(address.Ports.begin(), address.Ports.end());
+    ConfigureNetworkManager();
+    if (auto* services = ServiceLocator::Instance()) services->GameData().WorldData.WorldId = worldId;
+}
+
+void NetworkServiceLocator::OnPlayerAuthorized(const std::string& publicKey, const std::string& privateKey) {
+    PlayerAuthorized.Raise(publicKey, privateKey);
+    _javaAdapterClient->SendGetFriends();
 }
 
 }  // namespace vm

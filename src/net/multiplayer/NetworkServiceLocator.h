@@ -28,7 +28,9 @@ namespace rpc {
 class OrvikNetworkBehaviour;
 }
 class JavaPlayerData;
+class JavaErrorHandler;
 class ProtectedStore;
+struct WorldAddress;
 
 /// The composition root of everything multiplayer, one per process and alive for all of it: the
 /// network role, the transport facade of the game being played, the player registry and the
@@ -97,6 +99,10 @@ class NetworkServiceLocator : public INetworkRole {
     vm::JavaServer* JavaServer() const { return _javaServer.get(); }
     /// This process plays on a local-network host.
     bool IsLanClient() const;
+    /// This process is a player's game that plays through the online service.
+    bool IsOnlineClient() const;
+    /// The online service accepted the player: public and private key.
+    engine::Event<const std::string&, const std::string&> PlayerAuthorized;
     /// Takes what the world service and its client received; every frame, main thread.
     void PollServices();
     /// The host reports the chosen world running: the world scene loads, once per game.
@@ -140,12 +146,18 @@ class NetworkServiceLocator : public INetworkRole {
     void PrepareLanClient();
 
   private:
+    /// Connects the online service's client and listens to its sign-in and world answers.
+    void InitOnlineClient();
+    void OnServerConnected(std::int32_t worldId, const WorldAddress& address);
+    void OnPlayerAuthorized(const std::string& publicKey, const std::string& privateKey);
     /// A client that sees its own record go has lost its host.
     void OnPlayerRemoved(const NetPlayer& record);
 
     std::unique_ptr<ProtectedStore> _credentials;
     std::unique_ptr<vm::JavaPlayerData> _javaPlayerData;
     std::unique_ptr<vm::JavaAdapterClient> _javaAdapterClient;
+    std::unique_ptr<JavaErrorHandler> _javaErrorHandler;
+    std::vector<engine::Connection> _onlineHooks;
     std::unique_ptr<vm::JavaClient> _javaClient;
     std::unique_ptr<vm::JavaServer> _javaServer;
     engine::Connection _serverInitialized;

@@ -5,7 +5,8 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widgets.h"
-#include "online/JavaAdapter.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
@@ -333,11 +334,11 @@ void BlueprintHUD::Do() {
 
 void BlueprintHUD::InstantPlace() {
     if (!_camera || !_camera->Marker().Valid() || !_camera->PlacedBlueprint()) return;
-    if (!JavaAdapter::IsConnected()) {
+    if (!NetworkServiceLocator::I().JavaAdapterClient().IsConnected()) {
         ShowDialog("NotConnectedMessage");
         return;
     }
-    if (!JavaAdapter::IsAuthorized()) {
+    if (!NetworkServiceLocator::I().JavaAdapterClient().IsAuthorized()) {
         ShowDialog("UnauthorizedException");
         return;
     }

@@ -10,7 +10,8 @@
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Widgets.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
-#include "online/JavaAdapter.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
@@ -269,11 +270,11 @@ void BlueprintsWindow::BuildFree(std::size_t index) {
 
 void BlueprintsWindow::Purchase(std::size_t index) {
     if (index >= _blueprints.size()) return;
-    if (!JavaAdapter::IsConnected()) {
+    if (!NetworkServiceLocator::I().JavaAdapterClient().IsConnected()) {
         ShowDialog("NotConnectedMessage");
         return;
     }
-    if (!JavaAdapter::IsAuthorized()) {
+    if (!NetworkServiceLocator::I().JavaAdapterClient().IsAuthorized()) {
         ShowDialog("UnauthorizedException");
         return;
     }

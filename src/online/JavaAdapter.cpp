@@ -1,0 +1,305 @@
+#include "online/JavaAdapter.h"
+
+#include "core/services/ServiceLocator.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/base/Log.h"
+#include "online/Encryption.h"
+#include "online/socket/PipeSocketBase.h"
+#include "online/socket/SocketBase.h"
+#include "online/socket/TCPSocketBase.h"
+#include "ui/menu/LoadingScreen.h"
+
+#include <openssl/evp.h>
+
+namespace vm {
+
+/// Lets queued work find out whether its adapter still lives, and keeps the adapter alive (its
+/// destructor waits) while a worker runs work for it.
+struct JavaAdapter::Token {
+    std::mutex mutex;
+    bool dead = false;
+};
+
+/// The current socket adapter and the connection's subscriptions to it.
+struct JavaAdapter::Bound {
+    std::shared_ptr<ISocketBase> adapter;
+    std::vector<engine::Connection> hooks;
+};
+
+JavaAdapter::JavaAdapter() : _bound(std::make_unique<Bound>()), _token(std::make_shared<Token>()) {}
+
+JavaAdapter::~JavaAdapter() {
+    {
+        std::lock_guard lock(_token->mutex);
+        _token->dead = true;
+    }
+    Close();
+}
+
+void JavaAdapter::Queue(std::function<void()> task, int priority) {
+    ThreadProcessor::Instance().AddTask(
+        [token = std::weak_ptr<Token>(_token), task = std::move(task)] {
+            const auto alive = token.lock();
+            if (!alive) return;
+            std::lock_guard lock(alive->mutex);
+            if (!alive->dead) task();
+        },
+        static_cast<Priority>(priority));
+}
+
+std::shared_ptr<ISocketBase> JavaAdapter::MakeAdapter() const {
+    if (_isPureSocket) return std::make_shared<TCPSocketBase>(_ip, _port);
+    if (_isPipe) return std::make_shared<PipeSocketBase>();
+    if (!_ports.empty() && !_uuid.empty()) return std::make_shared<SocketBase>(_url, _ports, _uuid);
+    return std::make_shared<SocketBase>(_url);
+}
+
+void JavaAdapter::Install(std::shared_ptr<ISocketBase> adapter) {
+    auto bound = std::make_unique<Bound>();
+    bound->adapter = std::move(adapter);
+    ISocketBase& socket = *bound->adapter;
+    bound->hooks.push_back(socket.OnTextSocketMessage.Subscribe(
+        [this](const std::string& text) { OnTextMessageRecieved(text); }));
+    bound->hooks.push_back(socket.OnBinarySocketMessage.Subscribe(
+        [this](const std::vector<std::uint8_t>& bytes) { OnBinaryMessageRecieved(bytes); }));
+    bound->hooks.push_back(socket.OnSocketOpen.Subscribe([this] { OnSocketOpened(); }));
+    bound->hooks.push_back(socket.OnSocketClose.Subscribe([this] { OnSocketClosed(); }));
+    std::unique_ptr<Bound> old;
+    {
+        std::lock_guard lock(_adapterMutex);
+        old = std::exchange(_bound, std::move(bound));
+    }
+    // The old adapter is unbound before it closes, so its close reaches nobody.
+    if (old) {
+        old->hooks.clear();
+        if (old->adapter) old->adapter->CloseConnection();
+    }
+}
+
+std::shared_ptr<ISocketBase> JavaAdapter::Adapter() const {
+    std::lock_guard lock(_adapterMutex);
+    return _bound ? _bound->adapter : nullptr;
+}
+
+void JavaAdapter::Init(const std::string& url, bool pipe, EncryptionMode encryptionMode) {
+    _url = url;
+    _isPipe = pipe;
+    _isPureSocket = false;
+    _ports.clear();
+    _uuid.clear();
+    _encryptionMode = pipe ? EncryptionMode::None : encryptionMode;
+    Install(MakeAdapter());
+}
+
+void JavaAdapter::Init(const std::string& url, const std::vector<int>& ports, const std::string& uuid,
+                       bool pipe, EncryptionMode /*encryptionMode*/) {
+    _url = url;
+    _ports = ports;
+    _uuid = uuid;
+    _isPipe = pipe;
+    _isPureSocket = false;
+    _encryptionMode = EncryptionMode::None;  // a world server's link always speaks plain text
+    Install(MakeAdapter());
+}
+
+void JavaAdapter::Init(const std::string& ip, int port, EncryptionMode encryptionMode) {
+    _isPureSocket = true;
+    _ip = ip;
+    _port = port;
+    _encryptionMode = _isPipe ? EncryptionMode::None : encryptionMode;
+    Install(MakeAdapter());
+}
+
+bool JavaAdapter::IsConnected() const {
+    const auto adapter = Adapter();
+    return adapter && adapter->IsConnected();
+}
+
+void JavaAdapter::Connect() {
+    const auto adapter = Adapter();
+    if (!adapter) return;
+    _isConnecting = true;
+    adapter->OpenConnection();
+}
+
+void JavaAdapter::ConnectOnWorker() {
+    Queue([this] { Connect(); }, static_cast<int>(Priority::Low));
+}
+
+void JavaAdapter::Close() {
+    std::unique_ptr<Bound> old;
+    {
+        std::lock_guard lock(_adapterMutex);
+        old = std::exchange(_bound, std::make_unique<Bound>());
+    }
+    old->hooks.clear();
+    if (old->adapter) old->adapter->CloseConnection();
+    _isConnecting = false;
+}
+
+void JavaAdapter::Reconnect() {
+    if (_isPipe) {
+        Close();
+        engine::LogError("Reconnect for pipe is not implemented");
+        return;
+    }
+    Install(MakeAdapter());
+    Connect();
+}
+
+void JavaAdapter::Update(float now) {
+    _now = now;
+    if (_nextPing && now >= *_nextPing) {
+        if (IsConnected()) SendText(online_json::Write(BaseData{Actions::Ping, {}, {}}));
+        *_nextPing += DELAY;
+        if (*_nextPing <= now) *_nextPing = now + DELAY;
+    }
+    if (_nextCheck && now >= *_nextCheck) {
+        *_nextCheck += DELAY;
+        if (*_nextCheck <= now) *_nextCheck = now + DELAY;
+        if (now - LastMessageReceivedTime > Timeout && IsConnected()) {
+            engine::LogWarning("The online service has been silent for {:.0f} s; connecting anew",
+                               now - LastMessageReceivedTime);
+            _nextPing.reset();
+            _nextCheck.reset();
+            Queue([this] { Reconnect(); }, static_cast<int>(Priority::Low));
+        }
+    }
+    if (_retryAt && now >= *_retryAt) {
+        _retryAt.reset();
+        Queue(
+            [this] {
+                if (!IsConnected()) Connect();
+            },
+            static_cast<int>(Priority::Low));
+    }
+}
+
+void JavaAdapter::OnSocketOpened() {
+    _isConnecting = false;
+    Queue(
+        [this] {
+            _now = ThreadProcessor::Instance().CurrentTime();
+            // A fresh ping at once and a fresh silence check, in place of any running.
+            LastMessageReceivedTime = _now;
+            _nextCheck = _now + DELAY;
+            if (IsConnected()) SendText(online_json::Write(BaseData{Actions::Ping, {}, {}}));
+            _nextPing = _now + DELAY;
+            OnConnect.Raise();
+            HandleSocketOpened();
+        },
+        static_cast<int>(Priority::MainThread));
+}
+
+void JavaAdapter::OnSocketClosed() {
+    _isConnecting = false;
+    Queue(
+        [this] {
+            _now = ThreadProcessor::Instance().CurrentTime();
+            Disconected.Raise();
+            _retryAt = _now + RetryDelay;
+        },
+        static_cast<int>(Priority::MainThread));
+}
+
+void JavaAdapter::OnTextMessageRecieved(const std::string& text) {
+    LastMessageReceivedTime = ThreadProcessor::Instance().CurrentTime();
+    if (_encryptionMode != EncryptionMode::None) return;
+    const auto parsed = online_json::Parse(text);
+    if (!parsed || !parsed->is_object()) {
+        if (!parsed) engine::LogWarning("A message from the online service is not JSON; dropped");
+        return;
+    }
+    ProcessMessage(*parsed);
+}
+
+void JavaAdapter::OnBinaryMessageRecieved(const std::vector<std::uint8_t>& bytes) {
+    LastMessageReceivedTime = ThreadProcessor::Instance().CurrentTime();
+    if (_encryptionMode == EncryptionMode::None) {
+        HandleBinaryMessage(bytes);
+        return;
+    }
+    const auto payload = Encryption::Decrypt(bytes, _passPhrase);
+    if (!payload) {
+        engine::LogError("Decryption failed where it was required");
+        return;
+    }
+    const auto parsed =
+        online_json::Parse(std::string_view(reinterpret_cast<const char*>(payload->data()), payload->size()));
+    if (parsed && parsed->is_object()) ProcessMessage(*parsed);
+}
+
+void JavaAdapter::ProcessMessage(const online_json::Json& message) {
+    try {
+        const BaseData head = online_json::ReadHead(message);
+        if (!head.Error || *head.Error == Error::None) {
+            HandleAction(head.Action, message);
+            return;
+        }
+        OnError.Raise(head);
+        if (auto* services = ServiceLocator::Instance())
+            if (auto* loading = services->LoadingScreen()) loading->OnAmountChanged(1, "");
+    } catch (const online_json::ReadError& e) {
+        engine::LogWarning("A message from the online service does not read ({}); dropped", e.what());
+    } catch (const nlohmann::json::exception& e) {
+        engine::LogWarning("A message from the online service does not read ({}); dropped", e.what());
+    }
+}
+
+void JavaAdapter::SendMessage(const BaseData& head) {
+    SendJson("BaseData", online_json::Write(head));
+}
+
+void JavaAdapter::SendJson(std::string_view typeName, const std::string& json) {
+    SendFrame(typeName, json);
+}
+
+void JavaAdapter::SendText(const std::string& text) {
+    if (_encryptionMode == EncryptionMode::None) {
+        SendFrame("String", text);
+        return;
+    }
+    SendFrame("String", online_json::Json(text).dump());
+}
+
+void JavaAdapter::SendBytes(std::span<const std::uint8_t> bytes) {
+    const auto adapter = Adapter();
+    if (!adapter) {
+        engine::LogWarning("Adapter is null while reconecting");
+        return;
+    }
+    if (!adapter->IsConnected()) {
+        engine::LogWarning("Client not connected");
+        return;
+    }
+    if (_encryptionMode == EncryptionMode::None) {
+        adapter->SendMessage(bytes);
+        return;
+    }
+    std::string base64(4 * ((bytes.size() + 2) / 3), '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()), bytes.data(),
+                                        static_cast<int>(bytes.size()));
+    base64.resize(static_cast<std::size_t>(written));
+    SendFrame("Byte[]", online_json::Json(base64).dump());
+}
+
+void JavaAdapter::SendFrame(std::string_view typeName, const std::string& json) {
+    const auto adapter = Adapter();
+    if (!adapter) {
+        engine::LogWarning("Adapter is null while reconecting");
+        return;
+    }
+    if (!adapter->IsConnected()) {
+        engine::LogWarning("Client not connected");
+        return;
+    }
+    if (_encryptionMode == EncryptionMode::None) {
+        adapter->SendMessage(std::string_view(json));
+        return;
+    }
+    const auto block = Encryption::Encrypt(
+        typeName, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()), _passPhrase);
+    adapter->SendMessage(std::span<const std::uint8_t>(block));
+}
+
+}  // namespace vm

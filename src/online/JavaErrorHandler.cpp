@@ -1,0 +1,49 @@
+#include "online/JavaErrorHandler.h"
+
+#include "engine/base/Log.h"
+#include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
+
+namespace vm {
+
+JavaErrorHandler::JavaErrorHandler(JavaAdapterClient& client)
+    : _client(client),
+      _subscription(client.OnError.Subscribe([this](const BaseData& data) { OnError(data); })) {}
+
+std::string JavaErrorHandler::GetErrorString(const BaseData& data) {
+    return "Error " + std::string(ToString(data.Error.value_or(Error::None))) + ", Description " +
+           data.Description + ", Action " + std::string(ToString(data.Action));
+}
+
+void JavaErrorHandler::OnError(const BaseData& data) {
+    const Error error = data.Error.value_or(Error::None);
+    switch (error) {
+        case Error::None:
+        case Error::InvalidName:
+        case Error::NotEnoughCoins:
+        case Error::BlackList:
+            return;
+        case Error::UnauthorizedException:
+            if (data.Action != Actions::Authorization) return;
+            if (auto* identity = _client.Identity()) identity->ClearJavaPlayerDataPrefs();
+            _client.SendRegistrationRequest();
+            return;
+        case Error::AlreadyExist:
+            if (data.Action != Actions::AuthorizationUpdate) return;
+            if (auto* identity = _client.Identity()) identity->ClearJavaPlayerDataPrefs();
+            _client.SendAuthorizationRequest();
+            return;
+        case Error::InvalidParameter:
+            if (data.Action == Actions::AddPermission) {
+                engine::LogWarning("{}", GetErrorString(data));
+                return;
+            }
+            engine::LogError("{}", GetErrorString(data));
+            return;
+        default:
+            engine::LogError("{}", GetErrorString(data));
+            return;
+    }
+}
+
+}  // namespace vm

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/base/Event.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vm {
+
+/// What a transport hands its adapter for one received message. The kind is a WebSocket opcode: text
+/// 1, binary 2; other kinds are dropped.
+struct SocketMessage {
+    static constexpr int kText = 1;
+    static constexpr int kBinary = 2;
+    int Opcode = kText;
+    std::vector<std::uint8_t> Bytes;
+};
+
+/// The one contract every link to the online service keeps, whatever carries it (a WebSocket, a raw
+/// TCP stream, the process's standard input and output). An adapter keeps the connected flag, turns
+/// its transport's reports into the five events and moves them off the transport's threads: open,
+/// close and error come on the "hi" worker, every received message on the main thread, in order.
+/// Adapters live in a shared_ptr, so a task queued for one that has since gone is dropped. Open,
+/// send and close run on the caller's thread; the events may be subscribed from any thread.
+class ISocketBase : public std::enable_shared_from_this<ISocketBase> {
+  public:
+    virtual ~ISocketBase() = default;
+
+    engine::Event<> OnSocketOpen;
+    engine::Event<const std::string&> OnTextSocketMessage;
+    engine::Event<const std::vector<std::uint8_t>&> OnBinarySocketMessage;
+    engine::Event<const std::string&> OnSocketError;
+    engine::Event<> OnSocketClose;
+
+    /// From the transport's open report until its close report; safe to read on any thread.
+    bool IsConnected() const { return _isConnected.load(std::memory_order_acquire); }
+
+    /// Starts opening; success comes as OnSocketOpen, failure as OnSocketError and OnSocketClose.
+    virtual void OpenConnection() = 0;
+    /// One text message. Nothing checks the connection first: the caller does.
+    virtual void SendMessage(std::string_view text) = 0;
+    /// One binary message.
+    virtual void SendMessage(std::span<const std::uint8_t> bytes) = 0;
+    /// Closes the transport; its close report still reaches the subscribers (the flag is false
+    /// afterwards), and nothing after it does. The adapter is not opened again after this.
+    virtual void CloseConnection() = 0;
+
+  protected:
+    // The transport's reports. The flag changes first, on the reporting thread, then the event is
+    // queued, so a handler already sees the new state.
+    void SocketOnOpen();
+    void SocketOnClose();
+    void SocketOnError(std::string message);
+    void SocketOnMessage(SocketMessage message);
+
+    std::atomic<bool> _isConnected{false};
+};
+
+/// The most a peer may put into one message; longer ones are refused and the link is reported closed.
+inline constexpr std::size_t kMaxServiceMessageBytes = 64u << 20;
+
+}  // namespace vm

@@ -1,0 +1,358 @@
+#include "core/io/FileWrite.h"
+#include "core/records/WorldData.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/platform/SettingsStore.h"
+#include "online/JavaAdapterClient.h"
+#include "online/JavaErrorHandler.h"
+#include "online/JavaPlayerData.h"
+#include "online/ProtectedStore.h"
+#include "online/TestService.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace vm {
+namespace {
+
+using test::TestService;
+
+struct Link {
+    TestService::Transport transport;
+    EncryptionMode encryption;
+    const char* name;
+};
+
+constexpr std::string_view kPass = "a test pass 123";
+
+/// One player's game as far as the service sees it: a stored identity in a folder of its own and the
+/// client, signing in whenever its link opens, as the network registry does.
+struct Player {
+    Player(const Link& link, const TestService& service, const std::string& name)
+        : folder("vellmark-online") {
+        settings = std::make_unique<engine::SettingsStore>(
+            folder.Path() / "settings.json", [](const std::filesystem::path& path, std::string_view text) {
+                return WriteFileAtomically(path, text).error;
+            });
+        credentials = std::make_unique<ProtectedStore>(folder.Path() / "credentials");
+        identity = std::make_unique<JavaPlayerData>(*settings, *credentials);
+        if (!name.empty()) identity->SetNickName(name);
+        Start(link, service);
+    }
+    void Start(const Link& link, const TestService& service) {
+        client = std::make_unique<JavaAdapterClient>();
+        client->SetIdentity(identity.get());
+        client->SetPassPhrase(std::string(kPass));
+        errors = std::make_unique<JavaErrorHandler>(*client);
+        if (link.transport == TestService::Transport::WebSocket)
+            client->Init(service.Url(), false, link.encryption);
+        else
+            client->Init("127.0.0.1", service.Port(), link.encryption);
+        hooks.clear();
+        hooks.push_back(client->OnConnect.Subscribe([this] {
+            ++opened;
+            if (identity->PlayerRegistered())
+                client->SendAuthorizationRequest();
+            else
+                client->SendRegistrationRequest();
+        }));
+        hooks.push_back(client->Disconected.Subscribe([this] { ++closed; }));
+        hooks.push_back(client->OnPlayerRegister.Subscribe([this](auto&&...) { ++signedIn; }));
+        hooks.push_back(client->OnPlayerAuthorization.Subscribe([this](auto&&...) { ++signedIn; }));
+        hooks.push_back(client->OnNotificationReceive.Subscribe(
+            [this](const NotificationData& n) { notices.push_back(n); }));
+        client->ConnectOnWorker();
+    }
+    void Stop() {
+        hooks.clear();
+        errors.reset();
+        client.reset();
+    }
+
+    test::TempFolder folder;
+    std::unique_ptr<engine::SettingsStore> settings;
+    std::unique_ptr<ProtectedStore> credentials;
+    std::unique_ptr<JavaPlayerData> identity;
+    std::unique_ptr<JavaAdapterClient> client;
+    std::unique_ptr<JavaErrorHandler> errors;
+    std::vector<engine::Connection> hooks;
+    std::vector<NotificationData> notices;
+    int opened = 0;
+    int closed = 0;
+    int signedIn = 0;
+};
+
+class ServiceClient : public ::testing::TestWithParam<Link> {
+  protected:
+    ServiceClient()
+        : threads(ThreadProcessor::Instance()),
+          service({GetParam().transport, GetParam().encryption, std::string(kPass), true}) {
+        threads.StarPool();
+    }
+    ~ServiceClient() override {
+        for (auto& player : players) player->Stop();
+        Pump([] { return false; }, std::chrono::milliseconds(20));
+    }
+
+    Player& Join(const std::string& name = "") {
+        players.push_back(std::make_unique<Player>(GetParam(), service, name));
+        return *players.back();
+    }
+    /// Runs frames (engine time standing still) until the condition holds.
+    template <class Condition>
+    bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void Frame() {
+        threads.RunMainThreadQueue(now);
+        for (auto& player : players)
+            if (player->client) player->client->Update(static_cast<float>(now));
+    }
+    /// Engine time jumps ahead; one frame runs at the new time.
+    void Advance(double seconds) {
+        now += seconds;
+        Frame();
+    }
+    std::size_t Count(std::string_view action) {
+        const auto actions = service.ReceivedActions();
+        return static_cast<std::size_t>(std::count(actions.begin(), actions.end(), action));
+    }
+    online_json::Json Last(std::string_view action) {
+        const auto received = service.Received();
+        for (auto it = received.rbegin(); it != received.rend(); ++it)
+            if ((*it)["Action"] == action) return *it;
+        return {};
+    }
+
+    ThreadProcessor& threads;
+    TestService service;
+    std::vector<std::unique_ptr<Player>> players;
+    double now = 100;
+};
+
+TEST_P(ServiceClient, AFirstStartRegistersAndTheNextSignsInWithTheIssuedKeys) {
+    Player& player = Join("Brisk Otter");
+    ASSERT_TRUE(Pump([&] { return player.signedIn == 1; }));
+    const auto registration = Last("Registration");
+    EXPECT_EQ(registration["PublicKey"], "");
+    EXPECT_EQ(registration["PrivateKey"], "");
+    EXPECT_EQ(registration["Version"], "2.3");
+    EXPECT_EQ(registration["GameType"], "Vellmark");
+    EXPECT_EQ(registration["Provider"], "Google");
+    EXPECT_EQ(registration["Name"], "Brisk Otter");
+    EXPECT_FALSE(registration.contains("Error"));
+    EXPECT_TRUE(player.client->IsAuthorized());
+    EXPECT_TRUE(player.identity->PlayerRegistered());
+    EXPECT_EQ(player.identity->PlayerPublicKey(), service.PublicKeyOf("Brisk Otter"));
+
+    player.Stop();
+    player.Start(GetParam(), service);
+    ASSERT_TRUE(Pump([&] { return player.signedIn == 2; }));
+    EXPECT_EQ(Count("Registration"), 1u);
+    EXPECT_EQ(Last("Authorization")["PublicKey"], player.identity->PlayerPublicKey());
+}
+
+TEST_P(ServiceClient, KeysTheServiceDoesNotKnowAreForgottenAndThePlayerRegistersAnew) {
+    Player& player = Join("Quiet Fern");
+    player.identity->SetPlayerPublicKey("stale-public");
+    player.identity->SetPlayerPrivateKey("stale-private");
+    ASSERT_TRUE(Pump([&] { return player.signedIn == 1; }));
+    EXPECT_EQ(Count("Authorization"), 1u);
+    ASSERT_EQ(Count("Registration"), 1u);
+    EXPECT_EQ(Last("Registration")["PublicKey"], "");
+    EXPECT_EQ(Last("Registration")["Name"], "Quiet Fern");
+    EXPECT_NE(player.identity->PlayerPublicKey(), "stale-public");
+}
+
+TEST_P(ServiceClient, PingsWhenTheLinkOpensAndEveryThirtySeconds) {
+    Player& player = Join();
+    ASSERT_TRUE(Pump([&] { return player.signedIn == 1 && Count("Ping") == 1; }));
+    EXPECT_EQ(service.Received().front().dump(), R"({"Action":"Ping"})");
+    Advance(29);
+    Pump([] { return false; }, std::chrono::milliseconds(30));
+    EXPECT_EQ(Count("Ping"), 1u);
+    Advance(1.5);
+    ASSERT_TRUE(Pump([&] { return Count("Ping") == 2; }));
+}
+
+TEST_P(ServiceClient, ASilentServiceIsLeftForAFreshLink) {
+    TestService quiet({GetParam().transport, GetParam().encryption, std::string(kPass), false});
+    players.push_back(std::make_unique<Player>(GetParam(), quiet, "Amber Wren"));
+    Player& player = *players.back();
+    ASSERT_TRUE(Pump([&] { return player.signedIn == 1; }));
+    now += 30;  // the check finds 30 s of silence: still alive
+    Frame();
+    Pump([] { return false; }, std::chrono::milliseconds(30));
+    EXPECT_EQ(quiet.SessionsEverOpened(), 1u);
+    now += 30;  // 60 s: dead
+    Frame();
+    ASSERT_TRUE(Pump([&] { return player.opened == 2 && player.signedIn == 2; }));
+    EXPECT_EQ(quiet.SessionsEverOpened(), 2u);
+    EXPECT_TRUE(Pump([&] { return quiet.OpenSessions() == 1; }));
+}
+
+TEST_P(ServiceClient, ALinkTheServiceDropsOrRefusesIsTriedAgainEveryFiveSeconds) {
+    Player& player = Join();
+    ASSERT_TRUE(Pump([&] { return player.signedIn == 1; }));
+    service.StopListening();
+    service.DropAll();
+    ASSERT_TRUE(Pump([&] { return player.closed == 1; }));
+    EXPECT_FALSE(player.client->IsConnected());
+    Advance(5);  // refused: another close
+    ASSERT_TRUE(Pump([&] { return player.closed == 2; }));
+    service.Listen();
+    Advance(5);
+    ASSERT_TRUE(Pump([&] { return player.signedIn == 2; }));
+    EXPECT_EQ(player.opened, 2);
+    EXPECT_EQ(Count("Authorization"), 1u);
+}
+
+TEST_P(ServiceClient, MessagesThatDoNotReadAreDroppedAndTheLinkStays) {
+    Player& player = Join();
+    int ready = 0;
+    auto hook = player.client->OnServerInitialize.Subscribe([&] { ++ready; });
+    ASSERT_TRUE(Pump([&] { return player.signedIn == 1; }));
+    for (const char* bad :
+         {"not json", "[1,2]", R"("text")", R"({"Action":"Pong"})",
+          R"({"Action":"Game","WorldStatus":"Sideways"})", R"({"Action":"GetFriends","Friends":7})",
+          R"({"Action":"ServerReady","Error":"Oops"})"})
+        service.SendRaw(bad);
+    service.SendRaw(R"({"Action":"ServerReady","Error":"None"})");
+    ASSERT_TRUE(Pump([&] { return ready == 1; }));
+    EXPECT_TRUE(player.client->IsConnected());
+}
+
+TEST_P(ServiceClient, AnErrorAnswerIsReportedAndNeverDispatched) {
+    Player& player = Join();
+    std::vector<BaseData> errors;
+    int listed = 0;
+    auto onError = player.client->OnError.Subscribe([&](const BaseData& data) { errors.push_back(data); });
+    auto onWorlds = player.client->OnAllWorldsFind.Subscribe([&](auto&&) { ++listed; });
+    ASSERT_TRUE(Pump([&] { return player.signedIn == 1; }));
+    player.client->SendLoadWorld(424242, GameType::Creative);
+    ASSERT_TRUE(Pump([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].Action, Actions::LoadWorld);
+    EXPECT_EQ(errors[0].Error, Error::NoDataFound);
+    EXPECT_EQ(JavaErrorHandler::GetErrorString(errors[0]),
+              "Error NoDataFound, Description , Action LoadWorld");
+    EXPECT_EQ(listed, 0);
+}
+
+TEST_P(ServiceClient, RequestsWithoutALinkAreNotSent) {
+    service.StopListening();
+    Player& player = Join();
+    ASSERT_TRUE(Pump([&] { return player.closed == 1; }));
+    player.client->SendWorldRequest();
+    player.client->SendGetFriends();
+    player.client->SendRenamePlayer("Nobody");
+    Pump([] { return false; }, std::chrono::milliseconds(20));
+    EXPECT_TRUE(service.Received().empty());
+}
+
+/// Two players meet through the service: a world is made, found, asked for and granted; friends ask
+/// and accept.
+TEST_P(ServiceClient, PlayersShareAWorldAndBecomeFriends) {
+    Player& owner = Join("Owner One");
+    Player& guest = Join("Guest Two");
+    ASSERT_TRUE(Pump([&] { return owner.signedIn == 1 && guest.signedIn == 1; }));
+
+    std::optional<InitWorldData> created;
+    std::vector<std::int32_t> connected;
+    int ready = 0;
+    auto onCreated = owner.client->OnWorldCreated.Subscribe([&](const InitWorldData& w) { created = w; });
+    auto onConnected = owner.client->OnServerConnected.Subscribe([&](std::int32_t id, const WorldAddress& a) {
+        connected.push_back(id);
+        EXPECT_EQ(a.Host, "127.0.0.1");
+    });
+    auto onReady = owner.client->OnServerInitialize.Subscribe([&] { ++ready; });
+    WorldData header;
+    header.WorldName = "Cedar Hollow";
+    header.GameType = GameType::Survival;
+    header.RandomSeed = 1234;
+    header.DataVersion = 3;
+    header.BiomeMapVersion = 3;
+    owner.client->SendCreateWorld(header);
+    ASSERT_TRUE(Pump([&] { return ready == 1; }));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(connected, std::vector<std::int32_t>{created->WorldId});
+    EXPECT_EQ(created->WorldName, "Cedar Hollow");
+    const auto request = Last("CreateNewWorld");
+    EXPECT_EQ(request["WorldAccessLevel"], "Private");
+    EXPECT_EQ(request["IsNew"], true);
+    EXPECT_EQ(request["Owner"]["PublicKey"], owner.identity->PlayerPublicKey());
+
+    std::vector<InitWorldData> found;
+    auto onFound =
+        guest.client->OnNameWorldsFind.Subscribe([&](const std::vector<InitWorldData>& w) { found = w; });
+    guest.client->SendFindWorldsByName("cedar");
+    ASSERT_TRUE(Pump([&] { return !found.empty(); }));
+    EXPECT_EQ(found[0].WorldId, created->WorldId);
+    EXPECT_EQ(found[0].WorldStatus, WorldStatus::Online);
+
+    std::vector<BaseData> guestErrors;
+    auto onGuestError = guest.client->OnError.Subscribe([&](const BaseData& d) { guestErrors.push_back(d); });
+    guest.client->SendLoadWorld(created->WorldId, GameType::Survival);
+    ASSERT_TRUE(Pump([&] { return !guestErrors.empty(); }));
+    EXPECT_EQ(guestErrors[0].Error, Error::AccessDenied);
+
+    guest.client->SendRequestPermission(created->WorldId, false, AccessMode::Request);
+    ASSERT_TRUE(Pump([&] { return !owner.notices.empty(); }));
+    EXPECT_EQ(owner.notices[0].NotificationAction, NotificationAction::AccessRequest);
+    EXPECT_EQ(owner.notices[0].PlayerName, "Guest Two");
+
+    std::optional<AccessMode> changed;
+    auto onChanged = owner.client->OnPermissionsChanged.Subscribe(
+        [&](Actions, std::int32_t, const JavaPlayer&, AccessMode mode) { changed = mode; });
+    guest.client->SendPermissions(Actions::AddPermission, created->WorldId, owner.identity->PlayerPublicKey(),
+                                  AccessMode::Admin);
+    ASSERT_TRUE(Pump([&] { return guestErrors.size() == 2; }));
+    EXPECT_EQ(guestErrors[1].Error, Error::AccessDenied);  // only the owner grants
+    owner.client->SendPermissions(Actions::AddPermission, owner.notices[0].WorldId,
+                                  owner.notices[0].PlayerPublicKey, AccessMode::Write);
+    ASSERT_TRUE(Pump([&] { return changed && !guest.notices.empty(); }));
+    EXPECT_EQ(*changed, AccessMode::Write);
+    EXPECT_EQ(guest.notices[0].NotificationAction, NotificationAction::AccessGranted);
+
+    int guestReady = 0;
+    auto onGuestReady = guest.client->OnServerInitialize.Subscribe([&] { ++guestReady; });
+    guest.client->SendLoadWorld(created->WorldId, GameType::Survival);
+    ASSERT_TRUE(Pump([&] { return guestReady == 1; }));
+
+    std::vector<FriendsData> ownerLists;
+    auto onOwnerFriends =
+        owner.client->FriendsListReceived.Subscribe([&](const FriendsData& f) { ownerLists.push_back(f); });
+    guest.client->SendAddFriend(owner.identity->PlayerPublicKey());
+    ASSERT_TRUE(Pump([&] { return owner.notices.size() == 2; }));
+    EXPECT_EQ(owner.notices[1].NotificationAction, NotificationAction::FriendRequest);
+    owner.client->SendAproveFriendRequest(owner.notices[1].PlayerPublicKey, FriendStatus::Accepted);
+    ASSERT_TRUE(Pump([&] { return !ownerLists.empty(); }));
+    ASSERT_EQ(ownerLists[0].Friends.size(), 1u);
+    EXPECT_EQ(ownerLists[0].Friends[0].FriendStatus, FriendStatus::Accepted);
+    EXPECT_EQ(ownerLists[0].Friends[0].PlayerData.Name, "Guest Two");
+
+    std::vector<InitWorldData> friendsWorlds;
+    auto onFriendsWorlds = guest.client->WorldsWithFriendFound.Subscribe(
+        [&](const std::vector<InitWorldData>& w) { friendsWorlds = w; });
+    guest.client->SendGetWorldsWithFriends();
+    ASSERT_TRUE(Pump([&] { return !friendsWorlds.empty(); }));
+    EXPECT_EQ(friendsWorlds[0].WorldName, "Cedar Hollow");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ServiceClient,
+    ::testing::Values(Link{TestService::Transport::WebSocket, EncryptionMode::None, "WebSocketPlain"},
+                      Link{TestService::Transport::WebSocket, EncryptionMode::All, "WebSocketSealed"},
+                      Link{TestService::Transport::Tcp, EncryptionMode::None, "TcpPlain"},
+                      Link{TestService::Transport::Tcp, EncryptionMode::All, "TcpSealed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,801 @@
+#include "online/TestService.h"
+
+#include "online/Encryption.h"
+#include "online/socket/TCPSocket.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
+
+namespace vm::test {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using asio::ip::tcp;
+using online_json::Json;
+
+namespace {
+
+std::string RandomKey(std::size_t bytes) {
+    std::vector<unsigned char> raw(bytes);
+    RAND_bytes(raw.data(), static_cast<int>(raw.size()));
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char b : raw) text += {kHex[b >> 4], kHex[b & 15]};
+    return text;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+struct Account {
+    std::string privateKey;
+    std::string name;
+    std::map<std::string, FriendStatus> friends;  // by the other's key: Accepted, or Request (they asked us)
+};
+
+struct ServedWorld {
+    InitWorldData record;  // with its owner and access list
+    bool running = false;
+};
+
+}  // namespace
+
+struct TestService::Impl {
+    struct Session : std::enable_shared_from_this<Session> {
+        explicit Session(Impl& impl) : impl(impl) {}
+        Impl& impl;
+        std::function<void(bool binary, std::vector<std::uint8_t>)> write;
+        std::function<void()> close;
+        std::string player;  // public key once signed in
+        bool open = true;
+    };
+
+    Options options;
+    asio::io_context context;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::unique_ptr<tcp::acceptor> acceptor;
+    int port = 0;
+    std::thread thread;
+
+    mutable std::mutex mutex;  // guards everything below
+    std::vector<Json> received;
+    std::string lastPath;
+    std::string lastCookie;
+    std::vector<std::shared_ptr<Session>> sessions;
+    std::size_t sessionsEver = 0;
+    std::map<std::string, Account> accounts;  // by public key
+    std::map<std::int32_t, ServedWorld> worlds;
+    std::int32_t nextWorldId = 1000;
+    std::map<std::int64_t, std::string> news;
+    Launcher launcher;
+
+    // ---- sending
+
+    void Send(Session& session, const std::string& json, std::string_view typeName) {
+        if (!session.open) return;
+        if (options.encryption == EncryptionMode::None) {
+            session.write(false, std::vector<std::uint8_t>(json.begin(), json.end()));
+            return;
+        }
+        auto block = Encryption::Encrypt(
+            typeName, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
+            options.passPhrase);
+        session.write(true, std::move(block));
+    }
+    template <class Record>
+    void Answer(Session& session, Actions action, const Record& record) {
+        Send(session, online_json::Write(action, record), Record::kTypeName);
+    }
+    void Answer(Session& session, Actions action) {
+        Send(session, online_json::Write(BaseData{action, {}, {}}), "BaseData");
+    }
+    void Fail(Session& session, Actions action, Error error, std::string description = {}) {
+        Send(session, online_json::Write(BaseData{action, error, std::move(description)}), "BaseData");
+    }
+    /// To every open session of a player.
+    template <class Record>
+    void Tell(const std::string& player, Actions action, const Record& record) {
+        for (const auto& session : sessions)
+            if (session->open && session->player == player) Answer(*session, action, record);
+    }
+
+    // ---- receiving
+
+    void Receive(const std::shared_ptr<Session>& session, bool binary, std::vector<std::uint8_t> bytes) {
+        std::optional<Json> message;
+        if (options.encryption == EncryptionMode::None) {
+            if (binary) return;  // a world's upload frame: this service keeps no files
+            message = online_json::Parse(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        } else {
+            if (!binary) return;
+            const auto payload = Encryption::Decrypt(bytes, options.passPhrase);
+            if (!payload) return;
+            message = online_json::Parse(
+                std::string_view(reinterpret_cast<const char*>(payload->data()), payload->size()));
+            // Texts the sender had already written (its ping, an access request) come as JSON strings.
+            if (message && message->is_string()) message = online_json::Parse(message->get<std::string>());
+        }
+        if (!message || !message->is_object()) return;
+        std::lock_guard lock(mutex);
+        received.push_back(*message);
+        try {
+            Handle(*session, *message);
+        } catch (const online_json::ReadError&) {
+            Fail(*session, Actions::None, Error::InvalidParameter, "unreadable request");
+        }
+    }
+
+    Account* SignedIn(Session& session) {
+        const auto it = accounts.find(session.player);
+        return session.player.empty() || it == accounts.end() ? nullptr : &it->second;
+    }
+
+    JavaPlayer PlayerOf(const std::string& key) {
+        JavaPlayer player;
+        player.PublicKey = key;
+        if (const auto it = accounts.find(key); it != accounts.end()) player.Name = it->second.name;
+        return player;
+    }
+
+    AccessMode ModeOf(const InitWorldData& world, const std::string& key) {
+        if (world.Owner && world.Owner->PublicKey == key) return AccessMode::Owner;
+        for (const auto& access : world.WorldAccesses.value_or(std::vector<WorldDataAccess>{}))
+            if (access.Player.PublicKey == key) return access.AccessMode;
+        return AccessMode::None;
+    }
+
+    void SetMode(InitWorldData& world, const std::string& key, AccessMode mode) {
+        auto& list = *(world.WorldAccesses ? &*world.WorldAccesses : &world.WorldAccesses.emplace());
+        std::erase_if(list, [&](const WorldDataAccess& a) { return a.Player.PublicKey == key; });
+        if (mode != AccessMode::None) list.push_back(WorldDataAccess{PlayerOf(key), mode});
+    }
+
+    InitWorldData Listed(const ServedWorld& world) {
+        InitWorldData record = world.record;
+        record.WorldStatus = world.running ? WorldStatus::Online : WorldStatus::Offline;
+        return record;
+    }
+
+    FriendsData FriendsOf(const std::string& key) {
+        FriendsData data;
+        const auto it = accounts.find(key);
+        if (it == accounts.end()) return data;
+        for (const auto& [other, status] : it->second.friends) {
+            FriendData entry;
+            entry.PlayerData = PlayerOf(other);
+            entry.FriendStatus = status;
+            entry.IsOnline = std::any_of(sessions.begin(), sessions.end(),
+                                         [&](const auto& s) { return s->open && s->player == other; });
+            data.Friends.push_back(std::move(entry));
+        }
+        return data;
+    }
+
+    /// Starts (or finds running) the world's server and tells the asking player where it is.
+    void Launch(Session& session, ServedWorld& world, bool create) {
+        std::optional<WorldAddress> address;
+        if (launcher) {
+            address = launcher(world.record, create);
+        } else {
+            address = WorldAddress{"127.0.0.1", {9702, 9703, 9704}};
+        }
+        if (!address) {
+            Fail(session, create ? Actions::CreateNewWorld : Actions::LoadWorld, Error::ServerUnavailable);
+            return;
+        }
+        world.running = true;
+        ServerGameData game;
+        game.WorldId = world.record.WorldId;
+        game.WorldStatus = WorldStatus::Online;
+        game.WorldAddress = *address;
+        Answer(session, Actions::Game, game);
+        Answer(session, Actions::ServerReady);
+    }
+
+    void Handle(Session& session, const Json& message) {
+        const BaseData head = online_json::ReadHead(message);
+        const Actions action = head.Action;
+        if (action == Actions::Ping) {
+            if (options.answerPings) Answer(session, Actions::Ping);
+            return;
+        }
+        if (action == Actions::Registration || action == Actions::Authorization) {
+            auto auth = online_json::Read<AuthData>(message);
+            const auto known = accounts.find(auth.PublicKey);
+            const bool matches = known != accounts.end() && known->second.privateKey == auth.PrivateKey;
+            if (action == Actions::Authorization && !matches) {
+                Fail(session, action, Error::UnauthorizedException, "unknown key pair");
+                return;
+            }
+            if (!matches) {
+                auth.PublicKey = RandomKey(16);
+                auth.PrivateKey = RandomKey(32);
+                if (auth.Name.empty()) auth.Name = "guest_" + std::to_string(1000 + accounts.size());
+                accounts[auth.PublicKey] = Account{auth.PrivateKey, auth.Name, {}};
+            }
+            session.player = auth.PublicKey;
+            AuthData answer;
+            answer.PublicKey = auth.PublicKey;
+            answer.PrivateKey = accounts[auth.PublicKey].privateKey;
+            answer.Name = accounts[auth.PublicKey].name;
+            Answer(session, action, answer);
+            return;
+        }
+        if (action == Actions::CheckMultiplayerVersion) {
+            Answer(session, action);
+            return;
+        }
+        Account* account = SignedIn(session);
+        if (!account) {
+            Fail(session, action, Error::UnauthorizedException, "sign in first");
+            return;
+        }
+        const std::string& me = session.player;
+        switch (action) {
+            case Actions::Rename: {
+                const auto auth = online_json::Read<AuthData>(message);
+                if (auth.PublicKey != me || auth.PrivateKey != account->privateKey) {
+                    Fail(session, action, Error::UnauthorizedException);
+                    return;
+                }
+                if (auth.Name.empty()) {
+                    Fail(session, action, Error::InvalidName);
+                    return;
+                }
+                account->name = auth.Name;
+                AuthData answer;
+                answer.Name = auth.Name;
+                Answer(session, action, answer);
+                return;
+            }
+            case Actions::GetNickName: {
+                NickNameData names;
+                names.Names = {"Brisk Otter", "Quiet Fern", "Amber Wren"};
+                Answer(session, action, names);
+                return;
+            }
+            case Actions::CreateNewWorld: {
+                auto request = online_json::Read<InitWorldData>(message);
+                ServedWorld world;
+                world.record = request;
+                world.record.WorldId = nextWorldId++;
+                world.record.IsNew.reset();
+                world.record.Owner = PlayerOf(me);
+                world.record.WorldAccesses = std::vector<WorldDataAccess>{{PlayerOf(me), AccessMode::Owner}};
+                auto& stored = worlds[world.record.WorldId] = std::move(world);
+                Answer(session, action);
+                Launch(session, stored, true);
+                return;
+            }
+            case Actions::LoadWorld: {
+                const auto request = online_json::Read<InitWorldData>(message);
+                const auto it = worlds.find(request.WorldId);
+                if (it == worlds.end()) {
+                    Fail(session, action, Error::NoDataFound);
+                    return;
+                }
+                const AccessMode mode = ModeOf(it->second.record, me);
+                if (mode == AccessMode::None || mode == AccessMode::Request) {
+                    Fail(session, action, Error::AccessDenied);
+                    return;
+                }
+                Launch(session, it->second, false);
+                return;
+            }
+            case Actions::FindAllWorlds: {
+                FindWorldsData found;
+                found.WorldsData.emplace();
+                for (auto& [id, world] : worlds) {
+                    const AccessMode mode = ModeOf(world.record, me);
+                    if (mode != AccessMode::None && mode != AccessMode::Request)
+                        found.WorldsData->push_back(Listed(world));
+                }
+                Answer(session, action, found);
+                return;
+            }
+            case Actions::FindWorldsByName:
+            case Actions::FindWorldById: {
+                const auto request = online_json::Read<FindWorldsData>(message);
+                FindWorldsData found;
+                found.WorldsData.emplace();
+                for (auto& [id, world] : worlds) {
+                    const bool hit = action == Actions::FindWorldById
+                                         ? id == request.WorldId
+                                         : !request.WorldName.empty() &&
+                                               Lower(world.record.WorldName).find(Lower(request.WorldName)) !=
+                                                   std::string::npos;
+                    if (hit) found.WorldsData->push_back(Listed(world));
+                }
+                Answer(session, action, found);
+                return;
+            }
+            case Actions::RequestPermission: {
+                const auto request = online_json::Read<PermissionsData>(message);
+                const auto it = worlds.find(request.WorldId);
+                if (it == worlds.end()) {
+                    Fail(session, action, Error::NoDataFound);
+                    return;
+                }
+                InitWorldData& world = it->second.record;
+                if (ModeOf(world, me) != AccessMode::None) {
+                    Fail(session, action, Error::AlreadySent);
+                    return;
+                }
+                SetMode(world, me, AccessMode::Request);
+                NotificationData notice;
+                notice.NotificationAction = NotificationAction::AccessRequest;
+                notice.WorldId = world.WorldId;
+                notice.WorldName = world.WorldName;
+                notice.PlayerName = account->name;
+                notice.PlayerPublicKey = me;
+                notice.AccessMode = AccessMode::Request;
+                if (world.Owner) Tell(world.Owner->PublicKey, Actions::Notification, notice);
+                PermissionsData answer;
+                answer.WorldId = world.WorldId;
+                answer.AccessMode = AccessMode::Request;
+                Answer(session, action, answer);
+                return;
+            }
+            case Actions::ChangePermission:
+            case Actions::AddPermission:
+            case Actions::RemovePermission: {
+                auto request = online_json::Read<PermissionsData>(message);
+                const auto it = worlds.find(request.WorldId);
+                if (it == worlds.end() || !request.Player) {
+                    Fail(session, action, Error::InvalidParameter);
+                    return;
+                }
+                InitWorldData& world = it->second.record;
+                const AccessMode mine = ModeOf(world, me);
+                if (mine != AccessMode::Owner && mine != AccessMode::Admin) {
+                    Fail(session, action, Error::AccessDenied);
+                    return;
+                }
+                const std::string target = request.Player->PublicKey;
+                if (ModeOf(world, target) == AccessMode::Owner || !accounts.count(target)) {
+                    Fail(session, action, Error::InvalidParameter);
+                    return;
+                }
+                const AccessMode mode =
+                    action == Actions::RemovePermission ? AccessMode::None : request.AccessMode;
+                SetMode(world, target, mode);
+                PermissionsData answer;
+                answer.WorldId = world.WorldId;
+                answer.Player = PlayerOf(target);
+                answer.AccessMode = mode;
+                Answer(session, action, answer);
+                NotificationData notice;
+                notice.NotificationAction = mode == AccessMode::None ? NotificationAction::AccessRevoked
+                                                                     : NotificationAction::AccessGranted;
+                notice.WorldId = world.WorldId;
+                notice.WorldName = world.WorldName;
+                notice.PlayerName = account->name;
+                notice.PlayerPublicKey = me;
+                notice.AccessMode = mode;
+                Tell(target, Actions::Notification, notice);
+                return;
+            }
+            case Actions::SearchPlayer: {
+                const auto request = online_json::Read<SearchData>(message);
+                SearchData answer;
+                answer.Players.emplace();
+                for (const auto& [key, other] : accounts)
+                    if (key != me && !request.Entry.empty() &&
+                        Lower(other.name).find(Lower(request.Entry)) != std::string::npos)
+                        answer.Players->push_back(PlayerOf(key));
+                Answer(session, action, answer);
+                return;
+            }
+            case Actions::AddFriend:
+            case Actions::AproveFriendRequest:
+            case Actions::RemoveFriend: {
+                const auto request = online_json::Read<FriendData>(message);
+                const std::string other = request.PlayerData.PublicKey;
+                const auto them = accounts.find(other);
+                if (them == accounts.end() || other == me) {
+                    Fail(session, action, Error::InvalidParameter);
+                    return;
+                }
+                if (action == Actions::AddFriend) {
+                    if (account->friends.count(other)) {
+                        Fail(session, action, Error::AlreadySent);
+                        return;
+                    }
+                    account->friends[other] = FriendStatus::Pending;
+                    them->second.friends[me] = FriendStatus::Request;
+                    NotificationData notice;
+                    notice.NotificationAction = NotificationAction::FriendRequest;
+                    notice.PlayerName = account->name;
+                    notice.PlayerPublicKey = me;
+                    Tell(other, Actions::Notification, notice);
+                } else if (action == Actions::AproveFriendRequest) {
+                    const auto asked = account->friends.find(other);
+                    if (asked == account->friends.end() || asked->second != FriendStatus::Request) {
+                        Fail(session, action, Error::NoDataFound);
+                        return;
+                    }
+                    const bool accepted = request.FriendStatus == FriendStatus::Accepted;
+                    if (accepted) {
+                        asked->second = FriendStatus::Accepted;
+                        them->second.friends[me] = FriendStatus::Accepted;
+                    } else {
+                        account->friends.erase(asked);
+                        them->second.friends.erase(me);
+                    }
+                    NotificationData notice;
+                    notice.NotificationAction = accepted ? NotificationAction::FriendRequestApproved
+                                                         : NotificationAction::FriendRequestRejected;
+                    notice.PlayerName = account->name;
+                    notice.PlayerPublicKey = me;
+                    Tell(other, Actions::Notification, notice);
+                } else {
+                    account->friends.erase(other);
+                    them->second.friends.erase(me);
+                }
+                Answer(session, action, FriendsOf(me));
+                return;
+            }
+            case Actions::GetFriends:
+                Answer(session, action, FriendsOf(me));
+                return;
+            case Actions::GetFriendInfo: {
+                const auto request = online_json::Read<FriendData>(message);
+                const auto mine = account->friends.find(request.PlayerData.PublicKey);
+                if (mine == account->friends.end()) {
+                    Fail(session, action, Error::NoDataFound);
+                    return;
+                }
+                FriendData info;
+                info.PlayerData = PlayerOf(mine->first);
+                info.FriendStatus = mine->second;
+                info.WorldsData.emplace();
+                for (auto& [id, world] : worlds)
+                    if (world.record.Owner && world.record.Owner->PublicKey == mine->first)
+                        info.WorldsData->push_back(Listed(world));
+                Answer(session, action, info);
+                return;
+            }
+            case Actions::GetWorldsWithFriends: {
+                FindWorldsData found;
+                found.WorldsData.emplace();
+                for (auto& [id, world] : worlds) {
+                    if (!world.record.Owner) continue;
+                    const auto f = account->friends.find(world.record.Owner->PublicKey);
+                    if (f != account->friends.end() && f->second == FriendStatus::Accepted)
+                        found.WorldsData->push_back(Listed(world));
+                }
+                Answer(session, action, found);
+                return;
+            }
+            case Actions::News: {
+                const auto request = online_json::Read<NewsData>(message);
+                if (news.empty()) return;
+                const auto& [key, info] = *news.rbegin();
+                if (key <= request.Key) return;
+                NewsData answer;
+                answer.Key = key;
+                answer.Info = info;
+                answer.Language = request.Language;
+                Answer(session, action, answer);
+                return;
+            }
+            case Actions::DeleteWorld: {
+                const auto request = online_json::Read<InitWorldData>(message);
+                const auto it = worlds.find(request.WorldId);
+                if (it == worlds.end()) {
+                    Fail(session, action, Error::NoDataFound);
+                    return;
+                }
+                if (ModeOf(it->second.record, me) != AccessMode::Owner) {
+                    Fail(session, action, Error::AccessDenied);
+                    return;
+                }
+                DeleteWorldData deleted;
+                deleted.WorldId = it->first;
+                deleted.WorldName = it->second.record.WorldName;
+                deleted.PublicKey = me;
+                for (const auto& access :
+                     it->second.record.WorldAccesses.value_or(std::vector<WorldDataAccess>{}))
+                    Tell(access.Player.PublicKey, action, deleted);
+                worlds.erase(it);
+                return;
+            }
+            default:
+                return;  // not served here
+        }
+    }
+
+    // ---- transports
+
+    asio::awaitable<void> Accept() {
+        for (;;) {
+            boost::system::error_code error;
+            tcp::socket socket =
+                co_await acceptor->async_accept(asio::redirect_error(asio::use_awaitable, error));
+            if (error) co_return;
+            if (options.transport == Transport::WebSocket)
+                asio::co_spawn(context, ServeWebSocket(std::move(socket)), asio::detached);
+            else
+                asio::co_spawn(context, ServeTcp(std::move(socket)), asio::detached);
+        }
+    }
+
+    std::shared_ptr<Session> Open() {
+        auto session = std::make_shared<Session>(*this);
+        std::lock_guard lock(mutex);
+        sessions.push_back(session);
+        ++sessionsEver;
+        return session;
+    }
+
+    void Closed(const std::shared_ptr<Session>& session) {
+        std::lock_guard lock(mutex);
+        session->open = false;
+        std::erase(sessions, session);
+    }
+
+    asio::awaitable<void> ServeWebSocket(tcp::socket socket) {
+        auto ws = std::make_shared<websocket::stream<beast::tcp_stream>>(std::move(socket));
+        beast::flat_buffer buffer;
+        beast::http::request<beast::http::string_body> request;
+        boost::system::error_code error;
+        co_await beast::http::async_read(ws->next_layer(), buffer, request,
+                                         asio::redirect_error(asio::use_awaitable, error));
+        if (error) co_return;
+        {
+            std::lock_guard lock(mutex);
+            lastPath = std::string(request.target());
+            lastCookie = std::string(request[beast::http::field::cookie]);
+        }
+        co_await ws->async_accept(request, asio::redirect_error(asio::use_awaitable, error));
+        if (error) co_return;
+        auto session = Open();
+        auto queue = std::make_shared<std::deque<std::pair<bool, std::vector<std::uint8_t>>>>();
+        auto writing = std::make_shared<bool>(false);
+        auto pump = std::make_shared<std::function<void()>>();
+        *pump = [ws, queue, writing, pump = std::weak_ptr(pump)] {
+            if (queue->empty()) {
+                *writing = false;
+                return;
+            }
+            *writing = true;
+            ws->binary(queue->front().first);
+            ws->async_write(asio::buffer(queue->front().second),
+                            [queue, pump](beast::error_code, std::size_t) {
+                                queue->pop_front();
+                                if (auto next = pump.lock()) (*next)();
+                            });
+        };
+        session->write = [this, queue, writing, pump](bool binary, std::vector<std::uint8_t> bytes) {
+            asio::post(context, [queue, writing, pump, binary, bytes = std::move(bytes)]() mutable {
+                queue->emplace_back(binary, std::move(bytes));
+                if (!*writing) (*pump)();
+            });
+        };
+        session->close = [this, ws] { asio::post(context, [ws] { beast::get_lowest_layer(*ws).close(); }); };
+        for (;;) {
+            beast::flat_buffer incoming;
+            co_await ws->async_read(incoming, asio::redirect_error(asio::use_awaitable, error));
+            if (error) break;
+            const auto data = incoming.cdata();
+            const auto* begin = static_cast<const std::uint8_t*>(data.data());
+            Receive(session, !ws->got_text(), std::vector<std::uint8_t>(begin, begin + data.size()));
+        }
+        Closed(session);
+        session->write = {};
+        *pump = {};
+    }
+
+    asio::awaitable<void> ServeTcp(tcp::socket raw) {
+        auto socket = std::make_shared<tcp::socket>(std::move(raw));
+        auto session = Open();
+        auto queue = std::make_shared<std::deque<std::vector<std::uint8_t>>>();
+        auto writing = std::make_shared<bool>(false);
+        auto pump = std::make_shared<std::function<void()>>();
+        *pump = [socket, queue, writing, pump = std::weak_ptr(pump)] {
+            if (queue->empty()) {
+                *writing = false;
+                return;
+            }
+            *writing = true;
+            asio::async_write(*socket, asio::buffer(queue->front()),
+                              [queue, pump](boost::system::error_code, std::size_t) {
+                                  queue->pop_front();
+                                  if (auto next = pump.lock()) (*next)();
+                              });
+        };
+        session->write = [this, queue, writing, pump](bool binary, std::vector<std::uint8_t> bytes) {
+            auto frame = TCPSocket::Frame(binary, bytes);
+            asio::post(context, [queue, writing, pump, frame = std::move(frame)]() mutable {
+                queue->push_back(std::move(frame));
+                if (!*writing) (*pump)();
+            });
+        };
+        session->close = [this, socket] {
+            asio::post(context, [socket] {
+                boost::system::error_code ignored;
+                socket->shutdown(tcp::socket::shutdown_both, ignored);
+                socket->close(ignored);
+            });
+        };
+        TCPFrameReader reader;
+        std::vector<std::uint8_t> buffer(16384);
+        for (;;) {
+            boost::system::error_code error;
+            const std::size_t got = co_await socket->async_read_some(
+                asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, error));
+            if (error) break;
+            if (!reader.Push(std::span(buffer.data(), got), [&](SocketMessage message) {
+                    Receive(session, message.Opcode == SocketMessage::kBinary, std::move(message.Bytes));
+                }))
+                break;
+        }
+        Closed(session);
+        session->write = {};
+        *pump = {};
+    }
+
+    void StartAcceptor() {
+        acceptor = std::make_unique<tcp::acceptor>(context);
+        const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
+        acceptor->open(endpoint.protocol());
+        acceptor->set_option(tcp::acceptor::reuse_address(true));
+        acceptor->bind(endpoint);
+        acceptor->listen();
+        port = acceptor->local_endpoint().port();
+        asio::co_spawn(context, Accept(), asio::detached);
+    }
+
+    /// Runs `task` on the service's thread and waits for it.
+    void RunOnThread(std::function<void()> task) {
+        std::promise<void> done;
+        asio::post(context, [&] {
+            task();
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+};
+
+TestService::TestService(Options options) : _impl(std::make_unique<Impl>()) {
+    _impl->options = std::move(options);
+    _impl->work.emplace(_impl->context.get_executor());
+    _impl->StartAcceptor();
+    _port = _impl->port;
+    _impl->thread = std::thread([this] { _impl->context.run(); });
+}
+
+TestService::~TestService() {
+    DropAll();
+    _impl->RunOnThread([this] {
+        boost::system::error_code ignored;
+        if (_impl->acceptor) _impl->acceptor->close(ignored);
+    });
+    _impl->work.reset();
+    _impl->context.stop();
+    _impl->thread.join();
+    std::lock_guard lock(_impl->mutex);
+    for (auto& session : _impl->sessions) session->write = {};
+    _impl->sessions.clear();
+}
+
+std::string TestService::Url() const {
+    return "ws://127.0.0.1:" + std::to_string(_port) + "/vmark";
+}
+
+void TestService::SetLauncher(Launcher launcher) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->launcher = std::move(launcher);
+}
+
+void TestService::AddNews(std::int64_t key, std::string info) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->news[key] = std::move(info);
+}
+
+std::vector<Json> TestService::Received() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->received;
+}
+
+std::vector<std::string> TestService::ReceivedActions() const {
+    std::vector<std::string> actions;
+    for (const Json& message : Received())
+        actions.push_back(message.contains("Action") && message["Action"].is_string()
+                              ? message["Action"].get<std::string>()
+                              : "?");
+    return actions;
+}
+
+bool TestService::WaitForAction(std::string_view action, std::size_t count,
+                                std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto actions = ReceivedActions();
+        if (static_cast<std::size_t>(std::count(actions.begin(), actions.end(), action)) >= count)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::string TestService::LastPath() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->lastPath;
+}
+
+std::string TestService::LastCookie() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->lastCookie;
+}
+
+std::size_t TestService::OpenSessions() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->sessions.size();
+}
+
+std::size_t TestService::SessionsEverOpened() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->sessionsEver;
+}
+
+void TestService::SendRaw(const std::string& text) {
+    std::lock_guard lock(_impl->mutex);
+    for (auto& session : _impl->sessions) _impl->Send(*session, text, "String");
+}
+
+void TestService::DropAll() {
+    std::vector<std::function<void()>> closers;
+    {
+        std::lock_guard lock(_impl->mutex);
+        for (auto& session : _impl->sessions)
+            if (session->close) closers.push_back(session->close);
+    }
+    for (auto& close : closers) close();
+}
+
+void TestService::StopListening() {
+    _impl->RunOnThread([this] {
+        boost::system::error_code ignored;
+        if (_impl->acceptor) _impl->acceptor->close(ignored);
+    });
+}
+
+void TestService::Listen() {
+    _impl->RunOnThread([this] { _impl->StartAcceptor(); });
+}
+
+std::optional<std::string> TestService::PublicKeyOf(const std::string& name) const {
+    std::lock_guard lock(_impl->mutex);
+    for (const auto& [key, account] : _impl->accounts)
+        if (account.name == name) return key;
+    return std::nullopt;
+}
+
+std::optional<InitWorldData> TestService::World(std::int32_t worldId) const {
+    std::lock_guard lock(_impl->mutex);
+    const auto it = _impl->worlds.find(worldId);
+    if (it == _impl->worlds.end()) return std::nullopt;
+    return it->second.record;
+}
+
+}  // namespace vm::test

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "net/multiplayer/NetRoot.h"
+#include "online/ServiceJson.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vm::test {
+
+/// A small online service of our own for the tests: it listens on a free loopback port, over a
+/// WebSocket (path "/vmark") or the raw TCP stream, speaks the game's messages in plain text or sealed
+/// blocks, and keeps its accounts, worlds, access lists, friends and news in memory. It checks what a
+/// real service would: a key pair it issued, the owner's right to change a world's access list.
+/// Starting a world's server is the launcher's business (the default answers at once with the
+/// address it is given). All its work runs on one thread of its own; the accessors may be called
+/// from any thread.
+class TestService {
+  public:
+    enum class Transport { WebSocket, Tcp };
+
+    struct Options {
+        Transport transport = Transport::WebSocket;
+        EncryptionMode encryption = EncryptionMode::None;
+        std::string passPhrase;
+        bool answerPings = true;
+    };
+
+    /// What a world's server answers to an order to create or load it: its address, or none when it
+    /// cannot be started. The world's record is as the service holds it.
+    using Launcher = std::function<std::optional<WorldAddress>(const InitWorldData& world, bool create)>;
+
+    explicit TestService(Options options);
+    ~TestService();
+    TestService(const TestService&) = delete;
+    TestService& operator=(const TestService&) = delete;
+
+    int Port() const { return _port; }
+    /// "ws://127.0.0.1:PORT/vmark".
+    std::string Url() const;
+
+    void SetLauncher(Launcher launcher);
+    /// News the service gives out: a key and its text; the newest key wins.
+    void AddNews(std::int64_t key, std::string info);
+
+    /// Every message received so far, in order, as JSON objects.
+    std::vector<online_json::Json> Received() const;
+    /// The actions received so far, by name.
+    std::vector<std::string> ReceivedActions() const;
+    /// Waits until a message with the action has arrived (at most `limit`).
+    bool WaitForAction(std::string_view action, std::size_t count = 1,
+                       std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    /// The request path and cookie header of the last WebSocket handshake.
+    std::string LastPath() const;
+    std::string LastCookie() const;
+    std::size_t OpenSessions() const;
+    std::size_t SessionsEverOpened() const;
+
+    /// Sends a text as it stands (sealed when the service seals) to every open connection.
+    void SendRaw(const std::string& text);
+    /// Ends every open connection from the service's side.
+    void DropAll();
+    /// Stops listening (a new connect is refused) or listens again on the same port.
+    void StopListening();
+    void Listen();
+
+    /// What the service knows of a player, by nick name.
+    std::optional<std::string> PublicKeyOf(const std::string& name) const;
+    std::optional<InitWorldData> World(std::int32_t worldId) const;
+
+    struct Impl;
+
+  private:
+    std::unique_ptr<Impl> _impl;
+    int _port = 0;
+};
+
+}  // namespace vm::test
