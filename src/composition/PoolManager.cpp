@@ -79,6 +79,22 @@ void PoolManager::InitEntityCache(EntityId kind, const EntityPrefab& prefab) {
     _entityPools[kind] = std::move(bodies);
 }
 
+std::unique_ptr<ChunkletGO> PoolManager::GetChunkletGo() {
+    return Get<ChunkletGO>();
+}
+
+std::unique_ptr<SignGO> PoolManager::GetSignGO() {
+    return Get<SignGO>();
+}
+
+std::unique_ptr<FallingGO> PoolManager::GetFallingGo() {
+    return Get<FallingGO>();
+}
+
+ItemGO* PoolManager::GetItemGO() {
+    return GetScene<ItemGO>();
+}
+
 bool PoolManager::HasEntityPools(EntityId kind) const {
     std::shared_lock lock(_poolsMutex);
     return _entityPools.contains(kind);

@@ -359,8 +359,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         tiles->UnregisterTileEntitiesOnChunk(chunk.WorldPos());
     }));
 
+    // A host has no player of its own, and a joined device's player is made by its networked player
+    // once the host has sent its record.
     LocalPlayer* localPlayer = nullptr;
-    if (!network.IsRenderOff())
+    if (!network.IsRenderOff() && !network.IsServer() && !network.IsMultiplayer())
         localPlayer = &_stage.CreateObject("Player").AddComponent<LocalPlayer>(*_world, _gameSettings.get());
     _tileEntities->GetChestManager().SetLocalPlayer(localPlayer);
     // Alone in the world, the player is the game's one player record; a host and a joined client list
@@ -758,6 +760,8 @@ void ServiceLocatorInstance::InitializeGenerator() {
     // The world's header decides its generator; the map is kept in its folder, the biome table beside
     // every world in the save root.
     const WorldData& header = _gameData->WorldData;
+    // A joined device learns its world's seed from the host's header, after the scene started.
+    if (!header.WorldName.empty()) settings.seed = header.RandomSeed;
     if (header.DataVersion > 0) settings.dataVersion = header.DataVersion;
     if (header.BiomeMapVersion > 0) settings.biomeMapVersion = header.BiomeMapVersion;
     settings.worldType = header.WorldType == WorldType::Flat     ? gen::GenerationWorldType::Flat

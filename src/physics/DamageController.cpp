@@ -5,6 +5,8 @@
 #include "core/math/MathHelper.h"
 #include "engine/base/Log.h"
 #include "physics/BlockShapes.h"
+#include "physics/BoundsController.h"
+#include "world/BlockHelper.h"
 #include "world/World.h"
 
 #include <cmath>
@@ -12,8 +14,8 @@
 namespace vm {
 
 namespace {
-/// How far past its box a body feels a cactus or the block under it.
-constexpr float kContact = 0.05f;
+/// The margin of a body's collision box: it feels blocks this far past its own box.
+constexpr float kCollisionDistance = 0.1f;
 }  // namespace
 
 HazardScan ScanHazards(const World& world, const Box& body) {
@@ -28,33 +30,32 @@ HazardScan ScanHazards(const World& world, const Box& body) {
     scan.inFire = feetCell.GetItemId() == ItemId::Fire || headCell.GetItemId() == ItemId::Fire;
     scan.inPortal = feetCell.GetItemId() == ItemId::Portal;
     scan.suffocating = SuffocatesHead(headCell);
+    scan.headPassable = IsPassableHead(headCell);
 
-    // Cells the box touches from any side: a cactus anywhere against it, magma only below the feet.
-    const Box reach{body.Min - glm::vec3(kContact), body.Max + glm::vec3(kContact)};
-    auto cell = [](glm::vec3 p) {
-        return Vector3i(MathHelper::Floor(p.x + 0.5f), MathHelper::Floor(p.y + 0.5f),
-                        MathHelper::Floor(p.z + 0.5f));
-    };
-    const Vector3i lo = cell(reach.Min);
-    const Vector3i hi = cell(reach.Max);
-    for (int x = lo.x; x <= hi.x; ++x) {
-        for (int y = lo.y; y <= hi.y; ++y) {
-            for (int z = lo.z; z <= hi.z; ++z) {
-                const ItemId id = world.GetBlock(Vector3i(x, y, z)).GetItemId();
-                if (id == ItemId::Cactus) scan.nearCactus = true;
-                if (id == ItemId::Magma_Block && y < feet.y) scan.onMagma = true;
-            }
-        }
+    // The blocks touching the box from any side: a cactus anywhere against it, magma only below the feet.
+    const std::vector<SurroundingBlock> around =
+        ScanSurroundingBlocks(world, feet, head, SurroundSpaceSize(body.Size()));
+    BoundsController bounds(around, kCollisionDistance, Box::Around(glm::vec3(0.0f), body.Size()));
+    BaseBoundsData at;
+    at.Position = at.TargetPosition = glm::vec3(body.Centre().x, body.Min.y + 0.5f, body.Centre().z);
+    bounds.UpdateBoundBox(at);
+    for (const SurroundingBlock& contact : bounds.GetContactBlocks()) {
+        const ItemId id = contact.GetBlockData().GetItemId();
+        if (id == ItemId::Cactus) scan.nearCactus = true;
+        if (id == ItemId::Magma_Block && contact.Position().y < feet.y) scan.onMagma = true;
     }
     return scan;
 }
 
-bool SuffocatesHead(const BlockData& headCell) {
+bool IsPassableHead(const BlockData& headCell) {
     const ItemId headId = headCell.GetItemId();
-    const bool passable = headId == ItemId::Wooden_door || headId == ItemId::Iron_Door ||
-                          headId == ItemId::Wooden_Trapdoor || headId == ItemId::Iron_Trapdoor ||
-                          headId == ItemId::Lily_Pad;
-    return !passable && headCell.GetBlock().IsCollider();
+    return headId == ItemId::Wooden_door || headId == ItemId::Iron_Door ||
+           headId == ItemId::Wooden_Trapdoor || headId == ItemId::Iron_Trapdoor ||
+           headId == ItemId::Lily_Pad || BlockHelper::IsFenceGate(headId);
+}
+
+bool SuffocatesHead(const BlockData& headCell) {
+    return !IsPassableHead(headCell) && headCell.GetBlock().IsCollider();
 }
 
 DamageController::DamageController(bool isPlayer, Impact impact, bool fireResistant)
@@ -99,7 +100,7 @@ void DamageController::UpdateHazards(const HazardScan& scan, std::int64_t now, b
         if (_startBurningTick == 0) _startBurningTick = now;
     }
     _isInWater = scan.inWater;
-    SetSuffocating(scan.suffocating, now);
+    if (!scan.headPassable) SetSuffocating(scan.suffocating, now);
 
     // Fire.
     if (_fireResistant || !burns) {

@@ -25,6 +25,8 @@ struct HazardScan {
     bool nearCactus = false;  // a cactus cell touches the box
     bool onMagma = false;     // a magma block under the feet
     bool suffocating = false;
+    /// A door, trapdoor, fence gate or lily pad in the head cell: suffocation neither starts nor stops.
+    bool headPassable = false;
     bool inPortal = false;   // the feet cell is a portal block
     bool underRain = false;  // rain falls on the body's cell (the owner asks the weather)
 };
@@ -32,8 +34,10 @@ struct HazardScan {
 /// The cells around a body's box: liquids and fire in its cells, cactus against any side, magma
 /// under it, a solid block in the head cell. Main thread.
 HazardScan ScanHazards(const World& world, const Box& body);
-/// Whether a head in this cell suffocates: a collider that is no door, trapdoor or lily pad.
+/// Whether a head in this cell suffocates: a collider that is no door, trapdoor, fence gate or lily pad.
 bool SuffocatesHead(const BlockData& headCell);
+/// A door, trapdoor, fence gate or lily pad: a head may share their cell.
+bool IsPassableHead(const BlockData& headCell);
 
 /// Turns a body's surroundings into damage over time: burning every 10 ticks (3 a hit on Hard),
 /// the afterburn every 20 ticks for 160 ticks after leaving fire (300 or more after lava), lava 4

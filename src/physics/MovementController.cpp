@@ -45,6 +45,13 @@ MovementController::MovementController(const World& world, MovementBaseData data
       _diagFlowingWaterSpeed(FlowingWaterSpeed() / kDiagonal),
       _diagFlowingLavaSpeed(data.FlowingLavaSpeed / kDiagonal) {}
 
+float MovementController::VerticalSpeedInLiquid() const {
+    if (!_data.IsAbleToMove) return 0;
+    if (_inWater) return _data.WaterSpeed;
+    if (_inLava) return _data.LavaSpeed;
+    return 0;
+}
+
 float MovementController::FlowingWaterSpeed() const {
     const float boost = _effects != nullptr ? _effects->UnderwaterMovementSpeedBoost() : 0.0f;
     return _data.FlowingWaterSpeed + boost * (_data.WalkSpeed - _data.WaterSpeed);
@@ -264,7 +271,27 @@ void MovementController::TryClimb(const glm::vec3& desired) {
 void MovementController::UpdateInLiquidVerticalMovement(const MovementUpdateData& data,
                                                         const glm::vec3& desired) {
     if (!_isPlayer) {
-        if (_jumpInput) _verticalMove = _data.SwimUpSpeed;
+        // A rider's jump swims the mount up.
+        if (_jumpInput) {
+            _verticalMove = _data.SwimUpSpeed;
+            return;
+        }
+        // Under the surface a creature swims up; in shallow liquid it stands where the liquid runs
+        // and bobs where it is still: up for 149 frames, down for 151.
+        const bool water = _inWater;
+        auto isLiquid = [water](const BlockData& b) {
+            return water ? BlockShapes::IsWater(b) : BlockShapes::IsLava(b);
+        };
+        const bool full = isLiquid(_blockHead) && (!water || _blockHead.Depth() <= kFullWaterDepth);
+        if (full) {
+            _verticalMove = VerticalSpeedInLiquid();
+        } else if (isLiquid(_blockFeet) && _blockFeet.Depth() != 0) {
+            _verticalMove = 0;
+        } else {
+            const int c = ++_liquidMovementCounter;
+            _verticalMove = c < kLiquidMovementMax / 2 ? Speed() / 3 : -Speed() / 3;
+            if (_liquidMovementCounter >= kLiquidMovementMax) _liquidMovementCounter = 0;
+        }
         return;
     }
     if (_jumpInput || data.Input.y > 0) _verticalMove = Speed();

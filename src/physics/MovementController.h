@@ -76,6 +76,10 @@ class MovementController {
     /// The clearance kept above a step that the body steps onto, and the most it steps up.
     static constexpr float kStepClearance = 0.05f;
     static constexpr float kMostStepUp = 1.1f;
+    /// Water at most this deep over the head covers a body fully.
+    static constexpr int kFullWaterDepth = 3;
+    /// The frames of one rise and fall of a creature bobbing in shallow still liquid.
+    static constexpr int kLiquidMovementMax = 300;
 
     /// `effects`, when given, is the body's worn enchantments; it must outlive the controller.
     MovementController(const World& world, MovementBaseData data, bool isPlayer,
@@ -85,6 +89,8 @@ class MovementController {
     glm::vec3 Move(const MovementUpdateData& data, float seconds);
     /// The horizontal speed of the current mode.
     float Speed() const;
+    /// How fast a creature under the surface swims up: the medium's speed, 0 out of liquid.
+    float VerticalSpeedInLiquid() const;
 
     void OnJumpStateChangedEvent(bool held) { _jumpInput = held; }
     void OnSneakingModeChanged(bool on) { _sneakMode = on; }
@@ -191,6 +197,7 @@ class MovementController {
     bool _inLava = false;
     bool _headInWater = false;
     float _verticalMove = 0;
+    int _liquidMovementCounter = 0;  // leaving the liquid does not reset it
     bool _isFalling = false;
     float _fallStartY = 0;
     float _lastY = 0;

@@ -91,7 +91,18 @@ glm::quat HeadingRotation(float yaw) {
 
 }  // namespace
 
+namespace {
+PlayerData FreshRecord() {
+    PlayerData fresh;
+    fresh.HealthLevel = fresh.FoodLevel = fresh.OxygenLevel = PlayerStats::MaxHealth;
+    return fresh;
+}
+}  // namespace
+
 LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
+    : LocalPlayer(world, settings, StoredRecord(LocalPlayerId()).value_or(FreshRecord())) {}
+
+LocalPlayer::LocalPlayer(World& world, GameSettings* settings, const PlayerData& record)
     : PlayerBase(world, settings),
       _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true, &Effects())),
       _builder(std::make_unique<BuildManager>(world)),
@@ -122,9 +133,7 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
         _movementHooks.push_back(settings->OnDifficultyChanged.Subscribe(
             [this](int level) { _damage.SetDifficulty(static_cast<LevelDifficulty>(level)); }));
     }
-    PlayerData fresh;
-    fresh.HealthLevel = fresh.FoodLevel = fresh.OxygenLevel = PlayerStats::MaxHealth;
-    InitModel(CurrentWorldGameType(), StoredRecord(LocalPlayerId()).value_or(fresh));
+    InitModel(CurrentWorldGameType(), record);
 }
 
 void LocalPlayer::Resurrect() {

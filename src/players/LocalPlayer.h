@@ -47,7 +47,7 @@ struct HeldItem;
 /// exist, stands there, and from then on moves once per frame by what the fingers ask. It makes its
 /// camera rig as a child object. Made by the service registry when the world scene starts and
 /// destroyed with the scene; main thread only.
-class LocalPlayer final : public engine::Component, public PlayerBase, private IControllable {
+class LocalPlayer : public engine::Component, public PlayerBase, private IControllable {
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
     static constexpr float kEyeAboveCentre = 0.72f;
@@ -75,6 +75,8 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
 
     LocalPlayer(World& world, GameSettings* settings);
     ~LocalPlayer() override;
+    LocalPlayer(const LocalPlayer&) = delete;
+    LocalPlayer& operator=(const LocalPlayer&) = delete;
 
     // IPlayer.
     glm::vec3 Position() const override { return _position; }
@@ -169,6 +171,9 @@ class LocalPlayer final : public engine::Component, public PlayerBase, private I
     void GetOffMount();
 
   protected:
+    /// A player whose record comes from elsewhere than this device's saves (a host).
+    LocalPlayer(World& world, GameSettings* settings, const PlayerData& record);
+
     bool RaycastMovement(const glm::vec3& position) const override;
     void SetPosition(const glm::vec3& position) override;
     glm::vec2 LookAngles() const override { return {_yaw, _pitch}; }

@@ -14,6 +14,10 @@ void ReportDifficultyChosen(int difficulty) {
     GameAnalyticsController::Instance().SetDifficulty(difficulty);
 }
 
+void ReportGameTick(long long tick) {
+    GameAnalyticsController::Instance().SetGameTick(tick);
+}
+
 GameAnalyticsController& GameAnalyticsController::Instance() {
     static GameAnalyticsController instance;
     return instance;

@@ -44,6 +44,14 @@ class GameAnalyticsController {
     void SendItemIsCrafted(ItemId itemId, std::int32_t variant);
     /// The player chose a difficulty (0 peaceful to 3 hard).
     void SetDifficulty(int difficulty);
+    /// The world tick, once a tick, for the play-time summary (daylight is judged by it). No play-time
+    /// tracker is part of this build: the last tick is kept for it.
+    void SetGameTick(std::int64_t tick) {
+        _gameTick = tick;
+    }
+    std::int64_t GameTick() const {
+        return _gameTick;
+    }
     /// An ore dug out in a survival world.
     void SendOreIsMined(ItemId itemId);
 
@@ -74,6 +82,7 @@ class GameAnalyticsController {
     engine::Event<const std::string&> DesignEventSent;
 
   private:
+    std::int64_t _gameTick = 0;
     void Send(const std::string& text);
     /// "Blueprints: <scope>: " followed by `what`, for all games and then for this one.
     void SendBlueprintMetric(const std::string& what);

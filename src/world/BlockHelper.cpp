@@ -15,6 +15,9 @@
 
 namespace vm {
 
+// The variant bit of a door cell that says the door stands open.
+constexpr std::uint8_t kDoorOpenBit = 4;
+
 World* CurrentWorld() {
     auto* services = ServiceLocator::Instance();
     return services ? services->World() : nullptr;
@@ -417,8 +420,9 @@ bool IsCustomCollider(const World& world, const Vector3i& pos, bool& treatAsColl
         return true;
     }
     if (IsDoor(cell)) {
-        // A closed door blocks: its state lives in the door's tile entity, which the tile-entity
-        // manager will answer; until it does, doors are taken as open.
+        // A closed door blocks. Its door writes the state into both of its cells' variant (4 open), so
+        // the cell answers from any thread what the door would.
+        treatAsCollider = (cell.DecorId() & kDoorOpenBit) == 0;
         return true;
     }
     if (IsTrapdoor(cell)) {

@@ -237,7 +237,7 @@ void World::SetRenderer(engine::RenderScene* scene, const WorldObjects* material
 
 ChunkletGO* World::TakeChunkletGO() {
     if (_scene == nullptr || _pools == nullptr || !_pools->Find<ChunkletGO>()) return nullptr;
-    std::unique_ptr<ChunkletGO> go = _pools->Get<ChunkletGO>();
+    std::unique_ptr<ChunkletGO> go = _pools->GetChunkletGo();
     ChunkletGO* held = go.get();
     _chunkletGOs.emplace(held, std::move(go));
     return held;

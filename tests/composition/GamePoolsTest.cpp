@@ -43,7 +43,7 @@ TEST_F(GamePoolsTest, SignTextsAndItemObjectsComeBackFromTheirPoolsHidden) {
     EXPECT_EQ(again.get(), first);
     EXPECT_EQ(again->Text(), "");
 
-    ItemGO* item = pools.GetScene<ItemGO>();
+    ItemGO* item = pools.GetItemGO();
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->Object().Parent(), nullptr);
     EXPECT_EQ(item->Object().Parent()->Name(), "DroppableItemsContainer");
@@ -51,7 +51,7 @@ TEST_F(GamePoolsTest, SignTextsAndItemObjectsComeBackFromTheirPoolsHidden) {
     pools.PutScene(item);
     EXPECT_TRUE(item->IsCached);
     EXPECT_FALSE(item->Object().ActiveSelf());
-    EXPECT_EQ(pools.GetScene<ItemGO>(), item);
+    EXPECT_EQ(pools.GetItemGO(), item);
     EXPECT_TRUE(item->Object().ActiveSelf());
 }
 

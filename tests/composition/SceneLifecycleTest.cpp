@@ -15,6 +15,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
+#include "services/GameAnalyticsController.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
 
@@ -313,6 +314,8 @@ TEST_F(SceneLifecycle, TheClockTicksTwentyTimesASecondAtThirtyAndSixtyFrames) {
         Frames(framesPerSecond * 60);
         EXPECT_NEAR(static_cast<double>(ticks), 1200, 2) << framesPerSecond << " frames a second";
         EXPECT_EQ(stageEvents->Time() - first, ticks);
+        EXPECT_EQ(GameAnalyticsController::Instance().GameTick(), stageEvents->Time())
+            << "the analytics follow the tick";
         LeaveWorld();
     }
 }

@@ -392,9 +392,12 @@ TEST(CreatureTest, AChickenLaysAnEggWhenItsCountdownRunsOutAndStartsANewOne) {
     EXPECT_EQ(due->ToRecord().AdditionalData()->at(0), due->EggLay());
 }
 
-TEST(CreatureTest, AFallHurtsAPigButNotAChicken) {
+TEST(CreatureTest, AFallHurtsAPigButNotAChickenNorAPigLandingOnHay) {
     EntityFixture f;
     f.hasPlayer = false;
+    // A field of hay wide enough for a pig that wanders while it falls.
+    for (int x = -10; x <= -1; ++x)
+        for (int z = 0; z <= 9; ++z) f.land.Write(x, 10, z, BlockData(ItemId::Hay_Bale, 0));
     const auto drop = [&](EntityId id, int x) {
         EntityData record;
         record.SetId(id);
@@ -405,11 +408,16 @@ TEST(CreatureTest, AFallHurtsAPigButNotAChicken) {
     };
     LivingCreature* pig = drop(EntityId::Pig, 4);
     LivingCreature* chicken = drop(EntityId::Chicken, 10);
+    LivingCreature* onHay = drop(EntityId::Pig, -6);
     ASSERT_NE(pig, nullptr);
     ASSERT_NE(chicken, nullptr);
+    ASSERT_NE(onHay, nullptr);
     for (int i = 0; i < 100 && pig->CurHealth() == pig->MaxHealth(); ++i) f.Tick(1);
     f.Tick(20);
     EXPECT_LT(pig->CurHealth(), pig->MaxHealth());
+    EXPECT_LE(onHay->Position().y, 12);
+    // Eleven blocks: eight points on stone, a fifth of that (cut to whole points) on hay.
+    EXPECT_EQ(onHay->CurHealth(), onHay->MaxHealth() - 1);
     EXPECT_LE(chicken->Position().y, 12);  // it has come down too
     EXPECT_EQ(chicken->CurHealth(), chicken->MaxHealth());
 }

@@ -7,8 +7,10 @@
 #include "GenerationFixture.h"
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
+#include "engine/base/Log.h"
 #include "gameplay/items/ItemSet.h"
 #include "generation/ColumnBuffer.h"
+#include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/CaveGenerator.h"
 
 namespace vm::gen {
@@ -111,6 +113,28 @@ TEST(CaveFurniture, GeneratedCavesHoldChestsAndSpawners) {
         }
     EXPECT_GT(chests, 0);
     EXPECT_GT(spawners, 0);
+}
+
+TEST(CaveWorms, TheSixBrushesHaveTheirCellCountsAndAnUnknownBrushIsLoggedAndRefused) {
+    auto world = testing::MakeWorld(5);
+    const CaveGenerator& caves = world->Biomes().Cave();
+    using B = CaveGenerator::BrushType;
+    const struct {
+        B type;
+        int radius;
+        size_t cells;
+    } kBrushes[] = {{B::Regular, 3, 58}, {B::Regular, 4, 111}, {B::Regular, 5, 231},
+                    {B::Rift, 1, 81},    {B::Rift, 2, 400},    {B::Rift, 3, 1127}};
+    for (const auto& b : kBrushes) EXPECT_EQ(caves.GetBrush(b.type, b.radius).cells.size(), b.cells);
+
+    std::vector<std::string> lines;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Info) lines.emplace_back(line);
+    });
+    EXPECT_THROW(caves.GetBrush(B::Rift, 5), std::out_of_range);
+    EXPECT_THROW(caves.GetBrush(B::Regular, 2), std::out_of_range);
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Rift, 5", "Regular, 2"}));
 }
 
 TEST(CaveWorms, ALegWhoseLargestStepVanishesEndsTheWorm) {

@@ -10,7 +10,9 @@
 #include "generation/ColumnBuffer.h"
 #include "generation/layers/DensityGenerator.h"
 #include "generation/layers/NoiseGenManager.h"
+#include "generation/population/Biome.h"
 #include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/LavaGenerator.h"
 #include "generation/population/features/FeatureGenerators.h"
 #include "generation/population/features/Trees.h"
 #include "generation/worldmap/Tile.h"
@@ -106,6 +108,67 @@ TEST(Population, LowerWorldHasALavaSeaAndABedrockCeiling) {
     }
     EXPECT_EQ(chunks, 6);
     EXPECT_GT(lavaAt40, 0);
+}
+
+TEST(Population, AFlatWorldsLowerWorldHasTwoCellsOfBedrockAtTheFloorAndTheCeiling) {
+    auto world = testing::MakeWorld(5, GenerationWorldType::Flat);
+    for (const Vector2i pos : {Vector2i{0, 0}, Vector2i{480, -1008}}) {
+        auto c = world->GenerateColumn({pos, DimensionType::Nether});
+        for (int x = 0; x < 16; ++x)
+            for (int z = 0; z < 16; ++z) {
+                for (int y : {0, 1, 125, 126}) EXPECT_EQ(c->GetBlockId(x, y, z), ItemId::Bedrock) << y;
+                for (int y : {2, 124}) EXPECT_NE(c->GetBlockId(x, y, z), ItemId::Bedrock) << y;
+            }
+    }
+}
+
+TEST(Population, ASnowyTaigaShoreGetsSandUnderItsSnowLikeThePlainTaiga) {
+    auto world = testing::MakeWorld(5);
+    // Half a chunk of low ground under the sea beside half a chunk of high ground, in a cold taiga.
+    ColumnBuffer::Map heights{}, temperature{}, humidity{};
+    for (int x = 0; x < 16; ++x) heights[x].fill(x < 8 ? 45 : 60);
+    for (auto& row : temperature) row.fill(33);
+    for (auto& row : humidity) row.fill(50);
+    std::array<BiomeId, 256> biomes;
+    biomes.fill(BiomeId::Taiga);
+    auto sandIn = [&](SubBiomeId sub) {
+        ColumnBuffer column({{4096, 4096}, DimensionType::Upper}, heights, temperature, humidity, biomes);
+        world->Biomes().GetBiome(BiomeId::Taiga, sub).Generate(column);
+        int sand = 0;
+        for (int x = 0; x < 16; ++x)
+            for (int y = 40; y < 60; ++y)
+                for (int z = 0; z < 16; ++z) sand += column.GetBlockId(x, y, z) == ItemId::Sand;
+        return sand;
+    };
+    EXPECT_GT(sandIn(SubBiomeId::Default), 0);
+    EXPECT_GT(sandIn(SubBiomeId::SnowyTaiga), 0);
+}
+
+TEST(Population, ALavaLakeFillsTheStoneAroundAChestButLeavesTheChest) {
+    auto world = testing::MakeWorld(5);
+    const auto& lakes = world->Biomes().Lava().Lakes();
+    ASSERT_FALSE(lakes.empty());
+    const Vector3i centre = lakes.front().centre;
+    const Vector3i local{centre.x & 15, centre.y, centre.z & 15};
+    ColumnBuffer::Map heights{}, climate{};
+    for (auto& row : heights) row.fill(60);
+    for (auto& row : climate) row.fill(50);
+    std::array<BiomeId, 256> biomes;
+    biomes.fill(BiomeId::Forest);
+    ColumnBuffer column({{centre.x & ~15, centre.z & ~15}, DimensionType::Upper}, heights, climate, climate,
+                        biomes);
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y <= 60; ++y)
+            for (int z = 0; z < 16; ++z) column.SetBlock(x, y, z, BlockData(ItemId::Stone, 0));
+    column.SetBlock(local.x, local.y, local.z, BlockData(ItemId::Chest, 0));
+    world->Biomes().Lava().GenerateLava(column);
+    // A chest's cell keeps its chest: lava over it would leave the chest's contents registered nowhere.
+    EXPECT_EQ(column.GetBlockId(local.x, local.y, local.z), ItemId::Chest);
+    int lava = 0;
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 25; ++y)
+            for (int z = 0; z < 16; ++z) lava += column.GetBlockId(x, y, z) == ItemId::Flowing_Lava;
+    EXPECT_GT(lava, 0);
 }
 
 TEST(TreeTemplates, EveryTemplateHasItsTrunkAnchorAndCounts) {

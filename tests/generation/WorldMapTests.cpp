@@ -40,6 +40,9 @@ TEST(WorldMapChoice, SeedsPickTheirBuiltInMapAndTerrain) {
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex(21), 10);
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex(-1), 7);
     EXPECT_EQ(WorldMapFile::BuiltInMapIndex((std::int64_t{1} << 32) + 21), 10);  // the low 32 bits choose
+    const WorldExtractor extractor({"w", "assets"}, 29);
+    EXPECT_EQ(extractor.GetRndBasedOnSeed(), 7);
+    EXPECT_EQ(extractor.GetDataPath(), std::filesystem::path("assets") / "sw_data_7");
     EXPECT_EQ(GetTerrainMapType(40), TerrainType::TwelveKingdoms);
     EXPECT_EQ(GetTerrainMapType(41), TerrainType::Mix);
     EXPECT_EQ(GetTerrainMapType(-41), TerrainType::Continent);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vm {
 namespace {
 
@@ -98,6 +100,33 @@ TEST(DamageControllerTest, LavaCostsFourEveryTenTicksAndCactusOneEveryTwelve) {
     creative.Run(0, 100, inLava, false);
     creative.Run(101, 200, prick, false);
     EXPECT_TRUE(creative.hits.empty());
+}
+
+TEST(DamageControllerTest, DoorsGatesAndLilyPadsInTheHeadCellNeitherStartNorStopSuffocation) {
+    for (const ItemId id : {ItemId::Stone, ItemId::Sand}) {
+        EXPECT_TRUE(SuffocatesHead(BlockData(id, 0))) << static_cast<int>(id);
+        EXPECT_FALSE(IsPassableHead(BlockData(id, 0)));
+    }
+    for (const ItemId id :
+         {ItemId::Wooden_door, ItemId::Iron_Door, ItemId::Wooden_Trapdoor, ItemId::Iron_Trapdoor,
+          ItemId::Oak_fence_gate, ItemId::Acacia_fence_gate, ItemId::Lily_Pad}) {
+        EXPECT_FALSE(SuffocatesHead(BlockData(id, 0))) << static_cast<int>(id);
+        EXPECT_TRUE(IsPassableHead(BlockData(id, 0))) << static_cast<int>(id);
+    }
+
+    Hits hits;
+    HazardScan inSand;
+    inSand.suffocating = true;
+    hits.Run(500, 525, inSand);
+    // A gate shut around the head of a body already suffocating keeps it suffocating...
+    HazardScan inGate;
+    inGate.headPassable = true;
+    hits.Run(526, 545, inGate);
+    // ...and a free head ends it.
+    hits.Run(546, 570, HazardScan{});
+    const std::vector<std::int64_t> ticks = hits.Ticks(DamageType::Suffocation);
+    EXPECT_EQ(std::vector<std::int64_t>(std::find(ticks.begin(), ticks.end(), 520), ticks.end()),
+              (std::vector<std::int64_t>{520, 530, 540}));
 }
 
 TEST(DamageControllerTest, LeavingFireSmouldersFor160TicksAndWaterOrRainPutsItOut) {

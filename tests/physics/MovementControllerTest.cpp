@@ -444,6 +444,33 @@ TEST(MovementControllerTest, InWaterABodySinksSlowlyAndSwimsUpWithJumpHeld) {
     EXPECT_GT(body.data.Position.y, before);
 }
 
+TEST(MovementControllerTest, ACreatureUnderWaterSwimsUpAndFloatsAtTheSurface) {
+    auto fixture = test::WorldFixture(
+        [](int, int y, int) {
+            return y <= 2 ? test::Stone()
+                          : (y <= 30 ? BlockData(ItemId::Flowing_Water, 0) : BlockDatas::AirBlock);
+        },
+        1);
+    MovementController creature(fixture.world, MovementBaseData{}, false);
+    MovementUpdateData data;
+    data.Position = {0, 20, 0};
+    auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) data.Position = creature.Move(data, kFrame);
+    };
+    step(30);
+    EXPECT_NEAR(data.Position.y, 22.0f, 0.1f);  // at its water speed, 2 blocks a second
+    float lowest = 99, highest = 0;
+    for (int i = 0; i < 900; ++i) {
+        step(1);
+        if (i < 300) continue;
+        lowest = std::min(lowest, data.Position.y);
+        highest = std::max(highest, data.Position.y);
+    }
+    // Bobbing at the surface (30.5), never sinking back nor leaving the water.
+    EXPECT_GT(lowest, 29.5f);
+    EXPECT_LT(highest, 31.9f);
+}
+
 TEST(MovementControllerTest, ACurrentPushesTheBodyAlongItsFlowAndAStrayFlowByteDoesNot) {
     struct Case {
         ItemId liquid;

@@ -18,8 +18,10 @@ extern char** environ;
 namespace play {
 
 ChildGame::ChildGame(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::filesystem::path& logFile, const std::vector<std::string>& unset)
+                     const std::filesystem::path& logFile, const std::vector<std::string>& unset,
+                     const std::vector<std::string>& set)
     : _log(logFile) {
+    std::vector<std::string> added = set;
     std::vector<char*> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
@@ -30,6 +32,7 @@ ChildGame::ChildGame(const std::string& program, const std::vector<std::string>&
                 dropped = true;
         if (!dropped) environment.push_back(*entry);
     }
+    for (auto& variable : added) environment.push_back(variable.data());
     environment.push_back(nullptr);
     std::vector<std::string> words;
     words.push_back(program);

@@ -14,8 +14,10 @@ namespace play {
 class ChildGame {
   public:
     /// `unset` names environment variables the child goes without (DISPLAY, for a host with no display).
+    /// `set` adds variables ("NAME=value") to what it inherits.
     ChildGame(const std::string& program, const std::vector<std::string>& arguments,
-              const std::filesystem::path& logFile, const std::vector<std::string>& unset = {});
+              const std::filesystem::path& logFile, const std::vector<std::string>& unset = {},
+              const std::vector<std::string>& set = {});
     ~ChildGame();
     ChildGame(const ChildGame&) = delete;
     ChildGame& operator=(const ChildGame&) = delete;

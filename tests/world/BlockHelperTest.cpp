@@ -93,5 +93,43 @@ TEST_F(BlockHelperWorld, FindsTheNearestAirAboveOrBeside) {
     EXPECT_EQ(GetNearestEmptyBlock(centre, {3, 4, 3}), Vector3i::Zero);  // buried in stone
 }
 
+TEST_F(BlockHelperWorld, ShutDoorsGatesAndTrapdoorsBlockAndSoDoesTheCellAboveAFence) {
+    struct Case {
+        BlockData cell;
+        BlockData below;
+        bool custom;
+        bool blocks;
+        const char* what;
+    };
+    const BlockData stone(ItemId::Stone, 0);
+    const Case kCases[] = {
+        {BlockData(ItemId::Wooden_door, 0, Direction::South), stone, true, true, "shut door"},
+        {BlockData(ItemId::Iron_Door, 1, Direction::South), stone, true, true, "upper half of a shut door"},
+        {BlockData(ItemId::Wooden_door, 4, Direction::South), stone, true, false, "open door"},
+        {BlockData(ItemId::Iron_Door, 5, Direction::South), stone, true, false, "upper half of an open door"},
+        {BlockData(ItemId::Oak_fence_gate, 0, Direction::South, 0), stone, true, true, "shut gate"},
+        {BlockData(ItemId::Acacia_fence_gate, 0, Direction::South, 1), stone, true, false, "open gate"},
+        {BlockData(ItemId::Wooden_Trapdoor, 0, Direction::South, 2), stone, true, true,
+         "shut upper trapdoor"},
+        {BlockData(ItemId::Iron_Trapdoor, 0, Direction::South, 3), stone, true, false, "open trapdoor"},
+        {BlockData(ItemId::Cocoa, 0), stone, true, false, "cocoa"},
+        {BlockDatas::AirBlock, BlockData(ItemId::Cobblestone_Wall, 0), true, true, "air above a wall"},
+        {BlockDatas::AirBlock, BlockData(ItemId::Oak_fence_gate, 0, Direction::South, 1), true, false,
+         "air above an open gate"},
+        {BlockDatas::AirBlock, stone, false, false, "air above stone"},
+        {stone, stone, false, false, "stone"},
+    };
+    const Vector3i at(4, 12, 4);
+    for (const Case& c : kCases) {
+        fixture.Write(at.x, at.y - 1, at.z, c.below);
+        fixture.Write(at.x, at.y, at.z, c.cell);
+        bool blocks = !c.blocks;
+        EXPECT_EQ(IsCustomCollider(world, at, blocks), c.custom) << c.what;
+        if (c.custom) {
+            EXPECT_EQ(blocks, c.blocks) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vm

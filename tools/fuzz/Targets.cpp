@@ -232,7 +232,7 @@ void TileRecords(const std::uint8_t* data, std::size_t size) {
     static TileEntityManager tiles(&c.world, nullptr, nullptr);
     Chunk& chunk = c.world.TakeChunk(Chunk2i(0, 0, DimensionType::Upper));
     try {
-        tiles.ReadRecord(chunk, {data, size});
+        tiles.SetTileEntityData_U(chunk, {data, size});
     } catch (const DataError&) {
     }
     tiles.UnregisterTileEntities();

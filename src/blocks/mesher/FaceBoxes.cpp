@@ -122,7 +122,7 @@ constexpr Piece kPieces[] = {
     {F::Anvil10, S(3), S(13), S(11), S(15), S(12), S(13)},
 };
 
-std::vector<BlockMap::FaceConfiguration> BuildFaces() {
+std::vector<BlockMap::FaceConfiguration> SetXCfg() {
     std::vector<BlockMap::FaceConfiguration> faces(BlockMap::kFaceCount, BlockMap::FaceConfiguration{});
     const BlockMap::FaceConfiguration unit{0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0.5f, 0.5f};
     for (int i = 0; i < static_cast<int>(F::COUNT); ++i) faces[i] = unit;
@@ -136,7 +136,7 @@ std::vector<BlockMap::FaceConfiguration> BuildFaces() {
 }  // namespace
 
 std::span<const BlockMap::FaceConfiguration, BlockMap::kFaceCount> BlockMap::face_config() {
-    static const std::vector<FaceConfiguration> table = BuildFaces();
+    static const std::vector<FaceConfiguration> table = SetXCfg();
     return std::span<const FaceConfiguration, kFaceCount>(table.data(), kFaceCount);
 }
 

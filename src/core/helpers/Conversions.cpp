@@ -1,7 +1,9 @@
 #include "core/helpers/Conversions.h"
 
 #include "core/log/Diagnostics.h"
+#include "core/threading/ThreadProcessorComponent.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -66,6 +68,19 @@ void Execute(std::function<bool()> step, std::function<void()> onComplete, Threa
             }
         },
         Priority::MainThread);
+}
+
+engine::Routine WaitAndRun(float time, std::function<void()> onCompleted) {
+    co_await engine::Seconds{time};
+    if (onCompleted) onCompleted();
+}
+
+engine::RoutineHandle DeferredCall(engine::Component& owner, float time, std::function<void()> onCompleted) {
+    return owner.StartRoutine(WaitAndRun(time, std::move(onCompleted)));
+}
+
+engine::RoutineHandle DeferredCall(engine::Stage& stage, float time, std::function<void()> onCompleted) {
+    return DeferredCall(ThreadProcessorComponent::Ensure(stage), time, std::move(onCompleted));
 }
 
 }  // namespace Utils

@@ -6,6 +6,7 @@
 #include "core/math/Vector3i.h"
 #include "core/threading/ThreadProcessor.h"
 #include "core/types/BlockTypes.h"
+#include "engine/scene/Routine.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -16,8 +17,10 @@
 #include <vector>
 
 namespace engine {
+class Component;
 class SceneObject;
-}
+class Stage;
+}  // namespace engine
 
 namespace vm {
 
@@ -142,6 +145,15 @@ std::vector<T> ToOneDimArray(const std::vector<std::vector<T>>& rows) {
 /// `onComplete`. A failing step is logged and completes the run.
 void Execute(std::function<bool()> step, std::function<void()> onComplete,
              ThreadProcessor& threads = ThreadProcessor::Instance());
+
+/// A routine of two steps: the first waits `time` seconds of frame time, the second raises
+/// `onCompleted` (when set) and ends. Stopping it before then raises nothing.
+engine::Routine WaitAndRun(float time, std::function<void()> onCompleted);
+/// Runs `onCompleted` after `time` seconds as a routine of `owner`, so it goes with its owner (its
+/// object destroyed or deactivated). Empty while the owner cannot run routines. Main thread.
+engine::RoutineHandle DeferredCall(engine::Component& owner, float time, std::function<void()> onCompleted);
+/// The same on the game-wide runner of the stage, which lives across scenes. Main thread.
+engine::RoutineHandle DeferredCall(engine::Stage& stage, float time, std::function<void()> onCompleted);
 
 }  // namespace Utils
 

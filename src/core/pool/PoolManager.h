@@ -24,8 +24,12 @@ class Stage;
 namespace vm {
 
 enum class EntityId : std::int32_t;
+class ChunkletGO;
 class Entity;
 class EntityGo;
+class FallingGO;
+class ItemGO;
+class SignGO;
 class World;
 struct EntityPrefab;
 
@@ -72,6 +76,14 @@ class PoolManager {
     /// Hands a view back to its kind's pool (destroyed when the kind has none); on the main thread.
     void PutEntityGo(EntityGo* view);
     bool HasEntityPools(EntityId kind) const;
+
+    // The get of each pooled kind of the world under its own name; each goes back through Put (PutScene
+    // for the item objects). Main thread, as they are drawn.
+    std::unique_ptr<ChunkletGO> GetChunkletGo();
+    std::unique_ptr<SignGO> GetSignGO();
+    std::unique_ptr<FallingGO> GetFallingGo();
+    /// Null when the world's item objects are not built.
+    ItemGO* GetItemGO();
 
     /// Empties every cache in build order and drops the creature pools; nothing is told.
     void ClearPools();

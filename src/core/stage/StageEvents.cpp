@@ -1,6 +1,7 @@
 #include "core/stage/StageEvents.h"
 
 #include "core/log/Diagnostics.h"
+#include "core/services/Analytics.h"
 #include "core/services/NetworkRole.h"
 #include "core/services/ServiceLocator.h"
 #include "core/types/DayCycle.h"
@@ -81,6 +82,7 @@ void StageEvents::Tick() {
         if (const auto host = network.HostTick()) time = CorrectTick(time, *host);
     }
     _time = ++time;
+    ReportGameTick(time);
     try {
         OnTick.Raise(time);
     } catch (...) {

@@ -183,4 +183,12 @@ class Entity {
     std::int64_t _age = 0;
 };
 
+namespace Utils {
+/// The record that saves or sends a live body: its kind, cell, yaw and extra values, with what its kind
+/// adds to them.
+inline EntityData GetEntityData(const Entity& entity) {
+    return entity.ToRecord();
+}
+}  // namespace Utils
+
 }  // namespace vm

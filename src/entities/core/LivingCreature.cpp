@@ -274,7 +274,9 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     HazardScan scan = ScanHazards(_manager->GetWorld(), BoundBox());
     // The head is where the kind carries it: a low body has it in its feet's cell.
     const Vector3i head = Utils::ToV3i(TrPosition() + TrRotation() * HeadPosition());
-    scan.suffocating = SuffocatesHead(_manager->GetWorld().GetBlock(head));
+    const BlockData headCell = _manager->GetWorld().GetBlock(head);
+    scan.suffocating = SuffocatesHead(headCell);
+    scan.headPassable = IsPassableHead(headCell);
     scan.underRain = _manager->IsUnderRain(Utils::ToV3i(TrPosition()));
     _damage->UpdateHazards(scan, tick);
     _damage->OnTick(tick);
@@ -372,7 +374,11 @@ void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     }
     (void)wasGrounded;
     if (fallen >= 0) {
-        const int damage = DamageController::FallDamage(fallen, false);
+        // A hay bale under the body takes most of the blow, as it does for players.
+        const Vector3i under = Utils::ToV3i(TrPosition()) + Vector3i(0, -1, 0);
+        const bool onHayBale =
+            _manager != nullptr && _manager->GetWorld().GetBlock(under).GetItemId() == ItemId::Hay_Bale;
+        const int damage = DamageController::FallDamage(fallen, onHayBale);
         if (damage > 0) ProduceImpact(static_cast<float>(damage), glm::vec3(0), nullptr, DamageType::Falling);
     }
     if (TrPosition().y < 0) InvokeBeyondTheBoundaries();

@@ -473,7 +473,8 @@ std::vector<EntityId> SpawnManagerBase::GetAllowedMobs() {
 void SpawnManagerBase::StoreEntityRecords(Chunk& chunk, bool markChanged) {
     std::vector<std::vector<std::uint8_t>> records;
     const auto add = [&records](const Entity& entity) {
-        if (auto blob = EntityRecordCodec::Save(entity.ToRecord())) records.push_back(std::move(*blob));
+        if (auto blob = EntityRecordCodec::Save(Utils::GetEntityData(entity)))
+            records.push_back(std::move(*blob));
     };
     {
         std::lock_guard lock(_lock);

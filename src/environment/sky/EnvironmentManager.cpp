@@ -133,6 +133,11 @@ void EnvironmentManager::OnFrame() {
         Begin(*player);
         return;
     }
+    if (_player && !_playerRef.Get(GetStage())) {
+        // The player left this device's world (its host went); the sky stays as it was.
+        _player = nullptr;
+        _weatherView.reset();
+    }
     if (!_player || _player->WorldLeft()) return;
     if (!GetStage().Resolve(_skyCameraObject)) MakeSkyCamera(*_player);
     const glm::vec3 position = _player->Position();
@@ -164,6 +169,7 @@ void EnvironmentManager::Begin(LocalPlayer& player) {
     DayNightTimeManager* clock = services->DayNightTime();
     _started = true;
     _player = &player;
+    _playerRef = engine::ComponentRef<LocalPlayer>(&player);
     engine::Engine* owner = GetStage().GetEngine();
     engine::RenderScene* scene = owner ? &owner->GetRenderScene() : nullptr;
     GameSettings* settings = services->GameSettings();

@@ -5,6 +5,7 @@
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectId.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/Signal.h"
 #include "environment/sky/SkyParts.h"
 
@@ -108,6 +109,7 @@ class EnvironmentManager final : public engine::Component {
     EnvironmentState _state;
     bool _started = false;
     LocalPlayer* _player = nullptr;
+    engine::ComponentRef<LocalPlayer> _playerRef;  // a joined device's player may go before the scene
     std::unique_ptr<SkyController> _sky;
     std::unique_ptr<SunController> _sun;
     std::unique_ptr<CelestialBodyController> _moon;

@@ -351,7 +351,7 @@ int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, Bl
         // A bare header stands in for a cell that had no entity when it was taken: nothing to restore.
         if (record.size() == kRecordHeader) continue;
         PutRecordPosition(record, w);
-        tiles->ReadRecord(*chunk, record);
+        tiles->SetTileEntityData_U(*chunk, record);
     }
     return written;
 }

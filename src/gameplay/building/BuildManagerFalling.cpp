@@ -192,7 +192,7 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
         } else {
             PoolManager* pools = FallingPool(_world);
             std::unique_ptr<FallingGO> go =
-                pools ? pools->Get<FallingGO>() : std::make_unique<FallingGO>(_world);
+                pools ? pools->GetFallingGo() : std::make_unique<FallingGO>(_world);
             FallingGO* raw = go.get();
             if (raw->Init(w, b, stage)) {
                 _fallingObjects.push_back(std::move(go));

@@ -116,7 +116,7 @@ ItemGO* DropableItem::TakeItemGO() {
     if (ItemGO* held = GetItemGO()) return held;
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     PoolManager* pools = services ? services->PoolManager() : nullptr;
-    ItemGO* go = pools ? pools->GetScene<ItemGO>() : nullptr;
+    ItemGO* go = pools ? pools->GetItemGO() : nullptr;
     SetItemGO(go);
     return go;
 }

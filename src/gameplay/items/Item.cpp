@@ -69,4 +69,14 @@ const Block& Item::BlockDataBlock() const {
     return BlockSet::GetBlock(_itemId, _decorId);
 }
 
+namespace Utils {
+vm::ItemMaterial GetItemMaterial(const Item& item) {
+    const vm::ItemProperties& p = item.ItemProperties();
+    if (p.Armor().ArmorType != ArmorType::None) return p.Armor().ItemMaterial;
+    if (p.Weapon().WeaponType != WeaponType::None) return p.Weapon().ItemMaterial;
+    if (p.Tool().ToolType != ToolType::None) return p.Tool().ItemMaterial;
+    return vm::ItemMaterial::None;
+}
+}  // namespace Utils
+
 }  // namespace vm

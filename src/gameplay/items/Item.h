@@ -90,4 +90,11 @@ class Item {
 using ItemPtr = std::shared_ptr<Item>;
 using ConstItemPtr = std::shared_ptr<const Item>;
 
+namespace Utils {
+/// The material of the item's armour part when it is armour, else of its weapon part when it is a
+/// weapon, else of its tool part when it is a tool, else None. The order in which the shop ranks what
+/// it sells.
+vm::ItemMaterial GetItemMaterial(const Item& item);
+}  // namespace Utils
+
 }  // namespace vm

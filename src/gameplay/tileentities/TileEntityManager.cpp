@@ -484,7 +484,7 @@ std::vector<std::vector<std::uint8_t>> TileEntityManager::WriteRecords(const Chu
     return records;
 }
 
-void TileEntityManager::ReadRecord(Chunk& chunk, std::span<const std::uint8_t> record) {
+void TileEntityManager::SetTileEntityData_U(Chunk& chunk, std::span<const std::uint8_t> record) {
     if (record.size() < kHeaderBytes) {
         engine::LogError("!!! [TileEntities] - a tile-entity record of {} bytes is cut short", record.size());
         return;
@@ -506,6 +506,11 @@ void TileEntityManager::ReadRecord(Chunk& chunk, std::span<const std::uint8_t> r
                          pos.z);
         return;
     }
+    DeserializeTileEntity(id, count, in, pos, chunk);
+}
+
+void TileEntityManager::DeserializeTileEntity(ItemId id, std::uint32_t count, ByteReader& in,
+                                              const Vector3i& pos, Chunk& chunk) {
     try {
         switch (id) {
             case ItemId::Bed:

@@ -23,6 +23,7 @@
 
 namespace vm {
 
+class ByteReader;
 class CraftManager;
 class StageEvents;
 
@@ -116,7 +117,7 @@ class TileEntityManager final : public ITileEntityRecords {
     static std::vector<std::uint8_t> SignRecord(ItemId id, const Vector3i& worldPos, const std::string& text);
     /// Registers the entity of one record read with the column and restores its state. A damaged
     /// record is logged and registers what the cells alone can give. Any thread.
-    void ReadRecord(Chunk& chunk, std::span<const std::uint8_t> record) override;
+    void SetTileEntityData_U(Chunk& chunk, std::span<const std::uint8_t> record) override;
 
     std::size_t Count() const;
 
@@ -139,6 +140,10 @@ class TileEntityManager final : public ITileEntityRecords {
   private:
     template <class T>
     std::shared_ptr<T> RepairTileEntity(const Vector3i& pos, TileEntityType type);
+    /// Registers the entity a record's header names at `pos` and, once registered, restores it from the
+    /// payload `in` stands at.
+    void DeserializeTileEntity(ItemId id, std::uint32_t count, ByteReader& in, const Vector3i& pos,
+                               Chunk& chunk);
 
     World* _world;
     ChestManager _chests;

@@ -178,7 +178,7 @@ void TileEntityViews::FollowSigns() {
         if (_signs.contains(cell)) continue;
         auto view = std::make_unique<SignView>();
         view->sign = sign;
-        view->go = pools->Get<SignGO>();
+        view->go = pools->GetSignGO();
         const Direction face = _world->GetBlock(cell).FaceDirection();
         const glm::vec3 at = glm::vec3(cell.x, cell.y, cell.z) + SignOffset(sign->Id(), face);
         glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
@@ -236,7 +236,7 @@ void TileEntityViews::FollowFrames() {
             view->frame = frame;
             view->item = frame->GetItem();
             view->face = _world->GetBlock(cell).FaceDirection();
-            if (ItemGO* go = pools ? pools->GetScene<ItemGO>() : nullptr) {
+            if (ItemGO* go = pools ? pools->GetItemGO() : nullptr) {
                 go->Init(glm::vec3(cell.x, cell.y, cell.z) + FrameOffset(view->face), *view->item, false,
                          true);
                 view->object = go->Object().Id();

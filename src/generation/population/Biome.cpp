@@ -72,7 +72,8 @@ bool Biome::Generate(PopulationChunk& chunk) {
     if (_manager.WorldType() == GenerationWorldType::Endless) {
         const bool upper = chunk.Dimension() == DimensionType::Upper;
         if (chunk.IsGivenBack()) return false;
-        if (upper) _manager.Water().GenerateWaterBlocks(chunk, _isSnowy);
+        // Shores follow the biome's own snow cover: a snowy sub-biome still gets its sand.
+        if (upper) _manager.Water().GenerateWaterBlocks(chunk, _kind->isSnowy);
         if (chunk.IsGivenBack()) return false;
         _manager.Cave().FillWorms(chunk);
         _manager.Cave().DigCaves(chunk);
@@ -151,6 +152,7 @@ void Biome::GenerateBaseBlocks(PopulationChunk& chunk) {
 void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
     using namespace BlockDatas;
     const NoiseGenManager& noise = _manager.Noise();
+    const bool flat = _manager.WorldType() != GenerationWorldType::Endless;
     const Chunk2i pos = chunk.WorldPos();
     bool lavaPlaced = false;
     for (int x = 0; x < 16; ++x) {
@@ -158,7 +160,8 @@ void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
             const int wx = pos.Pos.x + x, wz = pos.Pos.z + z;
             const int hr = chunk.GetHeight(x, z, true);
             const int d = noise.Cave().GetDirtDepth(wx, wz);
-            const int b = noise.Terrain().GetBedrockHeight(wx, wz);
+            // The ceiling's bedrock is as thick as the floor's: one cell over the lowest in flat worlds.
+            const int b = flat ? 1 : noise.Terrain().GetBedrockHeight(wx, wz);
             const BiomeKind& surface =
                 _manager.KindForClimate(chunk.Dimension(), chunk.Temperature(x, z), chunk.Humidity(x, z));
             for (int y = 0; y < 127; ++y) {

@@ -5,6 +5,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
 #include "core/math/MathHelper.h"
+#include "engine/base/Log.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
@@ -162,6 +163,7 @@ CaveGenerator::Brush CaveGenerator::RegularBrush(int r) {
 const CaveGenerator::Brush& CaveGenerator::GetBrush(BrushType type, int radius) const {
     if (type == BrushType::Rift && radius >= 1 && radius <= 3) return _rifts[radius - 1];
     if (type == BrushType::Regular && radius >= 3 && radius <= 5) return _brushes[radius - 3];
+    engine::LogInfo("{}, {}", type == BrushType::Rift ? "Rift" : "Regular", radius);
     throw std::out_of_range("brushInfo");
 }
 
@@ -179,17 +181,24 @@ void CaveGenerator::FillWorms(const PopulationChunk& chunk) {
             const Vector2i q{Add(pos.x, 16 * dx), Add(pos.z, 16 * dz)};
             if (_byOrigin.contains(q)) continue;
             int index = -1;
-            if (noise.Cave().GetCaveChance(q.x, q.z) < 0.15f) {
-                const int h = noise.Terrain().GetHeight(q.x, q.z);
-                const Vector2i s = noise.Cave().GetCaveStartPosition(q.x, h, q.z, 4, 11, 4, 11);
-                const Vector2i w{Add(q.x, s.x), Add(q.z, s.z)};
-                if (!noise.Terrain().IsWater(w) && !noise.Terrain().IsVillage(w)) {
-                    const int h2 = noise.Terrain().GetHeight(w.x, w.z);
-                    const int depth = noise.Cave().GetCaveStartDepth(w.x, h2, w.z);
-                    _worms.push_back(CreateRegularWorm(q, {s.x, h2 - depth, s.z}));
-                    index = static_cast<int>(_worms.size()) - 1;
-                    for (const Vector2i& c : _worms.back().chunks) _byChunk[c].push_back(index);
+            try {
+                if (noise.Cave().GetCaveChance(q.x, q.z) < 0.15f) {
+                    const int h = noise.Terrain().GetHeight(q.x, q.z);
+                    const Vector2i s = noise.Cave().GetCaveStartPosition(q.x, h, q.z, 4, 11, 4, 11);
+                    const Vector2i w{Add(q.x, s.x), Add(q.z, s.z)};
+                    if (!noise.Terrain().IsWater(w) && !noise.Terrain().IsVillage(w)) {
+                        const int h2 = noise.Terrain().GetHeight(w.x, w.z);
+                        const int depth = noise.Cave().GetCaveStartDepth(w.x, h2, w.z);
+                        Worm worm = CreateRegularWorm(q, {s.x, h2 - depth, s.z});
+                        _worms.push_back(std::move(worm));
+                        index = static_cast<int>(_worms.size()) - 1;
+                        for (const Vector2i& c : _worms.back().chunks) _byChunk[c].push_back(index);
+                    }
                 }
+            } catch (const std::exception& error) {
+                // One column's worm failing leaves that column without a cave; the others still get theirs.
+                engine::LogError("{}", error.what());
+                continue;
             }
             // A column without a worm stays without one, so the answer is kept too.
             _byOrigin.emplace(q, index);

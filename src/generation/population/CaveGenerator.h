@@ -76,15 +76,19 @@ class CaveGenerator {
     /// Ten draws from the loot table, each kept one time in three, and diamonds when any was kept.
     static std::vector<ItemPtr> GetCeneratedChestItems(RandomManager& random);
 
-  private:
+    /// The cells a point carves, relative to the point moved by `offset`.
     struct Brush {
         Vector3i offset;
         int size;
         std::vector<Vector3i> cells;  // the true entries, in mask order
     };
+    /// The built brush of a type and radius (rifts 1 to 3, regular 3 to 5); another pair is logged
+    /// and throws.
+    const Brush& GetBrush(BrushType type, int radius) const;
+
+  private:
     static Brush RegularBrush(int radius);
     static Brush RiftBrush(int radius);
-    const Brush& GetBrush(BrushType type, int radius) const;
     Worm CreateWorm(Vector2i origin, Vector3i start, bool rift) const;
     void DrawPoint(PopulationChunk& chunk, const Point& point);
     void PlaceMushrooms(PopulationChunk& chunk, const Worm& worm);

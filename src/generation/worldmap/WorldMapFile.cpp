@@ -355,24 +355,40 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
             Retire(stored, why);
         }
     }
-    const int index = WorldMapFile::BuiltInMapIndex(seed);
-    const auto builtIn = source.assetsFolder / ("sw_data_" + std::to_string(index));
-    if (auto bytes = ReadFileBytes(builtIn, kMaxMapBytes)) {
-        if (auto tiles = WorldMapFile::Deserialize(*bytes, &why)) {
-            if (!source.worldFolder.empty() && !std::filesystem::exists(stored)) {
-                engine::LogInfo("Compress swdata first time");
-                KeepCopy(stored, GZipHelper::Compress(*bytes));
-            }
-            result.tiles = std::move(tiles);
-            result.from = LoadedWorldMap::From::BuiltIn;
-            return result;
-        }
-        result.note += "built-in map " + std::to_string(index) + " skipped: " + why + "; ";
-    } else {
-        result.note += "built-in map " + builtIn.string() + " missing; ";
+    const WorldExtractor extractor(source, seed);
+    if (auto tiles = extractor.Extract(why)) {
+        result.tiles = std::move(tiles);
+        result.from = LoadedWorldMap::From::BuiltIn;
+        return result;
     }
+    result.note += why + "; ";
     result.from = LoadedWorldMap::From::Generated;
     return result;
+}
+
+WorldExtractor::WorldExtractor(WorldMapSource source, int64_t seed)
+    : _source(std::move(source)),
+      _seed(seed),
+      _path(_source.assetsFolder / ("sw_data_" + std::to_string(WorldMapFile::BuiltInMapIndex(seed)))) {}
+
+std::unique_ptr<TileGrid> WorldExtractor::Extract(std::string& why) const {
+    const auto bytes = ReadFileBytes(_path, kMaxMapBytes);
+    if (!bytes) {
+        why = "built-in map " + _path.string() + " missing";
+        return nullptr;
+    }
+    std::string error;
+    auto tiles = WorldMapFile::Deserialize(*bytes, &error);
+    if (!tiles) {
+        why = "built-in map " + std::to_string(GetRndBasedOnSeed()) + " skipped: " + error;
+        return nullptr;
+    }
+    const auto stored = _source.worldFolder / "sw_data.gz";
+    if (!_source.worldFolder.empty() && !std::filesystem::exists(stored)) {
+        engine::LogInfo("Compress swdata first time");
+        KeepCopy(stored, GZipHelper::Compress(*bytes));
+    }
+    return tiles;
 }
 
 void KeepGeneratedMap(const WorldMapSource& source, TileGrid& tiles, int32_t dataVersion) {

@@ -38,6 +38,25 @@ struct WorldMapSource {
     std::filesystem::path assetsFolder;  // holds the built-in "sw_data_{n}"
 };
 
+/// Takes the built-in map a seed chooses ("sw_data_1" to "sw_data_10" among the assets) for a world that
+/// has no map of its own yet, and keeps a compressed copy of it as the world's "sw_data.gz".
+class WorldExtractor {
+  public:
+    WorldExtractor(WorldMapSource source, int64_t seed);
+    /// The location of the chosen built-in map.
+    const std::filesystem::path& GetDataPath() const { return _path; }
+    /// The map number (1 to 10) the seed chooses.
+    int GetRndBasedOnSeed() const { return WorldMapFile::BuiltInMapIndex(_seed); }
+    /// The chosen map, parsed; the world's copy is written first when the world has none ("Compress swdata
+    /// first time"). Null when the map is missing or cannot be read; `why` then says which.
+    std::unique_ptr<TileGrid> Extract(std::string& why) const;
+
+  private:
+    WorldMapSource _source;
+    int64_t _seed;
+    std::filesystem::path _path;
+};
+
 struct LoadedWorldMap {
     std::shared_ptr<TileGrid> tiles;
     enum class From { Stored, BuiltIn, Generated } from = From::Generated;

@@ -8,17 +8,24 @@
 
 namespace vm {
 
-/// The networked side of one player: what the host uses to reach that player's device. Implemented
-/// by the networked player of the multiplayer layer; called from the workers, so an implementation
-/// hands the work to its own threads.
+/// The networked side of one player: what the host uses to reach that player's device, and what a
+/// device's gameplay uses to reach the host. Implemented by the networked player of the multiplayer
+/// layer. SendChunk is called from the workers, so an implementation hands the work to its own
+/// threads; the rest run on the main thread.
 class INetworkBehaviour {
   public:
     virtual ~INetworkBehaviour() = default;
+    /// This copy is the device's own player.
+    virtual bool IsLocal() const = 0;
+    /// The local player stands in its built world: the host counts it in ("CmdReady").
+    virtual void SendCommandReady() = 0;
     /// Sends a column's stored bytes over the chunk channel. The bytes are shared by every recipient
     /// and never changed after the hand-over; the column's world is not carried.
     virtual void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) = 0;
     /// On the host: sends this player away.
     virtual void DisconnectPlayer() = 0;
+    /// On the host, as the network layer removes this player: a sleeping player leaves the night.
+    virtual void WakeUpDisconnectedPlayer() = 0;
 };
 
 }  // namespace vm

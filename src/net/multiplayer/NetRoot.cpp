@@ -76,4 +76,17 @@ void NetRoot::LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAc
     services->GetStage().LoadScene("world");
 }
 
+bool NetRoot::IsCanWrite(const std::string& playerId) const {
+    if (!IsOrlo()) return true;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services && services->GameData().WorldData.WorldAccessLevel == WorldAccessLevel::BadWorld)
+        return true;
+    for (const WorldDataAccess& access : _accesses) {
+        if (access.Player.PublicKey != playerId) continue;
+        return access.AccessMode == AccessMode::Owner || access.AccessMode == AccessMode::Admin ||
+               access.AccessMode == AccessMode::Write;
+    }
+    return false;
+}
+
 }  // namespace vm

@@ -79,6 +79,9 @@ class NetRoot {
     /// and nothing else when there is none, so a later request may try again.
     void LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
     const std::vector<WorldDataAccess>& Accesses() const { return _accesses; }
+    /// Whether that player may change blocks in the hosted world: anyone on a local-network host or
+    /// in a world whose level lets everyone in; otherwise an owner, admin or writer of its list.
+    bool IsCanWrite(const std::string& playerId) const;
 
   private:
     NetRootSettings _settings;

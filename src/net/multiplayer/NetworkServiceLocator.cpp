@@ -10,8 +10,10 @@
 #include "net/lan/JavaClient.h"
 #include "net/lan/JavaServer.h"
 #include "net/multiplayer/CommandLineArguments.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocatorTest.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
+#include "net/rpc/OrvikNetworkBehaviour.h"
 #include "net/rpc/OrvikNetworkManager.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
@@ -158,8 +160,8 @@ void NetworkServiceLocator::RaiseClientDisconnecterOnServer(const std::string& u
     ResizePools();
 }
 
-void NetworkServiceLocator::RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& /*behaviour*/) {
-    // A sleeping player who leaves is woken by its networked player, which is not part of this build.
+void NetworkServiceLocator::RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) {
+    if (auto* player = dynamic_cast<INetworkBehaviour*>(&behaviour)) player->WakeUpDisconnectedPlayer();
 }
 
 void NetworkServiceLocator::RaiseClientConnectedOnClient(const std::string& /*userId*/) {}

@@ -83,6 +83,9 @@ class NetworkServiceLocator : public INetworkRole {
     bool LoadWorld(const WorldData& world);
 
     PlayerManager& GetPlayerManager() { return _playerManager; }
+    /// This device's own networked player, from its start until it goes; none on a host.
+    INetworkBehaviour* LocalPlayer() const { return _localPlayer; }
+    void SetLocalPlayer(INetworkBehaviour* player) { _localPlayer = player; }
 
     /// Loads the player's identity from the stored settings and the protected store in `dataFolder`,
     /// at start-up. The settings must outlive the identity, or DropIdentity be called first.
@@ -165,6 +168,7 @@ class NetworkServiceLocator : public INetworkRole {
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;
     TickNetworkBehaviour* _serverTick = nullptr;
+    INetworkBehaviour* _localPlayer = nullptr;
     std::vector<int> _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
     std::string _serverAddress;
     engine::Connection _playerRemoved;

@@ -1,10 +1,24 @@
 #include "net/multiplayer/NetworkTransport.h"
 
+#include "net/multiplayer/INetworkBehaviour.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/rpc/OrvikNetworkManager.h"
+
 namespace vm {
 
+void NetworkTransport::SendPlayerReady() const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandReady();
+}
+
 void NetworkTransport::SendPlayerDisconnected(const std::function<void()>& onComplete) const {
-    // No network client runs in this build, and a client that never started disconnects at once.
-    if (onComplete) onComplete();
+    rpc::OrvikNetworkManager* manager = _isMultiplayer ? rpc::OrvikNetworkManager::I() : nullptr;
+    if (manager == nullptr) {
+        if (onComplete) onComplete();
+        return;
+    }
+    // At once when the client never started; refused on a host, whose manager says so.
+    manager->Disconnect(onComplete);
 }
 
 }  // namespace vm

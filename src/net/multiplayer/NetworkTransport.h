@@ -10,10 +10,10 @@ namespace vm {
 
 /// What gameplay calls for each action a host must hear of; gameplay never talks to the network
 /// itself. In single player every call does nothing, except that leaving runs its callback at once.
-/// In a multiplayer game each call goes to the local networked player, which sends the matching
-/// command to the host; this build has no network layer yet, so a multiplayer facade behaves as
-/// one whose player has not joined. One per game, made when a world is chosen and dropped when it
-/// is left; immutable; main thread.
+/// In a multiplayer game each call goes to the local networked player the network registry holds at
+/// that moment, which sends the matching command to the host; before that player exists a call does
+/// nothing. Calls whose command the host does not take yet do nothing in either mode. One per game,
+/// made when a world is chosen and dropped when it is left; immutable; main thread.
 class NetworkTransport {
   public:
     explicit NetworkTransport(bool isMultiplayer) : _isMultiplayer(isMultiplayer) {}
@@ -22,7 +22,7 @@ class NetworkTransport {
     bool IsMultiplayer() const { return _isMultiplayer; }
 
     /// The local player's world is ready ("CmdReady").
-    void SendPlayerReady() const {}
+    void SendPlayerReady() const;
     void SendDigToBuildManager(const NetDigData&) const {}
     /// Only the use record travels, never the block object.
     void SendUseToBuildManager(const NetUseData&) const {}

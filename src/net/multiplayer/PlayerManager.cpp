@@ -1,5 +1,6 @@
 #include "net/multiplayer/PlayerManager.h"
 
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 
 namespace vm {
@@ -16,8 +17,10 @@ std::shared_ptr<IPlayer> PlayerManager::GetPlayer(const std::string& id) const {
         if (!NetworkServiceLocator::I().IsMultiplayer()) {
             return _players.empty() ? nullptr : _players.front().Player;
         }
-        // A multiplayer game's local player is known by its networked player, which the network
-        // layer owns; until that layer runs there is none.
+        // A multiplayer game's local player is known by its networked player; a host has none.
+        for (const auto& record : _players) {
+            if (record.NetworkPlayer != nullptr && record.NetworkPlayer->IsLocal()) return record.Player;
+        }
         return nullptr;
     }
     const NetPlayer* record = GetNetPlayer(id);
@@ -31,8 +34,19 @@ const NetPlayer* PlayerManager::GetNetPlayer(const std::string& id) const {
     return nullptr;
 }
 
+std::vector<NetPlayer> PlayerManager::Snapshot() const {
+    std::lock_guard lock(_snapshotMutex);
+    return _players;
+}
+
+void PlayerManager::ClearPlayers() {
+    std::lock_guard lock(_snapshotMutex);
+    _players.clear();
+}
+
 void PlayerManager::AddPlayer(const NetPlayer& record) {
     bool found = false;
+    std::unique_lock lock(_snapshotMutex);
     for (auto& stored : _players) {
         if (stored.Id == record.Id) {
             stored.IsConnected = record.IsConnected;
@@ -43,6 +57,7 @@ void PlayerManager::AddPlayer(const NetPlayer& record) {
         }
     }
     if (!found) _players.push_back(record);
+    lock.unlock();
     OnPlayerAdded.Raise(record);
 }
 
@@ -50,7 +65,10 @@ void PlayerManager::RemovePlayer(const std::string& id) {
     for (auto it = _players.begin(); it != _players.end(); ++it) {
         if (it->Id == id) {
             NetPlayer removed = std::move(*it);
-            _players.erase(it);
+            {
+                std::lock_guard lock(_snapshotMutex);
+                _players.erase(it);
+            }
             OnPlayerRemoved.Raise(removed);
             return;
         }

@@ -4,6 +4,7 @@
 #include "engine/base/Event.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,16 +27,20 @@ struct NetPlayer {
 
 /// The one list of the game's players, in registration order: the local player alone in single
 /// player, one record per connected player on a host, the own and every seen player on a client.
-/// Owned by the network service locator for the whole process. Changed on the main thread only.
+/// Owned by the network service locator for the whole process. Changed on the main thread only;
+/// other threads read it through a snapshot.
 class PlayerManager {
   public:
     engine::Event<const NetPlayer&> OnPlayerAdded;
     engine::Event<const NetPlayer&> OnPlayerRemoved;
 
+    /// The live list; main thread only.
     const std::vector<NetPlayer>& GetNetPlayers() const { return _players; }
+    /// A copy of the list as it stands, for readers on other threads (the chunk sender).
+    std::vector<NetPlayer> Snapshot() const;
     std::vector<std::shared_ptr<IPlayer>> GetPlayers() const;
     /// Empties the list without raising events.
-    void ClearPlayers() { _players.clear(); }
+    void ClearPlayers();
 
     /// The empty id names the local player: the first record in single player, the record whose
     /// networked player is local in multiplayer. Otherwise the first record with that id.
@@ -55,6 +60,7 @@ class PlayerManager {
 
   private:
     std::vector<NetPlayer> _players;
+    mutable std::mutex _snapshotMutex;  // held by changes and snapshots
 };
 
 }  // namespace vm

@@ -3,9 +3,14 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 
 namespace vm {
+
+rpc::OrvikNetworkBehaviour* VMarkNetworkManager::AddPlayer(engine::SceneObject& object) {
+    return &object.AddComponent<PlayerNetworkBehaviour>();
+}
 
 std::span<const rpc::SpawnableType> VMarkNetworkManager::GameSpawnableTypes() {
     static const rpc::SpawnableType kTypes[] = {

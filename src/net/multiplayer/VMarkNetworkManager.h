@@ -10,10 +10,13 @@ namespace vm {
 /// the way back to the menu. It lives on the network root's object, kept across scenes. Main thread.
 class VMarkNetworkManager final : public rpc::OrvikNetworkManager {
   public:
+    bool IsPlayerTypeInstalled() const override { return true; }
     /// The classes the host replicates to its players: the host's tick.
     static std::span<const rpc::SpawnableType> GameSpawnableTypes();
 
   protected:
+    /// Every player, on the host and on each device, is a networked player.
+    rpc::OrvikNetworkBehaviour* AddPlayer(engine::SceneObject& object) override;
     std::span<const rpc::SpawnableType> SpawnableTypes() const override { return GameSpawnableTypes(); }
     void OnServerOrvikClientConnected(const rpc::OrvikConnection& connection) override;
     void OnServerOrvikClientDisconnected(const rpc::OrvikConnection& connection) override;

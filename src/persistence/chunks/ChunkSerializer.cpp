@@ -310,7 +310,7 @@ void ChunkSerializer::DecodeStore(std::span<const std::uint8_t> bytes, Chunk& ch
     if (ITileEntityRecords* tiles = _tileEntities.load()) {
         for (const auto& entry : decoder.Entries(kTypeTileEntity)) {
             if (entry.form == store::EntryForm::Blob) {
-                tiles->ReadRecord(chunk, entry.bytes);
+                tiles->SetTileEntityData_U(chunk, entry.bytes);
             } else {
                 engine::LogError("!!! [ChunkSerializer] - {}: a tile entity that is no record is skipped",
                                  pos.ToString());
@@ -674,7 +674,7 @@ bool ChunkSerializer::ReadNbtColumn(const nbt::File& file, const std::filesystem
 void ChunkSerializer::RegisterTiles(Chunk& chunk, const chunk_nbt::TileRecords& records) {
     ITileEntityRecords* tiles = _tileEntities.load();
     if (tiles == nullptr) return;
-    for (const auto& record : records) tiles->ReadRecord(chunk, record);
+    for (const auto& record : records) tiles->SetTileEntityData_U(chunk, record);
 }
 
 std::shared_ptr<nbt::File> ChunkSerializer::LoadRegion(const Chunk2i& pos) {

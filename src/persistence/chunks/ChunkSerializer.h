@@ -28,7 +28,7 @@ class ITileEntityRecords {
   public:
     virtual ~ITileEntityRecords() = default;
     virtual std::vector<std::vector<std::uint8_t>> WriteRecords(const Chunk& chunk) const = 0;
-    virtual void ReadRecord(Chunk& chunk, std::span<const std::uint8_t> record) = 0;
+    virtual void SetTileEntityData_U(Chunk& chunk, std::span<const std::uint8_t> record) = 0;
 };
 
 /// One column's save, copied from its chunk and encoded, on its way to the disk. Snapshots are

@@ -1,6 +1,7 @@
 #include "ui/hud/HudPanels.h"
 
-#include "engine/scene/Routine.h"
+#include "core/helpers/Conversions.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
@@ -14,11 +15,6 @@ namespace {
 
 engine::ui::Element* Part(engine::ui::Element* root, std::string_view path) {
     return root ? root->Find(path) : nullptr;
-}
-
-engine::Routine HideAfter(BedViewer& panel, float seconds) {
-    co_await engine::Seconds{seconds};
-    panel.Hide();
 }
 
 }  // namespace
@@ -99,7 +95,7 @@ void BedViewer::ShowMessage(SleepingFail fail) {
     // Shown, not opened: the message is no open window.
     if (Root()) Root()->SetActive(true);
     if (_messageRoutine) _timer.StopRoutine(_messageRoutine);
-    _messageRoutine = _timer.StartRoutine(HideAfter(*this, kMessageSeconds));
+    _messageRoutine = Utils::DeferredCall(_timer, kMessageSeconds, [this] { Hide(); });
 }
 
 void BedViewer::ShowEmptyWindow() {

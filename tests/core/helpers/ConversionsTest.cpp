@@ -1,5 +1,7 @@
 #include "core/helpers/Conversions.h"
 
+#include "engine/Engine.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,36 @@ TEST(Conversions, ExecuteStepsAsQueuedTasksUntilDone) {
                    threads);
     threads.RunMainThreadQueue(0);
     EXPECT_TRUE(failedDone);
+}
+
+TEST(Conversions, ADeferredCallRunsOnceAfterItsTimeAndGoesWithItsOwner) {
+    engine::Engine engine(engine::Backends::Null());
+    engine.SetTargetFrameRate(10);
+    struct Owner : engine::Component {};
+    engine::SceneObject& object = engine.GetStage().CreateObject("owner");
+    Owner& owner = object.AddComponent<Owner>();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.RunFrame();
+            engine.Pace();
+        }
+    };
+    int owned = 0, staged = 0, stopped = 0;
+    EXPECT_TRUE(Utils::DeferredCall(owner, 0.5f, [&] { ++owned; }));
+    EXPECT_TRUE(Utils::DeferredCall(engine.GetStage(), 0.25f, [&] { ++staged; }));
+    frames(2);
+    EXPECT_EQ(owned + staged, 0) << "nothing before its time";
+    frames(8);
+    EXPECT_EQ(owned, 1);
+    EXPECT_EQ(staged, 1);
+    frames(10);
+    EXPECT_EQ(owned, 1) << "once only";
+
+    EXPECT_TRUE(Utils::DeferredCall(owner, 0.2f, [&] { ++stopped; }));
+    object.SetActive(false);  // a routine goes with its owner
+    frames(10);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_FALSE(Utils::DeferredCall(owner, 0.2f, [&] { ++stopped; })) << "an inactive owner runs nothing";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/io/ByteWriter.h"
 #include "engine/base/Log.h"
 #include "gameplay/items/ItemNbt.h"
+#include "gameplay/items/ItemSet.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "world/WorldFixture.h"
 
@@ -27,6 +28,29 @@ std::vector<std::uint8_t> Packed(const DropableItem& item) {
     ByteWriter out;
     ItemEntitySerializer::Serialize_U(out, item);
     return out.Take();
+}
+
+TEST(DropableItemTest, ADroppedStackKeepsItsOwnCopyOfTheSourcesWearAndEnchantments) {
+    test::GameRecipes();
+    ItemPtr pick = ItemSet::GetItemClone(ItemId::Iron_Pickaxe, 0);
+    pick->ItemProperties().SetDurability(90);
+    pick->ItemProperties().Enchantment().Enchantments = {{3, EnchantmentType::Efficiency}};
+    DropableItem dropped(glm::vec3(1.5f, 11, 1.5f), *pick, 0);
+    EXPECT_EQ(dropped.ItemProperties().Durability(), 90);
+    ASSERT_EQ(dropped.ItemProperties().Enchantment().Enchantments.size(), 1u);
+    EXPECT_EQ(dropped.ItemProperties().Enchantment().Enchantments[0].Level, 3);
+
+    // The source goes on changing in its owner's hands; the drop does not follow, nor the other way.
+    int sourceTold = 0;
+    auto told = pick->ItemProperties().DurabilityChanged.Subscribe([&] { ++sourceTold; });
+    pick->ItemProperties().SetDurability(12);
+    pick->ItemProperties().Enchantment().Enchantments.clear();
+    EXPECT_EQ(dropped.ItemProperties().Durability(), 90);
+    EXPECT_EQ(dropped.ItemProperties().Enchantment().Enchantments.size(), 1u);
+    const int toldBefore = sourceTold;
+    dropped.ItemProperties().SetDurability(40);
+    EXPECT_EQ(pick->ItemProperties().Durability(), 12);
+    EXPECT_EQ(sourceTold, toldBefore) << "wearing the drop tells the source nothing";
 }
 
 TEST(ItemEntitySerializerTest, ThePackedBlockFollowsTheItemRecordAtItsNextMultipleOfFour) {

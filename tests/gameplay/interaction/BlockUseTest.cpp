@@ -3,8 +3,10 @@
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
 #include "core/helpers/Helper.h"
+#include "core/stage/StageEvents.h"
 #include "gameplay/crafting/CraftingTestSupport.h"
 #include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "physics/MovementController.h"
 #include "players/PlayerBase.h"
 #include "players/PlayerStats.h"
@@ -78,6 +80,7 @@ struct UseFixture {
         context.PlayerBackpack = &player.Backpack();
         context.Random = &random;
         context.Explosions = &explosions;
+        context.TileEntities = tiles;
         context.Creative = player.IsCreative();
         if (held) {
             context.HeldId = held->ItemId();
@@ -98,6 +101,7 @@ struct UseFixture {
     RandomManager random = RandomManager::WithSeed(7);
     ExplosionManager explosions{fixture.world, random, nullptr, false};
     ItemPtr held;
+    TileEntityManager* tiles = nullptr;
     std::vector<std::pair<Vector3i, BlockData>> changes;
     engine::Connection connection;
     ~UseFixture() { fixture.threads.AbortPool(); }
@@ -307,6 +311,42 @@ TEST(BlockUseTest, FlintAndSteelOnTntPrimesItWithTheFullFuseInTheLightersName) {
     EXPECT_EQ(primed[0], std::make_tuple(tnt, int{ExplosionManager::TNTFuse}, f.player.PlayerId()));
     ASSERT_EQ(f.changes.size(), 1u);
     EXPECT_EQ(f.changes[0].first, tnt);
+}
+
+TEST(BlockUseTest, AFramedItemTurnsAtATapAndTheTurnMarksItsChunkForSaving) {
+    UseFixture f;
+    StageEvents stage;
+    TileEntityManager tiles(&f.fixture.world, &stage, &test::GameRecipes());
+    f.tiles = &tiles;
+    const Vector3i at(4, kGround + 1, 4);
+    f.Set(at, BlockData(ItemId::Item_Frame, 0, Direction::North));
+    ASSERT_TRUE(tiles.RegisterTileEntity(ItemId::Item_Frame, at, f.Get(at)));
+    auto frame = tiles.GetItemFrame(at);
+    ASSERT_TRUE(frame);
+    Chunk* chunk = f.fixture.world.GetChunk(at.x, at.z);
+    ASSERT_NE(chunk, nullptr);
+
+    f.Hold(ItemId::Torch, 0, 2);
+    (void)chunk->TakeChanged();
+    ASSERT_TRUE(f.Tap(at));
+    ASSERT_TRUE(frame->GetItem());
+    EXPECT_EQ(frame->GetItem()->ItemId(), ItemId::Torch);
+    EXPECT_EQ(f.HeldCount(), 1);
+    EXPECT_TRUE(chunk->TakeChanged());
+
+    // Each further tap turns the item an eighth; the frame's cell is written again, so the chunk
+    // holding the turned frame is saved.
+    for (int turn = 1; turn <= 8; ++turn) {
+        f.changes.clear();
+        ASSERT_TRUE(f.Tap(at));
+        EXPECT_EQ(frame->ItemRotation(), turn % 8);
+        EXPECT_TRUE(chunk->TakeChanged()) << "turn " << turn;
+        ASSERT_EQ(f.changes.size(), 1u);
+        EXPECT_EQ(f.changes[0].first, at);
+        EXPECT_EQ(f.changes[0].second.GetItemId(), ItemId::Item_Frame);
+    }
+    EXPECT_EQ(f.HeldCount(), 1) << "turning takes nothing from the hand";
+    tiles.UnregisterTileEntities();
 }
 
 }  // namespace

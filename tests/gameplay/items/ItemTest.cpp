@@ -17,6 +17,22 @@ Item Sword(float durability) {
                 0, 1);
 }
 
+TEST(Item, TheShopsMaterialIsTheArmoursThenTheWeaponsThenTheTools) {
+    const ToolProperties pick(ToolType::Pickaxe, ItemMaterial::Stone, 2, 2, 131, 131);
+    const WeaponProperties sword(251, 251, 7, 7, WeaponType::Sword, ItemMaterial::Iron);
+    const ArmorProperties helmet(77, 77, 2, ArmorType::Helmet, ItemMaterial::Golden);
+    auto made = [](ToolProperties t, ArmorProperties a, WeaponProperties w) {
+        return Item(1, ItemId::Stick, 0, false,
+                    std::make_unique<ItemProperties>(t, a, w, FoodProperties{}, EnchantProperties{}), 0, 1);
+    };
+    EXPECT_EQ(Utils::GetItemMaterial(made(pick, helmet, sword)), ItemMaterial::Golden);
+    EXPECT_EQ(Utils::GetItemMaterial(made(pick, {}, sword)), ItemMaterial::Iron);
+    EXPECT_EQ(Utils::GetItemMaterial(made(pick, {}, {})), ItemMaterial::Stone);
+    EXPECT_EQ(Utils::GetItemMaterial(Item(3, ItemId::Feather, 0)), ItemMaterial::None);
+    EXPECT_EQ(made(pick, helmet, sword).ItemProperties().ItemMaterial(), ItemMaterial::Stone)
+        << "the properties' own material looks at the tool first";
+}
+
 TEST(Item, ABlockBurnsAsItsBlockWhateverItIsGiven) {
     Item planks(1, ItemId::Wooden_Planks, 0, true, nullptr, 300);
     EXPECT_EQ(planks.BurningTime(), BlockSet::GetBlock(ItemId::Wooden_Planks, 0).BurningTicks());

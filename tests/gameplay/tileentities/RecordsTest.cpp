@@ -35,7 +35,7 @@ TEST(TileEntityRecordsTest, EveryKindComesBackFromItsColumnRecords) {
     // The column goes and comes back: the old objects are gone at once, the records rebuild them.
     w.tiles.UnregisterTileEntitiesOnChunk(chunk.WorldPos());
     EXPECT_EQ(w.tiles.Count(), 0u);
-    for (const auto& record : records) w.tiles.ReadRecord(chunk, record);
+    for (const auto& record : records) w.tiles.SetTileEntityData_U(chunk, record);
     w.RunQueue();
     EXPECT_EQ(w.tiles.Count(), 6u);
 
@@ -232,15 +232,15 @@ TEST(TileEntityRecordsTest, DamagedOrStrayRecordsRegisterNothingFromThem) {
     TileWorld w;
     Chunk& chunk = w.fixture.At(0, 0);
     const std::vector<std::uint8_t> cut{0, 54, 0, 0};
-    w.tiles.ReadRecord(chunk, cut);
+    w.tiles.SetTileEntityData_U(chunk, cut);
     // A chest record placed in another column, and one claiming items it does not carry.
     std::vector<std::uint8_t> stray{0, 54, 0, 0, 0, 40, 0, 0, 0, 11, 0, 0, 0, 3, 0, 0, 0, 0};
-    w.tiles.ReadRecord(chunk, stray);
+    w.tiles.SetTileEntityData_U(chunk, stray);
     std::vector<std::uint8_t> claims{0, 54, 0, 0, 0, 4, 0, 0, 0, 11, 0, 0, 0, 3, 0, 0, 0, 2};
-    w.tiles.ReadRecord(chunk, claims);
+    w.tiles.SetTileEntityData_U(chunk, claims);
     // A position at the far end of the number range, which no column arithmetic may overflow on.
     std::vector<std::uint8_t> far{0, 54, 0x7f, 0xff, 0xff, 0xf0, 0, 0, 0, 11, 0x80, 0, 0, 0, 0, 0, 0, 0};
-    w.tiles.ReadRecord(chunk, far);
+    w.tiles.SetTileEntityData_U(chunk, far);
     EXPECT_EQ(w.tiles.Count(), 0u);
 }
 
@@ -257,7 +257,7 @@ TEST(TileEntityRecordsTest, AChestWhoseRecordIsCutKeepsTheStacksBeforeTheCut) {
     ASSERT_GT(record.size(), 10u);
     record.erase(record.end() - 10, record.end());
     engine::SetLogSink([](engine::LogLevel, std::string_view) {});
-    w.tiles.ReadRecord(chunk, record);
+    w.tiles.SetTileEntityData_U(chunk, record);
     engine::SetLogSink(nullptr);
     w.RunQueue();
     auto chest = w.tiles.GetChest(at);
@@ -278,7 +278,7 @@ TEST(TileEntityRecordsTest, AChestsStacksComeBackToTheirSlotsAndStraySlotsTakeFr
         ItemRecord::Write(out, *Stack(ItemId::Dirt, 1, 40));  // outside this chest
         ItemRecord::Write(out, *Stack(ItemId::Diamond, 2, 3));
     });
-    w.tiles.ReadRecord(chunk, record);
+    w.tiles.SetTileEntityData_U(chunk, record);
     w.RunQueue();
     auto chest = w.tiles.GetChest(at);
     ASSERT_TRUE(chest);
@@ -294,12 +294,12 @@ TEST(TileEntityRecordsTest, AChestsStacksComeBackToTheirSlotsAndStraySlotsTakeFr
     const Vector3i first{5, test::kGround + 1, 5}, second{6, test::kGround + 1, 5};
     w.Put(first, BlockData(ItemId::Chest, 1, Direction::South));
     w.Put(second, BlockData(ItemId::Chest, 2, Direction::South));
-    w.tiles.ReadRecord(chunk, TileRecord(ItemId::Chest, second, 1, [](ByteWriter& out) {
-                           ItemRecord::Write(out, *Stack(ItemId::Coal, 4, 17));
-                       }));
-    w.tiles.ReadRecord(chunk, TileRecord(ItemId::Chest, first, 1, [](ByteWriter& out) {
-                           ItemRecord::Write(out, *Stack(ItemId::Dirt, 4, 2));
-                       }));
+    w.tiles.SetTileEntityData_U(chunk, TileRecord(ItemId::Chest, second, 1, [](ByteWriter& out) {
+                                    ItemRecord::Write(out, *Stack(ItemId::Coal, 4, 17));
+                                }));
+    w.tiles.SetTileEntityData_U(chunk, TileRecord(ItemId::Chest, first, 1, [](ByteWriter& out) {
+                                    ItemRecord::Write(out, *Stack(ItemId::Dirt, 4, 2));
+                                }));
     w.RunQueue();
     auto a = w.tiles.GetChest(first), b = w.tiles.GetChest(second);
     ASSERT_TRUE(a && b && b->IsDuple());

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "blocks/BlockDatas.h"
+#include "engine/base/Log.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/population/PopulationChunk.h"
 
@@ -315,6 +316,7 @@ class TreeGenerator : public BaseFeatureGenerator {
         for (int x = 0; x < t.sizeX; ++x)
             for (int z = 0; z < t.sizeZ; ++z)
                 if (t.At(x, 0, z) == kWood) return {-x, 0, -z};
+        engine::LogError("{}|{}|{}", t.sizeX, t.sizeY, t.sizeZ);
         throw std::logic_error("No trunk wooden found");
     }
 

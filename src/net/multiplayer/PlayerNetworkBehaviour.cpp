@@ -1,0 +1,447 @@
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
+
+#include "core/config/DeviceAnalyzer.h"
+#include "core/events/EventManager.h"
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "gameplay/tileentities/Bed.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/layers/NoiseLayers.h"
+#include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaPlayerData.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
+#include "persistence/world/PlayerSerializer.h"
+#include "players/PlayerDummy.h"
+#include "players/PlayerRemote.h"
+#include "players/PlayerServer.h"
+#include "players/PlayerStats.h"
+
+#include <glm/vec3.hpp>
+
+#include <algorithm>
+#include <random>
+
+namespace vm {
+
+namespace {
+
+constexpr int kHotbarSlots = PlayerData::kHotbarSize;
+constexpr std::size_t kArmorSlots = PlayerData::kArmorCount;
+
+/// A record for a player the host has never seen: full health, food and air, nothing worn.
+PlayerData NewPlayerRecord(const std::string& id) {
+    PlayerData record(kHotbarSlots, static_cast<int>(kArmorSlots));
+    record.PlayerId = id;
+    record.FoodLevel = PlayerStats::MaxHealth;
+    record.HealthLevel = PlayerStats::MaxHealth;
+    record.ArmorLevel = 0;
+    record.OxygenLevel = PlayerStats::MaxHealth;
+    return record;
+}
+
+ItemData VoidItem() {
+    return ItemData::Undefined();
+}
+
+ServiceLocatorInstance* Services() {
+    return ServiceLocator::Instance();
+}
+
+}  // namespace
+
+// --- Tables -------------------------------------------------------------------------------------------
+
+std::span<const rpc::SyncVar> PlayerNetworkBehaviour::SyncVars() const {
+    using B = PlayerNetworkBehaviour;
+    static constexpr rpc::SyncVar kVars[] = {
+        rpc::MakeSyncVar<B, std::int32_t, &B::Health, &B::SetHealth>("Health"),
+        rpc::MakeSyncVar<B, std::int32_t, &B::Hunger, &B::SetHunger>("Hunger"),
+        rpc::MakeSyncVar<B, std::int32_t, &B::Armor, &B::SetArmor>("Armor"),
+        rpc::MakeSyncVar<B, std::int32_t, &B::Oxygen, &B::SetOxygen>("Oxygen"),
+        rpc::MakeSyncVar<B, std::int32_t, &B::Exp, &B::SetExp>("Exp"),
+    };
+    return kVars;
+}
+
+std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() const {
+    using B = PlayerNetworkBehaviour;
+    static constexpr rpc::NetworkMethod kCommands[] = {
+        rpc::MakeNetworkMethod<&B::CmdConnectPlayer>("CmdConnectPlayer", true),
+        rpc::MakeNetworkMethod<&B::CmdReady>("CmdReady", true),
+        rpc::MakeNetworkMethod<&B::CmdGetDummyInfo>("CmdGetDummyInfo", true),
+    };
+    return kCommands;
+}
+
+std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
+    using B = PlayerNetworkBehaviour;
+    static constexpr rpc::NetworkMethod kRpcs[] = {
+        rpc::MakeNetworkMethod<&B::RpcConnectPlayer>("RpcConnectPlayer", true),
+        rpc::MakeNetworkMethod<&B::RpcInitDummy>("RpcInitDummy", true),
+    };
+    return kRpcs;
+}
+
+// --- Life cycle ---------------------------------------------------------------------------------------
+
+void PlayerNetworkBehaviour::OnStart() {
+    auto& network = NetworkServiceLocator::I();
+    if (IsLocalPlayer()) {
+        network.SetLocalPlayer(this);
+        NetLoadWorldData request;
+        _playerId = network.OwnPlayerId();
+        request.PlayerData = std::make_shared<PlayerData>(NewPlayerRecord(_playerId));
+        ServiceLocatorInstance* services = Services();
+        if (GameSettings* settings = services ? services->GameSettings() : nullptr) {
+            request.Settings.RenderDistance = settings->RenderDistance();
+            request.Settings.Gender = settings->Gender();
+            request.Settings.LevelDifficulty = settings->Difficulty();
+        }
+        request.Settings.DevicePerformance = DeviceAnalyzer().TotalPerformance();
+        if (vm::JavaPlayerData* identity = network.JavaPlayerData())
+            request.Settings.NickName = identity->NickName();
+        request.CanWrite = false;
+        SendReliableMessage("CmdConnectPlayer", rpc::NetworkTarget::Server, Priority::High,
+                            {rpc::MakeArg(request)});
+    } else if (!IsServer()) {
+        SendReliableMessage("CmdGetDummyInfo", rpc::NetworkTarget::Server, Priority::High, {});
+    } else {
+        engine::LogInfo("Player {} connected on command connection {}", Connection().UserId,
+                        Connection().RpcConnectionId);
+    }
+}
+
+void PlayerNetworkBehaviour::OnDestroy() {
+    _worldPregenerated.Disconnect();
+    _playerHooks.clear();
+    auto& network = NetworkServiceLocator::I();
+    if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
+    IPlayer* player = GamePlayer();
+    if (player == nullptr) return;
+    engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, player->CurrentPosWorld().x,
+                    player->CurrentPosWorld().y, player->CurrentPosWorld().z);
+    // The host keeps what the player had; a device keeps nothing of its own.
+    if (auto* server = ServerPlayer()) server->SavePlayer();
+    auto& players = network.GetPlayerManager();
+    if (const NetPlayer* record = players.GetNetPlayer(_playerId); record && record->NetworkPlayer == this)
+        players.RemovePlayer(_playerId);
+    if (RemotePlayer() != nullptr) {
+        ServiceLocatorInstance* services = Services();
+        if (vm::TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr)
+            tiles->GetChestManager().SetLocalPlayer(nullptr);
+    }
+    _player.reset();
+    if (engine::SceneObject* object = GetStage().Resolve(_playerObject)) GetStage().Destroy(*object);
+}
+
+// --- The game player ----------------------------------------------------------------------------------
+
+IPlayer* PlayerNetworkBehaviour::GamePlayer() const {
+    return _player.get();
+}
+
+PlayerServer* PlayerNetworkBehaviour::ServerPlayer() const {
+    return dynamic_cast<PlayerServer*>(_player.get());
+}
+
+PlayerRemote* PlayerNetworkBehaviour::RemotePlayer() const {
+    return dynamic_cast<PlayerRemote*>(_player.get());
+}
+
+PlayerDummy* PlayerNetworkBehaviour::DummyPlayer() const {
+    return dynamic_cast<PlayerDummy*>(_player.get());
+}
+
+engine::SceneObject& PlayerNetworkBehaviour::MakePlayerObject(const char* name) {
+    engine::SceneObject& object = GetStage().CreateObject(name, &Object());
+    object.GetTransform().SetLocalPosition(glm::vec3(0.0f));
+    _playerObject = object.Id();
+    return object;
+}
+
+void PlayerNetworkBehaviour::RegisterRecord() {
+    NetPlayer record;
+    record.Id = _playerId;
+    record.Player = _player;
+    record.IsConnected = true;
+    record.NetworkPlayer = this;
+    NetworkServiceLocator::I().GetPlayerManager().AddPlayer(record);
+}
+
+void PlayerNetworkBehaviour::InitPlayer() {
+    if (IsLocalPlayer()) {
+        InitLocalPlayer();
+    } else if (IsServer()) {
+        InitServerPlayer();
+    } else {
+        InitDummyPlayer();
+    }
+}
+
+void PlayerNetworkBehaviour::InitLocalPlayer() {
+    ServiceLocatorInstance* services = Services();
+    if (services == nullptr || services->World() == nullptr || _initialized || !_netWorldData.PlayerData)
+        return;
+    const PlayerSettings& settings = _netWorldData.Settings;
+    engine::SceneObject& object = GetStage().CreateObject("Player");
+    _playerObject = object.Id();
+    auto& player = object.AddComponent<PlayerRemote>(*services->World(), services->GameSettings(),
+                                                     *_netWorldData.PlayerData);
+    _player = std::shared_ptr<IPlayer>(static_cast<IPlayer*>(&player), [](IPlayer*) {});
+    RegisterRecord();
+    player.Init(_playerId, settings.NickName.value_or(""), settings.Gender, _netWorldData.CanWrite);
+    if (vm::TileEntityManager* tiles = services->TileEntityManager())
+        tiles->GetChestManager().SetLocalPlayer(&player);
+    // This object goes where the player goes: the device moves the player, the player carries it.
+    Object().GetTransform().SetParent(&object.GetTransform(), false);
+    Object().GetTransform().SetLocalPosition(glm::vec3(0.0f));
+    _initialized = true;
+}
+
+void PlayerNetworkBehaviour::InitServerPlayer() {
+    auto& network = NetworkServiceLocator::I();
+    ServiceLocatorInstance* services = Services();
+    if (!network.IsServer() || services == nullptr || services->World() == nullptr || _initialized ||
+        !_netWorldData.PlayerData)
+        return;
+    const PlayerSettings& settings = _netWorldData.Settings;
+    engine::SceneObject& object = MakePlayerObject("PlayerServer");
+    auto& player = object.AddComponent<PlayerServer>(*services->World(), services->GameSettings(),
+                                                     *_netWorldData.PlayerData);
+    _player = std::shared_ptr<IPlayer>(static_cast<IPlayer*>(&player), [](IPlayer*) {});
+    RegisterRecord();
+    const NetRoot* root = network.GetNetRoot();
+    player.Init(_playerId, settings.NickName.value_or(""), settings.Gender,
+                root != nullptr && root->IsCanWrite(_playerId));
+    player.SetWorldSize(ClampRenderDistance(settings.RenderDistance));
+    // The body starts where the record left it; the networked object stands there until the device
+    // reports where it is.
+    Object().GetTransform().SetPosition(player.Position());
+    _initialized = true;
+    _playerHooks.push_back(player.DisconnectByInactivity.Subscribe([this] {
+        engine::LogInfo("Player {} is sent away: no move for {} seconds", _playerId,
+                        PlayerServer::kDisconnectTime);
+        DisconnectPlayer();
+    }));
+}
+
+void PlayerNetworkBehaviour::InitDummyPlayer() {
+    ServiceLocatorInstance* services = Services();
+    if (NetworkServiceLocator::I().IsServer() || IsLocalPlayer() || services == nullptr ||
+        services->World() == nullptr || _initialized || !_netWorldData.PlayerData)
+        return;
+    const PlayerSettings& settings = _netWorldData.Settings;
+    engine::SceneObject& object = MakePlayerObject("PlayerDummy");
+    auto& player = object.AddComponent<PlayerDummy>(*services->World(), services->GameSettings(),
+                                                    *_netWorldData.PlayerData);
+    _player = std::shared_ptr<IPlayer>(static_cast<IPlayer*>(&player), [](IPlayer*) {});
+    RegisterRecord();
+    player.Init(_playerId, settings.NickName.value_or(""), settings.Gender, _netWorldData.CanWrite);
+    player.SetIsReady(true);
+    _initialized = true;
+}
+
+// --- The join, on the host ----------------------------------------------------------------------------
+
+int PlayerNetworkBehaviour::ClampRenderDistance(int asked) {
+    return std::clamp(asked, kMinRenderDistance, kMaxRenderDistance);
+}
+
+Vector3i PlayerNetworkBehaviour::SpawnFromSeed(std::int64_t seed) {
+    std::mt19937 random(static_cast<std::uint32_t>(seed & 0xFFFFFFFF));
+    std::uniform_int_distribution<int> side(512, 1023);
+    const int x = side(random);
+    const int z = side(random);
+    return {x, 126, z};
+}
+
+int PlayerNetworkBehaviour::BedrockHeight(WorldType type, int x, int z) {
+    if (type == WorldType::Flat || type == WorldType::Editor) return 1;
+    ServiceLocatorInstance* services = Services();
+    const gen::NoiseGenManager* noise = services ? services->NoiseGenManager() : nullptr;
+    return noise ? noise->Terrain().GetBedrockHeight(x, z) : 1;
+}
+
+void PlayerNetworkBehaviour::CmdConnectPlayer(const NetLoadWorldData& request) {
+    // The player is the one whose connection this is, whatever the request names, and joins once.
+    if (_connectRequested) {
+        engine::LogWarning("CmdConnectPlayer: player {} has joined already", Connection().UserId);
+        return;
+    }
+    ServiceLocatorInstance* services = Services();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (saves == nullptr) {
+        engine::LogError("CmdConnectPlayer: no world runs here");
+        return;
+    }
+    _connectRequested = true;
+    _playerId = Connection().UserId;
+    GameData& game = saves->Game();
+    std::optional<PlayerData> stored = PlayerSerializer::GetPlayerData(game, _playerId, true);
+    if (!stored) {
+        stored = NewPlayerRecord(_playerId);
+        PlayerSerializer::SetPlayerData(game, *stored, true, _playerId);
+    } else {
+        // A returning player stored at or under the bedrock of its column starts high over it.
+        const Vector3i spawn = stored->SpawnPosition;
+        if (spawn.y <= BedrockHeight(game.WorldData.WorldType, spawn.x, spawn.z)) {
+            stored->SpawnPosition = Vector3i(spawn.x, 126, spawn.z);
+            PlayerSerializer::SetPlayerData(game, *stored, true, _playerId);
+        }
+    }
+    stored->PlayerId = _playerId;
+    _netWorldData.World = std::make_shared<WorldData>(game.WorldData);
+    _netWorldData.PlayerData = std::make_shared<PlayerData>(*stored);
+    _netWorldData.Settings = request.Settings;
+    _netWorldData.Settings.RenderDistance = ClampRenderDistance(request.Settings.RenderDistance);
+    _netWorldData.CanWrite = false;
+    EventManager* events = services->EventManager();
+    if (events == nullptr) return;
+    // Runs at once when the world map is ready.
+    _worldPregenerated =
+        events->WorldPreGenerationFinished.Subscribe([this] { OnWorldPregeneratedServer(); });
+}
+
+void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
+    ServiceLocatorInstance* services = Services();
+    SaveManager* saves = services ? services->SaveManager() : nullptr;
+    if (saves == nullptr || _initialized) return;
+    WorldData& world = saves->Game().WorldData;
+    if (world.WorldSpawnPosition == Vector3i(0, 0, 0))
+        world.WorldSpawnPosition = SpawnFromSeed(world.RandomSeed);
+    *_netWorldData.World = world;
+    const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+    _netWorldData.CanWrite = root != nullptr && root->IsCanWrite(_playerId);
+    InitPlayer();
+    if (!_initialized) return;
+    std::vector<ItemData> backpack = _netWorldData.PlayerData->InventoryItems;
+    SendReliableMessage(
+        "RpcConnectPlayer", rpc::NetworkTarget::Client, Priority::High,
+        {rpc::MakeArg(_netWorldData), rpc::MakeArg(std::move(backpack)), rpc::MakeArg(ArmorList())});
+    SendReliableMessage("RpcInitDummy", rpc::NetworkTarget::Client, Priority::High, InitDummyArgs());
+}
+
+std::vector<ItemData> PlayerNetworkBehaviour::ArmorList() const {
+    std::vector<ItemData> armor;
+    if (_netWorldData.PlayerData) {
+        for (const ItemData& slot : _netWorldData.PlayerData->ArmorItems) armor.push_back(slot);
+    }
+    armor.resize(kArmorSlots, VoidItem());
+    return armor;
+}
+
+rpc::NetArgs PlayerNetworkBehaviour::InitDummyArgs() const {
+    ItemData inHand = VoidItem();
+    glm::vec3 position = Object().GetTransform().Position();
+    float yaw = Object().GetTransform().EulerAngles().y;
+    if (const IPlayer* player = GamePlayer()) {
+        if (const auto& held = player->ItemInHand()) inHand = DataMapper::Convert(*held);
+    }
+    return {rpc::MakeArg(_netWorldData), rpc::MakeArg(ArmorList()), rpc::MakeArg(inHand),
+            rpc::MakeArg(DataMapper::Convert(position)), rpc::MakeArg(yaw)};
+}
+
+void PlayerNetworkBehaviour::CmdReady() {
+    if (PlayerServer* player = ServerPlayer()) player->SetIsReady(true);
+}
+
+void PlayerNetworkBehaviour::CmdGetDummyInfo() {
+    // Not joined yet: its own announcement reaches the asking device.
+    if (!_initialized) return;
+    SendReliableMessage("RpcInitDummy", rpc::NetworkTarget::Client, Priority::High, InitDummyArgs());
+}
+
+// --- The join, on a device ----------------------------------------------------------------------------
+
+void PlayerNetworkBehaviour::RpcConnectPlayer(const NetLoadWorldData& data,
+                                              const std::vector<ItemData>& backpack,
+                                              const std::vector<ItemData>& armor) {
+    if (!IsLocalPlayer() || _initialized || _worldPregenerated.Connected()) return;
+    if (!data.World || !data.PlayerData) {
+        engine::LogWarning("RpcConnectPlayer without a world or player record");
+        return;
+    }
+    ServiceLocatorInstance* services = Services();
+    if (services == nullptr) return;
+    _netWorldData = data;
+    _netWorldData.PlayerData = std::make_shared<PlayerData>(*data.PlayerData);
+    PlayerData& record = *_netWorldData.PlayerData;
+    _playerId = record.PlayerId.value_or(_playerId);
+    record.InventoryItems = backpack;
+    record.ArmorItems.assign(kArmorSlots, VoidItem());
+    for (std::size_t i = 0; i < armor.size() && i < kArmorSlots; ++i) {
+        if (armor[i].ItemId != ItemId::Void) record.ArmorItems[i] = armor[i];
+    }
+    GameData& game = services->GameData();
+    game.WorldData = *data.World;
+    PlayerSerializer::SetPlayerData(game, record, true, _playerId);
+    if (EventManager* events = services->EventManager()) {
+        _worldPregenerated =
+            events->WorldPreGenerationFinished.Subscribe([this] { OnWorldPregeneratedClient(); });
+    }
+    services->InitializeGenerator();
+}
+
+void PlayerNetworkBehaviour::OnWorldPregeneratedClient() {
+    InitPlayer();
+}
+
+void PlayerNetworkBehaviour::RpcInitDummy(const NetLoadWorldData& data, const std::vector<ItemData>& armor,
+                                          const ItemData& inHand, const Vector3f& position, float yaw) {
+    if (IsLocalPlayer() || _initialized) return;
+    if (!data.World || !data.PlayerData) {
+        engine::LogWarning("RpcInitDummy without a world or player record");
+        return;
+    }
+    ServiceLocatorInstance* services = Services();
+    if (services == nullptr) return;
+    _netWorldData = data;
+    _netWorldData.PlayerData = std::make_shared<PlayerData>(*data.PlayerData);
+    _playerId = _netWorldData.PlayerData->PlayerId.value_or(Connection().UserId);
+    PlayerSerializer::SetPlayerData(services->GameData(), *_netWorldData.PlayerData, true, _playerId);
+    InitDummyPlayer();
+    PlayerDummy* dummy = DummyPlayer();
+    if (dummy == nullptr) return;
+    dummy->Record().ArmorItems.assign(kArmorSlots, VoidItem());
+    for (std::size_t i = 0; i < armor.size() && i < kArmorSlots; ++i) {
+        if (armor[i].ItemId == ItemId::Void) continue;
+        if (ItemPtr piece = DataMapper::Convert(armor[i]))
+            dummy->Armor().EquipArmor(piece.get(), true, false);
+    }
+    dummy->TakeItemInHand(inHand.ItemId == ItemId::Void ? nullptr : DataMapper::Convert(inHand));
+    // Where the host last saw the player, standing still.
+    Object().GetTransform().SetPosition(DataMapper::Convert(position));
+    Object().GetTransform().SetEulerAngles({0, yaw, 0});
+}
+
+// --- Messages -----------------------------------------------------------------------------------------
+
+void PlayerNetworkBehaviour::SendCommandReady() {
+    SendReliableMessage("CmdReady", rpc::NetworkTarget::Server, Priority::High, {});
+}
+
+void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {
+    IPlayer* player = GamePlayer();
+    ServiceLocatorInstance* services = Services();
+    vm::TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    if (player == nullptr || tiles == nullptr) return;
+    // A player who leaves in bed leaves the host's night too.
+    BedManager& beds = tiles->GetBedManager();
+    const auto& sleeping = beds.GetSleepManager().SleepingPlayers();
+    if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) beds.CancelSleep(player);
+}
+
+void PlayerNetworkBehaviour::SendChunk(const Chunk2i& /*pos*/,
+                                       std::shared_ptr<const std::vector<std::uint8_t>> /*bytes*/) {}
+
+void PlayerNetworkBehaviour::DisconnectPlayer() {
+    rpc::OrvikNetworkBehaviour::DisconnectPlayer();
+}
+
+}  // namespace vm

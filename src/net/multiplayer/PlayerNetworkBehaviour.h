@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "net/multiplayer/INetworkBehaviour.h"
+#include "net/multiplayer/NetRecords.h"
+#include "net/rpc/OrvikNetworkBehaviour.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vm {
+
+class IPlayer;
+class PlayerDummy;
+class PlayerRemote;
+class PlayerServer;
+
+/// The replicated object that stands for one human player of a multiplayer game. Each peer holds one
+/// copy per player: the host the server player (next to its simulation of that player, a
+/// `PlayerServer`), the player's own device the local player (its `PlayerRemote`), every other device
+/// a dummy (a `PlayerDummy` that only shows it). A copy on a device sends commands to the host's copy
+/// of the same player; the host's copy runs them under the game's rules and answers with calls to the
+/// copies on the devices. Made and destroyed by the network layer; main thread, except that the five
+/// statistics are whole 32-bit atomics read by the host's batch.
+class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour {
+  public:
+    static constexpr std::string_view kTypeName = "VMark.Multiplayer.PlayerNetworkBehaviour";
+    /// The render distances a player may ask a host for; anything else is brought within them.
+    static constexpr int kMinRenderDistance = 3;
+    static constexpr int kMaxRenderDistance = 9;
+
+    std::string_view TypeName() const override { return kTypeName; }
+
+    // Statistics that follow the host's simulation of the player.
+    std::int32_t Health() const { return _health.load(); }
+    void SetHealth(std::int32_t value) { _health = value; }
+    std::int32_t Hunger() const { return _hunger.load(); }
+    void SetHunger(std::int32_t value) { _hunger = value; }
+    std::int32_t Armor() const { return _armor.load(); }
+    void SetArmor(std::int32_t value) { _armor = value; }
+    std::int32_t Oxygen() const { return _oxygen.load(); }
+    void SetOxygen(std::int32_t value) { _oxygen = value; }
+    std::int32_t Exp() const { return _exp.load(); }
+    void SetExp(std::int32_t value) { _exp = value; }
+
+    // INetworkBehaviour.
+    bool IsLocal() const override { return IsLocalPlayer(); }
+    void SendCommandReady() override;
+    void WakeUpDisconnectedPlayer() override;
+    void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) override;
+    void DisconnectPlayer() override;
+
+    /// Makes this copy's game player by its role: the local player's, the host's or a dummy.
+    void InitPlayer();
+    void InitLocalPlayer();
+    void InitServerPlayer();
+    void InitDummyPlayer();
+
+    /// The join record: the host's world record, the player's stored record, its settings and its
+    /// write permission (on the host after the join request; on a device after the host's answer).
+    const NetLoadWorldData& NetWorldData() const { return _netWorldData; }
+    bool IsInitialized() const { return _initialized; }
+    /// The game player this copy drives or shows; none until initialised.
+    IPlayer* GamePlayer() const;
+    PlayerServer* ServerPlayer() const;
+    PlayerRemote* RemotePlayer() const;
+    PlayerDummy* DummyPlayer() const;
+
+    /// The player's render distance as the host uses it: the asked one brought within 3..9.
+    static int ClampRenderDistance(int asked);
+    /// The world spawn of a world that has none yet, drawn from its seed: the same seed gives the same
+    /// place, at height 126.
+    static Vector3i SpawnFromSeed(std::int64_t seed);
+    /// The bedrock height under a column: 1 in flat and editor worlds.
+    static int BedrockHeight(WorldType type, int x, int z);
+
+  protected:
+    std::span<const rpc::SyncVar> SyncVars() const override;
+    std::span<const rpc::NetworkMethod> ServerCommands() const override;
+    std::span<const rpc::NetworkMethod> ClientRpcs() const override;
+
+    void OnStart() override;
+    void OnDestroy() override;
+
+  private:
+    // Commands on the host's copy.
+    void CmdConnectPlayer(const NetLoadWorldData& request);
+    void CmdReady();
+    void CmdGetDummyInfo();
+    // Calls on the devices' copies.
+    void RpcConnectPlayer(const NetLoadWorldData& data, const std::vector<ItemData>& backpack,
+                          const std::vector<ItemData>& armor);
+    void RpcInitDummy(const NetLoadWorldData& data, const std::vector<ItemData>& armor,
+                      const ItemData& inHand, const Vector3f& position, float yaw);
+
+    void OnWorldPregeneratedServer();
+    void OnWorldPregeneratedClient();
+    /// The four armour slots of the stored record, an empty slot as a Void entry.
+    std::vector<ItemData> ArmorList() const;
+    rpc::NetArgs InitDummyArgs() const;
+    /// The game player's scene object, a child of this one.
+    engine::SceneObject& MakePlayerObject(const char* name);
+    void RegisterRecord();
+
+    std::atomic<std::int32_t> _health{0};
+    std::atomic<std::int32_t> _hunger{0};
+    std::atomic<std::int32_t> _armor{0};
+    std::atomic<std::int32_t> _oxygen{0};
+    std::atomic<std::int32_t> _exp{0};
+    NetLoadWorldData _netWorldData;
+    bool _initialized = false;
+    bool _connectRequested = false;  // the host took this player's join request
+    engine::ObjectId _playerObject;  // the game player's scene object
+    std::shared_ptr<IPlayer> _player;
+    std::string _playerId;
+    engine::Connection _worldPregenerated;
+    std::vector<engine::Connection> _playerHooks;
+};
+
+}  // namespace vm

@@ -1,0 +1,144 @@
+#include "physics/SurroundingBlock.h"
+
+#include "blocks/Block.h"
+#include "core/helpers/Conversions.h"
+#include "engine/base/Log.h"
+#include "physics/BlockShapes.h"
+#include "world/BlockHelper.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+SurroundingBlock::SurroundingBlock(const Vector3i& position, const BlockData& blockData,
+                                   bool isMovementCollider, bool entityBlock, const World* world)
+    : _blockData(blockData), _position(position) {
+    const bool door = BlockHelper::IsDoor(blockData);
+    const bool trapdoor = BlockHelper::IsTrapdoor(blockData);
+    // Doors and trapdoors stop bodies open or shut: opening only moves their panel.
+    _isMovementCollider = door || isMovementCollider || trapdoor;
+    // A cell the body stands in must not push it: its box lies above its own bottom, so it meets nothing.
+    _boundBox = entityBlock && !door && !trapdoor ? Box::Around(glm::vec3(0.0f), glm::vec3(0, -100, 0))
+                                                  : GetBlockBounds(position, blockData, world);
+}
+
+Box SurroundingBlock::GetBlockBounds(const Vector3i& position, const BlockData& blockData,
+                                     const World* world) {
+    const glm::vec3 p = Utils::ToV3(position);
+    const float h = blockData.Height();
+    if (BlockHelper::IsDoor(blockData))
+        return GetDoorBounds(p, GetDoorColliderType(blockData.DecorId(), blockData.FaceDirection()));
+    if (BlockHelper::IsTrapdoor(blockData))
+        return GetTrapdoorBounds(
+            p, GetTrapdoorColliderType(blockData.AdditionalData(), blockData.FaceDirection()));
+    if (BlockHelper::IsFence(blockData)) {
+        // Nobody steps over a fence: it stands half a block over its cell unless a carpet lies on it.
+        const bool carpet =
+            world != nullptr && world->GetBlock(position + Vector3i(0, 1, 0)).GetItemId() == ItemId::Carpet;
+        return carpet ? Box::Around(p, glm::vec3(1.0f))
+                      : Box::Around(p + glm::vec3(0, 0.25f, 0), {1, 1.5f, 1});
+    }
+    if (blockData.GetItemId() == ItemId::Flower_Pot_Block)
+        return Box::Around(p + glm::vec3(0, h / 2 - 0.5f, 0), glm::vec3(0.4f));
+    return Box::Around(p + glm::vec3(0, h / 2 - 0.5f, 0), {1, h, 1});
+}
+
+std::uint8_t SurroundingBlock::GetDoorColliderType(std::uint8_t decorId, Direction faceDirection) {
+    // Rows: closed, open and hinged on the left, open and hinged on the right; columns by facing.
+    static constexpr std::uint8_t kTypes[3][4] = {{0, 3, 2, 1}, {3, 2, 1, 0}, {1, 0, 3, 2}};
+    const int d = decorId & ~1;
+    const int facing = static_cast<int>(faceDirection);
+    if (facing < 0 || facing > 3) return 0;
+    if (d < 4) return kTypes[0][facing];
+    if (d == 4) return kTypes[1][facing];
+    if (d == 6) return kTypes[2][facing];
+    return 0;
+}
+
+Box SurroundingBlock::GetDoorBounds(const glm::vec3& p, std::uint8_t doorType) {
+    switch (doorType) {
+        case 0:
+            return Box::Around(p + glm::vec3(0, 0, 0.4f), {0.8f, 0.8f, 0.2f});
+        case 1:
+            return Box::Around(p + glm::vec3(0.4f, 0, 0), {0.2f, 0.8f, 0.8f});
+        case 2:
+            return Box::Around(p + glm::vec3(0, 0, -0.4f), {0.8f, 0.8f, 0.2f});
+        case 3:
+            return Box::Around(p + glm::vec3(-0.4f, 0, 0), {0.2f, 0.8f, 0.8f});
+        default:
+            return Box::Around(p, glm::vec3(1.0f));
+    }
+}
+
+std::uint8_t SurroundingBlock::GetTrapdoorColliderType(std::uint8_t additionalData, Direction faceDirection) {
+    if ((additionalData & 1) == 0) return additionalData == 2 ? 5 : 0;
+    switch (faceDirection) {
+        case Direction::South:
+            return 1;
+        case Direction::East:
+            return 4;
+        case Direction::North:
+            return 3;
+        case Direction::West:
+            return 2;
+        default:
+            engine::LogError("Unhandled trapdoor face direction - {}", ToString(faceDirection));
+            return 0;
+    }
+}
+
+Box SurroundingBlock::GetTrapdoorBounds(const glm::vec3& p, std::uint8_t trapdoorType) {
+    switch (trapdoorType) {
+        case 0:
+            return Box::Around(p + glm::vec3(0, 0.375f, 0), {1, 0.25f, 1});
+        case 1:
+            return Box::Around(p + glm::vec3(0, 0, 0.375f), {1, 1, 0.25f});
+        case 2:
+            return Box::Around(p + glm::vec3(0.375f, 0, 0), {0.25f, 1, 1});
+        case 3:
+            return Box::Around(p + glm::vec3(0, 0, -0.375f), {1, 1, 0.25f});
+        case 4:
+            return Box::Around(p + glm::vec3(-0.375f, 0, 0), {0.25f, 1, 1});
+        case 5:
+            return Box::Around(p + glm::vec3(0, -0.375f, 0), {1, 0.25f, 1});
+        default:
+            return Box::Around(p, glm::vec3(1.0f));
+    }
+}
+
+Vector3i SurroundSpaceSize(const glm::vec3& bodySize) {
+    const Vector3i s = Utils::ToV3i(bodySize) + Vector3i(1, 1, 1);
+    const int m = std::max(s.x, s.z);
+    return {m, s.y, m};
+}
+
+std::vector<SurroundingBlock> ScanSurroundingBlocks(const World& world, const Vector3i& feet,
+                                                    const Vector3i& head, const Vector3i& size,
+                                                    bool boatMode) {
+    std::vector<SurroundingBlock> blocks;
+    if (world.GetChunk(feet.x, feet.z) == nullptr) return blocks;
+    for (int i = -size.x; i <= size.x; ++i)
+        for (int j = -size.y; j <= size.y; ++j)
+            for (int k = -size.z; k <= size.z; ++k) {
+                const Vector3i w = feet + Vector3i(i, j, k);
+                const BlockData value = world.GetBlock(w);
+                const ItemId id = value.GetItemId();
+                if (id == ItemId::Air || id == ItemId::Void) continue;
+                // Cells more than two below the feet never stop a move.
+                bool collider = false;
+                if (j >= -2) {
+                    bool custom = false;
+                    collider = BlockHelper::IsCustomCollider(world, w, custom)
+                                   ? custom
+                                   : value.GetBlock().IsCollider();
+                    if (boatMode) collider = collider || BlockShapes::IsWater(value);
+                }
+                blocks.emplace_back(w, value, collider, w == head || w == feet, &world);
+            }
+    return blocks;
+}
+
+}  // namespace vm

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "players/PlayerBase.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Animator;
+class Material;
+class SceneObject;
+}  // namespace engine
+
+namespace vm {
+
+class MovementController;
+
+/// Another player as this device shows it: a body that simulates nothing and stands where the
+/// networked player's object (its parent) is, which follows what the host relays. Made by that
+/// networked player on a client for every player but the device's own; ready at once. Main thread.
+class PlayerDummy final : public engine::Component, public PlayerBase {
+  public:
+    PlayerDummy(World& world, GameSettings* settings, const PlayerData& record);
+    ~PlayerDummy() override;
+
+    /// The id, nickname, gender and write permission as the host sent them.
+    void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite);
+
+    // IPlayer.
+    glm::vec3 Position() const override;
+    Vector3i CurrentPosWorld() const override;
+    glm::vec3 HeadPosition() const override;
+    Box BodyBox() const override;
+    bool IsCanWrite() const override { return _canWrite; }
+    std::string PlayerId() const override { return _id; }
+    bool IsReady() const override { return _isReady; }
+    void SetIsReady(bool ready) { _isReady = ready; }
+
+    const std::string& NickName() const { return _nickName; }
+    int Gender() const { return _gender; }
+    /// The body model shown, none where nothing is drawn or its files are missing.
+    engine::SceneObject* Body() const { return _body; }
+    engine::Animator* BodyAnimator() const { return _animator; }
+
+  protected:
+    bool RaycastMovement(const glm::vec3& position) const override;
+    void SetPosition(const glm::vec3& position) override;
+    glm::vec2 LookAngles() const override;
+    void SetLookAngles(glm::vec2 yawPitch) override;
+    bool IsFlying() const override { return false; }
+    glm::vec3 Forward() const override;
+
+    void OnDestroy() override;
+
+  private:
+    void BuildBody();
+
+    std::unique_ptr<MovementController> _body3d;
+    std::string _id;
+    std::string _nickName;
+    int _gender = 1;
+    bool _canWrite = false;
+    bool _isReady = false;
+    float _pitch = 0;
+    engine::SceneObject* _body = nullptr;  // a child object, which goes with this one
+    engine::Animator* _animator = nullptr;
+    std::shared_ptr<engine::Material> _bodyMaterial;
+};
+
+}  // namespace vm

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "players/LocalPlayer.h"
+
+#include <string>
+
+namespace vm {
+
+/// The local player of a device that plays a world on a host: the same body, camera, controls and
+/// interface as alone, while the host keeps the record and decides the rules' outcomes. Its record,
+/// id, nickname and write permission come from the host. Once it stands at its spawn it tells the
+/// host it is ready. Made by the device's own networked player; main thread only.
+class PlayerRemote final : public LocalPlayer {
+  public:
+    PlayerRemote(World& world, GameSettings* settings, const PlayerData& record);
+
+    /// The id, nickname, gender and write permission as the host sent them.
+    void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite);
+
+    bool IsCanWrite() const override { return _canWrite; }
+    void SetCanWrite(bool canWrite) { _canWrite = canWrite; }
+    std::string PlayerId() const override { return _id; }
+    const std::string& NickName() const { return _nickName; }
+    int Gender() const { return _gender; }
+    /// The host has been told that the world stands around this player.
+    bool IsReadySent() const { return _readySent; }
+
+  protected:
+    void OnFrame() override;
+
+  private:
+    std::string _id;
+    std::string _nickName;
+    int _gender = 1;
+    bool _canWrite = false;
+    bool _readySent = false;
+    glm::vec3 _lastPosition{0.0f};
+};
+
+}  // namespace vm

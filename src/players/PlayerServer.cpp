@@ -1,0 +1,140 @@
+#include "players/PlayerServer.h"
+
+#include "core/events/EventManager.h"
+#include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "core/stage/StageEvents.h"
+#include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "persistence/SaveManager.h"
+#include "physics/MovementController.h"
+#include "world/streaming/GeneratorBase.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace vm {
+
+PlayerServer::PlayerServer(World& world, GameSettings* settings, const PlayerData& record)
+    : PlayerBase(world, settings),
+      _body(std::make_unique<MovementController>(world, MovementBaseData{}, true, &Effects())),
+      _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
+          ProduceImpactInternal(amount, direction, nullptr, type);
+      }) {
+    if (settings) _damage.SetDifficulty(settings->Difficulty());
+    InitModel(CurrentWorldGameType(), record);
+}
+
+PlayerServer::~PlayerServer() = default;
+
+void PlayerServer::Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) {
+    _id = id;
+    _nickName = nickName;
+    _gender = gender;
+    _canWrite = canWrite;
+    ReadPlayerData();
+    _positionChangedTime = Now();
+    _connections.push_back(
+        OnPlayerWorldPosChange.Subscribe([this](Vector3i, Vector3i) { _positionChangedTime = Now(); }));
+}
+
+double PlayerServer::Now() const {
+    // The inactivity clock starts above zero, since zero means switched off.
+    return GetStage().Time().time + 1.0;
+}
+
+void PlayerServer::OnCreate() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services == nullptr) return;
+    if (StageEvents* ticks = services->StageEvents()) {
+        _connections.push_back(ticks->OnTick.Subscribe([this](std::int64_t tick) { OnTick(tick); }));
+        // Leaving the world stops the tick events first, before the header is written.
+        _connections.push_back(ticks->OnStopEvents.Subscribe([this] { SavePlayer(); }));
+    }
+}
+
+void PlayerServer::OnStart() {
+    _positionChangedTime = Now();
+}
+
+void PlayerServer::OnFrame() {
+    if (_positionChangedTime > 0 && Now() - _positionChangedTime > kDisconnectTime) {
+        _positionChangedTime = 0;
+        DisconnectByInactivity.Raise();
+        return;
+    }
+    if (!_isReady) return;
+    // The device moves the networked object, this object's parent; the body stands where it is.
+    if (engine::Transform* parent = GetTransform().Parent()) {
+        _position = parent->Position();
+        _yaw = parent->EulerAngles().y;
+    }
+}
+
+void PlayerServer::OnTick(std::int64_t tick) {
+    if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _isReady) SavePlayer();
+    if (!_isReady) return;
+    UpdateWorldPosition();
+    if (!IsDead()) _damage.OnTick(tick, !IsCreative());
+    Stats().OnTick(tick);
+}
+
+void PlayerServer::OnDestroy() {
+    _connections.clear();
+}
+
+void PlayerServer::SetIsReady(bool ready) {
+    if (_isReady == ready) return;
+    _isReady = ready;
+    if (!ready) return;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (EventManager* events = services ? services->EventManager() : nullptr) {
+        // The hub holds players weakly; this component stays owned by its scene object.
+        events->RaisePlayerRegistered(std::shared_ptr<IPlayer>(static_cast<IPlayer*>(this), [](IPlayer*) {}));
+    }
+}
+
+Vector3i PlayerServer::CurrentPosWorld() const {
+    return Utils::ToV3i(glm::vec3(_position.x, BodyBox().Min.y + 0.5f, _position.z));
+}
+
+glm::vec3 PlayerServer::HeadPosition() const {
+    // The eye sits as high over the body's centre as on the device.
+    return _position + glm::vec3(0, 0.72f, 0);
+}
+
+Box PlayerServer::BodyBox() const {
+    return _body->BodyBox(_position);
+}
+
+bool PlayerServer::RaycastMovement(const glm::vec3& position) const {
+    return _body->Fits(position);
+}
+
+void PlayerServer::SetLookAngles(glm::vec2 yawPitch) {
+    _yaw = std::fmod(std::fmod(yawPitch.x, 360.0f) + 360.0f, 360.0f);
+    _pitch = yawPitch.y;
+}
+
+glm::vec3 PlayerServer::Forward() const {
+    return glm::angleAxis(glm::radians(_yaw), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1);
+}
+
+void PlayerServer::OnBodyDeath() {
+    _body->ResetParameters();
+    _damage.ResetParameters();
+}
+
+StreamingView PlayerServer::StreamedView() const {
+    StreamingView view;
+    const Vector3i cell = Utils::ToV3i(_position);
+    view.CurrentPosChunk = Vector2i(cell.x & ~15, cell.z & ~15);
+    view.WorldSize = _worldSize;
+    view.Dimension = Record().DimensionType;
+    return view;
+}
+
+}  // namespace vm

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
+#include "physics/DamageController.h"
+#include "players/PlayerBase.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+class MovementController;
+struct StreamingView;
+
+/// A player of another device as the host simulates it: its statistics, damage, death, chunk window
+/// and items are decided here, while its body only follows the positions that device sends (they move
+/// the networked player's object, this object's parent). No camera, touch input or interface. It
+/// disconnects a player who has not changed block for five minutes. Made by the networked player on
+/// the host; main thread only.
+class PlayerServer final : public engine::Component, public PlayerBase {
+  public:
+    /// Seconds without a change of block position after which the player is sent away.
+    static constexpr float kDisconnectTime = 300.0f;
+
+    /// `record` is the player's stored record on the host.
+    PlayerServer(World& world, GameSettings* settings, const PlayerData& record);
+    ~PlayerServer() override;
+
+    /// The player's id, nickname and gender as its device sent them, and whether it may build.
+    void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite);
+
+    // IPlayer.
+    glm::vec3 Position() const override { return _position; }
+    Vector3i CurrentPosWorld() const override;
+    glm::vec3 HeadPosition() const override;
+    Box BodyBox() const override;
+    bool IsCanWrite() const override { return _canWrite; }
+    void SetCanWrite(bool canWrite) { _canWrite = canWrite; }
+    std::string PlayerId() const override { return _id; }
+    bool IsReady() const override { return _isReady; }
+    bool IsDead() const override { return Stats().IsDead(); }
+    bool IsBurning() const override { return _damage.IsBurning(); }
+
+    /// Set when the device reports its world built around it; on becoming ready the player is
+    /// registered with the event hub, from which chunk streaming learns of it.
+    void SetIsReady(bool ready);
+    const std::string& NickName() const { return _nickName; }
+    int Gender() const { return _gender; }
+    float Yaw() const { return _yaw; }
+
+    /// The player's view distance in chunks, as its device asked (kept within the game's bounds).
+    int WorldSize() const { return _worldSize; }
+    void SetWorldSize(int size) { _worldSize = size; }
+    /// The window the host keeps around the player's column.
+    StreamingView StreamedView() const;
+
+    /// Raised once when the player has stood in one block for `kDisconnectTime`.
+    engine::Event<> DisconnectByInactivity;
+
+  protected:
+    bool RaycastMovement(const glm::vec3& position) const override;
+    void SetPosition(const glm::vec3& position) override { _position = position; }
+    glm::vec2 LookAngles() const override { return {_yaw, _pitch}; }
+    void SetLookAngles(glm::vec2 yawPitch) override;
+    bool IsFlying() const override { return false; }
+    glm::vec3 Forward() const override;
+    void OnBodyDeath() override;
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+  private:
+    void OnTick(std::int64_t tick);
+    double Now() const;
+
+    std::unique_ptr<MovementController> _body;
+    DamageController _damage;
+    std::string _id;
+    std::string _nickName;
+    int _gender = 1;
+    bool _canWrite = false;
+    bool _isReady = false;
+    int _worldSize = 5;
+    glm::vec3 _position{0.0f};
+    float _yaw = 0;
+    float _pitch = 0;
+    double _positionChangedTime = 0;  // 0: the inactivity check is off
+    std::vector<engine::Connection> _connections;
+};
+
+}  // namespace vm
