@@ -19,9 +19,58 @@ void AnimationController::SetHand(AnimState state) {
     OnAnimationStatesChanged.Raise(_bodyState, _handState);
 }
 
+void AnimationController::OnMovingStateChanged(bool moving) {
+    if (moving)
+        RunAnimation();
+    else
+        StopRunning();
+}
+
+void AnimationController::RunAnimation() {
+    if (_bodyState == AnimState::Run || (_inBed && _inBed())) return;
+    SetBody(AnimState::Run);
+}
+
+void AnimationController::StopRunning() {
+    if (_bodyState == AnimState::Run) SetBody(AnimState::Idle);
+}
+
 void AnimationController::PlayDeath(bool dead) {
     SetBody(dead ? AnimState::Dead : AnimState::Idle);
     SetHand(dead ? AnimState::Dead : AnimState::Idle);
+}
+
+void AnimationController::StopHandAnimation() {
+    SetHand(AnimState::Idle);
+}
+
+void AnimationController::PlayEatAnimation(bool play) {
+    if (play)
+        SetHand(AnimState::Eat);
+    else if (_handState == AnimState::Eat)
+        SetHand(AnimState::Idle);
+}
+
+void AnimationController::PlayDigAnimation(bool play) {
+    if (play)
+        SetHand(AnimState::Dig);
+    else if (_handState == AnimState::Dig)
+        SetHand(AnimState::Idle);
+}
+
+void AnimationController::StartAttack(double now) {
+    SetHand(AnimState::Attack);
+    _attackEnds.push_back(now + kAttackSeconds);
+    _attackPending = true;
+}
+
+void AnimationController::PlayAttackAnimation(double now) {
+    StartAttack(now);
+}
+
+void AnimationController::StopAnimation() {
+    StopRunning();
+    StopHandAnimation();
 }
 
 void AnimationController::SetAnimationStates(AnimState body, AnimState hand, double now) {
@@ -49,9 +98,7 @@ void AnimationController::SetAnimationStates(AnimState body, AnimState hand, dou
             SetHand(hand);
             break;
         case AnimState::Attack:
-            SetHand(hand);
-            _attackedAt = now;
-            _attackPending = true;
+            StartAttack(now);
             break;
         case AnimState::Dead:
             PlayDeath(body == AnimState::Dead);
@@ -63,7 +110,11 @@ void AnimationController::SetAnimationStates(AnimState body, AnimState hand, dou
 }
 
 void AnimationController::Update(double now, float seconds) {
-    if (_handState == AnimState::Attack && now - _attackedAt >= kAttackSeconds) SetHand(AnimState::Idle);
+    // Each strike lets the hands go a second after it began, if they are still striking then.
+    while (!_attackEnds.empty() && _attackEnds.front() <= now) {
+        _attackEnds.pop_front();
+        if (_handState == AnimState::Attack) SetHand(AnimState::Idle);
+    }
     const float target = _handState == AnimState::Idle ? 0.0f : 1.0f;
     const float step = seconds / kHandFadeSeconds;
     _handWeight =
@@ -71,7 +122,7 @@ void AnimationController::Update(double now, float seconds) {
 }
 
 void AnimationController::Apply(engine::Animator& animator, int handLayer) {
-    animator.SetBool("IsRunning", _bodyState == AnimState::Run);
+    animator.SetBool("Run", _bodyState == AnimState::Run);
     animator.SetBool("IsDead", _bodyState == AnimState::Dead);
     animator.SetBool("Dig", _handState == AnimState::Dig);
     animator.SetBool("Eat", _handState == AnimState::Eat);

@@ -70,7 +70,49 @@ void CameraController::SetFarClip(float distance) {
 
 void CameraController::SetCamType(CamType type) {
     _camType = type;
-    _outsideStarted = false;  // the outside view starts over, tilted down behind the head
+    InitCamera();
+}
+
+void CameraController::InitCamera() {
+    switch (_camType) {
+        case CamType::FPC:
+            InitFpsCamera();
+            break;
+        case CamType::TPC:
+            InitTpsCamera();
+            break;
+        case CamType::SC:
+            InitSelfieCamera();
+            break;
+    }
+}
+
+void CameraController::InitFpsCamera() {
+    _outsideStarted = false;
+    engine::Transform& rig = GetTransform();
+    rig.SetPosition(_player.HeadPosition());
+    rig.SetRotation(LookRotation(_player.Yaw(), std::clamp(_player.Pitch(), -89.0f, 89.0f)));
+}
+
+void CameraController::InitTpsCamera() {
+    StartOutside(_player.Yaw());
+}
+
+void CameraController::InitSelfieCamera() {
+    StartOutside(_player.Yaw() + 180);
+}
+
+void CameraController::StartOutside(float heading) {
+    // An outside view starts tilted down and already turned, then follows the look.
+    _outsideStarted = true;
+    _trYaw = heading;
+    _trPitch = -20;
+    _lastLook = glm::vec2(_player.Yaw(), _player.Pitch());
+    const glm::vec3 head = _player.HeadPosition();
+    const glm::quat start = LookRotation(_trYaw, _trPitch);
+    engine::Transform& rig = GetTransform();
+    rig.SetRotation(start);
+    rig.SetPosition(PullIn(head, head - start * glm::vec3(0, 0, ThirdPersonCameraDistance)));
 }
 
 void CameraController::OnEndOfFrame() {
@@ -160,16 +202,8 @@ void CameraController::PlaceOutside(const glm::vec3& head, float yaw, float pitc
     engine::Transform& rig = GetTransform();
     const bool selfie = _camType == CamType::SC;
     const float heading = selfie ? yaw + 180 : yaw;
-    if (!_outsideStarted) {
-        // A new outside view starts tilted down and already turned, then follows the look.
-        _outsideStarted = true;
-        _trYaw = heading;
-        _trPitch = -20;
-        _lastLook = glm::vec2(yaw, pitch);
-        const glm::quat start = LookRotation(_trYaw, _trPitch);
-        rig.SetRotation(start);
-        rig.SetPosition(PullIn(head, head - start * glm::vec3(0, 0, ThirdPersonCameraDistance)));
-    }
+    // Back from the first-person view (a death, a bed) the outside view starts over.
+    if (!_outsideStarted) StartOutside(heading);
     // The tilt follows the look at once and the turn follows smoothly.
     const glm::vec2 look(yaw, pitch);
     if (look != _lastLook || _player.Controls().Move != glm::vec2(0))

@@ -62,6 +62,13 @@ class CameraController final : public engine::Component {
     void OnEndOfFrame() override;
 
   private:
+    /// Sets the view up for its type: at the eye, or behind (before) the head tilted down.
+    void InitCamera();
+    void InitFpsCamera();
+    void InitTpsCamera();
+    void InitSelfieCamera();
+    /// The outside view starts over facing `heading`, pulled in front of any block.
+    void StartOutside(float heading);
     /// The outside camera's wanted place: the given distance back along its rotation from the head,
     /// brought in until no probe meets a block.
     glm::vec3 PullIn(const glm::vec3& head, const glm::vec3& wanted) const;

@@ -48,8 +48,9 @@
 #include "players/CameraController.h"
 #include "players/HandController.h"
 #include "players/PlayerGo.h"
-#include "players/SuffocationView.h"
+#include "players/SuffocationVisualizer.h"
 #include "players/TouchInputController.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
 #include "ui/localization/LocalizationController.h"
@@ -144,9 +145,9 @@ void LocalPlayer::Resurrect() {
     _movement->ResetParameters();
     if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
-    _spawned = false;  // stands again on the spawn column once it is there
-    _spawnColumn = record.SpawnPosition;
-    _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);  // the window follows it there
+    // The player comes back in the upper world, wherever it died: the world is taken down and built
+    // again around the respawn point behind the loading screen, and the player stands once it is there.
+    DestroyWorld();
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->EventManager())
         services->EventManager()->RaiseWorldTypeChanged(*this, DimensionType::Upper);
 }
@@ -211,6 +212,7 @@ void LocalPlayer::OnTick(std::int64_t tick) {
     if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _spawned) SavePlayer();
     if (!_spawned) return;
     UpdateWorldPosition();
+    ReportPlayTime(tick);
     if (!IsDead()) _damage.OnTick(tick, !IsCreative());
     Stats().OnTick(tick);
 }
@@ -319,7 +321,8 @@ void LocalPlayer::OnCreate() {
         avatar.GetTransform().SetLocalPosition({0, -0.9f, 0});
         avatar.SetLayer(static_cast<int>(LayerType::Player));
         _avatar = &avatar.AddComponent<PlayerGo>(*this, engine->GetRenderScene(), models, gender);
-        _suffocation = std::make_unique<SuffocationView>(GetStage(), engine->GetRenderScene(), Object());
+        _suffocation =
+            std::make_unique<SuffocationVisualizer>(GetStage(), engine->GetRenderScene(), Object());
         _hand =
             &GetStage()
                  .CreateObject("Hand", &Object())
@@ -335,8 +338,11 @@ void LocalPlayer::OnCreate() {
                 [this](float degrees) { _camera->OnFieldOfViewChanged(degrees); }));
             _connections.push_back(_settings->OnAutoJumpChange.Subscribe(
                 [this](bool on) { _movement->SetAutoJumpAbility(on); }));
-            _connections.push_back(_settings->OnRenderDistanceChange.Subscribe(
-                [this](int, int current) { _camera->SetFarClip(FarClip(current)); }));
+            _connections.push_back(
+                _settings->OnRenderDistanceChange.Subscribe([this](int previous, int current) {
+                    _camera->SetFarClip(FarClip(current));
+                    ChangeWorldSize(previous, current);
+                }));
             _connections.push_back(_settings->OnSensivityChange.Subscribe([this](float value) {
                 _sensitivity = value;
                 if (_touch) _touch->SetSensitivity(value);
@@ -669,6 +675,73 @@ void LocalPlayer::FollowStreaming() {
     _streamedColumn = column;
 }
 
+void LocalPlayer::ChangeWorldSize(int prev, int curr) {
+    if (prev == curr) return;
+    GameAnalyticsController::Instance().SendWorldSize(curr);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    GeneratorBase* generator = services ? services->Generator() : nullptr;
+    // Before the player stands, or while a portal passage rebuilds, the window is asked for at the new
+    // size anyway.
+    if (generator == nullptr || !_streaming || _worldLeft) return;
+    const bool increase = prev < curr;
+    const int columns = static_cast<int>(_world.GetAllChunks().size());
+    const int steps = increase ? curr * curr - columns : columns - curr * curr;
+    if (ILoadingScreen* screen = LoadingScreenController::Current(); screen && steps > 0) {
+        screen->Show(steps, LocalizationController::Instance().GetDescription("LoadingBuild"), false, false);
+        _resizing = true;
+        _resizeShrinks = !increase;
+    }
+    generator->RebuildWorld(ViewAt(_streamedColumn), increase);
+}
+
+void LocalPlayer::FollowWorldResize() {
+    if (!_resizing) return;
+    ILoadingScreen* screen = LoadingScreenController::Current();
+    if (screen == nullptr || !screen->IsShown()) {
+        _resizing = false;
+        return;
+    }
+    // The screen counts the columns drawn, and a window that only shrank draws none: it goes once every
+    // column of the window stands drawn and, after a shrink, every column outside it is gone.
+    const StreamingView view = ViewAt(_streamedColumn);
+    const int s = 16 * view.SideSize();
+    const Vector2i c = view.CurrentPosChunk;
+    if (_resizeShrinks) {
+        for (Chunk* chunk : _world.GetAllChunks()) {
+            const Vector2i o = chunk->Origin();
+            if (o.x < c.x - s || o.x > c.x + s || o.z < c.z - s || o.z > c.z + s) return;
+        }
+    }
+    for (int x = c.x - s; x <= c.x + s; x += 16)
+        for (int z = c.z - s; z <= c.z + s; z += 16) {
+            const Chunk* chunk = _world.GetChunk(x, z);
+            if (chunk == nullptr || chunk->IsCached() || chunk->RenderedCount() < Chunk::CHUNKLET_COUNT)
+                return;
+        }
+    screen->Hide();
+    _resizing = false;
+}
+
+void LocalPlayer::ReportPlayTime(std::int64_t tick) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (_playerInGameInterval == 0) {
+        // A minute of ticks: 1200 at the clock's 0.05 s.
+        const float interval =
+            services && services->StageEvents() ? services->StageEvents()->TickInterval() : 0.05f;
+        _playerInGameInterval = static_cast<std::int64_t>(1.0f / interval) * 60;
+        _timeSpentInGameCounter = 0;
+    }
+    if (tick < _timeSpentInGameCounter) return;
+    _timeSpentInGameCounter = tick + _playerInGameInterval;
+    if (_playerInGameIntervalCounter > 0) {
+        GameAnalyticsController::Instance().SendTimeSpentByPlayerInGame(WorldGameType(),
+                                                                        _playerInGameIntervalCounter);
+        ++_playerInGameIntervalCounter;
+    } else {
+        _playerInGameIntervalCounter = 1;
+    }
+}
+
 StreamingView LocalPlayer::StreamedView() const {
     return ViewAt(_streamedColumn);
 }
@@ -691,27 +764,35 @@ void LocalPlayer::OnNetherPortalEntered() {
     GetOffMount();
     _movement->ResetParameters();
     SavePlayer();
-    // The columns of the world left are saved and taken down before the other world's are asked for.
-    const StreamingView old = ViewAt(_streamedColumn);
     // The passage is covered until the other world stands round the player.
+    DestroyWorld();
+}
+
+void LocalPlayer::DestroyWorld() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    GeneratorBase* generator = services ? services->Generator() : nullptr;
+    _spawned = false;
+    _spawnColumn = Record().SpawnPosition;
+    _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
+    if (generator == nullptr) return;
+    // The columns of the world left are saved and taken down before the new window is asked for.
+    const StreamingView old = ViewAt(_streamedColumn);
     if (ILoadingScreen* screen = LoadingScreenController::Current()) {
         const int columns = static_cast<int>(_world.GetAllChunks().size());
         screen->Show(columns + old.WorldSize * old.WorldSize,
                      LocalizationController::Instance().GetDescription("LoadingBuild"), false, false);
+        _rebuildCovered = true;
     }
     for (Chunk* chunk : _world.GetAllChunks()) generator->Destroy(old, chunk->Origin());
     _streaming = false;
-    _portalRebuild = true;
-    _spawned = false;
-    _spawnColumn = Record().SpawnPosition;
-    _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
+    _rebuild = true;
 }
 
-bool LocalPlayer::ContinuePortalRebuild() {
+bool LocalPlayer::ContinueRebuild() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
     if (generator == nullptr) {
-        _portalRebuild = false;
+        _rebuild = false;
         return true;
     }
     if (generator->PendingRemovals() > 0 || generator->PendingBuilds() > 0) return false;
@@ -726,7 +807,7 @@ bool LocalPlayer::ContinuePortalRebuild() {
     generator->BuildWorld(ViewAt(column));
     _streamedColumn = column;
     _streaming = true;
-    _portalRebuild = false;
+    _rebuild = false;
     return true;
 }
 
@@ -759,6 +840,7 @@ bool LocalPlayer::ArriveThroughPortal() {
     Teleport(glm::vec3(arrival.x, static_cast<float>(arrival.y) - 0.5f + 0.9f + 0.01f, arrival.z));
     _isEnteringPortal = false;
     _spawned = true;
+    GameAnalyticsController::Instance().SendSuccessfullyTeleported(dimension, WorldGameType());
     if (ILoadingScreen* screen = LoadingScreenController::Current(); screen && screen->IsShown())
         screen->Hide();
     if (services && services->EventManager())
@@ -767,7 +849,7 @@ bool LocalPlayer::ArriveThroughPortal() {
 }
 
 bool LocalPlayer::TrySpawn() {
-    if (_portalRebuild && !ContinuePortalRebuild()) return false;
+    if (_rebuild && !ContinueRebuild()) return false;
     if (IsEnteringPortal()) return ArriveThroughPortal();
     const Vector3i column = _spawnColumn;
     const Chunk* chunk = _world.GetChunk(column.x, column.z);
@@ -790,9 +872,18 @@ bool LocalPlayer::TrySpawn() {
         PlayerData& record = Record();
         record.SpawnPosition = record.RespawnPosition = Vector3i(column.x, feet, column.z);
         _spawnColumn = record.SpawnPosition;
+        // The place found is the world's spawn point from now on, where a new player starts.
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        if (SaveManager* saves = services ? services->SaveManager() : nullptr)
+            saves->Game().WorldData.WorldSpawnPosition = record.SpawnPosition;
     }
     Teleport(glm::vec3(column.x, static_cast<float>(feet) - 0.5f + 0.9f + 0.01f, column.z));
     _spawned = true;
+    if (_rebuildCovered) {
+        _rebuildCovered = false;
+        if (ILoadingScreen* screen = LoadingScreenController::Current(); screen && screen->IsShown())
+            screen->Hide();
+    }
     return true;
 }
 
@@ -859,6 +950,7 @@ void LocalPlayer::OnFrame() {
     GetTransform().SetRotation(HeadingRotation(_yaw));
     _builder->Update(*this, _now);
     FollowStreaming();
+    FollowWorldResize();
 }
 
 SoundManager* LocalPlayer::Sounds() const {
@@ -971,9 +1063,8 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
     if (_lastAttackTick >= 0 && tick - _lastAttackTick < kAttackCooldownTicks) return true;
     _lastAttackTick = tick;
     // The blow deals what the item in hand gives the statistics (1 for a bare hand) and wears it.
-    creature->ProduceImpact(Stats().Damage(), glm::vec3(push.x, 0, push.z),
-                            held.Id == ItemId::Void ? nullptr : &held, DamageType::Player, this,
-                            &creatures->LocalPlayerBody());
+    creature->ProduceImpact(Stats().Damage(), ray.Direction, held.Id == ItemId::Void ? nullptr : &held,
+                            DamageType::Player, this, &creatures->LocalPlayerBody());
     UseItemInHand(false, ItemAction::Hitting, &BlockDatas::AirBlock);
     return true;
 }

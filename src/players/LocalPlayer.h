@@ -34,7 +34,7 @@ class MovementController;
 class PlayerHUD;
 class SoundManager;
 class StatsViewer;
-class SuffocationView;
+class SuffocationVisualizer;
 class TouchInputController;
 class World;
 struct StreamingView;
@@ -145,7 +145,7 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     PlayerGo* Avatar() const { return _avatar; }
     HandController* Hand() const { return _hand; }
     /// The cover the eye sees from inside a block, when the world is drawn.
-    const SuffocationView* Suffocation() const { return _suffocation.get(); }
+    const SuffocationVisualizer* Suffocation() const { return _suffocation.get(); }
     /// The blueprint camera, when the world is drawn.
     BlueprintCamera* GetBlueprintCamera() const { return _blueprintCamera; }
     /// Seconds a finger rests on a blueprint site's selection box to remove the site.
@@ -169,6 +169,12 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     ILivingCreature* PlayerController() const override;
     /// Leaves the mount ridden, if any (death, a portal).
     void GetOffMount();
+    /// The render distance changed from `prev` to `curr` columns a side: the window around the player
+    /// loads what it now lacks and, when it shrank, lets go of what lies outside, behind the loading
+    /// screen.
+    void ChangeWorldSize(int prev, int curr);
+    /// Whether the window is still being rebuilt after a change of the render distance.
+    bool IsResizingWorld() const { return _resizing; }
 
   protected:
     /// A player whose record comes from elsewhere than this device's saves (a host).
@@ -196,13 +202,21 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     void OnTick(std::int64_t tick);
     bool TrySpawn();
     /// The old world's columns are gone: the other world's window is requested. False until then.
-    bool ContinuePortalRebuild();
+    bool ContinueRebuild();
+    /// Takes every column of the world down behind the loading screen, so that the window is built
+    /// anew around the record's spawn point (a respawn, a portal passage); the player stands again once
+    /// it is there.
+    void DestroyWorld();
     /// The arrival portal once the columns around the arrival are there; false until then.
     bool ArriveThroughPortal();
     /// The streamer's window for the player at a column, in the record's world.
     StreamingView ViewAt(const Vector2i& column) const;
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();
+    /// Takes the loading screen down once the resized window stands whole.
+    void FollowWorldResize();
+    /// The periodic play-time report: one each minute of ticks from the first time the player stands.
+    void ReportPlayTime(std::int64_t tick);
     void ConnectControls();
     /// Turns the view by a look drag already scaled to degrees: heading and pitch.
     void Look(glm::vec2 degrees);
@@ -264,10 +278,10 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     CameraController* _camera = nullptr;
     PlayerGo* _avatar = nullptr;  // components of child objects, which go with this one
     HandController* _hand = nullptr;
-    std::unique_ptr<SuffocationView> _suffocation;  // when the world is drawn
-    BlueprintCamera* _blueprintCamera = nullptr;    // a component of a child object
-    double _holdStarted = -1;                       // when the resting world finger landed
-    StatsViewer* _statsViewer = nullptr;            // a component of a child object, which goes with this one
+    std::unique_ptr<SuffocationVisualizer> _suffocation;  // when the world is drawn
+    BlueprintCamera* _blueprintCamera = nullptr;          // a component of a child object
+    double _holdStarted = -1;                             // when the resting world finger landed
+    StatsViewer* _statsViewer = nullptr;  // a component of a child object, which goes with this one
     std::vector<engine::Connection> _connections;
     engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
     int _shownFlying = -1;
@@ -295,14 +309,20 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     Vector3i _spawnColumn;
     Vector2i _streamedColumn;
     bool _streaming = false;
-    bool _portalRebuild = false;  // the old world's columns are still being taken down
-    bool _inversionY = false;     // a look drag up turns the view down
+    bool _rebuild = false;         // the old world's columns are still being taken down
+    bool _rebuildCovered = false;  // the loading screen covers that rebuild until the player stands
+    bool _inversionY = false;      // a look drag up turns the view down
     bool _worldLeft = false;
     double _now = 0;
     double _stepSoundLastTime = -1;
     double _lastTimeShoted = -1000;
     std::int64_t _lastAttackTick = -1;  // the tick of the last blow, -1 before the first
     bool _aiming = false;
+    bool _resizing = false;                    // the window is being rebuilt after a resize
+    bool _resizeShrinks = false;               // and that resize made it smaller
+    std::int64_t _playerInGameInterval = 0;    // ticks between two play-time reports, 0 until started
+    std::int64_t _timeSpentInGameCounter = 0;  // the tick the next play-time report is due
+    int _playerInGameIntervalCounter = 0;      // play-time intervals counted so far
 };
 
 }  // namespace vm

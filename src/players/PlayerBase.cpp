@@ -6,6 +6,7 @@
 #include "blocks/BlockData.h"
 #include "core/RandomManager.h"
 #include "core/events/EventManager.h"
+#include "core/helpers/Conversions.h"
 #include "core/helpers/Helper.h"
 #include "core/math/MathHelper.h"
 #include "core/services/ServiceLocator.h"
@@ -77,6 +78,8 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
     _buildProtector = std::make_unique<vm::BuildProtector>();
     _stats = std::make_unique<PlayerStats>(IsCreative(), record.HealthLevel, record.FoodLevel,
                                            record.ArmorLevel, record.OxygenLevel, _settings);
+    // A suffocating hit names the block the head is caught in.
+    _stats->SetHeadBlockSource([this] { return _world.GetBlock(Utils::ToV3i(HeadPosition())).GetItemId(); });
     _connections.clear();
     _connections.push_back(_stats->PlayerDied.Subscribe([this](DamageType cause) { OnDeath(cause); }));
     // A blow that takes health, the last one included, is heard; healing and respawning are not.

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "services/GameAnalyticsController.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -100,6 +101,7 @@ void PlayerBase::OnNetherPortalEntered() {
     Record().DimensionType = target;
     // The body stands in the destination cell: its centre 0.4 above the middle of the cell.
     SetPosition(glm::vec3(destination.x, destination.y + 0.4f, destination.z));
+    GameAnalyticsController::Instance().SendPortalEntered(target, _gameType);
 }
 
 }  // namespace vm

@@ -2,11 +2,14 @@
 
 #include "core/helpers/Conversions.h"
 #include "engine/Engine.h"
+#include "engine/animation/Animator.h"
 #include "engine/render/Material.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "physics/MovementController.h"
+#include "players/NickNameViewer.h"
 #include "players/PlayerGo.h"
+#include "players/SkinDatas.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,6 +21,8 @@ namespace {
 /// The body box is 1.8 high around the position, whose feet the avatar stands on.
 constexpr float kFeetBelowCentre = 0.9f;
 constexpr float kEyeAboveCentre = 0.72f;
+/// The name tag's height over the body's centre: just over the head.
+constexpr float kNickNameAboveCentre = 1.3f;
 }  // namespace
 
 PlayerDummy::PlayerDummy(World& world, GameSettings* settings, const PlayerData& record)
@@ -31,10 +36,54 @@ PlayerDummy::~PlayerDummy() = default;
 void PlayerDummy::Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) {
     _id = id;
     _nickName = nickName;
-    _gender = gender;
+    _gender = SkinDatas::CheckedGender(gender).value_or(SkinDatas::kMan);
     _canWrite = canWrite;
     Record().PlayerId = id;
+    _sync = std::make_unique<SyncTransform>(GetTransform(), [this] { UpdateWorldPosition(); });
+    _sync->ResetSync();
     BuildBody();
+    MakeNickNameLabel();
+}
+
+void PlayerDummy::MakeNickNameLabel() {
+    if (_nickNameViewer != nullptr) return;
+    engine::SceneObject& tag = GetStage().CreateObject("NickName", &Object());
+    tag.GetTransform().SetLocalPosition({0, kNickNameAboveCentre, 0});
+    tag.SetLayer(static_cast<int>(LayerType::Player));
+    _nickNameViewer = &tag.AddComponent<NickNameViewer>();
+    // A player who never chose a nickname goes by its id.
+    _nickNameViewer->Init(_nickName.empty() ? _id : _nickName);
+    _nickNameViewer->Show(true);
+}
+
+void PlayerDummy::SetNetPosition(const glm::vec3& position, const glm::vec3& velocity) {
+    if (_sync) _sync->SetPosition(position, velocity, GetStage().Time().time);
+}
+
+void PlayerDummy::SetAnimationStates(AnimState body, AnimState hand) {
+    _animation.SetAnimationStates(body, hand, GetStage().Time().time);
+}
+
+void PlayerDummy::FollowNetwork(const glm::vec3& shownAt, float seconds) {
+    if (!_sync || !IsReady()) return;
+    engine::Transform& transform = GetTransform();
+    const engine::Transform* parent = transform.Parent();
+    if (InBed()) {
+        if (_avatar) _sync->PutDummyToBed(_avatar->GetTransform());
+        _lying = true;
+        if (parent) transform.SetRotation(parent->Rotation());
+        return;
+    }
+    if (_lying && _avatar) {
+        _avatar->GetTransform().SetLocalPosition({0, -kFeetBelowCentre, 0});
+        _avatar->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    }
+    _lying = false;
+    transform.SetPosition(shownAt);
+    if (parent) transform.SetRotation(parent->Rotation());
+    _sync->UpdateTransform(seconds);
+    _animation.Update(GetStage().Time().time, seconds);
+    if (_animator) _animation.Apply(*_animator, _handLayer);
 }
 
 void PlayerDummy::BuildBody() {
@@ -44,13 +93,17 @@ void PlayerDummy::BuildBody() {
     engine::SceneObject& avatar = GetStage().CreateObject("Avatar", &Object());
     avatar.GetTransform().SetLocalPosition({0, -kFeetBelowCentre, 0});
     avatar.SetLayer(static_cast<int>(LayerType::Player));
+    _avatar = &avatar;
     _body = BuildAvatarModel(GetStage(), avatar, engine->GetRenderScene(), models,
-                             _gender == 0 ? "Woman" : "Man", _bodyMaterial, &_animator);
+                             SkinDatas::Builtin().DefaultTextureFor(_gender), _bodyMaterial, &_animator);
+    if (_animator) _handLayer = _animator->LayerIndex(_gender == SkinDatas::kGirl ? "VellGirl" : "VellMan");
 }
 
 void PlayerDummy::OnDestroy() {
     _body = nullptr;
     _animator = nullptr;
+    _avatar = nullptr;
+    _nickNameViewer = nullptr;
 }
 
 glm::vec3 PlayerDummy::Position() const {

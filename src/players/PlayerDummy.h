@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "players/AnimationController.h"
 #include "players/PlayerBase.h"
+#include "players/SyncTransform.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -18,6 +20,7 @@ class SceneObject;
 namespace vm {
 
 class MovementController;
+class NickNameViewer;
 
 /// Another player as this device shows it: a body that simulates nothing and stands where the
 /// networked player's object (its parent) is, which follows what the host relays. Made by that
@@ -27,8 +30,22 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     PlayerDummy(World& world, GameSettings* settings, const PlayerData& record);
     ~PlayerDummy() override;
 
-    /// The id, nickname, gender and write permission as the host sent them.
+    /// The id, nickname, gender and write permission as the host sent them. A gender that is neither
+    /// the girl's nor the man's is ignored: the man is shown.
     void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite);
+
+    /// A position the host relayed: the body glides there (or jumps, when far).
+    void SetNetPosition(const glm::vec3& position, const glm::vec3& velocity);
+    /// Once a frame, right after the networked object (the parent) moved to the last position
+    /// received: the body goes back to `shownAt`, where it was drawn, takes the parent's heading and
+    /// takes one smoothing step; in a bed it lies on its back instead. The states play on the body.
+    void FollowNetwork(const glm::vec3& shownAt, float seconds);
+    /// Body and hand states relayed by the host.
+    void SetAnimationStates(AnimState body, AnimState hand);
+    const SyncTransform& Sync() const { return *_sync; }
+    const AnimationController& Animation() const { return _animation; }
+    /// The name tag over the head; none before Init.
+    NickNameViewer* NickNameLabel() const { return _nickNameViewer; }
 
     // IPlayer.
     glm::vec3 Position() const override;
@@ -58,6 +75,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
 
   private:
     void BuildBody();
+    void MakeNickNameLabel();
 
     std::unique_ptr<MovementController> _body3d;
     std::string _id;
@@ -68,6 +86,12 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     float _pitch = 0;
     engine::SceneObject* _body = nullptr;  // a child object, which goes with this one
     engine::Animator* _animator = nullptr;
+    engine::SceneObject* _avatar = nullptr;  // a child object carrying the body
+    int _handLayer = -1;
+    bool _lying = false;
+    std::unique_ptr<SyncTransform> _sync;
+    AnimationController _animation;
+    NickNameViewer* _nickNameViewer = nullptr;  // on a child object
     std::shared_ptr<engine::Material> _bodyMaterial;
 };
 

@@ -75,7 +75,11 @@ std::uint8_t BodyLight(const World& world, const Vector3i& cell) {
 }
 
 PlayerGo::PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender)
-    : _player(player), _scene(scene), _models(std::move(models)), _woman(gender != 1) {}
+    : _player(player), _scene(scene), _models(std::move(models)), _woman(gender != 1) {
+    _animation.SetInBedQuery([this] { return _player.InBed(); });
+    _statesHeard = _animation.OnAnimationStatesChanged.Subscribe(
+        [this](AnimState body, AnimState hand) { OnAnimationStatesChanged.Raise(body, hand); });
+}
 
 engine::SceneObject* BuildAvatarModel(engine::Stage& stage, engine::SceneObject& parent,
                                       engine::RenderScene& scene, const std::filesystem::path& models,
@@ -146,20 +150,27 @@ void PlayerGo::OnFrame() {
     const MovementController& body = _player.Movement();
     if (_shadow) _shadow->SetActive(shown && !body.IsFlying() && !body.IsInWater() && !body.IsInLava());
     Blink(delta);
-    FollowHand(delta);
-    FollowStates();
+    FollowAnimation(GetStage().Time().time, delta);
     if (!shown) {
+        // A strike seen only by the first-person arm is not played on the body later.
+        _animation.ForgetPendingAttack();
         _attacking = false;
         return;
     }
 
     FollowArmour();
     if (_held) _held->SetItem(_player.ItemInHand());
-    _running = !_player.IsDead() && _player.Controls().Move != glm::vec2(0) && !body.IsFlying();
-    _dead = _player.IsDead();
-    if (_animator) Animate(*_animator);
+    const bool strike = _attacking;
+    if (_animator) _animation.Apply(*_animator, _handLayer);
+    // The armour worn follows the body's states.
     for (Piece& piece : _armour) {
-        if (piece.animator && piece.object && piece.object->ActiveSelf()) Animate(*piece.animator);
+        if (piece.animator && piece.object && piece.object->ActiveSelf()) {
+            piece.animator->SetBool("Run", _animation.BodyState() == AnimState::Run);
+            piece.animator->SetBool("IsDead", _animation.BodyState() == AnimState::Dead);
+            piece.animator->SetBool("Dig", _animation.HandState() == AnimState::Dig);
+            piece.animator->SetBool("Eat", _animation.HandState() == AnimState::Eat);
+            if (strike) piece.animator->SetTrigger("Attack");
+        }
     }
     _attacking = false;
     PlaceShadow();
@@ -179,39 +190,33 @@ void PlayerGo::Blink(float seconds) {
                                 : engine::Color(85 / 255.0f, 0, 0, now.a);
 }
 
-void PlayerGo::FollowHand(float seconds) {
-    const double now = GetStage().Time().time;
-    if (_attacking) _attackedAt = now;
-    HandState hand = HandState::Idle;
-    if (_player.IsDead())
-        hand = HandState::Dead;
-    else if (_player.IsEating())
-        hand = HandState::Eat;
-    else if (_player.Builder().IsDigging())
-        hand = HandState::Dig;
-    else if (_attackedAt >= 0 && now - _attackedAt < kAttackSeconds)
-        hand = HandState::Attack;
-    _hand = hand;
-    const float target = hand == HandState::Idle ? 0.0f : 1.0f;
-    const float step = seconds / kHandFadeSeconds;
-    _handWeight =
-        _handWeight < target ? std::min(target, _handWeight + step) : std::max(target, _handWeight - step);
-}
-
-void PlayerGo::FollowStates() {
-    const MovementController& body = _player.Movement();
-    AnimState bodyState = AnimState::Idle;
-    if (_player.IsDead())
-        bodyState = AnimState::Dead;
-    else if (_player.Controls().Move != glm::vec2(0) && !body.IsFlying())
-        bodyState = AnimState::Run;
-    constexpr AnimState kHands[] = {AnimState::Idle, AnimState::Eat, AnimState::Dig, AnimState::Attack,
-                                    AnimState::Dead};
-    const AnimState handState = kHands[static_cast<int>(_hand)];
-    if (bodyState == _bodyState && handState == _handState) return;
-    _bodyState = bodyState;
-    _handState = handState;
-    OnAnimationStatesChanged.Raise(_bodyState, _handState);
+void PlayerGo::FollowAnimation(double now, float seconds) {
+    AnimationController& animation = _animation;
+    if (_player.IsDead()) {
+        if (animation.BodyState() != AnimState::Dead) animation.PlayDeath(true);
+    } else {
+        if (animation.BodyState() == AnimState::Dead) animation.PlayDeath(false);
+        animation.OnMovingStateChanged(_player.Controls().Move != glm::vec2(0) &&
+                                       !_player.Movement().IsFlying());
+        if (_attacking) animation.PlayAttackAnimation(now);
+        // A meal and a dig hold the arm until they end; a strike holds it for its second, unless a meal
+        // takes over.
+        const AnimState wanted = _player.IsEating()              ? AnimState::Eat
+                                 : _player.Builder().IsDigging() ? AnimState::Dig
+                                                                 : AnimState::Idle;
+        const AnimState hand = animation.HandState();
+        if (hand != wanted && (hand != AnimState::Attack || wanted == AnimState::Eat)) {
+            if (wanted == AnimState::Eat)
+                animation.PlayEatAnimation(true);
+            else if (wanted == AnimState::Dig)
+                animation.PlayDigAnimation(true);
+            else if (hand == AnimState::Eat)
+                animation.PlayEatAnimation(false);
+            else if (hand == AnimState::Dig)
+                animation.PlayDigAnimation(false);
+        }
+    }
+    animation.Update(now, seconds);
 }
 
 void PlayerGo::PlaceShadow() {
@@ -232,16 +237,6 @@ void PlayerGo::PlaceShadow() {
     _shadow->GetTransform().SetPosition({feet.x, floorTop + 0.02f, feet.z});
     _shadow->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
     _shadow->GetTransform().SetLocalScale(glm::vec3(std::max(scale, 0.001f), 1, std::max(scale, 0.001f)));
-}
-
-void PlayerGo::Animate(engine::Animator& animator) {
-    animator.SetBool("IsRunning", _running);
-    animator.SetBool("IsDead", _dead);
-    animator.SetBool("Dig", _hand == HandState::Dig);
-    animator.SetBool("Eat", _hand == HandState::Eat);
-    if (_handLayer >= 0 && _handLayer < animator.LayerCount())
-        animator.SetLayerWeight(_handLayer, _handWeight);
-    if (_attacking) animator.SetTrigger("Attack");
 }
 
 void PlayerGo::FollowArmour() {

@@ -5,6 +5,7 @@
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 #include "gameplay/items/Item.h"
+#include "players/AnimationController.h"
 #include "players/HeldItemModel.h"
 
 #include <array>
@@ -50,19 +51,12 @@ class PlayerGo final : public engine::Component {
   public:
     /// Seconds the body shows red after a hit.
     static constexpr float kBlinkSeconds = 0.5f;
-    /// Seconds the arm counts as striking after a blow, unless it turns to another task first.
-    static constexpr double kAttackSeconds = 1.0;
-    /// Seconds the held arm poses take to weigh in or out.
-    static constexpr float kHandFadeSeconds = 0.1f;
     /// The shadow's width, in blocks, while the body stands on the ground.
     static constexpr float kShadowSize = 1.2f;
     /// Nearer than this to the head, the outside camera shows the world without the body.
     static constexpr float kNearestView = 1.2f;
 
     PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender);
-
-    /// What the arm is doing, as the hand layer of the body's animator shows it.
-    enum class HandState { Idle, Eat, Dig, Attack, Dead };
 
     /// A blow: the arm swings once.
     void PlayAttackAnimation();
@@ -76,14 +70,17 @@ class PlayerGo final : public engine::Component {
     HeldItemModel* HeldItem() { return _held.get(); }
     std::uint8_t Light() const { return _light; }
     bool IsBlinking() const { return _blinkLeft > 0; }
-    HandState Hand() const { return _hand; }
+    /// What the arm is doing, as the hand layer of the body's animator shows it.
+    AnimState Hand() const { return _animation.HandState(); }
+    /// The body's and the arm's animation states, which the body's animator plays.
+    AnimationController& Animation() { return _animation; }
     /// The blob under the feet, none on a device that draws plainly.
     engine::SceneObject* Shadow() const { return _shadow; }
     /// The body's animator, none when its model could not be read.
     engine::Animator* BodyAnimator() const { return _animator; }
     /// What the body and the hands do, as the other players' devices are told, shown or not.
-    AnimState BodyState() const { return _bodyState; }
-    AnimState HandAnimState() const { return _handState; }
+    AnimState BodyState() const { return _animation.BodyState(); }
+    AnimState HandAnimState() const { return _animation.HandState(); }
     /// Every change of either: (body, hands); the networked player sends it to the host.
     engine::Event<AnimState, AnimState> OnAnimationStatesChanged;
 
@@ -101,15 +98,12 @@ class PlayerGo final : public engine::Component {
     engine::SceneObject* Build(const std::string& name, std::shared_ptr<engine::Material>& material,
                                engine::Animator*& animator);
     void FollowArmour();
-    void Animate(engine::Animator& animator);
     /// Starts the hit blink asked for since the last frame, and runs the one in progress.
     void Blink(float seconds);
-    /// Follows eating, digging, striking and death into the hand state and eases the layer's weight.
-    void FollowHand(float seconds);
+    /// Follows running, eating, digging, striking and death into the animation states.
+    void FollowAnimation(double now, float seconds);
     void Tint();
     void PlaceShadow();
-    /// The body and hand states of this frame, raised when they changed.
-    void FollowStates();
 
     LocalPlayer& _player;
     engine::RenderScene& _scene;
@@ -124,15 +118,10 @@ class PlayerGo final : public engine::Component {
     std::unique_ptr<HeldItemModel> _held;
     bool _shown = false;
     bool _placed = false;  // shown or hidden once at least
-    bool _running = false;
-    bool _dead = false;
     bool _attacking = false;
-    HandState _hand = HandState::Idle;
-    AnimState _bodyState = AnimState::Idle;
-    AnimState _handState = AnimState::Idle;
-    float _handWeight = 0;
-    int _handLayer = -1;  // the animator layer of the held arm poses, -1 when the model has none
-    double _attackedAt = -1;
+    AnimationController _animation;
+    engine::Connection _statesHeard;  // the controller's changes, raised again by the avatar
+    int _handLayer = -1;              // the animator layer of the held arm poses, -1 when the model has none
     std::atomic<bool> _hitPending{false};
     float _blinkLeft = 0;
     engine::Color _blinkColour;

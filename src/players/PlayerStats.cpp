@@ -3,6 +3,7 @@
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "players/ExperienceCalculator.h"
+#include "services/GameAnalyticsController.h"
 
 #include <algorithm>
 
@@ -68,6 +69,13 @@ void PlayerStats::ApplyHealth(int value) {
         _isDead = true;
         _health = 0;
         OnHealthChange.Raise(0, MaxHealth);
+        // The analytics hear what killed the player, and the block it was caught in.
+        const std::string reason(ToString(_lastHitType));
+        if (_lastHitType == DamageType::Suffocation && _suffocationBlock != ItemId::Void)
+            GameAnalyticsController::Instance().SendPlayerDeadSuffocation(
+                reason, std::string(ToString(_suffocationBlock)));
+        else
+            GameAnalyticsController::Instance().SendPlayerDead(reason);
         PlayerDied.Raise(_lastHitType);
         return;
     }
@@ -153,6 +161,7 @@ void PlayerStats::ChangeDamage(const Item* prevItem, const Item* currentItem) {
 
 void PlayerStats::ReceiveDamage(int damage, DamageType damageType) {
     _lastHitType = damageType;
+    _suffocationBlock = damageType == DamageType::Suffocation && _headBlock ? _headBlock() : ItemId::Void;
     ApplyHealth(_health - damage);
     OnRecieveDamage.Raise(damage, _lastHitType);
 }

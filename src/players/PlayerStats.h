@@ -6,6 +6,7 @@
 #include "gameplay/items/Item.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace vm {
@@ -50,6 +51,10 @@ class PlayerStats {
     bool IsDead() const { return _isDead; }
     bool IsImmortal() const { return _immortal; }
     DamageType LastHitType() const { return _lastHitType; }
+    /// The block kind at the head when the latest hit was suffocation, else `Void`.
+    ItemId SuffocationBlock() const { return _suffocationBlock; }
+    /// Where a suffocating hit reads the block at the player's head; the owner sets it.
+    void SetHeadBlockSource(std::function<ItemId()> headBlock) { _headBlock = std::move(headBlock); }
     LevelDifficulty Difficulty() const { return _difficulty; }
     void SetDifficulty(LevelDifficulty difficulty);
 
@@ -104,6 +109,8 @@ class PlayerStats {
     bool _immortal = false;
     LevelDifficulty _difficulty = LevelDifficulty::Easy;
     DamageType _lastHitType = DamageType::None;
+    ItemId _suffocationBlock = ItemId::Void;
+    std::function<ItemId()> _headBlock;
     int _health = MaxHealth;
     bool _isDead = false;
     int _totalExperience = 0;

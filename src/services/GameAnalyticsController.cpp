@@ -77,6 +77,34 @@ void GameAnalyticsController::SendOreIsMined(ItemId itemId) {
     Send(fmt::format("Mined Ore : {0}", vm::ToString(itemId)));
 }
 
+void GameAnalyticsController::SendWorldSize(int worldSize) {
+    Send(fmt::format("World (actions) : World size : {0}", worldSize));
+}
+
+void GameAnalyticsController::SendPlayerDead(const std::string& reason) {
+    Send(fmt::format("Death info : Player dead : Death reason - {0}", reason));
+}
+
+void GameAnalyticsController::SendPlayerDeadSuffocation(const std::string& reason,
+                                                        const std::string& headBlock) {
+    Send(fmt::format("Death info : Player dead : Death reason - {0} : Suffocation block - {1}", reason,
+                     headBlock));
+}
+
+void GameAnalyticsController::SendPortalEntered(DimensionType dimension, GameType gameType) {
+    Send(fmt::format("Portal into {0} entered : game type - {1}", vm::ToString(dimension),
+                     vm::ToString(gameType)));
+}
+
+void GameAnalyticsController::SendSuccessfullyTeleported(DimensionType dimension, GameType gameType) {
+    Send(fmt::format("Successfully teleported into {0} : game type - {1}", vm::ToString(dimension),
+                     vm::ToString(gameType)));
+}
+
+void GameAnalyticsController::SendTimeSpentByPlayerInGame(GameType gameType, int time) {
+    Send(fmt::format("Player game time : {0} : {1}", vm::ToString(gameType), time));
+}
+
 std::string GameAnalyticsController::GameTypeStr() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) return "SP_" + std::string(vm::ToString(GameType::Survival));

@@ -2,6 +2,8 @@
 
 #include "core/Enum.h"
 #include "core/ItemId.h"
+#include "core/types/DimensionType.h"
+#include "core/types/GameEnums.h"
 #include "engine/base/Event.h"
 
 #include <cstdint>
@@ -54,6 +56,17 @@ class GameAnalyticsController {
     }
     /// An ore dug out in a survival world.
     void SendOreIsMined(ItemId itemId);
+    /// The player changed its render distance to `worldSize` columns a side.
+    void SendWorldSize(int worldSize);
+    /// The player died; `reason` names the kind of the last hit.
+    void SendPlayerDead(const std::string& reason);
+    /// The player suffocated inside a block, named by its item id.
+    void SendPlayerDeadSuffocation(const std::string& reason, const std::string& headBlock);
+    /// The player stepped into a portal to `dimension`, and arrived there.
+    void SendPortalEntered(DimensionType dimension, GameType gameType);
+    void SendSuccessfullyTeleported(DimensionType dimension, GameType gameType);
+    /// The periodic play-time report: `time` intervals played so far in a world of this game type.
+    void SendTimeSpentByPlayerInGame(GameType gameType, int time);
 
     // Blueprints. Each is sent twice: for all games, then for the kind of game being played
     // ("SP_Creative", "SP_Survival" or "MP_").

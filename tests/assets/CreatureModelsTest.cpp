@@ -71,8 +71,17 @@ TEST(CreatureModels, EveryCreatureIdlesRunsAttacksAndDiesByTheGamesParameters) {
         auto controller = engine::AnimatorController::Parse(
             Slurp(Models() / (std::string(kind.name) + ".anim.json")), error);
         ASSERT_TRUE(controller) << kind.name << ": " << error;
-        for (const char* parameter : {"IsRunning", "IsDead", "Attack"})
+        // A player's body runs by "Run" and holds its arm poses on the layer of its gender.
+        const std::string body(kind.name);
+        const bool avatar = body == "Man" || body == "Woman";
+        for (const char* parameter : {avatar ? "Run" : "IsRunning", "IsDead", "Attack"})
             EXPECT_TRUE(controller->parameters.count(parameter)) << kind.name << " lacks " << parameter;
+        if (avatar) {
+            const char* layer = body == "Man" ? "VellMan" : "VellGirl";
+            EXPECT_TRUE(std::any_of(controller->layers.begin(), controller->layers.end(),
+                                    [&](const auto& l) { return l.name == layer; }))
+                << kind.name << " lacks the layer " << layer;
+        }
         for (const char* clip : {"Idle", "Run", "Attack", "Death"})
             EXPECT_TRUE(controller->clips.count(clip)) << kind.name << " lacks " << clip;
         EXPECT_FLOAT_EQ(controller->clips.at("Death").length, 1.0f) << kind.name;

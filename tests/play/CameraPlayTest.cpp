@@ -134,13 +134,13 @@ TEST(CameraPlayTest, TheBodyEatsDigsAndBlinksOnEachHitAndItsShadowStaysOnDryGrou
     const int eater = driver.Press({640, 400});
     ASSERT_TRUE(driver.StepUntil([&] { return player->IsEating(); }, 30));
     driver.Step(8);
-    EXPECT_EQ(body->Hand(), vm::PlayerGo::HandState::Eat);
+    EXPECT_EQ(body->Hand(), vm::AnimState::Eat);
     EXPECT_EQ(animator->CurrentState(hands), "Eat");
     EXPECT_FLOAT_EQ(animator->LayerWeight(hands), 1.0f);
     driver.Screenshot("camera-third-person-eating");
     driver.Release(eater);
     driver.Step(8);
-    EXPECT_EQ(body->Hand(), vm::PlayerGo::HandState::Idle);
+    EXPECT_EQ(body->Hand(), vm::AnimState::Idle);
     EXPECT_FLOAT_EQ(animator->LayerWeight(hands), 0.0f);
 
     // A dig holds the arm in its chopping pose for as long as the crack grows.
@@ -151,12 +151,12 @@ TEST(CameraPlayTest, TheBodyEatsDigsAndBlinksOnEachHitAndItsShadowStaysOnDryGrou
     const int digger = driver.Press({640, 400});
     ASSERT_TRUE(driver.StepUntil([&] { return player->Builder().IsDigging(); }, 60));
     driver.Step(8);
-    EXPECT_EQ(body->Hand(), vm::PlayerGo::HandState::Dig);
+    EXPECT_EQ(body->Hand(), vm::AnimState::Dig);
     EXPECT_EQ(animator->CurrentState(hands), "Dig");
     driver.Screenshot("camera-third-person-digging");
     driver.Release(digger);
     driver.Step(8);
-    EXPECT_NE(body->Hand(), vm::PlayerGo::HandState::Dig);
+    EXPECT_NE(body->Hand(), vm::AnimState::Dig);
 
     // Each hit blinks once for half a second; a second hit within it starts no other.
     ASSERT_FALSE(body->IsBlinking());

@@ -246,6 +246,45 @@ TEST(PlayerLifePlayTest, ABodyLeftAtTheFloorOfTheWorldComesBackOnTheLand) {
     EXPECT_TRUE(LiveWorld()->GetBlock(back - Vector3i(0, 1, 0)).GetBlock().IsCollider());
 }
 
+TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldComesBackThere) {
+    PlayDriver driver;
+    LocalPlayer* player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
+    PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
+    ASSERT_NE(hud, nullptr);
+    auto dieAndRespawn = [&](const char* where, Vector3i respawn) {
+        player->ProduceImpactInternal(100, {0, 0, 0}, nullptr, DamageType::Zombie);
+        ASSERT_TRUE(driver.StepUntil([&] { return hud->GetDeathViewer()->IsOpen(); }, 30)) << where;
+        hud->Respawn();
+        // The world is built again around the respawn point behind the loading screen.
+        driver.Step(2);
+        EXPECT_TRUE(driver.WidgetCenter("LoadingScreen")) << where;
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            return player->IsSpawned() && !player->IsDead() && !driver.WidgetCenter("LoadingScreen");
+        })) << where;
+        EXPECT_EQ(player->Record().DimensionType, DimensionType::Upper) << where;
+        EXPECT_EQ(player->CurrentPosWorld().x, respawn.x) << where;
+        EXPECT_EQ(player->CurrentPosWorld().z, respawn.z) << where;
+        EXPECT_EQ(player->Stats().Health(), 20) << where;
+    };
+
+    // A respawn point two hundred blocks off, well outside the window around the player (a bed
+    // slept in long ago); high up, so that the ground is found under it.
+    const Vector3i far = player->CurrentPosWorld() + Vector3i(200, 0, 0);
+    player->Record().RespawnPosition = Vector3i(far.x, 126, far.z);
+    ASSERT_EQ(LiveWorld()->GetChunk(far.x, far.z), nullptr);
+    dieAndRespawn("far away", far);
+
+    player->OnNetherPortalEntered();
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        return player->Record().DimensionType == DimensionType::Nether && player->IsSpawned() &&
+               !player->IsEnteringPortal();
+    }));
+    dieAndRespawn("in the lower world", far);
+    driver.Step(5);
+    driver.Screenshot("life-respawned-from-the-lower-world");
+}
+
 TEST(PlayerLifePlayTest, LeftDeadInTheLowerWorldThePlayerComesBackAtTheUpperRespawnPoint) {
     PlayDriver driver;
     LocalPlayer* player = driver.EnterWorld();

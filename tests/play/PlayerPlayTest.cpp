@@ -6,12 +6,19 @@
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
+#include "services/GameAnalyticsController.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace play {
 namespace {
@@ -145,6 +152,58 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     }
     EXPECT_EQ(doorCells, 2);
     driver.Screenshot("player-door");
+}
+
+/// Every column of the square of `size` columns a side around `centre` is loaded, and, when `only`,
+/// no other column is.
+bool WindowStands(vm::World& world, vm::Vector2i centre, int size, bool only) {
+    const int s = 16 * ((size - 1) / 2);
+    for (int x = centre.x - s; x <= centre.x + s; x += 16)
+        for (int z = centre.z - s; z <= centre.z + s; z += 16)
+            if (world.GetChunk(x, z) == nullptr) return false;
+    if (!only) return true;
+    for (vm::Chunk* chunk : world.GetAllChunks()) {
+        const vm::Vector2i o = chunk->Origin();
+        if (std::abs(o.x - centre.x) > s || std::abs(o.z - centre.z) > s) return false;
+    }
+    return true;
+}
+
+TEST(PlayerPlayTest, TheWindowFollowsTheRenderDistanceAndTheSpawnFoundIsTheWorlds) {
+    PlayDriver driver;
+    vm::GameSettings& settings = *vm::ServiceLocator::Instance()->GameSettings();
+    settings.SetRenderDistanceUI(5);
+    vm::LocalPlayer* player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
+    // The ground found under a new world's spawn column is where the world's next player starts too.
+    EXPECT_EQ(vm::ServiceLocator::Instance()->SaveManager()->Game().WorldData.WorldSpawnPosition,
+              player->Record().SpawnPosition);
+
+    std::vector<std::string> sent;
+    auto heard = vm::GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+        [&](const std::string& e) { sent.push_back(e); });
+    auto said = [&](const std::string& e) { return std::find(sent.begin(), sent.end(), e) != sent.end(); };
+    const vm::Vector2i column(player->CurrentPosWorld().x & ~15, player->CurrentPosWorld().z & ~15);
+    vm::World& world = *LiveWorld();
+
+    // A wider view loads the columns it lacks behind the loading screen, which goes once they stand.
+    settings.SetRenderDistanceUI(7);
+    EXPECT_TRUE(said("World (actions) : World size : 7"));
+    driver.Step();
+    EXPECT_TRUE(driver.WidgetCenter("LoadingScreen")) << "the wider window is built behind the cover";
+    EXPECT_TRUE(driver.WaitUntil(
+        [&] { return WindowStands(world, column, 7, false) && !driver.WidgetCenter("LoadingScreen"); }));
+    driver.Screenshot("render-distance-7");
+
+    // A narrower one lets go of every column outside it.
+    settings.SetRenderDistanceUI(3);
+    EXPECT_TRUE(said("World (actions) : World size : 3"));
+    EXPECT_TRUE(driver.WaitUntil(
+        [&] { return WindowStands(world, column, 3, true) && !driver.WidgetCenter("LoadingScreen"); }));
+    EXPECT_FALSE(player->IsResizingWorld());
+
+    // A minute of play is reported once the first minute has passed since the player stood.
+    EXPECT_TRUE(driver.StepUntil([&] { return said("Player game time : Survival : 1"); }, 60 * 30 + 60));
 }
 
 }  // namespace

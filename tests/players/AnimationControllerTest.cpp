@@ -82,5 +82,53 @@ TEST(AnimationController, AStrikeFallsBackToIdleHandsAfterASecondUnlessTheHandsT
     EXPECT_EQ(copy.HandState(), AnimState::Dig);
 }
 
+struct Local {
+    bool inBed = false;
+    AnimationController animation;
+    std::vector<States> changes;
+    engine::Connection heard = animation.OnAnimationStatesChanged.Subscribe(
+        [this](AnimState body, AnimState hand) { changes.emplace_back(body, hand); });
+    Local() {
+        animation.SetInBedQuery([this] { return inBed; });
+    }
+};
+
+TEST(AnimationController, TwoBlowsHalfASecondApartHoldTheHandsForASecondFromTheFirst) {
+    Local f;
+    f.animation.PlayAttackAnimation(10.0);
+    f.animation.PlayAttackAnimation(10.5);  // already striking: no second announcement
+    EXPECT_EQ(f.changes.size(), 1u);
+    f.animation.Update(10.99, 0.01f);
+    EXPECT_EQ(f.animation.HandState(), AnimState::Attack);
+    f.animation.Update(11.0, 0.01f);
+    EXPECT_EQ(f.animation.HandState(), AnimState::Idle);
+    f.animation.Update(11.6, 0.01f);  // the second blow's second finds the hands idle already
+    EXPECT_EQ(f.changes, (std::vector<States>{{AnimState::Idle, AnimState::Attack},
+                                              {AnimState::Idle, AnimState::Idle}}));
+}
+
+TEST(AnimationController, TheLocalBodyRunsOnlyOutOfBedAndDiesWithItsHands) {
+    Local f;
+    f.inBed = true;
+    f.animation.OnMovingStateChanged(true);
+    EXPECT_EQ(f.animation.BodyState(), AnimState::Idle) << "a body lying in bed does not run";
+    f.inBed = false;
+    f.animation.OnMovingStateChanged(true);
+    EXPECT_EQ(f.animation.BodyState(), AnimState::Run);
+    f.animation.PlayEatAnimation(true);
+    f.animation.PlayDigAnimation(false);  // not digging: the meal goes on
+    EXPECT_EQ(f.animation.HandState(), AnimState::Eat);
+    f.animation.PlayDeath(true);
+    EXPECT_EQ(States(f.animation.BodyState(), f.animation.HandState()),
+              States(AnimState::Dead, AnimState::Dead));
+    f.animation.PlayDeath(false);
+    EXPECT_EQ(f.changes.back(), States(AnimState::Idle, AnimState::Idle));
+    f.animation.OnMovingStateChanged(true);
+    f.animation.PlayDigAnimation(true);
+    f.animation.StopAnimation();
+    EXPECT_EQ(States(f.animation.BodyState(), f.animation.HandState()),
+              States(AnimState::Idle, AnimState::Idle));
+}
+
 }  // namespace
 }  // namespace vm

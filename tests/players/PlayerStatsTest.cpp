@@ -1,8 +1,10 @@
 #include "players/ExperienceCalculator.h"
 #include "players/PlayerStats.h"
+#include "services/GameAnalyticsController.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace vm {
@@ -84,6 +86,33 @@ TEST(PlayerStatsTest, DrowningTakesTwoPointsEveryTwentyOneTicks) {
     stats.RestoreParametersAfterDeath();
     EXPECT_FALSE(stats.IsDead());
     EXPECT_EQ(stats.Health(), 20);
+}
+
+TEST(PlayerStatsTest, ADeathIsReportedWithItsCauseAndTheBlockThatSmotheredThePlayer) {
+    std::vector<std::string> sent;
+    auto heard = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+        [&](const std::string& e) { sent.push_back(e); });
+    struct Case {
+        DamageType killer;
+        ItemId head;
+        const char* report;
+    } cases[] = {
+        {DamageType::Zombie, ItemId::Sand, "Death info : Player dead : Death reason - Zombie"},
+        {DamageType::Suffocation, ItemId::Sand,
+         "Death info : Player dead : Death reason - Suffocation : Suffocation block - Sand"},
+        // Nothing to name at the head: the plain report.
+        {DamageType::Suffocation, ItemId::Void, "Death info : Player dead : Death reason - Suffocation"},
+    };
+    for (const Case& c : cases) {
+        sent.clear();
+        PlayerStats stats(false, 4, 20, 0, 20);
+        stats.SetHeadBlockSource([&] { return c.head; });
+        stats.ReceiveDamage(3, c.killer);
+        EXPECT_TRUE(sent.empty()) << "a hit that leaves health is no death";
+        stats.ReceiveDamage(3, c.killer);
+        EXPECT_EQ(sent, (std::vector<std::string>{c.report}));
+        EXPECT_EQ(stats.SuffocationBlock(), c.killer == DamageType::Suffocation ? c.head : ItemId::Void);
+    }
 }
 
 TEST(PlayerStatsTest, ACreativePlayerTakesNoDamageButWearsArmourPoints) {

@@ -357,14 +357,14 @@ std::string AnimatorJson(const Creature& c) {
         {"loop", false},
         {"tracks",
          {{"Root", {{"rotation", {{0, 0, 0, 0}, {0.45f, 0, 0, 95}, {0.6f, 0, 0, 88}, {1.0f, 0, 0, 90}}}}}}}};
-    ordered_json parameters = {{"IsRunning", "bool"}, {"IsDead", "bool"}, {"Attack", "trigger"}};
+    // A player's body (and the armour it wears) runs by the flag "Run"; the creatures by "IsRunning".
+    const std::string run = c.hands.empty() ? "IsRunning" : "Run";
+    ordered_json parameters = {{run, "bool"}, {"IsDead", "bool"}, {"Attack", "trigger"}};
     ordered_json transitions = ordered_json::array();
     transitions.push_back({{"from", "*"}, {"to", "Dead"}, {"when", {{"IsDead", true}}}, {"fade", 0.05f}});
     transitions.push_back({{"from", "Dead"}, {"to", "Idle"}, {"when", {{"IsDead", false}}}, {"fade", 0.1f}});
-    transitions.push_back(
-        {{"from", "Idle"}, {"to", "Run"}, {"when", {{"IsRunning", true}}}, {"fade", 0.12f}});
-    transitions.push_back(
-        {{"from", "Run"}, {"to", "Idle"}, {"when", {{"IsRunning", false}}}, {"fade", 0.12f}});
+    transitions.push_back({{"from", "Idle"}, {"to", "Run"}, {"when", {{run, true}}}, {"fade", 0.12f}});
+    transitions.push_back({{"from", "Run"}, {"to", "Idle"}, {"when", {{run, false}}}, {"fade", 0.12f}});
     transitions.push_back({{"from", "Idle"}, {"to", "Attack"}, {"trigger", "Attack"}, {"fade", 0.05f}});
     transitions.push_back({{"from", "Run"}, {"to", "Attack"}, {"trigger", "Attack"}, {"fade", 0.05f}});
     transitions.push_back({{"from", "Attack"}, {"to", "Idle"}, {"atEnd", true}, {"fade", 0.1f}});

@@ -18,9 +18,11 @@
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "players/PlayerDummy.h"
+#include "players/PlayerGo.h"
 #include "players/PlayerRemote.h"
 #include "players/PlayerServer.h"
 #include "players/PlayerStats.h"
+#include "players/SyncTransform.h"
 
 #include <glm/vec3.hpp>
 
@@ -75,6 +77,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdConnectPlayer>("CmdConnectPlayer", true),
         rpc::MakeNetworkMethod<&B::CmdReady>("CmdReady", true),
         rpc::MakeNetworkMethod<&B::CmdGetDummyInfo>("CmdGetDummyInfo", true),
+        rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
+        rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
     return kCommands;
 }
@@ -84,6 +88,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
     static constexpr rpc::NetworkMethod kRpcs[] = {
         rpc::MakeNetworkMethod<&B::RpcConnectPlayer>("RpcConnectPlayer", true),
         rpc::MakeNetworkMethod<&B::RpcInitDummy>("RpcInitDummy", true),
+        rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
+        rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
     return kRpcs;
 }
@@ -119,6 +125,8 @@ void PlayerNetworkBehaviour::OnStart() {
 
 void PlayerNetworkBehaviour::OnDestroy() {
     _worldPregenerated.Disconnect();
+    UnsubscribeFromStats();
+    _animationStates.Disconnect();
     _playerHooks.clear();
     auto& network = NetworkServiceLocator::I();
     if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
@@ -220,6 +228,7 @@ void PlayerNetworkBehaviour::InitServerPlayer() {
     player.Init(_playerId, settings.NickName.value_or(""), settings.Gender,
                 root != nullptr && root->IsCanWrite(_playerId));
     player.SetWorldSize(ClampRenderDistance(settings.RenderDistance));
+    SubscribeOnStats();
     // The body starts where the record left it; the networked object stands there until the device
     // reports where it is.
     Object().GetTransform().SetPosition(player.Position());
@@ -442,6 +451,122 @@ void PlayerNetworkBehaviour::SendChunk(const Chunk2i& /*pos*/,
 
 void PlayerNetworkBehaviour::DisconnectPlayer() {
     rpc::OrvikNetworkBehaviour::DisconnectPlayer();
+}
+
+// --- Movement, animation and statistics ---------------------------------------------------------------
+
+void PlayerNetworkBehaviour::OnFrame() {
+    // A dummy is this object's child: it is drawn where it was, not where the jump of its parent to the
+    // last position received would put it, and glides on from there.
+    PlayerDummy* dummy = DummyPlayer();
+    const glm::vec3 shownAt = dummy ? dummy->Position() : glm::vec3(0);
+    UpdateNetworkMovement();
+    if (dummy) dummy->FollowNetwork(shownAt, GetStage().Time().delta);
+    if (IsLocalPlayer()) {
+        PlayerRemote* player = RemotePlayer();
+        // The avatar is made with the player's body; its states go to the host from then on.
+        if (!_animationStates.Connected() && player != nullptr && player->Avatar() != nullptr) {
+            _animationStates = player->Avatar()->OnAnimationStatesChanged.Subscribe(
+                [this](AnimState body, AnimState hand) { OnAnimationStatesChanged(body, hand); });
+        }
+        if (_statsReceived.exchange(false)) PushStatsToPlayer();
+        SendCommandUpdateTransform();
+    }
+}
+
+void PlayerNetworkBehaviour::SendCommandUpdateTransform() {
+    PlayerRemote* player = RemotePlayer();
+    // Not while the player still settles at its spawn.
+    if (!IsLocalPlayer() || player == nullptr || !player->IsSpawned()) return;
+    const SyncTransform sync(player->GetTransform());
+    SendUnreliableMessage("CmdUpdateTransform", rpc::NetworkTarget::Server, Priority::High,
+                          {rpc::MakeArg(sync.GetPosition()), rpc::MakeArg(player->Yaw()),
+                           rpc::MakeArg(SyncTransform::GetVelocity())});
+}
+
+void PlayerNetworkBehaviour::StoreNetTransform(const Vector3f& position, float yaw,
+                                               const Vector3f& velocity) {
+    _netPosition = DataMapper::Convert(position);
+    _netRotation = yaw;
+    _netVelocity = DataMapper::Convert(velocity);
+    _netReceived = true;
+}
+
+void PlayerNetworkBehaviour::CmdUpdateTransform(Vector3f position, float yaw, Vector3f velocity) {
+    if (!IsServer()) return;
+    StoreNetTransform(position, yaw, velocity);
+    // The batch keeps the newest of these per player, so the devices hear at most one a batch.
+    SendUnreliableMessage("RpcUpdateTransform", rpc::NetworkTarget::Client, Priority::High,
+                          {rpc::MakeArg(position), rpc::MakeArg(_netRotation), rpc::MakeArg(velocity)});
+}
+
+void PlayerNetworkBehaviour::RpcUpdateTransform(Vector3f position, float yaw, Vector3f velocity) {
+    if (IsServer() || IsLocalPlayer()) return;
+    StoreNetTransform(position, yaw, velocity);
+    if (PlayerDummy* dummy = DummyPlayer()) dummy->SetNetPosition(_netPosition, _netVelocity);
+}
+
+void PlayerNetworkBehaviour::UpdateNetworkMovement() {
+    if (!_netReceived || IsLocalPlayer()) return;
+    engine::Transform& transform = Object().GetTransform();
+    transform.SetPosition(_netPosition);
+    const glm::vec3 angles = transform.EulerAngles();
+    transform.SetEulerAngles({angles.x, _netRotation, angles.z});
+}
+
+void PlayerNetworkBehaviour::SendCommandAnimationStates(AnimState body, AnimState hand) {
+    SendReliableMessage("CmdSetAnimationStates", rpc::NetworkTarget::Server, Priority::High,
+                        {rpc::MakeArg(body), rpc::MakeArg(hand)});
+}
+
+void PlayerNetworkBehaviour::CmdSetAnimationStates(AnimState body, AnimState hand) {
+    if (!IsServer()) return;
+    SendReliableMessage("RpcSetAnimationStates", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(body), rpc::MakeArg(hand)});
+}
+
+void PlayerNetworkBehaviour::RpcSetAnimationStates(AnimState body, AnimState hand) {
+    if (IsServer() || IsLocalPlayer()) return;
+    if (PlayerDummy* dummy = DummyPlayer()) dummy->SetAnimationStates(body, hand);
+}
+
+void PlayerNetworkBehaviour::SubscribeOnStats() {
+    PlayerServer* player = ServerPlayer();
+    if (player == nullptr) return;
+    UnsubscribeFromStats();
+    PlayerStats& stats = player->Stats();
+    _statHooks.push_back(stats.OnHealthChange.Subscribe([this](int health, int) { SetHealth(health); }));
+    _statHooks.push_back(stats.OnHungerChange.Subscribe([this](int hunger, int) { SetHunger(hunger); }));
+    _statHooks.push_back(stats.OnArmorChange.Subscribe([this](int armor, int) { SetArmor(armor); }));
+    _statHooks.push_back(stats.OnOxygenChange.Subscribe([this](int oxygen, int) { SetOxygen(oxygen); }));
+    // The total, whatever the event says of the level.
+    _statHooks.push_back(stats.OnExperienceChange.Subscribe(
+        [this, &stats](float, float) { SetExp(stats.TotalExperience()); }));
+    SetHealth(stats.Health());
+    SetHunger(stats.Hunger());
+    SetArmor(stats.Armor());
+    SetOxygen(stats.Oxygen());
+    SetExp(stats.TotalExperience());
+}
+
+void PlayerNetworkBehaviour::UnsubscribeFromStats() {
+    _statHooks.clear();
+}
+
+void PlayerNetworkBehaviour::StoreStat(std::atomic<std::int32_t>& stat, std::int32_t value) {
+    stat = value;
+    if (!IsServer()) OnPlayerStatsReceived();
+}
+
+void PlayerNetworkBehaviour::OnPlayerStatsReceived() {
+    // Dummies keep the values and show nothing of them.
+    if (IsLocalPlayer()) _statsReceived = true;
+}
+
+void PlayerNetworkBehaviour::PushStatsToPlayer() {
+    // Statistics that come before the player exists are dropped; the next change brings them all.
+    if (PlayerRemote* player = RemotePlayer())
+        player->Stats().ReceiveStatsFromNetwork(Health(), Hunger(), Armor(), Oxygen(), Exp());
 }
 
 }  // namespace vm

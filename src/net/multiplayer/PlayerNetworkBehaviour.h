@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/math/Vector3f.h"
+#include "core/types/AnimState.h"
 #include "engine/base/Event.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetRecords.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
+
+#include <glm/vec3.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -37,16 +41,36 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     std::string_view TypeName() const override { return kTypeName; }
 
     // Statistics that follow the host's simulation of the player.
+    // Set on the host from its simulation; on a device by the host's sync records, which the own
+    // player's statistics then take, all five at once, in this copy's next frame.
     std::int32_t Health() const { return _health.load(); }
-    void SetHealth(std::int32_t value) { _health = value; }
+    void SetHealth(std::int32_t value) { StoreStat(_health, value); }
     std::int32_t Hunger() const { return _hunger.load(); }
-    void SetHunger(std::int32_t value) { _hunger = value; }
+    void SetHunger(std::int32_t value) { StoreStat(_hunger, value); }
     std::int32_t Armor() const { return _armor.load(); }
-    void SetArmor(std::int32_t value) { _armor = value; }
+    void SetArmor(std::int32_t value) { StoreStat(_armor, value); }
     std::int32_t Oxygen() const { return _oxygen.load(); }
-    void SetOxygen(std::int32_t value) { _oxygen = value; }
+    void SetOxygen(std::int32_t value) { StoreStat(_oxygen, value); }
+    /// The player's total experience.
     std::int32_t Exp() const { return _exp.load(); }
-    void SetExp(std::int32_t value) { _exp = value; }
+    void SetExp(std::int32_t value) { StoreStat(_exp, value); }
+
+    // Where the player is and what it does. The own device sends its player's position and heading
+    // every frame; the host moves its copy there and relays them, at most once a batch, to the other
+    // devices, whose copies glide there. Body and hand states go the same way when they change.
+    /// Sends the local player's position, heading and (always zero) velocity to the host.
+    void SendCommandUpdateTransform();
+    /// Every frame, first: a copy that is not the local player's stands where the last position
+    /// received says, turned to the heading received.
+    void UpdateNetworkMovement();
+    /// The host's copy waits for the next position from the device (after a resurrection).
+    void ResetNetPositionReceipt() { _netReceived = false; }
+    /// The local player's avatar changed what it does: the host and the others are told.
+    void OnAnimationStatesChanged(AnimState body, AnimState hand) { SendCommandAnimationStates(body, hand); }
+    void SendCommandAnimationStates(AnimState body, AnimState hand);
+    glm::vec3 NetPosition() const { return _netPosition; }
+    float NetRotation() const { return _netRotation; }
+    bool NetReceived() const { return _netReceived; }
 
     // INetworkBehaviour.
     bool IsLocal() const override { return IsLocalPlayer(); }
@@ -85,6 +109,7 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     std::span<const rpc::NetworkMethod> ClientRpcs() const override;
 
     void OnStart() override;
+    void OnFrame() override;
     void OnDestroy() override;
 
   private:
@@ -97,6 +122,20 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
                           const std::vector<ItemData>& armor);
     void RpcInitDummy(const NetLoadWorldData& data, const std::vector<ItemData>& armor,
                       const ItemData& inHand, const Vector3f& position, float yaw);
+
+    // Movement, animation and statistics.
+    void CmdUpdateTransform(Vector3f position, float yaw, Vector3f velocity);
+    void RpcUpdateTransform(Vector3f position, float yaw, Vector3f velocity);
+    void CmdSetAnimationStates(AnimState body, AnimState hand);
+    void RpcSetAnimationStates(AnimState body, AnimState hand);
+    void StoreNetTransform(const Vector3f& position, float yaw, const Vector3f& velocity);
+    /// The host's copy follows its simulated player's statistics.
+    void SubscribeOnStats();
+    void UnsubscribeFromStats();
+    void StoreStat(std::atomic<std::int32_t>& stat, std::int32_t value);
+    /// A device's copy received statistics: the own player takes them in this copy's next frame.
+    void OnPlayerStatsReceived();
+    void PushStatsToPlayer();
 
     void OnWorldPregeneratedServer();
     void OnWorldPregeneratedClient();
@@ -112,6 +151,13 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     std::atomic<std::int32_t> _armor{0};
     std::atomic<std::int32_t> _oxygen{0};
     std::atomic<std::int32_t> _exp{0};
+    std::atomic<bool> _statsReceived{false};
+    std::vector<engine::Connection> _statHooks;
+    engine::Connection _animationStates;
+    glm::vec3 _netPosition{0};
+    glm::vec3 _netVelocity{0};
+    float _netRotation = 0;
+    bool _netReceived = false;
     NetLoadWorldData _netWorldData;
     bool _initialized = false;
     bool _connectRequested = false;  // the host took this player's join request

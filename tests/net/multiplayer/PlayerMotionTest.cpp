@@ -1,0 +1,178 @@
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
+#include "net/multiplayer/VMarkNetworkManager.h"
+#include "net/rpc/RpcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+namespace vm {
+namespace {
+
+using rpc::test::RawPlayer;
+
+/// A network manager with the game's networked player and replicated classes.
+class GamePlayersManager : public rpc::OrvikNetworkManager {
+  public:
+    bool IsPlayerTypeInstalled() const override { return true; }
+
+  protected:
+    rpc::OrvikNetworkBehaviour* AddPlayer(engine::SceneObject& object) override {
+        return &object.AddComponent<PlayerNetworkBehaviour>();
+    }
+    rpc::OrvikNetworkBehaviour* AddServerBehaviour(engine::SceneObject& object) override {
+        return &object.AddComponent<rpc::test::TestPlayer>();
+    }
+    std::span<const rpc::SpawnableType> SpawnableTypes() const override {
+        return VMarkNetworkManager::GameSpawnableTypes();
+    }
+};
+
+struct GameSide {
+    engine::Stage stage;
+    GamePlayersManager* manager = &stage.CreateObject("NetworkManager").AddComponent<GamePlayersManager>();
+    std::uint64_t frame = 0;
+
+    ~GameSide() { stage.Shutdown(); }
+    void Frame() { stage.RunFrame({++frame, 0.005f, frame * 0.005}); }
+    /// This side's copy of the player `userId`.
+    PlayerNetworkBehaviour* Copy(const std::string& userId) const {
+        for (auto* copy : stage.FindAllByType<PlayerNetworkBehaviour>())
+            if (copy->Connection().UserId == userId) return copy;
+        return nullptr;
+    }
+};
+
+/// The calls of one name in the batches a raw player received, each as its arguments.
+std::vector<std::vector<rpc::NetArg>> Calls(const RawPlayer& raw, std::string_view name) {
+    std::vector<std::vector<rpc::NetArg>> found;
+    for (const auto& packet : raw.packets) {
+        if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
+            packet.Command != rpc::RpcCommands::RpcUnreliableMessages)
+            continue;
+        for (const auto& block : packet.Data) {
+            if (block.empty()) continue;
+            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
+            if (inner.Command != name) continue;
+            std::vector<rpc::NetArg> args;
+            for (const auto& arg : inner.Data) args.push_back(rpc::CustomSerializer::Deserialize(arg));
+            found.push_back(std::move(args));
+        }
+    }
+    return found;
+}
+
+class PlayerMotionTest : public ::testing::Test {
+  protected:
+    PlayerMotionTest() { NetworkServiceLocator::ResetForTest(); }
+    ~PlayerMotionTest() override { NetworkServiceLocator::ResetForTest(); }
+
+    void SetUp() override {
+        host.manager->SetConnectionSettings("127.0.0.1", {0, 0});
+        host.manager->StartServer();
+        for (const auto& [side, id] : {std::pair<GameSide*, const char*>{&a, "610001"}, {&b, "610002"}}) {
+            side->manager->SetConnectionSettings("127.0.0.1", {Server().CommandPort(), Server().ChunkPort()});
+            side->manager->StartClient(id);
+        }
+        watcher.Connect(Server());
+        ASSERT_TRUE(RunUntil([&] { return watcher.Greeted(); }));
+        watcher.SendHandshake(watcher.own, 6100003);
+        // Everyone holds a copy of everyone.
+        ASSERT_TRUE(RunUntil([&] {
+            return a.Copy("610001") && a.Copy("610002") && b.Copy("610001") && b.Copy("610002") &&
+                   host.Copy("610001") && host.Copy("610002") && Server().LinkedClients().size() == 3;
+        }));
+        ASSERT_TRUE(a.Copy("610001")->IsLocalPlayer());
+    }
+
+    rpc::RpcServer& Server() const { return *dynamic_cast<rpc::RpcServer*>(host.manager->ServerRpc()); }
+    bool RunUntil(const std::function<bool()>& condition,
+                  std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        return vm::test::WaitFor(
+            [&] {
+                host.Frame();
+                a.Frame();
+                b.Frame();
+                watcher.Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return condition();
+            },
+            limit);
+    }
+
+    GameSide host, a, b;
+    RawPlayer watcher{TransportLayerProviderType::Udp, "610003"};
+};
+
+TEST_F(PlayerMotionTest, APlayersPlaceGoesThroughTheHostToEveryOtherCopyTheNewestOfEachBatchOnly) {
+    PlayerNetworkBehaviour* own = a.Copy("610001");
+    auto send = [&](float x, float yaw) {
+        own->SendUnreliableMessage("CmdUpdateTransform", rpc::NetworkTarget::Server, Priority::High,
+                                   {Vector3f{x, 70, 5}, yaw, Vector3f{0, 0, 0}});
+    };
+    // Three frames' worth within one batch.
+    watcher.packets.clear();
+    send(10, 30);
+    send(11, 60);
+    send(12, 90);
+    PlayerNetworkBehaviour* seenByB = b.Copy("610001");
+    ASSERT_TRUE(RunUntil([&] { return seenByB->NetReceived() && seenByB->NetPosition().x == 12; }));
+    // The host's copy stands there, and the other device's copy with it, turned to the heading.
+    PlayerNetworkBehaviour* onHost = host.Copy("610001");
+    EXPECT_EQ(onHost->Object().GetTransform().Position(), glm::vec3(12, 70, 5));
+    RunUntil([&] { return false; }, std::chrono::milliseconds(150));
+    EXPECT_EQ(seenByB->Object().GetTransform().Position(), glm::vec3(12, 70, 5));
+    EXPECT_NEAR(seenByB->Object().GetTransform().EulerAngles().y, 90, 1e-3f);
+    const auto relayed = Calls(watcher, "RpcUpdateTransform");
+    ASSERT_FALSE(relayed.empty());
+    EXPECT_LE(relayed.size(), 3u);
+    EXPECT_EQ(std::get<Vector3f>(relayed.back()[0]), Vector3f(12, 70, 5)) << "the newest is the last word";
+    EXPECT_EQ(std::get<float>(relayed.back()[1]), 90.0f);
+    EXPECT_EQ(std::get<Vector3f>(relayed.back()[2]), Vector3f::zero);
+    // The own device's copy is not moved by what the host relays of it.
+    EXPECT_FALSE(own->NetReceived());
+
+    // A resurrection on the host: its copy waits for the device's next word.
+    onHost->ResetNetPositionReceipt();
+    onHost->Object().GetTransform().SetPosition({0, 80, 0});
+    RunUntil([&] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(onHost->Object().GetTransform().Position(), glm::vec3(0, 80, 0));
+    send(1, 0);
+    ASSERT_TRUE(RunUntil([&] { return onHost->Object().GetTransform().Position() == glm::vec3(1, 70, 5); }));
+}
+
+TEST_F(PlayerMotionTest, BodyAndHandStatesAreRelayedAsTheyAreAndStatisticsFollowTheHost) {
+    watcher.packets.clear();
+    a.Copy("610001")->SendCommandAnimationStates(AnimState::Run, AnimState::Dig);
+    ASSERT_TRUE(RunUntil([&] { return !Calls(watcher, "RpcSetAnimationStates").empty(); }));
+    const auto states = Calls(watcher, "RpcSetAnimationStates").front();
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(*rpc::ArgAs<AnimState>(states[0]), AnimState::Run);
+    EXPECT_EQ(*rpc::ArgAs<AnimState>(states[1]), AnimState::Dig);
+
+    // Only the hunger changes on the host: one record with bit 3, and the player's copies hold it.
+    RunUntil([&] { return false; }, std::chrono::milliseconds(150));
+    watcher.packets.clear();
+    PlayerNetworkBehaviour* onHost = host.Copy("610001");
+    onHost->SetHunger(7);
+    ASSERT_TRUE(RunUntil([&] { return a.Copy("610001")->Hunger() == 7 && b.Copy("610001")->Hunger() == 7; }));
+    bool found = false;
+    for (const auto& packet : watcher.packets) {
+        if (packet.Command != rpc::RpcCommands::RpcSyncServerObjectVars) continue;
+        const rpc::NetArg decoded = rpc::CustomSerializer::Deserialize(packet.Data[0]);
+        const auto* list = rpc::ArgAs<std::vector<rpc::SyncVarData>>(decoded);
+        ASSERT_NE(list, nullptr);
+        for (const auto& record : *list) {
+            if (record.NetworkId != onHost->NetworkId()) continue;
+            found = true;
+            EXPECT_EQ(record.Data.size(), 2u);
+            EXPECT_EQ(record.Data[0], rpc::CustomSerializer::Serialize(std::int32_t{8}));
+            EXPECT_EQ(record.Data[1], rpc::CustomSerializer::Serialize(std::int32_t{7}));
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace vm
