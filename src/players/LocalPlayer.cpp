@@ -228,6 +228,12 @@ void LocalPlayer::VisualizeDamage(DamageType /*damageType*/) {
     if (_avatar) _avatar->BlickOnHit();
 }
 
+void LocalPlayer::OnBedChanged(bool lying) {
+    // Lying down the arm sinks out of sight and the body stops what it was doing.
+    if (_hand) _hand->GoToBed(lying);
+    if (lying && _avatar) _avatar->Animation().StopAnimation();
+}
+
 void LocalPlayer::OnBodyDeath() {
     _movement->ResetParameters();
     _damage.ResetParameters();
