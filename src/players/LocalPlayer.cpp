@@ -2,6 +2,7 @@
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 
 #include "blocks/Block.h"
@@ -186,6 +187,12 @@ void LocalPlayer::FinishEat() {
     _movement->OnEatStateChangedEvent(false);
     const ItemPtr food = ItemInHand();
     if (!food) return;
+    if (!RunsGameRules()) {
+        // On a joined device the host eats what its copy of the player holds, and says what is left.
+        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+            transport->SendEatToBuildManager();
+        return;
+    }
     Stats().SetHunger(Stats().Hunger() + food->ItemProperties().Food().FoodPoints);
     Backpack().RemoveItem(*food, 1, true, true);
 }
@@ -219,6 +226,12 @@ void LocalPlayer::OnTick(std::int64_t tick) {
 
 void LocalPlayer::VisualizeDamage(DamageType /*damageType*/) {
     if (_avatar) _avatar->BlickOnHit();
+}
+
+void LocalPlayer::OnBedChanged(bool lying) {
+    // Lying down the arm sinks out of sight and the body stops what it was doing.
+    if (_hand) _hand->GoToBed(lying);
+    if (lying && _avatar) _avatar->Animation().StopAnimation();
 }
 
 void LocalPlayer::OnBodyDeath() {

@@ -189,6 +189,7 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     void OnBodyDeath() override;
     void StopShooting() override { SetAiming(false); }
     void VisualizeDamage(DamageType damageType) override;
+    void OnBedChanged(bool lying) override;
 
     void OnCreate() override;
     void OnStart() override;
