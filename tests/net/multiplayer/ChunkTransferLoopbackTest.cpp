@@ -60,6 +60,9 @@ class ChunkPlayer : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour 
     void DisconnectPlayer() override {}
     bool IsLocal() const override { return IsLocalPlayer(); }
     void SendCommandReady() override {}
+    void SendCommandEat() override {}
+    void SendCommandSelectHotbarSlot(int) override {}
+    void SendCmdResurect(const glm::vec3&) override {}
     void WakeUpDisconnectedPlayer() override {}
     void RpcBuildChunk(rpc::NetChunkData record) override {
         if (!IsLocalPlayer() || gClientStreamer == nullptr) return;
