@@ -60,7 +60,7 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
     }
     error = CheckAssets(engine::ExecutableDirectory() / "assets");
     if (!error.empty()) return nullptr;
-    if (resolved.mode == Mode::LanHost) {
+    if (resolved.mode == Mode::LanHost || resolved.mode == Mode::Dedicated) {
         // A host draws nothing, plays no sound and reads no input: the engine's null back ends, on the
         // real clock.
         engine::Backends backends;
@@ -93,7 +93,7 @@ Application::Application(const Options& options, engine::Backends backends)
     : _dataDir(options.dataDir),
       _play(options.play),
       _bot(options.bot),
-      _headless(options.mode == Mode::LanHost),
+      _headless(options.mode == Mode::LanHost || options.mode == Mode::Dedicated),
       _engine(std::make_unique<engine::Engine>(std::move(backends))) {
     _engine->SetTargetFrameRate(_headless ? kHostTickRate : kFrameRate);
     _engine->SetSettings(std::make_unique<engine::SettingsStore>(
@@ -156,6 +156,12 @@ vm::NetRootSettings Application::RootSettings(const Options& options) {
             settings.IsServer = true;
             settings.IsRenderOff = true;
             settings.Ip = "0.0.0.0";  // every interface, unless the command line names one
+            break;
+        case Mode::Dedicated:
+            settings.IsServer = true;
+            settings.IsOrlo = true;
+            settings.IsRenderOff = true;
+            settings.Ip = "0.0.0.0";
             break;
         case Mode::LanClient:
             settings.Ip = options.lanAddress;

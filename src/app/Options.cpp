@@ -82,10 +82,16 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     auto* client = cli.add_option("--lan", lanAddress,
                                   "Play the multiplayer worlds of the local-network host at ADDRESS");
     client->excludes(host);
+    bool dedicated = false;
+    auto* server =
+        cli.add_flag("--dedicated", dedicated,
+                     "Serve one world for the online service, which starts and orders this process "
+                     "(-bridge_host, -uuid, -io console)");
+    server->excludes(host)->excludes(client);
     std::string onlineAddress;
     auto* online = cli.add_option("--online", onlineAddress,
                                   "Play the multiplayer worlds of the online service at HOST:PORT");
-    online->excludes(host)->excludes(client);
+    online->excludes(host)->excludes(client)->excludes(server);
     std::string onlineLink = "ws";
     cli.add_option("--online-link", onlineLink, "How the online service is reached: ws (WebSocket) or tcp")
         ->check(CLI::IsMember({"ws", "tcp"}))
@@ -113,7 +119,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
     Options options;
-    options.mode = lanHost               ? Mode::LanHost
+    options.mode = dedicated             ? Mode::Dedicated
+                   : lanHost             ? Mode::LanHost
                    : client->count() > 0 ? Mode::LanClient
                    : online->count() > 0 ? Mode::OnlineClient
                                          : Mode::SinglePlayer;

@@ -15,6 +15,7 @@ enum class Mode {
     LanHost,       // a headless host of one world for players on the local network; no window, no player
     LanClient,     // the player's game, whose multiplayer menu plays on a local-network host
     OnlineClient,  // the player's game, whose multiplayer menu plays through the online service
+    Dedicated,     // a headless server of one online world, started and ordered by the online service
 };
 
 /// What the command line chose.

@@ -126,6 +126,11 @@ void JavaAdapter::ConnectOnWorker() {
     Queue([this] { Connect(); }, static_cast<int>(Priority::Low));
 }
 
+void JavaAdapter::ConnectWhenRunning(bool onWorker) {
+    _pendingConnect = onWorker;
+    if (ThreadProcessor::Instance().IsRunning()) Update(_now);
+}
+
 void JavaAdapter::Close() {
     std::unique_ptr<Bound> old;
     {
@@ -135,6 +140,7 @@ void JavaAdapter::Close() {
     old->hooks.clear();
     if (old->adapter) old->adapter->CloseConnection();
     _isConnecting = false;
+    _pendingConnect.reset();
 }
 
 void JavaAdapter::Reconnect() {
@@ -149,6 +155,14 @@ void JavaAdapter::Reconnect() {
 
 void JavaAdapter::Update(float now) {
     _now = now;
+    if (_pendingConnect && ThreadProcessor::Instance().IsRunning()) {
+        const bool onWorker = *_pendingConnect;
+        _pendingConnect.reset();
+        if (onWorker)
+            ConnectOnWorker();
+        else
+            Connect();
+    }
     if (_nextPing && now >= *_nextPing) {
         if (IsConnected()) SendText(online_json::Write(BaseData{Actions::Ping, {}, {}}));
         *_nextPing += DELAY;

@@ -58,6 +58,9 @@ class JavaAdapter {
     void Close();
     /// Queues Connect on the "lo" worker.
     void ConnectOnWorker();
+    /// Connects (on the "lo" worker, or at once on the main thread) as soon as the worker service
+    /// runs, so that the link's reports are not lost before the first scene starts it.
+    void ConnectWhenRunning(bool onWorker);
 
     /// Once a frame on the main thread, with the engine time in seconds: the ping, the silence check
     /// and the retry after a close.
@@ -133,6 +136,7 @@ class JavaAdapter {
     std::optional<float> _nextPing;
     std::optional<float> _nextCheck;
     std::optional<float> _retryAt;
+    std::optional<bool> _pendingConnect;  // on the worker?
 };
 
 }  // namespace vm

@@ -47,6 +47,8 @@ class HandController final : public engine::Component {
     bool IsArmShown() const { return _armShown; }
     /// A blow or a dig stroke.
     void PlayAttackAnimation() { _attack = true; }
+    /// The player lay down in a bed (the arm goes out of sight) or got up.
+    void GoToBed(bool into) { _inBed = into; }
     /// The bow is drawn (true) or let go; an arrow lies on the string only while it is drawn and
     /// only while the bow is in hand.
     void Shooting(bool shoot);
@@ -94,6 +96,7 @@ class HandController final : public engine::Component {
     bool _placed = false;  // shown or hidden once at least
     bool _armShown = true;
     bool _attack = false;
+    bool _inBed = false;
 };
 
 }  // namespace vm

@@ -48,7 +48,7 @@
 #include "players/CameraController.h"
 #include "players/HandController.h"
 #include "players/PlayerGo.h"
-#include "players/SuffocationView.h"
+#include "players/SuffocationVisualizer.h"
 #include "players/TouchInputController.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/hud/PlayerHUD.h"
@@ -221,6 +221,12 @@ void LocalPlayer::VisualizeDamage(DamageType /*damageType*/) {
     if (_avatar) _avatar->BlickOnHit();
 }
 
+void LocalPlayer::OnBedChanged(bool lying) {
+    // Lying down the arm sinks out of sight and the body stops what it was doing.
+    if (_hand) _hand->GoToBed(lying);
+    if (lying && _avatar) _avatar->Animation().StopAnimation();
+}
+
 void LocalPlayer::OnBodyDeath() {
     _movement->ResetParameters();
     _damage.ResetParameters();
@@ -321,7 +327,8 @@ void LocalPlayer::OnCreate() {
         avatar.GetTransform().SetLocalPosition({0, -0.9f, 0});
         avatar.SetLayer(static_cast<int>(LayerType::Player));
         _avatar = &avatar.AddComponent<PlayerGo>(*this, engine->GetRenderScene(), models, gender);
-        _suffocation = std::make_unique<SuffocationView>(GetStage(), engine->GetRenderScene(), Object());
+        _suffocation =
+            std::make_unique<SuffocationVisualizer>(GetStage(), engine->GetRenderScene(), Object());
         _hand =
             &GetStage()
                  .CreateObject("Hand", &Object())

@@ -34,7 +34,7 @@ class MovementController;
 class PlayerHUD;
 class SoundManager;
 class StatsViewer;
-class SuffocationView;
+class SuffocationVisualizer;
 class TouchInputController;
 class World;
 struct StreamingView;
@@ -145,7 +145,7 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     PlayerGo* Avatar() const { return _avatar; }
     HandController* Hand() const { return _hand; }
     /// The cover the eye sees from inside a block, when the world is drawn.
-    const SuffocationView* Suffocation() const { return _suffocation.get(); }
+    const SuffocationVisualizer* Suffocation() const { return _suffocation.get(); }
     /// The blueprint camera, when the world is drawn.
     BlueprintCamera* GetBlueprintCamera() const { return _blueprintCamera; }
     /// Seconds a finger rests on a blueprint site's selection box to remove the site.
@@ -189,6 +189,7 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     void OnBodyDeath() override;
     void StopShooting() override { SetAiming(false); }
     void VisualizeDamage(DamageType damageType) override;
+    void OnBedChanged(bool lying) override;
 
     void OnCreate() override;
     void OnStart() override;
@@ -278,10 +279,10 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     CameraController* _camera = nullptr;
     PlayerGo* _avatar = nullptr;  // components of child objects, which go with this one
     HandController* _hand = nullptr;
-    std::unique_ptr<SuffocationView> _suffocation;  // when the world is drawn
-    BlueprintCamera* _blueprintCamera = nullptr;    // a component of a child object
-    double _holdStarted = -1;                       // when the resting world finger landed
-    StatsViewer* _statsViewer = nullptr;            // a component of a child object, which goes with this one
+    std::unique_ptr<SuffocationVisualizer> _suffocation;  // when the world is drawn
+    BlueprintCamera* _blueprintCamera = nullptr;          // a component of a child object
+    double _holdStarted = -1;                             // when the resting world finger landed
+    StatsViewer* _statsViewer = nullptr;  // a component of a child object, which goes with this one
     std::vector<engine::Connection> _connections;
     engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
     int _shownFlying = -1;

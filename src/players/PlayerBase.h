@@ -196,6 +196,8 @@ class PlayerBase : public IPlayer {
     /// Whether a stored body at the floor of the world is lifted for the ground search: not on the host
     /// of a multiplayer game, nor in a multiplayer world or one not played yet.
     static bool MaySpawnHigh();
+    /// The player lay down in a bed (true) or got up (false): the views follow.
+    virtual void OnBedChanged(bool /*lying*/) {}
     /// Shows a hit that was taken (the body blinks); every hit that gets past the guards comes here.
     virtual void VisualizeDamage(DamageType /*damageType*/) {}
 

@@ -52,12 +52,14 @@ void PlayerBase::PutPlayerToBed(const Vector3i& bedPos, SleepingFail fail) {
     // Lying on the mattress, the head toward the head cell.
     SetPosition(glm::vec3(foot.x, foot.y + 1.0f, foot.z));
     SetLookAngles({BedYaw(facing), 0.0f});
+    OnBedChanged(true);
 }
 
 void PlayerBase::GetPlayerOutOfBed() {
     if (!_inBed) return;
     _inBed = false;
     SetLookAngles(_lookBeforeBed);
+    OnBedChanged(false);
 }
 
 void PlayerBase::CancelSleep(bool /*success*/) {

@@ -3,6 +3,11 @@
 #include "online/Encryption.h"
 #include "online/socket/TCPSocket.h"
 
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer cannot follow bare fences; handlers pass between threads through the
+// scheduler's lock, which it does follow.
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
@@ -54,7 +59,17 @@ struct Account {
 struct ServedWorld {
     InitWorldData record;  // with its owner and access list
     bool running = false;
+    bool create = false;     // the order the server gets when it starts
+    std::string serverUuid;  // of the server started for it
+    std::vector<int> ports;  // that server's game ports
 };
+
+/// A loopback port that nothing listens on now.
+int FreePort() {
+    asio::io_context context;
+    tcp::acceptor acceptor(context, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    return acceptor.local_endpoint().port();
+}
 
 }  // namespace
 
@@ -64,7 +79,8 @@ struct TestService::Impl {
         Impl& impl;
         std::function<void(bool binary, std::vector<std::uint8_t>)> write;
         std::function<void()> close;
-        std::string player;  // public key once signed in
+        std::string player;      // public key once signed in
+        std::string serverUuid;  // a world server's link names its instance in its cookie
         bool open = true;
     };
 
@@ -86,12 +102,20 @@ struct TestService::Impl {
     std::int32_t nextWorldId = 1000;
     std::map<std::int64_t, std::string> news;
     Launcher launcher;
+    std::vector<Json> serverMessages;
+    /// Players waiting for a world's server to be ready, by world id.
+    std::map<std::int32_t, std::vector<std::weak_ptr<Session>>> waiting;
 
     // ---- sending
 
+    /// A world server's link always speaks plain text.
+    bool Sealed(const Session& session) const {
+        return options.encryption != EncryptionMode::None && session.serverUuid.empty();
+    }
+
     void Send(Session& session, const std::string& json, std::string_view typeName) {
         if (!session.open) return;
-        if (options.encryption == EncryptionMode::None) {
+        if (!Sealed(session)) {
             session.write(false, std::vector<std::uint8_t>(json.begin(), json.end()));
             return;
         }
@@ -121,7 +145,7 @@ struct TestService::Impl {
 
     void Receive(const std::shared_ptr<Session>& session, bool binary, std::vector<std::uint8_t> bytes) {
         std::optional<Json> message;
-        if (options.encryption == EncryptionMode::None) {
+        if (!Sealed(*session)) {
             if (binary) return;  // a world's upload frame: this service keeps no files
             message = online_json::Parse(
                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -190,28 +214,92 @@ struct TestService::Impl {
         return data;
     }
 
-    /// Starts (or finds running) the world's server and tells the asking player where it is.
-    void Launch(Session& session, ServedWorld& world, bool create) {
-        std::optional<WorldAddress> address;
-        if (launcher) {
-            address = launcher(world.record, create);
-        } else {
-            address = WorldAddress{"127.0.0.1", {9702, 9703, 9704}};
-        }
-        if (!address) {
-            Fail(session, create ? Actions::CreateNewWorld : Actions::LoadWorld, Error::ServerUnavailable);
-            return;
-        }
-        world.running = true;
+    void TellWhere(Session& session, const ServedWorld& world) {
         ServerGameData game;
         game.WorldId = world.record.WorldId;
         game.WorldStatus = WorldStatus::Online;
-        game.WorldAddress = *address;
+        game.WorldAddress.Host = "127.0.0.1";
+        game.WorldAddress.Ports = world.ports.empty() ? std::vector<int>{9702, 9703, 9704} : world.ports;
         Answer(session, Actions::Game, game);
         Answer(session, Actions::ServerReady);
     }
 
+    /// Starts (or finds running) the world's server; the asking player hears where it is once ready.
+    void Launch(Session& session, ServedWorld& world, bool create) {
+        if (world.running || !launcher) {
+            world.running = true;
+            TellWhere(session, world);
+            return;
+        }
+        waiting[world.record.WorldId].push_back(session.weak_from_this());
+        if (!world.serverUuid.empty()) return;  // already starting
+        world.serverUuid = RandomKey(8);
+        world.ports = {FreePort(), FreePort(), FreePort()};
+        world.create = create;
+        if (!launcher(world.serverUuid, world.ports)) {
+            world.serverUuid.clear();
+            waiting.erase(world.record.WorldId);
+            Fail(session, create ? Actions::CreateNewWorld : Actions::LoadWorld, Error::ServerUnavailable);
+        }
+    }
+
+    ServedWorld* WorldOfServer(const std::string& uuid) {
+        for (auto& [id, world] : worlds)
+            if (world.serverUuid == uuid) return &world;
+        return nullptr;
+    }
+
+    void HandleServer(Session& session, const Json& message) {
+        serverMessages.push_back(message);
+        const BaseData head = online_json::ReadHead(message);
+        if (head.Action == Actions::Ping) {
+            if (options.answerPings)
+                Answer(session, Actions::Ping);  // a server's link needs signs of life too
+            return;
+        }
+        ServedWorld* world = WorldOfServer(session.serverUuid);
+        if (!world) return;
+        switch (head.Action) {
+            case Actions::ServerStarted: {
+                if (world->running) return;
+                InitWorldData order = world->record;
+                order.WorldStatus.reset();
+                Answer(session, world->create ? Actions::CreateNewWorld : Actions::LoadWorld, order);
+                return;
+            }
+            case Actions::ServerReady: {
+                world->running = true;
+                world->create = false;
+                for (const auto& weak : waiting[world->record.WorldId])
+                    if (auto player = weak.lock()) TellWhere(*player, *world);
+                waiting.erase(world->record.WorldId);
+                return;
+            }
+            case Actions::Shutdown:
+                world->running = false;
+                world->serverUuid.clear();
+                return;
+            default:
+                return;
+        }
+    }
+
+    /// A running world's server follows its access list.
+    void UpdateServer(const ServedWorld& world) {
+        if (!world.running || world.serverUuid.empty()) return;
+        InitWorldData update;
+        update.WorldId = world.record.WorldId;
+        update.WorldAccesses = world.record.WorldAccesses;
+        for (const auto& session : sessions)
+            if (session->open && session->serverUuid == world.serverUuid)
+                Answer(*session, Actions::UpdateData, update);
+    }
+
     void Handle(Session& session, const Json& message) {
+        if (!session.serverUuid.empty()) {
+            HandleServer(session, message);
+            return;
+        }
         const BaseData head = online_json::ReadHead(message);
         const Actions action = head.Action;
         if (action == Actions::Ping) {
@@ -383,6 +471,7 @@ struct TestService::Impl {
                 answer.Player = PlayerOf(target);
                 answer.AccessMode = mode;
                 Answer(session, action, answer);
+                UpdateServer(it->second);
                 NotificationData notice;
                 notice.NotificationAction = mode == AccessMode::None ? NotificationAction::AccessRevoked
                                                                      : NotificationAction::AccessGranted;
@@ -569,6 +658,14 @@ struct TestService::Impl {
         co_await ws->async_accept(request, asio::redirect_error(asio::use_awaitable, error));
         if (error) co_return;
         auto session = Open();
+        {
+            const std::string cookie(request[beast::http::field::cookie]);
+            const std::size_t at = cookie.find("uuid=");
+            if (at != std::string::npos) {
+                std::lock_guard lock(mutex);
+                session->serverUuid = cookie.substr(at + 5, cookie.find(';', at) - at - 5);
+            }
+        }
         auto queue = std::make_shared<std::deque<std::pair<bool, std::vector<std::uint8_t>>>>();
         auto writing = std::make_shared<bool>(false);
         auto pump = std::make_shared<std::function<void()>>();
@@ -789,6 +886,23 @@ std::optional<std::string> TestService::PublicKeyOf(const std::string& name) con
     for (const auto& [key, account] : _impl->accounts)
         if (account.name == name) return key;
     return std::nullopt;
+}
+
+bool TestService::KillServer(std::int32_t worldId) {
+    std::lock_guard lock(_impl->mutex);
+    const auto it = _impl->worlds.find(worldId);
+    if (it == _impl->worlds.end() || it->second.serverUuid.empty()) return false;
+    for (const auto& session : _impl->sessions)
+        if (session->open && session->serverUuid == it->second.serverUuid) {
+            _impl->Answer(*session, Actions::KillServer);
+            return true;
+        }
+    return false;
+}
+
+std::vector<Json> TestService::ServerMessages() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->serverMessages;
 }
 
 std::optional<InitWorldData> TestService::World(std::int32_t worldId) const {

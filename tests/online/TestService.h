@@ -20,9 +20,11 @@ namespace vm::test {
 /// WebSocket (path "/vmark") or the raw TCP stream, speaks the game's messages in plain text or sealed
 /// blocks, and keeps its accounts, worlds, access lists, friends and news in memory. It checks what a
 /// real service would: a key pair it issued, the owner's right to change a world's access list.
-/// Starting a world's server is the launcher's business (the default answers at once with the
-/// address it is given). All its work runs on one thread of its own; the accessors may be called
-/// from any thread.
+/// A world's server is started by the launcher, given an instance id and three free loopback ports:
+/// once that server's link reports it started, the service orders it to create or load the world and,
+/// when it reports ready, tells the waiting players where it is. Without a launcher the service
+/// answers at once with a made-up address. All its work runs on one thread of its own; the accessors
+/// may be called from any thread.
 class TestService {
   public:
     enum class Transport { WebSocket, Tcp };
@@ -34,9 +36,9 @@ class TestService {
         bool answerPings = true;
     };
 
-    /// What a world's server answers to an order to create or load it: its address, or none when it
-    /// cannot be started. The world's record is as the service holds it.
-    using Launcher = std::function<std::optional<WorldAddress>(const InitWorldData& world, bool create)>;
+    /// Starts a world's server for the instance id and ports (called on the service's thread); false
+    /// when it cannot.
+    using Launcher = std::function<bool(const std::string& uuid, const std::vector<int>& ports)>;
 
     explicit TestService(Options options);
     ~TestService();
@@ -75,6 +77,10 @@ class TestService {
     /// What the service knows of a player, by nick name.
     std::optional<std::string> PublicKeyOf(const std::string& name) const;
     std::optional<InitWorldData> World(std::int32_t worldId) const;
+    /// Orders the server of a running world to shut down; false when none runs it.
+    bool KillServer(std::int32_t worldId);
+    /// Every message the world servers sent, in order.
+    std::vector<online_json::Json> ServerMessages() const;
 
     struct Impl;
 

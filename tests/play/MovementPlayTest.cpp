@@ -11,7 +11,7 @@
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
-#include "players/SuffocationView.h"
+#include "players/SuffocationVisualizer.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "world/BlockHelper.h"

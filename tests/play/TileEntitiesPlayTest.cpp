@@ -15,6 +15,7 @@
 #include "gameplay/tileentities/TileEntityViews.h"
 #include "physics/MovementController.h"
 #include "players/Backpack.h"
+#include "players/HandController.h"
 #include "players/LocalPlayer.h"
 #include "ui/menu/LoadingScreen.h"
 #include "world/Chunk.h"
@@ -404,12 +405,16 @@ TEST(TileEntitiesPlayTest, ATapOnABedAtNightSkipsToDawnAfterFiveSeconds) {
     s.driver.Step(3);
     EXPECT_TRUE(stage->Paused());
     EXPECT_TRUE(s.player->InBed());
+    ASSERT_NE(s.player->Hand(), nullptr);
+    EXPECT_FALSE(s.player->Hand()->IsEnable()) << "the arm is out of sight in bed";
     s.driver.Screenshot("tiles-bed-sleeping");
     const std::int64_t before = stage->Time();
     ASSERT_TRUE(s.driver.StepUntil([&] { return !stage->Paused(); }, 200));
     EXPECT_EQ(stage->Time() - before, 24000 - (before % 24000));
     EXPECT_EQ(stage->Time() % 24000, 0);
     EXPECT_FALSE(s.player->InBed());
+    s.driver.Step(2);
+    EXPECT_TRUE(s.player->Hand()->IsEnable()) << "up again, the arm is back";
     EXPECT_EQ(s.player->Record().RespawnPosition, foot + Vector3i(0, 1, 0));
 }
 

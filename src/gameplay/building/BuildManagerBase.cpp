@@ -10,6 +10,7 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
+#include "core/events/EventManager.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "environment/sound/SoundManager.h"
@@ -183,8 +184,13 @@ NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer&
 
 NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& player, ItemId bucket,
                                       std::uint8_t decorId, Direction face) {
-    NetBuildResult result{false, cell, _world.GetBlock(cell)};
-    if (cell.y < 0 || cell.y > kHighestBuildY || !IsReplaceable(result.Block)) return result;
+    const BlockData current = _world.GetBlock(cell);
+    NetBuildResult result{false, cell, current};
+    if (cell.y < 0 || cell.y > kHighestBuildY || !IsReplaceable(current)) return result;
+    // A sign keeps its cell, and nothing is poured onto a cake.
+    const ItemId here = current.GetItemId();
+    if (here == ItemId::Standing_Sign || here == ItemId::Wall_Sign) return result;
+    if (_world.GetBlock(cell - Vector3i(0, 1, 0)).GetItemId() == ItemId::Cake_Block) return result;
     Chunk* chunk = _world.GetChunk(cell.x, cell.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return result;
     const bool water = bucket == ItemId::Water_Bucket;
@@ -194,6 +200,10 @@ NetBuildResult BuildManagerBase::Pour(const Vector3i& cell, const IPlayer& playe
         result.Block = liquid;
     }
     ServiceLocatorInstance* services = ServiceLocator::Instance();
+    // A plant, a snow layer or a fire the liquid took the place of is washed away without loot.
+    if (here != ItemId::Air && here != ItemId::Flowing_Water && here != ItemId::Flowing_Lava)
+        if (EventManager* events = services ? services->EventManager() : nullptr)
+            events->RaiseNonSolidBlockDestroyedByWater(cell, current, false);
     if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayPoorWater();
     // The full bucket in hand becomes an empty one (in survival); the placing player then finds no
     // full bucket left to take.

@@ -28,9 +28,9 @@ const std::string& NetRoot::UserId() {
     return _userId;
 }
 
-void NetRoot::CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses) {
+bool NetRoot::CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses) {
     auto* services = ServiceLocator::Instance();
-    if (_isStarted || !payload.World || !services) return;
+    if (_isStarted || !payload.World || !services) return false;
     GameData data;
     data.WorldData = *payload.World;
     if (IsServer()) data.WorldData.IsMultiplayer = true;
@@ -51,20 +51,23 @@ void NetRoot::CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldD
         }
     }
     services->GetStage().LoadScene("world");
+    return true;
 }
 
-void NetRoot::LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses) {
+bool NetRoot::LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses) {
     auto* services = ServiceLocator::Instance();
-    if (_isStarted || !payload.World || !services) return;
+    if (_isStarted || !payload.World || !services) return false;
     std::optional<GameData> found;
     for (GameData& saved : WorldHelper::GetSavedWorlds(true, true, true)) {
-        if (saved.WorldData.WorldName != payload.World->WorldName) continue;
+        const bool same = IsOrlo() ? saved.WorldData.WorldId == payload.World->WorldId
+                                   : saved.WorldData.WorldName == payload.World->WorldName;
+        if (!same) continue;
         found = std::move(saved);
         break;
     }
     if (!found) {
         engine::LogError("Can't find save");
-        return;
+        return false;
     }
     _isStarted = true;
     found->WorldData.GameType = payload.World->GameType;
@@ -74,6 +77,7 @@ void NetRoot::LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAc
     services->GameData() = *found;
     _accesses = std::move(accesses);
     services->GetStage().LoadScene("world");
+    return true;
 }
 
 bool NetRoot::IsCanWrite(const std::string& playerId) const {

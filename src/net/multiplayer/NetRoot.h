@@ -73,12 +73,14 @@ class NetRoot {
     void SetUserId(std::string id) { _userId = std::move(id); }
 
     /// On a host: starts the new world the payload describes (its header written at once, the world
-    /// scene loaded), once for the process; later requests are ignored.
-    void CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
-    /// On a host: starts the saved world of the payload's name, once for the process; "Can't find save"
-    /// and nothing else when there is none, so a later request may try again.
-    void LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
+    /// scene loaded), once for the process; later requests are ignored. True when it started.
+    bool CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
+    /// On a host: starts the saved world of the payload's name (of its id, for a world of the online
+    /// service), once for the process; "Can't find save" and nothing else when there is none, so a
+    /// later request may try again. True when it started.
+    bool LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAccess> accesses);
     const std::vector<WorldDataAccess>& Accesses() const { return _accesses; }
+    void SetAccesses(std::vector<WorldDataAccess> accesses) { _accesses = std::move(accesses); }
     /// Whether that player may change blocks in the hosted world: anyone on a local-network host or
     /// in a world whose level lets everyone in; otherwise an owner, admin or writer of its list.
     bool IsCanWrite(const std::string& playerId) const;

@@ -24,6 +24,7 @@
 #include "core/records/WorldData.h"
 #include "core/threading/ThreadProcessor.h"
 #include "online/JavaAdapterClient.h"
+#include "online/JavaAdapterServer.h"
 #include "online/JavaErrorHandler.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
@@ -132,11 +133,13 @@ void NetworkServiceLocator::PollServices() {
     if (_javaServer) _javaServer->Poll();
     _javaClient->Poll();
     _javaAdapterClient->Update(ThreadProcessor::Instance().CurrentTime());
+    if (_javaAdapterServer) _javaAdapterServer->Tick(ThreadProcessor::Instance().CurrentTime());
 }
 
 void NetworkServiceLocator::Disconnect() {
     _onlineHooks.clear();
     _javaAdapterClient->Close();
+    if (_javaAdapterServer) _javaAdapterServer->Close();
     _serverInitialized.Disconnect();
     _javaClient->Disconnect({});
     if (_javaServer) _javaServer->Stop();
@@ -158,6 +161,10 @@ void NetworkServiceLocator::RaiseClientConnectedOnServer(const std::string& /*us
 void NetworkServiceLocator::RaiseClientDisconnecterOnServer(const std::string& userId) {
     _playerManager.RemovePlayer(userId);
     ResizePools();
+    if (_javaAdapterServer) {
+        _reportedPlayers = _playerManager.GetNetPlayers().size();
+        _javaAdapterServer->SendOnlineStatus();
+    }
 }
 
 void NetworkServiceLocator::RaiseOnRemoveNetworkBehaviour(rpc::OrvikNetworkBehaviour& behaviour) {
@@ -294,7 +301,10 @@ void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
         } else {
             engine::LogInfo("Server ports are not set, using default {}", PortList(_ports));
         }
-        if (_netRoot->IsOrlo()) return;  // a dedicated server is started by the backend, not built here
+        if (_netRoot->IsOrlo()) {
+            StartDedicatedServer(arguments);
+            return;
+        }
         if (!arguments.StageServerHost.empty()) {
             _serverAddress = arguments.StageServerHost;
         } else {
@@ -376,7 +386,7 @@ void NetworkServiceLocator::InitOnlineClient() {
         if (_javaPlayerData) _javaPlayerData->SetFriends(friends.Friends);
     }));
     engine::LogInfo("Playing through the online service at {}", address);
-    client.ConnectOnWorker();
+    client.ConnectWhenRunning(true);
 }
 
 void NetworkServiceLocator::OnServerConnected(std::int32_t worldId, const WorldAddress& address) {
@@ -389,6 +399,29 @@ void NetworkServiceLocator::OnServerConnected(std::int32_t worldId, const WorldA
 void NetworkServiceLocator::OnPlayerAuthorized(const std::string& publicKey, const std::string& privateKey) {
     PlayerAuthorized.Raise(publicKey, privateKey);
     _javaAdapterClient->SendGetFriends();
+}
+
+void NetworkServiceLocator::StartDedicatedServer(const CommandLineArguments& arguments) {
+    if (!arguments.IsConsoleIO && arguments.JavaBridgeHost.empty()) engine::LogError("Bridge url is empty");
+    _serverAddress = arguments.StageServerHost.empty() ? _netRoot->Ip() : arguments.StageServerHost;
+    if (auto* manager = rpc::OrvikNetworkManager::I()) {
+        manager->SetConnectionSettings(_serverAddress, _ports);
+        manager->StartServer();
+    } else {
+        engine::LogError("Can't find NetworkManager");
+    }
+    _javaAdapterServer = std::make_unique<vm::JavaAdapterServer>(*_netRoot, _playerManager);
+    _javaAdapterServer->Init(arguments.JavaBridgeHost, _ports, arguments.UUID, arguments.IsConsoleIO,
+                             _netRoot->Settings().Encryption);
+    // A new player is reported to the service; an update of one already listed is not.
+    _onlineHooks.push_back(_playerManager.OnPlayerAdded.Subscribe([this](const NetPlayer&) {
+        if (_playerManager.GetNetPlayers().size() == _reportedPlayers) return;
+        _reportedPlayers = _playerManager.GetNetPlayers().size();
+        _javaAdapterServer->SendOnlineStatus();
+    }));
+    engine::LogInfo("Serving for the online service, game ports{}, instance {}", PortList(_ports),
+                    arguments.UUID);
+    _javaAdapterServer->ConnectWhenRunning(false);
 }
 
 }  // namespace vm

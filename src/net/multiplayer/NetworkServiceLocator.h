@@ -29,6 +29,8 @@ class OrvikNetworkBehaviour;
 }
 class JavaPlayerData;
 class JavaErrorHandler;
+class JavaAdapterServer;
+struct CommandLineArguments;
 class ProtectedStore;
 struct WorldAddress;
 
@@ -98,6 +100,8 @@ class NetworkServiceLocator : public INetworkRole {
     /// The client of a local-network host's world service; made in every mode, connected only in a
     /// local-network client's.
     vm::JavaClient* JavaClient() const { return _javaClient.get(); }
+    /// The dedicated server's link to the online service; none elsewhere.
+    vm::JavaAdapterServer* JavaAdapterServer() const { return _javaAdapterServer.get(); }
     /// The local world service of a local-network host; none elsewhere.
     vm::JavaServer* JavaServer() const { return _javaServer.get(); }
     /// This process plays on a local-network host.
@@ -151,6 +155,8 @@ class NetworkServiceLocator : public INetworkRole {
   private:
     /// Connects the online service's client and listens to its sign-in and world answers.
     void InitOnlineClient();
+    /// Serves the game on the command line's address and ports and links to the online service.
+    void StartDedicatedServer(const CommandLineArguments& arguments);
     void OnServerConnected(std::int32_t worldId, const WorldAddress& address);
     void OnPlayerAuthorized(const std::string& publicKey, const std::string& privateKey);
     /// A client that sees its own record go has lost its host.
@@ -160,6 +166,8 @@ class NetworkServiceLocator : public INetworkRole {
     std::unique_ptr<vm::JavaPlayerData> _javaPlayerData;
     std::unique_ptr<vm::JavaAdapterClient> _javaAdapterClient;
     std::unique_ptr<JavaErrorHandler> _javaErrorHandler;
+    std::unique_ptr<vm::JavaAdapterServer> _javaAdapterServer;
+    std::size_t _reportedPlayers = 0;
     std::vector<engine::Connection> _onlineHooks;
     std::unique_ptr<vm::JavaClient> _javaClient;
     std::unique_ptr<vm::JavaServer> _javaServer;

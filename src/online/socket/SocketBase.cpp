@@ -2,6 +2,11 @@
 
 #include "engine/base/Log.h"
 
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer cannot follow bare fences; handlers pass between threads through the
+// scheduler's lock, which it does follow.
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/executor_work_guard.hpp>

@@ -5,6 +5,7 @@
 #include "engine/ui/Scroll.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/worlds/AddWorldWindow.h"
@@ -16,6 +17,10 @@ MultiplayerWorldWindow::MultiplayerWorldWindow(engine::ui::Element* root, JavaCl
     if (_lan)
         _found = _lan->OnWorldsFind.Subscribe(
             [this](const std::vector<InitWorldData>& worlds) { OnWorldsFound(worlds); });
+    _onlineFound = NetworkServiceLocator::I().JavaAdapterClient().OnAllWorldsFind.Subscribe(
+        [this](const std::vector<InitWorldData>& worlds) {
+            if (NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
+        });
 }
 
 void MultiplayerWorldWindow::Show(GameTypeFilter filter) {
@@ -24,19 +29,26 @@ void MultiplayerWorldWindow::Show(GameTypeFilter filter) {
     Clear(_worldBanerViews);
     Worlds.clear();
     if (_lan && _lan->IsConnected()) _lan->SendWorldRequest();
+    vm::JavaAdapterClient& online = NetworkServiceLocator::I().JavaAdapterClient();
+    if (NetworkServiceLocator::I().IsOnlineClient() && online.IsConnected()) online.SendWorldRequest();
     ShowState();
 }
 
 void MultiplayerWorldWindow::ShowState() {
-    // A device that plays on a local-network host lists that host's worlds; elsewhere the list would
-    // come from the online service, which this build does not reach.
+    // A device that plays on a local-network host lists that host's worlds, one that plays through the
+    // online service the player's worlds there; a single-player game reaches neither.
     const bool lan = NetworkServiceLocator::I().IsLanClient();
-    const bool connected = lan && _lan && _lan->IsConnected();
-    if (engine::ui::Element* offline = Root() ? Root()->Find("Offline") : nullptr) offline->SetActive(!lan);
+    const bool online = NetworkServiceLocator::I().IsOnlineClient();
+    const bool connected = (lan && _lan && _lan->IsConnected()) ||
+                           (online && NetworkServiceLocator::I().JavaAdapterClient().IsConnected());
+    if (engine::ui::Element* offline = Root() ? Root()->Find("Offline") : nullptr)
+        offline->SetActive(!lan && !connected);
     if (engine::ui::Element* host = Root() ? Root()->Find("HostOffline") : nullptr)
         host->SetActive(lan && !connected);
     if (engine::ui::Element* empty = Root() ? Root()->Find("Empty") : nullptr)
-        empty->SetActive(connected && _worldBanerViews.empty());
+        empty->SetActive(lan && connected && _worldBanerViews.empty());
+    if (engine::ui::Element* empty = Root() ? Root()->Find("EmptyOnline") : nullptr)
+        empty->SetActive(online && connected && _worldBanerViews.empty());
 }
 
 void MultiplayerWorldWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {

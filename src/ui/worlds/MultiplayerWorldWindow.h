@@ -11,9 +11,9 @@ namespace vm {
 
 class JavaClient;
 
-/// The multiplayer half of the world window on a device that plays on a local-network host: the
-/// host's multiplayer worlds, asked for each time the list opens. A tap enters the world on the host.
-/// Says so when the host cannot be reached. Main thread only.
+/// The multiplayer half of the world window: the worlds of the local-network host, or the player's
+/// worlds on the online service, asked for each time the list opens. A tap enters the world. Says so
+/// when the host or the service cannot be reached. Main thread only.
 class MultiplayerWorldWindow final : public WorldWindowBase {
   public:
     MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan);
@@ -35,6 +35,7 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
     GameTypeFilter _filter = GameTypeFilter::Both;
     std::map<std::string, WorldBanerView*> _worldBanerViews;
     engine::Connection _found;
+    engine::Connection _onlineFound;
 };
 
 }  // namespace vm

@@ -310,6 +310,24 @@ TEST(ShapedPlacementTest, WhatDoesNotStopBodiesGivesWayToAPlacedBlockButFixtures
     engine::SetLogSink(nullptr);
 }
 
+TEST(ShapedPlacementTest, ABlockNeverGoesWhereThePlayersBodyReachesIntoTheCell) {
+    ShapeFixture f;
+    f.player.centre.z = -6.3f;  // the body reaches 0.1 into the cells at z -7
+    EXPECT_FALSE(f.PlaceOnTop({-6, kY, -7}, ItemId::Stone).Success);
+    EXPECT_EQ(f.At({-6, kY, -7}).GetItemId(), ItemId::Air);
+    EXPECT_TRUE(f.PlaceOnTop({-6, kY, -8}, ItemId::Stone).Success);
+}
+
+TEST(ShapedPlacementTest, AFullBucketTakesThePlaceOfAPlantButNeverOfASign) {
+    ShapeFixture f;
+    f.Put({1, kY, 4}, BlockData(ItemId::Flower, 2));
+    f.Put({2, kY, 4}, BlockData(ItemId::Standing_Sign, 0));
+    EXPECT_TRUE(f.PlaceOnTop({1, kY, 4}, ItemId::Water_Bucket).Success);
+    EXPECT_EQ(f.At({1, kY, 4}).GetItemId(), ItemId::Flowing_Water);
+    EXPECT_FALSE(f.PlaceOnTop({2, kY, 4}, ItemId::Water_Bucket).Success);
+    EXPECT_EQ(f.At({2, kY, 4}).GetItemId(), ItemId::Standing_Sign);
+}
+
 TEST(ShapedPlacementTest, AGhostIsNeverBuiltAroundTheBuilderAndAPlayerWhoMayNotWriteIsTold) {
     ShapeFixture f;
     f.player.creative = true;

@@ -177,5 +177,21 @@ TEST(LightIntensityTest, LowPerformanceShadesFacesFlat) {
     EXPECT_EQ(rr.Sky, 220);
 }
 
+TEST(LightIntensityTest, StepsAndReachesFollowThePerformanceOfTheWorldBeingPlayed) {
+    struct Case {
+        int performance, skyStep, blockStep, skyRuby, blockRuby;
+    };
+    // The reach of a light is worked out with its step, so both follow a setting changed between worlds.
+    for (const Case& c : {Case{LightController::PerformanceHigh, 2, 1, 8, 15},
+                          Case{LightController::PerformanceMedium, 4, 1, 4, 15},
+                          Case{LightController::PerformanceLow, 4, 2, 4, 8}}) {
+        PerformanceScope scope(c.performance);
+        EXPECT_EQ(LightController::SkyStep(), c.skyStep) << c.performance;
+        EXPECT_EQ(LightController::BlockStep(), c.blockStep) << c.performance;
+        EXPECT_EQ(LightController::SkyRuby(), c.skyRuby) << c.performance;
+        EXPECT_EQ(LightController::BlockRuby(), c.blockRuby) << c.performance;
+    }
+}
+
 }  // namespace
 }  // namespace vm::test

@@ -1,4 +1,4 @@
-#include "players/SuffocationView.h"
+#include "players/SuffocationVisualizer.h"
 
 #include "core/helpers/Conversions.h"
 #include "engine/render/Material.h"
@@ -15,18 +15,18 @@ namespace {
 constexpr float kDark = 0.15f;  // the inside of a block gets no light
 }  // namespace
 
-SuffocationView::SuffocationView(engine::Stage& stage, engine::RenderScene& scene,
-                                 engine::SceneObject& parent)
-    : _object(&stage.CreateObject("SuffocationView", &parent)) {
+SuffocationVisualizer::SuffocationVisualizer(engine::Stage& stage, engine::RenderScene& scene,
+                                             engine::SceneObject& parent)
+    : _object(&stage.CreateObject("SuffocationVisualizer", &parent)) {
     _object->AddComponent<engine::MeshRenderer>(scene);
     _object->SetActive(false);
 }
 
-bool SuffocationView::IsShown() const {
+bool SuffocationVisualizer::IsShown() const {
     return _object->ActiveSelf();
 }
 
-void SuffocationView::ShowBlock(const BlockData& block, const Vector3i& cell) {
+void SuffocationVisualizer::ShowBlock(const BlockData& block, const Vector3i& cell) {
     engine::Transform& transform = _object->GetTransform();
     if (IsShown() && cell == _cell) {
         transform.SetPosition(Utils::ToV3(cell));  // it hangs under the moving body: keep it in the cell
@@ -46,7 +46,7 @@ void SuffocationView::ShowBlock(const BlockData& block, const Vector3i& cell) {
     _object->SetActive(true);
 }
 
-void SuffocationView::HideBlock() {
+void SuffocationVisualizer::HideBlock() {
     if (IsShown()) _object->SetActive(false);
 }
 

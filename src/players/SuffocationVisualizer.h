@@ -18,9 +18,9 @@ namespace vm {
 /// its faces turned inward, unlit, instead of the world seen through the block's outer faces. Shown
 /// and hidden by the local player as its head cell fills and clears. Owns a child object of the
 /// player's; main thread only.
-class SuffocationView {
+class SuffocationVisualizer {
   public:
-    SuffocationView(engine::Stage& stage, engine::RenderScene& scene, engine::SceneObject& parent);
+    SuffocationVisualizer(engine::Stage& stage, engine::RenderScene& scene, engine::SceneObject& parent);
 
     /// Shows the block at the cell; showing again at the same cell keeps the mesh it has. Called each
     /// frame while the head is inside the block, since the view hangs under the moving body.

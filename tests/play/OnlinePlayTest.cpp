@@ -1,0 +1,301 @@
+#include "play/ChildGame.h"
+#include "play/PlayDriver.h"
+
+#include "core/records/WorldData.h"
+#include "core/services/ServiceLocator.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Stage.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
+#include "online/ProtectedStore.h"
+#include "online/TestService.h"
+#include "persistence/world/GameData.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace play {
+namespace {
+
+using vm::test::TestService;
+
+std::string Program() {
+    return (engine::ExecutableDirectory() / "vellmark").string();
+}
+
+/// A dedicated server whose standard input and output are pipes of this test: it is written its
+/// orders and read line by line. Ended by its own id.
+class PipedServer {
+  public:
+    explicit PipedServer(const std::vector<std::string>& arguments, const std::filesystem::path& logFile) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> words = {Program()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::vector<char*> environment;
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("DISPLAY=", 0) != 0) environment.push_back(*e);
+        environment.push_back(nullptr);
+        if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environment.data()) != 0) _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        _input = in[1];
+        _output = out[0];
+    }
+    ~PipedServer() {
+        if (_pid > 0) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+        }
+        if (_input >= 0) close(_input);
+        if (_output >= 0) close(_output);
+    }
+    bool Started() const { return _pid > 0; }
+    void WriteLine(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(write(_input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    /// The next line that begins with `prefix`, within the limit; other lines are kept in Lines().
+    std::optional<std::string> WaitForLine(std::string_view prefix,
+                                           std::chrono::seconds limit = std::chrono::seconds(120)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            for (std::size_t i = _taken; i < _lines.size(); ++i)
+                if (_lines[i].rfind(prefix, 0) == 0) {
+                    _taken = i + 1;
+                    return _lines[i];
+                }
+            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            pollfd ready{_output, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(_output, buffer, sizeof buffer);
+            if (got <= 0) return std::nullopt;
+            _partial.append(buffer, static_cast<std::size_t>(got));
+            for (std::size_t end; (end = _partial.find('\n')) != std::string::npos;) {
+                _lines.push_back(_partial.substr(0, end));
+                _partial.erase(0, end + 1);
+            }
+        }
+    }
+    const std::vector<std::string>& Lines() const { return _lines; }
+
+  private:
+    pid_t _pid = -1;
+    int _input = -1;
+    int _output = -1;
+    std::string _partial;
+    std::vector<std::string> _lines;
+    std::size_t _taken = 0;
+};
+
+std::string Ports(int a, int b, int c) {
+    return std::to_string(a) + "_" + std::to_string(b) + "_" + std::to_string(c);
+}
+
+TEST(OnlinePlayTest, ADedicatedServerObeysTheServiceOverItsConsole) {
+    KeptFolder data;
+    PipedServer server({"--dedicated", "--data-dir", data.Path().string(), "-server_port",
+                        Ports(FreeLoopbackPort(), FreeLoopbackPort(), FreeLoopbackPort()), "-server_ip",
+                        "127.0.0.1", "-uuid", "Console-1", "-io", "console"},
+                       data.Path() / "server.err");
+    ASSERT_TRUE(server.Started());
+    ASSERT_EQ(server.WaitForLine("D: {\"Action\":\"ServerStarted\""),
+              R"(D: {"Action":"ServerStarted","WorldId":-1})");
+    server.WriteLine(R"({"Action":"KillServer","Description":"no world yet"})");
+    EXPECT_TRUE(server.WaitForLine(R"(D: {"Action":"Shutdown"})")) << "a kill before any world still says so";
+    server.WriteLine(
+        R"({"Action":"CreateNewWorld","WorldId":77,"WorldName":"Pine Ridge","Seed":42,"DataVersion":3,)"
+        R"("WorldType":"Endless","GameType":"Creative","LevelDifficulty":"Easy","WorldAccessLevel":"Private"})");
+    ASSERT_TRUE(server.WaitForLine(R"(D: {"Action":"ServerReady"})"));
+    server.WriteLine(
+        R"({"Action":"CreateNewWorld","WorldId":78,"WorldName":"Other","Seed":1,"DataVersion":3,)"
+        R"("WorldType":"Endless","GameType":"Creative","LevelDifficulty":"Easy"})");
+    server.WriteLine(R"({"Action":"Server"})");
+    ASSERT_EQ(server.WaitForLine("D: {\"Action\":\"Server\""),
+              R"(D: {"Action":"Server","PlayersOnline":0,"PublicKeys":[]})");
+    server.WriteLine(R"({"Action":"KillServer"})");
+    ASSERT_TRUE(server.WaitForLine(R"(D: {"Action":"Shutdown"})"));
+    std::size_t ready = 0, echoed = 0;
+    for (const std::string& line : server.Lines()) {
+        ready += line == R"(D: {"Action":"ServerReady"})";
+        echoed += line.rfind(R"(I: Raw string: {"Action":"CreateNewWorld")", 0) == 0;
+    }
+    EXPECT_EQ(echoed, 2u) << "every order is echoed before it is followed";
+    EXPECT_EQ(ready, 1u) << "a second world on a running server is not reported ready";
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "saves" / "Pine Ridge$77" / "level"));
+}
+
+/// The game servers the service starts: this program in its dedicated mode, each ended with the test.
+struct Servers {
+    explicit Servers(const std::filesystem::path& folder) : folder(folder) {}
+    TestService::Launcher Launcher(const std::string& url) {
+        return [this, url](const std::string& uuid, const std::vector<int>& ports) {
+            std::lock_guard lock(mutex);
+            const auto data = folder / uuid;
+            std::filesystem::create_directories(data);
+            games.push_back(std::make_unique<ChildGame>(
+                Program(),
+                std::vector<std::string>{"--dedicated", "--data-dir", data.string(), "-server_port",
+                                         Ports(ports[0], ports[1], ports[2]), "-server_ip", "127.0.0.1",
+                                         "-bridge_host", url, "-uuid", uuid},
+                data / "server.err", std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"}));
+            return games.back()->Started();
+        };
+    }
+    std::filesystem::path folder;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<ChildGame>> games;
+};
+
+/// This process as a player's game that plays through the service.
+void PlayOnline(const TestService& service) {
+    vm::NetworkServiceLocator::ResetForTest();
+    vm::NetRootSettings settings = vm::NetRootSettings::PlayerGame();
+    settings.IsOrlo = true;
+    settings.OrloIp = "127.0.0.1:" + std::to_string(service.Port());
+    settings.WebSocket = true;
+    settings.Encryption = vm::EncryptionMode::All;
+    vm::NetworkServiceLocator::I().SetNetRoot(settings);
+}
+
+TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherIsLetIn) {
+    KeptFolder data;
+    TestService service({TestService::Transport::WebSocket, vm::EncryptionMode::All,
+                         std::string(vm::kDefaultServicePassPhrase), true});
+    Servers servers(data.Path() / "servers");
+    service.SetLauncher(servers.Launcher(service.Url()));
+    PlayOnline(service);
+    {
+        PlayDriver driver(data.Path() / "player");
+        vm::JavaAdapterClient& client = vm::NetworkServiceLocator::I().JavaAdapterClient();
+        ASSERT_TRUE(driver.WaitUntil([&] { return client.IsAuthorized(); }, std::chrono::seconds(60)));
+        const std::string me = vm::NetworkServiceLocator::I().JavaPlayerData()->PlayerPublicKey();
+        EXPECT_FALSE(me.empty());
+        EXPECT_TRUE(service.WaitForAction("GetFriends"));
+
+        ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
+        ASSERT_TRUE(driver.StepUntil(
+            [&] { return driver.WidgetCenter("CreativeMultiplayerSettingsButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("CreativeMultiplayerSettingsButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MyWorldsButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("MyWorldsButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("EmptyOnline").has_value(); }, 600))
+            << "the player has no online world yet";
+        EXPECT_FALSE(driver.WidgetCenter("Offline").has_value());
+        driver.Screenshot("online-worlds-empty");
+        ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("CreateButton"));
+        // The service starts a server for the world; once it is ready the world scene loads here.
+        ASSERT_TRUE(
+            driver.WaitUntil([&] { return driver.Stage().SceneIndex() == 1; }, std::chrono::seconds(120)));
+        EXPECT_TRUE(vm::NetworkServiceLocator::I().IsMultiplayer());
+        {
+            std::lock_guard lock(servers.mutex);
+            ASSERT_EQ(servers.games.size(), 1u);
+        }
+        const auto messages = service.ServerMessages();
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(messages[0]["Action"], "Ping");
+        EXPECT_EQ(messages[1].dump(), R"({"Action":"ServerStarted","WorldId":-1})");
+        const auto worldId = vm::ServiceLocator::Instance()->GameData().WorldData.WorldId;
+        const auto world = service.World(worldId);
+        ASSERT_TRUE(world);
+        ASSERT_TRUE(world->Owner);
+        EXPECT_EQ(world->Owner->PublicKey, me);
+        driver.Step(5);
+        driver.Screenshot("online-world-entering");
+
+        // Another player finds the world by its name, asks to come in, is let in, and is sent to its server.
+        KeptFolder otherData;
+        engine::SettingsStore otherSettings(
+            otherData.Path() / "settings.json",
+            [](const std::filesystem::path&, std::string_view) { return std::string(); });
+        vm::ProtectedStore otherKeys(otherData.Path() / "credentials");
+        vm::JavaPlayerData otherIdentity(otherSettings, otherKeys);
+        otherIdentity.SetNickName("Second Player");
+        vm::JavaAdapterClient other;
+        other.SetIdentity(&otherIdentity);
+        other.Init(service.Url(), false, vm::EncryptionMode::All);
+        std::vector<vm::InitWorldData> found;
+        int signedIn = 0, ready = 0;
+        auto hooks = std::vector<engine::Connection>{};
+        hooks.push_back(other.OnConnect.Subscribe([&] { other.SendRegistrationRequest(); }));
+        hooks.push_back(other.OnPlayerRegister.Subscribe([&](auto&&...) { ++signedIn; }));
+        hooks.push_back(
+            other.OnNameWorldsFind.Subscribe([&](const std::vector<vm::InitWorldData>& w) { found = w; }));
+        hooks.push_back(other.OnServerInitialize.Subscribe([&] { ++ready; }));
+        bool granted = false;
+        hooks.push_back(other.OnNotificationReceive.Subscribe([&](const vm::NotificationData& n) {
+            granted = n.NotificationAction == vm::NotificationAction::AccessGranted;
+        }));
+        std::vector<vm::NotificationData> notices;
+        hooks.push_back(client.OnNotificationReceive.Subscribe(
+            [&](const vm::NotificationData& n) { notices.push_back(n); }));
+        other.ConnectOnWorker();
+        auto frame = [&](const std::function<bool()>& done) {
+            return driver.WaitUntil([&] {
+                other.Update(vm::ThreadProcessor::Instance().CurrentTime());
+                return done();
+            });
+        };
+        ASSERT_TRUE(frame([&] { return signedIn == 1; }));
+        other.SendFindWorldsByName(world->WorldName);
+        ASSERT_TRUE(frame([&] { return !found.empty(); }));
+        EXPECT_EQ(found[0].WorldId, worldId);
+        other.SendRequestPermission(worldId, false, vm::AccessMode::Request);
+        ASSERT_TRUE(frame([&] { return !notices.empty(); }));
+        EXPECT_EQ(notices[0].PlayerName, "Second Player");
+        client.SendPermissions(vm::Actions::AddPermission, worldId, notices[0].PlayerPublicKey,
+                               vm::AccessMode::Write);
+        ASSERT_TRUE(frame([&] { return granted; }));
+        other.SendLoadWorld(worldId, world->GameType.value_or(vm::GameType::Creative));
+        ASSERT_TRUE(frame([&] { return ready == 1; }));
+        {
+            std::lock_guard lock(servers.mutex);
+            EXPECT_EQ(servers.games.size(), 1u) << "the running server serves the second player too";
+        }
+        other.Close();
+
+        // The service shuts the server down: it saves the world and says so.
+        ASSERT_TRUE(service.KillServer(worldId));
+        ASSERT_TRUE(driver.WaitUntil([&] {
+            for (const auto& message : service.ServerMessages())
+                if (message["Action"] == "Shutdown") return true;
+            return false;
+        }));
+    }
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+}  // namespace
+}  // namespace play
