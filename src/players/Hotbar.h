@@ -65,8 +65,10 @@ class Hotbar {
     engine::Event<bool> OnShowStackCounts;
     engine::Event<bool> OnShowDurability;
 
-  private:
+    /// One of the hotbar's slots.
     static bool InRange(int slot) { return slot >= 0 && slot < kSlots; }
+
+  private:
     void OnBackpackItemRemoved(const Item& item);
 
     Backpack& _backpack;

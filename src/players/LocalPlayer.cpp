@@ -2,6 +2,7 @@
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 
 #include "blocks/Block.h"
@@ -186,6 +187,12 @@ void LocalPlayer::FinishEat() {
     _movement->OnEatStateChangedEvent(false);
     const ItemPtr food = ItemInHand();
     if (!food) return;
+    if (!RunsGameRules()) {
+        // On a joined device the host eats what its copy of the player holds, and says what is left.
+        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+            transport->SendEatToBuildManager();
+        return;
+    }
     Stats().SetHunger(Stats().Hunger() + food->ItemProperties().Food().FoodPoints);
     Backpack().RemoveItem(*food, 1, true, true);
 }

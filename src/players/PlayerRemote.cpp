@@ -15,6 +15,11 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
     _gender = gender;
     _canWrite = canWrite;
     Record().PlayerId = id;
+    // The host's copy holds what this player picks.
+    _hotbarPicks = Hotbar().ItemSelected.Subscribe([](const ItemPtr&, int slot) {
+        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+            transport->SendSelectHotbarSlot(slot);
+    });
 }
 
 void PlayerRemote::OnFrame() {

@@ -35,6 +35,7 @@ class PlayerRemote final : public LocalPlayer {
     bool _canWrite = false;
     bool _readySent = false;
     glm::vec3 _lastPosition{0.0f};
+    engine::Connection _hotbarPicks;
 };
 
 }  // namespace vm

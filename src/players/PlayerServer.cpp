@@ -128,6 +128,36 @@ void PlayerServer::OnBodyDeath() {
     _damage.ResetParameters();
 }
 
+bool PlayerServer::IsFood(const ItemPtr& stack) {
+    return stack != nullptr && stack->ItemProperties().Food().FoodPoints > 0;
+}
+
+void PlayerServer::FinishEat() {
+    PlayerBase::FinishEat();
+    const ItemPtr food = ItemInHand();
+    if (!IsFood(food)) return;
+    Stats().SetHunger(Stats().Hunger() + food->ItemProperties().Food().FoodPoints);
+    Backpack().RemoveItem(*food, 1, true, true);
+}
+
+bool PlayerServer::SelectHotbarSlot(int slot) {
+    if (!vm::Hotbar::InRange(slot)) return false;
+    Hotbar().SelectItem(slot);
+    return true;
+}
+
+bool PlayerServer::Resurrect(const glm::vec3& position) {
+    if (!IsDead()) return false;
+    engine::LogInfo("Player {} comes back", _id);
+    _position = position;
+    Record().SpawnPosition = Utils::ToV3i(position);
+    Stats().RestoreParametersAfterDeath();
+    _body->ResetParameters();
+    _damage.ResetParameters();
+    _positionChangedTime = Now();
+    return true;
+}
+
 StreamingView PlayerServer::StreamedView() const {
     StreamingView view;
     const Vector3i cell = Utils::ToV3i(_position);

@@ -60,6 +60,17 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// The window the host keeps around the player's column.
     StreamingView StreamedView() const;
 
+    /// Whether a stack is something to eat: it has food points.
+    static bool IsFood(const ItemPtr& stack);
+    /// The device finished a meal: the food in hand goes into hunger and one of it out of the backpack.
+    void FinishEat() override;
+    /// Back from death at `position` with full health and hunger; false (and nothing changes) for a
+    /// player who is alive.
+    bool Resurrect(const glm::vec3& position);
+    /// Takes the stack of a hotbar slot in hand; false (and nothing changes) for a slot the hotbar
+    /// does not have.
+    bool SelectHotbarSlot(int slot);
+
     /// Raised once when the player has stood in one block for `kDisconnectTime`.
     engine::Event<> DisconnectByInactivity;
 

@@ -76,9 +76,9 @@ TEST(TextTables, EveryInterfaceTextIsWrittenInEveryLanguageWithTheSamePlaceholde
     auto english = UiTexts("english");
     // The interface's own texts, plus three the world list and the create window add, the furnace
     // window's three slot captions, six texts of the enchanting table and the anvil, eight of the
-    // blueprint controls and list, the names of the three camera positions, and two of the list of a
-    // local-network host's worlds.
-    EXPECT_EQ(english.size(), 363u) << "every interface text but None";
+    // blueprint controls and list, the names of the three camera positions, two of the list of a
+    // local-network host's worlds, the empty list of online worlds, and the lost host's panel.
+    EXPECT_EQ(english.size(), 365u) << "every interface text but None";
     for (const char* language : kLanguages) {
         auto texts = UiTexts(language);
         for (const auto& [key, text] : english) {

@@ -773,8 +773,9 @@ struct TestService::Impl {
     }
 };
 
-TestService::TestService(Options options) : _impl(std::make_unique<Impl>()) {
+TestService::TestService(Options options, int port) : _impl(std::make_unique<Impl>()) {
     _impl->options = std::move(options);
+    _impl->port = port;
     _impl->work.emplace(_impl->context.get_executor());
     _impl->StartAcceptor();
     _port = _impl->port;

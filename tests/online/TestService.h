@@ -40,7 +40,8 @@ class TestService {
     /// when it cannot.
     using Launcher = std::function<bool(const std::string& uuid, const std::vector<int>& ports)>;
 
-    explicit TestService(Options options);
+    /// Listens on a free loopback port, or on `port` when it is given.
+    explicit TestService(Options options, int port = 0);
     ~TestService();
     TestService(const TestService&) = delete;
     TestService& operator=(const TestService&) = delete;

@@ -289,7 +289,12 @@ TEST_P(WindowsPlayTest, EveryWindowInEveryLanguage) {
         ASSERT_TRUE(game.driver.TapWidget("RespawnButton"));
         game.driver.Step(4);
         EXPECT_FALSE(game.hud->GetDeathViewer()->IsOpen());
-        ASSERT_TRUE(game.driver.WaitUntil([&] { return game.player->Movement().IsGrounded(); }));
+        // The respawn builds the world again behind the loading screen; the next language starts once
+        // the player stands on it and the screen is gone.
+        ASSERT_TRUE(game.driver.WaitUntil([&] {
+            return game.player->Movement().IsGrounded() &&
+                   !game.driver.WidgetCenter("LoadingScreen").has_value();
+        }));
     }
     texts.ChangeLanguage(vm::LocalizationController::kEnglish);
 

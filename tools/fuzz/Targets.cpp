@@ -1,5 +1,6 @@
 #include "fuzz/Targets.h"
 
+#include "fuzz/OnlineTargets.h"
 #include "fuzz/RpcTargets.h"
 
 #include "blocks/BlockDatas.h"
@@ -517,6 +518,10 @@ const std::vector<Target>& Targets() {
         {"rpc-objects", "object streams of message records", RpcObjects, RpcObjectSeeds},
         {"rpc-syncvars", "sync-variable lists, applied to an object", RpcSyncVars, RpcSyncVarSeeds},
         {"rpc-chunk", "chunk records of the chunk channel", RpcChunk, RpcChunkSeeds},
+        {"online-frames", "raw TCP frames from the online service", OnlineFrames, OnlineFrameSeeds},
+        {"online-blocks", "sealed blocks from the online service", OnlineBlocks, OnlineBlockSeeds},
+        {"online-json", "JSON messages of the online service and their records", OnlineMessages,
+         OnlineMessageSeeds},
     };
     return targets;
 }

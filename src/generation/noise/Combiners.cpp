@@ -98,7 +98,7 @@ double ImplicitAutoCorrect::Evaluate(const double* p, int n) {
     return std::max(_low, std::min(_high, v * _scale[d] + _offset[d]));
 }
 
-double ImplicitVMark::NormalizedNoise(double b, double heat, double moisture) {
+double ImplicitVMark::GetNormalizedNoise(double b, double heat, double moisture) {
     if (heat > 0.8 && moisture < 0.2) return 0.75;
     if (heat < 0.2 && moisture > 0.8) return b;
     return (b - 0.75) * 0.7 + 0.75;
@@ -109,8 +109,7 @@ double ImplicitVMark::Evaluate(const double* p, int n) {
     const double b = EvaluateInput(Source2, p, n);
     const double h = EvaluateInput(Heat, p, n);
     const double m = EvaluateInput(Moisture, p, n);
-    const double c = (NormalizedNoise(b, h, m) - 0.75) * 2 - 1;
-    return a + c;
+    return a + Correct(GetNormalizedNoise(b, h, m));
 }
 
 }  // namespace vm::gen::noise

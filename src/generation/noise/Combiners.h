@@ -54,7 +54,9 @@ class ImplicitVMark : public ImplicitModuleBase {
     ImplicitVMark(ModuleArg source1, ModuleArg source2, ModuleArg heat, ModuleArg moisture)
         : Source1(source1), Source2(source2), Heat(heat), Moisture(moisture) {}
     double Evaluate(const double* p, int n) override;
-    static double NormalizedNoise(double b, double heat, double moisture);
+    static double GetNormalizedNoise(double b, double heat, double moisture);
+    /// The adjusted second height moved down into the range the first one is added to: (n - 0.75) x 2 - 1.
+    static double Correct(double n) { return (n - 0.75) * 2 - 1; }
 
     ModulePtr Source1, Source2, Heat, Moisture;
 };

@@ -45,25 +45,35 @@ std::mutex& Biome::PopulationLock() {
     return lock;
 }
 
-Biome::Biome(BiomeGeneratorManager& manager, BiomeId biome, SubBiomeId subBiome)
-    : _manager(manager), _biome(biome), _subBiome(subBiome), _kind(&GetBiomeKind(biome)) {
-    const SubBiomeKind& sub = GetSubBiomeKind(subBiome);
-    _isSnowy = sub.snowy >= 0 ? sub.snowy == 1 : _kind->isSnowy;
-    std::array<float, 28> p{};
+BiomeDecorator::BiomeDecorator(const BiomeGeneratorManager& manager, const BiomeGeneratorBase& biomeGenerator,
+                               const SubBiomeGeneratorBase& subBiomeGenerator)
+    : _manager(manager), _biomeGenerator(biomeGenerator), _subBiomeGenerator(subBiomeGenerator) {
+    _isSnowy = _subBiomeGenerator.IsSnowy.value_or(_biomeGenerator.IsSnowy);
+    auto& p = _surfaceItemsChance[0];
     float sum = 0;
     for (int i = 0; i < 28; ++i) {
-        p[i] = _kind->itemsPerChunk[i] * (1.0f / 256);
-        if (sub.itemsPerChunk[i] >= 0) p[i] = sub.itemsPerChunk[i] * (1.0f / 256);
+        p[i] = _biomeGenerator.SurfaceItemsPerChunk[i] * (1.0f / 256);  // a chunk has 256 columns
+        if (_subBiomeGenerator.SurfaceItemsPerChunk[i] >= 0)
+            p[i] = _subBiomeGenerator.SurfaceItemsPerChunk[i] * (1.0f / 256);
         sum += p[i];
     }
+    // Chances that would exceed one hit per column are scaled down together.
     const float a = sum > 1 ? 1 / sum : 1;
     float total = 0;
     for (int i = 0; i < 28; ++i) {
-        _lower[i] = total;
-        _upper[i] = total + a * p[i];
-        total = _upper[i];
+        _surfaceItemsChance[1][i] = total;
+        _surfaceItemsChance[2][i] = total + a * p[i];
+        total = _surfaceItemsChance[2][i];
     }
 }
+
+Biome::Biome(BiomeGeneratorManager& manager, BiomeId biome, SubBiomeId subBiome)
+    : _manager(manager),
+      _biome(biome),
+      _subBiome(subBiome),
+      _mainBiomeGenerator(&GetBiomeGenerator(biome)),
+      _subBiomeGenerator(&GetSubBiomeGenerator(subBiome)),
+      _decorator(manager, *_mainBiomeGenerator, *_subBiomeGenerator) {}
 
 bool Biome::Generate(PopulationChunk& chunk) {
     std::lock_guard lock(PopulationLock());
@@ -73,7 +83,7 @@ bool Biome::Generate(PopulationChunk& chunk) {
         const bool upper = chunk.Dimension() == DimensionType::Upper;
         if (chunk.IsGivenBack()) return false;
         // Shores follow the biome's own snow cover: a snowy sub-biome still gets its sand.
-        if (upper) _manager.Water().GenerateWaterBlocks(chunk, _kind->isSnowy);
+        if (upper) _manager.Water().GenerateWaterBlocks(chunk, _mainBiomeGenerator->IsSnowy);
         if (chunk.IsGivenBack()) return false;
         _manager.Cave().FillWorms(chunk);
         _manager.Cave().DigCaves(chunk);
@@ -107,8 +117,8 @@ void Biome::GenerateBaseBlocks(PopulationChunk& chunk) {
             const int h = chunk.GetHeight(x, z);
             const int d = noise.Cave().GetDirtDepth(wx, wz);
             const int b = flat ? 1 : noise.Terrain().GetBedrockHeight(wx, wz);
-            const BiomeKind& surface =
-                _manager.KindForClimate(chunk.Dimension(), chunk.Temperature(x, z), chunk.Humidity(x, z));
+            const BiomeGeneratorBase& surface =
+                _manager.GetBlockIdByHeight(chunk.Dimension(), chunk.Temperature(x, z), chunk.Humidity(x, z));
             for (int y = 0; y < 128; ++y) {
                 BlockData cell;
                 if (y <= b) {
@@ -122,7 +132,7 @@ void Biome::GenerateBaseBlocks(PopulationChunk& chunk) {
                     chunk.SetBlock(x, y, z, AirBlock);
                     break;
                 } else if (y >= h - d) {
-                    cell = y == h ? surface.topBlock : surface.mainBlock;
+                    cell = y == h ? surface.TopBlock : surface.MainBlock;
                 } else {
                     const float c1 = _manager.LocalDecorationChance(x, y, z);
                     if (!lavaPlaced && y < 30) {
@@ -162,8 +172,8 @@ void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
             const int d = noise.Cave().GetDirtDepth(wx, wz);
             // The ceiling's bedrock is as thick as the floor's: one cell over the lowest in flat worlds.
             const int b = flat ? 1 : noise.Terrain().GetBedrockHeight(wx, wz);
-            const BiomeKind& surface =
-                _manager.KindForClimate(chunk.Dimension(), chunk.Temperature(x, z), chunk.Humidity(x, z));
+            const BiomeGeneratorBase& surface =
+                _manager.GetBlockIdByHeight(chunk.Dimension(), chunk.Temperature(x, z), chunk.Humidity(x, z));
             for (int y = 0; y < 127; ++y) {
                 const int t = 126 - y;
                 BlockData cell;
@@ -172,7 +182,7 @@ void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
                 } else if (t < hr) {
                     break;
                 } else if (y < hr + d) {
-                    cell = y == hr ? surface.topBlock : surface.mainBlock;
+                    cell = y == hr ? surface.TopBlock : surface.MainBlock;
                 } else {
                     const float c1 = _manager.LocalDecorationChance(x, t, z);
                     const float c2 = noise.Decoration().GetDecorationChance(wx, t, wz);
@@ -192,59 +202,79 @@ void Biome::GenerateBaseBlocksReverse(PopulationChunk& chunk) {
 }
 
 void Biome::Decorate(PopulationChunk& chunk) {
-    const FeatureGeneratorManager& features = _manager.Features();
+    _decorator.Decorate(chunk);
+}
+
+void BiomeDecorator::Decorate(PopulationChunk& chunk) {
     const NoiseGenManager& noise = _manager.Noise();
     const Chunk2i pos = chunk.WorldPos();
-    std::array<bool, 28> owed{};
+    ResetDecorator();
     for (int x = 0; x < 16; ++x) {
         for (int z = 0; z < 16; ++z) {
             const int y = chunk.GetHeight(x, z) + 1;
             const float rnd = noise.Decoration().GetDecorationChance(pos.Pos.x + x, y, pos.Pos.z + z);
-            for (const DecorationStep& step : kDecorationOrder) {
-                const int i = static_cast<int>(step.item);
-                const bool hit = rnd >= _lower[i] && rnd < _upper[i];
-                if (!hit && !(step.guaranteed && owed[i])) continue;
-                const bool placed = features.GetFeatureGenerator(step.item).GenerateFeature(chunk, {x, y, z});
-                if (step.guaranteed) owed[i] = !placed;
-            }
+            for (const DecorationStep& step : kDecorationOrder)
+                GenerateItems(step.item, chunk, x, y, z, rnd, step.guaranteed);
             DecorateWater(chunk, x, z);
         }
     }
     if (_isSnowy) DecorateBySnowCover(chunk);
 }
 
-void Biome::DecorateWater(PopulationChunk& chunk, int x, int z) {
+void BiomeDecorator::GenerateItems(SurfaceDecorativeItems item, PopulationChunk& chunk, int x, int y, int z,
+                                   float rnd, bool guarantee) {
+    const auto i = static_cast<size_t>(item);
+    const bool hit = rnd >= _surfaceItemsChance[1][i] && rnd < _surfaceItemsChance[2][i];
+    if (!hit && !(guarantee && _surfaceGuarantee[i])) return;
+    const bool placed = _manager.Features().GetFeatureGenerator(item).GenerateFeature(chunk, {x, y, z});
+    if (guarantee) _surfaceGuarantee[i] = !placed;
+}
+
+void BiomeDecorator::DecorateWater(PopulationChunk& chunk, int x, int z) {
     const int w = chunk.WaterHeight();
     if (chunk.GetBlockId(x, w, z) == ItemId::Flowing_Water && chunk.ColumnBiome(x, z) == BiomeId::Swamp &&
         w - chunk.GetHeight(x, z) <= 2)
         chunk.SetBlock(x, w, z, BlockDatas::WaterBlockSwamp);
 }
 
-void Biome::DecorateBySnowCover(PopulationChunk& chunk) {
+int BiomeDecorator::GetHeightForSnow(const PopulationChunk& chunk, int x, int z) {
+    int h = chunk.GetHeight(x, z);
+    for (int i = h + 1, end = h + 30; i < end && i <= 127; ++i)
+        if (chunk.GetBlockId(x, i, z) != ItemId::Air) {
+            h = i;
+            end = i + 30;
+        }
+    return h;
+}
+
+bool BiomeDecorator::IsBlockValidForSnowCover(const PopulationChunk& chunk, BlockData b) {
+    const ItemId id = b.GetItemId();
+    if (id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava || id == ItemId::Air ||
+        id == ItemId::Snow_Block)
+        return false;
+    return chunk.IsRegularCube(b) && chunk.IsCollider(b);
+}
+
+bool BiomeDecorator::IsDeepWater(const PopulationChunk& chunk, int x, int h, int z) {
+    return chunk.GetBlockId(x, h - 1, z) == ItemId::Flowing_Water &&
+           chunk.GetBlockId(x, h - 2, z) == ItemId::Flowing_Water &&
+           chunk.GetBlockId(x, h - 3, z) == ItemId::Flowing_Water;
+}
+
+void BiomeDecorator::DecorateBySnowCover(PopulationChunk& chunk) {
     using namespace BlockDatas;
     const NoiseGenManager& noise = _manager.Noise();
     const Chunk2i pos = chunk.WorldPos();
     for (int x = 0; x < 16; ++x) {
         for (int z = 0; z < 16; ++z) {
-            int h = chunk.GetHeight(x, z);
-            for (int i = h + 1, end = h + 30; i < end && i <= 127; ++i)
-                if (chunk.GetBlockId(x, i, z) != ItemId::Air) {
-                    h = i;
-                    end = i + 30;
-                }
+            const int h = GetHeightForSnow(chunk, x, z);
             const BlockData b = chunk.GetBlock(x, h, z);
-            const ItemId id = b.GetItemId();
-            const bool validForSnow = id != ItemId::Flowing_Water && id != ItemId::Flowing_Lava &&
-                                      id != ItemId::Air && id != ItemId::Snow_Block &&
-                                      chunk.IsRegularCube(b) && chunk.IsCollider(b);
-            if (validForSnow) {
+            if (IsBlockValidForSnowCover(chunk, b)) {
                 chunk.SetBlock(x, h + 1, z, SnowBlockThin);
-                if (id == ItemId::Grass_Block && b.DecorId() == 0) chunk.SetBlock(x, h, z, GrassBlockSnow);
-            } else if (id == ItemId::Flowing_Water) {
-                const bool deep = chunk.GetBlockId(x, h - 1, z) == ItemId::Flowing_Water &&
-                                  chunk.GetBlockId(x, h - 2, z) == ItemId::Flowing_Water &&
-                                  chunk.GetBlockId(x, h - 3, z) == ItemId::Flowing_Water;
-                if (!deep && !noise.Terrain().IsRiver(pos.Pos.x + x, pos.Pos.z + z))
+                if (b.GetItemId() == ItemId::Grass_Block && b.DecorId() == 0)
+                    chunk.SetBlock(x, h, z, GrassBlockSnow);
+            } else if (b.GetItemId() == ItemId::Flowing_Water) {
+                if (!IsDeepWater(chunk, x, h, z) && !noise.Terrain().IsRiver(pos.Pos.x + x, pos.Pos.z + z))
                     chunk.SetBlock(x, h, z, IceBlock);
             }
         }

@@ -2,14 +2,48 @@
 #include <array>
 #include <mutex>
 
+#include "blocks/BlockData.h"
 #include "generation/population/BiomeIds.h"
 
 namespace vm::gen {
 
 class BiomeGeneratorManager;
 class PopulationChunk;
-struct BiomeKind;
-struct SubBiomeKind;
+class BiomeGeneratorBase;
+class SubBiomeGeneratorBase;
+
+/// Puts the surface features on a new chunk for one pair of biome and sub-biome, recolours shallow
+/// swamp water and, in snowy biomes, lays snow and freezes still water. The sub-biome's counts replace
+/// the biome's; the expected counts per chunk become one interval per feature in [0, 1), and one noise
+/// value per column selects at most one of them. A tree selected where it does not fit is carried on to
+/// the next columns of the chunk until one takes it. Used under the population lock.
+class BiomeDecorator {
+  public:
+    BiomeDecorator(const BiomeGeneratorManager& manager, const BiomeGeneratorBase& biomeGenerator,
+                   const SubBiomeGeneratorBase& subBiomeGenerator);
+
+    bool IsSnowy() const { return _isSnowy; }
+    void Decorate(PopulationChunk& chunk);
+    /// Offers one feature to a column; a guaranteed kind owes a missed hit to the next columns.
+    void GenerateItems(SurfaceDecorativeItems item, PopulationChunk& chunk, int x, int y, int z, float rnd,
+                       bool guarantee);
+    void DecorateWater(PopulationChunk& chunk, int x, int z);
+    void DecorateBySnowCover(PopulationChunk& chunk);
+    /// The highest non-air cell above the recorded height with gaps of fewer than 30 air cells.
+    static int GetHeightForSnow(const PopulationChunk& chunk, int x, int z);
+    static bool IsBlockValidForSnowCover(const PopulationChunk& chunk, BlockData b);
+    static bool IsDeepWater(const PopulationChunk& chunk, int x, int h, int z);
+    void ResetDecorator() { _surfaceGuarantee.fill(false); }
+
+  private:
+    const BiomeGeneratorManager& _manager;
+    const BiomeGeneratorBase& _biomeGenerator;
+    const SubBiomeGeneratorBase& _subBiomeGenerator;
+    bool _isSnowy;
+    // Per feature: the chance per column, and the lower and upper bound of its interval.
+    std::array<std::array<float, 28>, 3> _surfaceItemsChance{};
+    std::array<bool, 28> _surfaceGuarantee{};
+};
 
 /// Populates chunks of one pair of biome and sub-biome: base blocks, water, caves, lava, ores and surface
 /// decoration, one after another. One per pair in a world, shared by all its chunks; `Generate` runs on
@@ -20,8 +54,9 @@ class Biome {
 
     BiomeId Id() const { return _biome; }
     SubBiomeId SubId() const { return _subBiome; }
-    const BiomeKind& Kind() const { return *_kind; }
-    bool IsSnowy() const { return _isSnowy; }
+    const BiomeGeneratorBase& MainBiomeGenerator() const { return *_mainBiomeGenerator; }
+    const SubBiomeGeneratorBase& SubBiomeGenerator() const { return *_subBiomeGenerator; }
+    bool IsSnowy() const { return _decorator.IsSnowy(); }
 
     /// Fills a new chunk whose height, climate and biome maps are set. Returns false when the chunk was
     /// given back before the steps ended (it then stays unpopulated).
@@ -35,15 +70,12 @@ class Biome {
     static std::mutex& PopulationLock();
 
   private:
-    void DecorateWater(PopulationChunk& chunk, int x, int z);
-    void DecorateBySnowCover(PopulationChunk& chunk);
-
     BiomeGeneratorManager& _manager;
     BiomeId _biome;
     SubBiomeId _subBiome;
-    const BiomeKind* _kind;
-    bool _isSnowy;
-    std::array<float, 28> _lower{}, _upper{};
+    const BiomeGeneratorBase* _mainBiomeGenerator;
+    const SubBiomeGeneratorBase* _subBiomeGenerator;
+    BiomeDecorator _decorator;
 };
 
 }  // namespace vm::gen

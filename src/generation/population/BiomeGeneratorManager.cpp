@@ -46,9 +46,9 @@ Biome& BiomeGeneratorManager::GetBiome(BiomeId biome, SubBiomeId subBiome) {
     return *slot;
 }
 
-const BiomeKind& BiomeGeneratorManager::KindForClimate(DimensionType dimension, int temperature,
-                                                       int humidity) const {
-    return GetBiomeKind(_biomeSet.GetBiomeId(dimension, temperature, humidity));
+const BiomeGeneratorBase& BiomeGeneratorManager::GetBlockIdByHeight(DimensionType dimension, int temperature,
+                                                                    int humidity) const {
+    return GetBiomeGenerator(_biomeSet.GetBiomeId(dimension, temperature, humidity));
 }
 
 BiomeGeneratorManager::ChunkBiomes BiomeGeneratorManager::ChooseBiomes(

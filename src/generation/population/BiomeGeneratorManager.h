@@ -57,8 +57,9 @@ class BiomeGeneratorManager {
     /// The decoration chance at a chunk-local cell, tabled once: it depends on the seed alone.
     float LocalDecorationChance(int x, int y, int z) const { return _localChance[(y * 16 + x) * 16 + z]; }
 
-    /// The top and main cells for a column of the given climate.
-    const BiomeKind& KindForClimate(DimensionType dimension, int temperature, int humidity) const;
+    /// The generator whose top and main cells a column of the given climate takes.
+    const BiomeGeneratorBase& GetBlockIdByHeight(DimensionType dimension, int temperature,
+                                                 int humidity) const;
 
     /// Chooses a chunk's biome and sub-biome from its maps, as new chunks get them.
     struct ChunkBiomes {

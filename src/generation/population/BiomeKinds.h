@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 
 #include "blocks/BlockData.h"
 #include "generation/population/BiomeIds.h"
@@ -7,23 +8,126 @@
 namespace vm::gen {
 
 /// What distinguishes one biome's terrain: its surface and under-surface cells, snow cover, and the
-/// expected number of each surface feature per chunk.
-struct BiomeKind {
-    BiomeId id;
-    BlockData topBlock;
-    BlockData mainBlock;
-    bool isSnowy;
-    std::array<float, kSurfaceItemCount> itemsPerChunk;
+/// expected number of each surface feature per chunk. One kind per biome id, each setting only its
+/// own values; made once and then only read.
+class BiomeGeneratorBase {
+  public:
+    virtual ~BiomeGeneratorBase() = default;
+
+    BiomeId Id() const { return _biomeId; }
+
+    /// The cell at the surface of a column of this biome, and the cells between the stone and it.
+    BlockData TopBlock;
+    BlockData MainBlock;
+    std::array<float, kSurfaceItemCount> SurfaceItemsPerChunk{};
+    bool IsSnowy = false;
+
+  protected:
+    /// Void top and main cells, no features, no snow.
+    explicit BiomeGeneratorBase(BiomeId biomeId);
+    /// Sets the count of each listed feature.
+    void SetItems(std::initializer_list<std::pair<SurfaceDecorativeItems, float>> counts);
+
+  private:
+    BiomeId _biomeId;
+};
+
+class BiomeGeneratorDefault final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorDefault();
+};
+class BiomeGeneratorTundra final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorTundra();
+};
+class BiomeGeneratorDesert final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorDesert();
+};
+class BiomeGeneratorTaiga final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorTaiga();
+};
+class BiomeGeneratorSavanna final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorSavanna();
+};
+class BiomeGeneratorRainforest final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorRainforest();
+};
+class BiomeGeneratorGrassDesert final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorGrassDesert();
+};
+class BiomeGeneratorHotGrassDesert final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorHotGrassDesert();
+};
+class BiomeGeneratorForest final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorForest();
+};
+class BiomeGeneratorSwamp final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorSwamp();
+};
+class BiomeGeneratorFlat final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorFlat();
+};
+class BiomeGeneratorHell final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorHell();
+};
+class BiomeGeneratorEditor final : public BiomeGeneratorBase {
+  public:
+    BiomeGeneratorEditor();
 };
 
 /// A sub-biome's overrides of decoration: a count of -1 keeps the biome's, an unset snow flag too.
-struct SubBiomeKind {
-    SubBiomeId id;
-    int snowy;  // -1 keeps the biome's flag, 0 or 1 replaces it
-    std::array<float, kSurfaceItemCount> itemsPerChunk;
+class SubBiomeGeneratorBase {
+  public:
+    virtual ~SubBiomeGeneratorBase() = default;
+
+    SubBiomeId Id() const { return _subBiomeId; }
+
+    std::array<float, kSurfaceItemCount> SurfaceItemsPerChunk{};
+    std::optional<bool> IsSnowy;
+
+  protected:
+    /// Every count -1, the snow flag unset.
+    explicit SubBiomeGeneratorBase(SubBiomeId subBiomeId);
+    void SetItems(std::initializer_list<std::pair<SurfaceDecorativeItems, float>> counts);
+
+  private:
+    SubBiomeId _subBiomeId;
 };
 
-const BiomeKind& GetBiomeKind(BiomeId id);
-const SubBiomeKind& GetSubBiomeKind(SubBiomeId id);
+class SubBiomeGeneratorDefault final : public SubBiomeGeneratorBase {
+  public:
+    SubBiomeGeneratorDefault();
+};
+class SubBiomeGeneratorFlowers final : public SubBiomeGeneratorBase {
+  public:
+    SubBiomeGeneratorFlowers();
+};
+class SubBiomeGeneratorSnowyTaiga final : public SubBiomeGeneratorBase {
+  public:
+    SubBiomeGeneratorSnowyTaiga();
+};
+class SubBiomeGeneratorWoods final : public SubBiomeGeneratorBase {
+  public:
+    SubBiomeGeneratorWoods();
+};
+class SubBiomeGeneratorSparseWoods final : public SubBiomeGeneratorBase {
+  public:
+    SubBiomeGeneratorSparseWoods();
+};
+
+/// The generator of each biome and sub-biome, made on first use and kept for the process; an id
+/// outside the enumeration throws std::out_of_range.
+const BiomeGeneratorBase& GetBiomeGenerator(BiomeId id);
+const SubBiomeGeneratorBase& GetSubBiomeGenerator(SubBiomeId id);
 
 }  // namespace vm::gen

@@ -107,7 +107,7 @@ void LavaGeneratorNether::GenerateDeepLava(PopulationChunk& chunk, int level) {
         for (int z = 0; z < 16; ++z) {
             const int h = chunk.GetHeight(x, z);
             if (h >= level) continue;
-            if (h >= 0) chunk.SetBlock(x, h, z, GetBiomeKind(chunk.ColumnBiome(x, z)).mainBlock);
+            if (h >= 0) chunk.SetBlock(x, h, z, GetBiomeGenerator(chunk.ColumnBiome(x, z)).MainBlock);
             for (int y = h + 1; y <= level; ++y) chunk.SetBlock(x, y, z, BlockDatas::LavaBlock);
             const float c = decoration.GetDecorationChance(x, h, z);
             if (c > 0 && c <= 0.01f) GenerateVerticalFlowLava(x, z, chunk);
@@ -157,7 +157,7 @@ void LavaGeneratorNether::GenerateRiverLava(PopulationChunk& chunk) {
         for (int z = 0; z < 16; ++z) {
             const int e = _grid[x + 8][z + 8].heightInt, d = _grid[x + 8][z + 8].lavaHeightInt;
             if (e >= d) continue;
-            chunk.SetBlock(x, e, z, GetBiomeKind(chunk.ColumnBiome(x, z)).mainBlock);
+            chunk.SetBlock(x, e, z, GetBiomeGenerator(chunk.ColumnBiome(x, z)).MainBlock);
             for (int y = e + 1; y <= d; ++y) chunk.SetBlock(x, y, z, BlockDatas::LavaBlock);
             if (count == 149) {
                 const int t = chunk.GetHeight(x, z, true);
@@ -195,7 +195,7 @@ void LavaGeneratorNether::DecorateRiverCoastLineUnder(PopulationChunk& chunk) {
                     const int k = minNeighbourLava(b + 8, c + 8);
                     if (k > 0) h = std::min(h, k);
                     chunk.SetHeight(b, c, h);
-                    const BlockData main = GetBiomeKind(chunk.ColumnBiome(b, c)).mainBlock;
+                    const BlockData main = GetBiomeGenerator(chunk.ColumnBiome(b, c)).MainBlock;
                     for (int y = m.heightInt + 1; y <= h; ++y) chunk.SetBlock(b, y, c, main);
                 }
         }

@@ -20,7 +20,7 @@ float DistToChance(int d) {
 }
 
 BlockData MainBlockOf(const BiomeGeneratorManager&, const PopulationChunk& chunk, int x, int z) {
-    return GetBiomeKind(chunk.ColumnBiome(x, z)).mainBlock;
+    return GetBiomeGenerator(chunk.ColumnBiome(x, z)).MainBlock;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "core/io/FileWrite.h"
 #include "core/log/LogUtility.h"
 #include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/Stage.h"
 #include "net/lan/WorldServicePackets.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -313,11 +316,21 @@ void JavaServer::KillServer() {
     // Every player is sent away and the world saved; the service and the process go on.
     auto* services = ServiceLocator::Instance();
     if (!services || !services->World()) return;
-    for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+    // A copy: each disconnection takes its record out of the list.
+    for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().Snapshot()) {
         if (record.NetworkPlayer) record.NetworkPlayer->DisconnectPlayer();
     }
     if (auto* saves = services->SaveManager())
         saves->SaveNow(*services->World(), services->World()->GameTick());
+    // The world is stored; once the last player has gone the host says it may be shut down.
+    vm::StageEvents* owner = services->StageEvents();
+    if (owner == nullptr) return;
+    auto waitForPlayers = []() -> engine::Routine {
+        while (!NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().empty())
+            co_await engine::Seconds{0.1f};
+        engine::LogInfo("SendShutdown");
+    };
+    services->GetStage().StartRoutine(*owner, waitForPlayers());
 }
 
 void JavaServer::ReceiveWorld(std::span<const std::uint8_t> frame) {

@@ -2,6 +2,8 @@
 
 #include "core/math/Chunk2i.h"
 
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +21,12 @@ class INetworkBehaviour {
     virtual bool IsLocal() const = 0;
     /// The local player stands in its built world: the host counts it in ("CmdReady").
     virtual void SendCommandReady() = 0;
+    /// The local player finished a meal; the host eats what its copy holds ("CmdEat").
+    virtual void SendCommandEat() = 0;
+    /// The local player picked a hotbar slot ("CmdSelectHotbarSlot").
+    virtual void SendCommandSelectHotbarSlot(int slot) = 0;
+    /// The local player came back after dying, at that place ("CmdResurect").
+    virtual void SendCmdResurect(const glm::vec3& position) = 0;
     /// Sends a column's stored bytes over the chunk channel. The bytes are shared by every recipient
     /// and never changed after the hand-over; the column's world is not carried.
     virtual void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) = 0;

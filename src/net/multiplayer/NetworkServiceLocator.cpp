@@ -18,7 +18,9 @@
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
+#include "players/PlayerRemote.h"
 #include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/hud/PlayerHUD.h"
 #include "ui/menu/LoadingScreen.h"
 
 #include "core/records/WorldData.h"
@@ -104,10 +106,17 @@ void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
     GameInProgress = false;
     auto* services = ServiceLocator::Instance();
     if (!services || services->IsExitInProgress()) return;
-    // With its local player in the world, the player is told by the disconnect panel of the HUD;
-    // while the world is still loading there is nothing to show, so the game goes back to the menu.
-    if (record.Player) return;
     engine::Stage& stage = services->GetStage();
+    // With its player standing in the world, the player is told by the HUD's disconnect panel and
+    // leaves from there; while the world is still loading there is nothing to show, so the game goes
+    // back to the menu.
+    const auto* own = dynamic_cast<const PlayerRemote*>(record.Player.get());
+    if (own != nullptr && own->IsSpawned()) {
+        if (auto* hud = stage.FindByType<PlayerHUD>()) {
+            hud->ShowDisconnectPanel();
+            return;
+        }
+    }
     services->UnloadComponentsWithoutSave(false, [&stage] { stage.LoadScene("menu"); });
 }
 NetworkServiceLocator::~NetworkServiceLocator() {

@@ -11,6 +11,17 @@ void NetworkTransport::SendPlayerReady() const {
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandReady();
 }
 
+void NetworkTransport::SendEatToBuildManager() const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandEat();
+}
+
+void NetworkTransport::SendSelectHotbarSlot(int slot) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandSelectHotbarSlot(slot);
+}
+
 void NetworkTransport::SendPlayerDisconnected(const std::function<void()>& onComplete) const {
     rpc::OrvikNetworkManager* manager = _isMultiplayer ? rpc::OrvikNetworkManager::I() : nullptr;
     if (manager == nullptr) {

@@ -26,7 +26,7 @@ class NetworkTransport {
     void SendDigToBuildManager(const NetDigData&) const {}
     /// Only the use record travels, never the block object.
     void SendUseToBuildManager(const NetUseData&) const {}
-    void SendEatToBuildManager() const {}
+    void SendEatToBuildManager() const;
     void SendShootToBuildManager(const NetShootData&) const {}
     /// Does nothing in either mode: the host decides when sleep ends.
     void SendCancelSleep(bool /*manual*/) const {}
@@ -34,7 +34,7 @@ class NetworkTransport {
     void SendCloseChest(const Vector3i&) const {}
     void SendCloseFurnace(const Vector3i&) const {}
     void SendSignText(const Vector3i&, std::string_view) const {}
-    void SendSelectHotbarSlot(int) const {}
+    void SendSelectHotbarSlot(int slot) const;
     void SendFallingDamage(float) const {}
     void SendHitPlayer(const NetHitData&) const {}
 

@@ -77,6 +77,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdConnectPlayer>("CmdConnectPlayer", true),
         rpc::MakeNetworkMethod<&B::CmdReady>("CmdReady", true),
         rpc::MakeNetworkMethod<&B::CmdGetDummyInfo>("CmdGetDummyInfo", true),
+        rpc::MakeNetworkMethod<&B::CmdEat>("CmdEat", true),
+        rpc::MakeNetworkMethod<&B::CmdSelectHotbarSlot>("CmdSelectHotbarSlot", true),
+        rpc::MakeNetworkMethod<&B::CmdResurect>("CmdResurect", true),
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
@@ -88,6 +91,7 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
     static constexpr rpc::NetworkMethod kRpcs[] = {
         rpc::MakeNetworkMethod<&B::RpcConnectPlayer>("RpcConnectPlayer", true),
         rpc::MakeNetworkMethod<&B::RpcInitDummy>("RpcInitDummy", true),
+        rpc::MakeNetworkMethod<&B::RpcResurect>("RpcResurect", true),
         rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
@@ -433,6 +437,62 @@ void PlayerNetworkBehaviour::RpcInitDummy(const NetLoadWorldData& data, const st
 
 void PlayerNetworkBehaviour::SendCommandReady() {
     SendReliableMessage("CmdReady", rpc::NetworkTarget::Server, Priority::High, {});
+}
+
+void PlayerNetworkBehaviour::SendCommandEat() {
+    SendReliableMessage("CmdEat", rpc::NetworkTarget::Server, Priority::High, {});
+}
+
+void PlayerNetworkBehaviour::SendCommandSelectHotbarSlot(int slot) {
+    SendReliableMessage("CmdSelectHotbarSlot", rpc::NetworkTarget::Server, Priority::High,
+                        {rpc::MakeArg(static_cast<std::int32_t>(slot))});
+}
+
+void PlayerNetworkBehaviour::SendCmdResurect(const glm::vec3& position) {
+    SendReliableMessage("CmdResurect", rpc::NetworkTarget::Server, Priority::Low,
+                        {rpc::MakeArg(DataMapper::Convert(position))});
+}
+
+void PlayerNetworkBehaviour::CmdEat() {
+    PlayerServer* player = ServerPlayer();
+    if (player == nullptr) return;
+    if (!player->ItemInHand()) {
+        engine::LogError("CmdEat: Item in hand is null!");
+        return;
+    }
+    // Only food is eaten, whatever the device says it finished.
+    if (!PlayerServer::IsFood(player->ItemInHand())) {
+        engine::LogWarning("CmdEat: player {} holds nothing to eat", _playerId);
+        return;
+    }
+    player->FinishEat();
+}
+
+void PlayerNetworkBehaviour::CmdSelectHotbarSlot(std::int32_t slot) {
+    PlayerServer* player = ServerPlayer();
+    if (player == nullptr) return;
+    // A slot from the device picks one of the hotbar's, or nothing.
+    if (!player->SelectHotbarSlot(slot))
+        engine::LogWarning("CmdSelectHotbarSlot: player {} asked for slot {}", _playerId, slot);
+}
+
+void PlayerNetworkBehaviour::CmdResurect(const Vector3f& position) {
+    PlayerServer* player = ServerPlayer();
+    if (player == nullptr) return;
+    // Only the dead come back; a living player is neither healed nor moved by it.
+    const glm::vec3 at = DataMapper::Convert(position);
+    if (!player->Resurrect(at)) {
+        engine::LogWarning("CmdResurect: player {} is alive", _playerId);
+        return;
+    }
+    Object().GetTransform().SetPosition(at);
+    SendReliableMessage("RpcResurect", rpc::NetworkTarget::Client, Priority::Low, {rpc::MakeArg(position)});
+}
+
+void PlayerNetworkBehaviour::RpcResurect(const Vector3f& position) {
+    // The owner's device moved its player itself.
+    if (IsLocalPlayer() || DummyPlayer() == nullptr) return;
+    Object().GetTransform().SetPosition(DataMapper::Convert(position));
 }
 
 void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {

@@ -75,6 +75,9 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     // INetworkBehaviour.
     bool IsLocal() const override { return IsLocalPlayer(); }
     void SendCommandReady() override;
+    void SendCommandEat() override;
+    void SendCommandSelectHotbarSlot(int slot) override;
+    void SendCmdResurect(const glm::vec3& position) override;
     void WakeUpDisconnectedPlayer() override;
     void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) override;
     void DisconnectPlayer() override;
@@ -117,11 +120,15 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     void CmdConnectPlayer(const NetLoadWorldData& request);
     void CmdReady();
     void CmdGetDummyInfo();
+    void CmdEat();
+    void CmdSelectHotbarSlot(std::int32_t slot);
+    void CmdResurect(const Vector3f& position);
     // Calls on the devices' copies.
     void RpcConnectPlayer(const NetLoadWorldData& data, const std::vector<ItemData>& backpack,
                           const std::vector<ItemData>& armor);
     void RpcInitDummy(const NetLoadWorldData& data, const std::vector<ItemData>& armor,
                       const ItemData& inHand, const Vector3f& position, float yaw);
+    void RpcResurect(const Vector3f& position);
 
     // Movement, animation and statistics.
     void CmdUpdateTransform(Vector3f position, float yaw, Vector3f velocity);

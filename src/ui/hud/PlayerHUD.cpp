@@ -30,6 +30,7 @@
 #include "ui/hud/TileEntityWindows.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
+#include "ui/menu/MenuParts.h"
 #include "ui/settings/GameSettingsWindow.h"
 #include "ui/windows/AnvilWindow.h"
 #include "ui/windows/BaseWindow.h"
@@ -90,6 +91,16 @@ engine::ui::Element* PlayerHUD::LoadWindow(const char* file) {
 void PlayerHUD::LoadWindows() {
     _inGameMenu = std::make_unique<InGameMenu>(_root->Find("InGameMenu"));
     _deathViewer = std::make_unique<DeathViewer>(LoadWindow("death_window.json"));
+    _disconnectPanel = LoadWindow("disconnect_panel.json");
+    if (auto* button = FindPart<engine::ui::Button>(_disconnectPanel, "DisconnectMenuButton")) {
+        _connections.push_back(button->Clicked.Subscribe([] {
+            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            if (services == nullptr) return;
+            engine::Stage& stage = services->GetStage();
+            // The host kept the world; nothing here is saved.
+            services->UnloadComponentsWithoutSave(false, [&stage] { stage.LoadScene("menu"); });
+        }));
+    }
     _bedPanel = std::make_unique<BedViewer>(LoadWindow("bed_panel.json"), *this);
     _signWindow = std::make_unique<SignWindow>(LoadWindow("sign_window.json"));
     _chatWindow = std::make_unique<ChatWindow>(nullptr);
@@ -166,6 +177,17 @@ void PlayerHUD::OnSettingsClosed() {
     // Closing by its back button hides the window, whose close comes back here: the menu opens once.
     if (_gameSettingsWindow->IsOpen()) _gameSettingsWindow->Hide();
     if (!_inGameMenu->IsOpen()) _inGameMenu->Show();
+}
+
+void PlayerHUD::ShowDisconnectPanel() {
+    if (_disconnectPanel == nullptr) return;
+    CloseWindows();
+    _disconnectPanel->SetActive(true);
+    _disconnectPanel->SetAsLastSibling();
+}
+
+bool PlayerHUD::IsDisconnectPanelShown() const {
+    return _disconnectPanel != nullptr && _disconnectPanel->ActiveSelf();
 }
 
 void PlayerHUD::OnFrame() {

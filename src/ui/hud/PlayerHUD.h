@@ -140,6 +140,9 @@ class PlayerHUD final : public engine::Component {
     void ShowBedEmptyWindow();
 
     // Death and leaving.
+    /// The host of this joined game is gone: a panel over the world whose button goes to the menu.
+    void ShowDisconnectPanel();
+    bool IsDisconnectPanelShown() const;
     void OpenDeathMenu(DamageType cause, const std::string& enemyName);
     void CloseDeathMenu();
     void Respawn();
@@ -191,6 +194,7 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<InGameMenu> _inGameMenu;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
     std::unique_ptr<DeathViewer> _deathViewer;
+    engine::ui::Element* _disconnectPanel = nullptr;
     std::unique_ptr<BedViewer> _bedPanel;
     std::unique_ptr<SignWindow> _signWindow;
     std::unique_ptr<ChatWindow> _chatWindow;

@@ -1,0 +1,89 @@
+#include "players/PlayerServer.h"
+
+#include "blocks/BlockDatas.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "gameplay/crafting/CraftingTestSupport.h"
+#include "gameplay/items/ItemSet.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+/// The host's copy of a joined player standing on a stone floor, with a loaf and a stone block in its
+/// backpack: what a device's commands reach on the host.
+class PlayerServerTest : public ::testing::Test {
+  protected:
+    PlayerServerTest() {
+        test::GameRecipes();
+        PlayerData record;
+        record.HealthLevel = record.FoodLevel = record.OxygenLevel = PlayerStats::MaxHealth;
+        record.SpawnPosition = Vector3i(0, 12, 0);
+        player = &stage.CreateObject("PlayerServer").AddComponent<PlayerServer>(floor.world, nullptr, record);
+        player->Init("480213", "Wren", 0, true);
+        player->TakeItemToBackpack(*Stack(ItemId::Bread, 2));
+        player->TakeItemToBackpack(*Stack(ItemId::Stone, 5));
+    }
+
+    static ItemPtr Stack(ItemId id, int count) {
+        ItemPtr item = ItemSet::GetItemClone(id, 0);
+        item->SetStackCount(count);
+        return item;
+    }
+    ItemPtr Held(ItemId id) const {
+        for (const ItemPtr& stack : player->Backpack().GetItems())
+            if (stack && stack->ItemId() == id) return stack;
+        return nullptr;
+    }
+    int Count(ItemId id) const {
+        const ItemPtr stack = Held(id);
+        return stack ? stack->StackCount() : 0;
+    }
+
+    test::WorldFixture floor{[](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; }};
+    engine::Stage stage;
+    PlayerServer* player = nullptr;
+};
+
+TEST_F(PlayerServerTest, AMealFromTheDeviceEatsOnlyFoodInHand) {
+    player->Stats().SetHunger(10);
+    player->TakeItemInHand(Held(ItemId::Stone));
+    player->FinishEat();
+    EXPECT_EQ(player->Stats().Hunger(), 10) << "a stone block is not eaten";
+    EXPECT_EQ(Count(ItemId::Stone), 5);
+
+    player->TakeItemInHand(Held(ItemId::Bread));
+    ASSERT_TRUE(PlayerServer::IsFood(player->ItemInHand()));
+    player->FinishEat();
+    EXPECT_GT(player->Stats().Hunger(), 10);
+    EXPECT_EQ(Count(ItemId::Bread), 1);
+    EXPECT_FALSE(PlayerServer::IsFood(nullptr));
+}
+
+TEST_F(PlayerServerTest, OnlyADeadPlayerComesBackAndOnlyAtItsOwnHotbarsSlots) {
+    player->Stats().SetHealth(7);
+    const glm::vec3 before = player->Position();
+    EXPECT_FALSE(player->Resurrect({40.5f, 30, 40.5f})) << "a living player is neither healed nor moved";
+    EXPECT_EQ(player->Stats().Health(), 7);
+    EXPECT_EQ(player->Position(), before);
+
+    player->ProduceImpactInternal(100, glm::vec3(0), nullptr, DamageType::Falling);
+    ASSERT_TRUE(player->IsDead());
+    EXPECT_TRUE(player->Resurrect({40.5f, 30, 40.5f}));
+    EXPECT_FALSE(player->IsDead());
+    EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth);
+    EXPECT_EQ(player->Position(), glm::vec3(40.5f, 30, 40.5f));
+
+    player->SelectHotbarSlot(2);
+    for (const int bad : {-1, 8, 1000, -2147483647}) {
+        EXPECT_FALSE(player->SelectHotbarSlot(bad)) << bad;
+        EXPECT_EQ(player->Hotbar().SelectedSlot(), 2) << bad;
+    }
+    EXPECT_TRUE(player->SelectHotbarSlot(7));
+    EXPECT_EQ(player->Hotbar().SelectedSlot(), 7);
+}
+
+}  // namespace
+}  // namespace vm
