@@ -556,9 +556,8 @@ void PlayerNetworkBehaviour::SendCommandUpdateTransform() {
     PlayerRemote* player = RemotePlayer();
     // Not while the player still settles at its spawn.
     if (!IsLocalPlayer() || player == nullptr || !player->IsSpawned()) return;
-    const SyncTransform sync(player->GetTransform());
     SendUnreliableMessage("CmdUpdateTransform", rpc::NetworkTarget::Server, Priority::High,
-                          {rpc::MakeArg(sync.GetPosition()), rpc::MakeArg(player->Yaw()),
+                          {rpc::MakeArg(DataMapper::Convert(player->Position())), rpc::MakeArg(player->Yaw()),
                            rpc::MakeArg(SyncTransform::GetVelocity())});
 }
 
