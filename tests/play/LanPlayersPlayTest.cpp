@@ -12,13 +12,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace play {
 namespace {
+
+/// Steps the game at about thirty frames a wall second until the condition holds. A joined game's loading
+/// screen offers a retry after fifteen seconds of its own clock without progress; the manual clock, stepped
+/// flat out, would get there long before the host's columns arrive.
+bool WaitInRealTime(PlayDriver& driver, const std::function<bool()>& condition, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        driver.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    }
+    return condition();
+}
 
 /// The variable that turns this program into one more player's game for the cases below.
 constexpr const char* kPlayerVariable = "VELLMARK_LAN_PLAYER";
@@ -62,7 +77,8 @@ vm::PlayerRemote* OwnPlayer() {
 /// From the menu to the host's list of creative multiplayer worlds.
 void OpenHostWorlds(PlayDriver& driver) {
     auto* lan = vm::NetworkServiceLocator::I().JavaClient();
-    ASSERT_TRUE(driver.WaitUntil([&] { return lan->IsConnected(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(WaitInRealTime(
+        driver, [&] { return lan->IsConnected(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
     ASSERT_TRUE(driver.StepUntil(
         [&] { return driver.WidgetCenter("CreativeMultiplayerSettingsButton").has_value(); }));
@@ -86,15 +102,16 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhomItShows) {
         PlayDriver driver{std::filesystem::path(folder)};
         std::cerr << "player id " << vm::NetworkServiceLocator::I().OwnPlayerId() << std::endl;
         OpenHostWorlds(driver);
-        ASSERT_TRUE(driver.WaitUntil([&] { return driver.WidgetCenter("WorldName").has_value(); },
-                                     std::chrono::seconds(60)));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.WidgetCenter("WorldName").has_value(); }, std::chrono::seconds(60)));
         ASSERT_TRUE(driver.TapWidget("WorldName"));
-        ASSERT_TRUE(
-            driver.WaitUntil([&] { return driver.Stage().SceneIndex() == 1; }, std::chrono::seconds(120)));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.Stage().SceneIndex() == 1; }, std::chrono::seconds(120)));
         std::set<std::string> reported = {"-"};
         bool shotTaken = false;
         // Bounded: the case that started this game ends it long before.
-        driver.WaitUntil(
+        WaitInRealTime(
+            driver,
             [&] {
                 if (driver.Stage().SceneIndex() == 0) return true;
                 const std::set<std::string> shown = OthersShown();
@@ -162,10 +179,11 @@ TEST(LanPlayersPlayTest, PlayersOnAHostSeeEachOtherGoWhenTheyLeaveAndReturnToThe
         ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
         ASSERT_TRUE(driver.TapWidget("CreateButton"));
-        ASSERT_TRUE(
-            driver.WaitUntil([&] { return driver.Stage().SceneIndex() == 1; }, std::chrono::seconds(120)));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.Stage().SceneIndex() == 1; }, std::chrono::seconds(120)));
         // The host answers the join with this player's record; the player is made from it.
-        ASSERT_TRUE(driver.WaitUntil([&] { return OwnPlayer() != nullptr; }, std::chrono::seconds(120)))
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return OwnPlayer() != nullptr; }, std::chrono::seconds(120)))
             << host.Output();
         EXPECT_EQ(OwnPlayer()->PlayerId(), ownId);
         EXPECT_TRUE(OthersShown().empty());
@@ -176,14 +194,16 @@ TEST(LanPlayersPlayTest, PlayersOnAHostSeeEachOtherGoWhenTheyLeaveAndReturnToThe
         ASSERT_FALSE(secondId.empty()) << second->Output();
         ASSERT_TRUE(second->WaitForOutput("shows: " + ownId, std::chrono::seconds(180)))
             << second->Output() << " status " << second->Wait(std::chrono::seconds(0)).value_or(-1);
-        ASSERT_TRUE(driver.WaitUntil([&] { return OthersShown() == std::set<std::string>{secondId}; },
-                                     std::chrono::seconds(60)));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return OthersShown() == std::set<std::string>{secondId}; },
+            std::chrono::seconds(60)));
         driver.Screenshot("lan-players-first");
 
         // Killed, the second player goes from the host and from the first player's game.
         second->Kill();
         ASSERT_TRUE(second->Wait());
-        ASSERT_TRUE(driver.WaitUntil([&] { return OthersShown().empty(); }, std::chrono::seconds(120)));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return OthersShown().empty(); }, std::chrono::seconds(120)));
         EXPECT_NE(OwnPlayer(), nullptr);
 
         // Another player comes and is shown in its place.
@@ -191,14 +211,15 @@ TEST(LanPlayersPlayTest, PlayersOnAHostSeeEachOtherGoWhenTheyLeaveAndReturnToThe
         const std::string thirdId = ReportedId(*third);
         ASSERT_FALSE(thirdId.empty()) << third->Output();
         ASSERT_TRUE(third->WaitForOutput("shows: " + ownId, std::chrono::seconds(180))) << third->Output();
-        ASSERT_TRUE(driver.WaitUntil([&] { return OthersShown() == std::set<std::string>{thirdId}; },
-                                     std::chrono::seconds(60)));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return OthersShown() == std::set<std::string>{thirdId}; },
+            std::chrono::seconds(60)));
 
         // The host goes: both games come back to the menu.
         host.Kill();
         ASSERT_TRUE(host.Wait());
-        ASSERT_TRUE(
-            driver.WaitUntil([&] { return driver.Stage().SceneIndex() == 0; }, std::chrono::seconds(120)));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.Stage().SceneIndex() == 0; }, std::chrono::seconds(120)));
         EXPECT_TRUE(third->WaitForOutput("back in the menu", std::chrono::seconds(120))) << third->Output();
         EXPECT_EQ(third->Wait(std::chrono::seconds(60)), 0) << third->Output();
         EXPECT_FALSE(vm::NetworkServiceLocator::I().IsMultiplayer());
