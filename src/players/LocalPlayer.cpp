@@ -140,15 +140,25 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings, const PlayerData&
 
 void LocalPlayer::Resurrect() {
     PlayerData& record = Record();
+    const bool diedBelow = record.DimensionType != DimensionType::Upper;
     record.SpawnPosition = record.RespawnPosition;
     record.DimensionType = DimensionType::Upper;
     Stats().RestoreParametersAfterDeath();
     _movement->ResetParameters();
     if (_suffocation) _suffocation->HideBlock();
     _diedAt = -1;
-    // The player comes back in the upper world, wherever it died: the world is taken down and built
-    // again around the respawn point behind the loading screen, and the player stands once it is there.
-    DestroyWorld();
+    // The player comes back in the upper world. From the lower world, or from far off, the world is taken
+    // down and built again around the respawn point behind the loading screen, and the player stands once
+    // it is there. Near the respawn point the world stays, with what the player dropped still lying in it,
+    // and the window follows the player back to the spawn column.
+    const Vector2i spawnColumn(record.SpawnPosition.x & ~15, record.SpawnPosition.z & ~15);
+    if (diedBelow || !_streaming || !ViewAt(_streamedColumn).Holds(spawnColumn)) {
+        DestroyWorld();
+    } else {
+        _spawned = false;
+        _spawnColumn = record.SpawnPosition;
+        _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
+    }
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->EventManager())
         services->EventManager()->RaiseWorldTypeChanged(*this, DimensionType::Upper);
 }
