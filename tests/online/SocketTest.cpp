@@ -96,7 +96,10 @@ class Adapters : public ::testing::Test {
     Adapters() : threads(ThreadProcessor::Instance()) { threads.StarPool(); }
     ~Adapters() override {
         adapter.reset();
+        // The workers may still be raising the adapter's last reports into this fixture: they finish first.
+        Pump([this] { return threads.AllThreadsIsClear(); }, std::chrono::seconds(5));
         Pump([] { return false; }, std::chrono::milliseconds(20));
+        Pump([this] { return threads.AllThreadsIsClear(); }, std::chrono::seconds(5));
     }
 
     void Watch(const std::shared_ptr<ISocketBase>& socket) {
