@@ -1057,7 +1057,9 @@ void LocalPlayer::OnTap(glm::vec2 at) {
         ghost = _builder->LastWasGhost();
     });
     _builder->ProcessUp(ScreenRay(at), *this, HeldOf(selected), LookDirection(_yaw));
-    if (placed && !ghost && !IsCreative() && selected) Backpack().RemoveItem(*selected, 1, true, true);
+    if (placed && !ghost && selected) {
+        if (BuildManagerBase* rules = _builder->Rules()) rules->RemoveItem(*this, *selected);
+    }
     if (placed) Swing();
 }
 
