@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/tileentities/Bed.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
@@ -56,6 +57,14 @@ ServiceLocatorInstance* Services() {
     return ServiceLocator::Instance();
 }
 
+/// A table of this class's own methods followed by a family's.
+std::vector<rpc::NetworkMethod> Joined(std::span<const rpc::NetworkMethod> own,
+                                       std::span<const rpc::NetworkMethod> family) {
+    std::vector<rpc::NetworkMethod> all(own.begin(), own.end());
+    all.insert(all.end(), family.begin(), family.end());
+    return all;
+}
+
 }  // namespace
 
 // --- Tables -------------------------------------------------------------------------------------------
@@ -84,7 +93,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
-    return kCommands;
+    static const std::vector<rpc::NetworkMethod> kAll = Joined(kCommands, ItemCommands());
+    return kAll;
 }
 
 std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
@@ -97,7 +107,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
-    return kRpcs;
+    static const std::vector<rpc::NetworkMethod> kAll = Joined(kRpcs, ItemRpcs());
+    return kAll;
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------------
@@ -134,6 +145,9 @@ void PlayerNetworkBehaviour::OnDestroy() {
     UnsubscribeFromStats();
     _animationStates.Disconnect();
     _playerHooks.clear();
+    _itemHooks.clear();
+    _handHooks.clear();
+    _armorHooks.clear();
     auto& network = NetworkServiceLocator::I();
     if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
     IPlayer* player = GamePlayer();
@@ -235,6 +249,7 @@ void PlayerNetworkBehaviour::InitServerPlayer() {
                 root != nullptr && root->IsCanWrite(_playerId));
     player.SetWorldSize(ClampRenderDistance(settings.RenderDistance));
     SubscribeOnStats();
+    AttachItemSenders();
     // The body starts where the record left it; the networked object stands there until the device
     // reports where it is.
     Object().GetTransform().SetPosition(player.Position());
@@ -340,6 +355,8 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
         "RpcConnectPlayer", rpc::NetworkTarget::Client, Priority::High,
         {rpc::MakeArg(_netWorldData), rpc::MakeArg(std::move(backpack)), rpc::MakeArg(ArmorList())});
     SendReliableMessage("RpcInitDummy", rpc::NetworkTarget::Client, Priority::High, InitDummyArgs());
+    // What lies in the world already is described to the newcomer.
+    if (auto* drops = dynamic_cast<DropManagerServer*>(services->DropManager())) drops->UpdateSyncVars(*this);
 }
 
 std::vector<ItemData> PlayerNetworkBehaviour::ArmorList() const {
@@ -540,6 +557,7 @@ void PlayerNetworkBehaviour::OnFrame() {
     const glm::vec3 shownAt = dummy ? dummy->Position() : glm::vec3(0);
     UpdateNetworkMovement();
     if (dummy) dummy->FollowNetwork(shownAt, GetStage().Time().delta);
+    FrameItems();
     if (IsLocalPlayer()) {
         PlayerRemote* player = RemotePlayer();
         // The avatar is made with the player's body; its states go to the host from then on.
