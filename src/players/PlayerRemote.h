@@ -44,6 +44,7 @@ class PlayerRemote final : public LocalPlayer {
     glm::vec3 _lastPosition{0.0f};
     engine::Connection _hotbarPicks;
     std::vector<engine::Connection> _itemReports;  // hotbar slots and armour, to the host
+    engine::Connection _dug;
 };
 
 }  // namespace vm

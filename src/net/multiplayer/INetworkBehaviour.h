@@ -3,6 +3,7 @@
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector2i.h"
 #include "gameplay/items/Item.h"
+#include "net/multiplayer/NetRecords.h"
 
 #include <glm/vec3.hpp>
 
@@ -13,7 +14,6 @@
 namespace vm {
 
 class DropableItem;
-struct NetShootData;
 
 /// The networked side of one player: what the host uses to reach that player's device, and what a
 /// device's gameplay uses to reach the host. Implemented by the networked player of the multiplayer
@@ -31,6 +31,10 @@ class INetworkBehaviour {
     virtual void SendCommandSelectHotbarSlot(int slot) = 0;
     /// The local player came back after dying, at that place ("CmdResurect").
     virtual void SendCmdResurect(const glm::vec3& position) = 0;
+    /// The local player tapped: the block it used, or the face it builds against ("CmdBuild").
+    virtual void SendCommandBuild(const NetBuildData& /*build*/, const NetUseData& /*use*/) {}
+    /// The local player dug a cell out ("CmdDig").
+    virtual void SendCommandDig(const NetDigData& /*dig*/) {}
     /// Sends a column's stored bytes over the chunk channel. The bytes are shared by every recipient
     /// and never changed after the hand-over; the column's world is not carried.
     virtual void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) = 0;

@@ -12,9 +12,11 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
+#include "net/multiplayer/BuildMessages.h"
 #include "net/multiplayer/ChunkTransfer.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/SharedWorldMessages.h"
 #include "online/JavaPlayerData.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
@@ -57,14 +59,6 @@ ServiceLocatorInstance* Services() {
     return ServiceLocator::Instance();
 }
 
-/// A table of this class's own methods followed by a family's.
-std::vector<rpc::NetworkMethod> Joined(std::span<const rpc::NetworkMethod> own,
-                                       std::span<const rpc::NetworkMethod> family) {
-    std::vector<rpc::NetworkMethod> all(own.begin(), own.end());
-    all.insert(all.end(), family.begin(), family.end());
-    return all;
-}
-
 }  // namespace
 
 // --- Tables -------------------------------------------------------------------------------------------
@@ -93,7 +87,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
-    static const std::vector<rpc::NetworkMethod> kAll = Joined(kCommands, ItemCommands());
+    static const std::vector<rpc::NetworkMethod> kAll = rpc::JoinTables(
+        {kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(), ItemCommands()});
     return kAll;
 }
 
@@ -107,7 +102,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
-    static const std::vector<rpc::NetworkMethod> kAll = Joined(kRpcs, ItemRpcs());
+    static const std::vector<rpc::NetworkMethod> kAll =
+        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs()});
     return kAll;
 }
 
@@ -470,6 +466,14 @@ void PlayerNetworkBehaviour::SendCommandSelectHotbarSlot(int slot) {
 void PlayerNetworkBehaviour::SendCmdResurect(const glm::vec3& position) {
     SendReliableMessage("CmdResurect", rpc::NetworkTarget::Server, Priority::Low,
                         {rpc::MakeArg(DataMapper::Convert(position))});
+}
+
+void PlayerNetworkBehaviour::SendCommandBuild(const NetBuildData& build, const NetUseData& use) {
+    BuildMessages::SendCommandBuild(*this, build, use);
+}
+
+void PlayerNetworkBehaviour::SendCommandDig(const NetDigData& dig) {
+    BuildMessages::SendCommandDig(*this, dig);
 }
 
 void PlayerNetworkBehaviour::CmdEat() {
