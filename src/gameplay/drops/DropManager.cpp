@@ -114,10 +114,11 @@ void DropManagerBase::DropBlockLoot(const Vector3i& cell, const BlockData& block
              block.AdditionalData());
 }
 
-void DropManagerBase::Drop(glm::vec3 position, const Item& item) {
+DropableItemPtr DropManagerBase::Drop(glm::vec3 position, const Item& item) {
     auto dropped = std::make_shared<DropableItem>(position, item, 0);
     AddItem(dropped);
     dropped->Drop(true);
+    return dropped;
 }
 
 void DropManagerBase::Drop(glm::vec3, const DropableItemPtr& dropableItem) {

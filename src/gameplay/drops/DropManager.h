@@ -58,7 +58,7 @@ class DropManagerBase {
     /// A removed block's loot, when the hand of the player (none: the world removed it) may harvest it.
     void DropBlockLoot(const Vector3i& cell, const BlockData& block, const IPlayer* player);
     /// Makes, lists and drops a new item; main thread. On a host the item is shared with the players.
-    virtual void Drop(glm::vec3 position, const Item& item);
+    virtual DropableItemPtr Drop(glm::vec3 position, const Item& item);
     void AddItem(const DropableItemPtr& item);
     void RemoveItem(DropableItem& item);
     /// False where the cell holds lava.
@@ -116,7 +116,7 @@ class DropManagerClient final : public DropManagerBase {
 class DropManagerRemote final : public DropManagerBase {
   public:
     DropManagerRemote(World& world, StageEvents* stageEvents, DropSet dropSet = DropSet());
-    void Drop(glm::vec3, const Item&) override {}
+    DropableItemPtr Drop(glm::vec3, const Item&) override { return nullptr; }
     void DropItem(const Vector3i&, const ItemPtr&) override {}
     void DropItem(const Vector3i&, ItemId, std::uint8_t, bool, bool, const IPlayer*, std::uint8_t) override {}
     void DropItem(const Vector3i&, EntityId, const IPlayer*, std::uint8_t, bool) override {}

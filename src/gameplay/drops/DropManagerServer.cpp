@@ -66,14 +66,12 @@ ItemNetworkBehaviour* DropManagerServer::GetNetworkItem() {
     return item;
 }
 
-void DropManagerServer::Drop(glm::vec3 position, const Item& item) {
+DropableItemPtr DropManagerServer::Drop(glm::vec3 position, const Item& item) {
     std::lock_guard lock(_networkItemsLock);
-    if (ItemNetworkBehaviour* carrier = GetNetworkItem()) {
-        carrier->InitNetworkItem(*this, position, item);
-        return;
-    }
+    if (ItemNetworkBehaviour* carrier = GetNetworkItem())
+        return carrier->InitNetworkItem(*this, position, item);
     // No object to share it through (the network is gone): it still lies here.
-    DropManagerBase::Drop(position, item);
+    return DropManagerBase::Drop(position, item);
 }
 
 void DropManagerServer::Drop(glm::vec3, const DropableItemPtr& dropableItem) {

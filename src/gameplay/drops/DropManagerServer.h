@@ -29,7 +29,7 @@ class DropManagerServer final : public DropManagerBase {
 
     void DisposeItem(DropableItem& dropableItem) override;
     /// A new item, bound to a replicated object and announced.
-    void Drop(glm::vec3 position, const Item& item) override;
+    DropableItemPtr Drop(glm::vec3 position, const Item& item) override;
     /// Lists an item that an item object carries and drops it, a little off the place.
     void Drop(glm::vec3 position, const DropableItemPtr& dropableItem) override;
     void RegisterExistingItem(const DropableItemPtr& dropableItem, bool drop) override;

@@ -63,8 +63,8 @@ void ItemNetworkBehaviour::SetPosition(Vector3f position) {
 
 // --- Host -----------------------------------------------------------------------------------------------
 
-void ItemNetworkBehaviour::InitNetworkItem(DropManagerServer& drops, glm::vec3 position,
-                                           const vm::Item& item) {
+DropableItemPtr ItemNetworkBehaviour::InitNetworkItem(DropManagerServer& drops, glm::vec3 position,
+                                                      const vm::Item& item) {
     _released = false;
     _position = position;
     _chunkPos = ChunkOf(position);
@@ -75,6 +75,7 @@ void ItemNetworkBehaviour::InitNetworkItem(DropManagerServer& drops, glm::vec3 p
         [this](DropableItem&, const std::string& playerId) { OnPickUp(playerId); });
     drops.AddAndDrop(carried, true);
     AfterDrop();
+    return carried;
 }
 
 void ItemNetworkBehaviour::RegisterItem(DropManagerServer& drops, const DropableItemPtr& item, bool drop) {

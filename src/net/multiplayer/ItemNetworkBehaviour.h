@@ -40,7 +40,7 @@ class ItemNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
 
     // Host.
     /// A new dropped item made from `item` at `position`, dropped through `drops`.
-    void InitNetworkItem(DropManagerServer& drops, glm::vec3 position, const vm::Item& item);
+    DropableItemPtr InitNetworkItem(DropManagerServer& drops, glm::vec3 position, const vm::Item& item);
     /// An item that exists already (a loaded column's, a landed arrow); dropped in place with `drop`.
     void RegisterItem(DropManagerServer& drops, const DropableItemPtr& item, bool drop);
     /// The item left the world: the devices are told, the object forgets it and is released.
