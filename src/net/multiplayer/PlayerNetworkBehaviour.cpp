@@ -84,7 +84,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
-    return kCommands;
+    static const std::vector<rpc::NetworkMethod> kAll =
+        rpc::JoinTables({kCommands, TileEntityMessages::ServerCommands()});
+    return kAll;
 }
 
 std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
@@ -97,7 +99,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
-    return kRpcs;
+    static const std::vector<rpc::NetworkMethod> kAll =
+        rpc::JoinTables({kRpcs, TileEntityMessages::ClientRpcs()});
+    return kAll;
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------------
@@ -136,6 +140,8 @@ void PlayerNetworkBehaviour::OnDestroy() {
     _playerHooks.clear();
     auto& network = NetworkServiceLocator::I();
     if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
+    // Whatever the player still held is free for the others.
+    TileSession().ReleaseAll();
     IPlayer* player = GamePlayer();
     if (player == nullptr) return;
     engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, player->CurrentPosWorld().x,
@@ -260,6 +266,8 @@ void PlayerNetworkBehaviour::InitDummyPlayer() {
     player.Init(_playerId, settings.NickName.value_or(""), settings.Gender, _netWorldData.CanWrite);
     player.SetIsReady(true);
     _initialized = true;
+    // A player met asleep is shown in its bed once the host answers.
+    TileEntityMessages::SendBedRequest(*this);
 }
 
 // --- The join, on the host ----------------------------------------------------------------------------
@@ -505,7 +513,21 @@ void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {
     // A player who leaves in bed leaves the host's night too.
     BedManager& beds = tiles->GetBedManager();
     const auto& sleeping = beds.GetSleepManager().SleepingPlayers();
-    if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) beds.CancelSleep(player);
+    if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) {
+        beds.CancelSleep(player);
+        TileEntityMessages::CancelSleep(*this);
+    }
+}
+
+TileEntitySide PlayerNetworkBehaviour::TileSide() const {
+    TileEntitySide side;
+    ServiceLocatorInstance* services = Services();
+    if (services == nullptr) return side;
+    side.Tiles = services->TileEntityManager();
+    side.GameWorld = services->World();
+    side.Creative = services->GameData().WorldData.GameType == GameType::Creative;
+    side.Player = GamePlayer();
+    return side;
 }
 
 // --- Chunks ---------------------------------------------------------------------------------------------
