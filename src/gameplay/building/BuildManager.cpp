@@ -197,9 +197,14 @@ void BuildManager::StartDig(const AABBRaycastResult& hit, const IPlayer& player,
         if (SoundManager* sounds = Sounds()) sounds->PlaySingleDig(block);
         return;
     }
-    // Bedrock: the cursor shows, but no crack and no dig follow; a crack still running on the cell
-    // aimed at before keeps its own target.
-    if (!block.IsDestroyable()) return;
+    // Bedrock: the cursor, the arm, the particles and the sound go, but no crack and no dig follow; a
+    // crack still running on the cell aimed at before keeps its own target.
+    if (!block.IsDestroyable()) {
+        _diggingUndestroyable = true;
+        if (SoundManager* sounds = Sounds()) sounds->PlayDig(block);
+        return;
+    }
+    _diggingUndestroyable = false;
     _crackTarget = hit.Cell;
     _crackBlock = cell;
     const double seconds = player.IsCreative()
@@ -225,6 +230,7 @@ void BuildManager::Update(const IPlayer& player, double now) {
 void BuildManager::FinishDig(const IPlayer& player, double now) {
     _lastDigTime = now;
     _crackStage = -1;
+    _diggingUndestroyable = false;
     if (SoundManager* sounds = Sounds()) sounds->StopPlayingDig();
     const Vector3i cell = _crackTarget;
     const BlockData old = _crackBlock;
@@ -248,6 +254,7 @@ void BuildManager::ProcessShowCursor(const ViewRay& ray, const IPlayer& player, 
 void BuildManager::HideCursor() {
     _cursorCell.reset();
     _crackStage = -1;
+    _diggingUndestroyable = false;
     if (SoundManager* sounds = Sounds()) sounds->StopPlayingDig();
 }
 

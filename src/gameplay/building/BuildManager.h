@@ -78,7 +78,9 @@ class BuildManager {
     const std::optional<Vector3i>& CursorCell() const { return _cursorCell; }
     /// The crack stage shown, 0 to 8, or -1 without a crack.
     int CrackStage() const { return _crackStage; }
-    bool IsDigging() const { return _crackStage >= 0; }
+    /// A dig is under way: a crack runs, or the finger rests on a block that never gives way (bedrock),
+    /// which is worked at with the arm, the particles and the sound but no crack.
+    bool IsDigging() const { return _crackStage >= 0 || _diggingUndestroyable; }
 
     /// A dig took the block out: the cell and what it held.
     engine::Event<const Vector3i&, const BlockData&> Dug;
@@ -130,6 +132,7 @@ class BuildManager {
     Vector3i _crackTarget;
     BlockData _crackBlock;
     int _crackStage = -1;
+    bool _diggingUndestroyable = false;
     double _stageEnd = 0;
     double _stageSeconds = 0;
     double _lastDigTime = -1;
