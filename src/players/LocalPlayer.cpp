@@ -1058,7 +1058,9 @@ void LocalPlayer::OnTap(glm::vec2 at) {
         ghost = _builder->LastWasGhost();
     });
     _builder->ProcessUp(GetCameraRay(at), *this, HeldOf(selected), LookDirection(_yaw));
-    if (placed && !ghost && !IsCreative() && selected) Backpack().RemoveItem(*selected, 1, true, true);
+    if (placed && !ghost && selected) {
+        if (BuildManagerBase* rules = _builder->Rules()) rules->RemoveItem(*this, *selected);
+    }
     if (placed) Swing();
 }
 
