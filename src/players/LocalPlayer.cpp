@@ -1144,7 +1144,8 @@ bool LocalPlayer::BlueprintActive() const {
 bool LocalPlayer::TryDeleteBlueprint(glm::vec2 at, float holdDuration) {
     if (holdDuration < kBlueprintDeleteHold) return false;
     const ViewRay ray = GetCameraRay(at);
-    BlueprintEntity* site = BlueprintEntity::FirstSelectionHit(ray.Origin, ray.Direction, DigDistance() + 1);
+    BlueprintEntity* site = BlueprintEntity::AABBGetFirstBlueprintSelectionHitEntity(
+        ray.Origin, ray.Direction, DigDistance() + 1);
     if (site == nullptr) return false;
     site->Destory();
     _holdStarted = _now + 1e9;  // the same hold removes one site only

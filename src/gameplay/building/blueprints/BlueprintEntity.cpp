@@ -63,9 +63,8 @@ std::optional<AABBRaycastResult> HitCell(const Vector3i& cell, const glm::vec3& 
 
 }  // namespace
 
-std::optional<AABBRaycastResult> BlueprintEntity::SelectionHit(const glm::vec3& origin,
-                                                               const glm::vec3& rawDirection,
-                                                               float distance) {
+std::optional<AABBRaycastResult> BlueprintEntity::AABBGetFirstBlueprintSelectionHit(
+    const glm::vec3& origin, const glm::vec3& rawDirection, float distance) {
     const float length = glm::length(rawDirection);
     if (length < 1e-5f) return std::nullopt;
     const glm::vec3 direction = rawDirection / length;
@@ -78,8 +77,9 @@ std::optional<AABBRaycastResult> BlueprintEntity::SelectionHit(const glm::vec3& 
     return best;
 }
 
-BlueprintEntity* BlueprintEntity::FirstSelectionHit(const glm::vec3& origin, const glm::vec3& rawDirection,
-                                                    float distance) {
+BlueprintEntity* BlueprintEntity::AABBGetFirstBlueprintSelectionHitEntity(const glm::vec3& origin,
+                                                                          const glm::vec3& rawDirection,
+                                                                          float distance) {
     const float length = glm::length(rawDirection);
     if (length < 1e-5f) return nullptr;
     const glm::vec3 direction = rawDirection / length;
