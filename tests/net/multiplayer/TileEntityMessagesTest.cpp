@@ -330,7 +330,7 @@ TEST_F(TileEntityMessagesTest, OnePlayerAtATimeWorksInAChestAndEveryDeviceSeesWh
 
     // Either half opens the pair, under the primary half's position, with everything in it.
     Tap(kA, host->at.chestB);
-    ASSERT_TRUE(Run([&] { return a->opened.size() == 1; }));
+    ASSERT_TRUE(Run([&] { return a->opened.size() == 1 && Calls(watcher, "RpcOpenChest").size() == 1; }));
     EXPECT_EQ(a->opened[0]->WorldPos(), a->at.chestA);
     EXPECT_EQ(a->InChest(ItemId::Dirt), 4);
     EXPECT_EQ(hostChest->InteractPlayer(), &OnHost(kA));
@@ -542,7 +542,7 @@ TEST_F(TileEntityMessagesTest, AFurnaceIsUsedByItsHolderAndEveryDeviceFollowsIts
     ASSERT_TRUE(Run([&] { return furnaceOn(*b)->Fuel() && furnaceOn(*b)->Fuel()->StackCount() == 5; }));
     EXPECT_EQ(hostFurnace->Fuel()->StackCount(), 5);
     EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Coal), 3);
-    ASSERT_FALSE(Calls(watcher, "RpcUpdateFurnaceItem").empty());
+    ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcUpdateFurnaceItem").empty(); }));
     EXPECT_TRUE(Calls(watcher, "RpcFurnaceStateChange").empty());
     EXPECT_EQ(std::get<std::int32_t>(Calls(watcher, "RpcUpdateFurnaceItem").front()[2]), Furnace::FuelId);
 
@@ -552,9 +552,8 @@ TEST_F(TileEntityMessagesTest, AFurnaceIsUsedByItsHolderAndEveryDeviceFollowsIts
     TileEntityMessages::SendAddItemToFurnace(*a->Copy(kA), a->at.furnace, ore, 3, Furnace::IngridientId);
     ASSERT_TRUE(Run([&] { return furnaceOn(*a)->Ingredient() && furnaceOn(*b)->Ingredient(); }));
     for (std::int64_t tick = 1; tick <= 3; ++tick) hostFurnace->OnTicked(tick);  // the host's game ticks
-    Settle();
-    EXPECT_FALSE(Calls(watcher, "RpcFurnaceStateChange").empty());
-    EXPECT_GT(furnaceOn(*b)->BurningTick(), 0);
+    ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcFurnaceStateChange").empty(); }));
+    EXPECT_TRUE(Run([&] { return furnaceOn(*b)->BurningTick() > 0; }));
 
     // A command of the player who does not hold it, or for another slot, changes nothing.
     TileEntityMessages::SendAddItemToFurnace(*b->Copy(kB), b->at.furnace, coal, 2, Furnace::FuelId);
@@ -663,9 +662,10 @@ TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDevic
     host->world.tiles.GetBedManager().GetSleepManager().Update(SleepManager::kSleepSeconds);
     ASSERT_TRUE(Run([&] { return Calls(watcher, "RpcFinishSleep").size() == 2; }));
     EXPECT_EQ(host->world.stage.Time() % 24000, 0);
-    ASSERT_TRUE(
-        Run([&] { return a->world.tiles.GetBedManager().GetSleepManager().SleepingPlayers().empty(); }));
-    EXPECT_TRUE(b->world.tiles.GetBedManager().GetSleepManager().SleepingPlayers().empty());
+    ASSERT_TRUE(Run([&] {
+        return a->world.tiles.GetBedManager().GetSleepManager().SleepingPlayers().empty() &&
+               b->world.tiles.GetBedManager().GetSleepManager().SleepingPlayers().empty();
+    }));
 
     // A device that gets up asks the host, which cancels and answers.
     host->world.tiles.SleepInBed(OnHost(kA), bed1, SleepingFail::None, DimensionType::Upper);
