@@ -87,14 +87,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
-<<<<<<< HEAD
     static const std::vector<rpc::NetworkMethod> kAll =
         rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(),
-                         TileEntityMessages::ServerCommands()});
-=======
-    static const std::vector<rpc::NetworkMethod> kAll = rpc::JoinTables(
-        {kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(), ItemCommands()});
->>>>>>> main
+                         ItemCommands(), TileEntityMessages::ServerCommands()});
     return kAll;
 }
 
@@ -109,12 +104,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
     static const std::vector<rpc::NetworkMethod> kAll =
-<<<<<<< HEAD
-        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(),
+        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs(),
                          TileEntityMessages::ClientRpcs()});
-=======
-        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs()});
->>>>>>> main
     return kAll;
 }
 

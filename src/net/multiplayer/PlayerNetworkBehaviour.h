@@ -91,11 +91,6 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     /// A column from the host's chunk channel, for the local player's streamer.
     void RpcBuildChunk(rpc::NetChunkData record) override;
 
-<<<<<<< HEAD
-    // TileEntityPeer: chests, furnaces, signs, frames and beds.
-    rpc::OrvikNetworkBehaviour& Behaviour() override { return *this; }
-    TileEntitySide TileSide() const override;
-=======
     // Items. The host's copy keeps the player's backpack, hotbar, hand and armour, and crafts and
     // shoots for it; the device acts on its own copy and reports, and the host reports back each
     // resulting change of its own stacks.
@@ -120,7 +115,10 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     /// Whether the host takes a shot a device reports: an arrow, egg or snowball, with finite values
     /// within the game's own speeds and damages.
     static bool IsShotInLimits(const NetShootData& shot);
->>>>>>> main
+
+    // TileEntityPeer: chests, furnaces, signs, frames and beds.
+    rpc::OrvikNetworkBehaviour& Behaviour() override { return *this; }
+    TileEntitySide TileSide() const override;
 
     /// Makes this copy's game player by its role: the local player's, the host's or a dummy.
     void InitPlayer();
