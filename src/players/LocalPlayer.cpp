@@ -1065,7 +1065,9 @@ void LocalPlayer::OnTap(glm::vec2 at) {
         ghost = _builder->LastWasGhost();
     });
     _builder->ProcessUp(GetCameraRay(at), *this, HeldOf(selected), LookDirection(_yaw));
-    if (placed && !ghost && !IsCreative() && selected) Backpack().RemoveItem(*selected, 1, true, true);
+    if (placed && !ghost && selected) {
+        if (BuildManagerBase* rules = _builder->Rules()) rules->RemoveItem(*this, *selected);
+    }
     if (placed) Swing();
 }
 
@@ -1149,7 +1151,8 @@ bool LocalPlayer::BlueprintActive() const {
 bool LocalPlayer::TryDeleteBlueprint(glm::vec2 at, float holdDuration) {
     if (holdDuration < kBlueprintDeleteHold) return false;
     const ViewRay ray = GetCameraRay(at);
-    BlueprintEntity* site = BlueprintEntity::FirstSelectionHit(ray.Origin, ray.Direction, DigDistance() + 1);
+    BlueprintEntity* site = BlueprintEntity::AABBGetFirstBlueprintSelectionHitEntity(
+        ray.Origin, ray.Direction, DigDistance() + 1);
     if (site == nullptr) return false;
     site->Destory();
     _holdStarted = _now + 1e9;  // the same hold removes one site only

@@ -36,6 +36,7 @@ class PlayerRemote final : public LocalPlayer {
     bool _readySent = false;
     glm::vec3 _lastPosition{0.0f};
     engine::Connection _hotbarPicks;
+    engine::Connection _dug;
 };
 
 }  // namespace vm

@@ -45,6 +45,16 @@ struct ViewRay {
     bool Liquids = false;
 };
 
+/// A tap as the host of a shared world hears of it: the face that was hit and whether the block there
+/// took the tap (a door swung, a chest opened) or a block is to go against it.
+struct TapReport {
+    AABBRaycastResult Hit;
+    bool Used = false;
+    Direction Look = Direction::South;
+    Direction Opposite = Direction::North;
+    HeldItem Held;
+};
+
 /// The local player's touch side of digging and placing: a tap places against the aimed face, a
 /// resting finger digs the aimed block with a crack that grows in nine stages, and the cursor follows
 /// the aim. The rules of the change itself are the general build manager's. One per local player,
@@ -64,6 +74,9 @@ class BuildManager {
     /// block was used, and then nothing is placed.
     using BlockUse = std::function<bool(const Vector3i& cell, const BlockData& block)>;
     void SetBlockUse(BlockUse use) { _use = std::move(use); }
+    /// On a device that plays on a host: every tap goes there, before its placement is predicted here.
+    using TapReporter = std::function<void(const TapReport&)>;
+    void SetTapReporter(TapReporter reporter) { _reportTap = std::move(reporter); }
 
     /// A tap: uses or places.
     void ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held, Direction look);
@@ -88,6 +101,9 @@ class BuildManager {
     engine::Event<const Vector3i&, const BlockData&> DigFinished;
     /// A placement succeeded.
     engine::Event<const Vector3i&, const BlockData&> Placed;
+    /// The rules changes go by; none between two registries.
+    BuildManagerBase* Rules() const;
+
     /// The last placement built a blueprint's ghost, which the rules paid for.
     bool LastWasGhost() const { return _lastWasGhost; }
 
@@ -121,12 +137,10 @@ class BuildManager {
     void FinishDig(const IPlayer& player, double now);
     void HideCursor();
 
-    /// The rules changes go by; none between two registries.
-    BuildManagerBase* Rules() const;
-
     const World& _world;
     BuildManagerBase* _rules;
     BlockUse _use;
+    TapReporter _reportTap;
     std::optional<Vector3i> _cursorCell;
     std::optional<Vector3i> _digBlockPos;
     Vector3i _crackTarget;
