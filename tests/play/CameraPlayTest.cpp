@@ -16,6 +16,7 @@
 #include "players/PlayerStats.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,35 @@ TEST(CameraPlayTest, ACreativeBodyNeverBlinksAndCastsNoShadowWhileFlying) {
         driver.Step(2);
         EXPECT_TRUE(shadow->ActiveSelf());
     }
+}
+
+TEST(CameraPlayTest, EveryViewDecidesWhatIsDrawnFromWhereTheCameraStands) {
+    PlayDriver driver;
+    vm::LocalPlayer* player = driver.EnterWorld(true);
+    ASSERT_NE(player, nullptr);
+    vm::GameSettings* settings = vm::ServiceLocator::Instance()->GameSettings();
+    ASSERT_NE(settings, nullptr);
+    const auto hidden = [] {
+        int count = 0;
+        for (vm::Chunk* chunk : LiveWorld()->GetAllChunks()) {
+            if (chunk->IsCached()) continue;
+            for (int k = 0; k < vm::Chunk::CHUNKLET_COUNT; ++k)
+                count += chunk->GetChunklet(k).IsMeshRendererVisible() ? 0 : 1;
+        }
+        return count;
+    };
+    // On the surface in first person the deep rock under the land is not drawn.
+    settings->SetCamType(0);
+    driver.Step(3);
+    ASSERT_GT(hidden(), 0);
+    // Seen from outside, high over the top of the world, the view looks down on everything: nothing stays
+    // hidden from the last first-person view.
+    settings->SetCamType(1);
+    const glm::vec3 feet = player->Position();
+    player->Teleport({feet.x, 200.0f, feet.z});
+    driver.Step(3);
+    EXPECT_GT(player->Camera()->View().Position().y, 160.0f);
+    EXPECT_EQ(hidden(), 0);
 }
 
 }  // namespace

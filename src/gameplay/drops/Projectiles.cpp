@@ -16,6 +16,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <string>
+
 namespace vm {
 
 namespace {
@@ -70,8 +72,12 @@ void Arrow::Stay(bool reachDestination, const Vector3i& blockWorldPos) {
 }
 
 void Bobber::OnFlyFinished(bool reachDestination, ILivingCreature* entity, const Vector3i& blockWorldPos) {
-    engine::LogError("Bobber OnFlyFinished, reachDestination: {}, blockWorldPos: [{},{},{}]",
-                     reachDestination, blockWorldPos.x, blockWorldPos.y, blockWorldPos.z);
+    ItemGO* go = GetItemGO();
+    const std::string name = go != nullptr ? go->Object().Name() : std::string("null");
+    engine::LogError(
+        "Bobber OnFlyFinished, reachDestination: {}, blockWorldPos: [{},{},{}], ItemGO: {}, name: {}",
+        reachDestination, blockWorldPos.x, blockWorldPos.y, blockWorldPos.z,
+        go != nullptr ? name + " (scene object)" : name, name);
     auto keep = shared_from_this();
     if (reachDestination && entity != nullptr) {
         OnFlyFinish.Raise(entity, blockWorldPos);
