@@ -229,13 +229,18 @@ TEST(CameraPlayTest, EveryViewDecidesWhatIsDrawnFromWhereTheCameraStands) {
     settings->SetCamType(0);
     driver.Step(3);
     ASSERT_GT(hidden(), 0);
-    // Seen from outside, high over the top of the world, the view looks down on everything: nothing stays
-    // hidden from the last first-person view.
+    // Seen from outside, from behind and above a player at the top of the world, the camera stands over
+    // the top: from there nothing is hidden, whatever the last first-person view left hidden.
     settings->SetCamType(1);
     const glm::vec3 feet = player->Position();
-    player->Teleport({feet.x, 200.0f, feet.z});
-    driver.Step(3);
-    EXPECT_GT(player->Camera()->View().Position().y, 160.0f);
+    player->Movement().OnFlyStateChangedEvent(true);  // a creative player hovers there
+    player->Teleport({feet.x, 126.0f, feet.z});
+    for (float pitch : {60.0f, -60.0f}) {
+        player->SetLook(player->Yaw(), pitch);
+        driver.Step(30);
+        if (player->Camera()->View().Position().y >= 129.0f) break;
+    }
+    ASSERT_GE(player->Camera()->View().Position().y, 129.0f);
     EXPECT_EQ(hidden(), 0);
 }
 

@@ -16,8 +16,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include <string>
-
 namespace vm {
 
 namespace {
@@ -72,12 +70,8 @@ void Arrow::Stay(bool reachDestination, const Vector3i& blockWorldPos) {
 }
 
 void Bobber::OnFlyFinished(bool reachDestination, ILivingCreature* entity, const Vector3i& blockWorldPos) {
-    ItemGO* go = GetItemGO();
-    const std::string name = go != nullptr ? go->Object().Name() : std::string("null");
-    engine::LogError(
-        "Bobber OnFlyFinished, reachDestination: {}, blockWorldPos: [{},{},{}], ItemGO: {}, name: {}",
-        reachDestination, blockWorldPos.x, blockWorldPos.y, blockWorldPos.z,
-        go != nullptr ? name + " (scene object)" : name, name);
+    engine::LogError("Bobber OnFlyFinished, reachDestination: {}, blockWorldPos: [{},{},{}]",
+                     reachDestination, blockWorldPos.x, blockWorldPos.y, blockWorldPos.z);
     auto keep = shared_from_this();
     if (reachDestination && entity != nullptr) {
         OnFlyFinish.Raise(entity, blockWorldPos);

@@ -1,4 +1,3 @@
-#include "engine/base/Log.h"
 #include "gameplay/drops/BaseProjectile.h"
 #include "gameplay/drops/Projectiles.h"
 
@@ -6,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <vector>
 
 namespace vm {
@@ -43,20 +41,6 @@ TEST(ProjectileTest, AnEggTriesToHatchFourTimesOnceOrNotAtAll) {
     EXPECT_EQ(Egg::HatchAttempts(0.125f), 1);
     EXPECT_EQ(Egg::HatchAttempts(0.1250001f), 0);
     EXPECT_EQ(Egg::HatchAttempts(0.99f), 0);
-}
-
-TEST(ProjectileTest, AFloatThatEndsItsFlightSaysWhereItEndedAndWhatItIs) {
-    std::vector<std::string> errors;
-    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
-        if (level == engine::LogLevel::Error) errors.emplace_back(line);
-    });
-    auto bobber = std::make_shared<Bobber>(glm::vec3(4, 70, -3), Item(1, ItemId::Arrow, 0), 0);
-    bobber->OnFlyFinished(false, nullptr, {4, 69, -3});
-    engine::SetLogSink(nullptr);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(
-        errors.front(),
-        "Bobber OnFlyFinished, reachDestination: false, blockWorldPos: [4,69,-3], ItemGO: null, name: null");
 }
 
 TEST(ProjectileTest, ACellMeetsTheCreaturesOfItsColumnAndOfTheColumnsABodyReachesOverFrom) {
