@@ -336,6 +336,13 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
     WorldData& world = saves->Game().WorldData;
     if (world.WorldSpawnPosition == Vector3i(0, 0, 0))
         world.WorldSpawnPosition = SpawnFromSeed(world.RandomSeed);
+    // A player new to the world starts on its spawn: the host's body streams the columns there, and the
+    // device, told the same place, waits for those and no others.
+    PlayerData& record = *_netWorldData.PlayerData;
+    if (record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i()) {
+        record.SpawnPosition = record.RespawnPosition = world.WorldSpawnPosition;
+        PlayerSerializer::SetPlayerData(saves->Game(), record, true, _playerId);
+    }
     *_netWorldData.World = world;
     const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
     _netWorldData.CanWrite = root != nullptr && root->IsCanWrite(_playerId);
