@@ -63,7 +63,7 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     // A tap on a ghost of a blueprint site builds that ghost, whatever is in hand.
     if (_world.GetBlock(hit.Cell).IsBlueprint()) {
         if (_world.CanChangeBlock(hit.Cell)) return BuildGhost(hit.Cell, player);
-        Refused.Raise("CanNotUse", ItemId::Air, 0);
+        Refused.Raise("CanNotBuild", ItemId::Air, 0);
         return {};
     }
     const Vector3i target = hit.Adjacent();
@@ -71,7 +71,7 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     if (itemId == ItemId::Void || itemId == ItemId::Air) return {};
     // The ground round a shared world's spawn stays as it is.
     if (!_world.CanChangeBlock(target)) {
-        Refused.Raise("CanNotUse", ItemId::Air, 0);
+        Refused.Raise("CanNotBuild", ItemId::Air, 0);
         return {};
     }
     // Nothing, not even poured water or a hatched creature, goes into the player's own feet or head.

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/tileentities/Bed.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
@@ -86,8 +87,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
-    static const std::vector<rpc::NetworkMethod> kAll =
-        rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands()});
+    static const std::vector<rpc::NetworkMethod> kAll = rpc::JoinTables(
+        {kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(), ItemCommands()});
     return kAll;
 }
 
@@ -102,7 +103,7 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
     static const std::vector<rpc::NetworkMethod> kAll =
-        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs()});
+        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs()});
     return kAll;
 }
 
@@ -140,6 +141,9 @@ void PlayerNetworkBehaviour::OnDestroy() {
     UnsubscribeFromStats();
     _animationStates.Disconnect();
     _playerHooks.clear();
+    _itemHooks.clear();
+    _handHooks.clear();
+    _armorHooks.clear();
     auto& network = NetworkServiceLocator::I();
     if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
     IPlayer* player = GamePlayer();
@@ -241,6 +245,7 @@ void PlayerNetworkBehaviour::InitServerPlayer() {
                 root != nullptr && root->IsCanWrite(_playerId));
     player.SetWorldSize(ClampRenderDistance(settings.RenderDistance));
     SubscribeOnStats();
+    AttachItemSenders();
     // The body starts where the record left it; the networked object stands there until the device
     // reports where it is.
     Object().GetTransform().SetPosition(player.Position());
@@ -353,6 +358,8 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
         "RpcConnectPlayer", rpc::NetworkTarget::Client, Priority::High,
         {rpc::MakeArg(_netWorldData), rpc::MakeArg(std::move(backpack)), rpc::MakeArg(ArmorList())});
     SendReliableMessage("RpcInitDummy", rpc::NetworkTarget::Client, Priority::High, InitDummyArgs());
+    // What lies in the world already is described to the newcomer.
+    if (auto* drops = dynamic_cast<DropManagerServer*>(services->DropManager())) drops->UpdateSyncVars(*this);
 }
 
 std::vector<ItemData> PlayerNetworkBehaviour::ArmorList() const {
@@ -569,6 +576,7 @@ void PlayerNetworkBehaviour::OnFrame() {
     const glm::vec3 shownAt = dummy ? dummy->Position() : glm::vec3(0);
     UpdateNetworkMovement();
     if (dummy) dummy->FollowNetwork(shownAt, GetStage().Time().delta);
+    FrameItems();
     if (IsLocalPlayer()) {
         PlayerRemote* player = RemotePlayer();
         // The avatar is made with the player's body; its states go to the host from then on.
