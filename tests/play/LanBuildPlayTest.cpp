@@ -1,5 +1,4 @@
-#include "play/ChildGame.h"
-#include "play/PlayDriver.h"
+#include "play/LanGames.h"
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
@@ -31,78 +30,23 @@ namespace {
 /// The variable that turns this program into a watching player's game for the case below.
 constexpr const char* kWatcherVariable = "VELLMARK_LAN_WATCHER";
 
-struct Ports {
-    int service = FreeLoopbackPort();
-    int command = FreeLoopbackPort();
-    int chunk = FreeLoopbackPort();
-    int spare = FreeLoopbackPort();
-    std::string GamePorts() const {
-        return std::to_string(command) + "_" + std::to_string(chunk) + "_" + std::to_string(spare);
-    }
-};
-
-void PlayOn(int service, const std::string& gamePorts) {
-    vm::NetworkServiceLocator::ResetForTest();
-    vm::NetRootSettings settings = vm::NetRootSettings::PlayerGame();
-    settings.Ip = "127.0.0.1";
-    settings.ServicePort = service;
-    settings.CommandLine = {"vellmark", "-server_port", gamePorts};
-    vm::NetworkServiceLocator::I().SetNetRoot(settings);
-}
-
-/// Frames at about thirty a wall second: a joined game goes at the pace of the host.
-bool InRealTime(PlayDriver& driver, const std::function<bool()>& condition, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        driver.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    }
-    return condition();
-}
-
-vm::PlayerRemote* Own() {
-    auto& network = vm::NetworkServiceLocator::I();
-    const auto* record = network.GetPlayerManager().GetNetPlayer(network.OwnPlayerId());
-    return record ? dynamic_cast<vm::PlayerRemote*>(record->Player.get()) : nullptr;
-}
-
-bool Stands(PlayDriver& driver) {
-    const vm::PlayerRemote* own = Own();
-    const vm::PlayerHUD* hud = driver.Hud();
-    return own != nullptr && own->IsSpawned() && own->Movement().IsGrounded() && hud != nullptr &&
-           hud->IsInitialized() && !driver.WidgetCenter("LoadingScreen");
-}
-
-void ToHostWorlds(PlayDriver& driver) {
-    auto* lan = vm::NetworkServiceLocator::I().JavaClient();
-    ASSERT_TRUE(InRealTime(
-        driver, [&] { return lan->IsConnected(); }, std::chrono::seconds(60)));
-    ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
-    ASSERT_TRUE(driver.StepUntil(
-        [&] { return driver.WidgetCenter("CreativeMultiplayerSettingsButton").has_value(); }));
-    ASSERT_TRUE(driver.TapWidget("CreativeMultiplayerSettingsButton"));
-    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MyWorldsButton").has_value(); }));
-    ASSERT_TRUE(driver.TapWidget("MyWorldsButton"));
-}
-
 /// Walks forward: the pad held for some frames, then the player settles on the ground.
 void Walk(PlayDriver& driver, int frames) {
     const auto pad = driver.WidgetCenter("ForwardButton");
     ASSERT_TRUE(pad);
     const int finger = driver.Press(*pad);
     int left = frames;
-    InRealTime(
+    WaitInRealTime(
         driver, [&] { return left-- <= 0; }, std::chrono::seconds(60));
     driver.Release(finger);
-    InRealTime(
-        driver, [&] { return Own()->Movement().IsGrounded() || Own()->IsInWater(); },
+    WaitInRealTime(
+        driver, [&] { return OwnPlayer()->Movement().IsGrounded() || OwnPlayer()->IsInWater(); },
         std::chrono::seconds(10));
 }
 
 /// Turns toward a cell and walks until it is a few blocks away.
 void Approach(PlayDriver& driver, const vm::Vector3i& cell) {
-    vm::PlayerRemote& own = *Own();
+    vm::PlayerRemote& own = *OwnPlayer();
     auto away = [&] {
         const glm::vec3 to = glm::vec3(cell.x, cell.y, cell.z) - own.Position();
         return std::hypot(to.x, to.z);
@@ -112,17 +56,17 @@ void Approach(PlayDriver& driver, const vm::Vector3i& cell) {
     const auto pad = driver.WidgetCenter("ForwardButton");
     ASSERT_TRUE(pad);
     const int finger = driver.Press(*pad);
-    InRealTime(
+    WaitInRealTime(
         driver, [&] { return away() < 3.5f; }, std::chrono::seconds(15));
     driver.Release(finger);
-    InRealTime(
+    WaitInRealTime(
         driver, [&] { return own.Movement().IsGrounded() || own.IsInWater(); }, std::chrono::seconds(10));
 }
 
 /// A point of the screen with no widget on it where a resting finger would dig `cell` (or, without one,
 /// any ground cell below the feet in reach); none when no such point is found.
 std::optional<glm::vec2> PointAt(PlayDriver& driver, std::optional<vm::Vector3i> cell) {
-    vm::PlayerRemote& own = *Own();
+    vm::PlayerRemote& own = *OwnPlayer();
     const glm::ivec2 size = driver.Engine().GetInput().ScreenSize();
     for (int j = 1; j < 40; ++j) {
         for (int i = 8; i < 32; ++i) {
@@ -157,23 +101,23 @@ TEST(LanBuildWatcherProcess, WatchesCellsDigsAndShowsWhatItSees) {
     const char* spec = std::getenv(kWatcherVariable);
     if (spec == nullptr) GTEST_SKIP() << "a watching player's game for the building case, started by it";
     std::istringstream words(spec);
-    int service = 0;
-    std::string gamePorts, folder, requests;
-    words >> service >> gamePorts >> folder >> requests;
-    PlayOn(service, gamePorts);
+    LanPorts ports;
+    std::string folder, requests;
+    words >> ports.service >> ports.command >> ports.chunk >> ports.spare >> folder >> requests;
+    PlayOnHost(ports);
     {
         PlayDriver driver{std::filesystem::path(folder)};
         std::cerr << "player id " << vm::NetworkServiceLocator::I().OwnPlayerId() << std::endl;
-        ToHostWorlds(driver);
-        ASSERT_TRUE(InRealTime(
+        OpenHostWorlds(driver);
+        ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return driver.WidgetCenter("WorldName").has_value(); }, std::chrono::seconds(60)));
         ASSERT_TRUE(driver.TapWidget("WorldName"));
-        ASSERT_TRUE(InRealTime(
-            driver, [&] { return Stands(driver); }, std::chrono::seconds(240)));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
         std::cerr << "stands" << std::endl;
         std::map<std::tuple<int, int, int>, int> watched;
         std::size_t done = 0;
-        InRealTime(
+        WaitInRealTime(
             driver,
             [&] {
                 if (driver.Stage().SceneIndex() == 0) return true;
@@ -209,10 +153,10 @@ TEST(LanBuildWatcherProcess, WatchesCellsDigsAndShowsWhatItSees) {
                             continue;
                         }
                         int dug = 0;
-                        auto hook = Own()->Builder().Dug.Subscribe(
+                        auto hook = OwnPlayer()->Builder().Dug.Subscribe(
                             [&](const vm::Vector3i&, const vm::BlockData&) { ++dug; });
                         const int finger = driver.Press(*at);
-                        InRealTime(
+                        WaitInRealTime(
                             driver, [&] { return dug > 0; }, std::chrono::seconds(10));
                         driver.Release(finger);
                         std::cerr << (dug ? "dug " : "did not dig ") << Cell(c) << std::endl;
@@ -220,7 +164,7 @@ TEST(LanBuildWatcherProcess, WatchesCellsDigsAndShowsWhatItSees) {
                     if (verb == "shot") {
                         driver.Aim(glm::vec3(c.x, c.y, c.z));
                         int frames = 20;
-                        InRealTime(
+                        WaitInRealTime(
                             driver, [&] { return frames-- <= 0; }, std::chrono::seconds(10));
                         driver.Screenshot(name);
                         std::cerr << "took " << name << std::endl;
@@ -245,10 +189,11 @@ TEST(LanBuildWatcherProcess, WatchesCellsDigsAndShowsWhatItSees) {
 /// A watching player's game (see above) with its own data folder and request file.
 class Watcher {
   public:
-    Watcher(const Ports& ports, const std::filesystem::path& folder) : _requests(folder / "requests") {
+    Watcher(const LanPorts& ports, const std::filesystem::path& folder) : _requests(folder / "requests") {
         std::filesystem::create_directories(folder);
         std::ofstream(_requests).close();
-        const std::string spec = std::to_string(ports.service) + " " + ports.GamePorts() + " " +
+        const std::string spec = std::to_string(ports.service) + " " + std::to_string(ports.command) + " " +
+                                 std::to_string(ports.chunk) + " " + std::to_string(ports.spare) + " " +
                                  folder.string() + " " + _requests.string();
         _game = std::make_unique<ChildGame>(
             (engine::ExecutableDirectory() / "vellmark-play").string(),
@@ -260,7 +205,7 @@ class Watcher {
     /// Steps `driver` in real time until the game has said `text`.
     bool Said(PlayDriver& driver, const std::string& text,
               std::chrono::seconds limit = std::chrono::seconds(60)) {
-        return InRealTime(
+        return WaitInRealTime(
                    driver,
                    [&] {
                        return _game->Output().find(text) != std::string::npos ||
@@ -278,30 +223,19 @@ class Watcher {
 TEST(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoinsLaterFindsThem) {
     KeptFolder hostData;
     KeptFolder others;
-    const Ports ports;
-    ChildGame host((engine::ExecutableDirectory() / "vellmark").string(),
-                   {"--lan-host", "--data-dir", hostData.Path().string(), "-server_port", ports.GamePorts(),
-                    "--service-port", std::to_string(ports.service)},
-                   hostData.Path() / "host.err", {"DISPLAY", "WAYLAND_DISPLAY"});
-    ASSERT_TRUE(host.WaitForOutput("The java server is running.")) << host.Output();
+    const LanPorts ports;
+    std::unique_ptr<ChildGame> hostGame = StartLanHost(ports, hostData.Path());
+    ASSERT_TRUE(hostGame);
+    ChildGame& host = *hostGame;
 
-    PlayOn(ports.service, ports.GamePorts());
+    PlayOnHost(ports);
     {
         PlayDriver driver;
-        ToHostWorlds(driver);
-        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
-        ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
-        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
+        OpenHostWorlds(driver);
         // A flat world: the same ground wherever the players walk.
-        ASSERT_TRUE(driver.TapWidget("AdditionalSettings"));
-        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("FlatType").has_value(); }));
-        ASSERT_TRUE(driver.TapWidget("FlatType"));
-        driver.Step(2);
-        ASSERT_TRUE(driver.TapWidget("CreateButton"));
-        ASSERT_TRUE(InRealTime(
-            driver, [&] { return Stands(driver); }, std::chrono::seconds(240)))
-            << host.Output();
-        vm::PlayerRemote& own = *Own();
+        CreateHostWorld(driver, true);
+        ASSERT_FALSE(HasFatalFailure()) << host.Output();
+        vm::PlayerRemote& own = *OwnPlayer();
 
         Watcher second(ports, others.Path() / "second");
         ASSERT_TRUE(second.Said(driver, "stands", std::chrono::seconds(300))) << second.Game().Output();
@@ -324,7 +258,7 @@ TEST(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoinsL
         int digs = 0;
         auto hook = own.Builder().Dug.Subscribe([&](const vm::Vector3i&, const vm::BlockData&) { ++digs; });
         const int finger = driver.Press(*at);
-        ASSERT_TRUE(InRealTime(
+        ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return digs > 0; }, std::chrono::seconds(10)));
         driver.Release(finger);
         const auto dugAt = std::chrono::steady_clock::now();
@@ -343,7 +277,7 @@ TEST(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoinsL
         auto placing = own.Builder().Placed.Subscribe(
             [&](const vm::Vector3i& cell, const vm::BlockData&) { placedAt = cell; });
         driver.Tap(*at);
-        ASSERT_TRUE(InRealTime(
+        ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return placedAt.has_value(); }, std::chrono::seconds(5)));
         const vm::Vector3i glass = *placedAt;
         const std::string glassId = std::to_string(static_cast<int>(vm::ItemId::Glass));
@@ -367,12 +301,12 @@ TEST(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoinsL
         if (besideAt) {
             digs = 0;
             const int both = driver.Press(*besideAt);
-            InRealTime(
+            WaitInRealTime(
                 driver, [&] { return digs > 0; }, std::chrono::seconds(10));
             driver.Release(both);
         }
         // Whichever dig comes first, the other finds air there or digs what is left of it.
-        EXPECT_TRUE(InRealTime(
+        EXPECT_TRUE(WaitInRealTime(
             driver,
             [&] {
                 const std::string said = second.Game().Output();
@@ -382,7 +316,7 @@ TEST(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoinsL
             std::chrono::seconds(30)))
             << second.Game().Output();
         EXPECT_TRUE(second.Said(driver, "holds " + Cell(beside) + " 0")) << second.Game().Output();
-        EXPECT_TRUE(InRealTime(
+        EXPECT_TRUE(WaitInRealTime(
             driver, [&] { return IdAt(beside) == 0; }, std::chrono::seconds(10)));
 
         // A blueprint of this player's own, placed twice: its bytes go to the host once, and both builds
@@ -404,7 +338,7 @@ TEST(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoinsL
             ASSERT_TRUE(own.BuildsOnHost(*mine, at, vm::BlueprintRotation::Degree0, true));
             EXPECT_TRUE(second.Said(driver, "holds " + Cell(at + vm::Vector3i(0, 1, 0)) + " " + bricks))
                 << second.Game().Output();
-            EXPECT_TRUE(InRealTime(
+            EXPECT_TRUE(WaitInRealTime(
                 driver, [&] { return IdAt(at + vm::Vector3i(0, 1, 0)) == std::stoi(bricks); },
                 std::chrono::seconds(10)));
         }
