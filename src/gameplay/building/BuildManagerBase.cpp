@@ -18,6 +18,8 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/TileEntityMessages.h"
 #include "persistence/world/GameData.h"
 #include "physics/AABBHelper.h"
 #include "physics/BlockShapes.h"
@@ -288,6 +290,8 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         if (auto frame = tiles->GetItemFrame(cell); frame && frame->GetItem()) {
             const ItemPtr item = frame->GetItem();
             frame->SetItem(nullptr);
+            if (NetworkServiceLocator::I().IsMultiplayer())
+                TileEntityMessages::ItemFrameChanged(player, cell, nullptr);
             if (DropManagerBase* drops = Drops()) drops->DropItem(cell, item);
             Write(cell, old);  // the same cell, announced so that the frame is drawn and saved empty
             return true;
