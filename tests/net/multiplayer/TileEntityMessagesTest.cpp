@@ -288,7 +288,7 @@ class TileEntityMessagesTest : public ::testing::Test {
 
     HostPlayer& OnHost(const char* id) { return *host->hostPlayers[id]; }
     /// The player taps a block on the host, as its use command makes it do.
-    void Tap(const char* id, const Vector3i& cell) {
+    bool Tap(const char* id, const Vector3i& cell) {
         HostPlayer& player = OnHost(id);
         BlockUseContext context{player, host->world.fixture.world};
         context.TileEntities = &host->world.tiles;
@@ -296,7 +296,7 @@ class TileEntityMessagesTest : public ::testing::Test {
         context.Model = &player;
         context.Multiplayer = true;
         context.Host = true;
-        BlockUse::Use(context, cell, {0, 1, 0});
+        return BlockUse::Use(context, cell, {0, 1, 0});
     }
     /// Units of a kind the host holds anywhere: both players' backpacks and the chest.
     int HostTotal(ItemId id) {
@@ -339,8 +339,9 @@ TEST_F(TileEntityMessagesTest, OnePlayerAtATimeWorksInAChestAndEveryDeviceSeesWh
     EXPECT_EQ(std::get<Vector3i>(replies[0][0]), host->at.chestA);
     EXPECT_TRUE(std::get<bool>(replies[0][1]));
 
-    // A second player is told the chest is busy; nothing opens and the first keeps it.
-    Tap(kB, host->at.chestA);
+    // A second player is told the chest is busy; nothing opens and the first keeps it. The refusal
+    // still takes the tap, so nothing is placed against the chest.
+    EXPECT_TRUE(Tap(kB, host->at.chestA));
     ASSERT_TRUE(Run([&] { return !b->notices.empty(); }));
     EXPECT_EQ(b->notices, std::vector<std::string>{"ChestBusy"});
     EXPECT_TRUE(b->opened.empty());
@@ -447,6 +448,12 @@ TEST_F(TileEntityMessagesTest, ACommandThatNamesWhatTheSenderMayNotMoveChangesNo
              t.OnHost(kA).canWrite = false;
              t.Take(*t.a, kA, 0, 1);
          }},
+        {"a position without a chest",
+         [](auto& t) {
+             Item item(1, ItemId::Stone, 0, true);
+             item.SetBackpackId(0);
+             TileEntityMessages::SendPutItemToChest(*t.a->Copy(kA), {20, kGround + 1, 20}, item, 1);
+         }},
         {"another player's copy on the sender's device",
          [](auto& t) {
              ItemData item;
@@ -474,6 +481,7 @@ TEST_F(TileEntityMessagesTest, ACommandThatNamesWhatTheSenderMayNotMoveChangesNo
         OnHost(kA).where = HostPlayer::kNearChest;
         OnHost(kA).canWrite = true;
     }
+    EXPECT_EQ(host->world.tiles.GetChestManager().Count(), 2u) << "a lookup makes no chest";
     // The same move, from the holder in reach, does move: the cases were refused for their fault.
     Put(*a, kA, 0, 1);
     ASSERT_TRUE(Run([&] { return host->InChest(ItemId::Stone) == 9; }));
@@ -560,7 +568,9 @@ TEST_F(TileEntityMessagesTest, AFurnaceIsUsedByItsHolderAndEveryDeviceFollowsIts
     TileEntityMessages::SendTakeItemFromFurnace(*b->Copy(kB), b->at.furnace, Furnace::IngridientId);
     TileEntityMessages::SendAddItemToFurnace(*a->Copy(kA), a->at.furnace, coal, 1, 7);
     TileEntityMessages::SendTakeItemFromFurnace(*a->Copy(kA), a->at.furnace, 9);
+    TileEntityMessages::SendCloseFurnace(*b->Copy(kB), b->at.furnace);
     Settle();
+    EXPECT_EQ(hostFurnace->InteractPlayer(), &OnHost(kA)) << "only the holder closes it";
     EXPECT_EQ(OnHost(kB).Backpack().ItemAvailable(ItemId::Coal), 2);
     EXPECT_EQ(hostFurnace->Ingredient()->StackCount(), 3);
     EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Coal), 3);
