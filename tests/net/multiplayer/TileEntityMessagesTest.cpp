@@ -327,6 +327,8 @@ TEST_F(TileEntityMessagesTest, OnePlayerAtATimeWorksInAChestAndEveryDeviceSeesWh
     ItemPtr dirt = ItemSet::GetItemClone(ItemId::Dirt, 0);
     dirt->SetStackCount(4);
     host->ChestAt(host->at.chestB)->AddItem(dirt, -1, false);
+    // A device's copy of that half holds them too, as its column arrived.
+    a->ChestAt(a->at.chestB)->AddItem(dirt->Clone(), -1, false);
 
     // Either half opens the pair, under the primary half's position, with everything in it.
     Tap(kA, host->at.chestB);
