@@ -687,6 +687,14 @@ TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDevic
     ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcCancelSleep").empty(); }));
     EXPECT_FALSE(std::get<bool>(Calls(watcher, "RpcCancelSleep").front()[0]));
     EXPECT_FALSE(host->world.tiles.GetBedManager().GetSleepManager().IsPlayerSleeping(kA));
+
+    // A player who leaves in bed leaves no bed or sleeper behind on a device that showed it.
+    host->world.tiles.SleepInBed(OnHost(kB), bed2, SleepingFail::None, DimensionType::Upper);
+    ASSERT_TRUE(Run([&] { return a->world.tiles.GetBed(bed2)->InteractPlayer() != nullptr; }));
+    a->world.tiles.GetBedManager().ForgetPlayer(a->PlayerOf(kB, false));
+    EXPECT_EQ(a->world.tiles.GetBed(bed2)->InteractPlayer(), nullptr);
+    const auto& sleepers = a->world.tiles.GetBedManager().GetSleepManager().SleepingPlayers();
+    EXPECT_EQ(std::count(sleepers.begin(), sleepers.end(), a->PlayerOf(kB, false)), 0);
 }
 
 }  // namespace
