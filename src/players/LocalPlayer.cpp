@@ -968,7 +968,7 @@ void LocalPlayer::OnFrame() {
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
         _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
-        HazardScan scan = ScanHazards(_world, BodyBox());
+        HazardScan scan = ScanHazards(*_surroundings, BodyBox());
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
         _damage.UpdateHazards(scan, tick, !IsCreative());
