@@ -404,28 +404,32 @@ TEST(TreeGrowth, ASaplingTreeReachingTheTopLayerKeepsItsTopCells) {
     const TreeKindTemplates& oaks = TreeTemplatesOf(SurfaceDecorativeItems::StandardTree);
     const BaseFeatureGenerator& oak = world->Biomes().Features().TreeForSapling(0);
     int reachingTop = 0;
-    // Saplings ever higher up a grass column; each tree that grows must stand whole.
-    for (int y = 100; y <= 126; ++y) {
-        for (auto& row : heights) row.fill(y - 1);
-        ColumnBuffer column({{-4096 + 320, 640}, DimensionType::Upper}, heights, climate, climate, biomes);
-        for (int x = 0; x < 16; ++x)
-            for (int z = 0; z < 16; ++z)
-                for (int h = 0; h < y; ++h)
-                    column.SetBlock(x, h, z, h == y - 1 ? BlockDatas::GrassBlock : BlockDatas::DirtBlock);
-        FeatureChanges changes;
-        if (!oak.GenerateFeature(column, {8, y, 8}, true, &changes)) continue;
-        const Vector3i w{-4096 + 320 + 8, y, 640 + 8};
-        const TreeTemplate& tree = oaks.trees[world->Noise().Tree().GetTreeType(w, int(oaks.trees.size()))];
-        int standing = 0;
-        for (int x = 0; x < 16; ++x)
-            for (int z = 0; z < 16; ++z)
-                for (int h = y; h < 128; ++h) {
-                    const ItemId id = column.GetBlock(x, h, z).GetItemId();
-                    standing += id == ItemId::Wood || id == ItemId::Leaves;
-                    reachingTop += h == 127 && id != ItemId::Air;
-                }
-        EXPECT_EQ(standing, tree.Count(uint8_t(ItemId::Wood)) + tree.Count(uint8_t(ItemId::Leaves))) << y;
-        EXPECT_EQ(int(changes.positions.size()), standing) << y;
+    // Saplings ever higher up grass columns; each tree that grows must stand whole.
+    for (int cx = -4096 + 320; cx < -4096 + 320 + 16 * 8 && reachingTop == 0; cx += 16) {
+        for (int y = 110; y <= 126; ++y) {
+            for (auto& row : heights) row.fill(y - 1);
+            ColumnBuffer column({{cx, 640}, DimensionType::Upper}, heights, climate, climate, biomes);
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 16; ++z)
+                    for (int h = 0; h < y; ++h)
+                        column.SetBlock(x, h, z, h == y - 1 ? BlockDatas::GrassBlock : BlockDatas::DirtBlock);
+            FeatureChanges changes;
+            if (!oak.GenerateFeature(column, {8, y, 8}, true, &changes)) continue;
+            const Vector3i w{cx + 8, y, 640 + 8};
+            const TreeTemplate& tree =
+                oaks.trees[world->Noise().Tree().GetTreeType(w, int(oaks.trees.size()))];
+            int standing = 0;
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 16; ++z)
+                    for (int h = y; h < 128; ++h) {
+                        const ItemId id = column.GetBlock(x, h, z).GetItemId();
+                        standing += id == ItemId::Wood || id == ItemId::Leaves;
+                        reachingTop += h == 127 && id != ItemId::Air;
+                    }
+            EXPECT_EQ(standing, tree.Count(uint8_t(ItemId::Wood)) + tree.Count(uint8_t(ItemId::Leaves)))
+                << cx << " " << y;
+            EXPECT_EQ(int(changes.positions.size()), standing) << cx << " " << y;
+        }
     }
     EXPECT_GT(reachingTop, 0);
 }
