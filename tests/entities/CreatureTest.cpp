@@ -89,6 +89,32 @@ TEST(CreatureTest, APlayersKillDropsLootAndAnOrbAndTheBodyLeavesAfterItsDeath) {
     pig->ProduceImpact(100, {}, nullptr, DamageType::Lava);
     EXPECT_EQ(f.loot.size(), 2u);
     EXPECT_EQ(f.orbs.size(), 1u);
+    // Only a blow, a player's blast or an owned creature's bite counts as the player's kill.
+    auto* sheep = f.Spawn<LivingCreature>(EntityId::Sheep, 8, 8);
+    sheep->ProduceImpact(100, {}, nullptr, DamageType::PlayerProjectile, &f.player);
+    EXPECT_EQ(f.loot.size(), 3u);
+    EXPECT_EQ(f.orbs.size(), 1u);
+    auto* chicken = f.Spawn<LivingCreature>(EntityId::Chicken, 10, 10);
+    chicken->ProduceImpact(100, {}, nullptr, DamageType::Blast, &f.player);
+    EXPECT_EQ(f.orbs.size(), 2u);
+}
+
+TEST(CreatureTest, ACactusPressingOnACreatureSendsItAway) {
+    EntityFixture f;
+    f.hasPlayer = false;
+    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
+    ASSERT_NE(pig, nullptr);
+    f.Tick(2);
+    const Vector3i at = pig->NearestPosition();
+    for (const Vector3i& side : Vector3i::Directions4) {
+        const Vector3i cell = at + side;
+        f.land.world.GetChunk(cell.x, cell.z)
+            ->SetBlock(cell.x & 15, cell.y, cell.z & 15, BlockData(ItemId::Cactus, 0), false);
+    }
+    f.Tick(1);
+    auto* escape = dynamic_cast<GoFromHazardCreatureAction*>(pig->ActiveAction());
+    ASSERT_NE(escape, nullptr);
+    EXPECT_EQ(escape->Kind(), GoFromHazardCreatureAction::HazardKind::Cactus);
 }
 
 TEST(CreatureTest, AZombieNoticesAPlayerWithinFortyAndHitsByDifficultyEveryFortyTicks) {

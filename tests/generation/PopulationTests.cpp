@@ -395,6 +395,45 @@ TEST(TreeGrowth, ASaplingTreeMayReachIntoItsNeighbourAndReportsEveryCell) {
 
 namespace vm::gen {
 
+TEST(TreeGrowth, ASaplingTreeReachingTheTopLayerKeepsItsTopCells) {
+    auto world = testing::MakeWorld(5);
+    ColumnBuffer::Map heights{}, climate{};
+    for (auto& row : climate) row.fill(50);
+    std::array<BiomeId, 256> biomes;
+    biomes.fill(BiomeId::Forest);
+    const TreeKindTemplates& oaks = TreeTemplatesOf(SurfaceDecorativeItems::StandardTree);
+    const BaseFeatureGenerator& oak = world->Biomes().Features().TreeForSapling(0);
+    int reachingTop = 0;
+    // Saplings ever higher up grass columns; each tree that grows must stand whole.
+    for (int cx = -4096 + 320; cx < -4096 + 320 + 16 * 8 && reachingTop == 0; cx += 16) {
+        for (int y = 110; y <= 126; ++y) {
+            for (auto& row : heights) row.fill(y - 1);
+            ColumnBuffer column({{cx, 640}, DimensionType::Upper}, heights, climate, climate, biomes);
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 16; ++z)
+                    for (int h = 0; h < y; ++h)
+                        column.SetBlock(x, h, z, h == y - 1 ? BlockDatas::GrassBlock : BlockDatas::DirtBlock);
+            FeatureChanges changes;
+            if (!oak.GenerateFeature(column, {8, y, 8}, true, &changes)) continue;
+            const Vector3i w{cx + 8, y, 640 + 8};
+            const TreeTemplate& tree =
+                oaks.trees[world->Noise().Tree().GetTreeType(w, int(oaks.trees.size()))];
+            int standing = 0;
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 16; ++z)
+                    for (int h = y; h < 128; ++h) {
+                        const ItemId id = column.GetBlock(x, h, z).GetItemId();
+                        standing += id == ItemId::Wood || id == ItemId::Leaves;
+                        reachingTop += h == 127 && id != ItemId::Air;
+                    }
+            EXPECT_EQ(standing, tree.Count(uint8_t(ItemId::Wood)) + tree.Count(uint8_t(ItemId::Leaves)))
+                << cx << " " << y;
+            EXPECT_EQ(int(changes.positions.size()), standing) << cx << " " << y;
+        }
+    }
+    EXPECT_GT(reachingTop, 0);
+}
+
 TEST(PlantFeatures, ACactusReachingAboveTheTopIsPlacedAndTheRefusedCellIsLogged) {
     auto world = testing::MakeWorld(5);
     // A column where the cactus is drawn three high, looked for along a row of chunks.

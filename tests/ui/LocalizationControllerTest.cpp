@@ -2,6 +2,7 @@
 
 #include "core/io/FileWrite.h"
 #include "core/types/GameEnums.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Canvas.h"
@@ -144,6 +145,60 @@ TEST_F(LocalizationTest, ChangingLanguageStoresItAndRelabelsAtOnce) {
     EXPECT_EQ(label("Play")->GetText(), "Играть");
     texts.ChangeLanguage(LocalizationController::kRussian);
     EXPECT_EQ(raised, 1);
+}
+
+TEST_F(LocalizationTest, OnlyTheVariantMadeForThisEditionAloneIsShownAndAMissingOneIsWarned) {
+    const std::filesystem::path english = _folder / "assets" / "localization" / "english";
+    std::filesystem::create_directories(english);
+    auto write = [&](const char* name, const std::string& text) { std::ofstream(english / name) << text; };
+    auto variant = [](const char* editions, const char* text) {
+        return std::string("<DescriptionItem><CloneId>") + editions + "</CloneId><Description>" + text +
+               "</Description></DescriptionItem>";
+    };
+    write("uicollection",
+          "<UICollection><UIElement>"
+          "<UIElement GameElement=\"QuitText\"><Description>" +
+              variant("Vellmark", "other") + variant("Oskelmark", "Leave GAME_NAME? GAME_NAME waits.") +
+              "</Description></UIElement>"
+              "<UIElement GameElement=\"StartButton\"><Description>" +
+              variant("Vellmark", "Go") +
+              "</Description></UIElement>"
+              "<UIElement GameElement=\"BackButton\"><Description>" +
+              variant("Oskelmark Vellmark", "Back") +
+              "</Description></UIElement>"
+              "<UIElement GameElement=\"BackButton\"><Description>" +
+              variant("Oskelmark", "Later") +
+              "</Description></UIElement>"
+              "</UIElement></UICollection>");
+    write("itemcollection",
+          "<ItemCollection><Item>"
+          "<Item ItemId=\"Stone\" DecorId=\"0\"><Description>" +
+              variant("Oskelmark", "GAME_NAME stone") +
+              "</Description></Item>"
+              "<Item ItemId=\"Dirt\" DecorId=\"0\"><Description>" +
+              variant("Vellmark", "Soil") +
+              "</Description></Item>"
+              "</Item></ItemCollection>");
+    std::string log;
+    engine::SetLogSink([&](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+    auto& texts = LocalizationController::Instance();
+    texts.Configure(_folder / "assets", nullptr);
+    log.clear();
+    EXPECT_EQ(texts.GetDescription("QuitText"), "Leave Vellmark? Vellmark waits.");
+    EXPECT_EQ(log, "");
+    // The first entry of a key counts; a variant shared with other editions is not ours.
+    EXPECT_EQ(texts.GetDescription("StartButton"), "");
+    EXPECT_EQ(texts.GetDescription("BackButton"), "");
+    EXPECT_EQ(log, "!!! StartButton\n!!! BackButton\n");
+    log.clear();
+    EXPECT_EQ(texts.GetDescription("None"), "");
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(texts.GetItemDescription("Stone", 0), "GAME_NAME stone");
+    EXPECT_EQ(texts.GetItemDescription("Dirt", 0), "");
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(texts.GetItemDescription("Sand", 0), "Sand");
+    EXPECT_EQ(log, "Can't find description for Sand\n");
+    engine::SetLogSink(nullptr);
 }
 
 }  // namespace

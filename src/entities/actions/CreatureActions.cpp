@@ -293,12 +293,19 @@ CreatureAction::TickResult ChaseAndAttackCreatureAction::Tick() {
     if (hostile == nullptr || _target->IsDead() || !InChaseRange()) return TickResult::Break;
     if (_state == State::Chase) {
         ChaseTick();
-    } else if (!InAttackRange()) {
-        StartChase();
-    } else if (hostile->CanAttack(*_target)) {
-        hostile->Attack(*_target);
+    } else {
+        AttackTick();
     }
     return TickResult::Yield;
+}
+
+void ChaseAndAttackCreatureAction::AttackTick() {
+    if (!InAttackRange()) {
+        StartChase();
+        return;
+    }
+    auto* hostile = dynamic_cast<LivingCreatureAggressive*>(_creature);
+    if (hostile != nullptr && hostile->CanAttack(*_target)) hostile->Attack(*_target);
 }
 
 void ChaseAndAttackCreatureAction::ChaseTick() {
@@ -331,11 +338,15 @@ void ChaseAndAttackCreatureAction::Update() {
     if (_state == State::Chase) {
         ChaseUpdate();
     } else {
-        if (_creature->AnimationType() != AnimantionType::Attack)
-            _creature->PlayAnimation(AnimantionType::Idle);
-        _creature->LookAtTarget(_target->TrPosition());
-        _creature->LerpRotation();
+        AttackUpdate();
     }
+}
+
+void ChaseAndAttackCreatureAction::AttackUpdate() {
+    // A strike's animation runs its course before the creature stands idle again.
+    if (_creature->AnimationType() != AnimantionType::Attack) _creature->PlayAnimation(AnimantionType::Idle);
+    _creature->LookAtTarget(_target->TrPosition());
+    _creature->LerpRotation();
 }
 
 // The swimmers' hunt.

@@ -129,8 +129,14 @@ class ChaseAndAttackCreatureAction : public CreatureAction {
     bool InAttackRange() const;
     virtual void StartChase();
     virtual void ChaseTick();
+    /// Strikes whenever the creature's own attack rules allow; back to the chase when out of reach.
+    virtual void AttackTick();
     virtual void ChaseUpdate();
+    /// The hunt picks no other target by itself.
+    virtual bool SelectNewTarget() { return false; }
     void StartAttack();
+    /// Stands facing the target.
+    void AttackUpdate();
 
     State _state = State::Chase;
     Vector3i _prevPosition;

@@ -111,7 +111,7 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     _lastHitType = type;
     const auto* pet = dynamic_cast<const LivingCreature*>(attacker);
     if (type == DamageType::Player || (type == DamageType::Blast && player != nullptr) ||
-        type == DamageType::PlayerProjectile || (pet != nullptr && pet->IsTamed()))
+        (pet != nullptr && pet->IsTamed()))
         _lastPlayerHitTime = _manager->EngineTime();
     if (_blinkUntil <= 0) ShowBlink(true);
     _blinkUntil = _manager->EngineTime() + BlinkSeconds;
@@ -278,6 +278,8 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     scan.suffocating = SuffocatesHead(headCell);
     scan.headPassable = IsPassableHead(headCell);
     scan.underRain = _manager->IsUnderRain(Utils::ToV3i(TrPosition()));
+    _nearCactus = scan.nearCactus;
+    if (!scan.headPassable) _suffocating = scan.suffocating;  // a door in the head cell changes nothing
     _damage->UpdateHazards(scan, tick);
     _damage->OnTick(tick);
     if (IsCached() || IsDead()) return;
@@ -289,19 +291,29 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
 void LivingCreature::CheckHazards() {
     using Kind = GoFromHazardCreatureAction::HazardKind;
     if (!_movement) return;
-    const bool lava = _movement->IsInLava();
+    // Fire and lava are at home in the lower world: nobody runs from them there.
+    const bool lowerWorld =
+        GetChunk() != nullptr && GetChunk()->WorldPos().Dimension == DimensionType::Nether;
+    const bool inLava = _movement->IsInLava();
+    const bool lava = inLava && !lowerWorld;
     const bool water = LeavesWater() && _movement->IsInWater() && _movement->HeadInWater();
-    const bool burning = IsBurning() && !lava;
+    const bool burning = IsBurning() && !inLava && !lowerWorld;
     const bool hazard = lava || water;
     const bool startBurnEscape = burning && !_burnEscaped;
+    auto escaping = [this] { return dynamic_cast<GoFromHazardCreatureAction*>(_activeAction) != nullptr; };
     if ((hazard && !_inHazard) || startBurnEscape) {
-        auto* active = _activeAction;
-        if (dynamic_cast<GoFromHazardCreatureAction*>(active) == nullptr &&
-            dynamic_cast<PanicCreatureAction*>(active) == nullptr)
+        if (!escaping() && dynamic_cast<PanicCreatureAction*>(_activeAction) == nullptr)
             CreatureActions::PlayGoFromHazard(*this, lava ? Kind::Lava : (water ? Kind::Water : Kind::Fire));
     }
     _inHazard = hazard;
     _burnEscaped = burning;
+    // A cactus's prick or a head stuck in a block sends the creature away even from a panic.
+    if (_nearCactus && !_cactusEscaped && !escaping()) CreatureActions::PlayGoFromHazard(*this, Kind::Cactus);
+    _cactusEscaped = _nearCactus;
+    if (IsCached() || IsDead()) return;
+    if (_suffocating && !_suffocationEscaped && !escaping())
+        CreatureActions::PlayGoFromHazard(*this, Kind::Suffocating);
+    _suffocationEscaped = _suffocating;
 }
 
 void LivingCreature::OnUpdate(float seconds) {

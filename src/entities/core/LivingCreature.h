@@ -141,8 +141,11 @@ class LivingCreature : public Entity, public ILivingCreature {
     CreatureAction* _activeAction = nullptr;
     bool _moveInFrame = false;
     bool _inHazard = false;
-    bool _burnEscaped = false;                  // the escape from this burn has been started
-    std::unique_ptr<DamageController> _damage;  // made afresh for each life
+    bool _burnEscaped = false;  // the escape from this burn has been started
+    bool _nearCactus = false;   // a cactus touched the body at the last scan
+    bool _suffocating = false;  // the head was in a solid block at the last scan
+    bool _cactusEscaped = false, _suffocationEscaped = false;  // states already answered
+    std::unique_ptr<DamageController> _damage;                 // made afresh for each life
 };
 
 }  // namespace vm

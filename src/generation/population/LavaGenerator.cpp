@@ -96,66 +96,89 @@ bool LavaGenerator::IsValidBlock(const PopulationChunk& chunk, int x, int y, int
 
 void LavaGeneratorNether::GenerateLava(PopulationChunk& chunk) {
     GenerateDeepLava(chunk, 40);
-    GenerateRiverLava(chunk);
-    DecorateRiverCoastLineUnder(chunk);
+    GenerateRiverLava(chunk, _grid);
+    DecorateRiverCoastLineUnder(chunk, _grid);
     CreateLakes(chunk);
 }
 
-void LavaGeneratorNether::GenerateDeepLava(PopulationChunk& chunk, int level) {
+void LavaGeneratorNether::GenerateDeepLava(PopulationChunk& chunk, int lavaHeight) {
     const NoiseDecorationGen& decoration = _manager.Noise().Decoration();
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) {
             const int h = chunk.GetHeight(x, z);
-            if (h >= level) continue;
+            if (h >= lavaHeight) continue;
             if (h >= 0) chunk.SetBlock(x, h, z, GetBiomeGenerator(chunk.ColumnBiome(x, z)).MainBlock);
-            for (int y = h + 1; y <= level; ++y) chunk.SetBlock(x, y, z, BlockDatas::LavaBlock);
+            for (int y = h + 1; y <= lavaHeight; ++y) chunk.SetBlock(x, y, z, BlockDatas::LavaBlock);
             const float c = decoration.GetDecorationChance(x, h, z);
             if (c > 0 && c <= 0.01f) GenerateVerticalFlowLava(x, z, chunk);
         }
 }
 
-void LavaGeneratorNether::GenerateRiverLava(PopulationChunk& chunk) {
+namespace {
+// The side neighbours of a grid entry, in the order they are tried.
+constexpr int kLavaSides[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+}  // namespace
+
+LavaGeneratorNether::Lava LavaGeneratorNether::GetLava(int x, int z) const {
     const NoiseTerrainGen& terrain = _manager.Noise().Terrain();
+    Lava lava;
+    lava.Height = terrain.GetInterpolatedHeightHeuristic2(x, z, TerrainValueType::Height);
+    lava.LavaHeight = terrain.GetInterpolatedHeightHeuristic2(x, z, TerrainValueType::LavaHeight);
+    return lava;
+}
+
+bool LavaGeneratorNether::IsNeighborLava(const Lava& lava, const Lava& neighbor) {
+    return neighbor.IsLavaColumn() && neighbor.LavaHeightInt >= lava.LavaHeightInt;
+}
+
+bool LavaGeneratorNether::IsSingleLava(int i, int j, const Grid& lavas) {
+    for (const auto& s : kLavaSides)
+        if (IsNeighborLava(lavas[i][j], lavas[i + s[0]][j + s[1]])) return false;
+    return true;
+}
+
+int LavaGeneratorNether::NewLavaHeight(int i, int j, const Grid& lavas) {
+    const int a = lavas[i][j].LavaHeightInt;
+    int best = a;
+    for (const auto& s : kLavaSides) {
+        const Lava& m = lavas[i + s[0]][j + s[1]];
+        if (m.IsLavaColumn() && m.HeightInt > a) best = std::max(best, m.HeightInt);
+    }
+    return best;
+}
+
+int LavaGeneratorNether::GetMinNeighbourLavaHeight(int i, int j, const Grid& lavas) {
+    int lowest = INT_MAX;
+    for (const auto& s : kLavaSides) {
+        const Lava& n = lavas[i + s[0]][j + s[1]];
+        if (n.IsLavaColumn()) lowest = std::min(lowest, n.LavaHeightInt);
+    }
+    return lowest == INT_MAX ? 0 : lowest;
+}
+
+void LavaGeneratorNether::GenerateRiverLava(PopulationChunk& chunk, Grid& lavas) {
     const Vector2i pos = chunk.WorldPos().Pos;
     for (int i = 0; i < 32; ++i)
         for (int j = 0; j < 32; ++j) {
-            Lava& l = _grid[i][j];
-            l.height = terrain.GetInterpolatedHeightHeuristic2(pos.x + i - 8, pos.z + j - 8,
-                                                               TerrainValueType::Height);
-            l.lavaHeight = terrain.GetInterpolatedHeightHeuristic2(pos.x + i - 8, pos.z + j - 8,
-                                                                   TerrainValueType::LavaHeight);
-            l.heightInt = BaseLayerGen::ConvertNoiseToVal01(l.height, 35, 120);
-            l.lavaHeightInt =
-                BaseLayerGen::ConvertNoiseToVal01(l.lavaHeight < -1.0f ? -1.0f : l.lavaHeight, 35, 120);
+            Lava& l = lavas[i][j];
+            l = GetLava(pos.x + i - 8, pos.z + j - 8);
+            l.HeightInt = BaseLayerGen::ConvertNoiseToVal01(l.Height, 35, 120);
+            l.LavaHeightInt =
+                BaseLayerGen::ConvertNoiseToVal01(l.LavaHeight < -1.0f ? -1.0f : l.LavaHeight, 35, 120);
+            l.IsLava = l.IsLavaColumn();
         }
-    static constexpr int kSides[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    // Thinning, in place: later entries of a pass see the columns cleared before them.
     for (int pass = 0; pass < 9; ++pass)
         for (int i = 1; i < 31; ++i)
-            for (int j = 1; j < 31; ++j) {
-                Lava& l = _grid[i][j];
-                if (!l.IsLava()) continue;
-                bool single = true;
-                for (const auto& s : kSides) {
-                    const Lava& n = _grid[i + s[0]][j + s[1]];
-                    if (n.IsLava() && n.lavaHeightInt >= l.lavaHeightInt) single = false;
-                }
-                if (single) l.lavaHeightInt = 0;
-            }
+            for (int j = 1; j < 31; ++j)
+                if (lavas[i][j].IsLavaColumn() && IsSingleLava(i, j, lavas)) lavas[i][j].LavaHeightInt = 0;
     for (int i = 1; i < 31; ++i)
-        for (int j = 1; j < 31; ++j) {
-            Lava& l = _grid[i][j];
-            if (!l.IsLava()) continue;
-            int best = l.lavaHeightInt;
-            for (const auto& s : kSides) {
-                const Lava& n = _grid[i + s[0]][j + s[1]];
-                if (n.IsLava() && n.heightInt > l.lavaHeightInt && n.heightInt > best) best = n.heightInt;
-            }
-            l.lavaHeightInt = best;
-        }
+        for (int j = 1; j < 31; ++j)
+            if (lavas[i][j].IsLavaColumn()) lavas[i][j].LavaHeightInt = NewLavaHeight(i, j, lavas);
     int count = 0;
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) {
-            const int e = _grid[x + 8][z + 8].heightInt, d = _grid[x + 8][z + 8].lavaHeightInt;
+            const int e = lavas[x + 8][z + 8].HeightInt, d = lavas[x + 8][z + 8].LavaHeightInt;
             if (e >= d) continue;
             chunk.SetBlock(x, e, z, GetBiomeGenerator(chunk.ColumnBiome(x, z)).MainBlock);
             for (int y = e + 1; y <= d; ++y) chunk.SetBlock(x, y, z, BlockDatas::LavaBlock);
@@ -169,34 +192,25 @@ void LavaGeneratorNether::GenerateRiverLava(PopulationChunk& chunk) {
         }
 }
 
-void LavaGeneratorNether::DecorateRiverCoastLineUnder(PopulationChunk& chunk) {
-    static constexpr int kSides[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-    auto minNeighbourLava = [&](int i, int j) {
-        int m = INT_MAX;
-        for (const auto& s : kSides) {
-            const Lava& n = _grid[i + s[0]][j + s[1]];
-            if (n.IsLava() && n.lavaHeightInt < m) m = n.lavaHeightInt;
-        }
-        return m == INT_MAX ? 0 : m;
-    };
+void LavaGeneratorNether::DecorateRiverCoastLineUnder(PopulationChunk& chunk, const Grid& lavas) {
     for (int x = 0; x < 16; ++x)
         for (int z = 0; z < 16; ++z) {
-            if (_grid[x + 8][z + 8].lavaHeightInt == 0) continue;
+            if (lavas[x + 8][z + 8].LavaHeightInt == 0) continue;
             for (int dx = -3; dx <= 3; ++dx)
                 for (int dz = -3; dz <= 3; ++dz) {
                     const int a = std::abs(dx) + std::abs(dz);
                     if (a == 0 || a > 3) continue;
                     const int b = x + dx, c = z + dz;
                     if (b < 0 || b > 15 || c < 0 || c > 15) continue;
-                    const Lava& m = _grid[b + 8][c + 8];
-                    if (m.lavaHeightInt == 0) continue;
-                    int h = m.lavaHeightInt - 2 * a;
-                    if (m.heightInt >= h) continue;
-                    const int k = minNeighbourLava(b + 8, c + 8);
+                    const Lava& m = lavas[b + 8][c + 8];
+                    if (m.LavaHeightInt == 0) continue;
+                    int h = m.LavaHeightInt - 2 * a;
+                    if (m.HeightInt >= h) continue;
+                    const int k = GetMinNeighbourLavaHeight(b + 8, c + 8, lavas);
                     if (k > 0) h = std::min(h, k);
                     chunk.SetHeight(b, c, h);
                     const BlockData main = GetBiomeGenerator(chunk.ColumnBiome(b, c)).MainBlock;
-                    for (int y = m.heightInt + 1; y <= h; ++y) chunk.SetBlock(b, y, c, main);
+                    for (int y = m.HeightInt + 1; y <= h; ++y) chunk.SetBlock(b, y, c, main);
                 }
         }
 }
@@ -239,6 +253,25 @@ void LavaGeneratorNether::GenerateVerticalFlowLava(int x, int z, PopulationChunk
     }
 }
 
+namespace {
+// The columns of a pool's disc: z stops one short of its far bound, so column 15 is never in one.
+template <typename F>
+void ForLakeDisc(int r, Vector2i centre, F f) {
+    const int px = centre.x, pz = centre.z;
+    for (int x = std::max(px - r, 0); x <= std::min(px + r, 15); ++x)
+        for (int z = std::max(pz - r, 0); z < std::min(pz + r, 15); ++z)
+            if ((px - x) * (px - x) + (pz - z) * (pz - z) < r * r) f(x, z);
+}
+}  // namespace
+
+int LavaGeneratorNether::GetLowestHeightOfLake(int radius, Vector2i position, const PopulationChunk& chunk,
+                                               bool isReverse) {
+    int lowest = 130;
+    ForLakeDisc(radius, position,
+                [&](int x, int z) { lowest = std::min(lowest, chunk.GetHeight(x, z, isReverse)); });
+    return lowest;
+}
+
 void LavaGeneratorNether::CreateLakes(PopulationChunk& chunk) {
     const NoiseGenManager& noise = _manager.Noise();
     const Vector2i pos = chunk.WorldPos().Pos;
@@ -246,19 +279,10 @@ void LavaGeneratorNether::CreateLakes(PopulationChunk& chunk) {
     if (!(c > 0 && c <= 0.1f)) return;
     const int r = noise.Cave().GetWormRadius(pos.x, 0, pos.z, 1, 12);
     const int p = noise.Cave().GetWormRadius(pos.x, 0, pos.z, 0, 15);
-    auto forDisc = [&](auto f) {
-        for (int x = std::max(p - r, 0); x <= std::min(p + r, 15); ++x)
-            for (int z = std::max(p - r, 0); z < std::min(p + r, 15); ++z)
-                if ((p - x) * (p - x) + (p - z) * (p - z) < r * r) f(x, z);
-    };
-    int low = 130, lowCeiling = 130;
-    forDisc([&](int x, int z) {
-        low = std::min(low, chunk.GetHeight(x, z, false));
-        lowCeiling = std::min(lowCeiling, chunk.GetHeight(x, z, true));
-    });
-    if (lowCeiling < low) return;
+    const int low = GetLowestHeightOfLake(r, {p, p}, chunk, false);
+    if (GetLowestHeightOfLake(r, {p, p}, chunk, true) < low) return;
     std::vector<std::pair<int, int>> falls;
-    forDisc([&](int x, int z) {
+    ForLakeDisc(r, {p, p}, [&](int x, int z) {
         const int h = chunk.GetHeight(x, z, false);
         for (int y = std::max(low, 0); y <= h && y < 128; ++y) chunk.SetBlock(x, y, z, BlockDatas::AirBlock);
         if (low >= 0 && low < 128) chunk.SetBlock(x, low, z, BlockDatas::LavaBlock);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
 
 namespace vm::gen {
@@ -50,19 +51,37 @@ class LavaGeneratorNether : public LavaGenerator {
     LavaGeneratorNether(BiomeGeneratorManager& manager) : LavaGenerator(manager, 0, false) {}
     void GenerateLava(PopulationChunk& chunk) override;
 
+    /// One column of the river grid.
     struct Lava {
-        float height = 0, lavaHeight = 0;
-        int heightInt = 0, lavaHeightInt = 0;
-        bool IsLava() const { return heightInt < lavaHeightInt; }
+        bool IsLava = false;    // a lava column when the grid was built; not updated later
+        float Height = 0;       // the bed, as a terrain fraction
+        float LavaHeight = 0;   // the lava surface, as a terrain fraction
+        int HeightInt = 0;      // the bed in blocks, 35 to 120
+        int LavaHeightInt = 0;  // the lava surface in blocks; 0 once thinned out
+        /// Lava lies above the bed now.
+        bool IsLavaColumn() const { return HeightInt < LavaHeightInt; }
     };
     using Grid = std::array<std::array<Lava, 32>, 32>;
 
+    /// The river record of a world column, with its bed and surface fractions.
+    Lava GetLava(int x, int z) const;
+    static bool IsNeighborLava(const Lava& lava, const Lava& neighbor);
+    /// No side neighbour is a lava column at the entry's level or above.
+    static bool IsSingleLava(int i, int j, const Grid& lavas);
+    /// The entry's surface raised to the highest bed of a neighbouring lava column above it.
+    static int NewLavaHeight(int i, int j, const Grid& lavas);
+    /// The lowest surface of the lava columns beside the entry; 0 when there is none.
+    static int GetMinNeighbourLavaHeight(int i, int j, const Grid& lavas);
+
   private:
-    void GenerateDeepLava(PopulationChunk& chunk, int level);
-    void GenerateRiverLava(PopulationChunk& chunk);
-    void DecorateRiverCoastLineUnder(PopulationChunk& chunk);
+    void GenerateDeepLava(PopulationChunk& chunk, int lavaHeight);
+    void GenerateRiverLava(PopulationChunk& chunk, Grid& lavas);
+    void DecorateRiverCoastLineUnder(PopulationChunk& chunk, const Grid& lavas);
     void GenerateVerticalFlowLava(int x, int z, PopulationChunk& chunk);
     void CreateLakes(PopulationChunk& chunk);
+    /// The lowest floor (or, reversed, ceiling) over a pool's disc; 130 for an empty disc.
+    static int GetLowestHeightOfLake(int radius, Vector2i position, const PopulationChunk& chunk,
+                                     bool isReverse);
     Grid _grid;
 };
 

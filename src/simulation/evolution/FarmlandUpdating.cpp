@@ -18,6 +18,10 @@ bool NeedsFarmland(ItemId id) {
 Evolved FarmlandUpdating::Evolve(Chunk& chunk, const Vector3i& position) {
     const BlockData block = chunk.GetBlock(position);
     if (block.GetItemId() != ItemId::Farmland) return std::nullopt;
+    return UpdateHydration(chunk, position, block);
+}
+
+Evolved FarmlandUpdating::UpdateHydration(Chunk& chunk, const Vector3i& position, const BlockData& block) {
     const Vector3i wp{chunk.Origin().x + position.x, position.y, chunk.Origin().z + position.z};
     const int m = block.DecorId();
     Evolved batch;
@@ -45,6 +49,10 @@ Evolved FarmlandUpdating::Evolve(Chunk& chunk, const Vector3i& position) {
 Evolved Decay::Evolve(Chunk& chunk, const Vector3i& position) {
     const BlockData block = chunk.GetBlock(position);
     if (block.GetItemId() != ItemId::Leaves) return std::nullopt;
+    return DecayLeaves(chunk, position, block);
+}
+
+Evolved Decay::DecayLeaves(Chunk& chunk, const Vector3i& position, const BlockData& block) {
     const Vector3i wp{chunk.Origin().x + position.x, position.y, chunk.Origin().z + position.z};
     std::array<Vector3i, 6> path;
     path.fill(Vector3i::Undefined);

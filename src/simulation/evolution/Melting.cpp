@@ -8,13 +8,25 @@ namespace vm {
 
 Evolved Melting::Evolve(Chunk& chunk, const Vector3i& position) {
     const BlockData block = chunk.GetBlock(position);
-    const ItemId id = block.GetItemId();
-    if (id != ItemId::Snow && id != ItemId::Ice) return std::nullopt;
+    if (block.GetItemId() == ItemId::Snow) return MeltingSnow(chunk, position, block);
+    if (block.GetItemId() == ItemId::Ice) return MeltingIce(chunk, position, block);
+    return std::nullopt;
+}
+
+Evolved Melting::MeltingSnow(Chunk& chunk, const Vector3i& position, const BlockData& block) {
+    return Melt(chunk, position, block, BlockDatas::AirBlock);
+}
+
+Evolved Melting::MeltingIce(Chunk& chunk, const Vector3i& position, const BlockData& block) {
+    return Melt(
+        chunk, position, block,
+        chunk.WorldPos().Dimension == DimensionType::Nether ? BlockDatas::AirBlock : BlockDatas::WaterBlock);
+}
+
+Evolved Melting::Melt(Chunk& chunk, const Vector3i& position, const BlockData& block,
+                      const BlockData& melted) {
     const Vector3i wp{chunk.Origin().x + position.x, position.y, chunk.Origin().z + position.z};
     if (GetMaxAdjacentLight(GetWorld(), wp) < MeltingLightLevel) return std::nullopt;
-    const BlockData melted = id == ItemId::Snow || chunk.WorldPos().Dimension == DimensionType::Nether
-                                 ? BlockDatas::AirBlock
-                                 : BlockDatas::WaterBlock;
     Evolved batch;
     WriteAndRecord(batch, wp, block, melted);
     // What rested on the melted cell may fall now; the rules that decide it run on the main thread.

@@ -11,6 +11,13 @@ class Melting final : public EvolutionStrategy {
     explicit Melting(EvolutionContext& context)
         : EvolutionStrategy(EvolutionStrategyType::Melting, context) {}
     Evolved Evolve(Chunk& chunk, const Vector3i& position) override;
+    /// The snow layer `block` at the in-chunk `position` melts to air.
+    Evolved MeltingSnow(Chunk& chunk, const Vector3i& position, const BlockData& block);
+    /// The ice `block` at the in-chunk `position` melts to water, or to air in the lower world.
+    Evolved MeltingIce(Chunk& chunk, const Vector3i& position, const BlockData& block);
+
+  private:
+    Evolved Melt(Chunk& chunk, const Vector3i& position, const BlockData& block, const BlockData& melted);
 };
 
 /// Chosen for the top cell of a cold column; water does not freeze and no snow settles.

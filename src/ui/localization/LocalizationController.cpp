@@ -23,18 +23,14 @@ std::string Lower(std::string text) {
     return text;
 }
 
-/// The text of the entry's variant for our edition; an entry may carry variants for several.
+/// The text of the entry's variant made for our edition alone; an entry may carry variants for others.
 std::optional<std::string> OurVariant(const pugi::xml_node& entry) {
     for (const pugi::xml_node item : entry.child("Description").children("DescriptionItem")) {
-        const std::string editions = item.child_value("CloneId");
-        std::size_t start = 0;
-        while (start < editions.size()) {
-            const std::size_t end = std::min(editions.find(' ', start), editions.size());
-            if (std::string_view(editions).substr(start, end - start) == kOurEdition) {
-                return std::string(item.child_value("Description"));
-            }
-            start = end + 1;
-        }
+        std::string editions = item.child_value("CloneId");
+        const std::size_t first = editions.find_first_not_of(" \t\r\n");
+        const std::size_t last = editions.find_last_not_of(" \t\r\n");
+        editions = first == std::string::npos ? std::string() : editions.substr(first, last - first + 1);
+        if (editions == kOurEdition) return std::string(item.child_value("Description"));
     }
     return std::nullopt;
 }
@@ -69,7 +65,7 @@ void LocalizationController::Configure(std::filesystem::path assetsRoot, engine:
 void LocalizationController::Init() {
     _systemLanguage = _settings && _settings->HasKey(kLanguageKey) ? _settings->GetInt(kLanguageKey, kEnglish)
                                                                    : _deviceLanguage;
-    LoadTexts("UiCollection", "UIElement", "UIElement", "GameElement", _uiTexts);
+    _uiLoaded = LoadTexts("UiCollection", "UIElement", "UIElement", "GameElement", _uiTexts);
     LoadTexts("ItemCollection", "Item", "Item", "ItemId", _itemTexts);
     LoadTexts("EnchantmentCollection", "Enchantment", "Enchantment", "EnchantmentType", _enchantmentTexts);
     _tips.clear();
@@ -99,9 +95,9 @@ std::string LocalizationController::GetFileLocation(std::string_view fileName) {
     return Lower("localization/" + std::string(found->folder) + "/" + std::string(fileName));
 }
 
-void LocalizationController::LoadTexts(std::string_view fileName, std::string_view listName,
+bool LocalizationController::LoadTexts(std::string_view fileName, std::string_view listName,
                                        std::string_view entryName, std::string_view keyAttribute,
-                                       std::unordered_map<std::string, std::string>& into) {
+                                       Texts& into) {
     into.clear();
     const std::string path = GetFileLocation(fileName);
     const engine::Resources resources(_assetsRoot);
@@ -109,7 +105,7 @@ void LocalizationController::LoadTexts(std::string_view fileName, std::string_vi
     pugi::xml_document document;
     if (!text || !document.load_string(text->c_str())) {
         engine::LogWarning("texts: cannot read {}", path);
-        return;
+        return false;
     }
     // pugixml's named ranges keep the name's pointer, so the names must outlive the loop.
     const std::string list(listName), entryTag(entryName), keyName(keyAttribute);
@@ -118,8 +114,10 @@ void LocalizationController::LoadTexts(std::string_view fileName, std::string_vi
         if (const pugi::xml_attribute decor = entry.attribute("DecorId"); decor && decor.as_int() != 0) {
             key += ":" + std::to_string(decor.as_int());
         }
-        if (auto variant = OurVariant(entry)) into.try_emplace(std::move(key), std::move(*variant));
+        // The first entry of a key is the one looked up, whether or not it has our variant.
+        into.try_emplace(std::move(key), OurVariant(entry));
     }
+    return true;
 }
 
 std::vector<std::string> LocalizationController::LoadLines(std::string_view fileName) {
@@ -142,8 +140,12 @@ std::vector<std::string> LocalizationController::LoadLines(std::string_view file
 
 std::string LocalizationController::GetDescription(std::string_view key) const {
     const auto found = _uiTexts.find(std::string(key));
-    if (found == _uiTexts.end()) return {};
-    std::string text = found->second;
+    if (found == _uiTexts.end() && _uiLoaded) return {};
+    if (found == _uiTexts.end() || !found->second) {
+        engine::LogWarning("!!! {}", key);
+        return {};
+    }
+    std::string text = *found->second;
     for (std::size_t at = text.find(kGameNameKey); at != std::string::npos;
          at = text.find(kGameNameKey, at + ClonesManager::GAME_NAME.size())) {
         text.replace(at, kGameNameKey.size(), ClonesManager::GAME_NAME);
@@ -155,14 +157,14 @@ std::string LocalizationController::GetItemDescription(std::string_view itemName
     std::string key(itemName);
     if (decorId != 0) key += ":" + std::to_string(decorId);
     const auto found = _itemTexts.find(key);
-    if (found != _itemTexts.end()) return found->second;
+    if (found != _itemTexts.end()) return found->second.value_or(std::string());
     engine::LogError("Can't find description for {}", itemName);
     return std::string(itemName);
 }
 
 std::string LocalizationController::GetEnchantmentDescription(std::string_view enchantmentName) const {
     const auto found = _enchantmentTexts.find(std::string(enchantmentName));
-    if (found != _enchantmentTexts.end()) return found->second;
+    if (found != _enchantmentTexts.end() && found->second) return *found->second;
     engine::LogError("Can't find description for {}", enchantmentName);
     return std::string(enchantmentName);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -70,17 +71,21 @@ class LocalizationController {
     std::string GetFileLocation(std::string_view fileName);
 
   private:
-    void LoadTexts(std::string_view fileName, std::string_view listName, std::string_view entryName,
-                   std::string_view keyAttribute, std::unordered_map<std::string, std::string>& into);
+    /// An entry's text for our edition; none when the entry carries no variant for it.
+    using Texts = std::unordered_map<std::string, std::optional<std::string>>;
+    /// Reads one table; false when it cannot be read.
+    bool LoadTexts(std::string_view fileName, std::string_view listName, std::string_view entryName,
+                   std::string_view keyAttribute, Texts& into);
     std::vector<std::string> LoadLines(std::string_view fileName);
 
     std::filesystem::path _assetsRoot;
     engine::SettingsStore* _settings = nullptr;
     int _deviceLanguage = kEnglish;
     int _systemLanguage = kEnglish;
-    std::unordered_map<std::string, std::string> _uiTexts;
-    std::unordered_map<std::string, std::string> _itemTexts;  // "Name" or "Name:variant"
-    std::unordered_map<std::string, std::string> _enchantmentTexts;
+    Texts _uiTexts;
+    bool _uiLoaded = false;
+    Texts _itemTexts;  // "Name" or "Name:variant"
+    Texts _enchantmentTexts;
     std::vector<std::string> _tips;
     std::vector<std::string> _nickNames;
     std::vector<std::string> _worldNames;

@@ -348,7 +348,8 @@ class TreeGenerator : public BaseFeatureGenerator {
             const Vector2i o = chunk.WorldPos().Pos;
             const Vector3i world{o.x + x, y, o.z + z};
             if (x >= 0 && x < 16 && z >= 0 && z < 16) {
-                if (y < 0 || y >= 127) return;
+                // A growing tree may reach the top layer, which the fit test lets it have.
+                if (y < 0 || y >= 128) return;
                 chunk.SetBlock(x, y, z, cell);
             } else {
                 int lx = x, lz = z;
