@@ -115,14 +115,14 @@ void LookAt(vm::PlayerRemote& own, const vm::PlayerDummy& other) {
     own.SetLook(glm::degrees(std::atan2(to.x, to.z)), glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z))));
 }
 
-void OpenHostWorlds(PlayDriver& driver) {
+void OpenHostWorlds(PlayDriver& driver, bool survival) {
     auto* lan = vm::NetworkServiceLocator::I().JavaClient();
     ASSERT_TRUE(WaitInRealTime(
         driver, [&] { return lan->IsConnected(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
-    ASSERT_TRUE(driver.StepUntil(
-        [&] { return driver.WidgetCenter("CreativeMultiplayerSettingsButton").has_value(); }));
-    ASSERT_TRUE(driver.TapWidget("CreativeMultiplayerSettingsButton"));
+    const char* kind = survival ? "SurvivalMultiplayerSettingsButton" : "CreativeMultiplayerSettingsButton";
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter(kind).has_value(); }));
+    ASSERT_TRUE(driver.TapWidget(kind));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MyWorldsButton").has_value(); }));
     ASSERT_TRUE(driver.TapWidget("MyWorldsButton"));
 }
@@ -134,10 +134,13 @@ bool StandsInTheWorld(PlayDriver& driver) {
            hud->IsInitialized() && !driver.WidgetCenter("LoadingScreen");
 }
 
-void CreateHostWorld(PlayDriver& driver, bool flat) {
+void CreateHostWorld(PlayDriver& driver, bool flat, bool survival) {
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
     ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
+    if (survival) {
+        ASSERT_TRUE(driver.TapWidget("SurviveType"));
+    }
     if (flat) {
         ASSERT_TRUE(driver.TapWidget("AdditionalSettings"));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("FlatType").has_value(); }));
