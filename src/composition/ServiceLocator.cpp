@@ -36,6 +36,7 @@
 #include "gameplay/building/BuildManagerServer.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/drops/Projectiles.h"
 #include "gameplay/items/ItemSet.h"
@@ -589,6 +590,9 @@ void ServiceLocatorInstance::OnWorldBuilt() {
         liquid->SetExtinguishSound([this] {
             if (vm::SoundManager* sounds = Sounds()) sounds->PlayExtinguish();
         });
+        liquid->SetItemDrop([this](const vm::Vector3i& cell, vm::ItemId id, std::uint8_t decorId) {
+            if (_dropManager) _dropManager->DropItem(cell, std::make_shared<vm::Item>(1, id, decorId));
+        });
     }
 
     vm::World* world = _world.get();
@@ -702,6 +706,8 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
 
     if (network.IsMultiplayer() && !network.IsServer()) {
         _dropManager = std::make_unique<vm::DropManagerRemote>(*_world, &stageEvents);
+    } else if (network.IsMultiplayer()) {
+        _dropManager = std::make_unique<vm::DropManagerServer>(*_world, &stageEvents);
     } else {
         _dropManager = std::make_unique<vm::DropManagerClient>(*_world, &stageEvents);
     }

@@ -2,6 +2,7 @@
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 
@@ -419,6 +420,15 @@ void LocalPlayer::ConnectControls() {
         if (!press.done && _hotbarLongClick && held > kSlotHoldDelay)
             OnHoldHotbarFinished(GetHotbar().GetItemInSlot(press.slot), held - kSlotHoldDelay);
     }));
+    // Whatever puts a stack into the hand names it on the alert line: a tap on a slot, a new stack
+    // landing in the chosen slot, a choice in the creative inventory.
+    _connections.push_back(GetHotbar().ItemSelected.Subscribe([this](const ItemPtr& item, int slot) {
+        if (PlayerHUD* hud = Hud(); hud && item && slot >= 0) hud->ShowAlert(nullptr, *item);
+    }));
+    // The chosen slot emptied by the hotbar itself is chosen again, so the hand lets go of its stack.
+    _connections.push_back(GetHotbar().OnItemRemove.Subscribe([this](int slot) {
+        if (slot >= 0 && slot == GetHotbar().SelectedSlot()) GetHotbar().SelectItem(slot);
+    }));
     // A creative hotbar shows no counts until a window asks for them.
     _showCounts = !IsCreative();
     _connections.push_back(GetHotbar().OnShowStackCounts.Subscribe([this](bool show) {
@@ -487,8 +497,6 @@ void LocalPlayer::OnSneaking(bool sneaking) {
 void LocalPlayer::OnHotbarSlotPressed(int finger, int slot) {
     _slotFingers[finger] = SlotPress{slot, _now, false};
     GetHotbar().SelectItem(slot);
-    const ItemPtr item = GetHotbar().GetItemInSlot(slot);
-    if (PlayerHUD* hud = Hud(); hud && item) hud->ShowAlert(nullptr, *item);
 }
 
 void LocalPlayer::UpdateControlsLayout() {
@@ -960,7 +968,7 @@ void LocalPlayer::OnFrame() {
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
         _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
-        HazardScan scan = ScanHazards(_world, BodyBox());
+        HazardScan scan = ScanHazards(*_surroundings, BodyBox());
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
         _damage.UpdateHazards(scan, tick, !IsCreative());
@@ -1180,6 +1188,23 @@ void LocalPlayer::ShootFromBow(float holdDuration, glm::vec3 damageDirection) {
     const float speed = static_cast<float>(charge) * kBowSpeedPerCharge;
     PlayerBase::ShootFromBow(_position + CameraForward(), speed, CameraAngles(), damage, CameraForward(),
                              damageDirection);
+    ReportShot(ItemId::Arrow, speed, damage, damageDirection);
+}
+
+void LocalPlayer::ReportShot(ItemId projectileId, float speed, int damage, glm::vec3 damageDirection) const {
+    // On a host's world the host's copy of this player shoots too, and everyone else sees it.
+    if (RunsGameRules()) return;
+    NetworkTransport* transport = NetworkServiceLocator::I().Transport();
+    if (transport == nullptr) return;
+    NetShootData shot;
+    shot.ProjectileId = projectileId;
+    shot.ShootPos = DataMapper::Convert(_position + CameraForward());
+    shot.Speed = speed;
+    shot.EulerAngle = DataMapper::Convert(CameraAngles());
+    shot.Damage = damage;
+    shot.ShootDirection = DataMapper::Convert(CameraForward());
+    shot.DamageDirection = DataMapper::Convert(damageDirection);
+    transport->SendShootToBuildManager(shot);
 }
 
 bool LocalPlayer::TryToThrow(ItemId itemId) {
@@ -1188,6 +1213,7 @@ bool LocalPlayer::TryToThrow(ItemId itemId) {
     if (_now - _lastTimeShoted < kThrowInterval) return true;
     _lastTimeShoted = _now;
     Shoot(itemId, _position + CameraForward(), kThrowSpeed, CameraAngles(), 0, CameraForward());
+    ReportShot(itemId, kThrowSpeed, 0, CameraForward());
     return true;
 }
 

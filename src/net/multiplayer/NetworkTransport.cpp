@@ -2,6 +2,7 @@
 
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/TileEntityMessages.h"
 #include "net/rpc/OrvikNetworkManager.h"
 
 namespace vm {
@@ -31,6 +32,76 @@ void NetworkTransport::SendSelectHotbarSlot(int slot) const {
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
         player->SendCommandSelectHotbarSlot(slot);
+}
+
+namespace {
+
+TileEntityPeer* LocalTilePeer(bool multiplayer) {
+    return multiplayer ? TileEntityMessages::LocalPeer() : nullptr;
+}
+
+}  // namespace
+
+void NetworkTransport::SendCloseChest(const Vector3i& pos) const {
+    if (TileEntityPeer* player = LocalTilePeer(_isMultiplayer))
+        TileEntityMessages::SendCloseChest(*player, pos);
+}
+
+void NetworkTransport::SendCloseFurnace(const Vector3i& pos) const {
+    if (TileEntityPeer* player = LocalTilePeer(_isMultiplayer))
+        TileEntityMessages::SendCloseFurnace(*player, pos);
+}
+
+void NetworkTransport::SendSignText(const Vector3i& pos, std::string_view text) const {
+    if (TileEntityPeer* player = LocalTilePeer(_isMultiplayer))
+        TileEntityMessages::SendSignText(*player, pos, std::string(text));
+}
+
+void NetworkTransport::SendShootToBuildManager(const NetShootData& shot) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandShoot(shot);
+}
+
+void NetworkTransport::SendSetItemInBackpack(const Item* item) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandSetItemInBackpack(item);
+}
+
+void NetworkTransport::SendHotbarHoldFinished(const Item& item, float holdDuration) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandHotbarHoldFinished(item, holdDuration);
+}
+
+void NetworkTransport::SendSetItemInHotbar(const Item& item, int slot) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendSetItemInHotbar(item, slot);
+}
+
+void NetworkTransport::SendRemoveItemInHotbar(const Item& item, int slot) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendRemoveItemInHotbar(item, slot);
+}
+
+void NetworkTransport::SendSetArmor(const Item* removed, const Item* equipped) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandSetArmor(removed, equipped);
+}
+
+void NetworkTransport::SendCraftItem(int recipeId) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandCraftItem(recipeId);
+}
+
+void NetworkTransport::SendItemBought(const Item& item) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandItemBought(item);
 }
 
 void NetworkTransport::SendPlayerDisconnected(const std::function<void()>& onComplete) const {

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/tileentities/Bed.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
@@ -87,7 +88,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
     static const std::vector<rpc::NetworkMethod> kAll =
-        rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands()});
+        rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(),
+                         ItemCommands(), TileEntityMessages::ServerCommands()});
     return kAll;
 }
 
@@ -102,7 +104,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
     static const std::vector<rpc::NetworkMethod> kAll =
-        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs()});
+        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs(),
+                         TileEntityMessages::ClientRpcs()});
     return kAll;
 }
 
@@ -140,8 +143,13 @@ void PlayerNetworkBehaviour::OnDestroy() {
     UnsubscribeFromStats();
     _animationStates.Disconnect();
     _playerHooks.clear();
+    _itemHooks.clear();
+    _handHooks.clear();
+    _armorHooks.clear();
     auto& network = NetworkServiceLocator::I();
     if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
+    // Whatever the player still held is free for the others.
+    TileSession().ReleaseAll();
     IPlayer* player = GamePlayer();
     if (player == nullptr) return;
     engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, player->CurrentPosWorld().x,
@@ -241,6 +249,7 @@ void PlayerNetworkBehaviour::InitServerPlayer() {
                 root != nullptr && root->IsCanWrite(_playerId));
     player.SetWorldSize(ClampRenderDistance(settings.RenderDistance));
     SubscribeOnStats();
+    AttachItemSenders();
     // The body starts where the record left it; the networked object stands there until the device
     // reports where it is.
     Object().GetTransform().SetPosition(player.Position());
@@ -266,6 +275,8 @@ void PlayerNetworkBehaviour::InitDummyPlayer() {
     player.Init(_playerId, settings.NickName.value_or(""), settings.Gender, _netWorldData.CanWrite);
     player.SetIsReady(true);
     _initialized = true;
+    // A player met asleep is shown in its bed once the host answers.
+    TileEntityMessages::SendBedRequest(*this);
 }
 
 // --- The join, on the host ----------------------------------------------------------------------------
@@ -353,6 +364,8 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
         "RpcConnectPlayer", rpc::NetworkTarget::Client, Priority::High,
         {rpc::MakeArg(_netWorldData), rpc::MakeArg(std::move(backpack)), rpc::MakeArg(ArmorList())});
     SendReliableMessage("RpcInitDummy", rpc::NetworkTarget::Client, Priority::High, InitDummyArgs());
+    // What lies in the world already is described to the newcomer.
+    if (auto* drops = dynamic_cast<DropManagerServer*>(services->DropManager())) drops->UpdateSyncVars(*this);
 }
 
 std::vector<ItemData> PlayerNetworkBehaviour::ArmorList() const {
@@ -526,7 +539,21 @@ void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {
     // A player who leaves in bed leaves the host's night too.
     BedManager& beds = tiles->GetBedManager();
     const auto& sleeping = beds.GetSleepManager().SleepingPlayers();
-    if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) beds.CancelSleep(player);
+    if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) {
+        beds.CancelSleep(player);
+        TileEntityMessages::CancelSleep(*this);
+    }
+}
+
+TileEntitySide PlayerNetworkBehaviour::TileSide() const {
+    TileEntitySide side;
+    ServiceLocatorInstance* services = Services();
+    if (services == nullptr) return side;
+    side.Tiles = services->TileEntityManager();
+    side.GameWorld = services->World();
+    side.Creative = services->GameData().WorldData.GameType == GameType::Creative;
+    side.Player = GamePlayer();
+    return side;
 }
 
 // --- Chunks ---------------------------------------------------------------------------------------------
@@ -561,6 +588,7 @@ void PlayerNetworkBehaviour::OnFrame() {
     const glm::vec3 shownAt = dummy ? dummy->Position() : glm::vec3(0);
     UpdateNetworkMovement();
     if (dummy) dummy->FollowNetwork(shownAt, GetStage().Time().delta);
+    FrameItems();
     if (IsLocalPlayer()) {
         PlayerRemote* player = RemotePlayer();
         // The avatar is made with the player's body; its states go to the host from then on.
