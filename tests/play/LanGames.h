@@ -89,6 +89,7 @@ struct Seen {
 /// - "player id ID" first;
 /// - "stands" once its own player stands in the world (see `StandsInTheWorld`);
 /// - "shows: ID ID" at every change of the players it shows;
+/// - "holds: KINDxUNITS ..." at every change of its own backpack, as its host reports it;
 /// - "sees ..." at every visible change of the first of them (see `Seen`);
 /// - "took NAME" for each "shot NAME" line the test appends to its request file, once it has turned to
 ///   that player and saved the screenshot;
@@ -97,7 +98,9 @@ struct Seen {
 /// `shot` names a screenshot taken, looking at the first other player, once it stands itself.
 class LanPlayer {
   public:
-    LanPlayer(const LanPorts& ports, const std::filesystem::path& folder, const std::string& shot);
+    /// `survival`: it finds the world in the host's list of survival worlds.
+    LanPlayer(const LanPorts& ports, const std::filesystem::path& folder, const std::string& shot,
+              bool survival = false);
 
     ChildGame& Game() { return *_game; }
     /// Its id, once it has said it; empty when it never does.

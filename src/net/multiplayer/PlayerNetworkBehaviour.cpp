@@ -164,6 +164,11 @@ void PlayerNetworkBehaviour::OnDestroy() {
         if (vm::TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr)
             tiles->GetChestManager().SetLocalPlayer(nullptr);
     }
+    // No bed or sleeper list on this device keeps a player who is gone.
+    if (ServiceLocatorInstance* services = Services()) {
+        if (vm::TileEntityManager* tiles = services->TileEntityManager())
+            tiles->GetBedManager().ForgetPlayer(player);
+    }
     _player.reset();
     if (engine::SceneObject* object = GetStage().Resolve(_playerObject)) GetStage().Destroy(*object);
 }
@@ -487,6 +492,14 @@ void PlayerNetworkBehaviour::SendCommandBuild(const NetBuildData& build, const N
 
 void PlayerNetworkBehaviour::SendCommandDig(const NetDigData& dig) {
     BuildMessages::SendCommandDig(*this, dig);
+}
+
+void PlayerNetworkBehaviour::SendBlueprint(const SendBlueprintData& blueprint) {
+    SharedWorldMessages::SendBlueprint(*this, blueprint);
+}
+
+void PlayerNetworkBehaviour::BuildBlueprint(const BuildBlueprintData& build) {
+    SharedWorldMessages::BuildBlueprint(*this, build);
 }
 
 void PlayerNetworkBehaviour::CmdEat() {

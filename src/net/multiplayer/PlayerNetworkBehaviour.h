@@ -84,6 +84,8 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void SendCmdResurect(const glm::vec3& position) override;
     void SendCommandBuild(const NetBuildData& build, const NetUseData& use) override;
     void SendCommandDig(const NetDigData& dig) override;
+    void SendBlueprint(const SendBlueprintData& blueprint) override;
+    void BuildBlueprint(const BuildBlueprintData& build) override;
     void WakeUpDisconnectedPlayer() override;
     void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) override;
     void SendDestroyChunk(const Vector2i& pos) override;
