@@ -145,10 +145,13 @@ bool StandsInTheWorld(PlayDriver& driver) {
            hud->IsInitialized() && !driver.WidgetCenter("LoadingScreen");
 }
 
-void CreateHostWorld(PlayDriver& driver, bool flat) {
+void CreateHostWorld(PlayDriver& driver, bool flat, bool survival) {
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
     ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
+    if (survival) {
+        ASSERT_TRUE(driver.TapWidget("SurviveType"));
+    }
     if (flat) {
         ASSERT_TRUE(driver.TapWidget("AdditionalSettings"));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("FlatType").has_value(); }));

@@ -63,8 +63,9 @@ void OpenHostWorlds(PlayDriver& driver, bool survival = false);
 /// The own player stands on the host's land, its window drawn: the loading screen gone, the HUD up.
 bool StandsInTheWorld(PlayDriver& driver);
 /// From the host's list to a new world made there, entered once the host reports it ready, until the
-/// own player stands in it; a flat one when asked, where nothing stands in the way of a walk or a jump.
-void CreateHostWorld(PlayDriver& driver, bool flat = false);
+/// own player stands in it; a flat one when asked, where nothing stands in the way of a walk or a jump,
+/// and a survival one when asked.
+void CreateHostWorld(PlayDriver& driver, bool flat = false, bool survival = false);
 
 /// Once the host has gone: the disconnect panel's button, when the player stood in the world, or the
 /// game by itself, when it was still loading, brings the game back to the menu.

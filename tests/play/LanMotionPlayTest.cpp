@@ -4,6 +4,7 @@
 #include "core/stage/StageEvents.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "physics/MovementController.h"
 #include "players/NickNameViewer.h"
@@ -15,6 +16,7 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace play {
@@ -114,6 +116,32 @@ TEST(LanMotionPlayTest, EachPlayerSeesTheOtherWalkJumpAndTurnOnTheGroundAndTheCl
         StepInRealTime(driver, 3);
         driver.Screenshot("lan-motion-walker-sees-watcher");
         EXPECT_TRUE(watcher.Shoot(driver, "lan-motion-watcher-sees-walker"));
+
+        // A device that asks to join again, naming the watcher, is refused: the host took this player
+        // once, under its connection's own id, and the watcher stays where it is.
+        {
+            auto& network = vm::NetworkServiceLocator::I();
+            const vm::NetPlayer* record = network.GetPlayerManager().GetNetPlayer(network.OwnPlayerId());
+            ASSERT_NE(record, nullptr);
+            auto* networked = dynamic_cast<vm::PlayerNetworkBehaviour*>(record->NetworkPlayer);
+            ASSERT_NE(networked, nullptr);
+            vm::NetLoadWorldData forged;
+            forged.PlayerData = std::make_shared<vm::PlayerData>();
+            forged.PlayerData->PlayerId = watcher.Id();
+            networked->SendReliableMessage("CmdConnectPlayer", vm::rpc::NetworkTarget::Server,
+                                           vm::Priority::High, {vm::rpc::MakeArg(forged)});
+            EXPECT_TRUE(WaitInRealTime(
+                driver,
+                [&] {
+                    return host->Output().find("player " + network.OwnPlayerId() + " has joined already") !=
+                           std::string::npos;
+                },
+                std::chrono::seconds(30)))
+                << host->Output();
+            StepInRealTime(driver, 10);
+            EXPECT_EQ(OthersShown(), std::set<std::string>{watcher.Id()});
+            EXPECT_EQ(OwnPlayer(), &own);
+        }
 
         // The clock: 300 ticks off the host's, this game takes the host's at its next correction.
         auto* stage = vm::ServiceLocator::Instance()->StageEvents();

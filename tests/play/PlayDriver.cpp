@@ -58,6 +58,9 @@ PlayDriver::PlayDriver(glm::ivec2 size) : PlayDriver(MakeDataFolder(), size) {
 }
 
 PlayDriver::PlayDriver(std::filesystem::path dataFolder, glm::ivec2 size)
+    : PlayDriver(std::move(dataFolder), app::Options{}, size) {}
+
+PlayDriver::PlayDriver(std::filesystem::path dataFolder, app::Options options, glm::ivec2 size)
     : _dataFolder(std::move(dataFolder)), _size(size) {
     _ownsDataFolder = false;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -73,7 +76,6 @@ PlayDriver::PlayDriver(std::filesystem::path dataFolder, glm::ivec2 size)
     backends.clock = std::make_unique<engine::ManualClock>();
     backends.window = std::move(window);
     backends.renderer = std::move(renderer);
-    app::Options options;
     options.dataDir = _dataFolder;
     options.size = size;
     _app = std::make_unique<app::Application>(options, std::move(backends));

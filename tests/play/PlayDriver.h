@@ -50,6 +50,9 @@ class PlayDriver {
     explicit PlayDriver(glm::ivec2 size = {1280, 800});
     /// The same game on a data folder the caller keeps: it is neither made empty nor removed.
     explicit PlayDriver(std::filesystem::path dataFolder, glm::ivec2 size = {1280, 800});
+    /// The game as started with those options (a local-network player's, say) on a data folder the caller
+    /// keeps; its own data folder and size replace the options'.
+    PlayDriver(std::filesystem::path dataFolder, app::Options options, glm::ivec2 size = {1280, 800});
     ~PlayDriver();
 
     app::Application& App() { return *_app; }

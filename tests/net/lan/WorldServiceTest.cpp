@@ -1,3 +1,7 @@
+#include "composition/SceneEntries.h"
+#include "core/services/ServiceLocator.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/scene/Stage.h"
 #include "net/lan/JavaClient.h"
 #include "net/lan/JavaServer.h"
 #include "net/lan/WorldServicePackets.h"
@@ -18,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 namespace vm {
 namespace {
@@ -180,6 +185,77 @@ TEST_F(WorldService, AnUploadIsStoredOnlyUnderOnePlainNameWithLengthsThatFitTheF
     for (const auto& entry : std::filesystem::recursive_directory_iterator(_saves.Path()))
         if (entry.is_regular_file() && entry.path().parent_path().filename() != "Shared") ++files;
     EXPECT_EQ(files, 1u) << "only the plain upload is stored";
+}
+
+/// The world service beside the host's registry, so that a world it makes runs there (the world scene
+/// itself is not built: the requests only ask which world runs).
+class WorldServiceOnTheHost : public WorldService {
+  protected:
+    WorldServiceOnTheHost() {
+        _stage.RegisterScene("menu", [](engine::Stage& s) {
+            s.CreateObject("Menu").AddComponent<MenuInitializer>(MenuComponents{"/tmp/assets", {}});
+        });
+        _stage.RegisterScene("world", [](engine::Stage&) {});
+        _stage.LoadSceneNow("menu");
+        PathHelper::SetSavePath(_saves.Path());
+    }
+    ~WorldServiceOnTheHost() override {
+        _stage.Shutdown();
+        ServiceLocator::Drop();
+        ThreadProcessor::Instance().StopPool();
+    }
+    static WorldData World(const std::string& name, std::int64_t seed) {
+        WorldData world;
+        world.WorldName = name;
+        world.RandomSeed = seed;
+        world.DataVersion = 3;
+        world.WorldType = WorldType::Flat;
+        world.GameType = GameType::Creative;
+        return world;
+    }
+    std::int64_t StoredSeed(const std::string& name) {
+        GameData data;
+        WorldSerializer().Deserialize(_saves.Path() / name, name, data);
+        return data.WorldData.RandomSeed;
+    }
+
+    engine::Stage _stage;
+};
+
+TEST_F(WorldServiceOnTheHost, OneWorldRunsAndOnlyItAnswersReadyNoneIsMadeOverAStoredOneAndItTakesNoUpload) {
+    StoreWorld("Kept", true);
+    ASSERT_TRUE(Connect());
+    int ready = 0;
+    auto hook = _client.OnServerInitialize.Subscribe([&] { ++ready; });
+    struct Case {
+        const char* what;
+        std::function<void()> request;
+        int readyAnswers;
+    };
+    const Case cases[] = {
+        {"a new world under a stored name is not made", [&] { _client.SendCreateWorld(World("Kept", 77)); },
+         0},
+        {"a new world runs", [&] { _client.SendCreateWorld(World("Shared", 5)); }, 1},
+        {"no other new world while it runs", [&] { _client.SendCreateWorld(World("Other", 6)); }, 0},
+        {"no stored world while it runs", [&] { _client.SendLoadWorld(World("Kept", 0)); }, 0},
+        {"a second player joins it as made", [&] { _client.SendCreateWorld(World("Shared", 9)); }, 1},
+        {"or as loaded", [&] { _client.SendLoadWorld(World("Shared", 0)); }, 1},
+        {"no upload into it", [&] { _client.SendBinaryData(Frame("Shared", "level", "overwritten")); }, 0},
+    };
+    for (const Case& c : cases) {
+        ready = 0;
+        c.request();
+        ListWorlds();  // the request has been handled, and its answers have come before this one
+        EXPECT_EQ(ready, c.readyAnswers) << c.what;
+    }
+    std::map<std::string, WorldStatus> listed;
+    for (const InitWorldData& world : ListWorlds())
+        listed[world.WorldName] = world.WorldStatus.value_or(WorldStatus::Offline);
+    EXPECT_EQ(listed, (std::map<std::string, WorldStatus>{{"Kept", WorldStatus::Offline},
+                                                          {"Shared", WorldStatus::Online}}));
+    EXPECT_EQ(StoredSeed("Kept"), 0) << "the stored header is untouched";
+    EXPECT_EQ(StoredSeed("Shared"), 5) << "and the running one's too";
+    EXPECT_FALSE(std::filesystem::exists(_saves.Path() / "Other"));
 }
 
 TEST(WorldServiceRequests, ANewWorldKeepsTheRequestsSeedAndNeedsItsKinds) {
