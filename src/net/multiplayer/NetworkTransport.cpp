@@ -22,6 +22,12 @@ void NetworkTransport::SendSelectHotbarSlot(int slot) const {
         player->SendCommandSelectHotbarSlot(slot);
 }
 
+void NetworkTransport::SendWorldSizeChange(int previousSize, int newSize) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendWorldSizeChangeCommand(previousSize, newSize);
+}
+
 void NetworkTransport::SendPlayerDisconnected(const std::function<void()>& onComplete) const {
     rpc::OrvikNetworkManager* manager = _isMultiplayer ? rpc::OrvikNetworkManager::I() : nullptr;
     if (manager == nullptr) {

@@ -30,7 +30,8 @@ class NetworkTransport {
     void SendShootToBuildManager(const NetShootData&) const {}
     /// Does nothing in either mode: the host decides when sleep ends.
     void SendCancelSleep(bool /*manual*/) const {}
-    void SendWorldSizeChange(int /*previousSize*/, int /*newSize*/) const {}
+    /// The local player's view distance changed ("CmdWorldSizeChange").
+    void SendWorldSizeChange(int previousSize, int newSize) const;
     void SendCloseChest(const Vector3i&) const {}
     void SendCloseFurnace(const Vector3i&) const {}
     void SendSignText(const Vector3i&, std::string_view) const {}

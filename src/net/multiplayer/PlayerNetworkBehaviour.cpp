@@ -15,6 +15,7 @@
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaPlayerData.h"
+#include "online/PostgreLogUtility.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
@@ -81,6 +82,7 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdEat>("CmdEat", true),
         rpc::MakeNetworkMethod<&B::CmdSelectHotbarSlot>("CmdSelectHotbarSlot", true),
         rpc::MakeNetworkMethod<&B::CmdResurect>("CmdResurect", true),
+        rpc::MakeNetworkMethod<&B::CmdWorldSizeChange>("CmdWorldSizeChange", false),
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
@@ -94,6 +96,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcInitDummy>("RpcInitDummy", true),
         rpc::MakeNetworkMethod<&B::RpcDestroyChunk>(ChunkTransfer::kDestroyChunk, false),
         rpc::MakeNetworkMethod<&B::RpcResurect>("RpcResurect", true),
+        rpc::MakeNetworkMethod<&B::RpcChangePermissions>("RpcChangePermissions", false),
+        rpc::MakeNetworkMethod<&B::RpcCancelSleep>("RpcCancelSleep", true),
         rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
@@ -126,6 +130,9 @@ void PlayerNetworkBehaviour::OnStart() {
     } else {
         engine::LogInfo("Player {} connected on command connection {}", Connection().UserId,
                         Connection().RpcConnectionId);
+        const std::string socket = std::to_string(Connection().RpcConnectionId);
+        if (PostgreLogUtility* log = network.PostgreLog())
+            log->SendConnectEvent(Connection().UserId, 0, 0, 0, socket, socket, "UDP", "1.0.0", "Android");
     }
 }
 
@@ -138,8 +145,11 @@ void PlayerNetworkBehaviour::OnDestroy() {
     if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
     IPlayer* player = GamePlayer();
     if (player == nullptr) return;
-    engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, player->CurrentPosWorld().x,
-                    player->CurrentPosWorld().y, player->CurrentPosWorld().z);
+    const Vector3i cell = player->CurrentPosWorld();
+    engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, cell.x, cell.y, cell.z);
+    if (PostgreLogUtility* log = network.PostgreLog())
+        log->SendClientDisconnected(_playerId, cell.x, cell.y, cell.z,
+                                    std::to_string(Connection().RpcConnectionId));
     // The host keeps what the player had; a device keeps nothing of its own.
     if (auto* server = ServerPlayer()) server->SavePlayer();
     auto& players = network.GetPlayerManager();
@@ -210,6 +220,8 @@ void PlayerNetworkBehaviour::InitLocalPlayer() {
     _player = std::shared_ptr<IPlayer>(static_cast<IPlayer*>(&player), [](IPlayer*) {});
     RegisterRecord();
     player.Init(_playerId, settings.NickName.value_or(""), settings.Gender, _netWorldData.CanWrite);
+    // The window the host keeps for this player: the asked distance as the host brought it within bounds.
+    player.SetWorldSize(ClampRenderDistance(settings.RenderDistance));
     if (vm::TileEntityManager* tiles = services->TileEntityManager())
         tiles->GetChestManager().SetLocalPlayer(&player);
     // This object goes where the player goes: the device moves the player, the player carries it.
@@ -487,8 +499,24 @@ void PlayerNetworkBehaviour::CmdResurect(const Vector3f& position) {
         engine::LogWarning("CmdResurect: player {} is alive", _playerId);
         return;
     }
+    // The last place heard is where the player died: the copy stands at the new one until the device
+    // speaks again.
+    ResetNetPositionReceipt();
     Object().GetTransform().SetPosition(at);
     SendReliableMessage("RpcResurect", rpc::NetworkTarget::Client, Priority::Low, {rpc::MakeArg(position)});
+}
+
+void PlayerNetworkBehaviour::SendWorldSizeChangeCommand(int previousSize, int currentSize) {
+    SendReliableMessage("CmdWorldSizeChange", rpc::NetworkTarget::Server, Priority::High,
+                        {rpc::MakeArg(ChangeWorldSizeData{previousSize, currentSize})});
+}
+
+void PlayerNetworkBehaviour::CmdWorldSizeChange(const ChangeWorldSizeData& change) {
+    if (!IsServer()) return;
+    // The device's wish is kept within what a host serves; the streamer follows the new window.
+    const int size = ClampRenderDistance(change.CurrentSize);
+    _netWorldData.Settings.RenderDistance = size;
+    if (PlayerServer* player = ServerPlayer()) player->ChangeWorldSize(player->WorldSize(), size);
 }
 
 void PlayerNetworkBehaviour::RpcResurect(const Vector3f& position) {
@@ -505,7 +533,41 @@ void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {
     // A player who leaves in bed leaves the host's night too.
     BedManager& beds = tiles->GetBedManager();
     const auto& sleeping = beds.GetSleepManager().SleepingPlayers();
-    if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) beds.CancelSleep(player);
+    if (std::find(sleeping.begin(), sleeping.end(), player) == sleeping.end()) return;
+    beds.CancelSleep(player);
+    SendReliableMessage("RpcCancelSleep", rpc::NetworkTarget::Client, Priority::High, {rpc::MakeArg(true)});
+}
+
+void PlayerNetworkBehaviour::RpcCancelSleep(bool wakeUp) {
+    IPlayer* player = GamePlayer();
+    if (IsServer() || player == nullptr) return;
+    // Woken by the host: this device's night lets the player go; then it leaves its bed.
+    ServiceLocatorInstance* services = Services();
+    vm::TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    if (wakeUp && tiles != nullptr) {
+        BedManager& beds = tiles->GetBedManager();
+        const auto& sleeping = beds.GetSleepManager().SleepingPlayers();
+        if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) {
+            beds.CancelSleep(player);
+            return;
+        }
+    }
+    player->CancelSleep(false);
+}
+
+void PlayerNetworkBehaviour::ChangePermissions(bool canWrite) {
+    if (!IsServer()) return;
+    if (PlayerServer* player = ServerPlayer()) player->SetCanWrite(canWrite);
+    _netWorldData.CanWrite = canWrite;
+    SendReliableMessage("RpcChangePermissions", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(canWrite)});
+}
+
+void PlayerNetworkBehaviour::RpcChangePermissions(bool canWrite) {
+    if (IsServer()) return;
+    _netWorldData.CanWrite = canWrite;
+    if (PlayerRemote* own = RemotePlayer()) own->SetCanWrite(canWrite);
+    if (PlayerDummy* dummy = DummyPlayer()) dummy->SetCanWrite(canWrite);
 }
 
 // --- Chunks ---------------------------------------------------------------------------------------------

@@ -79,6 +79,8 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     void SendCommandSelectHotbarSlot(int slot) override;
     void SendCmdResurect(const glm::vec3& position) override;
     void WakeUpDisconnectedPlayer() override;
+    void ChangePermissions(bool canWrite) override;
+    void SendWorldSizeChangeCommand(int previousSize, int currentSize) override;
     void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) override;
     void SendDestroyChunk(const Vector2i& pos) override;
     void DisconnectPlayer() override;
@@ -126,6 +128,7 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     void CmdEat();
     void CmdSelectHotbarSlot(std::int32_t slot);
     void CmdResurect(const Vector3f& position);
+    void CmdWorldSizeChange(const ChangeWorldSizeData& change);
     // Calls on the devices' copies.
     void RpcConnectPlayer(const NetLoadWorldData& data, const std::vector<ItemData>& backpack,
                           const std::vector<ItemData>& armor);
@@ -133,6 +136,8 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
                       const ItemData& inHand, const Vector3f& position, float yaw);
     void RpcDestroyChunk(const Vector2i& pos);
     void RpcResurect(const Vector3f& position);
+    void RpcChangePermissions(bool canWrite);
+    void RpcCancelSleep(bool wakeUp);
 
     // Movement, animation and statistics.
     void CmdUpdateTransform(Vector3f position, float yaw, Vector3f velocity);
