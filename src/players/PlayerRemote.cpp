@@ -5,6 +5,9 @@
 #include "core/settings/GameSettings.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/items/Item.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "persistence/world/GameData.h"
@@ -35,6 +38,39 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
     _hotbarPicks = Hotbar().ItemSelected.Subscribe([](const ItemPtr&, int slot) {
         if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
             transport->SendSelectHotbarSlot(slot);
+    });
+    // Taps and digs are shown here at once and repeated by the host, whose outcome comes back to all.
+    Builder().SetTapReporter([](const TapReport& tap) {
+        NetworkTransport* transport = NetworkServiceLocator::I().Transport();
+        if (transport == nullptr) return;
+        const glm::vec3 normal(tap.Hit.Normal.x, tap.Hit.Normal.y, tap.Hit.Normal.z);
+        NetBuildData build;
+        build.Hit.Normal = DataMapper::Convert(normal);
+        build.Hit.Point = DataMapper::Convert(tap.Hit.Point);
+        build.Hit.Distance = tap.Hit.Distance;
+        build.LookDirection = tap.Look;
+        build.OppositeDirection = tap.Opposite;
+        build.ItemId = tap.Held.Id;
+        build.DecorId = tap.Held.DecorId;
+        build.IsBlock = tap.Held.IsBlock;
+        NetUseData use;
+        if (tap.Used) {
+            use.BlockWorldPos = tap.Hit.Cell;
+            use.Normal = DataMapper::Convert(normal);
+        }
+        transport->SendBuildToBuildManager(build, use);
+    });
+    _dug = Builder().Dug.Subscribe([this](const Vector3i& cell, const BlockData&) {
+        NetworkTransport* transport = NetworkServiceLocator::I().Transport();
+        if (transport == nullptr) return;
+        NetDigData dig;
+        dig.WorldBlockPos = cell;
+        if (const ItemPtr& held = ItemInHand()) {
+            dig.ToolType = held->ItemProperties().Tool().ToolType;
+            dig.WeaponType = held->ItemProperties().Weapon().WeaponType;
+            dig.ItemMaterial = Utils::GetItemMaterial(*held);
+        }
+        transport->SendDigToBuildManager(dig);
     });
     MakeNickNameLabel();
     if (GameSettings* settings = _settings) {

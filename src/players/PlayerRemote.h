@@ -49,6 +49,7 @@ class PlayerRemote final : public LocalPlayer {
     engine::Connection _camTypeChanged;
     NickNameViewer* _nickNameViewer = nullptr;  // on a child object
     mutable bool _permissionRequsted = false;
+    engine::Connection _dug;
 };
 
 }  // namespace vm

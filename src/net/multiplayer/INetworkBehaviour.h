@@ -2,6 +2,7 @@
 
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector2i.h"
+#include "net/multiplayer/NetRecords.h"
 
 #include <glm/vec3.hpp>
 
@@ -27,6 +28,10 @@ class INetworkBehaviour {
     virtual void SendCommandSelectHotbarSlot(int slot) = 0;
     /// The local player came back after dying, at that place ("CmdResurect").
     virtual void SendCmdResurect(const glm::vec3& position) = 0;
+    /// The local player tapped: the block it used, or the face it builds against ("CmdBuild").
+    virtual void SendCommandBuild(const NetBuildData& /*build*/, const NetUseData& /*use*/) {}
+    /// The local player dug a cell out ("CmdDig").
+    virtual void SendCommandDig(const NetDigData& /*dig*/) {}
     /// Sends a column's stored bytes over the chunk channel. The bytes are shared by every recipient
     /// and never changed after the hand-over; the column's world is not carried.
     virtual void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) = 0;

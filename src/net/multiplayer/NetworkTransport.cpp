@@ -11,6 +11,17 @@ void NetworkTransport::SendPlayerReady() const {
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandReady();
 }
 
+void NetworkTransport::SendDigToBuildManager(const NetDigData& dig) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandDig(dig);
+}
+
+void NetworkTransport::SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandBuild(build, use);
+}
+
 void NetworkTransport::SendEatToBuildManager() const {
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandEat();

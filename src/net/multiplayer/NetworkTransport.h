@@ -23,7 +23,10 @@ class NetworkTransport {
 
     /// The local player's world is ready ("CmdReady").
     void SendPlayerReady() const;
-    void SendDigToBuildManager(const NetDigData&) const {}
+    /// The local player dug a cell out ("CmdDig").
+    void SendDigToBuildManager(const NetDigData& dig) const;
+    /// The local player tapped a block: what it used or built against ("CmdBuild").
+    void SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) const;
     /// Only the use record travels, never the block object.
     void SendUseToBuildManager(const NetUseData&) const {}
     void SendEatToBuildManager() const;

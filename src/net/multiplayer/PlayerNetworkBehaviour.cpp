@@ -11,9 +11,11 @@
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
+#include "net/multiplayer/BuildMessages.h"
 #include "net/multiplayer/ChunkTransfer.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/SharedWorldMessages.h"
 #include "online/JavaPlayerData.h"
 #include "online/PostgreLogUtility.h"
 #include "persistence/SaveManager.h"
@@ -86,7 +88,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
-    return kCommands;
+    static const std::vector<rpc::NetworkMethod> kAll =
+        rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands()});
+    return kAll;
 }
 
 std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
@@ -101,7 +105,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
-    return kRpcs;
+    static const std::vector<rpc::NetworkMethod> kAll =
+        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs()});
+    return kAll;
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------------
@@ -465,6 +471,14 @@ void PlayerNetworkBehaviour::SendCommandSelectHotbarSlot(int slot) {
 void PlayerNetworkBehaviour::SendCmdResurect(const glm::vec3& position) {
     SendReliableMessage("CmdResurect", rpc::NetworkTarget::Server, Priority::Low,
                         {rpc::MakeArg(DataMapper::Convert(position))});
+}
+
+void PlayerNetworkBehaviour::SendCommandBuild(const NetBuildData& build, const NetUseData& use) {
+    BuildMessages::SendCommandBuild(*this, build, use);
+}
+
+void PlayerNetworkBehaviour::SendCommandDig(const NetDigData& dig) {
+    BuildMessages::SendCommandDig(*this, dig);
 }
 
 void PlayerNetworkBehaviour::CmdEat() {

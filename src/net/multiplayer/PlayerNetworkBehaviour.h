@@ -78,6 +78,8 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     void SendCommandEat() override;
     void SendCommandSelectHotbarSlot(int slot) override;
     void SendCmdResurect(const glm::vec3& position) override;
+    void SendCommandBuild(const NetBuildData& build, const NetUseData& use) override;
+    void SendCommandDig(const NetDigData& dig) override;
     void WakeUpDisconnectedPlayer() override;
     void ChangePermissions(bool canWrite) override;
     void SendWorldSizeChangeCommand(int previousSize, int currentSize) override;
