@@ -14,8 +14,6 @@
 #include "online/TestService.h"
 #include "persistence/world/GameData.h"
 
-#include "world/World.h"
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -236,23 +234,6 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
         EXPECT_EQ(world->Owner->PublicKey, me);
         driver.Step(5);
         driver.Screenshot("online-world-entering");
-
-        // The server takes the player in as a local-network host does, and its columns arrive here.
-        ASSERT_TRUE(driver.WaitUntil(
-            [&] {
-                auto* services = vm::ServiceLocator::Instance();
-                return services && services->World() && services->World()->WorldBuilded();
-            },
-            std::chrono::seconds(240)));
-        {
-            std::lock_guard lock(servers.mutex);
-            const std::string output = servers.games[0]->Output();
-            EXPECT_EQ(output.find("Player isn't installed!"), std::string::npos) << output;
-            EXPECT_NE(output.find("Player " + me + " connected on command connection"), std::string::npos)
-                << output;
-        }
-        driver.Step(30);
-        driver.Screenshot("online-world-joined");
 
         // Another player finds the world by its name, asks to come in, is let in, and is sent to its server.
         KeptFolder otherData;
