@@ -36,6 +36,7 @@
 #include "gameplay/building/BuildManagerServer.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/drops/Projectiles.h"
 #include "gameplay/items/ItemSet.h"
@@ -702,6 +703,8 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
 
     if (network.IsMultiplayer() && !network.IsServer()) {
         _dropManager = std::make_unique<vm::DropManagerRemote>(*_world, &stageEvents);
+    } else if (network.IsMultiplayer()) {
+        _dropManager = std::make_unique<vm::DropManagerServer>(*_world, &stageEvents);
     } else {
         _dropManager = std::make_unique<vm::DropManagerClient>(*_world, &stageEvents);
     }

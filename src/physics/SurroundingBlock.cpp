@@ -3,13 +3,8 @@
 #include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
 #include "engine/base/Log.h"
-#include "physics/BlockShapes.h"
 #include "world/BlockHelper.h"
-#include "world/Chunk.h"
 #include "world/World.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace vm {
 

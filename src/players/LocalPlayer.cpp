@@ -2,6 +2,7 @@
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
@@ -1173,7 +1174,8 @@ bool LocalPlayer::BlueprintActive() const {
 bool LocalPlayer::TryDeleteBlueprint(glm::vec2 at, float holdDuration) {
     if (holdDuration < kBlueprintDeleteHold) return false;
     const ViewRay ray = GetCameraRay(at);
-    BlueprintEntity* site = BlueprintEntity::FirstSelectionHit(ray.Origin, ray.Direction, DigDistance() + 1);
+    BlueprintEntity* site = BlueprintEntity::AABBGetFirstBlueprintSelectionHitEntity(
+        ray.Origin, ray.Direction, DigDistance() + 1);
     if (site == nullptr) return false;
     site->Destory();
     _holdStarted = _now + 1e9;  // the same hold removes one site only
@@ -1208,6 +1210,23 @@ void LocalPlayer::ShootFromBow(float holdDuration, glm::vec3 damageDirection) {
     const float speed = static_cast<float>(charge) * kBowSpeedPerCharge;
     PlayerBase::ShootFromBow(_position + CameraForward(), speed, CameraAngles(), damage, CameraForward(),
                              damageDirection);
+    ReportShot(ItemId::Arrow, speed, damage, damageDirection);
+}
+
+void LocalPlayer::ReportShot(ItemId projectileId, float speed, int damage, glm::vec3 damageDirection) const {
+    // On a host's world the host's copy of this player shoots too, and everyone else sees it.
+    if (RunsGameRules()) return;
+    NetworkTransport* transport = NetworkServiceLocator::I().Transport();
+    if (transport == nullptr) return;
+    NetShootData shot;
+    shot.ProjectileId = projectileId;
+    shot.ShootPos = DataMapper::Convert(_position + CameraForward());
+    shot.Speed = speed;
+    shot.EulerAngle = DataMapper::Convert(CameraAngles());
+    shot.Damage = damage;
+    shot.ShootDirection = DataMapper::Convert(CameraForward());
+    shot.DamageDirection = DataMapper::Convert(damageDirection);
+    transport->SendShootToBuildManager(shot);
 }
 
 bool LocalPlayer::TryToThrow(ItemId itemId) {
@@ -1216,6 +1235,7 @@ bool LocalPlayer::TryToThrow(ItemId itemId) {
     if (_now - _lastTimeShoted < kThrowInterval) return true;
     _lastTimeShoted = _now;
     Shoot(itemId, _position + CameraForward(), kThrowSpeed, CameraAngles(), 0, CameraForward());
+    ReportShot(itemId, kThrowSpeed, 0, CameraForward());
     return true;
 }
 

@@ -261,6 +261,8 @@ class LocalPlayer : public engine::Component,
     /// Throws the item in hand when it is of this kind, at most once each `kThrowInterval`; true
     /// when it is of this kind, thrown now or not.
     bool TryToThrow(ItemId itemId);
+    /// A shot of this player's own reaches the host of a multiplayer world.
+    void ReportShot(ItemId projectileId, float speed, int damage, glm::vec3 damageDirection) const;
     void SetAiming(bool aiming);
     /// The camera's look: its Euler angles in degrees (x the pitch, positive downwards, in [0, 360);
     /// y the heading) and its forward direction.

@@ -72,12 +72,39 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
         }
         transport->SendDigToBuildManager(dig);
     });
+    // Slots the player points at stacks, and armour put on or taken off, are repeated by the host.
+    _itemReports.clear();
+    _itemReports.push_back(Hotbar().SlotSetToSend.Subscribe([](const ItemPtr& item, int slot) {
+        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+            transport->SendSetItemInHotbar(*item, slot);
+    }));
+    _itemReports.push_back(Hotbar().SlotRemovedToSend.Subscribe([](const ItemPtr& item, int slot) {
+        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+            transport->SendRemoveItemInHotbar(*item, slot);
+    }));
+    _itemReports.push_back(Armor().OnArmorEquip.Subscribe(
+        [](const ItemPtr& removed, const ItemPtr& equipped, bool fromSave, bool send) {
+            if (!send || fromSave) return;
+            if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+                transport->SendSetArmor(removed.get(), equipped.get());
+        }));
     MakeNickNameLabel();
     if (GameSettings* settings = _settings) {
         OnCamTypeChanged(settings->CamType());
         _camTypeChanged =
             settings->OnCamTypeChange.Subscribe([this](int camType) { OnCamTypeChanged(camType); });
     }
+}
+
+void PlayerRemote::SelectItemInCreativeBackpack(const Item* item) {
+    if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+        transport->SendSetItemInBackpack(item);
+}
+
+void PlayerRemote::OnHoldHotbarFinished(const ItemPtr& item, float holdTime) {
+    if (!item) return;
+    if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+        transport->SendHotbarHoldFinished(*item, holdTime);
 }
 
 void PlayerRemote::MakeNickNameLabel() {

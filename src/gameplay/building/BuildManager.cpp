@@ -89,7 +89,8 @@ std::optional<AABBRaycastResult> BuildManager::Aim(const ViewRay& ray, const IPl
     // The next block of a blueprint site comes before anything else the ray meets, except for the
     // decoration-only aim (grass and flowers dug before the block behind them).
     if (filter != PickFilter::Decor) {
-        if (auto selection = BlueprintEntity::SelectionHit(ray.Origin, ray.Direction, length)) {
+        if (auto selection =
+                BlueprintEntity::AABBGetFirstBlueprintSelectionHit(ray.Origin, ray.Direction, length)) {
             const glm::vec3 reach = selection->Point - head;
             if (glm::dot(reach, reach) <= player.DigDistance() * player.DigDistance()) return selection;
         }

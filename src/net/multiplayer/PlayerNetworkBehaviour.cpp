@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/tileentities/Bed.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
@@ -88,8 +89,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
-    static const std::vector<rpc::NetworkMethod> kAll =
-        rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands()});
+    static const std::vector<rpc::NetworkMethod> kAll = rpc::JoinTables(
+        {kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(), ItemCommands()});
     return kAll;
 }
 
@@ -106,7 +107,7 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
     static const std::vector<rpc::NetworkMethod> kAll =
-        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs()});
+        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs()});
     return kAll;
 }
 
@@ -147,6 +148,9 @@ void PlayerNetworkBehaviour::OnDestroy() {
     UnsubscribeFromStats();
     _animationStates.Disconnect();
     _playerHooks.clear();
+    _itemHooks.clear();
+    _handHooks.clear();
+    _armorHooks.clear();
     auto& network = NetworkServiceLocator::I();
     if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
     IPlayer* player = GamePlayer();
@@ -253,6 +257,7 @@ void PlayerNetworkBehaviour::InitServerPlayer() {
                 root != nullptr && root->IsCanWrite(_playerId));
     player.SetWorldSize(ClampRenderDistance(settings.RenderDistance));
     SubscribeOnStats();
+    AttachItemSenders();
     // The body starts where the record left it; the networked object stands there until the device
     // reports where it is.
     Object().GetTransform().SetPosition(player.Position());
@@ -348,6 +353,13 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
     WorldData& world = saves->Game().WorldData;
     if (world.WorldSpawnPosition == Vector3i(0, 0, 0))
         world.WorldSpawnPosition = SpawnFromSeed(world.RandomSeed);
+    // A player new to the world starts on its spawn: the host's body streams the columns there, and the
+    // device, told the same place, waits for those and no others.
+    PlayerData& record = *_netWorldData.PlayerData;
+    if (record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i()) {
+        record.SpawnPosition = record.RespawnPosition = world.WorldSpawnPosition;
+        PlayerSerializer::SetPlayerData(saves->Game(), record, true, _playerId);
+    }
     *_netWorldData.World = world;
     const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
     _netWorldData.CanWrite = root != nullptr && root->IsCanWrite(_playerId);
@@ -358,6 +370,8 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
         "RpcConnectPlayer", rpc::NetworkTarget::Client, Priority::High,
         {rpc::MakeArg(_netWorldData), rpc::MakeArg(std::move(backpack)), rpc::MakeArg(ArmorList())});
     SendReliableMessage("RpcInitDummy", rpc::NetworkTarget::Client, Priority::High, InitDummyArgs());
+    // What lies in the world already is described to the newcomer.
+    if (auto* drops = dynamic_cast<DropManagerServer*>(services->DropManager())) drops->UpdateSyncVars(*this);
 }
 
 std::vector<ItemData> PlayerNetworkBehaviour::ArmorList() const {
@@ -616,6 +630,7 @@ void PlayerNetworkBehaviour::OnFrame() {
     const glm::vec3 shownAt = dummy ? dummy->Position() : glm::vec3(0);
     UpdateNetworkMovement();
     if (dummy) dummy->FollowNetwork(shownAt, GetStage().Time().delta);
+    FrameItems();
     if (IsLocalPlayer()) {
         PlayerRemote* player = RemotePlayer();
         // The avatar is made with the player's body; its states go to the host from then on.
