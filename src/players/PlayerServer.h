@@ -84,6 +84,11 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// travels.
     void OnNetherPortalEntered() override;
 
+    /// The device said where it stands the player (its first position since the join or the last
+    /// comeback). Until then the body stands where the record left it and nothing there harms it.
+    bool IsPlacedByDevice() const { return _placedByDevice; }
+    void SetPlacedByDevice(bool placed) { _placedByDevice = placed; }
+
     /// Raised once when the player has stood in one block for `kDisconnectTime`.
     engine::Event<> DisconnectByInactivity;
 
@@ -115,6 +120,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     int _gender = 1;
     bool _canWrite = false;
     bool _isReady = false;
+    bool _placedByDevice = false;
     int _worldSize = 5;
     glm::vec3 _position{0.0f};
     float _yaw = 0;

@@ -33,7 +33,8 @@ void ServerPlayerController::Start() {
 }
 
 void ServerPlayerController::OnTick(std::int64_t tick) {
-    if (!IsTicking()) return;
+    // The body is judged where the device stands it, never at a stale stored place.
+    if (!IsTicking() || !_player.IsPlacedByDevice()) return;
     UpdateSurroundBlocks(tick);
     _damage.OnTick(tick, !_player.IsCreative());
 }

@@ -32,7 +32,8 @@ class ServerPlayerController final : public IControllable {
 
     /// Ticks begin at once in a world that stands, else when it does.
     void Start();
-    /// One game tick: the surroundings of the body, breathing and the damage due now.
+    /// One game tick, once the device has placed the body: the surroundings of the body, breathing and
+    /// the damage due now.
     void OnTick(std::int64_t tick);
     /// One frame: the cell the body stands in.
     void OnUpdate();

@@ -99,11 +99,16 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStand
     stage.RunFrame({1, 0.05f, 0.05});
     ASSERT_EQ(player->Position(), glm::vec3(0.5f, 9.5f, 0.5f));
     ServerPlayerController& body = player->Controller();
+    player->SetPlacedByDevice(true);
     for (std::int64_t tick = 1; tick <= 40; ++tick) body.OnTick(tick);
     EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth) << "no damage before the world stands";
     EXPECT_FALSE(body.IsTicking());
-
     floor.world.StartWorldBuilded.Raise();
+    player->SetPlacedByDevice(false);
+    for (std::int64_t tick = 1; tick <= 40; ++tick) body.OnTick(tick);
+    EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth) << "nor where the device has not placed it";
+    player->SetPlacedByDevice(true);
+
     ASSERT_TRUE(body.IsTicking());
     for (std::int64_t tick = 41; tick <= 80; ++tick) body.OnTick(tick);
     const int hurt = player->Stats().Health();
@@ -127,6 +132,7 @@ TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStand
     networked.GetTransform().SetPosition({0.5f, 12, 0.5f});
     ASSERT_TRUE(player->Resurrect({0.5f, 12, 0.5f}));
     EXPECT_TRUE(body.IsTicking());
+    player->SetPlacedByDevice(true);
     for (std::int64_t tick = 81; tick <= 120; ++tick) body.OnTick(tick);
     EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth);
 }

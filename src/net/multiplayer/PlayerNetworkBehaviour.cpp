@@ -530,6 +530,7 @@ void PlayerNetworkBehaviour::CmdResurect(const Vector3f& position) {
     // The last place heard is where the player died: the copy stands at the new one until the device
     // speaks again.
     ResetNetPositionReceipt();
+    player->SetPlacedByDevice(false);
     Object().GetTransform().SetPosition(at);
     SendReliableMessage("RpcResurect", rpc::NetworkTarget::Client, Priority::Low, {rpc::MakeArg(position)});
 }
@@ -663,6 +664,7 @@ void PlayerNetworkBehaviour::StoreNetTransform(const Vector3f& position, float y
 void PlayerNetworkBehaviour::CmdUpdateTransform(Vector3f position, float yaw, Vector3f velocity) {
     if (!IsServer()) return;
     StoreNetTransform(position, yaw, velocity);
+    if (PlayerServer* player = ServerPlayer()) player->SetPlacedByDevice(true);
     // The batch keeps the newest of these per player, so the devices hear at most one a batch.
     SendUnreliableMessage("RpcUpdateTransform", rpc::NetworkTarget::Client, Priority::High,
                           {rpc::MakeArg(position), rpc::MakeArg(_netRotation), rpc::MakeArg(velocity)});
