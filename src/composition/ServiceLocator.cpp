@@ -590,6 +590,9 @@ void ServiceLocatorInstance::OnWorldBuilt() {
         liquid->SetExtinguishSound([this] {
             if (vm::SoundManager* sounds = Sounds()) sounds->PlayExtinguish();
         });
+        liquid->SetItemDrop([this](const vm::Vector3i& cell, vm::ItemId id, std::uint8_t decorId) {
+            if (_dropManager) _dropManager->DropItem(cell, std::make_shared<vm::Item>(1, id, decorId));
+        });
     }
 
     vm::World* world = _world.get();

@@ -89,8 +89,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
-    static const std::vector<rpc::NetworkMethod> kAll = rpc::JoinTables(
-        {kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(), ItemCommands()});
+    static const std::vector<rpc::NetworkMethod> kAll =
+        rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(),
+                         ItemCommands(), TileEntityMessages::ServerCommands()});
     return kAll;
 }
 
@@ -102,12 +103,12 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcDestroyChunk>(ChunkTransfer::kDestroyChunk, false),
         rpc::MakeNetworkMethod<&B::RpcResurect>("RpcResurect", true),
         rpc::MakeNetworkMethod<&B::RpcChangePermissions>("RpcChangePermissions", false),
-        rpc::MakeNetworkMethod<&B::RpcCancelSleep>("RpcCancelSleep", true),
         rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
     static const std::vector<rpc::NetworkMethod> kAll =
-        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs()});
+        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs(),
+                         TileEntityMessages::ClientRpcs()});
     return kAll;
 }
 
@@ -153,6 +154,8 @@ void PlayerNetworkBehaviour::OnDestroy() {
     _armorHooks.clear();
     auto& network = NetworkServiceLocator::I();
     if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
+    // Whatever the player still held is free for the others.
+    TileSession().ReleaseAll();
     IPlayer* player = GamePlayer();
     if (player == nullptr) return;
     const Vector3i cell = player->CurrentPosWorld();
@@ -283,6 +286,8 @@ void PlayerNetworkBehaviour::InitDummyPlayer() {
     player.Init(_playerId, settings.NickName.value_or(""), settings.Gender, _netWorldData.CanWrite);
     player.SetIsReady(true);
     _initialized = true;
+    // A player met asleep is shown in its bed once the host answers.
+    TileEntityMessages::SendBedRequest(*this);
 }
 
 // --- The join, on the host ----------------------------------------------------------------------------
@@ -562,26 +567,21 @@ void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {
     // A player who leaves in bed leaves the host's night too.
     BedManager& beds = tiles->GetBedManager();
     const auto& sleeping = beds.GetSleepManager().SleepingPlayers();
-    if (std::find(sleeping.begin(), sleeping.end(), player) == sleeping.end()) return;
-    beds.CancelSleep(player);
-    SendReliableMessage("RpcCancelSleep", rpc::NetworkTarget::Client, Priority::High, {rpc::MakeArg(true)});
+    if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) {
+        beds.CancelSleep(player);
+        TileEntityMessages::CancelSleep(*this);
+    }
 }
 
-void PlayerNetworkBehaviour::RpcCancelSleep(bool wakeUp) {
-    IPlayer* player = GamePlayer();
-    if (IsServer() || player == nullptr) return;
-    // Woken by the host: this device's night lets the player go; then it leaves its bed.
+TileEntitySide PlayerNetworkBehaviour::TileSide() const {
+    TileEntitySide side;
     ServiceLocatorInstance* services = Services();
-    vm::TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
-    if (wakeUp && tiles != nullptr) {
-        BedManager& beds = tiles->GetBedManager();
-        const auto& sleeping = beds.GetSleepManager().SleepingPlayers();
-        if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) {
-            beds.CancelSleep(player);
-            return;
-        }
-    }
-    player->CancelSleep(false);
+    if (services == nullptr) return side;
+    side.Tiles = services->TileEntityManager();
+    side.GameWorld = services->World();
+    side.Creative = services->GameData().WorldData.GameType == GameType::Creative;
+    side.Player = GamePlayer();
+    return side;
 }
 
 void PlayerNetworkBehaviour::ChangePermissions(bool canWrite) {

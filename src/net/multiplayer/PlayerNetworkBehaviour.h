@@ -5,6 +5,7 @@
 #include "engine/base/Event.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetRecords.h"
+#include "net/multiplayer/TileEntityMessages.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 
 #include <glm/vec3.hpp>
@@ -32,7 +33,9 @@ class PlayerServer;
 /// of the same player; the host's copy runs them under the game's rules and answers with calls to the
 /// copies on the devices. Made and destroyed by the network layer; main thread, except that the five
 /// statistics are whole 32-bit atomics read by the host's batch.
-class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour {
+class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
+                                     public INetworkBehaviour,
+                                     public TileEntityPeer {
   public:
     static constexpr std::string_view kTypeName = "VMark.Multiplayer.PlayerNetworkBehaviour";
     /// The render distances a player may ask a host for; anything else is brought within them.
@@ -115,6 +118,10 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     /// within the game's own speeds and damages.
     static bool IsShotInLimits(const NetShootData& shot);
 
+    // TileEntityPeer: chests, furnaces, signs, frames and beds.
+    rpc::OrvikNetworkBehaviour& Behaviour() override { return *this; }
+    TileEntitySide TileSide() const override;
+
     /// Makes this copy's game player by its role: the local player's, the host's or a dummy.
     void InitPlayer();
     void InitLocalPlayer();
@@ -165,7 +172,6 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     void RpcDestroyChunk(const Vector2i& pos);
     void RpcResurect(const Vector3f& position);
     void RpcChangePermissions(bool canWrite);
-    void RpcCancelSleep(bool wakeUp);
 
     // Movement, animation and statistics.
     void CmdUpdateTransform(Vector3f position, float yaw, Vector3f velocity);
