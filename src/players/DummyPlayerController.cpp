@@ -8,9 +8,9 @@
 namespace vm {
 
 DummyPlayerController::DummyPlayerController(PlayerDummy& player, World& world, const EffectManager* effects)
-    : _player(player),
-      _world(world),
-      _body(std::make_unique<MovementController>(world, MovementBaseData{}, true, effects)) {}
+    : _player(player), _world(world) {
+    InitMovement(world, true, effects);
+}
 
 DummyPlayerController::~DummyPlayerController() = default;
 
@@ -27,11 +27,11 @@ void DummyPlayerController::SetLight() {
 }
 
 Box DummyPlayerController::BodyBox(const glm::vec3& position) const {
-    return _body->BodyBox(position);
+    return _movement->BodyBox(position);
 }
 
 bool DummyPlayerController::Fits(const glm::vec3& position) const {
-    return _body->Fits(position);
+    return _movement->Fits(position);
 }
 
 }  // namespace vm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "physics/Box.h"
+#include "physics/ControllerBase.h"
 
 #include <glm/vec3.hpp>
 
@@ -22,10 +23,10 @@ class World;
 /// is, so it takes no input, no hazards and no damage here. Once a frame it is shaded by the light at
 /// the cell of its eyes, as the own player's body is, and the cell it stands in is brought up to
 /// date. Owned by its shown player; main thread only.
-class DummyPlayerController {
+class DummyPlayerController final : public ControllerBase {
   public:
     DummyPlayerController(PlayerDummy& player, World& world, const EffectManager* effects);
-    ~DummyPlayerController();
+    ~DummyPlayerController() override;
 
     /// The material the shown body is drawn with, tinted by the light; none where nothing is drawn.
     void SetBodyMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
@@ -42,7 +43,6 @@ class DummyPlayerController {
 
     PlayerDummy& _player;
     World& _world;
-    std::unique_ptr<MovementController> _body;
     std::shared_ptr<engine::Material> _material;
     std::uint8_t _light = 255;
 };

@@ -14,10 +14,9 @@ namespace vm {
 
 ServerPlayerController::ServerPlayerController(PlayerServer& player, World& world,
                                                const EffectManager* effects, DamageController::Impact impact)
-    : _player(player),
-      _world(world),
-      _body(std::make_unique<MovementController>(world, MovementBaseData{}, true, effects)),
-      _damage(true, std::move(impact)) {}
+    : _player(player), _world(world), _damage(true, std::move(impact)) {
+    InitMovement(world, true, effects);
+}
 
 ServerPlayerController::~ServerPlayerController() = default;
 
@@ -41,13 +40,13 @@ void ServerPlayerController::OnTick(std::int64_t tick) {
 
 void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {
     const glm::vec3 position = _player.Position();
-    const Box box = _body->BodyBox(position);
+    const Box box = _movement->BodyBox(position);
     // The head cell as the own device's body reads it: just under the top of the box.
     const Vector3i head = Utils::ToV3i(glm::vec3(position.x, box.Max.y - 0.2f, position.z));
     const bool headInWater = BlockShapes::IsWater(_world.GetBlock(head));
     const EffectManager& effects = _player.Effects();
     _breath.BreathInWater(_player.Stats(), headInWater, tick, effects.UnderwaterBreathingTime());
-    HazardScan scan = ScanHazards(_world, box);
+    HazardScan scan = ScanHazards(*_surroundings, box);
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (const WeatherController* weather = services ? services->WeatherController() : nullptr)
         scan.underRain = weather->IsBlockUnderRain(_player.CurrentPosWorld());
@@ -62,14 +61,14 @@ void ServerPlayerController::OnUpdate() {
 
 void ServerPlayerController::OnDeath() {
     _damage.ResetParameters();
-    _body->ResetParameters();
+    ResetMovementParameters();
     _isDead = true;
 }
 
 void ServerPlayerController::Resurrect() {
     engine::LogInfo("Server player controller resurrect {}", _player.PlayerId());
     _damage.ResetParameters();
-    _body->ResetParameters();
+    ResetMovementParameters();
     _isDead = false;
 }
 

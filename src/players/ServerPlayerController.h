@@ -1,5 +1,6 @@
 #pragma once
 
+#include "physics/ControllerBase.h"
 #include "physics/DamageController.h"
 #include "players/BreatheController.h"
 #include "players/IControllable.h"
@@ -24,7 +25,7 @@ class World;
 /// solid head cell), breathing under water and the damage over time, once a tick from the moment the
 /// world stands, and the cell it stands in, once a frame. Dead, it does nothing until it comes back.
 /// Owned by its host-side player; main thread only.
-class ServerPlayerController final : public IControllable {
+class ServerPlayerController final : public ControllerBase, public IControllable {
   public:
     ServerPlayerController(PlayerServer& player, World& world, const EffectManager* effects,
                            DamageController::Impact impact);
@@ -45,8 +46,8 @@ class ServerPlayerController final : public IControllable {
     bool IsDead() const { return _isDead; }
     /// Whether game ticks reach the body: from the world's start until death.
     bool IsTicking() const { return _ticking && !_isDead; }
-    MovementController& Body() { return *_body; }
-    const MovementController& Body() const { return *_body; }
+    MovementController& Body() { return *_movement; }
+    const MovementController& Body() const { return *_movement; }
     DamageController& Damage() { return _damage; }
     const DamageController& Damage() const { return _damage; }
 
@@ -64,7 +65,6 @@ class ServerPlayerController final : public IControllable {
 
     PlayerServer& _player;
     World& _world;
-    std::unique_ptr<MovementController> _body;
     DamageController _damage;
     BreatheController _breath;
     bool _ticking = false;
