@@ -500,6 +500,14 @@ void PlayerNetworkBehaviour::SendCommandDig(const NetDigData& dig) {
     BuildMessages::SendCommandDig(*this, dig);
 }
 
+void PlayerNetworkBehaviour::SendBlueprint(const SendBlueprintData& blueprint) {
+    SharedWorldMessages::SendBlueprint(*this, blueprint);
+}
+
+void PlayerNetworkBehaviour::BuildBlueprint(const BuildBlueprintData& build) {
+    SharedWorldMessages::BuildBlueprint(*this, build);
+}
+
 void PlayerNetworkBehaviour::CmdEat() {
     PlayerServer* player = ServerPlayer();
     if (player == nullptr) return;

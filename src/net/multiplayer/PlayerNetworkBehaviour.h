@@ -84,6 +84,8 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void SendCmdResurect(const glm::vec3& position) override;
     void SendCommandBuild(const NetBuildData& build, const NetUseData& use) override;
     void SendCommandDig(const NetDigData& dig) override;
+    void SendBlueprint(const SendBlueprintData& blueprint) override;
+    void BuildBlueprint(const BuildBlueprintData& build) override;
     void WakeUpDisconnectedPlayer() override;
     void ChangePermissions(bool canWrite) override;
     void SendWorldSizeChangeCommand(int previousSize, int currentSize) override;
