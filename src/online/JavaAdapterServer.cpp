@@ -183,12 +183,10 @@ void JavaAdapterServer::UpdateData(const InitWorldData& order) {
                 });
             if (!kept && player.NetworkPlayer) player.NetworkPlayer->DisconnectPlayer();
         }
-        _root.SetAccesses(accesses);
+        // Those left in hear whether they may build now.
+        _root.UpdatePermissions(accesses);
     }
-    if (order.LevelDifficulty && services) {
-        services->GameData().WorldData.LevelDifficulty = *order.LevelDifficulty;
-        if (auto* settings = services->GameSettings()) settings->SetDifficulty(*order.LevelDifficulty);
-    }
+    if (order.LevelDifficulty && services) _root.UpdateDifficulty(*order.LevelDifficulty);
 }
 
 }  // namespace vm

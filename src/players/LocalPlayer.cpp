@@ -3,6 +3,7 @@
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 
@@ -159,19 +160,31 @@ void LocalPlayer::Resurrect() {
     }
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->EventManager())
         services->EventManager()->RaiseWorldTypeChanged(*this, DimensionType::Upper);
+    // A joined player's host brings its copy back at the same place.
+    if (!RunsGameRules()) {
+        if (INetworkBehaviour* own = NetworkServiceLocator::I().LocalPlayer()) {
+            const Vector3i spawn = record.SpawnPosition;
+            own->SendCmdResurect(glm::vec3(spawn.x, spawn.y, spawn.z));
+        }
+    }
 }
 
 void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     PlayerBase::OnDeath(causeOfDeath);
-    for (const ItemPtr& piece : Armor().ArmorItems()) Armor().Disarm(piece.get(), true);
-    const int orb = DeathOrbExperience(Stats().Level());
-    if (orb > 0) {
-        auto item = std::make_shared<Item>(1, ItemId::XpOrb, 0, false, nullptr, 0, 1, orb);
-        DropAt(CurrentPosWorld(), item);
+    // On a joined device the host takes the armour off, drops the orb and the backpack and keeps the
+    // record; this device only shows the death.
+    const bool rules = RunsGameRules();
+    if (rules) {
+        for (const ItemPtr& piece : Armor().ArmorItems()) Armor().Disarm(piece.get(), true);
+        const int orb = DeathOrbExperience(Stats().Level());
+        if (orb > 0) {
+            auto item = std::make_shared<Item>(1, ItemId::XpOrb, 0, false, nullptr, 0, 1, orb);
+            DropAt(CurrentPosWorld(), item);
+        }
+        const std::vector<ItemPtr> items = Backpack().GetItems();
+        ThrowItems(items);
+        Stats().WipeExperience();
     }
-    const std::vector<ItemPtr> items = Backpack().GetItems();
-    ThrowItems(items);
-    Stats().WipeExperience();
     _isEatingInProgress = false;
     // The body stops as it falls: the pad, the buttons and sneaking let go.
     if (_touch) _touch->ReleaseFingers();
@@ -179,8 +192,10 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
     _movement->OnSneakingModeChanged(false);
     GetOffMount();
     if (_suffocation) _suffocation->HideBlock();
-    SavePlayer();
-    SaveWorldNow();
+    if (rules) {
+        SavePlayer();
+        SaveWorldNow();
+    }
     _diedAt = _now;
     if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, "");
 }
@@ -713,7 +728,21 @@ void LocalPlayer::FollowStreaming() {
     _streamedColumn = column;
 }
 
+int LocalPlayer::WorldSize() const {
+    if (_worldSize > 0) return _worldSize;
+    return _settings ? _settings->RenderDistance() : 7;
+}
+
 void LocalPlayer::ChangeWorldSize(int prev, int curr) {
+    if (!RunsGameRules()) {
+        // A host serves a window of 3 to 9 columns a side, whatever this device would show.
+        prev = WorldSize();
+        curr = std::clamp(curr, kMinJoinedWorldSize, kMaxJoinedWorldSize);
+        if (prev == curr) return;
+        _worldSize = curr;
+        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+            transport->SendWorldSizeChange(prev, curr);
+    }
     if (prev == curr) return;
     GameAnalyticsController::Instance().SendWorldSize(curr);
     ServiceLocatorInstance* services = ServiceLocator::Instance();
@@ -787,7 +816,7 @@ StreamingView LocalPlayer::StreamedView() const {
 StreamingView LocalPlayer::ViewAt(const Vector2i& column) const {
     StreamingView view;
     view.CurrentPosChunk = column;
-    view.WorldSize = _settings ? _settings->RenderDistance() : 7;
+    view.WorldSize = WorldSize();
     view.Dimension = Record().DimensionType;
     return view;
 }

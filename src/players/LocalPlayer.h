@@ -57,6 +57,9 @@ class LocalPlayer : public engine::Component,
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
     static constexpr float kEyeAboveCentre = 0.72f;
+    /// The view distances, in columns a side, a host serves a joined player.
+    static constexpr int kMinJoinedWorldSize = 3;
+    static constexpr int kMaxJoinedWorldSize = 9;
     /// Ticks from one blow to the next.
     static constexpr std::int64_t kAttackCooldownTicks = 10;
     /// How far a blow reaches from the head, in blocks: farther in a creative world.
@@ -182,7 +185,11 @@ class LocalPlayer : public engine::Component,
     /// The render distance changed from `prev` to `curr` columns a side: the window around the player
     /// loads what it now lacks and, when it shrank, lets go of what lies outside, behind the loading
     /// screen.
+    /// On a joined device the host is told, and the size is kept within what a host serves.
     void ChangeWorldSize(int prev, int curr);
+    /// The side of the player's window in columns: the render distance setting, unless a host set it.
+    int WorldSize() const;
+    void SetWorldSize(int size) { _worldSize = size; }
     /// Whether the window is still being rebuilt after a change of the render distance.
     bool IsResizingWorld() const { return _resizing; }
 
@@ -222,6 +229,7 @@ class LocalPlayer : public engine::Component,
     bool ArriveThroughPortal();
     /// The streamer's window for the player at a column, in the record's world.
     StreamingView ViewAt(const Vector2i& column) const;
+    int _worldSize = 0;  // 0: the render distance setting
     /// Tells the chunk streamer which column the player stands in, when that changed.
     void FollowStreaming();
     /// Takes the loading screen down once the resized window stands whole.

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "physics/MovementController.h"
+#include "players/DummyPlayerController.h"
 #include "players/NickNameViewer.h"
 #include "players/PlayerGo.h"
 #include "players/SkinDatas.h"
@@ -27,7 +28,7 @@ constexpr float kNickNameAboveCentre = 1.3f;
 
 PlayerDummy::PlayerDummy(World& world, GameSettings* settings, const PlayerData& record)
     : PlayerBase(world, settings),
-      _body3d(std::make_unique<MovementController>(world, MovementBaseData{}, true, &Effects())) {
+      _controller(std::make_unique<DummyPlayerController>(*this, world, &Effects())) {
     InitModel(CurrentWorldGameType(), record);
 }
 
@@ -82,6 +83,7 @@ void PlayerDummy::FollowNetwork(const glm::vec3& shownAt, float seconds) {
     transform.SetPosition(shownAt);
     if (parent) transform.SetRotation(parent->Rotation());
     _sync->UpdateTransform(seconds);
+    _controller->OnUpdate();
     _animation.Update(GetStage().Time().time, seconds);
     if (_animator) _animation.Apply(*_animator, _handLayer);
 }
@@ -97,6 +99,7 @@ void PlayerDummy::BuildBody() {
     _body = BuildAvatarModel(GetStage(), avatar, engine->GetRenderScene(), models,
                              SkinDatas::Builtin().DefaultTextureFor(_gender), _bodyMaterial, &_animator);
     if (_animator) _handLayer = _animator->LayerIndex(_gender == SkinDatas::kGirl ? "VellGirl" : "VellMan");
+    _controller->SetBodyMaterial(_bodyMaterial);
 }
 
 void PlayerDummy::OnDestroy() {
@@ -120,11 +123,11 @@ glm::vec3 PlayerDummy::HeadPosition() const {
 }
 
 Box PlayerDummy::BodyBox() const {
-    return _body3d->BodyBox(Position());
+    return _controller->BodyBox(Position());
 }
 
 bool PlayerDummy::RaycastMovement(const glm::vec3& position) const {
-    return _body3d->Fits(position);
+    return _controller->Fits(position);
 }
 
 void PlayerDummy::SetPosition(const glm::vec3& /*position*/) {

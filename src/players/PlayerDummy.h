@@ -19,6 +19,7 @@ class SceneObject;
 
 namespace vm {
 
+class DummyPlayerController;
 class MovementController;
 class NickNameViewer;
 
@@ -44,6 +45,8 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     void SetAnimationStates(AnimState body, AnimState hand);
     const SyncTransform& Sync() const { return *_sync; }
     const AnimationController& Animation() const { return _animation; }
+    /// The shown body: its light and its cell.
+    const DummyPlayerController& Controller() const { return *_controller; }
     /// The name tag over the head; none before Init.
     NickNameViewer* NickNameLabel() const { return _nickNameViewer; }
 
@@ -53,6 +56,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     glm::vec3 HeadPosition() const override;
     Box BodyBox() const override;
     bool IsCanWrite() const override { return _canWrite; }
+    void SetCanWrite(bool canWrite) { _canWrite = canWrite; }
     std::string PlayerId() const override { return _id; }
     bool IsReady() const override { return _isReady; }
     void SetIsReady(bool ready) { _isReady = ready; }
@@ -77,7 +81,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     void BuildBody();
     void MakeNickNameLabel();
 
-    std::unique_ptr<MovementController> _body3d;
+    std::unique_ptr<DummyPlayerController> _controller;
     std::string _id;
     std::string _nickName;
     int _gender = 1;

@@ -255,7 +255,7 @@ void PlayerGo::FollowArmour() {
 
 void PlayerGo::Tint() {
     // The blink holds its colour over the light until it is over.
-    const float level = 0.12f + 0.88f * (_light / 255.0f);
+    const float level = BodyShade(_light);
     const engine::Color colour = _blinkLeft > 0 ? _blinkColour : engine::Color(level, level, level, 1);
     if (_bodyMaterial) _bodyMaterial->SetColor(colour);
     for (Piece& piece : _armour) {

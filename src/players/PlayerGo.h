@@ -30,6 +30,10 @@ class World;
 
 /// The light level, 0 to 255, that tints a body standing with its eye in `cell`.
 std::uint8_t BodyLight(const World& world, const Vector3i& cell);
+/// The grey a body's colour is multiplied by at a light level: never quite black.
+inline float BodyShade(std::uint8_t light) {
+    return 0.12f + 0.88f * (light / 255.0f);
+}
 
 /// Builds one of the avatar's box models (a body, "Man" or "Woman", or an armour piece) under
 /// `parent`, on the parent's layer, with a material of its own; its animator too when asked for.

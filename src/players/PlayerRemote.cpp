@@ -1,17 +1,32 @@
 #include "players/PlayerRemote.h"
 
+#include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/Item.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
 #include "persistence/GZipHelper.h"
+#include "persistence/world/GameData.h"
+#include "players/NickNameViewer.h"
+#include "ui/dialogs/DialogMessageHandler.h"
+#include "world/World.h"
 
 #include <glm/geometric.hpp>
 
 namespace vm {
+
+namespace {
+/// The name tag's height over the body's centre: just over the head.
+constexpr float kNickNameAboveCentre = 1.3f;
+constexpr int kFirstPersonCamType = 0;
+}  // namespace
 
 PlayerRemote::PlayerRemote(World& world, GameSettings* settings, const PlayerData& record)
     : LocalPlayer(world, settings, record) {}
@@ -76,6 +91,12 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
             if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
                 transport->SendSetArmor(removed.get(), equipped.get());
         }));
+    MakeNickNameLabel();
+    if (GameSettings* settings = _settings) {
+        OnCamTypeChanged(settings->CamType());
+        _camTypeChanged =
+            settings->OnCamTypeChange.Subscribe([this](int camType) { OnCamTypeChanged(camType); });
+    }
 }
 
 void PlayerRemote::SelectItemInCreativeBackpack(const Item* item) {
@@ -87,6 +108,34 @@ void PlayerRemote::OnHoldHotbarFinished(const ItemPtr& item, float holdTime) {
     if (!item) return;
     if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
         transport->SendHotbarHoldFinished(*item, holdTime);
+}
+
+void PlayerRemote::MakeNickNameLabel() {
+    if (_nickNameViewer != nullptr || GetStage().GetEngine() == nullptr) return;
+    engine::SceneObject& tag = GetStage().CreateObject("NickName", &Object());
+    tag.GetTransform().SetLocalPosition({0, kNickNameAboveCentre, 0});
+    tag.SetLayer(static_cast<int>(LayerType::Player));
+    _nickNameViewer = &tag.AddComponent<NickNameViewer>();
+    _nickNameViewer->Init(_nickName.empty() ? _id : _nickName);
+}
+
+void PlayerRemote::OnCamTypeChanged(int camType) {
+    if (_nickNameViewer) _nickNameViewer->Show(camType != kFirstPersonCamType);
+}
+
+bool PlayerRemote::IsCanWrite() const {
+    if (_canWrite || _permissionRequsted || !GetWorld().WorldBuilded()) return _canWrite;
+    // Only the online service hands out the right; a local-network host gives it at the join.
+    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    const NetRoot* root = network.GetNetRoot();
+    if (root == nullptr || !root->IsOrlo()) return _canWrite;
+    _permissionRequsted = true;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services == nullptr) return _canWrite;
+    if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("RequestWritePermission");
+    network.JavaAdapterClient().SendRequestPermission(services->GameData().WorldData.WorldId, false,
+                                                      AccessMode::Write);
+    return _canWrite;
 }
 
 bool PlayerRemote::BuildsOnHost(const Blueprint& blueprint, const Vector3i& start, BlueprintRotation rotation,

@@ -7,6 +7,8 @@
 
 namespace vm {
 
+class NickNameViewer;
+
 /// The local player of a device that plays a world on a host: the same body, camera, controls and
 /// interface as alone, while the host keeps the record and decides the rules' outcomes. Its record,
 /// id, nickname and write permission come from the host. Once it stands at its spawn it tells the
@@ -18,8 +20,14 @@ class PlayerRemote final : public LocalPlayer {
     /// The id, nickname, gender and write permission as the host sent them.
     void Init(const std::string& id, const std::string& nickName, int gender, bool canWrite);
 
-    bool IsCanWrite() const override { return _canWrite; }
+    /// Whether the player may change blocks. Asked without the right in a standing world of the online
+    /// service, it asks the owner once a visit, and says so.
+    bool IsCanWrite() const override;
     void SetCanWrite(bool canWrite) { _canWrite = canWrite; }
+    /// The own name over the head, for the outer camera views; none before Init.
+    NickNameViewer* NickNameLabel() const { return _nickNameViewer; }
+    /// Shows the own name in the outer views and hides it in first person (camera type 0).
+    void OnCamTypeChanged(int camType);
     std::string PlayerId() const override { return _id; }
     const std::string& NickName() const { return _nickName; }
     int Gender() const { return _gender; }
@@ -39,6 +47,8 @@ class PlayerRemote final : public LocalPlayer {
     void OnFrame() override;
 
   private:
+    void MakeNickNameLabel();
+
     std::string _id;
     std::string _nickName;
     int _gender = 1;
@@ -46,6 +56,9 @@ class PlayerRemote final : public LocalPlayer {
     bool _readySent = false;
     glm::vec3 _lastPosition{0.0f};
     engine::Connection _hotbarPicks;
+    engine::Connection _camTypeChanged;
+    NickNameViewer* _nickNameViewer = nullptr;  // on a child object
+    mutable bool _permissionRequsted = false;
     std::vector<engine::Connection> _itemReports;  // hotbar slots and armour, to the host
     engine::Connection _dug;
 };

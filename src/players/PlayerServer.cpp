@@ -8,8 +8,13 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "gameplay/items/Item.h"
+#include "gameplay/portals/PortalManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/PostgreLogUtility.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
+#include "players/ServerPlayerController.h"
 #include "world/streaming/GeneratorBase.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -20,11 +25,12 @@ namespace vm {
 
 PlayerServer::PlayerServer(World& world, GameSettings* settings, const PlayerData& record)
     : PlayerBase(world, settings),
-      _body(std::make_unique<MovementController>(world, MovementBaseData{}, true, &Effects())),
-      _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
-          ProduceImpactInternal(amount, direction, nullptr, type);
-      }) {
-    if (settings) _damage.SetDifficulty(settings->Difficulty());
+      _controller(std::make_unique<ServerPlayerController>(
+          *this, world, &Effects(), [this](float amount, glm::vec3 direction, DamageType type) {
+              ProduceImpactInternal(amount, direction, nullptr, type);
+          })) {
+    if (settings) _controller->Damage().SetDifficulty(settings->Difficulty());
+    _input.SetControllee(_controller.get());
     InitModel(CurrentWorldGameType(), record);
 }
 
@@ -58,6 +64,11 @@ void PlayerServer::OnCreate() {
 
 void PlayerServer::OnStart() {
     _positionChangedTime = Now();
+    _controller->Start();
+}
+
+bool PlayerServer::IsBurning() const {
+    return _controller->Damage().IsBurning();
 }
 
 void PlayerServer::OnFrame() {
@@ -72,13 +83,13 @@ void PlayerServer::OnFrame() {
         _position = parent->Position();
         _yaw = parent->EulerAngles().y;
     }
+    _controller->OnUpdate();
 }
 
 void PlayerServer::OnTick(std::int64_t tick) {
     if ((tick + 1) % SaveManager::kSavePeriodTicks == 0 && _isReady) SavePlayer();
     if (!_isReady) return;
-    UpdateWorldPosition();
-    if (!IsDead()) _damage.OnTick(tick, !IsCreative());
+    _controller->OnTick(tick);
     Stats().OnTick(tick);
 }
 
@@ -107,11 +118,11 @@ glm::vec3 PlayerServer::HeadPosition() const {
 }
 
 Box PlayerServer::BodyBox() const {
-    return _body->BodyBox(_position);
+    return _controller->Body().BodyBox(_position);
 }
 
 bool PlayerServer::RaycastMovement(const glm::vec3& position) const {
-    return _body->Fits(position);
+    return _controller->Body().Fits(position);
 }
 
 void PlayerServer::SetLookAngles(glm::vec2 yawPitch) {
@@ -124,8 +135,31 @@ glm::vec3 PlayerServer::Forward() const {
 }
 
 void PlayerServer::OnBodyDeath() {
-    _body->ResetParameters();
-    _damage.ResetParameters();
+    _controller->OnDeath();
+}
+
+void PlayerServer::OnDeath(DamageType causeOfDeath) {
+    PlayerBase::OnDeath(causeOfDeath);
+    engine::LogInfo("ON DEATH");
+    engine::LogInfo("Player {} died: {}", _id, ToString(causeOfDeath));
+    for (const ItemPtr& piece : Armor().ArmorItems()) Armor().Disarm(piece.get(), true);
+    const int orb = DeathOrbExperience(Stats().Level());
+    if (orb > 0)
+        DropAt(CurrentPosWorld(), std::make_shared<Item>(1, ItemId::XpOrb, 0, false, nullptr, 0, 1, orb));
+    // A copy: throwing an item out takes it from the backpack's own list.
+    const std::vector<ItemPtr> items = Backpack().GetItems();
+    ThrowItems(items);
+    Stats().WipeExperience();
+    WritePlayerData();
+    SavePlayer();
+    if (PostgreLogUtility* log = NetworkServiceLocator::I().PostgreLog())
+        log->SendDeathEvent(_id, CurrentPosWorld(), "", causeOfDeath, EntityId::NotSet, std::nullopt);
+}
+
+void PlayerServer::OnNetherPortalEntered() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (vm::PortalManager* portals = services ? services->PortalManager() : nullptr)
+        portals->RemovePortal(CurrentPosWorld());
 }
 
 bool PlayerServer::IsFood(const ItemPtr& stack) {
@@ -148,14 +182,22 @@ bool PlayerServer::SelectHotbarSlot(int slot) {
 
 bool PlayerServer::Resurrect(const glm::vec3& position) {
     if (!IsDead()) return false;
+    engine::LogInfo("REUSRECT");
     engine::LogInfo("Player {} comes back", _id);
     _position = position;
     Record().SpawnPosition = Utils::ToV3i(position);
     Stats().RestoreParametersAfterDeath();
-    _body->ResetParameters();
-    _damage.ResetParameters();
+    _controller->Resurrect();
     _positionChangedTime = Now();
+    if (PostgreLogUtility* log = NetworkServiceLocator::I().PostgreLog())
+        log->SendResurrectEvent(_id, CurrentPosWorld());
     return true;
+}
+
+void PlayerServer::ChangeWorldSize(int prev, int curr) {
+    if (prev == curr) return;
+    engine::LogInfo("Player {} view distance {} -> {}", _id, prev, curr);
+    _worldSize = curr;
 }
 
 StreamingView PlayerServer::StreamedView() const {

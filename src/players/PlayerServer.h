@@ -2,8 +2,8 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
-#include "physics/DamageController.h"
 #include "players/PlayerBase.h"
+#include "players/ServerInputController.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -15,7 +15,7 @@
 
 namespace vm {
 
-class MovementController;
+class ServerPlayerController;
 struct StreamingView;
 
 /// A player of another device as the host simulates it: its statistics, damage, death, chunk window
@@ -45,7 +45,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     std::string PlayerId() const override { return _id; }
     bool IsReady() const override { return _isReady; }
     bool IsDead() const override { return Stats().IsDead(); }
-    bool IsBurning() const override { return _damage.IsBurning(); }
+    bool IsBurning() const override;
 
     /// Set when the device reports its world built around it; on becoming ready the player is
     /// registered with the event hub, from which chunk streaming learns of it.
@@ -57,6 +57,9 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// The player's view distance in chunks, as its device asked (kept within the game's bounds).
     int WorldSize() const { return _worldSize; }
     void SetWorldSize(int size) { _worldSize = size; }
+    /// The device changed its view distance: from the next tick the streamer keeps the new window,
+    /// sending the columns that enter it and dropping those that leave. Nothing when equal.
+    void ChangeWorldSize(int prev, int curr);
     /// The window the host keeps around the player's column.
     StreamingView StreamedView() const;
 
@@ -71,6 +74,21 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// does not have.
     bool SelectHotbarSlot(int slot);
 
+    /// The body as the host keeps it: hazards, breathing and damage over time.
+    ServerPlayerController& Controller() { return *_controller; }
+    const ServerPlayerController& Controller() const { return *_controller; }
+    /// The input source of the body, which produces none.
+    ServerInputController& InputController() { return _input; }
+
+    /// A multiplayer world has one dimension: a portal the player steps into goes out, and nobody
+    /// travels.
+    void OnNetherPortalEntered() override;
+
+    /// The device said where it stands the player (its first position since the join or the last
+    /// comeback). Until then the body stands where the record left it and nothing there harms it.
+    bool IsPlacedByDevice() const { return _placedByDevice; }
+    void SetPlacedByDevice(bool placed) { _placedByDevice = placed; }
+
     /// Raised once when the player has stood in one block for `kDisconnectTime`.
     engine::Event<> DisconnectByInactivity;
 
@@ -82,6 +100,9 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     bool IsFlying() const override { return false; }
     glm::vec3 Forward() const override;
     void OnBodyDeath() override;
+    /// The host decides the death: armour off, the experience dropped as an orb, the backpack thrown
+    /// out, and the record written.
+    void OnDeath(DamageType causeOfDeath) override;
 
     void OnCreate() override;
     void OnStart() override;
@@ -92,13 +113,14 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     void OnTick(std::int64_t tick);
     double Now() const;
 
-    std::unique_ptr<MovementController> _body;
-    DamageController _damage;
+    std::unique_ptr<ServerPlayerController> _controller;
+    ServerInputController _input;
     std::string _id;
     std::string _nickName;
     int _gender = 1;
     bool _canWrite = false;
     bool _isReady = false;
+    bool _placedByDevice = false;
     int _worldSize = 5;
     glm::vec3 _position{0.0f};
     float _yaw = 0;

@@ -263,6 +263,14 @@ TEST(LanPlayTest, AJoinedPlayerHoldsTheHostsColumnsAroundItAndKeepsNoneOnItsOwnD
         EXPECT_EQ(difference, "");
         EXPECT_TRUE(ChunkFiles(driver.DataFolder()).empty());
         EXPECT_GE(ChunkFiles(worldFolder).size(), 25u);
+
+        // The player sees farther: the host is told and sends the ring of columns that now lies in view.
+        vm::ServiceLocator::Instance()->GameSettings()->SetRenderDistanceUI(7);
+        ASSERT_TRUE(driver.WaitUntil([&] { return held().size() == 49; }, std::chrono::seconds(240)))
+            << held().size() << " columns\n"
+            << host.Output();
+        EXPECT_TRUE(host.WaitForOutput("view distance 5 -> 7")) << host.Output();
+        EXPECT_TRUE(ChunkFiles(driver.DataFolder()).empty());
     }
     host.Terminate();
     EXPECT_EQ(host.Wait(), 0) << host.Output();

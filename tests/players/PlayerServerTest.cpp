@@ -1,5 +1,7 @@
 #include "players/PlayerServer.h"
 
+#include "players/ServerPlayerController.h"
+
 #include "blocks/BlockDatas.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
@@ -8,6 +10,8 @@
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vm {
 namespace {
@@ -83,6 +87,54 @@ TEST_F(PlayerServerTest, OnlyADeadPlayerComesBackAndOnlyAtItsOwnHotbarsSlots) {
     }
     EXPECT_TRUE(player->SelectHotbarSlot(7));
     EXPECT_EQ(player->Hotbar().SelectedSlot(), 7);
+}
+
+TEST_F(PlayerServerTest, TheHostsBodyOfAPlayerTakesTheHazardsWhereItsDeviceStandsItOnceTheWorldStands) {
+    // The device stands its player with the head in the stone floor: the networked object, this body's
+    // parent, goes there and the body follows it.
+    engine::SceneObject& networked = stage.CreateObject("NetworkPlayer");
+    player->Object().GetTransform().SetParent(&networked.GetTransform(), false);
+    networked.GetTransform().SetPosition({0.5f, 9.5f, 0.5f});
+    player->SetIsReady(true);
+    stage.RunFrame({1, 0.05f, 0.05});
+    ASSERT_EQ(player->Position(), glm::vec3(0.5f, 9.5f, 0.5f));
+    ServerPlayerController& body = player->Controller();
+    player->SetPlacedByDevice(true);
+    for (std::int64_t tick = 1; tick <= 40; ++tick) body.OnTick(tick);
+    EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth) << "no damage before the world stands";
+    EXPECT_FALSE(body.IsTicking());
+    floor.world.StartWorldBuilded.Raise();
+    player->SetPlacedByDevice(false);
+    for (std::int64_t tick = 1; tick <= 40; ++tick) body.OnTick(tick);
+    EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth) << "nor where the device has not placed it";
+    player->SetPlacedByDevice(true);
+
+    ASSERT_TRUE(body.IsTicking());
+    for (std::int64_t tick = 41; tick <= 80; ++tick) body.OnTick(tick);
+    const int hurt = player->Stats().Health();
+    EXPECT_LT(hurt, PlayerStats::MaxHealth)
+        << "a head in stone suffocates, though nothing moves the body here";
+
+    // Dead, the body stops; the host throws the backpack out and keeps the record of it.
+    player->ProduceImpactInternal(100, glm::vec3(0), nullptr, DamageType::Falling);
+    ASSERT_TRUE(player->IsDead());
+    EXPECT_FALSE(body.IsTicking());
+    EXPECT_EQ(Count(ItemId::Bread) + Count(ItemId::Stone), 0);
+    const auto& kept = player->Record().InventoryItems;
+    EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                            [](const ItemData& item) {
+                                return (item.ItemId == ItemId::Bread || item.ItemId == ItemId::Stone) &&
+                                       item.StackCount > 0;
+                            }),
+              0)
+        << "the record written at death holds none of it";
+    // Back at the device's chosen place in the open: ticks again, and no more harm.
+    networked.GetTransform().SetPosition({0.5f, 12, 0.5f});
+    ASSERT_TRUE(player->Resurrect({0.5f, 12, 0.5f}));
+    EXPECT_TRUE(body.IsTicking());
+    player->SetPlacedByDevice(true);
+    for (std::int64_t tick = 81; tick <= 120; ++tick) body.OnTick(tick);
+    EXPECT_EQ(player->Stats().Health(), PlayerStats::MaxHealth);
 }
 
 }  // namespace

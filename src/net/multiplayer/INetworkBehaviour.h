@@ -48,6 +48,10 @@ class INetworkBehaviour {
     virtual void DisconnectPlayer() = 0;
     /// On the host, as the network layer removes this player: a sleeping player leaves the night.
     virtual void WakeUpDisconnectedPlayer() = 0;
+    /// On the host: the player may now write or not; its copies everywhere are told.
+    virtual void ChangePermissions(bool /*canWrite*/) {}
+    /// The local player's view distance changed: the host's window for it follows ("CmdWorldSizeChange").
+    virtual void SendWorldSizeChangeCommand(int /*previousSize*/, int /*currentSize*/) {}
 
     // Items: the host keeps every player's backpack, hotbar, hand and armour. A copy that carries no
     // player's items sends nothing.

@@ -1,13 +1,20 @@
 #include "net/multiplayer/NetRoot.h"
 
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
+#include "net/lan/JavaClient.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetRecords.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldHelper.h"
 #include "persistence/world/WorldSerializer.h"
 
+#include <fmt/format.h>
+#include <algorithm>
 #include <random>
 
 namespace vm {
@@ -87,10 +94,61 @@ bool NetRoot::IsCanWrite(const std::string& playerId) const {
         return true;
     for (const WorldDataAccess& access : _accesses) {
         if (access.Player.PublicKey != playerId) continue;
-        return access.AccessMode == AccessMode::Owner || access.AccessMode == AccessMode::Admin ||
-               access.AccessMode == AccessMode::Write;
+        return ModeCanWrite(access.AccessMode);
     }
     return false;
+}
+
+bool NetRoot::ModeCanWrite(AccessMode mode) {
+    return mode == AccessMode::Owner || mode == AccessMode::Admin || mode == AccessMode::Write;
+}
+
+void NetRoot::UpdatePermissions(std::vector<WorldDataAccess> accesses) {
+    std::lock_guard lock(_accessLock);
+    auto findKey = [](const std::vector<WorldDataAccess>& list, const std::string& key) {
+        return std::find_if(list.begin(), list.end(),
+                            [&key](const WorldDataAccess& entry) { return entry.Player.PublicKey == key; });
+    };
+    PlayerManager& players = NetworkServiceLocator::I().GetPlayerManager();
+    for (const WorldDataAccess& current : _accesses) {
+        const std::string& key = current.Player.PublicKey;
+        if (findKey(accesses, key) != accesses.end()) continue;
+        // No longer listed: a connected player leaves the world.
+        if (const NetPlayer* record = players.GetNetPlayer(key); record && record->NetworkPlayer)
+            record->NetworkPlayer->DisconnectPlayer();
+    }
+    for (const WorldDataAccess& current : _accesses) {
+        for (const WorldDataAccess& changed : accesses) {
+            if (changed.Player.PublicKey != current.Player.PublicKey ||
+                changed.AccessMode == current.AccessMode)
+                continue;
+            const NetPlayer* record = players.GetNetPlayer(changed.Player.PublicKey);
+            if (record == nullptr || record->NetworkPlayer == nullptr) continue;
+            // An owner keeps the right to build: the same rule as for a player who joins.
+            record->NetworkPlayer->ChangePermissions(ModeCanWrite(changed.AccessMode));
+        }
+    }
+    _accesses = std::move(accesses);
+}
+
+void NetRoot::UpdateDifficulty(LevelDifficulty difficulty) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (services == nullptr) return;
+    services->GameData().WorldData.LevelDifficulty = difficulty;
+    if (GameSettings* settings = services->GameSettings()) settings->SetDifficulty(difficulty);
+}
+
+void NetRoot::KillServer() {
+    auto& network = NetworkServiceLocator::I();
+    if (!network.IsMultiplayer() || !network.IsClient() || IsOrlo()) return;
+    if (JavaClient* client = network.JavaClient()) client->SendKillServer();
+}
+
+void NetRoot::PrintCollection(const std::string& name, const std::vector<WorldDataAccess>& accesses) {
+    std::string line = name;
+    for (const WorldDataAccess& access : accesses)
+        line += fmt::format("[{}, {}];", access.Player.PublicKey, static_cast<int>(access.AccessMode));
+    engine::LogWarning("{}", line);
 }
 
 }  // namespace vm

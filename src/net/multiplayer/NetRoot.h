@@ -4,6 +4,7 @@
 #include "online/ServiceRecords.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,21 @@ class NetRoot {
     /// Whether that player may change blocks in the hosted world: anyone on a local-network host or
     /// in a world whose level lets everyone in; otherwise an owner, admin or writer of its list.
     bool IsCanWrite(const std::string& playerId) const;
+    /// On a host: a changed access list. A connected player no longer listed is sent away; one whose
+    /// mode changed is told whether it may write now, by the rule of IsCanWrite. New entries change
+    /// nothing until their players join. The list is then kept.
+    void UpdatePermissions(std::vector<WorldDataAccess> accesses);
+    /// The played world's difficulty and the stored settings' one.
+    void UpdateDifficulty(LevelDifficulty difficulty);
+    /// On a local-network player's game: asks the host's world service to stop its world.
+    void KillServer();
+    /// Logs a list of accesses as one warning, each entry's key and mode.
+    static void PrintCollection(const std::string& name, const std::vector<WorldDataAccess>& accesses);
+    /// Whether a mode lets a player write: exactly Owner, Admin or Write.
+    static bool ModeCanWrite(AccessMode mode);
 
   private:
+    mutable std::mutex _accessLock;  // one access update at a time
     NetRootSettings _settings;
     std::string _userId;
     bool _isStarted = false;

@@ -15,6 +15,7 @@
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 #include "net/rpc/OrvikNetworkManager.h"
+#include "online/PostgreLogUtility.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
@@ -295,6 +296,7 @@ std::string NetworkServiceLocator::OwnPlayerId() {
 void NetworkServiceLocator::KeepRoot(NetRootSettings settings) {
     if (_netRoot) throw std::logic_error("Root is already set!");
     _netRoot = std::make_unique<NetRoot>(std::move(settings));
+    _postgreLog = std::make_unique<vm::PostgreLogUtility>();
     _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
 }
 
@@ -422,6 +424,7 @@ void NetworkServiceLocator::StartDedicatedServer(const CommandLineArguments& arg
     _javaAdapterServer = std::make_unique<vm::JavaAdapterServer>(*_netRoot, _playerManager);
     _javaAdapterServer->Init(arguments.JavaBridgeHost, _ports, arguments.UUID, arguments.IsConsoleIO,
                              _netRoot->Settings().Encryption);
+    _postgreLog->Init(_javaAdapterServer.get());
     // A new player is reported to the service; an update of one already listed is not.
     _onlineHooks.push_back(_playerManager.OnPlayerAdded.Subscribe([this](const NetPlayer&) {
         if (_playerManager.GetNetPlayers().size() == _reportedPlayers) return;

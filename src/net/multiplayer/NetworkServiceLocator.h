@@ -21,6 +21,8 @@ namespace vm {
 struct GameData;
 struct WorldData;
 class TickNetworkBehaviour;
+class ServerNetworkBehaviour;
+class PostgreLogUtility;
 class JavaAdapterClient;
 class JavaClient;
 class JavaServer;
@@ -133,10 +135,17 @@ class NetworkServiceLocator : public INetworkRole {
     /// backend, else the root's local-network user id.
     std::string OwnPlayerId();
 
+    /// The server's event log, made with the root; linked to the service only on a dedicated server.
+    vm::PostgreLogUtility* PostgreLog() const { return _postgreLog.get(); }
     /// The replicated tick of the game being played, set by that object while it lives.
     TickNetworkBehaviour* ServerTick() const { return _serverTick; }
     void SetServerTick(TickNetworkBehaviour* tick) { _serverTick = tick; }
     std::optional<std::int64_t> HostTick() const override;
+    /// The host's own networked behaviour (its replica on a client), set by that object while it lives.
+    vm::ServerNetworkBehaviour* ServerNetworkBehaviour() const { return _serverNetworkBehaviour; }
+    void SetServerNetworkBehaviour(vm::ServerNetworkBehaviour* behaviour) {
+        _serverNetworkBehaviour = behaviour;
+    }
     /// Single player (neither host nor multiplayer) gets its local replicated tick on `stage`.
     void TickRelayStarted(engine::Stage& stage) override;
 
@@ -173,9 +182,11 @@ class NetworkServiceLocator : public INetworkRole {
     std::unique_ptr<vm::JavaServer> _javaServer;
     engine::Connection _serverInitialized;
     std::unique_ptr<NetRoot> _netRoot;
+    std::unique_ptr<vm::PostgreLogUtility> _postgreLog;
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;
     TickNetworkBehaviour* _serverTick = nullptr;
+    vm::ServerNetworkBehaviour* _serverNetworkBehaviour = nullptr;
     INetworkBehaviour* _localPlayer = nullptr;
     std::vector<int> _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
     std::string _serverAddress;

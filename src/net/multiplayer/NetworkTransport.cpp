@@ -34,6 +34,12 @@ void NetworkTransport::SendSelectHotbarSlot(int slot) const {
         player->SendCommandSelectHotbarSlot(slot);
 }
 
+void NetworkTransport::SendWorldSizeChange(int previousSize, int newSize) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendWorldSizeChangeCommand(previousSize, newSize);
+}
+
 namespace {
 
 TileEntityPeer* LocalTilePeer(bool multiplayer) {

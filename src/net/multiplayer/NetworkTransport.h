@@ -35,7 +35,8 @@ class NetworkTransport {
     void SendShootToBuildManager(const NetShootData& shot) const;
     /// Does nothing in either mode: the host decides when sleep ends.
     void SendCancelSleep(bool /*manual*/) const {}
-    void SendWorldSizeChange(int /*previousSize*/, int /*newSize*/) const {}
+    /// The local player's view distance changed ("CmdWorldSizeChange").
+    void SendWorldSizeChange(int previousSize, int newSize) const;
     /// The local player closed the window of the chest or furnace at that position.
     void SendCloseChest(const Vector3i& pos) const;
     void SendCloseFurnace(const Vector3i& pos) const;

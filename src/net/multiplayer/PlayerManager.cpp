@@ -1,7 +1,12 @@
 #include "net/multiplayer/PlayerManager.h"
 
+#include "engine/base/Log.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/ServiceRecords.h"
+#include "world/World.h"
+
+#include <algorithm>
 
 namespace vm {
 
@@ -75,6 +80,46 @@ void PlayerManager::RemovePlayer(const std::string& id) {
     }
 }
 
+void PlayerManager::RemovePlayer(const NetPlayer* record) {
+    for (auto it = _players.begin(); it != _players.end(); ++it) {
+        if (&*it != record) continue;
+        NetPlayer removed = std::move(*it);
+        {
+            std::lock_guard lock(_snapshotMutex);
+            _players.erase(it);
+        }
+        OnPlayerRemoved.Raise(removed);
+        return;
+    }
+}
+
+void PlayerManager::SetOwner(const JavaPlayer& owner) {
+    if (!NetworkServiceLocator::I().IsServer()) return;
+    std::lock_guard lock(_snapshotMutex);
+    for (auto& record : _players) {
+        if (record.Id.empty() || record.Id == "0") {
+            record.Id = owner.PublicKey;
+            return;
+        }
+    }
+}
+
+std::vector<Chunk*> PlayerManager::GetPlayerChunks(const std::string& id, const World& world) const {
+    std::vector<Chunk*> chunks;
+    const auto windows = ChunkInterestSnapshot();
+    const auto window = std::find_if(windows->begin(), windows->end(),
+                                     [&id](const ChunkInterest& interest) { return interest.Id == id; });
+    if (window == windows->end()) return chunks;
+    const int r = window->WorldSize / 2;
+    chunks.reserve(static_cast<std::size_t>((2 * r + 1) * (2 * r + 1)));
+    for (int dx = -r; dx <= r; ++dx) {
+        for (int dz = -r; dz <= r; ++dz)
+            chunks.push_back(
+                world.GetChunk(window->CurrentPosChunk.x + 16 * dx, window->CurrentPosChunk.z + 16 * dz));
+    }
+    return chunks;
+}
+
 bool PlayerManager::IsInWindow(Vector2i center, int worldSize, Vector2i chunkPos) {
     const int half = ((worldSize - 1) / 2) * 16;
     const int dx = chunkPos.x - center.x;
@@ -111,7 +156,12 @@ std::vector<ChunkInterest> PlayerManager::GetPlayersByChunkPos(Vector2i chunkPos
 bool PlayerManager::IsChunkNeeded(Vector2i chunkPos, const std::string& ignoreId) const {
     const auto windows = ChunkInterestSnapshot();
     for (const ChunkInterest& window : *windows) {
-        if (window.Id != ignoreId && window.Holds(chunkPos)) return true;
+        if (window.Id == ignoreId) continue;
+        const int half = ((window.WorldSize - 1) / 2) * 16;
+        const Vector2i c = window.CurrentPosChunk;
+        engine::LogInfo("Chunk pos ({}, {}), left {}, right {}, forward {}, backward {}", chunkPos.x,
+                        chunkPos.z, c.x - half, c.x + half, c.z + half, c.z - half);
+        if (window.Holds(chunkPos)) return true;
     }
     return false;
 }

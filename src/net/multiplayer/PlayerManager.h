@@ -11,8 +11,11 @@
 
 namespace vm {
 
+class Chunk;
 class IPlayer;
+class World;
 class INetworkBehaviour;
+struct JavaPlayer;
 
 /// One player taking part in the game this process runs.
 struct NetPlayer {
@@ -63,6 +66,14 @@ class PlayerManager {
     void AddPlayer(const NetPlayer& record);
     /// Removes the first record with that id, if any, and raises OnPlayerRemoved with it.
     void RemovePlayer(const std::string& id);
+    /// Removes the record that is that very object, if it is still listed, and raises OnPlayerRemoved.
+    void RemovePlayer(const NetPlayer* record);
+    /// On a host: the first record with no id yet ("" or "0") takes the owner's public key. Raises nothing.
+    void SetOwner(const JavaPlayer& owner);
+    /// The chunks around a player as the host's chunk streaming last placed its window: a square of
+    /// 2 x (world size / 2) + 1 columns on a side, x outer and z inner, none where a chunk is not
+    /// loaded; empty for a player with no window. Main thread.
+    std::vector<Chunk*> GetPlayerChunks(const std::string& id, const World& world) const;
 
     /// Whether a chunk position lies in the square window of a player centred on `center` with the
     /// player's world size (its view distance in chunks): both within ((size - 1) / 2) x 16 blocks
@@ -79,7 +90,8 @@ class PlayerManager {
     /// The players whose window holds the column (its world is not looked at), in registration order.
     /// Any thread.
     std::vector<ChunkInterest> GetPlayersByChunkPos(Vector2i chunkPos) const;
-    /// Whether a window other than that of `ignoreId` holds the column. Any thread.
+    /// Whether a window other than that of `ignoreId` holds the column; logs each window it weighs.
+    /// Any thread.
     bool IsChunkNeeded(Vector2i chunkPos, const std::string& ignoreId) const;
 
   private:

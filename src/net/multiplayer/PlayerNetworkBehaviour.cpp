@@ -18,6 +18,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/SharedWorldMessages.h"
 #include "online/JavaPlayerData.h"
+#include "online/PostgreLogUtility.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
@@ -84,6 +85,7 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdEat>("CmdEat", true),
         rpc::MakeNetworkMethod<&B::CmdSelectHotbarSlot>("CmdSelectHotbarSlot", true),
         rpc::MakeNetworkMethod<&B::CmdResurect>("CmdResurect", true),
+        rpc::MakeNetworkMethod<&B::CmdWorldSizeChange>("CmdWorldSizeChange", false),
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
@@ -100,6 +102,7 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcInitDummy>("RpcInitDummy", true),
         rpc::MakeNetworkMethod<&B::RpcDestroyChunk>(ChunkTransfer::kDestroyChunk, false),
         rpc::MakeNetworkMethod<&B::RpcResurect>("RpcResurect", true),
+        rpc::MakeNetworkMethod<&B::RpcChangePermissions>("RpcChangePermissions", false),
         rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
@@ -135,6 +138,9 @@ void PlayerNetworkBehaviour::OnStart() {
     } else {
         engine::LogInfo("Player {} connected on command connection {}", Connection().UserId,
                         Connection().RpcConnectionId);
+        const std::string socket = std::to_string(Connection().RpcConnectionId);
+        if (PostgreLogUtility* log = network.PostgreLog())
+            log->SendConnectEvent(Connection().UserId, 0, 0, 0, socket, socket, "UDP", "1.0.0", "Android");
     }
 }
 
@@ -152,8 +158,11 @@ void PlayerNetworkBehaviour::OnDestroy() {
     TileSession().ReleaseAll();
     IPlayer* player = GamePlayer();
     if (player == nullptr) return;
-    engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, player->CurrentPosWorld().x,
-                    player->CurrentPosWorld().y, player->CurrentPosWorld().z);
+    const Vector3i cell = player->CurrentPosWorld();
+    engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, cell.x, cell.y, cell.z);
+    if (PostgreLogUtility* log = network.PostgreLog())
+        log->SendClientDisconnected(_playerId, cell.x, cell.y, cell.z,
+                                    std::to_string(Connection().RpcConnectionId));
     // The host keeps what the player had; a device keeps nothing of its own.
     if (auto* server = ServerPlayer()) server->SavePlayer();
     auto& players = network.GetPlayerManager();
@@ -229,6 +238,8 @@ void PlayerNetworkBehaviour::InitLocalPlayer() {
     _player = std::shared_ptr<IPlayer>(static_cast<IPlayer*>(&player), [](IPlayer*) {});
     RegisterRecord();
     player.Init(_playerId, settings.NickName.value_or(""), settings.Gender, _netWorldData.CanWrite);
+    // The window the host keeps for this player: the asked distance as the host brought it within bounds.
+    player.SetWorldSize(ClampRenderDistance(settings.RenderDistance));
     if (vm::TileEntityManager* tiles = services->TileEntityManager())
         tiles->GetChestManager().SetLocalPlayer(&player);
     // This object goes where the player goes: the device moves the player, the player carries it.
@@ -534,8 +545,25 @@ void PlayerNetworkBehaviour::CmdResurect(const Vector3f& position) {
         engine::LogWarning("CmdResurect: player {} is alive", _playerId);
         return;
     }
+    // The last place heard is where the player died: the copy stands at the new one until the device
+    // speaks again.
+    ResetNetPositionReceipt();
+    player->SetPlacedByDevice(false);
     Object().GetTransform().SetPosition(at);
     SendReliableMessage("RpcResurect", rpc::NetworkTarget::Client, Priority::Low, {rpc::MakeArg(position)});
+}
+
+void PlayerNetworkBehaviour::SendWorldSizeChangeCommand(int previousSize, int currentSize) {
+    SendReliableMessage("CmdWorldSizeChange", rpc::NetworkTarget::Server, Priority::High,
+                        {rpc::MakeArg(ChangeWorldSizeData{previousSize, currentSize})});
+}
+
+void PlayerNetworkBehaviour::CmdWorldSizeChange(const ChangeWorldSizeData& change) {
+    if (!IsServer()) return;
+    // The device's wish is kept within what a host serves; the streamer follows the new window.
+    const int size = ClampRenderDistance(change.CurrentSize);
+    _netWorldData.Settings.RenderDistance = size;
+    if (PlayerServer* player = ServerPlayer()) player->ChangeWorldSize(player->WorldSize(), size);
 }
 
 void PlayerNetworkBehaviour::RpcResurect(const Vector3f& position) {
@@ -567,6 +595,21 @@ TileEntitySide PlayerNetworkBehaviour::TileSide() const {
     side.Creative = services->GameData().WorldData.GameType == GameType::Creative;
     side.Player = GamePlayer();
     return side;
+}
+
+void PlayerNetworkBehaviour::ChangePermissions(bool canWrite) {
+    if (!IsServer()) return;
+    if (PlayerServer* player = ServerPlayer()) player->SetCanWrite(canWrite);
+    _netWorldData.CanWrite = canWrite;
+    SendReliableMessage("RpcChangePermissions", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(canWrite)});
+}
+
+void PlayerNetworkBehaviour::RpcChangePermissions(bool canWrite) {
+    if (IsServer()) return;
+    _netWorldData.CanWrite = canWrite;
+    if (PlayerRemote* own = RemotePlayer()) own->SetCanWrite(canWrite);
+    if (PlayerDummy* dummy = DummyPlayer()) dummy->SetCanWrite(canWrite);
 }
 
 // --- Chunks ---------------------------------------------------------------------------------------------
@@ -634,6 +677,7 @@ void PlayerNetworkBehaviour::StoreNetTransform(const Vector3f& position, float y
 void PlayerNetworkBehaviour::CmdUpdateTransform(Vector3f position, float yaw, Vector3f velocity) {
     if (!IsServer()) return;
     StoreNetTransform(position, yaw, velocity);
+    if (PlayerServer* player = ServerPlayer()) player->SetPlacedByDevice(true);
     // The batch keeps the newest of these per player, so the devices hear at most one a batch.
     SendUnreliableMessage("RpcUpdateTransform", rpc::NetworkTarget::Client, Priority::High,
                           {rpc::MakeArg(position), rpc::MakeArg(_netRotation), rpc::MakeArg(velocity)});

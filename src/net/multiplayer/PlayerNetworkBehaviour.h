@@ -87,6 +87,8 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void SendBlueprint(const SendBlueprintData& blueprint) override;
     void BuildBlueprint(const BuildBlueprintData& build) override;
     void WakeUpDisconnectedPlayer() override;
+    void ChangePermissions(bool canWrite) override;
+    void SendWorldSizeChangeCommand(int previousSize, int currentSize) override;
     void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) override;
     void SendDestroyChunk(const Vector2i& pos) override;
     void DisconnectPlayer() override;
@@ -163,6 +165,7 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void CmdEat();
     void CmdSelectHotbarSlot(std::int32_t slot);
     void CmdResurect(const Vector3f& position);
+    void CmdWorldSizeChange(const ChangeWorldSizeData& change);
     // Calls on the devices' copies.
     void RpcConnectPlayer(const NetLoadWorldData& data, const std::vector<ItemData>& backpack,
                           const std::vector<ItemData>& armor);
@@ -170,6 +173,7 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
                       const ItemData& inHand, const Vector3f& position, float yaw);
     void RpcDestroyChunk(const Vector2i& pos);
     void RpcResurect(const Vector3f& position);
+    void RpcChangePermissions(bool canWrite);
 
     // Movement, animation and statistics.
     void CmdUpdateTransform(Vector3f position, float yaw, Vector3f velocity);

@@ -5,12 +5,17 @@
 #include "net/multiplayer/ItemNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
+#include "net/multiplayer/ServerNetworkBehaviour.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 
 namespace vm {
 
 rpc::OrvikNetworkBehaviour* VMarkNetworkManager::AddPlayer(engine::SceneObject& object) {
     return &object.AddComponent<PlayerNetworkBehaviour>();
+}
+
+rpc::OrvikNetworkBehaviour* VMarkNetworkManager::AddServerBehaviour(engine::SceneObject& object) {
+    return &object.AddComponent<ServerNetworkBehaviour>();
 }
 
 std::span<const rpc::SpawnableType> VMarkNetworkManager::GameSpawnableTypes() {

@@ -17,6 +17,8 @@ class VMarkNetworkManager final : public rpc::OrvikNetworkManager {
   protected:
     /// Every player, on the host and on each device, is a networked player.
     rpc::OrvikNetworkBehaviour* AddPlayer(engine::SceneObject& object) override;
+    /// The host's own behaviour, on the host and as a replica on every client.
+    rpc::OrvikNetworkBehaviour* AddServerBehaviour(engine::SceneObject& object) override;
     std::span<const rpc::SpawnableType> SpawnableTypes() const override { return GameSpawnableTypes(); }
     void OnServerOrvikClientConnected(const rpc::OrvikConnection& connection) override;
     void OnServerOrvikClientDisconnected(const rpc::OrvikConnection& connection) override;

@@ -2,8 +2,14 @@
 
 #include "core/services/ServiceLocator.h"
 #include "engine/scene/Stage.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocatorTest.h"
+#include "online/ServiceRecords.h"
 #include "support/NamedPlayer.h"
+#include "world/WorldFixture.h"
+
+#include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +79,97 @@ TEST_F(NetworkRoles, TheRegistryKeepsOneRecordPerIdAndFindsTheLocalPlayer) {
     EXPECT_EQ(players.GetPlayer(""), nullptr);  // a host has no local player
     players.ClearPlayers();
     EXPECT_TRUE(players.GetNetPlayers().empty());
+}
+
+TEST_F(NetworkRoles, TheRegistryRemovesARecordByItselfAndGivesTheOwnerTheNamelessOneOnAHost) {
+    auto& players = network.GetPlayerManager();
+    std::vector<std::string> removed;
+    auto r = players.OnPlayerRemoved.Subscribe([&](const NetPlayer& p) { removed.push_back(p.Id); });
+    players.AddPlayer({"key-1", nullptr, test::NamedPlayer("first"), true});
+    players.AddPlayer({"0", nullptr, test::NamedPlayer("nameless"), true});
+    const NetPlayer copy = *players.GetNetPlayer("key-1");
+    players.RemovePlayer(&copy);  // the same id, another object
+    EXPECT_TRUE(removed.empty());
+    players.RemovePlayer(players.GetNetPlayer("key-1"));
+    EXPECT_EQ(removed, (std::vector<std::string>{"key-1"}));
+    EXPECT_EQ(players.GetNetPlayer("key-1"), nullptr);
+
+    JavaPlayer owner;
+    owner.PublicKey = "owner-key";
+    players.SetOwner(owner);
+    EXPECT_NE(players.GetNetPlayer("0"), nullptr) << "a player's game gives nobody the owner's key";
+    network.SetNetRoot(NetRootSettings{});  // a host
+    players.SetOwner(owner);
+    EXPECT_EQ(players.GetNetPlayer("0"), nullptr);
+    ASSERT_NE(players.GetNetPlayer("owner-key"), nullptr);
+    players.SetOwner(JavaPlayer{});  // no nameless record is left: nothing changes
+    EXPECT_NE(players.GetNetPlayer("owner-key"), nullptr);
+    players.ClearPlayers();
+}
+
+/// A connected player's networked side as the access rules reach it.
+struct AccessProbe : INetworkBehaviour {
+    bool IsLocal() const override { return false; }
+    void SendCommandReady() override {}
+    void SendCommandEat() override {}
+    void SendCommandSelectHotbarSlot(int) override {}
+    void SendCmdResurect(const glm::vec3&) override {}
+    void SendChunk(const Chunk2i&, std::shared_ptr<const std::vector<std::uint8_t>>) override {}
+    void SendDestroyChunk(const Vector2i&) override {}
+    void DisconnectPlayer() override { disconnected = true; }
+    void WakeUpDisconnectedPlayer() override {}
+    void ChangePermissions(bool canWrite) override { told.push_back(canWrite); }
+    bool disconnected = false;
+    std::vector<bool> told;
+};
+
+WorldDataAccess Access(const std::string& key, AccessMode mode) {
+    WorldDataAccess access;
+    access.Player.PublicKey = key;
+    access.AccessMode = mode;
+    return access;
+}
+
+TEST_F(NetworkRoles, AChangedAccessListSendsAwayWhoIsGoneAndTellsEachChangedPlayerWhetherItMayWrite) {
+    NetRoot root(NetRootSettings{});  // a host for the online service
+    root.SetAccesses({Access("reader", AccessMode::Read), Access("writer", AccessMode::Write),
+                      Access("to-owner", AccessMode::Read), Access("leaver", AccessMode::Write),
+                      Access("same", AccessMode::Admin)});
+    std::map<std::string, AccessProbe> probes;
+    auto& players = network.GetPlayerManager();
+    for (const char* key : {"reader", "writer", "to-owner", "leaver", "same", "newcomer"})
+        players.AddPlayer({key, &probes[key], nullptr, true});
+    root.UpdatePermissions({Access("reader", AccessMode::Write), Access("writer", AccessMode::Read),
+                            Access("to-owner", AccessMode::Owner), Access("same", AccessMode::Admin),
+                            Access("newcomer", AccessMode::Write)});
+    EXPECT_EQ(probes["reader"].told, std::vector<bool>{true});
+    EXPECT_EQ(probes["writer"].told, std::vector<bool>{false});
+    EXPECT_EQ(probes["to-owner"].told, std::vector<bool>{true}) << "an owner may build, as when it joins";
+    EXPECT_TRUE(probes["leaver"].disconnected);
+    EXPECT_TRUE(probes["same"].told.empty());
+    EXPECT_TRUE(probes["newcomer"].told.empty()) << "a new entry waits for its player to join";
+    for (const char* key : {"reader", "writer", "to-owner", "same", "newcomer"})
+        EXPECT_FALSE(probes[key].disconnected) << key;
+    ASSERT_EQ(root.Accesses().size(), 5u);
+    EXPECT_FALSE(root.IsCanWrite("writer"));
+    EXPECT_TRUE(root.IsCanWrite("to-owner"));
+    EXPECT_FALSE(NetRoot::ModeCanWrite(static_cast<AccessMode>(1 | 2))) << "a combination of flags";
+    players.ClearPlayers();
+}
+
+TEST(PlayerChunks, TheChunksAroundAPlayersWindowAreASquareOfItsHalfSizeWithNoneWhereNothingIsLoaded) {
+    test::WorldFixture w([](int, int y, int) { return y == 0 ? test::Stone() : BlockData(); },
+                         0);  // one chunk, at (0, 0)
+    PlayerManager players;
+    players.PublishChunkInterest({{"near", {16, 0}, 4}, {"far", {320, 320}, 5}});
+    const std::vector<Chunk*> near = players.GetPlayerChunks("near", w.world);
+    ASSERT_EQ(near.size(), 25u) << "world size 4: two columns each way, unlike its 3 x 3 window";
+    EXPECT_EQ(near[1 * 5 + 2], &w.At(0, 0)) << "x outer, z inner";
+    EXPECT_EQ(std::count(near.begin(), near.end(), nullptr), 24);
+    const std::vector<Chunk*> far = players.GetPlayerChunks("far", w.world);
+    EXPECT_EQ(far.size(), 25u);
+    EXPECT_EQ(std::count(far.begin(), far.end(), nullptr), 25);
+    EXPECT_TRUE(players.GetPlayerChunks("nobody", w.world).empty());
 }
 
 TEST(ClientOnlyLocator, ReportsSinglePlayerWhateverItsFacadeAndEntersTheWorldOnEveryReadyAnswer) {

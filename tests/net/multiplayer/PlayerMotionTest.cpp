@@ -174,5 +174,31 @@ TEST_F(PlayerMotionTest, BodyAndHandStatesAreRelayedAsTheyAreAndStatisticsFollow
     EXPECT_TRUE(found);
 }
 
+TEST_F(PlayerMotionTest, AWriteRightChangedOnTheHostReachesEveryCopyAndAViewDistanceGoesToTheHost) {
+    watcher.packets.clear();
+    PlayerNetworkBehaviour* onHost = host.Copy("610001");
+    onHost->ChangePermissions(true);
+    ASSERT_TRUE(RunUntil([&] {
+        return a.Copy("610001")->NetWorldData().CanWrite && b.Copy("610001")->NetWorldData().CanWrite &&
+               !Calls(watcher, "RpcChangePermissions").empty();
+    }));
+    EXPECT_FALSE(b.Copy("610002")->NetWorldData().CanWrite) << "only the copies of that player";
+    const auto told = Calls(watcher, "RpcChangePermissions");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(std::get<bool>(told[0][0]), true);
+    onHost->ChangePermissions(false);
+    ASSERT_TRUE(RunUntil([&] { return !a.Copy("610001")->NetWorldData().CanWrite; }));
+    // A device's copy tells nobody: the right is the host's to give.
+    a.Copy("610001")->ChangePermissions(true);
+    RunUntil([&] { return false; }, std::chrono::milliseconds(150));
+    EXPECT_FALSE(b.Copy("610001")->NetWorldData().CanWrite);
+
+    // The own device changes its view distance: the host's copy keeps it within what it serves.
+    a.Copy("610001")->SendWorldSizeChangeCommand(5, 13);
+    ASSERT_TRUE(RunUntil([&] { return onHost->NetWorldData().Settings.RenderDistance == 9; }));
+    a.Copy("610001")->SendWorldSizeChangeCommand(9, 1);
+    ASSERT_TRUE(RunUntil([&] { return onHost->NetWorldData().Settings.RenderDistance == 3; }));
+}
+
 }  // namespace
 }  // namespace vm

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "physics/Box.h"
+#include "physics/ControllerBase.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+class Material;
+}
+
+namespace vm {
+
+class EffectManager;
+class MovementController;
+class PlayerDummy;
+class World;
+
+/// The body of another player as a device shows it: it only follows where the host says the player
+/// is, so it takes no input, no hazards and no damage here. Once a frame it is shaded by the light at
+/// the cell of its eyes, as the own player's body is, and the cell it stands in is brought up to
+/// date. Owned by its shown player; main thread only.
+class DummyPlayerController final : public ControllerBase {
+  public:
+    DummyPlayerController(PlayerDummy& player, World& world, const EffectManager* effects);
+    ~DummyPlayerController() override;
+
+    /// The material the shown body is drawn with, tinted by the light; none where nothing is drawn.
+    void SetBodyMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
+    /// One frame: the shade of the body, then its cell.
+    void OnUpdate();
+    /// The light level, 0 to 255, the body was last shaded with.
+    std::uint8_t Light() const { return _light; }
+
+    Box BodyBox(const glm::vec3& position) const;
+    bool Fits(const glm::vec3& position) const;
+
+  private:
+    void SetLight();
+
+    PlayerDummy& _player;
+    World& _world;
+    std::shared_ptr<engine::Material> _material;
+    std::uint8_t _light = 255;
+};
+
+}  // namespace vm
