@@ -376,13 +376,8 @@ void NetworkServiceLocator::InitOnlineClient() {
     _javaErrorHandler = std::make_unique<JavaErrorHandler>(*_javaAdapterClient);
     vm::JavaAdapterClient& client = *_javaAdapterClient;
     _onlineHooks.clear();
-    _onlineHooks.push_back(client.OnConnect.Subscribe([this] {
-        // Signs in anew on every open: authorization with the stored keys, else registration.
-        if (_javaPlayerData && _javaPlayerData->PlayerRegistered())
-            _javaAdapterClient->SendAuthorizationRequest();
-        else
-            _javaAdapterClient->SendRegistrationRequest();
-    }));
+    // Signs in anew on every open.
+    _onlineHooks.push_back(client.OnConnect.Subscribe([this] { Authorize(); }));
     _onlineHooks.push_back(client.OnServerConnected.Subscribe(
         [this](std::int32_t worldId, const WorldAddress& address) { OnServerConnected(worldId, address); }));
     _onlineHooks.push_back(client.OnServerInitialize.Subscribe([this] { OnServerInitialized(); }));
@@ -396,6 +391,27 @@ void NetworkServiceLocator::InitOnlineClient() {
     }));
     engine::LogInfo("Playing through the online service at {}", address);
     client.ConnectWhenRunning(true);
+}
+
+void NetworkServiceLocator::Authorize() {
+    if (_javaPlayerData && _javaPlayerData->PlayerRegistered())
+        _javaAdapterClient->SendAuthorizationRequest();
+    else
+        _javaAdapterClient->SendRegistrationRequest();
+}
+
+void NetworkServiceLocator::ConnectBridgeAsGiven() {
+    _javaAdapterClient->Init(_netRoot->OrloIp(), false, _netRoot->Settings().Encryption);
+    if (!_netRoot->Settings().ServicePassPhrase.empty())
+        _javaAdapterClient->SetPassPhrase(_netRoot->Settings().ServicePassPhrase);
+    _javaErrorHandler = std::make_unique<JavaErrorHandler>(*_javaAdapterClient);
+    vm::JavaAdapterClient& client = *_javaAdapterClient;
+    _onlineHooks.clear();
+    _onlineHooks.push_back(client.OnConnect.Subscribe([this] { Authorize(); }));
+    _onlineHooks.push_back(client.OnServerConnected.Subscribe(
+        [this](std::int32_t worldId, const WorldAddress& address) { OnServerConnected(worldId, address); }));
+    _onlineHooks.push_back(client.OnServerInitialize.Subscribe([this] { OnServerInitialized(); }));
+    client.Connect();
 }
 
 void NetworkServiceLocator::OnServerConnected(std::int32_t worldId, const WorldAddress& address) {

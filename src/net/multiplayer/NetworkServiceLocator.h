@@ -108,6 +108,8 @@ class NetworkServiceLocator : public INetworkRole {
     bool IsLanClient() const;
     /// This process is a player's game that plays through the online service.
     bool IsOnlineClient() const;
+    /// Signs the player in to the online service: authorization with the stored keys, else registration.
+    virtual void Authorize();
     /// The online service accepted the player: public and private key.
     engine::Event<const std::string&, const std::string&> PlayerAuthorized;
     /// Takes what the world service and its client received; every frame, main thread.
@@ -151,6 +153,9 @@ class NetworkServiceLocator : public INetworkRole {
     /// A local-network client reaches its host on the default ports or those its command line names,
     /// and its world service's client connects.
     void PrepareLanClient();
+    /// The online service's client on the root's address taken as the whole URL, signing in on every
+    /// open, following only the world server's address and readiness; connected at once on this thread.
+    void ConnectBridgeAsGiven();
 
   private:
     /// Connects the online service's client and listens to its sign-in and world answers.
