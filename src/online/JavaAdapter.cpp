@@ -157,6 +157,7 @@ void JavaAdapter::Reconnect() {
 
 void JavaAdapter::Update(float now) {
     _now = now;
+    if (const auto adapter = Adapter()) adapter->DeliverPending();
     if (_pendingConnect && ThreadProcessor::Instance().IsRunning()) {
         const bool onWorker = *_pendingConnect;
         _pendingConnect.reset();

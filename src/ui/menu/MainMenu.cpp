@@ -193,8 +193,9 @@ void MainMenu::OnCreate() {
 
     if (engine::Engine* owner = GetStage().GetEngine())
         _connections.push_back(owner->GetInput().BackPressed.Subscribe([this] { OnBackKey(); }));
-    // Back from a world, or in from the start: a screen still standing goes once the menu stands.
-    LoadingScreen::Hide(_canvas);
+    // Back from a world, or in from the start: a screen still standing goes once the menu stands,
+    // unless a stalled world is to be asked for again.
+    LoadingScreenController::On(_canvas).OnMenuLoaded();
 }
 
 void MainMenu::Track(BaseWindow& window, bool backRow) {

@@ -58,8 +58,10 @@ void NickNameWindow::OnNickNameReceived(const std::vector<std::string>& names) {
 void NickNameWindow::PickRandomName() {
     if (_names.empty()) return;
     std::uniform_int_distribution<std::size_t> pick(0, _names.size() - 1);
-    if (auto* field = FindPart<engine::ui::InputField>(Root(), kField))
-        field->SetTextWithoutNotify(_names[pick(_random)]);
+    const std::string name = _names[pick(_random)];
+    if (auto* field = FindPart<engine::ui::InputField>(Root(), kField)) field->SetTextWithoutNotify(name);
+    // A name picked for the player is chosen as much as one typed: it is sent at once, for OK does not.
+    OnNickNameEdited(name);
 }
 
 void NickNameWindow::OnNickNameEdited(const std::string& text) {

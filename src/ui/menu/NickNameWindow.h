@@ -15,9 +15,10 @@ class JavaPlayerData;
 
 /// Asks for the player's nickname before the first multiplayer game. The name is sent to the online
 /// service when the field is left with some text in it (cut to 25 characters, blanks kept); a blank
-/// field goes back to the stored name. The random button offers one of the names the service
-/// proposed. OK raises the loading screen and runs the action the window was last shown with, which
-/// joins the world chosen. The client and identity must outlive the window; main thread only.
+/// field goes back to the stored name. The random button puts one of the names the service proposed
+/// into the field and sends it as if typed. OK raises the loading screen and runs the action the window was
+/// last shown with, which joins the world chosen. The client and identity must outlive the window; main
+/// thread only.
 class NickNameWindow final : public BaseWindow {
   public:
     static constexpr int kMaxLength = 25;

@@ -264,16 +264,15 @@ TEST_F(OnlineMenuTest, TheNicknameWindowOffersTheServicesNamesAndRestoresABlankF
 
     Client().NickNameReceived.Raise(NickNameData{{"Brisk Otter", "Quiet Fern"}});
     EXPECT_EQ(field.GetText(), "guest_12");
-    window.PickRandomName();
-    EXPECT_TRUE(field.GetText() == "Brisk Otter" || field.GetText() == "Quiet Fern") << field.GetText();
-    Client().NickNameReceived.Raise(NickNameData{});
-    EXPECT_EQ(window.Names().size(), 2u) << "an answer without names changes nothing";
-
     window.OnNickNameEdited("   ");
     EXPECT_EQ(field.GetText(), "guest_12");
-    EXPECT_FALSE(Identity().NickNameEntered());
-    window.OnNickNameEdited(" Wren");
-    EXPECT_TRUE(Identity().NickNameEntered()) << "the choice counts even when it cannot be sent";
+    EXPECT_FALSE(Identity().NickNameEntered()) << "a blank name is no choice";
+
+    window.PickRandomName();
+    EXPECT_TRUE(field.GetText() == "Brisk Otter" || field.GetText() == "Quiet Fern") << field.GetText();
+    EXPECT_TRUE(Identity().NickNameEntered()) << "a picked name is chosen, even when it cannot be sent";
+    Client().NickNameReceived.Raise(NickNameData{});
+    EXPECT_EQ(window.Names().size(), 2u) << "an answer without names changes nothing";
 
     window.Confirm();
     EXPECT_EQ(joined, 1);
