@@ -32,8 +32,11 @@
 #include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/BuildManagerRemote.h"
+#include "gameplay/building/BuildManagerServer.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/drops/Projectiles.h"
 #include "gameplay/items/ItemSet.h"
@@ -50,6 +53,9 @@
 #include "meshing/TextureAnimator.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/SharedWorldMessages.h"
+#include "net/multiplayer/TickNetworkBehaviour.h"
+#include "net/multiplayer/WorldChangeManager.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkSerializer.h"
@@ -213,6 +219,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     // Spawners ask the creature registry for creatures: they stop before it goes.
     if (_tileEntities) _tileEntities->GetMobSpawnerManager().SetSpawnManager(nullptr);
     _spawnManager.reset();
+    _worldChanges.reset();
     _buildManager.reset();
     _redstone.reset();
     _waterFlow.reset();
@@ -481,8 +488,40 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     // play it stays idle.
     _redstone = std::make_unique<vm::RedstoneManager>(_tileEntities.get());
 
-    // The block rules of every role; the host's and the joined client's own come with multiplayer.
-    _buildManager = std::make_unique<vm::BuildManagerBase>(*_world);
+    // The block rules of the role: a host repeats its players' changes under its own checks, a joined
+    // device predicts its own and leaves its items to the host.
+    if (!network.IsMultiplayer()) {
+        _buildManager = std::make_unique<vm::BuildManagerBase>(*_world);
+    } else if (network.IsServer()) {
+        auto rules = std::make_unique<vm::BuildManagerServer>(*_world);
+        _worldHooks.push_back(
+            rules->CooldownRefused.Subscribe([](IPlayer& player, ItemId id, std::uint8_t decor) {
+                engine::LogInfo("Build cooldown: player {} may not place {} {} yet", player.PlayerId(),
+                                static_cast<int>(id), decor);
+            }));
+        _buildManager = std::move(rules);
+    } else {
+        _buildManager = std::make_unique<vm::BuildManagerRemote>(*_world);
+    }
+    // The journal of changed cells that keeps every device's world the host's.
+    if (network.IsMultiplayer()) {
+        _worldChanges = std::make_unique<vm::WorldChangeManager>(
+            *_world, network.IsServer(),
+            []() -> std::optional<std::int64_t> {
+                const TickNetworkBehaviour* tick = NetworkServiceLocator::I().ServerTick();
+                if (tick == nullptr) return std::nullopt;
+                return tick->Timestamp();
+            },
+            [](const NetWorldChanges& batch) { return SharedWorldMessages::SendWorldChanges(batch); },
+            _tileEntities.get());
+        _worldChanges->Connect(stageEvents);
+        if (network.IsServer()) {
+            _worldHooks.push_back(network.GetPlayerManager().OnPlayerRemoved.Subscribe(
+                [journal = _worldChanges.get()](const NetPlayer& record) {
+                    journal->OnPlayerRemoved(record.Id);
+                }));
+        }
+    }
     // The entity registry of single player; the host's and the joined client's come with multiplayer.
     if (!network.IsMultiplayer() && _randomManager) {
         _spawnManager =
@@ -664,6 +703,8 @@ void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {
 
     if (network.IsMultiplayer() && !network.IsServer()) {
         _dropManager = std::make_unique<vm::DropManagerRemote>(*_world, &stageEvents);
+    } else if (network.IsMultiplayer()) {
+        _dropManager = std::make_unique<vm::DropManagerServer>(*_world, &stageEvents);
     } else {
         _dropManager = std::make_unique<vm::DropManagerClient>(*_world, &stageEvents);
     }

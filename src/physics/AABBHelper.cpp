@@ -13,10 +13,8 @@
 
 namespace vm {
 
-namespace {
-
-/// Where the ray enters the box (slab test), and through which face; none when it misses.
-std::optional<AABBRaycastResult> HitBox(const Box& box, const glm::vec3& origin, const glm::vec3& direction) {
+std::optional<AABBRaycastResult> AABBHelper::AabbRaycast(const Box& box, const glm::vec3& origin,
+                                                         const glm::vec3& direction) {
     float entry = 0;
     float exit = std::numeric_limits<float>::max();
     int entryAxis = -1;
@@ -42,8 +40,6 @@ std::optional<AABBRaycastResult> HitBox(const Box& box, const glm::vec3& origin,
     }
     return hit;
 }
-
-}  // namespace
 
 std::optional<AABBRaycastResult> AABBHelper::AABBGetNearestHit(const World& world, const glm::vec3& origin,
                                                                const glm::vec3& rawDirection,
@@ -88,7 +84,7 @@ std::optional<AABBRaycastResult> AABBHelper::AABBGetNearestHit(const World& worl
             (BlockShapes::IsWater(block) || BlockShapes::IsLava(block)))
             box = Box::Around(glm::vec3(at.x, at.y, at.z), glm::vec3(1.0f));
         if (box) {
-            if (auto hit = HitBox(*box, origin, direction); hit && hit->Distance <= maxDistance) {
+            if (auto hit = AabbRaycast(*box, origin, direction); hit && hit->Distance <= maxDistance) {
                 hit->Cell = at;
                 return hit;
             }

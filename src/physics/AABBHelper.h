@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vector3i.h"
+#include "physics/Box.h"
 
 #include <glm/vec3.hpp>
 
@@ -33,6 +34,10 @@ enum class PickFilter { All, Collider, Decor };
 /// liquid cell is hit as its whole cell. Any thread that may read the world's cells.
 class AABBHelper {
   public:
+    /// Where a ray of unit `direction` enters `box` (its cell left unset), and through which face; none
+    /// when it misses. A ray starting inside the box enters it at once, at distance 0.
+    static std::optional<AABBRaycastResult> AabbRaycast(const Box& box, const glm::vec3& origin,
+                                                        const glm::vec3& direction);
     /// The nearest block the ray meets that passes `filter`, fire excepted.
     static std::optional<AABBRaycastResult> AABBGetNearestHit(const World& world, const glm::vec3& origin,
                                                               const glm::vec3& direction, float maxDistance,

@@ -87,11 +87,20 @@ void BoundsChecker::ResetSession(const Box& origin) {
 
 void BoundsChecker::SetCheckerBoundBox(BoundsCheckerSide side, float margin) {
     _side = side;
+    _checkerBoundBox = Box::Around(SetCurrentCheckerCenter(side), SetCurrentCheckerSize(side, margin));
+}
+
+glm::vec3 BoundsChecker::SetCurrentCheckerCenter(BoundsCheckerSide side) const {
+    // The middle of the origin's face on that side.
     const auto [a, s] = GetCurrentSideValues(side);
-    const glm::vec3 half = _origin.Size() * 0.5f;
     glm::vec3 centre = _origin.Centre();
-    centre[a] += s * half[a];
+    centre[a] += s * _origin.Size()[a] * 0.5f;
+    return centre;
+}
+
+glm::vec3 BoundsChecker::SetCurrentCheckerSize(BoundsCheckerSide side, float margin) const {
     // A slab as thick as the collision distance across the face, inset from the face's edges.
+    const int a = GetCurrentSideValues(side).axis;
     glm::vec3 size = _origin.Size();
     for (int i = 0; i < 3; ++i) {
         if (i == a)
@@ -101,7 +110,7 @@ void BoundsChecker::SetCheckerBoundBox(BoundsCheckerSide side, float margin) {
         else
             size[i] = _origin.Size()[i] - _collisionDistance * margin;
     }
-    _checkerBoundBox = Box::Around(centre, size);
+    return size;
 }
 
 void BoundsChecker::UpdateSessionCorrection(const Box& target) {
@@ -196,6 +205,10 @@ BoundsCorrection BoundsChecker::GetFastCheck(const Box& origin, const Targets& t
 
 BoundsChecker::Targets BoundsChecker::GetContactBlocks(const Box& origin, const Targets& targets) {
     ResetSession(origin);
+    return GetContacts(targets);
+}
+
+BoundsChecker::Targets BoundsChecker::GetContacts(const Targets& targets) {
     Targets contacts;
     for (const BoundsCheckerSide side : _allSides) {
         SetCheckerBoundBox(side, Margin);

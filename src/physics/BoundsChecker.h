@@ -85,6 +85,10 @@ class BoundsChecker {
   private:
     void ResetSession(const Box& origin);
     void SetCheckerBoundBox(BoundsCheckerSide side, float margin);
+    glm::vec3 SetCurrentCheckerCenter(BoundsCheckerSide side) const;
+    glm::vec3 SetCurrentCheckerSize(BoundsCheckerSide side, float margin) const;
+    /// Every target overlapping the checker of each side in turn, once per side it touches.
+    Targets GetContacts(const Targets& targets);
     void UpdateSessionForArrayOfTargets(const Targets& targets, bool updHeight);
     void UpdateSessionCorrection(const Box& target);
     void SetSidesIndex(float angle) { _sidesIndex = SetSidesIndexFor(angle); }

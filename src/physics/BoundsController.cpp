@@ -37,37 +37,55 @@ BoundsCorrection BoundsController::GetBoundsCorrection(const BaseBoundsData& bas
 }
 
 BoundsCorrection BoundsController::CalculateCorrection(AABBCheckType checkType) {
-    const glm::vec3 target = _baseBoundsData.TargetPosition;
-    const float angle = _baseBoundsData.DirectionAngle;
-    BoundsCorrection c;
     switch (checkType) {
         case AABBCheckType::TopOnly:
-            c = _boundsChecker.GetUpperCorrection(_currentBoundBox, _surroundings);
-            c.CorrectedPosition = target + c.Correction;
-            return c;
+            return GetUpperCorrection();
         case AABBCheckType::BottomOnly:
-            c = _boundsChecker.GetBottomCorrection(_currentBoundBox, _surroundings, 0.1f);
-            c.CorrectedPosition = target + c.Correction;
-            return c;
+            return GetBottomCorrection(false);
         case AABBCheckType::BottomOnlyGroundState:
-            // Ground counts only under the inner part of the footprint.
-            c = _boundsChecker.GetBottomCorrection(_currentBoundBox, _surroundings, 1.9f);
-            c.CorrectedPosition = target + c.Correction;
-            return c;
+            return GetBottomCorrection(true);
         case AABBCheckType::SidesOnly:
-            return ClampCorrection(_boundsChecker.GetSidesCollision(angle, _currentBoundBox, _surroundings,
-                                                                    BoundsChecker::Margin));
+            return GetSidesCorrection(false);
         case AABBCheckType::SidesOnlySneaking:
-            return ClampCorrection(
-                _boundsChecker.GetSidesCollision(angle, _currentBoundBox, _surroundings, 0));
+            return GetSidesCorrection(true);
         case AABBCheckType::FastCheckAllSides:
-            return _boundsChecker.GetFastCheck(_currentBoundBox, _surroundings);
+            return GetFastCheckCorrection();
         case AABBCheckType::AllSides:
-            return ClampCorrection(_boundsChecker.GetAllCollisions(
-                _baseBoundsData.Position.y < target.y, angle, _currentBoundBox, _surroundings, false));
+            return GetCorrection();
     }
-    c.CorrectedPosition = target;
+    BoundsCorrection c;
+    c.CorrectedPosition = _baseBoundsData.TargetPosition;
     return c;
+}
+
+BoundsCorrection BoundsController::GetUpperCorrection() {
+    BoundsCorrection c = _boundsChecker.GetUpperCorrection(_currentBoundBox, _surroundings);
+    c.CorrectedPosition = _baseBoundsData.TargetPosition + c.Correction;
+    return c;
+}
+
+BoundsCorrection BoundsController::GetBottomCorrection(bool groundState) {
+    // For the ground state, ground counts only under the inner part of the footprint.
+    BoundsCorrection c =
+        _boundsChecker.GetBottomCorrection(_currentBoundBox, _surroundings, groundState ? 1.9f : 0.1f);
+    c.CorrectedPosition = _baseBoundsData.TargetPosition + c.Correction;
+    return c;
+}
+
+BoundsCorrection BoundsController::GetSidesCorrection(bool isSneak) {
+    return ClampCorrection(_boundsChecker.GetSidesCollision(_baseBoundsData.DirectionAngle, _currentBoundBox,
+                                                            _surroundings,
+                                                            isSneak ? 0 : BoundsChecker::Margin));
+}
+
+BoundsCorrection BoundsController::GetCorrection() {
+    return ClampCorrection(_boundsChecker.GetAllCollisions(
+        _baseBoundsData.Position.y < _baseBoundsData.TargetPosition.y, _baseBoundsData.DirectionAngle,
+        _currentBoundBox, _surroundings, false));
+}
+
+BoundsCorrection BoundsController::GetFastCheckCorrection() {
+    return _boundsChecker.GetFastCheck(_currentBoundBox, _surroundings);
 }
 
 float BoundsController::ClampCorrectionValue(float value, float start, float end) {

@@ -35,6 +35,13 @@ class BoundsController {
   private:
     void UpdateBoundBox();
     BoundsCorrection CalculateCorrection(AABBCheckType checkType);
+    BoundsCorrection GetUpperCorrection();
+    /// `groundState`: the test of standing, which feels ground only under the inner footprint.
+    BoundsCorrection GetBottomCorrection(bool groundState);
+    /// A sneaking body's sides feel blocks without the margin.
+    BoundsCorrection GetSidesCorrection(bool isSneak);
+    BoundsCorrection GetCorrection();
+    BoundsCorrection GetFastCheckCorrection();
     BoundsCorrection ClampCorrection(BoundsCorrection correction) const;
     static float ClampCorrectionValue(float value, float start, float end);
 

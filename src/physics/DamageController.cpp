@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "physics/BlockShapes.h"
 #include "physics/BoundsController.h"
+#include "physics/SurroundingsController.h"
 #include "world/BlockHelper.h"
 #include "world/World.h"
 
@@ -23,8 +24,10 @@ HazardScan ScanHazards(const World& world, const Box& body) {
     const Vector3i feet(MathHelper::RoundToInt(body.Centre().x), MathHelper::Floor(body.Min.y + 0.5f),
                         MathHelper::RoundToInt(body.Centre().z));
     const Vector3i head = feet + Vector3i(0, 1, 0);
-    const BlockData feetCell = world.GetBlock(feet);
-    const BlockData headCell = world.GetBlock(head);
+    SurroundingsController surroundings(world, body.Size());
+    surroundings.UpdateSurroundingBlocks(feet, head);
+    const BlockData& feetCell = surroundings.BlockFeet();
+    const BlockData& headCell = surroundings.BlockHead();
     scan.inWater = BlockShapes::IsWater(feetCell) || BlockShapes::IsWater(headCell);
     scan.inLava = BlockShapes::IsLava(feetCell) || BlockShapes::IsLava(headCell);
     scan.inFire = feetCell.GetItemId() == ItemId::Fire || headCell.GetItemId() == ItemId::Fire;
@@ -33,9 +36,8 @@ HazardScan ScanHazards(const World& world, const Box& body) {
     scan.headPassable = IsPassableHead(headCell);
 
     // The blocks touching the box from any side: a cactus anywhere against it, magma only below the feet.
-    const std::vector<SurroundingBlock> around =
-        ScanSurroundingBlocks(world, feet, head, SurroundSpaceSize(body.Size()));
-    BoundsController bounds(around, kCollisionDistance, Box::Around(glm::vec3(0.0f), body.Size()));
+    BoundsController bounds(surroundings.SurroundingBlocks(), kCollisionDistance,
+                            Box::Around(glm::vec3(0.0f), body.Size()));
     BaseBoundsData at;
     at.Position = at.TargetPosition = glm::vec3(body.Centre().x, body.Min.y + 0.5f, body.Centre().z);
     bounds.UpdateBoundBox(at);

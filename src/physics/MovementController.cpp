@@ -182,31 +182,35 @@ bool MovementController::IsColliderCell(const Vector3i& cell) const {
     return _world.GetBlock(cell).GetBlock().IsCollider();
 }
 
-void MovementController::ApplyGravity(float seconds) {
-    if (_isClimbing) return;
-    if (_isGrounded) {
-        _verticalMove = std::fmax(_verticalMove, 0.0f);
-        return;
-    }
-    const bool liquid = _inWater || _inLava;
-    if (liquid) {
+float MovementController::GetGravitySpeed(float verticalMove, float seconds) const {
+    if (_isClimbing) return verticalMove;
+    if (_isGrounded) return std::fmax(verticalMove, 0.0f);
+    if (_inWater || _inLava) {
         const float sinking = _inWater ? _data.SinkingWaterSpeed : _data.SinkingLavaSpeed;
-        if (_verticalMove < -sinking) {
-            _verticalMove = -sinking;
-        } else if (_verticalMove > -sinking) {
-            _verticalMove -= sinking * Gravity * seconds;
-        }
-    } else {
-        _verticalMove -= _data.GravityMultiplier * Gravity * seconds;
+        if (verticalMove < -sinking) return -sinking;
+        if (verticalMove > -sinking) return verticalMove - sinking * Gravity * seconds;
+        return verticalMove;
     }
+    return verticalMove - _data.GravityMultiplier * Gravity * seconds;
 }
 
-glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, float seconds) {
+glm::vec3 MovementController::CalculateInputMove(const MovementUpdateData& data) const {
     const glm::vec3 forward = data.Rotation * glm::vec3(0, 0, 1);
     const glm::vec3 right = data.Rotation * glm::vec3(1, 0, 0);
     glm::vec3 direction = forward * data.Input.y + right * data.Input.x;
     direction.y = 0;
+    return direction;
+}
 
+void MovementController::CheckFalling(float y) {
+    if (!_isFalling && _verticalMove < 0 && !_isGrounded && !_isClimbing) {
+        _isFalling = true;
+        _fallStartY = y;
+    }
+}
+
+glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, float seconds) {
+    const glm::vec3 direction = CalculateInputMove(data);
     if (_flyMode || _data.NoGravity) {
         if (_flyMode) _isFalling = false;  // taking off ends a fall without damage
         glm::vec3 v = Normalised(direction);
@@ -216,7 +220,7 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
     }
 
     glm::vec3 d = Normalised(direction) * Speed();
-    ApplyGravity(seconds);
+    _verticalMove = GetGravitySpeed(_verticalMove, seconds);
     TryClimb(d);
     if (_inWater || _inLava) {
         UpdateInLiquidVerticalMovement(data, d);
@@ -229,10 +233,7 @@ glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, flo
         _verticalMove = _data.JumpSpeed;
         JumpedEvent.Raise();
     }
-    if (!_isFalling && _verticalMove < 0 && !_isGrounded && !_isClimbing) {
-        _isFalling = true;
-        _fallStartY = data.Position.y;
-    }
+    CheckFalling(data.Position.y);
     d.y = _verticalMove;
     return CappedStep(d * seconds);
 }
@@ -314,8 +315,7 @@ glm::vec3 MovementController::ThrowOut() const {
 
 glm::vec3 MovementController::ApplyMove(glm::vec3 position, glm::vec3 move, const MovementUpdateData& data) {
     // Vertical first: a body standing on a ledge keeps its ground while it walks off.
-    const bool stoppedVertically = MoveAxis(position, 1, move.y);
-    if (stoppedVertically && _verticalMove > 0) _verticalMove = 0;  // a ceiling ends the rise
+    const bool stoppedVertically = DoVerticalCorrection(position, move.y);
     const glm::vec3 start = position;
 
     const bool guardEdge = _sneakMode && _isGrounded && !_isClimbing && !_flyMode;
@@ -325,7 +325,7 @@ glm::vec3 MovementController::ApplyMove(glm::vec3 position, glm::vec3 move, cons
         glm::vec3 next = position;
         const std::optional<Box> stopper = MoveAxisBy(next, axis, move[axis]);
         if (stopper && (!highest || stopper->Centre().y > highest->Centre().y)) highest = stopper;
-        if (guardEdge && !HasGroundUnder(next)) continue;  // a sneaking body does not step off an edge
+        if (guardEdge && !CheckIfSneakPossibleDirection(next)) continue;
         position = next;
     }
     if (highest && !_flyMode) {
@@ -397,24 +397,51 @@ std::optional<glm::vec3> MovementController::CheckAndTryAutoJump(const glm::vec3
                                                                  const glm::vec3& corrected,
                                                                  const glm::vec3& move, const Box& obstacle,
                                                                  const MovementUpdateData& data) {
-    if (!_autoJumpEnabled || IsPlayerMoveBack(data) || _sneakMode) return std::nullopt;
+    const glm::vec3 target = GetAutoJumpPosition(from, move, obstacle);
+    if (!IsAbleToAutoJump(from, corrected, obstacle, target, data)) return std::nullopt;
+    return DoAutoJump(target);
+}
+
+glm::vec3 MovementController::GetAutoJumpPosition(const glm::vec3& from, const glm::vec3& move,
+                                                  const Box& obstacle) const {
     const Box body = BodyBox(from);
     const float halfHeight = (body.Max.y - body.Min.y) / 2;
+    return {from.x + move.x, obstacle.Max.y + kStepClearance + halfHeight, from.z + move.z};
+}
+
+bool MovementController::IsAbleToAutoJump(const glm::vec3& from, const glm::vec3& corrected,
+                                          const Box& obstacle, const glm::vec3& target,
+                                          const MovementUpdateData& data) {
+    if (!_autoJumpEnabled || IsPlayerMoveBack(data) || _sneakMode) return false;
+    const Box body = BodyBox(from);
     const float bottom = obstacle.Max.y + kStepClearance;
-    if (bottom + 0.5f > 126.0f || obstacle.Max.y - body.Min.y > kMostStepUp) return std::nullopt;
+    if (bottom + 0.5f > 126.0f || obstacle.Max.y - body.Min.y > kMostStepUp) return false;
     // Only an obstacle at foot level is stepped onto (its middle below the body's half-block mark over
     // its soles, with the clearance); in a liquid one up to 0.75 higher, from afloat.
     const float level = BodyBox(corrected).Min.y + 0.5f + kStepClearance;
     if (_inWater || _inLava) {
-        if (!(obstacle.Centre().y - 0.75f < level)) return std::nullopt;
+        if (!(obstacle.Centre().y - 0.75f < level)) return false;
     } else if (!(_isGrounded || _isClimbing) || !(obstacle.Centre().y < level)) {
-        return std::nullopt;
+        return false;
     }
-    glm::vec3 raised(from.x, bottom + halfHeight, from.z);
-    glm::vec3 target(from.x + move.x, raised.y, from.z + move.z);
-    if (!Fits(raised) || !Fits(target)) return std::nullopt;             // no room over the step
+    // Room over the step, where the body rises and where it ends.
+    return Fits(glm::vec3(from.x, target.y, from.z)) && Fits(target);
+}
+
+std::optional<glm::vec3> MovementController::DoAutoJump(glm::vec3 target) const {
     if (!MoveAxis(target, 1, -2 * kStepClearance)) return std::nullopt;  // nothing to stand on there
     return target;
+}
+
+bool MovementController::DoVerticalCorrection(glm::vec3& position, float dy) {
+    const bool stopped = MoveAxis(position, 1, dy);
+    if (stopped && _verticalMove > 0) _verticalMove = 0;  // a ceiling ends the rise
+    return stopped;
+}
+
+bool MovementController::CheckIfSneakPossibleDirection(const glm::vec3& next) const {
+    // A sneaking body does not step off an edge.
+    return HasGroundUnder(next);
 }
 
 bool MovementController::IsPlayerMoveBack(const MovementUpdateData& data) {
@@ -500,11 +527,14 @@ void MovementController::SetGroundedState(bool grounded) {
         _isGrounded = grounded;
         IsGroundedStateChangedEvent.Raise(grounded);
     }
-    if (_isFalling && grounded) {
-        _isFalling = false;
-        // The body's position was updated before this; its bottom is where the fall ended.
-        Landed.Raise(std::fmax(0.0f, _fallStartY - _lastY));
-    }
+    ApplyFallDamage();
+}
+
+void MovementController::ApplyFallDamage() {
+    if (!_isFalling || !_isGrounded) return;
+    _isFalling = false;
+    // The body's position was updated before this; its bottom is where the fall ended.
+    Landed.Raise(std::fmax(0.0f, _fallStartY - _lastY));
 }
 
 void MovementController::CollectColliders(const Box& region) const {

@@ -141,7 +141,19 @@ class MovementController {
     void ScanSurroundings(const glm::vec3& position);
     /// A player whose feet cell filled with a full block while the head is free rises out of it.
     glm::vec3 LiftOutOfFilledFeet(glm::vec3 position) const;
-    void ApplyGravity(float seconds);
+    /// The vertical speed after a frame of gravity: none while climbing, none downwards on the ground,
+    /// sinking toward the medium's speed in a liquid.
+    float GetGravitySpeed(float verticalMove, float seconds) const;
+    /// The input's direction in the world, level, not normalised.
+    glm::vec3 CalculateInputMove(const MovementUpdateData& data) const;
+    /// Starts tracking a fall from height `y` when the body begins to drop.
+    void CheckFalling(float y);
+    /// A tracked fall that has reached the ground ends and is reported to `Landed`.
+    void ApplyFallDamage();
+    /// Moves up or down as far as the blocks allow; true when a block stopped it.
+    bool DoVerticalCorrection(glm::vec3& position, float dy);
+    /// Whether a sneaking body may go to `next`: only while ground stays under it.
+    bool CheckIfSneakPossibleDirection(const glm::vec3& next) const;
     glm::vec3 GetDesiredMove(const MovementUpdateData& data, float seconds);
     /// On a ladder or a climbable vine: up while the move presses toward its wall, else down.
     void TryClimb(const glm::vec3& desired);
@@ -154,6 +166,13 @@ class MovementController {
     std::optional<glm::vec3> CheckAndTryAutoJump(const glm::vec3& from, const glm::vec3& corrected,
                                                  const glm::vec3& move, const Box& obstacle,
                                                  const MovementUpdateData& data);
+    /// Where a step onto `obstacle` would put the body: on its top with the clearance, a move further.
+    glm::vec3 GetAutoJumpPosition(const glm::vec3& from, const glm::vec3& move, const Box& obstacle) const;
+    /// Whether the body may step up: the setting, the kind of move, the obstacle's height and room.
+    bool IsAbleToAutoJump(const glm::vec3& from, const glm::vec3& corrected, const Box& obstacle,
+                          const glm::vec3& target, const MovementUpdateData& data);
+    /// Sets the body down at `target` when something there bears it.
+    std::optional<glm::vec3> DoAutoJump(glm::vec3 target) const;
     /// A player standing still or moving otherwise than it looks does not step up.
     bool IsPlayerMoveBack(const MovementUpdateData& data);
     /// Ground that is no collider: the top of a ladder, a ladder held while sneaking.

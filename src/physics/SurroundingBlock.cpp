@@ -3,13 +3,8 @@
 #include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
 #include "engine/base/Log.h"
-#include "physics/BlockShapes.h"
 #include "world/BlockHelper.h"
-#include "world/Chunk.h"
 #include "world/World.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace vm {
 
@@ -27,6 +22,14 @@ SurroundingBlock::SurroundingBlock(const Vector3i& position, const BlockData& bl
 
 Box SurroundingBlock::GetBlockBounds(const Vector3i& position, const BlockData& blockData,
                                      const World* world) {
+    if (world == nullptr || !BlockHelper::IsFence(blockData))
+        return GetBlockBounds(position, blockData, static_cast<const BlockData*>(nullptr));
+    const BlockData above = world->GetBlock(position + Vector3i(0, 1, 0));
+    return GetBlockBounds(position, blockData, &above);
+}
+
+Box SurroundingBlock::GetBlockBounds(const Vector3i& position, const BlockData& blockData,
+                                     const BlockData* above) {
     const glm::vec3 p = Utils::ToV3(position);
     const float h = blockData.Height();
     if (BlockHelper::IsDoor(blockData))
@@ -36,8 +39,7 @@ Box SurroundingBlock::GetBlockBounds(const Vector3i& position, const BlockData& 
             p, GetTrapdoorColliderType(blockData.AdditionalData(), blockData.FaceDirection()));
     if (BlockHelper::IsFence(blockData)) {
         // Nobody steps over a fence: it stands half a block over its cell unless a carpet lies on it.
-        const bool carpet =
-            world != nullptr && world->GetBlock(position + Vector3i(0, 1, 0)).GetItemId() == ItemId::Carpet;
+        const bool carpet = above != nullptr && above->GetItemId() == ItemId::Carpet;
         return carpet ? Box::Around(p, glm::vec3(1.0f))
                       : Box::Around(p + glm::vec3(0, 0.25f, 0), {1, 1.5f, 1});
     }
@@ -107,38 +109,6 @@ Box SurroundingBlock::GetTrapdoorBounds(const glm::vec3& p, std::uint8_t trapdoo
         default:
             return Box::Around(p, glm::vec3(1.0f));
     }
-}
-
-Vector3i SurroundSpaceSize(const glm::vec3& bodySize) {
-    const Vector3i s = Utils::ToV3i(bodySize) + Vector3i(1, 1, 1);
-    const int m = std::max(s.x, s.z);
-    return {m, s.y, m};
-}
-
-std::vector<SurroundingBlock> ScanSurroundingBlocks(const World& world, const Vector3i& feet,
-                                                    const Vector3i& head, const Vector3i& size,
-                                                    bool boatMode) {
-    std::vector<SurroundingBlock> blocks;
-    if (world.GetChunk(feet.x, feet.z) == nullptr) return blocks;
-    for (int i = -size.x; i <= size.x; ++i)
-        for (int j = -size.y; j <= size.y; ++j)
-            for (int k = -size.z; k <= size.z; ++k) {
-                const Vector3i w = feet + Vector3i(i, j, k);
-                const BlockData value = world.GetBlock(w);
-                const ItemId id = value.GetItemId();
-                if (id == ItemId::Air || id == ItemId::Void) continue;
-                // Cells more than two below the feet never stop a move.
-                bool collider = false;
-                if (j >= -2) {
-                    bool custom = false;
-                    collider = BlockHelper::IsCustomCollider(world, w, custom)
-                                   ? custom
-                                   : value.GetBlock().IsCollider();
-                    if (boatMode) collider = collider || BlockShapes::IsWater(value);
-                }
-                blocks.emplace_back(w, value, collider, w == head || w == feet, &world);
-            }
-    return blocks;
 }
 
 }  // namespace vm

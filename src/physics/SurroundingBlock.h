@@ -34,6 +34,8 @@ class SurroundingBlock {
     /// The movement box of a value in its cell.
     static Box GetBlockBounds(const Vector3i& position, const BlockData& blockData,
                               const World* world = nullptr);
+    /// The same with the cell over it given (or none): a carpet on a fence keeps it at its cell's height.
+    static Box GetBlockBounds(const Vector3i& position, const BlockData& blockData, const BlockData* above);
     /// The side of its cell a door panel lies against (0 to 3), from its decor byte and facing.
     static std::uint8_t GetDoorColliderType(std::uint8_t decorId, Direction faceDirection);
     static Box GetDoorBounds(const glm::vec3& position, std::uint8_t doorType);
@@ -47,18 +49,5 @@ class SurroundingBlock {
     Box _boundBox;
     bool _isMovementCollider = false;
 };
-
-/// The non-empty cells around a body whose feet stand in `feet` and whose head is in `head`: every
-/// cell within `size` of the feet cell per axis that is neither air nor void, outermost x, then y,
-/// then z. A cell stops movement when it collides (doors, gates and the cell over a fence by their own
-/// rule) and lies no more than two cells below the feet; in a boat water stops it too. An unloaded
-/// feet column gives an empty list. Main thread.
-std::vector<SurroundingBlock> ScanSurroundingBlocks(const World& world, const Vector3i& feet,
-                                                    const Vector3i& head, const Vector3i& size,
-                                                    bool boatMode = false);
-
-/// The half-extent of the scan around a body of `bodySize`: its size rounded to whole blocks plus one,
-/// the larger horizontal value on both horizontal axes.
-Vector3i SurroundSpaceSize(const glm::vec3& bodySize);
 
 }  // namespace vm

@@ -104,6 +104,29 @@ void Backpack::UpdateItem(const Item& item) {
     }
 }
 
+void Backpack::PutItem(const ItemPtr& item, int backpackId) {
+    if (!item || backpackId < 0) return;
+    for (std::size_t i = 0; i < _items.size(); ++i) {
+        const ItemPtr stack = _items[i];
+        if (stack->BackpackId() != backpackId) continue;
+        if (stack->ItemId() == item->ItemId() && stack->DecorId() == item->DecorId()) {
+            // The same object stays: the hotbar and the hand keep pointing at it.
+            stack->SetStackCount(item->StackCount());
+            if (stack->ItemProperties().Durability() != item->ItemProperties().Durability())
+                stack->ItemProperties().SetDurability(item->ItemProperties().Durability());
+            ItemUpdated.Raise(stack);
+            return;
+        }
+        _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(i));
+        ItemRemoved.Raise(stack);
+        break;
+    }
+    item->SetBackpackId(backpackId);
+    _items.push_back(item);
+    const ItemPtr added = item;
+    ItemAdded.Raise(added);
+}
+
 int Backpack::ItemAvailable(vm::ItemId itemId) const {
     return GetItemCount(itemId, 0, false);
 }

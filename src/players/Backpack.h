@@ -58,6 +58,10 @@ class Backpack {
                             bool considerDecorId);
     /// The held stack in the item's slot and of its kind takes its count; no backpack event.
     virtual void UpdateItem(const Item& item);
+    /// Stores the stack as it is in `backpackId`, topping up nothing: a copy of the same kind there
+    /// takes its count and wear (an update), anything else there gives way (a removal, then an addition).
+    /// How a device follows the backpack its host keeps.
+    void PutItem(const ItemPtr& item, int backpackId);
     /// Units held of a kind, all variants.
     virtual int ItemAvailable(vm::ItemId itemId) const;
 

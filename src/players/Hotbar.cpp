@@ -10,7 +10,7 @@ Hotbar::Hotbar(Backpack& backpack) : _backpack(backpack) {
         _backpack.ItemRemoved.Subscribe([this](const ItemPtr& item) { OnBackpackItemRemoved(*item); });
 }
 
-void Hotbar::SetItem(const Item& item, int slot, bool /*send*/) {
+void Hotbar::SetItem(const Item& item, int slot, bool send) {
     ItemPtr stack;
     for (const ItemPtr& held : _backpack.GetItems()) {
         if (held->BackpackId() == item.BackpackId()) {
@@ -30,6 +30,7 @@ void Hotbar::SetItem(const Item& item, int slot, bool /*send*/) {
     if (!InRange(slot)) return;
     if (_items[slot] && _items[slot]->BackpackId() == stack->BackpackId()) return;
     _items[slot] = stack;
+    if (send) SlotSetToSend.Raise(stack, slot);
     OnItemInitialize.Raise(stack, slot, slot == selected);
     if (slot == selected) ItemSelected.Raise(stack, slot);
 }
@@ -75,8 +76,9 @@ void Hotbar::RemoveItem(const Item& item, bool send) {
     if (slot != -1) RemoveItem(slot, send);
 }
 
-void Hotbar::RemoveItem(int slot, bool /*send*/) {
+void Hotbar::RemoveItem(int slot, bool send) {
     if (!InRange(slot)) return;
+    if (send && _items[slot]) SlotRemovedToSend.Raise(_items[slot], slot);
     _items[slot].reset();
     OnItemRemove.Raise(slot);
 }

@@ -62,6 +62,10 @@ class Hotbar {
     engine::Event<const ItemPtr&, int, bool> OnItemInitialize;
     /// A slot emptied by a removal.
     engine::Event<int> OnItemRemove;
+    /// A slot was pointed at a stack, or is about to be emptied, by a change to be sent to the other end
+    /// of a multiplayer game (the send flag was set).
+    engine::Event<const ItemPtr&, int> SlotSetToSend;
+    engine::Event<const ItemPtr&, int> SlotRemovedToSend;
     engine::Event<bool> OnShowStackCounts;
     engine::Event<bool> OnShowDurability;
 

@@ -2,6 +2,7 @@
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 
@@ -75,11 +76,8 @@ constexpr const char* kHotbarButtons[] = {"HotbarSlot1", "HotbarSlot2", "HotbarS
 
 /// The compass direction of a heading: North is +z at 0 degrees, East +x at 90.
 Direction LookDirection(float yaw) {
-    const float h = std::fmod(std::fmod(yaw, 360.0f) + 360.0f, 360.0f);
-    if (h >= 315 || h < 45) return Direction::North;
-    if (h < 135) return Direction::East;
-    if (h < 225) return Direction::South;
-    return Direction::West;
+    const float radians = glm::radians(yaw);
+    return ControllerBase::CompassDirection({std::sin(radians), 0, std::cos(radians)});
 }
 
 /// The far plane just past the corners of the loaded square of chunks.
@@ -106,11 +104,11 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings)
 
 LocalPlayer::LocalPlayer(World& world, GameSettings* settings, const PlayerData& record)
     : PlayerBase(world, settings),
-      _movement(std::make_unique<MovementController>(world, MovementBaseData{}, true, &Effects())),
       _builder(std::make_unique<BuildManager>(world)),
       _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
           ProduceImpactInternal(amount, direction, nullptr, type);
       }) {
+    InitMovement(world, true, &Effects());
     _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
         const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
         _damage.FallEnded(fallen, _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
@@ -283,7 +281,8 @@ void LocalPlayer::OnCreate() {
         ConnectControls();
     }
     if (_settings) {
-        _movement->SetAutoJumpAbility(_settings->AutoJump());
+        SetAutoJumpAbility(_settings->AutoJump());
+        OnAutoJumpChanged(_settings->AutoJump());
         _inversionY = _settings->InversionY();
         _connections.push_back(
             _settings->OnInversionYChange.Subscribe([this](bool on) { _inversionY = on; }));
@@ -359,8 +358,10 @@ void LocalPlayer::OnCreate() {
                 _settings->OnBobbingChanged.Subscribe([this](bool on) { _camera->SetBobbing(on); }));
             _connections.push_back(_settings->OnFieldOfViewChange.Subscribe(
                 [this](float degrees) { _camera->OnFieldOfViewChanged(degrees); }));
-            _connections.push_back(_settings->OnAutoJumpChange.Subscribe(
-                [this](bool on) { _movement->SetAutoJumpAbility(on); }));
+            _connections.push_back(_settings->OnAutoJumpChange.Subscribe([this](bool on) {
+                SetAutoJumpAbility(on);
+                OnAutoJumpChanged(on);
+            }));
             _connections.push_back(
                 _settings->OnRenderDistanceChange.Subscribe([this](int previous, int current) {
                     _camera->SetFarClip(FarClip(current));
@@ -441,6 +442,7 @@ void LocalPlayer::Look(glm::vec2 degrees) {
     // The inverted look setting makes a drag up look down.
     if (_inversionY) degrees.y = -degrees.y;
     SetLook(_yaw + degrees.x, _pitch + degrees.y);
+    RaiseLookDirection(Forward());
 }
 
 void LocalPlayer::EnableTouchInput(bool enabled) {
@@ -949,10 +951,10 @@ void LocalPlayer::OnFrame() {
             data.VerticalInput = controls.Vertical;
             _movement->OnJumpStateChangedEvent(controls.Jump);
         }
-        _position = _movement->Move(data, time.delta);
-        // The body stays within the world's height: half a block over its soles between 1 and 125.
-        const float soles = BodyBox().Min.y + 0.5f;
-        _position.y += std::clamp(soles, kLowestBody, kHighestBody) - soles;
+        const glm::vec3 next = _movement->Move(data, time.delta);
+        // The write takes the point half a block over the soles; the body's centre stands this far above it.
+        const glm::vec3 above(0, next.y - (_movement->BodyBox(next).Min.y + 0.5f), 0);
+        _position = WritePosition(_position - above, next - above) + above;
     }
     if (data.Input != glm::vec2(0) || (_movement->IsClimbing() && !_movement->IsGrounded())) PlayFootStep();
     GetTransform().SetPosition(_position);
@@ -1017,7 +1019,7 @@ void LocalPlayer::PlayFootStep() {
     _stepSoundLastTime = _now;
 }
 
-ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {
+ViewRay LocalPlayer::GetCameraRay(glm::vec2 point) const {
     ViewRay ray;
     ray.Origin = HeadPosition();
     const glm::quat look = glm::angleAxis(glm::radians(_yaw), glm::vec3(0, 1, 0)) *
@@ -1049,15 +1051,17 @@ ViewRay LocalPlayer::ScreenRay(glm::vec2 point) const {
 void LocalPlayer::OnTap(glm::vec2 at) {
     if (!_spawned || IsDead() || BlueprintActive()) return;
     const ItemPtr selected = GetHotbar().GetSelected();
-    if (HitCreature(ScreenRay(at), HeldOf(selected))) return;
+    if (HitCreature(GetCameraRay(at), HeldOf(selected))) return;
     bool placed = false;
     bool ghost = false;  // a blueprint's ghost block is paid by the rules, not from the hand
     auto connection = _builder->Placed.Subscribe([&](const Vector3i&, const BlockData&) {
         placed = true;
         ghost = _builder->LastWasGhost();
     });
-    _builder->ProcessUp(ScreenRay(at), *this, HeldOf(selected), LookDirection(_yaw));
-    if (placed && !ghost && !IsCreative() && selected) Backpack().RemoveItem(*selected, 1, true, true);
+    _builder->ProcessUp(GetCameraRay(at), *this, HeldOf(selected), LookDirection(_yaw));
+    if (placed && !ghost && selected) {
+        if (BuildManagerBase* rules = _builder->Rules()) rules->RemoveItem(*this, *selected);
+    }
     if (placed) Swing();
 }
 
@@ -1131,7 +1135,7 @@ void LocalPlayer::OnHold(glm::vec2 at) {
         StartEat();
         return;
     }
-    _builder->ProcessHold(ScreenRay(at), *this, HeldOf(GetHotbar().GetSelected()), _now);
+    _builder->ProcessHold(GetCameraRay(at), *this, HeldOf(GetHotbar().GetSelected()), _now);
 }
 
 bool LocalPlayer::BlueprintActive() const {
@@ -1140,8 +1144,9 @@ bool LocalPlayer::BlueprintActive() const {
 
 bool LocalPlayer::TryDeleteBlueprint(glm::vec2 at, float holdDuration) {
     if (holdDuration < kBlueprintDeleteHold) return false;
-    const ViewRay ray = ScreenRay(at);
-    BlueprintEntity* site = BlueprintEntity::FirstSelectionHit(ray.Origin, ray.Direction, DigDistance() + 1);
+    const ViewRay ray = GetCameraRay(at);
+    BlueprintEntity* site = BlueprintEntity::AABBGetFirstBlueprintSelectionHitEntity(
+        ray.Origin, ray.Direction, DigDistance() + 1);
     if (site == nullptr) return false;
     site->Destory();
     _holdStarted = _now + 1e9;  // the same hold removes one site only
@@ -1151,7 +1156,7 @@ bool LocalPlayer::TryDeleteBlueprint(glm::vec2 at, float holdDuration) {
 void LocalPlayer::OnReleased(glm::vec2 at, float held) {
     _holdStarted = -1;
     if (!_spawned || IsDead()) return;
-    if (CanShootFromBow() && held >= BowHoldDuration) ShootFromBow(held, ScreenRay(at).Direction);
+    if (CanShootFromBow() && held >= BowHoldDuration) ShootFromBow(held, GetCameraRay(at).Direction);
     SetAiming(false);
 }
 
@@ -1176,6 +1181,23 @@ void LocalPlayer::ShootFromBow(float holdDuration, glm::vec3 damageDirection) {
     const float speed = static_cast<float>(charge) * kBowSpeedPerCharge;
     PlayerBase::ShootFromBow(_position + CameraForward(), speed, CameraAngles(), damage, CameraForward(),
                              damageDirection);
+    ReportShot(ItemId::Arrow, speed, damage, damageDirection);
+}
+
+void LocalPlayer::ReportShot(ItemId projectileId, float speed, int damage, glm::vec3 damageDirection) const {
+    // On a host's world the host's copy of this player shoots too, and everyone else sees it.
+    if (RunsGameRules()) return;
+    NetworkTransport* transport = NetworkServiceLocator::I().Transport();
+    if (transport == nullptr) return;
+    NetShootData shot;
+    shot.ProjectileId = projectileId;
+    shot.ShootPos = DataMapper::Convert(_position + CameraForward());
+    shot.Speed = speed;
+    shot.EulerAngle = DataMapper::Convert(CameraAngles());
+    shot.Damage = damage;
+    shot.ShootDirection = DataMapper::Convert(CameraForward());
+    shot.DamageDirection = DataMapper::Convert(damageDirection);
+    transport->SendShootToBuildManager(shot);
 }
 
 bool LocalPlayer::TryToThrow(ItemId itemId) {
@@ -1184,6 +1206,7 @@ bool LocalPlayer::TryToThrow(ItemId itemId) {
     if (_now - _lastTimeShoted < kThrowInterval) return true;
     _lastTimeShoted = _now;
     Shoot(itemId, _position + CameraForward(), kThrowSpeed, CameraAngles(), 0, CameraForward());
+    ReportShot(itemId, kThrowSpeed, 0, CameraForward());
     return true;
 }
 
@@ -1219,7 +1242,13 @@ void LocalPlayer::OnAim(glm::vec2 at, bool show) {
     if (!show) _holdStarted = -1;
     if (!_spawned) return;
     if (BlueprintActive()) show = false;
-    _builder->ProcessShowCursor(ScreenRay(at), *this, show);
+    _builder->ProcessShowCursor(GetCameraRay(at), *this, show);
+}
+
+MovementBaseData LocalPlayer::GetMovementBaseData() const {
+    MovementBaseData data = ControllerBase::GetMovementBaseData();
+    data.IsAbleToClimb = true;
+    return data;
 }
 
 bool LocalPlayer::IsInWater() const {

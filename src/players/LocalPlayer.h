@@ -3,6 +3,7 @@
 #include "core/math/Vector2i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "physics/ControllerBase.h"
 #include "physics/DamageController.h"
 #include "players/BreatheController.h"
 #include "players/IControllable.h"
@@ -47,7 +48,10 @@ struct HeldItem;
 /// exist, stands there, and from then on moves once per frame by what the fingers ask. It makes its
 /// camera rig as a child object. Made by the service registry when the world scene starts and
 /// destroyed with the scene; main thread only.
-class LocalPlayer : public engine::Component, public PlayerBase, private IControllable {
+class LocalPlayer : public engine::Component,
+                    public PlayerBase,
+                    public ControllerBase,
+                    private IControllable {
   public:
     /// Above the feet: the body's box is 1.8 high and the eye sits 1.62 above its bottom.
     static constexpr float kEyeAboveCentre = 0.72f;
@@ -106,11 +110,9 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     static constexpr float kEatSeconds = 2;
     /// Seconds from death to coming back at the respawn point, when no death window asks.
     static constexpr float kRespawnDelay = 2;
-    /// The lowest and highest a body stands, as the height half a block over its soles.
-    static constexpr float kLowestBody = 1;
-    static constexpr float kHighestBody = 125;
-
     bool IsInWater() const override;
+    /// A player climbs ladders and vines.
+    MovementBaseData GetMovementBaseData() const override;
     MovementController& Movement() { return *_movement; }
     const MovementController& Movement() const { return *_movement; }
     BuildManager& Builder() { return *_builder; }
@@ -155,7 +157,7 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     const World& GetWorld() const { return _world; }
 
     /// The world ray under a screen point (pixels from the bottom left), from the camera.
-    ViewRay ScreenRay(glm::vec2 point) const;
+    ViewRay GetCameraRay(glm::vec2 point) const;
 
     /// A bow in hand, and an arrow in the backpack or a creative world.
     bool CanShootFromBow() const;
@@ -251,6 +253,8 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     /// Throws the item in hand when it is of this kind, at most once each `kThrowInterval`; true
     /// when it is of this kind, thrown now or not.
     bool TryToThrow(ItemId itemId);
+    /// A shot of this player's own reaches the host of a multiplayer world.
+    void ReportShot(ItemId projectileId, float speed, int damage, glm::vec3 damageDirection) const;
     void SetAiming(bool aiming);
     /// The camera's look: its Euler angles in degrees (x the pitch, positive downwards, in [0, 360);
     /// y the heading) and its forward direction.
@@ -270,7 +274,6 @@ class LocalPlayer : public engine::Component, public PlayerBase, private IContro
     /// Runs the holds on hotbar slots: fills each held slot and drops the whole stack once a hold is full.
     void FollowSlotHolds();
 
-    std::unique_ptr<MovementController> _movement;
     std::unique_ptr<BuildManager> _builder;
     std::unique_ptr<TouchInputController> _touch;
     PlayerControls _scriptedControls;

@@ -27,6 +27,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vm {
 
@@ -442,11 +443,13 @@ void PlayerBase::SelectItemInCreativeBackpack(const Item* item) {
 }
 
 void PlayerBase::OnHoldHotbarFinished(const ItemPtr& item, float holdTime) {
-    if (!item) return;
+    if (!item || !std::isfinite(holdTime) || item->StackCount() < 1) return;
     if (_gameType == GameType::Survival) {
         if (holdTime < 1 && item->StackCount() == 1) return;
-        const float units = std::clamp(static_cast<float>(item->StackCount()) * holdTime, 1.0f,
-                                       static_cast<float>(item->MaxStackCount()));
+        // What is thrown comes out of the stack: a longer hold than a full one drops it all, no more.
+        const float units =
+            std::clamp(static_cast<float>(item->StackCount()) * holdTime, 1.0f,
+                       static_cast<float>(std::min(item->MaxStackCount(), item->StackCount())));
         _hotbar.DropItem(item, static_cast<int>(units));
     } else if (holdTime >= 1) {
         _backpack.RemoveItem(*item, item->MaxStackCount(), true, true);

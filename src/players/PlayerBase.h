@@ -119,9 +119,10 @@ class PlayerBase : public IPlayer {
     /// player.
     void TakeItemToBackpack(const Item& item);
     /// A kind from the creative inventory (null: clear the selected slot).
-    void SelectItemInCreativeBackpack(const Item* item);
-    /// A long press on a hotbar slot ended after `holdTime` seconds.
-    void OnHoldHotbarFinished(const ItemPtr& item, float holdTime);
+    virtual void SelectItemInCreativeBackpack(const Item* item);
+    /// A long press on a hotbar slot ended after `holdTime` seconds: in survival a share of the stack
+    /// that grows with the time is dropped, never more than the stack holds.
+    virtual void OnHoldHotbarFinished(const ItemPtr& item, float holdTime);
     /// What a stack in hand is to the rules of blows and building; an empty hand for none.
     static HeldItem HeldOf(const ItemPtr& stack);
 

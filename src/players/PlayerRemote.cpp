@@ -1,5 +1,8 @@
 #include "players/PlayerRemote.h"
 
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/items/Item.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 
 #include <glm/geometric.hpp>
@@ -20,6 +23,66 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
         if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
             transport->SendSelectHotbarSlot(slot);
     });
+    // Taps and digs are shown here at once and repeated by the host, whose outcome comes back to all.
+    Builder().SetTapReporter([](const TapReport& tap) {
+        NetworkTransport* transport = NetworkServiceLocator::I().Transport();
+        if (transport == nullptr) return;
+        const glm::vec3 normal(tap.Hit.Normal.x, tap.Hit.Normal.y, tap.Hit.Normal.z);
+        NetBuildData build;
+        build.Hit.Normal = DataMapper::Convert(normal);
+        build.Hit.Point = DataMapper::Convert(tap.Hit.Point);
+        build.Hit.Distance = tap.Hit.Distance;
+        build.LookDirection = tap.Look;
+        build.OppositeDirection = tap.Opposite;
+        build.ItemId = tap.Held.Id;
+        build.DecorId = tap.Held.DecorId;
+        build.IsBlock = tap.Held.IsBlock;
+        NetUseData use;
+        if (tap.Used) {
+            use.BlockWorldPos = tap.Hit.Cell;
+            use.Normal = DataMapper::Convert(normal);
+        }
+        transport->SendBuildToBuildManager(build, use);
+    });
+    _dug = Builder().Dug.Subscribe([this](const Vector3i& cell, const BlockData&) {
+        NetworkTransport* transport = NetworkServiceLocator::I().Transport();
+        if (transport == nullptr) return;
+        NetDigData dig;
+        dig.WorldBlockPos = cell;
+        if (const ItemPtr& held = ItemInHand()) {
+            dig.ToolType = held->ItemProperties().Tool().ToolType;
+            dig.WeaponType = held->ItemProperties().Weapon().WeaponType;
+            dig.ItemMaterial = Utils::GetItemMaterial(*held);
+        }
+        transport->SendDigToBuildManager(dig);
+    });
+    // Slots the player points at stacks, and armour put on or taken off, are repeated by the host.
+    _itemReports.clear();
+    _itemReports.push_back(Hotbar().SlotSetToSend.Subscribe([](const ItemPtr& item, int slot) {
+        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+            transport->SendSetItemInHotbar(*item, slot);
+    }));
+    _itemReports.push_back(Hotbar().SlotRemovedToSend.Subscribe([](const ItemPtr& item, int slot) {
+        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+            transport->SendRemoveItemInHotbar(*item, slot);
+    }));
+    _itemReports.push_back(Armor().OnArmorEquip.Subscribe(
+        [](const ItemPtr& removed, const ItemPtr& equipped, bool fromSave, bool send) {
+            if (!send || fromSave) return;
+            if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+                transport->SendSetArmor(removed.get(), equipped.get());
+        }));
+}
+
+void PlayerRemote::SelectItemInCreativeBackpack(const Item* item) {
+    if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+        transport->SendSetItemInBackpack(item);
+}
+
+void PlayerRemote::OnHoldHotbarFinished(const ItemPtr& item, float holdTime) {
+    if (!item) return;
+    if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+        transport->SendHotbarHoldFinished(*item, holdTime);
 }
 
 void PlayerRemote::OnFrame() {

@@ -3,6 +3,7 @@
 #include "players/LocalPlayer.h"
 
 #include <string>
+#include <vector>
 
 namespace vm {
 
@@ -25,6 +26,12 @@ class PlayerRemote final : public LocalPlayer {
     /// The host has been told that the world stands around this player.
     bool IsReadySent() const { return _readySent; }
 
+    // The host keeps the items: these ask it and change nothing here, and what it changes comes back.
+    /// Asks the host for a kind of the creative inventory.
+    void SelectItemInCreativeBackpack(const Item* item) override;
+    /// Tells the host of a long press on a hotbar slot.
+    void OnHoldHotbarFinished(const ItemPtr& item, float holdTime) override;
+
   protected:
     void OnFrame() override;
 
@@ -36,6 +43,8 @@ class PlayerRemote final : public LocalPlayer {
     bool _readySent = false;
     glm::vec3 _lastPosition{0.0f};
     engine::Connection _hotbarPicks;
+    std::vector<engine::Connection> _itemReports;  // hotbar slots and armour, to the host
+    engine::Connection _dug;
 };
 
 }  // namespace vm

@@ -422,6 +422,21 @@ TEST(CreatureTest, AFallHurtsAPigButNotAChickenNorAPigLandingOnHay) {
     EXPECT_EQ(chicken->CurHealth(), chicken->MaxHealth());
 }
 
+TEST(CreatureTest, ACreatureFallingThroughAHoleInTheFloorIsHeldAtTheWorldsBottom) {
+    EntityFixture f;
+    f.hasPlayer = false;
+    for (int x = 3; x <= 5; ++x)
+        for (int z = 3; z <= 5; ++z)
+            for (int y = 0; y <= 10; ++y) f.land.Write(x, y, z, BlockDatas::AirBlock);
+    auto* chicken = f.Spawn<LivingCreature>(EntityId::Chicken, 4, 4);
+    ASSERT_NE(chicken, nullptr);
+    for (int i = 0; i < 200 && chicken->TrPosition().y > 1; ++i) f.Tick(1);
+    f.Tick(20);
+    EXPECT_FLOAT_EQ(chicken->TrPosition().y, 1.0f);
+    EXPECT_FALSE(chicken->IsCached());
+    EXPECT_EQ(f.manager.Entities().size(), 1u);
+}
+
 TEST(CreatureTest, ABucketMilksACowAndAPigEatsWhatItIsGiven) {
     struct Case {
         EntityId kind;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "generation/SeededRandom.h"
 #include "generation/noise/Cellular.h"
@@ -97,6 +98,26 @@ TEST(NoiseModules, FractalSeedsEveryOctaveWithWrappingSteps) {
     g.SetOctaves(19);
     g.SetSeed(INT_MAX);
     EXPECT_DOUBLE_EQ(f.Get(0.1, 0.2, 0.3, 0.4), g.Get(0.1, 0.2, 0.3, 0.4));
+}
+
+TEST(NoiseModules, SimpleModulesOnTheirDefaults) {
+    // A floor made without a source is the floor of 0; given one, it floors it.
+    EXPECT_EQ(ImplicitFloor().Get(3.5, -2.0), 0.0);
+    EXPECT_EQ(ImplicitFloor(-2.5).Get(0, 0, 0), -3.0);
+    // Tiers 0 with smoothing counts -1 steps: 0.3 lies between 1 and 0, blended at 0.7.
+    EXPECT_NEAR(ImplicitTiers(0.3).Get(0, 0), 1 - QuinticBlend(0.7), 1e-12);
+    for (const auto& [in, out] :
+         std::vector<std::pair<double, double>>{{0, 0}, {0.3, 0.25}, {0.5, 0.5}, {0.99, 0.75}})
+        EXPECT_DOUBLE_EQ(ImplicitTiers(in, 4, false).Get(0, 0), out) << in;
+    EXPECT_TRUE(std::isnan(ImplicitTiers(0.3, 1, true).Get(0, 0)));
+    ImplicitSphere sphere;
+    EXPECT_DOUBLE_EQ(sphere.Get(0, 0, 0), 1.0);
+    EXPECT_NEAR(sphere.Get(0.3, 0.4), 0.5, 1e-12);
+    EXPECT_DOUBLE_EQ(sphere.Get(1.0, 1.0, 0, 0), 0.0);
+    EXPECT_DOUBLE_EQ(ImplicitBlend(0.0, 2.0, 4.0).Get(0, 0), 3.0);  // two dimensions map -1..1 on low..high
+    EXPECT_DOUBLE_EQ(ImplicitBlend(0.0, 2.0, 4.0).Get(0, 0, 0), 2.0);
+    EXPECT_TRUE(std::signbit(ImplicitInvert(0.0).Get(1, 2)));
+    EXPECT_TRUE(std::isnan(ImplicitGradient(0, 0, 0, 0).Get(1, 2)));  // start and end coincide
 }
 
 TEST(NoiseModules, CombinerHoldsEachSourceOnceAndMinNeedsOne) {

@@ -14,6 +14,7 @@
 #include "generation/population/BiomeSet.h"
 #include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/TerrainImage.h"
+#include "generation/worldmap/Tile.h"
 #include "generation/worldmap/WorldMapFile.h"
 #include "persistence/GZipHelper.h"
 #include "persistence/nbt/Nbt.h"
@@ -138,6 +139,41 @@ TEST(SeededSimplexNoise, FloorsAndSeedsAsTheLayersNeed) {
         EXPECT_EQ(v, SeededSimplex::Generate(x, 0.7f, 1.9f, 17 + (1 << 20)));
         EXPECT_EQ(v, SeededSimplex::Generate(x, 0.7f, 1.9f, static_cast<int32_t>(17u | 0x80000000u)));
         EXPECT_LE(std::fabs(v), 1.01f);
+    }
+}
+
+TEST(NoiseLayers, TheGroundCurvesBetweenTileCentresByAFivePeriodPattern) {
+    // Two tiles side by side along x, their heights (west, east) the same on both rows of the cell.
+    struct Case {
+        int tileX;         // the cell's first tile; its remainder by 5 picks the curve, the z tile is 0
+        float west, east;  // heights of the cell's west and east tiles
+        float expected;    // half way across (tx 0.5) on the cell's south row
+    };
+    const Case cases[] = {
+        {0, 0.2f, 0.6f, 0.5f},     // remainder 0: a rise follows the curve that flattens at its top
+        {2, 0.2f, 0.6f, 0.4f},     // remainder 2: a rise is straight
+        {2, 0.6f, 0.2f, 0.5f},     // ... and a fall follows the curve that flattens at its top
+        {0, 0.6f, 0.61f, 0.605f},  // a step of 0.02 or less is always straight
+        {4, 0.2f, 0.6f, 0.4f},     // remainders 4 and 4: the plain bilinear mean
+    };
+    for (const Case& c : cases) {
+        NoiseGenManager layers(3, 5);
+        auto map = std::make_shared<TileGrid>();
+        const int tileZ = c.tileX == 4 ? 4 : 0;
+        for (int dz = 0; dz < 2; ++dz) {
+            map->At(c.tileX, tileZ + dz).HeightValue = c.west;
+            map->At(c.tileX + 1, tileZ + dz).HeightValue = c.east;
+        }
+        layers.SetMap(map);
+        const NoiseTerrainGen& terrain = layers.Terrain();
+        const int x = 8 * c.tileX + 4, z = 8 * tileZ;
+        EXPECT_NEAR(terrain.GetInterpolatedHeightHeuristic2(x, z, TerrainValueType::Height), c.expected,
+                    1e-6f)
+            << "tile " << c.tileX << ", " << c.west << " to " << c.east;
+        EXPECT_NEAR(terrain.GetHeight(x, z), 35 + 85 * c.expected, 1.0);
+        // Without a river among the four tiles there is no water surface.
+        EXPECT_EQ(terrain.GetInterpolatedHeightHeuristic2(x, z, TerrainValueType::WaterHeight),
+                  -2147483648.0f);
     }
 }
 

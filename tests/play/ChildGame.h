@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/LoopbackPort.h"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -40,7 +42,6 @@ class ChildGame {
     std::filesystem::path _log;
 };
 
-/// A TCP port on loopback that nothing listens on now.
-int FreeLoopbackPort();
+using vm::test::FreeLoopbackPort;
 
 }  // namespace play

@@ -42,7 +42,7 @@ ItemId At(const Vector3i& cell) {
 void Aim(PlayDriver& driver, const glm::vec3& target) {
     LocalPlayer& player = *driver.Player();
     for (int i = 0; i < 3; ++i) {  // the camera follows the turn a little
-        const glm::vec3 eye = player.ScreenRay(glm::vec2(1280, 800) * 0.5f).Origin;
+        const glm::vec3 eye = player.GetCameraRay(glm::vec2(1280, 800) * 0.5f).Origin;
         const glm::vec3 to = target - eye;
         player.SetLook(glm::degrees(std::atan2(to.x, to.z)),
                        glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z))));

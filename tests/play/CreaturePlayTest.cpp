@@ -62,6 +62,22 @@ float LegSwing(const EntityGo& view) {
     return most;
 }
 
+/// A creature of `kind` standing on `at`, in the world as soon as it is shown; null when none comes.
+LivingCreature* SpawnShown(PlayDriver& driver, EntityId kind, const Vector3i& at, float rotation = 0) {
+    Chunk* chunk = LiveWorld() ? LiveWorld()->GetChunk(at.x, at.z) : nullptr;
+    if (chunk == nullptr) return nullptr;
+    EntityData record;
+    record.SetId(kind);
+    record.SetPos(at);
+    record.SetRotation(rotation);
+    auto* creature = dynamic_cast<LivingCreature*>(Creatures()->ObligateSpawn(*chunk, record, false));
+    // It joins from the main thread's queue, at a busy machine's pace.
+    if (creature == nullptr ||
+        !driver.WaitUntil([&] { return creature->View() != nullptr && creature->IsVisible(); }))
+        return nullptr;
+    return creature;
+}
+
 TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
     PlayDriver driver;
     LocalPlayer* player = driver.EnterWorld();
@@ -76,17 +92,8 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
         player->Teleport(stand);
         player->SetLook(0, -10);
         driver.Step(2);
-        const Vector3i at = GroundAhead(*player, 6);
-        Chunk* chunk = player->GetWorld().GetChunk(at.x, at.z);
-        ASSERT_NE(chunk, nullptr);
-        EntityData record;
-        record.SetId(kind);
-        record.SetPos(at);
-        record.SetRotation(200);
-        auto* creature = dynamic_cast<LivingCreature*>(creatures->ObligateSpawn(*chunk, record, false));
+        LivingCreature* creature = SpawnShown(driver, kind, GroundAhead(*player, 6), 200);
         ASSERT_NE(creature, nullptr);
-        // It joins from the main thread's queue, at a busy machine's pace.
-        ASSERT_TRUE(driver.WaitUntil([&] { return creature->View() != nullptr && creature->IsVisible(); }));
 
         // It stands on the ground and walks with swinging legs.
         float swing = 0;
@@ -138,6 +145,47 @@ TEST(CreaturePlayTest, EveryCreatureWalksIsHurtByATapAndDiesInTheRunningGame) {
     }
     EXPECT_EQ(creatures->AnimalCounter() + creatures->MobCounter() + creatures->AggressiveAnimalCounter(),
               static_cast<int>(creatures->Entities().size()));
+}
+
+TEST(CreaturePlayTest, ABlowPushesTheCreatureAlongTheTapsRayNotStraightAwayFromThePlayer) {
+    PlayDriver driver;
+    LocalPlayer* player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
+    Creatures()->DisableSpawn = true;
+    const Vector3i feet = driver.ClearStage(4, 2, 12, 4);
+    LivingCreature* pig = SpawnShown(driver, EntityId::Pig, feet + Vector3i(0, 0, 4));
+    ASSERT_NE(pig, nullptr);
+    driver.Step(5);
+
+    // The player stands off to the side of the pig and looks straight along +z, so the tap's ray
+    // crosses the pig's left half: the ray runs along +z, the line from the player to the pig does not.
+    glm::vec3 hitAt(0.0f);
+    bool hit = false;
+    auto connection = LivingCreature::GlobalHitEvent().Subscribe(
+        [&](IPlayer*, DamageType type, float, LivingCreature& creature) {
+            if (&creature != pig || type != DamageType::Player) return;
+            hit = true;
+            hitAt = creature.TrPosition();
+        });
+    glm::vec3 before(0.0f);
+    const float side = pig->BoxSize().x * 0.4f;
+    for (int attempt = 0; attempt < 8 && !hit; ++attempt) {
+        before = pig->TrPosition();
+        player->Teleport({before.x - side, feet.y + 0.401f, before.z - 2.2f});
+        const glm::vec3 to =
+            before + glm::vec3(0, pig->BoxSize().y * 0.5f - 0.5f, 0) - player->HeadPosition();
+        player->SetLook(0, glm::degrees(std::atan2(to.y, std::fabs(to.z))));
+        driver.Step(1);
+        before = pig->TrPosition();
+        driver.Tap({640, 400});
+        driver.Step(2);
+    }
+    ASSERT_TRUE(hit);
+    // Knocked back about a block and a half along the ray; a push away from the player's body would
+    // carry it a third of a block or more towards +x as well.
+    const glm::vec3 moved = hitAt - before;
+    EXPECT_GT(moved.z, 1.0f);
+    EXPECT_LT(std::fabs(moved.x), 0.12f);
 }
 
 TEST(CreaturePlayTest, CreaturesAreBackAfterLeavingAndEnteringAgain) {

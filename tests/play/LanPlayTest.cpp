@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace play {
@@ -231,18 +232,35 @@ TEST(LanPlayTest, AJoinedPlayerHoldsTheHostsColumnsAroundItAndKeepsNoneOnItsOwnD
             if (entry.is_directory() && std::filesystem::exists(entry.path() / "level"))
                 worldFolder = entry.path();
         ASSERT_FALSE(worldFolder.empty());
-        vm::ChunkSerializer stored(worldFolder);
-        vm::ThreadProcessor idle;
-        vm::World scratch(idle);
-        for (vm::Chunk* mine : held()) {
-            vm::Chunk& theirs = scratch.TakeChunk(mine->WorldPos());
-            ASSERT_TRUE(stored.Deserialize(theirs)) << mine->WorldPos().ToString();
-            int differing = 0;
-            for (int i = 0; i < vm::Chunk::BLOCKS_COUNT; ++i)
-                differing += mine->GetCellWord(i) != theirs.GetCellWord(i);
-            EXPECT_EQ(differing, 0) << mine->WorldPos().ToString();
-            scratch.ReturnChunk(theirs);
+        // The host keeps playing its world (leaves decay, grass spreads) and sends each change; its file
+        // catches up at its next save. Until then the two may differ by what changed since.
+        std::string difference;
+        auto differs = [&] {
+            vm::ChunkSerializer stored(worldFolder);
+            vm::ThreadProcessor idle;
+            vm::World scratch(idle);
+            difference.clear();
+            for (vm::Chunk* mine : held()) {
+                vm::Chunk& theirs = scratch.TakeChunk(mine->WorldPos());
+                const bool read = stored.Deserialize(theirs);
+                for (int i = 0; read && difference.empty() && i < vm::Chunk::BLOCKS_COUNT; ++i) {
+                    if (mine->GetCellWord(i) != theirs.GetCellWord(i))
+                        difference = mine->WorldPos().ToString() + " cell " + std::to_string(i) + ": " +
+                                     std::to_string(mine->GetCellWord(i)) + " here, " +
+                                     std::to_string(theirs.GetCellWord(i)) + " stored";
+                }
+                if (!read) difference = mine->WorldPos().ToString() + " is not stored";
+                scratch.ReturnChunk(theirs);
+                if (!difference.empty()) return true;
+            }
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (differs() && std::chrono::steady_clock::now() < deadline) {
+            driver.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
         }
+        EXPECT_EQ(difference, "");
         EXPECT_TRUE(ChunkFiles(driver.DataFolder()).empty());
         EXPECT_GE(ChunkFiles(worldFolder).size(), 25u);
     }

@@ -161,7 +161,7 @@ struct Survivor {
     }
     /// Whether the middle of the screen points at a cell, within reach.
     bool Aimed(const Vector3i& cell) {
-        const ViewRay ray = player().ScreenRay(glm::vec2(1280, 800) * 0.5f);
+        const ViewRay ray = player().GetCameraRay(glm::vec2(1280, 800) * 0.5f);
         const auto hit =
             AABBHelper::AABBGetNearestHit(*LiveWorld(), ray.Origin, ray.Direction, player().DigDistance());
         return hit && hit->Cell == cell;

@@ -371,6 +371,14 @@ TEST(TileEntitiesPlayTest, SignsFramesAndSpawnersShowWhatTheyHoldAcrossARestartU
     EXPECT_EQ(views->SignViewCount(), 1u);
     EXPECT_EQ(views->SignTextAt(wallSign), "");
     EXPECT_EQ(views->FrameViewCount(), 0u);
+
+    // Digging the floor under the standing sign breaks the sign into its loot, and its text goes with it.
+    ASSERT_TRUE(
+        ServiceLocator::Instance()->GeneralBuildManager()->Dig(standingSign + Vector3i(0, -1, 0), *s.player));
+    EXPECT_EQ(LiveWorld()->GetBlock(standingSign).GetItemId(), ItemId::Air);
+    EXPECT_EQ(Tiles()->GetSignManager().GetEntity(standingSign), nullptr);
+    s.driver.Step(10);
+    EXPECT_EQ(views->SignViewCount(), 0u);
 }
 
 TEST(TileEntitiesPlayTest, ATapOnABedAtNightSkipsToDawnAfterFiveSeconds) {

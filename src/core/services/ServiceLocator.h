@@ -47,6 +47,7 @@ class StageEvents;
 class TileEntityManager;
 class PortalManager;
 class World;
+class WorldChangeManager;
 class WorldObjects;
 class GeneratorBase;
 namespace gen {
@@ -157,6 +158,8 @@ class ServiceLocatorInstance {
     vm::WeatherController* WeatherController() const { return _weatherController.get(); }
     /// The rules of placing and digging blocks, for every player of the game.
     vm::BuildManagerBase* GeneralBuildManager() const { return _buildManager.get(); }
+    /// The journal of changed cells of a multiplayer game; none in single player.
+    vm::WorldChangeManager* WorldChangeManager() const { return _worldChanges.get(); }
     /// The entity registry: every creature and primed TNT of the world being played.
     vm::SpawnManagerBase* SpawnManager() const { return _spawnManager.get(); }
     /// The signal network of torches, leaves and wooden doors. It follows no block changes in play.
@@ -244,6 +247,8 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::SpawnManagerBase> _spawnManager;
     // After the world, which it changes; its falling blocks go before the world does.
     std::unique_ptr<vm::BuildManagerBase> _buildManager;
+    // After the world and the tile entities, whose events and registrations it uses.
+    std::unique_ptr<vm::WorldChangeManager> _worldChanges;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.

@@ -36,14 +36,14 @@ void Entity::Attach(SpawnManagerBase& manager, World& world) {
 }
 
 MovementBaseData Entity::GetMovementBaseData() const {
-    MovementBaseData data;
+    // A creature climbs only when its kind says so.
+    MovementBaseData data = ControllerBase::GetMovementBaseData();
     data.Size = BoxSize();
-    data.IsAbleToClimb = false;  // a player climbs; a creature only when its kind says so
     return data;
 }
 
 void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
-    _movement = std::make_unique<MovementController>(*_world, GetMovementBaseData(), false);
+    InitMovement(*_world, false);
     _movement->SetRunningState(false);
     _chunk = &chunk;
     _chunkGeneration = chunk.Generation();

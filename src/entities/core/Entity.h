@@ -5,6 +5,7 @@
 #include "entities/core/EntityData.h"
 #include "entities/core/EntityId.h"
 #include "physics/Box.h"
+#include "physics/ControllerBase.h"
 #include "physics/MovementController.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -35,7 +36,7 @@ class IPlayer;
 ///
 /// The base point (`TrPosition`) is the centre of the cell the feet stand in, so a body standing on
 /// the block at height h has its base point at h + 1; the movement box sits on the feet.
-class Entity {
+class Entity : public ControllerBase {
   public:
     static constexpr float MaxAllowedPositionDeviation = 2.0f;
 
@@ -73,7 +74,7 @@ class Entity {
     virtual glm::vec3 BoxSize() const = 0;
     virtual glm::vec3 HeadPosition() const = 0;
     virtual std::span<const Vector3i> OccupiedBlocks() const = 0;
-    virtual MovementBaseData GetMovementBaseData() const;
+    MovementBaseData GetMovementBaseData() const override;
     virtual int SurroundingsSize() const { return 3; }
     /// Applies new extra values (after they were changed from outside).
     virtual void AdditionalDataChanged() {}
@@ -162,7 +163,6 @@ class Entity {
     EntityId _id;
     SpawnManagerBase* _manager = nullptr;
     World* _world = nullptr;
-    std::unique_ptr<MovementController> _movement;
     EntityGo* _view = nullptr;
     glm::quat _lookRotation{1, 0, 0, 0};
     AnimantionType _animationType = AnimantionType::Idle;

@@ -363,7 +363,7 @@ void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     auto landed = _movement->Landed.Subscribe([&fallen](float blocks) { fallen = blocks; });
     const glm::vec3 centre = _movement->Move(data, _frameSeconds);
     landed.Disconnect();
-    SetTrPosition(BaseFromCentre(centre));
+    SetTrPosition(WritePosition(before, BaseFromCentre(centre)));
     const glm::vec3 moved = TrPosition() - before;
     const bool moving = moved.x * moved.x + moved.z * moved.z > 1e-8f;
     if (!IsDead()) {

@@ -24,6 +24,7 @@
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "generation/population/BiomeIds.h"
+#include "physics/AABBHelper.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -441,21 +442,9 @@ std::pair<LivingCreature*, float> SpawnManagerBase::RaycastCreature(glm::vec3 or
     for (const auto& entity : _entities) {
         auto* creature = dynamic_cast<LivingCreature*>(entity.get());
         if (creature == nullptr || creature->IsDead() || creature->IsCached()) continue;
-        const Box box = creature->RotatedBoundBox();
-        float enter = 0, leave = maxDistance;
-        bool hit = true;
-        for (int a = 0; a < 3 && hit; ++a) {
-            if (std::fabs(n[a]) < 1e-6f) {
-                hit = origin[a] >= box.Min[a] && origin[a] <= box.Max[a];
-                continue;
-            }
-            float t0 = (box.Min[a] - origin[a]) / n[a], t1 = (box.Max[a] - origin[a]) / n[a];
-            if (t0 > t1) std::swap(t0, t1);
-            enter = std::max(enter, t0);
-            leave = std::min(leave, t1);
-            hit = enter <= leave;
-        }
-        if (hit && enter < best.second) best = {creature, enter};
+        const auto hit = AABBHelper::AabbRaycast(creature->RotatedBoundBox(), origin, n);
+        if (hit && hit->Distance <= maxDistance && hit->Distance < best.second)
+            best = {creature, hit->Distance};
     }
     return best;
 }

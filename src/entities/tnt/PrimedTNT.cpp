@@ -67,7 +67,7 @@ void PrimedTNT::OnUpdate(float seconds) {
     _movement->SetRunningState(false);
     MovementUpdateData data;
     data.Position = BoxCentre(TrPosition());
-    SetTrPosition(BaseFromCentre(_movement->Move(data, seconds)));
+    SetTrPosition(WritePosition(TrPosition(), BaseFromCentre(_movement->Move(data, seconds))));
     if (TrPosition().y < 0) _manager->DisposeEntity(*this, true);
 }
 

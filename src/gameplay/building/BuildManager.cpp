@@ -89,7 +89,8 @@ std::optional<AABBRaycastResult> BuildManager::Aim(const ViewRay& ray, const IPl
     // The next block of a blueprint site comes before anything else the ray meets, except for the
     // decoration-only aim (grass and flowers dug before the block behind them).
     if (filter != PickFilter::Decor) {
-        if (auto selection = BlueprintEntity::SelectionHit(ray.Origin, ray.Direction, length)) {
+        if (auto selection =
+                BlueprintEntity::AABBGetFirstBlueprintSelectionHit(ray.Origin, ray.Direction, length)) {
             const glm::vec3 reach = selection->Point - head;
             if (glm::dot(reach, reach) <= player.DigDistance() * player.DigDistance()) return selection;
         }
@@ -126,17 +127,28 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
         if (_use && _use(at.Cell, block)) return true;
         return UseTapped(at, player, held);
     };
-    if (used(*hit)) return;
+    const Direction opposite = BlockHelper::GetOppositeDirection(look);
+    auto report = [&](const AABBRaycastResult& at, bool wasUsed) {
+        if (_reportTap) _reportTap(TapReport{at, wasUsed, look, opposite, held});
+    };
+    if (used(*hit)) {
+        report(*hit, true);
+        return;
+    }
     // A block goes against the face of what stops bodies: aimed at tall grass, it takes the grass's cell.
     // A lily pad is put on the water surface itself, and a blueprint's ghost is built where it stands.
     const auto face = held.Id == ItemId::Lily_Pad || _lastWasGhost ? hit : GetNearestCollider(ray, player);
     if (!face) return;
     // Grass or flowers before a block do not hide its use: a table behind them still opens.
-    if (face->Cell != hit->Cell && used(*face)) return;
+    if (face->Cell != hit->Cell && used(*face)) {
+        report(*face, true);
+        return;
+    }
+    report(*face, false);
     BuildManagerBase* rules = Rules();
     if (rules == nullptr) return;
-    const NetBuildResult result = rules->Build(*face, player, look, BlockHelper::GetOppositeDirection(look),
-                                               held.Id, held.DecorId, held.IsBlock);
+    const NetBuildResult result =
+        rules->Build(*face, player, look, opposite, held.Id, held.DecorId, held.IsBlock);
     if (!result.Success) return;
     if (SoundManager* sounds = Sounds()) sounds->PlayBuildBlock();
     Placed.Raise(result.WorldPos, result.Block);
@@ -197,9 +209,14 @@ void BuildManager::StartDig(const AABBRaycastResult& hit, const IPlayer& player,
         if (SoundManager* sounds = Sounds()) sounds->PlaySingleDig(block);
         return;
     }
-    // Bedrock: the cursor shows, but no crack and no dig follow; a crack still running on the cell
-    // aimed at before keeps its own target.
-    if (!block.IsDestroyable()) return;
+    // Bedrock: the cursor, the arm, the particles and the sound go, but no crack and no dig follow; a
+    // crack still running on the cell aimed at before keeps its own target.
+    if (!block.IsDestroyable()) {
+        _diggingUndestroyable = true;
+        if (SoundManager* sounds = Sounds()) sounds->PlayDig(block);
+        return;
+    }
+    _diggingUndestroyable = false;
     _crackTarget = hit.Cell;
     _crackBlock = cell;
     const double seconds = player.IsCreative()
@@ -225,6 +242,7 @@ void BuildManager::Update(const IPlayer& player, double now) {
 void BuildManager::FinishDig(const IPlayer& player, double now) {
     _lastDigTime = now;
     _crackStage = -1;
+    _diggingUndestroyable = false;
     if (SoundManager* sounds = Sounds()) sounds->StopPlayingDig();
     const Vector3i cell = _crackTarget;
     const BlockData old = _crackBlock;
@@ -248,6 +266,7 @@ void BuildManager::ProcessShowCursor(const ViewRay& ray, const IPlayer& player, 
 void BuildManager::HideCursor() {
     _cursorCell.reset();
     _crackStage = -1;
+    _diggingUndestroyable = false;
     if (SoundManager* sounds = Sounds()) sounds->StopPlayingDig();
 }
 

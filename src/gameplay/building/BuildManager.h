@@ -45,6 +45,16 @@ struct ViewRay {
     bool Liquids = false;
 };
 
+/// A tap as the host of a shared world hears of it: the face that was hit and whether the block there
+/// took the tap (a door swung, a chest opened) or a block is to go against it.
+struct TapReport {
+    AABBRaycastResult Hit;
+    bool Used = false;
+    Direction Look = Direction::South;
+    Direction Opposite = Direction::North;
+    HeldItem Held;
+};
+
 /// The local player's touch side of digging and placing: a tap places against the aimed face, a
 /// resting finger digs the aimed block with a crack that grows in nine stages, and the cursor follows
 /// the aim. The rules of the change itself are the general build manager's. One per local player,
@@ -64,6 +74,9 @@ class BuildManager {
     /// block was used, and then nothing is placed.
     using BlockUse = std::function<bool(const Vector3i& cell, const BlockData& block)>;
     void SetBlockUse(BlockUse use) { _use = std::move(use); }
+    /// On a device that plays on a host: every tap goes there, before its placement is predicted here.
+    using TapReporter = std::function<void(const TapReport&)>;
+    void SetTapReporter(TapReporter reporter) { _reportTap = std::move(reporter); }
 
     /// A tap: uses or places.
     void ProcessUp(const ViewRay& ray, const IPlayer& player, const HeldItem& held, Direction look);
@@ -78,7 +91,9 @@ class BuildManager {
     const std::optional<Vector3i>& CursorCell() const { return _cursorCell; }
     /// The crack stage shown, 0 to 8, or -1 without a crack.
     int CrackStage() const { return _crackStage; }
-    bool IsDigging() const { return _crackStage >= 0; }
+    /// A dig is under way: a crack runs, or the finger rests on a block that never gives way (bedrock),
+    /// which is worked at with the arm, the particles and the sound but no crack.
+    bool IsDigging() const { return _crackStage >= 0 || _diggingUndestroyable; }
 
     /// A dig took the block out: the cell and what it held.
     engine::Event<const Vector3i&, const BlockData&> Dug;
@@ -86,6 +101,9 @@ class BuildManager {
     engine::Event<const Vector3i&, const BlockData&> DigFinished;
     /// A placement succeeded.
     engine::Event<const Vector3i&, const BlockData&> Placed;
+    /// The rules changes go by; none between two registries.
+    BuildManagerBase* Rules() const;
+
     /// The last placement built a blueprint's ghost, which the rules paid for.
     bool LastWasGhost() const { return _lastWasGhost; }
 
@@ -119,17 +137,16 @@ class BuildManager {
     void FinishDig(const IPlayer& player, double now);
     void HideCursor();
 
-    /// The rules changes go by; none between two registries.
-    BuildManagerBase* Rules() const;
-
     const World& _world;
     BuildManagerBase* _rules;
     BlockUse _use;
+    TapReporter _reportTap;
     std::optional<Vector3i> _cursorCell;
     std::optional<Vector3i> _digBlockPos;
     Vector3i _crackTarget;
     BlockData _crackBlock;
     int _crackStage = -1;
+    bool _diggingUndestroyable = false;
     double _stageEnd = 0;
     double _stageSeconds = 0;
     double _lastDigTime = -1;

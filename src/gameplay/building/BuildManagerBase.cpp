@@ -249,6 +249,12 @@ void BuildManagerBase::HatchEgg(const Vector3i& cell, const IPlayer& player, std
     });
 }
 
+void BuildManagerBase::RemoveItem(IPlayer& player, const Item& item) {
+    auto* model = dynamic_cast<PlayerBase*>(&player);
+    if (model == nullptr || player.IsCreative()) return;
+    model->Backpack().RemoveItem(item, 1, true, true);
+}
+
 bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     if (!player.IsCanWrite()) return false;
     if (!_world.CanChangeBlock(cell)) {

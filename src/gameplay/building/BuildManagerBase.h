@@ -50,6 +50,8 @@ class BuildManagerBase {
                                  bool isBlock);
     /// Removes the block in the cell; false when there is nothing there that may be dug.
     bool Dig(const Vector3i& cell, const IPlayer& player);
+    /// A placement took one of `item` from the player's backpack, in survival.
+    virtual void RemoveItem(IPlayer& player, const Item& item);
 
     /// Whether a block can go into the cell: anything that does not stop bodies but a ladder, a torch,
     /// a sapling, a picture or a frame.

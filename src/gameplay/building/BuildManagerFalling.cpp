@@ -179,8 +179,11 @@ void BuildManagerBase::ProcessFallingBlocks(Chunk& chunk, std::vector<BlockData>
         const BlockData& b = blocks[i];
         const Vector3i w = ToWorld(chunk, p);
         chunk.SetBlock(p, BlockDatas::AirBlock, true);
-        // A falling anvil leaves its entity behind; it gets a new one where it lands.
-        if (b.GetItemId() == ItemId::Anvil) {
+        // A falling anvil leaves its entity behind (it gets a new one where it lands); a sign or frame
+        // that breaks takes its record along, so no text or item stays behind in the emptied cell.
+        const ItemId id = b.GetItemId();
+        if (id == ItemId::Anvil || id == ItemId::Standing_Sign || id == ItemId::Wall_Sign ||
+            id == ItemId::Item_Frame) {
             ServiceLocatorInstance* services = ServiceLocator::Instance();
             if (TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr)
                 tiles->UnregisterTileEntity(b, w);
@@ -241,6 +244,9 @@ void BuildManagerBase::OnFallFinished(const Vector3i& oldWp, const Vector3i& wor
         return;
     }
     const Vector3i local{worldPos.x & 15, worldPos.y, worldPos.z & 15};
+    // A block landing in a picture's cell takes the whole picture down, so no part of it is left hanging.
+    if (const BlockData landing = chunk->GetBlock(local); landing.GetItemId() == ItemId::Painting)
+        PaintingController::Remove(_world, worldPos, landing);
     const BlockData under = _world.GetBlock(worldPos + Vector3i(0, -1, 0));
     if (under.GetItemId() == ItemId::Anvil) {
         _world.QueueOnMainThread([this, alive = std::weak_ptr<bool>(_alive), worldPos, block] {

@@ -18,6 +18,27 @@ std::shared_ptr<const Item> Equipment(I id, std::unique_ptr<ItemProperties> prop
     return std::make_shared<const Item>(1, id, 0, false, std::move(properties), burningTicks, 1);
 }
 
+/// Registers every kind of a set in every material, material by material: the kind's pattern with
+/// the material for X (and sticks for # when `withSticks`), the output carrying the part that
+/// `properties`(kind, material) makes and the material's burning ticks (none when not given).
+template <typename MakeProperties>
+void AddEquipment(CraftManager& manager, const BaseRecipe& set, std::size_t kinds,
+                  const std::vector<int>& burning, bool withSticks, bool considerDecor,
+                  MakeProperties properties) {
+    const auto patterns = set.Pattern();
+    const auto items = set.Items();
+    const std::size_t materials = set.ItemMaterials().size();
+    for (std::size_t m = 0; m < materials; ++m) {
+        for (std::size_t k = 0; k < kinds; ++k) {
+            std::vector<RecipeComponent> components;
+            if (withSticks) components.push_back({'#', I::Stick, 0});
+            components.push_back({'X', items[0][m], 0});
+            manager.AddRecipe(Equipment(items[k + 1][m], properties(k, m), burning.empty() ? 0 : burning[m]),
+                              patterns[k], components, considerDecor);
+        }
+    }
+}
+
 }  // namespace
 
 // ---- The base: a set without tables
@@ -73,23 +94,17 @@ std::vector<int> ToolsRecipe::BurningTicks() const {
 }
 
 void ToolsRecipe::AddRecipe(CraftManager& manager) const {
-    const auto patterns = Pattern();
-    const auto items = Items();
     const auto materials = ItemMaterials();
     const auto tools = Tools();
     const auto durability = Durability();
     const auto damage = Damage();
-    const auto burning = BurningTicks();
-    for (std::size_t m = 0; m < materials.size(); ++m) {
-        for (std::size_t k = 0; k < tools.size(); ++k) {
-            const float hit = damage[k][m];
-            auto properties = ItemProperties::WithTool(
-                ToolProperties(tools[k], materials[m], hit, hit, durability[m], durability[m]));
-            // Planks of every wood make the same wooden tool.
-            manager.AddRecipe(Equipment(items[k + 1][m], std::move(properties), burning[m]), patterns[k],
-                              {{'#', I::Stick, 0}, {'X', items[0][m], 0}}, false);
-        }
-    }
+    // Planks of every wood make the same wooden tool.
+    AddEquipment(manager, *this, tools.size(), BurningTicks(), true, false,
+                 [&](std::size_t k, std::size_t m) {
+                     const float hit = damage[k][m];
+                     return ItemProperties::WithTool(
+                         ToolProperties(tools[k], materials[m], hit, hit, durability[m], durability[m]));
+                 });
 }
 
 // ---- Armour
@@ -126,20 +141,14 @@ std::vector<std::vector<int>> ArmorRecipe::Defense() const {
 }
 
 void ArmorRecipe::AddRecipe(CraftManager& manager) const {
-    const auto patterns = Pattern();
-    const auto items = Items();
     const auto materials = ItemMaterials();
     const auto kinds = ArmorTypes();
     const auto durability = Durability();
     const auto defense = Defense();
-    for (std::size_t m = 0; m < materials.size(); ++m) {
-        for (std::size_t k = 0; k < kinds.size(); ++k) {
-            auto properties = ItemProperties::WithArmor(
-                ArmorProperties(durability[m][k], durability[m][k], defense[m][k], kinds[k], materials[m]));
-            manager.AddRecipe(Equipment(items[k + 1][m], std::move(properties), 0), patterns[k],
-                              {{'X', items[0][m], 0}}, true);
-        }
-    }
+    AddEquipment(manager, *this, kinds.size(), {}, false, true, [&](std::size_t k, std::size_t m) {
+        return ItemProperties::WithArmor(
+            ArmorProperties(durability[m][k], durability[m][k], defense[m][k], kinds[k], materials[m]));
+    });
 }
 
 // ---- Swords
@@ -176,21 +185,15 @@ std::vector<int> WeaponRecipe::BurningTicks() const {
 }
 
 void WeaponRecipe::AddRecipe(CraftManager& manager) const {
-    const auto patterns = Pattern();
-    const auto items = Items();
     const auto materials = ItemMaterials();
     const auto kinds = WeaponTypes();
     const auto damage = Damage();
     const auto durability = Durability();
-    const auto burning = BurningTicks();
-    for (std::size_t m = 0; m < materials.size(); ++m) {
-        for (std::size_t k = 0; k < kinds.size(); ++k) {
-            auto properties = ItemProperties::WithWeapon(
+    AddEquipment(
+        manager, *this, kinds.size(), BurningTicks(), true, false, [&](std::size_t k, std::size_t m) {
+            return ItemProperties::WithWeapon(
                 WeaponProperties(durability[m], durability[m], damage[m], damage[m], kinds[k], materials[m]));
-            manager.AddRecipe(Equipment(items[k + 1][m], std::move(properties), burning[m]), patterns[k],
-                              {{'#', I::Stick, 0}, {'X', items[0][m], 0}}, false);
-        }
-    }
+        });
 }
 
 }  // namespace vm

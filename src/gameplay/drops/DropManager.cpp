@@ -7,6 +7,7 @@
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
+#include "net/multiplayer/ItemNetworkBehaviour.h"
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
 #include "world/BlockHelper.h"
@@ -231,6 +232,20 @@ void DropManagerRemote::Drop(glm::vec3, const DropableItemPtr& dropableItem) {
     if (!dropableItem) return;
     AddItem(dropableItem);
     dropableItem->Drop(false);
+}
+
+void DropManagerRemote::AddNetworkItem(ItemNetworkBehaviour& item) {
+    _networkItems[item.NetworkId()] = &item;
+}
+
+void DropManagerRemote::RemoveNetworkItem(ItemNetworkBehaviour& item) {
+    auto it = _networkItems.find(item.NetworkId());
+    if (it != _networkItems.end() && it->second == &item) _networkItems.erase(it);
+}
+
+ItemNetworkBehaviour* DropManagerRemote::FindNetworkItem(std::int32_t networkId) const {
+    auto it = _networkItems.find(networkId);
+    return it == _networkItems.end() ? nullptr : it->second;
 }
 
 }  // namespace vm

@@ -20,6 +20,7 @@ namespace vm {
 class Chunk;
 class EventManager;
 class IPlayer;
+class ItemNetworkBehaviour;
 class StageEvents;
 class World;
 struct BlockData;
@@ -56,8 +57,8 @@ class DropManagerBase {
     void ListenToWashedAway(EventManager& events);
     /// A removed block's loot, when the hand of the player (none: the world removed it) may harvest it.
     void DropBlockLoot(const Vector3i& cell, const BlockData& block, const IPlayer* player);
-    /// Makes, lists and drops a new item; main thread.
-    DropableItemPtr Drop(glm::vec3 position, const Item& item);
+    /// Makes, lists and drops a new item; main thread. On a host the item is shared with the players.
+    virtual DropableItemPtr Drop(glm::vec3 position, const Item& item);
     void AddItem(const DropableItemPtr& item);
     void RemoveItem(DropableItem& item);
     /// False where the cell holds lava.
@@ -115,11 +116,20 @@ class DropManagerClient final : public DropManagerBase {
 class DropManagerRemote final : public DropManagerBase {
   public:
     DropManagerRemote(World& world, StageEvents* stageEvents, DropSet dropSet = DropSet());
+    DropableItemPtr Drop(glm::vec3, const Item&) override { return nullptr; }
     void DropItem(const Vector3i&, const ItemPtr&) override {}
     void DropItem(const Vector3i&, ItemId, std::uint8_t, bool, bool, const IPlayer*, std::uint8_t) override {}
     void DropItem(const Vector3i&, EntityId, const IPlayer*, std::uint8_t, bool) override {}
     void Drop(glm::vec3 position, const DropableItemPtr& dropableItem) override;
     void RegisterExistingItem(const DropableItemPtr&, bool) override {}
+
+    /// The host's replicated items this device knows, by network id.
+    void AddNetworkItem(ItemNetworkBehaviour& item);
+    void RemoveNetworkItem(ItemNetworkBehaviour& item);
+    ItemNetworkBehaviour* FindNetworkItem(std::int32_t networkId) const;
+
+  private:
+    std::unordered_map<std::int32_t, ItemNetworkBehaviour*> _networkItems;
 };
 
 }  // namespace vm

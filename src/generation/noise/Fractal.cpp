@@ -1,9 +1,9 @@
 #include "generation/noise/Fractal.h"
 
-#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
+#include "core/helpers/Helper.h"
 #include "generation/SeededRandom.h"
 
 namespace vm::gen::noise {
@@ -12,12 +12,8 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 int32_t ClockSeed() {
-    // Ticks of 100 ns since the start of year 1, low 32 bits.
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const uint64_t ticks =
-        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100) +
-        621355968000000000ull;
-    return static_cast<int32_t>(static_cast<uint32_t>(ticks));
+    // The local time in ticks of 100 ns since the start of year 1, low 32 bits.
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Helper::LocalTicksNow())));
 }
 }  // namespace
 

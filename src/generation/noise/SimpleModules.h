@@ -49,7 +49,12 @@ inline double Invert(double v) {
 }  // namespace detail
 
 using ImplicitCeiling = ImplicitUnary<detail::Ceil>;
-using ImplicitFloor = ImplicitUnary<detail::Floor>;
+/// The floor of its source; made without one, the floor of the constant 0.
+class ImplicitFloor : public ImplicitUnary<detail::Floor> {
+  public:
+    ImplicitFloor() : ImplicitUnary(0.0) {}
+    using ImplicitUnary::ImplicitUnary;
+};
 using ImplicitCos = ImplicitUnary<detail::Cos>;
 using ImplicitSin = ImplicitUnary<detail::Sin>;
 using ImplicitTan = ImplicitUnary<detail::Tan>;

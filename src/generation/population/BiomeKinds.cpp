@@ -7,158 +7,169 @@
 
 namespace vm::gen {
 
+namespace {
+
 using S = SurfaceDecorativeItems;
 
-BiomeGeneratorBase::BiomeGeneratorBase(BiomeId biomeId)
-    : TopBlock(BlockDatas::VoidBlock), MainBlock(BlockDatas::VoidBlock), _biomeId(biomeId) {
-    SurfaceItemsPerChunk.fill(0);
+template <typename Id>
+struct ItemCount {
+    Id Kind;
+    S Item;
+    float PerChunk;
+};
+
+// The surface features each biome scatters, per chunk on average; features not listed have none.
+constexpr ItemCount<BiomeId> kBiomeItems[] = {
+    {BiomeId::Desert, S::Cactus, 1},
+    {BiomeId::Desert, S::DeadBush, 0.2f},
+    {BiomeId::Taiga, S::NormalSpruceTree, 5},
+    {BiomeId::Taiga, S::Fern, 12},
+    {BiomeId::Taiga, S::DoubleFern, 5},
+    {BiomeId::Taiga, S::TallGrass, 5},
+    {BiomeId::Taiga, S::MossStones, 1},
+    {BiomeId::Taiga, S::DeadBush, 0.5f},
+    {BiomeId::Taiga, S::Mushroom, 10},
+    {BiomeId::Savanna, S::TallGrassWarm, 50},
+    {BiomeId::Savanna, S::SavannaTree, 0.3f},
+    {BiomeId::Savanna, S::Pumpkins, 0.1f},
+    {BiomeId::RainForest, S::TallGrass, 60},
+    {BiomeId::RainForest, S::JungleTree, 10},
+    {BiomeId::RainForest, S::SmallJungleTree, 10},
+    {BiomeId::RainForest, S::SugarCanes, 30},
+    {BiomeId::RainForest, S::Melons, 0.4f},
+    {BiomeId::RainForest, S::Mushroom, 10},
+    {BiomeId::GrassDesert, S::TallGrass, 5},
+    {BiomeId::GrassDesert, S::Sunflower, 5},
+    {BiomeId::GrassDesert, S::Flowers, 6},
+    {BiomeId::GrassDesert, S::ExtendedFlowers, 3},
+    {BiomeId::HotGrassDesert, S::TallGrassWarm, 30},
+    {BiomeId::HotGrassDesert, S::Sunflower, 2},
+    {BiomeId::HotGrassDesert, S::Flowers, 2.6f},
+    {BiomeId::HotGrassDesert, S::ExtendedFlowers, 1},
+    {BiomeId::Forest, S::StandardTree, 3},
+    {BiomeId::Forest, S::BirchTree, 1},
+    {BiomeId::Forest, S::DarkOakTree, 0.5f},
+    {BiomeId::Forest, S::TallGrass, 4},
+    {BiomeId::Forest, S::Sunflower, 0.6f},
+    {BiomeId::Forest, S::Flowers, 0.6f},
+    {BiomeId::Forest, S::ExtendedFlowers, 0.6f},
+    {BiomeId::Swamp, S::TallGrass, 10},
+    {BiomeId::Swamp, S::JungleTree, 5},
+    {BiomeId::Swamp, S::SmallJungleTree, 15},
+    {BiomeId::Swamp, S::DeadBush, 0.1f},
+    {BiomeId::Swamp, S::SugarCanes, 30},
+    {BiomeId::Swamp, S::Melons, 0.4f},
+    {BiomeId::Swamp, S::Mushroom, 10},
+    {BiomeId::Flat, S::TallGrass, 1},
+    {BiomeId::Flat, S::Sunflower, 1},
+    {BiomeId::Flat, S::Flowers, 0.2f},
+    {BiomeId::Flat, S::ExtendedFlowers, 0.1f},
+    {BiomeId::Hell, S::Mushroom, 1},
+    {BiomeId::Hell, S::Fire, 2},
+};
+
+// What a sub-biome sets over its biome's counts; features not listed keep the biome's.
+constexpr ItemCount<SubBiomeId> kSubBiomeItems[] = {
+    {SubBiomeId::Flowers, S::Flowers, 7},
+    {SubBiomeId::Flowers, S::ExtendedFlowers, 4},
+    {SubBiomeId::SnowyTaiga, S::NormalSpruceTree, 1},
+    {SubBiomeId::SnowyTaiga, S::Fern, 0},
+    {SubBiomeId::SnowyTaiga, S::DoubleFern, 0},
+    {SubBiomeId::SnowyTaiga, S::TallGrass, 0},
+    {SubBiomeId::SnowyTaiga, S::MossStones, 0},
+    {SubBiomeId::SnowyTaiga, S::Mushroom, 10},
+    {SubBiomeId::Woods, S::StandardTree, 2},
+    {SubBiomeId::Woods, S::BirchTree, 0.5f},
+    {SubBiomeId::Woods, S::DarkOakTree, 0},
+    {SubBiomeId::Woods, S::TallGrass, 4},
+    {SubBiomeId::Woods, S::Sunflower, 3},
+    {SubBiomeId::Woods, S::Flowers, 2},
+    {SubBiomeId::Woods, S::ExtendedFlowers, 1},
+    {SubBiomeId::SparseWoods, S::StandardTree, 0},
+    {SubBiomeId::SparseWoods, S::BirchTree, 0},
+    {SubBiomeId::SparseWoods, S::DarkOakTree, 0.5f},
+    {SubBiomeId::SparseWoods, S::SavannaTree, 0.2f},
+    {SubBiomeId::SparseWoods, S::TallGrass, 8},
+    {SubBiomeId::SparseWoods, S::Sunflower, 0.2f},
+    {SubBiomeId::SparseWoods, S::Flowers, 0.2f},
+    {SubBiomeId::SparseWoods, S::ExtendedFlowers, 0.1f},
+};
+
+/// Every count of `counts` at `unset`, then the table's rows for `kind`.
+template <typename Id, std::size_t N>
+void FillItems(std::array<float, kSurfaceItemCount>& counts, float unset, const ItemCount<Id> (&rows)[N],
+               Id kind) {
+    counts.fill(unset);
+    for (const ItemCount<Id>& row : rows) {
+        if (row.Kind == kind) counts[static_cast<size_t>(row.Item)] = row.PerChunk;
+    }
 }
 
-void BiomeGeneratorBase::SetItems(std::initializer_list<std::pair<SurfaceDecorativeItems, float>> counts) {
-    for (const auto& [item, perChunk] : counts) SurfaceItemsPerChunk[static_cast<size_t>(item)] = perChunk;
+}  // namespace
+
+BiomeGeneratorBase::BiomeGeneratorBase(BiomeId biomeId, BlockData topBlock, BlockData mainBlock)
+    : TopBlock(topBlock), MainBlock(mainBlock), _biomeId(biomeId) {
+    FillItems(SurfaceItemsPerChunk, 0, kBiomeItems, biomeId);
 }
 
 SubBiomeGeneratorBase::SubBiomeGeneratorBase(SubBiomeId subBiomeId) : _subBiomeId(subBiomeId) {
-    SurfaceItemsPerChunk.fill(-1);
+    FillItems(SurfaceItemsPerChunk, -1, kSubBiomeItems, subBiomeId);
 }
 
-void SubBiomeGeneratorBase::SetItems(std::initializer_list<std::pair<SurfaceDecorativeItems, float>> counts) {
-    for (const auto& [item, perChunk] : counts) SurfaceItemsPerChunk[static_cast<size_t>(item)] = perChunk;
-}
+BiomeGeneratorDefault::BiomeGeneratorDefault()
+    : BiomeGeneratorBase(BiomeId::Default, BlockDatas::GrassBlock, BlockDatas::DirtBlock) {}
 
-BiomeGeneratorDefault::BiomeGeneratorDefault() : BiomeGeneratorBase(BiomeId::Default) {
-    TopBlock = BlockDatas::GrassBlock;
-    MainBlock = BlockDatas::DirtBlock;
-}
-
-BiomeGeneratorTundra::BiomeGeneratorTundra() : BiomeGeneratorBase(BiomeId::Tundra) {
-    TopBlock = MainBlock = BlockData(ItemId::Snow_Block, 0);
+BiomeGeneratorTundra::BiomeGeneratorTundra()
+    : BiomeGeneratorBase(BiomeId::Tundra, BlockData(ItemId::Snow_Block, 0),
+                         BlockData(ItemId::Snow_Block, 0)) {
     IsSnowy = true;
 }
 
-BiomeGeneratorDesert::BiomeGeneratorDesert() : BiomeGeneratorBase(BiomeId::Desert) {
-    TopBlock = MainBlock = BlockDatas::SandBlock;
-    SetItems({{S::Cactus, 1}, {S::DeadBush, 0.2f}});
-}
+BiomeGeneratorDesert::BiomeGeneratorDesert()
+    : BiomeGeneratorBase(BiomeId::Desert, BlockDatas::SandBlock, BlockDatas::SandBlock) {}
 
-BiomeGeneratorTaiga::BiomeGeneratorTaiga() : BiomeGeneratorBase(BiomeId::Taiga) {
-    TopBlock = BlockDatas::PodzolBlock;
-    MainBlock = BlockDatas::DirtBlock;
-    SetItems({{S::NormalSpruceTree, 5},
-              {S::Fern, 12},
-              {S::DoubleFern, 5},
-              {S::TallGrass, 5},
-              {S::MossStones, 1},
-              {S::DeadBush, 0.5f},
-              {S::Mushroom, 10}});
-}
+BiomeGeneratorTaiga::BiomeGeneratorTaiga()
+    : BiomeGeneratorBase(BiomeId::Taiga, BlockDatas::PodzolBlock, BlockDatas::DirtBlock) {}
 
-BiomeGeneratorSavanna::BiomeGeneratorSavanna() : BiomeGeneratorBase(BiomeId::Savanna) {
-    TopBlock = BlockDatas::GrassBlockWarm;
-    MainBlock = BlockDatas::DirtBlock;
-    SetItems({{S::TallGrassWarm, 50}, {S::SavannaTree, 0.3f}, {S::Pumpkins, 0.1f}});
-}
+BiomeGeneratorSavanna::BiomeGeneratorSavanna()
+    : BiomeGeneratorBase(BiomeId::Savanna, BlockDatas::GrassBlockWarm, BlockDatas::DirtBlock) {}
 
-BiomeGeneratorRainforest::BiomeGeneratorRainforest() : BiomeGeneratorBase(BiomeId::RainForest) {
-    TopBlock = BlockDatas::GrassBlock;
-    MainBlock = BlockDatas::DirtBlock;
-    SetItems({{S::TallGrass, 60},
-              {S::JungleTree, 10},
-              {S::SmallJungleTree, 10},
-              {S::SugarCanes, 30},
-              {S::Melons, 0.4f},
-              {S::Mushroom, 10}});
-}
+BiomeGeneratorRainforest::BiomeGeneratorRainforest()
+    : BiomeGeneratorBase(BiomeId::RainForest, BlockDatas::GrassBlock, BlockDatas::DirtBlock) {}
 
-BiomeGeneratorGrassDesert::BiomeGeneratorGrassDesert() : BiomeGeneratorBase(BiomeId::GrassDesert) {
-    TopBlock = BlockDatas::GrassBlock;
-    MainBlock = BlockDatas::DirtBlock;
-    SetItems({{S::TallGrass, 5}, {S::Sunflower, 5}, {S::Flowers, 6}, {S::ExtendedFlowers, 3}});
-}
+BiomeGeneratorGrassDesert::BiomeGeneratorGrassDesert()
+    : BiomeGeneratorBase(BiomeId::GrassDesert, BlockDatas::GrassBlock, BlockDatas::DirtBlock) {}
 
-BiomeGeneratorHotGrassDesert::BiomeGeneratorHotGrassDesert() : BiomeGeneratorBase(BiomeId::HotGrassDesert) {
-    TopBlock = BlockDatas::GrassBlockWarm;
-    MainBlock = BlockDatas::DirtBlock;
-    SetItems({{S::TallGrassWarm, 30}, {S::Sunflower, 2}, {S::Flowers, 2.6f}, {S::ExtendedFlowers, 1}});
-}
+BiomeGeneratorHotGrassDesert::BiomeGeneratorHotGrassDesert()
+    : BiomeGeneratorBase(BiomeId::HotGrassDesert, BlockDatas::GrassBlockWarm, BlockDatas::DirtBlock) {}
 
-BiomeGeneratorForest::BiomeGeneratorForest() : BiomeGeneratorBase(BiomeId::Forest) {
-    TopBlock = BlockDatas::GrassBlock;
-    MainBlock = BlockDatas::DirtBlock;
-    SetItems({{S::StandardTree, 3},
-              {S::BirchTree, 1},
-              {S::DarkOakTree, 0.5f},
-              {S::TallGrass, 4},
-              {S::Sunflower, 0.6f},
-              {S::Flowers, 0.6f},
-              {S::ExtendedFlowers, 0.6f}});
-}
+BiomeGeneratorForest::BiomeGeneratorForest()
+    : BiomeGeneratorBase(BiomeId::Forest, BlockDatas::GrassBlock, BlockDatas::DirtBlock) {}
 
-BiomeGeneratorSwamp::BiomeGeneratorSwamp() : BiomeGeneratorBase(BiomeId::Swamp) {
-    TopBlock = BlockDatas::GrassBlock;
-    MainBlock = BlockDatas::DirtBlock;
-    SetItems({{S::TallGrass, 10},
-              {S::JungleTree, 5},
-              {S::SmallJungleTree, 15},
-              {S::DeadBush, 0.1f},
-              {S::SugarCanes, 30},
-              {S::Melons, 0.4f},
-              {S::Mushroom, 10}});
-}
+BiomeGeneratorSwamp::BiomeGeneratorSwamp()
+    : BiomeGeneratorBase(BiomeId::Swamp, BlockDatas::GrassBlock, BlockDatas::DirtBlock) {}
 
-BiomeGeneratorFlat::BiomeGeneratorFlat() : BiomeGeneratorBase(BiomeId::Flat) {
-    TopBlock = BlockDatas::GrassBlock;
-    MainBlock = BlockDatas::DirtBlock;
-    SetItems({{S::TallGrass, 1}, {S::Sunflower, 1}, {S::Flowers, 0.2f}, {S::ExtendedFlowers, 0.1f}});
-}
+BiomeGeneratorFlat::BiomeGeneratorFlat()
+    : BiomeGeneratorBase(BiomeId::Flat, BlockDatas::GrassBlock, BlockDatas::DirtBlock) {}
 
-BiomeGeneratorHell::BiomeGeneratorHell() : BiomeGeneratorBase(BiomeId::Hell) {
-    TopBlock = MainBlock = BlockDatas::Netherrack;
-    SetItems({{S::Mushroom, 1}, {S::Fire, 2}});
-}
+BiomeGeneratorHell::BiomeGeneratorHell()
+    : BiomeGeneratorBase(BiomeId::Hell, BlockDatas::Netherrack, BlockDatas::Netherrack) {}
 
-BiomeGeneratorEditor::BiomeGeneratorEditor() : BiomeGeneratorBase(BiomeId::Editor) {
-    TopBlock = BlockDatas::GrassBlock;
-    MainBlock = BlockDatas::DirtBlock;
-}
+BiomeGeneratorEditor::BiomeGeneratorEditor()
+    : BiomeGeneratorBase(BiomeId::Editor, BlockDatas::GrassBlock, BlockDatas::DirtBlock) {}
 
 SubBiomeGeneratorDefault::SubBiomeGeneratorDefault() : SubBiomeGeneratorBase(SubBiomeId::Default) {}
 
-SubBiomeGeneratorFlowers::SubBiomeGeneratorFlowers() : SubBiomeGeneratorBase(SubBiomeId::Flowers) {
-    SetItems({{S::Flowers, 7}, {S::ExtendedFlowers, 4}});
-}
+SubBiomeGeneratorFlowers::SubBiomeGeneratorFlowers() : SubBiomeGeneratorBase(SubBiomeId::Flowers) {}
 
 SubBiomeGeneratorSnowyTaiga::SubBiomeGeneratorSnowyTaiga() : SubBiomeGeneratorBase(SubBiomeId::SnowyTaiga) {
     IsSnowy = true;
-    SetItems({{S::NormalSpruceTree, 1},
-              {S::Fern, 0},
-              {S::DoubleFern, 0},
-              {S::TallGrass, 0},
-              {S::MossStones, 0},
-              {S::Mushroom, 10}});
 }
 
-SubBiomeGeneratorWoods::SubBiomeGeneratorWoods() : SubBiomeGeneratorBase(SubBiomeId::Woods) {
-    SetItems({{S::StandardTree, 2},
-              {S::BirchTree, 0.5f},
-              {S::DarkOakTree, 0},
-              {S::TallGrass, 4},
-              {S::Sunflower, 3},
-              {S::Flowers, 2},
-              {S::ExtendedFlowers, 1}});
-}
+SubBiomeGeneratorWoods::SubBiomeGeneratorWoods() : SubBiomeGeneratorBase(SubBiomeId::Woods) {}
 
 SubBiomeGeneratorSparseWoods::SubBiomeGeneratorSparseWoods()
-    : SubBiomeGeneratorBase(SubBiomeId::SparseWoods) {
-    SetItems({{S::StandardTree, 0},
-              {S::BirchTree, 0},
-              {S::DarkOakTree, 0.5f},
-              {S::SavannaTree, 0.2f},
-              {S::TallGrass, 8},
-              {S::Sunflower, 0.2f},
-              {S::Flowers, 0.2f},
-              {S::ExtendedFlowers, 0.1f}});
-}
+    : SubBiomeGeneratorBase(SubBiomeId::SparseWoods) {}
 
 namespace {
 

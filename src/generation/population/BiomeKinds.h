@@ -23,10 +23,8 @@ class BiomeGeneratorBase {
     bool IsSnowy = false;
 
   protected:
-    /// Void top and main cells, no features, no snow.
-    explicit BiomeGeneratorBase(BiomeId biomeId);
-    /// Sets the count of each listed feature.
-    void SetItems(std::initializer_list<std::pair<SurfaceDecorativeItems, float>> counts);
+    /// The kind's top and main cells and its features' counts, no snow.
+    BiomeGeneratorBase(BiomeId biomeId, BlockData topBlock, BlockData mainBlock);
 
   private:
     BiomeId _biomeId;
@@ -96,9 +94,8 @@ class SubBiomeGeneratorBase {
     std::optional<bool> IsSnowy;
 
   protected:
-    /// Every count -1, the snow flag unset.
+    /// The kind's counts over the biome's (-1 elsewhere), the snow flag unset.
     explicit SubBiomeGeneratorBase(SubBiomeId subBiomeId);
-    void SetItems(std::initializer_list<std::pair<SurfaceDecorativeItems, float>> counts);
 
   private:
     SubBiomeId _subBiomeId;

@@ -2,6 +2,8 @@
 
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector2i.h"
+#include "gameplay/items/Item.h"
+#include "net/multiplayer/NetRecords.h"
 
 #include <glm/vec3.hpp>
 
@@ -10,6 +12,8 @@
 #include <vector>
 
 namespace vm {
+
+class DropableItem;
 
 /// The networked side of one player: what the host uses to reach that player's device, and what a
 /// device's gameplay uses to reach the host. Implemented by the networked player of the multiplayer
@@ -27,6 +31,10 @@ class INetworkBehaviour {
     virtual void SendCommandSelectHotbarSlot(int slot) = 0;
     /// The local player came back after dying, at that place ("CmdResurect").
     virtual void SendCmdResurect(const glm::vec3& position) = 0;
+    /// The local player tapped: the block it used, or the face it builds against ("CmdBuild").
+    virtual void SendCommandBuild(const NetBuildData& /*build*/, const NetUseData& /*use*/) {}
+    /// The local player dug a cell out ("CmdDig").
+    virtual void SendCommandDig(const NetDigData& /*dig*/) {}
     /// Sends a column's stored bytes over the chunk channel. The bytes are shared by every recipient
     /// and never changed after the hand-over; the column's world is not carried.
     virtual void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) = 0;
@@ -36,6 +44,27 @@ class INetworkBehaviour {
     virtual void DisconnectPlayer() = 0;
     /// On the host, as the network layer removes this player: a sleeping player leaves the night.
     virtual void WakeUpDisconnectedPlayer() = 0;
+
+    // Items: the host keeps every player's backpack, hotbar, hand and armour. A copy that carries no
+    // player's items sends nothing.
+    /// The local player shot an arrow or threw an egg or a snowball ("CmdShoot").
+    virtual void SendCommandShoot(const NetShootData&) {}
+    /// The local player took a kind from the creative inventory ("CmdSetItemInBackpack").
+    virtual void SendCommandSetItemInBackpack(const Item*) {}
+    /// A long press on a hotbar slot ended ("CmdHotbarHoldFinished").
+    virtual void SendCommandHotbarHoldFinished(const Item&, float) {}
+    /// A hotbar slot was pointed at a stack or emptied: from the device to the host, or back.
+    virtual void SendSetItemInHotbar(const Item&, int) {}
+    virtual void SendRemoveItemInHotbar(const Item&, int) {}
+    /// The local player put on or took off armour ("CmdSetArmor"); either may be null.
+    virtual void SendCommandSetArmor(const Item*, const Item*) {}
+    /// The crafting panel asks the host to craft a recipe ("CmdCraftItem").
+    virtual void SendCommandCraftItem(int) {}
+    /// A purchase delivered an item ("CmdItemBought").
+    virtual void SendCommandItemBought(const Item&) {}
+    /// On the host: a replicated dropped item was bound to an item, or released.
+    virtual void SendCommandInitDropItem(std::int32_t, const DropableItem&) {}
+    virtual void SendCommandDisposeDropItem(std::int32_t) {}
 };
 
 }  // namespace vm

@@ -70,6 +70,13 @@ struct NetUseData {
 // its cell goes on the wire as a `NetBlockData`. One type of that name: two would break any file that
 // sees both, and the program's one-definition rule.
 
+/// A placement's result as it travels: the cell concerned and what it holds on the host, stamped.
+struct NetBuildResultData {
+    bool Success = false;
+    Vector3i WorldPos;
+    NetBlockData Block;
+};
+
 /// A dig and the kind of item in the digger's hand (None for an empty hand).
 struct NetDigData {
     Vector3i WorldBlockPos;

@@ -11,6 +11,17 @@ void NetworkTransport::SendPlayerReady() const {
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandReady();
 }
 
+void NetworkTransport::SendDigToBuildManager(const NetDigData& dig) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandDig(dig);
+}
+
+void NetworkTransport::SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandBuild(build, use);
+}
+
 void NetworkTransport::SendEatToBuildManager() const {
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandEat();
@@ -20,6 +31,53 @@ void NetworkTransport::SendSelectHotbarSlot(int slot) const {
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
         player->SendCommandSelectHotbarSlot(slot);
+}
+
+void NetworkTransport::SendShootToBuildManager(const NetShootData& shot) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandShoot(shot);
+}
+
+void NetworkTransport::SendSetItemInBackpack(const Item* item) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandSetItemInBackpack(item);
+}
+
+void NetworkTransport::SendHotbarHoldFinished(const Item& item, float holdDuration) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandHotbarHoldFinished(item, holdDuration);
+}
+
+void NetworkTransport::SendSetItemInHotbar(const Item& item, int slot) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendSetItemInHotbar(item, slot);
+}
+
+void NetworkTransport::SendRemoveItemInHotbar(const Item& item, int slot) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendRemoveItemInHotbar(item, slot);
+}
+
+void NetworkTransport::SendSetArmor(const Item* removed, const Item* equipped) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandSetArmor(removed, equipped);
+}
+
+void NetworkTransport::SendCraftItem(int recipeId) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandCraftItem(recipeId);
+}
+
+void NetworkTransport::SendItemBought(const Item& item) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandItemBought(item);
 }
 
 void NetworkTransport::SendPlayerDisconnected(const std::function<void()>& onComplete) const {

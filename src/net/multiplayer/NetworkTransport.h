@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vector3i.h"
+#include "gameplay/items/Item.h"
 #include "net/multiplayer/NetRecords.h"
 
 #include <functional>
@@ -23,11 +24,15 @@ class NetworkTransport {
 
     /// The local player's world is ready ("CmdReady").
     void SendPlayerReady() const;
-    void SendDigToBuildManager(const NetDigData&) const {}
+    /// The local player dug a cell out ("CmdDig").
+    void SendDigToBuildManager(const NetDigData& dig) const;
+    /// The local player tapped a block: what it used or built against ("CmdBuild").
+    void SendBuildToBuildManager(const NetBuildData& build, const NetUseData& use) const;
     /// Only the use record travels, never the block object.
     void SendUseToBuildManager(const NetUseData&) const {}
     void SendEatToBuildManager() const;
-    void SendShootToBuildManager(const NetShootData&) const {}
+    /// The local player shot or threw ("CmdShoot").
+    void SendShootToBuildManager(const NetShootData& shot) const;
     /// Does nothing in either mode: the host decides when sleep ends.
     void SendCancelSleep(bool /*manual*/) const {}
     void SendWorldSizeChange(int /*previousSize*/, int /*newSize*/) const {}
@@ -35,6 +40,16 @@ class NetworkTransport {
     void SendCloseFurnace(const Vector3i&) const {}
     void SendSignText(const Vector3i&, std::string_view) const {}
     void SendSelectHotbarSlot(int slot) const;
+    // Items: the host keeps them, the device asks.
+    /// A kind from the creative inventory (null: the selected slot is cleared).
+    void SendSetItemInBackpack(const Item* item) const;
+    void SendHotbarHoldFinished(const Item& item, float holdDuration) const;
+    void SendSetItemInHotbar(const Item& item, int slot) const;
+    void SendRemoveItemInHotbar(const Item& item, int slot) const;
+    /// Armour put on or taken off; either may be null.
+    void SendSetArmor(const Item* removed, const Item* equipped) const;
+    void SendCraftItem(int recipeId) const;
+    void SendItemBought(const Item& item) const;
     void SendFallingDamage(float) const {}
     void SendHitPlayer(const NetHitData&) const {}
 

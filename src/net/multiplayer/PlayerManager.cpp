@@ -99,14 +99,18 @@ std::shared_ptr<const std::vector<ChunkInterest>> PlayerManager::ChunkInterestSn
 
 std::vector<ChunkInterest> PlayerManager::GetPlayersByChunkPos(Vector2i chunkPos) const {
     std::vector<ChunkInterest> found;
-    for (const ChunkInterest& window : *ChunkInterestSnapshot()) {
+    // The snapshot is held for the whole loop: a range over a temporary's contents would let the
+    // windows go while the loop still reads them, once the main thread publishes new ones.
+    const auto windows = ChunkInterestSnapshot();
+    for (const ChunkInterest& window : *windows) {
         if (window.Holds(chunkPos)) found.push_back(window);
     }
     return found;
 }
 
 bool PlayerManager::IsChunkNeeded(Vector2i chunkPos, const std::string& ignoreId) const {
-    for (const ChunkInterest& window : *ChunkInterestSnapshot()) {
+    const auto windows = ChunkInterestSnapshot();
+    for (const ChunkInterest& window : *windows) {
         if (window.Id != ignoreId && window.Holds(chunkPos)) return true;
     }
     return false;

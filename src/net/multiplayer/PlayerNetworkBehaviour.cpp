@@ -7,13 +7,16 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/tileentities/Bed.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
+#include "net/multiplayer/BuildMessages.h"
 #include "net/multiplayer/ChunkTransfer.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/SharedWorldMessages.h"
 #include "online/JavaPlayerData.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
@@ -84,7 +87,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
-    return kCommands;
+    static const std::vector<rpc::NetworkMethod> kAll = rpc::JoinTables(
+        {kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(), ItemCommands()});
+    return kAll;
 }
 
 std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
@@ -97,7 +102,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
-    return kRpcs;
+    static const std::vector<rpc::NetworkMethod> kAll =
+        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs()});
+    return kAll;
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------------
@@ -134,6 +141,9 @@ void PlayerNetworkBehaviour::OnDestroy() {
     UnsubscribeFromStats();
     _animationStates.Disconnect();
     _playerHooks.clear();
+    _itemHooks.clear();
+    _handHooks.clear();
+    _armorHooks.clear();
     auto& network = NetworkServiceLocator::I();
     if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
     IPlayer* player = GamePlayer();
@@ -235,6 +245,7 @@ void PlayerNetworkBehaviour::InitServerPlayer() {
                 root != nullptr && root->IsCanWrite(_playerId));
     player.SetWorldSize(ClampRenderDistance(settings.RenderDistance));
     SubscribeOnStats();
+    AttachItemSenders();
     // The body starts where the record left it; the networked object stands there until the device
     // reports where it is.
     Object().GetTransform().SetPosition(player.Position());
@@ -330,6 +341,13 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
     WorldData& world = saves->Game().WorldData;
     if (world.WorldSpawnPosition == Vector3i(0, 0, 0))
         world.WorldSpawnPosition = SpawnFromSeed(world.RandomSeed);
+    // A player new to the world starts on its spawn: the host's body streams the columns there, and the
+    // device, told the same place, waits for those and no others.
+    PlayerData& record = *_netWorldData.PlayerData;
+    if (record.SpawnPosition == Vector3i() && record.RespawnPosition == Vector3i()) {
+        record.SpawnPosition = record.RespawnPosition = world.WorldSpawnPosition;
+        PlayerSerializer::SetPlayerData(saves->Game(), record, true, _playerId);
+    }
     *_netWorldData.World = world;
     const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
     _netWorldData.CanWrite = root != nullptr && root->IsCanWrite(_playerId);
@@ -340,6 +358,8 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
         "RpcConnectPlayer", rpc::NetworkTarget::Client, Priority::High,
         {rpc::MakeArg(_netWorldData), rpc::MakeArg(std::move(backpack)), rpc::MakeArg(ArmorList())});
     SendReliableMessage("RpcInitDummy", rpc::NetworkTarget::Client, Priority::High, InitDummyArgs());
+    // What lies in the world already is described to the newcomer.
+    if (auto* drops = dynamic_cast<DropManagerServer*>(services->DropManager())) drops->UpdateSyncVars(*this);
 }
 
 std::vector<ItemData> PlayerNetworkBehaviour::ArmorList() const {
@@ -455,6 +475,14 @@ void PlayerNetworkBehaviour::SendCmdResurect(const glm::vec3& position) {
                         {rpc::MakeArg(DataMapper::Convert(position))});
 }
 
+void PlayerNetworkBehaviour::SendCommandBuild(const NetBuildData& build, const NetUseData& use) {
+    BuildMessages::SendCommandBuild(*this, build, use);
+}
+
+void PlayerNetworkBehaviour::SendCommandDig(const NetDigData& dig) {
+    BuildMessages::SendCommandDig(*this, dig);
+}
+
 void PlayerNetworkBehaviour::CmdEat() {
     PlayerServer* player = ServerPlayer();
     if (player == nullptr) return;
@@ -540,6 +568,7 @@ void PlayerNetworkBehaviour::OnFrame() {
     const glm::vec3 shownAt = dummy ? dummy->Position() : glm::vec3(0);
     UpdateNetworkMovement();
     if (dummy) dummy->FollowNetwork(shownAt, GetStage().Time().delta);
+    FrameItems();
     if (IsLocalPlayer()) {
         PlayerRemote* player = RemotePlayer();
         // The avatar is made with the player's body; its states go to the host from then on.

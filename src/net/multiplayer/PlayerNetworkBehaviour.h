@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,12 +79,39 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     void SendCommandEat() override;
     void SendCommandSelectHotbarSlot(int slot) override;
     void SendCmdResurect(const glm::vec3& position) override;
+    void SendCommandBuild(const NetBuildData& build, const NetUseData& use) override;
+    void SendCommandDig(const NetDigData& dig) override;
     void WakeUpDisconnectedPlayer() override;
     void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) override;
     void SendDestroyChunk(const Vector2i& pos) override;
     void DisconnectPlayer() override;
     /// A column from the host's chunk channel, for the local player's streamer.
     void RpcBuildChunk(rpc::NetChunkData record) override;
+
+    // Items. The host's copy keeps the player's backpack, hotbar, hand and armour, and crafts and
+    // shoots for it; the device acts on its own copy and reports, and the host reports back each
+    // resulting change of its own stacks.
+    void SendCommandShoot(const NetShootData& shot) override;
+    void SendCommandSetItemInBackpack(const Item* item) override;
+    void SendCommandHotbarHoldFinished(const Item& item, float holdDuration) override;
+    void SendSetItemInHotbar(const Item& item, int slot) override;
+    void SendRemoveItemInHotbar(const Item& item, int slot) override;
+    void SendCommandSetArmor(const Item* removed, const Item* equipped) override;
+    void SendCommandCraftItem(int recipeId) override;
+    void SendCommandItemBought(const Item& item) override;
+    void SendCommandInitDropItem(std::int32_t networkId, const DropableItem& item) override;
+    void SendCommandDisposeDropItem(std::int32_t networkId) override;
+    /// To a joining player: an item that already lies in the world. Nothing for none.
+    void SendCommandReinitDropItem(std::int32_t networkId, const DropableItem* item);
+    /// On the host: the player now holds `item` (null: an empty hand); every device is told.
+    void SendRpcTakeItemInHand(const ItemPtr& item);
+    /// On the host: this player picked up a dropped item; its device plays the sound.
+    void SendRpcPickUpItem(const Item& item);
+    void SendRpcSetArmor(const Item* removed, const Item* equipped);
+    void SendRpcChangeDurability(ItemId itemId, float durability, bool inHand);
+    /// Whether the host takes a shot a device reports: an arrow, egg or snowball, with finite values
+    /// within the game's own speeds and damages.
+    static bool IsShotInLimits(const NetShootData& shot);
 
     /// Makes this copy's game player by its role: the local player's, the host's or a dummy.
     void InitPlayer();
@@ -148,6 +176,44 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     void OnPlayerStatsReceived();
     void PushStatsToPlayer();
 
+    // Items (PlayerItemMessages.cpp).
+    static std::span<const rpc::NetworkMethod> ItemCommands();
+    static std::span<const rpc::NetworkMethod> ItemRpcs();
+    /// On the host: the player's backpack, hotbar, hand and armour changes go to the devices.
+    void AttachItemSenders();
+    /// Each frame: item messages that arrived before what they name exist are applied when it does.
+    void FrameItems();
+    void CmdShoot(const NetShootData& shot);
+    void RpcShoot(const NetShootData& shot);
+    void ShootWith(const NetShootData& shot);
+    void RpcTakeItemInHand(const ItemInHandData& data);
+    bool ApplyItemInHand(const ItemInHandData& data);
+    void RpcPickUpItem(const ItemData& item);
+    void RpcAddItemToBackpack(const ItemData& item);
+    void RpcUpdateItemInBackpack(const ItemData& item);
+    void RpcRemoveItemFromBackpack(const ItemData& item);
+    void CmdSetItemInBackpack(const ItemData& item);
+    void CmdHotbarHoldFinished(const ItemData& item, float holdDuration);
+    void CmdSetItemInHotbar(const ItemData& item, std::int32_t slot);
+    void RpcSetItemInHotbar(const ItemData& item, std::int32_t slot);
+    void CmdRemoveItemInHotbar(const ItemData& item, std::int32_t slot);
+    void RpcRemoveItemInHotbar(const ItemData& item, std::int32_t slot);
+    void CmdSetArmor(const ItemData& removed, const ItemData& equipped);
+    void RpcSetArmor(const ItemData& removed, const ItemData& equipped);
+    void RpcChangeDurability(ItemId itemId, float durability, bool inHand);
+    void CmdCraftItem(std::int32_t recipeId);
+    void RpcCraftResult(std::int32_t recipeId, bool success);
+    void CmdItemBought(const ItemData& item);
+    void RpcInitDropItem(std::int32_t networkId, const ItemData& item, const Vector3f& rotation,
+                         const Vector3f& meshRotation, bool onGround);
+    void RpcReinitDropItem(std::int32_t networkId, const ItemData& item, const Vector3f& rotation,
+                           const Vector3f& meshRotation, bool onGround);
+    void RpcDisposeDropItem(std::int32_t networkId);
+    /// True when the item object was there to take the description.
+    bool InitDropItemInternal(std::int32_t networkId, const ItemData& item, const Vector3f& rotation,
+                              const Vector3f& meshRotation, bool onGround);
+    bool DisposeDropItemInternal(std::int32_t networkId);
+
     void OnWorldPregeneratedServer();
     void OnWorldPregeneratedClient();
     /// The four armour slots of the stored record, an empty slot as a Void entry.
@@ -177,6 +243,20 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     std::string _playerId;
     engine::Connection _worldPregenerated;
     std::vector<engine::Connection> _playerHooks;
+    // Items.
+    struct PendingDrop {
+        std::int32_t NetworkId = 0;
+        ItemData Item;
+        Vector3f Rotation;
+        Vector3f MeshRotation;
+        bool OnGround = true;
+    };
+    std::optional<ItemInHandData> _pendingInHand;  // waits for the game player
+    std::vector<PendingDrop> _pendingDrops;        // wait for their item objects
+    std::vector<std::int32_t> _pendingDisposals;
+    std::vector<engine::Connection> _itemHooks;   // to the host's player's items
+    std::vector<engine::Connection> _handHooks;   // to the held stack's wear
+    std::vector<engine::Connection> _armorHooks;  // to the worn pieces' wear
 };
 
 }  // namespace vm

@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "net/multiplayer/ItemNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
@@ -17,6 +18,10 @@ std::span<const rpc::SpawnableType> VMarkNetworkManager::GameSpawnableTypes() {
         {TickNetworkBehaviour::kTypeName,
          [](engine::SceneObject& object) -> rpc::OrvikNetworkSpawnableObject& {
              return object.AddComponent<TickNetworkBehaviour>();
+         }},
+        {ItemNetworkBehaviour::kTypeName,
+         [](engine::SceneObject& object) -> rpc::OrvikNetworkSpawnableObject& {
+             return object.AddComponent<ItemNetworkBehaviour>();
          }},
     };
     return kTypes;

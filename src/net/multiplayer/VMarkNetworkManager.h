@@ -11,7 +11,7 @@ namespace vm {
 class VMarkNetworkManager final : public rpc::OrvikNetworkManager {
   public:
     bool IsPlayerTypeInstalled() const override { return true; }
-    /// The classes the host replicates to its players: the host's tick.
+    /// The classes the host replicates to its players: the host's tick and the items lying in the world.
     static std::span<const rpc::SpawnableType> GameSpawnableTypes();
 
   protected:

@@ -71,6 +71,7 @@ VM_NET_RECORD(NetBuildData, "VMarkLib.Multiplayer.NetBuildData", F_(Hit); F_(Loo
               F_(OppositeDirection); F_(ItemId); F_(DecorId); F_(IsBlock))
 VM_NET_RECORD(NetUseData, "VMarkLib.Multiplayer.NetUseData", F_(ItemId); F_(DecorId); F_(BlockWorldPos);
               F_(Normal))
+VM_NET_RECORD(NetBuildResultData, "VMarkLib.Multiplayer.NetBuildResult", F_(Success); F_(WorldPos); F_(Block))
 VM_NET_RECORD(NetDigData, "VMarkLib.Multiplayer.NetDigData", F_(WorldBlockPos); F_(ToolType); F_(WeaponType);
               F_(ItemMaterial))
 VM_NET_RECORD(NetHitData, "VMarkLib.Multiplayer.NetHitData", F_(PlayerId); F_(EntityNetworkId); F_(Damage);

@@ -39,6 +39,7 @@ const std::vector<OrvikSerializer::TypeEntry>& OrvikSerializer::Table() {
         MakeTypeEntry<NetWorldChanges>(),
         MakeTypeEntry<NetBuildData>(),
         MakeTypeEntry<NetUseData>(),
+        MakeTypeEntry<NetBuildResultData>(),
         MakeTypeEntry<NetDigData>(),
         MakeTypeEntry<NetHitData>(),
         MakeTypeEntry<NetShootData>(),

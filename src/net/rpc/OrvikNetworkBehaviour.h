@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace vm::rpc {
 
@@ -55,12 +57,41 @@ struct MethodTraits<void (C::*)(A...)> {
     }
 };
 
+/// A handler kept outside the class: a function whose first parameter is the receiving object.
+template <class C, class... A>
+struct MethodTraits<void (*)(C&, A...)> {
+    template <auto Function, std::size_t... I>
+    static void Call(OrvikNetworkBehaviour& self, const NetArgs& args, std::index_sequence<I...>) {
+        if (args.size() != sizeof...(A))
+            throw DataError("message with " + std::to_string(args.size()) + " arguments, not " +
+                            std::to_string(sizeof...(A)));
+        const std::tuple<const ArgValue<A>*...> values{ArgAs<ArgValue<A>>(args[I])...};
+        std::size_t bad = 0;
+        ((bad = bad ? bad : (std::get<I>(values) ? 0 : I + 1)), ...);
+        if (bad) throw DataError("argument " + std::to_string(bad) + " of another type");
+        Function(dynamic_cast<C&>(self), *std::get<I>(values)...);
+    }
+    template <auto Function>
+    static void Invoke(OrvikNetworkBehaviour& self, const NetArgs& args) {
+        Call<Function>(self, args, std::index_sequence_for<A...>{});
+    }
+};
+
 }  // namespace detail
 
-/// A table row for method `Method` of a behaviour class, under `name`.
+/// A table row for method `Method` of a behaviour class, under `name`. `Method` may also be a
+/// function taking the receiving object first, for a family of messages kept in a file of its own.
 template <auto Method>
 constexpr NetworkMethod MakeNetworkMethod(std::string_view name, bool isRequireMainThread) {
     return {name, isRequireMainThread, &detail::MethodTraits<decltype(Method)>::template Invoke<Method>};
+}
+
+/// One table made of several, in order: a class's own rows, then its message families'. Built once
+/// per call site (keep the result in a function-local static).
+inline std::vector<NetworkMethod> JoinTables(std::initializer_list<std::span<const NetworkMethod>> tables) {
+    std::vector<NetworkMethod> joined;
+    for (const auto& table : tables) joined.insert(joined.end(), table.begin(), table.end());
+    return joined;
 }
 
 /// The replicated object that receives named messages: commands that clients send to the host's

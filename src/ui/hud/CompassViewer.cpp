@@ -60,14 +60,20 @@ CompassViewer::CompassViewer(engine::ui::Element* root)
     _west = Part(root, "Frame/Strip/West");
 }
 
-void CompassViewer::Init(const LocalPlayer& player, Targets targets) {
-    _player = &player;
+void CompassViewer::Init(const engine::Stage& stage, const LocalPlayer& player, Targets targets) {
+    _stage = &stage;
+    _player = engine::ComponentRef<const LocalPlayer>(&player);
     _targets = std::move(targets);
     ApplyWorldType();
 }
 
 void CompassViewer::OnWorldTypeChanged(const IPlayer& player) {
-    if (_player != nullptr && &player == static_cast<const IPlayer*>(_player)) ApplyWorldType();
+    const LocalPlayer* own = Player();
+    if (own != nullptr && &player == static_cast<const IPlayer*>(own)) ApplyWorldType();
+}
+
+const LocalPlayer* CompassViewer::Player() const {
+    return _stage ? _player.Get(*_stage) : nullptr;
 }
 
 void CompassViewer::ApplyWorldType() {
@@ -90,9 +96,11 @@ bool CompassViewer::IsActive() const {
 }
 
 void CompassViewer::Update() {
-    if (!_player || !_container || !IsActive()) return;
-    ShowHeading(_player->Yaw());
-    SetCustomMarkers(_container->Size().x, _player->Position());
+    if (!_container || !IsActive()) return;
+    const LocalPlayer* player = Player();
+    if (player == nullptr) return;
+    ShowHeading(player->Yaw());
+    SetCustomMarkers(_container->Size().x, player->Position());
 }
 
 void CompassViewer::ShowHeading(float rotation) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vector3i.h"
+#include "engine/scene/Stage.h"
 
 #include <glm/vec3.hpp>
 
@@ -51,7 +52,9 @@ class CompassViewer {
 
     explicit CompassViewer(engine::ui::Element* root);
 
-    void Init(const LocalPlayer& player, Targets targets);
+    /// Follows `player` on `stage` while it lives there: a player that goes (the host gone, the world
+    /// left) leaves the strip as it was, and the targets are asked nothing more.
+    void Init(const engine::Stage& stage, const LocalPlayer& player, Targets targets);
     /// Shows or hides the strip.
     void Activate(bool active);
     bool IsActive() const;
@@ -75,6 +78,7 @@ class CompassViewer {
     void SetCardinalPoints(float width);
     void SetCustomMarkers(float width, glm::vec3 player);
     void ApplyWorldType();
+    const LocalPlayer* Player() const;
 
     engine::ui::Element* _root;
     engine::ui::Element* _container = nullptr;
@@ -84,7 +88,8 @@ class CompassViewer {
     engine::ui::Element* _west = nullptr;
     CompassMarker _spawn;
     CompassMarker _portal;
-    const LocalPlayer* _player = nullptr;
+    const engine::Stage* _stage = nullptr;
+    engine::ComponentRef<const LocalPlayer> _player;
     Targets _targets;
     bool _lowerWorld = false;
     float _currentRotation = 0;

@@ -212,7 +212,7 @@ void PlayerHUD::Init(LocalPlayer& player) {
     targets.RespawnPosition = [&player] { return player.Record().RespawnPosition; };
     targets.InLowerWorld = [&player] { return player.Record().DimensionType == DimensionType::Nether; };
     targets.PortalPosition = [&player] { return player.Record().PortalPosition; };
-    _compassViewer->Init(player, std::move(targets));
+    _compassViewer->Init(GetStage(), player, std::move(targets));
     if (EventManager* events =
             ServiceLocator::Instance() ? ServiceLocator::Instance()->EventManager() : nullptr) {
         _connections.push_back(events->WorldTypeChanged.Subscribe(

@@ -7,6 +7,7 @@
 #include "engine/ui/Layout.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/crafting/Crafting.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
@@ -265,6 +266,12 @@ void CraftViewer::OnSlotClicked(ItemViewer& slot) {
 
 void CraftViewer::OnCraftClick() {
     if (!_craftButton || !_craftButton->Item() || !_recipe || !_manager || !_player) return;
+    // On a host's world the host crafts from the backpack it keeps, and its answer shows the result.
+    if (!PlayerBase::RunsGameRules()) {
+        if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+            transport->SendCraftItem(_recipe->Id());
+        return;
+    }
     PlayerCraftingBackpack backpack(*_player);
     _manager->Craft(backpack, _recipe);
 }

@@ -80,6 +80,11 @@ TEST(BuildManagerTest, BedrockShowsTheCursorButIsNeverDugAndAirIsNeverAimed) {
         f.fixture.Write(cell.x, cell.y, cell.z, BlockData(ItemId::Bedrock, 0));
         EXPECT_EQ(f.FramesToDig(cell, {}, 300), -1);
         EXPECT_EQ(f.builder.CursorCell(), cell);
+        // The finger works at it all the while (arm, particles, sound), with no crack.
+        EXPECT_TRUE(f.builder.IsDigging());
+        EXPECT_EQ(f.builder.CrackStage(), -1);
+        f.builder.ProcessShowCursor(f.At(cell), f.player, false);
+        EXPECT_FALSE(f.builder.IsDigging()) << "lifting the finger ends it";
         std::vector<std::string> errors;
         engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
             if (level == engine::LogLevel::Error) errors.emplace_back(line);

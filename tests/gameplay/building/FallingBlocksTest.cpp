@@ -1,4 +1,6 @@
+#include "core/RandomManager.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/building/PaintingController.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
 #include "players/IPlayer.h"
@@ -115,6 +117,34 @@ TEST(FallingBlocksTest, SandFallingIntoATorchBreaksIntoLootAndLeavesTheTorch) {
     ASSERT_EQ(f.drops.drops.size(), 1u);
     EXPECT_EQ(f.drops.drops[0].id, ItemId::Sand);
     EXPECT_EQ(f.drops.drops[0].at, Vector3i(5, kGround + 1, 5));
+}
+
+TEST(FallingBlocksTest, SandLandingInAPicturesCellTakesTheWholePictureDown) {
+    FallFixture f;
+    // A stone wall at z 6 with a picture of more than one cell hung on its face at z 5.
+    for (int x = 0; x <= 10; ++x)
+        for (int y = kGround + 1; y <= kGround + 4; ++y) f.Put(x, y, 6, test::Stone());
+    RandomManager random = RandomManager::WithSeed(5);
+    const Vector3i start(5, kGround + 1, 5);
+    const auto pictureCells = [&] {
+        int n = 0;
+        for (int x = 0; x <= 10; ++x)
+            for (int y = kGround + 1; y <= kGround + 4; ++y) n += f.At(x, y, 5) == ItemId::Painting;
+        return n;
+    };
+    for (int trial = 0; trial < 100 && pictureCells() < 2; ++trial) {
+        if (pictureCells() > 0)
+            PaintingController::Remove(f.fixture.world, start, f.fixture.world.GetBlock(start));
+        ASSERT_TRUE(PaintingController::Build(f.fixture.world, start, Direction::North, random));
+    }
+    ASSERT_GE(pictureCells(), 2);
+    ASSERT_EQ(f.At(start.x, start.y, start.z), ItemId::Painting);
+    f.Put(start.x, kGround + 8, start.z, BlockDatas::SandBlock);
+    ASSERT_TRUE(
+        f.rules.CheckFallingBlock(f.fixture.At(start.x, start.z), {start.x, kGround + 8, start.z}, true));
+    EXPECT_GE(f.FallToRest(), 0);
+    EXPECT_EQ(f.At(start.x, start.y, start.z), ItemId::Sand);
+    EXPECT_EQ(pictureCells(), 0);
 }
 
 TEST(FallingBlocksTest, SandOnATorchOrVinesStays) {

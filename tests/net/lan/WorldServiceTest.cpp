@@ -5,6 +5,7 @@
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
+#include "support/LoopbackPort.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,6 @@
 
 namespace vm {
 namespace {
-
-int FreePort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
 
 std::vector<std::uint8_t> Frame(std::string_view world, std::string_view file, std::string_view body,
                                 std::int32_t worldLength = -2) {
@@ -106,7 +95,7 @@ class WorldService : public ::testing::Test {
     }
 
     test::TempFolder _saves{"vellmark-world-service"};
-    int _port = FreePort();
+    int _port = test::FreeLoopbackPort();
     // Made afresh before the reference below names it.
     bool _fresh = (NetworkServiceLocator::ResetForTest(), true);
     NetworkServiceLocator& network = NetworkServiceLocator::I();

@@ -9,6 +9,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "players/IPlayer.h"
+#include "support/LoopbackPort.h"
 #include "support/TempFolder.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -16,10 +17,6 @@
 #include "world/streaming/IStreamingPlayer.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,19 +26,6 @@
 
 namespace vm {
 namespace {
-
-/// A TCP port on loopback that nothing holds now.
-int FreeTcpPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
 
 GeneratorClientRemote* gClientStreamer = nullptr;  // the joined client's streamer, for its player
 
@@ -137,7 +121,7 @@ class ChunkTransferLoopback : public ::testing::Test {
         NetRootSettings root;
         root.IsOrlo = false;
         root.Ip = "127.0.0.1";
-        root.ServicePort = FreeTcpPort();
+        root.ServicePort = test::FreeLoopbackPort();
         NetworkServiceLocator::I().SetNetRoot(root);
         host = std::make_unique<ChunkSide>();
         client = std::make_unique<ChunkSide>();

@@ -97,6 +97,42 @@ TEST(LightTest, SkyLightUnderAnOverhangFallsBySkyStepPerCell) {
     }
 }
 
+TEST(LightTest, SkyLightFallsThroughWhatItPassesAndATopCellShadesNothing) {
+    struct Case {
+        const char* what;
+        BlockData shaft;            // fills the column at (8, 8) from y 90 to 99, walled by stone
+        std::vector<int> expected;  // sky light at y 99, 98, ... down the shaft
+    };
+    const Case cases[] = {
+        {"water", BlockDatas::WaterBlock, {13, 11, 9, 7, 5, 3, 1, 0, 0, 0}},
+        {"leaves", BlockData(ItemId::Leaves, 0), {14, 13, 12, 11, 10, 9, 8, 7, 6, 5}},
+        {"air", BlockDatas::AirBlock, {15, 15, 15, 15, 15, 15, 15, 15, 15, 15}},
+    };
+    for (const Case& c : cases) {
+        WorldFixture w([&](int x, int y, int z) {
+            if (x == 8 && z == 8 && y >= 90 && y < 100) return c.shaft;
+            return y < 100 ? Stone() : BlockDatas::AirBlock;
+        });
+        w.LightAll();
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            const int y = 99 - static_cast<int>(i);
+            EXPECT_EQ(w.Light(8, y, 8).SkyLight(), c.expected[i]) << c.what << " at y " << y;
+        }
+        EXPECT_EQ(w.Light(8, 89, 8).SkyLight(), 0) << c.what;  // the stone under the shaft
+    }
+    // An opaque block in the top layer leaves the open column under it in full sky; one lower down closes
+    // the column, and only light from the sides reaches under it.
+    WorldFixture w([](int x, int y, int z) {
+        if (x == 8 && z == 8 && (y == 127 || y == 110)) return Stone();
+        return y < 64 ? Stone() : BlockDatas::AirBlock;
+    });
+    w.LightAll();
+    EXPECT_EQ(w.Light(8, 127, 8).SkyLight(), 0);
+    EXPECT_EQ(w.Light(8, 126, 8).SkyLight(), 15);
+    EXPECT_EQ(w.Light(8, 111, 8).SkyLight(), 15);
+    EXPECT_EQ(w.Light(8, 109, 8).SkyLight(), 15 - LightController::SkyStep());
+}
+
 TEST(LightTest, AnyBytesAsCellsCanBeLit) {
     std::mt19937_64 random(1234);
     WorldFixture w([&](int, int, int) { return BlockData::FromWord(random() & 0xFFFFFFFFFFFFull); });

@@ -198,6 +198,58 @@ TEST_F(GeneratorTest, WalkingOnWithoutPauseLeavesNoColumnsBehind) {
     EXPECT_EQ(world.GetChunk(30 * 16 - 6 * 16, 0), nullptr);  // six lines behind the player: gone
 }
 
+TEST_F(GeneratorTest, AStoredColumnThatFailsToLoadIsGeneratedBehindEveryEarlierRequest) {
+    int loads = 0;
+    generator.SetChunkStore([](const Chunk2i& pos) { return pos.Pos == Vector2i(0, 0); },
+                            [&](Chunk&, const ChunkData& request) {
+                                ++loads;
+                                EXPECT_TRUE(request.Saved);
+                                return false;  // the stored bytes do not decode
+                            });
+    view.WorldSize = 3;
+    generator.OnWorldPreGenerationFinished({view});
+    Settle();
+    ASSERT_EQ(generator.PendingBuilds(), 9u);
+    // The centre is the fifth request (x outer, z inner); it fails and joins the back of the queue.
+    for (int t = 1; t <= 9; ++t) {
+        generator.OnTick(++tick);
+        Settle();
+        EXPECT_EQ(world.GetChunk(0, 0), nullptr) << "tick " << t;
+    }
+    EXPECT_EQ(world.GetAllChunks().size(), 8u);
+    generator.OnTick(++tick);
+    Settle();
+    ASSERT_NE(world.GetChunk(0, 0), nullptr);
+    EXPECT_EQ(world.GetChunk(0, 0)->GetHeight(5, 5), 6);  // made from the (flat) maps
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(generator.PendingBuilds(), 0u);
+}
+
+TEST_F(GeneratorTest, ANewRenderDistanceLoadsWhatIsMissingAndAShorterOneDropsWhatLiesOutside) {
+    generator.OnWorldPreGenerationFinished({view});
+    TickUntilDone();
+    ASSERT_EQ(world.GetAllChunks().size(), 49u);
+    StreamingView smaller = view;
+    smaller.WorldSize = 5;
+    generator.RebuildWorld(smaller, false);
+    Settle();
+    EXPECT_EQ(generator.PendingBuilds(), 0u);  // every column of the smaller window is loaded already
+    EXPECT_EQ(generator.PendingRemovals(), 24u);
+    generator.OnTick(++tick);
+    Settle();
+    EXPECT_EQ(world.GetAllChunks().size(), 48u);  // one removal a tick
+    TickUntilDone();
+    EXPECT_EQ(world.GetAllChunks().size(), 25u);
+    for (Chunk* chunk : world.GetAllChunks()) EXPECT_TRUE(smaller.Holds(chunk->Origin()));
+    // Growing again asks for the missing ring and removes nothing.
+    generator.RebuildWorld(view, true);
+    Settle();
+    EXPECT_EQ(generator.PendingRemovals(), 0u);
+    EXPECT_EQ(generator.PendingBuilds(), 24u);
+    TickUntilDone();
+    EXPECT_EQ(world.GetAllChunks().size(), 49u);
+}
+
 TEST_F(GeneratorTest, GeneratedColumnsArePopulatedLitAndAroundASpawnOnLand) {
     const auto generation = gen::testing::MakeWorld(20240611);
     world.SetGeneration(generation.get());

@@ -54,40 +54,17 @@ namespace {
 /// Where a ray enters the unit box around a cell, and through which face.
 std::optional<AABBRaycastResult> HitCell(const Vector3i& cell, const glm::vec3& origin,
                                          const glm::vec3& direction) {
-    const glm::vec3 min = glm::vec3(cell.x, cell.y, cell.z) - glm::vec3(0.5f);
-    const glm::vec3 max = min + glm::vec3(1.0f);
-    float entry = 0;
-    float exit = std::numeric_limits<float>::max();
-    int axis = -1;
-    for (int a = 0; a < 3; ++a) {
-        if (std::fabs(direction[a]) < 1e-9f) {
-            if (origin[a] < min[a] || origin[a] > max[a]) return std::nullopt;
-            continue;
-        }
-        float near = (min[a] - origin[a]) / direction[a];
-        float far = (max[a] - origin[a]) / direction[a];
-        if (near > far) std::swap(near, far);
-        if (near > entry) entry = near, axis = a;
-        exit = std::min(exit, far);
-        if (entry > exit) return std::nullopt;
-    }
-    AABBRaycastResult hit;
-    hit.Cell = cell;
-    hit.Distance = entry;
-    hit.Point = origin + direction * entry;
-    if (axis >= 0) {
-        int n[3] = {0, 0, 0};
-        n[axis] = direction[axis] > 0 ? -1 : 1;
-        hit.Normal = Vector3i(n[0], n[1], n[2]);
-    }
+    const glm::vec3 centre(cell.x, cell.y, cell.z);
+    auto hit =
+        AABBHelper::AabbRaycast({centre - glm::vec3(0.5f), centre + glm::vec3(0.5f)}, origin, direction);
+    if (hit) hit->Cell = cell;
     return hit;
 }
 
 }  // namespace
 
-std::optional<AABBRaycastResult> BlueprintEntity::SelectionHit(const glm::vec3& origin,
-                                                               const glm::vec3& rawDirection,
-                                                               float distance) {
+std::optional<AABBRaycastResult> BlueprintEntity::AABBGetFirstBlueprintSelectionHit(
+    const glm::vec3& origin, const glm::vec3& rawDirection, float distance) {
     const float length = glm::length(rawDirection);
     if (length < 1e-5f) return std::nullopt;
     const glm::vec3 direction = rawDirection / length;
@@ -100,8 +77,9 @@ std::optional<AABBRaycastResult> BlueprintEntity::SelectionHit(const glm::vec3& 
     return best;
 }
 
-BlueprintEntity* BlueprintEntity::FirstSelectionHit(const glm::vec3& origin, const glm::vec3& rawDirection,
-                                                    float distance) {
+BlueprintEntity* BlueprintEntity::AABBGetFirstBlueprintSelectionHitEntity(const glm::vec3& origin,
+                                                                          const glm::vec3& rawDirection,
+                                                                          float distance) {
     const float length = glm::length(rawDirection);
     if (length < 1e-5f) return nullptr;
     const glm::vec3 direction = rawDirection / length;

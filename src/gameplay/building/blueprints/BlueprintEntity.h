@@ -26,11 +26,13 @@ class BlueprintEntity final : public Entity {
     static std::int32_t Pack(const Vector3i& v) { return (v.x & 255) << 16 | (v.y & 255) << 8 | (v.z & 255); }
     static Vector3i Unpack(std::int32_t v) { return {(v >> 16) & 255, (v >> 8) & 255, v & 255}; }
     /// The nearest selection box a ray meets within `distance`, as a hit on its cell.
-    static std::optional<AABBRaycastResult> SelectionHit(const glm::vec3& origin, const glm::vec3& direction,
-                                                         float distance);
+    static std::optional<AABBRaycastResult> AABBGetFirstBlueprintSelectionHit(const glm::vec3& origin,
+                                                                              const glm::vec3& direction,
+                                                                              float distance);
     /// The site whose selection box a ray meets first within `distance`.
-    static BlueprintEntity* FirstSelectionHit(const glm::vec3& origin, const glm::vec3& direction,
-                                              float distance);
+    static BlueprintEntity* AABBGetFirstBlueprintSelectionHitEntity(const glm::vec3& origin,
+                                                                    const glm::vec3& direction,
+                                                                    float distance);
     /// The record of a new site at `corner` of `size` cells, for the blueprint `uid`.
     static EntityData Record(const Vector3i& corner, const Vector3i& size, const std::string& uid);
 

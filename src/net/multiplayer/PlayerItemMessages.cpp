@@ -1,0 +1,617 @@
+// The networked player's item messages: backpack, hotbar, hand, shots, armour, wear, crafting,
+// purchases and the items lying in the world. The host's copy of a player owns that player's stacks;
+// every command from a device names a stack, and the host acts on its own stack of that kind, variant
+// and slot, never on a copy of what the device describes.
+
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
+
+#include "core/helpers/Conversions.h"
+#include "core/log/LogUtility.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "environment/sound/SoundManager.h"
+#include "gameplay/crafting/CraftManager.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/DropableItem.h"
+#include "gameplay/items/ItemSet.h"
+#include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/ItemNetworkBehaviour.h"
+#include "players/Armor.h"
+#include "players/LocalPlayer.h"
+#include "players/PlayerBase.h"
+#include "players/PlayerRemote.h"
+#include "players/PlayerServer.h"
+#include "ui/windows/PlayerCraftingBackpack.h"
+
+#include <glm/geometric.hpp>
+
+#include <fmt/format.h>
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+/// How far from the player's head a shot may start: the device launches just ahead of its camera,
+/// and the host's copy of the player trails the device by up to a batch.
+constexpr float kMaxShotReach = 4.0f;
+
+bool Finite(const Vector3f& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+ItemData RecordOf(const Item* item) {
+    return item ? DataMapper::Convert(*item) : ItemData::Undefined();
+}
+
+ServiceLocatorInstance* Services() {
+    return ServiceLocator::Instance();
+}
+
+SoundManager* Sounds() {
+    ServiceLocatorInstance* services = Services();
+    return services ? services->Sounds() : nullptr;
+}
+
+/// The player's own stack that a record names: same kind, variant and slot; null for none.
+ItemPtr OwnStack(const PlayerBase& player, const ItemData& record) {
+    if (record.ItemId == ItemId::Void) return nullptr;
+    for (const ItemPtr& stack : player.Backpack().GetItems()) {
+        if (stack->ItemId() == record.ItemId && stack->DecorId() == record.DecorId &&
+            stack->BackpackId() == record.BackpackId)
+            return stack;
+    }
+    return nullptr;
+}
+
+/// The armour piece a record names among what is worn: same kind and variant.
+ItemPtr WornPiece(PlayerBase& player, const ItemData& record) {
+    for (const ItemPtr& piece : player.Armor().ArmorItems())
+        if (piece && piece->ItemId() == record.ItemId && piece->DecorId() == record.DecorId) return piece;
+    return nullptr;
+}
+
+}  // namespace
+
+// --- Tables -------------------------------------------------------------------------------------------
+
+std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ItemCommands() {
+    using B = PlayerNetworkBehaviour;
+    static constexpr rpc::NetworkMethod kCommands[] = {
+        rpc::MakeNetworkMethod<&B::CmdShoot>("CmdShoot", true),
+        rpc::MakeNetworkMethod<&B::CmdSetItemInBackpack>("CmdSetItemInBackpack", true),
+        rpc::MakeNetworkMethod<&B::CmdHotbarHoldFinished>("CmdHotbarHoldFinished", true),
+        rpc::MakeNetworkMethod<&B::CmdSetItemInHotbar>("CmdSetItemInHotbar", true),
+        rpc::MakeNetworkMethod<&B::CmdRemoveItemInHotbar>("CmdRemoveItemInHotbar", true),
+        rpc::MakeNetworkMethod<&B::CmdSetArmor>("CmdSetArmor", true),
+        rpc::MakeNetworkMethod<&B::CmdCraftItem>("CmdCraftItem", true),
+        rpc::MakeNetworkMethod<&B::CmdItemBought>("CmdItemBought", true),
+    };
+    return kCommands;
+}
+
+std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ItemRpcs() {
+    using B = PlayerNetworkBehaviour;
+    static constexpr rpc::NetworkMethod kRpcs[] = {
+        rpc::MakeNetworkMethod<&B::RpcTakeItemInHand>("RpcTakeItemInHand", true),
+        rpc::MakeNetworkMethod<&B::RpcShoot>("RpcShoot", true),
+        rpc::MakeNetworkMethod<&B::RpcPickUpItem>("RpcPickUpItem", true),
+        rpc::MakeNetworkMethod<&B::RpcAddItemToBackpack>("RpcAddItemToBackpack", true),
+        rpc::MakeNetworkMethod<&B::RpcUpdateItemInBackpack>("RpcUpdateItemInBackpack", true),
+        rpc::MakeNetworkMethod<&B::RpcRemoveItemFromBackpack>("RpcRemoveItemFromBackpack", true),
+        rpc::MakeNetworkMethod<&B::RpcSetItemInHotbar>("RpcSetItemInHotbar", true),
+        rpc::MakeNetworkMethod<&B::RpcRemoveItemInHotbar>("RpcRemoveItemInHotbar", true),
+        rpc::MakeNetworkMethod<&B::RpcSetArmor>("RpcSetArmor", true),
+        rpc::MakeNetworkMethod<&B::RpcChangeDurability>("RpcChangeDurability", true),
+        rpc::MakeNetworkMethod<&B::RpcCraftResult>("RpcCraftResult", true),
+        rpc::MakeNetworkMethod<&B::RpcInitDropItem>("RpcInitDropItem", true),
+        rpc::MakeNetworkMethod<&B::RpcReinitDropItem>("RpcReinitDropItem", true),
+        rpc::MakeNetworkMethod<&B::RpcDisposeDropItem>("RpcDisposeDropItem", true),
+    };
+    return kRpcs;
+}
+
+// --- The host's reports -------------------------------------------------------------------------------
+
+void PlayerNetworkBehaviour::AttachItemSenders() {
+    PlayerServer* player = ServerPlayer();
+    if (player == nullptr) return;
+    _itemHooks.clear();
+    auto send = [this](const char* name) {
+        return [this, name](const ItemPtr& stack) {
+            SendReliableMessage(name, rpc::NetworkTarget::Client, Priority::High,
+                                {rpc::MakeArg(RecordOf(stack.get()))});
+        };
+    };
+    Backpack& backpack = player->Backpack();
+    _itemHooks.push_back(backpack.ItemAdded.Subscribe(send("RpcAddItemToBackpack")));
+    _itemHooks.push_back(backpack.ItemUpdated.Subscribe(send("RpcUpdateItemInBackpack")));
+    _itemHooks.push_back(backpack.ItemRemoved.Subscribe(send("RpcRemoveItemFromBackpack")));
+    _itemHooks.push_back(player->Hotbar().SlotSetToSend.Subscribe(
+        [this](const ItemPtr& stack, int slot) { SendSetItemInHotbar(*stack, slot); }));
+    _itemHooks.push_back(player->Hotbar().SlotRemovedToSend.Subscribe(
+        [this](const ItemPtr& stack, int slot) { SendRemoveItemInHotbar(*stack, slot); }));
+    _itemHooks.push_back(player->OnItemInHandChange.Subscribe([this](const ItemPtr& held) {
+        SendRpcTakeItemInHand(held);
+        _handHooks.clear();
+        if (!held) return;
+        _handHooks.push_back(held->OnDurabilityChange.Subscribe([this](Item& worn) {
+            SendRpcChangeDurability(worn.ItemId(), worn.ItemProperties().Durability(), true);
+        }));
+    }));
+    // Armour that changes on the host itself (a piece worn out) is told; so is the wear of every piece.
+    auto followArmor = [this, player] {
+        _armorHooks.clear();
+        for (const ItemPtr& piece : player->Armor().ArmorItems()) {
+            if (!piece) continue;
+            _armorHooks.push_back(piece->OnDurabilityChange.Subscribe([this](Item& worn) {
+                SendRpcChangeDurability(worn.ItemId(), worn.ItemProperties().Durability(), false);
+            }));
+        }
+    };
+    followArmor();
+    _itemHooks.push_back(player->Armor().OnArmorEquip.Subscribe(
+        [this, followArmor](const ItemPtr& removed, const ItemPtr& equipped, bool, bool sendIt) {
+            followArmor();
+            if (sendIt) SendRpcSetArmor(removed.get(), equipped.get());
+        }));
+}
+
+void PlayerNetworkBehaviour::SendRpcTakeItemInHand(const ItemPtr& item) {
+    ItemInHandData data;
+    data.ItemId = item ? item->ItemId() : ItemId::Void;
+    data.DecorId = item ? item->DecorId() : 0;
+    data.BackpackId = item ? item->BackpackId() : 0;
+    SendReliableMessage("RpcTakeItemInHand", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(data)});
+}
+
+void PlayerNetworkBehaviour::SendRpcPickUpItem(const Item& item) {
+    SendReliableMessage("RpcPickUpItem", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(DataMapper::Convert(item))});
+}
+
+void PlayerNetworkBehaviour::SendRpcSetArmor(const Item* removed, const Item* equipped) {
+    SendReliableMessage("RpcSetArmor", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(RecordOf(removed)), rpc::MakeArg(RecordOf(equipped))});
+}
+
+void PlayerNetworkBehaviour::SendRpcChangeDurability(ItemId itemId, float durability, bool inHand) {
+    engine::LogInfo("Send durability changed {}  in hand {}", static_cast<int>(itemId), inHand);
+    SendReliableMessage("RpcChangeDurability", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(itemId), rpc::MakeArg(durability), rpc::MakeArg(inHand)});
+}
+
+// --- The device's requests ----------------------------------------------------------------------------
+
+void PlayerNetworkBehaviour::SendCommandShoot(const NetShootData& shot) {
+    SendReliableMessage("CmdShoot", rpc::NetworkTarget::Server, Priority::High, {rpc::MakeArg(shot)});
+}
+
+void PlayerNetworkBehaviour::SendCommandSetItemInBackpack(const Item* item) {
+    SendReliableMessage("CmdSetItemInBackpack", rpc::NetworkTarget::Server, Priority::High,
+                        {rpc::MakeArg(RecordOf(item))});
+}
+
+void PlayerNetworkBehaviour::SendCommandHotbarHoldFinished(const Item& item, float holdDuration) {
+    SendReliableMessage("CmdHotbarHoldFinished", rpc::NetworkTarget::Server, Priority::High,
+                        {rpc::MakeArg(DataMapper::Convert(item)), rpc::MakeArg(holdDuration)});
+}
+
+void PlayerNetworkBehaviour::SendSetItemInHotbar(const Item& item, int slot) {
+    rpc::NetArgs args{rpc::MakeArg(DataMapper::Convert(item)), rpc::MakeArg(static_cast<std::int32_t>(slot))};
+    if (IsLocalPlayer()) {
+        SendReliableMessage("CmdSetItemInHotbar", rpc::NetworkTarget::Server, Priority::High,
+                            std::move(args));
+    } else if (IsServer()) {
+        SendReliableMessage("RpcSetItemInHotbar", rpc::NetworkTarget::Client, Priority::High,
+                            std::move(args));
+    }
+}
+
+void PlayerNetworkBehaviour::SendRemoveItemInHotbar(const Item& item, int slot) {
+    rpc::NetArgs args{rpc::MakeArg(DataMapper::Convert(item)), rpc::MakeArg(static_cast<std::int32_t>(slot))};
+    if (IsLocalPlayer()) {
+        SendReliableMessage("CmdRemoveItemInHotbar", rpc::NetworkTarget::Server, Priority::High,
+                            std::move(args));
+    } else if (IsServer()) {
+        SendReliableMessage("RpcRemoveItemInHotbar", rpc::NetworkTarget::Client, Priority::High,
+                            std::move(args));
+    }
+}
+
+void PlayerNetworkBehaviour::SendCommandSetArmor(const Item* removed, const Item* equipped) {
+    SendReliableMessage("CmdSetArmor", rpc::NetworkTarget::Server, Priority::High,
+                        {rpc::MakeArg(RecordOf(removed)), rpc::MakeArg(RecordOf(equipped))});
+}
+
+void PlayerNetworkBehaviour::SendCommandCraftItem(int recipeId) {
+    SendReliableMessage("CmdCraftItem", rpc::NetworkTarget::Server, Priority::Low,
+                        {rpc::MakeArg(static_cast<std::int32_t>(recipeId))});
+}
+
+void PlayerNetworkBehaviour::SendCommandItemBought(const Item& item) {
+    SendReliableMessage("CmdItemBought", rpc::NetworkTarget::Server, Priority::High,
+                        {rpc::MakeArg(DataMapper::Convert(item))});
+}
+
+// --- Hand ---------------------------------------------------------------------------------------------
+
+void PlayerNetworkBehaviour::RpcTakeItemInHand(const ItemInHandData& data) {
+    if (IsServer()) return;
+    if (ApplyItemInHand(data)) {
+        _pendingInHand.reset();
+        return;
+    }
+    // Held once the player is there; a later word replaces this one.
+    _pendingInHand = data;
+}
+
+bool PlayerNetworkBehaviour::ApplyItemInHand(const ItemInHandData& data) {
+    auto* player = dynamic_cast<PlayerBase*>(GamePlayer());
+    if (player == nullptr) return false;
+    ItemPtr held;
+    if (data.ItemId != ItemId::Void) {
+        if (IsLocalPlayer()) {
+            for (const ItemPtr& stack : player->Backpack().GetItems())
+                if (stack->BackpackId() == data.BackpackId) held = stack;
+        } else {
+            held = ItemSet::GetItemClone(data.ItemId, data.DecorId);
+        }
+    }
+    // The own device took it in hand itself: a drawn bow stays drawn.
+    if (IsLocalPlayer() && held == player->ItemInHand()) return true;
+    player->TakeItemInHand(held);
+    return true;
+}
+
+// --- Shots ----------------------------------------------------------------------------------------------
+
+bool PlayerNetworkBehaviour::IsShotInLimits(const NetShootData& shot) {
+    const bool arrow = shot.ProjectileId == ItemId::Arrow;
+    if (!arrow && shot.ProjectileId != ItemId::Egg && shot.ProjectileId != ItemId::Snowball) return false;
+    if (!Finite(shot.ShootPos) || !Finite(shot.EulerAngle) || !Finite(shot.ShootDirection) ||
+        !Finite(shot.DamageDirection) || !std::isfinite(shot.Speed))
+        return false;
+    // A full draw is the fastest a shot can fly; a throw deals nothing itself.
+    if (!(shot.Speed > 0.0f) || shot.Speed > LocalPlayer::kThrowSpeed) return false;
+    const int maxDamage = arrow ? LocalPlayer::BowCritDamage : 0;
+    return shot.Damage >= 0 && shot.Damage <= maxDamage;
+}
+
+void PlayerNetworkBehaviour::CmdShoot(const NetShootData& shot) {
+    PlayerServer* player = ServerPlayer();
+    if (!IsServer() || player == nullptr) return;
+    const char* refusal = nullptr;
+    const ItemPtr& held = player->ItemInHand();
+    if (!IsShotInLimits(shot)) {
+        refusal = "a kind or values outside the game's shots";
+    } else if (player->IsDead()) {
+        refusal = "the player is dead";
+    } else if (glm::distance(DataMapper::Convert(shot.ShootPos), player->HeadPosition()) > kMaxShotReach) {
+        refusal = "the shot starts away from the player";
+    } else if (shot.ProjectileId == ItemId::Arrow) {
+        if (!held || held->ItemId() != ItemId::Bow)
+            refusal = "no bow in hand";
+        else if (!player->IsCreative() && player->Backpack().ItemAvailable(ItemId::Arrow) < 1)
+            refusal = "no arrow in the backpack";
+    } else if (!held || held->ItemId() != shot.ProjectileId) {
+        refusal = "the thrown item is not in hand";
+    }
+    if (refusal != nullptr) {
+        engine::LogWarning("CmdShoot refused for player {}: {}", _playerId, refusal);
+        return;
+    }
+    ShootWith(shot);
+    const Vector3i cell = player->CurrentPosWorld();
+    LogUtility::Instance().Log("Projectile",
+                               fmt::format("player {} at {} {} {} shot {}", _playerId, cell.x, cell.y, cell.z,
+                                           static_cast<int>(shot.ProjectileId)));
+    SendReliableMessage("RpcShoot", rpc::NetworkTarget::Client, Priority::High, {rpc::MakeArg(shot)});
+}
+
+void PlayerNetworkBehaviour::RpcShoot(const NetShootData& shot) {
+    if (IsServer() || IsLocalPlayer() || GamePlayer() == nullptr || !IsShotInLimits(shot)) return;
+    ShootWith(shot);
+}
+
+void PlayerNetworkBehaviour::ShootWith(const NetShootData& shot) {
+    auto* player = dynamic_cast<PlayerBase*>(GamePlayer());
+    if (player == nullptr) return;
+    const glm::vec3 from = DataMapper::Convert(shot.ShootPos);
+    const glm::vec3 angle = DataMapper::Convert(shot.EulerAngle);
+    if (shot.ProjectileId == ItemId::Arrow) {
+        player->ShootFromBow(from, shot.Speed, angle, shot.Damage, DataMapper::Convert(shot.ShootDirection),
+                             DataMapper::Convert(shot.DamageDirection));
+    } else {
+        player->Shoot(shot.ProjectileId, from, shot.Speed, angle, shot.Damage,
+                      DataMapper::Convert(shot.ShootDirection));
+    }
+}
+
+// --- Backpack and hotbar ------------------------------------------------------------------------------
+
+void PlayerNetworkBehaviour::RpcPickUpItem(const ItemData& item) {
+    if (IsServer() || !IsLocalPlayer()) return;
+    SoundManager* sounds = Sounds();
+    if (sounds == nullptr) return;
+    if (item.ItemId == ItemId::XpOrb) {
+        sounds->PlayExperienceOrb();
+    } else {
+        sounds->PlayPickUp();
+    }
+}
+
+void PlayerNetworkBehaviour::RpcAddItemToBackpack(const ItemData& item) {
+    auto* player = dynamic_cast<PlayerBase*>(RemotePlayer());
+    if (IsServer() || !IsLocalPlayer() || player == nullptr || item.BackpackId < 0) return;
+    // The host's stack, in the host's slot: this copy never tops up another stack of its own.
+    if (ItemPtr stack = DataMapper::Convert(item)) player->Backpack().PutItem(stack, item.BackpackId);
+}
+
+void PlayerNetworkBehaviour::RpcUpdateItemInBackpack(const ItemData& item) {
+    auto* player = dynamic_cast<PlayerBase*>(RemotePlayer());
+    if (IsServer() || !IsLocalPlayer() || player == nullptr) return;
+    if (ItemPtr stack = DataMapper::Convert(item)) {
+        // Only the stack in that slot: a stack this copy does not hold is ignored.
+        if (OwnStack(*player, item)) player->Backpack().PutItem(stack, item.BackpackId);
+    }
+}
+
+void PlayerNetworkBehaviour::RpcRemoveItemFromBackpack(const ItemData& item) {
+    auto* player = dynamic_cast<PlayerBase*>(RemotePlayer());
+    if (IsServer() || !IsLocalPlayer() || player == nullptr) return;
+    // The host emptied that slot: whatever this copy still holds there goes with it.
+    if (const ItemPtr stack = OwnStack(*player, item))
+        player->Backpack().RemoveItem(*stack, stack->StackCount(), true, true);
+}
+
+void PlayerNetworkBehaviour::CmdSetItemInBackpack(const ItemData& item) {
+    PlayerServer* player = ServerPlayer();
+    if (!IsServer() || player == nullptr) return;
+    // The creative inventory is only there in a creative world.
+    if (!player->IsCreative()) {
+        engine::LogWarning("CmdSetItemInBackpack refused for player {}: not a creative world", _playerId);
+        return;
+    }
+    if (item.ItemId == ItemId::Void) {
+        player->SelectItemInCreativeBackpack(nullptr);
+        return;
+    }
+    const ItemPtr kind = DataMapper::Convert(item);
+    if (!kind) {
+        engine::LogWarning("CmdSetItemInBackpack refused for player {}: no such kind", _playerId);
+        return;
+    }
+    player->SelectItemInCreativeBackpack(kind.get());
+}
+
+void PlayerNetworkBehaviour::CmdHotbarHoldFinished(const ItemData& item, float holdDuration) {
+    PlayerServer* player = ServerPlayer();
+    if (!IsServer() || player == nullptr) return;
+    const ItemPtr stack = OwnStack(*player, item);
+    if (!stack || !std::isfinite(holdDuration) || holdDuration < 0) {
+        engine::LogWarning("CmdHotbarHoldFinished refused for player {}: {}", _playerId,
+                           stack ? "a hold of no length" : "the stack is not held");
+        return;
+    }
+    // The host's own stack, by its own count: the device's count is not believed.
+    player->OnHoldHotbarFinished(stack, holdDuration);
+}
+
+void PlayerNetworkBehaviour::CmdSetItemInHotbar(const ItemData& item, std::int32_t slot) {
+    PlayerServer* player = ServerPlayer();
+    if (!IsServer() || player == nullptr) return;
+    const ItemPtr stack = OwnStack(*player, item);
+    if (!stack || (slot != -1 && !vm::Hotbar::InRange(slot))) {
+        engine::LogWarning("CmdSetItemInHotbar refused for player {}: {}", _playerId,
+                           stack ? "no such slot" : "the stack is not held");
+        return;
+    }
+    player->Hotbar().SetItem(*stack, slot, true);
+}
+
+void PlayerNetworkBehaviour::RpcSetItemInHotbar(const ItemData& item, std::int32_t slot) {
+    PlayerRemote* player = RemotePlayer();
+    if (IsServer() || !IsLocalPlayer() || player == nullptr) return;
+    if (const ItemPtr stack = OwnStack(*player, item)) player->Hotbar().SetItem(*stack, slot, false);
+}
+
+void PlayerNetworkBehaviour::CmdRemoveItemInHotbar(const ItemData& item, std::int32_t) {
+    PlayerServer* player = ServerPlayer();
+    if (!IsServer() || player == nullptr) return;
+    // The slot showing that stack is emptied, wherever the device says it is.
+    if (const ItemPtr stack = OwnStack(*player, item)) player->Hotbar().RemoveItem(*stack, true);
+}
+
+void PlayerNetworkBehaviour::RpcRemoveItemInHotbar(const ItemData& item, std::int32_t) {
+    PlayerRemote* player = RemotePlayer();
+    if (IsServer() || !IsLocalPlayer() || player == nullptr) return;
+    const int slot = player->Hotbar().GetSlot(OwnStack(*player, item).get());
+    if (slot != -1) player->Hotbar().RemoveItem(slot, false);
+}
+
+// --- Armour and wear ----------------------------------------------------------------------------------
+
+void PlayerNetworkBehaviour::CmdSetArmor(const ItemData& removed, const ItemData& equipped) {
+    PlayerServer* player = ServerPlayer();
+    if (!IsServer() || player == nullptr) return;
+    const auto before = player->Armor().ArmorItems();
+    if (equipped.ItemId != ItemId::Void) {
+        // Only a piece the host's backpack holds is put on.
+        if (const ItemPtr piece = OwnStack(*player, equipped))
+            player->Armor().EquipArmor(piece.get(), false, false);
+    } else if (const ItemPtr worn = WornPiece(*player, removed)) {
+        player->Armor().Disarm(worn.get(), false);
+    }
+    if (player->Armor().ArmorItems() == before) {
+        engine::LogWarning("CmdSetArmor: nothing changed for player {}", _playerId);
+        return;
+    }
+    SendReliableMessage("RpcSetArmor", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(removed), rpc::MakeArg(equipped)});
+}
+
+void PlayerNetworkBehaviour::RpcSetArmor(const ItemData& removed, const ItemData& equipped) {
+    auto* player = dynamic_cast<PlayerBase*>(GamePlayer());
+    if (IsServer() || player == nullptr) return;
+    if (const ItemPtr piece = equipped.ItemId == ItemId::Void ? nullptr : DataMapper::Convert(equipped)) {
+        // The own device wore it already: the very piece is not put on twice.
+        player->Armor().EquipArmor(piece.get(), false, false);
+    } else if (const ItemPtr worn = WornPiece(*player, removed)) {
+        player->Armor().Disarm(worn.get(), false);
+    }
+}
+
+void PlayerNetworkBehaviour::RpcChangeDurability(ItemId itemId, float durability, bool inHand) {
+    auto* player = dynamic_cast<PlayerBase*>(RemotePlayer());
+    if (IsServer() || !IsLocalPlayer() || player == nullptr || !std::isfinite(durability)) return;
+    engine::LogInfo("Durability change: item - {}, durability - {}, in hand - {}", static_cast<int>(itemId),
+                    durability, inHand);
+    if (inHand) {
+        const ItemPtr& held = player->ItemInHand();
+        if (held && held->ItemId() == itemId) held->ItemProperties().SetDurability(durability);
+        return;
+    }
+    for (const ItemPtr& piece : player->Armor().ArmorItems())
+        if (piece && piece->ItemId() == itemId) piece->ItemProperties().SetDurability(durability);
+}
+
+// --- Crafting and purchases ---------------------------------------------------------------------------
+
+void PlayerNetworkBehaviour::CmdCraftItem(std::int32_t recipeId) {
+    PlayerServer* player = ServerPlayer();
+    ServiceLocatorInstance* services = Services();
+    CraftManager* crafts = services ? services->CraftManager() : nullptr;
+    if (!IsServer() || player == nullptr || crafts == nullptr) return;
+    const ShapedRecipes* recipe = crafts->GetRecipe(recipeId);
+    if (recipe == nullptr) {
+        engine::LogError("CmdCraftItem: player {} asked for recipe {}, which there is not", _playerId,
+                         recipeId);
+        return;
+    }
+    PlayerCraftingBackpack backpack(*player);
+    const bool crafted = crafts->Craft(backpack, recipe);
+    SendReliableMessage("RpcCraftResult", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(recipeId), rpc::MakeArg(crafted)});
+}
+
+void PlayerNetworkBehaviour::RpcCraftResult(std::int32_t recipeId, bool success) {
+    ServiceLocatorInstance* services = Services();
+    CraftManager* crafts = services ? services->CraftManager() : nullptr;
+    if (IsServer() || !IsLocalPlayer() || crafts == nullptr) return;
+    crafts->RaiseOnCraftResult(recipeId, success);
+}
+
+void PlayerNetworkBehaviour::CmdItemBought(const ItemData& item) {
+    PlayerServer* player = ServerPlayer();
+    if (!IsServer() || player == nullptr) return;
+    const ItemPtr bought = item.ItemId == ItemId::Void ? nullptr : DataMapper::Convert(item);
+    if (!bought || bought->StackCount() < 1 || bought->StackCount() > bought->MaxStackCount()) {
+        engine::LogWarning("CmdItemBought refused for player {}: no such stack", _playerId);
+        return;
+    }
+    engine::LogInfo("Item bought: item id - {}, count - {}", static_cast<int>(bought->ItemId()),
+                    bought->StackCount());
+    if (Helper::CanSwapCount(*bought, player->Backpack()) >= bought->StackCount()) {
+        player->Backpack().AddItem(bought, -1, true);
+    } else if (!player->IsCreative()) {
+        player->ThrowItem(*bought, 0);
+    }
+}
+
+// --- Items lying in the world -------------------------------------------------------------------------
+
+namespace {
+
+rpc::NetArgs DropDescription(std::int32_t networkId, const DropableItem& item) {
+    return {rpc::MakeArg(networkId), rpc::MakeArg(DataMapper::Convert(static_cast<const Item&>(item))),
+            rpc::MakeArg(DataMapper::Convert(item.ItemRotation())),
+            rpc::MakeArg(DataMapper::Convert(item.ItemMeshRotation())), rpc::MakeArg(item.OnGround())};
+}
+
+DropManagerRemote* RemoteDrops() {
+    ServiceLocatorInstance* services = Services();
+    return services ? dynamic_cast<DropManagerRemote*>(services->DropManager()) : nullptr;
+}
+
+}  // namespace
+
+void PlayerNetworkBehaviour::SendCommandInitDropItem(std::int32_t networkId, const DropableItem& item) {
+    SendReliableMessage("RpcInitDropItem", rpc::NetworkTarget::Client, Priority::High,
+                        DropDescription(networkId, item));
+}
+
+void PlayerNetworkBehaviour::SendCommandReinitDropItem(std::int32_t networkId, const DropableItem* item) {
+    if (item == nullptr) return;
+    SendReliableMessage("RpcReinitDropItem", rpc::NetworkTarget::Client, Priority::High,
+                        DropDescription(networkId, *item));
+}
+
+void PlayerNetworkBehaviour::SendCommandDisposeDropItem(std::int32_t networkId) {
+    SendReliableMessage("RpcDisposeDropItem", rpc::NetworkTarget::Client, Priority::High,
+                        {rpc::MakeArg(networkId)});
+}
+
+void PlayerNetworkBehaviour::RpcInitDropItem(std::int32_t networkId, const ItemData& item,
+                                             const Vector3f& rotation, const Vector3f& meshRotation,
+                                             bool onGround) {
+    if (IsServer()) return;
+    if (!InitDropItemInternal(networkId, item, rotation, meshRotation, onGround))
+        _pendingDrops.push_back({networkId, item, rotation, meshRotation, onGround});
+}
+
+void PlayerNetworkBehaviour::RpcReinitDropItem(std::int32_t networkId, const ItemData& item,
+                                               const Vector3f& rotation, const Vector3f& meshRotation,
+                                               bool onGround) {
+    // Every device hears it; the one that joins takes it, the others show the item already.
+    if (!IsLocalPlayer()) return;
+    RpcInitDropItem(networkId, item, rotation, meshRotation, onGround);
+}
+
+bool PlayerNetworkBehaviour::InitDropItemInternal(std::int32_t networkId, const ItemData& item,
+                                                  const Vector3f& rotation, const Vector3f& meshRotation,
+                                                  bool onGround) {
+    DropManagerRemote* drops = RemoteDrops();
+    ItemNetworkBehaviour* carrier = drops ? drops->FindNetworkItem(networkId) : nullptr;
+    if (carrier == nullptr) return false;
+    // A plain stack of the kind: what it carries besides comes to whoever picks it up, from the host.
+    const vm::Item shown(item.StackCount, item.ItemId, item.DecorId, item.IsBlock);
+    if (Finite(rotation) && Finite(meshRotation))
+        carrier->InitClientItem(shown, DataMapper::Convert(rotation), DataMapper::Convert(meshRotation),
+                                onGround);
+    return true;
+}
+
+void PlayerNetworkBehaviour::RpcDisposeDropItem(std::int32_t networkId) {
+    if (IsServer()) return;
+    if (!DisposeDropItemInternal(networkId)) _pendingDisposals.push_back(networkId);
+}
+
+bool PlayerNetworkBehaviour::DisposeDropItemInternal(std::int32_t networkId) {
+    DropManagerRemote* drops = RemoteDrops();
+    ItemNetworkBehaviour* carrier = drops ? drops->FindNetworkItem(networkId) : nullptr;
+    if (carrier == nullptr) return false;
+    carrier->Dispose();
+    return true;
+}
+
+void PlayerNetworkBehaviour::FrameItems() {
+    if (IsServer()) return;
+    if (_pendingInHand && ApplyItemInHand(*_pendingInHand)) _pendingInHand.reset();
+    if (_pendingDrops.empty() && _pendingDisposals.empty()) return;
+    // Without a world's drop manager nothing will come: the waiting ends.
+    if (RemoteDrops() == nullptr) {
+        _pendingDrops.clear();
+        _pendingDisposals.clear();
+        return;
+    }
+    // In the order they came: a removal after a description of the same item applies after it.
+    std::erase_if(_pendingDrops, [this](const PendingDrop& drop) {
+        return InitDropItemInternal(drop.NetworkId, drop.Item, drop.Rotation, drop.MeshRotation,
+                                    drop.OnGround);
+    });
+    std::erase_if(_pendingDisposals, [this](std::int32_t id) { return DisposeDropItemInternal(id); });
+}
+
+}  // namespace vm

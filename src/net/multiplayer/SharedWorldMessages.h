@@ -1,0 +1,32 @@
+#pragma once
+
+#include "net/multiplayer/NetRecords.h"
+#include "net/rpc/OrvikNetworkBehaviour.h"
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace vm {
+
+class PlayerNetworkBehaviour;
+
+/// The messages of a networked player that act on the shared world rather than on one player: the
+/// batches of changed cells the host sends every client. Main thread.
+class SharedWorldMessages {
+  public:
+    static std::span<const rpc::NetworkMethod> ServerCommands();
+    static std::span<const rpc::NetworkMethod> ClientRpcs();
+
+    /// Sends a batch of the journal to every client through the first player still in the game
+    /// ("RpcWorldChanges"): the carrier's id, none when no player is there. Each client holds one copy
+    /// of that player and applies the batch once.
+    static std::optional<std::string> SendWorldChanges(const NetWorldChanges& batch);
+    /// Through this player.
+    static void SendWorldChanges(PlayerNetworkBehaviour& self, const NetWorldChanges& batch);
+
+  private:
+    static void RpcWorldChanges(PlayerNetworkBehaviour& self, const NetWorldChanges& batch);
+};
+
+}  // namespace vm

@@ -1,0 +1,62 @@
+#include "physics/ControllerBase.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+ControllerBase::~ControllerBase() = default;
+
+MovementBaseData ControllerBase::GetMovementBaseData() const {
+    MovementBaseData data;
+    data.IsAbleToClimb = false;
+    return data;
+}
+
+Direction ControllerBase::CompassDirection(const glm::vec3& forward) {
+    glm::vec3 f(forward.x, 0, forward.z);
+    if (glm::dot(f, f) <= 0) return Direction::North;
+    f = glm::normalize(f);
+    // Within 45 degrees of an axis: the cosine to it is at least that of 45 degrees. The tests go North,
+    // East, South, West, so a look exactly between two directions takes the earlier one.
+    constexpr float kCos45 = 0.70710677f - 1e-6f;
+    if (f.z >= kCos45) return Direction::North;
+    if (f.x >= kCos45) return Direction::East;
+    if (-f.z >= kCos45) return Direction::South;
+    return Direction::West;
+}
+
+Direction ControllerBase::RaiseLookDirection(const glm::vec3& forward) {
+    const Direction direction = CompassDirection(forward);
+    LookDirectionChanged.Raise(direction);
+    return direction;
+}
+
+void ControllerBase::SetRunningState(bool on) {
+    if (_movement) _movement->SetRunningState(on);
+}
+
+void ControllerBase::SetAutoJumpAbility(bool on) {
+    if (_movement) _movement->SetAutoJumpAbility(on);
+}
+
+void ControllerBase::ResetMovementParameters() {
+    if (_movement) _movement->ResetParameters();
+}
+
+void ControllerBase::InitMovement(const World& world, bool isPlayer, const EffectManager* effects) {
+    _movement = std::make_unique<MovementController>(world, GetMovementBaseData(), isPlayer, effects);
+}
+
+glm::vec3 ControllerBase::WritePosition(const glm::vec3& current, glm::vec3 position) {
+    position.y = std::clamp(position.y, kLowestBody, kHighestBody);
+    const bool moved = std::fabs(current.x - position.x) > kMoveThreshold ||
+                       std::fabs(current.z - position.z) > kMoveThreshold;
+    const bool vertical = !moved && std::fabs(current.y - position.y) > kMoveThreshold;
+    OnMovingState.Raise(moved, vertical);
+    return position;
+}
+
+}  // namespace vm

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/math/Direction.h"
+#include "engine/base/Event.h"
+#include "physics/MovementController.h"
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+
+namespace vm {
+
+class EffectManager;
+class World;
+
+/// What every body that moves through the world shares, the player's and each creature's: the movement
+/// controller that steps it, the kind's movement values, the write of each step's result (the height
+/// held inside the world, the move told to `OnMovingState`), the compass direction of its look and the
+/// forwarding of its mode switches. The body itself supplies its position, box and look. Main thread.
+class ControllerBase {
+  public:
+    /// The lowest and highest a body stands, as the height half a block over its soles.
+    static constexpr float kLowestBody = 1;
+    static constexpr float kHighestBody = 125;
+    /// The margin by which a body feels blocks past its own box.
+    static constexpr float kCollisionDistanceMargin = 0.1f;
+    /// A change of position smaller than this along an axis is no move.
+    static constexpr float kMoveThreshold = 0.0001f;
+
+    ControllerBase() = default;
+    virtual ~ControllerBase();
+    ControllerBase(const ControllerBase&) = delete;
+    ControllerBase& operator=(const ControllerBase&) = delete;
+
+    /// How this body moves. The base gives the defaults, a body that does not climb; each kind changes
+    /// single values of them.
+    virtual MovementBaseData GetMovementBaseData() const;
+
+    /// The compass direction of a look: North when it lies within 45 degrees of +z, else East within 45
+    /// degrees of +x, else South within 45 degrees of -z, else West. Its height counts for nothing; a
+    /// look straight up or down is North.
+    static Direction CompassDirection(const glm::vec3& forward);
+    /// Tells `LookDirectionChanged` the compass direction of a look, and returns it.
+    Direction RaiseLookDirection(const glm::vec3& forward);
+
+    // The body's mode switches, passed on to its movement controller.
+    void SetRunningState(bool on);
+    void SetAutoJumpAbility(bool on);
+    /// Clears the modes a death or respawn ends.
+    void ResetMovementParameters();
+    /// The automatic-jump setting changed: tells `AutoJumpStateChangedEvent`.
+    void OnAutoJumpChanged(bool on) { AutoJumpStateChangedEvent.Raise(on); }
+
+    /// Raised by every write of a step's result: whether it moved the body sideways, and, when it did
+    /// not, whether it moved it up or down.
+    engine::Event<bool, bool> OnMovingState;
+    engine::Event<Direction> LookDirectionChanged;
+    engine::Event<bool> AutoJumpStateChangedEvent;
+
+  protected:
+    /// Makes the body's movement controller from `GetMovementBaseData`, in place of any earlier one.
+    void InitMovement(const World& world, bool isPlayer, const EffectManager* effects = nullptr);
+    /// The write of a movement step's result `position` over the body's `current` one, both the point
+    /// half a block over the soles: the height is held between 1 and 125 (x and z as they come) and
+    /// `OnMovingState` hears of the move, also when there was none. Returns the position to store.
+    glm::vec3 WritePosition(const glm::vec3& current, glm::vec3 position);
+
+    std::unique_ptr<MovementController> _movement;
+};
+
+}  // namespace vm

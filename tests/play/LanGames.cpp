@@ -1,0 +1,305 @@
+#include "play/LanGames.h"
+
+#include "engine/platform/Paths.h"
+#include "engine/scene/Stage.h"
+#include "net/lan/JavaClient.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "physics/MovementController.h"
+#include "players/NickNameViewer.h"
+#include "players/PlayerDummy.h"
+#include "players/PlayerRemote.h"
+#include "ui/hud/PlayerHUD.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+namespace play {
+namespace {
+
+/// The variable that turns this program into one more player's game (see `LanPlayer`).
+constexpr const char* kPlayerVariable = "VELLMARK_LAN_PLAYER";
+
+std::string Program(const char* name) {
+    return (engine::ExecutableDirectory() / name).string();
+}
+
+/// One "sees" line for what the game shows of `other` now.
+std::string Describe(const vm::PlayerDummy& other) {
+    const glm::vec3 at = other.Position();
+    const float behind = glm::distance(at, other.Sync().NetPosition());
+    const bool gliding = other.Sync().IsPositionInterpolating() && behind > 0.01f && behind < 5.0f;
+    const auto* tag = other.NickNameLabel();
+    const std::string name = tag && tag->Show() && !tag->NickName().empty() ? tag->NickName() : "-";
+    std::ostringstream line;
+    line << "sees " << at.x << " " << at.y << " " << at.z << " " << other.BodyBox().Min.y << " "
+         << other.GetTransform().EulerAngles().y << " " << static_cast<int>(other.Animation().BodyState())
+         << " " << static_cast<int>(other.Animation().HandState()) << " " << gliding << " " << name;
+    return line.str();
+}
+
+}  // namespace
+
+std::string LanPorts::GamePorts() const {
+    return std::to_string(command) + "_" + std::to_string(chunk) + "_" + std::to_string(spare);
+}
+
+std::unique_ptr<ChildGame> StartLanHost(const LanPorts& ports, const std::filesystem::path& data) {
+    auto host = std::make_unique<ChildGame>(
+        Program("vellmark"),
+        std::vector<std::string>{"--lan-host", "--data-dir", data.string(), "-server_port", ports.GamePorts(),
+                                 "--service-port", std::to_string(ports.service)},
+        data / "host.err", std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"});
+    if (!host->WaitForOutput("The java server is running.")) {
+        ADD_FAILURE() << "the host never served: " << host->Output();
+        return nullptr;
+    }
+    return host;
+}
+
+void PlayOnHost(const LanPorts& ports) {
+    vm::NetworkServiceLocator::ResetForTest();
+    vm::NetRootSettings settings = vm::NetRootSettings::PlayerGame();
+    settings.Ip = "127.0.0.1";
+    settings.ServicePort = ports.service;
+    settings.CommandLine = {"vellmark", "-server_port", ports.GamePorts()};
+    vm::NetworkServiceLocator::I().SetNetRoot(settings);
+}
+
+bool WaitInRealTime(PlayDriver& driver, const std::function<bool()>& condition, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    auto next = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        driver.Step();
+        // Frames that take longer than their thirtieth of a second are not made up for.
+        next = std::max(next + std::chrono::milliseconds(33), std::chrono::steady_clock::now());
+        std::this_thread::sleep_until(next);
+    }
+    return condition();
+}
+
+void StepInRealTime(PlayDriver& driver, int frames) {
+    WaitInRealTime(
+        driver, [&] { return frames-- <= 0; }, std::chrono::seconds(600));
+}
+
+vm::PlayerRemote* OwnPlayer() {
+    auto& network = vm::NetworkServiceLocator::I();
+    const auto* record = network.GetPlayerManager().GetNetPlayer(network.OwnPlayerId());
+    return record ? dynamic_cast<vm::PlayerRemote*>(record->Player.get()) : nullptr;
+}
+
+vm::PlayerDummy* OtherPlayer() {
+    for (const vm::NetPlayer& record : vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers())
+        if (auto* dummy = dynamic_cast<vm::PlayerDummy*>(record.Player.get())) return dummy;
+    return nullptr;
+}
+
+std::set<std::string> OthersShown() {
+    std::set<std::string> ids;
+    for (const vm::NetPlayer& record : vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers())
+        if (dynamic_cast<vm::PlayerDummy*>(record.Player.get()) != nullptr) ids.insert(record.Id);
+    return ids;
+}
+
+void LookAt(vm::PlayerRemote& own, const vm::PlayerDummy& other) {
+    const glm::vec3 to = other.Position() - own.HeadPosition();
+    own.SetLook(glm::degrees(std::atan2(to.x, to.z)), glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z))));
+}
+
+void OpenHostWorlds(PlayDriver& driver) {
+    auto* lan = vm::NetworkServiceLocator::I().JavaClient();
+    ASSERT_TRUE(WaitInRealTime(
+        driver, [&] { return lan->IsConnected(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
+    ASSERT_TRUE(driver.StepUntil(
+        [&] { return driver.WidgetCenter("CreativeMultiplayerSettingsButton").has_value(); }));
+    ASSERT_TRUE(driver.TapWidget("CreativeMultiplayerSettingsButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MyWorldsButton").has_value(); }));
+    ASSERT_TRUE(driver.TapWidget("MyWorldsButton"));
+}
+
+bool StandsInTheWorld(PlayDriver& driver) {
+    const vm::PlayerRemote* own = OwnPlayer();
+    const vm::PlayerHUD* hud = driver.Hud();
+    return own != nullptr && own->IsSpawned() && own->Movement().IsGrounded() && hud != nullptr &&
+           hud->IsInitialized() && !driver.WidgetCenter("LoadingScreen");
+}
+
+void CreateHostWorld(PlayDriver& driver, bool flat) {
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
+    ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
+    if (flat) {
+        ASSERT_TRUE(driver.TapWidget("AdditionalSettings"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("FlatType").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("FlatType"));
+        driver.Step(2);
+    }
+    ASSERT_TRUE(driver.TapWidget("CreateButton"));
+    ASSERT_TRUE(WaitInRealTime(
+        driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
+}
+
+bool BackToTheMenuAfterTheHostWent(PlayDriver& driver, std::chrono::seconds limit) {
+    return WaitInRealTime(
+        driver,
+        [&] {
+            if (driver.WidgetCenter("DisconnectMenuButton")) driver.TapWidget("DisconnectMenuButton");
+            return driver.Stage().SceneIndex() == 0;
+        },
+        limit);
+}
+
+LanPlayer::LanPlayer(const LanPorts& ports, const std::filesystem::path& folder, const std::string& shot)
+    : _requests(folder / "requests") {
+    std::filesystem::create_directories(folder);
+    std::ofstream(_requests).close();
+    const std::string spec = std::to_string(ports.service) + " " + ports.GamePorts() + " " + folder.string() +
+                             " " + _requests.string() + " " + shot;
+    _game = std::make_unique<ChildGame>(Program("vellmark-play"),
+                                        std::vector<std::string>{"--gtest_filter=LanPlayerProcess.*"},
+                                        folder / "player.err", std::vector<std::string>{},
+                                        std::vector<std::string>{std::string(kPlayerVariable) + "=" + spec});
+}
+
+std::string LanPlayer::Id() {
+    if (_id.empty() && _game->WaitForOutput("player id ")) {
+        const std::string output = _game->Output();
+        const auto at = output.find("player id ") + 10;
+        _id = output.substr(at, output.find('\n', at) - at);
+    }
+    return _id;
+}
+
+bool LanPlayer::Said(PlayDriver& driver, const std::string& text, std::chrono::seconds limit) {
+    return WaitInRealTime(
+               driver,
+               [&] {
+                   return _game->Output().find(text) != std::string::npos ||
+                          _game->Wait(std::chrono::seconds(0));
+               },
+               limit) &&
+           _game->Output().find(text) != std::string::npos;
+}
+
+bool LanPlayer::Shoot(PlayDriver& driver, const std::string& name, std::chrono::seconds limit) {
+    std::ofstream(_requests, std::ios::app) << "shot " << name << std::endl;
+    return Said(driver, "took " + name, limit);
+}
+
+std::vector<Seen> LanPlayer::SeenSoFar() const {
+    std::vector<Seen> seen;
+    std::istringstream lines(_game->Output());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("sees ", 0) != 0) continue;
+        std::istringstream words(line.substr(5));
+        Seen s;
+        words >> s.at.x >> s.at.y >> s.at.z >> s.feet >> s.yaw >> s.body >> s.hand >> s.gliding >> s.name;
+        if (words) seen.push_back(s);
+    }
+    return seen;
+}
+
+bool LanPlayer::WaitUntilSeen(PlayDriver& driver, const std::function<bool(const Seen&)>& what,
+                              std::chrono::seconds limit) {
+    std::size_t checked = 0;
+    return WaitInRealTime(
+        driver,
+        [&] {
+            const std::vector<Seen> seen = SeenSoFar();
+            for (; checked < seen.size(); ++checked)
+                if (what(seen[checked])) return true;
+            return false;
+        },
+        limit);
+}
+
+/// The game of a `LanPlayer`, started by the cases with it only.
+TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
+    const char* spec = std::getenv(kPlayerVariable);
+    if (spec == nullptr) GTEST_SKIP() << "a player's game for the local-network cases, started by them";
+    std::istringstream words(spec);
+    LanPorts ports;
+    std::string gamePorts, folder, requests, shot;
+    words >> ports.service >> gamePorts >> folder >> requests >> shot;
+    std::sscanf(gamePorts.c_str(), "%d_%d_%d", &ports.command, &ports.chunk, &ports.spare);
+    PlayOnHost(ports);
+    {
+        PlayDriver driver{std::filesystem::path(folder)};
+        std::cerr << "player id " << vm::NetworkServiceLocator::I().OwnPlayerId() << std::endl;
+        OpenHostWorlds(driver);
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.WidgetCenter("WorldName").has_value(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(driver.TapWidget("WorldName"));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.Stage().SceneIndex() == 1; }, std::chrono::seconds(120)));
+        std::set<std::string> reported = {"-"};
+        std::string lastSeen;
+        bool shotTaken = shot.empty();
+        bool saidStands = false;
+        std::size_t requestsDone = 0;
+        // Bounded: the case that started this game ends it long before.
+        WaitInRealTime(
+            driver,
+            [&] {
+                if (driver.Stage().SceneIndex() == 0) return true;
+                // The host went while this player stood in its world: the panel says so.
+                if (driver.WidgetCenter("DisconnectMenuButton")) {
+                    std::cerr << "disconnected" << std::endl;
+                    driver.TapWidget("DisconnectMenuButton");
+                    return false;
+                }
+                const std::set<std::string> shown = OthersShown();
+                if (shown != reported) {
+                    reported = shown;
+                    std::string line = "shows:";
+                    for (const auto& id : shown) line += " " + id;
+                    std::cerr << line << std::endl;
+                }
+                vm::PlayerDummy* other = OtherPlayer();
+                vm::PlayerRemote* own = OwnPlayer();
+                if (other == nullptr) return false;
+                if (const std::string line = Describe(*other); line != lastSeen) {
+                    lastSeen = line;
+                    std::cerr << line << std::endl;
+                }
+                const bool standing = StandsInTheWorld(driver);
+                if (standing && !saidStands) {
+                    saidStands = true;
+                    std::cerr << "stands" << std::endl;
+                }
+                if (!shotTaken && standing) {
+                    shotTaken = true;
+                    LookAt(*own, *other);
+                    driver.Step(2);
+                    driver.Screenshot(shot);
+                }
+                std::ifstream file(requests);
+                std::vector<std::string> lines;
+                for (std::string line; std::getline(file, line);) lines.push_back(line);
+                for (; standing && requestsDone < lines.size(); ++requestsDone) {
+                    const std::string& line = lines[requestsDone];
+                    if (line.rfind("shot ", 0) != 0) continue;
+                    LookAt(*own, *other);
+                    driver.Step(2);
+                    driver.Screenshot(line.substr(5));
+                    std::cerr << "took " << line.substr(5) << std::endl;
+                }
+                return false;
+            },
+            std::chrono::seconds(900));
+        std::cerr << "back in the menu" << std::endl;
+    }
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+}  // namespace play

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "play/ChildGame.h"
+#include "play/PlayDriver.h"
+
+#include <glm/vec3.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vm {
+class PlayerDummy;
+class PlayerRemote;
+}  // namespace vm
+
+// What the local-network cases share: a headless host as a process of its own on free loopback ports,
+// this process or another as a player's game on it, and what each game shows of the players.
+namespace play {
+
+/// The ports of one host: its world service, its two game channels and the third one it leaves alone.
+struct LanPorts {
+    int service = FreeLoopbackPort();
+    int command = FreeLoopbackPort();
+    int chunk = FreeLoopbackPort();
+    int spare = FreeLoopbackPort();
+
+    /// The game ports as the command line names them.
+    std::string GamePorts() const;
+};
+
+/// A headless host on those ports, with `data` for its worlds; waits until its world service runs (null
+/// when it never does; the test fails with the host's output).
+std::unique_ptr<ChildGame> StartLanHost(const LanPorts& ports, const std::filesystem::path& data);
+
+/// This process, from its next game on, as a player's game on the host at those ports.
+void PlayOnHost(const LanPorts& ports);
+
+/// Steps the game at about thirty frames a wall second until the condition holds. A joined game goes at
+/// the pace of the host and the other games: its loading screen offers a retry after fifteen seconds of
+/// its own clock without progress, and a player it shows glides at so many blocks a second of its own
+/// clock; the manual clock, stepped flat out, would outrun both.
+bool WaitInRealTime(PlayDriver& driver, const std::function<bool()>& condition, std::chrono::seconds limit);
+/// Some frames at that pace.
+void StepInRealTime(PlayDriver& driver, int frames);
+
+/// This game's own player, made from what the host sent; null before.
+vm::PlayerRemote* OwnPlayer();
+/// The first other player this game shows, with its body; null when there is none.
+vm::PlayerDummy* OtherPlayer();
+/// The ids of the other players this game shows.
+std::set<std::string> OthersShown();
+/// Turns the own player's eye to the other player's body.
+void LookAt(vm::PlayerRemote& own, const vm::PlayerDummy& other);
+
+/// From the menu to the host's list of creative multiplayer worlds, once the game reaches the host.
+void OpenHostWorlds(PlayDriver& driver);
+/// The own player stands on the host's land, its window drawn: the loading screen gone, the HUD up.
+bool StandsInTheWorld(PlayDriver& driver);
+/// From the host's list to a new world made there, entered once the host reports it ready, until the
+/// own player stands in it; a flat one when asked, where nothing stands in the way of a walk or a jump.
+void CreateHostWorld(PlayDriver& driver, bool flat = false);
+
+/// Once the host has gone: the disconnect panel's button, when the player stood in the world, or the
+/// game by itself, when it was still loading, brings the game back to the menu.
+bool BackToTheMenuAfterTheHostWent(PlayDriver& driver,
+                                   std::chrono::seconds limit = std::chrono::seconds(120));
+
+/// What another player's game said it shows of the first other player, line by line: where its body
+/// stands, its feet, heading, body and hand states, whether it glides, and the name over its head.
+struct Seen {
+    glm::vec3 at{0};
+    float feet = 0;
+    float yaw = 0;
+    int body = 0;
+    int hand = 0;
+    bool gliding = false;
+    std::string name;
+};
+
+/// Another player's game as a process of its own, which enters the world running on the host from the
+/// menu's list and reports on its standard error:
+/// - "player id ID" first;
+/// - "stands" once its own player stands in the world (see `StandsInTheWorld`);
+/// - "shows: ID ID" at every change of the players it shows;
+/// - "sees ..." at every visible change of the first of them (see `Seen`);
+/// - "took NAME" for each "shot NAME" line the test appends to its request file, once it has turned to
+///   that player and saved the screenshot;
+/// - "disconnected" when the host went while it stood in the world, before it taps the panel's button;
+/// - "back in the menu" when the game goes back to the menu, and then it ends.
+/// `shot` names a screenshot taken, looking at the first other player, once it stands itself.
+class LanPlayer {
+  public:
+    LanPlayer(const LanPorts& ports, const std::filesystem::path& folder, const std::string& shot);
+
+    ChildGame& Game() { return *_game; }
+    /// Its id, once it has said it; empty when it never does.
+    std::string Id();
+    /// Steps `driver` in real time until the game has said `text`; false once it has ended without, or
+    /// after `limit`.
+    bool Said(PlayDriver& driver, const std::string& text,
+              std::chrono::seconds limit = std::chrono::seconds(180));
+    /// Asks for a screenshot looking at the other player and steps `driver` until it is saved.
+    bool Shoot(PlayDriver& driver, const std::string& name,
+               std::chrono::seconds limit = std::chrono::seconds(60));
+    /// Every "sees" line so far.
+    std::vector<Seen> SeenSoFar() const;
+    /// Steps `driver` in real time until a line it said matches; false after `limit`.
+    bool WaitUntilSeen(PlayDriver& driver, const std::function<bool(const Seen&)>& what,
+                       std::chrono::seconds limit = std::chrono::seconds(60));
+
+  private:
+    std::filesystem::path _requests;
+    std::unique_ptr<ChildGame> _game;
+    std::string _id;
+};
+
+}  // namespace play
