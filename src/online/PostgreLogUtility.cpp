@@ -126,9 +126,9 @@ void PostgreLogUtility::SendClientDisconnected(const std::string& userId, int x,
     SendMessage(ToJson(PostgreBaseAuthData(PostgreAction::ClientDisconnected, userId, x, y, z, socketId)));
 }
 
-void PostgreLogUtility::SendDeathEvent(const std::string& userId, int x, int y, int z,
-                                       const std::string& enemyId, vm::DamageType damageType,
-                                       vm::EntityId entityId, std::optional<ItemId> itemInHand) {
+PostgreDeathData PostgreLogUtility::DeathRecord(const std::string& userId, int x, int y, int z,
+                                                const std::string& enemyId, vm::DamageType damageType,
+                                                vm::EntityId entityId, std::optional<ItemId> itemInHand) {
     PostgreDeathData data(PostgreAction::Death, userId, x, y, z);
     if (static_cast<std::int32_t>(entityId) != 0) {
         data.EnemyType = std::string(ToString(entityId));
@@ -137,7 +137,13 @@ void PostgreLogUtility::SendDeathEvent(const std::string& userId, int x, int y, 
     }
     data.DamageType = std::string(ToString(damageType));
     if (itemInHand) data.WeaponType = std::string(ToString(*itemInHand));
-    SendMessage(ToJson(data));
+    return data;
+}
+
+void PostgreLogUtility::SendDeathEvent(const std::string& userId, int x, int y, int z,
+                                       const std::string& enemyId, vm::DamageType damageType,
+                                       vm::EntityId entityId, std::optional<ItemId> itemInHand) {
+    SendMessage(ToJson(DeathRecord(userId, x, y, z, enemyId, damageType, entityId, itemInHand)));
 }
 
 void PostgreLogUtility::SendResurrectEvent(const std::string& userId, int x, int y, int z) {

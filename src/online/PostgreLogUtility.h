@@ -103,6 +103,11 @@ class PostgreLogUtility {
     void SendHitEntityEvent(const std::string& userId, int x, int y, int z, vm::EntityId entityId,
                             std::optional<ItemId> itemInHand);
     void SendProjectileEvent(const std::string& userId, int x, int y, int z, ItemId projectileId);
+    /// The death record: a creature that killed is named by its kind, else the player who did (by id,
+    /// written even when empty); the weapon is the killer's item in hand, when there was one.
+    static PostgreDeathData DeathRecord(const std::string& userId, int x, int y, int z,
+                                        const std::string& enemyId, vm::DamageType damageType,
+                                        vm::EntityId entityId, std::optional<ItemId> itemInHand);
     /// A record already written as text.
     void SendMessage(const std::string& data);
 

@@ -147,6 +147,7 @@ void NetworkServiceLocator::PollServices() {
 
 void NetworkServiceLocator::Disconnect() {
     _onlineHooks.clear();
+    _postgreLog.Init(nullptr);
     _javaAdapterClient->Close();
     if (_javaAdapterServer) _javaAdapterServer->Close();
     _serverInitialized.Disconnect();
@@ -438,6 +439,7 @@ void NetworkServiceLocator::StartDedicatedServer(const CommandLineArguments& arg
     _javaAdapterServer = std::make_unique<vm::JavaAdapterServer>(*_netRoot, _playerManager);
     _javaAdapterServer->Init(arguments.JavaBridgeHost, _ports, arguments.UUID, arguments.IsConsoleIO,
                              _netRoot->Settings().Encryption);
+    _postgreLog.Init(_javaAdapterServer.get());
     // A new player is reported to the service; an update of one already listed is not.
     _onlineHooks.push_back(_playerManager.OnPlayerAdded.Subscribe([this](const NetPlayer&) {
         if (_playerManager.GetNetPlayers().size() == _reportedPlayers) return;

@@ -4,6 +4,7 @@
 #include "net/multiplayer/NetRoot.h"
 #include "net/multiplayer/NetworkTransport.h"
 #include "net/multiplayer/PlayerManager.h"
+#include "online/PostgreLogUtility.h"
 
 #include <array>
 #include <filesystem>
@@ -102,6 +103,9 @@ class NetworkServiceLocator : public INetworkRole {
     vm::JavaClient* JavaClient() const { return _javaClient.get(); }
     /// The dedicated server's link to the online service; none elsewhere.
     vm::JavaAdapterServer* JavaAdapterServer() const { return _javaAdapterServer.get(); }
+    /// The world server's report of its players' events to the online service; sends only on a
+    /// dedicated server, where it is bound to the service link.
+    PostgreLoger::PostgreLogUtility& PostgreLog() { return _postgreLog; }
     /// The local world service of a local-network host; none elsewhere.
     vm::JavaServer* JavaServer() const { return _javaServer.get(); }
     /// This process plays on a local-network host.
@@ -172,6 +176,7 @@ class NetworkServiceLocator : public INetworkRole {
     std::unique_ptr<vm::JavaAdapterClient> _javaAdapterClient;
     std::unique_ptr<JavaErrorHandler> _javaErrorHandler;
     std::unique_ptr<vm::JavaAdapterServer> _javaAdapterServer;
+    PostgreLoger::PostgreLogUtility _postgreLog;
     std::size_t _reportedPlayers = 0;
     std::vector<engine::Connection> _onlineHooks;
     std::unique_ptr<vm::JavaClient> _javaClient;

@@ -133,6 +133,9 @@ void PlayerNetworkBehaviour::OnStart() {
     } else {
         engine::LogInfo("Player {} connected on command connection {}", Connection().UserId,
                         Connection().RpcConnectionId);
+        const std::string socket = std::to_string(Connection().RpcConnectionId);
+        network.PostgreLog().SendConnectEvent(Connection().UserId, 0, 0, 0, socket, socket, "UDP", "1.0.0",
+                                              "Android");
     }
 }
 
@@ -151,7 +154,12 @@ void PlayerNetworkBehaviour::OnDestroy() {
     engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, player->CurrentPosWorld().x,
                     player->CurrentPosWorld().y, player->CurrentPosWorld().z);
     // The host keeps what the player had; a device keeps nothing of its own.
-    if (auto* server = ServerPlayer()) server->SavePlayer();
+    if (auto* server = ServerPlayer()) {
+        server->SavePlayer();
+        const Vector3i at = player->CurrentPosWorld();
+        network.PostgreLog().SendClientDisconnected(_playerId, at.x, at.y, at.z,
+                                                    std::to_string(Connection().RpcConnectionId));
+    }
     auto& players = network.GetPlayerManager();
     if (const NetPlayer* record = players.GetNetPlayer(_playerId); record && record->NetworkPlayer == this)
         players.RemovePlayer(_playerId);
