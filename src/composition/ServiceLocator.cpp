@@ -31,6 +31,7 @@
 #include "environment/DayNightTimeManager.h"
 #include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
+#include "gameplay/building/BlueprintAssets.h"
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/BuildManagerRemote.h"
 #include "gameplay/building/BuildManagerServer.h"
@@ -399,9 +400,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     // The chunk streamer of the network role; a joined client's columns come from its host.
     // In a game of several players nobody changes the ground around the world's spawn.
     if (network.IsMultiplayer()) {
-        _world->SetProtectedSpawn([this] {
-            return _saveManager ? _saveManager->Game().WorldData.WorldSpawnPosition
-                                : _gameData->WorldData.WorldSpawnPosition;
+        // The host keeps the world's header in its store; a joined device has the one its host sent.
+        _world->SetProtectedSpawn([this, host = network.IsServer()] {
+            return host && _saveManager ? _saveManager->Game().WorldData.WorldSpawnPosition
+                                        : _gameData->WorldData.WorldSpawnPosition;
         });
     }
     _receivedChunks.reset();
@@ -503,6 +505,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     } else {
         _buildManager = std::make_unique<vm::BuildManagerRemote>(*_world);
     }
+    // A new world starts with no blueprint received and none sent.
+    _blueprints = std::make_unique<vm::BlueprintCache>(_streamingAssetsPath / kBlueprintAssetsFolder);
     // The journal of changed cells that keeps every device's world the host's.
     if (network.IsMultiplayer()) {
         _worldChanges = std::make_unique<vm::WorldChangeManager>(
@@ -589,6 +593,9 @@ void ServiceLocatorInstance::OnWorldBuilt() {
          {static_cast<vm::BaseLiquid*>(_waterFlow.get()), static_cast<vm::BaseLiquid*>(_lavaFlow.get())}) {
         liquid->SetExtinguishSound([this] {
             if (vm::SoundManager* sounds = Sounds()) sounds->PlayExtinguish();
+        });
+        liquid->SetItemDrop([this](const vm::Vector3i& cell, vm::ItemId id, std::uint8_t decorId) {
+            if (_dropManager) _dropManager->DropItem(cell, std::make_shared<vm::Item>(1, id, decorId));
         });
     }
 

@@ -185,11 +185,8 @@ WorldGeneration::ChunkMaps WorldGeneration::CreateChunkMaps(Chunk2i chunk) const
         _noise->Terrain().GetHeightMapReverse(x, z, maps.ceiling);
         maps.hasCeiling = true;
     }
-    for (int i = 0; i < 16; ++i)
-        for (int j = 0; j < 16; ++j) {
-            maps.temperature[i][j] = _noise->Temperature().GetTemperature(x + i, z + j);
-            maps.humidity[i][j] = _noise->Humidity().GetHumidity(x + i, z + j);
-        }
+    _noise->Temperature().GetTemperatureMap<16>(x, z, maps.temperature);
+    _noise->Humidity().GetHumidityMap<16>(x, z, maps.humidity);
     return maps;
 }
 

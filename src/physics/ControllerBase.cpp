@@ -47,7 +47,9 @@ void ControllerBase::ResetMovementParameters() {
 }
 
 void ControllerBase::InitMovement(const World& world, bool isPlayer, const EffectManager* effects) {
-    _movement = std::make_unique<MovementController>(world, GetMovementBaseData(), isPlayer, effects);
+    const MovementBaseData data = GetMovementBaseData();
+    _surroundings = std::make_unique<SurroundingsController>(world, data.Size);
+    _movement = std::make_unique<MovementController>(world, data, isPlayer, effects);
 }
 
 glm::vec3 ControllerBase::WritePosition(const glm::vec3& current, glm::vec3 position) {

@@ -3,6 +3,7 @@
 #include "core/math/Direction.h"
 #include "engine/base/Event.h"
 #include "physics/MovementController.h"
+#include "physics/SurroundingsController.h"
 
 #include <glm/vec3.hpp>
 
@@ -57,14 +58,19 @@ class ControllerBase {
     engine::Event<Direction> LookDirectionChanged;
     engine::Event<bool> AutoJumpStateChangedEvent;
 
+    /// The cells around the body as its last scan found them; none before `InitMovement`.
+    SurroundingsController* Surroundings() const { return _surroundings.get(); }
+
   protected:
-    /// Makes the body's movement controller from `GetMovementBaseData`, in place of any earlier one.
+    /// Makes the body's surroundings controller and its movement controller from `GetMovementBaseData`,
+    /// in place of any earlier ones.
     void InitMovement(const World& world, bool isPlayer, const EffectManager* effects = nullptr);
     /// The write of a movement step's result `position` over the body's `current` one, both the point
     /// half a block over the soles: the height is held between 1 and 125 (x and z as they come) and
     /// `OnMovingState` hears of the move, also when there was none. Returns the position to store.
     glm::vec3 WritePosition(const glm::vec3& current, glm::vec3 position);
 
+    std::unique_ptr<SurroundingsController> _surroundings;
     std::unique_ptr<MovementController> _movement;
 };
 

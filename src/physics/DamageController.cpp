@@ -19,12 +19,11 @@ namespace {
 constexpr float kCollisionDistance = 0.1f;
 }  // namespace
 
-HazardScan ScanHazards(const World& world, const Box& body) {
+HazardScan ScanHazards(SurroundingsController& surroundings, const Box& body) {
     HazardScan scan;
     const Vector3i feet(MathHelper::RoundToInt(body.Centre().x), MathHelper::Floor(body.Min.y + 0.5f),
                         MathHelper::RoundToInt(body.Centre().z));
     const Vector3i head = feet + Vector3i(0, 1, 0);
-    SurroundingsController surroundings(world, body.Size());
     surroundings.UpdateSurroundingBlocks(feet, head);
     const BlockData& feetCell = surroundings.BlockFeet();
     const BlockData& headCell = surroundings.BlockHead();

@@ -12,6 +12,7 @@
 namespace vm {
 
 class World;
+class SurroundingsController;
 struct BlockData;
 
 /// Whether a body burns: in fire, or still smouldering after it.
@@ -31,9 +32,10 @@ struct HazardScan {
     bool underRain = false;  // rain falls on the body's cell (the owner asks the weather)
 };
 
-/// The cells around a body's box: liquids and fire in its cells, cactus against any side, magma
-/// under it, a solid block in the head cell. Main thread.
-HazardScan ScanHazards(const World& world, const Box& body);
+/// The cells around a body's box, scanned afresh by the body's surroundings controller: liquids and
+/// fire in its cells, cactus against any side, magma under it, a solid block in the head cell. Main
+/// thread.
+HazardScan ScanHazards(SurroundingsController& surroundings, const Box& body);
 /// Whether a head in this cell suffocates: a collider that is no door, trapdoor, fence gate or lily pad.
 bool SuffocatesHead(const BlockData& headCell);
 /// A door, trapdoor, fence gate or lily pad: a head may share their cell.

@@ -420,6 +420,15 @@ void LocalPlayer::ConnectControls() {
         if (!press.done && _hotbarLongClick && held > kSlotHoldDelay)
             OnHoldHotbarFinished(GetHotbar().GetItemInSlot(press.slot), held - kSlotHoldDelay);
     }));
+    // Whatever puts a stack into the hand names it on the alert line: a tap on a slot, a new stack
+    // landing in the chosen slot, a choice in the creative inventory.
+    _connections.push_back(GetHotbar().ItemSelected.Subscribe([this](const ItemPtr& item, int slot) {
+        if (PlayerHUD* hud = Hud(); hud && item && slot >= 0) hud->ShowAlert(nullptr, *item);
+    }));
+    // The chosen slot emptied by the hotbar itself is chosen again, so the hand lets go of its stack.
+    _connections.push_back(GetHotbar().OnItemRemove.Subscribe([this](int slot) {
+        if (slot >= 0 && slot == GetHotbar().SelectedSlot()) GetHotbar().SelectItem(slot);
+    }));
     // A creative hotbar shows no counts until a window asks for them.
     _showCounts = !IsCreative();
     _connections.push_back(GetHotbar().OnShowStackCounts.Subscribe([this](bool show) {
@@ -488,8 +497,6 @@ void LocalPlayer::OnSneaking(bool sneaking) {
 void LocalPlayer::OnHotbarSlotPressed(int finger, int slot) {
     _slotFingers[finger] = SlotPress{slot, _now, false};
     GetHotbar().SelectItem(slot);
-    const ItemPtr item = GetHotbar().GetItemInSlot(slot);
-    if (PlayerHUD* hud = Hud(); hud && item) hud->ShowAlert(nullptr, *item);
 }
 
 void LocalPlayer::UpdateControlsLayout() {
@@ -961,7 +968,7 @@ void LocalPlayer::OnFrame() {
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
         _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
-        HazardScan scan = ScanHazards(_world, BodyBox());
+        HazardScan scan = ScanHazards(*_surroundings, BodyBox());
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());
         _damage.UpdateHazards(scan, tick, !IsCreative());

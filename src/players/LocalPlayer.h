@@ -25,7 +25,9 @@ class Element;
 
 namespace vm {
 
+class Blueprint;
 class BlueprintCamera;
+enum class BlueprintRotation : std::uint8_t;
 class BuildManager;
 class CameraController;
 class GameSettings;
@@ -150,6 +152,12 @@ class LocalPlayer : public engine::Component,
     const SuffocationVisualizer* Suffocation() const { return _suffocation.get(); }
     /// The blueprint camera, when the world is drawn.
     BlueprintCamera* GetBlueprintCamera() const { return _blueprintCamera; }
+    /// A blueprint placed here goes to the host of a shared world, which builds it for every player:
+    /// true when it went, and then nothing is built here.
+    virtual bool BuildsOnHost(const Blueprint& /*blueprint*/, const Vector3i& /*start*/,
+                              BlueprintRotation /*rotation*/, bool /*instant*/) {
+        return false;
+    }
     /// Seconds a finger rests on a blueprint site's selection box to remove the site.
     static constexpr float kBlueprintDeleteHold = 3.0f;
     /// The stat bars, when the world is drawn.

@@ -1,9 +1,13 @@
 #include "players/PlayerRemote.h"
 
+#include "core/services/ServiceLocator.h"
+#include "gameplay/building/Blueprint.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/Item.h"
 #include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "persistence/GZipHelper.h"
 
 #include <glm/geometric.hpp>
 
@@ -83,6 +87,22 @@ void PlayerRemote::OnHoldHotbarFinished(const ItemPtr& item, float holdTime) {
     if (!item) return;
     if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
         transport->SendHotbarHoldFinished(*item, holdTime);
+}
+
+bool PlayerRemote::BuildsOnHost(const Blueprint& blueprint, const Vector3i& start, BlueprintRotation rotation,
+                                bool instant) {
+    INetworkBehaviour* network = NetworkServiceLocator::I().LocalPlayer();
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    BlueprintCache* cache = services ? services->Blueprints() : nullptr;
+    if (network == nullptr) return true;  // nothing is built here without the host
+    const std::string id = blueprint.NetworkId(_id);
+    // The host has the built-in ones; a blueprint of this player's goes over once.
+    if (blueprint.IsUser() && cache != nullptr && !cache->IsSent(blueprint.Name())) {
+        cache->AddSended(blueprint.Name());
+        network->SendBlueprint({id, GZipHelper::Compress(blueprint.Save())});
+    }
+    network->BuildBlueprint({id, start, instant, static_cast<std::uint8_t>(rotation)});
+    return true;
 }
 
 void PlayerRemote::OnFrame() {

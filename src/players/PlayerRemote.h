@@ -23,6 +23,9 @@ class PlayerRemote final : public LocalPlayer {
     std::string PlayerId() const override { return _id; }
     const std::string& NickName() const { return _nickName; }
     int Gender() const { return _gender; }
+    /// Sends the blueprint to the host (its bytes once per name) and asks it to build there.
+    bool BuildsOnHost(const Blueprint& blueprint, const Vector3i& start, BlueprintRotation rotation,
+                      bool instant) override;
     /// The host has been told that the world stands around this player.
     bool IsReadySent() const { return _readySent; }
 

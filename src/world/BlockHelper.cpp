@@ -445,7 +445,7 @@ bool IsCustomCollider(const World& world, const Vector3i& pos, bool& treatAsColl
     return false;
 }
 
-int GetBlockLight(Chunk& chunk, const Vector3i& inChunkPos) {
+int GetBlockLight(const Chunk& chunk, const Vector3i& inChunkPos) {
     LightData light = chunk.GetLightData(inChunkPos.x, inChunkPos.y, inChunkPos.z);
     return std::max((SkyLevel() / 15) * light.SkyLight(), light.BlockLight());
 }

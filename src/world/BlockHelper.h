@@ -138,7 +138,7 @@ bool IsCustomCollider(const Vector3i& pos, bool& treatAsCollider);
 bool IsCustomCollider(const World& world, const Vector3i& pos, bool& treatAsCollider);
 
 // Light, with the sky counting in full only while the day's sky light level is 15.
-int GetBlockLight(Chunk& chunk, const Vector3i& inChunkPos);
+int GetBlockLight(const Chunk& chunk, const Vector3i& inChunkPos);
 int GetBlockLight(const Vector3i& worldPos);
 int GetSkyLight(const Vector3i& worldPos);
 

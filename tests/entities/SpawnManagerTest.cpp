@@ -6,9 +6,14 @@
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/peaceful/Sheep.h"
 #include "entities/spawning/EntityKinds.h"
+#include "generation/GenerationFixture.h"
+#include "generation/population/Biome.h"
+#include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/BiomeIds.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace vm::test {
 namespace {
@@ -224,6 +229,35 @@ TEST(SpawnManagerTest, DesertsGiveOnlyLionsAndScorpionsAndNoneNearAPlayer) {
         const Vector3i d = entity->Position() - Vector3i(0, 12, 0);
         EXPECT_GE(d.x * d.x + d.y * d.y + d.z * d.z, SpawnManagerBase::FreeZone * SpawnManagerBase::FreeZone);
     }
+}
+
+TEST(SpawnManagerTest, ASnowyTaigaGivesOnlyPolarBearsChickensAndPigsWhereAPlainTaigaGivesCows) {
+    auto generation = gen::testing::MakeWorld(5);
+    auto kindsIn = [&](gen::SubBiomeId sub) {
+        EntityFixture f(3);
+        f.hasPlayer = false;
+        const gen::Biome& biome = generation->Biomes().GetBiome(gen::BiomeId::Taiga, sub);
+        for (Chunk* chunk : f.land.world.GetAllChunks()) {
+            chunk->SetBiome(&biome);
+            for (int x = 0; x < 16; ++x) {
+                for (int z = 0; z < 16; ++z)
+                    chunk->SetBiome(x, z, static_cast<std::uint8_t>(gen::BiomeId::Taiga));
+            }
+        }
+        for (int round = 0; round < 60; ++round) {
+            for (Chunk* chunk : f.land.world.GetAllChunks()) f.manager.TrySpawnEntity(*chunk);
+            f.manager.RunPendingInsertions();
+        }
+        std::set<EntityId> kinds;
+        for (const auto& entity : f.manager.Entities()) kinds.insert(entity->Id());
+        return kinds;
+    };
+    const std::set<EntityId> snowy = kindsIn(gen::SubBiomeId::SnowyTaiga);
+    EXPECT_FALSE(snowy.empty());
+    for (EntityId id : snowy)
+        EXPECT_TRUE(id == EntityId::PolarBear || id == EntityId::Chicken || id == EntityId::Pig)
+            << ToString(id);
+    EXPECT_TRUE(kindsIn(gen::SubBiomeId::Default).contains(EntityId::Cow));
 }
 
 }  // namespace

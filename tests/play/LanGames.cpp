@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -32,6 +33,16 @@ std::string Program(const char* name) {
 }
 
 /// One "sees" line for what the game shows of `other` now.
+/// What the own backpack holds, kind by kind: "holds: 3x2 17x1" (kind, then units), "holds:" for nothing.
+std::string Holdings(const vm::PlayerRemote& own) {
+    std::map<int, int> units;
+    for (const vm::ItemPtr& stack : own.Backpack().GetItems())
+        units[static_cast<int>(stack->ItemId())] += stack->StackCount();
+    std::string line = "holds:";
+    for (const auto& [kind, count] : units) line += " " + std::to_string(kind) + "x" + std::to_string(count);
+    return line;
+}
+
 std::string Describe(const vm::PlayerDummy& other) {
     const glm::vec3 at = other.Position();
     const float behind = glm::distance(at, other.Sync().NetPosition());
@@ -115,14 +126,14 @@ void LookAt(vm::PlayerRemote& own, const vm::PlayerDummy& other) {
     own.SetLook(glm::degrees(std::atan2(to.x, to.z)), glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z))));
 }
 
-void OpenHostWorlds(PlayDriver& driver) {
+void OpenHostWorlds(PlayDriver& driver, bool survival) {
     auto* lan = vm::NetworkServiceLocator::I().JavaClient();
     ASSERT_TRUE(WaitInRealTime(
         driver, [&] { return lan->IsConnected(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
-    ASSERT_TRUE(driver.StepUntil(
-        [&] { return driver.WidgetCenter("CreativeMultiplayerSettingsButton").has_value(); }));
-    ASSERT_TRUE(driver.TapWidget("CreativeMultiplayerSettingsButton"));
+    const char* list = survival ? "SurvivalMultiplayerSettingsButton" : "CreativeMultiplayerSettingsButton";
+    ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter(list).has_value(); }));
+    ASSERT_TRUE(driver.TapWidget(list));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MyWorldsButton").has_value(); }));
     ASSERT_TRUE(driver.TapWidget("MyWorldsButton"));
 }
@@ -159,12 +170,14 @@ bool BackToTheMenuAfterTheHostWent(PlayDriver& driver, std::chrono::seconds limi
         limit);
 }
 
-LanPlayer::LanPlayer(const LanPorts& ports, const std::filesystem::path& folder, const std::string& shot)
+LanPlayer::LanPlayer(const LanPorts& ports, const std::filesystem::path& folder, const std::string& shot,
+                     bool survival)
     : _requests(folder / "requests") {
     std::filesystem::create_directories(folder);
     std::ofstream(_requests).close();
     const std::string spec = std::to_string(ports.service) + " " + ports.GamePorts() + " " + folder.string() +
-                             " " + _requests.string() + " " + shot;
+                             " " + _requests.string() + " " + (survival ? "survival" : "creative") + " " +
+                             shot;
     _game = std::make_unique<ChildGame>(Program("vellmark-play"),
                                         std::vector<std::string>{"--gtest_filter=LanPlayerProcess.*"},
                                         folder / "player.err", std::vector<std::string>{},
@@ -229,14 +242,14 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
     if (spec == nullptr) GTEST_SKIP() << "a player's game for the local-network cases, started by them";
     std::istringstream words(spec);
     LanPorts ports;
-    std::string gamePorts, folder, requests, shot;
-    words >> ports.service >> gamePorts >> folder >> requests >> shot;
+    std::string gamePorts, folder, requests, mode, shot;
+    words >> ports.service >> gamePorts >> folder >> requests >> mode >> shot;
     std::sscanf(gamePorts.c_str(), "%d_%d_%d", &ports.command, &ports.chunk, &ports.spare);
     PlayOnHost(ports);
     {
         PlayDriver driver{std::filesystem::path(folder)};
         std::cerr << "player id " << vm::NetworkServiceLocator::I().OwnPlayerId() << std::endl;
-        OpenHostWorlds(driver);
+        OpenHostWorlds(driver, mode == "survival");
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return driver.WidgetCenter("WorldName").has_value(); }, std::chrono::seconds(60)));
         ASSERT_TRUE(driver.TapWidget("WorldName"));
@@ -244,6 +257,7 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
             driver, [&] { return driver.Stage().SceneIndex() == 1; }, std::chrono::seconds(120)));
         std::set<std::string> reported = {"-"};
         std::string lastSeen;
+        std::string lastHeld;
         bool shotTaken = shot.empty();
         bool saidStands = false;
         std::size_t requestsDone = 0;
@@ -267,6 +281,12 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
                 }
                 vm::PlayerDummy* other = OtherPlayer();
                 vm::PlayerRemote* own = OwnPlayer();
+                if (own != nullptr) {
+                    if (const std::string line = Holdings(*own); line != lastHeld) {
+                        lastHeld = line;
+                        std::cerr << line << std::endl;
+                    }
+                }
                 if (other == nullptr) return false;
                 if (const std::string line = Describe(*other); line != lastSeen) {
                     lastSeen = line;

@@ -57,8 +57,9 @@ std::set<std::string> OthersShown();
 /// Turns the own player's eye to the other player's body.
 void LookAt(vm::PlayerRemote& own, const vm::PlayerDummy& other);
 
-/// From the menu to the host's list of creative multiplayer worlds, once the game reaches the host.
-void OpenHostWorlds(PlayDriver& driver);
+/// From the menu to the host's list of creative (or survival) multiplayer worlds, once the game reaches
+/// the host.
+void OpenHostWorlds(PlayDriver& driver, bool survival = false);
 /// The own player stands on the host's land, its window drawn: the loading screen gone, the HUD up.
 bool StandsInTheWorld(PlayDriver& driver);
 /// From the host's list to a new world made there, entered once the host reports it ready, until the
@@ -87,6 +88,7 @@ struct Seen {
 /// - "player id ID" first;
 /// - "stands" once its own player stands in the world (see `StandsInTheWorld`);
 /// - "shows: ID ID" at every change of the players it shows;
+/// - "holds: KINDxUNITS ..." at every change of its own backpack, as its host reports it;
 /// - "sees ..." at every visible change of the first of them (see `Seen`);
 /// - "took NAME" for each "shot NAME" line the test appends to its request file, once it has turned to
 ///   that player and saved the screenshot;
@@ -95,7 +97,9 @@ struct Seen {
 /// `shot` names a screenshot taken, looking at the first other player, once it stands itself.
 class LanPlayer {
   public:
-    LanPlayer(const LanPorts& ports, const std::filesystem::path& folder, const std::string& shot);
+    /// `survival`: it finds the world in the host's list of survival worlds.
+    LanPlayer(const LanPorts& ports, const std::filesystem::path& folder, const std::string& shot,
+              bool survival = false);
 
     ChildGame& Game() { return *_game; }
     /// Its id, once it has said it; empty when it never does.

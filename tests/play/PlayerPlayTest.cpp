@@ -2,6 +2,8 @@
 
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/Sign.h"
@@ -10,6 +12,7 @@
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "services/GameAnalyticsController.h"
+#include "ui/hud/PlayerHUD.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -94,12 +97,21 @@ TEST(PlayerPlayTest, ThePlayerWalksLooksDigsAndPlacesByTouch) {
     player->GetBackpack().AddItem(bricks, -1, true);
     player->GetHotbar().SelectItem(player->GetHotbar().GetSlot(bricks.get()));
     ASSERT_EQ(player->GetHotbar().GetSelected(), bricks);
+    // A stack the hotbar puts into the hand is named on the alert line, however it was chosen.
+    driver.Step(2);
+    engine::ui::Element* alert = driver.Hud()->Root()->Find("AlertText");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->GetComponent<engine::ui::Text>()->GetText(), vm::PlayerHUD::AlertText(*bricks));
     const int before = player->GetHotbar().GetSelected()->StackCount();
     driver.Tap(middle);
     driver.Step(10);
     EXPECT_EQ(placed, 1);
     EXPECT_EQ(player->GetHotbar().GetSelected()->StackCount(), before - 1);
     driver.Screenshot("player-placed");
+    // A stack the hotbar lets go of from the chosen slot leaves the hand with it.
+    player->SelectItemInCreativeBackpack(nullptr);
+    EXPECT_EQ(player->GetHotbar().GetSelected(), nullptr);
+    EXPECT_EQ(player->ItemInHand(), nullptr);
 
     // A sign tapped onto a top stands there and asks for its text, which it then shows.
     auto sign = vm::ItemSet::GetItemClone(vm::ItemId::Sign_item, 0);

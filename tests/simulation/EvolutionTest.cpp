@@ -148,8 +148,8 @@ TEST(EvolutionTest, MushroomsSpreadOnlyIntoDimFreeCellsAndNotWhenCrowded) {
     MushroomController mushrooms(w.fixture.world, nullptr, nullptr);
     w.context.mushrooms = &mushrooms;
     // A roof keeps the sky out; the light is all computed first.
-    for (int x = -3; x <= 3; ++x)
-        for (int z = -3; z <= 3; ++z) w.Put(x, kGround + 3, z, Stone());
+    for (int x = -6; x <= 6; ++x)
+        for (int z = -6; z <= 6; ++z) w.Put(x, kGround + 3, z, Stone());
     w.Put(0, kGround, 0, BlockData(ItemId::Brown_Mushroom, 0));
     w.fixture.LightAll();
     w.Tick<MushroomFarm>(0, kGround, 0, 300);
@@ -166,8 +166,8 @@ TEST(EvolutionTest, MushroomsSpreadOnlyIntoDimFreeCellsAndNotWhenCrowded) {
 
 TEST(EvolutionTest, ATorchLitBesideAMushroomTakesItAwayOnceTheLightIsPublished) {
     EvolutionWorld w;
-    for (int x = -5; x <= 5; ++x)
-        for (int z = -5; z <= 5; ++z) w.Put(x, kGround + 2, z, Stone());
+    for (int x = -8; x <= 8; ++x)
+        for (int z = -8; z <= 8; ++z) w.Put(x, kGround + 2, z, Stone());
     w.Put(0, kGround, 0, BlockData(ItemId::Brown_Mushroom, 0));
     w.Put(4, kGround, 0, BlockData(ItemId::Red_Mushroom, 0));
     w.fixture.LightAll();
@@ -184,6 +184,23 @@ TEST(EvolutionTest, ATorchLitBesideAMushroomTakesItAwayOnceTheLightIsPublished) 
         mushrooms.LightChanged(w.fixture.At(cell.x, cell.z), {cell.x & 15, cell.y, cell.z & 15});
     EXPECT_EQ(w.At(0, kGround, 0).GetItemId(), ItemId::Air) << "beside the torch it is too bright";
     EXPECT_EQ(w.At(4, kGround, 0).GetItemId(), ItemId::Red_Mushroom) << "three cells off it is dim enough";
+}
+
+TEST(EvolutionTest, AMushroomUnderTheFullDaySkyGoesAndOneInDeepShadeStays) {
+    EvolutionWorld w;
+    for (int x = -8; x <= 8; ++x)
+        for (int z = -8; z <= 8; ++z) w.Put(x, kGround + 2, z, Stone());
+    w.Put(0, kGround, 0, BlockData(ItemId::Brown_Mushroom, 0));  // five cells under the roof
+    w.Put(12, kGround, 12, BlockData(ItemId::Red_Mushroom, 0));  // in the open
+    w.fixture.LightAll();
+    MushroomController mushrooms(w.fixture.world, nullptr, nullptr);
+    // No day clock runs here: the sky is at its full daylight level.
+    EXPECT_FALSE(mushrooms.CanSetMushroom(w.fixture.At(12, 11), {12, kGround, 11}, Stone()));
+    EXPECT_TRUE(mushrooms.CanSetMushroom(w.fixture.At(1, 0), {1, kGround, 0}, Stone()));
+    mushrooms.LightChanged(w.fixture.At(0, 0), {0, kGround, 0});
+    mushrooms.LightChanged(w.fixture.At(12, 12), {12, kGround, 12});
+    EXPECT_EQ(w.At(0, kGround, 0).GetItemId(), ItemId::Brown_Mushroom);
+    EXPECT_EQ(w.At(12, kGround, 12).GetItemId(), ItemId::Air);
 }
 
 TEST(EvolutionTest, FireLitByLavaAndAMushroomThatCannotStayAreAnnounced) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "blocks/BlockDatas.h"
 #include "simulation/liquids/FlowControllers.h"
 #include "world/WorldFixture.h"
@@ -83,6 +86,19 @@ TEST(LiquidInteractionTest, WaterFlowingPastAFirePutsItOut) {
     w.Place(8, kGround, 3, BlockDatas::WaterBlock);
     w.Run(60);
     EXPECT_NE(w.At(8, kGround, 6), ItemId::Fire);
+}
+
+TEST(LiquidInteractionTest, WaterWashesARipeCocoaPodOffWithOneBean) {
+    TwoLiquids w;
+    std::vector<std::tuple<Vector3i, ItemId, std::uint8_t>> dropped;
+    w.water.SetItemDrop(
+        [&](const Vector3i& at, ItemId id, std::uint8_t decor) { dropped.emplace_back(at, id, decor); });
+    w.fixture.Write(8, kGround, 5, BlockData(ItemId::Cocoa, 2));  // fully grown
+    w.Place(8, kGround, 3, BlockDatas::WaterBlock);
+    w.Run(60);
+    EXPECT_EQ(w.At(8, kGround, 5), ItemId::Flowing_Water);
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0], std::make_tuple(Vector3i(8, kGround, 5), ItemId::Dye, std::uint8_t{3}));
 }
 
 }  // namespace

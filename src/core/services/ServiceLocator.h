@@ -46,6 +46,7 @@ class RedstoneManager;
 class StageEvents;
 class TileEntityManager;
 class PortalManager;
+class BlueprintCache;
 class World;
 class WorldChangeManager;
 class WorldObjects;
@@ -158,6 +159,8 @@ class ServiceLocatorInstance {
     vm::WeatherController* WeatherController() const { return _weatherController.get(); }
     /// The rules of placing and digging blocks, for every player of the game.
     vm::BuildManagerBase* GeneralBuildManager() const { return _buildManager.get(); }
+    /// The blueprints other players sent and the built-in ones, by id, for the world being played.
+    vm::BlueprintCache* Blueprints() const { return _blueprints.get(); }
     /// The journal of changed cells of a multiplayer game; none in single player.
     vm::WorldChangeManager* WorldChangeManager() const { return _worldChanges.get(); }
     /// The entity registry: every creature and primed TNT of the world being played.
@@ -249,6 +252,7 @@ class ServiceLocatorInstance {
     std::unique_ptr<vm::BuildManagerBase> _buildManager;
     // After the world and the tile entities, whose events and registrations it uses.
     std::unique_ptr<vm::WorldChangeManager> _worldChanges;
+    std::unique_ptr<vm::BlueprintCache> _blueprints;
 };
 
 /// Holds the current registry. Instance() is null between an exit and the next menu visit.

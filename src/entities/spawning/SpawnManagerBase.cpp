@@ -23,6 +23,7 @@
 #include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
+#include "generation/population/Biome.h"
 #include "generation/population/BiomeIds.h"
 #include "physics/AABBHelper.h"
 #include "players/IPlayer.h"
@@ -724,7 +725,13 @@ EntityId SpawnManagerBase::PickEntity(const Chunk& chunk, MobType group) {
             kinds = {E::Scorpion, E::Lion};
             break;
         case gen::BiomeId::Taiga:
-            kinds = {E::Chicken, E::Cow, E::Creeper, E::GrizzlyBear, E::Skeleton, E::Spider, E::Zombie};
+            // The snowy taiga of the chunk's population keeps to cold-weather animals.
+            if (const gen::Biome* object = chunk.Biome();
+                object != nullptr && object->SubId() == gen::SubBiomeId::SnowyTaiga) {
+                kinds = {E::PolarBear, E::Chicken, E::Pig};
+            } else {
+                kinds = {E::Chicken, E::Cow, E::Creeper, E::GrizzlyBear, E::Skeleton, E::Spider, E::Zombie};
+            }
             break;
         case gen::BiomeId::Savanna:
             kinds = {E::Creeper, E::Zombie, E::Cow, E::Chicken, E::Pig};

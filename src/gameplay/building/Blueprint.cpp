@@ -522,6 +522,7 @@ const Blueprint* BlueprintCache::TryGetValue(const std::string& id) {
 void BlueprintCache::Clear() {
     _cache.clear();
     _sent.clear();
+    _built.clear();
 }
 
 namespace {

@@ -52,6 +52,9 @@ class Blueprint {
     std::int32_t Price() const { return _price; }
     void SetPrice(std::int32_t price) { _price = price; }
     bool IsUser() const { return _path.has_value(); }
+    /// How the players of a shared world name it: a user blueprint by its maker's user id and its name,
+    /// a built-in one by its shop id, which names its file.
+    std::string NetworkId(const std::string& userId) const { return IsUser() ? userId + "_" + _name : _uid; }
     const std::optional<std::filesystem::path>& Path() const { return _path; }
     Vector3i Size() const { return _size; }
     const std::vector<BlockData>& Items() const { return _items; }
@@ -152,6 +155,10 @@ class BlueprintCache {
     const Blueprint* TryGetValue(const std::string& id);
     bool IsSent(const std::string& name) const { return _sent.contains(name); }
     void AddSended(const std::string& name) { _sent.insert(name); }
+    /// A host remembers the builds it made, by a key of id, place and turn; a request for the blueprint
+    /// of any other build is not answered.
+    void AddBuilt(const std::string& key) { _built.insert(key); }
+    bool WasBuilt(const std::string& key) const { return _built.contains(key); }
     /// A new world starts with nothing received and nothing sent.
     void Clear();
 
@@ -161,6 +168,7 @@ class BlueprintCache {
     std::filesystem::path _builtInFolder;
     std::map<std::string, Blueprint> _cache;
     std::set<std::string> _sent;
+    std::set<std::string> _built;
     std::optional<std::vector<std::filesystem::path>> _builtIn;
 };
 

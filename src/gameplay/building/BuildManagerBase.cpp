@@ -18,6 +18,8 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/TileEntityMessages.h"
 #include "persistence/world/GameData.h"
 #include "physics/AABBHelper.h"
 #include "physics/BlockShapes.h"
@@ -63,7 +65,7 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     // A tap on a ghost of a blueprint site builds that ghost, whatever is in hand.
     if (_world.GetBlock(hit.Cell).IsBlueprint()) {
         if (_world.CanChangeBlock(hit.Cell)) return BuildGhost(hit.Cell, player);
-        Refused.Raise("CanNotUse", ItemId::Air, 0);
+        Refused.Raise("CanNotBuild", ItemId::Air, 0);
         return {};
     }
     const Vector3i target = hit.Adjacent();
@@ -71,7 +73,7 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     if (itemId == ItemId::Void || itemId == ItemId::Air) return {};
     // The ground round a shared world's spawn stays as it is.
     if (!_world.CanChangeBlock(target)) {
-        Refused.Raise("CanNotUse", ItemId::Air, 0);
+        Refused.Raise("CanNotBuild", ItemId::Air, 0);
         return {};
     }
     // Nothing, not even poured water or a hatched creature, goes into the player's own feet or head.
@@ -288,6 +290,8 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         if (auto frame = tiles->GetItemFrame(cell); frame && frame->GetItem()) {
             const ItemPtr item = frame->GetItem();
             frame->SetItem(nullptr);
+            if (NetworkServiceLocator::I().IsMultiplayer())
+                TileEntityMessages::ItemFrameChanged(player, cell, nullptr);
             if (DropManagerBase* drops = Drops()) drops->DropItem(cell, item);
             Write(cell, old);  // the same cell, announced so that the frame is drawn and saved empty
             return true;

@@ -13,6 +13,8 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/tileentities/Sign.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/TileEntityMessages.h"
 #include "physics/AABBHelper.h"
 #include "simulation/evolution/MushroomFarm.h"
 #include "world/BlockHelper.h"
@@ -228,7 +230,6 @@ BlockData BuildManagerBase::PlacedCell(ItemId id, std::uint8_t decorId, Directio
 std::optional<NetBuildResult> BuildManagerBase::BuildSign(const AABBRaycastResult& hit, const IPlayer& player,
                                                           const BlockData& current, const Vector3i& target,
                                                           Direction facing) {
-    (void)player;
     // The way from the new cell to the block it goes on: Down on a top face, a side on a wall.
     const Direction toSupport = BlockHelper::GetDirectionFromNormal(
         glm::vec3(static_cast<float>(hit.Normal.x), static_cast<float>(hit.Normal.y),
@@ -259,11 +260,20 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const AABBRaycastResul
     const BlockData sign(standing ? ItemId::Standing_Sign : ItemId::Wall_Sign, 0, face, 1, standing ? 15 : 1,
                          toSupport, static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, face)));
     if (!Write(target, sign)) return std::nullopt;
-    if (TileEntityManager* tiles =
-            ServiceLocator::Instance() ? ServiceLocator::Instance()->TileEntityManager() : nullptr)
-        tiles->GetSignManager().RegisterEntity(target, sign.GetItemId());
-    // The player writes its text in the sign window, which the world's sign event opens.
-    _world.RiseOnSignBuilt(*chunk, {target.x & 15, target.y, target.z & 15});
+    TileEntityManager* tiles =
+        ServiceLocator::Instance() ? ServiceLocator::Instance()->TileEntityManager() : nullptr;
+    if (tiles) tiles->GetSignManager().RegisterEntity(target, sign.GetItemId());
+    // The player writes its text in the sign window, which the world's sign event opens; a host has
+    // the placer's device open it, and keeps the sign for that player until the text comes.
+    const Vector3i inChunk{target.x & 15, target.y, target.z & 15};
+    auto& network = NetworkServiceLocator::I();
+    if (network.IsMultiplayer() && network.IsServer()) {
+        auto placed =
+            tiles ? std::dynamic_pointer_cast<Sign>(tiles->GetSignManager().GetEntity(target)) : nullptr;
+        TileEntityMessages::SignBuilt(player, placed, chunk->WorldPos(), inChunk);
+    } else {
+        _world.RiseOnSignBuilt(*chunk, inChunk);
+    }
     return NetBuildResult{true, target, sign};
 }
 

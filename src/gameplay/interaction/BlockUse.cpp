@@ -9,6 +9,7 @@
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/TileEntityMessages.h"
 #include "players/Backpack.h"
 #include "players/IPlayer.h"
 #include "players/PlayerBase.h"
@@ -191,16 +192,9 @@ bool BlockUse::UseChest(const BlockUseContext& c, const Vector3i& pos) {
         c.TileEntities->ChestOpened.Raise(chest);
         return true;
     }
-    if (c.Host) {
-        // A chest another player holds still takes the tap: the refusal is the answer, and nothing is
-        // placed against it.
-        auto other = chest->DupleNeighbor();
-        if (chest->IsPrimary()) {
-            chest->Lock(&c.Player);
-        } else if (other) {
-            other->Lock(&c.Player);
-        }
-    }
+    // A chest another player holds still takes the tap: the refusal is the answer, and nothing is
+    // placed against it.
+    if (c.Host) TileEntityMessages::OpenChest(c.Player, chest);
     return true;
 }
 
@@ -214,7 +208,8 @@ bool BlockUse::UseFurnace(const BlockUseContext& c, const Vector3i& pos) {
         c.TileEntities->FurnaceOpened.Raise(furnace);
         return true;
     }
-    (void)success;  // a furnace another player holds still takes the tap; the host answers the refusal
+    // A furnace another player holds still takes the tap; the host answers the refusal.
+    if (c.Host) TileEntityMessages::OpenFurnace(c.Player, furnace, success);
     return true;
 }
 
@@ -223,6 +218,7 @@ bool BlockUse::UseCraftingTable(const BlockUseContext& c, const Vector3i& pos) {
     auto table = c.TileEntities->GetCraftingTable(pos);
     if (!table) return false;
     if (!c.Multiplayer) c.TileEntities->CraftingTableOpened.Raise(pos);
+    if (c.Multiplayer && c.Host) TileEntityMessages::OpenCraftingTable(c.Player, pos);
     return true;
 }
 
@@ -318,6 +314,7 @@ bool BlockUse::UseItemFrame(const BlockUseContext& c, const Vector3i& pos) {
     if (c.Multiplayer && !c.Host) return true;
     if (frame->GetItem()) {
         frame->IncreaseRotation();
+        if (c.Multiplayer) TileEntityMessages::ItemFrameChanged(c.Player, pos, frame->GetItem());
         WriteCell(c.GameWorld, pos, c.GameWorld.GetBlock(pos));
         return true;
     }
@@ -329,6 +326,7 @@ bool BlockUse::UseItemFrame(const BlockUseContext& c, const Vector3i& pos) {
     }
     if (!held || held->StackCount() < 1) return true;
     frame->SetItem(held);
+    if (c.Multiplayer) TileEntityMessages::ItemFrameChanged(c.Player, pos, frame->GetItem());
     if (!c.Creative) c.PlayerBackpack->RemoveItem(*held, 1, true, true);
     WriteCell(c.GameWorld, pos, c.GameWorld.GetBlock(pos));
     return true;

@@ -68,9 +68,31 @@ void SleepManager::Sleep(IPlayer* player) {
     CheckSleeping();
 }
 
+bool SleepManager::IsPlayerSleeping(const std::string& playerId) const {
+    return std::any_of(_sleepingPlayers.begin(), _sleepingPlayers.end(),
+                       [&](const IPlayer* p) { return p != nullptr && p->PlayerId() == playerId; });
+}
+
 void SleepManager::CheckSleeping() {
-    // One device plays the world: the routine starts as soon as its player lies down.
-    if (!_sleepingPlayers.empty()) Start();
+    const SleepPeers peers = Peers();
+    switch (peers.role) {
+        case SleepPeers::Role::Single:
+            // One device plays the world: the routine starts as soon as its player lies down.
+            if (!_sleepingPlayers.empty()) Start();
+            return;
+        case SleepPeers::Role::Device:
+            return;
+        case SleepPeers::Role::Host: {
+            const int players = peers.playerCount ? peers.playerCount() : 0;
+            if (players > 0 && players == static_cast<int>(_sleepingPlayers.size())) {
+                Start();
+            } else {
+                _isSleeping = false;
+            }
+            if (peers.tellReady) peers.tellReady(_isSleeping);
+            return;
+        }
+    }
 }
 
 void SleepManager::Start() {
@@ -106,13 +128,16 @@ void SleepManager::Update(double deltaSeconds) {
     _timer -= deltaSeconds;
     if (_timer > 0) return;
     FinishSleep();
+    const SleepPeers peers = Peers();
+    if (peers.role == SleepPeers::Role::Host && peers.tellFinished) peers.tellFinished();
 }
 
 void SleepManager::FinishSleep() {
     _isSleeping = false;
     _sleepingPlayers.clear();
     if (_stage != nullptr) {
-        _stage->AddTime(_sleepDuration);
+        // A joined device's clock follows the host's.
+        if (Peers().role != SleepPeers::Role::Device) _stage->AddTime(_sleepDuration);
         _stage->Pause(false);
     }
     OnSleepFinish.Raise(true);
@@ -128,6 +153,10 @@ void SleepManager::CancelSleep(IPlayer* player) {
     auto it = std::find(_sleepingPlayers.begin(), _sleepingPlayers.end(), player);
     if (it != _sleepingPlayers.end()) _sleepingPlayers.erase(it);
     OnSleepFinish.Raise(false);
+    const SleepPeers peers = Peers();
+    if (peers.role == SleepPeers::Role::Device && peers.askCancel) peers.askCancel(player);
+    // The others learn that the group no longer sleeps.
+    if (peers.role == SleepPeers::Role::Host) CheckSleeping();
 }
 
 BedManager::BedManager(World* world, StageEvents* stage)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vm {
@@ -35,13 +36,34 @@ class Bed final : public LockableTileEntity {
     Direction _direction;
 };
 
+/// How the night of a multiplayer game reaches its players. Single player leaves every call unset.
+struct SleepPeers {
+    enum class Role : std::uint8_t { Single, Host, Device };
+    Role role = Role::Single;
+    /// Host: the players taking part.
+    std::function<int()> playerCount;
+    /// Host: every player is told whether the whole group lies in bed.
+    std::function<void(bool)> tellReady;
+    /// Host: every player is told that the night is over.
+    std::function<void()> tellFinished;
+    /// Device: the host is asked to cancel the player's sleep.
+    std::function<void(IPlayer*)> askCancel;
+};
+
 /// Decides when the players in bed sleep through the night and moves the clock: five seconds after
-/// the one player lies down, the tick is moved on to the next dawn. Main thread.
+/// the one player lies down, the tick is moved on to the next dawn. In multiplayer the host waits
+/// for every player to lie down and tells them; a joined device only keeps its list of sleepers and
+/// ends the night when the host says so. Main thread.
 class SleepManager {
   public:
     static constexpr double kSleepSeconds = 5.0;
 
     explicit SleepManager(StageEvents* stage) : _stage(stage) {}
+    /// Where the peers come from: asked at each decision, since the game's role is fixed after the
+    /// world's services are made. Unset: single player.
+    void SetPeers(std::function<SleepPeers()> peers) { _peers = std::move(peers); }
+    bool IsPlayerSleeping(const std::string& playerId) const;
+    bool IsSleepingPlayers() const { return !_sleepingPlayers.empty() || _isSleeping; }
 
     void Sleep(IPlayer* player);
     void CheckSleeping();
@@ -61,7 +83,10 @@ class SleepManager {
     void Start();
     engine::Routine SleepRoutine();
 
+    SleepPeers Peers() const { return _peers ? _peers() : SleepPeers{}; }
+
     StageEvents* _stage;
+    std::function<SleepPeers()> _peers;
     bool _isSleeping = false;
     std::int64_t _sleepDuration = 0;
     double _timer = 0;

@@ -2,7 +2,9 @@
 
 #include "blocks/BlockData.h"
 #include "engine/base/Log.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/TileEntityMessages.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -19,6 +21,11 @@ constexpr std::uint8_t kSecondary = 2;
 
 bool IsMultiplayer() {
     return NetworkServiceLocator::I().IsMultiplayer();
+}
+
+bool IsJoinedDevice() {
+    auto& network = NetworkServiceLocator::I();
+    return network.IsMultiplayer() && !network.IsServer();
 }
 
 }  // namespace
@@ -125,6 +132,68 @@ void Chest::ClearChest() {
     _items.clear();
 }
 
+void Chest::AddItems(std::vector<ItemPtr> items) {
+    {
+        std::lock_guard lock(StateLock());
+        _items = std::move(items);
+    }
+    for (const ItemPtr& item : GetItems()) OnUpdateItem.Raise(item);
+}
+
+void Chest::AddItemOnClient(const ItemData& record) {
+    ItemPtr item = DataMapper::Convert(record);
+    if (!item) return;
+    {
+        std::lock_guard lock(StateLock());
+        // A slot announced twice holds the newer stack.
+        std::erase_if(_items, [&](const ItemPtr& held) { return held->BackpackId() == item->BackpackId(); });
+        _items.push_back(item);
+    }
+    OnUpdateItem.Raise(item);
+}
+
+void Chest::RemoveItemOnClient(const ItemData& record) {
+    ItemPtr removed;
+    {
+        std::lock_guard lock(StateLock());
+        auto it = std::find_if(_items.begin(), _items.end(),
+                               [&](const ItemPtr& held) { return held->BackpackId() == record.BackpackId; });
+        if (it != _items.end()) {
+            removed = *it;
+            _items.erase(it);
+        }
+    }
+    if (!removed) {
+        engine::LogError("Chest {} does not contain item {} with backpack id {}!", _worldPos.ToString(),
+                         static_cast<int>(record.ItemId), record.BackpackId);
+        for (const ItemPtr& item : GetItems())
+            engine::LogError("Backpack - {}, item - {}, decor - {}, stack - {}", item->BackpackId(),
+                             static_cast<int>(item->ItemId()), item->DecorId(), item->StackCount());
+        return;
+    }
+    // The window drops the stack shown in that slot.
+    ItemPtr gone = removed->Clone();
+    gone->SetStackCount(0);
+    OnUpdateItem.Raise(gone);
+}
+
+void Chest::ChangeItemStackOnClient(const ItemData& record) {
+    ItemPtr changed;
+    {
+        std::lock_guard lock(StateLock());
+        for (const ItemPtr& held : _items) {
+            if (held->BackpackId() == record.BackpackId) changed = held;
+        }
+        if (changed && record.StackCount > 0) changed->SetStackCount(record.StackCount);
+    }
+    if (!changed) {
+        engine::LogError("Chest {} does not contain item {} with backpack id {}!", _worldPos.ToString(),
+                         static_cast<int>(record.ItemId), record.BackpackId);
+        return;
+    }
+    OnUpdateItem.Raise(changed);
+}
+
 void Chest::SwapItem(const ItemPtr& held, Backpack& source, Backpack& receiver, int count) {
     if (count <= 0) return;
     ItemPtr copy = held->Clone();
@@ -136,6 +205,12 @@ void Chest::SwapItem(const ItemPtr& held, Backpack& source, Backpack& receiver, 
 
 void Chest::PutToChest(Backpack& backpack, const Item& item, const std::shared_ptr<Chest>& target,
                        int count) {
+    if (IsJoinedDevice()) {
+        // The host moves the stack and says what changed.
+        if (TileEntityPeer* own = TileEntityMessages::LocalPeer(); own && target && count > 0)
+            TileEntityMessages::SendPutItemToChest(*own, target->WorldPos(), item, count);
+        return;
+    }
     std::shared_ptr<Chest> into = target;
     while (into && count > 0) {
         // The stack the player really holds in that slot decides, not the caller's copy.
@@ -158,6 +233,11 @@ void Chest::PutToChest(Backpack& backpack, const Item& item, const std::shared_p
 
 void Chest::CheckItem(Backpack& backpack, const Item& item, int count) {
     if (count < 1) return;
+    if (IsJoinedDevice()) {
+        if (TileEntityPeer* own = TileEntityMessages::LocalPeer())
+            TileEntityMessages::SendGetItemOutOfChest(*own, _worldPos, item, count);
+        return;
+    }
     auto other = DupleNeighbor();
     std::shared_ptr<Chest> self = shared_from_this();
     std::shared_ptr<Chest> primary = IsPrimary() ? self : other;
@@ -274,6 +354,9 @@ bool ChestManager::CheckNeighborChest(const std::shared_ptr<Chest>& chest, const
 std::shared_ptr<ITileEntity> ChestManager::UnregisterEntity(const Vector3i& worldPos) {
     auto removed = std::dynamic_pointer_cast<Chest>(BaseTileEntityManager::UnregisterEntity(worldPos));
     if (!removed) return nullptr;
+    // The lock lives on the primary half: its holder's window closes.
+    if (auto primary = removed->IsPrimary() ? removed : removed->DupleNeighbor())
+        TileEntityMessages::TellHolderGone(*primary, ItemId::Chest);
     if (auto other = removed->DupleNeighbor()) {
         other->MakeSingle();
         removed->MakeSingle();

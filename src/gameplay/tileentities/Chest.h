@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Direction.h"
+#include "core/records/ItemData.h"
 #include "gameplay/tileentities/BaseTileEntityManager.h"
 #include "players/Backpack.h"
 
@@ -49,6 +50,14 @@ class Chest final : public Backpack, public ITileEntity, public std::enable_shar
     void FillUpChest(const std::vector<ItemPtr>& items);
     /// Empties a joined device's copy of the chest when its window closes; raises nothing.
     void ClearChest();
+
+    // A joined device's copy of a chest mirrors the host's: the whole list when the chest opens, then
+    // each change the host announces, found by its slot. The window follows through OnUpdateItem.
+    /// Replaces the copy's list with the host's (both halves, each stack with its slot).
+    void AddItems(std::vector<ItemPtr> items);
+    void AddItemOnClient(const ItemData& item);
+    void RemoveItemOnClient(const ItemData& item);
+    void ChangeItemStackOnClient(const ItemData& item);
     /// Backpack to chest: `count` of the backpack stack in `item`'s slot into `target`, what does not
     /// fit there into its other half.
     void PutToChest(Backpack& backpack, const Item& item, const std::shared_ptr<Chest>& target, int count);

@@ -1,11 +1,27 @@
 #include "gameplay/tileentities/Furnace.h"
 
 #include "gameplay/crafting/CraftManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/TileEntityMessages.h"
 #include "players/Backpack.h"
 
 #include <algorithm>
 
 namespace vm {
+
+namespace {
+
+/// On a joined device a furnace's slots change only on the host: the move is sent there instead, and
+/// the answer is true.
+template <class Send>
+bool AskHost(const Send& send) {
+    auto& network = NetworkServiceLocator::I();
+    if (!network.IsMultiplayer() || network.IsServer()) return false;
+    if (TileEntityPeer* own = TileEntityMessages::LocalPeer()) send(*own);
+    return true;
+}
+
+}  // namespace
 
 Furnace::Furnace(const Vector3i& worldPos, const CraftManager* craft)
     : LockableTileEntity(worldPos), _craft(craft) {}
@@ -105,6 +121,10 @@ void Furnace::Cook() {
 }
 
 bool Furnace::AddIngredient(Backpack& backpack, const Item& item, int count) {
+    if (AskHost([&](TileEntityPeer& host) {
+            TileEntityMessages::SendAddItemToFurnace(host, _worldPos, item, count, IngridientId);
+        }))
+        return false;
     std::lock_guard lock(StateLock());
     const ItemPtr held = backpack.ContainsItem(&item);
     if (!held || count < 1 || held->StackCount() < count) return false;
@@ -130,6 +150,10 @@ bool Furnace::AddIngredient(Backpack& backpack, const Item& item, int count) {
 }
 
 bool Furnace::AddFuel(Backpack& backpack, const Item& item, int count) {
+    if (AskHost([&](TileEntityPeer& host) {
+            TileEntityMessages::SendAddItemToFurnace(host, _worldPos, item, count, FuelId);
+        }))
+        return false;
     std::lock_guard lock(StateLock());
     const ItemPtr held = backpack.ContainsItem(&item);
     if (!held || count < 1 || held->StackCount() < count || held->BurningTime() <= 0) return false;
@@ -206,12 +230,20 @@ void Furnace::CheckSlot(const ItemPtr& item, Backpack& backpack, const Thrower& 
 }
 
 void Furnace::TakeIngridient(Backpack& backpack, const Thrower& throwOut) {
+    if (AskHost([&](TileEntityPeer& host) {
+            TileEntityMessages::SendTakeItemFromFurnace(host, _worldPos, IngridientId);
+        }))
+        return;
     std::lock_guard lock(StateLock());
     CheckSlot(_ingredient, backpack, throwOut);
     RemoveIngredient();
 }
 
 void Furnace::TakeFuel(Backpack& backpack, const Thrower& throwOut) {
+    if (AskHost([&](TileEntityPeer& host) {
+            TileEntityMessages::SendTakeItemFromFurnace(host, _worldPos, FuelId);
+        }))
+        return;
     std::lock_guard lock(StateLock());
     // Both fuel slots are handed back before they are emptied; the item now burning burns on.
     if (_fuel && _fuel->StackCount() >= 1) {
@@ -230,6 +262,11 @@ void Furnace::TakeFuel(Backpack& backpack, const Thrower& throwOut) {
 }
 
 float Furnace::TakeProduct(Backpack& backpack, const Thrower& throwOut) {
+    // The host hands out the product and its experience.
+    if (AskHost([&](TileEntityPeer& host) {
+            TileEntityMessages::SendTakeItemFromFurnace(host, _worldPos, ProductId);
+        }))
+        return 0.0f;
     std::lock_guard lock(StateLock());
     const float experience = _product ? GetExp(*_product) : 0.0f;
     CheckSlot(_product, backpack, throwOut);

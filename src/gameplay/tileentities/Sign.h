@@ -34,10 +34,15 @@ class SignManager final : public BaseTileEntityManager {
 
     bool RegisterEntity(const Vector3i& worldPos) override;
     bool RegisterEntity(const Vector3i& worldPos, ItemId id);
+    std::shared_ptr<ITileEntity> UnregisterEntity(const Vector3i& worldPos) override;
     /// The sign at the position that has no text yet.
     std::shared_ptr<Sign> GetSign(const Vector3i& worldPos) const;
-    /// The text the player confirmed for a new sign; the chunk is saved with it.
+    /// The text the player confirmed for a new sign; the chunk is saved with it. In multiplayer it goes
+    /// to the host, which tells the other players.
     void OnSignTextIsReady(const Vector3i& worldPos, const std::string& text);
+    /// A sign's text as the network brings it (on the host from its writer, on the other devices from
+    /// the host): set, the sign freed, its chunk saved.
+    void UpdateSignText(const Vector3i& worldPos, const std::string& text);
     static bool IsSign(ItemId id) { return id == ItemId::Standing_Sign || id == ItemId::Wall_Sign; }
 };
 

@@ -5,6 +5,9 @@
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "gameplay/items/ItemRecord.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
+#include "net/multiplayer/TileEntityMessages.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -24,6 +27,9 @@ bool FurnaceManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const V
     auto furnace = std::dynamic_pointer_cast<Furnace>(entity);
     if (!registered || !furnace) return registered;
     std::weak_ptr<Furnace> weak = furnace;
+    // A joined device's furnace only shows the host's: it neither cooks nor changes its cell.
+    auto& network = NetworkServiceLocator::I();
+    if (network.IsMultiplayer() && !network.IsServer()) return true;
     if (_stage != nullptr) {
         furnace->Keep(_stage->OnTick.Subscribe([weak](std::int64_t tick) {
             if (auto f = weak.lock()) f->OnTicked(tick);
@@ -41,6 +47,7 @@ bool FurnaceManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const V
 
 std::shared_ptr<ITileEntity> FurnaceManager::UnregisterEntity(const Vector3i& worldPos) {
     auto removed = std::dynamic_pointer_cast<Furnace>(BaseTileEntityManager::UnregisterEntity(worldPos));
+    if (removed) TileEntityMessages::TellHolderGone(*removed, ItemId::Furnace);
     if (removed) removed->Retire();
     return removed;
 }
@@ -71,7 +78,14 @@ TileEntityManager::TileEntityManager(World* world, StageEvents* stage, const Cra
       _craftingTables(world),
       _enchantmentTables(world),
       _anvils(world),
-      _spawners(world, stage) {}
+      _spawners(world, stage) {
+    _beds.GetSleepManager().SetPeers(&TileEntityMessages::NetworkSleepPeers);
+    _playerRemoved =
+        NetworkServiceLocator::I().GetPlayerManager().OnPlayerRemoved.Subscribe([this](const NetPlayer&) {
+            SleepManager& sleep = _beds.GetSleepManager();
+            if (sleep.IsSleepingPlayers()) sleep.CheckSleeping();
+        });
+}
 
 TileEntityManager::~TileEntityManager() {
     UnregisterTileEntities();
@@ -357,8 +371,24 @@ void TileEntityManager::SleepInBed(IPlayer& player, const Vector3i& bedPos, Slee
         _beds.DestroyBed(bedPos);
         return;
     }
+    // On a host the player's device shows the bed or the refusal, and the others see it lie down.
+    TileEntityPeer* peer = TileEntityMessages::PeerOf(&player);
+    auto bed = _beds.GetBed(bedPos);
+    if (peer != nullptr) TileEntityMessages::SendPutInBed(*peer, bed ? bed->WorldPos() : bedPos, fail);
     if (fail != SleepingFail::None) {
         SleepRefused.Raise(fail);
+        return;
+    }
+    if (!bed) return;
+    bed->PutPlayer(&player);
+    PlayerLaidDown.Raise(&player, bed);
+    _beds.Sleep(&player);
+}
+
+void TileEntityManager::SleepInBedOnDevice(IPlayer& player, const Vector3i& bedPos, SleepingFail fail,
+                                           bool own) {
+    if (fail != SleepingFail::None) {
+        if (own) SleepRefused.Raise(fail);
         return;
     }
     auto bed = _beds.GetBed(bedPos);

@@ -134,8 +134,17 @@ class TileEntityManager final : public ITileEntityRecords {
     engine::Event<IPlayer*, const std::shared_ptr<Bed>&> PlayerLaidDown;
 
     /// The player asks to sleep in the bed at `bedPos`; `fail` says why it may not (or None). In the
-    /// lower world the bed is destroyed instead.
+    /// lower world the bed is destroyed instead. On a host every device is told.
     void SleepInBed(IPlayer& player, const Vector3i& bedPos, SleepingFail fail, DimensionType dimension);
+    /// A joined device shows what its host decided: the player lies in the bed, or (for the device's
+    /// own player, `own`) the refusal is shown.
+    void SleepInBedOnDevice(IPlayer& player, const Vector3i& bedPos, SleepingFail fail, bool own);
+
+    /// A short notice for the local player: a text key of the interface, and a block kind whose name
+    /// follows it (Air for none).
+    engine::Event<std::string_view, ItemId> NoticeShown;
+    /// The host closed the window of a chest, furnace, sign or crafting table the local player used.
+    engine::Event<ItemId, const Vector3i&> WindowClosedByHost;
 
   private:
     template <class T>
@@ -156,6 +165,7 @@ class TileEntityManager final : public ITileEntityRecords {
     EnchantmentTableManager _enchantmentTables;
     AnvilManager _anvils;
     MobSpawnerManager _spawners;
+    engine::Connection _playerRemoved;  // a host's night is checked again when a player leaves
 };
 
 }  // namespace vm

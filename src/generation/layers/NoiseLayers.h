@@ -33,6 +33,13 @@ class NoiseTemperatureGen : public BaseLayerGen {
     using BaseLayerGen::BaseLayerGen;
     /// 0 to 100.
     int32_t GetTemperature(int32_t x, int32_t z) const;
+    /// Entry [i][j] is the temperature of column (x + i, z + j).
+    template <size_t N>
+    void GetTemperatureMap(int32_t x, int32_t z, std::array<std::array<int32_t, N>, N>& out) const {
+        for (size_t i = 0; i < N; ++i)
+            for (size_t j = 0; j < N; ++j)
+                out[i][j] = GetTemperature(x + static_cast<int32_t>(i), z + static_cast<int32_t>(j));
+    }
 };
 
 class NoiseHumidityGen : public BaseLayerGen {
@@ -40,6 +47,13 @@ class NoiseHumidityGen : public BaseLayerGen {
     using BaseLayerGen::BaseLayerGen;
     /// 0 to 100.
     int32_t GetHumidity(int32_t x, int32_t z) const;
+    /// Entry [i][j] is the humidity of column (x + i, z + j).
+    template <size_t N>
+    void GetHumidityMap(int32_t x, int32_t z, std::array<std::array<int32_t, N>, N>& out) const {
+        for (size_t i = 0; i < N; ++i)
+            for (size_t j = 0; j < N; ++j)
+                out[i][j] = GetHumidity(x + static_cast<int32_t>(i), z + static_cast<int32_t>(j));
+    }
 };
 
 class NoiseCaveGen : public BaseLayerGen {

@@ -35,6 +35,10 @@ class INetworkBehaviour {
     virtual void SendCommandBuild(const NetBuildData& /*build*/, const NetUseData& /*use*/) {}
     /// The local player dug a cell out ("CmdDig").
     virtual void SendCommandDig(const NetDigData& /*dig*/) {}
+    /// The local player placed a blueprint: its bytes once per name ("CmdTransferBlueprint"), then the
+    /// build ("CmdBuildBlueprint").
+    virtual void SendBlueprint(const SendBlueprintData& /*blueprint*/) {}
+    virtual void BuildBlueprint(const BuildBlueprintData& /*build*/) {}
     /// Sends a column's stored bytes over the chunk channel. The bytes are shared by every recipient
     /// and never changed after the hand-over; the column's world is not carried.
     virtual void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) = 0;

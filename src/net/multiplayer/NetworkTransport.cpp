@@ -2,6 +2,7 @@
 
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/TileEntityMessages.h"
 #include "net/rpc/OrvikNetworkManager.h"
 
 namespace vm {
@@ -31,6 +32,29 @@ void NetworkTransport::SendSelectHotbarSlot(int slot) const {
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
         player->SendCommandSelectHotbarSlot(slot);
+}
+
+namespace {
+
+TileEntityPeer* LocalTilePeer(bool multiplayer) {
+    return multiplayer ? TileEntityMessages::LocalPeer() : nullptr;
+}
+
+}  // namespace
+
+void NetworkTransport::SendCloseChest(const Vector3i& pos) const {
+    if (TileEntityPeer* player = LocalTilePeer(_isMultiplayer))
+        TileEntityMessages::SendCloseChest(*player, pos);
+}
+
+void NetworkTransport::SendCloseFurnace(const Vector3i& pos) const {
+    if (TileEntityPeer* player = LocalTilePeer(_isMultiplayer))
+        TileEntityMessages::SendCloseFurnace(*player, pos);
+}
+
+void NetworkTransport::SendSignText(const Vector3i& pos, std::string_view text) const {
+    if (TileEntityPeer* player = LocalTilePeer(_isMultiplayer))
+        TileEntityMessages::SendSignText(*player, pos, std::string(text));
 }
 
 void NetworkTransport::SendShootToBuildManager(const NetShootData& shot) const {

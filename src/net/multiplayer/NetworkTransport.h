@@ -36,9 +36,11 @@ class NetworkTransport {
     /// Does nothing in either mode: the host decides when sleep ends.
     void SendCancelSleep(bool /*manual*/) const {}
     void SendWorldSizeChange(int /*previousSize*/, int /*newSize*/) const {}
-    void SendCloseChest(const Vector3i&) const {}
-    void SendCloseFurnace(const Vector3i&) const {}
-    void SendSignText(const Vector3i&, std::string_view) const {}
+    /// The local player closed the window of the chest or furnace at that position.
+    void SendCloseChest(const Vector3i& pos) const;
+    void SendCloseFurnace(const Vector3i& pos) const;
+    /// The local player wrote the text of the sign it placed.
+    void SendSignText(const Vector3i& pos, std::string_view text) const;
     void SendSelectHotbarSlot(int slot) const;
     // Items: the host keeps them, the device asks.
     /// A kind from the creative inventory (null: the selected slot is cleared).

@@ -87,8 +87,9 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
         rpc::MakeNetworkMethod<&B::CmdUpdateTransform>("CmdUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::CmdSetAnimationStates>("CmdSetAnimationStates", true),
     };
-    static const std::vector<rpc::NetworkMethod> kAll = rpc::JoinTables(
-        {kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(), ItemCommands()});
+    static const std::vector<rpc::NetworkMethod> kAll =
+        rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(),
+                         ItemCommands(), TileEntityMessages::ServerCommands()});
     return kAll;
 }
 
@@ -103,7 +104,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
     static const std::vector<rpc::NetworkMethod> kAll =
-        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs()});
+        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs(),
+                         TileEntityMessages::ClientRpcs()});
     return kAll;
 }
 
@@ -149,6 +151,8 @@ void PlayerNetworkBehaviour::OnDestroy() {
     _armorHooks.clear();
     auto& network = NetworkServiceLocator::I();
     if (network.LocalPlayer() == this) network.SetLocalPlayer(nullptr);
+    // Whatever the player still held is free for the others.
+    TileSession().ReleaseAll();
     IPlayer* player = GamePlayer();
     if (player == nullptr) return;
     engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, player->CurrentPosWorld().x,
@@ -279,6 +283,8 @@ void PlayerNetworkBehaviour::InitDummyPlayer() {
     player.Init(_playerId, settings.NickName.value_or(""), settings.Gender, _netWorldData.CanWrite);
     player.SetIsReady(true);
     _initialized = true;
+    // A player met asleep is shown in its bed once the host answers.
+    TileEntityMessages::SendBedRequest(*this);
 }
 
 // --- The join, on the host ----------------------------------------------------------------------------
@@ -491,6 +497,14 @@ void PlayerNetworkBehaviour::SendCommandDig(const NetDigData& dig) {
     BuildMessages::SendCommandDig(*this, dig);
 }
 
+void PlayerNetworkBehaviour::SendBlueprint(const SendBlueprintData& blueprint) {
+    SharedWorldMessages::SendBlueprint(*this, blueprint);
+}
+
+void PlayerNetworkBehaviour::BuildBlueprint(const BuildBlueprintData& build) {
+    SharedWorldMessages::BuildBlueprint(*this, build);
+}
+
 void PlayerNetworkBehaviour::CmdEat() {
     PlayerServer* player = ServerPlayer();
     if (player == nullptr) return;
@@ -541,7 +555,21 @@ void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {
     // A player who leaves in bed leaves the host's night too.
     BedManager& beds = tiles->GetBedManager();
     const auto& sleeping = beds.GetSleepManager().SleepingPlayers();
-    if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) beds.CancelSleep(player);
+    if (std::find(sleeping.begin(), sleeping.end(), player) != sleeping.end()) {
+        beds.CancelSleep(player);
+        TileEntityMessages::CancelSleep(*this);
+    }
+}
+
+TileEntitySide PlayerNetworkBehaviour::TileSide() const {
+    TileEntitySide side;
+    ServiceLocatorInstance* services = Services();
+    if (services == nullptr) return side;
+    side.Tiles = services->TileEntityManager();
+    side.GameWorld = services->World();
+    side.Creative = services->GameData().WorldData.GameType == GameType::Creative;
+    side.Player = GamePlayer();
+    return side;
 }
 
 // --- Chunks ---------------------------------------------------------------------------------------------

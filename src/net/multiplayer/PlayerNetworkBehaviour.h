@@ -5,6 +5,7 @@
 #include "engine/base/Event.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetRecords.h"
+#include "net/multiplayer/TileEntityMessages.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 
 #include <glm/vec3.hpp>
@@ -32,7 +33,9 @@ class PlayerServer;
 /// of the same player; the host's copy runs them under the game's rules and answers with calls to the
 /// copies on the devices. Made and destroyed by the network layer; main thread, except that the five
 /// statistics are whole 32-bit atomics read by the host's batch.
-class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour {
+class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
+                                     public INetworkBehaviour,
+                                     public TileEntityPeer {
   public:
     static constexpr std::string_view kTypeName = "VMark.Multiplayer.PlayerNetworkBehaviour";
     /// The render distances a player may ask a host for; anything else is brought within them.
@@ -81,6 +84,8 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     void SendCmdResurect(const glm::vec3& position) override;
     void SendCommandBuild(const NetBuildData& build, const NetUseData& use) override;
     void SendCommandDig(const NetDigData& dig) override;
+    void SendBlueprint(const SendBlueprintData& blueprint) override;
+    void BuildBlueprint(const BuildBlueprintData& build) override;
     void WakeUpDisconnectedPlayer() override;
     void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) override;
     void SendDestroyChunk(const Vector2i& pos) override;
@@ -112,6 +117,10 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour, public I
     /// Whether the host takes a shot a device reports: an arrow, egg or snowball, with finite values
     /// within the game's own speeds and damages.
     static bool IsShotInLimits(const NetShootData& shot);
+
+    // TileEntityPeer: chests, furnaces, signs, frames and beds.
+    rpc::OrvikNetworkBehaviour& Behaviour() override { return *this; }
+    TileEntitySide TileSide() const override;
 
     /// Makes this copy's game player by its role: the local player's, the host's or a dummy.
     void InitPlayer();

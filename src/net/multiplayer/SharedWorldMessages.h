@@ -12,7 +12,8 @@ namespace vm {
 class PlayerNetworkBehaviour;
 
 /// The messages of a networked player that act on the shared world rather than on one player: the
-/// batches of changed cells the host sends every client. Main thread.
+/// batches of changed cells the host sends every client, and blueprints, which a player sends the host
+/// once and every peer then builds at the same place. Main thread.
 class SharedWorldMessages {
   public:
     static std::span<const rpc::NetworkMethod> ServerCommands();
@@ -25,7 +26,19 @@ class SharedWorldMessages {
     /// Through this player.
     static void SendWorldChanges(PlayerNetworkBehaviour& self, const NetWorldChanges& batch);
 
+    /// "CmdTransferBlueprint": the blueprint's id and its gzipped file bytes.
+    static void SendBlueprint(PlayerNetworkBehaviour& self, const SendBlueprintData& blueprint);
+    /// "CmdBuildBlueprint".
+    static void BuildBlueprint(PlayerNetworkBehaviour& self, const BuildBlueprintData& build);
+    /// The largest blueprint file a peer takes, once inflated.
+    static constexpr std::size_t kMaxBlueprintBytes = 16u << 20;
+
   private:
+    static void CmdTransferBlueprint(PlayerNetworkBehaviour& self, const SendBlueprintData& blueprint);
+    static void RpcTransferBlueprint(PlayerNetworkBehaviour& self, const SendBlueprintData& blueprint);
+    static void CmdBuildBlueprint(PlayerNetworkBehaviour& self, const BuildBlueprintData& build);
+    static void RpcBuildBlueprint(PlayerNetworkBehaviour& self, const BuildBlueprintData& build);
+    static void CmdRequestBlueprint(PlayerNetworkBehaviour& self, const BuildBlueprintData& build);
     static void RpcWorldChanges(PlayerNetworkBehaviour& self, const NetWorldChanges& batch);
 };
 

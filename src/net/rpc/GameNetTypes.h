@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/math/Chunk2i.h"
 #include "core/types/AnimState.h"
+#include "gameplay/tileentities/SleepingFail.h"
 #include "net/multiplayer/NetRecords.h"
 #include "net/rpc/NetTypes.h"
 
@@ -29,6 +31,7 @@ VM_NET_ENUM(DevicePerformance, "VMarkLib.DevicePerformance")
 VM_NET_ENUM(DimensionType, "VMarkLib.DimensionType")
 VM_NET_ENUM(WeatherType, "VMarkLib.WeatherType")
 VM_NET_ENUM(AnimState, "VMarkLib.AnimState")
+VM_NET_ENUM(SleepingFail, "VMarkLib.SleepingFail")
 
 #define VM_NET_RECORD(Type, Name, ...)                  \
     template <>                                         \
@@ -93,6 +96,18 @@ VM_NET_RECORD(NetLoadWorldData, "VMarkLib.Multiplayer.NetLoadWorldData", F_(Worl
               F_(Settings); F_(CanWrite))
 
 #undef F_
+/// A chunk's address: its origin's x and z in blocks and its world.
+template <>
+struct NetRecord<Chunk2i> {
+    static constexpr std::string_view kName = "VMarkLib.Utils.Chunk2i";
+    template <class R, class F>
+    static void Fields(R& r, F&& f) {
+        f("x", r.Pos.x);
+        f("z", r.Pos.z);
+        f("dimension", r.Dimension);
+    }
+};
+
 #undef VM_NET_RECORD
 #undef VM_NET_ENUM
 

@@ -51,6 +51,8 @@ const std::vector<OrvikSerializer::TypeEntry>& OrvikSerializer::Table() {
         MakeTypeEntry<BuildBlueprintData>(),
         MakeTypeEntry<PlayerSettings>(),
         MakeTypeEntry<NetLoadWorldData>(),
+        MakeTypeEntry<Chunk2i>(),
+        MakeTypeEntry<SleepingFail>(),
     };
     return table;
 }

@@ -8,6 +8,7 @@
 #include "core/RandomManager.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 
 namespace vm {
@@ -22,7 +23,8 @@ void MushroomController::LightChanged(Chunk& chunk, const Vector3i& inChunkPos) 
 
 bool MushroomController::IsLightingLevelSuitable(const Chunk& chunk, const Vector3i& p) const {
     if (!chunk.LightProcessor().IsReady()) return false;
-    return chunk.GetLightData(p.x, p.y, p.z).BlockLight() <= MaxLightLevel;
+    // The sky counts in full daylight: a mushroom wants shade as well as no lamp beside it.
+    return BlockHelper::GetBlockLight(chunk, p) <= MaxLightLevel;
 }
 
 bool MushroomController::IsBlockUnderMushroomSuitable(const BlockData& block) {

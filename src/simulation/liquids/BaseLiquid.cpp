@@ -308,6 +308,11 @@ void BaseLiquid::ProcessInteraction(const Vector3i& wp, InteractionType type) {
     _world.RiseOnBlockChanged(*chunk, {wp}, {old}, {result});
 }
 
+void BaseLiquid::DropOne(const Vector3i& worldPos, ItemId id, std::uint8_t decorId) {
+    if (!_itemDrop) return;
+    _world.QueueOnMainThread([drop = _itemDrop, worldPos, id, decorId] { drop(worldPos, id, decorId); });
+}
+
 bool BaseLiquid::CanSpread(const BlockInfo& n) const {
     if (n.IsCollider && !IsFloating(n.BlockId)) return false;
     if (n.BlockId == _traits.Id) return true;

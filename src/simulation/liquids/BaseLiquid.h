@@ -105,6 +105,10 @@ class BaseLiquid {
 
     /// Plays the hiss of lava and water turning to rock; called on the main thread. None is silent.
     void SetExtinguishSound(std::function<void()> play) { _extinguishSound = std::move(play); }
+    /// Drops one plain item of a kind and variant at a cell (what flowing water washes off); called on
+    /// the main thread. None drops nothing.
+    using ItemDrop = std::function<void(const Vector3i&, ItemId, std::uint8_t)>;
+    void SetItemDrop(ItemDrop drop) { _itemDrop = std::move(drop); }
 
     /// The cell of this liquid at a level, flowing in `direction`.
     BlockData LiquidBlock(int level, uint8_t direction) const;
@@ -125,6 +129,8 @@ class BaseLiquid {
     void Record(const Vector3i& worldPos, const BlockData& oldBlock, const BlockData& newBlock);
     World& GetWorld() const { return _world; }
     EventManager* Events() const { return _events; }
+    /// Drops one item at `worldPos` on the main thread.
+    void DropOne(const Vector3i& worldPos, ItemId id, std::uint8_t decorId);
 
   private:
     class Queue;
@@ -172,6 +178,7 @@ class BaseLiquid {
     engine::Connection _tick;
     engine::Connection _blockChanged;
     std::function<void()> _extinguishSound;
+    ItemDrop _itemDrop;
 };
 
 }  // namespace vm

@@ -8,6 +8,10 @@
 
 namespace vm {
 
+namespace {
+constexpr std::uint8_t kCocoaBeans = 3;  // the dye variant of cocoa beans
+}  // namespace
+
 bool WaterFlowController::IsInfoCollider(const BlockData& cell) const {
     if (BaseLiquid::IsInfoCollider(cell)) return true;
     return cell.GetItemId() == ItemId::Flowing_Lava && cell.Depth() == 3;
@@ -41,8 +45,8 @@ void WaterFlowController::CheckCocoa(const Vector3i& wp, const BlockData& newBlo
     const BlockData cell = GetWorld().GetBlock(wp);
     if (cell.GetItemId() != ItemId::Cocoa) return;
     Record(wp, cell, newBlock);
-    // The pod's loot (its beans) follows through the rules of destroyed blocks.
-    if (EventManager* events = Events()) events->RaiseNonSolidBlockDestroyedByWater(wp, cell, true);
+    // Washed off, a pod of any age leaves one bean behind.
+    DropOne(wp, ItemId::Dye, kCocoaBeans);
 }
 
 void WaterFlowController::CheckNeighborSource(Chunk& chunk, const Vector3i& wp, const BlockData& newBlock) {

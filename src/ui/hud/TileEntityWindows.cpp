@@ -4,6 +4,8 @@
 #include "players/LocalPlayer.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/windows/InventoryWindow.h"
 
 namespace vm {
 
@@ -35,6 +37,30 @@ TileEntityWindows::TileEntityWindows(PlayerHUD& hud, LocalPlayer& player, TileEn
         tiles.ChestOpened.Subscribe([this](const std::shared_ptr<Chest>& chest) { _hud.ShowChest(chest); }));
     _connections.push_back(tiles.FurnaceOpened.Subscribe(
         [this](const std::shared_ptr<Furnace>& furnace) { _hud.ShowFurnace(furnace); }));
+    _connections.push_back(tiles.NoticeShown.Subscribe([this](std::string_view key, ItemId kind) {
+        std::string text = LocalizationController::Instance().GetDescription(key);
+        if (kind != ItemId::Air)
+            text = LocalizationController::Instance().GetItemDescription(ToString(kind), 0) + ": " + text;
+        _hud.ShowAlert(nullptr, text);
+    }));
+    _connections.push_back(tiles.WindowClosedByHost.Subscribe([this](ItemId kind, const Vector3i&) {
+        switch (kind) {
+            case ItemId::Chest:
+                _hud.HideChest();
+                break;
+            case ItemId::Furnace:
+                _hud.HideFurnace();
+                break;
+            case ItemId::Sign_item:
+                _hud.HideSignWindow();
+                break;
+            case ItemId::Crafting_Table:
+                if (InventoryWindow* inventory = _hud.GetInventoryWindow()) inventory->CloseCraftTable();
+                break;
+            default:
+                break;
+        }
+    }));
     if (SignWindow* signs = hud.GetSignWindow()) {
         _connections.push_back(
             signs->SignTextIsReady.Subscribe([this](Vector3i pos, const std::string& text) {

@@ -357,6 +357,29 @@ TEST(ShapedPlacementTest, AGhostIsNeverBuiltAroundTheBuilderAndAPlayerWhoMayNotW
     EXPECT_EQ(f.At({2, kY, 2}).GetItemId(), ItemId::Cobblestone);
 }
 
+TEST(ShapedPlacementTest, TheProtectedGroundRoundASharedSpawnRefusesBlocksAndGhostsWithTheBuildAlert) {
+    ShapeFixture f;
+    f.fixture.world.SetProtectedSpawn([] { return Vector3i(3, kY, 3); });
+    std::vector<std::string> told;
+    auto connection = f.rules.Refused.Subscribe(
+        [&](std::string_view key, ItemId, std::uint8_t) { told.emplace_back(key); });
+    EXPECT_FALSE(f.PlaceOnTop({4, kY, 4}, ItemId::Stone).Success);
+    EXPECT_EQ(f.At({4, kY, 4}).GetItemId(), ItemId::Air);
+    BlockData ghost(ItemId::Cobblestone, 0);
+    ghost.SetIsBlueprint(true);
+    ghost.SetIsVisible(true);
+    f.Put({2, kY, 2}, ghost);
+    AABBRaycastResult hit;
+    hit.Normal = Vector3i(0, 1, 0);
+    hit.Cell = {2, kY, 2};
+    EXPECT_FALSE(
+        f.rules.Build(hit, f.player, Direction::South, Direction::North, ItemId::Void, 0, false).Success);
+    EXPECT_TRUE(f.At({2, kY, 2}).IsBlueprint());
+    EXPECT_EQ(told, (std::vector<std::string>{"CanNotBuild", "CanNotBuild"}));
+    // Seven cells off the spawn the ground is free again.
+    EXPECT_TRUE(f.PlaceOnTop({10, kY, 3}, ItemId::Stone).Success);
+}
+
 TEST(ShapedPlacementTest, APlacementEndsWithFallsPoppedLilyPadsAndBrokenCactuses) {
     ShapeFixture f;
     // Sand against the side of a pillar, over air, comes down at once; planks stay.

@@ -169,5 +169,29 @@ TEST(ChestTest, OnAHostAChestOrFurnaceAnotherPlayerHoldsStillTakesTheTap) {
     EXPECT_EQ(furnace->InteractPlayer(), &other);  // the holder keeps it
 }
 
+TEST(ChestTest, ADugFurnaceGivesUpEveryUnitItHolds) {
+    // The unit burning now was taken off the fuel stack when it caught; what is left is all the player's.
+    for (const int fuel : {1, 5}) {
+        ChestWorld w;
+        const Vector3i oven(14, test::kGround + 1, 3);
+        w.Put(oven, BlockData(ItemId::Furnace, 0));
+        w.tiles.RegisterTileEntity(ItemId::Furnace, oven, w.Cell(oven));
+        w.RunQueue();
+        auto furnace = w.tiles.GetFurnace(oven);
+        ASSERT_TRUE(furnace);
+        auto coal = std::make_shared<Item>(fuel, ItemId::Coal, 0);
+        auto ore = std::make_shared<Item>(2, ItemId::Iron_Ore, 0, true);
+        auto ingots = std::make_shared<Item>(3, ItemId::Iron_Ingot, 0);
+        furnace->Init(ore, coal, nullptr, ingots, 10, 0, 0);
+        const auto contents = w.tiles.UnregisterAndTakeContents(w.Cell(oven), oven);
+        ASSERT_EQ(contents.size(), 3u) << fuel;
+        EXPECT_EQ(contents[0]->ItemId(), ItemId::Iron_Ore);
+        EXPECT_EQ(contents[0]->StackCount(), 2);
+        EXPECT_EQ(contents[1]->ItemId(), ItemId::Coal);
+        EXPECT_EQ(contents[1]->StackCount(), fuel);
+        EXPECT_EQ(contents[2]->StackCount(), 3);
+    }
+}
+
 }  // namespace
 }  // namespace vm

@@ -315,6 +315,30 @@ bool BlueprintCamera::PlaceBlueprint(bool instant) {
     return false;
 }
 
+void BlueprintCamera::BuildBlueprint(const Blueprint& blueprint, World& world, const Vector3i& start,
+                                     BlueprintRotation rotation, bool instant,
+                                     std::span<const Vector3i> players) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    blueprint.FillBasement(world, start, rotation, players);
+    if (instant) {
+        blueprint.BuildInstant(world, tiles, start, rotation, players);
+        GameAnalyticsController::Instance().SendBlueprintBuildInstant(blueprint.Uid());
+        Blueprint::BlueprintBuilded();
+        return;
+    }
+    const Blueprint::WorldBox box = blueprint.BuildManual(world, tiles, start, rotation, players);
+    GameAnalyticsController::Instance().SendBlueprintBuildManual(blueprint.Uid());
+    SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
+    Chunk* chunk = world.GetChunk(box.corner.x, box.corner.z);
+    if (!spawns || !chunk) {
+        engine::LogWarning("[BlueprintCamera] - the site at {},{},{} has no guide", box.corner.x,
+                           box.corner.y, box.corner.z);
+        return;
+    }
+    spawns->ObligateSpawn(*chunk, BlueprintEntity::Record(box.corner, box.size, blueprint.Uid()), false);
+}
+
 void BlueprintCamera::FinishPlace() {
     if (!_bp) return;
     if (!_player.IsCanWrite()) {
@@ -324,19 +348,10 @@ void BlueprintCamera::FinishPlace() {
     }
     const Vector3i start = _marker.StartCell();
     const BlueprintRotation rotation = _marker.Rotation();
+    // A device on a host sends the blueprint there; the host builds it for everyone.
+    if (_player.BuildsOnHost(*_bp, start, rotation, false)) return;
     const std::vector<Vector3i> players{_player.CurrentPosWorld()};
-    _bp->FillBasement(_world, start, rotation, players);
-    const Blueprint::WorldBox box = _bp->BuildManual(_world, TileEntities(), start, rotation, players);
-    GameAnalyticsController::Instance().SendBlueprintBuildManual(_bp->Uid());
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
-    Chunk* chunk = _world.GetChunk(box.corner.x, box.corner.z);
-    if (!spawns || !chunk) {
-        engine::LogWarning("[BlueprintCamera] - the site at {},{},{} has no guide", box.corner.x,
-                           box.corner.y, box.corner.z);
-        return;
-    }
-    spawns->ObligateSpawn(*chunk, BlueprintEntity::Record(box.corner, box.size, _bp->Uid()), false);
+    BuildBlueprint(*_bp, _world, start, rotation, false, players);
 }
 
 void BlueprintCamera::FinishInstantPlace() {
@@ -345,11 +360,10 @@ void BlueprintCamera::FinishInstantPlace() {
     _pendingInstant.reset();
     if (!pending) return;
     try {
-        const std::vector<Vector3i> players{_player.CurrentPosWorld()};
-        pending->blueprint.FillBasement(_world, pending->start, pending->rotation, players);
-        pending->blueprint.BuildInstant(_world, TileEntities(), pending->start, pending->rotation, players);
-        GameAnalyticsController::Instance().SendBlueprintBuildInstant(pending->blueprint.Uid());
-        Blueprint::BlueprintBuilded();
+        if (!_player.BuildsOnHost(pending->blueprint, pending->start, pending->rotation, true)) {
+            const std::vector<Vector3i> players{_player.CurrentPosWorld()};
+            BuildBlueprint(pending->blueprint, _world, pending->start, pending->rotation, true, players);
+        }
     } catch (const std::exception& e) {
         engine::LogError("[BlueprintCamera] - the instant build failed: {}", e.what());
     }

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,15 @@ class BlueprintCamera final : public engine::Component {
     void EnableCore(CameraMode mode);
     void SetMode(CameraMode mode);
     void DoCore(bool instant);
+
+  public:
+    /// Builds `blueprint` at `start` turned by `rotation` into `world`: at once, or as a site of ghost
+    /// blocks with its guide, leaving the given feet cells alone. Used for every player's blueprint on a
+    /// host and on each device the host tells.
+    static void BuildBlueprint(const Blueprint& blueprint, World& world, const Vector3i& start,
+                               BlueprintRotation rotation, bool instant, std::span<const Vector3i> players);
+
+  private:
     bool FinishMakeCore(const std::string& name);
     bool PlaceBlueprint(bool instant);
     void FinishPlace();

@@ -1,0 +1,813 @@
+#include "net/multiplayer/TileEntityMessages.h"
+
+#include "engine/base/Log.h"
+#include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/INetworkBehaviour.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
+#include "net/rpc/OrvikNetworkBehaviour.h"
+#include "players/PlayerBase.h"
+#include "players/PlayerStats.h"
+#include "world/BlockHelper.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+using rpc::MakeArg;
+
+void ToHost(TileEntityPeer& peer, std::string_view name, rpc::NetArgs args) {
+    peer.Behaviour().SendReliableMessage(name, rpc::NetworkTarget::Server, Priority::High, std::move(args));
+}
+
+/// Through this player's copy to every device; each device's copy of the player receives it.
+void ToDevices(TileEntityPeer& peer, std::string_view name, rpc::NetArgs args) {
+    peer.Behaviour().SendReliableMessage(name, rpc::NetworkTarget::Client, Priority::High, std::move(args));
+}
+
+bool IsOwner(TileEntityPeer& peer) {
+    return peer.Behaviour().IsLocalPlayer();
+}
+
+Backpack* BackpackOf(IPlayer* player) {
+    auto* body = dynamic_cast<PlayerBase*>(player);
+    return body ? &body->Backpack() : nullptr;
+}
+
+ItemData SlotData(const ItemPtr& item) {
+    return item ? DataMapper::Convert(*item) : FurnaceData::EmptySlot();
+}
+
+bool SameSlot(const ItemData& a, const ItemData& b) {
+    return a.ItemId == b.ItemId && a.DecorId == b.DecorId && a.StackCount == b.StackCount;
+}
+
+/// The stack a command names, as a probe of kind, variant and slot: the host then moves its own stack
+/// in that slot, never the record itself. None for a kind the game does not have.
+ItemPtr Probe(const ItemData& record) {
+    if (record.ItemId == ItemId::Void || record.ItemId == ItemId::Air) return nullptr;
+    ItemPtr probe = ItemSet::GetItemClone(record.ItemId, record.DecorId);
+    if (!probe) return nullptr;
+    probe->SetBackpackId(record.BackpackId);
+    probe->SetStackCount(1);
+    return probe;
+}
+
+bool ColumnLoaded(const World* world, const Vector3i& pos) {
+    const Chunk* chunk = world ? world->GetChunk(pos.x, pos.z) : nullptr;
+    return chunk != nullptr && !chunk->IsCached();
+}
+
+}  // namespace
+
+// --- Session ----------------------------------------------------------------------------------------
+
+void TileEntitySession::ReleaseAll() {
+    _chestHooks.clear();
+    _furnaceHooks.clear();
+    if (auto chest = _chest.lock(); chest && _holder != nullptr && chest->InteractPlayer() == _holder)
+        chest->UnLock();
+    if (auto furnace = _furnace.lock(); furnace && _holder != nullptr && furnace->InteractPlayer() == _holder)
+        furnace->UnLock();
+    if (auto sign = _sign.lock(); sign && _holder != nullptr && sign->InteractPlayer() == _holder)
+        sign->UnLock();
+    _chest.reset();
+    _furnace.reset();
+    _sign.reset();
+}
+
+// --- Tables -------------------------------------------------------------------------------------------
+
+std::span<const rpc::NetworkMethod> TileEntityMessages::ServerCommands() {
+    using M = TileEntityMessages;
+    static constexpr rpc::NetworkMethod kCommands[] = {
+        rpc::MakeNetworkMethod<&M::CmdPutItemToChest>("CmdPutItemToChest", true),
+        rpc::MakeNetworkMethod<&M::CmdGetItemOutOfChest>("CmdGetItemOutOfChest", true),
+        rpc::MakeNetworkMethod<&M::CmdCloseChest>("CmdCloseChest", true),
+        rpc::MakeNetworkMethod<&M::CmdCloseFurnace>("CmdCloseFurnace", true),
+        rpc::MakeNetworkMethod<&M::CmdAddItemToFurnace>("CmdAddItemToFurnace", true),
+        rpc::MakeNetworkMethod<&M::CmdTakeItemFromFurnace>("CmdTakeItemFromFurnace", true),
+        rpc::MakeNetworkMethod<&M::CmdSignText>("CmdSignText", true),
+        rpc::MakeNetworkMethod<&M::IsInBed>("IsInBed", true),
+        rpc::MakeNetworkMethod<&M::CmdCancelSleep>("CmdCancelSleep", true),
+    };
+    return kCommands;
+}
+
+std::span<const rpc::NetworkMethod> TileEntityMessages::ClientRpcs() {
+    using M = TileEntityMessages;
+    static constexpr rpc::NetworkMethod kRpcs[] = {
+        rpc::MakeNetworkMethod<&M::RpcOpenChest>("RpcOpenChest", true),
+        rpc::MakeNetworkMethod<&M::RpcChestAddItem>("RpcChestAddItem", true),
+        rpc::MakeNetworkMethod<&M::RpcChestRemoveItem>("RpcChestRemoveItem", true),
+        rpc::MakeNetworkMethod<&M::RpcItemInChestAdded>("RpcItemInChestAdded", true),
+        rpc::MakeNetworkMethod<&M::RpcItemInChestRemoved>("RpcItemInChestRemoved", true),
+        rpc::MakeNetworkMethod<&M::RpcItemInChestChanged>("RpcItemInChestChanged", true),
+        rpc::MakeNetworkMethod<&M::RpcTileEntityDestroyed>("RpcTileEntityDestroyed", true),
+        rpc::MakeNetworkMethod<&M::RpcOpenFurnace>("RpcOpenFurnace", true),
+        rpc::MakeNetworkMethod<&M::RpcFurnaceStateChange>("RpcFurnaceStateChange", true),
+        rpc::MakeNetworkMethod<&M::RpcUpdateFurnaceItem>("RpcUpdateFurnaceItem", true),
+        rpc::MakeNetworkMethod<&M::RpcOpenCraftingTable>("RpcOpenCraftingTable", true),
+        rpc::MakeNetworkMethod<&M::RpcSignBuilt>("RpcSignBuilt", true),
+        rpc::MakeNetworkMethod<&M::RpcSignText>("RpcSignText", true),
+        rpc::MakeNetworkMethod<&M::RpcUpdateItemInItemFrame>("RpcUpdateItemInItemFrame", true),
+        rpc::MakeNetworkMethod<&M::RpcPutInBed>("RpcPutInBed", true),
+        rpc::MakeNetworkMethod<&M::RpcPutInBedSleepingPlayer>("RpcPutInBedSleepingPlayer", true),
+        rpc::MakeNetworkMethod<&M::RpcReadyToSleep>("RpcReadyToSleep", true),
+        rpc::MakeNetworkMethod<&M::RpcFinishSleep>("RpcFinishSleep", true),
+        rpc::MakeNetworkMethod<&M::RpcCancelSleep>("RpcCancelSleep", true),
+    };
+    return kRpcs;
+}
+
+TileEntityPeer* TileEntityMessages::PeerOf(const IPlayer* player) {
+    if (player == nullptr) return nullptr;
+    const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(player->PlayerId());
+    if (record == nullptr || record->Player.get() != player) return nullptr;
+    return dynamic_cast<TileEntityPeer*>(record->NetworkPlayer);
+}
+
+TileEntityPeer* TileEntityMessages::LocalPeer() {
+    return dynamic_cast<TileEntityPeer*>(NetworkServiceLocator::I().LocalPlayer());
+}
+
+std::string_view TileEntityMessages::GetAlertText(ItemId id) {
+    switch (id) {
+        case ItemId::Enchantment_Table:
+            return "EnchantmentTableBusy";
+        case ItemId::Chest:
+            return "ChestBusy";
+        case ItemId::Furnace:
+        case ItemId::Burning_Furnace:
+            return "FurnaceBusy";
+        default:
+            return {};
+    }
+}
+
+FurnaceData TileEntityMessages::ToData(const Furnace& furnace) {
+    std::lock_guard lock(furnace.StateLock());
+    FurnaceData data;
+    data.Ingredient = SlotData(furnace.Ingredient());
+    data.Fuel = SlotData(furnace.Fuel());
+    data.AdditionalFuel = SlotData(furnace.AdditionalFuel());
+    data.Product = SlotData(furnace.Product());
+    data.BurningTick = furnace.BurningTick();
+    data.CookTick = furnace.CookingTick();
+    data.TotalTime = furnace.TotalTime();
+    return data;
+}
+
+// --- Checks -------------------------------------------------------------------------------------------
+
+bool TileEntityMessages::MayWorkIn(const TileEntitySide& side, const Vector3i& pos) {
+    IPlayer* player = side.Player;
+    if (player == nullptr || side.Tiles == nullptr || side.GameWorld == nullptr) return false;
+    if (player->IsDead() || !player->IsCanWrite()) return false;
+    if (!side.GameWorld->CanChangeBlock(pos)) return false;
+    const glm::vec3 centre(pos.x + 0.5f, pos.y + 0.5f, pos.z + 0.5f);
+    return glm::distance(player->HeadPosition(), centre) <= player->DigDistance() + kReachMargin;
+}
+
+std::shared_ptr<Chest> TileEntityMessages::PrimaryHeldBy(const TileEntitySide& side, const Vector3i& pos) {
+    if (side.Tiles == nullptr || side.Player == nullptr) return nullptr;
+    auto chest = side.Tiles->GetChestManager().GetChest(pos);
+    if (!chest) return nullptr;
+    auto primary = chest->IsPrimary() ? chest : chest->DupleNeighbor();
+    if (!primary || primary->InteractPlayer() != side.Player) return nullptr;
+    return primary;
+}
+
+std::shared_ptr<Furnace> TileEntityMessages::FurnaceHeldBy(const TileEntitySide& side, const Vector3i& pos) {
+    if (side.Tiles == nullptr || side.Player == nullptr) return nullptr;
+    auto furnace = std::dynamic_pointer_cast<Furnace>(side.Tiles->GetFurnaceManager().GetEntity(pos));
+    if (!furnace || furnace->InteractPlayer() != side.Player) return nullptr;
+    return furnace;
+}
+
+bool TileEntityMessages::OpenTileEntityCheck(TileEntityPeer& peer, const Vector3i& pos, bool success) {
+    const TileEntitySide side = peer.TileSide();
+    if (side.Player == nullptr || !IsOwner(peer)) return false;
+    if (side.Creative) return false;
+    if (!ColumnLoaded(side.GameWorld, pos)) return false;
+    const BlockData cell = side.GameWorld->GetBlock(pos);
+    if (success) return true;
+    if (side.Tiles != nullptr) {
+        const std::string_view alert = GetAlertText(cell.GetItemId());
+        if (!alert.empty()) side.Tiles->NoticeShown.Raise(alert, ItemId::Air);
+    }
+    return false;
+}
+
+// --- Chests, on the host ------------------------------------------------------------------------------
+
+void TileEntityMessages::OpenChest(IPlayer& player, const std::shared_ptr<Chest>& chest) {
+    if (!chest) return;
+    TileEntityPeer* peer = PeerOf(&player);
+    std::shared_ptr<Chest> primary = chest->IsPrimary() ? chest : chest->DupleNeighbor();
+    if (!primary) primary = chest;
+    const bool locked = primary->Lock(&player);
+    if (peer == nullptr) {
+        if (locked) primary->UnLock();
+        return;
+    }
+    if (!locked) {
+        // Someone else works in it: the player is told it is busy, and nothing opens.
+        engine::LogInfo("Send chest locked");
+        ToDevices(*peer, "RpcOpenChest", {primary->WorldPos(), false, MakeArg(std::vector<ItemData>{})});
+        return;
+    }
+    std::vector<ItemData> items;
+    for (const ItemPtr& item : primary->AllChestItems()) items.push_back(DataMapper::Convert(*item));
+    WatchChest(*peer, primary);
+    engine::LogInfo("Send RpcOpenChest");
+    ToDevices(*peer, "RpcOpenChest", {primary->WorldPos(), true, MakeArg(std::move(items))});
+}
+
+void TileEntityMessages::WatchChest(TileEntityPeer& peer, const std::shared_ptr<Chest>& primary) {
+    TileEntitySession& session = peer.TileSession();
+    if (auto previous = session._chest.lock();
+        previous && previous != primary && previous->InteractPlayer() == peer.TileSide().Player)
+        previous->UnLock();
+    session._chestHooks.clear();
+    session._chest = primary;
+    session._holder = peer.TileSide().Player;
+    // Both halves are announced under the primary half's position, where every device keeps the
+    // whole list.
+    const Vector3i at = primary->WorldPos();
+    for (const std::shared_ptr<Chest>& half : {primary, primary->DupleNeighbor()}) {
+        if (!half) continue;
+        session._chestHooks.push_back(half->ItemAdded.Subscribe([&peer, at](const ItemPtr& item) {
+            ToDevices(peer, "RpcItemInChestAdded", {at, MakeArg(DataMapper::Convert(*item))});
+        }));
+        session._chestHooks.push_back(half->ItemUpdated.Subscribe([&peer, at](const ItemPtr& item) {
+            ToDevices(peer, "RpcItemInChestChanged", {at, MakeArg(DataMapper::Convert(*item))});
+        }));
+        session._chestHooks.push_back(half->ItemRemoved.Subscribe([&peer, at](const ItemPtr& item) {
+            ItemData gone = DataMapper::Convert(*item);
+            gone.StackCount = 0;
+            ToDevices(peer, "RpcItemInChestRemoved", {at, MakeArg(gone)});
+        }));
+    }
+}
+
+void TileEntityMessages::CmdPutItemToChest(TileEntityPeer& peer, const Vector3i& pos, const ItemData& item,
+                                           const std::int32_t& count) {
+    const TileEntitySide side = peer.TileSide();
+    Backpack* backpack = BackpackOf(side.Player);
+    if (backpack == nullptr || count < 1 || count > kMaxMoveCount) return;
+    if (item.BackpackId < 0 || item.BackpackId >= backpack->Size()) return;
+    auto primary = PrimaryHeldBy(side, pos);
+    if (!primary || !MayWorkIn(side, pos)) return;
+    const ItemPtr probe = Probe(item);
+    if (!probe) return;
+    primary->PutToChest(*backpack, *probe, primary, count);
+}
+
+void TileEntityMessages::CmdGetItemOutOfChest(TileEntityPeer& peer, const Vector3i& pos, const ItemData& item,
+                                              const std::int32_t& count) {
+    const TileEntitySide side = peer.TileSide();
+    Backpack* backpack = BackpackOf(side.Player);
+    if (backpack == nullptr || count < 1 || count > kMaxMoveCount) return;
+    auto primary = PrimaryHeldBy(side, pos);
+    if (!primary || !MayWorkIn(side, pos)) return;
+    const int slots = primary->IsDuple() ? 2 * Chest::kSingleSize : Chest::kSingleSize;
+    if (item.BackpackId < 0 || item.BackpackId >= slots) return;
+    const ItemPtr probe = Probe(item);
+    if (!probe) return;
+    primary->CheckItem(*backpack, *probe, count);
+}
+
+void TileEntityMessages::CmdCloseChest(TileEntityPeer& peer, const Vector3i& pos) {
+    engine::LogInfo("CmdCloseChest: world position - {}", pos.ToString());
+    const TileEntitySide side = peer.TileSide();
+    // Only the player who holds the chest frees it.
+    auto primary = PrimaryHeldBy(side, pos);
+    if (!primary) return;
+    TileEntitySession& session = peer.TileSession();
+    session._chestHooks.clear();
+    session._chest.reset();
+    primary->UnLock();
+    if (primary->IsDuple() || side.Tiles == nullptr) return;
+    ChestManager& chests = side.Tiles->GetChestManager();
+    if (chests.CheckNeighborChest(primary, primary->WorldPos(), false)) {
+        if (auto partner = primary->DupleNeighbor(); partner && partner->InteractPlayer() == side.Player)
+            partner->UnLock();
+    }
+}
+
+void TileEntityMessages::TileEntityDestroyed(const IPlayer& player, const Vector3i& pos, ItemId kind) {
+    TileEntityPeer* peer = PeerOf(&player);
+    if (peer == nullptr) return;
+    engine::LogInfo("Send RpcTileEntityDestroyed");
+    ToDevices(*peer, "RpcTileEntityDestroyed", {pos, MakeArg(kind)});
+    TileEntitySession& session = peer->TileSession();
+    if (kind == ItemId::Chest) {
+        session._chestHooks.clear();
+        session._chest.reset();
+    } else if (kind == ItemId::Furnace) {
+        session._furnaceHooks.clear();
+        session._furnace.reset();
+    }
+}
+
+void TileEntityMessages::TellHolderGone(ITileEntity& entity, ItemId kind) {
+    auto& network = NetworkServiceLocator::I();
+    if (!network.IsMultiplayer() || !network.IsServer()) return;
+    IPlayer* holder = entity.InteractPlayer();
+    if (holder == nullptr) return;
+    TileEntityDestroyed(*holder, entity.WorldPos(), kind);
+    entity.UnLock();
+}
+
+// --- Chests, on a device ------------------------------------------------------------------------------
+
+void TileEntityMessages::SendPutItemToChest(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
+                                            int count) {
+    ToHost(peer, "CmdPutItemToChest", {pos, MakeArg(DataMapper::Convert(item)), std::int32_t{count}});
+}
+
+void TileEntityMessages::SendGetItemOutOfChest(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
+                                               int count) {
+    ToHost(peer, "CmdGetItemOutOfChest", {pos, MakeArg(DataMapper::Convert(item)), std::int32_t{count}});
+}
+
+void TileEntityMessages::SendCloseChest(TileEntityPeer& peer, const Vector3i& pos) {
+    ToHost(peer, "CmdCloseChest", {pos});
+}
+
+void TileEntityMessages::RpcOpenChest(TileEntityPeer& peer, const Vector3i& pos, const bool& success,
+                                      const std::vector<ItemData>& items) {
+    engine::LogInfo("RpcOpenChest: world position - {}, success - {}", pos.ToString(), success);
+    if (!OpenTileEntityCheck(peer, pos, success)) return;
+    const TileEntitySide side = peer.TileSide();
+    auto chest = side.Tiles ? side.Tiles->GetChestManager().GetChest(pos) : nullptr;
+    if (!chest) return;
+    std::vector<ItemPtr> converted;
+    for (const ItemData& record : items) {
+        engine::LogInfo("({}: {}, {}, {})", record.BackpackId, static_cast<int>(record.ItemId),
+                        record.DecorId, record.StackCount);
+        if (ItemPtr item = DataMapper::Convert(record)) converted.push_back(std::move(item));
+    }
+    chest->UnLock();
+    chest->Lock(side.Player);
+    chest->AddItems(std::move(converted));
+    side.Tiles->ChestOpened.Raise(chest);
+}
+
+void TileEntityMessages::RpcChestAddItem(TileEntityPeer&, const Vector3i&, const ItemData&,
+                                         const std::int32_t&, const bool&) {
+    // The host's own add; a device's copy changes only by the notices that follow it.
+}
+
+void TileEntityMessages::RpcChestRemoveItem(TileEntityPeer&, const Vector3i&, const ItemData&,
+                                            const std::int32_t&, const bool&, const bool&) {}
+
+void TileEntityMessages::RpcItemInChestAdded(TileEntityPeer& peer, const Vector3i& pos,
+                                             const ItemData& item) {
+    const TileEntitySide side = peer.TileSide();
+    if (auto chest = side.Tiles ? side.Tiles->GetChestManager().GetChest(pos) : nullptr)
+        chest->AddItemOnClient(item);
+}
+
+void TileEntityMessages::RpcItemInChestRemoved(TileEntityPeer& peer, const Vector3i& pos,
+                                               const ItemData& item) {
+    const TileEntitySide side = peer.TileSide();
+    if (auto chest = side.Tiles ? side.Tiles->GetChestManager().GetChest(pos) : nullptr)
+        chest->RemoveItemOnClient(item);
+}
+
+void TileEntityMessages::RpcItemInChestChanged(TileEntityPeer& peer, const Vector3i& pos,
+                                               const ItemData& item) {
+    const TileEntitySide side = peer.TileSide();
+    if (auto chest = side.Tiles ? side.Tiles->GetChestManager().GetChest(pos) : nullptr)
+        chest->ChangeItemStackOnClient(item);
+}
+
+void TileEntityMessages::RpcTileEntityDestroyed(TileEntityPeer& peer, const Vector3i& pos,
+                                                const ItemId& kind) {
+    engine::LogInfo("RpcTileEntityDestroyed: world position - {}, kind - {}", pos.ToString(),
+                    static_cast<int>(kind));
+    const TileEntitySide side = peer.TileSide();
+    if (!IsOwner(peer) || side.Player == nullptr || side.Tiles == nullptr) return;
+    if (kind == ItemId::Crafting_Table) {
+        auto table = side.Tiles->GetCraftingTableManager().GetEntity(pos);
+        if (!table || table->InteractPlayer() != side.Player) return;
+    }
+    switch (kind) {
+        case ItemId::Crafting_Table:
+        case ItemId::Furnace:
+        case ItemId::Sign_item:
+        case ItemId::Chest:
+            side.Tiles->WindowClosedByHost.Raise(kind, pos);
+            side.Tiles->NoticeShown.Raise("TileEntityDestroyed", kind);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- Furnaces and crafting tables ---------------------------------------------------------------------
+
+void TileEntityMessages::OpenFurnace(IPlayer& player, const std::shared_ptr<Furnace>& furnace, bool success) {
+    if (!furnace) return;
+    TileEntityPeer* peer = PeerOf(&player);
+    if (peer == nullptr) {
+        if (success) furnace->UnLock();
+        return;
+    }
+    if (success) WatchFurnace(*peer, furnace);
+    engine::LogInfo("Send RpcOpenFurnace");
+    ToDevices(*peer, "RpcOpenFurnace", {furnace->WorldPos(), success, MakeArg(ToData(*furnace))});
+}
+
+void TileEntityMessages::WatchFurnace(TileEntityPeer& peer, const std::shared_ptr<Furnace>& furnace) {
+    TileEntitySession& session = peer.TileSession();
+    if (auto previous = session._furnace.lock();
+        previous && previous != furnace && previous->InteractPlayer() == peer.TileSide().Player)
+        previous->UnLock();
+    session._furnaceHooks.clear();
+    session._furnace = furnace;
+    session._holder = peer.TileSide().Player;
+    session._lastFurnace = ToData(*furnace);
+    std::weak_ptr<Furnace> weak = furnace;
+    session._furnaceHooks.push_back(furnace->OnChange.Subscribe([&peer, weak](const std::vector<Vector3i>&) {
+        if (auto f = weak.lock()) ReportFurnace(peer, *f);
+    }));
+    session._furnaceHooks.push_back(
+        furnace->BurningStatusChanged.Subscribe([&peer, weak](bool, const Vector3i&) {
+            if (auto f = weak.lock()) ReportFurnace(peer, *f);
+        }));
+    // A new fuel item starts burning, an item is cooked.
+    for (auto* step : {&furnace->OnFuelUse, &furnace->OnCook}) {
+        session._furnaceHooks.push_back(step->Subscribe([&peer, weak](const ItemPtr&) {
+            if (auto f = weak.lock()) ReportFurnace(peer, *f);
+        }));
+    }
+}
+
+void TileEntityMessages::ReportFurnace(TileEntityPeer& peer, const Furnace& furnace) {
+    const FurnaceData now = ToData(furnace);
+    FurnaceData& last = peer.TileSession()._lastFurnace;
+    const Vector3i pos = furnace.WorldPos();
+    if (now.BurningTick != 0) {
+        ToDevices(peer, "RpcFurnaceStateChange", {pos, MakeArg(now)});
+    } else {
+        // Not burning: only the slots that changed, an emptied one as no item.
+        const std::pair<const ItemData*, const ItemData*> slots[] = {
+            {&now.Ingredient, &last.Ingredient},
+            {&now.Fuel, &last.Fuel},
+            {&now.Product, &last.Product},
+            {&now.AdditionalFuel, &last.AdditionalFuel}};
+        for (int slot = 0; slot < 4; ++slot) {
+            const auto [current, before] = slots[slot];
+            if (SameSlot(*current, *before)) continue;
+            const ItemData sent = current->ItemId == ItemId::Void ? ItemData::Undefined() : *current;
+            ToDevices(peer, "RpcUpdateFurnaceItem", {pos, MakeArg(sent), std::int32_t{slot}});
+        }
+    }
+    last = now;
+}
+
+void TileEntityMessages::CmdCloseFurnace(TileEntityPeer& peer, const Vector3i& pos) {
+    engine::LogInfo("CmdCloseFurnace: world position - {}", pos.ToString());
+    auto furnace = FurnaceHeldBy(peer.TileSide(), pos);
+    if (!furnace) return;
+    TileEntitySession& session = peer.TileSession();
+    session._furnaceHooks.clear();
+    session._furnace.reset();
+    furnace->UnLock();
+}
+
+void TileEntityMessages::CmdAddItemToFurnace(TileEntityPeer& peer, const Vector3i& pos, const ItemData& item,
+                                             const std::int32_t& count, const std::int32_t& slot) {
+    const TileEntitySide side = peer.TileSide();
+    Backpack* backpack = BackpackOf(side.Player);
+    if (backpack == nullptr || count < 1 || count > kMaxMoveCount) return;
+    if (slot != Furnace::IngridientId && slot != Furnace::FuelId) return;
+    if (item.BackpackId < 0 || item.BackpackId >= backpack->Size()) return;
+    auto furnace = FurnaceHeldBy(side, pos);
+    if (!furnace || !MayWorkIn(side, pos)) return;
+    const ItemPtr probe = Probe(item);
+    if (!probe) return;
+    if (slot == Furnace::FuelId) {
+        furnace->AddFuel(*backpack, *probe, count);
+    } else {
+        furnace->AddIngredient(*backpack, *probe, count);
+    }
+    // Not every move raises the furnace's change; the devices hear of each one.
+    ReportFurnace(peer, *furnace);
+}
+
+void TileEntityMessages::CmdTakeItemFromFurnace(TileEntityPeer& peer, const Vector3i& pos,
+                                                const std::int32_t& slot) {
+    const TileEntitySide side = peer.TileSide();
+    auto* body = dynamic_cast<PlayerBase*>(side.Player);
+    if (body == nullptr) return;
+    auto furnace = FurnaceHeldBy(side, pos);
+    if (!furnace || !MayWorkIn(side, pos)) return;
+    // What does not fit goes out in front of the player, as on its own device.
+    const Furnace::Thrower thrower = [body](const ItemPtr& item) {
+        if (item) body->ThrowItem(*item, 0);
+    };
+    switch (slot) {
+        case Furnace::IngridientId:
+            furnace->TakeIngridient(body->Backpack(), thrower);
+            break;
+        case Furnace::FuelId:
+            furnace->TakeFuel(body->Backpack(), thrower);
+            break;
+        case Furnace::ProductId: {
+            const float experience = furnace->TakeProduct(body->Backpack(), thrower);
+            if (const int points = static_cast<int>(std::nearbyint(experience)); points > 0)
+                body->Stats().ChangeExperience(points);
+            break;
+        }
+        default:
+            return;
+    }
+    ReportFurnace(peer, *furnace);
+}
+
+void TileEntityMessages::SendAddItemToFurnace(TileEntityPeer& peer, const Vector3i& pos, const Item& item,
+                                              int count, int slot) {
+    ToHost(peer, "CmdAddItemToFurnace",
+           {pos, MakeArg(DataMapper::Convert(item)), std::int32_t{count}, std::int32_t{slot}});
+}
+
+void TileEntityMessages::SendTakeItemFromFurnace(TileEntityPeer& peer, const Vector3i& pos, int slot) {
+    ToHost(peer, "CmdTakeItemFromFurnace", {pos, std::int32_t{slot}});
+}
+
+void TileEntityMessages::SendCloseFurnace(TileEntityPeer& peer, const Vector3i& pos) {
+    ToHost(peer, "CmdCloseFurnace", {pos});
+}
+
+namespace {
+
+void SetFurnace(Furnace& furnace, const FurnaceData& data) {
+    furnace.Init(DataMapper::Convert(data.Ingredient), DataMapper::Convert(data.Fuel),
+                 DataMapper::Convert(data.AdditionalFuel), DataMapper::Convert(data.Product),
+                 data.BurningTick, data.CookTick, data.TotalTime);
+}
+
+std::shared_ptr<Furnace> FurnaceAt(const TileEntitySide& side, const Vector3i& pos) {
+    return side.Tiles ? std::dynamic_pointer_cast<Furnace>(side.Tiles->GetFurnaceManager().GetEntity(pos))
+                      : nullptr;
+}
+
+}  // namespace
+
+void TileEntityMessages::RpcOpenFurnace(TileEntityPeer& peer, const Vector3i& pos, const bool& success,
+                                        const FurnaceData& data) {
+    if (!OpenTileEntityCheck(peer, pos, success)) return;
+    const TileEntitySide side = peer.TileSide();
+    auto furnace = FurnaceAt(side, pos);
+    if (!furnace) return;
+    SetFurnace(*furnace, data);
+    side.Tiles->FurnaceOpened.Raise(furnace);
+}
+
+void TileEntityMessages::RpcFurnaceStateChange(TileEntityPeer& peer, const Vector3i& pos,
+                                               const FurnaceData& data) {
+    const TileEntitySide side = peer.TileSide();
+    auto furnace = FurnaceAt(side, pos);
+    if (!furnace) return;
+    // Init raises the furnace's change, on which an open window fills its slots again.
+    SetFurnace(*furnace, data);
+    furnace->OnChange.Raise(std::vector<Vector3i>{pos});
+}
+
+void TileEntityMessages::RpcUpdateFurnaceItem(TileEntityPeer& peer, const Vector3i& pos, const ItemData& item,
+                                              const std::int32_t& slot) {
+    if (slot < Furnace::IngridientId || slot > Furnace::AdditionalFuelId) return;
+    const TileEntitySide side = peer.TileSide();
+    auto furnace = FurnaceAt(side, pos);
+    if (!furnace) return;
+    furnace->FillItemSlot(DataMapper::Convert(item), slot);
+}
+
+void TileEntityMessages::OpenCraftingTable(IPlayer& player, const Vector3i& pos) {
+    TileEntityPeer* peer = PeerOf(&player);
+    if (peer == nullptr) return;
+    engine::LogInfo("Send RpcOpenCraftingTable");
+    ToDevices(*peer, "RpcOpenCraftingTable", {pos});
+}
+
+void TileEntityMessages::RpcOpenCraftingTable(TileEntityPeer& peer, const Vector3i& pos) {
+    const TileEntitySide side = peer.TileSide();
+    if (!IsOwner(peer) || side.Tiles == nullptr) return;
+    if (!side.Tiles->GetCraftingTableManager().GetEntity(pos)) return;
+    side.Tiles->CraftingTableOpened.Raise(pos);
+}
+
+// --- Signs and item frames ----------------------------------------------------------------------------
+
+void TileEntityMessages::SignBuilt(const IPlayer& player, const std::shared_ptr<Sign>& sign,
+                                   const Chunk2i& chunk, const Vector3i& inChunkPos) {
+    TileEntityPeer* peer = PeerOf(&player);
+    if (peer == nullptr || !sign) return;
+    // The claim only records who may write the text.
+    IPlayer* writer = const_cast<IPlayer*>(&player);
+    sign->Lock(writer);
+    TileEntitySession& session = peer->TileSession();
+    if (auto previous = session._sign.lock();
+        previous && previous != sign && previous->InteractPlayer() == writer)
+        previous->UnLock();
+    session._sign = sign;
+    session._holder = writer;
+    ToDevices(*peer, "RpcSignBuilt", {MakeArg(chunk), inChunkPos});
+}
+
+void TileEntityMessages::RpcSignBuilt(TileEntityPeer& peer, const Chunk2i& chunk,
+                                      const Vector3i& inChunkPos) {
+    const TileEntitySide side = peer.TileSide();
+    if (!IsOwner(peer) || side.GameWorld == nullptr || !Chunk::IsInRange(inChunkPos)) return;
+    Chunk* column = side.GameWorld->GetChunk(chunk.Pos.x, chunk.Pos.z);
+    if (column == nullptr) return;
+    side.GameWorld->RiseOnSignBuilt(*column, inChunkPos);
+}
+
+void TileEntityMessages::SendSignText(TileEntityPeer& peer, const Vector3i& pos, const std::string& text) {
+    ToHost(peer, "CmdSignText", {pos, MakeArg(text)});
+}
+
+void TileEntityMessages::CmdSignText(TileEntityPeer& peer, const Vector3i& pos, const std::string& text) {
+    const TileEntitySide side = peer.TileSide();
+    if (side.Tiles == nullptr || side.Player == nullptr) return;
+    auto sign = std::dynamic_pointer_cast<Sign>(side.Tiles->GetSignManager().GetEntity(pos));
+    // Only the player who placed the sign writes it, once.
+    if (!sign || sign->InteractPlayer() != side.Player || sign->Inited()) return;
+    side.Tiles->GetSignManager().UpdateSignText(pos, text);
+    peer.TileSession()._sign.reset();
+    ToDevices(peer, "RpcSignText", {pos, MakeArg(text)});
+}
+
+void TileEntityMessages::RpcSignText(TileEntityPeer& peer, const Vector3i& pos, const std::string& text) {
+    // The writer's device shows its own text already.
+    if (IsOwner(peer)) return;
+    const TileEntitySide side = peer.TileSide();
+    if (side.Tiles != nullptr) side.Tiles->GetSignManager().UpdateSignText(pos, text);
+}
+
+void TileEntityMessages::ItemFrameChanged(const IPlayer& player, const Vector3i& pos, const ItemPtr& item) {
+    TileEntityPeer* peer = PeerOf(&player);
+    if (peer == nullptr) return;
+    const ItemData sent = item ? DataMapper::Convert(*item) : ItemData::Undefined();
+    ToDevices(*peer, "RpcUpdateItemInItemFrame", {pos, MakeArg(sent)});
+}
+
+void TileEntityMessages::RpcUpdateItemInItemFrame(TileEntityPeer& peer, const Vector3i& pos,
+                                                  const ItemData& item) {
+    const TileEntitySide side = peer.TileSide();
+    if (side.Tiles == nullptr) return;
+    auto frame = std::dynamic_pointer_cast<ItemFrame>(side.Tiles->GetItemFrameManager().GetEntity(pos));
+    if (!frame) return;
+    ItemPtr converted = DataMapper::Convert(item);
+    if (frame->GetItem() && converted) {
+        frame->IncreaseRotation();
+    } else {
+        if (converted) converted->SetStackCount(1);
+        frame->SetItem(converted);
+    }
+}
+
+// --- Sleeping -----------------------------------------------------------------------------------------
+
+SleepPeers TileEntityMessages::NetworkSleepPeers() {
+    auto& network = NetworkServiceLocator::I();
+    SleepPeers peers;
+    if (!network.IsMultiplayer()) return peers;
+    if (!network.IsServer()) {
+        peers.role = SleepPeers::Role::Device;
+        // Only the device's own player asks; the host takes no command through another's copy.
+        peers.askCancel = [](IPlayer* player) {
+            TileEntityPeer* peer = PeerOf(player);
+            if (peer != nullptr && peer->Behaviour().IsLocalPlayer()) CancelSleep(*peer);
+        };
+        return peers;
+    }
+    peers.role = SleepPeers::Role::Host;
+    auto each = [](const auto& send) {
+        for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().Snapshot()) {
+            if (auto* peer = dynamic_cast<TileEntityPeer*>(record.NetworkPlayer)) send(*peer);
+        }
+    };
+    peers.playerCount = [] {
+        return static_cast<int>(NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers().size());
+    };
+    peers.tellReady = [each](bool ready) {
+        each([ready](TileEntityPeer& p) { SendReadyToSleep(p, ready); });
+    };
+    peers.tellFinished = [each] { each([](TileEntityPeer& p) { SendFinishSleep(p); }); };
+    return peers;
+}
+
+void TileEntityMessages::SendPutInBed(TileEntityPeer& peer, const Vector3i& bed, SleepingFail fail) {
+    // The host's body lies down too: its bed becomes where it comes back.
+    if (auto* body = dynamic_cast<PlayerBase*>(peer.TileSide().Player)) body->PutPlayerToBed(bed, fail);
+    ToDevices(peer, "RpcPutInBed", {bed, MakeArg(fail)});
+}
+
+void TileEntityMessages::SendReadyToSleep(TileEntityPeer& peer, bool ready) {
+    ToDevices(peer, "RpcReadyToSleep", {ready});
+}
+
+void TileEntityMessages::SendFinishSleep(TileEntityPeer& peer) {
+    if (auto* body = dynamic_cast<PlayerBase*>(peer.TileSide().Player)) body->GetPlayerOutOfBed();
+    ToDevices(peer, "RpcFinishSleep", {});
+}
+
+void TileEntityMessages::CancelSleep(TileEntityPeer& peer) {
+    if (peer.Behaviour().IsServer()) {
+        ToDevices(peer, "RpcCancelSleep", {true});
+    } else {
+        ToHost(peer, "CmdCancelSleep", {});
+    }
+}
+
+void TileEntityMessages::SendBedRequest(TileEntityPeer& peer) {
+    ToHost(peer, "IsInBed", {});
+}
+
+void TileEntityMessages::IsInBed(TileEntityPeer& peer) {
+    const TileEntitySide side = peer.TileSide();
+    auto* body = dynamic_cast<PlayerBase*>(side.Player);
+    if (body == nullptr || !body->InBed() || side.Tiles == nullptr) return;
+    for (const auto& entity : side.Tiles->GetBedManager().Entities()) {
+        if (entity->InteractPlayer() == side.Player) {
+            SendPutInBed(peer, entity->WorldPos(), SleepingFail::None);
+            return;
+        }
+    }
+}
+
+void TileEntityMessages::RpcPutInBed(TileEntityPeer& peer, const Vector3i& bed, const SleepingFail& fail) {
+    const TileEntitySide side = peer.TileSide();
+    if (side.Player == nullptr || side.Tiles == nullptr) return;
+    side.Tiles->SleepInBedOnDevice(*side.Player, bed, fail, IsOwner(peer));
+    // The device's own player lies down through its interface; another player's copy here.
+    if (auto* body = dynamic_cast<PlayerBase*>(side.Player); body && !IsOwner(peer))
+        body->PutPlayerToBed(bed, fail);
+}
+
+void TileEntityMessages::RpcPutInBedSleepingPlayer(TileEntityPeer& peer, const std::string& playerId,
+                                                   const Vector3i& bed) {
+    const TileEntitySide side = peer.TileSide();
+    if (side.Tiles == nullptr) return;
+    std::shared_ptr<IPlayer> player = NetworkServiceLocator::I().GetPlayerManager().GetPlayer(playerId);
+    if (!player) {
+        engine::LogError("Player with id {} is null!", playerId);
+        return;
+    }
+    if (side.Tiles->GetBedManager().GetSleepManager().IsPlayerSleeping(playerId)) return;
+    side.Tiles->SleepInBedOnDevice(*player, bed, SleepingFail::None, false);
+    if (auto* body = dynamic_cast<PlayerBase*>(player.get()); body && !peer.Behaviour().IsLocalPlayer())
+        body->PutPlayerToBed(bed, SleepingFail::None);
+}
+
+void TileEntityMessages::RpcReadyToSleep(TileEntityPeer& peer, const bool& ready) {
+    const TileEntitySide side = peer.TileSide();
+    auto* body = dynamic_cast<PlayerBase*>(side.Player);
+    if (body == nullptr || side.Tiles == nullptr) return;
+    for (const auto& entity : side.Tiles->GetBedManager().Entities()) {
+        if (entity->InteractPlayer() != nullptr && entity->InteractPlayer()->PlayerId() == body->PlayerId())
+            return;
+    }
+    if (!ready) body->GetPlayerOutOfBed();
+}
+
+void TileEntityMessages::RpcFinishSleep(TileEntityPeer& peer) {
+    const TileEntitySide side = peer.TileSide();
+    if (side.Tiles == nullptr) return;
+    BedManager& beds = side.Tiles->GetBedManager();
+    if (beds.GetSleepManager().IsSleepingPlayers()) beds.FinishSleep();
+    if (auto* body = dynamic_cast<PlayerBase*>(side.Player)) body->GetPlayerOutOfBed();
+}
+
+void TileEntityMessages::CmdCancelSleep(TileEntityPeer& peer) {
+    const TileEntitySide side = peer.TileSide();
+    if (side.Player == nullptr || side.Tiles == nullptr) return;
+    // The player gets up on the host too (the bed manager's cancel stands it up).
+    side.Tiles->GetBedManager().CancelSleep(side.Player);
+    ToDevices(peer, "RpcCancelSleep", {false});
+}
+
+void TileEntityMessages::RpcCancelSleep(TileEntityPeer& peer, const bool& wakeUp) {
+    const TileEntitySide side = peer.TileSide();
+    auto* body = dynamic_cast<PlayerBase*>(side.Player);
+    if (body == nullptr || side.Tiles == nullptr) return;
+    if (wakeUp) side.Tiles->GetBedManager().CancelSleep(side.Player);
+    body->GetPlayerOutOfBed();
+}
+
+}  // namespace vm

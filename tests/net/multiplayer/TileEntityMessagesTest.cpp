@@ -1,0 +1,681 @@
+#include "net/multiplayer/TileEntityMessages.h"
+
+#include "gameplay/interaction/BlockUse.h"
+#include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/INetworkBehaviour.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkTransport.h"
+#include "net/multiplayer/PlayerManager.h"
+#include "net/rpc/RpcTestSupport.h"
+#include "physics/MovementController.h"
+#include "players/PlayerBase.h"
+
+#include "../../gameplay/tileentities/TileEntityTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
+
+namespace vm {
+namespace {
+
+using rpc::test::RawPlayer;
+using test::kGround;
+
+constexpr const char* kA = "620001";
+constexpr const char* kB = "620002";
+constexpr const char* kWatcher = "620003";
+
+int FreeTcpPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+/// A player as the host simulates it: a backpack, a place and a write permission.
+class HostPlayer final : public PlayerBase {
+  public:
+    HostPlayer(World& world, std::string id)
+        : PlayerBase(world, nullptr), _id(std::move(id)), _body(world, {}, true) {
+        test::GameRecipes();
+        InitModel(GameType::Survival, PlayerData());
+        where = kNearChest;  // the model starts at the record's spawn
+    }
+    glm::vec3 Position() const override { return where; }
+    Vector3i CurrentPosWorld() const override { return Vector3i(where.x, where.y - 0.9f, where.z); }
+    glm::vec3 HeadPosition() const override { return where + glm::vec3(0, 0.72f, 0); }
+    Box BodyBox() const override { return _body.BodyBox(where); }
+    bool IsCanWrite() const override { return canWrite; }
+    std::string PlayerId() const override { return _id; }
+
+    ItemPtr Give(ItemId id, int count, int slot) {
+        ItemPtr stack = ItemSet::GetItemClone(id, 0);
+        stack->SetStackCount(count);
+        Backpack().AddItem(stack, slot, false);
+        return stack;
+    }
+
+    static constexpr glm::vec3 kNearChest{4.5f, kGround + 1.9f, 3.5f};
+    glm::vec3 where = kNearChest;
+    bool canWrite = true;
+
+  protected:
+    bool RaycastMovement(const glm::vec3&) const override { return true; }
+    void SetPosition(const glm::vec3& p) override { where = p; }
+    glm::vec2 LookAngles() const override { return {0, 0}; }
+    void SetLookAngles(glm::vec2) override {}
+    bool IsFlying() const override { return false; }
+    glm::vec3 Forward() const override { return {0, 0, 1}; }
+
+  private:
+    std::string _id;
+    MovementController _body;
+};
+
+struct BlockSide;
+std::map<const engine::Stage*, BlockSide*> gSides;
+
+/// The networked player of these tests: the block messages' own tables, with what they reach taken
+/// from the side its stage belongs to.
+class BlockPeer final : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour, public TileEntityPeer {
+  public:
+    std::string_view TypeName() const override { return "VMark.Test.BlockPeer"; }
+    bool IsLocal() const override { return IsLocalPlayer(); }
+    void SendCommandReady() override {}
+    void SendCommandEat() override {}
+    void SendCommandSelectHotbarSlot(int) override {}
+    void SendCmdResurect(const glm::vec3&) override {}
+    void SendChunk(const Chunk2i&, std::shared_ptr<const std::vector<std::uint8_t>>) override {}
+    void SendDestroyChunk(const Vector2i&) override {}
+    void DisconnectPlayer() override {}
+    void WakeUpDisconnectedPlayer() override {}
+
+    rpc::OrvikNetworkBehaviour& Behaviour() override { return *this; }
+    TileEntitySide TileSide() const override;
+
+  protected:
+    std::span<const rpc::NetworkMethod> ServerCommands() const override {
+        return TileEntityMessages::ServerCommands();
+    }
+    std::span<const rpc::NetworkMethod> ClientRpcs() const override {
+        return TileEntityMessages::ClientRpcs();
+    }
+};
+
+class BlockManager : public rpc::OrvikNetworkManager {
+  public:
+    bool IsPlayerTypeInstalled() const override { return true; }
+
+  protected:
+    rpc::OrvikNetworkBehaviour* AddPlayer(engine::SceneObject& object) override {
+        return &object.AddComponent<BlockPeer>();
+    }
+    rpc::OrvikNetworkBehaviour* AddServerBehaviour(engine::SceneObject& object) override {
+        return &object.AddComponent<rpc::test::TestPlayer>();
+    }
+};
+
+/// One device or the host: its own world with the same blocks on every side, its tile entities, and
+/// the game player each copy drives or shows.
+struct BlockSide {
+    test::TileWorld world;
+    test::StatefulTiles at =
+        test::PlaceStatefulTiles(world, ItemId::Furnace, ItemId::Standing_Sign, EntityId::Pig);
+    engine::Stage stage;
+    BlockManager* manager = &stage.CreateObject("NetworkManager").AddComponent<BlockManager>();
+    std::map<std::string, std::unique_ptr<HostPlayer>> hostPlayers;
+    std::map<std::string, std::unique_ptr<test::TestPlayer>> shown;
+    std::vector<std::shared_ptr<Chest>> opened;
+    std::vector<std::string> notices;
+    std::vector<ItemId> closed;
+    std::vector<Vector3i> tables;
+    std::vector<engine::Connection> hooks;
+    std::uint64_t frame = 0;
+
+    BlockSide() {
+        gSides[&stage] = this;
+        TileEntityManager& tiles = world.tiles;
+        hooks.push_back(
+            tiles.ChestOpened.Subscribe([this](const std::shared_ptr<Chest>& c) { opened.push_back(c); }));
+        hooks.push_back(tiles.FurnaceOpened.Subscribe(
+            [this](const std::shared_ptr<Furnace>&) { opened.push_back(nullptr); }));
+        hooks.push_back(
+            tiles.NoticeShown.Subscribe([this](std::string_view key, ItemId) { notices.emplace_back(key); }));
+        hooks.push_back(tiles.WindowClosedByHost.Subscribe(
+            [this](ItemId kind, const Vector3i&) { closed.push_back(kind); }));
+        hooks.push_back(
+            tiles.CraftingTableOpened.Subscribe([this](const Vector3i& p) { tables.push_back(p); }));
+    }
+    ~BlockSide() {
+        stage.Shutdown();
+        gSides.erase(&stage);
+    }
+    void Frame() {
+        stage.RunFrame({++frame, 0.005f, frame * 0.005});
+        world.RunQueue();
+    }
+    BlockPeer* Copy(const std::string& userId) const {
+        for (auto* copy : stage.FindAllByType<BlockPeer>())
+            if (copy->Connection().UserId == userId) return copy;
+        return nullptr;
+    }
+    IPlayer* PlayerOf(const std::string& userId, bool host) {
+        if (host) {
+            auto it = hostPlayers.find(userId);
+            return it == hostPlayers.end() ? nullptr : it->second.get();
+        }
+        auto& player = shown[userId];
+        if (!player) player = std::make_unique<test::TestPlayer>();
+        return player.get();
+    }
+    std::shared_ptr<Chest> ChestAt(const Vector3i& p) { return world.tiles.GetChestManager().GetChest(p); }
+    /// Units of a kind in the chest's copy on this side, both halves.
+    int InChest(ItemId id) { return ChestAt(at.chestA)->ItemAvailable(id); }
+};
+
+TileEntitySide BlockPeer::TileSide() const {
+    TileEntitySide side;
+    auto it = gSides.find(&GetStage());
+    if (it == gSides.end()) return side;
+    BlockSide& s = *it->second;
+    side.Tiles = &s.world.tiles;
+    side.GameWorld = &s.world.fixture.world;
+    side.Player = s.PlayerOf(Connection().UserId, IsServer());
+    return side;
+}
+
+/// The calls of one name the watcher received, each as its arguments.
+std::vector<std::vector<rpc::NetArg>> Calls(const RawPlayer& raw, std::string_view name) {
+    std::vector<std::vector<rpc::NetArg>> found;
+    for (const auto& packet : raw.packets) {
+        if (packet.Command != rpc::RpcCommands::RpcReliableMessages) continue;
+        for (const auto& block : packet.Data) {
+            if (block.empty()) continue;
+            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
+            if (inner.Command != name) continue;
+            std::vector<rpc::NetArg> args;
+            for (const auto& arg : inner.Data) args.push_back(rpc::CustomSerializer::Deserialize(arg));
+            found.push_back(std::move(args));
+        }
+    }
+    return found;
+}
+
+/// A host and two players' devices over loopback, each with its own world holding the same double
+/// chest, furnace, sign and frame, and a raw watcher that records what the host sends.
+class TileEntityMessagesTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        NetworkServiceLocator::ResetForTest();
+        NetRootSettings root;
+        root.IsOrlo = false;
+        root.Ip = "127.0.0.1";
+        root.ServicePort = FreeTcpPort();
+        NetworkServiceLocator::I().SetNetRoot(root);
+        NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+        host = std::make_unique<BlockSide>();
+        a = std::make_unique<BlockSide>();
+        b = std::make_unique<BlockSide>();
+        for (BlockSide* device : {a.get(), b.get()})
+            device->world.tiles.GetBedManager().GetSleepManager().SetPeers([] {
+                SleepPeers peers;
+                peers.role = SleepPeers::Role::Device;
+                return peers;
+            });
+        for (const char* id : {kA, kB})
+            host->hostPlayers[id] = std::make_unique<HostPlayer>(host->world.fixture.world, id);
+
+        host->manager->SetConnectionSettings("127.0.0.1", {0, 0});
+        host->manager->StartServer();
+        a->manager->SetConnectionSettings("127.0.0.1", {Server().CommandPort(), Server().ChunkPort()});
+        a->manager->StartClient(kA);
+        b->manager->SetConnectionSettings("127.0.0.1", {Server().CommandPort(), Server().ChunkPort()});
+        b->manager->StartClient(kB);
+        watcher.Connect(Server());
+        ASSERT_TRUE(Run([&] { return watcher.Greeted(); }));
+        watcher.SendHandshake(watcher.own, 6200003);
+        ASSERT_TRUE(Run([&] {
+            return a->Copy(kA) && a->Copy(kB) && b->Copy(kA) && b->Copy(kB) && host->Copy(kA) &&
+                   host->Copy(kB) && Server().LinkedClients().size() == 3;
+        }));
+        // The host's registry, as the networked player fills it on joining.
+        for (const char* id : {kA, kB}) {
+            NetPlayer record;
+            record.Id = id;
+            record.NetworkPlayer = host->Copy(id);
+            record.Player = std::shared_ptr<IPlayer>(host->hostPlayers[id].get(), [](IPlayer*) {});
+            record.IsConnected = true;
+            NetworkServiceLocator::I().GetPlayerManager().AddPlayer(record);
+        }
+    }
+    void TearDown() override {
+        a.reset();
+        b.reset();
+        host.reset();
+        NetworkServiceLocator::ResetForTest();
+    }
+
+    rpc::RpcServer& Server() const { return *dynamic_cast<rpc::RpcServer*>(host->manager->ServerRpc()); }
+    bool Run(const std::function<bool()>& condition,
+             std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return vm::test::WaitFor(
+            [&] {
+                host->Frame();
+                a->Frame();
+                b->Frame();
+                watcher.Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return condition();
+            },
+            limit);
+    }
+    /// Lets every message in flight arrive.
+    void Settle() {
+        Run([] { return false; }, std::chrono::milliseconds(250));
+    }
+
+    HostPlayer& OnHost(const char* id) { return *host->hostPlayers[id]; }
+    /// The player taps a block on the host, as its use command makes it do.
+    void Tap(const char* id, const Vector3i& cell) {
+        HostPlayer& player = OnHost(id);
+        BlockUseContext context{player, host->world.fixture.world};
+        context.TileEntities = &host->world.tiles;
+        context.PlayerBackpack = &player.Backpack();
+        context.Model = &player;
+        context.Multiplayer = true;
+        context.Host = true;
+        BlockUse::Use(context, cell, {0, 1, 0});
+    }
+    /// Units of a kind the host holds anywhere: both players' backpacks and the chest.
+    int HostTotal(ItemId id) {
+        return OnHost(kA).Backpack().ItemAvailable(id) + OnHost(kB).Backpack().ItemAvailable(id) +
+               host->InChest(id);
+    }
+    /// What a device asks of the host, through its own copy of its player.
+    void Put(BlockSide& device, const char* id, int slot, int count, ItemId kind = ItemId::Stone) {
+        Item item(1, kind, 0, true);
+        item.SetBackpackId(slot);
+        TileEntityMessages::SendPutItemToChest(*device.Copy(id), device.at.chestA, item, count);
+    }
+    void Take(BlockSide& device, const char* id, int slot, int count, ItemId kind = ItemId::Stone) {
+        Item item(1, kind, 0, true);
+        item.SetBackpackId(slot);
+        TileEntityMessages::SendGetItemOutOfChest(*device.Copy(id), device.at.chestA, item, count);
+    }
+
+    std::unique_ptr<BlockSide> host, a, b;
+    RawPlayer watcher{TransportLayerProviderType::Udp, kWatcher};
+};
+
+TEST_F(TileEntityMessagesTest, OnePlayerAtATimeWorksInAChestAndEveryDeviceSeesWhatTheHostMoves) {
+    OnHost(kA).Give(ItemId::Stone, 10, 0);
+    OnHost(kB).Give(ItemId::Stone, 6, 0);
+    auto hostChest = host->ChestAt(host->at.chestA);
+    // What the other half already holds moves over to the primary half when the chest is opened.
+    ItemPtr dirt = ItemSet::GetItemClone(ItemId::Dirt, 0);
+    dirt->SetStackCount(4);
+    host->ChestAt(host->at.chestB)->AddItem(dirt, -1, false);
+
+    // Either half opens the pair, under the primary half's position, with everything in it.
+    Tap(kA, host->at.chestB);
+    ASSERT_TRUE(Run([&] { return a->opened.size() == 1 && Calls(watcher, "RpcOpenChest").size() == 1; }));
+    EXPECT_EQ(a->opened[0]->WorldPos(), a->at.chestA);
+    EXPECT_EQ(a->InChest(ItemId::Dirt), 4);
+    EXPECT_EQ(hostChest->InteractPlayer(), &OnHost(kA));
+    const auto replies = Calls(watcher, "RpcOpenChest");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(std::get<Vector3i>(replies[0][0]), host->at.chestA);
+    EXPECT_TRUE(std::get<bool>(replies[0][1]));
+
+    // A second player is told the chest is busy; nothing opens and the first keeps it.
+    Tap(kB, host->at.chestA);
+    ASSERT_TRUE(Run([&] { return !b->notices.empty(); }));
+    EXPECT_EQ(b->notices, std::vector<std::string>{"ChestBusy"});
+    EXPECT_TRUE(b->opened.empty());
+    EXPECT_EQ(hostChest->InteractPlayer(), &OnHost(kA));
+
+    // The holder puts 5 of its 10; both devices' copies show the host's stack.
+    Put(*a, kA, 0, 5);
+    ASSERT_TRUE(Run([&] { return a->InChest(ItemId::Stone) == 5 && b->InChest(ItemId::Stone) == 5; }));
+    EXPECT_EQ(host->InChest(ItemId::Stone), 5);
+    EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Stone), 5);
+    // The other player's put and close change nothing while the first holds it.
+    Put(*b, kB, 0, 3);
+    TileEntityMessages::SendCloseChest(*b->Copy(kB), b->at.chestA);
+    Settle();
+    EXPECT_EQ(host->InChest(ItemId::Stone), 5);
+    EXPECT_EQ(OnHost(kB).Backpack().ItemAvailable(ItemId::Stone), 6);
+    EXPECT_EQ(hostChest->InteractPlayer(), &OnHost(kA));
+
+    // The first closes; the second opens, sees what the first put and takes some.
+    TileEntityMessages::SendCloseChest(*a->Copy(kA), a->at.chestA);
+    ASSERT_TRUE(Run([&] { return hostChest->InteractPlayer() == nullptr; }));
+    Tap(kB, host->at.chestA);
+    ASSERT_TRUE(Run([&] { return b->opened.size() == 1; }));
+    EXPECT_EQ(b->InChest(ItemId::Stone), 5);
+    int slot = -1;
+    for (const ItemPtr& item : host->ChestAt(host->at.chestA)->GetItems())
+        if (item->ItemId() == ItemId::Stone) slot = item->BackpackId();
+    Take(*b, kB, slot, 3);
+    ASSERT_TRUE(Run([&] { return a->InChest(ItemId::Stone) == 2 && b->InChest(ItemId::Stone) == 2; }));
+    EXPECT_EQ(OnHost(kB).Backpack().ItemAvailable(ItemId::Stone), 9);
+    // Taking the rest empties the slot on every device.
+    Take(*b, kB, slot, 2);
+    ASSERT_TRUE(Run([&] { return a->InChest(ItemId::Stone) == 0 && b->InChest(ItemId::Stone) == 0; }));
+    EXPECT_EQ(HostTotal(ItemId::Stone), 16);
+}
+
+TEST_F(TileEntityMessagesTest, AcrossPutsAndTakesByTwoPlayersNoItemIsMadeOrLost) {
+    OnHost(kA).Give(ItemId::Stone, 40, 0);
+    OnHost(kA).Give(ItemId::Cobblestone, 20, 1);
+    OnHost(kB).Give(ItemId::Stone, 30, 0);
+    const int stone = HostTotal(ItemId::Stone);
+    const int cobble = HostTotal(ItemId::Cobblestone);
+    struct Step {
+        const char* who;
+        bool put;
+        int slot;
+        int count;
+        ItemId kind;
+    };
+    // Moves of each player in turn, some of more than the source holds, which move nothing.
+    const std::vector<std::vector<Step>> visits = {
+        {{kA, true, 0, 25, ItemId::Stone},
+         {kA, true, 1, 20, ItemId::Cobblestone},
+         {kA, false, 0, 5, ItemId::Stone}},
+        {{kB, true, 0, 30, ItemId::Stone},
+         {kB, false, 1, 64, ItemId::Cobblestone},
+         {kB, false, 0, 50, ItemId::Stone}},
+        {{kA, true, 0, 64, ItemId::Stone},
+         {kA, true, 0, 10, ItemId::Stone},
+         {kA, false, 2, 30, ItemId::Stone},
+         {kA, false, 1, 7, ItemId::Cobblestone}},
+    };
+    for (const auto& visit : visits) {
+        BlockSide& device = visit.front().who == std::string(kA) ? *a : *b;
+        Tap(visit.front().who, host->at.chestA);
+        ASSERT_TRUE(Run([&] { return host->ChestAt(host->at.chestA)->InteractPlayer() != nullptr; }));
+        for (const Step& step : visit) {
+            step.put ? Put(device, step.who, step.slot, step.count, step.kind)
+                     : Take(device, step.who, step.slot, step.count, step.kind);
+            Settle();
+            EXPECT_EQ(HostTotal(ItemId::Stone), stone);
+            EXPECT_EQ(HostTotal(ItemId::Cobblestone), cobble);
+        }
+        TileEntityMessages::SendCloseChest(*device.Copy(visit.front().who), device.at.chestA);
+        ASSERT_TRUE(Run([&] { return host->ChestAt(host->at.chestA)->InteractPlayer() == nullptr; }));
+    }
+    // Every device's copy ends as the host's chest.
+    for (ItemId kind : {ItemId::Stone, ItemId::Cobblestone}) {
+        EXPECT_EQ(a->InChest(kind), host->InChest(kind));
+        EXPECT_EQ(b->InChest(kind), host->InChest(kind));
+    }
+    EXPECT_GT(host->InChest(ItemId::Stone), 0);
+}
+
+TEST_F(TileEntityMessagesTest, ACommandThatNamesWhatTheSenderMayNotMoveChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(TileEntityMessagesTest&)> send;
+    };
+    const std::vector<Case> cases = {
+        {"a backpack slot out of range", [](auto& t) { t.Put(*t.a, kA, 99, 1); }},
+        {"a chest slot out of range", [](auto& t) { t.Take(*t.a, kA, 40, 1); }},
+        {"no units", [](auto& t) { t.Put(*t.a, kA, 0, 0); }},
+        {"a negative count", [](auto& t) { t.Take(*t.a, kA, 0, -5); }},
+        {"more than a stack", [](auto& t) { t.Put(*t.a, kA, 0, 1000); }},
+        {"another kind than the slot holds", [](auto& t) { t.Put(*t.a, kA, 0, 1, ItemId::Diamond); }},
+        {"a player far from the chest",
+         [](auto& t) {
+             t.OnHost(kA).where = {60, kGround + 1.9f, 60};
+             t.Put(*t.a, kA, 0, 1);
+         }},
+        {"a player who may not build",
+         [](auto& t) {
+             t.OnHost(kA).canWrite = false;
+             t.Take(*t.a, kA, 0, 1);
+         }},
+        {"another player's copy on the sender's device",
+         [](auto& t) {
+             ItemData item;
+             item.ItemId = ItemId::Stone;
+             item.StackCount = 1;
+             item.BackpackId = 0;
+             t.watcher.Send("CmdGetItemOutOfChest", {t.host->at.chestA, rpc::MakeArg(item), std::int32_t{1}},
+                            kA);
+         }},
+    };
+    OnHost(kA).Give(ItemId::Stone, 10, 0);
+    OnHost(kA).Give(ItemId::Diamond, 1, 5);
+    ItemPtr inChest = ItemSet::GetItemClone(ItemId::Stone, 0);
+    inChest->SetStackCount(8);
+    host->ChestAt(host->at.chestA)->AddItem(inChest, 0, false);
+    Tap(kA, host->at.chestA);
+    ASSERT_TRUE(Run([&] { return a->opened.size() == 1; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.send(*this);
+        Settle();
+        EXPECT_EQ(host->InChest(ItemId::Stone), 8);
+        EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Stone), 10);
+        EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Diamond), 1);
+        OnHost(kA).where = HostPlayer::kNearChest;
+        OnHost(kA).canWrite = true;
+    }
+    // The same move, from the holder in reach, does move: the cases were refused for their fault.
+    Put(*a, kA, 0, 1);
+    ASSERT_TRUE(Run([&] { return host->InChest(ItemId::Stone) == 9; }));
+}
+
+TEST_F(TileEntityMessagesTest, TheChestMovesTheHostsOwnStackNotTheRecordADeviceSends) {
+    ItemPtr plain = OnHost(kA).Give(ItemId::Iron_Sword, 1, 0);
+    Tap(kA, host->at.chestA);
+    ASSERT_TRUE(Run([&] { return a->opened.size() == 1; }));
+    // The record claims a name and an enchantment the held sword does not have.
+    ItemData forged = DataMapper::Convert(*plain);
+    forged.ItemName = "Forged";
+    forged.Enchantments = std::vector<EnchantElement>{{5, EnchantmentType::Sharpness}};
+    watcher.packets.clear();
+    a->Copy(kA)->SendReliableMessage("CmdPutItemToChest", rpc::NetworkTarget::Server, Priority::High,
+                                     {a->at.chestA, rpc::MakeArg(forged), std::int32_t{1}});
+    ASSERT_TRUE(Run([&] { return host->InChest(ItemId::Iron_Sword) == 1; }));
+    const ItemPtr moved = host->ChestAt(host->at.chestA)->GetItems().front();
+    EXPECT_FALSE(moved->ItemName().has_value());
+    EXPECT_TRUE(moved->ItemProperties().Enchantment().Enchantments.empty());
+    EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Iron_Sword), 0);
+    // The devices are told of the stack the chest now holds.
+    ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcItemInChestAdded").empty(); }));
+    const auto added = Calls(watcher, "RpcItemInChestAdded").front();
+    EXPECT_EQ(std::get<Vector3i>(added[0]), host->at.chestA);
+    EXPECT_FALSE(rpc::ArgAs<ItemData>(added[1])->ItemName.has_value());
+}
+
+TEST_F(TileEntityMessagesTest, AChestDugWhileOpenClosesItsWindowAndALeaverFreesWhatItHeld) {
+    Tap(kA, host->at.chestA);
+    ASSERT_TRUE(Run([&] { return a->opened.size() == 1; }));
+    host->world.tiles.UnregisterTileEntity(host->world.Cell(host->at.chestA), host->at.chestA);
+    ASSERT_TRUE(Run([&] { return !a->closed.empty(); }));
+    EXPECT_EQ(a->closed, std::vector<ItemId>{ItemId::Chest});
+    EXPECT_EQ(a->notices, std::vector<std::string>{"TileEntityDestroyed"});
+    EXPECT_TRUE(b->closed.empty()) << "only the holder's window closes";
+    // The other half is a single chest now, free; a player who leaves holding it frees it too.
+    auto rest = host->ChestAt(host->at.chestB);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->InteractPlayer(), nullptr);
+    Tap(kB, host->at.chestB);
+    ASSERT_TRUE(Run([&] { return b->opened.size() == 1; }));
+    EXPECT_EQ(rest->InteractPlayer(), &OnHost(kB));
+    host->Copy(kB)->TileSession().ReleaseAll();
+    EXPECT_EQ(rest->InteractPlayer(), nullptr);
+}
+
+TEST_F(TileEntityMessagesTest, AFurnaceIsUsedByItsHolderAndEveryDeviceFollowsItsSlots) {
+    OnHost(kA).Give(ItemId::Coal, 8, 0);
+    OnHost(kA).Give(ItemId::Iron_Ore, 3, 1);
+    OnHost(kB).Give(ItemId::Coal, 2, 0);
+    auto hostFurnace = host->world.tiles.GetFurnace(host->at.furnace);
+    auto furnaceOn = [](BlockSide& side) { return side.world.tiles.GetFurnace(side.at.furnace); };
+    Tap(kA, host->at.furnace);
+    ASSERT_TRUE(Run([&] { return a->opened.size() == 1; }));
+    Tap(kB, host->at.furnace);
+    ASSERT_TRUE(Run([&] { return !b->notices.empty(); }));
+    EXPECT_EQ(b->notices, std::vector<std::string>{"FurnaceBusy"});
+    EXPECT_TRUE(b->opened.empty());
+
+    // Fuel without an ingredient does not burn: the one slot that changed travels.
+    watcher.packets.clear();
+    Item coal(1, ItemId::Coal, 0, false);
+    coal.SetBackpackId(0);
+    TileEntityMessages::SendAddItemToFurnace(*a->Copy(kA), a->at.furnace, coal, 5, Furnace::FuelId);
+    ASSERT_TRUE(Run([&] { return furnaceOn(*b)->Fuel() && furnaceOn(*b)->Fuel()->StackCount() == 5; }));
+    EXPECT_EQ(hostFurnace->Fuel()->StackCount(), 5);
+    EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Coal), 3);
+    ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcUpdateFurnaceItem").empty(); }));
+    EXPECT_TRUE(Calls(watcher, "RpcFurnaceStateChange").empty());
+    EXPECT_EQ(std::get<std::int32_t>(Calls(watcher, "RpcUpdateFurnaceItem").front()[2]), Furnace::FuelId);
+
+    // The ingredient lights it: the whole state travels while it burns.
+    Item ore(1, ItemId::Iron_Ore, 0, true);
+    ore.SetBackpackId(1);
+    TileEntityMessages::SendAddItemToFurnace(*a->Copy(kA), a->at.furnace, ore, 3, Furnace::IngridientId);
+    ASSERT_TRUE(Run([&] { return furnaceOn(*a)->Ingredient() && furnaceOn(*b)->Ingredient(); }));
+    for (std::int64_t tick = 1; tick <= 3; ++tick) hostFurnace->OnTicked(tick);  // the host's game ticks
+    ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcFurnaceStateChange").empty(); }));
+    EXPECT_TRUE(Run([&] { return furnaceOn(*b)->BurningTick() > 0; }));
+
+    // A command of the player who does not hold it, or for another slot, changes nothing.
+    TileEntityMessages::SendAddItemToFurnace(*b->Copy(kB), b->at.furnace, coal, 2, Furnace::FuelId);
+    TileEntityMessages::SendTakeItemFromFurnace(*b->Copy(kB), b->at.furnace, Furnace::IngridientId);
+    TileEntityMessages::SendAddItemToFurnace(*a->Copy(kA), a->at.furnace, coal, 1, 7);
+    TileEntityMessages::SendTakeItemFromFurnace(*a->Copy(kA), a->at.furnace, 9);
+    Settle();
+    EXPECT_EQ(OnHost(kB).Backpack().ItemAvailable(ItemId::Coal), 2);
+    EXPECT_EQ(hostFurnace->Ingredient()->StackCount(), 3);
+    EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Coal), 3);
+
+    // The holder takes the ore back; every device's copy holds no item there.
+    TileEntityMessages::SendTakeItemFromFurnace(*a->Copy(kA), a->at.furnace, Furnace::IngridientId);
+    ASSERT_TRUE(Run([&] { return !furnaceOn(*a)->Ingredient() && !furnaceOn(*b)->Ingredient(); }));
+    EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Iron_Ore), 3);
+    TileEntityMessages::SendCloseFurnace(*a->Copy(kA), a->at.furnace);
+    ASSERT_TRUE(Run([&] { return hostFurnace->InteractPlayer() == nullptr; }));
+}
+
+TEST_F(TileEntityMessagesTest, SignsFramesAndTablesShowTheHostsStateOnEveryDevice) {
+    // A placed sign opens its text window on its placer's device only; only the placer writes it.
+    auto sign = std::dynamic_pointer_cast<Sign>(host->world.tiles.GetSignManager().GetEntity(host->at.sign));
+    ASSERT_TRUE(sign);
+    int built = 0;
+    auto hook = a->world.fixture.world.BuildSign.Subscribe([&](Chunk&, Vector3i) { ++built; });
+    Chunk& column = *host->world.fixture.world.GetChunk(host->at.sign.x, host->at.sign.z);
+    TileEntityMessages::SignBuilt(OnHost(kA), sign, column.WorldPos(),
+                                  {host->at.sign.x & 15, host->at.sign.y, host->at.sign.z & 15});
+    ASSERT_TRUE(Run([&] { return built == 1; }));
+    TileEntityMessages::SendSignText(*b->Copy(kB), b->at.sign, "Not yours");
+    Settle();
+    EXPECT_FALSE(sign->Inited());
+    TileEntityMessages::SendSignText(*a->Copy(kA), a->at.sign, "Welcome home");
+    ASSERT_TRUE(Run([&] { return sign->Inited(); }));
+    EXPECT_EQ(sign->Text(), "Welcome home");
+    EXPECT_EQ(sign->InteractPlayer(), nullptr);
+    auto signOnB = std::dynamic_pointer_cast<Sign>(b->world.tiles.GetSignManager().GetEntity(b->at.sign));
+    ASSERT_TRUE(Run([&] { return signOnB->Inited(); }));
+    EXPECT_EQ(signOnB->Text(), "Welcome home");
+    auto signOnA = std::dynamic_pointer_cast<Sign>(a->world.tiles.GetSignManager().GetEntity(a->at.sign));
+    EXPECT_FALSE(signOnA->Inited()) << "the writer's device shows its own text, not the host's echo";
+
+    // A frame filled, turned and emptied on the host.
+    ItemPtr apple = ItemSet::GetItemClone(ItemId::Apple, 0);
+    auto frameOn = [](BlockSide& side) {
+        return std::dynamic_pointer_cast<ItemFrame>(
+            side.world.tiles.GetItemFrameManager().GetEntity(side.at.frame));
+    };
+    TileEntityMessages::ItemFrameChanged(OnHost(kA), host->at.frame, apple);
+    ASSERT_TRUE(Run([&] { return frameOn(*b)->GetItem() != nullptr; }));
+    EXPECT_EQ(frameOn(*b)->GetItem()->ItemId(), ItemId::Apple);
+    TileEntityMessages::ItemFrameChanged(OnHost(kA), host->at.frame, apple);
+    ASSERT_TRUE(Run([&] { return frameOn(*b)->ItemRotation() == 1; }));
+    TileEntityMessages::ItemFrameChanged(OnHost(kA), host->at.frame, nullptr);
+    ASSERT_TRUE(Run([&] { return !frameOn(*a)->GetItem() && !frameOn(*b)->GetItem(); }));
+
+    // A crafting table opens on the device of the player who tapped it.
+    host->world.Put({3, kGround + 1, 7}, BlockData(ItemId::Crafting_Table, 0, Direction::South));
+    for (BlockSide* side : {host.get(), a.get(), b.get()}) {
+        side->world.Put({3, kGround + 1, 7}, BlockData(ItemId::Crafting_Table, 0, Direction::South));
+        side->world.tiles.RegisterTileEntity(ItemId::Crafting_Table, {3, kGround + 1, 7},
+                                             side->world.Cell({3, kGround + 1, 7}));
+    }
+    Tap(kB, {3, kGround + 1, 7});
+    ASSERT_TRUE(Run([&] { return !b->tables.empty(); }));
+    EXPECT_TRUE(a->tables.empty());
+}
+
+TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDeviceIsTold) {
+    const Vector3i bed1{0, kGround + 1, 10};
+    const Vector3i bed2{3, kGround + 1, 10};
+    for (BlockSide* side : {host.get(), a.get(), b.get()}) {
+        for (const Vector3i& bed : {bed1, bed2}) {
+            ASSERT_TRUE(side->world.tiles.GetBedManager().BuildBed(bed, Direction::North));
+            ASSERT_TRUE(side->world.tiles.RegisterTileEntity(ItemId::Bed, bed, side->world.Cell(bed)));
+        }
+    }
+    host->world.stage.SetTime(18000);
+    watcher.packets.clear();
+    host->world.tiles.SleepInBed(OnHost(kA), bed1, SleepingFail::None, DimensionType::Upper);
+    ASSERT_TRUE(Run([&] { return Calls(watcher, "RpcReadyToSleep").size() == 2; }));
+    for (const auto& call : Calls(watcher, "RpcReadyToSleep")) EXPECT_FALSE(std::get<bool>(call[0]));
+    ASSERT_EQ(Calls(watcher, "RpcPutInBed").size(), 1u);
+    EXPECT_EQ(*rpc::ArgAs<SleepingFail>(Calls(watcher, "RpcPutInBed")[0][1]), SleepingFail::None);
+    // Every device shows the sleeper in its bed.
+    ASSERT_TRUE(Run([&] {
+        return a->world.tiles.GetBed(bed1)->InteractPlayer() != nullptr &&
+               b->world.tiles.GetBed(bed1)->InteractPlayer() != nullptr;
+    }));
+
+    // A refusal leaves the player up, and is shown on its own device only.
+    int refusedOnB = 0;
+    int refusedOnA = 0;
+    auto hookB = b->world.tiles.SleepRefused.Subscribe([&](SleepingFail) { ++refusedOnB; });
+    auto hookA = a->world.tiles.SleepRefused.Subscribe([&](SleepingFail) { ++refusedOnA; });
+    host->world.tiles.SleepInBed(OnHost(kB), bed2, SleepingFail::Enemies, DimensionType::Upper);
+    ASSERT_TRUE(Run([&] { return refusedOnB == 1; }));
+    EXPECT_EQ(refusedOnA, 0);
+    EXPECT_FALSE(OnHost(kB).InBed());
+
+    // The second lies down: everyone is told the group sleeps, and after the wait that the night is over.
+    watcher.packets.clear();
+    host->world.tiles.SleepInBed(OnHost(kB), bed2, SleepingFail::None, DimensionType::Upper);
+    ASSERT_TRUE(Run([&] { return Calls(watcher, "RpcReadyToSleep").size() == 2; }));
+    for (const auto& call : Calls(watcher, "RpcReadyToSleep")) EXPECT_TRUE(std::get<bool>(call[0]));
+    host->world.tiles.GetBedManager().GetSleepManager().Update(SleepManager::kSleepSeconds);
+    ASSERT_TRUE(Run([&] { return Calls(watcher, "RpcFinishSleep").size() == 2; }));
+    EXPECT_EQ(host->world.stage.Time() % 24000, 0);
+    ASSERT_TRUE(Run([&] {
+        return a->world.tiles.GetBedManager().GetSleepManager().SleepingPlayers().empty() &&
+               b->world.tiles.GetBedManager().GetSleepManager().SleepingPlayers().empty();
+    }));
+
+    // A device that gets up asks the host, which cancels and answers.
+    host->world.tiles.SleepInBed(OnHost(kA), bed1, SleepingFail::None, DimensionType::Upper);
+    ASSERT_TRUE(Run([&] { return a->world.tiles.GetBed(bed1)->InteractPlayer() != nullptr; }));
+    watcher.packets.clear();
+    TileEntityMessages::CancelSleep(*a->Copy(kA));
+    ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcCancelSleep").empty(); }));
+    EXPECT_FALSE(std::get<bool>(Calls(watcher, "RpcCancelSleep").front()[0]));
+    EXPECT_FALSE(host->world.tiles.GetBedManager().GetSleepManager().IsPlayerSleeping(kA));
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,374 @@
+#include "play/LanGames.h"
+
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Paths.h"
+#include "engine/scene/Stage.h"
+#include "gameplay/building/Blueprint.h"
+#include "gameplay/building/BuildManager.h"
+#include "net/lan/JavaClient.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "physics/MovementController.h"
+#include "players/PlayerDummy.h"
+#include "players/PlayerRemote.h"
+#include "ui/hud/PlayerHUD.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace play {
+namespace {
+
+/// The variable that turns this program into a watching player's game for the case below.
+constexpr const char* kWatcherVariable = "VELLMARK_LAN_WATCHER";
+
+/// Walks forward: the pad held for some frames, then the player settles on the ground.
+void Walk(PlayDriver& driver, int frames) {
+    const auto pad = driver.WidgetCenter("ForwardButton");
+    ASSERT_TRUE(pad);
+    const int finger = driver.Press(*pad);
+    int left = frames;
+    WaitInRealTime(
+        driver, [&] { return left-- <= 0; }, std::chrono::seconds(60));
+    driver.Release(finger);
+    WaitInRealTime(
+        driver, [&] { return OwnPlayer()->Movement().IsGrounded() || OwnPlayer()->IsInWater(); },
+        std::chrono::seconds(10));
+}
+
+/// Turns toward a cell and walks until it is a few blocks away.
+void Approach(PlayDriver& driver, const vm::Vector3i& cell) {
+    vm::PlayerRemote& own = *OwnPlayer();
+    auto away = [&] {
+        const glm::vec3 to = glm::vec3(cell.x, cell.y, cell.z) - own.Position();
+        return std::hypot(to.x, to.z);
+    };
+    if (away() < 4.0f) return;
+    driver.Aim(glm::vec3(cell.x, own.HeadPosition().y, cell.z));
+    const auto pad = driver.WidgetCenter("ForwardButton");
+    ASSERT_TRUE(pad);
+    const int finger = driver.Press(*pad);
+    WaitInRealTime(
+        driver, [&] { return away() < 3.5f; }, std::chrono::seconds(15));
+    driver.Release(finger);
+    WaitInRealTime(
+        driver, [&] { return own.Movement().IsGrounded() || own.IsInWater(); }, std::chrono::seconds(10));
+}
+
+/// A point of the screen with no widget on it where a resting finger would dig `cell` (or, without one,
+/// any ground cell below the feet in reach); none when no such point is found.
+std::optional<glm::vec2> PointAt(PlayDriver& driver, std::optional<vm::Vector3i> cell) {
+    vm::PlayerRemote& own = *OwnPlayer();
+    const glm::ivec2 size = driver.Engine().GetInput().ScreenSize();
+    for (int j = 1; j < 40; ++j) {
+        for (int i = 8; i < 32; ++i) {
+            const glm::vec2 at(size.x * i / 40.0f, size.y * j / 40.0f);
+            if (!driver.Engine().GetInput().WidgetsAt(at).empty()) continue;
+            const auto hit = own.Builder().GetNearestNonLiquid(own.GetCameraRay(at), own);
+            if (!hit) continue;
+            if (cell ? hit->Cell == *cell : hit->Cell.y < own.CurrentPosWorld().y) return at;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Cell(const vm::Vector3i& c) {
+    return std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z);
+}
+
+int IdAt(const vm::Vector3i& c) {
+    vm::World* world = LiveWorld();
+    return world ? static_cast<int>(world->GetBlock(c).GetItemId()) : -1;
+}
+
+/// A player's game that watches cells for the case below, in a process of its own: it enters the
+/// world running on the host from the menu's list and says on its standard error "player id ID",
+/// "stands" once it stands in the world, and "holds X Y Z ID" for each cell it is asked to watch when it
+/// first sees it and whenever it changes. It follows the lines the test appends to its request file:
+/// "watch X Y Z"; "walk FRAMES" (the pad held, then "walked"); "approach X Y Z" (it turns and walks
+/// until the cell is a few blocks away, then "near X Y Z"); "dig X Y Z" (a finger rests where the
+/// cell shows until it is dug, then "dug X Y Z"); "shot NAME X Y Z" (it looks at the cell and saves a
+/// screenshot, then "took NAME"). It leaves when the game goes back to the menu.
+TEST(LanBuildWatcherProcess, WatchesCellsDigsAndShowsWhatItSees) {
+    const char* spec = std::getenv(kWatcherVariable);
+    if (spec == nullptr) GTEST_SKIP() << "a watching player's game for the building case, started by it";
+    std::istringstream words(spec);
+    LanPorts ports;
+    std::string folder, requests;
+    words >> ports.service >> ports.command >> ports.chunk >> ports.spare >> folder >> requests;
+    PlayOnHost(ports);
+    {
+        PlayDriver driver{std::filesystem::path(folder)};
+        std::cerr << "player id " << vm::NetworkServiceLocator::I().OwnPlayerId() << std::endl;
+        OpenHostWorlds(driver);
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.WidgetCenter("WorldName").has_value(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(driver.TapWidget("WorldName"));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
+        std::cerr << "stands" << std::endl;
+        std::map<std::tuple<int, int, int>, int> watched;
+        std::size_t done = 0;
+        WaitInRealTime(
+            driver,
+            [&] {
+                if (driver.Stage().SceneIndex() == 0) return true;
+                // The host went: the panel's button leads back to the menu.
+                if (driver.WidgetCenter("DisconnectMenuButton")) driver.TapWidget("DisconnectMenuButton");
+                std::ifstream in(requests);
+                std::vector<std::string> lines;
+                for (std::string line; std::getline(in, line);) lines.push_back(line);
+                for (; done < lines.size(); ++done) {
+                    std::istringstream request(lines[done]);
+                    std::string verb, name;
+                    request >> verb;
+                    if (verb == "shot") request >> name;
+                    vm::Vector3i c;
+                    if (verb == "walk") {
+                        int frames = 0;
+                        request >> frames;
+                        Walk(driver, frames);
+                        std::cerr << "walked" << std::endl;
+                        continue;
+                    }
+                    request >> c.x >> c.y >> c.z;
+                    if (verb == "watch") watched[{c.x, c.y, c.z}] = -2;
+                    if (verb == "approach") {
+                        Approach(driver, c);
+                        std::cerr << "near " << Cell(c) << std::endl;
+                    }
+                    if (verb == "dig") {
+                        driver.Aim(glm::vec3(c.x, c.y, c.z));
+                        const auto at = PointAt(driver, c);
+                        if (!at) {
+                            std::cerr << "cannot reach " << Cell(c) << std::endl;
+                            continue;
+                        }
+                        int dug = 0;
+                        auto hook = OwnPlayer()->Builder().Dug.Subscribe(
+                            [&](const vm::Vector3i&, const vm::BlockData&) { ++dug; });
+                        const int finger = driver.Press(*at);
+                        WaitInRealTime(
+                            driver, [&] { return dug > 0; }, std::chrono::seconds(10));
+                        driver.Release(finger);
+                        std::cerr << (dug ? "dug " : "did not dig ") << Cell(c) << std::endl;
+                    }
+                    if (verb == "shot") {
+                        driver.Aim(glm::vec3(c.x, c.y, c.z));
+                        int frames = 20;
+                        WaitInRealTime(
+                            driver, [&] { return frames-- <= 0; }, std::chrono::seconds(10));
+                        driver.Screenshot(name);
+                        std::cerr << "took " << name << std::endl;
+                    }
+                }
+                for (auto& [key, seen] : watched) {
+                    const vm::Vector3i c(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+                    vm::World* world = LiveWorld();
+                    if (world == nullptr || world->GetChunk(c.x, c.z) == nullptr) continue;
+                    const int id = IdAt(c);
+                    if (id == seen) continue;
+                    seen = id;
+                    std::cerr << "holds " << Cell(c) << " " << id << std::endl;
+                }
+                return false;
+            },
+            std::chrono::seconds(600));
+    }
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+/// A watching player's game (see above) with its own data folder and request file.
+class Watcher {
+  public:
+    Watcher(const LanPorts& ports, const std::filesystem::path& folder) : _requests(folder / "requests") {
+        std::filesystem::create_directories(folder);
+        std::ofstream(_requests).close();
+        const std::string spec = std::to_string(ports.service) + " " + std::to_string(ports.command) + " " +
+                                 std::to_string(ports.chunk) + " " + std::to_string(ports.spare) + " " +
+                                 folder.string() + " " + _requests.string();
+        _game = std::make_unique<ChildGame>(
+            (engine::ExecutableDirectory() / "vellmark-play").string(),
+            std::vector<std::string>{"--gtest_filter=LanBuildWatcherProcess.*"}, folder / "watcher.err",
+            std::vector<std::string>{}, std::vector<std::string>{std::string(kWatcherVariable) + "=" + spec});
+    }
+    ChildGame& Game() { return *_game; }
+    void Ask(const std::string& line) { std::ofstream(_requests, std::ios::app) << line << std::endl; }
+    /// Steps `driver` in real time until the game has said `text`.
+    bool Said(PlayDriver& driver, const std::string& text,
+              std::chrono::seconds limit = std::chrono::seconds(60)) {
+        return WaitInRealTime(
+                   driver,
+                   [&] {
+                       return _game->Output().find(text) != std::string::npos ||
+                              _game->Wait(std::chrono::seconds(0));
+                   },
+                   limit) &&
+               _game->Output().find(text) != std::string::npos;
+    }
+
+  private:
+    std::filesystem::path _requests;
+    std::unique_ptr<ChildGame> _game;
+};
+
+TEST(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoinsLaterFindsThem) {
+    KeptFolder hostData;
+    KeptFolder others;
+    const LanPorts ports;
+    std::unique_ptr<ChildGame> hostGame = StartLanHost(ports, hostData.Path());
+    ASSERT_TRUE(hostGame);
+    ChildGame& host = *hostGame;
+
+    PlayOnHost(ports);
+    {
+        PlayDriver driver;
+        OpenHostWorlds(driver);
+        // A flat world: the same ground wherever the players walk.
+        CreateHostWorld(driver, true);
+        ASSERT_FALSE(HasFatalFailure()) << host.Output();
+        vm::PlayerRemote& own = *OwnPlayer();
+
+        Watcher second(ports, others.Path() / "second");
+        ASSERT_TRUE(second.Said(driver, "stands", std::chrono::seconds(300))) << second.Game().Output();
+
+        // Out of the protected ground round the spawn, both of them.
+        const vm::Vector3i spawn = own.CurrentPosWorld();
+        Walk(driver, 120);
+        second.Ask("walk 90");
+        ASSERT_TRUE(second.Said(driver, "walked")) << second.Game().Output();
+
+        // A finger rests on the ground ahead until it is dug out.
+        const auto at = PointAt(driver, std::nullopt);
+        ASSERT_TRUE(at) << "no ground in reach from " << Cell(own.CurrentPosWorld());
+        const vm::Vector3i dug = own.Builder().GetNearestNonLiquid(own.GetCameraRay(*at), own)->Cell;
+        const int ground = IdAt(dug);
+        ASSERT_NE(ground, 0);
+        second.Ask("watch " + Cell(dug));
+        ASSERT_TRUE(second.Said(driver, "holds " + Cell(dug) + " " + std::to_string(ground)))
+            << second.Game().Output();
+        int digs = 0;
+        auto hook = own.Builder().Dug.Subscribe([&](const vm::Vector3i&, const vm::BlockData&) { ++digs; });
+        const int finger = driver.Press(*at);
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return digs > 0; }, std::chrono::seconds(10)));
+        driver.Release(finger);
+        const auto dugAt = std::chrono::steady_clock::now();
+        EXPECT_EQ(IdAt(dug), 0);
+        ASSERT_TRUE(second.Said(driver, "holds " + Cell(dug) + " 0")) << second.Game().Output();
+        const double seen = std::chrono::duration<double>(std::chrono::steady_clock::now() - dugAt).count();
+        std::printf("the dig reached the other player %.2f s later\n", seen);
+        RecordProperty("DigSeenSeconds", std::to_string(seen));
+        // Five ticks of the journal and one batch of the host (0.3 s), plus a frame or two of each game.
+        EXPECT_LT(seen, 1.0);
+
+        // A tap at the same place puts a block of glass into the hole.
+        driver.Give(vm::ItemId::Glass, 4);
+        ASSERT_TRUE(driver.TakeInHand(vm::ItemId::Glass));
+        std::optional<vm::Vector3i> placedAt;
+        auto placing = own.Builder().Placed.Subscribe(
+            [&](const vm::Vector3i& cell, const vm::BlockData&) { placedAt = cell; });
+        driver.Tap(*at);
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return placedAt.has_value(); }, std::chrono::seconds(5)));
+        const vm::Vector3i glass = *placedAt;
+        const std::string glassId = std::to_string(static_cast<int>(vm::ItemId::Glass));
+        second.Ask("watch " + Cell(glass));
+        ASSERT_TRUE(second.Said(driver, "holds " + Cell(glass) + " " + glassId)) << second.Game().Output();
+        second.Ask("approach " + Cell(glass));
+        ASSERT_TRUE(second.Said(driver, "near " + Cell(glass))) << second.Game().Output();
+        second.Ask("shot lan-build-watcher " + Cell(glass));
+        ASSERT_TRUE(second.Said(driver, "took lan-build-watcher")) << second.Game().Output();
+        driver.Screenshot("lan-build-builder");
+
+        // Both dig the cell beside the hole at once: it ends as air everywhere.
+        // On the side away from the spawn, whose ground nobody may change.
+        const vm::Vector3i away = glass - spawn;
+        const vm::Vector3i beside =
+            glass + (std::abs(away.x) > std::abs(away.z) ? vm::Vector3i(away.x > 0 ? 1 : -1, 0, 0)
+                                                         : vm::Vector3i(0, 0, away.z > 0 ? 1 : -1));
+        second.Ask("watch " + Cell(beside));
+        second.Ask("dig " + Cell(beside));
+        const auto besideAt = PointAt(driver, beside);
+        if (besideAt) {
+            digs = 0;
+            const int both = driver.Press(*besideAt);
+            WaitInRealTime(
+                driver, [&] { return digs > 0; }, std::chrono::seconds(10));
+            driver.Release(both);
+        }
+        // Whichever dig comes first, the other finds air there or digs what is left of it.
+        EXPECT_TRUE(WaitInRealTime(
+            driver,
+            [&] {
+                const std::string said = second.Game().Output();
+                return said.find("dug " + Cell(beside)) != std::string::npos ||
+                       said.find("did not dig " + Cell(beside)) != std::string::npos;
+            },
+            std::chrono::seconds(30)))
+            << second.Game().Output();
+        EXPECT_TRUE(second.Said(driver, "holds " + Cell(beside) + " 0")) << second.Game().Output();
+        EXPECT_TRUE(WaitInRealTime(
+            driver, [&] { return IdAt(beside) == 0; }, std::chrono::seconds(10)));
+
+        // A blueprint of this player's own, placed twice: its bytes go to the host once, and both builds
+        // stand everywhere.
+        vm::Blueprint pillar;
+        pillar.SetName("pillar");
+        pillar.SetCells({1, 2, 1},
+                        {vm::BlockData(vm::ItemId::Bricks, 0), vm::BlockData(vm::ItemId::Bricks, 0)});
+        const auto file = pillar.SaveToFolder(others.Path() / "blueprints");
+        ASSERT_TRUE(file);
+        const auto mine = vm::Blueprint::FromFile(*file);
+        ASSERT_TRUE(mine && mine->IsUser());
+        const vm::Vector3i step = beside - glass;
+        const vm::Vector3i first = beside + step + step + vm::Vector3i(0, 1, 0);
+        const vm::Vector3i second2 = first + step + step;
+        const std::string bricks = std::to_string(static_cast<int>(vm::ItemId::Bricks));
+        for (const vm::Vector3i& at : {first, second2}) {
+            second.Ask("watch " + Cell(at + vm::Vector3i(0, 1, 0)));
+            ASSERT_TRUE(own.BuildsOnHost(*mine, at, vm::BlueprintRotation::Degree0, true));
+            EXPECT_TRUE(second.Said(driver, "holds " + Cell(at + vm::Vector3i(0, 1, 0)) + " " + bricks))
+                << second.Game().Output();
+            EXPECT_TRUE(WaitInRealTime(
+                driver, [&] { return IdAt(at + vm::Vector3i(0, 1, 0)) == std::stoi(bricks); },
+                std::chrono::seconds(10)));
+        }
+        const std::string hostLog = host.Output();
+        std::size_t transfers = 0;
+        for (auto at = hostLog.find("Blueprint received: "); at != std::string::npos;
+             at = hostLog.find("Blueprint received: ", at + 1))
+            ++transfers;
+        EXPECT_EQ(transfers, 1u) << hostLog;
+
+        // A third player, who comes now, finds all of it as it stands.
+        Watcher third(ports, others.Path() / "third");
+        third.Ask("watch " + Cell(dug));
+        third.Ask("watch " + Cell(glass));
+        third.Ask("watch " + Cell(beside));
+        third.Ask("watch " + Cell(second2 + vm::Vector3i(0, 1, 0)));
+        ASSERT_TRUE(third.Said(driver, "stands", std::chrono::seconds(300))) << third.Game().Output();
+        EXPECT_TRUE(third.Said(driver, "holds " + Cell(glass) + " " + glassId)) << third.Game().Output();
+        EXPECT_TRUE(third.Said(driver, "holds " + Cell(beside) + " 0")) << third.Game().Output();
+        EXPECT_TRUE(third.Said(driver, "holds " + Cell(second2 + vm::Vector3i(0, 1, 0)) + " " + bricks))
+            << third.Game().Output();
+        EXPECT_EQ(IdAt(dug), glass == dug ? std::stoi(glassId) : 0);
+
+        host.Kill();
+        ASSERT_TRUE(host.Wait());
+        EXPECT_TRUE(second.Game().Wait(std::chrono::seconds(120)));
+        EXPECT_TRUE(third.Game().Wait(std::chrono::seconds(120)));
+    }
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+}  // namespace
+}  // namespace play

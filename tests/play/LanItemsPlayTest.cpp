@@ -1,0 +1,150 @@
+#include "play/LanGames.h"
+
+#include "core/services/ServiceLocator.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/ItemGO.h"
+#include "net/lan/JavaClient.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "physics/MovementController.h"
+#include "players/PlayerDummy.h"
+#include "players/PlayerRemote.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <string>
+
+namespace play {
+namespace {
+
+/// The items this game shows lying in the world, each with its scene object.
+std::size_t ItemsShown() {
+    std::size_t shown = 0;
+    for (const vm::DropableItemPtr& item : vm::ServiceLocator::Instance()->DropManager()->Items())
+        if (item->GetItemGO() != nullptr) ++shown;
+    return shown;
+}
+
+float Flat(glm::vec3 a, glm::vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+/// Walks the own player along its heading until the condition holds, and waits until it stands.
+void WalkUntil(PlayDriver& driver, const std::function<bool()>& condition) {
+    vm::PlayerRemote& own = *OwnPlayer();
+    const auto pad = driver.WidgetCenter("ForwardButton");
+    ASSERT_TRUE(pad);
+    const int walker = driver.Press(*pad);
+    const bool arrived = WaitInRealTime(driver, condition, std::chrono::seconds(20));
+    driver.Release(walker);
+    ASSERT_TRUE(arrived) << "stuck at " << own.Position().x << " " << own.Position().y << " "
+                         << own.Position().z;
+    // On its feet, or swimming where the land gave way to water.
+    WaitInRealTime(
+        driver, [&] { return own.Movement().IsGrounded(); }, std::chrono::seconds(5));
+    StepInRealTime(driver, 15);
+}
+
+TEST(LanItemsPlayTest, ADugBlockComesToItsDiggerAndOneThrownToTheOtherPlayerIsPickedUpThereOnce) {
+    KeptFolder hostData;
+    KeptFolder otherData;
+    const LanPorts ports;
+    std::unique_ptr<ChildGame> host = StartLanHost(ports, hostData.Path());
+    ASSERT_TRUE(host);
+
+    PlayOnHost(ports);
+    {
+        PlayDriver driver;
+        OpenHostWorlds(driver, true);
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
+        // A survival world, in which a dug block yields itself and a long press throws what is held.
+        ASSERT_TRUE(driver.TapWidget("SurviveType"));
+        driver.Step(2);
+        ASSERT_TRUE(driver.TapWidget("CreateButton"));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
+        ASSERT_FALSE(HasFatalFailure()) << host->Output();
+        vm::PlayerRemote& own = *OwnPlayer();
+        ASSERT_FALSE(own.IsCreative());
+        ASSERT_TRUE(own.Backpack().GetItems().empty()) << "a survival player starts with nothing";
+
+        // Out of the spawn's protection, the block at the feet dug: the host drops what it yields, and since
+        // it lies within the digger's reach the host hands it to the digger, whose backpack gets it by the
+        // host's word alone.
+        const glm::vec3 spawn = own.Position();
+        own.SetLook(90, 0);
+        WalkUntil(driver, [&] { return Flat(own.Position(), spawn) > 9.5f; });
+        ASSERT_FALSE(HasFatalFailure());
+        own.SetLook(own.Yaw(), -60);
+        ASSERT_TRUE(driver.DigAimed());
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return !own.Backpack().GetItems().empty(); }, std::chrono::seconds(30)))
+            << host->Output();
+        const vm::ItemId kind = own.Backpack().GetItems().front()->ItemId();
+        EXPECT_EQ(driver.Held(kind), 1);
+        const std::string holdsOne = "holds: " + std::to_string(static_cast<int>(kind)) + "x1";
+
+        // Another player comes; it stands where this one came into the world.
+        LanPlayer other(ports, otherData.Path(), "", true);
+        ASSERT_TRUE(other.Said(driver, "stands", std::chrono::seconds(300))) << other.Game().Output();
+        ASSERT_TRUE(other.Said(driver, "holds:")) << other.Game().Output();
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return OtherPlayer() != nullptr && OtherPlayer()->IsReady(); },
+            std::chrono::seconds(60)));
+        StepInRealTime(driver, 30);
+
+        // Back to it, to two and a half blocks off, turned to it: a throw lands three blocks ahead, out of
+        // this player's reach and within the other's.
+        const vm::PlayerDummy& seen = *OtherPlayer();
+        const glm::vec3 them = seen.Position();
+        LookAt(own, seen);
+        own.SetLook(own.Yaw(), 0);
+        WalkUntil(driver, [&] { return Flat(own.Position(), them) < 2.6f; });
+        ASSERT_FALSE(HasFatalFailure());
+        LookAt(own, seen);
+        own.SetLook(own.Yaw(), 0);
+        StepInRealTime(driver, 15);
+
+        // A long press on its hotbar slot throws it: the host throws its own stack, and every game shows it
+        // where the host has it.
+        ASSERT_TRUE(driver.TakeInHand(kind));
+        const int slot = own.Hotbar().GetSlot(own.ItemInHand().get());
+        ASSERT_GE(slot, 0);
+        const auto slotAt = driver.WidgetCenter("HotbarSlot" + std::to_string(slot + 1));
+        ASSERT_TRUE(slotAt);
+        const int holder = driver.Press(*slotAt);
+        bool shot = false;
+        const bool thrown = WaitInRealTime(
+            driver,
+            [&] {
+                if (!shot && ItemsShown() > 0) {
+                    shot = true;
+                    driver.Screenshot("lan-items-thrown");
+                }
+                return driver.Held(kind) == 0;
+            },
+            std::chrono::seconds(10));
+        driver.Release(holder);
+        ASSERT_TRUE(thrown) << host->Output();
+
+        // The other player's game says its backpack holds it: picked up there, once, and gone from here.
+        ASSERT_TRUE(other.Said(driver, holdsOne, std::chrono::seconds(30))) << other.Game().Output();
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return ItemsShown() == 0; }, std::chrono::seconds(10)));
+        EXPECT_EQ(driver.Held(kind), 0);
+        EXPECT_TRUE(shot) << "the thrown block was shown on the thrower's screen";
+        StepInRealTime(driver, 20);
+        driver.Screenshot("lan-items-taken");
+        ASSERT_TRUE(other.Shoot(driver, "lan-items-other")) << other.Game().Output();
+        const std::string said = other.Game().Output();
+        EXPECT_EQ(said.find(holdsOne), said.rfind(holdsOne)) << "it came once";
+    }
+    host.reset();
+}
+
+}  // namespace
+}  // namespace play
