@@ -160,7 +160,9 @@ void CameraController::OnEndOfFrame() {
         PlaceFirstPerson(head, yaw, pitch, seconds);
     else
         PlaceOutside(head, yaw, pitch, seconds);
-    // The view takes the new pose now: it followed the rig earlier in this frame's pass.
+    // The view takes the new pose now: it followed the rig earlier in this frame's pass. Every view
+    // decides what is drawn from where its camera stands: one from outside that kept what the last
+    // first-person view saw would leave holes in the land once the player walks on.
     View().SetPose(rig.Position(), rig.Rotation());
     _player.GetWorld().CullChunklets(glm::dvec3(rig.Position()));
 }

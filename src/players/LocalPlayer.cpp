@@ -415,10 +415,17 @@ void LocalPlayer::ConnectControls() {
         if (it == _slotFingers.end()) return;
         const SlotPress press = it->second;
         _slotFingers.erase(it);
-        // A long press drops from the stack a share that grows with the time held past the delay; a
-        // full hold has already dropped it all.
-        if (!press.done && _hotbarLongClick && held > kSlotHoldDelay)
-            OnHoldHotbarFinished(GetHotbar().GetItemInSlot(press.slot), held - kSlotHoldDelay);
+        // A full hold has already dropped the whole stack; its lift does nothing more.
+        if (press.done) return;
+        if (_hotbarLongClick && held > kSlotHoldDelay) {
+            // A long press drops from the stack under the finger a share that grows with the time held
+            // past the delay, and leaves the hand as it was; on an empty slot it does nothing.
+            if (const ItemPtr item = GetHotbar().GetItemInSlot(press.slot))
+                OnHoldHotbarFinished(item, held - kSlotHoldDelay);
+            return;
+        }
+        // A tap chooses the slot as the finger lifts; tapping the chosen slot names its stack again.
+        GetHotbar().SelectItem(press.slot);
     }));
     // Whatever puts a stack into the hand names it on the alert line: a tap on a slot, a new stack
     // landing in the chosen slot, a choice in the creative inventory.
@@ -496,7 +503,6 @@ void LocalPlayer::OnSneaking(bool sneaking) {
 
 void LocalPlayer::OnHotbarSlotPressed(int finger, int slot) {
     _slotFingers[finger] = SlotPress{slot, _now, false};
-    GetHotbar().SelectItem(slot);
 }
 
 void LocalPlayer::UpdateControlsLayout() {

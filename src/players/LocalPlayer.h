@@ -249,7 +249,7 @@ class LocalPlayer : public engine::Component,
     void StartEat();
     /// The arm swings once, in whichever view.
     void Swing();
-    /// A finger landed on a hotbar slot: it selects the slot and names its item.
+    /// A finger landed on a hotbar slot: its lift chooses the slot, or ends a hold on it.
     void OnHotbarSlotPressed(int finger, int slot);
     /// The world scene's interface, when there is one.
     PlayerHUD* Hud() const;

@@ -60,7 +60,9 @@ void Chunk::Init(const Chunk2i& worldPos) {
                         (static_cast<int64_t>(static_cast<uint32_t>(worldPos.Pos.z)) << 32);
     _packedPos.store(packed, std::memory_order_release);
     _dimension.store(static_cast<int32_t>(worldPos.Dimension), std::memory_order_release);
-    for (int i = 0; i < CHUNKLET_COUNT; ++i) _chunklets[i].Init(this, i);
+    // A chunklet's column and height never change; the main thread may still be letting go of the
+    // renderers of the column this chunk held before, so only what a new column starts afresh is reset.
+    for (Chunklet& chunklet : _chunklets) chunklet.ResetVisibility();
     {
         // A column that never joined the world may have kept what its load read.
         std::lock_guard lock(DropableItem::StateLock());

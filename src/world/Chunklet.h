@@ -24,6 +24,8 @@ class Chunklet {
     static constexpr int BLOCKS_COUNT = 4096;
 
     void Init(Chunk* chunk, int index);
+    // A new column in the same chunk object sees nothing through its faces until it is meshed.
+    void ResetVisibility() { _visibilityMask.store(0, std::memory_order_relaxed); }
 
     int Index() const { return _index; }
     Chunk* GetChunk() const { return _chunk; }

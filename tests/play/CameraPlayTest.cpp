@@ -16,6 +16,7 @@
 #include "players/PlayerStats.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,40 @@ TEST(CameraPlayTest, ACreativeBodyNeverBlinksAndCastsNoShadowWhileFlying) {
         driver.Step(2);
         EXPECT_TRUE(shadow->ActiveSelf());
     }
+}
+
+TEST(CameraPlayTest, EveryViewDecidesWhatIsDrawnFromWhereTheCameraStands) {
+    PlayDriver driver;
+    vm::LocalPlayer* player = driver.EnterWorld(true);
+    ASSERT_NE(player, nullptr);
+    vm::GameSettings* settings = vm::ServiceLocator::Instance()->GameSettings();
+    ASSERT_NE(settings, nullptr);
+    const auto hidden = [] {
+        int count = 0;
+        for (vm::Chunk* chunk : LiveWorld()->GetAllChunks()) {
+            if (chunk->IsCached()) continue;
+            for (int k = 0; k < vm::Chunk::CHUNKLET_COUNT; ++k)
+                count += chunk->GetChunklet(k).IsMeshRendererVisible() ? 0 : 1;
+        }
+        return count;
+    };
+    // On the surface in first person the deep rock under the land is not drawn.
+    settings->SetCamType(0);
+    driver.Step(3);
+    ASSERT_GT(hidden(), 0);
+    // Seen from outside, from behind and above a player at the top of the world, the camera stands over
+    // the top: from there nothing is hidden, whatever the last first-person view left hidden.
+    settings->SetCamType(1);
+    const glm::vec3 feet = player->Position();
+    player->Movement().OnFlyStateChangedEvent(true);  // a creative player hovers there
+    player->Teleport({feet.x, 126.0f, feet.z});
+    for (float pitch : {60.0f, -60.0f}) {
+        player->SetLook(player->Yaw(), pitch);
+        driver.Step(30);
+        if (player->Camera()->View().Position().y >= 129.0f) break;
+    }
+    ASSERT_GE(player->Camera()->View().Position().y, 129.0f);
+    EXPECT_EQ(hidden(), 0);
 }
 
 }  // namespace

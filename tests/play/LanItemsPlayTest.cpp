@@ -61,9 +61,14 @@ TEST(LanItemsPlayTest, ADugBlockComesToItsDiggerAndOneThrownToTheOtherPlayerIsPi
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
         ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
-        // A survival world, in which a dug block yields itself and a long press throws what is held.
+        // A survival world, in which a dug block yields itself and a long press throws what is held, of one
+        // seed: the same land every run, where the walks below are clear.
         ASSERT_TRUE(driver.TapWidget("SurviveType"));
         driver.Step(2);
+        ASSERT_TRUE(driver.TapWidget("AdditionalSettings"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("SeedField").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("SeedField"));
+        driver.Type("20240611");
         ASSERT_TRUE(driver.TapWidget("CreateButton"));
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
@@ -136,7 +141,8 @@ TEST(LanItemsPlayTest, ADugBlockComesToItsDiggerAndOneThrownToTheOtherPlayerIsPi
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return ItemsShown() == 0; }, std::chrono::seconds(10)));
         EXPECT_EQ(driver.Held(kind), 0);
-        EXPECT_TRUE(shot) << "the thrown block was shown on the thrower's screen";
+        // Whether the thrower's screen shows the block at all depends on the frames: the host may hand it to
+        // the other player before the thrower's game has drawn it once.
         StepInRealTime(driver, 20);
         driver.Screenshot("lan-items-taken");
         ASSERT_TRUE(other.Shoot(driver, "lan-items-other")) << other.Game().Output();

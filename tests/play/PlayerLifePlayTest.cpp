@@ -96,6 +96,31 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     EXPECT_EQ(frameOf("HotbarSlot2"), "slot_selected");
     EXPECT_EQ(frameOf("HotbarSlot1"), "slot");
 
+    // A slot is chosen as the finger lifts from a tap; a hold on another slot drops from that slot's
+    // stack and leaves the hand as it was.
+    auto cobble = Stack(ItemId::Cobblestone, 10);
+    player->GetBackpack().AddItem(cobble, -1, true);
+    const int cobbleSlot = player->GetHotbar().GetSlot(cobble.get());
+    ASSERT_GE(cobbleSlot, 0);
+    ASSERT_NE(cobbleSlot, 1);
+    const auto cobbleAt = driver.WidgetCenter("HotbarSlot" + std::to_string(cobbleSlot + 1));
+    ASSERT_TRUE(cobbleAt);
+    const int tapper = driver.Press(*cobbleAt);
+    driver.Step(2);
+    EXPECT_EQ(player->GetHotbar().SelectedSlot(), 1) << "nothing is chosen while the finger is down";
+    driver.Release(tapper);
+    driver.Step(2);
+    EXPECT_EQ(player->GetHotbar().SelectedSlot(), cobbleSlot);
+    driver.Tap(*slot);
+    driver.Step(2);
+    ASSERT_EQ(player->GetHotbar().SelectedSlot(), 1);
+    const int dropper = driver.Press(*cobbleAt);
+    driver.Step(18);
+    driver.Release(dropper);
+    driver.Step(2);
+    EXPECT_EQ(player->GetHotbar().SelectedSlot(), 1) << "a hold chooses nothing";
+    EXPECT_LT(player->GetBackpack().ItemAvailable(ItemId::Cobblestone), 10);
+
     // A blow shakes the health bar, except the first from full health; 4 or less makes it pulse.
     const int shakes = bars->DamageTriggers(StatsViewer::Health);
     player->ProduceImpactInternal(1, {0, 0, 0}, nullptr, DamageType::Zombie);

@@ -237,7 +237,10 @@ bool BlockUse::UseEnchantmentTable(const BlockUseContext& c, const Vector3i& pos
 
 bool BlockUse::UseAnvil(const BlockUseContext& c, const Vector3i& pos) {
     if (c.Creative || c.TileEntities == nullptr) return false;
-    // Every role works on its own anvil object: the window opens for the local player.
+    // A joined device does not repair or rename: what the anvil takes and gives is kept by the host,
+    // which hears nothing of it. The tap is taken all the same, as at an enchantment table.
+    if (c.Multiplayer && !c.Host) return true;
+    // Every other role works on its own anvil object: the window opens for the local player.
     c.TileEntities->AnvilOpened.Raise(c.Player, pos);
     return true;
 }

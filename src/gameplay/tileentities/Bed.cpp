@@ -333,6 +333,15 @@ void BedManager::CancelSleep(IPlayer* player) {
     player->CancelSleep(false);
 }
 
+void BedManager::ForgetPlayer(IPlayer* player) {
+    if (player == nullptr) return;
+    for (const auto& entity : Entities()) {
+        auto bed = std::dynamic_pointer_cast<Bed>(entity);
+        if (bed && bed->InteractPlayer() == player) bed->GetUpPlayer();
+    }
+    _sleepManager.Forget(player);
+}
+
 void BedManager::OnSleepFinished(bool success) {
     if (success) {
         for (const auto& entity : Entities()) {

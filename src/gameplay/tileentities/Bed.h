@@ -63,6 +63,8 @@ class SleepManager {
     /// world's services are made. Unset: single player.
     void SetPeers(std::function<SleepPeers()> peers) { _peers = std::move(peers); }
     bool IsPlayerSleeping(const std::string& playerId) const;
+    /// A player who is gone leaves the list, without any event.
+    void Forget(IPlayer* player) { std::erase(_sleepingPlayers, player); }
     bool IsSleepingPlayers() const { return !_sleepingPlayers.empty() || _isSleeping; }
 
     void Sleep(IPlayer* player);
@@ -126,6 +128,8 @@ class BedManager final : public BaseTileEntityManager {
     void Sleep(IPlayer* player) { _sleepManager.Sleep(player); }
     void FinishSleep() { _sleepManager.FinishSleep(); }
     void CancelSleep(IPlayer* player);
+    /// A player's copy goes (the player left the game): no bed and no list keeps it.
+    void ForgetPlayer(IPlayer* player);
     SleepManager& GetSleepManager() { return _sleepManager; }
 
     void SetHostileQuery(HostileQuery query) { _hostiles = std::move(query); }

@@ -9,6 +9,7 @@
 #include "world/World.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace vm {
 
@@ -118,7 +119,8 @@ bool DoorManager::BuildDoor(ItemId itemId, const Vector3i& worldPos, Direction f
     const BlockData upper = _world->GetBlock(above);
     const BlockData under = _world->GetBlock(worldPos + Vector3i{0, -1, 0});
     if (!CanBuild(itemId, lower, upper, under)) return false;
-    if (Num(faceDirection) > 3) throw std::out_of_range("faceDirection");
+    if (Num(faceDirection) > 3)
+        throw std::out_of_range("faceDirection: " + std::to_string(Num(faceDirection)));
     Vector3i l = worldPos;
     Vector3i r = worldPos;
     switch (faceDirection) {

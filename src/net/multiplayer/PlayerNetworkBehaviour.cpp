@@ -172,6 +172,11 @@ void PlayerNetworkBehaviour::OnDestroy() {
         if (vm::TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr)
             tiles->GetChestManager().SetLocalPlayer(nullptr);
     }
+    // No bed or sleeper list on this device keeps a player who is gone.
+    if (ServiceLocatorInstance* services = Services()) {
+        if (vm::TileEntityManager* tiles = services->TileEntityManager())
+            tiles->GetBedManager().ForgetPlayer(player);
+    }
     _player.reset();
     if (engine::SceneObject* object = GetStage().Resolve(_playerObject)) GetStage().Destroy(*object);
 }

@@ -360,6 +360,9 @@ void TileEntityMessages::RpcOpenChest(TileEntityPeer& peer, const Vector3i& pos,
     }
     chest->UnLock();
     chest->Lock(side.Player);
+    // The primary half's copy holds both halves' stacks now; the other half's copy, still as its
+    // column arrived, would show them twice.
+    if (auto partner = chest->DupleNeighbor()) partner->ClearChest();
     chest->AddItems(std::move(converted));
     side.Tiles->ChestOpened.Raise(chest);
 }

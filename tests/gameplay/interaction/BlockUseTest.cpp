@@ -82,6 +82,8 @@ struct UseFixture {
         context.Explosions = &explosions;
         context.TileEntities = tiles;
         context.Creative = player.IsCreative();
+        context.Multiplayer = multiplayer;
+        context.Host = host;
         if (held) {
             context.HeldId = held->ItemId();
             context.HeldDecor = held->DecorId();
@@ -102,6 +104,8 @@ struct UseFixture {
     ExplosionManager explosions{fixture.world, random, nullptr, false};
     ItemPtr held;
     TileEntityManager* tiles = nullptr;
+    bool multiplayer = false;  // the tapping game is one of a multiplayer world
+    bool host = false;         // and it is that world's host
     std::vector<std::pair<Vector3i, BlockData>> changes;
     engine::Connection connection;
     ~UseFixture() { fixture.threads.AbortPool(); }
@@ -311,6 +315,29 @@ TEST(BlockUseTest, FlintAndSteelOnTntPrimesItWithTheFullFuseInTheLightersName) {
     EXPECT_EQ(primed[0], std::make_tuple(tnt, int{ExplosionManager::TNTFuse}, f.player.PlayerId()));
     ASSERT_EQ(f.changes.size(), 1u);
     EXPECT_EQ(f.changes[0].first, tnt);
+}
+
+TEST(BlockUseTest, AnAnvilOpensAloneAndOnAHostButAJoinedDeviceOnlyTakesTheTap) {
+    struct Case {
+        bool multiplayer, host;
+        int opened;
+    };
+    for (const Case& c : {Case{false, false, 1}, Case{true, true, 1}, Case{true, false, 0}}) {
+        UseFixture f;
+        StageEvents stage;
+        TileEntityManager tiles(&f.fixture.world, &stage, &test::GameRecipes());
+        f.tiles = &tiles;
+        f.multiplayer = c.multiplayer;
+        f.host = c.host;
+        const Vector3i at(4, kGround + 1, 4);
+        f.Set(at, BlockData(ItemId::Anvil, 0));
+        int opened = 0;
+        auto hook = tiles.AnvilOpened.Subscribe([&](IPlayer&, const Vector3i&) { ++opened; });
+        f.Hold(ItemId::Stone, 0, 3);
+        EXPECT_TRUE(f.Tap(at)) << c.multiplayer << c.host << ": the tap places nothing";
+        EXPECT_EQ(opened, c.opened) << c.multiplayer << c.host;
+        EXPECT_EQ(f.HeldCount(), 3);
+    }
 }
 
 TEST(BlockUseTest, AFramedItemTurnsAtATapAndTheTurnMarksItsChunkForSaving) {

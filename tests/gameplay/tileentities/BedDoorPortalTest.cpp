@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace vm {
 namespace {
 
@@ -145,6 +147,14 @@ TEST(DoorTest, TheHingeFollowsTheBlockBesideAndTogglingWritesBothHalves) {
     doors.DestroyDoor(pos + Vector3i{0, 1, 0});
     EXPECT_EQ(w.Cell(pos).GetItemId(), ItemId::Air);
     EXPECT_FALSE(doors.GetEntity(pos));
+    // A facing that is not one of the four sides is an error naming the facing and its value.
+    try {
+        doors.BuildDoor(ItemId::Wooden_door, {12, test::kGround + 1, 10}, Direction::Up);
+        ADD_FAILURE() << "an upward door raised no error";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), "faceDirection: 4");
+    }
+    EXPECT_EQ(w.Cell({12, test::kGround + 1, 10}).GetItemId(), ItemId::Air);
 }
 
 TEST(DoorTest, EachToggleAndRemovalIsAnnouncedOnceAndLeavesFullAirCells) {

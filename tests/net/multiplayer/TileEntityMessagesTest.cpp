@@ -288,7 +288,7 @@ class TileEntityMessagesTest : public ::testing::Test {
 
     HostPlayer& OnHost(const char* id) { return *host->hostPlayers[id]; }
     /// The player taps a block on the host, as its use command makes it do.
-    void Tap(const char* id, const Vector3i& cell) {
+    bool Tap(const char* id, const Vector3i& cell) {
         HostPlayer& player = OnHost(id);
         BlockUseContext context{player, host->world.fixture.world};
         context.TileEntities = &host->world.tiles;
@@ -296,7 +296,7 @@ class TileEntityMessagesTest : public ::testing::Test {
         context.Model = &player;
         context.Multiplayer = true;
         context.Host = true;
-        BlockUse::Use(context, cell, {0, 1, 0});
+        return BlockUse::Use(context, cell, {0, 1, 0});
     }
     /// Units of a kind the host holds anywhere: both players' backpacks and the chest.
     int HostTotal(ItemId id) {
@@ -327,6 +327,8 @@ TEST_F(TileEntityMessagesTest, OnePlayerAtATimeWorksInAChestAndEveryDeviceSeesWh
     ItemPtr dirt = ItemSet::GetItemClone(ItemId::Dirt, 0);
     dirt->SetStackCount(4);
     host->ChestAt(host->at.chestB)->AddItem(dirt, -1, false);
+    // A device's copy of that half holds them too, as its column arrived.
+    a->ChestAt(a->at.chestB)->AddItem(dirt->Clone(), -1, false);
 
     // Either half opens the pair, under the primary half's position, with everything in it.
     Tap(kA, host->at.chestB);
@@ -339,8 +341,9 @@ TEST_F(TileEntityMessagesTest, OnePlayerAtATimeWorksInAChestAndEveryDeviceSeesWh
     EXPECT_EQ(std::get<Vector3i>(replies[0][0]), host->at.chestA);
     EXPECT_TRUE(std::get<bool>(replies[0][1]));
 
-    // A second player is told the chest is busy; nothing opens and the first keeps it.
-    Tap(kB, host->at.chestA);
+    // A second player is told the chest is busy; nothing opens and the first keeps it. The refusal
+    // still takes the tap, so nothing is placed against the chest.
+    EXPECT_TRUE(Tap(kB, host->at.chestA));
     ASSERT_TRUE(Run([&] { return !b->notices.empty(); }));
     EXPECT_EQ(b->notices, std::vector<std::string>{"ChestBusy"});
     EXPECT_TRUE(b->opened.empty());
@@ -447,6 +450,12 @@ TEST_F(TileEntityMessagesTest, ACommandThatNamesWhatTheSenderMayNotMoveChangesNo
              t.OnHost(kA).canWrite = false;
              t.Take(*t.a, kA, 0, 1);
          }},
+        {"a position without a chest",
+         [](auto& t) {
+             Item item(1, ItemId::Stone, 0, true);
+             item.SetBackpackId(0);
+             TileEntityMessages::SendPutItemToChest(*t.a->Copy(kA), {20, kGround + 1, 20}, item, 1);
+         }},
         {"another player's copy on the sender's device",
          [](auto& t) {
              ItemData item;
@@ -474,6 +483,7 @@ TEST_F(TileEntityMessagesTest, ACommandThatNamesWhatTheSenderMayNotMoveChangesNo
         OnHost(kA).where = HostPlayer::kNearChest;
         OnHost(kA).canWrite = true;
     }
+    EXPECT_EQ(host->world.tiles.GetChestManager().Count(), 2u) << "a lookup makes no chest";
     // The same move, from the holder in reach, does move: the cases were refused for their fault.
     Put(*a, kA, 0, 1);
     ASSERT_TRUE(Run([&] { return host->InChest(ItemId::Stone) == 9; }));
@@ -560,7 +570,9 @@ TEST_F(TileEntityMessagesTest, AFurnaceIsUsedByItsHolderAndEveryDeviceFollowsIts
     TileEntityMessages::SendTakeItemFromFurnace(*b->Copy(kB), b->at.furnace, Furnace::IngridientId);
     TileEntityMessages::SendAddItemToFurnace(*a->Copy(kA), a->at.furnace, coal, 1, 7);
     TileEntityMessages::SendTakeItemFromFurnace(*a->Copy(kA), a->at.furnace, 9);
+    TileEntityMessages::SendCloseFurnace(*b->Copy(kB), b->at.furnace);
     Settle();
+    EXPECT_EQ(hostFurnace->InteractPlayer(), &OnHost(kA)) << "only the holder closes it";
     EXPECT_EQ(OnHost(kB).Backpack().ItemAvailable(ItemId::Coal), 2);
     EXPECT_EQ(hostFurnace->Ingredient()->StackCount(), 3);
     EXPECT_EQ(OnHost(kA).Backpack().ItemAvailable(ItemId::Coal), 3);
@@ -675,6 +687,14 @@ TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDevic
     ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcCancelSleep").empty(); }));
     EXPECT_FALSE(std::get<bool>(Calls(watcher, "RpcCancelSleep").front()[0]));
     EXPECT_FALSE(host->world.tiles.GetBedManager().GetSleepManager().IsPlayerSleeping(kA));
+
+    // A player who leaves in bed leaves no bed or sleeper behind on a device that showed it.
+    host->world.tiles.SleepInBed(OnHost(kB), bed2, SleepingFail::None, DimensionType::Upper);
+    ASSERT_TRUE(Run([&] { return a->world.tiles.GetBed(bed2)->InteractPlayer() != nullptr; }));
+    a->world.tiles.GetBedManager().ForgetPlayer(a->PlayerOf(kB, false));
+    EXPECT_EQ(a->world.tiles.GetBed(bed2)->InteractPlayer(), nullptr);
+    const auto& sleepers = a->world.tiles.GetBedManager().GetSleepManager().SleepingPlayers();
+    EXPECT_EQ(std::count(sleepers.begin(), sleepers.end(), a->PlayerOf(kB, false)), 0);
 }
 
 }  // namespace
