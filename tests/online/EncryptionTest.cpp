@@ -58,7 +58,10 @@ TEST(Encryption, EachBlockHasAFreshIvAndOnlyItsPassPhraseOpensIt) {
     const auto second = Encryption::Encrypt("AuthData", Bytes(text), "phrase");
     EXPECT_NE(first, second);
     EXPECT_EQ(Encryption::Decrypt(second, "phrase"), Encryption::Decrypt(first, "phrase"));
-    EXPECT_EQ(Encryption::Decrypt(first, "another"), std::nullopt);
+    // Another pass phrase never gives the text back. The block carries no seal of its own, so about one
+    // wrong key in 256 still ends in a well-formed padding and opens to noise instead of failing.
+    const auto opened = Encryption::Decrypt(first, "another");
+    EXPECT_TRUE(!opened || std::string(opened->begin(), opened->end()) != text);
     const std::vector<std::uint8_t> tooShort(10, 1);
     EXPECT_EQ(Encryption::Decrypt(tooShort, "phrase"), std::nullopt);
     const std::vector<std::uint8_t> ivOnly(first.begin(), first.begin() + 16);

@@ -231,6 +231,23 @@ class PlayerItemsLoopback : public ::testing::Test {
         ASSERT_TRUE(Run([&] { return glm::distance(Player(raw.own.UserId)->Position(), at) < 0.01f; }));
     }
 
+    /// A long press on a hotbar slot, sent as the device sends it; as soon as the host has dropped the
+    /// stack its copy of the thrower steps aside, so that a slow frame of the host cannot bring the
+    /// thrower's own drop back to it before the other player's device has heard of it.
+    void HoldAndStepAside(RawPlayer& raw, const ItemData& item, float hold, glm::vec3 aside) {
+        const std::size_t lying = Drops().ItemCount();
+        raw.Send("CmdHotbarHoldFinished", {rpc::MakeArg(item), rpc::MakeArg(hold)});
+        bool stepped = false;
+        ASSERT_TRUE(Run([&] {
+            if (!stepped && Drops().ItemCount() > lying) {
+                raw.Send("CmdUpdateTransform", {rpc::MakeArg(DataMapper::Convert(aside)), rpc::MakeArg(0.0f),
+                                                rpc::MakeArg(Vector3f{0, 0, 0})});
+                stepped = true;
+            }
+            return stepped && glm::distance(Player(raw.own.UserId)->Position(), aside) < 0.01f;
+        }));
+    }
+
     /// Where a player stands on the host's land at a column, once the host has built it; bounded.
     glm::vec3 Standing(float x, float z) {
         const World& world = *ServiceLocator::Instance()->World();
@@ -442,7 +459,7 @@ TEST_F(PlayerItemsLoopback, AnItemDroppedByOnePlayerIsSeenByAllAndPickedUpOnceBy
     const std::size_t objects = b.Count(rpc::RpcCommands::RpcCreateServerObject);
 
     // Half a full hold drops half the stack ahead of the player.
-    a.Send("CmdHotbarHoldFinished", {rpc::MakeArg(stone), rpc::MakeArg(0.5f)});
+    HoldAndStepAside(a, stone, 0.5f, {10.5f, standA.y, 10.5f});
     ASSERT_TRUE(Run([&] { return !CallsTo(b, "RpcInitDropItem").empty(); }));
     EXPECT_EQ(Count(kA, ItemId::Stone), 5) << Scene();
     EXPECT_EQ(WorldCount(ItemId::Stone), before);
@@ -484,8 +501,7 @@ TEST_F(PlayerItemsLoopback, AnItemDroppedByOnePlayerIsSeenByAllAndPickedUpOnceBy
     EXPECT_EQ(Drops().ReleasedCount(), 1u);
     MoveTo(b, standB);
     // A hold seven times a full one, as only a forger sends, drops the five held and not thirty-five.
-    a.Send("CmdHotbarHoldFinished",
-           {rpc::MakeArg(DataMapper::Convert(*Held(kA, ItemId::Stone))), rpc::MakeArg(7.0f)});
+    HoldAndStepAside(a, DataMapper::Convert(*Held(kA, ItemId::Stone)), 7.0f, standA);
     ASSERT_TRUE(Run([&] { return CallsTo(b, "RpcInitDropItem").size() == 2; }));
     EXPECT_EQ(*rpc::ArgAs<std::int32_t>(CallsTo(b, "RpcInitDropItem").back().args[0]), networkId);
     EXPECT_EQ(b.Count(rpc::RpcCommands::RpcCreateServerObject), objects + 1);

@@ -156,22 +156,27 @@ TEST_F(PlayerMotionTest, BodyAndHandStatesAreRelayedAsTheyAreAndStatisticsFollow
     watcher.packets.clear();
     PlayerNetworkBehaviour* onHost = host.Copy("610001");
     onHost->SetHunger(7);
-    ASSERT_TRUE(RunUntil([&] { return a.Copy("610001")->Hunger() == 7 && b.Copy("610001")->Hunger() == 7; }));
-    bool found = false;
-    for (const auto& packet : watcher.packets) {
-        if (packet.Command != rpc::RpcCommands::RpcSyncServerObjectVars) continue;
-        const rpc::NetArg decoded = rpc::CustomSerializer::Deserialize(packet.Data[0]);
-        const auto* list = rpc::ArgAs<std::vector<rpc::SyncVarData>>(decoded);
-        ASSERT_NE(list, nullptr);
-        for (const auto& record : *list) {
-            if (record.NetworkId != onHost->NetworkId()) continue;
-            found = true;
-            EXPECT_EQ(record.Data.size(), 2u);
-            EXPECT_EQ(record.Data[0], rpc::CustomSerializer::Serialize(std::int32_t{8}));
-            EXPECT_EQ(record.Data[1], rpc::CustomSerializer::Serialize(std::int32_t{7}));
+    // The host's record, as the watcher heard it; the watcher may hear it a batch after the players.
+    auto heard = [&] {
+        std::vector<rpc::SyncVarData> records;
+        for (const auto& packet : watcher.packets) {
+            if (packet.Command != rpc::RpcCommands::RpcSyncServerObjectVars) continue;
+            const rpc::NetArg decoded = rpc::CustomSerializer::Deserialize(packet.Data[0]);
+            const auto* list = rpc::ArgAs<std::vector<rpc::SyncVarData>>(decoded);
+            if (list == nullptr) continue;
+            for (const auto& record : *list)
+                if (record.NetworkId == onHost->NetworkId()) records.push_back(record);
         }
+        return records;
+    };
+    ASSERT_TRUE(RunUntil([&] {
+        return a.Copy("610001")->Hunger() == 7 && b.Copy("610001")->Hunger() == 7 && !heard().empty();
+    }));
+    for (const auto& record : heard()) {
+        EXPECT_EQ(record.Data.size(), 2u);
+        EXPECT_EQ(record.Data[0], rpc::CustomSerializer::Serialize(std::int32_t{8}));
+        EXPECT_EQ(record.Data[1], rpc::CustomSerializer::Serialize(std::int32_t{7}));
     }
-    EXPECT_TRUE(found);
 }
 
 TEST_F(PlayerMotionTest, AWriteRightChangedOnTheHostReachesEveryCopyAndAViewDistanceGoesToTheHost) {
