@@ -12,6 +12,8 @@
 namespace vm {
 
 struct WorldData;
+struct PurchaseData;
+struct DailyRewardData;
 
 /// The analytics service: each operation sends one design event, a text naming what the player did.
 /// No analytics back end is part of this build: each event is logged and raised on DesignEventSent,
@@ -96,6 +98,19 @@ class GameAnalyticsController {
     void SendBlueprintCancelSetName();
     void SendBlueprintEnterIncorrectName();
     void SendBlueprintSaveCustom();
+
+    // Coins, purchases and rewards.
+    /// A coin purchase answered: the goods it named and whether it went through.
+    void SendPurchase(const PurchaseData& purchaseData, bool successfull);
+    /// A store purchase, succeeded or failed; the price in hundredths of the currency.
+    void SendPurchase(const std::string& currency, int amount, const std::string& itemType,
+                      const std::string& itemId, const std::string& cartType, const std::string& receipt,
+                      bool success);
+    void PurchasesDuringSession(const std::string& type, int cout);
+    /// The balance moved by `diff`; nothing for 0.
+    void SendCoinsCountIsChanged(int diff);
+    void SendDailyReward(const DailyRewardData& dailyReward);
+    void SkinSelected(const std::string& skinName, bool isMale);
 
     /// Every design event, as its text.
     engine::Event<const std::string&> DesignEventSent;

@@ -15,6 +15,10 @@
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
+#include "online/TestService.h"
 #include "persistence/PathHelper.h"
 #include "players/Backpack.h"
 #include "players/CameraController.h"
@@ -193,7 +197,17 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
         game.Leave();
     }
 
-    // After a restart the capture is in the player's list with its picture.
+    // After a restart the capture is in the player's list with its picture. This time the game is
+    // linked to the online service, which sells instant builds.
+    vm::test::TestService service({vm::test::TestService::Transport::WebSocket, EncryptionMode::All,
+                                   std::string(kDefaultServicePassPhrase), true});
+    NetworkServiceLocator::ResetForTest();
+    NetRootSettings online = NetRootSettings::PlayerGame();
+    online.IsOrlo = true;
+    online.OrloIp = "127.0.0.1:" + std::to_string(service.Port());
+    online.WebSocket = true;
+    online.Encryption = EncryptionMode::All;
+    NetworkServiceLocator::I().SetNetRoot(online);
     PlayDriver driver(folder.Path());
     Game game(driver);
     ASSERT_TRUE(game.Enter(false));
@@ -335,14 +349,12 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_EQ(sign->Text(), "Home");
     // Bought for coins, an instant build goes where the box stood when it was bought, even after
     // the camera has been left before the service answered.
-    engine::SettingsStore& settings = *driver.Engine().GetSettings();
-    settings.SetInt("CoinsCount", 500);
-    std::vector<int> sent;
-    CoinsController& coins = *ServiceLocator::Instance()->CoinsController();
-    coins.SetSender([&](int action, const std::string&) {
-        sent.push_back(action);
-        return true;
-    });
+    JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+    ASSERT_TRUE(driver.WaitUntil([&] { return client.IsAuthorized(); }, std::chrono::seconds(30)));
+    const std::string me = NetworkServiceLocator::I().JavaPlayerData()->NickName();
+    ASSERT_TRUE(
+        driver.StepUntil([&] { return ServiceLocator::Instance()->CoinsController()->Coins() == 500; }));
+    service.HoldAnswers(Actions::BuyBlueprintInstantBuild);
     game.player->SetLook(0, -35);
     driver.Step(5);
     ASSERT_TRUE(game.Tap("BlueprintButton"));
@@ -353,21 +365,23 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
         driver.HoldWidgetUntil("ForwardButton", [&] { return camera.Marker().StartCell().z >= f.z + 4; }));
     driver.Step(10);
     ASSERT_TRUE(camera.Marker().Valid());
-    ASSERT_TRUE(game.Tap("InstantButton"));
-    EXPECT_TRUE(driver.WidgetCenter("AdvancedDialogWindow").has_value())
-        << "the button asks the service first";
-    ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
     const Vector3i bought = camera.Marker().StartCell();
-    camera.InstantPlace();
-    ASSERT_EQ(sent, std::vector<int>{CoinsController::kBuyBlueprintInstantBuild});
+    ASSERT_TRUE(game.Tap("InstantButton"));
+    ASSERT_TRUE(service.WaitForAction("BuyBlueprintInstantBuild"));
+    EXPECT_FALSE(driver.WidgetCenter("AdvancedDialogWindow").has_value()) << "linked: no dialog";
     EXPECT_TRUE(camera.IsActive()) << "nothing is built before the purchase is confirmed";
     ASSERT_TRUE(game.Tap("CancelButton"));
     EXPECT_FALSE(camera.IsActive());
-    coins.OnBlueprintInstantBuildBought(true);
-    EXPECT_EQ(world.GetBlock(bought + chestCell).GetItemId(), ItemId::Chest);
+    service.ReleaseHeld();
+    ASSERT_TRUE(
+        driver.StepUntil([&] { return world.GetBlock(bought + chestCell).GetItemId() == ItemId::Chest; }));
     EXPECT_FALSE(world.GetBlock(bought + chestCell).IsBlueprint());
     EXPECT_EQ(world.GetBlock(bought + Vector3i(1, 1, 1)).GetItemId(), ItemId::Bricks);
-    coins.SetSender({});
+    // The service charged its price and the balance the game shows follows it.
+    EXPECT_EQ(service.CoinsOf(me), 500 - 20);
+    EXPECT_TRUE(
+        driver.StepUntil([&] { return ServiceLocator::Instance()->CoinsController()->Coins() == 480; }));
+    EXPECT_EQ(driver.Engine().GetSettings()->GetInt("CoinsCount", 0), 480);
     game.Shot("instant");
 
     // Twenty blueprints are the most a player keeps: a twenty-first capture is refused.
