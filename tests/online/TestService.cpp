@@ -791,7 +791,9 @@ struct TestService::Impl {
         }
     }
 
+    /// By public key, or else by nick name.
     Account* AccountNamed(const std::string& name) {
+        if (const auto it = accounts.find(name); it != accounts.end()) return &it->second;
         for (auto& [key, account] : accounts)
             if (account.name == name) return &account;
         return nullptr;

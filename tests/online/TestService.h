@@ -104,7 +104,7 @@ class TestService {
     /// What the service knows of a player, by nick name.
     std::optional<std::string> PublicKeyOf(const std::string& name) const;
     std::optional<InitWorldData> World(std::int32_t worldId) const;
-    /// A player's coins by nick name (none for an unknown player), and a change of them.
+    /// A player's coins by public key or nick name (none for an unknown player), and a change of them.
     std::optional<std::int32_t> CoinsOf(const std::string& name) const;
     void SetCoins(const std::string& name, std::int32_t coins);
     /// The skins a player bought, as "Man2" or "Girl3".

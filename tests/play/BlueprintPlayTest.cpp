@@ -199,8 +199,10 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
 
     // After a restart the capture is in the player's list with its picture. This time the game is
     // linked to the online service, which sells instant builds.
-    vm::test::TestService service({vm::test::TestService::Transport::WebSocket, EncryptionMode::All,
-                                   std::string(kDefaultServicePassPhrase), true});
+    vm::test::TestService::Options options{vm::test::TestService::Transport::WebSocket, EncryptionMode::All,
+                                           std::string(kDefaultServicePassPhrase), true};
+    options.economy.blueprintPrices = {{"Building_05", 250}};
+    vm::test::TestService service(options);
     NetworkServiceLocator::ResetForTest();
     NetRootSettings online = NetRootSettings::PlayerGame();
     online.IsOrlo = true;
@@ -229,7 +231,12 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_GT(window.Blueprints()[0].blueprint.AdditionalData()->size(), 22u);
     ShotInLanguages(game, "window-user");
 
-    // A shop row shows its own price; buying needs the online service, which is not there.
+    // A shop row shows its own price; the online service sells it and the balance follows.
+    JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+    ASSERT_TRUE(driver.WaitUntil([&] { return client.IsAuthorized(); }, std::chrono::seconds(30)));
+    const std::string me = NetworkServiceLocator::I().JavaPlayerData()->PlayerPublicKey();
+    CoinsController& coins = *ServiceLocator::Instance()->CoinsController();
+    ASSERT_TRUE(driver.StepUntil([&] { return coins.Coins() == 500; }));
     window.SetBuiltInSource([] {
         BlueprintsWindow::Entry tower;
         tower.blueprint.SetUid("Building_05");
@@ -245,9 +252,13 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_EQ(price->GetComponent<engine::ui::Text>()->GetText(), "250");
     game.Shot("window-shop");
     ASSERT_TRUE(game.Tap("BuyButton"));
-    EXPECT_TRUE(driver.WidgetCenter("AdvancedDialogWindow").has_value()) << "not connected";
-    game.Shot("window-shop-offline");
-    ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
+    engine::SettingsStore& settings = *driver.Engine().GetSettings();
+    ASSERT_TRUE(
+        driver.StepUntil([&] { return settings.GetInt("Blueprints._Building_05.Purchased", 0) == 1; }));
+    EXPECT_TRUE(driver.StepUntil([&] { return coins.Coins() == 250; }));
+    EXPECT_EQ(service.CoinsOf(me), 250);
+    EXPECT_FALSE(coins.PurchaseInProgress());
+    game.Shot("window-shop-bought");
     ASSERT_TRUE(game.Tap("UserToggle"));
 
     // Placed turned a quarter, east of the player, where the floor is clear.
@@ -349,11 +360,6 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_EQ(sign->Text(), "Home");
     // Bought for coins, an instant build goes where the box stood when it was bought, even after
     // the camera has been left before the service answered.
-    JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
-    ASSERT_TRUE(driver.WaitUntil([&] { return client.IsAuthorized(); }, std::chrono::seconds(30)));
-    const std::string me = NetworkServiceLocator::I().JavaPlayerData()->NickName();
-    ASSERT_TRUE(
-        driver.StepUntil([&] { return ServiceLocator::Instance()->CoinsController()->Coins() == 500; }));
     service.HoldAnswers(Actions::BuyBlueprintInstantBuild);
     game.player->SetLook(0, -35);
     driver.Step(5);
@@ -373,15 +379,13 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     ASSERT_TRUE(game.Tap("CancelButton"));
     EXPECT_FALSE(camera.IsActive());
     service.ReleaseHeld();
-    ASSERT_TRUE(
-        driver.StepUntil([&] { return world.GetBlock(bought + chestCell).GetItemId() == ItemId::Chest; }));
+    // The service charges its price; the build follows its answer, and then the balance it reports.
+    ASSERT_TRUE(driver.StepUntil([&] { return coins.Coins() == 230; }));
+    EXPECT_EQ(service.CoinsOf(me), 250 - 20);
+    EXPECT_EQ(settings.GetInt("CoinsCount", 0), 230);
+    EXPECT_EQ(world.GetBlock(bought + chestCell).GetItemId(), ItemId::Chest);
     EXPECT_FALSE(world.GetBlock(bought + chestCell).IsBlueprint());
     EXPECT_EQ(world.GetBlock(bought + Vector3i(1, 1, 1)).GetItemId(), ItemId::Bricks);
-    // The service charged its price and the balance the game shows follows it.
-    EXPECT_EQ(service.CoinsOf(me), 500 - 20);
-    EXPECT_TRUE(
-        driver.StepUntil([&] { return ServiceLocator::Instance()->CoinsController()->Coins() == 480; }));
-    EXPECT_EQ(driver.Engine().GetSettings()->GetInt("CoinsCount", 0), 480);
     game.Shot("instant");
 
     // Twenty blueprints are the most a player keeps: a twenty-first capture is refused.
