@@ -139,8 +139,8 @@ void PlayerNetworkBehaviour::OnStart() {
         engine::LogInfo("Player {} connected on command connection {}", Connection().UserId,
                         Connection().RpcConnectionId);
         const std::string socket = std::to_string(Connection().RpcConnectionId);
-        if (PostgreLogUtility* log = network.PostgreLog())
-            log->SendConnectEvent(Connection().UserId, 0, 0, 0, socket, socket, "UDP", "1.0.0", "Android");
+        network.PostgreLog().SendConnectEvent(Connection().UserId, 0, 0, 0, socket, socket, "UDP", "1.0.0",
+                                              "Android");
     }
 }
 
@@ -160,11 +160,12 @@ void PlayerNetworkBehaviour::OnDestroy() {
     if (player == nullptr) return;
     const Vector3i cell = player->CurrentPosWorld();
     engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, cell.x, cell.y, cell.z);
-    if (PostgreLogUtility* log = network.PostgreLog())
-        log->SendClientDisconnected(_playerId, cell.x, cell.y, cell.z,
-                                    std::to_string(Connection().RpcConnectionId));
     // The host keeps what the player had; a device keeps nothing of its own.
-    if (auto* server = ServerPlayer()) server->SavePlayer();
+    if (auto* server = ServerPlayer()) {
+        server->SavePlayer();
+        network.PostgreLog().SendClientDisconnected(_playerId, cell.x, cell.y, cell.z,
+                                                    std::to_string(Connection().RpcConnectionId));
+    }
     auto& players = network.GetPlayerManager();
     if (const NetPlayer* record = players.GetNetPlayer(_playerId); record && record->NetworkPlayer == this)
         players.RemovePlayer(_playerId);
