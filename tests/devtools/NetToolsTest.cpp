@@ -1,5 +1,5 @@
 #include "../support/TempFolder.h"
-#include "LogCapture.h"
+#include "LevelLog.h"
 #include "StageFrames.h"
 #include "blocks/tiles/TileMap.h"
 #include "core/threading/ThreadProcessor.h"
@@ -23,7 +23,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 TEST(TestSerializer, BothEncodersGiveTheSampleBackAndAreTimed) {
-    test::LogCapture log;
+    test::LevelLog log;
     TestSerializer serializer;
     serializer.repetitions = 50;
     serializer.RunTest();
@@ -57,7 +57,7 @@ TEST(Maper, AppendsOneSourceLinePerRowAndRefusesRowsOutsideTheTable) {
                          "), new Vector2i(" + b(10) + ", " + b(11) + ")};");
     EXPECT_EQ(second.rfind("private static readonly Vector2i[] High ={", 0), 0u);
 
-    test::LogCapture log;
+    test::LevelLog log;
     EXPECT_FALSE(Maper(folder.Path(), "X", -1).Convert());
     EXPECT_FALSE(Maper(folder.Path(), "X", static_cast<int>(table.size() / 12)).Convert());
     EXPECT_EQ(log.Errors().size(), 2u);
@@ -121,7 +121,7 @@ TEST(EchoTest, SendsItsTextsOnTheTickAndReportsWhatCameBack) {
     ThreadProcessor& threads = ThreadProcessor::Instance();
     threads.StarPool();
     EchoServer server;
-    test::LogCapture log;
+    test::LevelLog log;
     {
         engine::Stage stage;
         auto& echo = stage.CreateObject("Echo").AddComponent<EchoTest>(server.Url(), 20);

@@ -1,7 +1,7 @@
 #include "../generation/GenerationFixture.h"
 #include "../support/TempFolder.h"
 #include "../world/WorldFixture.h"
-#include "LogCapture.h"
+#include "LevelLog.h"
 #include "core/io/FileWrite.h"
 #include "devtools/structures/ExporterBlockData.h"
 #include "devtools/structures/WorldEditChunk.h"
@@ -139,7 +139,7 @@ TEST(StructureExporter, BadTextsAskForARefreshAndTheStartFollowsThePlayer) {
     EXPECT_FALSE(p.exporter->Cancel() || p.exporter->InProcess());
     EXPECT_EQ(p.exporter->OffsetPos.Y, "x");
 
-    test::LogCapture log;
+    test::LevelLog log;
     p.exporter->SetIndexText("3");
     p.exporter->SetIndexText("three");
     EXPECT_EQ(p.exporter->Index(), 3);
@@ -162,7 +162,7 @@ TEST(StructureExporter, BadTextsAskForARefreshAndTheStartFollowsThePlayer) {
 
 TEST(StructureExporter, BuildsTemplatesAndReportsWhatCannotBeBuilt) {
     Panel p;
-    test::LogCapture log;
+    test::LevelLog log;
     p.exporter->StartPos = {"20", "61", "20"};
     p.exporter->OffsetPos = {"0", "0", "0"};
     p.exporter->TryBuildWell();
@@ -236,7 +236,7 @@ TEST(VillageHouses, ExportAndImportKeepEveryHouseAndRefuseADamagedSet) {
     const size_t before = p.villages.Houses().Count();
     ASSERT_TRUE(p.exporter->SaveHouses());
     EXPECT_TRUE(std::filesystem::exists(p.out.Path() / "HouseGenerator_5.data"));
-    test::LogCapture log;
+    test::LevelLog log;
     EXPECT_FALSE(p.exporter->SaveHouses());  // the files are there now: kept
     EXPECT_EQ(log.Errors().size(), before);
 
@@ -258,7 +258,7 @@ TEST(VillageHouses, ExportAndImportKeepEveryHouseAndRefuseADamagedSet) {
 
 TEST(VillageGenerator, ATestVillageIsBuiltWhereItsColumnsAreLoaded) {
     Panel p;
-    test::LogCapture log;
+    test::LevelLog log;
     p.exporter->StartPos = {"0", "61", "0"};
     p.exporter->SetIndexText("0");  // two by two: house, field, gates, well
     p.exporter->TryBuildVillage();

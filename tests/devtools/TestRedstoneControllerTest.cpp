@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "LevelLog.h"
 #include "StageFrames.h"
 #include "devtools/redstone/TestRedstoneController.h"
 #include "engine/scene/SceneObject.h"
@@ -14,7 +14,7 @@ using P = TestRedstoneController::Piece;
 TEST(TestRedstoneController, ButtonsNotifyOncePerChangeAndTheNetworkTicksAtTheGameRate) {
     engine::Stage stage;
     auto& scene = stage.CreateObject("Redstone").AddComponent<TestRedstoneController>();
-    test::LogCapture log;
+    test::LevelLog log;
     scene.PrintState();  // nothing placed: nothing to say
     EXPECT_TRUE(log.lines.empty());
 

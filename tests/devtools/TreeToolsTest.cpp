@@ -1,5 +1,5 @@
 #include "../generation/GenerationFixture.h"
-#include "LogCapture.h"
+#include "LevelLog.h"
 #include "blocks/BlockDatas.h"
 #include "devtools/trees/TreeTester.h"
 #include "engine/scene/SceneObject.h"
@@ -35,7 +35,7 @@ struct TesterScene {
 };
 
 TEST(TreeTester, DrawsItsTestTreeOnItsTrunkAndTurnsByQuarterTurns) {
-    test::LogCapture log;
+    test::LevelLog log;
     TesterScene scene(0);
     EXPECT_EQ(log.Infos(), (Strings{"2", "2|2"}));
     const auto blocks = scene.Positions("Block");
@@ -74,7 +74,7 @@ TEST(TreeTester, SizesAroundTheTrunkAreOdd) {
 
 TEST(TreeTester, MergesBodyAndHeaderAboutTheCentreColumn) {
     TesterScene scene(0);
-    test::LogCapture log;
+    test::LevelLog log;
     TreeTester& t = *scene.tester;
     ASSERT_TRUE(
         t.MergeAndPrintTreeArrays(t.Footer, t.FooterOffset, t.Body, t.BodyOffset, t.Header, t.HeaderOffset));
@@ -104,7 +104,7 @@ TEST(TreeTester, MergesBodyAndHeaderAboutTheCentreColumn) {
 
 TEST(TreeTester, PrintsTheArrayLiteralTextAndRefusesATreeWithoutTrunk) {
     TesterScene scene(0);
-    test::LogCapture log;
+    test::LevelLog log;
     TreeTester& t = *scene.tester;
     t.PrintBlocksMatrix(t.Footer);
     EXPECT_EQ(log.Infos().back(), "{{{ItemId.Wood,},},}");
@@ -180,6 +180,90 @@ TEST(TreeTester, ThePrintedTemplateGrowsUnchangedInPopulation) {
     }
     EXPECT_FALSE(gen::ParseTreeText("{{{ItemId.Wood,},{ItemId.Wood,ItemId.Leaves,},},}"));
     EXPECT_FALSE(gen::ParseTreeText("{{{ItemId.Nothing,},},}"));
+}
+
+}  // namespace
+}  // namespace vm::devtools
+
+#include "../world/WorldFixture.h"
+#include "StageFrames.h"
+#include "devtools/trees/TreeSceneGenerator.h"
+#include "world/streaming/GeneratorBase.h"
+
+namespace vm::devtools {
+namespace {
+
+BlockData Lawn(int x, int y, int z) {
+    (void)x, (void)z;
+    return y <= 50 ? BlockData(ItemId::Grass_Block, 0) : BlockDatas::AirBlock;
+}
+
+struct TreeScene {
+    test::WorldFixture fixture{Lawn, 1};
+    engine::Stage stage;
+    std::vector<Vector2i> made;
+    TreeSceneGenerator* scene = nullptr;
+    TreeScene() {
+        scene = &stage.CreateObject("TreeScene")
+                     .AddComponent<TreeSceneGenerator>(
+                         fixture.world,
+                         [this](const TreeSceneGenerator::ChunkData& d) { made.push_back(d.WorldPos); });
+        test::RunFrames(stage, 1);
+    }
+    // A block placed, replaced or dug, announced as the world announces it.
+    void Change(int x, int y, int z, BlockData cell) {
+        const BlockData old = fixture.world.GetBlock({x, y, z});
+        fixture.Write(x, y, z, cell);
+        fixture.world.BlockChanged.Raise(fixture.At(x, z), {{x, y, z}}, {old}, {cell});
+    }
+};
+
+TEST(TreeSceneGenerator, RecordsPlacedBlocksIntoTheChosenSideAndPrintsEach) {
+    TreeScene t;
+    test::LevelLog log;
+    t.scene->GenerateBlocks();
+    EXPECT_EQ(log.Infos(), (Strings{"", "", ""}));
+
+    t.Change(5, 51, 7, BlockData(ItemId::Wood, 0));
+    t.Change(5, 52, 7, BlockData(ItemId::Leaves, 0));
+    EXPECT_EQ(t.scene->GetBlocks(TreeSide::Footer), "{{{ItemId.Wood,},{ItemId.Leaves,},},}");
+    // Replacing changes the kind; digging forgets the place; digging the ground records nothing.
+    t.Change(5, 52, 7, BlockData(ItemId::Stone, 0));
+    EXPECT_EQ(t.scene->GetDict(TreeSide::Footer).at({5, 52, 7}), ItemId::Stone);
+    t.Change(5, 52, 7, BlockDatas::AirBlock);
+    t.Change(2, 50, 2, BlockDatas::AirBlock);
+    EXPECT_EQ(t.scene->GetDict(TreeSide::Footer).size(), 1u);
+
+    // Later changes go to the side chosen at their time; a lower block widens the box downwards.
+    t.scene->Dict = TreeSide::Header;
+    t.Change(6, 53, 7, BlockData(ItemId::Leaves, 0));
+    t.Change(5, 51, 8, BlockData(ItemId::Leaves, 0));
+    EXPECT_EQ(t.scene->GetDict(TreeSide::Footer).size(), 1u);
+    EXPECT_EQ(t.scene->GetBlocks(TreeSide::Header),
+              "{{{ItemId.Air,ItemId.Leaves,},{ItemId.Air,ItemId.Air,},{ItemId.Air,ItemId.Air,},},"
+              "{{ItemId.Air,ItemId.Air,},{ItemId.Air,ItemId.Air,},{ItemId.Leaves,ItemId.Air,},},}");
+    log.Clear();
+    t.scene->GenerateBlocks();
+    EXPECT_EQ(log.Infos(), (Strings{"{{{ItemId.Wood,},},}", "", t.scene->GetBlocks(TreeSide::Header)}));
+    EXPECT_THROW(t.scene->GetDict(static_cast<TreeSide>(3)), std::out_of_range);
+}
+
+TEST(TreeSceneGenerator, QueuesTheFlatColumnsAndHandsOneOverAFrame) {
+    TreeScene t;
+    StreamingView player;
+    player.WorldSize = 5;  // a side size of 2
+    t.scene->BuildWorld(player);
+    EXPECT_EQ(t.scene->Queued(), 25u);
+    test::RunFrames(t.stage, 2);
+    ASSERT_EQ(t.made.size(), 2u);
+    EXPECT_EQ(t.made[0], Vector2i(-32, -32));
+    EXPECT_EQ(t.made[1], Vector2i(-32, -16));
+    test::RunFrames(t.stage, 30);
+    ASSERT_EQ(t.made.size(), 25u);
+    EXPECT_EQ(t.made.back(), Vector2i(32, 32));
+    const auto heights = TreeSceneGenerator::GetHeightMap(0, 0);
+    EXPECT_EQ(heights[3][9], 50);
+    EXPECT_EQ(TreeSceneGenerator::GetTemperatureHumidityMap(0, 0)[15][0], 20);
 }
 
 }  // namespace

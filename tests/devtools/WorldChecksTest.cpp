@@ -1,6 +1,6 @@
 #include "../support/TempFolder.h"
 #include "../world/WorldFixture.h"
-#include "LogCapture.h"
+#include "LevelLog.h"
 #include "devtools/checks/GeneratorTester.h"
 #include "devtools/checks/LiquidChecker.h"
 #include "devtools/checks/TestBlocksController.h"
@@ -48,7 +48,7 @@ TEST(LiquidChecker, ASnapshotOfTheOriginColumnsFindsEveryChangedCell) {
     EXPECT_EQ(record.Liquids[1].Position, Vector3i(3, 62, -5));
     EXPECT_TRUE(checker.Collect(ItemId::Flowing_Lava).Liquids.empty());
 
-    test::LogCapture log;
+    test::LevelLog log;
     checker.SaveWaterBlocks();
     ASSERT_TRUE(std::filesystem::exists(folder.Path() / "Tests" / "water.xml"));
     const auto back = LiquidChecker::FromXml(LiquidChecker::ToXml(record));
@@ -75,7 +75,7 @@ TEST(LiquidChecker, MissingSnapshotsAndKindsAreRefused) {
     test::TempFolder folder("liquids");
     test::WorldFixture fixture(Ground, 1);
     LiquidChecker checker(fixture.world, SnapshotFolder(folder.Path()));
-    test::LogCapture log;
+    test::LevelLog log;
     EXPECT_FALSE(checker.CheckLiquid(ItemId::Flowing_Lava));
     EXPECT_EQ(log.Errors(), (Strings{"No file lava at this address!"}));
     EXPECT_TRUE(log.Infos().empty());
@@ -92,7 +92,7 @@ TEST(GeneratorTester, AColumnComparedWithItsSnapshotReportsEachDifferingCell) {
     test::TempFolder folder("generator");
     test::WorldFixture fixture(Ground, 1);
     const SnapshotFolder snapshots(folder.Path());
-    test::LogCapture log;
+    test::LevelLog log;
     EXPECT_FALSE(GeneratorTester::CheckChunk(fixture.world, snapshots, {16, 16}));
     EXPECT_FALSE(GeneratorTester::SaveChunk(fixture.world, snapshots, {64, 0}));
     EXPECT_EQ(log.Errors(), (Strings{"No file chunk.16.16 at this address!", "Failed to save chunk!"}));
@@ -136,7 +136,7 @@ TEST(TestBlocksController, PlacesItsRangeOnTheGridAboveTheGround) {
     auto& controller =
         stage.CreateObject("Blocks").AddComponent<TestBlocksController>(fixture.world, WorldType::Flat);
     EXPECT_TRUE(controller.ControlsShown());
-    test::LogCapture log;
+    test::LevelLog log;
     controller.GenerateBlocks();  // the first press places numbers 0 and 1 of the walk
     EXPECT_EQ(log.Infos(), (Strings{"Stone(0)"}));
     EXPECT_EQ(fixture.world.GetBlock({0, 61, 0}).GetItemId(), ItemId::Air);  // air is number 0

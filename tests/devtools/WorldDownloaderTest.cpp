@@ -1,5 +1,5 @@
 #include "../support/TempFolder.h"
-#include "LogCapture.h"
+#include "LevelLog.h"
 #include "StageFrames.h"
 #include "devtools/net/HttpFetch.h"
 #include "devtools/net/WorldDownloader.h"
@@ -153,7 +153,7 @@ TEST(WorldDownloader, CopiesAWorldFolderFromTheShareAndTheWorldOpens) {
               Listing(names) + "<A href=\"x\">../../escaped</A><A href=\"y\">sub/file</A>");
 
     Downloader d(share.Port());
-    test::LogCapture log;
+    test::LevelLog log;
     d.Press("MyWorld");
     EXPECT_EQ(d.tool->CompleteText(), "World downloaded");
     EXPECT_EQ(d.tool->NeedToDownload(), 0);
@@ -186,7 +186,7 @@ TEST(WorldDownloader, ListingsWithoutFilesAndRefusedAddresses) {
     share.Put("/WebShare/Empty/", Listing({}));
     share.Put("/WebShare/Lower/", Listing({"level"}, "a"));
     Downloader d(share.Port());
-    test::LogCapture log;
+    test::LevelLog log;
     d.Press("Empty");  // only the way up: nothing to fetch, and done
     EXPECT_EQ(d.tool->CompleteText(), "World downloaded");
     EXPECT_TRUE(std::filesystem::exists(d.saves.Path() / "Empty"));

@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "LevelLog.h"
 #include "devtools/worldmap/Generator.h"
 #include "devtools/worldmap/TextureGenerator.h"
 #include "engine/scene/SceneObject.h"
@@ -100,7 +100,7 @@ TEST(TextureGenerator, HeatMoistureAndBiomesFollowTheirClassesAndDarkenBorders) 
     EXPECT_TRUE(Near(biomes->At(2, 1), C32(T::Colors::Desert * 0.65f + engine::Color(0, 0, 0, 0.35f))));
     EXPECT_EQ(biomes->At(3, 3), C32(T::Colors::Forest));
     grid->At(3, 3).BiomeType = 10;  // the flat biome has no colour: the map is not painted
-    test::LogCapture log;
+    test::LevelLog log;
     EXPECT_FALSE(T::GetBiomeMapTexture(4, 4, grid.get(), T::kColdest, T::kColder, T::kCold));
     EXPECT_EQ(log.Errors().size(), 1u);
 }
@@ -126,7 +126,7 @@ TEST(TextureGenerator, BumpAndNormalMaps) {
 }
 
 TEST(TextureGenerator, PaintingWithoutAMapOrBeyondItLogsAndPaintsNothing) {
-    test::LogCapture log;
+    test::LevelLog log;
     EXPECT_FALSE(T::GetHeatMapTexture(256, 256, nullptr));
     auto grid = Grid();
     EXPECT_FALSE(T::GetMoistureMapTexture(257, 10, grid.get()));
@@ -136,7 +136,7 @@ TEST(TextureGenerator, PaintingWithoutAMapOrBeyondItLogsAndPaintsNothing) {
 TEST(WorldMapGenerator, PaintsTheFourMapsOnceTheMapIsBuilt) {
     engine::Stage stage;
     auto& generator = stage.CreateObject("Generator").AddComponent<Generator>();
-    test::LogCapture log;
+    test::LevelLog log;
     generator.Recalculate();
     if (!generator.MapReady()) {
         EXPECT_FALSE(generator.GenerateTextures());  // nothing waits for the map

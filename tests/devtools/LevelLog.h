@@ -9,21 +9,21 @@
 namespace vm::test {
 
 /// Keeps every log line written while it lives, with its level, from any thread.
-class LogCapture {
+class LevelLog {
   public:
     struct Line {
         engine::LogLevel level;
         std::string text;
     };
-    LogCapture() {
+    LevelLog() {
         engine::SetLogSink([this](engine::LogLevel level, std::string_view line) {
             std::lock_guard lock(_mutex);
             lines.push_back({level, std::string(line)});
         });
     }
-    ~LogCapture() { engine::SetLogSink(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+    ~LevelLog() { engine::SetLogSink(nullptr); }
+    LevelLog(const LevelLog&) = delete;
+    LevelLog& operator=(const LevelLog&) = delete;
 
     std::vector<std::string> Texts(engine::LogLevel level) const {
         std::lock_guard lock(_mutex);
