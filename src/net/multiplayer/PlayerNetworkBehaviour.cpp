@@ -436,8 +436,9 @@ void PlayerNetworkBehaviour::RpcConnectPlayer(const NetLoadWorldData& data,
         engine::LogWarning("RpcConnectPlayer without a world or player record");
         return;
     }
+    // An answer that arrives after the world was left finds the menu's registry, which holds no world.
     ServiceLocatorInstance* services = Services();
-    if (services == nullptr) return;
+    if (services == nullptr || services->World() == nullptr) return;
     _netWorldData = data;
     _netWorldData.PlayerData = std::make_shared<PlayerData>(*data.PlayerData);
     PlayerData& record = *_netWorldData.PlayerData;
@@ -468,8 +469,9 @@ void PlayerNetworkBehaviour::RpcInitDummy(const NetLoadWorldData& data, const st
         engine::LogWarning("RpcInitDummy without a world or player record");
         return;
     }
+    // An answer that arrives after the world was left finds the menu's registry, which holds no world.
     ServiceLocatorInstance* services = Services();
-    if (services == nullptr) return;
+    if (services == nullptr || services->World() == nullptr) return;
     _netWorldData = data;
     _netWorldData.PlayerData = std::make_shared<PlayerData>(*data.PlayerData);
     _playerId = _netWorldData.PlayerData->PlayerId.value_or(Connection().UserId);
