@@ -149,14 +149,42 @@ void VillageGenerator::GenerateVillage(PopulationChunk& chunk, const Biome& biom
     const Element& element = layout.elements[static_cast<size_t>(x * layout.sizeZ + z)];
     AlignArea(chunk, h, h + kAlignHeight, ground);
     BuildElement(chunk, x * layout.sizeZ + z, element, h, noise);
+    FenceEdges(chunk, h + 1, x, z, layout, element.type == T::Gates);
+}
+
+void VillageGenerator::FenceEdges(PopulationChunk& chunk, int y, int x, int z, const Layout& layout,
+                                  bool gates) {
     // Fences on the village's outer edge; the gate goes only into the gate cell's lines.
-    const bool gates = element.type == T::Gates;
-    const int y = h + 1, sx = layout.sizeX, sz = layout.sizeZ;
+    const int sx = layout.sizeX, sz = layout.sizeZ;
     const bool west = x == 0, east = x == sx - 1, south = z == 0, north = z == sz - 1;
     if (west) BuildFence(chunk, y, 0, 0, 1, 16, gates && !(south || north));
     if (east) BuildFence(chunk, y, 15, 0, 16, 16, gates && !(south || north));
     if (south) BuildFence(chunk, y, 0, 0, 16, 1, gates);
     if (north) BuildFence(chunk, y, 0, 15, 16, 16, gates);
+}
+
+void VillageGenerator::TestGenerateVillage(int index, Vector3i position, const ChunkLookup& chunkAt,
+                                           const NoiseGenManager& noise) {
+    if (index < 0 || index >= static_cast<int>(Layouts().size())) {
+        engine::LogError("There is no village layout {}", index);
+        return;
+    }
+    const Layout& layout = Layouts()[static_cast<size_t>(index)];
+    for (int x = 0; x < layout.sizeX; ++x)
+        for (int z = 0; z < layout.sizeZ; ++z) {
+            const Element& element = layout.elements[static_cast<size_t>(x * layout.sizeZ + z)];
+            if (element.type == T::None) continue;
+            PopulationChunk* chunk = chunkAt({position.x + 16 * x, position.y, position.z + 16 * z});
+            if (!chunk) {
+                engine::LogError("Chunk doesn't exist to build village part");
+                continue;
+            }
+            const BlockData ground =
+                chunk->ColumnBiome(8, 8) == BiomeId::Desert ? BlockDatas::SandBlock : BlockDatas::GrassBlock;
+            AlignArea(*chunk, position.y, position.y + kAlignHeight, ground);
+            BuildElement(*chunk, x * layout.sizeZ + z, element, position.y, noise);
+            FenceEdges(*chunk, position.y + 1, x, z, layout, element.type == T::Gates);
+        }
 }
 
 void VillageGenerator::BuildElement(PopulationChunk& chunk, int offset, const Element& element, int height,
