@@ -351,6 +351,8 @@ struct TestService::Impl {
                 account.privateKey = auth.PrivateKey;
                 account.name = auth.Name;
                 account.coins = options.economy.startingCoins;
+                account.nextDaily =
+                    Clock::now() + std::chrono::seconds(options.economy.firstDailyWaitSeconds);
                 accounts[auth.PublicKey] = std::move(account);
             }
             session.player = auth.PublicKey;

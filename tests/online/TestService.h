@@ -39,6 +39,8 @@ class TestService {
         std::int32_t startingCoins = 500;
         std::vector<std::int32_t> dailyRewards{50, 75, 100, 150, 250};
         std::int64_t dailyPeriodSeconds = 86400;
+        /// How long a new account waits for its first daily reward.
+        std::int64_t firstDailyWaitSeconds = 0;
         std::int32_t skinsPerGender = 11;
         std::int32_t skinBasePrice = 50;
         std::int32_t stockVersion = 1;
