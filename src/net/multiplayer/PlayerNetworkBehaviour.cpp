@@ -141,6 +141,7 @@ void PlayerNetworkBehaviour::OnStart() {
         const std::string socket = std::to_string(Connection().RpcConnectionId);
         network.PostgreLog().SendConnectEvent(Connection().UserId, 0, 0, 0, socket, socket, "UDP", "1.0.0",
                                               "Android");
+        _arrivalReported = Connection().UserId;
     }
 }
 
@@ -157,13 +158,23 @@ void PlayerNetworkBehaviour::OnDestroy() {
     // Whatever the player still held is free for the others.
     TileSession().ReleaseAll();
     IPlayer* player = GamePlayer();
-    if (player == nullptr) return;
+    if (player == nullptr) {
+        // A player sent away while it was still joining was never placed: it leaves from no cell, as it
+        // arrived.
+        if (!_arrivalReported.empty())
+            network.PostgreLog().SendClientDisconnected(_arrivalReported, 0, 0, 0,
+                                                        std::to_string(Connection().RpcConnectionId));
+        return;
+    }
     const Vector3i cell = player->CurrentPosWorld();
     engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, cell.x, cell.y, cell.z);
     // The host keeps what the player had; a device keeps nothing of its own.
     if (auto* server = ServerPlayer()) {
         server->SavePlayer();
         network.PostgreLog().SendClientDisconnected(_playerId, cell.x, cell.y, cell.z,
+                                                    std::to_string(Connection().RpcConnectionId));
+    } else if (!_arrivalReported.empty()) {
+        network.PostgreLog().SendClientDisconnected(_arrivalReported, cell.x, cell.y, cell.z,
                                                     std::to_string(Connection().RpcConnectionId));
     }
     auto& players = network.GetPlayerManager();
