@@ -34,11 +34,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -826,6 +828,99 @@ TEST_F(PlayerItemsLoopback, AcrossChestsAFurnaceCraftingDropsADeathAndAComebackI
     for (const ItemData& stack : *told) heard[stack.BackpackId] = {stack.ItemId, stack.StackCount};
     EXPECT_EQ(heard, after);
     again.rpc->Disconnect();
+    others.clear();
+}
+
+/// How long the three players below play: a few seconds by default, longer when asked
+/// (VELLMARK_PLAY_SECONDS), bounded to ten minutes.
+std::chrono::seconds PlayTime() {
+    const char* asked = std::getenv("VELLMARK_PLAY_SECONDS");
+    const long seconds = asked ? std::strtol(asked, nullptr, 10) : 4;
+    return std::chrono::seconds(std::clamp(seconds, 1L, 600L));
+}
+
+TEST_F(PlayerItemsLoopback,
+       ThreePlayersWhoWalkDigBuildThrowAndPickTogetherLeaveTheHostWholeAndTheirStoneCounted) {
+    constexpr const char* kC = "730003";
+    RawPlayer c{TransportLayerProviderType::Udp, kC};
+    others.push_back(&c);
+    Join(c, 7300013);
+    const std::vector<std::pair<RawPlayer*, std::string>> players = {{&a, kA}, {&b, kB}, {&c, kC}};
+    const std::vector<std::string> ids = {kA, kB, kC};
+    const glm::vec3 start = Standing(24.5f, 24.5f);
+    const int ground = static_cast<int>(std::lround(start.y - 1.9f));
+    for (const auto& [raw, id] : players) {
+        MoveTo(*raw, start);
+        Player(id)->TakeItemToBackpack(*Stack(ItemId::Stone, 20));
+        Player(id)->TakeItemToBackpack(*Stack(ItemId::Dirt, 30));
+    }
+    Settle();
+    const int stone = HostUnits(ItemId::Stone, ids);
+    ASSERT_EQ(stone, 60);
+
+    std::mt19937 random(20261230);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto end = std::chrono::steady_clock::now() + PlayTime();
+    int actions = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto& [raw, id] = players[static_cast<std::size_t>(pick(0, 2))];
+        PlayerServer* player = Player(id);
+        ASSERT_NE(player, nullptr) << id << " was sent away after " << actions << " actions";
+        const glm::vec3 at = player->Position();
+        // A cell beside the player, out of the spawn's protection, on the land or one over it.
+        const Vector3i near(static_cast<int>(std::lround(at.x)) + pick(-2, 2), ground + pick(0, 1),
+                            static_cast<int>(std::lround(at.z)) + pick(-2, 2));
+        switch (pick(0, 4)) {
+            case 0: {  // a few steps
+                const glm::vec3 to{std::clamp(at.x + pick(-3, 3), 18.5f, 40.5f), start.y,
+                                   std::clamp(at.z + pick(-3, 3), 18.5f, 40.5f)};
+                raw->Send("CmdUpdateTransform",
+                          {rpc::MakeArg(DataMapper::Convert(to)),
+                           rpc::MakeArg(static_cast<float>(pick(0, 359))), rpc::MakeArg(Vector3f{0, 0, 0})});
+                break;
+            }
+            case 1: {  // a dig
+                NetDigData dig;
+                dig.WorldBlockPos = near;
+                raw->Send("CmdDig", {rpc::MakeArg(dig)});
+                break;
+            }
+            case 2: {  // a dirt block placed
+                if (const ItemPtr dirt = Held(id, ItemId::Dirt)) player->TakeItemInHand(dirt);
+                NetBuildData build;
+                build.Hit.Normal = {0, 1, 0};
+                build.Hit.Point = {static_cast<float>(near.x), near.y - 0.5f, static_cast<float>(near.z)};
+                build.Hit.Distance = 2;
+                build.ItemId = ItemId::Dirt;
+                build.IsBlock = true;
+                NetUseData nothing;
+                nothing.Normal = {std::numeric_limits<float>::quiet_NaN(), 0, 0};
+                raw->Send("CmdBuild", {rpc::MakeArg(build), rpc::MakeArg(nothing)});
+                break;
+            }
+            case 3:  // some stone thrown down, for whoever walks over it
+                if (const ItemPtr held = Held(id, ItemId::Stone))
+                    raw->Send("CmdHotbarHoldFinished", {rpc::MakeArg(DataMapper::Convert(*held)),
+                                                        rpc::MakeArg(0.2f * static_cast<float>(pick(1, 5)))});
+                break;
+            default:  // another hotbar slot
+                raw->Send("CmdSelectHotbarSlot", {rpc::MakeArg(static_cast<std::int32_t>(pick(0, 7)))});
+                break;
+        }
+        Settle(2);
+        ++actions;
+        // Stone is never made nor used up here: it only changes hands, and lies about between.
+        ASSERT_EQ(HostUnits(ItemId::Stone, ids), stone) << "after " << actions << " actions";
+    }
+    Settle(30);
+    EXPECT_EQ(HostUnits(ItemId::Stone, ids), stone);
+    for (const std::string& id : ids) {
+        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+        ASSERT_NE(record, nullptr) << id;
+        EXPECT_TRUE(record->IsConnected) << id;
+    }
+    EXPECT_GT(actions, 20);
+    c.rpc->Disconnect();
     others.clear();
 }
 
