@@ -4,6 +4,7 @@
 #include "core/helpers/Helper.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "core/stage/StageEvents.h"
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -23,6 +24,7 @@
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/CompassViewer.h"
 #include "ui/hud/HudPanels.h"
@@ -655,6 +657,11 @@ void PlayerHUD::ShowBedEmptyWindow() {
 // ---- death and leaving ----
 
 void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
+    {
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        const vm::StageEvents* relay = services ? services->StageEvents() : nullptr;
+        GameAnalyticsController::Instance().SetPlayerDeath(relay ? relay->Time() : 0);
+    }
     CloseWindows();
     _deathViewer->Show();
     engine::LogInfo("ENEMY {}", enemyName);
@@ -675,6 +682,7 @@ void PlayerHUD::CloseDeathMenu() {
 }
 
 void PlayerHUD::Respawn() {
+    GameAnalyticsController::Instance().SetPlayAfterDeath();
     if (_player) _player->Resurrect();
     CloseDeathMenu();
 }
@@ -686,10 +694,14 @@ void PlayerHUD::Quit() {
         stage.LoadScene("menu");
         return;
     }
-    services->UnloadComponents(false, [&stage] { stage.LoadScene("menu"); });
+    services->UnloadComponents(false, [&stage] {
+        GameAnalyticsController::Instance().SetPureEndGameTime();
+        stage.LoadScene("menu");
+    });
 }
 
 void PlayerHUD::QuitOnDeath() {
+    GameAnalyticsController::Instance().SetPureEndGameTime();
     // Left dead, the player comes back at the respawn point of the upper world, wherever it fell.
     if (_player) {
         PlayerData& record = _player->Record();
