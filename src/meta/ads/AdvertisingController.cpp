@@ -14,6 +14,7 @@
 #include "online/JavaAdapterClient.h"
 #include "online/ServiceRecords.h"
 #include "services/GameAnalyticsController.h"
+#include "ui/dialogs/DialogMessageHandler.h"
 
 #include <algorithm>
 #include <exception>
@@ -291,8 +292,17 @@ void AdvertisingController::OnRewardedVideoShown() {
 }
 
 void AdvertisingController::OnRewardVideoWatched() {
+    // Offline the coins cannot be asked for, so no reward window promises them: the player is told
+    // the game is not connected instead.
+    JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+    const bool connected = client.IsConnected();
     try {
-        OnRewardVideoWatch.Raise();
+        if (connected) {
+            OnRewardVideoWatch.Raise();
+        } else if (ServiceLocatorInstance* services = ServiceLocator::Instance()) {
+            if (DialogMessageHandler* dialogs = services->DialogMessageHandler())
+                dialogs->ShowElement("NotConnectedMessage");
+        }
     } catch (const std::exception& e) {
         engine::LogError("Advertising: a handler of the watched video failed: {}", e.what());
     }
@@ -302,8 +312,7 @@ void AdvertisingController::OnRewardVideoWatched() {
         engine::LogError("Advertising: the watched video was not reported: {}", e.what());
     }
     // The service credits the coins; the balance arrives through the coins service.
-    JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
-    if (client.IsConnected()) client.SendRequestCoinsForVideoAds();
+    if (connected) client.SendRequestCoinsForVideoAds();
 }
 
 void AdvertisingController::OnRewardedVideoClosed() {
