@@ -41,6 +41,7 @@ void AdvertisingController::Schedule(double seconds, std::function<void()> work)
 }
 
 void AdvertisingController::Update(double now) {
+    now += _skipped;
     _now = now;
     const std::uint64_t generation = _generation;
     std::vector<std::function<void()>> posted;
@@ -91,6 +92,7 @@ void AdvertisingController::ResetForTesting() {
     _chosenType = AdvertisingType::Editor;
     _initialized = _isGameStarted = _isBannerShown = false;
     _lastShowedTime = 0;
+    _skipped = 0;
     _isRewardedVideoEnabled = _isBannerEnabled = _isInterstitialEnabled = _isSkipableVideoEnabled = true;
     _rewardCost = 10;
     _bannerSize = 0;

@@ -87,6 +87,9 @@ class AdvertisingController {
     IAdvertising* Network() const { return _advertising.get(); }
     /// Forgets everything, as a new process would start: for tests, which share the controller.
     void ResetForTesting();
+    /// Moves the controller's engine time on by that much from the next frame: for tests of the
+    /// whole game, where minutes of frames cost minutes.
+    void SkipTimeForTesting(double seconds) { _skipped += seconds; }
 
   private:
     AdvertisingController() = default;
@@ -134,6 +137,7 @@ class AdvertisingController {
     std::vector<engine::Connection> _networkWiring;
 
     double _now = 0;
+    double _skipped = 0;
     std::mutex _postedMutex;
     std::vector<std::function<void()>> _posted;
     struct Timer {

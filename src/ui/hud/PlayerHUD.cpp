@@ -21,6 +21,8 @@
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "meta/ads/HudAdverts.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
@@ -291,9 +293,13 @@ void PlayerHUD::Init(LocalPlayer& player) {
                 ShowSignWindow(Vector3i(origin.x + position.x, position.y, origin.z + position.z));
             }));
     }
+    engine::Engine* owner = GetStage().GetEngine();
+    _adverts = std::make_unique<HudAdverts>(*this, *_root, owner ? &owner->GetInput().BackPressed : nullptr,
+                                            NetworkServiceLocator::I().IsMultiplayer());
 }
 
 void PlayerHUD::OnDestroy() {
+    _adverts.reset();
     _tileEntityWindows.reset();
     _chestWatch.clear();
     _furnaceWatch.clear();
@@ -453,6 +459,7 @@ void PlayerHUD::HideToolbars(bool hide) {
     }
     if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);
+    if (_adverts) _adverts->ActivateRewardedVideoButton();
 }
 
 void PlayerHUD::TrackContainerWindow(BaseWindow& window) {
