@@ -8,9 +8,12 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "entities/core/ILivingCreature.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/portals/PortalManager.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "online/PostgreLogUtility.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
@@ -138,7 +141,34 @@ void PlayerServer::OnBodyDeath() {
     _controller->OnDeath();
 }
 
+INetworkBehaviour* PlayerServer::Networked() const {
+    const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(_id);
+    return record ? record->NetworkPlayer : nullptr;
+}
+
+bool PlayerServer::IgnoresImpact(DamageType damageType) const {
+    if (damageType != DamageType::ServerPlayer) return false;
+    auto* networked = dynamic_cast<const PlayerNetworkBehaviour*>(Networked());
+    const auto& world = networked ? networked->NetWorldData().World : nullptr;
+    return world && world->WorldAccessLevel == WorldAccessLevel::BadWorld;
+}
+
+void PlayerServer::OnImpactTaken(DamageType damageType, IPlayer* playerAttacker,
+                                 ILivingCreature* entityAttacker, const Item* item) {
+    if (playerAttacker == nullptr && entityAttacker != nullptr) playerAttacker = entityAttacker->Player();
+    const auto* enemy = dynamic_cast<const PlayerServer*>(playerAttacker);
+    _lastImpactType = damageType;
+    _lastEnemyId = playerAttacker ? playerAttacker->PlayerId() : std::string();
+    _lastEnemyKind =
+        playerAttacker == nullptr && entityAttacker != nullptr ? entityAttacker->Id() : EntityId::NotSet;
+    _lastEnemyItem = item ? std::optional<ItemId>(item->ItemId()) : std::nullopt;
+    if (INetworkBehaviour* networked = Networked())
+        networked->SendRpcReceiveDamage(damageType, enemy ? enemy->NickName() : std::string());
+}
+
 void PlayerServer::OnDeath(DamageType causeOfDeath) {
+    // The devices hear of the death first; the host then settles it.
+    if (INetworkBehaviour* networked = Networked()) networked->SendRpcPlayerDead(causeOfDeath);
     PlayerBase::OnDeath(causeOfDeath);
     engine::LogInfo("ON DEATH");
     engine::LogInfo("Player {} died: {}", _id, ToString(causeOfDeath));
@@ -152,8 +182,13 @@ void PlayerServer::OnDeath(DamageType causeOfDeath) {
     Stats().WipeExperience();
     WritePlayerData();
     SavePlayer();
-    if (PostgreLogUtility* log = NetworkServiceLocator::I().PostgreLog())
-        log->SendDeathEvent(_id, CurrentPosWorld(), "", causeOfDeath, EntityId::NotSet, std::nullopt);
+    if (PostgreLogUtility* log = NetworkServiceLocator::I().PostgreLog()) {
+        // The last hit names the killer only when it is what killed (hunger kills with no hit at all).
+        const bool byHit = _lastImpactType == causeOfDeath;
+        log->SendDeathEvent(_id, CurrentPosWorld(), byHit ? _lastEnemyId : std::string(), causeOfDeath,
+                            byHit ? _lastEnemyKind : EntityId::NotSet, byHit ? _lastEnemyItem : std::nullopt);
+    }
+    _lastImpactType = DamageType::None;
 }
 
 void PlayerServer::OnNetherPortalEntered() {

@@ -2,6 +2,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "entities/core/EntityId.h"
 #include "players/PlayerBase.h"
 #include "players/ServerInputController.h"
 
@@ -10,12 +11,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vm {
 
 class ServerPlayerController;
+class INetworkBehaviour;
 struct StreamingView;
 
 /// A player of another device as the host simulates it: its statistics, damage, death, chunk window
@@ -103,6 +106,11 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// The host decides the death: armour off, the experience dropped as an orb, the backpack thrown
     /// out, and the record written.
     void OnDeath(DamageType causeOfDeath) override;
+    /// Blows between players do nothing in a world its access level marks bad.
+    bool IgnoresImpact(DamageType damageType) const override;
+    /// Every device shows the hit; the attacker is kept for the record of a death.
+    void OnImpactTaken(DamageType damageType, IPlayer* playerAttacker, ILivingCreature* entityAttacker,
+                       const Item* item) override;
 
     void OnCreate() override;
     void OnStart() override;
@@ -111,6 +119,8 @@ class PlayerServer final : public engine::Component, public PlayerBase {
 
   private:
     void OnTick(std::int64_t tick);
+    /// This player's networked copy on the host; none once it has left.
+    INetworkBehaviour* Networked() const;
     double Now() const;
 
     std::unique_ptr<ServerPlayerController> _controller;
@@ -126,6 +136,11 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     float _yaw = 0;
     float _pitch = 0;
     double _positionChangedTime = 0;  // 0: the inactivity check is off
+    // Who dealt the last hit, for the record of a death.
+    DamageType _lastImpactType = DamageType::None;
+    std::string _lastEnemyId;
+    EntityId _lastEnemyKind = EntityId::NotSet;
+    std::optional<ItemId> _lastEnemyItem;
     std::vector<engine::Connection> _connections;
 };
 
