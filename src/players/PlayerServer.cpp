@@ -166,6 +166,12 @@ void PlayerServer::OnImpactTaken(DamageType damageType, IPlayer* playerAttacker,
         networked->SendRpcReceiveDamage(damageType, enemy ? enemy->NickName() : std::string());
 }
 
+PlayerServer::Attacker PlayerServer::KillerOf(DamageType causeOfDeath) const {
+    // The last hit names the killer only when it is what killed (hunger kills with no hit at all).
+    if (_lastAttacker.Type != causeOfDeath) return {};
+    return _lastAttacker;
+}
+
 void PlayerServer::OnDeath(DamageType causeOfDeath) {
     // The devices hear of the death first; the host then settles it.
     if (INetworkBehaviour* networked = Networked()) networked->SendRpcPlayerDead(causeOfDeath);
@@ -182,13 +188,10 @@ void PlayerServer::OnDeath(DamageType causeOfDeath) {
     Stats().WipeExperience();
     WritePlayerData();
     SavePlayer();
-    if (PostgreLogUtility* log = NetworkServiceLocator::I().PostgreLog()) {
-        // The last hit names the killer only when it is what killed (hunger kills with no hit at all).
-        const bool byHit = _lastImpactType == causeOfDeath;
-        log->SendDeathEvent(_id, CurrentPosWorld(), byHit ? _lastEnemyId : std::string(), causeOfDeath,
-                            byHit ? _lastEnemyKind : EntityId::NotSet, byHit ? _lastEnemyItem : std::nullopt);
-    }
-    _lastImpactType = DamageType::None;
+    const Vector3i cell = CurrentPosWorld();
+    const Attacker killer = KillerOf(causeOfDeath);
+    NetworkServiceLocator::I().PostgreLog().SendDeathEvent(_id, cell.x, cell.y, cell.z, killer.PlayerId,
+                                                           causeOfDeath, killer.Kind, killer.Item);
 }
 
 void PlayerServer::OnNetherPortalEntered() {
@@ -222,10 +225,11 @@ bool PlayerServer::Resurrect(const glm::vec3& position) {
     _position = position;
     Record().SpawnPosition = Utils::ToV3i(position);
     Stats().RestoreParametersAfterDeath();
+    _lastAttacker = {};
     _controller->Resurrect();
     _positionChangedTime = Now();
-    if (PostgreLogUtility* log = NetworkServiceLocator::I().PostgreLog())
-        log->SendResurrectEvent(_id, CurrentPosWorld());
+    const Vector3i cell = CurrentPosWorld();
+    NetworkServiceLocator::I().PostgreLog().SendResurrectEvent(_id, cell.x, cell.y, cell.z);
     return true;
 }
 

@@ -54,6 +54,17 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// registered with the event hub, from which chunk streaming learns of it.
     void SetIsReady(bool ready);
     const std::string& NickName() const { return _nickName; }
+    /// Who dealt a hit: the kind of hit, the attacking player's id or the attacking creature's kind, and
+    /// the attacker's item in hand.
+    struct Attacker {
+        DamageType Type = DamageType::None;
+        std::string PlayerId;
+        EntityId Kind = EntityId::NotSet;
+        std::optional<ItemId> Item;
+    };
+    /// Who a death of a cause is put down to: the dealer of the last hit when that hit was of the cause,
+    /// nobody otherwise.
+    Attacker KillerOf(DamageType causeOfDeath) const;
     int Gender() const { return _gender; }
     float Yaw() const { return _yaw; }
 
@@ -137,10 +148,7 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     float _pitch = 0;
     double _positionChangedTime = 0;  // 0: the inactivity check is off
     // Who dealt the last hit, for the record of a death.
-    DamageType _lastImpactType = DamageType::None;
-    std::string _lastEnemyId;
-    EntityId _lastEnemyKind = EntityId::NotSet;
-    std::optional<ItemId> _lastEnemyItem;
+    Attacker _lastAttacker;
     std::vector<engine::Connection> _connections;
 };
 

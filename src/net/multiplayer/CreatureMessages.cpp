@@ -101,11 +101,10 @@ void CreatureMessages::CmdHit(PlayerNetworkBehaviour& self, const NetHitData& hi
     const std::optional<HeldItem> held = HandOf(hand);
     creature->ProduceImpact(hit.Damage, DataMapper::Convert(hit.Dir), held ? &*held : nullptr, hit.DamageType,
                             player, nullptr);
-    if (PostgreLogUtility* log = NetworkServiceLocator::I().PostgreLog()) {
-        const Vector3i at = player->CurrentPosWorld();
-        log->SendHitEntityEvent(player->PlayerId(), at.x, at.y, at.z, creature->Id(),
-                                hand ? std::optional<ItemId>(hand->ItemId()) : std::nullopt);
-    }
+    const Vector3i at = player->CurrentPosWorld();
+    NetworkServiceLocator::I().PostgreLog().SendHitEntityEvent(
+        player->PlayerId(), at.x, at.y, at.z, creature->Id(),
+        hand ? std::optional<ItemId>(hand->ItemId()) : std::nullopt);
 }
 
 void CreatureMessages::RpcHit(PlayerNetworkBehaviour& self, const NetHitData& hit) {

@@ -138,6 +138,7 @@ void PlayerNetworkBehaviour::AttachItemSenders() {
         _handHooks.clear();
         if (!held) return;
         _handHooks.push_back(held->OnDurabilityChange.Subscribe([this](Item& worn) {
+            engine::LogInfo("In hand durability changed {}", worn.ItemProperties().Durability());
             SendRpcChangeDurability(worn.ItemId(), worn.ItemProperties().Durability(), true);
         }));
     }));
@@ -147,6 +148,7 @@ void PlayerNetworkBehaviour::AttachItemSenders() {
         for (const ItemPtr& piece : player->Armor().ArmorItems()) {
             if (!piece) continue;
             _armorHooks.push_back(piece->OnDurabilityChange.Subscribe([this](Item& worn) {
+                engine::LogInfo("Armor durability changed {}", worn.ItemProperties().Durability());
                 SendRpcChangeDurability(worn.ItemId(), worn.ItemProperties().Durability(), false);
             }));
         }
@@ -309,8 +311,7 @@ void PlayerNetworkBehaviour::CmdShoot(const NetShootData& shot) {
     LogUtility::Instance().Log("Projectile",
                                fmt::format("player {} at {} {} {} shot {}", _playerId, cell.x, cell.y, cell.z,
                                            static_cast<int>(shot.ProjectileId)));
-    if (PostgreLogUtility* log = NetworkServiceLocator::I().PostgreLog())
-        log->SendProjectileEvent(_playerId, cell.x, cell.y, cell.z, shot.ProjectileId);
+    NetworkServiceLocator::I().PostgreLog().SendProjectileEvent(_playerId, cell.x, cell.y, cell.z, shot.ProjectileId);
     SendReliableMessage("RpcShoot", rpc::NetworkTarget::Client, Priority::High, {rpc::MakeArg(shot)});
 }
 

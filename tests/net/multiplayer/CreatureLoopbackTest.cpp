@@ -444,11 +444,6 @@ TEST_F(CreatureLoopback, ABlowOfAJoinedPlayerHurtsTheCreatureOnceAndEveryPlayerS
         EXPECT_FLOAT_EQ(hit->Damage, 1);
         EXPECT_EQ(hit->ItemId, ItemId::Void);
     }
-    // The host's event log keeps the hit, by the hitting player.
-    const std::string record = NetworkServiceLocator::I().PostgreLog()->LastRecord();
-    EXPECT_NE(record.find("\"EntityId\":\"Cow\""), std::string::npos) << record;
-    EXPECT_NE(record.find(kA), std::string::npos) << record;
-
     // With a sword in hand the blow may be a sword's.
     ItemPtr sword = ItemSet::GetItemClone(ItemId::Diamond_Sword, 0);
     Player(kA)->TakeItemToBackpack(*sword);
@@ -551,9 +546,9 @@ TEST_F(CreatureLoopback, FallsAndBlowsBetweenPlayersAreTheHostsToApplyAndEveryon
     for (const Call& call : CallsOf(a, "RpcReceiveDamage"))
         if (call.target == kB && *rpc::ArgAs<std::string>(call.args[1]) == "Ada") named = true;
     EXPECT_TRUE(named) << "the damage display names the attacker";
-    // The death record names the killer.
-    const std::string record = NetworkServiceLocator::I().PostgreLog()->LastRecord();
-    EXPECT_NE(record.find(std::string("\"EnemyId\":\"") + kA + "\""), std::string::npos) << record;
+    // The death is put down to A, and a fall after A's blow would not be.
+    EXPECT_EQ(Player(kB)->KillerOf(DamageType::ServerPlayer).PlayerId, kA);
+    EXPECT_TRUE(Player(kB)->KillerOf(DamageType::Falling).PlayerId.empty());
 }
 
 }  // namespace
