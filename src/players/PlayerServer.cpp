@@ -157,11 +157,11 @@ void PlayerServer::OnImpactTaken(DamageType damageType, IPlayer* playerAttacker,
                                  ILivingCreature* entityAttacker, const Item* item) {
     if (playerAttacker == nullptr && entityAttacker != nullptr) playerAttacker = entityAttacker->Player();
     const auto* enemy = dynamic_cast<const PlayerServer*>(playerAttacker);
-    _lastImpactType = damageType;
-    _lastEnemyId = playerAttacker ? playerAttacker->PlayerId() : std::string();
-    _lastEnemyKind =
+    _lastAttacker.Type = damageType;
+    _lastAttacker.PlayerId = playerAttacker ? playerAttacker->PlayerId() : std::string();
+    _lastAttacker.Kind =
         playerAttacker == nullptr && entityAttacker != nullptr ? entityAttacker->Id() : EntityId::NotSet;
-    _lastEnemyItem = item ? std::optional<ItemId>(item->ItemId()) : std::nullopt;
+    _lastAttacker.Item = item ? std::optional<ItemId>(item->ItemId()) : std::nullopt;
     if (INetworkBehaviour* networked = Networked())
         networked->SendRpcReceiveDamage(damageType, enemy ? enemy->NickName() : std::string());
 }

@@ -311,7 +311,8 @@ void PlayerNetworkBehaviour::CmdShoot(const NetShootData& shot) {
     LogUtility::Instance().Log("Projectile",
                                fmt::format("player {} at {} {} {} shot {}", _playerId, cell.x, cell.y, cell.z,
                                            static_cast<int>(shot.ProjectileId)));
-    NetworkServiceLocator::I().PostgreLog().SendProjectileEvent(_playerId, cell.x, cell.y, cell.z, shot.ProjectileId);
+    NetworkServiceLocator::I().PostgreLog().SendProjectileEvent(_playerId, cell.x, cell.y, cell.z,
+                                                                shot.ProjectileId);
     SendReliableMessage("RpcShoot", rpc::NetworkTarget::Client, Priority::High, {rpc::MakeArg(shot)});
 }
 
