@@ -534,11 +534,15 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                 }));
         }
     }
-    // The entity registry of single player; the host's and the joined client's come with multiplayer.
-    if (!network.IsMultiplayer() && _randomManager) {
-        _spawnManager =
-            MakeSpawnManager(*_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(),
-                             _stage, network.IsRenderOff() ? nullptr : gameComponents.Scene, localPlayer);
+    // The entity registry of the role: single player's, the host's that shares every creature, or the
+    // joined device's that shows the host's.
+    if (_randomManager) {
+        const SpawnRole role = !network.IsMultiplayer() ? SpawnRole::SinglePlayer
+                               : network.IsServer()     ? SpawnRole::Host
+                                                        : SpawnRole::Joined;
+        _spawnManager = MakeSpawnManager(
+            *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
+            network.IsRenderOff() ? nullptr : gameComponents.Scene, localPlayer, role);
         // Creatures wait for their templates; a world drawn by nobody needs none.
         if (_prefabManager)
             _spawnManager->SetTemplatesLoaded([prefabs = _prefabManager.get()] { return prefabs->Loaded(); });

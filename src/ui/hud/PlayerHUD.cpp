@@ -29,6 +29,7 @@
 #include "services/GameAnalyticsController.h"
 #include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/CompassViewer.h"
+#include "ui/hud/HotbarViewer.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/StatsViewer.h"
 #include "ui/hud/TileEntityWindows.h"
@@ -173,7 +174,7 @@ void PlayerHUD::OpenSettings() {
     if (!_gameSettingsWindow) return;
     if (_inGameMenu->IsOpen()) _inGameMenu->Hide();
     _gameSettingsWindow->Show();
-    SetControlActive("Hotbar", false);
+    ShowHotbar(false);
     SetStatBarsShown(false);
 }
 
@@ -379,6 +380,14 @@ void PlayerHUD::SetControlActive(const char* path, bool active) {
     }
 }
 
+void PlayerHUD::ShowHotbar(bool shown) {
+    if (HotbarViewer* hotbar = _player ? _player->HotbarView() : nullptr) {
+        hotbar->SetState(shown);
+    } else {
+        SetControlActive("Hotbar", shown);
+    }
+}
+
 void PlayerHUD::EnableInput(bool enable) {
     SetControlActive("MovePad", enable);
     SetControlActive("ActionPad", enable);
@@ -450,7 +459,7 @@ void PlayerHUD::OpenBlueprintsWindow() {
 void PlayerHUD::HideToolbars(bool hide) {
     _toolbarsHidden = hide;
     UpdateBlueprintButton();
-    SetControlActive("Hotbar", !hide);
+    ShowHotbar(!hide);
     SetStatBarsShown(!hide);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
