@@ -560,8 +560,9 @@ TEST_F(SceneLifecycle, BothScenesChangeBackAndForthFiftyTimes) {
         LeaveWorld();
     }
     EXPECT_EQ(engine.GetStage().SceneName(), "menu");
-    // Only the kept worker-service object and the menu's entry remain.
-    EXPECT_LE(engine.GetStage().ObjectCount(), 3u);
+    Frames(1);  // the analytics tracker each menu makes anew is gone at the end of a frame
+    // Only the kept worker-service object, the run's analytics tracker and the menu's entry remain.
+    EXPECT_LE(engine.GetStage().ObjectCount(), 4u);
 }
 
 TEST_F(SceneLifecycle, AJoinedClientsClockTakesTheHostsTickAtItsNextCorrectionOnly) {

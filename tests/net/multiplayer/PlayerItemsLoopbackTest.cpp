@@ -8,6 +8,7 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
 #include "engine/scene/Stage.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/items/ItemSet.h"
@@ -160,6 +161,9 @@ class PlayerItemsLoopback : public ::testing::Test {
             return services && services->World() && services->StageEvents() &&
                    dynamic_cast<DropManagerServer*>(services->DropManager()) != nullptr;
         }));
+        // No creature comes by itself: the replicated objects the players hear of are the items'.
+        if (SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager())
+            creatures->DisableSpawn = true;
         Join(a, 7300011);
         Join(b, 7300012);
     }
