@@ -4,6 +4,7 @@
 #include "core/helpers/Helper.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "core/stage/StageEvents.h"
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -20,11 +21,15 @@
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "meta/ads/HudAdverts.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/CompassViewer.h"
+#include "ui/hud/HotbarViewer.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/StatsViewer.h"
 #include "ui/hud/TileEntityWindows.h"
@@ -169,7 +174,7 @@ void PlayerHUD::OpenSettings() {
     if (!_gameSettingsWindow) return;
     if (_inGameMenu->IsOpen()) _inGameMenu->Hide();
     _gameSettingsWindow->Show();
-    SetControlActive("Hotbar", false);
+    ShowHotbar(false);
     SetStatBarsShown(false);
 }
 
@@ -289,9 +294,13 @@ void PlayerHUD::Init(LocalPlayer& player) {
                 ShowSignWindow(Vector3i(origin.x + position.x, position.y, origin.z + position.z));
             }));
     }
+    engine::Engine* owner = GetStage().GetEngine();
+    _adverts = std::make_unique<HudAdverts>(*this, *_root, owner ? &owner->GetInput().BackPressed : nullptr,
+                                            NetworkServiceLocator::I().IsMultiplayer());
 }
 
 void PlayerHUD::OnDestroy() {
+    _adverts.reset();
     _tileEntityWindows.reset();
     _chestWatch.clear();
     _furnaceWatch.clear();
@@ -371,6 +380,14 @@ void PlayerHUD::SetControlActive(const char* path, bool active) {
     }
 }
 
+void PlayerHUD::ShowHotbar(bool shown) {
+    if (HotbarViewer* hotbar = _player ? _player->HotbarView() : nullptr) {
+        hotbar->SetState(shown);
+    } else {
+        SetControlActive("Hotbar", shown);
+    }
+}
+
 void PlayerHUD::EnableInput(bool enable) {
     SetControlActive("MovePad", enable);
     SetControlActive("ActionPad", enable);
@@ -442,7 +459,7 @@ void PlayerHUD::OpenBlueprintsWindow() {
 void PlayerHUD::HideToolbars(bool hide) {
     _toolbarsHidden = hide;
     UpdateBlueprintButton();
-    SetControlActive("Hotbar", !hide);
+    ShowHotbar(!hide);
     SetStatBarsShown(!hide);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
@@ -451,6 +468,7 @@ void PlayerHUD::HideToolbars(bool hide) {
     }
     if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);
+    if (_adverts) _adverts->ActivateRewardedVideoButton();
 }
 
 void PlayerHUD::TrackContainerWindow(BaseWindow& window) {
@@ -655,6 +673,11 @@ void PlayerHUD::ShowBedEmptyWindow() {
 // ---- death and leaving ----
 
 void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
+    {
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        const vm::StageEvents* relay = services ? services->StageEvents() : nullptr;
+        GameAnalyticsController::Instance().SetPlayerDeath(relay ? relay->Time() : 0);
+    }
     CloseWindows();
     _deathViewer->Show();
     engine::LogInfo("ENEMY {}", enemyName);
@@ -675,6 +698,7 @@ void PlayerHUD::CloseDeathMenu() {
 }
 
 void PlayerHUD::Respawn() {
+    GameAnalyticsController::Instance().SetPlayAfterDeath();
     if (_player) _player->Resurrect();
     CloseDeathMenu();
 }
@@ -686,10 +710,14 @@ void PlayerHUD::Quit() {
         stage.LoadScene("menu");
         return;
     }
-    services->UnloadComponents(false, [&stage] { stage.LoadScene("menu"); });
+    services->UnloadComponents(false, [&stage] {
+        GameAnalyticsController::Instance().SetPureEndGameTime();
+        stage.LoadScene("menu");
+    });
 }
 
 void PlayerHUD::QuitOnDeath() {
+    GameAnalyticsController::Instance().SetPureEndGameTime();
     // Left dead, the player comes back at the respawn point of the upper world, wherever it fell.
     if (_player) {
         PlayerData& record = _player->Record();
