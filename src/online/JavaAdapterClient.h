@@ -85,6 +85,13 @@ class JavaAdapterClient final : public JavaAdapter {
     /// The skins still for sale, and the item shop's stock, each with the version the caller holds.
     void SendGetAvailableSkinRequest(std::int32_t shopVersion);
     void SendGetAvailableItemsRequest(std::int32_t shopVersion);
+    // Adverts and promotions.
+    /// The advertising settings for this edition and the device's performance; only while connected.
+    void SendGetAdvertisingProvider();
+    /// Asks the service to credit a watched rewarded video. Does not look at the link: its caller does.
+    void SendRequestCoinsForVideoAds();
+    /// The promotions newer than `version`; only while connected.
+    void SendGetPromo(std::int32_t version);
 
     /// The last create request, which the new world's id completes.
     const std::optional<InitWorldData>& SendedNewWorld() const { return _sendedNewWorld; }
@@ -118,6 +125,11 @@ class JavaAdapterClient final : public JavaAdapter {
     engine::Event<> OnDailyRewardClaimed;
     engine::Event<const AvailableProductData&> OnGetAvailableSkins;
     engine::Event<const AvailableProductData&> OnGetAvailableItems;
+    engine::Event<const AdvertisingData&> OnGetAdvertisingData;
+    /// The service credited a watched video; its answer carries nothing the game reads.
+    engine::Event<> OnCoinsForVideoAds;
+    /// The promotions of an answer; none when it carried no list.
+    engine::Event<const std::optional<std::vector<ClientPromoData>>&> PromoDataReceived;
 
   protected:
     void HandleAction(Actions action, const online_json::Json& message) override;

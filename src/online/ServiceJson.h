@@ -51,7 +51,10 @@ class ReadError : public std::runtime_error {
     X(DailyRewardData)       \
     X(AvailableProductData)  \
     X(CloneData)             \
-    X(PostgreAdapterData)
+    X(PostgreAdapterData)    \
+    X(AdvertisingData)       \
+    X(ClientPromoData)       \
+    X(NewPromoData)
 
 #define VM_ONLINE_RECORD_DECLARE_(Record)      \
     void Put(Json& out, const Record& record); \

@@ -122,6 +122,18 @@ struct TestService::Impl {
     std::vector<Json> serverMessages;
     /// Players waiting for a world's server to be ready, by world id.
     std::map<std::int32_t, std::vector<std::weak_ptr<Session>>> waiting;
+    AdvertisingData advertising = DefaultAdvertising();
+    int videoRewards = 0;
+    std::vector<ClientPromoData> promos;
+
+    static AdvertisingData DefaultAdvertising() {
+        AdvertisingData data;
+        data.AdvertisingType = 0;
+        data.EnableRewardedVideo = data.EnableBanner = data.InterstitialEnabled = data.SkipableVideoEnabled =
+            true;
+        data.RewardCost = 20;
+        return data;
+    }
 
     // ---- sending
 
@@ -642,6 +654,20 @@ struct TestService::Impl {
                      it->second.record.WorldAccesses.value_or(std::vector<WorldDataAccess>{}))
                     Tell(access.Player.PublicKey, action, deleted);
                 worlds.erase(it);
+                return;
+            }
+            case Actions::GetAdvertisingProvider:
+                Answer(session, action, advertising);
+                return;
+            case Actions::RequestCoinsForVideoAds:
+                ++videoRewards;
+                Answer(session, action);
+                return;
+            case Actions::GetPromo: {
+                NewPromoData answer;
+                answer.Version = online_json::Read<NewPromoData>(message).Version;
+                answer.PromoDatas = promos;
+                Answer(session, action, answer);
                 return;
             }
             default:
@@ -1169,6 +1195,19 @@ void TestService::SetStock(std::vector<ShopItemData> stock, std::int32_t version
     std::lock_guard lock(_impl->mutex);
     _impl->options.economy.stock = std::move(stock);
     _impl->options.economy.stockVersion = version;
+void TestService::SetAdvertising(const AdvertisingData& advertising) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->advertising = advertising;
+}
+
+int TestService::VideoRewardsCredited() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->videoRewards;
+}
+
+void TestService::SetPromos(std::vector<ClientPromoData> promos) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->promos = std::move(promos);
 }
 
 std::optional<InitWorldData> TestService::World(std::int32_t worldId) const {

@@ -24,6 +24,7 @@ class DeleteWorldWindow;
 class EditSingleplayerWorldWindow;
 class GameSettingsWindow;
 class LanguageWindow;
+class MenuAdverts;
 class NewsController;
 class NickNameWindow;
 class NotificationManager;
@@ -88,6 +89,7 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<QuitWindow> _quitWindow;
     std::unique_ptr<RestoreWorldsWindow> _restoreWorldsWindow;
     std::unique_ptr<CoinsMenu> _coinsMenu;
+    std::unique_ptr<MenuAdverts> _adverts;
     BaseWindow* _activeWindow = nullptr;
     BaseWindow* _previousActiveWindow = nullptr;
     std::vector<engine::Connection> _connections;
