@@ -460,6 +460,7 @@ void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
             break;
         case Actions::GetAvailableItems:
             OnGetAvailableItems.Raise(Read<AvailableProductData>(message));
+            break;
         case Actions::GetAdvertisingProvider:
             OnGetAdvertisingData.Raise(Read<AdvertisingData>(message));
             break;

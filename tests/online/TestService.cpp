@@ -1195,6 +1195,8 @@ void TestService::SetStock(std::vector<ShopItemData> stock, std::int32_t version
     std::lock_guard lock(_impl->mutex);
     _impl->options.economy.stock = std::move(stock);
     _impl->options.economy.stockVersion = version;
+}
+
 void TestService::SetAdvertising(const AdvertisingData& advertising) {
     std::lock_guard lock(_impl->mutex);
     _impl->advertising = advertising;
