@@ -44,7 +44,8 @@ void PlayerServer::Init(const std::string& id, const std::string& nickName, int 
     _nickName = nickName;
     _gender = gender;
     _canWrite = canWrite;
-    ReadPlayerData();
+    // The record was read when the model was made; reading it again would give a returning player
+    // every stack twice.
     _positionChangedTime = Now();
     _connections.push_back(
         OnPlayerWorldPosChange.Subscribe([this](Vector3i, Vector3i) { _positionChangedTime = Now(); }));
