@@ -14,6 +14,8 @@
 #include "meta/ads/MenuAdverts.h"
 #include "meta/ads/RewardedVideoWindows.h"
 #include "meta/coins/CoinsMenu.h"
+#include "meta/promo/MenuPromotions.h"
+#include "meta/promo/PromoWindows.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/ComicsController.h"
@@ -193,6 +195,9 @@ void MainMenu::OnCreate() {
         GetStage().GetEngine() ? &GetStage().GetEngine()->GetInput().BackPressed : nullptr);
     Track(_adverts->Starting(), false);
     Track(_adverts->Finishing(), false);
+    _promotions = std::make_unique<MenuPromotions>(GetStage(), _canvas, *_playWindow, _playRoot,
+                                                   &_worldWindow->OnHidden);
+    Track(_promotions->Window(), false);
     if (_gameSettingsWindow)
         _connections.push_back(_gameSettingsWindow->WatchComicsClick.Subscribe([this] { PlayComics(); }));
     Track(*_playWindow, false);
@@ -365,6 +370,7 @@ void MainMenu::OnDestroy() {
     _restoreWorldsWindow.reset();
     _coinsMenu.reset();
     _adverts.reset();
+    _promotions.reset();
     _activeWindow = _previousActiveWindow = nullptr;
     for (engine::ui::Element* root : _roots) root->Destroy();
     _roots.clear();

@@ -25,6 +25,7 @@ class EditSingleplayerWorldWindow;
 class GameSettingsWindow;
 class LanguageWindow;
 class MenuAdverts;
+class MenuPromotions;
 class NewsController;
 class NickNameWindow;
 class NotificationManager;
@@ -90,6 +91,7 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<RestoreWorldsWindow> _restoreWorldsWindow;
     std::unique_ptr<CoinsMenu> _coinsMenu;
     std::unique_ptr<MenuAdverts> _adverts;
+    std::unique_ptr<MenuPromotions> _promotions;
     BaseWindow* _activeWindow = nullptr;
     BaseWindow* _previousActiveWindow = nullptr;
     std::vector<engine::Connection> _connections;
