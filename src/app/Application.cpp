@@ -263,9 +263,20 @@ void Application::RegisterDevScene(const Options& options) {
     }
     scene.outDir = options.sceneOut;
     scene.dataDir = _dataDir;
+    // The game's two scenes come first, keeping their numbers: a developer scene may go on into a world.
+    RegisterScenes();
     _engine->GetStage().RegisterScene(info->name, [this, info, scene](engine::Stage& s) {
         auto& panel = s.CreateObject("DeveloperPanel").AddComponent<vm::dev::DevPanel>(scene, _devExitCode);
-        vm::dev::DevSceneContext context{s, *_engine, panel, &_interface->GetCanvas(), panel.Options()};
+        vm::dev::DevSceneContext context{s, *_engine, panel, &_interface->GetCanvas(), panel.Options(), {}};
+        context.startGameRegistry = [this, &s](bool editor) {
+            vm::MenuComponents components;
+            components.StreamingAssetsPath = engine::ExecutableDirectory() / "assets";
+            components.ApplicationDataPath = _dataDir;
+            components.Settings = _engine->GetSettings();
+            components.Dialogs = _dialogs.get();
+            components.Loading = &vm::LoadingScreenController::On(_interface->GetCanvas());
+            s.CreateObject("Menu").AddComponent<vm::MenuInitializer>(components, editor);
+        };
         engine::LogInfo("developer scene \"{}\"", info->name);
         info->build(context);
     });

@@ -49,6 +49,10 @@ struct DevSceneContext {
     DevPanel& panel;
     engine::ui::Canvas* canvas;
     const DevSceneOptions& options;
+    /// Makes the game's registry in this scene as the menu does (for an editor world when asked), so
+    /// that loading the game's "world" scene then plays a world. Objects the scene keeps across scenes
+    /// (`Stage::KeepAcrossScenes`, the panel's too) stay with it there.
+    std::function<void(bool editor)> startGameRegistry;
 };
 
 /// How a scene wants to run when the command line does not say.
