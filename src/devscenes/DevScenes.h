@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/GameEnums.h"
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,16 +51,13 @@ struct DevSceneContext {
     DevPanel& panel;
     engine::ui::Canvas* canvas;
     const DevSceneOptions& options;
-    /// Makes the game's registry in this scene as the menu does (for an editor world when asked), so
-    /// that loading the game's "world" scene then plays a world. Objects the scene keeps across scenes
-    /// (`Stage::KeepAcrossScenes`, the panel's too) stay with it there.
-    std::function<void(bool editor)> startGameRegistry;
 };
 
 /// How a scene wants to run when the command line does not say.
 enum class DevSceneDisplay {
     Drawn,     // opens a window: it shows something to look at
     Headless,  // draws nothing: it logs or writes files
+    InWorld,   // enters a world of its own first; the scene is built into the world scene, drawn
 };
 
 /// A developer scene: a tool or test started by name from the command line ("vellmark --scene NAME").
@@ -69,6 +68,8 @@ struct DevSceneInfo {
     DevSceneDisplay display = DevSceneDisplay::Drawn;
     /// Makes the scene's objects; the panel already stands.
     std::function<void(DevSceneContext&)> build;
+    /// The kind of world an in-world scene enters (one named after the scene, in the data folder).
+    WorldType world = WorldType::Flat;
 };
 
 /// Adds a scene to the list. A scene's own file calls it from a static initialiser:

@@ -12,12 +12,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "meshing/items/ItemMeshBuilder.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/world/GameData.h"
-#include "persistence/world/WorldHelper.h"
-
-#include <ctime>
-#include <string>
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -27,8 +22,8 @@ namespace {
 
 constexpr std::size_t kColumnsAround = 9;
 
-/// Enters the world once the registry stands, holds the panel busy until the world has columns,
-/// then adds the tools that read the world's own services.
+/// Holds the panel busy until the world has its columns round the player, then adds the tools that
+/// read the world's own services.
 class EditorWorldEntry final : public engine::Component {
   public:
     EditorWorldEntry(DevPanel* panel, bool lightPlaced) : _panel(panel), _lightPlaced(lightPlaced) {}
@@ -40,31 +35,7 @@ class EditorWorldEntry final : public engine::Component {
     void OnFrame() override {
         if (_ready) return;
         ServiceLocatorInstance* services = ServiceLocator::Instance();
-        if (!_entered) {
-            if (!services) return;
-            _entered = true;
-            // A new creative editor world, made as the world window makes one.
-            GameData& data = services->GameData();
-            data = GameData{};
-            WorldData& world = data.WorldData;
-            world.Time = 600;
-            world.DataVersion = 3;
-            world.WorldName = "Editor " + std::to_string(std::time(nullptr));
-            world.IsNew = true;
-            world.BiomeMapVersion = 3;
-            world.GameType = GameType::Creative;
-            world.WasCreative = true;
-            world.WorldType = WorldType::Editor;
-            world.RandomSeed = 1;
-            world.WorldSpawnPosition = WorldHelper::SeedSpawnPosition(world.RandomSeed);
-            if (!NetworkServiceLocator::I().CreateWorld(data, false)) {
-                _panel->Fail("editor world: the world could not be made");
-                _panel->RemoveBusy();
-                _ready = true;
-            }
-            return;
-        }
-        if (GetStage().SceneIndex() != 1 || !services || !services->World()) return;
+        if (!services || !services->World()) return;
         // Ready once the columns round the player have their floor (stone two cells up).
         const auto chunks = services->World()->GetAllChunks();
         std::size_t floored = 0;
@@ -93,16 +64,11 @@ class EditorWorldEntry final : public engine::Component {
   private:
     DevPanel* _panel;
     bool _lightPlaced;
-    bool _entered = false;
     bool _ready = false;
 };
 
 void Build(DevSceneContext& context) {
-    context.startGameRegistry(true);
-    engine::Stage& stage = context.stage;
-    stage.KeepAcrossScenes(context.panel.Object());
-    engine::SceneObject& tools = stage.CreateObject("DeveloperTools");
-    stage.KeepAcrossScenes(tools);
+    engine::SceneObject& tools = context.stage.CreateObject("DeveloperTools");
     DevPanel* panel = &context.panel;
     const DevSceneOptions& options = context.options;
     tools.AddComponent<EditorWorldEntry>(panel, options.values.count("x") || options.values.count("z"));
@@ -119,7 +85,7 @@ void Build(DevSceneContext& context) {
 const bool kRegistered = RegisterDevScene({"editor-world",
                                            "Plays an editor world with the pool counts, task and light logs, "
                                            "the scene saver and the vertex printer",
-                                           DevSceneDisplay::Drawn, Build});
+                                           DevSceneDisplay::InWorld, Build, WorldType::Editor});
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "players/LocalPlayer.h"
 #include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/CompassViewer.h"
+#include "ui/hud/HotbarViewer.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/StatsViewer.h"
 #include "ui/hud/TileEntityWindows.h"
@@ -169,7 +170,7 @@ void PlayerHUD::OpenSettings() {
     if (!_gameSettingsWindow) return;
     if (_inGameMenu->IsOpen()) _inGameMenu->Hide();
     _gameSettingsWindow->Show();
-    SetControlActive("Hotbar", false);
+    ShowHotbar(false);
     SetStatBarsShown(false);
 }
 
@@ -371,6 +372,14 @@ void PlayerHUD::SetControlActive(const char* path, bool active) {
     }
 }
 
+void PlayerHUD::ShowHotbar(bool shown) {
+    if (HotbarViewer* hotbar = _player ? _player->HotbarView() : nullptr) {
+        hotbar->SetState(shown);
+    } else {
+        SetControlActive("Hotbar", shown);
+    }
+}
+
 void PlayerHUD::EnableInput(bool enable) {
     SetControlActive("MovePad", enable);
     SetControlActive("ActionPad", enable);
@@ -442,7 +451,7 @@ void PlayerHUD::OpenBlueprintsWindow() {
 void PlayerHUD::HideToolbars(bool hide) {
     _toolbarsHidden = hide;
     UpdateBlueprintButton();
-    SetControlActive("Hotbar", !hide);
+    ShowHotbar(!hide);
     SetStatBarsShown(!hide);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);

@@ -181,6 +181,8 @@ class PlayerHUD final : public engine::Component {
     /// The controls layout the player made (move pad, jump buttons, hotbar).
     engine::ui::Element* Controls() const;
     void SetControlActive(const char* path, bool active);
+    /// The quick slots go with the other toolbars.
+    void ShowHotbar(bool shown);
     void SetStatBarsShown(bool shown);
     /// The blueprint button stands while blueprints are offered and nothing covers the world.
     void UpdateBlueprintButton();

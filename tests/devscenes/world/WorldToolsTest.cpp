@@ -90,10 +90,17 @@ TEST(DebugOverlaysTest, EachMissingToolMaterialIsLoggedOnceAndAnEmptyMeshPrintsN
 TEST(EditorWorldSceneTest, TheSaverWritesWhatWasBuiltAndNothingForAnUntouchedWorld) {
     test::TempFolder out("vellmark-editor");
     test::DevSceneRun run("editor-world", {"SaveWorld", "Light"}, {}, out.Path());
-    DevPanel* panel = run.application.GetStage().FindByType<DevPanel>();
-    ASSERT_NE(panel, nullptr);
-    panel->Hold();  // the test's own work comes after the presses
     auto& engine = run.application.GetEngine();
+    // The panel comes with the world scene.
+    DevPanel* panel = nullptr;
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            engine.RunFrame();
+            engine.Pace();
+            return (panel = run.application.GetStage().FindByType<DevPanel>()) != nullptr;
+        },
+        std::chrono::seconds(60)));
+    panel->Hold();  // the test's own work comes after the presses
     ASSERT_TRUE(test::WaitFor(
         [&] {
             engine.RunFrame();
