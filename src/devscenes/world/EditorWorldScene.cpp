@@ -1,6 +1,7 @@
 // The editor world scene: the game's own world scene on an editor world (a flat floor of stone, dirt
 // and grass), with the developer's tools over it: the pool counts, the worker queues, the light of a
-// cell, the tool-material check, the scene saver and the vertex printer.
+// cell, the tool-material check, the scene saver and the vertex printer, the portal blast round the
+// player and the path-search summary.
 
 #include "blocks/BlockData.h"
 #include "core/ItemId.h"
@@ -11,8 +12,10 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "entities/pathfinding/LeePathfinder.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "persistence/world/GameData.h"
+#include "players/PlayerGo.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -33,7 +36,13 @@ class EditorWorldEntry final : public engine::Component {
     void OnCreate() override { _panel->AddBusy(); }
 
     void OnFrame() override {
-        if (_ready) return;
+        if (_ready) {
+            if (_panel->Command("ExplodeForPortal")) {
+                if (auto* body = GetStage().FindByType<PlayerGo>()) body->ExplodeForPortal();
+            }
+            if (_panel->Command("PrintPathfindDebugInfo")) LeePathfinder::PrintPathfindDebugInfo();
+            return;
+        }
         ServiceLocatorInstance* services = ServiceLocator::Instance();
         if (!services || !services->World()) return;
         // Ready once the columns round the player have their floor (stone two cells up).

@@ -5,6 +5,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "players/PlayerGo.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -119,6 +121,18 @@ TEST(EditorWorldSceneTest, TheSaverWritesWhatWasBuiltAndNothingForAnUntouchedWor
     chunk->SetBlock(1, 5, 1, Cell(ItemId::Stone), false);
     chunk->SetBlock(1, 6, 1, Cell(ItemId::Dirt), false);
     panel->Press("SaveWorld");
+
+    // The portal blast clears the upper half of a sphere round the player's body.
+    auto* body = run.application.GetStage().FindByType<PlayerGo>();
+    ASSERT_NE(body, nullptr);
+    const glm::vec3 p = body->GetTransform().Position();
+    const Vector3i above(static_cast<int>(std::floor(p.x)) + 1, static_cast<int>(std::floor(p.y)) + 1,
+                         static_cast<int>(std::floor(p.z)));
+    const BlockDataPosition cell = BlockHelper::GetBlockDataPosition(above);
+    ASSERT_NE(cell.Chunk, nullptr);
+    cell.Chunk->SetBlock(cell.InChunkPos, Cell(ItemId::Stone), false);
+    body->ExplodeForPortal();
+    EXPECT_EQ(cell.Chunk->GetBlock(cell.InChunkPos).GetItemId(), ItemId::Air);
     panel->Release();
     ASSERT_TRUE(run.RunToEnd());
     EXPECT_EQ(run.ExitCode(), 0);
