@@ -106,6 +106,11 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings, const PlayerData&
       _builder(std::make_unique<BuildManager>(world)),
       _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
           ProduceImpactInternal(amount, direction, nullptr, type);
+          // A joined player's host takes its fall too: only the device sees where it landed.
+          if (type == DamageType::Falling && !RunsGameRules()) {
+              if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+                  transport->SendFallingDamage(amount);
+          }
       }) {
     InitMovement(world, true, &Effects());
     _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {

@@ -14,6 +14,8 @@
 #include "generation/layers/NoiseLayers.h"
 #include "net/multiplayer/BuildMessages.h"
 #include "net/multiplayer/ChunkTransfer.h"
+#include "net/multiplayer/CreatureMessages.h"
+#include "net/multiplayer/DamageMessages.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/SharedWorldMessages.h"
@@ -91,7 +93,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
     };
     static const std::vector<rpc::NetworkMethod> kAll =
         rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(),
-                         ItemCommands(), TileEntityMessages::ServerCommands()});
+                         ItemCommands(), TileEntityMessages::ServerCommands(),
+                         CreatureMessages::ServerCommands(), DamageMessages::ServerCommands()});
     return kAll;
 }
 
@@ -106,10 +109,36 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
         rpc::MakeNetworkMethod<&B::RpcUpdateTransform>("RpcUpdateTransform", false),
         rpc::MakeNetworkMethod<&B::RpcSetAnimationStates>("RpcSetAnimationStates", true),
     };
-    static const std::vector<rpc::NetworkMethod> kAll =
-        rpc::JoinTables({kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs(),
-                         TileEntityMessages::ClientRpcs()});
+    static const std::vector<rpc::NetworkMethod> kAll = rpc::JoinTables(
+        {kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs(),
+         TileEntityMessages::ClientRpcs(), CreatureMessages::ClientRpcs(), DamageMessages::ClientRpcs()});
     return kAll;
+}
+
+// --- Creatures, damage and death ---------------------------------------------------------------------
+
+void PlayerNetworkBehaviour::SendCommandHit(const NetHitData& hit) {
+    CreatureMessages::SendCommandHit(*this, hit);
+}
+
+void PlayerNetworkBehaviour::SendRpcHit(const NetHitData& hit) {
+    CreatureMessages::SendRpcHit(*this, hit);
+}
+
+void PlayerNetworkBehaviour::SendCommandFallingDamage(float damage) {
+    DamageMessages::SendCommandFallingDamage(*this, damage);
+}
+
+void PlayerNetworkBehaviour::SendHitToPlayer(const NetHitData& hit) {
+    DamageMessages::SendHitToPlayer(*this, hit);
+}
+
+void PlayerNetworkBehaviour::SendRpcReceiveDamage(DamageType type, const std::string& enemy) {
+    DamageMessages::SendRpcReceiveDamage(*this, type, enemy);
+}
+
+void PlayerNetworkBehaviour::SendRpcPlayerDead(DamageType type) {
+    DamageMessages::SendRpcPlayerDead(*this, type);
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "core/helpers/Helper.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "core/stage/StageEvents.h"
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -20,9 +21,12 @@
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "meta/ads/HudAdverts.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/CompassViewer.h"
 #include "ui/hud/HotbarViewer.h"
@@ -290,9 +294,13 @@ void PlayerHUD::Init(LocalPlayer& player) {
                 ShowSignWindow(Vector3i(origin.x + position.x, position.y, origin.z + position.z));
             }));
     }
+    engine::Engine* owner = GetStage().GetEngine();
+    _adverts = std::make_unique<HudAdverts>(*this, *_root, owner ? &owner->GetInput().BackPressed : nullptr,
+                                            NetworkServiceLocator::I().IsMultiplayer());
 }
 
 void PlayerHUD::OnDestroy() {
+    _adverts.reset();
     _tileEntityWindows.reset();
     _chestWatch.clear();
     _furnaceWatch.clear();
@@ -460,6 +468,7 @@ void PlayerHUD::HideToolbars(bool hide) {
     }
     if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);
+    if (_adverts) _adverts->ActivateRewardedVideoButton();
 }
 
 void PlayerHUD::TrackContainerWindow(BaseWindow& window) {
@@ -664,6 +673,11 @@ void PlayerHUD::ShowBedEmptyWindow() {
 // ---- death and leaving ----
 
 void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
+    {
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        const vm::StageEvents* relay = services ? services->StageEvents() : nullptr;
+        GameAnalyticsController::Instance().SetPlayerDeath(relay ? relay->Time() : 0);
+    }
     CloseWindows();
     _deathViewer->Show();
     engine::LogInfo("ENEMY {}", enemyName);
@@ -684,6 +698,7 @@ void PlayerHUD::CloseDeathMenu() {
 }
 
 void PlayerHUD::Respawn() {
+    GameAnalyticsController::Instance().SetPlayAfterDeath();
     if (_player) _player->Resurrect();
     CloseDeathMenu();
 }
@@ -695,10 +710,14 @@ void PlayerHUD::Quit() {
         stage.LoadScene("menu");
         return;
     }
-    services->UnloadComponents(false, [&stage] { stage.LoadScene("menu"); });
+    services->UnloadComponents(false, [&stage] {
+        GameAnalyticsController::Instance().SetPureEndGameTime();
+        stage.LoadScene("menu");
+    });
 }
 
 void PlayerHUD::QuitOnDeath() {
+    GameAnalyticsController::Instance().SetPureEndGameTime();
     // Left dead, the player comes back at the respawn point of the upper world, wherever it fell.
     if (_player) {
         PlayerData& record = _player->Record();

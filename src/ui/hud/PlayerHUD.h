@@ -36,6 +36,7 @@ class ChestWindow;
 class Furnace;
 class FurnaceWindow;
 class GameSettingsWindow;
+class HudAdverts;
 class CompassViewer;
 class DeathViewer;
 class EnchantWindow;
@@ -102,6 +103,9 @@ class PlayerHUD final : public engine::Component {
     engine::Event<bool> WindowOpenedEvent;
 
     void HideToolbars(bool hide);
+    bool ToolbarsHidden() const { return _toolbarsHidden; }
+    /// The rewarded-video button and windows and the banner's room; none before Init.
+    HudAdverts* Adverts() const { return _adverts.get(); }
     /// Puts the move pad and the jump buttons on the sides the hand setting asks for.
     void LayOutControls(bool leftHanded);
     /// Shows or hides the aim mark.
@@ -213,7 +217,8 @@ class PlayerHUD final : public engine::Component {
     std::vector<engine::Connection> _chestWatch;            // the open chest's halves leaving the world
     std::vector<engine::Connection> _furnaceWatch;          // the open furnace leaving the world
     std::unique_ptr<TileEntityWindows> _tileEntityWindows;  // after the panels it drives
-    std::set<BaseWindow*> _windows;                         // the tracked windows open now
+    std::unique_ptr<HudAdverts> _adverts;
+    std::set<BaseWindow*> _windows;  // the tracked windows open now
     std::vector<BaseWindow*> _containerWindows;
     std::map<ItemId, BlockUse> _blockUses;
     struct Placement {
