@@ -262,9 +262,9 @@ TEST(AnalyticsTracking, TheFirstCopyTracksTheRunAndALaterOneRemovesItself) {
         stage.CreateObject("GameAnalyticsGO").AddComponent<GameAnalyticsGO>(&settings, [] { return true; });
     auto& second =
         stage.CreateObject("GameAnalyticsGO").AddComponent<GameAnalyticsGO>(&settings, [] { return false; });
-    stage.RunFrame(engine::FrameTime{});
     EXPECT_TRUE(first.IsMain());
-    EXPECT_FALSE(second.IsMain());
+    EXPECT_FALSE(second.IsMain());  // read before the frame's end takes the copy away
+    stage.RunFrame(engine::FrameTime{});
     EXPECT_EQ(stage.FindAllByType<GameAnalyticsGO>().size(), 1u);
     EXPECT_FALSE(GameAnalyticsController::Instance().IsFirstSession());
     EXPECT_TRUE(settings.HasKey(GameAnalyticsGO::FirstSession));
