@@ -34,6 +34,8 @@ struct Recorder {
         connection = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
             [this](const std::string& text) { events.push_back(text); });
     }
+    // The run goes back to the real clock, so nothing later reads this one after it is gone.
+    ~Recorder() { GameAnalyticsController::Instance().ResetRunForTesting({}); }
     void Seconds(float s) { ms += static_cast<std::int64_t>(std::lround(s * 1000)); }
 };
 
