@@ -315,7 +315,9 @@ void DevPanel::OnEndOfFrame() {
     }
     _pressNow.clear();
     Finish();
-    if (_options.closeWhenDone && _presses.empty() && _busy == 0 && _framesSeen > kSettleFrames) Close();
+    if (_options.closeWhenDone && _presses.empty() && _busy == 0 && _holds == 0 &&
+        _framesSeen > kSettleFrames)
+        Close();
     if (Failed() && _options.headless) Close();
 }
 
