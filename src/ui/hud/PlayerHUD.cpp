@@ -22,6 +22,9 @@
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "meta/ads/HudAdverts.h"
+#include "meta/coins/BuyCoinsPanel.h"
+#include "meta/coins/CoinsHud.h"
+#include "meta/shop/ItemShopView.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
@@ -115,6 +118,7 @@ void PlayerHUD::LoadWindows() {
     _blueprintsWindow = std::make_unique<BlueprintsWindow>(LoadWindow("blueprints_window.json"), *this, store,
                                                            PathHelper::SavePath() / "_Blueprints");
     Track(*_blueprintsWindow);
+    _coinsHud = std::make_unique<CoinsHud>(*this, [this](const char* file) { return LoadWindow(file); });
     if (auto* button = _root->Find("BlueprintButton")) {
         if (auto* widget = button->GetComponent<engine::ui::Button>())
             _connections.push_back(widget->Clicked.Subscribe([this] { OpenBlueprintsWindow(); }));
@@ -236,6 +240,7 @@ void PlayerHUD::Init(LocalPlayer& player) {
                                           registry ? registry->CraftManager() : nullptr, player.IsCreative());
     engine::ui::Element* bag = _root->Find("InventoryButton");
     _inventoryWindow->Init(player, bag);
+    if (_coinsHud) _coinsHud->Init(player);
     if (bag) bag->SetAsLastSibling();  // over the open inventory, which it also closes
     Track(*_inventoryWindow);
     if (GameSettings* settings = registry ? registry->GameSettings() : nullptr) {
@@ -313,6 +318,7 @@ void PlayerHUD::OnDestroy() {
     _anvilWatch.Disconnect();
     _enchantWindow.reset();
     _anvilWindow.reset();
+    _coinsHud.reset();
     _blueprintsWindow.reset();
     _blueprintHud.reset();
     _inventoryWindow.reset();
@@ -350,6 +356,7 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     }
     const bool open = !_windows.empty();
     WindowOpenedEvent.Raise(open);
+    if (_coinsHud) _coinsHud->OnWindowsOpened(open);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!open);
         if (auto* topRight = _root->Find("TopRightButtons")) topRight->SetActive(!open);
@@ -429,7 +436,9 @@ void PlayerHUD::SetStatBarsShown(bool shown) {
 }
 
 bool PlayerHUD::IsOtherWindowOpened() const {
-    return _blueprintsWindow && _blueprintsWindow->IsOpen();
+    if (_blueprintsWindow && _blueprintsWindow->IsOpen()) return true;
+    return _coinsHud && ((_coinsHud->Panel() && _coinsHud->Panel()->IsOpen()) ||
+                         (_coinsHud->Shop() && _coinsHud->Shop()->IsOpen()));
 }
 
 bool PlayerHUD::IsCreative() const {
@@ -448,6 +457,14 @@ void PlayerHUD::UpdateBlueprintButton() {
     const bool camera = _player && _player->GetBlueprintCamera() && _player->GetBlueprintCamera()->IsActive();
     const bool shown = IsBlueprintsEnabled() && _windows.empty() && !_toolbarsHidden && !camera;
     if (button->ActiveSelf() != shown) button->SetActive(shown);
+}
+
+void PlayerHUD::ShowBuyCoinsPanel() {
+    if (_coinsHud) _coinsHud->ShowBuyCoinsPanel();
+}
+
+void PlayerHUD::CloseItemsShop() {
+    if (_coinsHud) _coinsHud->CloseItemsShop();
 }
 
 void PlayerHUD::OpenBlueprintsWindow() {
@@ -486,6 +503,7 @@ void PlayerHUD::SetBlockUse(ItemId block, BlockUse use) {
 
 void PlayerHUD::CloseWindows() {
     HideToolbars(false);
+    if (_coinsHud) _coinsHud->CloseWindows();
     for (BaseWindow* window : _containerWindows) {
         if (window->IsOpen()) window->Hide();
     }
@@ -516,6 +534,7 @@ void PlayerHUD::OpenCloseOptions() {
 
 void PlayerHUD::OnBackKey() {
     if (!_root || (_deathViewer && _deathViewer->IsOpen())) return;
+    if (_coinsHud && _coinsHud->OnBackKey()) return;
     auto container = std::find_if(_containerWindows.begin(), _containerWindows.end(),
                                   [](BaseWindow* window) { return window->IsOpen(); });
     if (container != _containerWindows.end()) {

@@ -31,6 +31,7 @@ class BedViewer;
 class BlueprintHUD;
 class BlueprintsWindow;
 class ChatWindow;
+class CoinsHud;
 class Chest;
 class ChestWindow;
 class Furnace;
@@ -99,6 +100,11 @@ class PlayerHUD final : public engine::Component {
     BlueprintsWindow* GetBlueprintsWindow() const { return _blueprintsWindow.get(); }
     /// Hides the toolbars and opens the blueprint list.
     void OpenBlueprintsWindow();
+    /// Opens the coin panel over the window that asked for it.
+    void ShowBuyCoinsPanel();
+    /// Closes the item shop; the inventory stays as it was.
+    void CloseItemsShop();
+    CoinsHud* Coins() const { return _coinsHud.get(); }
     /// Raised after every state change of a tracked window: true while any is open.
     engine::Event<bool> WindowOpenedEvent;
 
@@ -199,6 +205,7 @@ class PlayerHUD final : public engine::Component {
     std::unique_ptr<ItemViewerPool> _itemViewers;
     std::unique_ptr<InGameMenu> _inGameMenu;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
+    std::unique_ptr<CoinsHud> _coinsHud;
     std::unique_ptr<DeathViewer> _deathViewer;
     engine::ui::Element* _disconnectPanel = nullptr;
     std::unique_ptr<BedViewer> _bedPanel;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "services/CoinsController.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine::ui {
+class Element;
+}
+
+namespace vm {
+
+class BuyCoinsPanel;
+class CoinsButtonViewGameScene;
+class ItemShopView;
+class LocalPlayer;
+class PlayerHUD;
+
+/// The coins of the in-game HUD: the balance with its button, the coin panel and, in survival, the
+/// item shop with its button. The HUD hands it its root and its windows' routes. Main thread only.
+class CoinsHud {
+  public:
+    /// `load` lays a window's layout on the HUD, hidden.
+    CoinsHud(PlayerHUD& hud, std::function<engine::ui::Element*(const char*)> load);
+    ~CoinsHud();
+    CoinsHud(const CoinsHud&) = delete;
+    CoinsHud& operator=(const CoinsHud&) = delete;
+
+    /// Once the player is known: in creative the shop and coin buttons are hidden.
+    void Init(LocalPlayer& player);
+    /// Opens the coin panel over whatever window asked for it.
+    void ShowBuyCoinsPanel();
+    /// The shop closes; the inventory stays as it was.
+    void CloseItemsShop();
+    /// The back key: true when it was the panel's or the shop's.
+    bool OnBackKey();
+    /// Closes the panel and the shop.
+    void CloseWindows();
+    /// While other windows cover the screen the buttons step aside.
+    void OnWindowsOpened(bool open);
+
+    BuyCoinsPanel* Panel() const { return _panel.get(); }
+    ItemShopView* Shop() const { return _shop.get(); }
+
+  private:
+    void OnPanelBack();
+    CoinsController* Coins() const;
+
+    PlayerHUD& _hud;
+    engine::ui::Element* _bar = nullptr;
+    LocalPlayer* _player = nullptr;
+    std::unique_ptr<CoinsButtonViewGameScene> _coinsButton;
+    std::unique_ptr<CoinsButtonViewGameScene> _shopCoinsButton;
+    bool _closingForPanel = false;
+    std::unique_ptr<BuyCoinsPanel> _panel;
+    std::unique_ptr<ItemShopView> _shop;
+    std::vector<engine::Connection> _connections;
+};
+
+}  // namespace vm

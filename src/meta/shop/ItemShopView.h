@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/Enum.h"
+#include "engine/base/Event.h"
+#include "online/ServiceRecords.h"
+#include "ui/windows/BaseWindow.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace engine::ui {
+class Element;
+class ScrollRect;
+class Text;
+class Toggle;
+}  // namespace engine::ui
+
+namespace vm {
+
+class BackpackViewer;
+class CoinsController;
+class ItemViewer;
+class ItemViewerPool;
+class JavaAdapterClient;
+class LocalPlayer;
+
+/// The item shop's tabs.
+#define VM_SHOP_VIEW_TYPES(X) \
+    X(None, 0)                \
+    X(Armor, 1)               \
+    X(Weapon, 2)              \
+    X(Misc, 3)                \
+    X(TopSeller, 4)           \
+    X(Block, 5)
+VM_ENUM(ShopViewType, std::int32_t, VM_SHOP_VIEW_TYPES)
+
+/// An offered stack's slot: the item and its price.
+class ShopItemViewer {
+  public:
+    ShopItemViewer(ItemViewer& view, engine::ui::Text* price) : _view(&view), _price(price) {}
+    void Init(const ShopItemData& data);
+    void Dispose(ItemViewerPool& pool);
+    ItemViewer* View() const { return _view; }
+    const ShopItemData& Data() const { return _data; }
+
+  private:
+    ItemViewer* _view;
+    engine::ui::Text* _price;
+    ShopItemData _data;
+};
+
+/// One entry of the shop's list: its slot and whether it is the chosen one.
+class SelectedShopItemViewer {
+  public:
+    SelectedShopItemViewer(engine::ui::Element* root, ItemViewer& view);
+    ShopItemViewer& Viewer() { return _shopItemViewer; }
+    engine::ui::Element* Root() const { return _root; }
+    void SetSelected(bool on);
+    bool Selected() const { return _selected; }
+    void RaiseItemSelected() { OnViewerSelected.Raise(_shopItemViewer); }
+    void ClearViewerSelected() { OnViewerSelected.Clear(); }
+    /// Same material: the cheaper first; else by material.
+    bool CheckIfLessThen(const SelectedShopItemViewer& other) const;
+    void Dispose(ItemViewerPool& pool);
+
+    engine::Event<ShopItemViewer&> OnViewerSelected;
+
+  private:
+    engine::ui::Element* _root;
+    ShopItemViewer _shopItemViewer;
+    bool _selected = false;
+};
+
+/// The in-game shop: the service's offer in five tabs, sorted by material and price, beside the
+/// player's backpack; the chosen stack is bought for coins. The list is asked for at every opening
+/// and replaced only when its version changes.
+class ItemShopView final : public BaseWindow {
+  public:
+    ItemShopView(engine::ui::Element* root, ItemViewerPool& pool, CoinsController* coins,
+                 JavaAdapterClient* client);
+    ~ItemShopView() override;
+
+    /// Asks the service for the list; the window opens when it comes.
+    void Show(LocalPlayer& player);
+    void UpdateAvaliableItems(const AvailableProductData& answer);
+    void Hide() override;
+    void OnOpenItemsShop();
+    void OnTrigger(ShopViewType tab, bool on);
+    void OnItemPurchase();
+
+    /// Whether the stack belongs in the tab; throws std::out_of_range for a tab that is none.
+    static bool CheckItemType(const ShopItemData& data, ShopViewType tab);
+    ShopViewType ActiveTab() const { return _activeShopView; }
+    const std::vector<std::unique_ptr<SelectedShopItemViewer>>& Entries() const { return _shopItemViewers; }
+    const ShopItemViewer* Selected() const { return _currentSelectedItem; }
+    std::int32_t Version() const { return _shopVersion; }
+
+  private:
+    void Init(const std::optional<std::vector<ShopItemData>>& list, std::optional<std::int32_t> version);
+    void AddItem(const ShopItemData& data);
+    void Sort();
+    bool ApplyFilter(const ShopItemData& data) const;
+    void OnViewerSelected(ShopItemViewer& viewer);
+    void ClearAllItems();
+    void SetTabOn(ShopViewType tab);
+
+    ItemViewerPool& _pool;
+    CoinsController* _coins;
+    JavaAdapterClient* _client;
+    engine::ui::Element* _layout = nullptr;
+    engine::ui::Element* _template = nullptr;
+    engine::ui::Text* _itemNameText = nullptr;
+    engine::ui::ScrollRect* _scroll = nullptr;
+    std::vector<std::pair<ShopViewType, engine::ui::Toggle*>> _tabs;
+    std::unique_ptr<BackpackViewer> _backpackViewer;
+    ShopViewType _activeShopView = ShopViewType::TopSeller;
+    LocalPlayer* _player = nullptr;
+    ShopItemViewer* _currentSelectedItem = nullptr;
+    std::vector<ShopItemData> _availableItems;
+    std::int32_t _shopVersion = -1;
+    std::vector<std::unique_ptr<SelectedShopItemViewer>> _shopItemViewers;
+    std::vector<engine::Connection> _connections;
+    std::vector<engine::Connection> _entryConnections;
+};
+
+}  // namespace vm
