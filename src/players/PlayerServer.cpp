@@ -38,13 +38,14 @@ PlayerServer::~PlayerServer() = default;
 
 void PlayerServer::Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) {
     _id = id;
-    _nickName = nickName;
+    SetNickName(nickName);
     _gender = gender;
     _canWrite = canWrite;
     ReadPlayerData();
     _positionChangedTime = Now();
     _connections.push_back(
         OnPlayerWorldPosChange.Subscribe([this](Vector3i, Vector3i) { _positionChangedTime = Now(); }));
+    MarkInited();
 }
 
 double PlayerServer::Now() const {

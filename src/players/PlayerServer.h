@@ -50,7 +50,6 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// Set when the device reports its world built around it; on becoming ready the player is
     /// registered with the event hub, from which chunk streaming learns of it.
     void SetIsReady(bool ready);
-    const std::string& NickName() const { return _nickName; }
     int Gender() const { return _gender; }
     float Yaw() const { return _yaw; }
 
@@ -116,7 +115,6 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     std::unique_ptr<ServerPlayerController> _controller;
     ServerInputController _input;
     std::string _id;
-    std::string _nickName;
     int _gender = 1;
     bool _canWrite = false;
     bool _isReady = false;

@@ -81,6 +81,10 @@ void GameAnalyticsController::SendWorldSize(int worldSize) {
     Send(fmt::format("World (actions) : World size : {0}", worldSize));
 }
 
+void GameAnalyticsController::SendChatUsed() {
+    Send("Chat: Send first message");
+}
+
 void GameAnalyticsController::SendPlayerDead(const std::string& reason) {
     Send(fmt::format("Death info : Player dead : Death reason - {0}", reason));
 }

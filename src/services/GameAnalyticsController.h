@@ -58,6 +58,8 @@ class GameAnalyticsController {
     void SendOreIsMined(ItemId itemId);
     /// The player changed its render distance to `worldSize` columns a side.
     void SendWorldSize(int worldSize);
+    /// The chat sent its first line.
+    void SendChatUsed();
     /// The player died; `reason` names the kind of the last hit.
     void SendPlayerDead(const std::string& reason);
     /// The player suffocated inside a block, named by its item id.

@@ -23,6 +23,7 @@ struct WorldData;
 class TickNetworkBehaviour;
 class ServerNetworkBehaviour;
 class PostgreLogUtility;
+class WorldHolder;
 class JavaAdapterClient;
 class JavaClient;
 class JavaServer;
@@ -135,6 +136,9 @@ class NetworkServiceLocator : public INetworkRole {
     /// backend, else the root's local-network user id.
     std::string OwnPlayerId();
 
+    /// The worlds of the local network: advertised and heard in a playing process, idle on a host.
+    vm::WorldHolder& WorldHolder() const { return *_worldHolder; }
+
     /// The server's event log, made with the root; linked to the service only on a dedicated server.
     vm::PostgreLogUtility* PostgreLog() const { return _postgreLog.get(); }
     /// The replicated tick of the game being played, set by that object while it lives.
@@ -162,6 +166,8 @@ class NetworkServiceLocator : public INetworkRole {
     void PrepareLanClient();
 
   private:
+    /// A playing process hears and advertises the worlds of the local network.
+    void InitWorldHolder();
     /// Connects the online service's client and listens to its sign-in and world answers.
     void InitOnlineClient();
     /// Serves the game on the command line's address and ports and links to the online service.
@@ -183,6 +189,7 @@ class NetworkServiceLocator : public INetworkRole {
     engine::Connection _serverInitialized;
     std::unique_ptr<NetRoot> _netRoot;
     std::unique_ptr<vm::PostgreLogUtility> _postgreLog;
+    std::unique_ptr<vm::WorldHolder> _worldHolder;
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;
     TickNetworkBehaviour* _serverTick = nullptr;
