@@ -837,7 +837,8 @@ void ServiceLocatorInstance::ConnectExplosions(bool renderOff) {
 }
 
 void ServiceLocatorInstance::InitializeGenerator() {
-    if (_generation) return;
+    // The menu's registry holds no world to generate.
+    if (_generation || !_world) return;
     gen::WorldGeneration::Settings settings;
     settings.seed = _gameComponents.Seed;
     settings.assetsFolder = _streamingAssetsPath;

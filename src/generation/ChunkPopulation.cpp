@@ -38,6 +38,10 @@ int ChunkPopulationTarget::WaterHeight() const {
     return _chunk.WaterHeight();
 }
 
+void ChunkPopulationTarget::MarkChanged() {
+    _chunk.MarkAsChanged(true);
+}
+
 bool ChunkPopulationTarget::IsGivenBack() const {
     return _chunk.IsCached() || _chunk.IsDisposing();
 }

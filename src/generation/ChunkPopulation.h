@@ -37,6 +37,7 @@ class ChunkPopulationTarget final : public PopulationChunk {
     bool IsCollider(BlockData cell) const override;
     bool IsRegularCube(BlockData cell) const override;
     bool IsGivenBack() const override;
+    void MarkChanged() override;
     TileEntityManager* TileEntities() const override { return _services.tileEntities; }
     RandomManager* Random() const override { return _services.random; }
     /// The live side neighbour, for trees that grow across the border.

@@ -145,8 +145,10 @@ void JavaAdapter::Close() {
 
 void JavaAdapter::Reconnect() {
     if (_isPipe) {
-        Close();
-        engine::LogError("Reconnect for pipe is not implemented");
+        // Standard input cannot be opened anew, and its silence says nothing of the peer: the same
+        // pipe is opened again (its reader still runs) and the server announces itself once more.
+        engine::LogWarning("The console pipe has been silent; announcing again");
+        Connect();
         return;
     }
     Install(MakeAdapter());
@@ -155,6 +157,7 @@ void JavaAdapter::Reconnect() {
 
 void JavaAdapter::Update(float now) {
     _now = now;
+    if (const auto adapter = Adapter()) adapter->DeliverPending();
     if (_pendingConnect && ThreadProcessor::Instance().IsRunning()) {
         const bool onWorker = *_pendingConnect;
         _pendingConnect.reset();
@@ -276,16 +279,22 @@ void JavaAdapter::SendText(const std::string& text) {
     SendFrame("String", online_json::Json(text).dump());
 }
 
-void JavaAdapter::SendBytes(std::span<const std::uint8_t> bytes) {
-    const auto adapter = Adapter();
+std::shared_ptr<ISocketBase> JavaAdapter::OpenAdapter() const {
+    auto adapter = Adapter();
     if (!adapter) {
         engine::LogWarning("Adapter is null while reconecting");
-        return;
+        return nullptr;
     }
     if (!adapter->IsConnected()) {
         engine::LogWarning("Client not connected");
-        return;
+        return nullptr;
     }
+    return adapter;
+}
+
+void JavaAdapter::SendBytes(std::span<const std::uint8_t> bytes) {
+    const auto adapter = OpenAdapter();
+    if (!adapter) return;
     if (_encryptionMode == EncryptionMode::None) {
         adapter->SendMessage(bytes);
         return;
@@ -298,15 +307,8 @@ void JavaAdapter::SendBytes(std::span<const std::uint8_t> bytes) {
 }
 
 void JavaAdapter::SendFrame(std::string_view typeName, const std::string& json) {
-    const auto adapter = Adapter();
-    if (!adapter) {
-        engine::LogWarning("Adapter is null while reconecting");
-        return;
-    }
-    if (!adapter->IsConnected()) {
-        engine::LogWarning("Client not connected");
-        return;
-    }
+    const auto adapter = OpenAdapter();
+    if (!adapter) return;
     if (_encryptionMode == EncryptionMode::None) {
         adapter->SendMessage(std::string_view(json));
         return;

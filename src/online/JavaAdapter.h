@@ -104,6 +104,8 @@ class JavaAdapter {
     void Install(std::shared_ptr<ISocketBase> adapter);
     std::shared_ptr<ISocketBase> MakeAdapter() const;
     std::shared_ptr<ISocketBase> Adapter() const;
+    /// The adapter when it is open; null, with a log line, while it reconnects or is closed.
+    std::shared_ptr<ISocketBase> OpenAdapter() const;
     void Reconnect();
     void SendJson(std::string_view typeName, const std::string& json);
     void SendFrame(std::string_view typeName, const std::string& json);

@@ -252,6 +252,7 @@ void JavaAdapterClient::OnGame(const ServerGameData& game) {
     if (game.WorldStatus != WorldStatus::Online) return;
     engine::LogInfo("ON SERVER CONNECTED {}", game.WorldAddress.Host);
     OnServerConnected.Raise(game.WorldId, game.WorldAddress);
+    if (_identity) _identity->SetLastPlayedId(game.WorldId);
     if (_isWorldCreated && _sendedNewWorld) {
         _sendedNewWorld->WorldId = game.WorldId;
         _isWorldCreated = false;

@@ -147,7 +147,8 @@ void JavaAdapterServer::MoveLog(const std::string& worldName) {
 }
 
 void JavaAdapterServer::Kill() {
-    for (const NetPlayer& player : _players.GetNetPlayers())
+    // A copy: each disconnection takes its record out of the list.
+    for (const NetPlayer& player : _players.Snapshot())
         if (player.NetworkPlayer) player.NetworkPlayer->DisconnectPlayer();
     auto* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;

@@ -81,6 +81,17 @@ void JavaPlayerData::SetNickNameEntered(bool entered) {
     _settings.SetInt(NICK_NAME_ENTERED, entered ? 1 : 0);
 }
 
+std::int32_t JavaPlayerData::LastPlayedId() {
+    if (_lastPlayedId == -1) _lastPlayedId = _settings.GetInt(LAST_ID, -1);
+    return _lastPlayedId;
+}
+
+void JavaPlayerData::SetLastPlayedId(std::int32_t worldId) {
+    _lastPlayedId = worldId;
+    _settings.SetInt(LAST_ID, worldId);
+    _settings.Flush();
+}
+
 bool JavaPlayerData::PlayerRegistered() {
     return !PlayerPublicKey().empty() && !PlayerPrivateKey().empty();
 }

@@ -3,6 +3,7 @@
 #include "engine/base/Event.h"
 #include "online/ServiceRecords.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ class JavaPlayerData {
     static constexpr std::string_view GUEST_KEY = "guest";
     /// The play window's record that the player has chosen a name.
     static constexpr std::string_view NICK_NAME_ENTERED = "NICK";
+    /// The online world whose server the player last reached.
+    static constexpr std::string_view LAST_ID = "LastPlayedId";
 
     /// Loads the three values. A private key an earlier version left in the plain settings is moved
     /// into the protected store.
@@ -44,6 +47,10 @@ class JavaPlayerData {
     bool NickNameEntered() const;
     /// Recorded in the stored settings without saving them at once.
     void SetNickNameEntered(bool entered);
+    /// The online world whose server the player last reached; -1 for none.
+    std::int32_t LastPlayedId();
+    /// Stored and saved at once.
+    void SetLastPlayedId(std::int32_t worldId);
     /// Both keys are known.
     bool PlayerRegistered();
     /// Forgets both keys (the backend no longer knows them); the name stays.
@@ -64,6 +71,7 @@ class JavaPlayerData {
     std::string _privateKey;
     std::string _publicKey;
     std::string _nickName;
+    std::int32_t _lastPlayedId = -1;  // -1: none, or not read yet
     std::vector<FriendData> _friends;
 };
 

@@ -4,87 +4,153 @@
 #include "online/JavaAdapterServer.h"
 #include "online/ServiceJson.h"
 
-namespace vm {
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
+namespace vm::PostgreLoger {
 
 namespace {
+using Json = nlohmann::ordered_json;
 
-constexpr std::string_view kActionNames[] = {
-    "ClientConnected", "ClientLost", "ClientDisconnected", "ClientRegistered", "ClientLoggedIn",
-    "ClientLoggedOff", "Death",      "Resurection",        "InAppPurchase",    "InGamePurchase",
-    "Craft",           "HitEntity",  "ProjectileShot",
-};
-
-/// The fields every record has: the action by name, the player, the time now and the block position.
-online_json::Json Base(PostgreAction action, const std::string& userId, int x, int y, int z) {
-    online_json::Json record = online_json::Json::object();
-    record["Action"] = std::string(kActionNames[static_cast<int>(action)]);
-    record["UserId"] = userId;
-    record["Time"] = online_json::FormatDate(TickNetworkBehaviour::UtcTicksNow());
-    record["PosX"] = x;
-    record["PosY"] = y;
-    record["PosZ"] = z;
-    return record;
+Json Base(const PostgreBaseData& data) {
+    Json json;
+    json["Action"] = std::string(ToString(data.Action));
+    json["UserId"] = data.UserId;
+    json["Time"] = online_json::FormatDate(data.Time);
+    json["PosX"] = data.PosX;
+    json["PosY"] = data.PosY;
+    json["PosZ"] = data.PosZ;
+    return json;
 }
 
+Json Auth(const PostgreBaseAuthData& data) {
+    Json json = Base(data);
+    json["SocketId"] = data.SocketId;
+    return json;
+}
+
+void Optional(Json& json, const char* name, const std::optional<std::string>& value) {
+    if (value) json[name] = *value;
+}
 }  // namespace
 
+PostgreBaseData::PostgreBaseData(PostgreAction action, std::string userId, int x, int y, int z)
+    : Action(action),
+      UserId(std::move(userId)),
+      Time(TickNetworkBehaviour::UtcTicksNow()),
+      PosX(x),
+      PosY(y),
+      PosZ(z) {}
+
+PostgreBaseAuthData::PostgreBaseAuthData(PostgreAction action, std::string userId, int x, int y, int z,
+                                         std::string socketId)
+    : PostgreBaseData(action, std::move(userId), x, y, z), SocketId(std::move(socketId)) {}
+
+PostgreConnectData::PostgreConnectData(PostgreAction action, std::string userId, int x, int y, int z,
+                                       std::string socketId, std::string ip, std::string protocol,
+                                       std::string appVersion, std::string platform)
+    : PostgreBaseAuthData(action, std::move(userId), x, y, z, std::move(socketId)),
+      Ip(std::move(ip)),
+      Protocol(std::move(protocol)),
+      AppVersion(std::move(appVersion)),
+      ProtocolVersion(kProtocolVersion),
+      Platform(std::move(platform)) {}
+
+std::string ToJson(const PostgreBaseData& data) {
+    return Base(data).dump();
+}
+
+std::string ToJson(const PostgreBaseAuthData& data) {
+    return Auth(data).dump();
+}
+
+std::string ToJson(const PostgreConnectData& data) {
+    Json json = Auth(data);
+    json["Ip"] = data.Ip;
+    json["Protocol"] = data.Protocol;
+    json["AppVersion"] = data.AppVersion;
+    json["ProtocolVersion"] = data.ProtocolVersion;
+    json["Platform"] = data.Platform;
+    return json.dump();
+}
+
+std::string ToJson(const PostgreDeathData& data) {
+    Json json = Base(data);
+    Optional(json, "EnemyId", data.EnemyId);
+    json["DamageType"] = data.DamageType;
+    Optional(json, "EnemyType", data.EnemyType);
+    Optional(json, "WeaponType", data.WeaponType);
+    return json.dump();
+}
+
+std::string ToJson(const PostgreHitEntityData& data) {
+    Json json = Base(data);
+    json["EntityId"] = data.EntityId;
+    Optional(json, "WeaponType", data.WeaponType);
+    return json.dump();
+}
+
+std::string ToJson(const PostgreProjectileData& data) {
+    Json json = Base(data);
+    json["WeaponType"] = data.WeaponType;
+    return json.dump();
+}
+
 void PostgreLogUtility::SendMessage(const std::string& data) {
-    _last = data;
-    if (_adapter != nullptr) _adapter->SendPostgreData(data);
+    if (_adapter) _adapter->SendPostgreData(data);
 }
 
 void PostgreLogUtility::SendConnectEvent(const std::string& userId, int x, int y, int z,
                                          const std::string& socketId, const std::string& ip,
                                          const std::string& protocol, const std::string& appVersion,
                                          const std::string& platform) {
-    online_json::Json record = Base(PostgreAction::ClientConnected, userId, x, y, z);
-    record["SocketId"] = socketId;
-    record["Ip"] = ip;
-    record["Protocol"] = protocol;
-    record["AppVersion"] = appVersion;
-    record["ProtocolVersion"] = "2.3";
-    record["Platform"] = platform;
-    SendMessage(record.dump());
+    SendMessage(ToJson(PostgreConnectData(PostgreAction::ClientConnected, userId, x, y, z, socketId, ip,
+                                          protocol, appVersion, platform)));
 }
 
 void PostgreLogUtility::SendClientDisconnected(const std::string& userId, int x, int y, int z,
                                                const std::string& socketId) {
-    online_json::Json record = Base(PostgreAction::ClientDisconnected, userId, x, y, z);
-    record["SocketId"] = socketId;
-    SendMessage(record.dump());
+    SendMessage(ToJson(PostgreBaseAuthData(PostgreAction::ClientDisconnected, userId, x, y, z, socketId)));
 }
 
-void PostgreLogUtility::SendDeathEvent(const std::string& userId, const Vector3i& pos,
-                                       const std::string& enemyId, DamageType damageType, EntityId entityId,
-                                       std::optional<ItemId> itemInHand) {
-    online_json::Json record = Base(PostgreAction::Death, userId, pos.x, pos.y, pos.z);
-    // A creature is named by its kind; otherwise the killing player's id stands, empty or not.
-    if (entityId != EntityId::NotSet)
-        record["EnemyType"] = std::string(ToString(entityId));
-    else
-        record["EnemyId"] = enemyId;
-    record["DamageType"] = std::string(ToString(damageType));
-    if (itemInHand) record["WeaponType"] = std::string(ToString(*itemInHand));
-    SendMessage(record.dump());
+PostgreDeathData PostgreLogUtility::DeathRecord(const std::string& userId, int x, int y, int z,
+                                                const std::string& enemyId, vm::DamageType damageType,
+                                                vm::EntityId entityId, std::optional<ItemId> itemInHand) {
+    PostgreDeathData data(PostgreAction::Death, userId, x, y, z);
+    if (entityId != vm::EntityId::NotSet) {
+        data.EnemyType = std::string(ToString(entityId));
+    } else {
+        data.EnemyId = enemyId;
+    }
+    data.DamageType = std::string(ToString(damageType));
+    if (itemInHand) data.WeaponType = std::string(ToString(*itemInHand));
+    return data;
 }
 
-void PostgreLogUtility::SendResurrectEvent(const std::string& userId, const Vector3i& pos) {
-    SendMessage(Base(PostgreAction::Resurection, userId, pos.x, pos.y, pos.z).dump());
+void PostgreLogUtility::SendDeathEvent(const std::string& userId, int x, int y, int z,
+                                       const std::string& enemyId, vm::DamageType damageType,
+                                       vm::EntityId entityId, std::optional<ItemId> itemInHand) {
+    SendMessage(ToJson(DeathRecord(userId, x, y, z, enemyId, damageType, entityId, itemInHand)));
 }
 
-void PostgreLogUtility::SendHitEntityEvent(const std::string& userId, int x, int y, int z, EntityId entityId,
-                                           std::optional<ItemId> itemInHand) {
-    online_json::Json record = Base(PostgreAction::HitEntity, userId, x, y, z);
-    record["EntityId"] = std::string(ToString(entityId));
-    if (itemInHand) record["WeaponType"] = std::string(ToString(*itemInHand));
-    SendMessage(record.dump());
+void PostgreLogUtility::SendResurrectEvent(const std::string& userId, int x, int y, int z) {
+    SendMessage(ToJson(PostgreBaseData(PostgreAction::Resurection, userId, x, y, z)));
+}
+
+void PostgreLogUtility::SendHitEntityEvent(const std::string& userId, int x, int y, int z,
+                                           vm::EntityId entityId, std::optional<ItemId> itemInHand) {
+    PostgreHitEntityData data(PostgreAction::HitEntity, userId, x, y, z);
+    data.EntityId = std::string(ToString(entityId));
+    if (itemInHand) data.WeaponType = std::string(ToString(*itemInHand));
+    SendMessage(ToJson(data));
 }
 
 void PostgreLogUtility::SendProjectileEvent(const std::string& userId, int x, int y, int z,
                                             ItemId projectileId) {
-    online_json::Json record = Base(PostgreAction::ProjectileShot, userId, x, y, z);
-    record["WeaponType"] = std::string(ToString(projectileId));
-    SendMessage(record.dump());
+    PostgreProjectileData data(PostgreAction::ProjectileShot, userId, x, y, z);
+    data.WeaponType = std::string(ToString(projectileId));
+    SendMessage(ToJson(data));
 }
 
-}  // namespace vm
+}  // namespace vm::PostgreLoger

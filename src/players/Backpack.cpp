@@ -183,6 +183,24 @@ std::vector<SortedItem> Backpack::SortComponents(std::span<const ConstItemPtr> c
     return sorted;
 }
 
+std::vector<ItemPtr> Backpack::SortComponentsHeavy(std::span<const ItemPtr> craftComponents,
+                                                   bool considerDecor) {
+    std::vector<ItemPtr> sorted;
+    for (const ItemPtr& cell : craftComponents) {
+        if (!cell) continue;
+        auto group = std::find_if(sorted.begin(), sorted.end(), [&](const ItemPtr& first) {
+            return first->ItemId() == cell->ItemId() &&
+                   (!considerDecor || first->DecorId() == cell->DecorId());
+        });
+        if (group != sorted.end()) {
+            (*group)->SetStackCount((*group)->StackCount() + cell->StackCount());
+        } else {
+            sorted.push_back(cell);
+        }
+    }
+    return sorted;
+}
+
 bool Backpack::AllResourcesAvailable(const std::vector<SortedItem>& craftComponents,
                                      bool considerDecor) const {
     for (const SortedItem& need : craftComponents) {

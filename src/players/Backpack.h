@@ -77,6 +77,10 @@ class Backpack {
     /// appearance; empty cells are skipped.
     static std::vector<SortedItem> SortComponents(std::span<const ConstItemPtr> craftComponents,
                                                   bool considerDecor);
+    /// The same grouping as the cells' own items: the first item of each group stands for it and takes
+    /// the counts of the later ones, so the cells given are changed.
+    static std::vector<ItemPtr> SortComponentsHeavy(std::span<const ItemPtr> craftComponents,
+                                                    bool considerDecor);
     bool AllResourcesAvailable(const std::vector<SortedItem>& craftComponents, bool considerDecor) const;
     /// Whether any summed component is held at all, whatever the count.
     bool AnyComponentAvailable(const std::vector<SortedItem>& sorted, bool considerDecor) const;

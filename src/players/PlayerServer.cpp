@@ -153,8 +153,9 @@ void PlayerServer::OnDeath(DamageType causeOfDeath) {
     Stats().WipeExperience();
     WritePlayerData();
     SavePlayer();
-    if (PostgreLogUtility* log = NetworkServiceLocator::I().PostgreLog())
-        log->SendDeathEvent(_id, CurrentPosWorld(), "", causeOfDeath, EntityId::NotSet, std::nullopt);
+    const Vector3i cell = CurrentPosWorld();
+    NetworkServiceLocator::I().PostgreLog().SendDeathEvent(_id, cell.x, cell.y, cell.z, "", causeOfDeath,
+                                                           EntityId::NotSet, std::nullopt);
 }
 
 void PlayerServer::OnNetherPortalEntered() {
@@ -190,8 +191,8 @@ bool PlayerServer::Resurrect(const glm::vec3& position) {
     Stats().RestoreParametersAfterDeath();
     _controller->Resurrect();
     _positionChangedTime = Now();
-    if (PostgreLogUtility* log = NetworkServiceLocator::I().PostgreLog())
-        log->SendResurrectEvent(_id, CurrentPosWorld());
+    const Vector3i cell = CurrentPosWorld();
+    NetworkServiceLocator::I().PostgreLog().SendResurrectEvent(_id, cell.x, cell.y, cell.z);
     return true;
 }
 

@@ -32,6 +32,26 @@ void GameAnalyticsController::SengBigButtonClicked(BigButtonType type) {
     Send(fmt::format("Big button : Clicked: {}", ToString(type)));
 }
 
+void GameAnalyticsController::SendBigButtonLoadNearbyMultiplayerWorld() {
+    Send("Big button : Load world: Multiplayer: Nearby");
+}
+
+void GameAnalyticsController::SendBigButtonLoadPrivateMultiplayerWorld() {
+    Send("Big button : Load world: Multiplayer: Private: Public worlds");
+}
+
+void GameAnalyticsController::SendBigButtonLoadPublicMultiplayerWorld() {
+    Send("Big button : Load world: Multiplayer: Public");
+}
+
+void GameAnalyticsController::SendBigButtonLoadFriendMultiplayerWorld() {
+    Send("Big button : Load world: Multiplayer: Friend");
+}
+
+void GameAnalyticsController::SendBigButtonLoadPrivateFriendMultiplayerWorld() {
+    Send("Big button : Load world: Multiplayer: Private: Friend worlds");
+}
+
 void GameAnalyticsController::SendAccessRequestAfterFind() {
     Send("Multiplayer: Access request : Find world window");
 }

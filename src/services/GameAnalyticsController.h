@@ -35,6 +35,12 @@ class GameAnalyticsController {
     static GameAnalyticsController& Instance();
 
     void SengBigButtonClicked(BigButtonType type);
+    /// The multiplayer big buttons' ways into a world.
+    void SendBigButtonLoadNearbyMultiplayerWorld();
+    void SendBigButtonLoadPrivateMultiplayerWorld();
+    void SendBigButtonLoadPublicMultiplayerWorld();
+    void SendBigButtonLoadFriendMultiplayerWorld();
+    void SendBigButtonLoadPrivateFriendMultiplayerWorld();
     void SendAccessRequestAfterFind();
     void SendFindWorldById();
     void SendFindWorldByName();

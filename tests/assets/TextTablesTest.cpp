@@ -78,7 +78,7 @@ TEST(TextTables, EveryInterfaceTextIsWrittenInEveryLanguageWithTheSamePlaceholde
     // window's three slot captions, six texts of the enchanting table and the anvil, eight of the
     // blueprint controls and list, the names of the three camera positions, two of the list of a
     // local-network host's worlds, the empty list of online worlds, and the lost host's panel.
-    EXPECT_EQ(english.size(), 365u) << "every interface text but None";
+    EXPECT_EQ(english.size(), 366u) << "every interface text but None";
     for (const char* language : kLanguages) {
         auto texts = UiTexts(language);
         for (const auto& [key, text] : english) {

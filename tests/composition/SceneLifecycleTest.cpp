@@ -14,6 +14,8 @@
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
+#include "persistence/world/PlayerSerializer.h"
+#include "persistence/world/WorldHelper.h"
 #include "players/LocalPlayer.h"
 #include "services/GameAnalyticsController.h"
 #include "world/World.h"
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -200,6 +203,60 @@ TEST_F(SceneLifecycle, AJoinedClientMakesItsGeneratorsOnlyWhenItsHostConfirms) {
     EXPECT_EQ(services->BiomeManager()->Villages(), services->VillageGenerator());
     EXPECT_NE(dynamic_cast<GeneratorClientRemote*>(services->Generator()), nullptr)
         << "columns still come from the host";
+}
+
+TEST_F(SceneLifecycle, AHostsAnswerThatComesAfterTheJoinWasLeftMakesNothingInTheMenu) {
+    assets = engine::ExecutableDirectory() / "assets";
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    LeaveWorld();
+    // The join's answer was queued on the networked player, which outlives the scene by a frame.
+    auto* menu = ServiceLocator::Instance();
+    ASSERT_EQ(menu->World(), nullptr);
+    menu->InitializeGenerator();
+    EXPECT_EQ(menu->NoiseGenManager(), nullptr);
+    EXPECT_EQ(menu->BiomeManager(), nullptr);
+    Frames(3);
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    ASSERT_EQ(ServiceLocator::Instance()->BiomeManager(), nullptr);
+    ServiceLocator::Instance()->InitializeGenerator();
+    EXPECT_NE(ServiceLocator::Instance()->BiomeManager(), nullptr) << "the next join still builds its world";
+}
+
+TEST_F(SceneLifecycle, AHostsWorldPlayedAloneKeepsEachPlayersOwnRecordUnderItsOwnId) {
+    engine.GetStage().LoadSceneNow("menu");
+    auto stored = [](const char* id, int health) {
+        PlayerData record;
+        record.PlayerId = id;
+        record.HealthLevel = health;
+        record.FoodLevel = record.OxygenLevel = 20;
+        record.SpawnPosition = record.RespawnPosition = Vector3i(8, 70, 8);
+        return PlayerSerializer::Serialize(record);
+    };
+    GameData& game = ServiceLocator::Instance()->GameData();
+    game.WorldData.WorldName = "Hosted";
+    game.WorldData.IsMultiplayer = true;
+    game.PlayerRecords = {stored("111111", 13), stored("222222", 17)};
+    EnterWorld();
+    const auto* own = engine.GetStage().FindByType<LocalPlayer>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Stats().Health(), PlayerStats::MaxHealth) << "the first host player's record is not taken";
+    LeaveWorld();
+
+    std::map<std::string, int> healthById;
+    for (const GameData& saved : WorldHelper::GetSavedWorlds(true, true, true)) {
+        if (saved.WorldData.WorldName != "Hosted") continue;
+        for (const nbt::Tag& record : saved.PlayerRecords) {
+            const PlayerData read = PlayerSerializer::Deserialize(record, true, "");
+            healthById[read.PlayerId.value_or("")] = read.HealthLevel;
+        }
+    }
+    EXPECT_EQ(healthById["111111"], 13);
+    EXPECT_EQ(healthById["222222"], 17);
+    EXPECT_EQ(healthById.size(), 3u) << "the one who played alone is added under its own id";
+    EXPECT_TRUE(healthById.contains(NetworkServiceLocator::I().OwnPlayerId()));
 }
 
 TEST_F(SceneLifecycle, EachMenuVisitsSaveManagerIsBoundToTheWorldChosenThenAndSavesOnlyThere) {

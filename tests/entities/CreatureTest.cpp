@@ -9,7 +9,9 @@
 #include "entities/tnt/PrimedTNT.h"
 
 #include <gtest/gtest.h>
+
 #include <glm/geometric.hpp>
+#include <utility>
 
 namespace vm::test {
 namespace {
@@ -99,22 +101,35 @@ TEST(CreatureTest, APlayersKillDropsLootAndAnOrbAndTheBodyLeavesAfterItsDeath) {
     EXPECT_EQ(f.orbs.size(), 2u);
 }
 
-TEST(CreatureTest, ACactusPressingOnACreatureSendsItAway) {
-    EntityFixture f;
-    f.hasPlayer = false;
-    auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);
-    ASSERT_NE(pig, nullptr);
-    f.Tick(2);
-    const Vector3i at = pig->NearestPosition();
-    for (const Vector3i& side : Vector3i::Directions4) {
-        const Vector3i cell = at + side;
-        f.land.world.GetChunk(cell.x, cell.z)
-            ->SetBlock(cell.x & 15, cell.y, cell.z & 15, BlockData(ItemId::Cactus, 0), false);
+// A cactus pressing on a creature, or water round the feet of a tall one with its head still dry, sends
+// it away.
+TEST(CreatureTest, ACactusOrWaterAtTheFeetSendsACreatureAway) {
+    using Kind = GoFromHazardCreatureAction::HazardKind;
+    for (const auto& [id, kind] :
+         {std::pair{EntityId::Pig, Kind::Cactus}, std::pair{EntityId::Creeper, Kind::Water}}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        EntityFixture f;
+        f.hasPlayer = false;
+        auto* pig = f.Spawn<LivingCreature>(id, 4, 4);
+        ASSERT_NE(pig, nullptr);
+        f.Tick(2);
+        const Vector3i at = pig->NearestPosition();
+        if (kind == Kind::Cactus) {
+            for (const Vector3i& side : Vector3i::Directions4) {
+                const Vector3i cell = at + side;
+                f.land.world.GetChunk(cell.x, cell.z)
+                    ->SetBlock(cell.x & 15, cell.y, cell.z & 15, BlockData(ItemId::Cactus, 0), false);
+            }
+        } else {
+            f.land.Write(at.x, at.y, at.z, BlockData(ItemId::Flowing_Water, 0));
+        }
+        for (int i = 0; i < 3 && dynamic_cast<GoFromHazardCreatureAction*>(pig->ActiveAction()) == nullptr;
+             ++i)
+            f.Tick(1);
+        auto* escape = dynamic_cast<GoFromHazardCreatureAction*>(pig->ActiveAction());
+        ASSERT_NE(escape, nullptr);
+        EXPECT_EQ(escape->Kind(), kind);
     }
-    f.Tick(1);
-    auto* escape = dynamic_cast<GoFromHazardCreatureAction*>(pig->ActiveAction());
-    ASSERT_NE(escape, nullptr);
-    EXPECT_EQ(escape->Kind(), GoFromHazardCreatureAction::HazardKind::Cactus);
 }
 
 TEST(CreatureTest, AZombieNoticesAPlayerWithinFortyAndHitsByDifficultyEveryFortyTicks) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "entities/core/EntityData.h"
 #include "entities/core/EntityNbt.h"
 
@@ -110,6 +111,16 @@ TEST(EntityRecordsTest, TheHeaderIsBigEndianAndUnknownKindsAreRefused) {
                                    0x03, 0xE8, 0x42, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x04, 0xB0, 0x01, 0x0E}));
     const auto cow = *EntityRecordCodec::Save(Record(EntityId::Cow, {}));
     EXPECT_EQ(cow[0], 0);
+
+    // A kind the packed form does not keep is left out of its column, with a line naming it.
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    const bool horseKept = EntityRecordCodec::Save(Record(EntityId::Horse, {1, 2}, "owner")).has_value();
+    engine::SetLogSink(nullptr);
+    EXPECT_FALSE(horseKept);
+    EXPECT_EQ(errors, std::vector<std::string>{"entityId=21"});
 
     // No kind, a horse, or a kind past the last: no record. A cut block: refused, not misread.
     for (const std::uint8_t kind : {0, 21, 22, 200}) {

@@ -3,6 +3,7 @@
 #include "../gameplay/tileentities/TileEntityTestSupport.h"
 #include "GenerationFixture.h"
 #include "generation/ChunkPopulation.h"
+#include "generation/ColumnBuffer.h"
 #include "generation/villages/StructureTemplate.h"
 #include "generation/villages/VillageGenerator.h"
 
@@ -67,6 +68,49 @@ TEST(StructureTemplates, BuiltInStructuresAndHousesHaveTheirShapes) {
         EXPECT_EQ(HouseGenerator::Write(*back), bytes);
         EXPECT_FALSE(HouseGenerator::Read(std::span(bytes).first(bytes.size() - 8)).has_value());
     }
+}
+
+// A village's border line: fences joined to their neighbours, two gates in its middle that face along
+// the line, a wall already standing left alone, and the joint with the line of the next chunk.
+TEST(StructureBuilding, AFenceLineJoinsItsNeighboursAcrossTheChunkAndGatesStandInItsMiddle) {
+    ColumnBuffer::Map heights{}, climate{};
+    std::array<BiomeId, 256> biomes;
+    biomes.fill(BiomeId::Default);
+    ColumnBuffer south({{0, 0}, DimensionType::Upper}, heights, climate, climate, biomes);
+    ColumnBuffer north({{0, 16}, DimensionType::Upper}, heights, climate, climate, biomes);
+    south.SetNeighbour(0, 1, &north);
+    north.SetNeighbour(0, -1, &south);
+    const int y = 70;
+    south.SetBlock(0, y, 3, BlockData(ItemId::Stone, 0));
+    VillageGenerator::BuildFence(south, y, 0, 0, 1, 16, true);
+    struct Cell {
+        int z;
+        ItemId id;
+        int bits;
+    };
+    // Each cell joins the one laid before it (South, 8) and gets North (2) from the next; the gates
+    // keep their bits as laid, and the stone breaks the line.
+    const Cell cells[] = {
+        {0, ItemId::Oak_Fence, 2},      {2, ItemId::Oak_Fence, 8},  {3, ItemId::Stone, 0},
+        {4, ItemId::Oak_Fence, 2},      {6, ItemId::Oak_Fence, 10}, {7, ItemId::Oak_fence_gate, 8},
+        {8, ItemId::Oak_fence_gate, 8}, {9, ItemId::Oak_Fence, 10}, {15, ItemId::Oak_Fence, 8}};
+    for (const Cell& c : cells) {
+        const BlockData cell = south.GetBlock(0, y, c.z);
+        EXPECT_EQ(cell.GetItemId(), c.id) << c.z;
+        if (c.id == ItemId::Stone) continue;
+        EXPECT_EQ(cell.AdditionalData(), c.bits) << c.z;
+    }
+    // A gate whose last joined neighbour lies toward South faces West; a rewritten neighbour is a
+    // full cell again.
+    EXPECT_EQ(south.GetBlock(0, y, 7).FaceDirection(), Direction::West);
+    EXPECT_EQ(south.GetBlock(0, y, 6).GetHeight(), 15);
+    EXPECT_EQ(south.GetBlock(0, y, 2).GetHeight(), 1);
+
+    // The next chunk's line joins this one's last post, which gains its arm toward it.
+    VillageGenerator::BuildFence(north, y, 0, 0, 1, 16, false);
+    EXPECT_EQ(north.GetBlock(0, y, 0).AdditionalData(), 8 | 2);
+    EXPECT_EQ(south.GetBlock(0, y, 15).AdditionalData(), 8 | 2);
+    EXPECT_EQ(north.GetBlock(0, y, 7).GetItemId(), ItemId::Oak_Fence);  // no gates asked for
 }
 
 TEST(StructureBuilding, EveryDoorBedAndChestOfATemplateIsRegisteredWithItsFinishedCells) {

@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 namespace vm {
@@ -355,22 +353,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Link{TestService::Transport::Tcp, EncryptionMode::None, "TcpPlain"},
                       Link{TestService::Transport::Tcp, EncryptionMode::All, "TcpSealed"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace
-}  // namespace vm
-
-namespace vm {
-namespace {
-
-/// Serves a game started by hand (`--online 127.0.0.1:PORT --online-frames plain`) for a while, on the
-/// loopback port the environment names; run explicitly, it is no part of the suite.
-TEST(TestServiceByHand, DISABLED_ServesOnTheNamedLoopbackPort) {
-    const char* port = std::getenv("VELLMARK_TEST_SERVICE_PORT");
-    ASSERT_NE(port, nullptr);
-    TestService service({TestService::Transport::WebSocket, EncryptionMode::None, "", true}, std::atoi(port));
-    std::this_thread::sleep_for(std::chrono::seconds(90));
-    for (const auto& action : service.ReceivedActions()) std::printf("%s\n", action.c_str());
-}
 
 }  // namespace
 }  // namespace vm

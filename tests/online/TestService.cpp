@@ -59,10 +59,14 @@ struct Account {
 struct ServedWorld {
     InitWorldData record;  // with its owner and access list
     bool running = false;
-    bool create = false;     // the order the server gets when it starts
-    std::string serverUuid;  // of the server started for it
-    std::vector<int> ports;  // that server's game ports
+    bool create = false;      // the order the server gets when it starts
+    std::string serverUuid;   // of the server started for it
+    std::vector<int> ports;   // that server's game ports
+    std::int32_t online = 0;  // players its server last reported
 };
+
+/// How many players one world's server takes.
+constexpr std::int32_t kMaxPlayers = 10;
 
 /// A loopback port that nothing listens on now.
 int FreePort() {
@@ -196,6 +200,8 @@ struct TestService::Impl {
     InitWorldData Listed(const ServedWorld& world) {
         InitWorldData record = world.record;
         record.WorldStatus = world.running ? WorldStatus::Online : WorldStatus::Offline;
+        record.OnlineCount = world.running ? world.online : 0;
+        record.MaxOnlineCount = kMaxPlayers;
         return record;
     }
 
@@ -275,8 +281,13 @@ struct TestService::Impl {
                 waiting.erase(world->record.WorldId);
                 return;
             }
+            case Actions::Server:
+                world->online =
+                    static_cast<std::int32_t>(online_json::Read<OnlineData>(message).PlayersOnline);
+                return;
             case Actions::Shutdown:
                 world->running = false;
+                world->online = 0;
                 world->serverUuid.clear();
                 return;
             default:

@@ -179,6 +179,11 @@ TEST_F(ChunkNbtTest, RegionsFollowTheirRuleAndTheCacheKeepsFiveByFiveAroundThePl
     EXPECT_FALSE(ChunkSerializer::IsRegionFileName("r.1.2.gz"));
     EXPECT_TRUE(ChunkSerializer::IsChunkName("cn.16.-32"));
     EXPECT_FALSE(ChunkSerializer::IsChunkName("c.0.0.rcs"));
+    EXPECT_EQ(ChunkSerializer::ChunkName(Chunk2i(0, 0, DimensionType::Upper)), "c.0.0");
+    EXPECT_EQ(ChunkSerializer::ChunkName(Chunk2i(-16, 32, DimensionType::Nether)), "cn.-16.32");
+    // A column of neither world has no name, so it is never written over one of the other two.
+    EXPECT_THROW(ChunkSerializer::ChunkName(Chunk2i(0, 0, static_cast<DimensionType>(2))),
+                 std::invalid_argument);
 
     WorldFixture w(Noise, 0);
     ChunkSerializer serializer(folder);

@@ -155,6 +155,13 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
     EXPECT_FLOAT_EQ(rain.BoxSide(), 80);
     EXPECT_FLOAT_EQ(rain.EmissionRate(), 1250);
     EXPECT_EQ(rain.MaxParticles(), 1875);
+    // A shorter render distance shrinks the falling box while it rains, and back.
+    const int distance = services->GameSettings()->RenderDistanceUI();
+    services->GameSettings()->SetRenderDistanceUI(5);
+    EXPECT_FLOAT_EQ(rain.BoxSide(), 48);
+    EXPECT_FLOAT_EQ(rain.EmissionRate(), 450);
+    services->GameSettings()->SetRenderDistanceUI(distance);
+    EXPECT_FLOAT_EQ(rain.BoxSide(), 80);
     // The clouds darken step by step over 50 ticks.
     const engine::Color before = sky->Clouds()->Color();
     const std::int64_t started = services->StageEvents()->Time();

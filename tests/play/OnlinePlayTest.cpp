@@ -11,6 +11,7 @@
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
+#include "online/ServiceJson.h"
 #include "online/TestService.h"
 #include "persistence/world/GameData.h"
 
@@ -187,6 +188,19 @@ void PlayOnline(const TestService& service) {
     vm::NetworkServiceLocator::I().SetNetRoot(settings);
 }
 
+/// How many event records of one kind about one player the world servers sent the service.
+int EventRecords(const TestService& service, std::string_view action, const std::string& player) {
+    int count = 0;
+    for (const auto& message : service.ServerMessages()) {
+        if (message.value("Action", "") != "PostgreData" || !message.contains("Data")) continue;
+        const auto record = vm::online_json::Parse(message["Data"].get<std::string>());
+        if (record && record->is_object() && record->value("Action", "") == action &&
+            record->value("UserId", "") == player)
+            ++count;
+    }
+    return count;
+}
+
 TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherIsLetIn) {
     KeptFolder data;
     TestService service({TestService::Transport::WebSocket, vm::EncryptionMode::All,
@@ -234,6 +248,9 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
         EXPECT_EQ(world->Owner->PublicKey, me);
         driver.Step(5);
         driver.Screenshot("online-world-entering");
+        // The world's server reports the player's arrival to the service's event store.
+        EXPECT_TRUE(driver.WaitUntil([&] { return EventRecords(service, "ClientConnected", me) == 1; },
+                                     std::chrono::seconds(60)));
 
         // Another player finds the world by its name, asks to come in, is let in, and is sent to its server.
         KeptFolder otherData;
@@ -293,6 +310,9 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
                 if (message["Action"] == "Shutdown") return true;
             return false;
         }));
+        EXPECT_TRUE(driver.WaitUntil([&] { return EventRecords(service, "ClientDisconnected", me) == 1; },
+                                     std::chrono::seconds(30)))
+            << "the player's departure is reported too";
     }
     vm::NetworkServiceLocator::ResetForTest();
 }

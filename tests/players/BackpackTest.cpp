@@ -153,6 +153,21 @@ TEST(BackpackTest, RecipeChecksSumComponentsAndCountHowOftenTheyCanBePaid) {
     ASSERT_EQ(sorted.size(), 2u);
     EXPECT_EQ(sorted[0].ItemId, ItemId::Stick);
     EXPECT_EQ(sorted[1].StackCount, 2);
+    // The grouping as items: the first item of a group takes the later ones' counts; with variants
+    // told apart, birch planks stay a group of their own.
+    const std::vector<ItemPtr> items = {Stack(ItemId::Stick, 1), nullptr, Stack(ItemId::Wooden_Planks, 1),
+                                        Stack(ItemId::Wooden_Planks, 1)};
+    const ItemPtr birch = Stack(ItemId::Wooden_Planks, 3, 2);
+    const std::vector<ItemPtr> withBirch = {items[2], birch};
+    const auto heavy = Backpack::SortComponentsHeavy(items, false);
+    ASSERT_EQ(heavy.size(), 2u);
+    EXPECT_EQ(heavy[0], items[0]);
+    EXPECT_EQ(heavy[1], items[2]);
+    EXPECT_EQ(items[2]->StackCount(), 2);
+    EXPECT_EQ(Backpack::SortComponentsHeavy(withBirch, true).size(), 2u);
+    EXPECT_EQ(items[2]->StackCount(), 2);
+    EXPECT_EQ(Backpack::SortComponentsHeavy(withBirch, false).size(), 1u);
+    EXPECT_EQ(items[2]->StackCount(), 5);
 
     Backpack backpack(Survival());
     backpack.AddItem(Stack(ItemId::Wooden_Planks, 7), -1, false);

@@ -198,6 +198,17 @@ TEST_F(LocalizationTest, OnlyTheVariantMadeForThisEditionAloneIsShownAndAMissing
     EXPECT_EQ(log, "");
     EXPECT_EQ(texts.GetItemDescription("Sand", 0), "Sand");
     EXPECT_EQ(log, "Can't find description for Sand\n");
+
+    // A damaged interface table does not stop the game: it is logged, every text of it is empty (and
+    // warned), and the other tables still load.
+    write("uicollection", "<UICollection><UIElement><UIElement GameElement=");
+    log.clear();
+    EXPECT_NO_THROW(texts.Configure(_folder / "assets", nullptr));
+    EXPECT_NE(log.find("texts: cannot read localization/english/uicollection"), std::string::npos) << log;
+    log.clear();
+    EXPECT_EQ(texts.GetDescription("QuitText"), "");
+    EXPECT_EQ(log, "!!! QuitText\n");
+    EXPECT_EQ(texts.GetItemDescription("Stone", 0), "GAME_NAME stone");
     engine::SetLogSink(nullptr);
 }
 

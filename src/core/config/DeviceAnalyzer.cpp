@@ -29,13 +29,29 @@ DeviceInfo DeviceInfo::Measure() {
 }
 
 DeviceAnalyzer::DeviceAnalyzer(const DeviceInfo& info) : _info(info) {
-    const int graphics = info.GraphicsMemoryMb.value_or(kUnknownGraphicsMemoryMb);
-    _graphicsPerformance = Grade(graphics, 256, 512);
-    _memoryPerformance = Grade(info.SystemMemoryMb, 1024, 2048);
-    _processorPerformance = info.ProcessorCount <= 3 ? DevicePerformance::Medium : DevicePerformance::High;
-    if (graphics <= 256 || info.SystemMemoryMb <= 1024 || info.ProcessorCount <= 2) {
+    CheckGraphics();
+    CheckMemory();
+    CheckProcessor();
+    CheckPerformance();
+}
+
+void DeviceAnalyzer::CheckGraphics() {
+    _graphicsPerformance = Grade(_info.GraphicsMemoryMb.value_or(kUnknownGraphicsMemoryMb), 256, 512);
+}
+
+void DeviceAnalyzer::CheckMemory() {
+    _memoryPerformance = Grade(_info.SystemMemoryMb, 1024, 2048);
+}
+
+void DeviceAnalyzer::CheckProcessor() {
+    _processorPerformance = _info.ProcessorCount <= 3 ? DevicePerformance::Medium : DevicePerformance::High;
+}
+
+void DeviceAnalyzer::CheckPerformance() {
+    const int graphics = _info.GraphicsMemoryMb.value_or(kUnknownGraphicsMemoryMb);
+    if (graphics <= 256 || _info.SystemMemoryMb <= 1024 || _info.ProcessorCount <= 2) {
         _totalPerformance = DevicePerformance::Low;
-    } else if (graphics <= 512 || info.SystemMemoryMb <= 2048 || info.ProcessorCount <= 3) {
+    } else if (graphics <= 512 || _info.SystemMemoryMb <= 2048 || _info.ProcessorCount <= 3) {
         _totalPerformance = DevicePerformance::Medium;
     } else {
         _totalPerformance = DevicePerformance::High;

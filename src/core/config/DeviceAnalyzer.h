@@ -38,12 +38,18 @@ class DeviceAnalyzer {
     const DeviceInfo& Info() const { return _info; }
     bool ExtraLowMemory() const { return false; }
 
+    // Each grades one tier again from the stored measurements.
+    void CheckGraphics();
+    void CheckMemory();
+    void CheckProcessor();
+    void CheckPerformance();
+
   private:
     DeviceInfo _info;
-    DevicePerformance _graphicsPerformance;
-    DevicePerformance _memoryPerformance;
-    DevicePerformance _processorPerformance;
-    DevicePerformance _totalPerformance;
+    DevicePerformance _graphicsPerformance = DevicePerformance::Low;
+    DevicePerformance _memoryPerformance = DevicePerformance::Low;
+    DevicePerformance _processorPerformance = DevicePerformance::Low;
+    DevicePerformance _totalPerformance = DevicePerformance::Low;
 };
 
 }  // namespace vm

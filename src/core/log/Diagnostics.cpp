@@ -47,6 +47,29 @@ std::string Message(const std::exception_ptr& error) {
     return {};
 }
 
+std::string Trace(const std::exception_ptr& error) {
+    std::string text = ShortTypeName(error) + ": " + Message(error);
+    std::exception_ptr cause = error;
+    // Each level of a nested failure names what it was thrown from.
+    for (int depth = 0; cause && depth < 16; ++depth) {
+        std::exception_ptr inner;
+        try {
+            std::rethrow_exception(cause);
+        } catch (const std::exception& e) {
+            try {
+                std::rethrow_if_nested(e);
+            } catch (...) {
+                inner = std::current_exception();
+            }
+        } catch (...) {
+        }
+        if (!inner) break;
+        text += "\n  from " + ShortTypeName(inner) + ": " + Message(inner);
+        cause = inner;
+    }
+    return text;
+}
+
 std::string CurrentStack(int skip) {
     void* frames[48];
     int count = ::backtrace(frames, 48);

@@ -11,6 +11,9 @@ std::string ShortTypeName(const std::exception& error);
 std::string ShortTypeName(const std::exception_ptr& error);
 /// The message of a caught exception, whatever its type.
 std::string Message(const std::exception_ptr& error);
+/// The failure's message with its trace: the causes it was thrown from (nested exceptions), one a line,
+/// innermost last.
+std::string Trace(const std::exception_ptr& error);
 /// The calling thread's stack, one frame a line, skipping `skip` frames above the caller.
 std::string CurrentStack(int skip = 0);
 

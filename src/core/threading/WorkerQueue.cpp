@@ -120,6 +120,7 @@ void WorkerQueue::Run(ActionItem& item) {
         engine::LogError("worker \"{}\": task failed: {}: {}", _name, Diagnostics::ShortTypeName(error),
                          Diagnostics::Message(error));
         engine::LogError("worker \"{}\" stack:\n{}", _name, Diagnostics::CurrentStack());
+        engine::LogError("worker \"{}\": {}", _name, Diagnostics::Trace(error));
     }
 }
 

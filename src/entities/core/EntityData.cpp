@@ -145,7 +145,10 @@ void Init_(EntityData& record, EntityId id, std::span<const std::uint8_t, kHeade
 
 std::optional<std::vector<std::uint8_t>> Save(const EntityData& record) {
     const KindBlock* block = FindBlock(record.Id());
-    if (block == nullptr) return std::nullopt;
+    if (block == nullptr) {
+        engine::LogError("entityId={}", static_cast<int>(record.Id()));
+        return std::nullopt;
+    }
     ByteWriter out(Endian::Big);
     out.U8(block->version);
     out.U8(static_cast<std::uint8_t>(static_cast<std::int32_t>(record.Id()) & 0xFF));

@@ -296,7 +296,8 @@ void LivingCreature::CheckHazards() {
         GetChunk() != nullptr && GetChunk()->WorldPos().Dimension == DimensionType::Nether;
     const bool inLava = _movement->IsInLava();
     const bool lava = inLava && !lowerWorld;
-    const bool water = LeavesWater() && _movement->IsInWater() && _movement->HeadInWater();
+    // Water at the feet is enough: a creature that keeps to land wades back out of it.
+    const bool water = LeavesWater() && _movement->IsInWater();
     const bool burning = IsBurning() && !inLava && !lowerWorld;
     const bool hazard = lava || water;
     const bool startBurnEscape = burning && !_burnEscaped;

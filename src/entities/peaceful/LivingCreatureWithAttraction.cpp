@@ -7,6 +7,7 @@
 #include "entities/view/EntityGo.h"
 #include "gameplay/building/BuildManager.h"
 #include "players/IPlayer.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -55,6 +56,10 @@ void LivingCreatureWithAttraction::Init(Chunk& chunk, const EntityData& record, 
     _ageLove = record.AgeLove() > 0 ? 0 : record.AgeLove();
     if (_view) _view->SetScale(_ageLove < 0 ? 0.5f : 1.0f);
     _manager->EntityPositionChanged(record.Pos(), *this);
+    // A creature that appears beside the player hears of the player at once, not at its next move.
+    PlayerBody& player = _manager->LocalPlayerBody();
+    if (GetWorld().WorldBuilded() && player.Player() != nullptr)
+        OnEntityPositionUpdated(player.NearestPosition(), player);
 }
 
 EntityData LivingCreatureWithAttraction::ToRecord() const {

@@ -597,6 +597,11 @@ WeatherViewController::WeatherViewController(LocalPlayer& player, EnvironmentMan
     if (SaveManager* saves = services->SaveManager())
         _flat = saves->Game().WorldData.WorldType == WorldType::Flat;
     _connections.emplace_back() = _player.NetherPortalEntered.Subscribe([this] { OnNetherPortalEntered(); });
+    // A new render distance resizes the falling box and its rate at once, also while it falls.
+    _connections.emplace_back() = settings->OnRenderDistanceChange.Subscribe([this, settings](int, int) {
+        _rainController->Effect().SetRenderDistance(settings->RenderDistance());
+        _snowController->Effect().SetRenderDistance(settings->RenderDistance());
+    });
     _connections.emplace_back() = services->ServiceLocatorInjectedGame.Subscribe([this] { Connect(); });
 }
 

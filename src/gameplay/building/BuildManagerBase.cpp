@@ -297,11 +297,21 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
             return true;
         }
     }
+    return ProcessDestroy(cell, old, &player, true, true);
+}
+
+bool BuildManagerBase::ProcessDestroy(const Vector3i& cell, const BlockData& old, const IPlayer* player,
+                                      bool setAir, bool drop) {
+    if (Chunk* column = _world.GetChunk(cell.x, cell.z); column == nullptr || column->IsCached())
+        return false;
+    const ItemId id = old.GetItemId();
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    TileEntityManager* tiles = TileEntities();
     // What a chest, furnace or frame held drops with the block's own loot.
     std::vector<ItemPtr> contents;
     if (tiles != nullptr) contents = tiles->UnregisterAndTakeContents(old, cell);
     if (services && services->DropManager()) {
-        services->DropManager()->DropBlockLoot(cell, old, &player);
+        if (drop) services->DropManager()->DropBlockLoot(cell, old, player);
         for (const ItemPtr& item : contents) services->DropManager()->DropItem(cell, item);
     }
     // Dug ice turns into air, not water: a lily pad resting on it goes too, as an item.
@@ -333,7 +343,8 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
         _world.RaiseUpdatedBlockEvents(updated);
     } else if (id == ItemId::Painting) {
         PaintingController::Remove(_world, cell, old);  // every part of the picture goes with this one
-    } else if (_world.GetBlock(cell).GetItemId() != ItemId::Air && !Write(cell, BlockDatas::AirBlock)) {
+    } else if (setAir && _world.GetBlock(cell).GetItemId() != ItemId::Air &&
+               !Write(cell, BlockDatas::AirBlock)) {
         // (Removing a bed or a door took both halves away already.)
         return false;
     }
@@ -355,7 +366,8 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     // A dug fire is no longer one for the rain to put out.
     if (id == ItemId::Fire && services && services->WeatherController())
         services->WeatherController()->RemoveFireToProcess(cell);
-    if (IsOre(id) && services && services->GameData().WorldData.GameType == GameType::Survival)
+    if (player != nullptr && setAir && drop && IsOre(id) && services &&
+        services->GameData().WorldData.GameType == GameType::Survival)
         GameAnalyticsController::Instance().SendOreIsMined(id);
     return true;
 }

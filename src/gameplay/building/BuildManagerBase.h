@@ -50,6 +50,13 @@ class BuildManagerBase {
                                  bool isBlock);
     /// Removes the block in the cell; false when there is nothing there that may be dug.
     bool Dig(const Vector3i& cell, const IPlayer& player);
+    /// The destroy step of a dig: lets go of the cell's tile entity and drops what it held, drops the
+    /// block's loot (with `drop`; a chest's contents drop either way), writes air (with `setAir`) and
+    /// runs the neighbour rules: fences, gates, stairs, pictures, stems, snowy grass, falling blocks,
+    /// fire and cocoa, portals. `old` is the cell as read before. False when the cell could not be
+    /// written (its column is not loaded).
+    bool ProcessDestroy(const Vector3i& cell, const BlockData& old, const IPlayer* player, bool setAir,
+                        bool drop);
     /// A placement took one of `item` from the player's backpack, in survival.
     virtual void RemoveItem(IPlayer& player, const Item& item);
 

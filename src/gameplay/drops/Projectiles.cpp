@@ -70,8 +70,15 @@ void Arrow::Stay(bool reachDestination, const Vector3i& blockWorldPos) {
 }
 
 void Bobber::OnFlyFinished(bool reachDestination, ILivingCreature* entity, const Vector3i& blockWorldPos) {
-    engine::LogError("Bobber OnFlyFinished, reachDestination: {}, blockWorldPos: [{},{},{}]",
-                     reachDestination, blockWorldPos.x, blockWorldPos.y, blockWorldPos.z);
+    // The float's object by its slot and generation, as the stage knows it, and by its name.
+    const engine::SceneObject* object = GetItemGO() != nullptr ? &GetItemGO()->Object() : nullptr;
+    const std::string objectText =
+        object ? fmt::format("{} ({}.{})", object->Name(), object->Id().index, object->Id().generation)
+               : "null";
+    engine::LogError(
+        "Bobber OnFlyFinished, reachDestination: {}, blockWorldPos: [{},{},{}], ItemGO: {}, name: {}",
+        reachDestination, blockWorldPos.x, blockWorldPos.y, blockWorldPos.z, objectText,
+        object ? object->Name() : std::string("null"));
     auto keep = shared_from_this();
     if (reachDestination && entity != nullptr) {
         OnFlyFinish.Raise(entity, blockWorldPos);

@@ -206,6 +206,12 @@ std::vector<RedstoneComponent*> RedstoneManager::GetRedstoneNeighbours(
 void RedstoneManager::OnBlockChanged(Chunk& /*chunk*/, const std::vector<Vector3i>& positions,
                                      const std::vector<BlockData>& oldCells,
                                      const std::vector<BlockData>& newCells) {
+    OnBlockChanged(positions, oldCells, newCells);
+}
+
+void RedstoneManager::OnBlockChanged(const std::vector<Vector3i>& positions,
+                                     const std::vector<BlockData>& oldCells,
+                                     const std::vector<BlockData>& newCells) {
     const std::size_t count = std::min({positions.size(), oldCells.size(), newCells.size()});
     for (std::size_t i = 0; i < count; ++i) {
         const bool oldTakesPart = IsRedstoneComponent(oldCells[i]);

@@ -133,6 +133,9 @@ class RedstoneManager {
     void OnServiceLocatorEjectedGame();
     void OnBlockChanged(Chunk& chunk, const std::vector<Vector3i>& positions,
                         const std::vector<BlockData>& oldCells, const std::vector<BlockData>& newCells);
+    /// The same notice without a chunk: the network reads only the positions and the cells.
+    void OnBlockChanged(const std::vector<Vector3i>& positions, const std::vector<BlockData>& oldCells,
+                        const std::vector<BlockData>& newCells);
     void OnTick(std::int64_t gameTick);
     /// For each offset in order, the first live component at `worldPos + offset`.
     std::vector<RedstoneComponent*> GetRedstoneNeighbours(const Vector3i& worldPos,

@@ -41,6 +41,10 @@ class PopulationChunk {
         return nullptr;
     }
 
+    /// A neighbour's population wrote into this column (a fence joined across the border): the column
+    /// is to be saved again.
+    virtual void MarkChanged() {}
+
     /// The world's tile entities, which take what population places that keeps a state of its own
     /// (chests, spawners, doors, beds); null away from a world (tools, pictures, benchmarks).
     virtual TileEntityManager* TileEntities() const { return nullptr; }

@@ -1,6 +1,8 @@
 #include "generation/villages/StructureTemplate.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "core/io/ByteReader.h"
 #include "core/io/ByteWriter.h"
 #include "core/io/FileRead.h"
+#include "core/io/FileWrite.h"
 #include "core/math/MathHelper.h"
 #include "engine/base/Log.h"
 
@@ -156,25 +159,46 @@ std::shared_ptr<const StructureTemplate> StructureTurning::RotateTo(
     return std::make_shared<const StructureTemplate>(Rotate(*t, turn));
 }
 
+StructureGenerator::Templates StructureGenerator::Snapshot() const {
+    std::lock_guard lock(_lock);
+    return _container;
+}
+
+void StructureGenerator::Replace(Templates templates) {
+    std::lock_guard lock(_lock);
+    _container = std::move(templates);
+}
+
+size_t StructureGenerator::Count() const {
+    std::lock_guard lock(_lock);
+    return _container.size();
+}
+
 std::shared_ptr<const StructureTemplate> StructureGenerator::GetData(int index,
                                                                      std::span<const Direction> sides) const {
-    if (index < 0 || index >= static_cast<int>(_container.size())) return nullptr;
-    const auto& t = _container[static_cast<size_t>(index)];
+    std::shared_ptr<const StructureTemplate> t;
+    {
+        std::lock_guard lock(_lock);
+        if (index < 0 || index >= static_cast<int>(_container.size())) return nullptr;
+        t = _container[static_cast<size_t>(index)];
+    }
     return sides.size() == 1 ? StructureTurning::RotateTo(t, sides[0]) : t;
 }
 
 std::shared_ptr<const StructureTemplate> StructureGenerator::GetData(std::span<const Direction> sides,
                                                                      float rnd) const {
+    const Templates all = Snapshot();
     std::vector<int> fitting;
-    for (size_t i = 0; i < _container.size(); ++i)
-        if (_container[i]->sizeX <= 16 && _container[i]->sizeZ <= 16) fitting.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]->sizeX <= 16 && all[i]->sizeZ <= 16) fitting.push_back(static_cast<int>(i));
     if (fitting.empty()) {
         engine::LogError("There is no elements this size!");
         return nullptr;
     }
     int index = MathHelper::Floor(static_cast<float>(fitting.size()) * rnd - 0.0001f);
     index = std::clamp(index, 0, static_cast<int>(fitting.size()) - 1);
-    return GetData(fitting[static_cast<size_t>(index)], sides);
+    const auto& t = all[static_cast<size_t>(fitting[static_cast<size_t>(index)])];
+    return sides.size() == 1 ? StructureTurning::RotateTo(t, sides[0]) : t;
 }
 
 WellGenerator::WellGenerator() {
@@ -224,6 +248,59 @@ std::optional<StructureTemplate> HouseGenerator::Read(std::span<const uint8_t> b
     } catch (const DataError&) {
         return std::nullopt;
     }
+}
+
+bool HouseGenerator::Save(const std::filesystem::path& folder, bool overwrite) const {
+    const Templates houses = Snapshot();
+    bool whole = true;
+    for (size_t i = 0; i < houses.size(); ++i) {
+        const auto path = folder / ("HouseGenerator_" + std::to_string(i) + ".data");
+        std::error_code ec;
+        if (!overwrite && std::filesystem::exists(path, ec)) {
+            engine::LogError("{} exists already; it is kept", path.string());
+            whole = false;
+            continue;
+        }
+        if (auto r = WriteFileAtomically(path, Write(*houses[i])); !r) {
+            engine::LogError("{}", r.error);
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+bool HouseGenerator::Load(const std::filesystem::path& folder) {
+    constexpr std::string_view kPrefix = "HouseGenerator_";
+    std::vector<std::pair<long long, std::filesystem::path>> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kPrefix, 0) != 0 || !entry.is_regular_file(ec)) continue;
+        // Numbered files in the order of their numbers; others after them.
+        long long number = std::numeric_limits<long long>::max();
+        const std::string digits = name.substr(kPrefix.size(), name.find('.') - kPrefix.size());
+        if (!digits.empty() && digits.size() < 18 &&
+            digits.find_first_not_of("0123456789") == std::string::npos)
+            number = std::stoll(digits);
+        files.emplace_back(number, entry.path());
+    }
+    if (ec || files.empty()) {
+        engine::LogError("No house files in {}", folder.string());
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    Templates houses;
+    for (const auto& [number, path] : files) {
+        const auto bytes = ReadFileBytes(path, 1 << 20);
+        auto t = bytes ? Read(*bytes) : std::nullopt;
+        if (!t) {
+            engine::LogError("Unreadable house template {}; the houses stay as they were", path.string());
+            return false;
+        }
+        houses.push_back(std::make_shared<const StructureTemplate>(std::move(*t)));
+    }
+    Replace(std::move(houses));
+    return true;
 }
 
 std::vector<uint8_t> HouseGenerator::Write(const StructureTemplate& t) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -53,10 +54,16 @@ class StructureGenerator {
     std::shared_ptr<const StructureTemplate> GetData(int index, std::span<const Direction> sides) const;
     /// Chosen by `rnd` in [0, 1] among the templates that fit one chunk.
     std::shared_ptr<const StructureTemplate> GetData(std::span<const Direction> sides, float rnd) const;
-    size_t Count() const { return _container.size(); }
+    size_t Count() const;
 
   protected:
-    std::vector<std::shared_ptr<const StructureTemplate>> _container;
+    using Templates = std::vector<std::shared_ptr<const StructureTemplate>>;
+    /// A copy of the list: a developer import may replace it while population reads it.
+    Templates Snapshot() const;
+    void Replace(Templates templates);
+
+    Templates _container;  // filled by the constructors; afterwards only through Replace
+    mutable std::mutex _lock;
 };
 
 class WellGenerator : public StructureGenerator {
@@ -82,6 +89,14 @@ class HouseGenerator : public StructureGenerator {
     /// order. The sizes are checked against the length before anything is allocated.
     static std::optional<StructureTemplate> Read(std::span<const uint8_t> bytes);
     static std::vector<uint8_t> Write(const StructureTemplate& t);
+
+    /// Developer export: every house as "HouseGenerator_<n>.data" in `folder`. A file there already is
+    /// kept (and logged) unless `overwrite`; answers whether every house was written.
+    bool Save(const std::filesystem::path& folder, bool overwrite = false) const;
+    /// Developer import: the houses become those of every file in `folder` whose name starts with
+    /// "HouseGenerator_", by their numbers. Nothing changes (and the file is logged) when one cannot
+    /// be read or there is none; the villages built afterwards use the new houses.
+    bool Load(const std::filesystem::path& folder);
 };
 
 }  // namespace vm::gen

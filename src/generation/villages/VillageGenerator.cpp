@@ -149,14 +149,42 @@ void VillageGenerator::GenerateVillage(PopulationChunk& chunk, const Biome& biom
     const Element& element = layout.elements[static_cast<size_t>(x * layout.sizeZ + z)];
     AlignArea(chunk, h, h + kAlignHeight, ground);
     BuildElement(chunk, x * layout.sizeZ + z, element, h, noise);
+    FenceEdges(chunk, h + 1, x, z, layout, element.type == T::Gates);
+}
+
+void VillageGenerator::FenceEdges(PopulationChunk& chunk, int y, int x, int z, const Layout& layout,
+                                  bool gates) {
     // Fences on the village's outer edge; the gate goes only into the gate cell's lines.
-    const bool gates = element.type == T::Gates;
-    const int y = h + 1, sx = layout.sizeX, sz = layout.sizeZ;
+    const int sx = layout.sizeX, sz = layout.sizeZ;
     const bool west = x == 0, east = x == sx - 1, south = z == 0, north = z == sz - 1;
     if (west) BuildFence(chunk, y, 0, 0, 1, 16, gates && !(south || north));
     if (east) BuildFence(chunk, y, 15, 0, 16, 16, gates && !(south || north));
     if (south) BuildFence(chunk, y, 0, 0, 16, 1, gates);
     if (north) BuildFence(chunk, y, 0, 15, 16, 16, gates);
+}
+
+void VillageGenerator::TestGenerateVillage(int index, Vector3i position, const ChunkLookup& chunkAt,
+                                           const NoiseGenManager& noise) {
+    if (index < 0 || index >= static_cast<int>(Layouts().size())) {
+        engine::LogError("There is no village layout {}", index);
+        return;
+    }
+    const Layout& layout = Layouts()[static_cast<size_t>(index)];
+    for (int x = 0; x < layout.sizeX; ++x)
+        for (int z = 0; z < layout.sizeZ; ++z) {
+            const Element& element = layout.elements[static_cast<size_t>(x * layout.sizeZ + z)];
+            if (element.type == T::None) continue;
+            PopulationChunk* chunk = chunkAt({position.x + 16 * x, position.y, position.z + 16 * z});
+            if (!chunk) {
+                engine::LogError("Chunk doesn't exist to build village part");
+                continue;
+            }
+            const BlockData ground =
+                chunk->ColumnBiome(8, 8) == BiomeId::Desert ? BlockDatas::SandBlock : BlockDatas::GrassBlock;
+            AlignArea(*chunk, position.y, position.y + kAlignHeight, ground);
+            BuildElement(*chunk, x * layout.sizeZ + z, element, position.y, noise);
+            FenceEdges(*chunk, position.y + 1, x, z, layout, element.type == T::Gates);
+        }
 }
 
 void VillageGenerator::BuildElement(PopulationChunk& chunk, int offset, const Element& element, int height,
@@ -261,9 +289,16 @@ void VillageGenerator::BuildFence(PopulationChunk& chunk, int y, int minX, int m
             uint8_t bits = 0;
             Direction gateDir = D::West;
             for (const Side& s : kSides) {
-                const int nx = x + s.dx, nz = z + s.dz;
-                if (!InChunk(nx, y, nz)) continue;  // a neighbour in another chunk is passed over
-                const BlockData n = chunk.GetBlock(nx, y, nz);
+                int nx = x + s.dx, nz = z + s.dz;
+                // A neighbour across the chunk's border is the side column's, when that one is loaded.
+                PopulationChunk* owner = &chunk;
+                if (!InChunk(nx, y, nz)) {
+                    owner = chunk.Neighbour(s.dx, s.dz);
+                    if (owner == nullptr || y < 0 || y > 127) continue;
+                    nx &= 15;
+                    nz &= 15;
+                }
+                const BlockData n = owner->GetBlock(nx, y, nz);
                 const ItemId id = n.GetItemId();
                 const bool connects = gate ? (id == ItemId::Oak_Fence || id == ItemId::Cobblestone_Wall ||
                                               id == ItemId::Oak_fence_gate)
@@ -272,10 +307,13 @@ void VillageGenerator::BuildFence(PopulationChunk& chunk, int y, int minX, int m
                 bits |= s.bit;
                 if (gate) gateDir = s.gate;
                 if (id == ItemId::Oak_Fence || id == ItemId::Cobblestone_Wall ||
-                    id == ItemId::Nether_Brick_Fence)
-                    chunk.SetBlock(nx, y, nz,
-                                   BlockData(id, n.DecorId(), D::South, 15, 15, D::None,
-                                             static_cast<uint8_t>(n.AdditionalData() | s.back)));
+                    id == ItemId::Nether_Brick_Fence) {
+                    owner->SetBlock(nx, y, nz,
+                                    BlockData(id, n.DecorId(), D::South, 15, 15, D::None,
+                                              static_cast<uint8_t>(n.AdditionalData() | s.back)));
+                    // The side column may be stored already: it is saved again with its new arm.
+                    if (owner != &chunk) owner->MarkChanged();
+                }
             }
             const Direction face = gate ? gateDir : D::South;
             chunk.SetBlock(
@@ -291,21 +329,27 @@ BuildResult VillageGenerator::BuildStructure(PopulationChunk& chunk, const Struc
         return result;
     };
     if (t.sizeX > 16 || t.sizeZ > 16) return report(BuildResult::GivenDataIsNull);
-    std::vector<Vector3i> furnished;  // written cells whose kind keeps a state of its own
-    for (int i = 0; i < t.sizeX; ++i)
-        for (int j = 0; j < t.sizeY; ++j)
-            for (int k = 0; k < t.sizeZ; ++k) {
-                const int x = 8 + i - t.sizeX / 2, y = height + j, z = 8 + k - t.sizeZ / 2;
-                if (!InChunk(x, y, z)) continue;
-                const BlockData cell = t.At(i, j, k);
-                const ItemId there = chunk.GetBlockId(x, y, z);
-                if (cell.GetInnerItemId() == there) continue;
-                if (cell.GetInnerItemId() == ItemId::Air && there == ItemId::Leaves) continue;
-                chunk.SetBlock(x, y, z, cell);
-                if (HasTileEntity(cell.GetItemId())) furnished.push_back({x, y, z});
-            }
-    TileEntityManager* tiles = chunk.TileEntities();
-    if (tiles && !chunk.IsGivenBack()) RegisterTileEntities(chunk, *tiles, furnished);
+    try {
+        std::vector<Vector3i> furnished;  // written cells whose kind keeps a state of its own
+        for (int i = 0; i < t.sizeX; ++i)
+            for (int j = 0; j < t.sizeY; ++j)
+                for (int k = 0; k < t.sizeZ; ++k) {
+                    const int x = 8 + i - t.sizeX / 2, y = height + j, z = 8 + k - t.sizeZ / 2;
+                    if (!InChunk(x, y, z)) continue;
+                    const BlockData cell = t.At(i, j, k);
+                    const ItemId there = chunk.GetBlockId(x, y, z);
+                    if (cell.GetInnerItemId() == there) continue;
+                    if (cell.GetInnerItemId() == ItemId::Air && there == ItemId::Leaves) continue;
+                    chunk.SetBlock(x, y, z, cell);
+                    if (HasTileEntity(cell.GetItemId())) furnished.push_back({x, y, z});
+                }
+        TileEntityManager* tiles = chunk.TileEntities();
+        if (tiles && !chunk.IsGivenBack()) RegisterTileEntities(chunk, *tiles, furnished);
+    } catch (const std::exception& e) {
+        // What was written stays; the caller hears that the build broke off.
+        engine::LogError("Village structure build stopped: {}", e.what());
+        return report(BuildResult::ExeptionFromBuild);
+    }
     return report(BuildResult::SuccessfulyBuilded);
 }
 

@@ -64,6 +64,17 @@ class VillageGenerator {
     /// Builds this chunk's part of a village, if it lies in one of the world whose noise and map these are.
     void GenerateVillage(PopulationChunk& chunk, const Biome& biome, const NoiseGenManager& noise);
 
+    /// The loaded chunk whose column holds a world position, or null.
+    using ChunkLookup = std::function<PopulationChunk*(Vector3i worldPos)>;
+    /// Developer entry: builds the whole layout `index` from `position`, element (x, z) on the column
+    /// 16 x and 16 z blocks away, levelled from the position's height to 20 above it, with its fences
+    /// one above. An element whose column is not loaded is logged and skipped. Main thread.
+    void TestGenerateVillage(int index, Vector3i position, const ChunkLookup& chunkAt,
+                             const NoiseGenManager& noise);
+
+    /// The houses, which a developer may write out and read back in.
+    HouseGenerator& Houses() { return _houses; }
+
     /// The height a village stands at: one above the ground of its first cell, read from the terrain, so
     /// every chunk of it agrees whichever is built first and after any restart.
     int VillageHeight(int villageId, const NoiseGenManager& noise) const;
@@ -81,6 +92,7 @@ class VillageGenerator {
                                       const std::function<void(BuildResult)>& onComplete = {});
 
   private:
+    static void FenceEdges(PopulationChunk& chunk, int y, int x, int z, const Layout& layout, bool gates);
     static bool HasTileEntity(ItemId id);
     static void RegisterTileEntities(PopulationChunk& chunk, TileEntityManager& tiles,
                                      const std::vector<Vector3i>& cells);

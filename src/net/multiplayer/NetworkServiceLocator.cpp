@@ -152,6 +152,7 @@ void NetworkServiceLocator::PollServices() {
 void NetworkServiceLocator::Disconnect() {
     _onlineHooks.clear();
     _worldHolder->StopMulticasting();
+    _postgreLog.Init(nullptr);
     _javaAdapterClient->Close();
     if (_javaAdapterServer) _javaAdapterServer->Close();
     _serverInitialized.Disconnect();
@@ -300,7 +301,6 @@ std::string NetworkServiceLocator::OwnPlayerId() {
 void NetworkServiceLocator::KeepRoot(NetRootSettings settings) {
     if (_netRoot) throw std::logic_error("Root is already set!");
     _netRoot = std::make_unique<NetRoot>(std::move(settings));
-    _postgreLog = std::make_unique<vm::PostgreLogUtility>();
     _ports = {kDefaultPorts.begin(), kDefaultPorts.end()};
 }
 
@@ -392,13 +392,8 @@ void NetworkServiceLocator::InitOnlineClient() {
     _javaErrorHandler = std::make_unique<JavaErrorHandler>(*_javaAdapterClient);
     vm::JavaAdapterClient& client = *_javaAdapterClient;
     _onlineHooks.clear();
-    _onlineHooks.push_back(client.OnConnect.Subscribe([this] {
-        // Signs in anew on every open: authorization with the stored keys, else registration.
-        if (_javaPlayerData && _javaPlayerData->PlayerRegistered())
-            _javaAdapterClient->SendAuthorizationRequest();
-        else
-            _javaAdapterClient->SendRegistrationRequest();
-    }));
+    // Signs in anew on every open.
+    _onlineHooks.push_back(client.OnConnect.Subscribe([this] { Authorize(); }));
     _onlineHooks.push_back(client.OnServerConnected.Subscribe(
         [this](std::int32_t worldId, const WorldAddress& address) { OnServerConnected(worldId, address); }));
     _onlineHooks.push_back(client.OnServerInitialize.Subscribe([this] { OnServerInitialized(); }));
@@ -412,6 +407,27 @@ void NetworkServiceLocator::InitOnlineClient() {
     }));
     engine::LogInfo("Playing through the online service at {}", address);
     client.ConnectWhenRunning(true);
+}
+
+void NetworkServiceLocator::Authorize() {
+    if (_javaPlayerData && _javaPlayerData->PlayerRegistered())
+        _javaAdapterClient->SendAuthorizationRequest();
+    else
+        _javaAdapterClient->SendRegistrationRequest();
+}
+
+void NetworkServiceLocator::ConnectBridgeAsGiven() {
+    _javaAdapterClient->Init(_netRoot->OrloIp(), false, _netRoot->Settings().Encryption);
+    if (!_netRoot->Settings().ServicePassPhrase.empty())
+        _javaAdapterClient->SetPassPhrase(_netRoot->Settings().ServicePassPhrase);
+    _javaErrorHandler = std::make_unique<JavaErrorHandler>(*_javaAdapterClient);
+    vm::JavaAdapterClient& client = *_javaAdapterClient;
+    _onlineHooks.clear();
+    _onlineHooks.push_back(client.OnConnect.Subscribe([this] { Authorize(); }));
+    _onlineHooks.push_back(client.OnServerConnected.Subscribe(
+        [this](std::int32_t worldId, const WorldAddress& address) { OnServerConnected(worldId, address); }));
+    _onlineHooks.push_back(client.OnServerInitialize.Subscribe([this] { OnServerInitialized(); }));
+    client.Connect();
 }
 
 void NetworkServiceLocator::OnServerConnected(std::int32_t worldId, const WorldAddress& address) {
@@ -438,7 +454,7 @@ void NetworkServiceLocator::StartDedicatedServer(const CommandLineArguments& arg
     _javaAdapterServer = std::make_unique<vm::JavaAdapterServer>(*_netRoot, _playerManager);
     _javaAdapterServer->Init(arguments.JavaBridgeHost, _ports, arguments.UUID, arguments.IsConsoleIO,
                              _netRoot->Settings().Encryption);
-    _postgreLog->Init(_javaAdapterServer.get());
+    _postgreLog.Init(_javaAdapterServer.get());
     // A new player is reported to the service; an update of one already listed is not.
     _onlineHooks.push_back(_playerManager.OnPlayerAdded.Subscribe([this](const NetPlayer&) {
         if (_playerManager.GetNetPlayers().size() == _reportedPlayers) return;

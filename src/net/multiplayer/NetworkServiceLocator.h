@@ -4,6 +4,7 @@
 #include "net/multiplayer/NetRoot.h"
 #include "net/multiplayer/NetworkTransport.h"
 #include "net/multiplayer/PlayerManager.h"
+#include "online/PostgreLogUtility.h"
 
 #include <array>
 #include <filesystem>
@@ -22,7 +23,6 @@ struct GameData;
 struct WorldData;
 class TickNetworkBehaviour;
 class ServerNetworkBehaviour;
-class PostgreLogUtility;
 class WorldHolder;
 class JavaAdapterClient;
 class JavaClient;
@@ -105,12 +105,17 @@ class NetworkServiceLocator : public INetworkRole {
     vm::JavaClient* JavaClient() const { return _javaClient.get(); }
     /// The dedicated server's link to the online service; none elsewhere.
     vm::JavaAdapterServer* JavaAdapterServer() const { return _javaAdapterServer.get(); }
+    /// The world server's report of its players' events to the online service; sends only on a
+    /// dedicated server, where it is bound to the service link.
+    PostgreLoger::PostgreLogUtility& PostgreLog() { return _postgreLog; }
     /// The local world service of a local-network host; none elsewhere.
     vm::JavaServer* JavaServer() const { return _javaServer.get(); }
     /// This process plays on a local-network host.
     bool IsLanClient() const;
     /// This process is a player's game that plays through the online service.
     bool IsOnlineClient() const;
+    /// Signs the player in to the online service: authorization with the stored keys, else registration.
+    virtual void Authorize();
     /// The online service accepted the player: public and private key.
     engine::Event<const std::string&, const std::string&> PlayerAuthorized;
     /// Takes what the world service and its client received; every frame, main thread.
@@ -139,8 +144,6 @@ class NetworkServiceLocator : public INetworkRole {
     /// The worlds of the local network: advertised and heard in a playing process, idle on a host.
     vm::WorldHolder& WorldHolder() const { return *_worldHolder; }
 
-    /// The server's event log, made with the root; linked to the service only on a dedicated server.
-    vm::PostgreLogUtility* PostgreLog() const { return _postgreLog.get(); }
     /// The replicated tick of the game being played, set by that object while it lives.
     TickNetworkBehaviour* ServerTick() const { return _serverTick; }
     void SetServerTick(TickNetworkBehaviour* tick) { _serverTick = tick; }
@@ -164,6 +167,9 @@ class NetworkServiceLocator : public INetworkRole {
     /// A local-network client reaches its host on the default ports or those its command line names,
     /// and its world service's client connects.
     void PrepareLanClient();
+    /// The online service's client on the root's address taken as the whole URL, signing in on every
+    /// open, following only the world server's address and readiness; connected at once on this thread.
+    void ConnectBridgeAsGiven();
 
   private:
     /// A playing process hears and advertises the worlds of the local network.
@@ -182,13 +188,13 @@ class NetworkServiceLocator : public INetworkRole {
     std::unique_ptr<vm::JavaAdapterClient> _javaAdapterClient;
     std::unique_ptr<JavaErrorHandler> _javaErrorHandler;
     std::unique_ptr<vm::JavaAdapterServer> _javaAdapterServer;
+    PostgreLoger::PostgreLogUtility _postgreLog;
     std::size_t _reportedPlayers = 0;
     std::vector<engine::Connection> _onlineHooks;
     std::unique_ptr<vm::JavaClient> _javaClient;
     std::unique_ptr<vm::JavaServer> _javaServer;
     engine::Connection _serverInitialized;
     std::unique_ptr<NetRoot> _netRoot;
-    std::unique_ptr<vm::PostgreLogUtility> _postgreLog;
     std::unique_ptr<vm::WorldHolder> _worldHolder;
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;

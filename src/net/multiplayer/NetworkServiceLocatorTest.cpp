@@ -2,6 +2,8 @@
 
 #include "core/services/ServiceLocator.h"
 #include "engine/scene/Stage.h"
+#include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
 
 #include <stdexcept>
 
@@ -16,9 +18,21 @@ namespace {
 
 void NetworkServiceLocatorTest::SetNetRoot(NetRootSettings settings) {
     KeepRoot(std::move(settings));
-    // The online service's bridge client is not part of this build; a bridged root stops here.
-    if (GetNetRoot()->IsOrlo()) return;
+    if (GetNetRoot()->IsOrlo()) {
+        ConnectBridgeAsGiven();
+        return;
+    }
     PrepareLanClient();
+}
+
+void NetworkServiceLocatorTest::Authorize() {
+    vm::JavaPlayerData* identity = JavaPlayerData();
+    if (!identity || !identity->PlayerRegistered()) {
+        JavaAdapterClient().SendRegistrationRequest();
+        return;
+    }
+    JavaAdapterClient().SendAuthorizationRequest();
+    // The player's coins would be asked for here; the coin economy is not part of this build.
 }
 
 void NetworkServiceLocatorTest::OnServerInitialized() {

@@ -17,9 +17,12 @@ class NetworkServiceLocatorTest final : public NetworkServiceLocator {
     bool IsClient() const override { return true; }
     bool IsMultiplayer() const override { return false; }
 
-    /// Keeps the root (once) with the default ports; a local-network client prepares its world-service
-    /// client as the real locator does. There is no server branch.
+    /// Keeps the root (once) with the default ports. Bridged to the online service, it connects the
+    /// service's client at once to the root's address taken as the whole URL; a local-network client
+    /// prepares its world-service client as the real locator does. There is no server branch.
     void SetNetRoot(NetRootSettings settings) override;
+    /// Registration without stored keys, else authorization.
+    void Authorize() override;
     /// Loads the world scene whenever the facade is multiplayer, as often as it is told.
     void OnServerInitialized() override;
 

@@ -136,6 +136,7 @@ void PlayerNetworkBehaviour::AttachItemSenders() {
         _handHooks.clear();
         if (!held) return;
         _handHooks.push_back(held->OnDurabilityChange.Subscribe([this](Item& worn) {
+            engine::LogInfo("In hand durability changed {}", worn.ItemProperties().Durability());
             SendRpcChangeDurability(worn.ItemId(), worn.ItemProperties().Durability(), true);
         }));
     }));
@@ -145,6 +146,7 @@ void PlayerNetworkBehaviour::AttachItemSenders() {
         for (const ItemPtr& piece : player->Armor().ArmorItems()) {
             if (!piece) continue;
             _armorHooks.push_back(piece->OnDurabilityChange.Subscribe([this](Item& worn) {
+                engine::LogInfo("Armor durability changed {}", worn.ItemProperties().Durability());
                 SendRpcChangeDurability(worn.ItemId(), worn.ItemProperties().Durability(), false);
             }));
         }

@@ -142,8 +142,9 @@ void PlayerNetworkBehaviour::OnStart() {
         engine::LogInfo("Player {} connected on command connection {}", Connection().UserId,
                         Connection().RpcConnectionId);
         const std::string socket = std::to_string(Connection().RpcConnectionId);
-        if (PostgreLogUtility* log = network.PostgreLog())
-            log->SendConnectEvent(Connection().UserId, 0, 0, 0, socket, socket, "UDP", "1.0.0", "Android");
+        network.PostgreLog().SendConnectEvent(Connection().UserId, 0, 0, 0, socket, socket, "UDP", "1.0.0",
+                                              "Android");
+        _arrivalReported = Connection().UserId;
     }
 }
 
@@ -161,14 +162,25 @@ void PlayerNetworkBehaviour::OnDestroy() {
     // Whatever the player still held is free for the others.
     TileSession().ReleaseAll();
     IPlayer* player = GamePlayer();
-    if (player == nullptr) return;
+    if (player == nullptr) {
+        // A player sent away while it was still joining was never placed: it leaves from no cell, as it
+        // arrived.
+        if (!_arrivalReported.empty())
+            network.PostgreLog().SendClientDisconnected(_arrivalReported, 0, 0, 0,
+                                                        std::to_string(Connection().RpcConnectionId));
+        return;
+    }
     const Vector3i cell = player->CurrentPosWorld();
     engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, cell.x, cell.y, cell.z);
-    if (PostgreLogUtility* log = network.PostgreLog())
-        log->SendClientDisconnected(_playerId, cell.x, cell.y, cell.z,
-                                    std::to_string(Connection().RpcConnectionId));
     // The host keeps what the player had; a device keeps nothing of its own.
-    if (auto* server = ServerPlayer()) server->SavePlayer();
+    if (auto* server = ServerPlayer()) {
+        server->SavePlayer();
+        network.PostgreLog().SendClientDisconnected(_playerId, cell.x, cell.y, cell.z,
+                                                    std::to_string(Connection().RpcConnectionId));
+    } else if (!_arrivalReported.empty()) {
+        network.PostgreLog().SendClientDisconnected(_arrivalReported, cell.x, cell.y, cell.z,
+                                                    std::to_string(Connection().RpcConnectionId));
+    }
     auto& players = network.GetPlayerManager();
     if (const NetPlayer* record = players.GetNetPlayer(_playerId); record && record->NetworkPlayer == this)
         players.RemovePlayer(_playerId);
@@ -433,8 +445,9 @@ void PlayerNetworkBehaviour::RpcConnectPlayer(const NetLoadWorldData& data,
         engine::LogWarning("RpcConnectPlayer without a world or player record");
         return;
     }
+    // An answer that arrives after the world was left finds the menu's registry, which holds no world.
     ServiceLocatorInstance* services = Services();
-    if (services == nullptr) return;
+    if (services == nullptr || services->World() == nullptr) return;
     _netWorldData = data;
     _netWorldData.PlayerData = std::make_shared<PlayerData>(*data.PlayerData);
     PlayerData& record = *_netWorldData.PlayerData;
@@ -465,8 +478,9 @@ void PlayerNetworkBehaviour::RpcInitDummy(const NetLoadWorldData& data, const st
         engine::LogWarning("RpcInitDummy without a world or player record");
         return;
     }
+    // An answer that arrives after the world was left finds the menu's registry, which holds no world.
     ServiceLocatorInstance* services = Services();
-    if (services == nullptr) return;
+    if (services == nullptr || services->World() == nullptr) return;
     _netWorldData = data;
     _netWorldData.PlayerData = std::make_shared<PlayerData>(*data.PlayerData);
     _playerId = _netWorldData.PlayerData->PlayerId.value_or(Connection().UserId);

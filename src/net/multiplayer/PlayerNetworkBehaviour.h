@@ -265,6 +265,8 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     engine::ObjectId _playerObject;  // the game player's scene object
     std::shared_ptr<IPlayer> _player;
     std::string _playerId;
+    /// On the host, the id whose arrival went to the service's event store; its departure goes there too.
+    std::string _arrivalReported;
     engine::Connection _worldPregenerated;
     std::vector<engine::Connection> _playerHooks;
     engine::Connection _identityRenamed;  // the own identity's new nickname goes to the host

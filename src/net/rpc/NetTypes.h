@@ -78,4 +78,16 @@ struct NetRecord<SpawnableObject> {
     }
 };
 
+/// Described so that the object stream can write and read it (the developer serializer test compares
+/// the two encoders on it); it is not in the table, so no peer can send one by name.
+template <>
+struct NetRecord<SyncVarData> {
+    static constexpr std::string_view kName = "VMarkLib.OrvikNetworking.SyncVarData";
+    template <class R, class F>
+    static void Fields(R& r, F&& f) {
+        VM_NET_FIELD(NetworkId);
+        VM_NET_FIELD(Data);
+    }
+};
+
 }  // namespace vm::rpc

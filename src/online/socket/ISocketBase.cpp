@@ -34,16 +34,35 @@ void ISocketBase::SocketOnError(std::string message) {
 
 void ISocketBase::SocketOnMessage(SocketMessage message) {
     if (message.Opcode != SocketMessage::kText && message.Opcode != SocketMessage::kBinary) return;
+    {
+        std::lock_guard lock(_pendingMutex);
+        _pending.push_back(std::move(message));
+    }
     ThreadProcessor::Instance().AddTask(
-        [self = weak_from_this(), message = std::move(message)] {
-            auto adapter = self.lock();
-            if (!adapter) return;
-            if (message.Opcode == SocketMessage::kText)
-                adapter->OnTextSocketMessage.Raise(std::string(message.Bytes.begin(), message.Bytes.end()));
-            else
-                adapter->OnBinarySocketMessage.Raise(message.Bytes);
+        [self = weak_from_this()] {
+            if (auto adapter = self.lock()) adapter->DeliverPending();
         },
         Priority::MainThread);
+}
+
+void ISocketBase::DeliverPending() {
+    for (;;) {
+        SocketMessage message;
+        {
+            std::lock_guard lock(_pendingMutex);
+            if (_pending.empty()) return;
+            message = std::move(_pending.front());
+            _pending.pop_front();
+        }
+        Deliver(message);
+    }
+}
+
+void ISocketBase::Deliver(const SocketMessage& message) {
+    if (message.Opcode == SocketMessage::kText)
+        OnTextSocketMessage.Raise(std::string(message.Bytes.begin(), message.Bytes.end()));
+    else
+        OnBinarySocketMessage.Raise(message.Bytes);
 }
 
 }  // namespace vm

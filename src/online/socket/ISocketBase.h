@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +52,10 @@ class ISocketBase : public std::enable_shared_from_this<ISocketBase> {
     /// afterwards), and nothing after it does. The adapter is not opened again after this.
     virtual void CloseConnection() = 0;
 
+    /// Raises, on the main thread, the messages received while the worker service was stopped (as it
+    /// is while one scene gives way to the next), in order. The owner calls it once a frame.
+    void DeliverPending();
+
   protected:
     // The transport's reports. The flag changes first, on the reporting thread, then the event is
     // queued, so a handler already sees the new state.
@@ -59,6 +65,14 @@ class ISocketBase : public std::enable_shared_from_this<ISocketBase> {
     void SocketOnMessage(SocketMessage message);
 
     std::atomic<bool> _isConnected{false};
+
+  private:
+    void Deliver(const SocketMessage& message);
+
+    // Every received message waits here until the main thread takes it: a task queued while the
+    // worker service is stopped is dropped, and the service's answers must not be.
+    std::mutex _pendingMutex;
+    std::deque<SocketMessage> _pending;
 };
 
 /// The most a peer may put into one message; longer ones are refused and the link is reported closed.

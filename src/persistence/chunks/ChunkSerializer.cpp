@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <regex>
+#include <stdexcept>
 #include <system_error>
 
 namespace vm {
@@ -93,7 +94,18 @@ ChunkSerializer::ChunkSerializer(std::filesystem::path worldFolder, std::int32_t
     : _worldFolder(std::move(worldFolder)), _dataVersion(dataVersion) {}
 
 std::string ChunkSerializer::ChunkName(const Chunk2i& pos) {
-    const char* prefix = pos.Dimension == DimensionType::Upper ? "c" : "cn";
+    const char* prefix = nullptr;
+    switch (pos.Dimension) {
+        case DimensionType::Upper:
+            prefix = "c";
+            break;
+        case DimensionType::Nether:
+            prefix = "cn";
+            break;
+        // A column of neither world has no file: the save or load that asked fails with this.
+        default:
+            throw std::invalid_argument("Unexpected value (dimType)");
+    }
     return fmt::format("{}.{}.{}", prefix, pos.Pos.x, pos.Pos.z);
 }
 

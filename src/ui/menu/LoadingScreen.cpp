@@ -132,14 +132,25 @@ void LoadingScreenController::CheckStall() {
     engine::LogInfo("Retry load world");
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) return;
-    // The world is asked for again from the menu, as a multiplayer world.
-    WorldData retry = services->GameData().WorldData;
-    retry.IsMultiplayer = true;
+    // The world is asked for again once the menu stands: between the scenes there is no registry to
+    // take the answers, and the workers that carry them are stopped.
+    _retry = std::make_shared<GameData>(services->GameData());
     engine::Stage& stage = services->GetStage();
-    services->UnloadComponentsWithoutSaveByUser(false, [&stage, retry] {
-        stage.LoadScene("menu");
-        NetworkServiceLocator::I().LoadWorld(retry);
-    });
+    services->UnloadComponentsWithoutSaveByUser(false, [&stage] { stage.LoadScene("menu"); });
+}
+
+void LoadingScreenController::OnMenuLoaded() {
+    if (!_showed) return;
+    std::shared_ptr<GameData> retry = std::move(_retry);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!retry || !services) {
+        Hide();
+        return;
+    }
+    // The screen stays up for the new load, as a multiplayer world.
+    retry->WorldData.IsMultiplayer = true;
+    services->GameData() = *retry;
+    NetworkServiceLocator::I().LoadWorld(retry->WorldData);
 }
 
 void LoadingScreenController::Exit() {

@@ -3,6 +3,7 @@
 #include "engine/ui/Component.h"
 #include "engine/ui/Signal.h"
 
+#include <memory>
 #include <string>
 
 namespace engine::ui {
@@ -12,6 +13,8 @@ class Text;
 }  // namespace engine::ui
 
 namespace vm {
+
+struct GameData;
 
 /// The loading screen as its callers see it: a job of so many steps, reported as they finish.
 class ILoadingScreen {
@@ -54,6 +57,9 @@ class LoadingScreenController final : public engine::ui::Cloneable<LoadingScreen
     int MaxProgress() const { return _maxProgress; }
     int CurrentProgress() const { return _currentProgress; }
 
+    /// The menu scene stands: a world whose load stalled is asked for again, else the screen goes.
+    void OnMenuLoaded();
+
     void OnAttach() override;
     void Update(float seconds) override;
 
@@ -77,6 +83,7 @@ class LoadingScreenController final : public engine::ui::Cloneable<LoadingScreen
     float _nextStallCheck = 0;
     int _animationFrame = 0;
     engine::ui::WidgetConnection _exitClicked;
+    std::shared_ptr<GameData> _retry;  // the game to ask for again once the menu stands
 };
 
 /// The plain road in and out, for callers that only cover and uncover the screen.

@@ -17,6 +17,9 @@
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/MenuParts.h"
+#include "ui/menu/NewsController.h"
+#include "ui/menu/NickNameWindow.h"
+#include "ui/menu/NotificationManager.h"
 #include "ui/menu/PlayWindow.h"
 #include "ui/menu/QuitWindow.h"
 #include "ui/settings/GameSettingsWindow.h"
@@ -84,7 +87,16 @@ void MainMenu::OnCreate() {
     if (settings)
         _gameSettingsWindow = std::make_unique<GameSettingsWindow>(Load("settings_window.json"), *settings);
     _languageWindow = std::make_unique<LanguageWindow>(Load("language_window.json"));
+    _nickNameWindow = std::make_unique<NickNameWindow>(Load("nick_name_window.json"),
+                                                       NetworkServiceLocator::I().JavaAdapterClient(),
+                                                       NetworkServiceLocator::I().JavaPlayerData());
+    if (engine::Engine* owner = GetStage().GetEngine(); owner && owner->GetSettings())
+        _news.push_back(std::make_unique<NewsController>(NetworkServiceLocator::I().JavaAdapterClient(),
+                                                         *owner->GetSettings()));
     _quitWindow = std::make_unique<QuitWindow>(Load("quit_window.json"), [this] { GetStage().Quit(); });
+    // Over every window: the button stays in its corner while the player moves through the menu.
+    _notificationManager = std::make_unique<NotificationManager>(
+        Load("notifications.json"), NetworkServiceLocator::I().JavaAdapterClient());
     engine::Engine* engine = GetStage().GetEngine();
     _restoreWorldsWindow = std::make_unique<RestoreWorldsWindow>(
         Load("restore_worlds_window.json"), engine ? engine->GetSettings() : nullptr,
@@ -93,16 +105,27 @@ void MainMenu::OnCreate() {
             ? services->ApplicationDataPath() / RestoreWorldsWindow::kLegacyFolder
             : std::filesystem::path{});
 
+    // The notification button belongs to the play window's corner; the other windows use that corner.
+    _connections.push_back(_playWindow->StateTriggered.Subscribe(
+        [this](BaseWindow& w) { _notificationManager->SetButtonState(w.IsOpen()); }));
+
     // Navigation: each handler hides the window it leaves and shows the next.
     _connections.push_back(_playWindow->SettingsClicked.Subscribe([this] {
         if (!_gameSettingsWindow) return;
         _playWindow->Hide();
         _gameSettingsWindow->Show();
+        _notificationManager->SetButtonState(false);
     }));
     _connections.push_back(_playWindow->LanguageButtonClicked.Subscribe([this] {
         _playWindow->Hide();
         _languageWindow->Show();
+        _notificationManager->SetButtonState(false);
     }));
+    _connections.push_back(
+        _playWindow->MultiplayerClicked.Subscribe([this](const std::function<void()>& join) {
+            _playWindow->Hide();
+            _nickNameWindow->Show(join);
+        }));
     _connections.push_back(_playWindow->GameTypeSettingsClicked.Subscribe(
         [this](GameTypeFilter filter, bool multiplayer, bool friends) {
             _playWindow->Hide();
@@ -150,7 +173,8 @@ void MainMenu::OnCreate() {
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
              _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
-             _languageWindow.get(), _restoreWorldsWindow.get(), _addWorldWindow.get()}) {
+             _languageWindow.get(), _restoreWorldsWindow.get(), _addWorldWindow.get(),
+             _nickNameWindow.get()}) {
         if (window) Track(*window, true);
     }
     if (_gameSettingsWindow)
@@ -159,7 +183,8 @@ void MainMenu::OnCreate() {
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
              _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
-             _languageWindow.get(), _restoreWorldsWindow.get(), _addWorldWindow.get()}) {
+             _languageWindow.get(), _restoreWorldsWindow.get(), _addWorldWindow.get(),
+             _nickNameWindow.get()}) {
         if (window) window->Hide();
     }
     _playWindow->Show();
@@ -168,8 +193,9 @@ void MainMenu::OnCreate() {
 
     if (engine::Engine* owner = GetStage().GetEngine())
         _connections.push_back(owner->GetInput().BackPressed.Subscribe([this] { OnBackKey(); }));
-    // Back from a world, or in from the start: a screen still standing goes once the menu stands.
-    LoadingScreen::Hide(_canvas);
+    // Back from a world, or in from the start: a screen still standing goes once the menu stands,
+    // unless a stalled world is to be asked for again.
+    LoadingScreenController::On(_canvas).OnMenuLoaded();
 }
 
 void MainMenu::Track(BaseWindow& window, bool backRow) {
@@ -189,6 +215,8 @@ void MainMenu::OnBack(BaseWindow& window) {
         w == _gameSettingsWindow.get()) {
         w->Hide();
         _playWindow->Show();
+        if (w == _languageWindow.get() || w == _gameSettingsWindow.get())
+            _notificationManager->SetButtonState(true);
     } else if (w == _addWorldWindow.get()) {
         w->Hide();
         _worldWindow->Show(GameTypeFilter::Both, true, false);
@@ -199,6 +227,9 @@ void MainMenu::OnBack(BaseWindow& window) {
         w->Hide();
         if (w->IsOpen()) return;
         _worldWindow->Show();
+    } else if (w == _nickNameWindow.get()) {
+        _playWindow->Show();
+        w->Hide();
     } else if (w == _restoreWorldsWindow.get()) {
         w->Hide();  // as later: the offer comes again next time
     } else if (w == _deleteWorldWindow.get()) {
@@ -222,6 +253,12 @@ void MainMenu::OnBackKey() {
         dialog->Back();
         return;
     }
+    if (NotificationWindow* notices =
+            _notificationManager ? _notificationManager->GetNotificationWindow() : nullptr;
+        notices && notices->IsOpen()) {
+        notices->Hide();
+        return;
+    }
     if (_activeWindow && _activeWindow->IsOpen() && _activeWindow != _playWindow.get()) {
         _activeWindow->RaiseSystemBackButtonClicked();
         return;
@@ -242,6 +279,8 @@ void MainMenu::PlayComics() {
             engine->GetSettings()->SetInt(kComicsWatched, watched ? 1 : 0);
             engine->GetSettings()->SetInt(kComicsSkiped, watched ? 0 : 1);
             engine->GetSettings()->Flush();
+            _news.push_back(std::make_unique<NewsController>(NetworkServiceLocator::I().JavaAdapterClient(),
+                                                             *engine->GetSettings()));
         }
     };
     _comicsDone.push_back(_comics->ComicsWatched.Subscribe([finished] { finished(true); }));
@@ -282,6 +321,9 @@ void MainMenu::OnDestroy() {
     _createWindow.reset();
     _gameSettingsWindow.reset();
     _languageWindow.reset();
+    _nickNameWindow.reset();
+    _notificationManager.reset();
+    _news.clear();
     _quitWindow.reset();
     _restoreWorldsWindow.reset();
     _activeWindow = _previousActiveWindow = nullptr;

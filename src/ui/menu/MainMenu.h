@@ -23,6 +23,9 @@ class DeleteWorldWindow;
 class EditSingleplayerWorldWindow;
 class GameSettingsWindow;
 class LanguageWindow;
+class NewsController;
+class NickNameWindow;
+class NotificationManager;
 class PlayWindow;
 class QuitWindow;
 class RestoreWorldsWindow;
@@ -41,6 +44,7 @@ class MainMenu final : public engine::Component {
     /// The play window's element while the menu stands; null before creation and after the scene goes.
     engine::ui::Element* Window() const { return _playRoot; }
     BaseWindow* ActiveWindow() const { return _activeWindow; }
+    NotificationManager* Notifications() const { return _notificationManager.get(); }
 
   protected:
     void OnCreate() override;
@@ -73,6 +77,10 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<CreateWindow> _createWindow;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
     std::unique_ptr<LanguageWindow> _languageWindow;
+    std::unique_ptr<NickNameWindow> _nickNameWindow;
+    std::unique_ptr<NotificationManager> _notificationManager;
+    /// News is asked for at each sign-in while the menu stands.
+    std::vector<std::unique_ptr<NewsController>> _news;
     std::unique_ptr<QuitWindow> _quitWindow;
     std::unique_ptr<RestoreWorldsWindow> _restoreWorldsWindow;
     BaseWindow* _activeWindow = nullptr;

@@ -4,8 +4,10 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
+#include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldHelper.h"
 #include "services/GameAnalyticsController.h"
@@ -13,10 +15,44 @@
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/widgets/MenuTierController.h"
+#include "ui/worlds/AddWorldWindow.h"
 
 namespace vm {
 
 using BigButtonType = GameAnalyticsController::BigButtonType;
+
+namespace {
+bool SignedIn() {
+    const vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+    return client.IsConnected() && client.IsAuthorized();
+}
+
+std::string OwnKey() {
+    JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
+    return identity ? identity->PlayerPublicKey() : std::string();
+}
+
+void ShowLoading() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr)
+        loading->Show(1, "", false, false);
+}
+}  // namespace
+
+std::int32_t PlayWindow::LastPlayedId() {
+    JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
+    return identity ? identity->LastPlayedId() : -1;
+}
+
+void PlayWindow::SetLastPlayedId(std::int32_t worldId) {
+    if (JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData())
+        identity->SetLastPlayedId(worldId);
+}
+
+bool PlayWindow::NickNameEntered() {
+    JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
+    return identity && identity->NickNameEntered();
+}
 
 PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
     if (!root) return;
@@ -51,6 +87,18 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
             if (on) _friends = true;
         }));
 
+    vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+    for (auto* signedIn : {&client.OnPlayerAuthorization, &client.OnPlayerRegister})
+        _answers.push_back(
+            signedIn->Subscribe([this](const std::string&, const std::string&) { FindWorlds(); }));
+    _answers.push_back(client.OnAllWorldsFind.Subscribe(
+        [this](const std::vector<InitWorldData>& worlds) { OnWorldsFound(worlds); }));
+    _answers.push_back(client.WorldsWithFriendFound.Subscribe(
+        [this](const std::vector<InitWorldData>& worlds) { OnWorldsWithFriendsFound(worlds); }));
+    _answers.push_back(client.CheckMultiplayerVersionReceived.Subscribe([this](bool allowed) {
+        if (allowed && IsOpen()) GameTypeSettingsClicked.Raise(GameTypeFilter::Both, true, _friends);
+    }));
+
     // The two levels of big buttons: each one's switch hides it and shows the other.
     engine::ui::Element* single = root->Find("SingleplayerLevel");
     engine::ui::Element* multi = root->Find("MultiplayerLevel");
@@ -67,8 +115,72 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
 
 PlayWindow::~PlayWindow() = default;
 
+void PlayWindow::Show() {
+    BaseWindow::Show();
+    FindWorlds();
+}
+
+void PlayWindow::FindWorlds() {
+    if (!NetworkServiceLocator::I().IsOnlineClient()) {
+        // A local-network player's worlds come from the host's list in the world windows.
+        if (vm::JavaClient* lan = NetworkServiceLocator::I().JavaClient(); lan && lan->IsConnected())
+            lan->SendWorldRequest();
+        return;
+    }
+    if (!SignedIn()) return;
+    vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+    client.SendWorldRequest();
+    client.SendGetWorldsWithFriends();
+}
+
+void PlayWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
+    _lastPlayedWorldData.reset();
+    const std::string me = OwnKey();
+    const std::int32_t lastPlayed = LastPlayedId();
+    for (const InitWorldData& world : worlds) {
+        if (lastPlayed != -1 && world.WorldId == lastPlayed && world.WorldAccesses) {
+            for (const WorldDataAccess& access : *world.WorldAccesses) {
+                if (access.Player.PublicKey != me) continue;
+                // A pending request alone, or no right at all, does not let the player in.
+                const auto mode = static_cast<std::int32_t>(access.AccessMode);
+                if ((mode | static_cast<std::int32_t>(AccessMode::Request)) !=
+                    static_cast<std::int32_t>(AccessMode::Request))
+                    _lastPlayedWorldData = AddWorldWindow::ToGameData(world);
+                break;
+            }
+        }
+        if (world.WorldAccessLevel == WorldAccessLevel::BadWorld) {
+            GameData open = AddWorldWindow::ToGameData(world);
+            (open.WorldData.GameType == GameType::Creative ? _publicCreativeWorldData
+                                                           : _publicSurvivalWorldData) = std::move(open);
+        }
+        if (world.Owner && !me.empty() && world.Owner->PublicKey == me)
+            _privateWorldData = AddWorldWindow::ToGameData(world);
+    }
+    if (!_lastPlayedWorldData && lastPlayed != -1) SetLastPlayedId(-1);
+}
+
+void PlayWindow::OnWorldsWithFriendsFound(const std::vector<InitWorldData>& worlds) {
+    for (const InitWorldData& world : worlds) _friendsWorldData.push_back(AddWorldWindow::ToGameData(world));
+}
+
+void PlayWindow::OnPublicMultuplayerSettingsButtonClicked() {
+    if (!NetworkServiceLocator::I().IsOnlineClient()) {
+        GameTypeSettingsClicked.Raise(GameTypeFilter::Both, true, _friends);
+        return;
+    }
+    vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+    if (!client.IsConnected()) {
+        ShowNotConnected();
+        return;
+    }
+    client.SendCheckMultiplayerVersion();
+}
+
 void PlayWindow::PlayMultiplayer(GameType gameType) {
     const bool creative = gameType == GameType::Creative;
+    const bool named = NickNameEntered();
+    if (named) ShowLoading();
     GameAnalyticsController& analytics = GameAnalyticsController::Instance();
     if (_friends) {
         analytics.SengBigButtonClicked(creative ? BigButtonType::MultiplayerFriendsCreative
@@ -84,7 +196,73 @@ void PlayWindow::PlayMultiplayer(GameType gameType) {
     }
     analytics.SengBigButtonClicked(_friends ? BigButtonType::MultiplayerFriendsWorld
                                             : BigButtonType::MultiplayerPublicWorlds);
-    ShowNotConnected();  // the service's roads into a world are not part of this build
+    std::function<void()> road = _friends ? std::function<void()>([this, gameType] { FriendsRoad(gameType); })
+                                          : std::function<void()>([this, gameType] { PublicRoad(gameType); });
+    if (named) {
+        road();
+    } else {
+        MultiplayerClicked.Raise(std::move(road));
+    }
+}
+
+void PlayWindow::PublicRoad(GameType gameType) {
+    GameAnalyticsController& analytics = GameAnalyticsController::Instance();
+    if (_nearbyWorldData) {
+        NetworkServiceLocator::I().JavaAdapterClient().SendRequestPermission(
+            _nearbyWorldData->WorldData.WorldId, true, AccessMode::Request);
+        analytics.SendBigButtonLoadNearbyMultiplayerWorld();
+        Join(*_nearbyWorldData);
+        return;
+    }
+    if (_lastPlayedWorldData) {
+        analytics.SendBigButtonLoadPrivateMultiplayerWorld();
+        Join(*_lastPlayedWorldData);
+        return;
+    }
+    const std::optional<GameData>& open = PublicWorld(gameType);
+    if (!open) {
+        ShowNotConnected();
+        return;
+    }
+    analytics.SendBigButtonLoadPublicMultiplayerWorld();
+    Join(*open);
+}
+
+void PlayWindow::FriendsRoad(GameType gameType) {
+    GameAnalyticsController& analytics = GameAnalyticsController::Instance();
+    const GameData* best = nullptr;
+    for (const GameData& world : _friendsWorldData) {
+        const WorldData& header = world.WorldData;
+        if (header.GameType != gameType || header.OnlineCount <= 0 ||
+            header.OnlineCount >= header.MaxOnlineCount)
+            continue;
+        if (!best || header.OnlineCount > best->WorldData.OnlineCount) best = &world;
+    }
+    if (best) {
+        analytics.SendBigButtonLoadFriendMultiplayerWorld();
+        Join(*best);
+        return;
+    }
+    if (_privateWorldData) {
+        analytics.SendBigButtonLoadPrivateFriendMultiplayerWorld();
+        Join(*_privateWorldData);
+        return;
+    }
+    // Nothing to join: a new world of the player's own, always creative, which friends can join.
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) return;
+    GameData& fresh = services->GameData();
+    fresh = GameData{};
+    WorldHelper::CreateRandomWorld(fresh, GameType::Creative, true);
+    NetworkServiceLocator::I().CreateWorld(fresh, true);
+}
+
+void PlayWindow::Join(const GameData& world) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) return;
+    const GameData chosen = world;  // the candidate may be replaced by an answer before this returns
+    services->GameData() = chosen;
+    NetworkServiceLocator::I().LoadWorld(chosen.WorldData);
 }
 
 void PlayWindow::PlaySingleplayer(GameType gameType) {
@@ -111,6 +289,8 @@ void PlayWindow::ShowNotConnected() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (auto* dialog = services ? services->DialogMessageHandler() : nullptr)
         dialog->ShowElement("NotConnectedMessage");
+    // The road ends here: a loading screen the big button raised has no exit of its own.
+    if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr) loading->Hide();
 }
 
 }  // namespace vm

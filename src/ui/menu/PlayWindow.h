@@ -2,11 +2,15 @@
 
 #include "core/types/GameEnums.h"
 #include "engine/base/Event.h"
+#include "online/ServiceRecords.h"
+#include "persistence/world/GameData.h"
 #include "ui/windows/BaseWindow.h"
 #include "ui/worlds/WorldEntry.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vm {
@@ -16,9 +20,12 @@ class MenuTierController;
 /// The menu's root window: one tap on a big button puts the player into the most recently played
 /// world of that game type, or a new one; beside them the per-mode world lists, the settings and
 /// the language. The multiplayer button swaps the single-player level for the multiplayer one, with
-/// the public and friends roads and its own big buttons and world lists; those big buttons need the
-/// online service and answer "not connected" without it. Its events are handled by the main menu,
-/// which moves to the next window. Main thread only.
+/// the public and friends roads and its own big buttons and world lists. Those big buttons need the
+/// online service: the window keeps one candidate world per road from the service's answers (the
+/// world last played, the open world of each game type, the player's own world, the friends'
+/// worlds) and hands the chosen one to the network registry; without the service they answer "not
+/// connected". Its events are handled by the main menu, which moves to the next window. Main thread
+/// only.
 class PlayWindow final : public BaseWindow {
   public:
     explicit PlayWindow(engine::ui::Element* root);
@@ -27,6 +34,17 @@ class PlayWindow final : public BaseWindow {
     engine::Event<> SettingsClicked;
     engine::Event<> LanguageButtonClicked;
     engine::Event<GameTypeFilter, bool /*multiplayer*/, bool /*friends*/> GameTypeSettingsClicked;
+    /// A multiplayer road taken before the player chose a nickname: the action joins the world once one is.
+    engine::Event<std::function<void()>> MultiplayerClicked;
+
+    /// The online world whose server the player last reached; -1 for none. Kept in the stored settings.
+    static std::int32_t LastPlayedId();
+    static void SetLastPlayedId(std::int32_t worldId);
+    /// The player has chosen a nickname.
+    static bool NickNameEntered();
+
+    /// Opens, and asks the service for the candidate worlds when signed in.
+    void Show() override;
 
     /// The single-player big button of that game type.
     void PlaySingleplayer(GameType gameType);
@@ -35,10 +53,36 @@ class PlayWindow final : public BaseWindow {
     /// The friends road (true) or the public one.
     bool Friends() const { return _friends; }
 
+    /// The service's list of the worlds the player may see.
+    void OnWorldsFound(const std::vector<InitWorldData>& worlds);
+    /// Worlds in which friends play; they add to those heard before.
+    void OnWorldsWithFriendsFound(const std::vector<InitWorldData>& worlds);
+    /// The list of every game type, after the service agrees that this version may play online.
+    void OnPublicMultuplayerSettingsButtonClicked();
+
+    const std::optional<GameData>& LastPlayedWorld() const { return _lastPlayedWorldData; }
+    const std::optional<GameData>& PublicWorld(GameType gameType) const {
+        return gameType == GameType::Creative ? _publicCreativeWorldData : _publicSurvivalWorldData;
+    }
+    const std::optional<GameData>& PrivateWorld() const { return _privateWorldData; }
+    const std::vector<GameData>& FriendsWorlds() const { return _friendsWorldData; }
+
   private:
     void ShowNotConnected();
+    void FindWorlds();
+    void PublicRoad(GameType gameType);
+    void FriendsRoad(GameType gameType);
+    /// Makes the world the current one and asks the network registry to join it.
+    void Join(const GameData& world);
 
     bool _friends = false;
+    std::optional<GameData> _lastPlayedWorldData;
+    std::optional<GameData> _publicCreativeWorldData;
+    std::optional<GameData> _publicSurvivalWorldData;
+    std::optional<GameData> _nearbyWorldData;
+    std::vector<GameData> _friendsWorldData;
+    std::optional<GameData> _privateWorldData;
+    std::vector<engine::Connection> _answers;
     std::unique_ptr<MenuTierController> _singleplayerLevel;
     std::unique_ptr<MenuTierController> _multiplayerLevel;
     std::vector<engine::Connection> _roads;

@@ -117,14 +117,14 @@ void BlueprintsWindow::Show() {
 
 void BlueprintsWindow::Hide() {
     ClearRows();
-    _blueprints.clear();
+    UnloadBlueprints();
     BaseWindow::Hide();
     _hud.HideToolbars(false);
 }
 
 void BlueprintsWindow::SetState(WindowState state) {
     _state = state;
-    _blueprints.clear();
+    UnloadBlueprints();
     RefillBlueprints();
     if (auto* list = Root() ? Root()->Find("Frame/List") : nullptr) {
         if (auto* scroll = list->GetComponent<engine::ui::ScrollRect>())
@@ -164,7 +164,7 @@ void BlueprintsWindow::OpenCreate() {
     if (!_camera) return;
     HideWithoutHotbar();
     ClearRows();
-    _blueprints.clear();
+    UnloadBlueprints();
     _camera->StartMake();
 }
 
@@ -186,6 +186,11 @@ std::vector<BlueprintsWindow::Entry> BlueprintsWindow::LoadBlueprints() const {
     return found;
 }
 
+void BlueprintsWindow::UnloadBlueprints() {
+    // The list's blueprints and pictures are let go at once, not kept until the next list.
+    std::vector<Entry>().swap(_blueprints);
+}
+
 void BlueprintsWindow::ClearRows() {
     for (Row& row : _rows) {
         row.buttons.clear();
@@ -198,7 +203,7 @@ void BlueprintsWindow::RefillBlueprints() {
     SetShown(_container, false);
     ClearRows();
     std::vector<Entry> loaded = LoadBlueprints();
-    _blueprints.clear();
+    UnloadBlueprints();
     for (Entry& entry : loaded) {
         const bool needToBuy =
             _settings ? entry.blueprint.NeedToBuy(*_settings) : entry.blueprint.Price() != 0;
@@ -264,7 +269,7 @@ void BlueprintsWindow::BuildFree(std::size_t index) {
     Blueprint chosen = blueprint;
     HideWithoutHotbar();
     ClearRows();
-    _blueprints.clear();
+    UnloadBlueprints();
     _camera->StartPlace(std::move(chosen));
 }
 

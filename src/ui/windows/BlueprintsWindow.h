@@ -55,6 +55,8 @@ class BlueprintsWindow final : public BaseWindow {
     /// Closes and leaves the toolbars hidden, for the blueprint camera that takes over.
     void HideWithoutHotbar() { BaseWindow::Hide(); }
 
+    /// Lets go of the loaded blueprints (the rows stay until the list is filled again).
+    void UnloadBlueprints();
     WindowState State() const { return _state; }
     void SetState(WindowState state);
     /// The rows shown now, in order.

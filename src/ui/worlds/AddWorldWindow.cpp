@@ -99,6 +99,8 @@ GameData AddWorldWindow::ToGameData(const InitWorldData& record) {
     world.WorldType = record.WorldType.value_or(WorldType::Endless);
     world.IsMultiplayer = true;
     world.IsOnline = record.WorldStatus == WorldStatus::Online;
+    world.OnlineCount = record.OnlineCount.value_or(0);
+    world.MaxOnlineCount = record.MaxOnlineCount.value_or(0);
     world.LevelDifficulty = record.LevelDifficulty.value_or(LevelDifficulty::Easy);
     return data;
 }

@@ -6,32 +6,67 @@
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
+#include "ui/menu/PlayWindow.h"
 #include "ui/worlds/AddWorldWindow.h"
 
+#include <algorithm>
+#include <string>
+
 namespace vm {
+
+bool MultiplayerWorldWindow::_friends = false;
+
+namespace {
+std::string OwnKey() {
+    JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
+    return identity ? identity->PlayerPublicKey() : std::string();
+}
+
+bool Owns(const InitWorldData& world, const std::string& key) {
+    return world.Owner && !key.empty() && world.Owner->PublicKey == key;
+}
+}  // namespace
 
 MultiplayerWorldWindow::MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan)
     : WorldWindowBase(root, nullptr), _lan(lan) {
     if (_lan)
-        _found = _lan->OnWorldsFind.Subscribe(
-            [this](const std::vector<InitWorldData>& worlds) { OnWorldsFound(worlds); });
-    _onlineFound = NetworkServiceLocator::I().JavaAdapterClient().OnAllWorldsFind.Subscribe(
-        [this](const std::vector<InitWorldData>& worlds) {
-            if (NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
+        _found = _lan->OnWorldsFind.Subscribe([this](const std::vector<InitWorldData>& worlds) {
+            if (!NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
         });
+    vm::JavaAdapterClient& online = NetworkServiceLocator::I().JavaAdapterClient();
+    _onlineFound = online.OnAllWorldsFind.Subscribe([this](const std::vector<InitWorldData>& worlds) {
+        if (NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
+    });
+    _friendsFound = online.WorldsWithFriendFound.Subscribe(
+        [this](const std::vector<InitWorldData>& worlds) { OnWorldsWithFriendFound(worlds); });
 }
 
-void MultiplayerWorldWindow::Show(GameTypeFilter filter) {
+void MultiplayerWorldWindow::Show(GameTypeFilter filter, bool friends) {
+    _friends = friends;
     WorldWindowBase::Show();
     _filter = filter;
     Clear(_worldBanerViews);
     Worlds.clear();
-    if (_lan && _lan->IsConnected()) _lan->SendWorldRequest();
-    vm::JavaAdapterClient& online = NetworkServiceLocator::I().JavaAdapterClient();
-    if (NetworkServiceLocator::I().IsOnlineClient() && online.IsConnected()) online.SendWorldRequest();
+    FindWorlds();
     ShowState();
+}
+
+void MultiplayerWorldWindow::FindWorlds() {
+    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    if (network.IsOnlineClient()) {
+        vm::JavaAdapterClient& online = network.JavaAdapterClient();
+        if (!online.IsConnected()) return;
+        if (_friends) {
+            online.SendGetWorldsWithFriends();
+        } else {
+            online.SendWorldRequest();
+        }
+        return;
+    }
+    if (vm::JavaClient* lan = network.JavaClient(); lan && lan->IsConnected()) lan->SendWorldRequest();
 }
 
 void MultiplayerWorldWindow::ShowState() {
@@ -51,19 +86,72 @@ void MultiplayerWorldWindow::ShowState() {
         empty->SetActive(online && connected && _worldBanerViews.empty());
 }
 
+std::vector<InitWorldData> MultiplayerWorldWindow::SortWorlds(std::vector<InitWorldData> worlds,
+                                                              GameTypeFilter filter,
+                                                              const std::string& ownKey) {
+    std::erase_if(worlds, [filter](const InitWorldData& world) {
+        if (!world.GameType) return false;  // a world of no known kind is always listed
+        return (filter == GameTypeFilter::Creative && *world.GameType == GameType::Survival) ||
+               (filter == GameTypeFilter::Survival && *world.GameType == GameType::Creative);
+    });
+    // Own worlds first; within each group the running servers first, then by id.
+    auto status = [](const InitWorldData& world) {
+        return world.WorldStatus ? static_cast<int>(*world.WorldStatus) : -1;
+    };
+    std::stable_sort(worlds.begin(), worlds.end(), [&](const InitWorldData& a, const InitWorldData& b) {
+        const bool ownA = Owns(a, ownKey), ownB = Owns(b, ownKey);
+        if (ownA != ownB) return ownA;
+        if (status(a) != status(b)) return status(a) > status(b);
+        return a.WorldId < b.WorldId;
+    });
+    return worlds;
+}
+
 void MultiplayerWorldWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
-    if (!IsOpen()) return;
+    if (!IsOpen() || (_friends && NetworkServiceLocator::I().IsOnlineClient())) return;
+    if (NetworkServiceLocator::I().IsOnlineClient() && !_fillNotificationOff) {
+        // Requests that waited while the player was away: once per window, as notifications.
+        _fillNotificationOff = true;
+        const std::string me = OwnKey();
+        vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+        for (const InitWorldData& world : worlds) {
+            if (!Owns(world, me) || !world.WorldAccesses) continue;
+            for (const WorldDataAccess& access : *world.WorldAccesses) {
+                if (access.AccessMode != AccessMode::Request) continue;
+                NotificationData notice;
+                notice.WorldId = world.WorldId;
+                notice.WorldName = world.WorldName;
+                notice.AccessMode = access.AccessMode;
+                notice.NotificationAction = NotificationAction::AccessRequest;
+                notice.PlayerName = access.Player.Name;
+                notice.PlayerPublicKey = access.Player.PublicKey;
+                client.RaiseNotificationReceived(notice);
+            }
+        }
+    }
+    ShowRows(worlds);
+}
+
+void MultiplayerWorldWindow::OnWorldsWithFriendFound(const std::vector<InitWorldData>& worlds) {
+    if (!IsOpen() || !_friends) return;
+    ShowRows(worlds);
+}
+
+void MultiplayerWorldWindow::ShowRows(const std::vector<InitWorldData>& worlds) {
     Clear(_worldBanerViews);
     Worlds.clear();
-    for (const InitWorldData& record : worlds) {
+    const bool online = NetworkServiceLocator::I().IsOnlineClient();
+    const std::string me = OwnKey();
+    for (const InitWorldData& record : SortWorlds(worlds, _filter, online ? me : std::string())) {
         GameData data = AddWorldWindow::ToGameData(record);
-        const GameType type = data.WorldData.GameType;
-        if ((_filter == GameTypeFilter::Survival && type != GameType::Survival) ||
-            (_filter == GameTypeFilter::Creative && type != GameType::Creative))
-            continue;
         Worlds.push_back(data);
+        if (!online) {
+            InitBanner(data);
+            continue;
+        }
+        WorldBanerView* row = InitOnlineBanner(data, record.WorldAccesses);
+        if (row && record.Owner) row->SetOwner(record.Owner->Name, record.Owner->PublicKey);
     }
-    ShowWorlds(Worlds);
     if (auto* scroll = FindPart<engine::ui::ScrollRect>(Root(), "Worlds"))
         scroll->SetVerticalNormalizedPosition(1);
     ShowState();
@@ -80,11 +168,29 @@ WorldBanerView* MultiplayerWorldWindow::InitBanner(const GameData& data) {
     return row;
 }
 
+WorldBanerView* MultiplayerWorldWindow::InitOnlineBanner(
+    const GameData& data, const std::optional<std::vector<WorldDataAccess>>& access) {
+    WorldBanerView* row = WorldWindowBase::InitBanner(data);
+    if (!row) return nullptr;
+    // The edit window of an online world is not part of this build: the row only joins.
+    row->DisableEditButton();
+    row->HookList([this](const GameData& world) { OnWorldClicked(world); }, [](const GameData&) {});
+    row->SetWorldAccesses(access);
+    // Rows are kept by world id: a repeated id replaces its row.
+    const std::string key = std::to_string(data.WorldData.WorldId);
+    if (auto it = _worldBanerViews.find(key); it != _worldBanerViews.end()) _pool.Put(it->second);
+    _worldBanerViews[key] = row;
+    if (access || _friends) row->SetOnlineCount(data.WorldData.OnlineCount, data.WorldData.MaxOnlineCount);
+    return row;
+}
+
 void MultiplayerWorldWindow::OnWorldClicked(const GameData& data) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) return;
     const GameData chosen = data;  // the row may be reused before this returns
-    if (ILoadingScreen* loading = services->LoadingScreen()) loading->Show(1, "", true, false);
+    // The screen keeps its exit: a server that never answers must not hold the player.
+    if (!NetworkServiceLocator::I().IsOnlineClient() || PlayWindow::NickNameEntered())
+        if (ILoadingScreen* loading = services->LoadingScreen()) loading->Show(1, "", true, false);
     services->GameData() = chosen;
     NetworkServiceLocator::I().LoadWorld(chosen.WorldData);
 }

@@ -5,24 +5,36 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace vm {
 
 class JavaClient;
 
-/// The multiplayer half of the world window: the worlds of the local-network host, or the player's
-/// worlds on the online service, asked for each time the list opens. A tap enters the world. Says so
-/// when the host or the service cannot be reached. Main thread only.
+/// The multiplayer half of the world window: the worlds of the local-network host, or the worlds the
+/// online service lets the player see (in friends mode, those in which friends play), asked for each
+/// time the list opens. The player's own worlds come first, then by whether their server runs, then
+/// by id. A tap joins the world. The first online list also turns the requests waiting on the
+/// player's own worlds into notifications. Says so when the host or the service cannot be reached.
+/// Main thread only.
 class MultiplayerWorldWindow final : public WorldWindowBase {
   public:
     MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan);
 
-    void Show(GameTypeFilter filter);
+    void Show(GameTypeFilter filter, bool friends = false);
     using WorldWindowBase::Show;
 
-    /// The host's answer: rows for the worlds of the chosen game type, in the host's order.
+    /// Asks the current source for a fresh list; nothing without a connection.
+    static void FindWorlds();
+
+    /// A list of worlds: rows for those of the chosen game type.
     void OnWorldsFound(const std::vector<InitWorldData>& worlds);
+    void OnWorldsWithFriendFound(const std::vector<InitWorldData>& worlds);
+
+    /// The order the online rows are shown in, own worlds first; a filtered copy.
+    static std::vector<InitWorldData> SortWorlds(std::vector<InitWorldData> worlds, GameTypeFilter filter,
+                                                 const std::string& ownKey);
 
   protected:
     WorldBanerView* InitBanner(const GameData& data) override;
@@ -30,12 +42,18 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
 
   private:
     void ShowState();
+    void ShowRows(const std::vector<InitWorldData>& worlds);
+    WorldBanerView* InitOnlineBanner(const GameData& data,
+                                     const std::optional<std::vector<WorldDataAccess>>& access);
 
+    static bool _friends;
     JavaClient* _lan;
     GameTypeFilter _filter = GameTypeFilter::Both;
+    bool _fillNotificationOff = false;
     std::map<std::string, WorldBanerView*> _worldBanerViews;
     engine::Connection _found;
     engine::Connection _onlineFound;
+    engine::Connection _friendsFound;
 };
 
 }  // namespace vm

@@ -68,6 +68,15 @@ void WorldBanerView::SetAsCanEdit() {
     if (auto* icon = FindPart<engine::ui::Image>(&_row, "EditWorld/Icon")) icon->SetSprite("icon_edit");
 }
 
+void WorldBanerView::SetAsCanShowInfo() {
+    if (auto* icon = FindPart<engine::ui::Image>(&_row, "EditWorld/Icon")) icon->SetSprite("icon_info");
+}
+
+void WorldBanerView::SetOnlineCount(std::int32_t online, std::int32_t maximum) {
+    if (engine::ui::Element* viewer = _row.Find("OnlineViewer")) viewer->SetActive(true);
+    SetLabel(&_row, "OnlineViewer/OnlineCount", fmt::format("{}/{}", online, maximum));
+}
+
 void WorldBanerView::SetOwner(const std::string& ownerName, const std::string& publicKey) {
     const std::string owner = fmt::format("{}-{}({})", Ui("Owner"), ownerName, publicKey);
     SetLabel(&_row, "OnlineDescription", fmt::format("{}   {}", _worldIdText, owner));
@@ -93,6 +102,7 @@ void WorldBanerView::OnGetFromPool() {
 
 void WorldBanerView::OnPutToPool() {
     UnhookList();
+    _accesses.reset();
     _row.SetActive(false);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/base/Event.h"
+#include "online/ServiceRecords.h"
 #include "persistence/world/GameData.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,15 @@ class WorldBanerView {
     /// The end button's picture: asking for access to a found world, or editing one's own.
     void SetAsCannAdd();
     void SetAsCanEdit();
+    /// The end button shows what is known of a world one may only visit.
+    void SetAsCanShowInfo();
+    /// Players in the world now, of how many it takes.
+    void SetOnlineCount(std::int32_t online, std::int32_t maximum);
+    /// The online world's access list, handed on with the end button.
+    void SetWorldAccesses(std::optional<std::vector<WorldDataAccess>> accesses) {
+        _accesses = std::move(accesses);
+    }
+    const std::optional<std::vector<WorldDataAccess>>& WorldAccesses() const { return _accesses; }
     /// Shows who owns an online world after its id.
     void SetOwner(const std::string& ownerName, const std::string& publicKey);
 
@@ -52,6 +64,7 @@ class WorldBanerView {
     engine::ui::Element& _row;
     GameData _gameData;
     std::string _worldIdText;
+    std::optional<std::vector<WorldDataAccess>> _accesses;
     std::vector<engine::Connection> _buttons;
 };
 

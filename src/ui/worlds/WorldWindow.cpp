@@ -176,7 +176,7 @@ void WorldWindow::Show(GameTypeFilter filter, bool isMultiplayer, bool friends) 
         toggle->SetIsOnWithoutNotify(true);
     if (isMultiplayer) {
         _singleplayer->Hide();
-        _multiplayer->Show(filter);
+        _multiplayer->Show(filter, friends);
         ShowSearchButton(!friends);
     } else {
         _multiplayer->Hide();
@@ -215,7 +215,7 @@ void WorldWindow::OnMultiplayerModeSelected(bool on) {
         _multiplayer->Hide();
         return;
     }
-    if (!_multiplayer->IsOpen()) _multiplayer->Show(_gameType);
+    if (!_multiplayer->IsOpen()) _multiplayer->Show(_gameType, _friends);
     _isMultiplayer = true;
     ShowSearchButton(true);  // also for friends' worlds
 }

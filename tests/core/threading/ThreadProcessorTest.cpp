@@ -1,5 +1,6 @@
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/TimedLock.h"
+#include "engine/base/Log.h"
 
 #include "support/WaitFor.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -73,15 +75,36 @@ TEST(ThreadProcessor, RunsEachQueueInOrderOnItsOwnThread) {
 }
 
 TEST(ThreadProcessor, AFailingWorkerTaskSkipsItsCallbackAndTheQueueGoesOn) {
+    std::mutex linesLock;
+    std::vector<std::string> errors;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        std::lock_guard lock(linesLock);
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
     ThreadProcessor threads;
     threads.StarPool();
     std::atomic<int> callbacks{0};
     std::atomic<bool> nextRan{false};
-    threads.AddTask([] { throw std::runtime_error("broken chunk"); }, [&] { ++callbacks; }, Priority::Medium);
+    threads.AddTask(
+        [] {
+            try {
+                throw std::runtime_error("region unreadable");
+            } catch (...) {
+                std::throw_with_nested(std::runtime_error("broken chunk"));
+            }
+        },
+        [&] { ++callbacks; }, Priority::Medium);
     threads.AddTask([&] { nextRan = true; }, [&] { ++callbacks; }, Priority::Medium);
     ASSERT_TRUE(WaitFor([&] { return threads.AllThreadsIsClear(); }));
+    engine::SetLogSink(nullptr);
     EXPECT_TRUE(nextRan);
     EXPECT_EQ(callbacks, 1);
+    // The failure, the worker's stack, then the failure with what it was thrown from.
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("broken chunk"), std::string::npos);
+    EXPECT_NE(errors[1].find("worker \"mid\" stack:"), std::string::npos);
+    EXPECT_NE(errors[2].find("broken chunk\n  from runtime_error: region unreadable"), std::string::npos)
+        << errors[2];
     EXPECT_THROW(threads.AddTask(Task{}, Priority::Low), std::invalid_argument);
 }
 

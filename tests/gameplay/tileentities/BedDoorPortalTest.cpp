@@ -214,6 +214,100 @@ struct PortalWorld : TileWorld {
     }
 };
 
+// Rings of several insides, along x and along z: each is recognised from every cell of its inside with
+// the same corners, or from none of them; the anchor is the middle of the bottom row, even widths
+// rounding to the even cell.
+TEST(PortalTest, ARingIsFoundFromEveryInsideCellOnlyWithinItsSizes) {
+    struct Case {
+        bool alongX;
+        int width, height;
+        bool diagonals;    // the ring's four corner blocks are there
+        Vector3i blocker;  // obsidian inside, relative to the bottom-left inside cell; (0, -1, 0) for none
+        bool found;
+        int anchor;  // along the plane, the inside starting at 1
+    };
+    const Vector3i none{0, -1, 0};
+    const Case cases[] = {
+        {true, 2, 3, true, none, true, 2},    {false, 2, 3, false, none, true, 2},
+        {true, 3, 3, true, none, true, 2},    {false, 4, 5, true, none, true, 2},
+        {true, 23, 23, true, none, true, 12}, {true, 1, 3, true, none, false, 0},
+        {true, 2, 2, true, none, false, 0},   {false, 24, 3, true, none, false, 0},
+        {true, 2, 24, true, none, false, 0},  {true, 3, 5, true, {0, 2, 0}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.alongX ? "x " : "z ") << c.width << "x" << c.height);
+        PortalWorld w;
+        const int y0 = test::kGround + 2;
+        auto at = [&](int a, int y) { return c.alongX ? Vector3i{a, y, 4} : Vector3i{4, y, a}; };
+        for (int a = 0; a <= c.width + 1; ++a) {
+            for (int y = y0 - 1; y <= y0 + c.height; ++y) {
+                const bool sideA = a == 0 || a == c.width + 1, sideY = y == y0 - 1 || y == y0 + c.height;
+                if ((sideA || sideY) && (c.diagonals || !(sideA && sideY)))
+                    w.Put(at(a, y), BlockData(ItemId::Obsidian, 0));
+            }
+        }
+        if (c.blocker != none) w.Put(at(1 + c.blocker.x, y0 + c.blocker.y), BlockData(ItemId::Obsidian, 0));
+        // Obsidian in front of and behind the plane is never looked at.
+        w.Put(at(1, y0) + (c.alongX ? Vector3i::Forward : Vector3i::Right), BlockData(ItemId::Obsidian, 0));
+        PortalPattern pattern(c.alongX);
+        std::optional<std::array<Vector3i, 4>> first;
+        for (int a = 1; a <= c.width; ++a) {
+            for (int y = y0; y < y0 + c.height; ++y) {
+                if (w.Cell(at(a, y)).GetItemId() == ItemId::Obsidian) continue;
+                // With obsidian inside, the walk from the bottom-left cell meets a corner that does not hold.
+                if (c.blocker != none && (a != 1 || y != y0)) continue;
+                pattern.Init();
+                const bool found = pattern.FindPortalFrame(w.fixture.world, at(a, y));
+                // A cell of a wide inside that touches no obsidian matches no border pattern at all.
+                const bool onBorder = a == 1 || a == c.width || y == y0 || y == y0 + c.height - 1;
+                EXPECT_EQ(found, c.found && onBorder) << a << "," << y;
+                if (!found) continue;
+                if (!first) first = pattern.Corners();
+                EXPECT_EQ(pattern.Corners(), first);
+                EXPECT_EQ(pattern.GetPortalPosition(), at(c.anchor, y0));
+                EXPECT_TRUE(pattern.CheckIfEmptyInside(w.fixture.world));
+            }
+        }
+        EXPECT_EQ(first.has_value(), c.found);
+    }
+}
+
+// A new frame stands on a floor two cells wide either side of its plane; portal blocks go only where
+// the condition lets them.
+TEST(PortalTest, ALaidOutFrameIsARingOnAFloorAndItsInsideTakesPortalsWhereAllowed) {
+    PortalWorld w;
+    const int y = test::kGround + 2;
+    PortalPattern pattern(true);
+    std::optional<EvolvedBlocks> written;
+    pattern.PlaceFrame(w.fixture.world, ItemId::Obsidian, {1, y, 4}, written);
+    for (int x = -2; x <= 3; ++x) {
+        for (int dy = -2; dy <= 4; ++dy) {
+            for (int z = 1; z <= 7; ++z) {
+                const bool floor = dy == -2 && x >= -1 && x <= 2 && z >= 2 && z <= 6;
+                const bool ring = z == 4 && x >= -1 && x <= 2 && dy >= -1 && dy <= 3 &&
+                                  (x == -1 || x == 2 || dy == -1 || dy == 3);
+                const bool obsidian = w.Cell({x, y + dy, z}).GetItemId() == ItemId::Obsidian;
+                EXPECT_EQ(obsidian, floor || ring) << x << "," << dy << "," << z;
+            }
+        }
+    }
+    EXPECT_EQ(pattern.GetPortalPosition(), (Vector3i{0, y, 4}));
+    EXPECT_EQ(pattern.PlayerPosition(), (Vector3i{0, y - 1, 6}));
+
+    w.Put({0, y + 1, 4}, BlockDatas::FireBlock);
+    w.Put({1, y + 2, 4}, BlockData(ItemId::Portal, 0));
+    std::optional<EvolvedBlocks> lit;
+    pattern.PlaceInnerBlocks(w.fixture.world, ItemId::Portal, lit,
+                             [](ItemId id) { return id == ItemId::Air; });
+    EXPECT_EQ(w.PortalCells(), 5);
+    EXPECT_EQ(w.Cell({0, y + 1, 4}).GetItemId(), ItemId::Fire);
+    ASSERT_TRUE(lit);
+    std::size_t recorded = 0;
+    for (const auto& [column, cells] : lit->Blocks) recorded += cells.WorldPositions.size();
+    EXPECT_EQ(recorded, 4u);
+    EXPECT_TRUE(pattern.CheckIfEmptyInside(w.fixture.world));
+}
+
 TEST(PortalTest, ALitRingHoldsSixPortalCellsAndOneRecordThatDiggingRemoves) {
     PortalWorld w;
     const int y = test::kGround + 2;

@@ -1,15 +1,24 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 
+#include "core/io/FileWrite.h"
 #include "core/services/ServiceLocator.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocatorTest.h"
+#include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
 #include "online/ServiceRecords.h"
+#include "online/TestService.h"
 #include "support/NamedPlayer.h"
+#include "support/TempFolder.h"
 #include "world/WorldFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +219,49 @@ TEST(ClientOnlyLocator, ReportsSinglePlayerWhateverItsFacadeAndEntersTheWorldOnE
     NetworkServiceLocator::ResetForTest();
     ServiceLocator::Drop();
     stage.Shutdown();
+}
+
+TEST(ClientOnlyLocator, BridgedItReachesTheServiceAtTheAddressAsGivenAndSignsInEachTime) {
+    ThreadProcessor& threads = ThreadProcessor::Instance();
+    threads.StarPool();
+    test::TestService service({test::TestService::Transport::WebSocket, EncryptionMode::None, "", true});
+    test::TempFolder folder("vellmark-locator");
+    engine::SettingsStore stored(folder.Path() / "settings.json",
+                                 [](const std::filesystem::path& path, std::string_view text) {
+                                     return WriteFileAtomically(path, text).error;
+                                 });
+    NetworkServiceLocator::SetNetworkServiceLocatorTest();
+    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    network.InitIdentity(stored, folder.Path());
+    NetRootSettings settings = NetRootSettings::PlayerGame();
+    settings.IsOrlo = true;
+    settings.OrloIp = service.Url();  // the whole address: nothing is added to it
+    settings.Encryption = EncryptionMode::None;
+    network.SetNetRoot(settings);
+    auto count = [&](std::string_view action) {
+        const auto actions = service.ReceivedActions();
+        return std::count(actions.begin(), actions.end(), action);
+    };
+    auto pump = [&](auto done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            threads.RunMainThreadQueue(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    ASSERT_TRUE(pump([&] { return network.JavaPlayerData()->PlayerRegistered(); }))
+        << "a first start registers, and the answer's keys are stored";
+    EXPECT_EQ(service.LastPath(), "/vmark");
+    EXPECT_EQ(count("Registration"), 1);
+    network.Authorize();
+    ASSERT_TRUE(pump([&] { return count("Authorization") == 1; })) << "stored keys sign in by authorization";
+    EXPECT_EQ(count("Registration"), 1);
+
+    network.JavaAdapterClient().Close();
+    network.DropIdentity();
+    NetworkServiceLocator::ResetForTest();
+    for (int i = 0; i < 10; ++i) threads.RunMainThreadQueue(0);  // reports still queued find no client
 }
 
 TEST(PlayerWindow, HoldsTheChunksWithinHalfTheWorldSize) {

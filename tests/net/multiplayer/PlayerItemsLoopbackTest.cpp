@@ -551,7 +551,7 @@ TEST_F(PlayerItemsLoopback, CraftingOnTheHostUsesUpAndMakesOnlyWhatTheRecipeSays
     EXPECT_EQ(WorldCount(ItemId::Stick), sticksMade);
 }
 
-TEST_F(PlayerItemsLoopback, ArmourFromTheBackpackIsWornAndAnnouncedAndABoughtStackArrives) {
+TEST_F(PlayerItemsLoopback, ArmourFromTheBackpackIsWornAndAnnouncedItsWearIsToldAndABoughtStackArrives) {
     Player(kA)->TakeItemToBackpack(*Stack(ItemId::Diamond_Helmet, 1));
     Settle();
     const ItemData helmet = DataMapper::Convert(*Held(kA, ItemId::Diamond_Helmet));
@@ -560,6 +560,35 @@ TEST_F(PlayerItemsLoopback, ArmourFromTheBackpackIsWornAndAnnouncedAndABoughtSta
     ASSERT_NE(Player(kA)->Armor().ArmorItems()[3], nullptr);
     EXPECT_EQ(Count(kA, ItemId::Diamond_Helmet), 0) << "worn, not copied";
     EXPECT_EQ(CallsTo(b, "RpcSetArmor").front().target, kA);
+
+    // The host wears the worn piece and the held tool down: the owner hears each with what it is.
+    Player(kA)->TakeItemToBackpack(*Stack(ItemId::Iron_Pickaxe, 1));
+    Settle();
+    Player(kA)->TakeItemInHand(Held(kA, ItemId::Iron_Pickaxe));
+    Player(kA)->ItemInHand()->ChangeDurability(-3);
+    Player(kA)->Armor().ArmorItems()[3]->ChangeDurability(-2);
+    auto worn = [&](bool inHand) {
+        std::vector<Call> heard = CallsTo(a, "RpcChangeDurability");
+        std::erase_if(heard, [&](const Call& call) { return *rpc::ArgAs<bool>(call.args[2]) != inHand; });
+        return heard;
+    };
+    ASSERT_TRUE(Run([&] { return !worn(true).empty() && !worn(false).empty(); }));
+    EXPECT_EQ(worn(true).back().target, kA);
+    EXPECT_EQ(*rpc::ArgAs<ItemId>(worn(true).back().args[0]), ItemId::Iron_Pickaxe);
+    EXPECT_EQ(*rpc::ArgAs<float>(worn(true).back().args[1]),
+              Player(kA)->ItemInHand()->ItemProperties().Durability());
+    EXPECT_EQ(*rpc::ArgAs<ItemId>(worn(false).back().args[0]), ItemId::Diamond_Helmet);
+    EXPECT_EQ(*rpc::ArgAs<float>(worn(false).back().args[1]),
+              Player(kA)->Armor().ArmorItems()[3]->ItemProperties().Durability());
+    // An empty hand is told as no item, variant 0, slot 0.
+    Player(kA)->TakeItemInHand(nullptr);
+    ASSERT_TRUE(Run([&] {
+        const auto heard = CallsTo(a, "RpcTakeItemInHand");
+        return !heard.empty() && rpc::ArgAs<ItemInHandData>(heard.back().args[0])->ItemId == ItemId::Void;
+    }));
+    const auto* empty = rpc::ArgAs<ItemInHandData>(CallsTo(a, "RpcTakeItemInHand").back().args[0]);
+    EXPECT_EQ(empty->DecorId, 0);
+    EXPECT_EQ(empty->BackpackId, 0);
 
     a.Send("CmdSetArmor", {rpc::MakeArg(helmet), rpc::MakeArg(ItemData::Undefined())});
     ASSERT_TRUE(Run([&] { return CallsTo(b, "RpcSetArmor").size() == 2; }));

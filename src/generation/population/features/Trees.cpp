@@ -1,6 +1,8 @@
 #include "generation/population/features/Trees.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -285,6 +287,13 @@ class TreeGenerator : public BaseFeatureGenerator {
           _isTreeRotatable(TreeTemplatesOf(kind).rotatable),
           _variant(variant),
           _waterTolerant(waterTolerant) {}
+    /// Over templates of the caller's, which outlive the generator.
+    TreeGenerator(const NoiseGenManager& noise, const TreeKindTemplates& templates, uint8_t variant)
+        : BaseFeatureGenerator(noise),
+          _trees(templates.trees),
+          _isTreeRotatable(templates.rotatable),
+          _variant(variant),
+          _waterTolerant(false) {}
 
     bool GenerateFeature(PopulationChunk& chunk, Vector3i p, bool checkNeighbour,
                          FeatureChanges* changes) const override {
@@ -550,6 +559,69 @@ class SmallJungleTreeGenerator final : public JungleTreeGenerator {
 };
 
 }  // namespace
+
+std::optional<TreeTemplate> ParseTreeText(std::string_view text) {
+    // Nested braces: x, then y, then z; every cell "ItemId.<name>," (or its number); trailing commas.
+    size_t at = 0;
+    auto skipSpace = [&] {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    };
+    auto take = [&](char c) {
+        skipSpace();
+        if (at < text.size() && text[at] == c) return ++at, true;
+        return false;
+    };
+    std::vector<std::vector<std::vector<uint8_t>>> xs;
+    if (!take('{')) return std::nullopt;
+    while (take('{')) {
+        auto& ys = xs.emplace_back();
+        while (take('{')) {
+            auto& zs = ys.emplace_back();
+            while (true) {
+                skipSpace();
+                if (take('}')) break;
+                constexpr std::string_view kPrefix = "ItemId.";
+                if (text.substr(at, kPrefix.size()) != kPrefix) return std::nullopt;
+                at += kPrefix.size();
+                const size_t end = text.find(',', at);
+                if (end == std::string_view::npos) return std::nullopt;
+                const std::string_view name = text.substr(at, end - at);
+                ItemId id{};
+                if (!ParseName(name, id)) {
+                    int number = -1;
+                    const auto r = std::from_chars(name.data(), name.data() + name.size(), number);
+                    if (r.ec != std::errc() || r.ptr != name.data() + name.size()) return std::nullopt;
+                    id = static_cast<ItemId>(number);
+                }
+                if (static_cast<int>(id) < 0 || static_cast<int>(id) > 255) return std::nullopt;
+                zs.push_back(static_cast<uint8_t>(id));
+                at = end + 1;
+            }
+            take(',');
+        }
+        if (!take('}')) return std::nullopt;
+        take(',');
+    }
+    if (!take('}')) return std::nullopt;
+    skipSpace();
+    if (at != text.size() || xs.empty() || xs[0].empty() || xs[0][0].empty()) return std::nullopt;
+    TreeTemplate t{
+        static_cast<int>(xs.size()), static_cast<int>(xs[0].size()), static_cast<int>(xs[0][0].size()), {}};
+    t.cells.resize(static_cast<size_t>(t.sizeX * t.sizeY * t.sizeZ));
+    for (int x = 0; x < t.sizeX; ++x) {
+        if (static_cast<int>(xs[x].size()) != t.sizeY) return std::nullopt;
+        for (int y = 0; y < t.sizeY; ++y) {
+            if (static_cast<int>(xs[x][y].size()) != t.sizeZ) return std::nullopt;
+            for (int z = 0; z < t.sizeZ; ++z) t.At(x, y, z) = xs[x][y][z];
+        }
+    }
+    return t;
+}
+
+std::unique_ptr<BaseFeatureGenerator> MakeTreeGenerator(const NoiseGenManager& noise,
+                                                        const TreeKindTemplates& templates, uint8_t variant) {
+    return std::make_unique<TreeGenerator>(noise, templates, variant);
+}
 
 std::unique_ptr<BaseFeatureGenerator> MakeTreeGenerator(const NoiseGenManager& noise,
                                                         SurfaceDecorativeItems kind) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "generation/population/features/FeatureGenerators.h"
@@ -27,5 +29,13 @@ const TreeKindTemplates& TreeTemplatesOf(SurfaceDecorativeItems kind);
 
 std::unique_ptr<BaseFeatureGenerator> MakeTreeGenerator(const NoiseGenManager& noise,
                                                         SurfaceDecorativeItems kind);
+/// A tree kind made of the caller's templates (which must outlive the generator), grown as the oaks are.
+std::unique_ptr<BaseFeatureGenerator> MakeTreeGenerator(const NoiseGenManager& noise,
+                                                        const TreeKindTemplates& templates, uint8_t variant);
+
+/// A template in the array-literal text that the tree tools print, "{" then per x "{", per y "{", per
+/// z "ItemId.<name>," (or the kind's number), each group closed by "},", the whole by "}". Empty when
+/// the text is not of that form, is ragged, or names a kind that is no block.
+std::optional<TreeTemplate> ParseTreeText(std::string_view text);
 
 }  // namespace vm::gen

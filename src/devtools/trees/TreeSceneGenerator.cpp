@@ -1,0 +1,147 @@
+#include "devtools/trees/TreeSceneGenerator.h"
+
+#include "core/threading/ThreadProcessor.h"
+#include "devtools/trees/TreeBlocks.h"
+#include "engine/base/Log.h"
+#include "world/BlockHelper.h"
+#include "world/Chunk.h"
+#include "world/streaming/GeneratorBase.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+namespace vm::devtools {
+
+TreeSceneGenerator::TreeSceneGenerator(World& world, ChunkMaker maker)
+    : _world(world), _maker(std::move(maker)) {
+    if (!_maker) {
+        _maker = [&world](const ChunkData& data) {
+            GeneratedMaps maps;
+            maps.HeightMap = data.HeightMap;
+            maps.HeightMapReverse = data.HeightMapReverse;
+            maps.Temperature = data.Temperature;
+            maps.Humidity = data.Humidity;
+            const Chunk2i pos(data.WorldPos.x, data.WorldPos.z, DimensionType::Upper);
+            const ChunkWindow window{{0, 0}, 16 * 8, ""};
+            ThreadProcessor::Instance().AddTask(
+                [&world, window, pos, maps] { world.CreateChunk(window, pos, maps); }, Priority::High);
+        };
+    }
+}
+
+void TreeSceneGenerator::OnStart() {
+    _changes = _world.BlockChanged.Subscribe([this](Chunk& chunk, const std::vector<Vector3i>& positions,
+                                                    const std::vector<BlockData>& oldCells,
+                                                    const std::vector<BlockData>& newCells) {
+        OnBlockChanged(chunk, positions, oldCells, newCells);
+    });
+}
+
+void TreeSceneGenerator::OnBlockChanged(Chunk& chunk, const std::vector<Vector3i>& positions,
+                                        const std::vector<BlockData>& oldCells,
+                                        const std::vector<BlockData>& newCells) {
+    (void)oldCells, (void)newCells;
+    for (const Vector3i& p : positions) OnSingleBlockChanged(chunk, p);
+}
+
+void TreeSceneGenerator::OnSingleBlockChanged(Chunk& chunk, Vector3i worldPos) {
+    // The kind is read back from the chunk: what stands there now.
+    const Vector3i local = BlockHelper::WorldToBlockArrayPos(worldPos);
+    const ItemId k = chunk.GetBlock(local.x, local.y, local.z).GetItemId();
+    auto& dict = GetDict(Dict);
+    auto it = dict.find(worldPos);
+    if (it != dict.end()) {
+        if (k != ItemId::Air)
+            it->second = k;
+        else
+            dict.erase(it);
+    } else if (k != ItemId::Air) {
+        dict.emplace(worldPos, k);
+    }
+}
+
+std::unordered_map<Vector3i, ItemId>& TreeSceneGenerator::GetDict(TreeSide side) {
+    switch (side) {
+        case TreeSide::Footer:
+            return _footerBlocks;
+        case TreeSide::Body:
+            return _bodyBlocks;
+        case TreeSide::Header:
+            return _headerBlocks;
+    }
+    throw std::out_of_range("side");
+}
+
+std::string TreeSceneGenerator::GetBlocks(TreeSide side) {
+    const auto& dict = GetDict(side);
+    if (dict.empty()) return "";
+    Vector3i lo{INT_MAX, INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN, INT_MIN};
+    for (const auto& [p, kind] : dict) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    TreeBlocks blocks(hi.x - lo.x + 1, hi.y - lo.y + 1, hi.z - lo.z + 1);
+    for (const auto& [p, kind] : dict) blocks.At(p.x - lo.x, p.y - lo.y, p.z - lo.z) = kind;
+    return TreeOps::MatrixText(blocks);
+}
+
+void TreeSceneGenerator::GenerateBlocks() {
+    for (TreeSide side : {TreeSide::Footer, TreeSide::Body, TreeSide::Header})
+        engine::LogInfo("{}", GetBlocks(side));
+}
+
+GeneratedMaps::Map TreeSceneGenerator::GetHeightMap(int x, int z) {
+    (void)x, (void)z;
+    GeneratedMaps::Map map;
+    for (auto& row : map) row.fill(50);
+    return map;
+}
+
+GeneratedMaps::Map TreeSceneGenerator::GetTemperatureHumidityMap(int x, int z) {
+    (void)x, (void)z;
+    GeneratedMaps::Map map;
+    for (auto& row : map) row.fill(20);
+    return map;
+}
+
+void TreeSceneGenerator::BuildWorld(const StreamingView& player) {
+    const int s = player.SideSize();
+    for (int i = -s; i <= s; ++i)
+        for (int j = -s; j <= s; ++j) CreateChunkData(16 * i, 16 * j);
+}
+
+void TreeSceneGenerator::CreateChunkData(int x, int z) {
+    ChunkData data{{x, z},
+                   GetHeightMap(x, z),
+                   GetHeightMap(x, z),
+                   GetTemperatureHumidityMap(x, z),
+                   GetTemperatureHumidityMap(x, z)};
+    std::lock_guard lock(_buildLock);
+    _buildDatas.push_back(std::move(data));
+}
+
+size_t TreeSceneGenerator::Queued() const {
+    std::lock_guard lock(_buildLock);
+    return _buildDatas.size();
+}
+
+void TreeSceneGenerator::OnFrame() {
+    {
+        // The queue's lock is held while the column is handed over: the queue first, the world's
+        // columns second.
+        std::lock_guard lock(_buildLock);
+        if (!_buildDatas.empty()) {
+            const ChunkData data = std::move(_buildDatas.front());
+            _buildDatas.pop_front();
+            _maker(data);
+        }
+    }
+    if (!_deleteDatas.empty()) {
+        const Vector2i pos = _deleteDatas.front();
+        _deleteDatas.pop_front();
+        ThreadProcessor::Instance().AddTask([this, pos] { _world.DestroyChunk(pos); }, Priority::High);
+    }
+}
+
+}  // namespace vm::devtools

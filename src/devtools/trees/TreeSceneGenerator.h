@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/ItemId.h"
+#include "core/math/Chunk2i.h"
+#include "core/math/Vector2i.h"
+#include "core/math/Vector3i.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
+#include "world/World.h"
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vm {
+class Chunk;
+struct StreamingView;
+}  // namespace vm
+
+namespace vm::devtools {
+
+/// The part of a tree that placed blocks belong to.
+enum class TreeSide { Footer = 0, Body = 1, Header = 2 };
+
+/// The scene in which trees are composed by hand: every block change of the world is recorded into the
+/// side chosen beforehand (footer, body or header), and "GenerateBlocks" logs each side as the
+/// array-literal text of block kinds that the tree features take. It also makes the scene's small flat
+/// world: columns 50 high around the origin, one handed to the world a frame. Main thread, but the
+/// column queue may be filled from any thread.
+class TreeSceneGenerator final : public engine::Component {
+  public:
+    /// A column waiting to be made.
+    struct ChunkData {
+        Vector2i WorldPos;
+        GeneratedMaps::Map HeightMap, HeightMapReverse, Temperature, Humidity;
+    };
+    /// Makes a queued column; by default the world does it on its "hi" worker.
+    using ChunkMaker = std::function<void(const ChunkData&)>;
+
+    explicit TreeSceneGenerator(World& world, ChunkMaker maker = {});
+    TreeSceneGenerator(const TreeSceneGenerator&) = delete;
+
+    TreeSide Dict = TreeSide::Footer;
+
+    void OnBlockChanged(Chunk& chunk, const std::vector<Vector3i>& positions,
+                        const std::vector<BlockData>& oldCells, const std::vector<BlockData>& newCells);
+    void OnSingleBlockChanged(Chunk& chunk, Vector3i worldPos);
+    /// std::out_of_range("side") for a value outside the sides.
+    std::unordered_map<Vector3i, ItemId>& GetDict(TreeSide side);
+    /// The side's text; empty when it holds nothing.
+    std::string GetBlocks(TreeSide side);
+    /// The "GenerateBlocks" button: logs the footer, the body and the header.
+    void GenerateBlocks();
+
+    /// Queues the columns of a square of (2 s + 1)^2 around the origin, s the player's side size.
+    void BuildWorld(const StreamingView& player);
+    void CreateChunkData(int x, int z);
+    size_t Queued() const;
+
+    static GeneratedMaps::Map GetHeightMap(int x, int z);
+    static GeneratedMaps::Map GetTemperatureHumidityMap(int x, int z);
+
+  protected:
+    void OnStart() override;
+    void OnFrame() override;
+
+  private:
+    World& _world;
+    ChunkMaker _maker;
+    std::unordered_map<Vector3i, ItemId> _footerBlocks, _bodyBlocks, _headerBlocks;
+    mutable std::mutex _buildLock;
+    std::deque<ChunkData> _buildDatas;
+    std::deque<Vector2i> _deleteDatas;
+    engine::Connection _changes;
+};
+
+}  // namespace vm::devtools

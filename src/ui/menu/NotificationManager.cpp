@@ -1,0 +1,354 @@
+#include "ui/menu/NotificationManager.h"
+
+#include "core/services/ServiceLocator.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Scroll.h"
+#include "engine/ui/Widgets.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
+#include "persistence/world/GameData.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/menu/LoadingScreen.h"
+#include "ui/menu/MenuParts.h"
+#include "ui/worlds/MultiplayerWorldWindow.h"
+
+#include <initializer_list>
+
+namespace vm {
+
+namespace {
+std::string Text(std::string_view key) {
+    return LocalizationController::Instance().GetDescription(key);
+}
+
+/// Fills "{0}", "{1}"... in order, by plain substitution.
+std::string Fill(std::string text, std::initializer_list<std::string> values) {
+    int index = 0;
+    for (const std::string& value : values) {
+        const std::string mark = "{" + std::to_string(index++) + "}";
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
+std::string PlayerTag(const NotificationData& n) {
+    return Fill("{0}({1})", {n.PlayerName, n.PlayerPublicKey});
+}
+
+bool Same(const NotificationData& a, const NotificationData& b) {
+    return a.NotificationAction == b.NotificationAction && a.PlayerPublicKey == b.PlayerPublicKey &&
+           a.PlayerName == b.PlayerName && a.WorldId == b.WorldId && a.WorldName == b.WorldName &&
+           a.AccessMode == b.AccessMode;
+}
+
+std::string OwnKey() {
+    JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
+    return identity ? identity->PlayerPublicKey() : std::string();
+}
+}  // namespace
+
+struct NotificationWindow::Banner {
+    engine::ui::Element* element = nullptr;
+    std::vector<engine::Connection> clicks;
+};
+
+NotificationWindow::NotificationWindow(engine::ui::Element* root)
+    : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr) {
+    if (!root) return;
+    auto* scroll = FindPart<engine::ui::ScrollRect>(root, "Frame/Banners");
+    _grid = scroll ? scroll->Content() : nullptr;
+    if (auto* column = _grid ? _grid->GetComponent<engine::ui::LinearLayout>() : nullptr) {
+        column->spacing = 10;
+        column->Apply();
+    }
+    _simpleBanner = root->Find("SimpleBanner");
+    _advancedBanner = root->Find("DialogBanner");
+    for (engine::ui::Element* banner : {_simpleBanner, _advancedBanner})
+        if (banner) banner->SetActive(false);
+}
+
+NotificationWindow::~NotificationWindow() = default;
+
+bool NotificationWindow::Refresh(const NotificationData& data) {
+    for (std::size_t i = 0; i < _notifications.size(); ++i) {
+        if (!Same(_notifications[i], data)) continue;
+        if (i + 1 == _notifications.size()) return true;
+        std::unique_ptr<Banner> banner = std::move(_banners[i]);
+        const NotificationData kept = _notifications[i];
+        _banners.erase(_banners.begin() + static_cast<std::ptrdiff_t>(i));
+        _notifications.erase(_notifications.begin() + static_cast<std::ptrdiff_t>(i));
+        banner->element->SetAsLastSibling();
+        _banners.push_back(std::move(banner));
+        _notifications.push_back(kept);
+        return true;
+    }
+    return false;
+}
+
+void NotificationWindow::Append(std::unique_ptr<Banner> banner, const NotificationData& data) {
+    banner->element->SetActive(true);
+    banner->element->SetAsLastSibling();
+    _banners.push_back(std::move(banner));
+    _notifications.push_back(data);
+}
+
+void NotificationWindow::AddSimpleBanner(const std::string& message, const NotificationData& data) {
+    if (message.empty() || Refresh(data) || !_simpleBanner || !_grid) return;
+    auto banner = std::make_unique<Banner>();
+    banner->element = &_simpleBanner->Clone(*_grid);
+    SetLabel(banner->element, "Message", message);
+    Banner* self = banner.get();
+    if (auto* tap = FindPart<engine::ui::Button>(banner->element, "Button"))
+        banner->clicks.push_back(tap->Clicked.Subscribe([this, self] { Remove(self); }));
+    Append(std::move(banner), data);
+}
+
+void NotificationWindow::AddDialogBanner(const std::string& message, const std::string& leftText,
+                                         Action leftAction, const std::string& middleText,
+                                         Action middleAction, const std::string& rightText,
+                                         Action rightAction, const NotificationData& data) {
+    if (Refresh(data) || !_advancedBanner || !_grid) return;
+    auto banner = std::make_unique<Banner>();
+    banner->element = &_advancedBanner->Clone(*_grid);
+    SetLabel(banner->element, "Message", message);
+    Banner* self = banner.get();
+    if (auto* tap = FindPart<engine::ui::Button>(banner->element, "Button"))
+        banner->clicks.push_back(tap->Clicked.Subscribe([this, self] { Remove(self); }));
+    auto bind = [&](const char* path, const std::string& text, Action action) {
+        engine::ui::Element* button = banner->element->Find(path);
+        if (!button) return;
+        button->SetActive(static_cast<bool>(action));
+        if (!action) return;
+        if (auto* caption = button->GetComponentInChildren<engine::ui::Text>()) caption->SetText(text);
+        if (auto* control = button->GetComponent<engine::ui::Button>())
+            banner->clicks.push_back(control->Clicked.Subscribe([this, self, action = std::move(action)] {
+                action();
+                Remove(self);
+            }));
+    };
+    bind("Buttons/LeftButton", leftText, std::move(leftAction));
+    bind("Buttons/MiddleButton", middleText, std::move(middleAction));
+    bind("Buttons/RightButton", rightText, std::move(rightAction));
+    Append(std::move(banner), data);
+}
+
+std::string NotificationWindow::MessageAt(std::size_t index) const {
+    if (index >= _banners.size()) return {};
+    auto* label = FindPart<engine::ui::Text>(_banners[index]->element, "Message");
+    return label ? label->GetText() : std::string();
+}
+
+void NotificationWindow::Remove(Banner* banner) {
+    for (std::size_t i = 0; i < _banners.size(); ++i) {
+        if (_banners[i].get() != banner) continue;
+        // The click that got here is still running inside the banner: its object goes at the frame's end.
+        _banners[i]->element->Destroy();
+        _banners[i]->clicks.clear();
+        _banners.erase(_banners.begin() + static_cast<std::ptrdiff_t>(i));
+        _notifications.erase(_notifications.begin() + static_cast<std::ptrdiff_t>(i));
+        if (_banners.empty()) Hide();
+        BannerRemoved.Raise();
+        return;
+    }
+}
+
+void NotificationWindow::RemoveBanner(NotificationAction action, std::int32_t,
+                                      const std::string& playerPublicKey) {
+    if (action != NotificationAction::FriendRequest) return;
+    for (std::size_t i = 0; i < _notifications.size(); ++i)
+        if (_notifications[i].NotificationAction == action &&
+            _notifications[i].PlayerPublicKey == playerPublicKey) {
+            Remove(_banners[i].get());
+            return;
+        }
+}
+
+void NotificationWindow::Clear() {
+    for (auto& banner : _banners) {
+        banner->clicks.clear();
+        banner->element->Destroy();
+    }
+    _banners.clear();
+    _notifications.clear();
+}
+
+NotificationManager::NotificationManager(engine::ui::Element* root, JavaAdapterClient& client)
+    : _root(root), _client(client) {
+    _notificationWindow =
+        std::make_unique<NotificationWindow>(root ? root->Find("NotificationWindow") : nullptr);
+    _connections.push_back(_client.OnNotificationReceive.Subscribe(
+        [this](const NotificationData& notification) { OnNotificationReceived(notification); }));
+    _connections.push_back(_notificationWindow->BackClicked.Subscribe([this](BaseWindow& w) { w.Hide(); }));
+    _connections.push_back(_notificationWindow->OnClose.Subscribe([this] { OnWindowClosed(); }));
+    _connections.push_back(_notificationWindow->BannerRemoved.Subscribe([this] { UpdateCounter(); }));
+    if (!root) return;
+    _buttonContainer = root->Find("ButtonContainer");
+    _redDot = root->Find("ButtonContainer/RedDot");
+    if (auto* button = FindPart<engine::ui::Button>(root, "ButtonContainer/NotificationButton"))
+        _connections.push_back(button->Clicked.Subscribe([this] { OpenWindow(); }));
+    _notificationWindow->Hide();
+    UpdateCounter();
+}
+
+NotificationManager::~NotificationManager() = default;
+
+void NotificationManager::SetButtonState(bool show) {
+    if (_buttonContainer) _buttonContainer->SetActive(show);
+}
+
+void NotificationManager::OpenWindow() {
+    if (_notificationWindow->GetMessagesCount() == 0) return;
+    _notificationWindow->Show();
+}
+
+void NotificationManager::UpdateCounter() {
+    const std::size_t count = _notificationWindow->GetMessagesCount();
+    if (_root) SetLabel(_root, "ButtonContainer/RedDot/MessagesCount", std::to_string(count));
+    if (_redDot) _redDot->SetActive(count > 0);
+}
+
+void NotificationManager::OnWindowClosed() {
+    UpdateCounter();
+}
+
+std::string NotificationManager::GetAccessModeDescription(AccessMode mode) {
+    switch (mode) {
+        case AccessMode::Admin:
+            return Text("Admin");
+        case AccessMode::Write:
+            return Text("Write");
+        case AccessMode::Read:
+            return Text("Read");
+        default:
+            return {};
+    }
+}
+
+std::string NotificationManager::GetAccessNotificationText(const NotificationData& n,
+                                                           const std::string& ownKey) {
+    const std::string id = std::to_string(n.WorldId);
+    const bool mine = !ownKey.empty() && n.PlayerPublicKey == ownKey;
+    switch (n.NotificationAction) {
+        case NotificationAction::AccessRequest:
+            return Fill(Text("AccessRequestText"), {n.PlayerName, n.PlayerPublicKey, n.WorldName, id});
+        case NotificationAction::AccessGranted:
+            if (mine)
+                return Fill(Text("AccessGrantedText"),
+                            {n.WorldName, id, GetAccessModeDescription(n.AccessMode)});
+            return Fill(Text("AccessChangedText"), {n.PlayerName, n.PlayerPublicKey,
+                                                    GetAccessModeDescription(n.AccessMode), n.WorldName, id});
+        case NotificationAction::AccessRejected:
+            return Fill(Text("RequestAlreadyRejected"), {n.WorldName, id});
+        case NotificationAction::AccessRevoked:
+            if (mine) return Fill(Text("AccessRevokedText"), {n.WorldName, id});
+            return Fill(Text("PermissionRemoved"), {n.PlayerName, n.PlayerPublicKey, n.WorldName, id});
+        case NotificationAction::Removed:
+            return Fill(Text("PermissionSelfRemoved"), {n.PlayerName, n.PlayerPublicKey, n.WorldName, id});
+        case NotificationAction::PlayerJoined:
+            return Fill(Text("PlayerJoinedText"), {n.PlayerName, n.PlayerPublicKey, n.WorldName, id});
+        default:
+            return {};
+    }
+}
+
+void NotificationManager::OnNotificationReceived(const NotificationData& n) {
+    NotificationWindow& window = *_notificationWindow;
+    JavaAdapterClient& client = _client;
+    const std::string ownKey = OwnKey();
+    switch (n.NotificationAction) {
+        case NotificationAction::AccessRequest:
+            window.AddDialogBanner(
+                GetAccessNotificationText(n, ownKey), Text("Read"),
+                [&client, n] {
+                    client.SendPermissions(Actions::ChangePermission, n.WorldId, n.PlayerPublicKey,
+                                           AccessMode::Read);
+                },
+                Text("Write"),
+                [&client, n] {
+                    client.SendPermissions(Actions::ChangePermission, n.WorldId, n.PlayerPublicKey,
+                                           AccessMode::Write);
+                },
+                Text("Reject"),
+                [&client, n] {
+                    client.SendPermissions(Actions::RemovePermission, n.WorldId, n.PlayerPublicKey,
+                                           AccessMode::None);
+                },
+                n);
+            break;
+        case NotificationAction::AccessRejected:
+            MultiplayerWorldWindow::FindWorlds();
+            window.AddSimpleBanner(GetAccessNotificationText(n, ownKey), n);
+            break;
+        case NotificationAction::AccessGranted:
+        case NotificationAction::AccessRevoked:
+        case NotificationAction::Removed:
+        case NotificationAction::PlayerJoined:
+            window.AddSimpleBanner(GetAccessNotificationText(n, ownKey), n);
+            break;
+        case NotificationAction::WorldDeleted:
+            window.AddSimpleBanner(Fill(Text("WorldDeleted"), {n.WorldName, std::to_string(n.WorldId)}), n);
+            break;
+        case NotificationAction::FriendRequest:
+            window.AddDialogBanner(
+                Fill(Text("FriendRequest"), {PlayerTag(n)}), Text("Reject"),
+                [&client, n] { client.SendAproveFriendRequest(n.PlayerPublicKey, FriendStatus::Rejected); },
+                "", nullptr, Text("Accept"),
+                [&client, n] { client.SendAproveFriendRequest(n.PlayerPublicKey, FriendStatus::Accepted); },
+                n);
+            break;
+        case NotificationAction::FriendRequestApproved:
+            window.AddSimpleBanner(Fill(Text("FriendRequestApproved"), {PlayerTag(n)}), n);
+            break;
+        case NotificationAction::FriendRequestRejected:
+            window.AddSimpleBanner(Fill(Text("FriendRequestRejected"), {PlayerTag(n)}), n);
+            break;
+        case NotificationAction::FriendInWorld: {
+            const std::string message = Fill(Text("FriendInWorld"), {PlayerTag(n), n.WorldName});
+            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            if (services && services->GameData().WorldData.WorldId == n.WorldId) {
+                window.AddSimpleBanner(message, n);
+                break;
+            }
+            window.AddDialogBanner(
+                message, Text("Close"), [] {}, "", nullptr, Text("Join"),
+                [worldId = n.WorldId] {
+                    ServiceLocatorInstance* current = ServiceLocator::Instance();
+                    if (!current) return;
+                    if (ILoadingScreen* loading = current->LoadingScreen())
+                        loading->Show(1, "", false, false);
+                    GameData joined;
+                    joined.WorldData.IsMultiplayer = true;
+                    joined.WorldData.WorldId = worldId;
+                    current->GameData() = joined;
+                    NetworkServiceLocator::I().LoadWorld(joined.WorldData);
+                },
+                n);
+            break;
+        }
+        case NotificationAction::RequestWritePermission:
+            window.AddDialogBanner(
+                Fill(Text("RequestWritePermissionNotification"), {PlayerTag(n), n.WorldName}), Text("Reject"),
+                [&client, n] {
+                    client.SendPermissions(Actions::ChangePermission, n.WorldId, n.PlayerPublicKey,
+                                           AccessMode::Read);
+                },
+                "", nullptr, Text("Accept"),
+                [&client, n] {
+                    client.SendPermissions(Actions::ChangePermission, n.WorldId, n.PlayerPublicKey,
+                                           AccessMode::Write);
+                },
+                n);
+            break;
+        case NotificationAction::FriendRemoved:
+            window.AddSimpleBanner(Fill(Text("FriendRemoved"), {PlayerTag(n)}), n);
+            break;
+    }
+    UpdateCounter();
+}
+
+}  // namespace vm

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "online/ServiceRecords.h"
+#include "ui/windows/BaseWindow.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::ui {
+class Element;
+}
+
+namespace vm {
+
+class JavaAdapterClient;
+
+/// The list of what other players did on the online service: a banner per notification, plain or
+/// with the buttons that answer it. The same notification again moves its banner to the end instead
+/// of adding one. A tap on a banner, or on one of its buttons after the button's action ran, removes
+/// it; the window closes with the last banner. Main thread only.
+class NotificationWindow final : public BaseWindow {
+  public:
+    using Action = std::function<void()>;
+
+    explicit NotificationWindow(engine::ui::Element* root);
+    ~NotificationWindow() override;
+
+    /// An empty message adds nothing.
+    void AddSimpleBanner(const std::string& message, const NotificationData& data);
+    /// A button without an action is hidden.
+    void AddDialogBanner(const std::string& message, const std::string& leftText, Action leftAction,
+                         const std::string& middleText, Action middleAction, const std::string& rightText,
+                         Action rightAction, const NotificationData& data);
+    std::size_t GetMessagesCount() const { return _banners.size(); }
+    const std::vector<NotificationData>& Notifications() const { return _notifications; }
+    /// The banner's message text, in display order.
+    std::string MessageAt(std::size_t index) const;
+    /// Removes the first friend-request banner of that player; other kinds are left.
+    void RemoveBanner(NotificationAction action, std::int32_t worldId, const std::string& playerPublicKey);
+    void Clear();
+
+    engine::Event<> BannerRemoved;
+
+  private:
+    struct Banner;
+    /// True when an equal notification already has a banner, which then moves to the end.
+    bool Refresh(const NotificationData& data);
+    void Append(std::unique_ptr<Banner> banner, const NotificationData& data);
+    void Remove(Banner* banner);
+
+    engine::ui::Element* _grid = nullptr;
+    engine::ui::Element* _simpleBanner = nullptr;
+    engine::ui::Element* _advancedBanner = nullptr;
+    std::vector<std::unique_ptr<Banner>> _banners;
+    std::vector<NotificationData> _notifications;
+};
+
+/// Turns each notification of the online service into a banner of the notification window, with the
+/// buttons that grant or refuse access, answer a friend or join a friend's world, and keeps the
+/// count on the notification button. The button shows on the menu's play window. Main thread only.
+class NotificationManager {
+  public:
+    NotificationManager(engine::ui::Element* root, JavaAdapterClient& client);
+    ~NotificationManager();
+
+    NotificationWindow* GetNotificationWindow() const { return _notificationWindow.get(); }
+    void SetButtonState(bool show);
+    void OnNotificationReceived(const NotificationData& notification);
+    void OnWindowClosed();
+
+    /// The text of an access notification; empty for the other kinds.
+    static std::string GetAccessNotificationText(const NotificationData& notification,
+                                                 const std::string& ownKey);
+    static std::string GetAccessModeDescription(AccessMode mode);
+
+  private:
+    void UpdateCounter();
+    void OpenWindow();
+
+    engine::ui::Element* _root;
+    JavaAdapterClient& _client;
+    engine::ui::Element* _buttonContainer = nullptr;
+    engine::ui::Element* _redDot = nullptr;
+    std::unique_ptr<NotificationWindow> _notificationWindow;
+    std::vector<engine::Connection> _connections;
+};
+
+}  // namespace vm

@@ -1,0 +1,103 @@
+// The tests' online service, run by hand to try the game against it:
+//   vellmark-test-service [--port N] [--sealed] [--tcp] [--seconds S] [--data DIR]
+// then `vellmark --online 127.0.0.1:N` (with `--online-frames plain` unless --sealed, and
+// `--online-link tcp` with --tcp). It listens on the loopback address only, starts a dedicated server
+// of the game beside this program for every world it is asked to run, and stops after S seconds
+// (default 600) or on Ctrl-C, ending those servers by their own ids.
+
+#include "online/JavaAdapter.h"
+#include "online/TestService.h"
+#include "play/ChildGame.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) {
+    g_stop = true;
+}
+
+std::filesystem::path ProgramDirectory() {
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return std::filesystem::current_path();
+    return std::filesystem::path(std::string(path, static_cast<std::size_t>(length))).parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = 0;
+    int seconds = 600;
+    bool sealed = false;
+    bool tcp = false;
+    std::filesystem::path data = std::filesystem::temp_directory_path() / "vellmark-test-service";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            port = std::atoi(argv[++i]);
+        } else if (arg == "--seconds" && i + 1 < argc) {
+            seconds = std::atoi(argv[++i]);
+        } else if (arg == "--data" && i + 1 < argc) {
+            data = argv[++i];
+        } else if (arg == "--sealed") {
+            sealed = true;
+        } else if (arg == "--tcp") {
+            tcp = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--port N] [--sealed] [--tcp] [--seconds S] [--data DIR]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    ::signal(SIGINT, OnSignal);
+    ::signal(SIGTERM, OnSignal);
+
+    using vm::test::TestService;
+    TestService service({tcp ? TestService::Transport::Tcp : TestService::Transport::WebSocket,
+                         sealed ? vm::EncryptionMode::All : vm::EncryptionMode::None,
+                         std::string(vm::kDefaultServicePassPhrase), true},
+                        port);
+    const std::string game = (ProgramDirectory() / "vellmark").string();
+    std::mutex mutex;
+    std::vector<std::unique_ptr<play::ChildGame>> servers;
+    service.SetLauncher([&](const std::string& uuid, const std::vector<int>& ports) {
+        std::lock_guard lock(mutex);
+        const auto folder = data / uuid;
+        std::filesystem::create_directories(folder);
+        const std::string portList =
+            std::to_string(ports[0]) + "_" + std::to_string(ports[1]) + "_" + std::to_string(ports[2]);
+        servers.push_back(std::make_unique<play::ChildGame>(
+            game,
+            std::vector<std::string>{"--dedicated", "--data-dir", folder.string(), "-server_port", portList,
+                                     "-server_ip", "127.0.0.1", "-bridge_host", service.Url(), "-uuid", uuid},
+            folder / "server.err", std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"}));
+        std::printf("started a world server %s (log %s)\n", uuid.c_str(), (folder / "server.err").c_str());
+        std::fflush(stdout);
+        return servers.back()->Started();
+    });
+    std::printf("serving on 127.0.0.1:%d for %d s\n", service.Port(), seconds);
+    std::fflush(stdout);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!g_stop && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (const std::string& action : service.ReceivedActions()) std::printf("%s\n", action.c_str());
+    std::lock_guard lock(mutex);
+    servers.clear();  // each is ended by its own id
+    return 0;
+}
