@@ -43,9 +43,10 @@ void NetworkFPSDisplay::OnCreate() {
         engine::ui::Button& button =
             engine::ui::CreateButton(_canvas->Root(), "NetworkFPSDisplay", kCollapsedText);
         _button = &button.GetElement();
-        _button->SetAnchors({0, 0}, {0, 0});
-        _button->SetPivot({0, 0});
-        _button->SetAnchoredPosition({12, 96});
+        // Under the pause button, clear of the move pad and the chat.
+        _button->SetAnchors({1, 1}, {1, 1});
+        _button->SetPivot({1, 1});
+        _button->SetAnchoredPosition({-16, -100});
         _text = _button->GetComponentInChildren<engine::ui::Text>();
         if (_text) {
             _text->SetFontSize(18);

@@ -269,9 +269,17 @@ void ChatController::AddToInner(std::string line) {
         scroll->SetVerticalNormalizedPosition(0);
 }
 
+void ChatController::ShowOuterText() {
+    if (_outerText == nullptr) return;
+    _outerText->SetText(_outer.Text());
+    // The strip is as tall as its lines.
+    if (_outerStrip)
+        _outerStrip->SetSizeDelta({_outerStrip->SizeDelta().x, _outerText->PreferredSize().y + 20});
+}
+
 void ChatController::AddToOuter(std::string line) {
     _outer.Add(std::move(line));
-    if (_outerText) _outerText->SetText(_outer.Text());
+    ShowOuterText();
     if (_outerStrip && !_window->IsOpen()) _outerStrip->SetActive(true);
     if (_clearing) _timer.StopRoutine(_clearing);
     _clearing = Utils::DeferredCall(_timer, OUTER_CHAT_APPEARING_DELAY, [this] { ClearOldestOuter(); });
@@ -280,7 +288,7 @@ void ChatController::AddToOuter(std::string line) {
 void ChatController::ClearOldestOuter() {
     _clearing = {};
     if (!_outer.RemoveOldest()) return;
-    if (_outerText) _outerText->SetText(_outer.Text());
+    ShowOuterText();
     if (_outer.Count() > 0) {
         _clearing = Utils::DeferredCall(_timer, OUTER_CHAT_APPEARING_DELAY, [this] { ClearOldestOuter(); });
     } else if (_outerStrip) {

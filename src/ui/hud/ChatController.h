@@ -137,6 +137,7 @@ class ChatController {
     void AddToInner(std::string line);
     void AddToOuter(std::string line);
     void ClearOldestOuter();
+    void ShowOuterText();
     void SetSignal(bool on);
     void RefreshOnlinePlayers();
     void WatchPlayer(const NetPlayer& record);

@@ -119,6 +119,9 @@ void PlayerHUD::LoadWindows() {
                 own->SendCommandChatMessage(line);
         });
         _chatWindow = _chat->GetChatWindow();
+        // Like every window over the world, the chat puts the toolbars away while it is open.
+        _connections.push_back(_chatWindow->OnOpen.Subscribe([this] { HideToolbars(true); }));
+        _connections.push_back(_chatWindow->OnClose.Subscribe([this] { HideToolbars(false); }));
         // Another window over the world hides the strip of new lines; it comes back with the world.
         _connections.push_back(WindowOpenedEvent.Subscribe([this](bool open) {
             if (_chatWindow->IsOpen()) return;

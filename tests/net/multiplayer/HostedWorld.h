@@ -144,6 +144,7 @@ class HostedWorld : public ::testing::Test {
     void TearDown() override {
         a.rpc->Disconnect();
         b.rpc->Disconnect();
+        for (rpc::test::RawPlayer* raw : more) raw->rpc->Disconnect();
         engine.GetStage().Shutdown();
         ServiceLocator::Drop();
         ThreadProcessor::Instance().StopPool();
@@ -165,6 +166,7 @@ class HostedWorld : public ::testing::Test {
                 engine.Pace();
                 a.Poll();
                 b.Poll();
+                for (rpc::test::RawPlayer* raw : more) raw->Poll();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 return condition();
             },
@@ -212,6 +214,8 @@ class HostedWorld : public ::testing::Test {
     engine::Engine engine;
     rpc::test::RawPlayer a{TransportLayerProviderType::Udp, kA};
     rpc::test::RawPlayer b{TransportLayerProviderType::Udp, kB};
+    /// Players joined beyond the first two, polled with them.
+    std::vector<rpc::test::RawPlayer*> more;
 };
 
 }  // namespace vm::test
