@@ -5,6 +5,8 @@
 #include "core/log/LogFile.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "devscenes/DevPanel.h"
+#include "devscenes/DevScenes.h"
 #include "devtools/FPSDisplay.h"
 #include "devtools/NetworkFPSDisplay.h"
 #include "engine/base/Log.h"
@@ -61,7 +63,17 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
     }
     error = CheckAssets(engine::ExecutableDirectory() / "assets");
     if (!error.empty()) return nullptr;
-    if (resolved.mode == Mode::LanHost || resolved.mode == Mode::Dedicated) {
+    const vm::dev::DevSceneInfo* devScene = nullptr;
+    if (!resolved.scene.empty()) {
+        devScene = vm::dev::FindDevScene(resolved.scene);
+        if (!devScene) {
+            error = "no developer scene \"" + resolved.scene + "\" (vellmark --scene list names them)";
+            return nullptr;
+        }
+        if (devScene->display == vm::dev::DevSceneDisplay::Headless) resolved.sceneHeadless = true;
+    }
+    if (resolved.mode == Mode::LanHost || resolved.mode == Mode::Dedicated ||
+        (devScene && resolved.sceneHeadless)) {
         // A host draws nothing, plays no sound and reads no input: the engine's null back ends, on the
         // real clock.
         engine::Backends backends;
@@ -123,6 +135,7 @@ Application::Application(const Options& options, engine::Backends backends)
         RegisterHostScenes();
         return;
     }
+    _devScene = options.scene;
     _interface = std::make_unique<engine::ui::InterfaceHost>(
         *_engine, (_engine->GetResources().Root() / "ui").string());
     _interface->GetCanvas().GetHooks().playClick = [] {
@@ -133,6 +146,10 @@ Application::Application(const Options& options, engine::Backends backends)
     vm::LocalizationController::Instance().Configure(_engine->GetResources().Root(), _engine->GetSettings());
     _dialogs = std::make_unique<vm::DialogMessageHandler>(_interface->GetCanvas());
     vm::LoadingScreenController::On(_interface->GetCanvas());
+    if (!_devScene.empty()) {
+        RegisterDevScene(options);
+        return;
+    }
     RegisterScenes();
 }
 
@@ -227,7 +244,40 @@ void Application::RegisterScenes() {
     });
 }
 
+void Application::RegisterDevScene(const Options& options) {
+    const vm::dev::DevSceneInfo* info = vm::dev::FindDevScene(_devScene);
+    if (!info) {
+        engine::LogError("no developer scene \"{}\"", _devScene);
+        *_devExitCode = 1;
+        _devScene.clear();
+        RegisterScenes();
+        return;
+    }
+    vm::dev::DevSceneOptions scene;
+    scene.name = info->name;
+    scene.headless = options.sceneHeadless || info->display == vm::dev::DevSceneDisplay::Headless ||
+                     _engine->GetRenderer().IsNull();
+    scene.closeWhenDone = options.sceneCloseWhenDone;
+    scene.presses = options.scenePresses;
+    for (const std::string& value : options.sceneValues) {
+        const std::size_t equals = value.find('=');
+        if (equals != std::string::npos) scene.values[value.substr(0, equals)] = value.substr(equals + 1);
+    }
+    scene.outDir = options.sceneOut;
+    scene.dataDir = _dataDir;
+    _engine->GetStage().RegisterScene(info->name, [this, info, scene](engine::Stage& s) {
+        auto& panel = s.CreateObject("DeveloperPanel").AddComponent<vm::dev::DevPanel>(scene, _devExitCode);
+        vm::dev::DevSceneContext context{s, *_engine, panel, &_interface->GetCanvas(), panel.Options()};
+        engine::LogInfo("developer scene \"{}\"", info->name);
+        info->build(context);
+    });
+}
+
 void Application::Start() {
+    if (!_devScene.empty()) {
+        _engine->GetStage().LoadSceneNow(_devScene);
+        return;
+    }
     _engine->GetStage().LoadSceneNow("menu");
     if (_play) EnterWorld();
 }
@@ -240,7 +290,7 @@ int Application::Run() {
     Start();
     _engine->Run();
     engine::LogInfo("vellmark: goodbye");
-    return 0;
+    return *_devExitCode;
 }
 
 }  // namespace app

@@ -54,9 +54,12 @@ class Application {
     void EnterWorld();
     /// Frames until the game quits; the process's exit code.
     int Run();
+    /// A developer scene's outcome so far: 0, or 1 once it failed.
+    int DevSceneExitCode() const { return *_devExitCode; }
 
   private:
     void RegisterScenes();
+    void RegisterDevScene(const Options& options);
     void RegisterHostScenes();
     static vm::NetRootSettings RootSettings(const Options& options);
 
@@ -64,6 +67,8 @@ class Application {
     bool _play = false;
     bool _bot = false;
     bool _headless = false;  // a local-network host: no interface, nothing drawn
+    std::string _devScene;   // a developer scene runs in place of the game
+    std::shared_ptr<int> _devExitCode = std::make_shared<int>(0);
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
     std::unique_ptr<vm::DialogMessageHandler> _dialogs;     // on the interface, for the process's life

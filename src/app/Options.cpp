@@ -105,6 +105,29 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     cli.add_option("--service-port", servicePort, "TCP port of the host's world service")
         ->capture_default_str()
         ->check(CLI::Range(1, 65535));
+    std::string scene;
+    auto* sceneOption = cli.add_option(
+        "--scene", scene, "Run the developer scene NAME in place of the game; 'list' names them");
+    sceneOption->excludes(host)->excludes(client)->excludes(server)->excludes(online);
+    std::vector<std::string> presses;
+    cli.add_option("--press", presses, "Press the developer panel's button CAPTION (repeatable, in order)")
+        ->needs(sceneOption)
+        ->expected(1)
+        ->take_all();
+    std::vector<std::string> values;
+    cli.add_option("--set", values, "Give the developer scene a value, KEY=VALUE (repeatable)")
+        ->needs(sceneOption)
+        ->expected(1)
+        ->take_all();
+    std::string sceneOut;
+    cli.add_option("--out", sceneOut, "Folder the developer scene writes its files into")->needs(sceneOption);
+    bool headless = false;
+    cli.add_flag("--headless", headless,
+                 "Run the developer scene with no window; it leaves when its job is done")
+        ->needs(sceneOption);
+    bool closeWhenDone = false;
+    cli.add_flag("--close-when-done", closeWhenDone, "Leave the developer scene once its job is done")
+        ->needs(sceneOption);
     cli.footer(
         "A host also takes -server_ip ADDRESS (where it listens; every interface by default) and\n"
         "-server_port COMMAND_CHUNK_SPARE (its game ports, 9702_9703_9704 by default); a client given\n"
@@ -156,6 +179,22 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
     options.size = *parsed;
+    for (const std::string& value : values) {
+        if (value.find('=') == std::string::npos || value.front() == '=') {
+            std::fprintf(stderr, "vellmark: --set wants KEY=VALUE, not '%s'\n", value.c_str());
+            return {std::nullopt, 2};
+        }
+    }
+    if (!scene.empty() && (play || bot)) {
+        std::fprintf(stderr, "vellmark: --scene runs a developer scene, not the game's world\n");
+        return {std::nullopt, 2};
+    }
+    options.scene = scene;
+    options.scenePresses = presses;
+    options.sceneValues = values;
+    options.sceneOut = sceneOut;
+    options.sceneHeadless = headless;
+    options.sceneCloseWhenDone = closeWhenDone;
     return {options, 0};
 }
 

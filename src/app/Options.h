@@ -40,6 +40,15 @@ struct Options {
     bool nativeStore = true;
     std::optional<bool> gzipChunks;
     std::optional<bool> chunkRegions;
+    /// A developer scene to run in place of the game ("list" prints them), with its job: buttons to
+    /// press in order, values by name ("KEY=VALUE"), a folder for what it writes, no window, and
+    /// whether to leave once the job is done.
+    std::string scene;
+    std::vector<std::string> scenePresses;
+    std::vector<std::string> sceneValues;
+    std::filesystem::path sceneOut;
+    bool sceneHeadless = false;
+    bool sceneCloseWhenDone = false;
 };
 
 /// Sets the performance switches the options chose, for the run.

@@ -1,11 +1,16 @@
 #include "app/Application.h"
 #include "app/Options.h"
+#include "devscenes/DevScenes.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     const app::ParsedOptions parsed = app::ParseOptions(argc, argv);
     if (!parsed.options) return parsed.exitCode;
+    if (parsed.options->scene == "list") {
+        std::fputs(vm::dev::DevSceneList().c_str(), stdout);
+        return 0;
+    }
     std::string error;
     auto application = app::Application::Launch(*parsed.options, error);
     if (!application) {

@@ -60,6 +60,8 @@ class Engine {
     void SetSettings(std::unique_ptr<SettingsStore> settings) { _settings = std::move(settings); }
     /// What the interface draws over the scene this frame; asked after the stage's frame.
     void SetOverlaySource(std::function<const DrawList2D*()> source) { _overlay = std::move(source); }
+    /// The source set last, so that a layer drawn over the interface can draw it first.
+    const std::function<const DrawList2D*()>& OverlaySource() const { return _overlay; }
 
     /// Frames a second that the loop keeps to; 0 runs as fast as it can.
     void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond; }

@@ -1,11 +1,13 @@
-// Icons of blocks, drawn from the block atlas: whole blocks as a lit cube, plants, rails of
-// light and other flat things as their own tile.
+// Icons of blocks: every kind that is a block in three dimensions as the game's meshers build it,
+// rendered by the same code as the developer icon generator; plants, rails and other flat things as
+// their own tile from the block atlas.
 
 #include <set>
 
 #include "blocks/BlockTable.h"
 #include "blocks/tiles/TileSet.h"
 #include "core/ItemId.h"
+#include "devtools/ItemIcons.h"
 #include "icons/Icons.h"
 #include "paint/Iso.h"
 
@@ -139,6 +141,27 @@ Form FormOf(vm::BlockType shape) {
     }
 }
 
+// The block atlas as the engine keeps images, row 0 at the bottom.
+engine::Image ToEngine(const Image& atlas) {
+    engine::Image out(atlas.Width(), atlas.Height());
+    for (int y = 0; y < atlas.Height(); ++y)
+        for (int x = 0; x < atlas.Width(); ++x) {
+            const Rgba c = atlas.Get(x, y);
+            out.At(x, atlas.Height() - 1 - y) = {c.r, c.g, c.b, c.a};
+        }
+    return out;
+}
+
+Image FromEngine(const engine::Image& icon) {
+    Image out(icon.width, icon.height);
+    for (int y = 0; y < icon.height; ++y)
+        for (int x = 0; x < icon.width; ++x) {
+            const engine::Color32 c = icon.At(x, icon.height - 1 - y);
+            out.Set(x, y, Rgba{c.r, c.g, c.b, c.a});
+        }
+    return out;
+}
+
 }  // namespace
 
 std::vector<Icon> BlockIcons(const Sources& in, const std::vector<Icon>& drawn) {
@@ -146,6 +169,7 @@ std::vector<Icon> BlockIcons(const Sources& in, const std::vector<Icon>& drawn) 
     for (const Icon& icon : drawn) taken.insert(icon.key);
     std::vector<Icon> out;
     const vm::BlockTable& table = vm::BlockTable::Get();
+    const engine::Image atlas = ToEngine(in.blocks);
     for (int number = 1; number <= vm::kMaxBlockId; ++number) {
         auto id = static_cast<vm::ItemId>(number);
         if (!vm::IsKnownItemId(id)) continue;
@@ -191,6 +215,9 @@ std::vector<Icon> BlockIcons(const Sources& in, const std::vector<Icon>& drawn) 
                     break;
             }
             if (id == vm::ItemId::Carpet) image = CubeIcon(in.blocks, faces, 2);
+            if (vm::ItemIcons::IsModelIcon(id, static_cast<uint8_t>(variant)))
+                image =
+                    FromEngine(vm::ItemIcons::RenderIcon(id, static_cast<uint8_t>(variant), atlas, kIcon));
             if (image.Empty()) continue;  // A half that shows nothing alone (the bed's head end).
             std::string label =
                 std::string(vm::ToString(id)) + (variant ? ":" + std::to_string(variant) : "");
