@@ -21,6 +21,7 @@
 #include "environment/sound/SoundManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
+#include "persistence/world/GameData.h"
 #include "players/BotInputController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/PlayerHUD.h"
@@ -241,6 +242,7 @@ void Application::RegisterScenes() {
         s.CreateObject("NetworkFPSDisplay").AddComponent<vm::NetworkFPSDisplay>(&_interface->GetCanvas());
         s.CreateObject("TouchManager").AddComponent<engine::TouchManager>();
         if (_bot) s.CreateObject("Bot").AddComponent<vm::BotInput>();
+        if (_devWorldScene) _devWorldScene(s);
     });
 }
 
@@ -265,15 +267,37 @@ void Application::RegisterDevScene(const Options& options) {
     }
     scene.outDir = options.sceneOut;
     scene.dataDir = _dataDir;
-    _engine->GetStage().RegisterScene(info->name, [this, info, scene](engine::Stage& s) {
+    auto build = [this, info, scene](engine::Stage& s) {
         auto& panel = s.CreateObject("DeveloperPanel").AddComponent<vm::dev::DevPanel>(scene, _devExitCode);
         vm::dev::DevSceneContext context{s, *_engine, panel, &_interface->GetCanvas(), panel.Options()};
         engine::LogInfo("developer scene \"{}\"", info->name);
         info->build(context);
-    });
+    };
+    if (info->display == vm::dev::DevSceneDisplay::InWorld) {
+        // The game's own scenes, with the tool built into the world scene it enters at once.
+        _devWorldScene = build;
+        _devWorldType = info->world;
+        _devWorldSeed = scene.IntValue("seed", 5);
+        RegisterScenes();
+        return;
+    }
+    _engine->GetStage().RegisterScene(info->name, build);
 }
 
 void Application::Start() {
+    if (_devWorldScene) {
+        // A world of the scene's own, kept in the data folder so a second run finds what the first left.
+        _engine->GetStage().LoadSceneNow("menu");
+        if (vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance()) {
+            vm::WorldData& world = services->GameData().WorldData;
+            world.WorldName = "dev-" + _devScene;
+            world.WorldType = _devWorldType;
+            world.RandomSeed = _devWorldSeed;
+            world.GameType = vm::GameType::Creative;
+        }
+        EnterWorld();
+        return;
+    }
     if (!_devScene.empty()) {
         _engine->GetStage().LoadSceneNow(_devScene);
         return;

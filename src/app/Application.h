@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/Options.h"
+#include "core/types/GameEnums.h"
 #include "engine/Engine.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +72,10 @@ class Application {
     bool _headless = false;  // a local-network host: no interface, nothing drawn
     std::string _devScene;   // a developer scene runs in place of the game
     std::shared_ptr<int> _devExitCode = std::make_shared<int>(0);
+    // A developer scene that works on a running world: built into the world scene it enters.
+    std::function<void(engine::Stage&)> _devWorldScene;
+    vm::WorldType _devWorldType = vm::WorldType::Flat;
+    std::int64_t _devWorldSeed = 5;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
     std::unique_ptr<vm::DialogMessageHandler> _dialogs;     // on the interface, for the process's life

@@ -10,6 +10,7 @@
 #include "entities/view/EntityGo.h"
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/tileentities/SignGO.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "simulation/explosions/FallingGO.h"
 #include "world/render/ChunkletGO.h"
 
@@ -72,8 +73,11 @@ void PoolManager::InitEntityCache(EntityId kind, const EntityPrefab& prefab) {
             },
             0, 0, true);
     }
+    // A device joined to a host keeps puppets: the host runs the creatures themselves.
+    auto& network = NetworkServiceLocator::I();
+    const bool puppets = network.IsMultiplayer() && network.IsClient();
     auto bodies = std::make_shared<ObjectPool<Entity>>(
-        0, 0, [kind] { return SpawnManagerBase::CreateEntity(kind, false); }, true);
+        0, 0, [kind, puppets] { return SpawnManagerBase::CreateEntity(kind, puppets); }, true);
     std::unique_lock lock(_poolsMutex);
     _entityGoPools[kind] = std::move(views);
     _entityPools[kind] = std::move(bodies);

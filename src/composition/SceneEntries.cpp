@@ -4,6 +4,7 @@
 #include "core/threading/ThreadProcessor.h"
 #include "core/threading/ThreadProcessorComponent.h"
 #include "engine/Engine.h"
+#include "meta/ads/AdvertisingController.h"
 #include "net/lan/WorldHolder.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "ui/menu/LoadingScreen.h"
@@ -27,6 +28,7 @@ void GameInitializer::OnStart() {
     auto& services = ServiceLocator::CreateServiceLocatorGame(GetStage());
     services.RegisterGameComponents(_gameComponents);
     NetworkServiceLocator::I().WorldHolder().StartMulticast(GetStage());
+    AdvertisingController::Instance().TurnOnInterstitial();
     // A player's game on a host joins it now that its world has its services.
     NetworkServiceLocator::I().StartNetworkClient();
 }

@@ -53,6 +53,8 @@
 #include "meshing/MeshBuilder.h"
 #include "meshing/TextureAnimator.h"
 #include "meshing/items/ItemMeshBuilder.h"
+#include "meta/analytics/AnalyticsEventLog.h"
+#include "meta/analytics/GameAnalyticsGO.h"
 #include "net/multiplayer/ChatMessages.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/SharedWorldMessages.h"
@@ -66,6 +68,7 @@
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 #include "services/CoinsController.h"
+#include "services/GameAnalyticsController.h"
 #include "simulation/evolution/EvolutionManager.h"
 #include "simulation/evolution/MushroomFarm.h"
 #include "simulation/explosions/ExplosionEffects.h"
@@ -169,6 +172,11 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     // Without a data folder (tools, tests) nothing is saved.
     PathHelper::SetSavePath(_applicationDataPath.empty() ? std::filesystem::path{}
                                                          : _applicationDataPath / "saves");
+    // Analytics keeps its events in the data folder; the run's tracker is made once a process and
+    // every later copy removes itself.
+    if (!_applicationDataPath.empty())
+        GameAnalyticsController::Instance().SetEventFile(_applicationDataPath / AnalyticsEventLog::kFileName);
+    _stage.CreateObject("GameAnalyticsGO").AddComponent<vm::GameAnalyticsGO>(menuComponents.Settings);
     if (_isMenuComponentsRegistered) return;
 
     if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);
@@ -540,11 +548,15 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
                 }));
         }
     }
-    // The entity registry of single player; the host's and the joined client's come with multiplayer.
-    if (!network.IsMultiplayer() && _randomManager) {
-        _spawnManager =
-            MakeSpawnManager(*_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(),
-                             _stage, network.IsRenderOff() ? nullptr : gameComponents.Scene, localPlayer);
+    // The entity registry of the role: single player's, the host's that shares every creature, or the
+    // joined device's that shows the host's.
+    if (_randomManager) {
+        const SpawnRole role = !network.IsMultiplayer() ? SpawnRole::SinglePlayer
+                               : network.IsServer()     ? SpawnRole::Host
+                                                        : SpawnRole::Joined;
+        _spawnManager = MakeSpawnManager(
+            *_world, _gameSettings.get(), *_randomManager, stageEvents, _dayNightTime.get(), _stage,
+            network.IsRenderOff() ? nullptr : gameComponents.Scene, localPlayer, role);
         // Creatures wait for their templates; a world drawn by nobody needs none.
         if (_prefabManager)
             _spawnManager->SetTemplatesLoaded([prefabs = _prefabManager.get()] { return prefabs->Loaded(); });

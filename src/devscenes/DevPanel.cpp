@@ -207,7 +207,13 @@ bool DevPanel::Button(const char* caption, int x, int y, int width, int height) 
     EnsureFrame();
     BeginScreenLayer();
     ImGui::SetCursorPos(ImVec2(float(x), float(y)));
+    // A caption wider than its button is drawn smaller, so that it can still be read whole.
+    const float room = float(width) - 2 * ImGui::GetStyle().FramePadding.x;
+    const float text = ImGui::CalcTextSize(caption, nullptr, true).x;
+    const bool shrink = text > room && room > 0;
+    if (shrink) ImGui::SetWindowFontScale(std::max(0.6f, room / text));
     const bool clicked = ImGui::Button(caption, ImVec2(float(width), float(height)));
+    if (shrink) ImGui::SetWindowFontScale(1);
     ImGui::End();
     return Pressed(caption) || clicked;
 }
@@ -240,6 +246,29 @@ bool DevPanel::IntField(const char* label, int& value, int x, int y, int width) 
     ImGui::SetNextItemWidth(float(width));
     const bool changed = ImGui::InputInt(label, &value);
     ImGui::End();
+    return changed;
+}
+
+bool DevPanel::TextField(const char* label, std::string& text, int x, int y, int width, int height) {
+    EnsureFrame();
+    BeginScreenLayer();
+    ImGui::SetCursorPos(ImVec2(float(x), float(y)));
+    char buffer[256] = {};
+    text.copy(buffer, sizeof buffer - 1);
+    bool changed = false;
+    if (height > 0) {
+        // A taller field: the frame padding centres the text in the rectangle.
+        const float pad = std::max(0.0f, (float(height) - ImGui::GetFontSize()) * 0.5f);
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, pad));
+        ImGui::SetNextItemWidth(float(width));
+        changed = ImGui::InputText(label, buffer, sizeof buffer);
+        ImGui::PopStyleVar();
+    } else {
+        ImGui::SetNextItemWidth(float(width));
+        changed = ImGui::InputText(label, buffer, sizeof buffer);
+    }
+    ImGui::End();
+    if (changed) text = buffer;
     return changed;
 }
 

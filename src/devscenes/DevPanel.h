@@ -47,6 +47,9 @@ class DevPanel final : public engine::Component {
     bool Command(const char* caption);
     /// A whole-number field at a fixed rectangle (label to its right); true when it changed.
     bool IntField(const char* label, int& value, int x, int y, int width);
+    /// A one-line text field at a fixed rectangle (a label not starting with "##" stands to its right);
+    /// true in the frame its text changed.
+    bool TextField(const char* label, std::string& text, int x, int y, int width, int height = 0);
     /// A line of text in the panel's "Commands" window, this frame.
     void Text(std::string_view line);
     /// A line of text at a fixed place, this frame.

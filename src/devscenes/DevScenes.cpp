@@ -76,7 +76,9 @@ std::string DevSceneList() {
     for (const DevSceneInfo* info : all) {
         text += info->name;
         text.append(width + 2 - info->name.size(), ' ');
-        text += info->display == DevSceneDisplay::Drawn ? "[drawn]    " : "[headless] ";
+        text += info->display == DevSceneDisplay::Drawn     ? "[drawn]    "
+                : info->display == DevSceneDisplay::InWorld ? "[in world] "
+                                                            : "[headless] ";
         text += info->summary;
         text += '\n';
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/types/GameEnums.h"
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +57,7 @@ struct DevSceneContext {
 enum class DevSceneDisplay {
     Drawn,     // opens a window: it shows something to look at
     Headless,  // draws nothing: it logs or writes files
+    InWorld,   // enters a world of its own first; the scene is built into the world scene, drawn
 };
 
 /// A developer scene: a tool or test started by name from the command line ("vellmark --scene NAME").
@@ -65,6 +68,8 @@ struct DevSceneInfo {
     DevSceneDisplay display = DevSceneDisplay::Drawn;
     /// Makes the scene's objects; the panel already stands.
     std::function<void(DevSceneContext&)> build;
+    /// The kind of world an in-world scene enters (one named after the scene, in the data folder).
+    WorldType world = WorldType::Flat;
 };
 
 /// Adds a scene to the list. A scene's own file calls it from a static initialiser:

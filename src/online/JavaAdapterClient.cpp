@@ -2,6 +2,7 @@
 
 #include "core/records/WorldData.h"
 #include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
 #include "online/JavaPlayerData.h"
 #include "services/GameAnalyticsController.h"
@@ -237,6 +238,27 @@ void JavaAdapterClient::SendGetNews(std::int64_t key) {
     SendMessage(Actions::News, news);
 }
 
+void JavaAdapterClient::SendGetAdvertisingProvider() {
+    if (!Check(Offline::Stop)) return;
+    CloneData clone;
+    clone.GameType = ClonesManager::CLONE;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (vm::GameSettings* settings = services ? services->GameSettings() : nullptr)
+        clone.Performance = static_cast<std::int32_t>(settings->Performance());
+    SendMessage(Actions::GetAdvertisingProvider, clone);
+}
+
+void JavaAdapterClient::SendRequestCoinsForVideoAds() {
+    SendMessage(BaseData{Actions::RequestCoinsForVideoAds, {}, {}});
+}
+
+void JavaAdapterClient::SendGetPromo(std::int32_t version) {
+    if (!Check(Offline::Stop)) return;
+    NewPromoData request;
+    request.Version = version;
+    SendMessage(Actions::GetPromo, request);
+}
+
 void JavaAdapterClient::RaiseNotificationReceived(const NotificationData& notification) {
     OnNotificationReceive.Raise(notification);
 }
@@ -372,6 +394,15 @@ void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
             break;
         case Actions::GetFriendInfo:
             FriendInfoReceived.Raise(Read<FriendData>(message));
+            break;
+        case Actions::GetAdvertisingProvider:
+            OnGetAdvertisingData.Raise(Read<AdvertisingData>(message));
+            break;
+        case Actions::RequestCoinsForVideoAds:
+            OnCoinsForVideoAds.Raise();
+            break;
+        case Actions::GetPromo:
+            PromoDataReceived.Raise(Read<NewPromoData>(message).PromoDatas);
             break;
         default:
             break;

@@ -73,6 +73,14 @@ class JavaAdapterClient final : public JavaAdapter {
 
     void RaiseNotificationReceived(const NotificationData& notification);
 
+    // Adverts and promotions.
+    /// The advertising settings for this edition and the device's performance; only while connected.
+    void SendGetAdvertisingProvider();
+    /// Asks the service to credit a watched rewarded video. Does not look at the link: its caller does.
+    void SendRequestCoinsForVideoAds();
+    /// The promotions newer than `version`; only while connected.
+    void SendGetPromo(std::int32_t version);
+
     /// The last create request, which the new world's id completes.
     const std::optional<InitWorldData>& SendedNewWorld() const { return _sendedNewWorld; }
 
@@ -97,6 +105,11 @@ class JavaAdapterClient final : public JavaAdapter {
     engine::Event<const FriendData&> FriendInfoReceived;
     engine::Event<const NickNameData&> NickNameReceived;
     engine::Event<> FriendAdded;
+    engine::Event<const AdvertisingData&> OnGetAdvertisingData;
+    /// The service credited a watched video; its answer carries nothing the game reads.
+    engine::Event<> OnCoinsForVideoAds;
+    /// The promotions of an answer; none when it carried no list.
+    engine::Event<const std::optional<std::vector<ClientPromoData>>&> PromoDataReceived;
 
   protected:
     void HandleAction(Actions action, const online_json::Json& message) override;

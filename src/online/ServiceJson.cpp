@@ -389,6 +389,27 @@ VM_FIELDS_(PostgreAdapterData) {
     v.Plain("Data", r.Data);
 }
 
+VM_FIELDS_(AdvertisingData) {
+    v.Plain("AdvertisingType", r.AdvertisingType);
+    v.Plain("EnableRewardedVideo", r.EnableRewardedVideo);
+    v.Plain("RewardCost", r.RewardCost);
+    v.Plain("EnableBanner", r.EnableBanner);
+    v.Plain("InterstitialEnabled", r.InterstitialEnabled);
+    v.Plain("SkipableVideoEnabled", r.SkipableVideoEnabled);
+}
+
+VM_FIELDS_(ClientPromoData) {
+    v.Plain("Name", r.Name);
+    v.Plain("ImageUrl", r.ImageUrl);
+    v.Plain("IconUrl", r.IconUrl);
+    v.Plain("ShopUrl", r.ShopUrl);
+}
+
+VM_FIELDS_(NewPromoData) {
+    v.Plain("Version", r.Version);
+    v.Omit("PromoDatas", r.PromoDatas);
+}
+
 #undef VM_FIELDS_
 
 constexpr std::int64_t kTicksPerSecond = 10'000'000;

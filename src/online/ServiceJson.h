@@ -44,7 +44,10 @@ class ReadError : public std::runtime_error {
     X(NewsData)              \
     X(CoinsData)             \
     X(CloneData)             \
-    X(PostgreAdapterData)
+    X(PostgreAdapterData)    \
+    X(AdvertisingData)       \
+    X(ClientPromoData)       \
+    X(NewPromoData)
 
 #define VM_ONLINE_RECORD_DECLARE_(Record)      \
     void Put(Json& out, const Record& record); \

@@ -240,4 +240,32 @@ struct PostgreAdapterData {
     std::string Data;
 };
 
+/// The advertising settings the service chooses: the network (AdMob 0, Appodeal 1, Editor 2), which
+/// kinds are on, and the coins a watched rewarded video earns.
+struct AdvertisingData {
+    static constexpr std::string_view kTypeName = "AdvertisingData";
+    std::int32_t AdvertisingType = 0;
+    bool EnableRewardedVideo = false;
+    std::int32_t RewardCost = 0;
+    bool EnableBanner = false;
+    bool InterstitialEnabled = false;
+    bool SkipableVideoEnabled = false;
+};
+
+/// One promotion of another application: its name, its page picture, its icon and its store link.
+struct ClientPromoData {
+    static constexpr std::string_view kTypeName = "ClientPromoData";
+    std::string Name;
+    std::string ImageUrl;
+    std::string IconUrl;
+    std::string ShopUrl;
+};
+
+/// The promotions asked for with a version, and the answer's list (absent when it carries none).
+struct NewPromoData {
+    static constexpr std::string_view kTypeName = "NewPromoData";
+    std::int32_t Version = 0;
+    std::optional<std::vector<ClientPromoData>> PromoDatas;
+};
+
 }  // namespace vm

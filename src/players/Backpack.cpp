@@ -12,8 +12,10 @@ namespace vm {
 
 GameType CurrentWorldGameType() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
-    SaveManager* saves = services ? services->SaveManager() : nullptr;
-    return saves ? saves->Game().WorldData.GameType : GameType::Survival;
+    if (services == nullptr) return GameType::Survival;
+    if (SaveManager* saves = services->SaveManager()) return saves->Game().WorldData.GameType;
+    // A joined device keeps no world of its own: its host's header came with the join.
+    return services->GameData().WorldData.GameType;
 }
 
 Backpack::Backpack(GameTypeSource gameType) : _gameType(std::move(gameType)) {}

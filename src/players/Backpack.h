@@ -21,8 +21,8 @@ struct SortedItem {
     std::uint8_t DecorId = 0;
 };
 
-/// The game type of the world being played, read from the registry's world record; survival when
-/// no world is loaded.
+/// The game type of the world being played, read from the saved world's record, or on a joined device
+/// from the host's record its join brought; survival without a registry.
 GameType CurrentWorldGameType();
 
 /// A player's item container: stacks that each carry their own slot number (`BackpackId`), kept in

@@ -54,6 +54,7 @@
 #include "players/SuffocationVisualizer.h"
 #include "players/TouchInputController.h"
 #include "services/GameAnalyticsController.h"
+#include "ui/hud/HotbarViewer.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
 #include "ui/localization/LocalizationController.h"
@@ -71,9 +72,6 @@
 namespace vm {
 
 namespace {
-
-constexpr const char* kHotbarButtons[] = {"HotbarSlot1", "HotbarSlot2", "HotbarSlot3", "HotbarSlot4",
-                                          "HotbarSlot5", "HotbarSlot6", "HotbarSlot7", "HotbarSlot8"};
 
 /// The compass direction of a heading: North is +z at 0 degrees, East +x at 90.
 Direction LookDirection(float yaw) {
@@ -108,6 +106,11 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings, const PlayerData&
       _builder(std::make_unique<BuildManager>(world)),
       _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
           ProduceImpactInternal(amount, direction, nullptr, type);
+          // A joined player's host takes its fall too: only the device sees where it landed.
+          if (type == DamageType::Falling && !RunsGameRules()) {
+              if (NetworkTransport* transport = NetworkServiceLocator::I().Transport())
+                  transport->SendFallingDamage(amount);
+          }
       }) {
     InitMovement(world, true, &Effects());
     _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
@@ -417,50 +420,13 @@ void LocalPlayer::ConnectControls() {
     }));
     _connections.push_back(
         touch.SneakToggled.Subscribe([this] { _movement->OnSneakingModeChanged(!_movement->IsSneaking()); }));
-    engine::Input& input = GetStage().GetEngine()->GetInput();
-    _connections.push_back(input.FingerDown.Subscribe([this, &input](int finger, glm::vec2 at) {
-        const auto names = input.WidgetsAt(at);
-        if (names.empty()) return;
-        for (int slot = 0; slot < vm::Hotbar::kSlots; ++slot) {
-            if (names.front() == kHotbarButtons[slot]) OnHotbarSlotPressed(finger, slot);
-        }
-    }));
-    _connections.push_back(input.FingerUp.Subscribe([this](int finger, glm::vec2, float held) {
-        auto it = _slotFingers.find(finger);
-        if (it == _slotFingers.end()) return;
-        const SlotPress press = it->second;
-        _slotFingers.erase(it);
-        // A full hold has already dropped the whole stack; its lift does nothing more.
-        if (press.done) return;
-        if (_hotbarLongClick && held > kSlotHoldDelay) {
-            // A long press drops from the stack under the finger a share that grows with the time held
-            // past the delay, and leaves the hand as it was; on an empty slot it does nothing.
-            if (const ItemPtr item = GetHotbar().GetItemInSlot(press.slot))
-                OnHoldHotbarFinished(item, held - kSlotHoldDelay);
-            return;
-        }
-        // A tap chooses the slot as the finger lifts; tapping the chosen slot names its stack again.
-        GetHotbar().SelectItem(press.slot);
-    }));
-    // Whatever puts a stack into the hand names it on the alert line: a tap on a slot, a new stack
-    // landing in the chosen slot, a choice in the creative inventory.
-    _connections.push_back(GetHotbar().ItemSelected.Subscribe([this](const ItemPtr& item, int slot) {
-        if (PlayerHUD* hud = Hud(); hud && item && slot >= 0) hud->ShowAlert(nullptr, *item);
-    }));
-    // The chosen slot emptied by the hotbar itself is chosen again, so the hand lets go of its stack.
-    _connections.push_back(GetHotbar().OnItemRemove.Subscribe([this](int slot) {
-        if (slot >= 0 && slot == GetHotbar().SelectedSlot()) GetHotbar().SelectItem(slot);
-    }));
-    // A creative hotbar shows no counts until a window asks for them.
-    _showCounts = !IsCreative();
-    _connections.push_back(GetHotbar().OnShowStackCounts.Subscribe([this](bool show) {
-        _showCounts = show;
-        _shownSlots.fill(~0ull);  // redraw every slot
-    }));
-    _connections.push_back(GetHotbar().OnShowDurability.Subscribe([this](bool show) {
-        _showWear = show;
-        _shownSlots.fill(~0ull);
-    }));
+    // The quick slots: a tap chooses, a hold drops from the stack.
+    _hotbarViewer = std::make_unique<HotbarViewer>(GetHotbar(), [this] { return _controls; });
+    _hotbarViewer->Init(GetStage().GetEngine()->GetInput(), !IsCreative(), [this](const Item& item) {
+        if (PlayerHUD* hud = Hud()) hud->ShowAlert(nullptr, item);
+    });
+    _connections.push_back(_hotbarViewer->OnHoldFinish.Subscribe(
+        [this](const ItemPtr& item, float held) { OnHoldHotbarFinished(item, held); }));
     // Every dig that runs its course wears the tool in hand.
     _connections.push_back(_builder->DigFinished.Subscribe([this](const Vector3i&, const BlockData& cell) {
         UseItemInHand(false, ItemAction::Breaking, &cell);
@@ -516,8 +482,12 @@ void LocalPlayer::OnSneaking(bool sneaking) {
     if (_movement->IsSneaking() != sneaking) _movement->OnSneakingModeChanged(sneaking);
 }
 
-void LocalPlayer::OnHotbarSlotPressed(int finger, int slot) {
-    _slotFingers[finger] = SlotPress{slot, _now, false};
+void LocalPlayer::EnableHotbarLongClick() {
+    if (_hotbarViewer) _hotbarViewer->EnableLongClick();
+}
+
+void LocalPlayer::DisableHotbarLongClick() {
+    if (_hotbarViewer) _hotbarViewer->DisableLongClick();
 }
 
 void LocalPlayer::UpdateControlsLayout() {
@@ -553,30 +523,7 @@ void LocalPlayer::UpdateControlsLayout() {
         auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
         if (image && image->GetColor() != tint) image->SetColor(tint);
     }
-    FollowSlotHolds();
-    ShowHotbar();
-}
-
-void LocalPlayer::FollowSlotHolds() {
-    std::array<float, vm::Hotbar::kSlots> fill{};
-    for (auto& [finger, press] : _slotFingers) {
-        const ItemPtr item = GetHotbar().GetItemInSlot(press.slot);
-        if (press.done || !_hotbarLongClick || !item) continue;
-        const float held = static_cast<float>(_now - press.pressedAt) - kSlotHoldDelay;
-        if (held >= 1) {
-            press.done = true;
-            OnHoldHotbarFinished(item, 1);
-        } else if (held > 0 && press.slot >= 0 && press.slot < vm::Hotbar::kSlots) {
-            fill[static_cast<std::size_t>(press.slot)] = held;
-        }
-    }
-    for (int slot = 0; slot < vm::Hotbar::kSlots; ++slot) {
-        engine::ui::Element* element =
-            _controls->Find(std::string("Hotbar/") + kHotbarButtons[slot] + "/Fill");
-        auto* image = element ? element->GetComponent<engine::ui::Image>() : nullptr;
-        if (image && image->FillAmount() != fill[static_cast<std::size_t>(slot)])
-            image->SetFillAmount(fill[static_cast<std::size_t>(slot)]);
-    }
+    if (_hotbarViewer) _hotbarViewer->Update(_now);
 }
 
 void LocalPlayer::OnWorldLeft() {
@@ -586,94 +533,6 @@ void LocalPlayer::OnWorldLeft() {
     _connections.clear();
     _touch.reset();
     _worldLeft = true;
-}
-
-void LocalPlayer::ShowHotbar() {
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    const SpriteManager* icons = services ? services->SpriteManager() : nullptr;
-    for (int slot = 0; slot < vm::Hotbar::kSlots; ++slot) {
-        engine::ui::Element* element = _controls->Find(std::string("Hotbar/") + kHotbarButtons[slot]);
-        if (element == nullptr) continue;
-        const ItemPtr stack = GetHotbar().GetItemInSlot(slot);
-        const std::uint64_t shown = stack ? (static_cast<std::uint64_t>(stack->ItemId()) << 40) |
-                                                (static_cast<std::uint64_t>(stack->DecorId()) << 32) |
-                                                static_cast<std::uint32_t>(stack->StackCount())
-                                          : 0;
-        const bool selected = slot == GetHotbar().SelectedSlot();
-        // A worn tool shows how much of it is left, in thousandths; -1 for a stack that wears not.
-        int wear = -1;
-        if (stack && _showWear) {
-            const float durability = stack->ItemProperties().Durability();
-            const float maximum = stack->ItemProperties().MaxDurability();
-            if (durability > 0 && maximum > 0 && durability < maximum)
-                wear = static_cast<int>(durability / maximum * 1000.0f);
-        }
-        if (_shownSlots[slot] == shown && _shownWear[slot] == wear && (_shownSlot == slot) == selected)
-            continue;
-        _shownSlots[slot] = shown;
-        _shownWear[slot] = wear;
-        // The frame is the slot button's look in every state, so a finger resting on the slot keeps it.
-        const char* frame = selected ? "slot_selected" : "slot";
-        if (auto* image = element->GetComponent<engine::ui::Image>()) {
-            if (auto* button = element->GetComponent<engine::ui::Button>())
-                button->SetTargetGraphic(image, frame, frame, frame);
-            else
-                image->SetSprite(frame);
-        }
-
-        // The item's icon fills the slot; the count sits in its corner when there is more than one.
-        engine::ui::Element* icon = element->Find("Icon");
-        if (icon == nullptr) {
-            // A hold fills the slot from the foot, behind the icon.
-            auto& hold = engine::ui::CreateImage(*element, "Fill", "white");
-            hold.SetColor({244, 188, 82, 96});
-            hold.SetRaycastTarget(false);
-            hold.SetType(engine::ui::ImageType::Filled);
-            hold.SetFillMethod(engine::ui::FillMethod::Vertical);
-            hold.SetFillAmount(0);
-            hold.GetElement().Fill(4);
-            auto& raw = engine::ui::CreateRawImage(*element, "Icon");
-            raw.SetRaycastTarget(false);
-            raw.GetElement().Fill(8);
-            icon = &raw.GetElement();
-            auto& count = engine::ui::CreateLabel(*element, "Count", "", 20, engine::TextAlign::LowerRight);
-            count.GetElement().Fill(4);
-            // The wear bar, as the other slots draw it: a dark strip along the foot, filled from the left.
-            auto& back = engine::ui::CreateImage(*element, "Durability", "white");
-            back.SetColor({23, 21, 29, 224});
-            back.SetRaycastTarget(false);
-            engine::ui::Element& strip = back.GetElement();
-            strip.SetAnchors({0, 0}, {1, 0});
-            strip.SetPivot({0.5f, 0});
-            strip.SetSizeDelta({-16, 7});
-            strip.SetAnchoredPosition({0, 7});
-            auto& bar = engine::ui::CreateImage(strip, "Bar", "white");
-            bar.SetColor({124, 207, 90, 255});
-            bar.SetRaycastTarget(false);
-            bar.SetType(engine::ui::ImageType::Filled);
-            bar.SetFillMethod(engine::ui::FillMethod::Horizontal);
-            bar.GetElement().Fill(1);
-            strip.SetActive(false);
-        }
-        if (engine::ui::Element* strip = element->Find("Durability")) {
-            strip->SetActive(wear >= 0);
-            if (auto* bar = wear >= 0 ? strip->Find("Bar") : nullptr)
-                bar->GetComponent<engine::ui::Image>()->SetFillAmount(static_cast<float>(wear) / 1000.0f);
-        }
-        const Sprite* sprite =
-            stack && icons ? icons->GetItemIcon(stack->ItemId(), stack->DecorId()) : nullptr;
-        icon->SetActive(sprite != nullptr);
-        if (sprite) {
-            auto* raw = icon->GetComponent<engine::ui::RawImage>();
-            raw->SetTexture(sprite->Texture);
-            raw->SetUvRect(sprite->UvMin, sprite->UvMax);
-        }
-        if (auto* count = element->Find("Count")) {
-            count->GetComponent<engine::ui::Text>()->SetText(
-                _showCounts && stack && stack->StackCount() > 1 ? std::to_string(stack->StackCount()) : "");
-        }
-    }
-    _shownSlot = GetHotbar().SelectedSlot();
 }
 
 void LocalPlayer::OnDestroy() {

@@ -32,6 +32,7 @@ class BuildManager;
 class CameraController;
 class GameSettings;
 class HandController;
+class HotbarViewer;
 class PlayerGo;
 class MovementController;
 class PlayerHUD;
@@ -107,10 +108,6 @@ class LocalPlayer : public engine::Component,
     /// the top of the world.
     static constexpr int kGroundSearchFrom = 126;
     static constexpr int kHighestSearch = 124;
-    /// The shortest press on a hotbar slot that drops from its stack.
-    /// A press on a hotbar slot longer than this is a hold; the seconds held beyond it are the share of
-    /// the stack it drops, all of it once they reach one.
-    static constexpr float kSlotHoldDelay = 0.25f;
     /// Seconds a meal takes.
     static constexpr float kEatSeconds = 2;
     /// Seconds from death to coming back at the respawn point, when no death window asks.
@@ -124,8 +121,10 @@ class LocalPlayer : public engine::Component,
     vm::Backpack& GetBackpack() { return Backpack(); }
     vm::Hotbar& GetHotbar() { return Hotbar(); }
     /// Long presses on the hotbar drop from the stack; the inventory turns them off while open.
-    void EnableHotbarLongClick() { _hotbarLongClick = true; }
-    void DisableHotbarLongClick() { _hotbarLongClick = false; }
+    void EnableHotbarLongClick();
+    void DisableHotbarLongClick();
+    /// The quick slots on screen; none without an engine.
+    HotbarViewer* HotbarView() const { return _hotbarViewer.get(); }
     /// Back at the respawn point in the upper world with full health and hunger, standing still.
     void Resurrect();
     bool IsDead() const override { return Stats().IsDead(); }
@@ -257,8 +256,6 @@ class LocalPlayer : public engine::Component,
     void StartEat();
     /// The arm swings once, in whichever view.
     void Swing();
-    /// A finger landed on a hotbar slot: its lift chooses the slot, or ends a hold on it.
-    void OnHotbarSlotPressed(int finger, int slot);
     /// The world scene's interface, when there is one.
     PlayerHUD* Hud() const;
     void PointerUp();
@@ -285,10 +282,6 @@ class LocalPlayer : public engine::Component,
     void PlayFootStep();
     /// Shows the flight buttons while flying and marks the slot in hand.
     void UpdateControlsLayout();
-    /// Puts each slot's icon and count on the hotbar, and marks the slot in hand; only what changed.
-    void ShowHotbar();
-    /// Runs the holds on hotbar slots: fills each held slot and drops the whole stack once a hold is full.
-    void FollowSlotHolds();
 
     std::unique_ptr<BuildManager> _builder;
     std::unique_ptr<TouchInputController> _touch;
@@ -305,22 +298,11 @@ class LocalPlayer : public engine::Component,
     std::vector<engine::Connection> _connections;
     engine::ui::Element* _controls = nullptr;  // the controls layout, destroyed with the player
     int _shownFlying = -1;
-    int _shownSlot = -1;
-    std::array<std::uint64_t, vm::Hotbar::kSlots> _shownSlots{};
-    std::array<int, vm::Hotbar::kSlots> _shownWear{};  // thousandths left of a worn tool, -1 for none
     glm::vec3 _position{0.0f};
     float _yaw = 0;
     float _pitch = 0;
     bool _spawned = false;
-    bool _showCounts = true;
-    bool _showWear = true;  // creative hides wear once the inventory closes
-    struct SlotPress {
-        int slot = 0;
-        double pressedAt = 0;
-        bool done = false;  // the hold ran its full course while the finger stayed
-    };
-    std::map<int, SlotPress> _slotFingers;  // by the finger that pressed the slot
-    bool _hotbarLongClick = true;
+    std::unique_ptr<HotbarViewer> _hotbarViewer;  // with the touch controls
     BreatheController _breath;
     DamageController _damage;
     double _diedAt = -1;  // engine time of the death, while dead

@@ -172,10 +172,9 @@ bool PlayerBase::DecreaseArmor(DamageType damageType) {
     }
 }
 
-void PlayerBase::ProduceImpactInternal(float value, glm::vec3 dir, const Item* /*item*/,
-                                       DamageType damageType, IPlayer* playerAttacker,
-                                       ILivingCreature* entityAttacker) {
-    if (_isEnteringPortal || !_stats) return;
+void PlayerBase::ProduceImpactInternal(float value, glm::vec3 dir, const Item* item, DamageType damageType,
+                                       IPlayer* playerAttacker, ILivingCreature* entityAttacker) {
+    if (_isEnteringPortal || !_stats || IgnoresImpact(damageType)) return;
     std::lock_guard lock(_stats->Lock());
     if (_stats->Health() < 1 || _isEnteringPortal) return;
     const bool survival = _gameType == GameType::Survival;
@@ -201,6 +200,7 @@ void PlayerBase::ProduceImpactInternal(float value, glm::vec3 dir, const Item* /
         PropelPlayer(value != 0 ? value * dir : 0.1f * dir, 2.0f / 3.0f);
         if (dir != glm::vec3(0.0f)) PropelPlayer(glm::vec3(0, 1, 0), 2.0f / 3.0f);
     }
+    OnImpactTaken(damageType, playerAttacker, entityAttacker, item);
     VisualizeDamage(damageType);
 }
 

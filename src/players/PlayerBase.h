@@ -91,6 +91,8 @@ class PlayerBase : public IPlayer {
     }
     /// Whether the damage kind is eased by armour.
     static bool DecreaseArmor(DamageType damageType);
+    /// Shows a hit taken elsewhere (the host's report of it).
+    void ShowDamage(DamageType damageType) { VisualizeDamage(damageType); }
     /// The player died of `causeOfDeath`; subscribed to the statistics.
     virtual void OnDeath(DamageType causeOfDeath);
     /// Takes every stack out of the backpack and drops it on a 5 x 5 square around the player.
@@ -213,6 +215,12 @@ class PlayerBase : public IPlayer {
     virtual void OnBedChanged(bool /*lying*/) {}
     /// Shows a hit that was taken (the body blinks); every hit that gets past the guards comes here.
     virtual void VisualizeDamage(DamageType /*damageType*/) {}
+    /// Whether a hit of a kind is refused before it reaches the player at all.
+    virtual bool IgnoresImpact(DamageType /*damageType*/) const { return false; }
+    /// A hit got past the guards: what dealt it, the player and the creature (either may be null) and
+    /// the item it was dealt with.
+    virtual void OnImpactTaken(DamageType /*damageType*/, IPlayer* /*playerAttacker*/,
+                               ILivingCreature* /*entityAttacker*/, const Item* /*item*/) {}
 
     /// Drops a stack at a cell through the drop manager.
     virtual void DropAt(const Vector3i& cell, const ItemPtr& item);

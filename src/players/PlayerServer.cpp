@@ -8,9 +8,12 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "entities/core/ILivingCreature.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/portals/PortalManager.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "online/PostgreLogUtility.h"
 #include "persistence/SaveManager.h"
 #include "physics/MovementController.h"
@@ -41,7 +44,8 @@ void PlayerServer::Init(const std::string& id, const std::string& nickName, int 
     SetNickName(nickName);
     _gender = gender;
     _canWrite = canWrite;
-    ReadPlayerData();
+    // The record was read when the model was made; reading it again would give a returning player
+    // every stack twice.
     _positionChangedTime = Now();
     _connections.push_back(
         OnPlayerWorldPosChange.Subscribe([this](Vector3i, Vector3i) { _positionChangedTime = Now(); }));
@@ -139,7 +143,40 @@ void PlayerServer::OnBodyDeath() {
     _controller->OnDeath();
 }
 
+INetworkBehaviour* PlayerServer::Networked() const {
+    const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(_id);
+    return record ? record->NetworkPlayer : nullptr;
+}
+
+bool PlayerServer::IgnoresImpact(DamageType damageType) const {
+    if (damageType != DamageType::ServerPlayer) return false;
+    auto* networked = dynamic_cast<const PlayerNetworkBehaviour*>(Networked());
+    const auto& world = networked ? networked->NetWorldData().World : nullptr;
+    return world && world->WorldAccessLevel == WorldAccessLevel::BadWorld;
+}
+
+void PlayerServer::OnImpactTaken(DamageType damageType, IPlayer* playerAttacker,
+                                 ILivingCreature* entityAttacker, const Item* item) {
+    if (playerAttacker == nullptr && entityAttacker != nullptr) playerAttacker = entityAttacker->Player();
+    const auto* enemy = dynamic_cast<const PlayerServer*>(playerAttacker);
+    _lastAttacker.Type = damageType;
+    _lastAttacker.PlayerId = playerAttacker ? playerAttacker->PlayerId() : std::string();
+    _lastAttacker.Kind =
+        playerAttacker == nullptr && entityAttacker != nullptr ? entityAttacker->Id() : EntityId::NotSet;
+    _lastAttacker.Item = item ? std::optional<ItemId>(item->ItemId()) : std::nullopt;
+    if (INetworkBehaviour* networked = Networked())
+        networked->SendRpcReceiveDamage(damageType, enemy ? enemy->NickName() : std::string());
+}
+
+PlayerServer::Attacker PlayerServer::KillerOf(DamageType causeOfDeath) const {
+    // The last hit names the killer only when it is what killed (hunger kills with no hit at all).
+    if (_lastAttacker.Type != causeOfDeath) return {};
+    return _lastAttacker;
+}
+
 void PlayerServer::OnDeath(DamageType causeOfDeath) {
+    // The devices hear of the death first; the host then settles it.
+    if (INetworkBehaviour* networked = Networked()) networked->SendRpcPlayerDead(causeOfDeath);
     PlayerBase::OnDeath(causeOfDeath);
     engine::LogInfo("ON DEATH");
     engine::LogInfo("Player {} died: {}", _id, ToString(causeOfDeath));
@@ -154,8 +191,9 @@ void PlayerServer::OnDeath(DamageType causeOfDeath) {
     WritePlayerData();
     SavePlayer();
     const Vector3i cell = CurrentPosWorld();
-    NetworkServiceLocator::I().PostgreLog().SendDeathEvent(_id, cell.x, cell.y, cell.z, "", causeOfDeath,
-                                                           EntityId::NotSet, std::nullopt);
+    const Attacker killer = KillerOf(causeOfDeath);
+    NetworkServiceLocator::I().PostgreLog().SendDeathEvent(_id, cell.x, cell.y, cell.z, killer.PlayerId,
+                                                           causeOfDeath, killer.Kind, killer.Item);
 }
 
 void PlayerServer::OnNetherPortalEntered() {
@@ -189,6 +227,7 @@ bool PlayerServer::Resurrect(const glm::vec3& position) {
     _position = position;
     Record().SpawnPosition = Utils::ToV3i(position);
     Stats().RestoreParametersAfterDeath();
+    _lastAttacker = {};
     _controller->Resurrect();
     _positionChangedTime = Now();
     const Vector3i cell = CurrentPosWorld();

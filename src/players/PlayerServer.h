@@ -2,6 +2,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "entities/core/EntityId.h"
 #include "players/PlayerBase.h"
 #include "players/ServerInputController.h"
 
@@ -10,12 +11,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vm {
 
 class ServerPlayerController;
+class INetworkBehaviour;
 struct StreamingView;
 
 /// A player of another device as the host simulates it: its statistics, damage, death, chunk window
@@ -50,6 +53,17 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// Set when the device reports its world built around it; on becoming ready the player is
     /// registered with the event hub, from which chunk streaming learns of it.
     void SetIsReady(bool ready);
+    /// Who dealt a hit: the kind of hit, the attacking player's id or the attacking creature's kind, and
+    /// the attacker's item in hand.
+    struct Attacker {
+        DamageType Type = DamageType::None;
+        std::string PlayerId;
+        EntityId Kind = EntityId::NotSet;
+        std::optional<ItemId> Item;
+    };
+    /// Who a death of a cause is put down to: the dealer of the last hit when that hit was of the cause,
+    /// nobody otherwise.
+    Attacker KillerOf(DamageType causeOfDeath) const;
     int Gender() const { return _gender; }
     float Yaw() const { return _yaw; }
 
@@ -102,6 +116,11 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// The host decides the death: armour off, the experience dropped as an orb, the backpack thrown
     /// out, and the record written.
     void OnDeath(DamageType causeOfDeath) override;
+    /// Blows between players do nothing in a world its access level marks bad.
+    bool IgnoresImpact(DamageType damageType) const override;
+    /// Every device shows the hit; the attacker is kept for the record of a death.
+    void OnImpactTaken(DamageType damageType, IPlayer* playerAttacker, ILivingCreature* entityAttacker,
+                       const Item* item) override;
 
     void OnCreate() override;
     void OnStart() override;
@@ -110,6 +129,8 @@ class PlayerServer final : public engine::Component, public PlayerBase {
 
   private:
     void OnTick(std::int64_t tick);
+    /// This player's networked copy on the host; none once it has left.
+    INetworkBehaviour* Networked() const;
     double Now() const;
 
     std::unique_ptr<ServerPlayerController> _controller;
@@ -124,6 +145,8 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     float _yaw = 0;
     float _pitch = 0;
     double _positionChangedTime = 0;  // 0: the inactivity check is off
+    // Who dealt the last hit, for the record of a death.
+    Attacker _lastAttacker;
     std::vector<engine::Connection> _connections;
 };
 

@@ -180,6 +180,12 @@ void PlayerStats::ReceiveStatsFromNetwork(int health, int hunger, int armor, int
     SetTotalExperience(totalExp);
 }
 
+void PlayerStats::ReceiveDeathFromNetwork(DamageType cause) {
+    if (_isDead) return;
+    _lastHitType = cause;
+    ApplyHealth(0);
+}
+
 void PlayerStats::OnTick(std::int64_t tickCount) {
     if (_immortal || _isDead) return;
     if (_difficulty == LevelDifficulty::Peaceful && tickCount % RegeneratingTickCount == 0) {

@@ -79,6 +79,8 @@ class PlayerStats {
     void RestoreParametersAfterDeath();
     /// The values a host reports for its joined player.
     void ReceiveStatsFromNetwork(int health, int hunger, int armor, int oxygen, int totalExp);
+    /// The host reports the player's death and its cause; a player already dead stays as it is.
+    void ReceiveDeathFromNetwork(DamageType cause);
 
     /// One tick of the hunger and health rules; the owner calls it in single player and on a host.
     void OnTick(std::int64_t tickCount);

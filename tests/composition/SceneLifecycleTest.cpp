@@ -16,6 +16,7 @@
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
+#include "players/Backpack.h"
 #include "players/LocalPlayer.h"
 #include "services/GameAnalyticsController.h"
 #include "world/World.h"
@@ -203,6 +204,20 @@ TEST_F(SceneLifecycle, AJoinedClientMakesItsGeneratorsOnlyWhenItsHostConfirms) {
     EXPECT_EQ(services->BiomeManager()->Villages(), services->VillageGenerator());
     EXPECT_NE(dynamic_cast<GeneratorClientRemote*>(services->Generator()), nullptr)
         << "columns still come from the host";
+}
+
+TEST_F(SceneLifecycle, AJoinedDevicePlaysTheGameTypeOfItsHostsWorld) {
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    ASSERT_EQ(ServiceLocator::Instance()->SaveManager(), nullptr) << "the host keeps the world";
+    // The host's header, as the join brings it.
+    for (const GameType type : {GameType::Creative, GameType::Survival}) {
+        ServiceLocator::Instance()->GameData().WorldData.GameType = type;
+        EXPECT_EQ(CurrentWorldGameType(), type);
+        EXPECT_EQ(Backpack().Size(),
+                  type == GameType::Creative ? Backpack::kCreativeSize : Backpack::kSurvivalSize);
+    }
 }
 
 TEST_F(SceneLifecycle, AHostsAnswerThatComesAfterTheJoinWasLeftMakesNothingInTheMenu) {
@@ -545,8 +560,9 @@ TEST_F(SceneLifecycle, BothScenesChangeBackAndForthFiftyTimes) {
         LeaveWorld();
     }
     EXPECT_EQ(engine.GetStage().SceneName(), "menu");
-    // Only the kept worker-service object and the menu's entry remain.
-    EXPECT_LE(engine.GetStage().ObjectCount(), 3u);
+    Frames(1);  // the analytics tracker each menu makes anew is gone at the end of a frame
+    // Only the kept worker-service object, the run's analytics tracker and the menu's entry remain.
+    EXPECT_LE(engine.GetStage().ObjectCount(), 4u);
 }
 
 TEST_F(SceneLifecycle, AJoinedClientsClockTakesTheHostsTickAtItsNextCorrectionOnly) {

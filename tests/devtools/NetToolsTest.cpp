@@ -78,10 +78,11 @@ class EchoServer {
             boost::asio::ip::tcp::socket wake(_io);
             wake.connect({boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(_port)},
                          ignored);
+            _thread.join();
+        } else {
+            _thread.join();  // the client has closed: the read loop has ended
         }
         _acceptor.close(ignored);
-        _io.stop();
-        _thread.join();
     }
     std::string Url() const { return "ws://127.0.0.1:" + std::to_string(_port) + "/vmark"; }
     int Echoed() const { return _echoed.load(); }

@@ -1,5 +1,6 @@
 #include "entities/EntityFixture.h"
 #include "entities/spawning/MobSpawner.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,33 @@ TEST(MobSpawnerTest, AGhostSpawnerOfABlueprintAsksNothingUntilItIsBuilt) {
     spawner.ShowCreature();
     spawner.OnTick(6);
     EXPECT_GT(f.manager.PendingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace vm::test
+
+namespace vm::test {
+namespace {
+
+TEST(MobSpawnerTest, AnyPlayerOfTheGameWakesItNotOnlyThisDevicesOwn) {
+    EntityFixture f;
+    MobSpawner spawner(f.land.world, f.manager, {4, 11, 4});
+    spawner.InitSpawner(EntityId::Pig, 0);
+    f.player.position = {40, 11.9f, 4};
+    spawner.OnTick(1);
+    ASSERT_TRUE(spawner.IsFrozen());
+    // Another player, as a host has its joined ones, comes within ten cells.
+    auto joined = std::make_shared<StandingPlayer>();
+    joined->id = "joined-1";
+    joined->position = {14, 11.9f, 4};
+    PlayerManager& players = NetworkServiceLocator::I().GetPlayerManager();
+    players.AddPlayer({joined->id, nullptr, joined, true});
+    spawner.OnTick(2);
+    EXPECT_FALSE(spawner.IsFrozen());
+    EXPECT_GT(f.manager.PendingCount(), 0u);
+    players.RemovePlayer(joined->id);
+    spawner.OnTick(3);
+    EXPECT_TRUE(spawner.IsFrozen()) << "a player who left keeps it awake no more";
 }
 
 }  // namespace

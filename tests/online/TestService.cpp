@@ -109,6 +109,18 @@ struct TestService::Impl {
     std::vector<Json> serverMessages;
     /// Players waiting for a world's server to be ready, by world id.
     std::map<std::int32_t, std::vector<std::weak_ptr<Session>>> waiting;
+    AdvertisingData advertising = DefaultAdvertising();
+    int videoRewards = 0;
+    std::vector<ClientPromoData> promos;
+
+    static AdvertisingData DefaultAdvertising() {
+        AdvertisingData data;
+        data.AdvertisingType = 0;
+        data.EnableRewardedVideo = data.EnableBanner = data.InterstitialEnabled = data.SkipableVideoEnabled =
+            true;
+        data.RewardCost = 20;
+        return data;
+    }
 
     // ---- sending
 
@@ -619,6 +631,20 @@ struct TestService::Impl {
                 worlds.erase(it);
                 return;
             }
+            case Actions::GetAdvertisingProvider:
+                Answer(session, action, advertising);
+                return;
+            case Actions::RequestCoinsForVideoAds:
+                ++videoRewards;
+                Answer(session, action);
+                return;
+            case Actions::GetPromo: {
+                NewPromoData answer;
+                answer.Version = online_json::Read<NewPromoData>(message).Version;
+                answer.PromoDatas = promos;
+                Answer(session, action, answer);
+                return;
+            }
             default:
                 return;  // not served here
         }
@@ -915,6 +941,21 @@ bool TestService::KillServer(std::int32_t worldId) {
 std::vector<Json> TestService::ServerMessages() const {
     std::lock_guard lock(_impl->mutex);
     return _impl->serverMessages;
+}
+
+void TestService::SetAdvertising(const AdvertisingData& advertising) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->advertising = advertising;
+}
+
+int TestService::VideoRewardsCredited() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->videoRewards;
+}
+
+void TestService::SetPromos(std::vector<ClientPromoData> promos) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->promos = std::move(promos);
 }
 
 std::optional<InitWorldData> TestService::World(std::int32_t worldId) const {

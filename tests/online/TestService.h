@@ -83,6 +83,14 @@ class TestService {
     /// Every message the world servers sent, in order.
     std::vector<online_json::Json> ServerMessages() const;
 
+    /// The advertising settings the service gives out: by default network A with every kind on and
+    /// 20 coins a watched video.
+    void SetAdvertising(const AdvertisingData& advertising);
+    /// How many watched videos the service has credited.
+    int VideoRewardsCredited() const;
+    /// The promotions the service gives out (none by default).
+    void SetPromos(std::vector<ClientPromoData> promos);
+
     struct Impl;
 
   private:

@@ -1,4 +1,5 @@
 #include "play/ChildGame.h"
+#include "play/LanGames.h"
 #include "play/PlayDriver.h"
 
 #include "core/records/WorldData.h"
@@ -10,6 +11,7 @@
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/chunks/ChunkSerializer.h"
+#include "players/PlayerRemote.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -225,6 +227,10 @@ TEST(LanPlayTest, AJoinedPlayerHoldsTheHostsColumnsAroundItAndKeepsNoneOnItsOwnD
             << host.Output();
         driver.Step(30);
         driver.Screenshot("lan-chunks-joined");
+        // The host's creative world is played as creative here too.
+        ASSERT_NE(OwnPlayer(), nullptr);
+        EXPECT_TRUE(OwnPlayer()->IsCreative());
+        EXPECT_EQ(OwnPlayer()->Backpack().Size(), vm::Backpack::kCreativeSize);
 
         // Each is the host's stored column, cell for cell; none of them is on this player's disk.
         std::filesystem::path worldFolder;

@@ -70,32 +70,36 @@ void Entity::OnTick(std::int64_t /*tick*/) {
     ++_age;
     if (_attackTicksLeft > 0 && --_attackTicksLeft == 0 && _animationType == AnimantionType::Attack)
         PlayAnimation(AnimantionType::Idle);
+    CheckVisibility();
+    if (GetChunk() != nullptr) UpdateNearestPosition();
+}
+
+void Entity::CheckVisibility() {
     // Visibility, by the camera of this device; without a camera (nothing drawn) every body is shown.
     const auto camera = _manager && _manager->Services().GetCamera ? _manager->Services().GetCamera()
                                                                    : std::optional<EntityServices::Camera>{};
     if (!camera) {
         if (!_isVisible) OnBecameVisible();
-    } else {
-        const glm::vec3 v = _trPosition - camera->Position;
-        const float distance2 = glm::dot(v, v);
-        const bool far = distance2 > 40.0f * 40.0f;
-        const bool close = distance2 <= 20.0f * 20.0f;
-        glm::vec3 n = v - camera->Right * glm::dot(v, camera->Right);
-        bool inView = false;
-        if (glm::dot(n, n) > 1e-8f) {
-            n = glm::normalize(n);
-            if (glm::length(camera->Forward + n) < 1) n = -n;
-            const float cosine = glm::dot(glm::normalize(v), n);
-            const float angle = glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
-            inView = 2 * angle <= camera->HorizontalFov;
-        }
-        if (!_isVisible && (IsAlwaysVisible() || close || (inView && !far))) {
-            OnBecameVisible();
-        } else if (_isVisible && !IsAlwaysVisible() && (far || (!inView && !close))) {
-            OnBecameInvisible();
-        }
+        return;
     }
-    if (GetChunk() != nullptr) UpdateNearestPosition();
+    const glm::vec3 v = _trPosition - camera->Position;
+    const float distance2 = glm::dot(v, v);
+    const bool far = distance2 > 40.0f * 40.0f;
+    const bool close = distance2 <= 20.0f * 20.0f;
+    glm::vec3 n = v - camera->Right * glm::dot(v, camera->Right);
+    bool inView = false;
+    if (glm::dot(n, n) > 1e-8f) {
+        n = glm::normalize(n);
+        if (glm::length(camera->Forward + n) < 1) n = -n;
+        const float cosine = glm::dot(glm::normalize(v), n);
+        const float angle = glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
+        inView = 2 * angle <= camera->HorizontalFov;
+    }
+    if (!_isVisible && (IsAlwaysVisible() || close || (inView && !far))) {
+        OnBecameVisible();
+    } else if (_isVisible && !IsAlwaysVisible() && (far || (!inView && !close))) {
+        OnBecameInvisible();
+    }
 }
 
 void Entity::OnBlockChanged(const std::vector<Vector3i>& cells) {

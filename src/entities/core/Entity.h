@@ -133,7 +133,24 @@ class Entity : public ControllerBase {
     /// Out of the registry and waiting to be freed.
     bool IsCached() const { return _isCached; }
     void SetIsCached(bool cached) { _isCached = cached; }
-    bool IsDummy() const { return false; }
+    /// A puppet of a creature that a host runs: it shows the host's values and simulates nothing.
+    bool IsDummy() const { return _isDummy; }
+    void SetIsDummy(bool dummy) { _isDummy = dummy; }
+    // What the host last replicated of a puppet: its cell, its exact place and its yaw in degrees.
+    Vector3i NetPosition() const { return _netPosition; }
+    void SetNetPosition(const Vector3i& cell) { _netPosition = cell; }
+    glm::vec3 NetTrPosition() const { return _netTrPosition; }
+    void SetNetTrPosition(const glm::vec3& position) { _netTrPosition = position; }
+    float NetRotY() const { return _netRotY; }
+    void SetNetRotY(float degrees) { _netRotY = degrees; }
+    /// Shows or hides the view by the camera of this device (every body is shown without one).
+    void CheckVisibility();
+    /// The body's cell and column follow its base point.
+    void FollowTrPosition() {
+        if (GetChunk() != nullptr) UpdateNearestPosition();
+    }
+    /// The animation state as a replicated value sets it (the kind plays it with `PlayAnimation`).
+    void SetAnimationType(AnimantionType type) { _animationType = type; }
 
     EntityGo* View() const { return _view; }
     void SetView(EntityGo* view) { _view = view; }
@@ -170,6 +187,10 @@ class Entity : public ControllerBase {
     bool _isVisible = false;
     bool _isCached = false;
     bool _lockMeshRenderers = false;
+    bool _isDummy = false;
+    Vector3i _netPosition = Vector3i(0, -1, 0);
+    glm::vec3 _netTrPosition{0, -1, 0};
+    float _netRotY = 0;
 
   private:
     Chunk* _chunk = nullptr;

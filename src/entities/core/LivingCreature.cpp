@@ -1,5 +1,9 @@
 #include "entities/core/LivingCreature.h"
 
+#include "gameplay/building/BuildManager.h"
+#include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/NetRecords.h"
+
 #include "core/types/BlockTypes.h"
 #include "entities/core/IVehicle.h"
 
@@ -113,13 +117,23 @@ void LivingCreature::ProduceImpactInternal(float damage, glm::vec3 dir, const He
     if (type == DamageType::Player || (type == DamageType::Blast && player != nullptr) ||
         (pet != nullptr && pet->IsTamed()))
         _lastPlayerHitTime = _manager->EngineTime();
-    if (_blinkUntil <= 0) ShowBlink(true);
-    _blinkUntil = _manager->EngineTime() + BlinkSeconds;
+    StartBlink();
     PlaySound(SoundType::Hurt);
     // The attacking player's weapon enchantments come on top of what the armour leaves.
     const auto* attackerModel = dynamic_cast<const PlayerBase*>(player);
     const float final = DamageCalculator::CalculateDamageWithArmor(
         Armor(), damage, attackerModel ? &attackerModel->Effects() : nullptr, Id());
+    if (Hited.HandlerCount() > 0) {
+        NetHitData hit;
+        hit.Damage = final;
+        hit.Dir = DataMapper::Convert(dir);
+        hit.ItemId = item ? item->Id : ItemId::Void;
+        hit.DecorId = item ? item->DecorId : 0;
+        hit.DamageType = type == DamageType::Player || type == DamageType::PlayerProjectile
+                             ? DamageType::ServerPlayer
+                             : type;
+        RaiseHited(hit);
+    }
     const float health = _curHealth - final;
     if (health <= 0) {
         _curHealth = 0;
@@ -159,6 +173,12 @@ bool LivingCreature::TryToUse(const HeldItem* /*item*/, IPlayer& /*player*/) {
 void LivingCreature::DoDeathDrop(bool isBurning) {
     if (_manager && _manager->Services().DropLoot)
         _manager->Services().DropLoot(Id(), NearestPosition(), 0, isBurning);
+}
+
+void LivingCreature::StartBlink() {
+    if (_manager == nullptr) return;
+    if (_blinkUntil <= 0) ShowBlink(true);
+    _blinkUntil = _manager->EngineTime() + BlinkSeconds;
 }
 
 void LivingCreature::ShowBlink(bool on) {

@@ -15,6 +15,7 @@ namespace vm {
 class CreatureAction;
 class DamageController;
 class IPlayer;
+struct NetHitData;
 
 /// A creature: health, the damage intake with its pause between hits, knockback, the death with its
 /// loot and experience, the red blink of a hit, and one active behaviour (`CreatureAction`) that runs
@@ -73,6 +74,13 @@ class LivingCreature : public Entity, public ILivingCreature {
     bool IsBurning() const;
     /// Whether the creature is blinking red now.
     bool IsBlinking() const { return _blinkUntil > 0; }
+    /// Blinks red for half a second (a blink already running goes on).
+    void StartBlink();
+
+    /// Every accepted hit, as a record another device can repeat (the player's hits as the host's);
+    /// a puppet raises it for the hits its own player deals, for the host to apply.
+    engine::Event<const NetHitData&> Hited;
+    void RaiseHited(const NetHitData& hit) { Hited.Raise(hit); }
 
     // Behaviour.
     CreatureAction* ActiveAction() const { return _activeAction; }

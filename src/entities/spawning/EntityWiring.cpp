@@ -14,6 +14,8 @@
 #include "engine/scene/Stage.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerClient.h"
+#include "entities/spawning/SpawnManagerRemote.h"
+#include "entities/spawning/SpawnManagerServer.h"
 #include "entities/view/EntityGo.h"
 #include "environment/sound/SoundManager.h"
 #include "gameplay/building/BuildManager.h"
@@ -48,8 +50,20 @@ PoolManager* GamePools() {
 std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* settings,
                                                    RandomManager& random, StageEvents& stageEvents,
                                                    DayNightTimeManager* dayNight, engine::Stage& stage,
-                                                   engine::RenderScene* scene, LocalPlayer* player) {
-    auto manager = std::make_unique<SpawnManagerClient>(world, settings, random);
+                                                   engine::RenderScene* scene, LocalPlayer* player,
+                                                   SpawnRole role) {
+    std::unique_ptr<SpawnManagerBase> manager;
+    switch (role) {
+        case SpawnRole::Host:
+            manager = std::make_unique<SpawnManagerServer>(world, settings, random);
+            break;
+        case SpawnRole::Joined:
+            manager = std::make_unique<SpawnManagerRemote>(world, settings, random);
+            break;
+        default:
+            manager = std::make_unique<SpawnManagerClient>(world, settings, random);
+            break;
+    }
     const engine::ComponentRef<LocalPlayer> ref(player);
     auto find = [ref, &stage]() -> LocalPlayer* {
         LocalPlayer* found = ref.Get(stage);

@@ -17,12 +17,17 @@ class SpawnManagerBase;
 class StageEvents;
 class World;
 
-/// Makes the single-player entity registry of the world scene and connects it to the local player (as
+/// Which registry a world scene gets: single player's simulates alone, a host's shares every creature
+/// with the joined devices, a joined device's shows the host's.
+enum class SpawnRole { SinglePlayer, Host, Joined };
+
+/// Makes the entity registry of the world scene for its role and connects it to the local player (as
 /// the creatures' target), the views (when something is drawn, from the registry's creature templates)
 /// and the tick.
 std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* settings,
                                                    RandomManager& random, StageEvents& stageEvents,
                                                    DayNightTimeManager* dayNight, engine::Stage& stage,
-                                                   engine::RenderScene* scene, LocalPlayer* player);
+                                                   engine::RenderScene* scene, LocalPlayer* player,
+                                                   SpawnRole role = SpawnRole::SinglePlayer);
 
 }  // namespace vm

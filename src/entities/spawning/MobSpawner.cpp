@@ -7,6 +7,7 @@
 #include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -117,7 +118,12 @@ Chunk* MobSpawner::LiveChunk(const Candidate& candidate) const {
 }
 
 bool MobSpawner::IsAnyPlayerInRange() const {
-    // The registry's own player: one who left the game is no longer there to keep the spawner awake.
+    // Every player of the game keeps it awake (on a host the joined ones too); one who left the game
+    // is no longer there to.
+    for (const std::shared_ptr<IPlayer>& player :
+         NetworkServiceLocator::I().GetPlayerManager().GetPlayers()) {
+        if (player && Distance(player->CurrentPosWorld(), _worldPos) < RangeForPlayer) return true;
+    }
     IPlayer* player = _manager.LocalPlayerBody().Player();
     return player != nullptr && Distance(player->CurrentPosWorld(), _worldPos) < RangeForPlayer;
 }

@@ -13,6 +13,7 @@
 #include "engine/scene/Stage.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/core/LivingCreature.h"
+#include "entities/dummies/EntityDummy.h"
 #include "entities/hostile/Creeper.h"
 #include "entities/hostile/LivingCreatureAggressive.h"
 #include "entities/hostile/Spider.h"
@@ -128,6 +129,7 @@ void SpawnManagerBase::Connect(StageEvents& stage, DayNightTimeManager* dayNight
         OnUpdate(time.delta, time.time);
     }));
     _connections.push_back(_world.StartWorldBuilded.Subscribe([this] { OnStartWorldBuilded(); }));
+    if (!FollowsWorld()) return;
     _connections.push_back(_world.BlockChanged.Subscribe(
         [this](Chunk& chunk, const std::vector<Vector3i>& cells, const std::vector<BlockData>&,
                const std::vector<BlockData>&) { OnBlockChanged(chunk, cells); }));
@@ -153,7 +155,41 @@ bool SpawnManagerBase::IsCreativeWorld() const {
     return player != nullptr && player->IsCreative();
 }
 
-std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool /*dummy*/) {
+std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool dummy) {
+    if (dummy) {
+        switch (id) {
+            case EntityId::Spider:
+                return std::make_unique<SpiderDummy>();
+            case EntityId::Zombie:
+            case EntityId::Lion:
+            case EntityId::Scorpion:
+            case EntityId::PolarBear:
+            case EntityId::GrizzlyBear:
+            case EntityId::Mummy:
+            case EntityId::BlackSkeleton:
+            case EntityId::Mantis:
+                return std::make_unique<ZombieDummy>(id);
+            case EntityId::Skeleton:
+                return std::make_unique<SkeletonDummy>();
+            case EntityId::Creeper:
+                return std::make_unique<CreeperDummy>();
+            case EntityId::Pig:
+                return std::make_unique<PigDummy>();
+            case EntityId::Cow:
+                return std::make_unique<CowDummy>(id);
+            case EntityId::Chicken:
+                return std::make_unique<ChickenDummy>();
+            case EntityId::Sheep:
+                return std::make_unique<SheepDummy>();
+            case EntityId::PrimedTNT:
+                return std::make_unique<PrimedTNTDummy>();
+            case EntityId::Blueprint:
+                return std::make_unique<BlueprintEntity>();
+            default:
+                engine::LogError("Unhandled entity: id - {}", ToString(id));
+                return nullptr;
+        }
+    }
     switch (id) {
         case EntityId::Spider:
             return std::make_unique<Spider>();
@@ -189,13 +225,20 @@ std::unique_ptr<Entity> SpawnManagerBase::CreateEntity(EntityId id, bool /*dummy
 }
 
 Entity* SpawnManagerBase::ObligateSpawn(Chunk& chunk, const EntityData& record, bool dummy) {
+    return ObligateSpawn(chunk, record, dummy, {});
+}
+
+Entity* SpawnManagerBase::ObligateSpawn(Chunk& chunk, const EntityData& record, bool dummy,
+                                        std::function<void(Entity*)> inserted) {
     std::unique_ptr<Entity> entity = _services.TakeBody ? _services.TakeBody(record.Id()) : nullptr;
+    // A kept body of the other class (a puppet where a real one is asked, or the reverse) is not used.
+    if (entity && entity->IsDummy() != dummy) entity.reset();
     if (!entity) entity = CreateEntity(record.Id(), dummy);
     if (!entity) return nullptr;
     UpdateEntityCounter(record.Id(), 1);
     entity->Attach(*this, _world);
     Entity* raw = entity.get();
-    _pending.push_back({std::move(entity), &chunk, chunk.Generation(), record});
+    _pending.push_back({std::move(entity), &chunk, chunk.Generation(), record, std::move(inserted)});
     _world.QueueOnMainThread([this, alive = std::weak_ptr<bool>(_alive)] {
         if (auto held = alive.lock(); held && *held) RunPendingInsertions();
     });
@@ -211,6 +254,7 @@ void SpawnManagerBase::RunPendingInsertions() {
         // The column may have left (and its object been reused for another) since the spawn was asked.
         if (!IsLive(item.chunk, item.generation)) {
             UpdateEntityCounter(id, -1);
+            if (item.inserted) item.inserted(nullptr);
             continue;
         }
         Entity* entity = item.entity.get();
@@ -220,10 +264,12 @@ void SpawnManagerBase::RunPendingInsertions() {
         } catch (const std::exception& e) {
             engine::LogError("SpawnManager: a {} could not be made: {}", ToString(id), e.what());
             DisposeEntity(*entity, true);
+            if (item.inserted) item.inserted(nullptr);
             continue;
         }
         item.chunk->MarkAsChanged(true);
         Inited.Raise(*entity);
+        if (item.inserted) item.inserted(entity);
     }
     FreeDisposed();
 }
@@ -597,7 +643,8 @@ void SpawnManagerBase::OnUpdate(float seconds, double engineTime) {
         PassGuard pass(_passDepth);
         for (std::size_t i = 0; i < _entities.size(); ++i) {
             Entity* entity = _entities[i].get();
-            if (entity->IsCached() || !entity->IsVisible()) continue;
+            // A puppet follows its host's values even while it is not shown.
+            if (entity->IsCached() || (!entity->IsVisible() && !entity->IsDummy())) continue;
             if (auto* creature = dynamic_cast<LivingCreature*>(entity); creature && creature->IsDead())
                 continue;
             entity->OnUpdate(seconds);
@@ -648,21 +695,37 @@ int SpawnManagerBase::CountInRegistry(MobType group) const {
     return count;
 }
 
+Chunk* SpawnManagerBase::PickCandidateChunk(int ws) {
+    IPlayer* player = _playerBody.Player();
+    if (player == nullptr) return nullptr;
+    const Vector3i at = player->CurrentPosWorld();
+    const int half = ws / 2;
+    const int side = 2 * half + 1;
+    const int pick = _random.Next(side * side);
+    const int dx = pick / side - half, dz = pick % side - half;
+    return _world.GetChunk(at.x + 16 * dx, at.z + 16 * dz);
+}
+
+bool SpawnManagerBase::StartAreaLoaded(int ws) const {
+    IPlayer* player = _playerBody.Player();
+    if (player == nullptr) return false;
+    const Vector3i at = player->CurrentPosWorld();
+    const int half = ws / 2;
+    int loaded = 0;
+    for (int dx = -half; dx <= half; ++dx) {
+        for (int dz = -half; dz <= half; ++dz) {
+            if (_world.GetChunk(at.x + 16 * dx, at.z + 16 * dz) != nullptr) ++loaded;
+        }
+    }
+    return loaded >= (2 * half + 1) * (2 * half + 1);
+}
+
 void SpawnManagerBase::TickSpawning() {
     if (DisableSpawn) return;
-    IPlayer* player = _playerBody.Player();
     const int ws = WorldSize();
     if (_delayCounter < 1) {
         _delayCounter = _random.Next(MinSpawnLimit, MaxSpawnLimit);
-        if (player != nullptr) {
-            const Vector3i at = player->CurrentPosWorld();
-            const int half = ws / 2;
-            const int side = 2 * half + 1;
-            const int pick = _random.Next(side * side);
-            const int dx = pick / side - half, dz = pick % side - half;
-            if (Chunk* chunk = _world.GetChunk(at.x + 16 * dx, at.z + 16 * dz))
-                _chunksForTry.push_back(chunk);
-        }
+        if (Chunk* chunk = PickCandidateChunk(ws)) _chunksForTry.push_back(chunk);
     }
     --_delayCounter;
     if (_chunksForTry.empty()) return;
@@ -675,16 +738,7 @@ void SpawnManagerBase::TickSpawning() {
             TrySpawnEntity(*chunk);
         return;
     }
-    if (player == nullptr) return;
-    const Vector3i at = player->CurrentPosWorld();
-    const int half = ws / 2;
-    int loaded = 0;
-    for (int dx = -half; dx <= half; ++dx) {
-        for (int dz = -half; dz <= half; ++dz) {
-            if (_world.GetChunk(at.x + 16 * dx, at.z + 16 * dz) != nullptr) ++loaded;
-        }
-    }
-    _worldFinished = loaded >= (2 * half + 1) * (2 * half + 1);
+    _worldFinished = StartAreaLoaded(ws);
 }
 
 void SpawnManagerBase::AddEntityToChunk(Chunk& chunk, MobType group) {

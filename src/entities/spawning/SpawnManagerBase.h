@@ -186,6 +186,10 @@ class SpawnManagerBase {
     static std::unique_ptr<Entity> CreateEntity(EntityId id, bool dummy);
     /// Obtains a body at once, counts it and queues its insertion and `Init` on the main thread.
     Entity* ObligateSpawn(Chunk& chunk, const EntityData& record, bool dummy);
+    /// The same, with word of the insertion: `inserted` runs on the main thread with the body once it is
+    /// in the registry and set up, or with null when it was dropped (its column left first).
+    Entity* ObligateSpawn(Chunk& chunk, const EntityData& record, bool dummy,
+                          std::function<void(Entity*)> inserted);
     /// Whether the creature templates are loaded, as the template manager tells; spawns asked before
     /// wait for them, frame by frame. Without the query nothing waits.
     void SetTemplatesLoaded(std::function<bool()> loaded) { _templatesLoaded = std::move(loaded); }
@@ -259,6 +263,10 @@ class SpawnManagerBase {
 
   protected:
     virtual bool CanSpawn(Chunk& chunk, MobType group) = 0;
+    /// A column that natural spawning tries now and then, picked around the players; none for none.
+    virtual Chunk* PickCandidateChunk(int worldSize);
+    /// Whether the columns around the players are all there, so that natural spawning may begin.
+    virtual bool StartAreaLoaded(int worldSize) const;
     virtual void TrySpawnEntity(Chunk& chunk) = 0;
     virtual int AnimalMobsWorldNumber(int worldSize) const { return 3 * worldSize; }
     static int AggressiveAnimalsWorldNumber(int worldSize) { return (worldSize + 3) / 4; }
@@ -272,7 +280,10 @@ class SpawnManagerBase {
     void SpawnEntity(EntityId id, MobType group, Chunk& chunk, const Vector3i& position);
     bool IsCellFree(const Chunk& chunk, const Vector3i& world) const;
     /// Whether any player stands nearer than `FreeZone` to a cell.
-    bool IsNearPlayer(const Vector3i& cell) const;
+    virtual bool IsNearPlayer(const Vector3i& cell) const;
+    /// Whether the registry follows the world's block changes, day and night, difficulty and view
+    /// distance (a joined device's only follows the frame and the tick).
+    virtual bool FollowsWorld() const { return true; }
     void OnDayNightAlternation();
     std::recursive_mutex& RegistryLock() const { return _lock; }
 
@@ -286,6 +297,7 @@ class SpawnManagerBase {
         Chunk* chunk;
         std::uint32_t generation;
         EntityData record;
+        std::function<void(Entity*)> inserted;
     };
     struct Dying {
         std::unique_ptr<Entity> entity;

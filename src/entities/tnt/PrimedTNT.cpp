@@ -44,11 +44,7 @@ void PrimedTNT::Init(Chunk& chunk, const EntityData& record, bool loaded) {
 void PrimedTNT::OnTick(std::int64_t tick) {
     Entity::OnTick(tick);
     if (IsCached()) return;
-    if (_view) {
-        if (_ticksCounter % 20 == 0) _view->SetBlink(true);
-        if (_ticksCounter % 20 == 10) _view->SetBlink(false);
-    }
-    ++_ticksCounter;
+    Flash();
     auto& fuse = AdditionalData()[0];
     fuse = std::clamp((fuse & 0xFF) - 1, 0, MaxFuse);
     RaiseAdditionalDataChanged();
@@ -60,6 +56,14 @@ void PrimedTNT::OnTick(std::int64_t tick) {
     // The player who lit it is the blast's causer.
     const std::string causer = _ownerId ? *_ownerId : std::string();
     if (_manager->Services().Explode) _manager->Services().Explode(at, EXPLOSION_POWER, false, causer);
+}
+
+void PrimedTNT::Flash() {
+    if (_view) {
+        if (_ticksCounter % 20 == 0) _view->SetBlink(true);
+        if (_ticksCounter % 20 == 10) _view->SetBlink(false);
+    }
+    ++_ticksCounter;
 }
 
 void PrimedTNT::OnUpdate(float seconds) {

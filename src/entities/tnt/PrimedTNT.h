@@ -11,7 +11,7 @@ namespace vm {
 /// A lit TNT block: pushed up when lit, it falls and slides, flashes red and white, counts its fuse
 /// down once a tick and at 0 is gone in an explosion of power 4. Its one extra value is the fuse; the
 /// record's text is the id of the player who lit it. Blasts push it; nothing hurts it. Main thread only.
-class PrimedTNT final : public Entity {
+class PrimedTNT : public Entity {
   public:
     static constexpr float EXPLOSION_POWER = 4;
     /// The highest fuse a primed TNT keeps.
@@ -37,6 +37,10 @@ class PrimedTNT final : public Entity {
 
     int FuseLeft() const { return (*SharedAdditionalData())[0] & 0xFF; }
     std::uint8_t TicksCounter() const { return _ticksCounter; }
+
+  protected:
+    /// The red and white flashing, one step a tick.
+    void Flash();
 
   private:
     std::uint8_t _ticksCounter = 0;

@@ -94,6 +94,20 @@ class INetworkBehaviour {
     /// On the host: a replicated dropped item was bound to an item, or released.
     virtual void SendCommandInitDropItem(std::int32_t, const DropableItem&) {}
     virtual void SendCommandDisposeDropItem(std::int32_t) {}
+
+    // Creatures, damage and death: the host applies every hit and decides every death.
+    /// The local player hit a shown creature ("CmdHit").
+    virtual void SendCommandHit(const NetHitData&) {}
+    /// On the host: a creature took a hit; every device shows it ("RpcHit").
+    virtual void SendRpcHit(const NetHitData&) {}
+    /// The local player ended a fall that hurt it ("CmdFallingDamage").
+    virtual void SendCommandFallingDamage(float) {}
+    /// The local player hit another player ("CmdHitPlayer").
+    virtual void SendHitToPlayer(const NetHitData&) {}
+    /// On the host: this player took damage, from the named player or from nobody ("RpcReceiveDamage").
+    virtual void SendRpcReceiveDamage(DamageType, const std::string&) {}
+    /// On the host: this player died of a cause ("RpcPlayerDead").
+    virtual void SendRpcPlayerDead(DamageType) {}
 };
 
 }  // namespace vm

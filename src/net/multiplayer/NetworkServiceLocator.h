@@ -2,6 +2,7 @@
 
 #include "core/services/NetworkRole.h"
 #include "net/multiplayer/NetRoot.h"
+#include "net/multiplayer/NetworkEntityManager.h"
 #include "net/multiplayer/NetworkTransport.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "online/PostgreLogUtility.h"
@@ -88,6 +89,8 @@ class NetworkServiceLocator : public INetworkRole {
     bool LoadWorld(const WorldData& world);
 
     PlayerManager& GetPlayerManager() { return _playerManager; }
+    /// The replicated creatures of the game being played.
+    vm::NetworkEntityManager& NetworkEntityManager() { return _networkEntityManager; }
     /// This device's own networked player, from its start until it goes; none on a host.
     INetworkBehaviour* LocalPlayer() const { return _localPlayer; }
     void SetLocalPlayer(INetworkBehaviour* player) { _localPlayer = player; }
@@ -198,6 +201,7 @@ class NetworkServiceLocator : public INetworkRole {
     std::unique_ptr<vm::WorldHolder> _worldHolder;
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;
+    vm::NetworkEntityManager _networkEntityManager;
     TickNetworkBehaviour* _serverTick = nullptr;
     vm::ServerNetworkBehaviour* _serverNetworkBehaviour = nullptr;
     INetworkBehaviour* _localPlayer = nullptr;

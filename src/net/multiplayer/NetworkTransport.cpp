@@ -28,6 +28,17 @@ void NetworkTransport::SendEatToBuildManager() const {
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendCommandEat();
 }
 
+void NetworkTransport::SendFallingDamage(float damage) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())
+        player->SendCommandFallingDamage(damage);
+}
+
+void NetworkTransport::SendHitPlayer(const NetHitData& hit) const {
+    if (!_isMultiplayer) return;
+    if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer()) player->SendHitToPlayer(hit);
+}
+
 void NetworkTransport::SendSelectHotbarSlot(int slot) const {
     if (!_isMultiplayer) return;
     if (INetworkBehaviour* player = NetworkServiceLocator::I().LocalPlayer())

@@ -53,8 +53,10 @@ class NetworkTransport {
     void SendSetArmor(const Item* removed, const Item* equipped) const;
     void SendCraftItem(int recipeId) const;
     void SendItemBought(const Item& item) const;
-    void SendFallingDamage(float) const {}
-    void SendHitPlayer(const NetHitData&) const {}
+    /// The local player's fall hurt it: the host takes the same damage ("CmdFallingDamage").
+    void SendFallingDamage(float damage) const;
+    /// The local player hit another player ("CmdHitPlayer").
+    void SendHitPlayer(const NetHitData& hit) const;
 
     /// Leaves the host; `onComplete` runs once the connection is closed (at once when there is none).
     void SendPlayerDisconnected(const std::function<void()>& onComplete) const;

@@ -16,6 +16,8 @@
 #include "gameplay/items/ItemSet.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/ItemNetworkBehaviour.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/PostgreLogUtility.h"
 #include "players/Armor.h"
 #include "players/LocalPlayer.h"
 #include "players/PlayerBase.h"
@@ -309,6 +311,8 @@ void PlayerNetworkBehaviour::CmdShoot(const NetShootData& shot) {
     LogUtility::Instance().Log("Projectile",
                                fmt::format("player {} at {} {} {} shot {}", _playerId, cell.x, cell.y, cell.z,
                                            static_cast<int>(shot.ProjectileId)));
+    NetworkServiceLocator::I().PostgreLog().SendProjectileEvent(_playerId, cell.x, cell.y, cell.z,
+                                                                shot.ProjectileId);
     SendReliableMessage("RpcShoot", rpc::NetworkTarget::Client, Priority::High, {rpc::MakeArg(shot)});
 }
 

@@ -15,6 +15,8 @@
 #include "net/multiplayer/BuildMessages.h"
 #include "net/multiplayer/ChatMessages.h"
 #include "net/multiplayer/ChunkTransfer.h"
+#include "net/multiplayer/CreatureMessages.h"
+#include "net/multiplayer/DamageMessages.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/SharedWorldMessages.h"
@@ -94,6 +96,7 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
     static const std::vector<rpc::NetworkMethod> kAll =
         rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(),
                          ItemCommands(), TileEntityMessages::ServerCommands(),
+                         CreatureMessages::ServerCommands(), DamageMessages::ServerCommands(),
                          WorldEventMessages::ServerCommands(), ChatMessages::ServerCommands()});
     return kAll;
 }
@@ -111,8 +114,35 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
     };
     static const std::vector<rpc::NetworkMethod> kAll = rpc::JoinTables(
         {kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs(),
-         TileEntityMessages::ClientRpcs(), WorldEventMessages::ClientRpcs(), ChatMessages::ClientRpcs()});
+         TileEntityMessages::ClientRpcs(), CreatureMessages::ClientRpcs(), DamageMessages::ClientRpcs(),
+         WorldEventMessages::ClientRpcs(), ChatMessages::ClientRpcs()});
     return kAll;
+}
+
+// --- Creatures, damage and death ---------------------------------------------------------------------
+
+void PlayerNetworkBehaviour::SendCommandHit(const NetHitData& hit) {
+    CreatureMessages::SendCommandHit(*this, hit);
+}
+
+void PlayerNetworkBehaviour::SendRpcHit(const NetHitData& hit) {
+    CreatureMessages::SendRpcHit(*this, hit);
+}
+
+void PlayerNetworkBehaviour::SendCommandFallingDamage(float damage) {
+    DamageMessages::SendCommandFallingDamage(*this, damage);
+}
+
+void PlayerNetworkBehaviour::SendHitToPlayer(const NetHitData& hit) {
+    DamageMessages::SendHitToPlayer(*this, hit);
+}
+
+void PlayerNetworkBehaviour::SendRpcReceiveDamage(DamageType type, const std::string& enemy) {
+    DamageMessages::SendRpcReceiveDamage(*this, type, enemy);
+}
+
+void PlayerNetworkBehaviour::SendRpcPlayerDead(DamageType type) {
+    DamageMessages::SendRpcPlayerDead(*this, type);
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------------

@@ -116,6 +116,13 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void SendCommandItemBought(const Item& item) override;
     void SendCommandInitDropItem(std::int32_t networkId, const DropableItem& item) override;
     void SendCommandDisposeDropItem(std::int32_t networkId) override;
+    // Creatures, damage and death (CreatureMessages, DamageMessages).
+    void SendCommandHit(const NetHitData& hit) override;
+    void SendRpcHit(const NetHitData& hit) override;
+    void SendCommandFallingDamage(float damage) override;
+    void SendHitToPlayer(const NetHitData& hit) override;
+    void SendRpcReceiveDamage(DamageType type, const std::string& enemy) override;
+    void SendRpcPlayerDead(DamageType type) override;
     /// To a joining player: an item that already lies in the world. Nothing for none.
     void SendCommandReinitDropItem(std::int32_t networkId, const DropableItem* item);
     /// On the host: the player now holds `item` (null: an empty hand); every device is told.

@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/ItemNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
@@ -27,6 +28,10 @@ std::span<const rpc::SpawnableType> VMarkNetworkManager::GameSpawnableTypes() {
         {ItemNetworkBehaviour::kTypeName,
          [](engine::SceneObject& object) -> rpc::OrvikNetworkSpawnableObject& {
              return object.AddComponent<ItemNetworkBehaviour>();
+         }},
+        {EntityNetworkBehaviour::kTypeName,
+         [](engine::SceneObject& object) -> rpc::OrvikNetworkSpawnableObject& {
+             return object.AddComponent<EntityNetworkBehaviour>();
          }},
     };
     return kTypes;

@@ -4,6 +4,7 @@
 #include "core/helpers/Helper.h"
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
+#include "core/stage/StageEvents.h"
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -20,15 +21,18 @@
 #include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "meta/ads/HudAdverts.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/ChatController.h"
 #include "ui/hud/CompassViewer.h"
+#include "ui/hud/HotbarViewer.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/StatsViewer.h"
 #include "ui/hud/TileEntityWindows.h"
@@ -197,7 +201,7 @@ void PlayerHUD::OpenSettings() {
     if (!_gameSettingsWindow) return;
     if (_inGameMenu->IsOpen()) _inGameMenu->Hide();
     _gameSettingsWindow->Show();
-    SetControlActive("Hotbar", false);
+    ShowHotbar(false);
     SetStatBarsShown(false);
 }
 
@@ -320,9 +324,13 @@ void PlayerHUD::Init(LocalPlayer& player) {
                 ShowSignWindow(Vector3i(origin.x + position.x, position.y, origin.z + position.z));
             }));
     }
+    engine::Engine* owner = GetStage().GetEngine();
+    _adverts = std::make_unique<HudAdverts>(*this, *_root, owner ? &owner->GetInput().BackPressed : nullptr,
+                                            NetworkServiceLocator::I().IsMultiplayer());
 }
 
 void PlayerHUD::OnDestroy() {
+    _adverts.reset();
     _tileEntityWindows.reset();
     _chestWatch.clear();
     _furnaceWatch.clear();
@@ -403,6 +411,14 @@ void PlayerHUD::SetControlActive(const char* path, bool active) {
     }
 }
 
+void PlayerHUD::ShowHotbar(bool shown) {
+    if (HotbarViewer* hotbar = _player ? _player->HotbarView() : nullptr) {
+        hotbar->SetState(shown);
+    } else {
+        SetControlActive("Hotbar", shown);
+    }
+}
+
 void PlayerHUD::EnableInput(bool enable) {
     SetControlActive("MovePad", enable);
     SetControlActive("ActionPad", enable);
@@ -474,7 +490,7 @@ void PlayerHUD::OpenBlueprintsWindow() {
 void PlayerHUD::HideToolbars(bool hide) {
     _toolbarsHidden = hide;
     UpdateBlueprintButton();
-    SetControlActive("Hotbar", !hide);
+    ShowHotbar(!hide);
     SetStatBarsShown(!hide);
     if (_root) {
         if (auto* pause = _root->Find("PauseButton")) pause->SetActive(!hide);
@@ -483,6 +499,7 @@ void PlayerHUD::HideToolbars(bool hide) {
     }
     if (_compassViewer) _compassViewer->Activate(!hide);
     EnableInput(!hide);
+    if (_adverts) _adverts->ActivateRewardedVideoButton();
 }
 
 void PlayerHUD::TrackContainerWindow(BaseWindow& window) {
@@ -687,6 +704,11 @@ void PlayerHUD::ShowBedEmptyWindow() {
 // ---- death and leaving ----
 
 void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
+    {
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        const vm::StageEvents* relay = services ? services->StageEvents() : nullptr;
+        GameAnalyticsController::Instance().SetPlayerDeath(relay ? relay->Time() : 0);
+    }
     CloseWindows();
     _deathViewer->Show();
     engine::LogInfo("ENEMY {}", enemyName);
@@ -707,6 +729,7 @@ void PlayerHUD::CloseDeathMenu() {
 }
 
 void PlayerHUD::Respawn() {
+    GameAnalyticsController::Instance().SetPlayAfterDeath();
     if (_player) _player->Resurrect();
     CloseDeathMenu();
 }
@@ -718,10 +741,14 @@ void PlayerHUD::Quit() {
         stage.LoadScene("menu");
         return;
     }
-    services->UnloadComponents(false, [&stage] { stage.LoadScene("menu"); });
+    services->UnloadComponents(false, [&stage] {
+        GameAnalyticsController::Instance().SetPureEndGameTime();
+        stage.LoadScene("menu");
+    });
 }
 
 void PlayerHUD::QuitOnDeath() {
+    GameAnalyticsController::Instance().SetPureEndGameTime();
     // Left dead, the player comes back at the respawn point of the upper world, wherever it fell.
     if (_player) {
         PlayerData& record = _player->Record();

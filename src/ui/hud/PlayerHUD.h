@@ -37,6 +37,7 @@ class ChestWindow;
 class Furnace;
 class FurnaceWindow;
 class GameSettingsWindow;
+class HudAdverts;
 class CompassViewer;
 class DeathViewer;
 class EnchantWindow;
@@ -105,6 +106,9 @@ class PlayerHUD final : public engine::Component {
     engine::Event<bool> WindowOpenedEvent;
 
     void HideToolbars(bool hide);
+    bool ToolbarsHidden() const { return _toolbarsHidden; }
+    /// The rewarded-video button and windows and the banner's room; none before Init.
+    HudAdverts* Adverts() const { return _adverts.get(); }
     /// Puts the move pad and the jump buttons on the sides the hand setting asks for.
     void LayOutControls(bool leftHanded);
     /// Shows or hides the aim mark.
@@ -184,6 +188,8 @@ class PlayerHUD final : public engine::Component {
     /// The controls layout the player made (move pad, jump buttons, hotbar).
     engine::ui::Element* Controls() const;
     void SetControlActive(const char* path, bool active);
+    /// The quick slots go with the other toolbars.
+    void ShowHotbar(bool shown);
     void SetStatBarsShown(bool shown);
     /// The blueprint button stands while blueprints are offered and nothing covers the world.
     void UpdateBlueprintButton();
@@ -215,7 +221,8 @@ class PlayerHUD final : public engine::Component {
     std::vector<engine::Connection> _chestWatch;            // the open chest's halves leaving the world
     std::vector<engine::Connection> _furnaceWatch;          // the open furnace leaving the world
     std::unique_ptr<TileEntityWindows> _tileEntityWindows;  // after the panels it drives
-    std::set<BaseWindow*> _windows;                         // the tracked windows open now
+    std::unique_ptr<HudAdverts> _adverts;
+    std::set<BaseWindow*> _windows;  // the tracked windows open now
     std::vector<BaseWindow*> _containerWindows;
     std::map<ItemId, BlockUse> _blockUses;
     struct Placement {

@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/world/GameData.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
 
@@ -100,6 +101,8 @@ void LoadingScreenController::OfferExit(const std::string& text) {
 }
 
 void LoadingScreenController::Hide() {
+    // Play begins the moment the screen goes.
+    if (_showed) GameAnalyticsController::Instance().SetPureStartGameTime();
     _showed = false;
     _stallWatch = false;
     GetElement().SetActive(false);

@@ -10,6 +10,9 @@
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "meta/ads/AdvertisingController.h"
+#include "meta/ads/MenuAdverts.h"
+#include "meta/ads/RewardedVideoWindows.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/ComicsController.h"
@@ -177,6 +180,21 @@ void MainMenu::OnCreate() {
              _nickNameWindow.get()}) {
         if (window) Track(*window, true);
     }
+    // Adverts: the network is chosen from here, and the rewarded video leads from the play window.
+    AdvertisingController& ads = AdvertisingController::Instance();
+    ads.AttachTo(GetStage(), &_canvas);
+    ads.Init();
+    _adverts = std::make_unique<MenuAdverts>(
+        _canvas, *_playWindow, _playRoot,
+        [this] {
+            std::vector<engine::ui::Element*> content;
+            for (engine::ui::Element* root : _roots)
+                if (root != _background) content.push_back(root);
+            return content;
+        },
+        GetStage().GetEngine() ? &GetStage().GetEngine()->GetInput().BackPressed : nullptr);
+    Track(_adverts->Starting(), false);
+    Track(_adverts->Finishing(), false);
     if (_gameSettingsWindow)
         _connections.push_back(_gameSettingsWindow->WatchComicsClick.Subscribe([this] { PlayComics(); }));
     Track(*_playWindow, false);
@@ -275,6 +293,7 @@ void MainMenu::PlayComics() {
     auto finished = [this](bool watched) {
         _comics = nullptr;
         _comicsDone.clear();
+        AdvertisingController::Instance().Init();
         if (engine::Engine* engine = GetStage().GetEngine(); engine && engine->GetSettings()) {
             engine->GetSettings()->SetInt(kComicsWatched, watched ? 1 : 0);
             engine->GetSettings()->SetInt(kComicsSkiped, watched ? 0 : 1);
@@ -326,6 +345,7 @@ void MainMenu::OnDestroy() {
     _news.clear();
     _quitWindow.reset();
     _restoreWorldsWindow.reset();
+    _adverts.reset();
     _activeWindow = _previousActiveWindow = nullptr;
     for (engine::ui::Element* root : _roots) root->Destroy();
     _roots.clear();

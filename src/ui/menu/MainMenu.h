@@ -23,6 +23,7 @@ class DeleteWorldWindow;
 class EditSingleplayerWorldWindow;
 class GameSettingsWindow;
 class LanguageWindow;
+class MenuAdverts;
 class NewsController;
 class NickNameWindow;
 class NotificationManager;
@@ -83,6 +84,7 @@ class MainMenu final : public engine::Component {
     std::vector<std::unique_ptr<NewsController>> _news;
     std::unique_ptr<QuitWindow> _quitWindow;
     std::unique_ptr<RestoreWorldsWindow> _restoreWorldsWindow;
+    std::unique_ptr<MenuAdverts> _adverts;
     BaseWindow* _activeWindow = nullptr;
     BaseWindow* _previousActiveWindow = nullptr;
     std::vector<engine::Connection> _connections;

@@ -5,6 +5,7 @@
 #include "engine/ui/Widgets.h"
 #include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "meta/ads/AdvertisingController.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/windows/ArmorWindow.h"
@@ -129,6 +130,8 @@ void InventoryWindow::OpenCloseInventory() {
     if (TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr) {
         for (const auto& table : tiles->GetCraftingTableManager().Entities()) table->UnLock();
     }
+    // A pause the player made: an interstitial may come here, if its time has come.
+    AdvertisingController::Instance().ShowWithTimeCheckInterstitial();
 }
 
 void InventoryWindow::HideCurrentGrid() {

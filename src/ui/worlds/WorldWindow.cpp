@@ -6,6 +6,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Widgets.h"
+#include "meta/ads/AdvertisingController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/WorldHelper.h"
@@ -167,6 +168,7 @@ WorldWindow::WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWin
 
 void WorldWindow::Show(GameTypeFilter filter, bool isMultiplayer, bool friends) {
     BaseWindow::Show();
+    AdvertisingController::Instance().ShowWithTimeCheckInterstitial();
     _gameType = filter;
     _isMultiplayer = isMultiplayer;
     _friends = friends;

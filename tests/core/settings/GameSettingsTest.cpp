@@ -2,6 +2,7 @@
 
 #include "core/io/FileWrite.h"
 #include "engine/platform/SettingsStore.h"
+#include "meta/analytics/GATimeManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "services/GameAnalyticsController.h"
 
@@ -87,18 +88,22 @@ TEST_F(StoredSettings, SettersClampStoreAtOnceAndAnnounce) {
     EXPECT_EQ(settings.FieldOfView(), 70.0f);
     settings.SetFieldOfView(12);
     EXPECT_EQ(settings.FieldOfView(), 100.0f);
-    // A chosen difficulty is reported to analytics before it is announced.
+    // A chosen difficulty moves the play time being counted to it before it is announced; it sends no
+    // event of its own.
     std::vector<std::string> reported;
     auto analytics = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
         [&](const std::string& text) { reported.push_back(text); });
+    GATimeManager& tracker = GameAnalyticsController::Instance().TimeManager();
+    tracker.SetStartGameTime(LevelDifficulty::Easy);
+    const float hardBefore = tracker.DifficultyTime(LevelDifficulty::Hard);
     int announcedDifficulty = -1;
-    auto difficulty = settings.OnDifficultyChanged.Subscribe([&](int v) {
-        announcedDifficulty = v;
-        EXPECT_EQ(reported.size(), 1u);
-    });
+    auto difficulty = settings.OnDifficultyChanged.Subscribe([&](int v) { announcedDifficulty = v; });
     settings.SetDifficulty(LevelDifficulty::Hard);
-    EXPECT_EQ(reported, std::vector<std::string>{"Difficulty : Hard"});
+    tracker.SetEndGameTime();
+    EXPECT_TRUE(reported.empty());
     EXPECT_EQ(announcedDifficulty, 3);
+    EXPECT_GE(tracker.DifficultyTime(LevelDifficulty::Hard), hardBefore);
+    EXPECT_FALSE(tracker.IsGame());
 
     // Another run reads what this one saved, straight from the file.
     auto reopened = OpenStore();

@@ -43,8 +43,8 @@ TEST(Crafting, WoodBecomesPlanksAndPlanksBecomeSticks) {
 
     EXPECT_EQ(raised, (std::vector<std::pair<int, bool>>{{59, true}, {49, true}, {52, false}}));
     // Each craft that happened is reported with the kind and variant made; the failed one is not.
-    EXPECT_EQ(reported, (std::vector<std::string>{"Crafting : Item crafted : Wooden_Planks : 2",
-                                                  "Crafting : Item crafted : Stick : 0"}));
+    EXPECT_EQ(reported,
+              (std::vector<std::string>{"Crafted item : Wooden_Planks (2)", "Crafted item : Stick (0)"}));
 }
 
 TEST(Crafting, AnUnknownRecipeIdFailsWithoutChange) {

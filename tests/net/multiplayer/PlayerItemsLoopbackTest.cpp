@@ -8,9 +8,13 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
 #include "engine/scene/Stage.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/Chest.h"
+#include "gameplay/tileentities/Furnace.h"
+#include "gameplay/tileentities/TileEntityManager.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/ItemNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -19,6 +23,8 @@
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "net/rpc/RpcServer.h"
 #include "net/rpc/RpcTestSupport.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/PlayerSerializer.h"
 #include "players/PlayerServer.h"
 #include "support/WaitFor.h"
 #include "world/World.h"
@@ -29,11 +35,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -153,6 +161,9 @@ class PlayerItemsLoopback : public ::testing::Test {
             return services && services->World() && services->StageEvents() &&
                    dynamic_cast<DropManagerServer*>(services->DropManager()) != nullptr;
         }));
+        // No creature comes by itself: the replicated objects the players hear of are the items'.
+        if (SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager())
+            creatures->DisableSpawn = true;
         Join(a, 7300011);
         Join(b, 7300012);
     }
@@ -181,6 +192,7 @@ class PlayerItemsLoopback : public ::testing::Test {
                 engine.Pace();
                 a.Poll();
                 b.Poll();
+                for (RawPlayer* other : others) other->Poll();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 return condition();
             },
@@ -192,7 +204,8 @@ class PlayerItemsLoopback : public ::testing::Test {
     }
 
     /// A player joins as a device does: both channels, the link, the join request and the ready word.
-    void Join(RawPlayer& raw, std::int32_t networkId) {
+    /// A player new to the world has its starting backpack emptied, unless it is `returning`.
+    void Join(RawPlayer& raw, std::int32_t networkId, bool returning = false) {
         raw.Connect(Server());
         ASSERT_TRUE(Run([&] { return raw.Greeted(); }));
         raw.SendHandshake(raw.own, networkId);
@@ -204,6 +217,7 @@ class PlayerItemsLoopback : public ::testing::Test {
         ASSERT_TRUE(Run([&] { return Player(raw.own.UserId) != nullptr; }));
         raw.Send("CmdReady", {});
         ASSERT_TRUE(Run([&] { return Player(raw.own.UserId)->IsReady(); }));
+        if (returning) return;
         // The new record's backpack starts empty in a survival world.
         for (const ItemPtr& stack : Player(raw.own.UserId)->Backpack().GetItems())
             Player(raw.own.UserId)->Backpack().RemoveItem(*stack, stack->StackCount(), true, true);
@@ -253,6 +267,8 @@ class PlayerItemsLoopback : public ::testing::Test {
         const World& world = *ServiceLocator::Instance()->World();
         int top = -1;
         Run([&] {
+            // A column not built yet reads as a wall of nothing.
+            if (world.GetChunk(static_cast<int>(x), static_cast<int>(z)) == nullptr) return false;
             for (int y = 127; y > 0 && top < 0; --y)
                 if (world.GetBlock(Vector3i(static_cast<int>(x), y, static_cast<int>(z)))
                         .GetBlock()
@@ -312,6 +328,7 @@ class PlayerItemsLoopback : public ::testing::Test {
     engine::Engine engine;
     RawPlayer a{TransportLayerProviderType::Udp, kA};
     RawPlayer b{TransportLayerProviderType::Udp, kB};
+    std::vector<RawPlayer*> others;  // players who joined later, polled with the first two
 };
 
 TEST_F(PlayerItemsLoopback, TheHostReportsItsOwnStacksAndTheHandToTheDevices) {
@@ -598,6 +615,317 @@ TEST_F(PlayerItemsLoopback, ArmourFromTheBackpackIsWornAndAnnouncedItsWearIsTold
     ItemData diamonds = DataMapper::Convert(*Stack(ItemId::Diamond, 3));
     a.Send("CmdItemBought", {rpc::MakeArg(diamonds)});
     ASSERT_TRUE(Run([&] { return Count(kA, ItemId::Diamond) == 3; }));
+}
+
+/// Every unit of a kind the host keeps: the backpacks of the players there, the stored records of the
+/// players away, what lies about, and what chests and furnaces hold.
+int HostUnits(ItemId id, const std::vector<std::string>& players) {
+    ServiceLocatorInstance& services = *ServiceLocator::Instance();
+    int n = 0;
+    for (const std::string& player : players) {
+        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(player);
+        auto* copy = record ? dynamic_cast<PlayerNetworkBehaviour*>(record->NetworkPlayer) : nullptr;
+        if (PlayerServer* there = copy ? copy->ServerPlayer() : nullptr) {
+            n += there->Backpack().GetItemCount(id, 0, false);
+            continue;
+        }
+        const auto stored = PlayerSerializer::GetPlayerData(services.SaveManager()->Game(), player, true);
+        for (const ItemData& stack : stored ? stored->InventoryItems : std::vector<ItemData>{})
+            if (stack.ItemId == id) n += stack.StackCount;
+    }
+    for (const DropableItemPtr& item : services.DropManager()->Items())
+        if (item->ItemId() == id) n += item->StackCount();
+    TileEntityManager& tiles = *services.TileEntityManager();
+    for (const auto& entity : tiles.GetChestManager().Entities())
+        if (auto chest = std::dynamic_pointer_cast<Chest>(entity)) n += chest->ItemAvailable(id);
+    for (const auto& entity : tiles.GetFurnaceManager().Entities()) {
+        auto furnace = std::dynamic_pointer_cast<Furnace>(entity);
+        if (!furnace) continue;
+        for (const ItemPtr& slot :
+             {furnace->Ingredient(), furnace->Fuel(), furnace->AdditionalFuel(), furnace->Product()})
+            if (slot && slot->ItemId() == id) n += slot->StackCount();
+    }
+    return n;
+}
+
+TEST_F(PlayerItemsLoopback, AcrossChestsAFurnaceCraftingDropsADeathAndAComebackItemsChangeOnlyByTheRules) {
+    const std::vector<std::string> both = {kA, kB};
+    const std::vector<ItemId> kinds = {ItemId::Stone,         ItemId::Cobblestone, ItemId::Coal,
+                                       ItemId::Wooden_Planks, ItemId::Stick,       ItemId::Chest,
+                                       ItemId::Furnace};
+    std::map<ItemId, int> expected;
+    auto check = [&](const char* after) {
+        for (ItemId kind : kinds)
+            EXPECT_EQ(HostUnits(kind, both), expected[kind]) << "after " << after << ": " << ToString(kind);
+    };
+    auto give = [&](const char* player, ItemId id, int count) {
+        Player(player)->TakeItemToBackpack(*Stack(id, count));
+        expected[id] += count;
+    };
+    const glm::vec3 standA = Standing(20.5f, 18.5f), standB = Standing(20.5f, 21.5f);
+    MoveTo(a, standA);
+    MoveTo(b, standB);
+    give(kA, ItemId::Cobblestone, 10);
+    give(kA, ItemId::Coal, 2);
+    give(kA, ItemId::Wooden_Planks, 8);
+    give(kB, ItemId::Stone, 30);
+    give(kB, ItemId::Chest, 1);
+    give(kB, ItemId::Furnace, 1);
+    Settle();
+    check("the start");
+
+    // B places a chest and a furnace beside it, out of the spawn's protection; each uses up its item.
+    const int ground = static_cast<int>(std::lround(standB.y - 1.9f));  // the top cell B stands on
+    auto place = [&](ItemId kind, Vector3i at) -> bool {
+        Player(kB)->TakeItemInHand(Held(kB, kind));
+        NetBuildData build;
+        build.Hit.Normal = {0, 1, 0};
+        // Cells are centred on whole numbers: the top face of the one below lies half a block down.
+        build.Hit.Point = {static_cast<float>(at.x), at.y - 0.5f, static_cast<float>(at.z)};
+        build.Hit.Distance = 2;
+        build.ItemId = kind;
+        build.IsBlock = true;
+        NetUseData nothing;
+        nothing.Normal = {std::numeric_limits<float>::quiet_NaN(), 0, 0};
+        b.Send("CmdBuild", {rpc::MakeArg(build), rpc::MakeArg(nothing)});
+        if (!Run([&] { return ServiceLocator::Instance()->World()->GetBlock(at).GetItemId() == kind; }))
+            return false;
+        expected[kind] -= 1;
+        return true;
+    };
+    const Vector3i chestAt(22, ground + 1, 20), furnaceAt(22, ground + 1, 22);
+    ASSERT_TRUE(place(ItemId::Chest, chestAt))
+        << "ground " << ground << ": "
+        << ToString(ServiceLocator::Instance()->World()->GetBlock(chestAt).GetItemId()) << " over "
+        << ToString(ServiceLocator::Instance()->World()->GetBlock(chestAt - Vector3i(0, 1, 0)).GetItemId());
+    ASSERT_TRUE(place(ItemId::Furnace, furnaceAt));
+    check("building");
+    TileEntityManager& tiles = *ServiceLocator::Instance()->TileEntityManager();
+    ASSERT_NE(tiles.GetChest(chestAt), nullptr);
+    ASSERT_NE(tiles.GetFurnace(furnaceAt), nullptr);
+
+    auto use = [&](RawPlayer& raw, ItemId kind, Vector3i at) {
+        NetUseData tap;
+        tap.ItemId = kind;
+        tap.BlockWorldPos = at;
+        tap.Normal = {0, 1, 0};
+        raw.Send("CmdUse", {rpc::MakeArg(tap)});
+    };
+    auto slotOf = [&](const char* player, ItemId kind) { return Held(player, kind)->BackpackId(); };
+    auto record = [](ItemId kind, int slot, int count) {
+        ItemData item = DataMapper::Convert(*Stack(kind, count));
+        item.BackpackId = slot;
+        return item;
+    };
+    auto chest = [&] { return tiles.GetChest(chestAt); };
+
+    // B stores stone and takes some back; A, once B has closed it, takes stone and stores cobblestone.
+    use(b, ItemId::Chest, chestAt);
+    ASSERT_TRUE(Run([&] { return chest()->InteractPlayer() == Player(kB); }));
+    b.Send("CmdPutItemToChest",
+           {rpc::MakeArg(chestAt), rpc::MakeArg(record(ItemId::Stone, slotOf(kB, ItemId::Stone), 30)),
+            rpc::MakeArg(std::int32_t{25})});
+    ASSERT_TRUE(Run([&] { return chest()->ItemAvailable(ItemId::Stone) == 25; }));
+    use(a, ItemId::Chest, chestAt);  // held by B: A is refused
+    Settle();
+    EXPECT_EQ(chest()->InteractPlayer(), Player(kB));
+    b.Send("CmdGetItemOutOfChest", {rpc::MakeArg(chestAt), rpc::MakeArg(record(ItemId::Stone, 0, 25)),
+                                    rpc::MakeArg(std::int32_t{5})});
+    ASSERT_TRUE(Run([&] { return chest()->ItemAvailable(ItemId::Stone) == 20; }));
+    b.Send("CmdCloseChest", {rpc::MakeArg(chestAt)});
+    ASSERT_TRUE(Run([&] { return chest()->InteractPlayer() == nullptr; }));
+    check("B's visit to the chest");
+    use(a, ItemId::Chest, chestAt);
+    ASSERT_TRUE(Run([&] { return chest()->InteractPlayer() == Player(kA); }));
+    a.Send("CmdGetItemOutOfChest", {rpc::MakeArg(chestAt), rpc::MakeArg(record(ItemId::Stone, 0, 20)),
+                                    rpc::MakeArg(std::int32_t{12})});
+    ASSERT_TRUE(Run([&] { return Count(kA, ItemId::Stone) == 12; }));
+    a.Send("CmdPutItemToChest",
+           {rpc::MakeArg(chestAt),
+            rpc::MakeArg(record(ItemId::Cobblestone, slotOf(kA, ItemId::Cobblestone), 10)),
+            rpc::MakeArg(std::int32_t{4})});
+    ASSERT_TRUE(Run([&] { return chest()->ItemAvailable(ItemId::Cobblestone) == 4; }));
+    a.Send("CmdCloseChest", {rpc::MakeArg(chestAt)});
+    ASSERT_TRUE(Run([&] { return chest()->InteractPlayer() == nullptr; }));
+    check("A's visit to the chest");
+
+    // A crafts sticks: the recipe uses up its planks and makes its sticks, no more.
+    const CraftManager& crafts = *ServiceLocator::Instance()->CraftManager();
+    const ShapedRecipes* sticks = nullptr;
+    for (const auto& recipe : crafts.GetCraftRecipes())
+        if (recipe->GetOutputItem()->ItemId() == ItemId::Stick) sticks = recipe.get();
+    ASSERT_NE(sticks, nullptr);
+    a.Send("CmdCraftItem", {rpc::MakeArg(static_cast<std::int32_t>(sticks->Id()))});
+    ASSERT_TRUE(Run([&] { return !CallsTo(a, "RpcCraftResult").empty(); }));
+    ASSERT_TRUE(*rpc::ArgAs<bool>(CallsTo(a, "RpcCraftResult").back().args[1]));
+    for (const auto& cell : sticks->GetInputItems())
+        if (cell) expected[cell->ItemId()] -= cell->StackCount();
+    expected[ItemId::Stick] += sticks->GetOutputItem()->StackCount();
+    check("crafting");
+
+    // A smelts a cobblestone: the furnace makes a stone of it and burns a coal to do it.
+    auto furnace = [&] { return tiles.GetFurnace(furnaceAt); };
+    MoveTo(a, {21.5f, standA.y, 21.5f});
+    use(a, ItemId::Furnace, furnaceAt);
+    ASSERT_TRUE(Run([&] { return furnace()->InteractPlayer() == Player(kA); }));
+    a.Send("CmdAddItemToFurnace",
+           {rpc::MakeArg(furnaceAt),
+            rpc::MakeArg(record(ItemId::Cobblestone, slotOf(kA, ItemId::Cobblestone), 6)),
+            rpc::MakeArg(std::int32_t{1}), rpc::MakeArg(std::int32_t{Furnace::IngridientId})});
+    a.Send("CmdAddItemToFurnace",
+           {rpc::MakeArg(furnaceAt), rpc::MakeArg(record(ItemId::Coal, slotOf(kA, ItemId::Coal), 2)),
+            rpc::MakeArg(std::int32_t{1}), rpc::MakeArg(std::int32_t{Furnace::FuelId})});
+    ASSERT_TRUE(Run([&] { return furnace()->Product() && !furnace()->Ingredient(); })) << "nothing smelts";
+    expected[ItemId::Stone] += 1;
+    expected[ItemId::Cobblestone] -= 1;
+    expected[ItemId::Coal] -= 1;
+    check("smelting");
+    a.Send("CmdTakeItemFromFurnace",
+           {rpc::MakeArg(furnaceAt), rpc::MakeArg(std::int32_t{Furnace::ProductId})});
+    ASSERT_TRUE(Run([&] { return !furnace()->Product(); }));
+    a.Send("CmdCloseFurnace", {rpc::MakeArg(furnaceAt)});
+    ASSERT_TRUE(Run([&] { return furnace()->InteractPlayer() == nullptr; }));
+    check("taking from the furnace");
+
+    // A throws stone down and dies: the host scatters its backpack, and nothing of it is lost.
+    HoldAndStepAside(a, DataMapper::Convert(*Held(kA, ItemId::Stone)), 0.5f, standA);
+    check("a throw");
+    Player(kA)->ProduceImpact(1000.0f, {0, 0, 0}, DamageType::Natural, nullptr);
+    ASSERT_TRUE(Run([&] { return Player(kA)->IsDead(); }));
+    EXPECT_TRUE(Player(kA)->Backpack().GetItems().empty());
+    check("A's death");
+    a.Send("CmdResurect", {rpc::MakeArg(DataMapper::Convert(standA))});
+    ASSERT_TRUE(Run([&] { return !Player(kA)->IsDead(); }));
+    check("A's comeback");
+
+    // B leaves and comes back: the host kept its backpack as it was, stack for stack.
+    MoveTo(b, Standing(30.5f, 30.5f));
+    Settle();
+    const Mirror before = [&] {
+        Mirror slots;
+        for (const ItemPtr& stack : Player(kB)->Backpack().GetItems())
+            slots[stack->BackpackId()] = {stack->ItemId(), stack->StackCount()};
+        return slots;
+    }();
+    b.rpc->Disconnect();
+    b.chunk->Disconnect();
+    ASSERT_TRUE(Run([&] { return Player(kB) == nullptr; }));
+    check("B's leaving");
+    RawPlayer again{TransportLayerProviderType::Udp, kB};
+    others.push_back(&again);
+    Join(again, 7300022, true);
+    Mirror after;
+    for (const ItemPtr& stack : Player(kB)->Backpack().GetItems())
+        after[stack->BackpackId()] = {stack->ItemId(), stack->StackCount()};
+    EXPECT_EQ(after, before);
+    check("B's return");
+    // What the host tells the returning device of its backpack is what the host holds.
+    ASSERT_TRUE(Run([&] { return !CallsTo(again, "RpcConnectPlayer").empty(); })) << [&] {
+        std::string names;
+        for (const Call& call : CallsOf(again)) names += call.name + " ";
+        return names;
+    }();
+    const auto joined = CallsTo(again, "RpcConnectPlayer");
+    const auto* told = rpc::ArgAs<std::vector<ItemData>>(joined.back().args[1]);
+    ASSERT_NE(told, nullptr);
+    Mirror heard;
+    for (const ItemData& stack : *told) heard[stack.BackpackId] = {stack.ItemId, stack.StackCount};
+    EXPECT_EQ(heard, after);
+    again.rpc->Disconnect();
+    others.clear();
+}
+
+/// How long the three players below play: a few seconds by default, longer when asked
+/// (VELLMARK_PLAY_SECONDS), bounded to ten minutes.
+std::chrono::seconds PlayTime() {
+    const char* asked = std::getenv("VELLMARK_PLAY_SECONDS");
+    const long seconds = asked ? std::strtol(asked, nullptr, 10) : 4;
+    return std::chrono::seconds(std::clamp(seconds, 1L, 600L));
+}
+
+TEST_F(PlayerItemsLoopback,
+       ThreePlayersWhoWalkDigBuildThrowAndPickTogetherLeaveTheHostWholeAndTheirStoneCounted) {
+    constexpr const char* kC = "730003";
+    RawPlayer c{TransportLayerProviderType::Udp, kC};
+    others.push_back(&c);
+    Join(c, 7300013);
+    const std::vector<std::pair<RawPlayer*, std::string>> players = {{&a, kA}, {&b, kB}, {&c, kC}};
+    const std::vector<std::string> ids = {kA, kB, kC};
+    const glm::vec3 start = Standing(24.5f, 24.5f);
+    const int ground = static_cast<int>(std::lround(start.y - 1.9f));
+    for (const auto& [raw, id] : players) {
+        MoveTo(*raw, start);
+        Player(id)->TakeItemToBackpack(*Stack(ItemId::Stone, 20));
+        Player(id)->TakeItemToBackpack(*Stack(ItemId::Dirt, 30));
+    }
+    Settle();
+    const int stone = HostUnits(ItemId::Stone, ids);
+    ASSERT_EQ(stone, 60);
+
+    std::mt19937 random(20261230);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto end = std::chrono::steady_clock::now() + PlayTime();
+    int actions = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto& [raw, id] = players[static_cast<std::size_t>(pick(0, 2))];
+        PlayerServer* player = Player(id);
+        ASSERT_NE(player, nullptr) << id << " was sent away after " << actions << " actions";
+        const glm::vec3 at = player->Position();
+        // A cell beside the player, out of the spawn's protection, on the land or one over it.
+        const Vector3i near(static_cast<int>(std::lround(at.x)) + pick(-2, 2), ground + pick(0, 1),
+                            static_cast<int>(std::lround(at.z)) + pick(-2, 2));
+        switch (pick(0, 4)) {
+            case 0: {  // a few steps
+                const glm::vec3 to{std::clamp(at.x + pick(-3, 3), 18.5f, 40.5f), start.y,
+                                   std::clamp(at.z + pick(-3, 3), 18.5f, 40.5f)};
+                raw->Send("CmdUpdateTransform",
+                          {rpc::MakeArg(DataMapper::Convert(to)),
+                           rpc::MakeArg(static_cast<float>(pick(0, 359))), rpc::MakeArg(Vector3f{0, 0, 0})});
+                break;
+            }
+            case 1: {  // a dig
+                NetDigData dig;
+                dig.WorldBlockPos = near;
+                raw->Send("CmdDig", {rpc::MakeArg(dig)});
+                break;
+            }
+            case 2: {  // a dirt block placed
+                if (const ItemPtr dirt = Held(id, ItemId::Dirt)) player->TakeItemInHand(dirt);
+                NetBuildData build;
+                build.Hit.Normal = {0, 1, 0};
+                build.Hit.Point = {static_cast<float>(near.x), near.y - 0.5f, static_cast<float>(near.z)};
+                build.Hit.Distance = 2;
+                build.ItemId = ItemId::Dirt;
+                build.IsBlock = true;
+                NetUseData nothing;
+                nothing.Normal = {std::numeric_limits<float>::quiet_NaN(), 0, 0};
+                raw->Send("CmdBuild", {rpc::MakeArg(build), rpc::MakeArg(nothing)});
+                break;
+            }
+            case 3:  // some stone thrown down, for whoever walks over it
+                if (const ItemPtr held = Held(id, ItemId::Stone))
+                    raw->Send("CmdHotbarHoldFinished", {rpc::MakeArg(DataMapper::Convert(*held)),
+                                                        rpc::MakeArg(0.2f * static_cast<float>(pick(1, 5)))});
+                break;
+            default:  // another hotbar slot
+                raw->Send("CmdSelectHotbarSlot", {rpc::MakeArg(static_cast<std::int32_t>(pick(0, 7)))});
+                break;
+        }
+        Settle(2);
+        ++actions;
+        // Stone is never made nor used up here: it only changes hands, and lies about between.
+        ASSERT_EQ(HostUnits(ItemId::Stone, ids), stone) << "after " << actions << " actions";
+    }
+    Settle(30);
+    EXPECT_EQ(HostUnits(ItemId::Stone, ids), stone);
+    for (const std::string& id : ids) {
+        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+        ASSERT_NE(record, nullptr) << id;
+        EXPECT_TRUE(record->IsConnected) << id;
+    }
+    EXPECT_GT(actions, 20);
+    c.rpc->Disconnect();
+    others.clear();
 }
 
 }  // namespace

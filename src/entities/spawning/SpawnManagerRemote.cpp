@@ -1,0 +1,33 @@
+#include "entities/spawning/SpawnManagerRemote.h"
+
+#include "entities/core/Entity.h"
+#include "net/multiplayer/EntityNetworkBehaviour.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "world/World.h"
+
+namespace vm {
+
+void SpawnManagerRemote::OnTick(std::int64_t tick) {
+    if (!IsActive()) return;
+    std::lock_guard lock(RegistryLock());
+    const auto& entities = Entities();
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        Entity* entity = entities[i].get();
+        entity->CheckVisibility();
+        // A puppet's tick shows (a fuse's flashing) and simulates nothing.
+        entity->OnTick(tick);
+    }
+}
+
+void SpawnManagerRemote::OnUpdate(float seconds, double engineTime) {
+    if (!GetWorld().WorldBuilded()) return;
+    SpawnManagerBase::OnUpdate(seconds, engineTime);
+}
+
+void SpawnManagerRemote::DisposeEntity(Entity& entity, bool needRemoving) {
+    for (EntityNetworkBehaviour* behaviour : NetworkServiceLocator::I().NetworkEntityManager().Entities())
+        if (behaviour->Entity() == &entity) behaviour->ClearEntity();
+    SpawnManagerBase::DisposeEntity(entity, needRemoving);
+}
+
+}  // namespace vm

@@ -1,0 +1,71 @@
+#include "meta/ads/RewardedVideoWindows.h"
+
+#include "engine/ui/Element.h"
+#include "meta/ads/AdvertisingController.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
+#include "services/GameAnalyticsController.h"
+#include "ui/menu/MenuParts.h"
+
+#include <string>
+
+namespace vm {
+
+StartingRewardedVideoWindow::StartingRewardedVideoWindow(engine::ui::Element* root,
+                                                         engine::Event<>* backPressed)
+    : BaseWindow(root) {
+    if (!root) return;
+    Wire(root->Find("Frame/WatchButtonCenter"), [this] { OnWatchButtonClicked(); });
+    Wire(root->Find("Frame/WatchButtonBottom"), [this] { OnWatchButtonClicked(); });
+    Wire(root->Find("Frame/CloseButton"), [this] { OnBackButtonClicked(); });
+    if (backPressed) {
+        _backKey = backPressed->Subscribe([this] {
+            if (IsOpen()) GameAnalyticsController::Instance().SendRewardedVideoBackButtonClicked();
+        });
+    }
+}
+
+void StartingRewardedVideoWindow::Show() {
+    // The reward is written once: a later change of it shows in a window made anew.
+    if (!_rewardWritten) {
+        SetLabel(Root(), "Frame/Reward/RewardCost",
+                 std::to_string(AdvertisingController::Instance().RewardCost()));
+        _rewardWritten = true;
+    }
+    BaseWindow::Show();
+}
+
+void StartingRewardedVideoWindow::OnWatchButtonClicked() {
+    RaiseSystemBackButtonClicked();
+    GameAnalyticsController::Instance().SendRewardedVideoWatchButtonClicked();
+    AdvertisingController::Instance().ShowRewardVideo();
+}
+
+void StartingRewardedVideoWindow::OnBackButtonClicked() {
+    RaiseSystemBackButtonClicked();
+    GameAnalyticsController::Instance().SendRewardedVideoBackButtonClicked();
+}
+
+FinishingRewardedVideoWindow::FinishingRewardedVideoWindow(engine::ui::Element* root,
+                                                           std::function<void()> requestBalance)
+    : BaseWindow(root), _requestBalance(std::move(requestBalance)) {
+    if (root) Wire(root->Find("Frame/CollectButton"), [this] { RaiseSystemBackButtonClicked(); });
+}
+
+void FinishingRewardedVideoWindow::Show() {
+    SetLabel(Root(), "Frame/Reward/Amount",
+             "+" + std::to_string(AdvertisingController::Instance().RewardCost()));
+    BaseWindow::Show();
+}
+
+void FinishingRewardedVideoWindow::Hide() {
+    // A window that was not open has no reward to collect: hiding it at its host's start counts for
+    // nothing.
+    const bool wasOpen = IsOpen();
+    BaseWindow::Hide();
+    if (!wasOpen) return;
+    if (_requestBalance && NetworkServiceLocator::I().JavaAdapterClient().IsConnected()) _requestBalance();
+    GameAnalyticsController::Instance().SendRewardedVideoRewardCollected();
+}
+
+}  // namespace vm

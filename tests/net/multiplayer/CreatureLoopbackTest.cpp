@@ -1,0 +1,555 @@
+// A real host, in this process as the headless host runs it (the engine's null back ends, the host's
+// scenes, a flat survival world), with players that speak the protocol by hand over loopback: the
+// creatures the host runs reach them as replicated objects, their blows and falls go back as commands,
+// and what the host decides is read off the wire.
+
+#include "blocks/Block.h"
+#include "composition/SceneEntries.h"
+#include "core/services/ServiceLocator.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/Engine.h"
+#include "engine/scene/Stage.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/spawning/EntityKinds.h"
+#include "entities/spawning/SpawnManagerServer.h"
+#include "gameplay/items/ItemSet.h"
+#include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/EntityNetworkBehaviour.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkTransport.h"
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
+#include "net/multiplayer/VMarkNetworkManager.h"
+#include "net/rpc/RpcServer.h"
+#include "net/rpc/RpcTestSupport.h"
+#include "online/PostgreLogUtility.h"
+#include "players/PlayerServer.h"
+#include "support/WaitFor.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+namespace vm {
+namespace {
+
+using rpc::test::RawPlayer;
+
+int FreePort(int type) {
+    const int s = socket(AF_INET, type, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+struct Call {
+    std::string name;
+    std::string target;
+    std::vector<rpc::NetArg> args;
+};
+
+std::vector<Call> CallsOf(const RawPlayer& raw, std::string_view name) {
+    std::vector<Call> calls;
+    for (const auto& packet : raw.packets) {
+        if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
+            packet.Command != rpc::RpcCommands::RpcUnreliableMessages)
+            continue;
+        for (const auto& block : packet.Data) {
+            if (block.empty()) continue;
+            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
+            if (inner.Command != name) continue;
+            Call call{inner.Command, inner.UserId, {}};
+            for (const auto& arg : inner.Data) call.args.push_back(rpc::CustomSerializer::Deserialize(arg));
+            calls.push_back(std::move(call));
+        }
+    }
+    return calls;
+}
+
+/// A creature as a player's device knows it: only the replicated values it was sent, applied in order.
+struct Shown {
+    std::int32_t extra[3] = {0, 0, 0};
+    AnimantionType animation = AnimantionType::Stop;
+    EntityId kind = EntityId::NotSet;
+    bool inited = false;
+    Vector3i cell{0, -1, 0};
+    float yaw = 0;
+    Vector3f place{0, -1, 0};
+    std::vector<AnimantionType> animations;  // every animation value received, in order
+    std::vector<EntityId> kinds;             // every kind value received, in order
+};
+
+/// The replicated values a player heard for one network id, decoded by the variables' name order.
+Shown ShownTo(const RawPlayer& raw, std::int32_t networkId) {
+    Shown shown;
+    for (const auto& packet : raw.packets) {
+        if (packet.Command != rpc::RpcCommands::RpcSyncServerObjectVars || packet.Data.empty()) continue;
+        const rpc::NetArg decoded = rpc::CustomSerializer::Deserialize(packet.Data[0]);
+        const auto* list = rpc::ArgAs<std::vector<rpc::SyncVarData>>(decoded);
+        if (list == nullptr) continue;
+        for (const auto& record : *list) {
+            if (record.NetworkId != networkId || record.Data.empty()) continue;
+            const rpc::NetArg maskArg = rpc::CustomSerializer::Deserialize(record.Data[0]);
+            const auto* mask = rpc::ArgAs<std::int32_t>(maskArg);
+            if (mask == nullptr) continue;
+            std::size_t next = 1;
+            for (int bit = 0; bit < 9 && next < record.Data.size(); ++bit) {
+                if ((*mask & (1 << bit)) == 0) continue;
+                const rpc::NetArg value = rpc::CustomSerializer::Deserialize(record.Data[next++]);
+                if (bit < 3) shown.extra[bit] = *rpc::ArgAs<std::int32_t>(value);
+                if (bit == 3)
+                    shown.animations.push_back(shown.animation = *rpc::ArgAs<AnimantionType>(value));
+                if (bit == 4) shown.kinds.push_back(shown.kind = *rpc::ArgAs<EntityId>(value));
+                if (bit == 5) shown.inited = *rpc::ArgAs<bool>(value);
+                if (bit == 6) shown.cell = *rpc::ArgAs<Vector3i>(value);
+                if (bit == 7) shown.yaw = *rpc::ArgAs<float>(value);
+                if (bit == 8) shown.place = *rpc::ArgAs<Vector3f>(value);
+            }
+        }
+    }
+    return shown;
+}
+
+class CreatureLoopback : public ::testing::Test {
+  protected:
+    static constexpr const char* kA = "740001";
+    static constexpr const char* kB = "740002";
+
+    CreatureLoopback() : dataFolder(MakeFolder()), engine(engine::Backends::Null()) {}
+
+    static std::filesystem::path MakeFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-creatures-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
+        return pattern;
+    }
+
+    void SetUp() override {
+        engine.SetTargetFrameRate(30);
+        NetworkServiceLocator::ResetForTest();
+        engine::Stage& stage = engine.GetStage();
+        stage.RegisterScene("menu", [this](engine::Stage& s) {
+            MenuComponents components;
+            components.StreamingAssetsPath = "/tmp/assets";  // none there: the land stays flat and bare
+            components.ApplicationDataPath = dataFolder;
+            s.CreateObject("Menu").AddComponent<MenuInitializer>(components);
+        });
+        stage.RegisterScene("world", [](engine::Stage& s) {
+            s.CreateObject("World").AddComponent<GameInitializer>(GameComponents{});
+        });
+        OrvikRoot::Create(stage);
+        NetRootSettings settings = NetRootSettings::PlayerGame();
+        settings.IsServer = true;
+        settings.IsRenderOff = true;
+        settings.Ip = "127.0.0.1";
+        settings.ServicePort = FreePort(SOCK_STREAM);
+        const std::string ports = std::to_string(FreePort(SOCK_DGRAM)) + "_" +
+                                  std::to_string(FreePort(SOCK_DGRAM)) + "_" +
+                                  std::to_string(FreePort(SOCK_DGRAM));
+        settings.CommandLine = {"vellmark", "-server_port", ports};
+        NetworkServiceLocator::I().SetNetRoot(settings);
+        stage.LoadScene("menu");
+        ASSERT_TRUE(Run([] { return ServiceLocator::Instance() != nullptr; }));
+
+        WorldData world;
+        world.WorldName = "Creatures";
+        world.DataVersion = 3;
+        world.GameType = GameType::Survival;
+        world.WorldType = WorldType::Flat;
+        world.RandomSeed = 4343;
+        world.IsNew = true;
+        world.IsMultiplayer = true;
+        world.WorldSpawnPosition = Vector3i(8, 5, 8);
+        NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+        NetLoadWorldData payload;
+        payload.World = std::make_shared<WorldData>(world);
+        ASSERT_TRUE(NetworkServiceLocator::I().GetNetRoot()->CreateNewWorld(payload, {}));
+        ASSERT_TRUE(Run([] {
+            auto* services = ServiceLocator::Instance();
+            return services && services->World() && services->SpawnManager() != nullptr;
+        }));
+        ASSERT_NE(dynamic_cast<SpawnManagerServer*>(ServiceLocator::Instance()->SpawnManager()), nullptr);
+        // Only the creatures a test makes.
+        Spawner().DisableSpawn = true;
+        Join(a, 7400011, 3, "Ada");
+        Join(b, 7400012, 5, "Bo");
+        ASSERT_TRUE(Run([] { return ServiceLocator::Instance()->World()->WorldBuilded(); }));
+    }
+
+    void TearDown() override {
+        a.rpc->Disconnect();
+        b.rpc->Disconnect();
+        engine.GetStage().Shutdown();
+        ServiceLocator::Drop();
+        ThreadProcessor::Instance().StopPool();
+        NetworkServiceLocator::ResetForTest();
+        std::error_code ignored;
+        std::filesystem::remove_all(dataFolder, ignored);
+    }
+
+    rpc::RpcServer& Server() const {
+        return *dynamic_cast<rpc::RpcServer*>(rpc::OrvikNetworkManager::I()->ServerRpc());
+    }
+
+    template <class Condition>
+    bool Run(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
+        return test::WaitFor(
+            [&] {
+                engine.RunFrame();
+                engine.Pace();
+                a.Poll();
+                b.Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return condition();
+            },
+            limit);
+    }
+    void Settle(int frames = 10) {
+        int n = 0;
+        Run([&] { return ++n >= frames; });
+    }
+
+    void Join(RawPlayer& raw, std::int32_t networkId, int renderDistance, const char* nickName) {
+        raw.Connect(Server());
+        ASSERT_TRUE(Run([&] { return raw.Greeted(); }));
+        raw.SendHandshake(raw.own, networkId);
+        ASSERT_TRUE(Run([&] { return Host(raw.own.UserId) != nullptr; }));
+        NetLoadWorldData request;
+        request.PlayerData = std::make_shared<PlayerData>();
+        request.Settings.RenderDistance = renderDistance;
+        request.Settings.NickName = nickName;
+        raw.Send("CmdConnectPlayer", {rpc::MakeArg(request)});
+        ASSERT_TRUE(Run([&] { return Player(raw.own.UserId) != nullptr; }));
+        raw.Send("CmdReady", {});
+        ASSERT_TRUE(Run([&] { return Player(raw.own.UserId)->IsReady(); }));
+        // The new record's backpack starts empty in a survival world.
+        for (const ItemPtr& stack : Player(raw.own.UserId)->Backpack().GetItems())
+            Player(raw.own.UserId)->Backpack().RemoveItem(*stack, stack->StackCount(), true, true);
+    }
+
+    static PlayerNetworkBehaviour* Host(const std::string& id) {
+        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+        if (record != nullptr) return dynamic_cast<PlayerNetworkBehaviour*>(record->NetworkPlayer);
+        for (auto* copy : rpc::OrvikNetworkManager::I()->GetStage().FindAllByType<PlayerNetworkBehaviour>())
+            if (copy->Connection().UserId == id) return copy;
+        return nullptr;
+    }
+    static PlayerServer* Player(const std::string& id) {
+        PlayerNetworkBehaviour* copy = Host(id);
+        return copy ? copy->ServerPlayer() : nullptr;
+    }
+    static SpawnManagerServer& Spawner() {
+        return *dynamic_cast<SpawnManagerServer*>(ServiceLocator::Instance()->SpawnManager());
+    }
+    static World& GetWorld() { return *ServiceLocator::Instance()->World(); }
+
+    /// The cell above the flat land at a column, once the host has built it.
+    Vector3i Ground(int x, int z) {
+        int top = -1;
+        Run([&] {
+            for (int y = 127; y > 0 && top < 0; --y)
+                if (GetWorld().GetBlock(Vector3i(x, y, z)).GetBlock().IsCollider()) top = y;
+            return top >= 0;
+        });
+        EXPECT_GE(top, 0) << "the host built no land at " << x << " " << z;
+        return {x, top + 1, z};
+    }
+
+    /// Asks the host's registry for a creature and waits until its object carries it, made and set up.
+    EntityNetworkBehaviour* Spawn(EntityId kind, Vector3i at) {
+        Chunk* chunk = GetWorld().GetChunk(at.x, at.z);
+        EXPECT_NE(chunk, nullptr);
+        if (chunk == nullptr) return nullptr;
+        EntityData record;
+        record.SetId(kind);
+        record.SetPos(at);
+        const std::size_t before = Bound().size();
+        Spawner().SpawnEntity(*chunk, record, MobType::None, false);
+        EntityNetworkBehaviour* found = nullptr;
+        Run([&] {
+            const auto bound = Bound();
+            if (bound.size() > before) found = bound.back();
+            return found != nullptr;
+        });
+        return found;
+    }
+    /// The objects that carry a creature now, in the order they were made.
+    static std::vector<EntityNetworkBehaviour*> Bound() {
+        std::vector<EntityNetworkBehaviour*> bound;
+        for (EntityNetworkBehaviour* behaviour : Spawner().NetworkEntities())
+            if (behaviour->Inited() && behaviour->Entity() != nullptr) bound.push_back(behaviour);
+        return bound;
+    }
+    static LivingCreature* Creature(EntityNetworkBehaviour* behaviour) {
+        return behaviour ? dynamic_cast<LivingCreature*>(behaviour->Entity()) : nullptr;
+    }
+
+    std::filesystem::path dataFolder;
+    engine::Engine engine;
+    RawPlayer a{TransportLayerProviderType::Udp, kA};
+    RawPlayer b{TransportLayerProviderType::Udp, kB};
+};
+
+TEST_F(CreatureLoopback, ACreatureOfTheHostReachesEveryPlayerAndItsDeathClearsItThere) {
+    const Vector3i at = Ground(8, 8);
+    EntityNetworkBehaviour* pig = Spawn(EntityId::Pig, at);
+    ASSERT_NE(pig, nullptr);
+    const std::int32_t id = pig->NetworkId();
+    EXPECT_EQ(a.Count(rpc::RpcCommands::RpcCreateServerObject),
+              b.Count(rpc::RpcCommands::RpcCreateServerObject));
+    for (RawPlayer* raw : {&a, &b}) {
+        ASSERT_TRUE(Run([&] {
+            const Shown shown = ShownTo(*raw, id);
+            return shown.kind == EntityId::Pig && shown.inited;
+        })) << raw->own.UserId
+            << " never heard of the pig";
+        const Shown shown = ShownTo(*raw, id);
+        EXPECT_LE(std::abs(shown.cell.x - at.x) + std::abs(shown.cell.z - at.z), 8)
+            << "it may have walked a little";
+        EXPECT_TRUE(std::isfinite(shown.place.x) && std::isfinite(shown.place.y) &&
+                    std::isfinite(shown.place.z));
+    }
+
+    // It dies on the host: the players see it fall dead, then its object is cleared for reuse.
+    Creature(pig)->ProduceImpact(1000, glm::vec3(0), nullptr, DamageType::Natural);
+    ASSERT_TRUE(Run(
+        [&] { return ShownTo(a, id).kind == EntityId::NotSet && ShownTo(b, id).kind == EntityId::NotSet; }));
+    for (RawPlayer* raw : {&a, &b}) {
+        const Shown shown = ShownTo(*raw, id);
+        ASSERT_FALSE(shown.animations.empty());
+        EXPECT_NE(std::find(shown.animations.begin(), shown.animations.end(), AnimantionType::Dead),
+                  shown.animations.end())
+            << "the death is shown before the creature goes";
+        EXPECT_EQ(shown.cell, Vector3i(0, -1, 0));
+        EXPECT_EQ(shown.extra[0], -1);
+        EXPECT_EQ(shown.extra[1], -1);
+        EXPECT_EQ(shown.extra[2], -1);
+        EXPECT_FALSE(shown.inited);
+    }
+    ASSERT_TRUE(Run([&] { return Spawner().ReleasedCount() == 1; }));
+
+    // The next creature takes the released object: no new object reaches the players.
+    const std::size_t objects = a.Count(rpc::RpcCommands::RpcCreateServerObject);
+    EntityNetworkBehaviour* cow = Spawn(EntityId::Cow, at);
+    ASSERT_NE(cow, nullptr);
+    EXPECT_EQ(cow->NetworkId(), id);
+    EXPECT_EQ(Spawner().ReleasedCount(), 0u);
+    ASSERT_TRUE(Run([&] { return ShownTo(a, id).kind == EntityId::Cow; }));
+    EXPECT_EQ(a.Count(rpc::RpcCommands::RpcCreateServerObject), objects);
+
+    // Released and unused for half a minute, it goes from every peer; a little less, it stays.
+    Spawner().DisposeEntity(*cow->Entity(), true);
+    ASSERT_TRUE(Run([&] { return Spawner().ReleasedCount() == 1; }));
+    const auto now = std::chrono::steady_clock::now();
+    Spawner().RetireReleased(now + std::chrono::seconds(29));
+    EXPECT_EQ(Spawner().NetworkEntities().size(), 1u);
+    Spawner().RetireReleased(now + std::chrono::seconds(32));
+    EXPECT_TRUE(Spawner().NetworkEntities().empty());
+    ASSERT_TRUE(Run([&] { return b.Count(rpc::RpcCommands::RpcDestroyServerObject) > 0; }));
+}
+
+TEST_F(CreatureLoopback, APlayerWhoJoinsLaterHearsEveryCreatureWhole) {
+    const Vector3i at = Ground(8, 8);
+    EntityNetworkBehaviour* sheep = Spawn(EntityId::Sheep, at);
+    ASSERT_NE(sheep, nullptr);
+    ASSERT_TRUE(Run([&] { return ShownTo(a, sheep->NetworkId()).inited; }));
+    RawPlayer late{TransportLayerProviderType::Udp, "740003"};
+    late.Connect(Server());
+    ASSERT_TRUE(Run([&] {
+        late.Poll();
+        return late.Greeted();
+    }));
+    late.SendHandshake(late.own, 7400013);
+    NetLoadWorldData request;
+    request.PlayerData = std::make_shared<PlayerData>();
+    request.Settings.RenderDistance = 3;
+    ASSERT_TRUE(Run([&] {
+        late.Poll();
+        return Host(late.own.UserId) != nullptr;
+    }));
+    late.Send("CmdConnectPlayer", {rpc::MakeArg(request)});
+    ASSERT_TRUE(Run([&] {
+        late.Poll();
+        const Shown shown = ShownTo(late, sheep->NetworkId());
+        return shown.kind == EntityId::Sheep && shown.inited;
+    }));
+    // The sheep's wool, colour and regrowth go with it.
+    const Shown shown = ShownTo(late, sheep->NetworkId());
+    const auto& values = sheep->Entity()->AdditionalData();
+    ASSERT_EQ(values.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(shown.extra[i], values[static_cast<std::size_t>(i)]);
+    late.rpc->Disconnect();
+}
+
+/// A blow a player's device reports, as it would send it.
+NetHitData Blow(std::int32_t networkId, float damage, DamageType type = DamageType::Player) {
+    NetHitData hit;
+    hit.EntityNetworkId = networkId;
+    hit.Damage = damage;
+    hit.Dir = {1, 0, 0};
+    hit.ItemId = ItemId::Void;
+    hit.DamageType = type;
+    return hit;
+}
+
+TEST_F(CreatureLoopback, ABlowOfAJoinedPlayerHurtsTheCreatureOnceAndEveryPlayerSeesTheHit) {
+    EntityNetworkBehaviour* shared = Spawn(EntityId::Cow, Ground(8, 8));
+    ASSERT_NE(shared, nullptr);
+    LivingCreature* cow = Creature(shared);
+    const float full = cow->CurHealth();
+    const std::int32_t id = shared->NetworkId();
+
+    NetHitData nan = Blow(id, 1), far = Blow(id, 1), none = Blow(id + 1, 1);
+    nan.Damage = std::numeric_limits<float>::quiet_NaN();
+    far.Dir.y = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<const char*, NetHitData>> refused = {
+        {"a damage that is no number", nan},
+        {"a direction at infinity", far},
+        {"a healing blow", Blow(id, -5)},
+        {"more than a bare hand deals", Blow(id, 50)},
+        {"a blast", Blow(id, 1, DamageType::Blast)},
+        {"the host's own report of a blow", Blow(id, 1, DamageType::ServerPlayer)},
+        {"a creature there is not", none},
+    };
+    for (const auto& [what, hit] : refused) a.Send("CmdHit", {rpc::MakeArg(hit)});
+    Settle(30);
+    EXPECT_EQ(cow->CurHealth(), full) << "a refused blow changed the creature";
+    EXPECT_TRUE(CallsOf(b, "RpcHit").empty());
+
+    a.Send("CmdHit", {rpc::MakeArg(Blow(id, 1))});
+    ASSERT_TRUE(Run([&] { return !CallsOf(a, "RpcHit").empty() && !CallsOf(b, "RpcHit").empty(); }));
+    EXPECT_EQ(cow->CurHealth(), full - 1);
+    for (RawPlayer* raw : {&a, &b}) {
+        const auto calls = CallsOf(*raw, "RpcHit");
+        ASSERT_EQ(calls.size(), 1u) << raw->own.UserId;
+        const auto* hit = rpc::ArgAs<NetHitData>(calls[0].args[0]);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->EntityNetworkId, id);
+        EXPECT_EQ(hit->DamageType, DamageType::ServerPlayer) << "the devices blink on the host's report only";
+        EXPECT_FLOAT_EQ(hit->Damage, 1);
+        EXPECT_EQ(hit->ItemId, ItemId::Void);
+    }
+    // With a sword in hand the blow may be a sword's.
+    ItemPtr sword = ItemSet::GetItemClone(ItemId::Diamond_Sword, 0);
+    Player(kA)->TakeItemToBackpack(*sword);
+    Settle();
+    const int slot = Player(kA)->Hotbar().GetSlot(Player(kA)->Backpack().GetItems().front().get());
+    a.Send("CmdSelectHotbarSlot", {rpc::MakeArg(static_cast<std::int32_t>(slot))});
+    ASSERT_TRUE(Run([&] { return Player(kA)->ItemInHand() != nullptr; }));
+    Settle(30);  // past the creature's pause between hits
+    a.Send("CmdHit", {rpc::MakeArg(Blow(id, 5))});
+    ASSERT_TRUE(Run([&] { return CallsOf(b, "RpcHit").size() == 2; }));
+    EXPECT_LT(cow->CurHealth(), full - 1);
+}
+
+TEST_F(CreatureLoopback, CapsAreCountedOverEachPlayersOwnWindow) {
+    // A's window is 3 columns wide, B's 5; both hold the spawn's column.
+    ASSERT_TRUE(Run([] {
+        const auto windows = NetworkServiceLocator::I().GetPlayerManager().ChunkInterestSnapshot();
+        return windows->size() == 2;
+    }));
+    Chunk* shared = GetWorld().GetChunk(8, 8);
+    ASSERT_NE(shared, nullptr);
+    // Six animals over three columns of A's window: A is at its cap of 2 x 3, B below its 2 x 5.
+    for (int column = 0; column < 3; ++column) {
+        for (int i = 0; i < 2; ++i)
+            ASSERT_NE(Spawn(EntityId::Pig, Ground(16 * column - 10 + 4 * i, 8)), nullptr);
+    }
+    const auto windows = NetworkServiceLocator::I().GetPlayerManager().GetPlayersByChunkPos(shared->Origin());
+    ASSERT_EQ(windows.size(), 2u);
+    std::map<std::string, int> counts;
+    for (const ChunkInterest& window : windows)
+        counts[window.Id] = Spawner().PlayerMobsCount(window, MobType::Animal);
+    EXPECT_EQ(counts[kA], 6);
+    EXPECT_EQ(counts[kB], 6);
+    EXPECT_FALSE(Spawner().CanSpawn(*shared, MobType::Animal)) << "A has no room, though B has";
+
+    // A spawner still serves animals below each player's cap plus its view distance.
+    EntityData record;
+    record.SetId(EntityId::Chicken);
+    record.SetPos(Ground(8, 8));
+    int served = 0;
+    for (int i = 0; i < 5; ++i) {
+        // Each one is counted once it stands in the registry.
+        Spawner().SpawnEntityByPlayer(*shared, record, [&] { ++served; });
+        Settle(10);
+    }
+    EXPECT_EQ(served, 3) << "2 x 3 + 3 for A";
+
+    // A kind no world holds is refused and logged; a fish kind from a spawner quietly.
+    record.SetId(EntityId::Horse);
+    const std::size_t objects = Spawner().NetworkEntities().size();
+    Spawner().SpawnEntity(*shared, record, MobType::None, false);
+    record.SetId(EntityId::PeacefulFish);
+    Spawner().SpawnEntityByPlayer(*shared, record, [&] { ++served; });
+    Settle();
+    EXPECT_EQ(Spawner().NetworkEntities().size(), objects);
+    EXPECT_EQ(served, 3);
+}
+
+TEST_F(CreatureLoopback, FallsAndBlowsBetweenPlayersAreTheHostsToApplyAndEveryoneSeesADeath) {
+    const int full = Player(kA)->Stats().Health();
+    const std::vector<std::pair<const char*, float>> refused = {
+        {"no number", std::numeric_limits<float>::quiet_NaN()},
+        {"a healing fall", -5.0f},
+        {"a fall from above the sky", 1e9f},
+    };
+    for (const auto& [what, damage] : refused) a.Send("CmdFallingDamage", {rpc::MakeArg(damage)});
+    Settle(20);
+    EXPECT_EQ(Player(kA)->Stats().Health(), full);
+    EXPECT_TRUE(CallsOf(b, "RpcReceiveDamage").empty());
+
+    a.Send("CmdFallingDamage", {rpc::MakeArg(3.0f)});
+    ASSERT_TRUE(Run([&] { return Player(kA)->Stats().Health() == full - 3; }));
+    ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcReceiveDamage").empty(); }));
+    const Call shown = CallsOf(b, "RpcReceiveDamage").front();
+    EXPECT_EQ(shown.target, kA);
+    EXPECT_EQ(*rpc::ArgAs<DamageType>(shown.args[0]), DamageType::Falling);
+
+    // A's blows at B: refused beyond a bare hand, taken within it, each shown with A's name.
+    NetHitData blow;
+    blow.PlayerId = kB;
+    blow.Damage = 30;
+    blow.Dir = {0, 0, 1};
+    blow.ItemId = ItemId::Void;
+    blow.DamageType = DamageType::ServerPlayer;
+    a.Send("CmdHitPlayer", {rpc::MakeArg(blow)});
+    Settle(20);
+    EXPECT_EQ(Player(kB)->Stats().Health(), full);
+    blow.Damage = 1;
+    int sent = 0;
+    ASSERT_TRUE(Run([&] {
+        if (Player(kB)->Stats().Health() > 0 && sent++ % 5 == 0) a.Send("CmdHitPlayer", {rpc::MakeArg(blow)});
+        return Player(kB)->IsDead();
+    }));
+    ASSERT_TRUE(
+        Run([&] { return !CallsOf(a, "RpcPlayerDead").empty() && !CallsOf(b, "RpcPlayerDead").empty(); }));
+    const Call dead = CallsOf(a, "RpcPlayerDead").front();
+    EXPECT_EQ(dead.target, kB);
+    EXPECT_EQ(*rpc::ArgAs<std::int32_t>(dead.args[0]), static_cast<std::int32_t>(DamageType::ServerPlayer));
+    bool named = false;
+    for (const Call& call : CallsOf(a, "RpcReceiveDamage"))
+        if (call.target == kB && *rpc::ArgAs<std::string>(call.args[1]) == "Ada") named = true;
+    EXPECT_TRUE(named) << "the damage display names the attacker";
+    // The death is put down to A, and a fall after A's blow would not be.
+    EXPECT_EQ(Player(kB)->KillerOf(DamageType::ServerPlayer).PlayerId, kA);
+    EXPECT_TRUE(Player(kB)->KillerOf(DamageType::Falling).PlayerId.empty());
+}
+
+}  // namespace
+}  // namespace vm
