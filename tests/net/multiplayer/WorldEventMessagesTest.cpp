@@ -33,7 +33,9 @@ TEST_F(WorldEventsLoopback, WeatherAndItsStrikesReachEachDeviceThroughEveryPlaye
     ASSERT_TRUE(Run([] { return Weather().IsStarted(); }));
     // The device asks before any weather: the answer goes through the asker's copy only.
     a.Send("CmdWeatherStatus", {});
-    ASSERT_TRUE(Run([&] { return !test::CallsOf(b, "RpcEnableWeather").empty(); }));
+    ASSERT_TRUE(Run([&] {
+        return !test::CallsOf(a, "RpcEnableWeather").empty() && !test::CallsOf(b, "RpcEnableWeather").empty();
+    }));
     auto answer = test::CallsOf(b, "RpcEnableWeather");
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(answer[0].target, kA);
