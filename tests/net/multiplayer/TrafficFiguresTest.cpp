@@ -3,7 +3,6 @@
 // one, four and eight players. A measurement, not a check: it is left out of the test runs and started
 // by hand with --gtest_also_run_disabled_tests --gtest_filter='TrafficFigures.*'.
 
-#include "core/stage/StageEvents.h"
 #include "net/multiplayer/DataMapper.h"
 
 #include "HostedWorld.h"
@@ -42,22 +41,23 @@ class TrafficFigures : public test::HostedWorld {
     struct Window {
         std::vector<double> bytesPerSecond;
         double msPerTick = 0;
+        double frameMs = 0;
         std::int64_t ticks = 0;
     };
     Window Measure(double seconds, const std::function<void(double)>& step = {}) {
         std::vector<std::int64_t> before;
         for (const Counted& c : players) before.push_back(*c.bytes);
-        std::int64_t ticks = 0;
-        auto hook =
-            ServiceLocator::Instance()->StageEvents()->OnTick.Subscribe([&](std::int64_t) { ++ticks; });
         double hostSeconds = 0;
         const auto start = Clock::now();
+        std::int64_t frames = 0;
         for (double t = 0; t < seconds;) {
             if (step) step(t);
             const auto frame = Clock::now();
             engine.RunFrame();
             hostSeconds += std::chrono::duration<double>(Clock::now() - frame).count();
-            engine.Pace();
+            // The host's clock goes a frame's thirtieth of a second at a time: keep it to the wall's.
+            ++frames;
+            std::this_thread::sleep_until(start + std::chrono::microseconds(frames * 33333));
             a.Poll();
             b.Poll();
             for (rpc::test::RawPlayer* raw : more) raw->Poll();
@@ -67,8 +67,10 @@ class TrafficFigures : public test::HostedWorld {
         Window window;
         for (std::size_t i = 0; i < players.size(); ++i)
             window.bytesPerSecond.push_back(static_cast<double>(*players[i].bytes - before[i]) / wall);
-        window.ticks = ticks;
-        window.msPerTick = ticks > 0 ? hostSeconds * 1000.0 / static_cast<double>(ticks) : 0;
+        // The host ticks 20 times a second of its clock, which here keeps to the wall's.
+        window.ticks = static_cast<std::int64_t>(wall * 20);
+        window.msPerTick = hostSeconds * 1000.0 / (wall * 20);
+        window.frameMs = hostSeconds * 1000.0 / static_cast<double>(frames);
         return window;
     }
     void Walk(Counted& c, double dt, float speed) {
@@ -95,7 +97,8 @@ class TrafficFigures : public test::HostedWorld {
     static void Print(const char* what, const Window& w) {
         std::printf("%-40s", what);
         for (double b : w.bytesPerSecond) std::printf(" %9.0f B/s", b);
-        std::printf("   host %.3f ms/tick over %lld ticks\n", w.msPerTick, static_cast<long long>(w.ticks));
+        std::printf("   host main thread %.3f ms/tick (%.3f ms a frame, %lld ticks)\n", w.msPerTick,
+                    w.frameMs, static_cast<long long>(w.ticks));
         std::fflush(stdout);
     }
 
