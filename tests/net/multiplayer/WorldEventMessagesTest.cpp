@@ -4,6 +4,7 @@
 #include "environment/weather/WeatherController.h"
 #include "simulation/explosions/ExplosionController.h"
 #include "simulation/explosions/ExplosionManager.h"
+#include "world/World.h"
 
 #include "HostedWorld.h"
 
@@ -82,6 +83,8 @@ TEST_F(WorldEventsLoopback, WeatherAndItsStrikesReachEachDeviceThroughEveryPlaye
 
 TEST_F(WorldEventsLoopback, AnExplosionOnTheHostIsPlayedOnEveryDeviceOnce) {
     const glm::vec3 at(8.5f, 4.5f, 8.5f);
+    // A blast in a column not yet loaded does nothing at all.
+    ASSERT_TRUE(Run([] { return ServiceLocator::Instance()->World()->GetChunk(8, 8) != nullptr; }));
     ServiceLocator::Instance()->ExplosionManager()->ActivateController().Explosion(at, 4.0f, false, nullptr);
     ASSERT_TRUE(Run([&] {
         return !test::CallsOf(a, "RpcExplosion").empty() && !test::CallsOf(b, "RpcExplosion").empty();
