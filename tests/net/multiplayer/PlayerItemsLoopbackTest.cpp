@@ -603,7 +603,8 @@ TEST_F(PlayerItemsLoopback, ArmourFromTheBackpackIsWornAndAnnouncedItsWearIsTold
         const auto heard = CallsTo(a, "RpcTakeItemInHand");
         return !heard.empty() && rpc::ArgAs<ItemInHandData>(heard.back().args[0])->ItemId == ItemId::Void;
     }));
-    const auto* empty = rpc::ArgAs<ItemInHandData>(CallsTo(a, "RpcTakeItemInHand").back().args[0]);
+    const std::vector<Call> hands = CallsTo(a, "RpcTakeItemInHand");
+    const auto* empty = rpc::ArgAs<ItemInHandData>(hands.back().args[0]);
     EXPECT_EQ(empty->DecorId, 0);
     EXPECT_EQ(empty->BackpackId, 0);
 
