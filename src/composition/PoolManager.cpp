@@ -16,6 +16,17 @@
 
 namespace vm {
 
+PoolManager::Counts PoolManager::CountsForDebugging() const {
+    Counts counts;
+    if (auto pool = Find<ChunkletGO>()) counts.chunkletGos = pool->Count();
+    if (auto pool = Find<FallingGO>()) counts.fallingGos = pool->Count();
+    if (auto entry = FindEntry(typeid(SceneObjectPool<ItemGO>))) counts.itemGos = entry->pool->Count();
+    std::shared_lock lock(_poolsMutex);
+    counts.entityPools = _entityPools.size();
+    counts.entityGoPools = _entityGoPools.size();
+    return counts;
+}
+
 void PoolManager::InitializeMenu() {
     // The menu's pooled rows join here as the front end builds them.
 }

@@ -211,7 +211,7 @@ bool DevPanel::Button(const char* caption, int x, int y, int width, int height) 
     const float room = float(width) - 2 * ImGui::GetStyle().FramePadding.x;
     const float text = ImGui::CalcTextSize(caption, nullptr, true).x;
     const bool shrink = text > room && room > 0;
-    if (shrink) ImGui::SetWindowFontScale(std::max(0.6f, room / text));
+    if (shrink) ImGui::SetWindowFontScale(std::max(0.45f, room / text));
     const bool clicked = ImGui::Button(caption, ImVec2(float(width), float(height)));
     if (shrink) ImGui::SetWindowFontScale(1);
     ImGui::End();
@@ -315,7 +315,9 @@ void DevPanel::OnEndOfFrame() {
     }
     _pressNow.clear();
     Finish();
-    if (_options.closeWhenDone && _presses.empty() && _busy == 0 && _framesSeen > kSettleFrames) Close();
+    if (_options.closeWhenDone && _presses.empty() && _busy == 0 && _holds == 0 &&
+        _framesSeen > kSettleFrames)
+        Close();
     if (Failed() && _options.headless) Close();
 }
 

@@ -66,6 +66,11 @@ class DevPanel final : public engine::Component {
         if (_busy > 0) --_busy;
     }
     bool Busy() const { return _busy > 0; }
+    /// Keeps the run open while held, the presses going on: for work from outside the scene.
+    void Hold() { ++_holds; }
+    void Release() {
+        if (_holds > 0) --_holds;
+    }
     /// Logs `message` as an error and marks the run failed; it goes on.
     void Fail(std::string_view message);
     bool Failed() const { return _exitCode && *_exitCode != 0; }
@@ -104,6 +109,7 @@ class DevPanel final : public engine::Component {
     bool _commandsOpen = false;
     bool _closing = false;
     int _busy = 0;
+    int _holds = 0;
     // Fingers as the mouse: a finger that landed and lifted within one frame is held for a frame.
     bool _mouseDown = false;
     bool _releaseNext = false;

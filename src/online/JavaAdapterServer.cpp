@@ -10,6 +10,8 @@
 #include "net/multiplayer/NetRoot.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
+#include "net/rpc/OrvikNetworkBehaviour.h"
+#include "net/rpc/OrvikNetworkManager.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
@@ -147,9 +149,10 @@ void JavaAdapterServer::MoveLog(const std::string& worldName) {
 }
 
 void JavaAdapterServer::Kill() {
-    // A copy: each disconnection takes its record out of the list.
-    for (const NetPlayer& player : _players.Snapshot())
-        if (player.NetworkPlayer) player.NetworkPlayer->DisconnectPlayer();
+    // Every player goes, those still joining too: one not listed yet would otherwise stay on in a world
+    // whose server has said it is shut down. The list is a copy, as each departure shortens the host's.
+    if (auto* manager = rpc::OrvikNetworkManager::I(); manager && manager->ServerRpc())
+        for (rpc::OrvikNetworkBehaviour* client : manager->ServerRpc()->Clients()) client->DisconnectPlayer();
     auto* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     SaveManager* saves = services ? services->SaveManager() : nullptr;

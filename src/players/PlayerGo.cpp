@@ -4,6 +4,7 @@
 
 #include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
@@ -26,6 +27,8 @@
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 #include "players/TouchInputController.h"
+#include "simulation/explosions/ExplosionController.h"
+#include "simulation/explosions/ExplosionManager.h"
 #include "world/World.h"
 #include "world/light/DrawnLight.h"
 #include "world/light/LightController.h"
@@ -123,6 +126,16 @@ void PlayerGo::OnCreate() {
         _held = std::make_unique<HeldItemModel>(GetStage(), _scene, *hand, HeldItemModel::Holder::Avatar);
     if (_animator) _handLayer = _animator->LayerIndex(_woman ? "VellGirl" : "VellMan");
     Tint();
+}
+
+void PlayerGo::ExplodeForPortal() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    ExplosionManager* explosions = services ? services->ExplosionManager() : nullptr;
+    World* world = services ? services->World() : nullptr;
+    if (!explosions || !world) return;
+    std::optional<EvolvedBlocks> batch;
+    explosions->ActivateController().ExcavateSemisphere(GetTransform().Position(), batch);
+    world->UpdateBlockWithRender(batch, true);
 }
 
 void PlayerGo::PlayAttackAnimation() {

@@ -64,6 +64,9 @@ class PlayerGo final : public engine::Component {
 
     /// A blow: the arm swings once.
     void PlayAttackAnimation();
+    /// Clears the upper half of a sphere round the body, as a portal's blast clears room round a new
+    /// portal; a developer binds it to a control. The cleared cells are drawn anew.
+    void ExplodeForPortal();
     /// A hit was taken: in a survival world the body blinks red, unless a blink is already running.
     /// Any thread; the blink starts with the next frame.
     void BlickOnHit() { _hitPending.store(true, std::memory_order_relaxed); }

@@ -9,6 +9,11 @@
 #include "engine/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer cannot follow bare fences; handlers pass between threads through the
+// scheduler's lock, which it does follow.
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>

@@ -2,10 +2,18 @@
 
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
+#include "engine/render/Image.h"
 #include "meta/ads/AdPlaceholderNetwork.h"
 #include "meta/ads/AdvertisingController.h"
 #include "meta/ads/AdvertisingNetworks.h"
+#include "meta/ads/HudAdverts.h"
+#include "meta/ads/RewardedVideoWindows.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
+#include "play/ShotLanguages.h"
 #include "players/LocalPlayer.h"
+#include "ui/hud/PlayerHUD.h"
+#include "ui/localization/LocalizationController.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +98,65 @@ TEST(AdvertPlayTest, InterstitialsComeOnlyWhenTheInventoryClosesTwoMinutesApartA
     ASSERT_TRUE(driver.WaitUntil([&] { return ads.Network()->InterstitialReady(); }));
     closeInventory();
     EXPECT_FALSE(FullScreenAdvert());
+}
+
+}  // namespace
+}  // namespace play
+
+namespace play {
+namespace {
+
+TEST(AdvertPlayTest, TheOfferRewardAndPromotionWindowsInEnglishAndChinese) {
+    FillingAdverts filling;
+    PlayDriver driver;
+    auto& texts = vm::LocalizationController::Instance();
+    // A promotion whose pictures are already kept: the service's list shows its icon.
+    engine::Image page(64, 36, {52, 110, 170, 255});
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 12; ++y) page.At(x, y) = {230, 190, 80, 255};
+    engine::Image icon(16, 16, {230, 190, 80, 255});
+    ASSERT_TRUE(engine::SavePng((driver.DataFolder() / "other_game.png").string(), page));
+    ASSERT_TRUE(engine::SavePng((driver.DataFolder() / "other_game_icon.png").string(), icon));
+    vm::NetworkServiceLocator::I().JavaAdapterClient().PromoDataReceived.Raise(
+        std::vector<vm::ClientPromoData>{{"other_game", "http://127.0.0.1:9/p.png",
+                                          "http://127.0.0.1:9/i.png", "https://example.invalid/"}});
+    driver.Step(20);
+    ASSERT_TRUE(driver.WidgetCenter("PromoIcon").has_value());
+    for (const Language& language : {kLanguages[0], kLanguages[2]}) {
+        texts.ChangeLanguage(language.code);
+        driver.Step(2);
+        driver.Screenshot(std::string("advert-menu-") + language.name);
+        ASSERT_TRUE(driver.TapWidget("PromoIcon"));
+        driver.Step(3);
+        EXPECT_TRUE(driver.WidgetCenter("TryButton").has_value());
+        driver.Screenshot(std::string("advert-promo-") + language.name);
+        ASSERT_TRUE(driver.TapWidget("CloseButton"));
+        driver.Step(3);
+        AdvertisingController::Instance().OnRewardVideoWatch.Raise();
+        driver.Step(3);
+        EXPECT_TRUE(driver.WidgetCenter("CollectButton").has_value());
+        driver.Screenshot(std::string("advert-reward-") + language.name);
+        ASSERT_TRUE(driver.TapWidget("CollectButton"));
+        driver.Step(3);
+        EXPECT_FALSE(driver.WidgetCenter("CollectButton").has_value());
+    }
+    texts.ChangeLanguage(kLanguages[0].code);
+    ASSERT_TRUE(driver.EnterWorld());
+    vm::PlayerHUD* hud = driver.Stage().FindByType<vm::PlayerHUD>();
+    ASSERT_TRUE(hud && hud->Adverts());
+    for (const Language& language : {kLanguages[0], kLanguages[2]}) {
+        texts.ChangeLanguage(language.code);
+        hud->Adverts()->Starting()->Show();  // as its button does
+        hud->HideToolbars(true);
+        driver.Step(3);
+        EXPECT_TRUE(driver.WidgetCenter("WatchButtonBottom").has_value());
+        driver.Screenshot(std::string("advert-offer-") + language.name);
+        ASSERT_TRUE(driver.TapWidget("CloseButton"));
+        driver.Step(3);
+        EXPECT_FALSE(driver.WidgetCenter("WatchButtonBottom").has_value());
+        EXPECT_FALSE(hud->ToolbarsHidden());
+    }
+    texts.ChangeLanguage(kLanguages[0].code);
 }
 
 }  // namespace

@@ -184,6 +184,14 @@ class PoolManager {
         _factorPool = typeid(T);
     }
 
+    /// How many objects wait in each pool, for a developer's view; read without the pools' own locks,
+    /// so a count may be a frame old. This game keeps no pools of biomes, columns or item viewers.
+    struct Counts {
+        std::size_t biomes = 0, chunks = 0, itemViewers = 0, chunkletGos = 0, itemGos = 0, fallingGos = 0;
+        std::size_t entityPools = 0, entityGoPools = 0;  // pools, one a creature kind
+    };
+    Counts CountsForDebugging() const;
+
     /// Logs "<name> size - <free objects>".
     void ShowSize(const std::string& name, const PoolBase& pool) const;
     std::size_t PoolCount() const {

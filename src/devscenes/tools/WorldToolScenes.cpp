@@ -14,6 +14,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "persistence/world/GameData.h"
+#include "players/LocalPlayer.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <imgui.h>
@@ -30,7 +32,12 @@ namespace {
 class WorldTool final : public engine::Component {
   public:
     using Setup = std::function<void(ServiceLocatorInstance&, engine::SceneObject&)>;
-    WorldTool(DevPanel& panel, Setup setup) : _panel(&panel), _setup(std::move(setup)) { panel.AddBusy(); }
+    /// `atOrigin`: the tool works on the columns around the world's origin, so the player is taken there
+    /// first and the tool is made once that column stands.
+    WorldTool(DevPanel& panel, Setup setup, bool atOrigin)
+        : _panel(&panel), _setup(std::move(setup)), _atOrigin(atOrigin) {
+        panel.AddBusy();
+    }
 
   protected:
     void OnFrame() override {
@@ -41,6 +48,18 @@ class WorldTool final : public engine::Component {
         }
         ServiceLocatorInstance* services = ServiceLocator::Instance();
         if (!services || !services->World() || !services->World()->WorldBuilded()) return;
+        if (_atOrigin) {
+            LocalPlayer* player = GetStage().FindByType<LocalPlayer>();
+            if (!player) return;
+            // Held in the air over the origin until its column stands, then set on its ground.
+            const Chunk* origin = services->World()->GetChunk(0, 0);
+            if (!origin || !origin->IsBiomeInited()) {
+                player->Teleport({8.5f, 40.0f, 8.5f});
+                return;
+            }
+            player->Teleport({7.5f, static_cast<float>(origin->GetHeight(8, 8) + 3), 22.5f});
+            player->SetLook(180, -20);  // toward the origin's column
+        }
         _done = true;
         _setup(*services, Object());
     }
@@ -48,6 +67,7 @@ class WorldTool final : public engine::Component {
   private:
     DevPanel* _panel;
     Setup _setup;
+    bool _atOrigin;
     bool _done = false;
     bool _released = false;
 };
@@ -57,8 +77,8 @@ std::filesystem::path OutFolder(const DevSceneOptions& o) {
     return o.outDir.empty() ? o.dataDir : o.outDir;
 }
 
-void AddWorldTool(DevSceneContext& context, const char* name, WorldTool::Setup setup) {
-    context.stage.CreateObject(name).AddComponent<WorldTool>(context.panel, std::move(setup));
+void AddWorldTool(DevSceneContext& context, const char* name, WorldTool::Setup setup, bool atOrigin = false) {
+    context.stage.CreateObject(name).AddComponent<WorldTool>(context.panel, std::move(setup), atOrigin);
 }
 
 // The liquid checker's four commands.
@@ -84,11 +104,13 @@ void BuildLiquidChecker(DevSceneContext& context) {
     DevPanel* panel = &context.panel;
     const devtools::SnapshotFolder snapshots(OutFolder(context.options),
                                              context.options.IntValue("overwrite", 0) != 0);
-    AddWorldTool(context, "LiquidChecker",
-                 [panel, snapshots](ServiceLocatorInstance& s, engine::SceneObject& at) {
-                     at.AddComponent<LiquidCommands>(
-                         *panel, std::make_unique<devtools::LiquidChecker>(*s.World(), snapshots));
-                 });
+    AddWorldTool(
+        context, "LiquidChecker",
+        [panel, snapshots](ServiceLocatorInstance& s, engine::SceneObject& at) {
+            at.AddComponent<LiquidCommands>(*panel,
+                                            std::make_unique<devtools::LiquidChecker>(*s.World(), snapshots));
+        },
+        true);
 }
 
 // The generator test: a snapshot of one column, and the comparison of the column with it.
@@ -117,9 +139,12 @@ void BuildGeneratorTester(DevSceneContext& context) {
     const devtools::SnapshotFolder snapshots(OutFolder(context.options),
                                              context.options.IntValue("overwrite", 0) != 0);
     const Vector2i column{context.options.IntValue("x", 0) & ~15, context.options.IntValue("z", 0) & ~15};
-    AddWorldTool(context, "GeneratorTester", [=](ServiceLocatorInstance& s, engine::SceneObject& at) {
-        at.AddComponent<GeneratorCommands>(*panel, *s.World(), snapshots, column);
-    });
+    AddWorldTool(
+        context, "GeneratorTester",
+        [=](ServiceLocatorInstance& s, engine::SceneObject& at) {
+            at.AddComponent<GeneratorCommands>(*panel, *s.World(), snapshots, column);
+        },
+        column == Vector2i{0, 0});
 }
 
 // Every block kind side by side: the two index fields and the button, in flat and editor worlds only.
@@ -144,11 +169,13 @@ class BlocksPanel final : public engine::Component {
 void BuildTestBlocks(DevSceneContext& context) {
     DevPanel* panel = &context.panel;
     AddWorldTool(
-        context, "TestBlocksController", [panel](ServiceLocatorInstance& s, engine::SceneObject& at) {
+        context, "TestBlocksController",
+        [panel](ServiceLocatorInstance& s, engine::SceneObject& at) {
             auto& blocks =
                 at.AddComponent<devtools::TestBlocksController>(*s.World(), s.GameData().WorldData.WorldType);
             at.AddComponent<BlocksPanel>(*panel, blocks);
-        });
+        },
+        true);
 }
 
 // The sapling's icon, shown where the panel draws.
@@ -281,10 +308,13 @@ class TreeScenePanel final : public engine::Component {
 
 void BuildTreeScene(DevSceneContext& context) {
     DevPanel* panel = &context.panel;
-    AddWorldTool(context, "TreeSceneGenerator", [panel](ServiceLocatorInstance& s, engine::SceneObject& at) {
-        auto& scene = at.AddComponent<devtools::TreeSceneGenerator>(*s.World());
-        at.AddComponent<TreeScenePanel>(*panel, scene);
-    });
+    AddWorldTool(
+        context, "TreeSceneGenerator",
+        [panel](ServiceLocatorInstance& s, engine::SceneObject& at) {
+            auto& scene = at.AddComponent<devtools::TreeSceneGenerator>(*s.World());
+            at.AddComponent<TreeScenePanel>(*panel, scene);
+        },
+        true);
 }
 
 const bool kLiquid =

@@ -1,5 +1,10 @@
 #include "devtools/net/HttpFetch.h"
 
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer cannot follow bare fences; handlers pass between threads through the
+// scheduler's lock, which it does follow.
+#define BOOST_ASIO_DISABLE_FENCED_BLOCK
+#endif
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

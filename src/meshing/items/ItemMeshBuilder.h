@@ -85,6 +85,9 @@ class ItemMeshBuilder {
     /// The cached extruded model of a sprite and its material; the first build of a name fixes it.
     ItemMesh GetSpriteMesh(const PixelSprite& sprite, glm::vec3 scale = kItemScale);
 
+    /// The scene's tool models and materials as given.
+    const ToolMeshes& Tools() const { return _tools; }
+
   private:
     std::shared_ptr<engine::Material> ToolMaterial(ItemMaterial material) const;
     ItemMesh IconMesh(const ItemMeshRequest& item);

@@ -5,6 +5,7 @@
 #include "net/rpc/RpcRecords.h"
 
 #include <string_view>
+#include <vector>
 
 namespace vm::rpc {
 
@@ -26,6 +27,8 @@ class IRpcServer {
     virtual void SendData(OrvikNetworkBehaviour& behaviour, const NetChunkData& data) = 0;
     virtual void RegisterServerObject(OrvikNetworkSpawnableObject& object) = 0;
     virtual void DestroyServerObject(OrvikNetworkSpawnableObject& object) = 0;
+    /// Every player's behaviour the host holds, linked or still joining.
+    virtual std::vector<OrvikNetworkBehaviour*> Clients() const = 0;
 
     /// A player has been created and announced.
     engine::Event<const OrvikConnection&> ClientConnected;

@@ -58,7 +58,7 @@ class RpcServer final : public IRpcServer {
     std::size_t ParkedRequests() const { return _clientRequestsBuff.BuffLength(); }
     /// The registered behaviours that have both channels (the host's own one excluded).
     std::vector<OrvikNetworkBehaviour*> LinkedClients() const;
-    std::vector<OrvikNetworkBehaviour*> Clients() const;
+    std::vector<OrvikNetworkBehaviour*> Clients() const override;
 
   private:
     struct NetworkMessage {

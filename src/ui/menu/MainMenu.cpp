@@ -13,6 +13,8 @@
 #include "meta/ads/AdvertisingController.h"
 #include "meta/ads/MenuAdverts.h"
 #include "meta/ads/RewardedVideoWindows.h"
+#include "meta/promo/MenuPromotions.h"
+#include "meta/promo/PromoWindows.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/ComicsController.h"
@@ -195,6 +197,9 @@ void MainMenu::OnCreate() {
         GetStage().GetEngine() ? &GetStage().GetEngine()->GetInput().BackPressed : nullptr);
     Track(_adverts->Starting(), false);
     Track(_adverts->Finishing(), false);
+    _promotions = std::make_unique<MenuPromotions>(GetStage(), _canvas, *_playWindow, _playRoot,
+                                                   &_worldWindow->OnHidden);
+    Track(_promotions->Window(), false);
     if (_gameSettingsWindow)
         _connections.push_back(_gameSettingsWindow->WatchComicsClick.Subscribe([this] { PlayComics(); }));
     Track(*_playWindow, false);
@@ -346,6 +351,7 @@ void MainMenu::OnDestroy() {
     _quitWindow.reset();
     _restoreWorldsWindow.reset();
     _adverts.reset();
+    _promotions.reset();
     _activeWindow = _previousActiveWindow = nullptr;
     for (engine::ui::Element* root : _roots) root->Destroy();
     _roots.clear();

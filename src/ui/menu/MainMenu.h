@@ -24,6 +24,7 @@ class EditSingleplayerWorldWindow;
 class GameSettingsWindow;
 class LanguageWindow;
 class MenuAdverts;
+class MenuPromotions;
 class NewsController;
 class NickNameWindow;
 class NotificationManager;
@@ -85,6 +86,7 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<QuitWindow> _quitWindow;
     std::unique_ptr<RestoreWorldsWindow> _restoreWorldsWindow;
     std::unique_ptr<MenuAdverts> _adverts;
+    std::unique_ptr<MenuPromotions> _promotions;
     BaseWindow* _activeWindow = nullptr;
     BaseWindow* _previousActiveWindow = nullptr;
     std::vector<engine::Connection> _connections;

@@ -45,8 +45,9 @@ TEST(RuntimeContextTesterTest, TheLockCheckNeverSeesAPartListEvenRunTwice) {
     }
     EXPECT_EQ(reports, 2) << log;
     EXPECT_EQ(run.log.Count("end 1"), 2);
-    // After the wait the list is whole: one or two fillings.
-    const std::regex whole("\n[12]00000\n");
+    // After the wait the list is whole: no filling, one or two (on the manual clock the wait may end
+    // before a filling thread has run).
+    const std::regex whole("\n(0|100000|200000)\n");
     EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), whole), std::sregex_iterator()), 2)
         << log;
 }

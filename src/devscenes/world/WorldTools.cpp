@@ -1,0 +1,220 @@
+#include "devscenes/world/WorldTools.h"
+
+#include "core/ItemId.h"
+#include "core/io/FileWrite.h"
+#include "core/pool/PoolManager.h"
+#include "core/services/ServiceLocator.h"
+#include "core/threading/ThreadProcessor.h"
+#include "devscenes/DevPanel.h"
+#include "engine/base/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/Transform.h"
+#include "meshing/items/ItemMeshBuilder.h"
+#include "persistence/world/GameData.h"
+#include "world/BlockHelper.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/light/LightData.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+
+namespace vm::dev {
+
+// --- Pools ------------------------------------------------------------------------------------------
+
+std::vector<std::string> PoolDebuger::Read(const PoolManager* pools) {
+    auto line = [](const char* label, std::size_t count) {
+        return fmt::format("{} pool count {}", label, count);
+    };
+    const PoolManager::Counts counts = pools ? pools->CountsForDebugging() : PoolManager::Counts{};
+    return {line("Biome", counts.biomes),
+            line("Chunk", counts.chunks),
+            line("Item viewer", counts.itemViewers),
+            line("Chunklet go", counts.chunkletGos),
+            line("Item go", counts.itemGos),
+            line("Faling go", counts.fallingGos),
+            line("Entity", counts.entityPools),
+            line("Entity go", counts.entityGoPools)};
+}
+
+void PoolDebuger::Count(const PoolManager* pools) {
+    if (++counter % kRefreshFrames == 0 || _lines.empty()) _lines = Read(pools);
+}
+
+void PoolDebuger::OnFrame() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    Count(services ? services->PoolManager() : nullptr);
+    if (!_panel) return;
+    int y = 130;
+    for (const std::string& text : _lines) {
+        _panel->TextAt(text, 10, y);
+        y += 20;
+    }
+}
+
+// --- Tasks ------------------------------------------------------------------------------------------
+
+void TaskDebuger::ShowHighTasks(Priority priority) {
+    const auto tasks = ThreadProcessor::Instance().GetTasks(priority);
+    if (!tasks) return;  // the main thread has no worker queue
+    for (const ActionItem& item : *tasks)
+        engine::LogInfo("{}", item.Action ? item.Action.target_type().name() : "none");
+}
+
+void TaskDebuger::OnFrame() {
+    if (!_panel) return;
+    for (Priority priority : {Priority::High, Priority::Medium, Priority::Low, Priority::Light})
+        if (_panel->Command(fmt::format("Log {} tasks", ToString(priority)).c_str())) ShowHighTasks(priority);
+}
+
+// --- Light ------------------------------------------------------------------------------------------
+
+void LightInfo::Light() {
+    const BlockDataPosition at = BlockHelper::GetBlockDataPosition(Vector3i(X, Y, Z));
+    if (!at.Chunk) return;
+    const Vector3i p = at.InChunkPos;
+    const LightData now = at.Chunk->GetRawLightData(p.x, p.y, p.z);
+    const LightData before = at.Chunk->GetLightData(p.x, p.y, p.z);
+    engine::LogInfo("Light: Sky = {}, Block = {}", now.SkyLight(), now.BlockLight());
+    engine::LogInfo("PrevLight: Sky = {}, Block = {}", before.SkyLight(), before.BlockLight());
+}
+
+void LightInfo::OnFrame() {
+    if (!_panel) return;
+    _panel->IntField("X", X, 10, 300, 120);
+    _panel->IntField("Y", Y, 10, 330, 120);
+    _panel->IntField("Z", Z, 10, 360, 120);
+    if (_panel->Command("Light")) Light();
+}
+
+// --- Tool materials ---------------------------------------------------------------------------------
+
+int CheckMissingScripts::CheckMissingToolMaterials(
+    std::span<const std::shared_ptr<engine::Material>> materials) {
+    int missing = 0;
+    for (const auto& material : materials) {
+        if (material) continue;
+        engine::LogError("Missing tool materials!");
+        ++missing;
+    }
+    return missing;
+}
+
+void CheckMissingScripts::OnStart() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    const ItemMeshBuilder* items = services ? services->ItemMeshBuilder() : nullptr;
+    if (items) CheckMissingToolMaterials(items->Tools().ToolMaterials);
+}
+
+// --- Scene saver ------------------------------------------------------------------------------------
+
+bool TestSceneEditorSaver::CheckBlockData(int y, BlockData cell) {
+    switch (y) {
+        case 2:
+            return cell.GetItemId() == ItemId::Stone && cell.DecorId() == 0;
+        case 3:
+            return cell.GetItemId() == ItemId::Dirt && cell.DecorId() == 0;
+        case 4:
+            return cell.GetItemId() == ItemId::Grass_Block && cell.DecorId() == 0;
+        default:
+            return y >= 5 && cell.GetItemId() == ItemId::Air;
+    }
+}
+
+CellMap TestSceneEditorSaver::Collect(std::span<Chunk* const> chunks) {
+    CellMap blocks;
+    for (const Chunk* chunk : chunks) {
+        const Vector2i origin = chunk->Origin();
+        for (int x = 0; x < 16; ++x)
+            for (int z = 0; z < 16; ++z)
+                for (int y = 2; y <= 127; ++y) {
+                    const BlockData cell = chunk->GetBlock(x, y, z);
+                    if (!CheckBlockData(y, cell)) blocks[Vector3i(origin.x + x, y, origin.z + z)] = cell;
+                }
+    }
+    return blocks;
+}
+
+std::string TestSceneEditorSaver::Dump(const CellMap& blocks) {
+    if (blocks.empty()) return {};
+    Vector3i low(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                 std::numeric_limits<int>::max());
+    Vector3i high(std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                  std::numeric_limits<int>::min());
+    for (const auto& [at, cell] : blocks) {
+        low = Vector3i(std::min(low.x, at.x), std::min(low.y, at.y), std::min(low.z, at.z));
+        high = Vector3i(std::max(high.x, at.x), std::max(high.y, at.y), std::max(high.z, at.z));
+    }
+    const int sx = high.x - low.x + 1, sy = high.y - low.y + 1, sz = high.z - low.z + 1;
+    std::vector<ItemId> box(std::size_t(sx) * sy * sz, ItemId::Air);
+    auto index = [&](int x, int y, int z) { return (std::size_t(x) * sy + y) * sz + z; };
+    for (const auto& [at, cell] : blocks)
+        box[index(at.x - low.x, at.y - low.y, at.z - low.z)] = cell.GetItemId();
+    std::string text = fmt::format("[{}, {}, {}]: ", sx, sy, sz) + "{";
+    for (int x = 0; x < sx; ++x) {
+        text += "{";
+        for (int y = 0; y < sy; ++y) {
+            text += "{";
+            for (int z = 0; z < sz; ++z) text += "ItemId." + std::string(ToString(box[index(x, y, z)])) + ",";
+            text += "},";
+        }
+        text += "},";
+    }
+    text += "}";
+    return text;
+}
+
+void TestSceneEditorSaver::SaveWorld() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services || !services->World() || services->GameData().WorldData.WorldType != WorldType::Editor)
+        return;
+    _blocks = Collect(services->World()->GetAllChunks());
+    if (_blocks.empty()) {
+        // Nothing was built: there is no box to write, and the last file stays.
+        engine::LogWarning("scene saver: nothing is built in this world; tree.txt stays as it was");
+        return;
+    }
+    const std::string text = Dump(_blocks);
+    engine::LogInfo("{}", text);
+    const std::filesystem::path file = _folder / "tree.txt";
+    if (const FileWriteResult written = WriteFileAtomically(file, text); !written && _panel)
+        _panel->Fail("scene saver: " + written.error);
+}
+
+void TestSceneEditorSaver::OnFrame() {
+    if (_panel && _panel->Command("SaveWorld")) SaveWorld();
+}
+
+// --- Vertices ---------------------------------------------------------------------------------------
+
+void SimpleBlockVertices::OnCreate() {
+    // The corners of a box one block across, four a face.
+    const float x0 = 0.27f, x1 = -0.73f, y0 = -0.3125f, y1 = 0.6875f, z0 = 0.5f, z1 = -0.5f;
+    vvv = {{x0, y0, z0}, {x1, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x0, y1, z1}, {x1, y1, z1},
+           {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z0}, {x1, y1, z0}, {x0, y1, z1}, {x1, y1, z1},
+           {x0, y0, z1}, {x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0},
+           {x1, y1, z1}, {x1, y0, z1}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, y0, z0}};
+}
+
+std::string SimpleBlockVertices::Print() const {
+    std::string text;
+    const glm::vec3 moved = GetTransform().Position() + glm::vec3(0, -0.3125f, 0);
+    if (Mesh) {
+        for (const glm::vec3& vertex : Mesh->Positions()) {
+            const glm::vec3 p = vertex + moved;
+            engine::LogInfo("{:.5f}, {:.5f}, {:.5f}", p.x, p.y, p.z);
+            text += fmt::format("new Vector3({:.5f}f, {:.5f}f, {:.5f}f),", p.x, p.y, p.z);
+        }
+    }
+    engine::LogInfo("{}", text);
+    return text;
+}
+
+void SimpleBlockVertices::OnFrame() {
+    if (_panel && _panel->Button("!", 10, 10, 100, 100)) Print();
+}
+
+}  // namespace vm::dev

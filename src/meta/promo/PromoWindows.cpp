@@ -1,0 +1,89 @@
+#include "meta/promo/PromoWindows.h"
+
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
+#include "ui/menu/MenuParts.h"
+
+namespace vm {
+
+PromoIcon::PromoIcon(engine::ui::Element* root) : BaseWindow(root) {
+    EnablePromoIcon(false);
+}
+
+void PromoIcon::SetButton(std::shared_ptr<engine::Texture> picture) {
+    if (auto* image = FindPart<engine::ui::RawImage>(Root(), "Picture"))
+        image->SetTexture(std::move(picture));
+}
+
+void PromoIcon::EnablePromoIcon(bool enable) {
+    engine::ui::Element* picture = Root() ? Root()->Find("Picture") : nullptr;
+    if (_imageShown == enable && picture && picture->ActiveSelf() == enable) return;
+    _imageShown = enable;
+    if (picture) picture->SetActive(enable);
+    if (Root()) Root()->SetActive(enable && IsOpen());
+    if (enable && Root() && Root()->ActiveInHierarchy()) {
+        _animationInProgress = true;
+        _fill = 0;
+        ApplyFill();
+    }
+}
+
+void PromoIcon::Animate() {
+    if (!_animationInProgress) return;
+    if (_fill >= 1) {  // the frame after the last step
+        _isPromoShown = true;
+        _animationInProgress = false;
+        return;
+    }
+    _fill = std::min(1.0f, _fill + 0.1f);
+    ApplyFill();
+}
+
+void PromoIcon::ApplyFill() {
+    // The picture fades in as it fills; a hidden icon stands filled, ready for its next showing.
+    if (auto* image = FindPart<engine::ui::RawImage>(Root(), "Picture"))
+        image->SetColor({255, 255, 255, static_cast<std::uint8_t>(255 * _fill)});
+}
+
+void PromoIcon::Show() {
+    BaseWindow::Show();
+    // Without a picture there is nothing to show yet.
+    if (!_imageShown && Root()) Root()->SetActive(false);
+}
+
+void PromoIcon::Hide() {
+    if (_animationInProgress) {
+        _fill = 1;
+        ApplyFill();
+        _animationInProgress = false;
+        _isPromoShown = true;
+    }
+    BaseWindow::Hide();
+}
+
+PromoWindow::PromoWindow(engine::ui::Element* root, std::function<void()> onTry,
+                         std::function<void()> onClosed)
+    : BaseWindow(root), _onTry(std::move(onTry)), _onClosed(std::move(onClosed)) {
+    if (!root) return;
+    Wire(root->Find("Frame/Buttons/CloseButton"), [this] { RaiseSystemBackButtonClicked(); });
+    Wire(root->Find("Frame/Buttons/TryButton"), [this] { OnTryButton(); });
+    Wire(root->Find("Frame/PromoImage"), [this] { OnTryButton(); });
+}
+
+void PromoWindow::Init(std::shared_ptr<engine::Texture> picture) {
+    if (auto* image = FindPart<engine::ui::RawImage>(Root(), "Frame/PromoImage/Picture"))
+        image->SetTexture(std::move(picture));
+}
+
+void PromoWindow::OnTryButton() {
+    RaiseSystemBackButtonClicked();  // the host hides the window, which reports it closed
+    if (_onTry) _onTry();
+}
+
+void PromoWindow::Hide() {
+    const bool wasOpen = IsOpen();
+    BaseWindow::Hide();
+    if (wasOpen && _onClosed) _onClosed();
+}
+
+}  // namespace vm

@@ -1,0 +1,146 @@
+#include "devscenes/world/WorldTools.h"
+
+#include "core/services/ServiceLocator.h"
+#include "devscenes/DevPanel.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "players/PlayerGo.h"
+#include "world/BlockHelper.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include "devscenes/DevSceneRun.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace vm::dev {
+namespace {
+
+BlockData Cell(ItemId id, std::uint8_t decor = 0) {
+    return BlockData(id, decor);
+}
+
+TEST(SceneSaverTest, TheFloorAndTheAirAboveItAreNotSaved) {
+    BlockData ghost = Cell(ItemId::Stone);
+    ghost.SetIsBlueprint(true);
+    struct Case {
+        int y;
+        BlockData cell;
+        bool background;
+    };
+    for (const Case& c : {Case{2, Cell(ItemId::Stone), true}, Case{2, Cell(ItemId::Stone, 1), false},
+                          Case{3, Cell(ItemId::Dirt), true}, Case{3, Cell(ItemId::Stone), false},
+                          Case{4, Cell(ItemId::Grass_Block), true}, Case{5, Cell(ItemId::Grass_Block), false},
+                          Case{5, Cell(ItemId::Air, 3), true}, Case{90, Cell(ItemId::Air), true},
+                          Case{1, Cell(ItemId::Air), false}, Case{3, ghost, false}, Case{6, ghost, true}}) {
+        EXPECT_EQ(TestSceneEditorSaver::CheckBlockData(c.y, c.cell), c.background)
+            << c.y << " " << ToString(c.cell.GetItemId());
+    }
+}
+
+TEST(SceneSaverTest, TheBoxSpansEveryBuiltCellWithAirBetween) {
+    CellMap blocks{{Vector3i(4, 5, 7), Cell(ItemId::Stone)}, {Vector3i(4, 6, 7), Cell(ItemId::Dirt)}};
+    EXPECT_EQ(TestSceneEditorSaver::Dump(blocks), "[1, 2, 1]: {{{ItemId.Stone,},{ItemId.Dirt,},},}");
+    blocks = {{Vector3i(0, 5, 0), Cell(ItemId::Stone)}, {Vector3i(40, 5, 0), Cell(ItemId::Dirt)}};
+    const std::string far = TestSceneEditorSaver::Dump(blocks);
+    EXPECT_EQ(far.rfind("[41, 1, 1]: {{{ItemId.Stone,},},{{ItemId.Air,},},", 0), 0u) << far;
+    EXPECT_NE(far.find("{{ItemId.Dirt,},},}"), std::string::npos);
+    EXPECT_EQ(TestSceneEditorSaver::Dump({}), "");  // nothing built: no box
+}
+
+TEST(DebugOverlaysTest, PoolLinesReadZeroWithoutPoolsAndRefreshEveryFiftiethFrame) {
+    const auto lines = PoolDebuger::Read(nullptr);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines.front(), "Biome pool count 0");
+    EXPECT_EQ(lines[6], "Entity pool count 0");
+    EXPECT_EQ(lines.back(), "Entity go pool count 0");
+    PoolDebuger overlay(nullptr);
+    overlay.Count(nullptr);
+    const auto first = overlay.Lines();
+    for (int i = 0; i < 48; ++i) overlay.Count(nullptr);
+    EXPECT_EQ(overlay.Lines(), first);
+}
+
+TEST(DebugOverlaysTest, EachMissingToolMaterialIsLoggedOnceAndAnEmptyMeshPrintsNothing) {
+    test::LogCapture log;
+    const std::vector<std::shared_ptr<engine::Material>> materials(3);
+    std::vector<std::shared_ptr<engine::Material>> two = {materials[0], nullptr};
+    EXPECT_EQ(CheckMissingScripts::CheckMissingToolMaterials(materials), 3);
+    EXPECT_EQ(log.Count("Missing tool materials!"), 3);
+
+    engine::Stage stage;
+    auto& printer = stage.CreateObject("Vertices")
+                        .AddComponent<SimpleBlockVertices>(nullptr, std::make_shared<engine::Mesh>());
+    EXPECT_EQ(printer.Print(), "");
+    EXPECT_EQ(printer.vvv.size(), 24u);
+    auto& moved = stage.CreateObject("Moved").AddComponent<SimpleBlockVertices>(
+        nullptr, std::make_shared<engine::Mesh>());
+    const glm::vec3 one[] = {{1, 1, 1}};
+    moved.Mesh->SetPositions(one);
+    moved.GetTransform().SetPosition({1, 0, 0});
+    EXPECT_EQ(moved.Print(), "new Vector3(2.00000f, 0.68750f, 1.00000f),");
+    EXPECT_TRUE(log.Has("2.00000, 0.68750, 1.00000"));
+    TaskDebuger::ShowHighTasks(Priority::MainThread);  // no worker queue: nothing
+    stage.Shutdown();
+}
+
+TEST(EditorWorldSceneTest, TheSaverWritesWhatWasBuiltAndNothingForAnUntouchedWorld) {
+    test::TempFolder out("vellmark-editor");
+    test::DevSceneRun run("editor-world", {"SaveWorld", "Light"}, {}, out.Path());
+    auto& engine = run.application.GetEngine();
+    // The panel comes with the world scene.
+    DevPanel* panel = nullptr;
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            engine.RunFrame();
+            engine.Pace();
+            return (panel = run.application.GetStage().FindByType<DevPanel>()) != nullptr;
+        },
+        std::chrono::seconds(60)));
+    panel->Hold();  // the test's own work comes after the presses
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            engine.RunFrame();
+            engine.Pace();
+            return run.log.Has("pressing \"Light\"");
+        },
+        std::chrono::seconds(120)))
+        << run.log.All();
+    EXPECT_TRUE(run.log.Has("nothing is built in this world")) << run.log.All();
+    EXPECT_FALSE(std::filesystem::exists(out.Path() / "tree.txt"));
+    EXPECT_TRUE(run.log.Has("Light: Sky = 15, Block = 0"));
+    EXPECT_TRUE(run.log.Has("PrevLight: Sky = "));
+
+    World* world = ServiceLocator::Instance()->World();
+    Chunk* chunk = world->GetAllChunks().front();
+    chunk->SetBlock(1, 5, 1, Cell(ItemId::Stone), false);
+    chunk->SetBlock(1, 6, 1, Cell(ItemId::Dirt), false);
+    panel->Press("SaveWorld");
+
+    // The portal blast clears the upper half of a sphere round the player's body.
+    auto* body = run.application.GetStage().FindByType<PlayerGo>();
+    ASSERT_NE(body, nullptr);
+    const glm::vec3 p = body->GetTransform().Position();
+    const Vector3i above(static_cast<int>(std::floor(p.x)) + 1, static_cast<int>(std::floor(p.y)) + 1,
+                         static_cast<int>(std::floor(p.z)));
+    const BlockDataPosition cell = BlockHelper::GetBlockDataPosition(above);
+    ASSERT_NE(cell.Chunk, nullptr);
+    cell.Chunk->SetBlock(cell.InChunkPos, Cell(ItemId::Stone), false);
+    body->ExplodeForPortal();
+    EXPECT_EQ(cell.Chunk->GetBlock(cell.InChunkPos).GetItemId(), ItemId::Air);
+    panel->Release();
+    ASSERT_TRUE(run.RunToEnd());
+    EXPECT_EQ(run.ExitCode(), 0);
+    std::ifstream in(out.Path() / "tree.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "[1, 2, 1]: {{{ItemId.Stone,},{ItemId.Dirt,},},}");
+}
+
+}  // namespace
+}  // namespace vm::dev
