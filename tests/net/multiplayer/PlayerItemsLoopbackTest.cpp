@@ -876,9 +876,10 @@ TEST_F(PlayerItemsLoopback,
         const Vector3i near(static_cast<int>(std::lround(at.x)) + pick(-2, 2), ground + pick(0, 1),
                             static_cast<int>(std::lround(at.z)) + pick(-2, 2));
         switch (pick(0, 4)) {
-            case 0: {  // a few steps
-                const glm::vec3 to{std::clamp(at.x + pick(-3, 3), 18.5f, 40.5f), start.y,
-                                   std::clamp(at.z + pick(-3, 3), 18.5f, 40.5f)};
+            case 0: {  // a few steps, within one column: every window then holds all that was thrown,
+                       // and nothing is put away with a column nobody is near
+                const glm::vec3 to{std::clamp(at.x + pick(-3, 3), 19.5f, 28.5f), start.y,
+                                   std::clamp(at.z + pick(-3, 3), 19.5f, 28.5f)};
                 raw->Send("CmdUpdateTransform",
                           {rpc::MakeArg(DataMapper::Convert(to)),
                            rpc::MakeArg(static_cast<float>(pick(0, 359))), rpc::MakeArg(Vector3f{0, 0, 0})});
