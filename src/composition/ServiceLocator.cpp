@@ -171,10 +171,11 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     PathHelper::SetSavePath(_applicationDataPath.empty() ? std::filesystem::path{}
                                                          : _applicationDataPath / "saves");
     // Analytics keeps its events in the data folder; the run's tracker is made once a process and
-    // every later copy removes itself.
+    // kept across scenes, so a menu entered again finds it and makes no second one.
     if (!_applicationDataPath.empty())
         GameAnalyticsController::Instance().SetEventFile(_applicationDataPath / AnalyticsEventLog::kFileName);
-    _stage.CreateObject("GameAnalyticsGO").AddComponent<vm::GameAnalyticsGO>(menuComponents.Settings);
+    if (_stage.FindByType<vm::GameAnalyticsGO>() == nullptr)
+        _stage.CreateObject("GameAnalyticsGO").AddComponent<vm::GameAnalyticsGO>(menuComponents.Settings);
     if (_isMenuComponentsRegistered) return;
 
     if (menuComponents.Settings) _gameSettings = std::make_unique<vm::GameSettings>(*menuComponents.Settings);

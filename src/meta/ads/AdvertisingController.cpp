@@ -93,6 +93,7 @@ void AdvertisingController::ResetForTesting() {
     _initialized = _isGameStarted = _isBannerShown = false;
     _lastShowedTime = 0;
     _skipped = 0;
+    _now = 0;
     _isRewardedVideoEnabled = _isBannerEnabled = _isInterstitialEnabled = _isSkipableVideoEnabled = true;
     _rewardCost = 10;
     _bannerSize = 0;

@@ -34,6 +34,8 @@ struct Recorder {
         connection = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
             [this](const std::string& text) { events.push_back(text); });
     }
+    // The run goes back to the real clock, so nothing later reads this one after it is gone.
+    ~Recorder() { GameAnalyticsController::Instance().ResetRunForTesting({}); }
     void Seconds(float s) { ms += static_cast<std::int64_t>(std::lround(s * 1000)); }
 };
 
@@ -262,9 +264,9 @@ TEST(AnalyticsTracking, TheFirstCopyTracksTheRunAndALaterOneRemovesItself) {
         stage.CreateObject("GameAnalyticsGO").AddComponent<GameAnalyticsGO>(&settings, [] { return true; });
     auto& second =
         stage.CreateObject("GameAnalyticsGO").AddComponent<GameAnalyticsGO>(&settings, [] { return false; });
-    stage.RunFrame(engine::FrameTime{});
     EXPECT_TRUE(first.IsMain());
-    EXPECT_FALSE(second.IsMain());
+    EXPECT_FALSE(second.IsMain());  // read before the frame's end takes the copy away
+    stage.RunFrame(engine::FrameTime{});
     EXPECT_EQ(stage.FindAllByType<GameAnalyticsGO>().size(), 1u);
     EXPECT_FALSE(GameAnalyticsController::Instance().IsFirstSession());
     EXPECT_TRUE(settings.HasKey(GameAnalyticsGO::FirstSession));
