@@ -659,10 +659,6 @@ struct TestService::Impl {
             case Actions::GetAdvertisingProvider:
                 Answer(session, action, advertising);
                 return;
-            case Actions::RequestCoinsForVideoAds:
-                ++videoRewards;
-                Answer(session, action);
-                return;
             case Actions::GetPromo: {
                 NewPromoData answer;
                 answer.Version = online_json::Read<NewPromoData>(message).Version;
@@ -711,6 +707,12 @@ struct TestService::Impl {
     bool ServeShop(Session& session, Account& account, Actions action, const Json& message) {
         const Economy& economy = options.economy;
         switch (action) {
+            case Actions::RequestCoinsForVideoAds:
+                // A watched video earns the advertised reward; the player learns it from the balance.
+                ++videoRewards;
+                account.coins += advertising.RewardCost;
+                Answer(session, action);
+                return true;
             case Actions::CoinsAmount: {
                 CoinsData coins;
                 coins.CoinsCount = static_cast<std::uint32_t>(std::max(0, account.coins));

@@ -25,7 +25,7 @@ engine::ui::Element* LoadHidden(engine::ui::Element& root, const char* file) {
 
 /// The coin balance, as the service keeps it.
 void RequestBalance() {
-    NetworkServiceLocator::I().JavaAdapterClient().SendMessage(BaseData{Actions::CoinsAmount, {}, {}});
+    NetworkServiceLocator::I().JavaAdapterClient().SendRequestForCoinsData();
 }
 
 }  // namespace

@@ -26,10 +26,9 @@ MenuAdverts::MenuAdverts(engine::ui::Canvas& canvas, BaseWindow& play, engine::u
     };
     _starting = std::make_unique<StartingRewardedVideoWindow>(load("starting_rewarded_video_window.json"),
                                                               backPressed);
-    _finishing = std::make_unique<
-        FinishingRewardedVideoWindow>(load("finishing_rewarded_video_window.json"), [] {
-        NetworkServiceLocator::I().JavaAdapterClient().SendMessage(BaseData{Actions::CoinsAmount, {}, {}});
-    });
+    _finishing = std::make_unique<FinishingRewardedVideoWindow>(
+        load("finishing_rewarded_video_window.json"),
+        [] { NetworkServiceLocator::I().JavaAdapterClient().SendRequestForCoinsData(); });
     _bannerBackground = load("banner_background.json");
     _button = playRoot ? playRoot->Find("FreeCoinsButton") : nullptr;
     if (auto* button = _button ? _button->GetComponent<engine::ui::Button>() : nullptr) {

@@ -124,8 +124,6 @@ void ItemShopView::Show(LocalPlayer& player) {
 }
 
 void ItemShopView::UpdateAvaliableItems(const AvailableProductData& answer) {
-    // Only an asked-for list opens the shop.
-    if (!_player) return;
     Init(answer.ResourcesData, answer.ShopVersion);
 }
 
