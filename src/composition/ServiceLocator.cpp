@@ -158,8 +158,10 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
                                                     bool isEditor) {
     NetworkServiceLocator::I().GetPlayerManager().ClearPlayers();
     // The coins and the village builder are made anew on every call, even on a registered registry.
-    _coins = std::make_unique<vm::CoinsController>();
-    _coins->SetSettings(menuComponents.Settings);
+    _coins.reset();  // the wallet before lets go of the service first
+    _coins = std::make_unique<vm::CoinsController>(menuComponents.Settings,
+                                                   &NetworkServiceLocator::I().JavaAdapterClient());
+    _coins->AttachRegistry(*this);
     try {
         _villageGenerator = std::make_unique<gen::VillageGenerator>(menuComponents.StreamingAssetsPath);
     } catch (const std::exception& e) {
