@@ -52,6 +52,7 @@
 #include "generation/villages/VillageGenerator.h"
 #include "meshing/MeshBuilder.h"
 #include "meshing/TextureAnimator.h"
+#include "meshing/XRaySettings.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "meta/analytics/AnalyticsEventLog.h"
 #include "meta/analytics/GameAnalyticsGO.h"
@@ -589,6 +590,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         }
         return hostiles;
     });
+
+    // The developer x-ray filter's stored settings, read on first use: without them it stays off.
+    if (!XRaySettings::Instance().Stored()) engine::LogError("XRaySettings.Instance == null");
 
     // Last of the game services: portals live in the world header, which the save services hold.
     _portals = std::make_unique<vm::PortalManager>(
