@@ -75,11 +75,12 @@ add_custom_command(
   VERBATIM)
 
 # Data the game reads as written.
-set(VELLMARK_COPIED_OUTPUTS ${VELLMARK_ASSET_OUT}/ui/stat_bar.anim.json)
+set(VELLMARK_COPIED_OUTPUTS ${VELLMARK_ASSET_OUT}/ui/stat_bar.anim.json ${VELLMARK_ASSET_OUT}/XRaySettings.json)
 add_custom_command(
   OUTPUT ${VELLMARK_COPIED_OUTPUTS}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/ui/stat_bar.anim.json ${VELLMARK_ASSET_OUT}/ui/stat_bar.anim.json
-  DEPENDS ${CMAKE_SOURCE_DIR}/assets/ui/stat_bar.anim.json
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/XRaySettings.json ${VELLMARK_ASSET_OUT}/XRaySettings.json
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/ui/stat_bar.anim.json ${CMAKE_SOURCE_DIR}/assets/XRaySettings.json
   VERBATIM)
 
 add_custom_target(vellmark_assets ALL DEPENDS ${VELLMARK_COPIED_OUTPUTS} ${VELLMARK_TEXT_OUTPUTS} ${VELLMARK_CREATURE_OUTPUTS} ${VELLMARK_SKY_OUTPUTS} ${VELLMARK_ATLAS_OUTPUTS} ${VELLMARK_SKIN_OUTPUTS} ${VELLMARK_ICON_OUTPUTS}

@@ -52,6 +52,7 @@
 #include "generation/villages/VillageGenerator.h"
 #include "meshing/MeshBuilder.h"
 #include "meshing/TextureAnimator.h"
+#include "meshing/XRaySettings.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "meta/analytics/AnalyticsEventLog.h"
 #include "meta/analytics/GameAnalyticsGO.h"
@@ -156,8 +157,10 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
                                                     bool isEditor) {
     NetworkServiceLocator::I().GetPlayerManager().ClearPlayers();
     // The coins and the village builder are made anew on every call, even on a registered registry.
-    _coins = std::make_unique<vm::CoinsController>();
-    _coins->SetSettings(menuComponents.Settings);
+    _coins.reset();  // the wallet before lets go of the service first
+    _coins = std::make_unique<vm::CoinsController>(menuComponents.Settings,
+                                                   &NetworkServiceLocator::I().JavaAdapterClient());
+    _coins->AttachRegistry(*this);
     try {
         _villageGenerator = std::make_unique<gen::VillageGenerator>(menuComponents.StreamingAssetsPath);
     } catch (const std::exception& e) {
@@ -578,6 +581,9 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         }
         return hostiles;
     });
+
+    // The developer x-ray filter's stored settings, read on first use: without them it stays off.
+    if (!XRaySettings::Instance().Stored()) engine::LogError("XRaySettings.Instance == null");
 
     // Last of the game services: portals live in the world header, which the save services hold.
     _portals = std::make_unique<vm::PortalManager>(

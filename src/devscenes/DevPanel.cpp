@@ -122,13 +122,11 @@ void DevPanel::OnCreate() {
         ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
     }));
     _connections.push_back(input.TextKeyPressed.Subscribe([this](engine::TextKey key) {
-        ImGui::SetCurrentContext(_context);
-        ImGuiIO& io = ImGui::GetIO();
+        // Keys come before the frame's widgets: they are put down when the panel's frame begins.
         const int index = KeyOf(key);
         if (index < 0) return;
-        io.KeysDown[index] = true;
-        if (NeedsCtrl(key)) io.KeyCtrl = true;
-        _keysUp.push_back(index);
+        _keysPressed.push_back(index);
+        if (NeedsCtrl(key)) _ctrlPressed = true;
     }));
     _underneath = engine.OverlaySource();
     engine.SetOverlaySource([this] { return Compose(); });
@@ -183,8 +181,11 @@ void DevPanel::EnsureFrame() {
     _inFrame = true;
     _commandsOpen = false;
     ImGuiIO& io = ImGui::GetIO();
-    for (int key : std::exchange(_keysUp, {})) io.KeysDown[key] = false;
-    io.KeyCtrl = false;
+    // A key is down for one frame of the panel, so that its widgets see it pressed, then lifted.
+    for (int key : std::exchange(_keysDown, {})) io.KeysDown[key] = false;
+    for (int key : _keysPressed) io.KeysDown[key] = true;
+    _keysDown = std::exchange(_keysPressed, {});
+    io.KeyCtrl = std::exchange(_ctrlPressed, false);
     FeedInput();
     ImGui::NewFrame();
     // This frame's press, once the scene has settled and is idle.

@@ -113,7 +113,10 @@ class DevPanel final : public engine::Component {
     // Fingers as the mouse: a finger that landed and lifted within one frame is held for a frame.
     bool _mouseDown = false;
     bool _releaseNext = false;
-    std::vector<int> _keysUp;
+    // Editing keys: pressed since the last frame, and down during the last frame (lifted in the next).
+    std::vector<int> _keysPressed;
+    std::vector<int> _keysDown;
+    bool _ctrlPressed = false;
     std::vector<engine::Connection> _connections;
 };
 

@@ -9,11 +9,6 @@
 
 namespace vm {
 
-XRaySettings& XRaySettings::Instance() {
-    static XRaySettings settings;
-    return settings;
-}
-
 namespace {
 
 using N = ChunkletNeighbourhood;
@@ -137,7 +132,7 @@ bool ChunkletMesher::Mesh(const ChunkletNeighbourhood& around, MeshData& mesh, b
     const BlockMeshTable& t = *mesh.Blocks;
     const FaceTests tests(t, around);
     const XRaySettings& xray = XRaySettings::Instance();
-    const bool xrayOn = xray.Enabled;  // read once: the walk's stores could otherwise alias it
+    const bool xrayOn = xray.Enabled();  // read once: the walk's stores could otherwise alias it
     const BlockData* cells = around.Cells();
     const std::uint8_t* lights = around.Lights();
     const int base = around.BaseY();

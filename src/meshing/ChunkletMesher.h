@@ -5,31 +5,12 @@
 
 #include "blocks/BlockData.h"
 #include "blocks/BlockDatas.h"
+#include "meshing/XRaySettings.h"
 
 namespace vm {
 
 class ChunkletNeighbourhood;
 class MeshData;
-
-/// A developer filter that meshes the listed block kinds as air, so that what lies inside them
-/// shows. Off unless a developer switches it on; read by the meshing threads, changed only before
-/// a world is meshed.
-class XRaySettings {
-  public:
-    static XRaySettings& Instance();
-
-    bool Enabled = false;
-    void AddItem(ItemId id) { _hidden[static_cast<std::uint8_t>(id)] = true; }
-    void RemoveItem(ItemId id) { _hidden[static_cast<std::uint8_t>(id)] = false; }
-    /// The cell as meshing sees it: air when x-ray hides its kind. Void is never hidden.
-    BlockData CheckXRay(BlockData cell) const {
-        if (!Enabled || cell.GetItemId() == ItemId::Void) return cell;
-        return _hidden[static_cast<std::uint8_t>(cell.GetItemId())] ? BlockDatas::AirBlock : cell;
-    }
-
-  private:
-    std::array<bool, 256> _hidden{};
-};
 
 /// The geometry core shared by both mesh paths: walks the 4096 cells of one chunklet in a copied
 /// neighbourhood, culls the faces that cannot be seen and sends each visible face and each

@@ -282,6 +282,48 @@ void JavaAdapterClient::OnGame(const ServerGameData& game) {
     }
 }
 
+void JavaAdapterClient::SendRequestForCoinsData() {
+    SendMessage(BaseData{Actions::CoinsAmount, {}, {}});
+}
+
+bool JavaAdapterClient::SendBuyItem(const PurchaseData& purchase) {
+    if (!Check(Offline::DialogStop)) return false;
+    SendMessage(Actions::BuyProduct, purchase);
+    return true;
+}
+
+bool JavaAdapterClient::SendBuyBlueprint(const PurchaseBlueprintData& purchase) {
+    if (!Check(Offline::DialogStop)) return false;
+    SendMessage(Actions::BuyBlueprint, purchase);
+    return true;
+}
+
+bool JavaAdapterClient::SendBuyBlueprintInstantBuild(const PurchaseBlueprintData& purchase) {
+    if (!Check(Offline::DialogStop)) return false;
+    SendMessage(Actions::BuyBlueprintInstantBuild, purchase);
+    return true;
+}
+
+void JavaAdapterClient::SendRequestDailyReward() {
+    SendMessage(BaseData{Actions::RequestDailyReward2, {}, {}});
+}
+
+void JavaAdapterClient::SendClaimRewardRequest() {
+    SendMessage(BaseData{Actions::ClaimDailyReward, {}, {}});
+}
+
+void JavaAdapterClient::SendGetAvailableSkinRequest(std::int32_t shopVersion) {
+    AvailableProductData request;
+    request.ShopVersion = shopVersion;
+    SendMessage(Actions::GetAvailableSkins, request);
+}
+
+void JavaAdapterClient::SendGetAvailableItemsRequest(std::int32_t shopVersion) {
+    AvailableProductData request;
+    request.ShopVersion = shopVersion;
+    SendMessage(Actions::GetAvailableItems, request);
+}
+
 void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
     switch (action) {
         case Actions::Registration: {
@@ -394,6 +436,30 @@ void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
             break;
         case Actions::GetFriendInfo:
             FriendInfoReceived.Raise(Read<FriendData>(message));
+            break;
+        case Actions::CoinsAmount:
+            OnCoinsAmountReceived.Raise(Read<CoinsData>(message));
+            break;
+        case Actions::BuyProduct:
+            OnProductBought.Raise(Read<PurchaseData>(message));
+            break;
+        case Actions::BuyBlueprint:
+            OnBlueprintBought.Raise(Read<PurchaseBlueprintData>(message));
+            break;
+        case Actions::BuyBlueprintInstantBuild:
+            OnBlueprintInstantBuildBought.Raise(Read<PurchaseBlueprintData>(message));
+            break;
+        case Actions::RequestDailyReward2:
+            OnDailyRewardReceived.Raise(Read<DailyRewardData>(message));
+            break;
+        case Actions::ClaimDailyReward:
+            OnDailyRewardClaimed.Raise();
+            break;
+        case Actions::GetAvailableSkins:
+            OnGetAvailableSkins.Raise(Read<AvailableProductData>(message));
+            break;
+        case Actions::GetAvailableItems:
+            OnGetAvailableItems.Raise(Read<AvailableProductData>(message));
             break;
         case Actions::GetAdvertisingProvider:
             OnGetAdvertisingData.Raise(Read<AdvertisingData>(message));

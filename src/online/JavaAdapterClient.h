@@ -73,6 +73,18 @@ class JavaAdapterClient final : public JavaAdapter {
 
     void RaiseNotificationReceived(const NotificationData& notification);
 
+    // Coins and what they buy. The balance request does not look at the link: its callers do.
+    void SendRequestForCoinsData();
+    /// A purchase for coins; without a link "not connected" is shown and nothing is sent. True when sent.
+    bool SendBuyItem(const PurchaseData& purchase);
+    bool SendBuyBlueprint(const PurchaseBlueprintData& purchase);
+    bool SendBuyBlueprintInstantBuild(const PurchaseBlueprintData& purchase);
+    /// The daily reward's state, and its claim.
+    void SendRequestDailyReward();
+    void SendClaimRewardRequest();
+    /// The skins still for sale, and the item shop's stock, each with the version the caller holds.
+    void SendGetAvailableSkinRequest(std::int32_t shopVersion);
+    void SendGetAvailableItemsRequest(std::int32_t shopVersion);
     // Adverts and promotions.
     /// The advertising settings for this edition and the device's performance; only while connected.
     void SendGetAdvertisingProvider();
@@ -105,6 +117,14 @@ class JavaAdapterClient final : public JavaAdapter {
     engine::Event<const FriendData&> FriendInfoReceived;
     engine::Event<const NickNameData&> NickNameReceived;
     engine::Event<> FriendAdded;
+    engine::Event<const CoinsData&> OnCoinsAmountReceived;
+    engine::Event<const PurchaseData&> OnProductBought;
+    engine::Event<const PurchaseBlueprintData&> OnBlueprintBought;
+    engine::Event<const PurchaseBlueprintData&> OnBlueprintInstantBuildBought;
+    engine::Event<const DailyRewardData&> OnDailyRewardReceived;
+    engine::Event<> OnDailyRewardClaimed;
+    engine::Event<const AvailableProductData&> OnGetAvailableSkins;
+    engine::Event<const AvailableProductData&> OnGetAvailableItems;
     engine::Event<const AdvertisingData&> OnGetAdvertisingData;
     /// The service credited a watched video; its answer carries nothing the game reads.
     engine::Event<> OnCoinsForVideoAds;

@@ -380,6 +380,50 @@ VM_FIELDS_(CoinsData) {
     v.Plain("CoinsCount", r.CoinsCount);
 }
 
+VM_FIELDS_(ShopItemData) {
+    v.Enum("ItemId", r.ItemId, As::Number);
+    v.Plain("DecorId", r.DecorId);
+    v.Plain("Count", r.Count);
+    v.Plain("Price", r.Price);
+    v.Plain("TopSeller", r.TopSeller);
+}
+
+VM_FIELDS_(ShopSkinData) {
+    v.OmitText("ProductName", r.ProductName);
+    v.Plain("Price", r.Price);
+    v.OmitEnum("GameType", r.GameType, As::Name);
+    v.Plain("IsWoman", r.IsWoman);
+    v.Plain("SkinIndex", r.SkinIndex);
+}
+
+VM_FIELDS_(PurchaseData) {
+    v.Omit("ShopItemData", r.ShopItemData);
+    v.Omit("ShopSkinData", r.ShopSkinData);
+}
+
+VM_FIELDS_(PurchaseBlueprintData) {
+    v.Plain("BlueprintId", r.BlueprintId);
+}
+
+VM_FIELDS_(RewardData) {
+    v.Enum("ProductType", r.ProductType, As::Number);
+    v.Plain("Value", r.Value);
+}
+
+VM_FIELDS_(DailyRewardData) {
+    v.Plain("CanClaim", r.CanClaim);
+    v.Plain("CurrentDay", r.CurrentDay);
+    v.Plain("TimeLeft", r.TimeLeft);
+    v.Plain("Rewards", r.Rewards);
+    v.Plain("FutureRewards", r.FutureRewards);
+}
+
+VM_FIELDS_(AvailableProductData) {
+    v.Omit("ResourcesData", r.ResourcesData);
+    v.Omit("SkinsData", r.SkinsData);
+    v.Omit("ShopVersion", r.ShopVersion);
+}
+
 VM_FIELDS_(CloneData) {
     v.NullEnum("GameType", r.GameType, As::Number);
     v.Plain("Performance", r.Performance);

@@ -43,6 +43,13 @@ class ReadError : public std::runtime_error {
     X(NickNameData)          \
     X(NewsData)              \
     X(CoinsData)             \
+    X(ShopItemData)          \
+    X(ShopSkinData)          \
+    X(PurchaseData)          \
+    X(PurchaseBlueprintData) \
+    X(RewardData)            \
+    X(DailyRewardData)       \
+    X(AvailableProductData)  \
     X(CloneData)             \
     X(PostgreAdapterData)    \
     X(AdvertisingData)       \

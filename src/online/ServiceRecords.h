@@ -3,6 +3,7 @@
 #include "core/Enum.h"
 #include "core/types/GameEnums.h"
 
+#include "core/ItemId.h"
 #include "core/config/Edition.h"
 
 #include <cstdint>
@@ -225,6 +226,75 @@ struct NewsData {
 struct CoinsData {
     static constexpr std::string_view kTypeName = "CoinsData";
     std::uint32_t CoinsCount = 0;
+};
+
+/// A stack the in-game shop sells for coins: the item kind and variant, the stack size, the price.
+struct ShopItemData {
+    static constexpr std::string_view kTypeName = "ShopItemData";
+    vm::ItemId ItemId = vm::ItemId::Air;
+    std::uint8_t DecorId = 0;
+    std::int32_t Count = 0;
+    std::int32_t Price = 0;
+    bool TopSeller = false;
+};
+
+/// An avatar skin for sale: its place in the male or female list and its price in coins. A purchase
+/// request carries only the gender and the index.
+struct ShopSkinData {
+    static constexpr std::string_view kTypeName = "ShopSkinData";
+    std::string ProductName;
+    std::int32_t Price = 0;
+    std::optional<CloneId> GameType;
+    bool IsWoman = false;
+    std::int32_t SkinIndex = 0;
+};
+
+/// A purchase for coins, and its answer: exactly one of the two goods in a request.
+struct PurchaseData {
+    static constexpr std::string_view kTypeName = "PurchaseData";
+    std::optional<vm::ShopItemData> ShopItemData;
+    std::optional<vm::ShopSkinData> ShopSkinData;
+};
+
+/// A blueprint bought, or its instant build, by the blueprint's id; the service prices it.
+struct PurchaseBlueprintData {
+    static constexpr std::string_view kTypeName = "PurchaseBlueprintData";
+    std::string BlueprintId;
+};
+
+/// What a day of the daily reward's cycle gives.
+#define VM_PRODUCT_TYPES(X) \
+    X(Unknown, 0)           \
+    X(Skins, 1)             \
+    X(Coins, 2)             \
+    X(RandomCoins, 3)       \
+    X(Resource, 4)
+VM_ENUM(ProductType, std::int32_t, VM_PRODUCT_TYPES)
+
+struct RewardData {
+    static constexpr std::string_view kTypeName = "RewardData";
+    vm::ProductType ProductType = ProductType::Unknown;
+    std::int32_t Value = 0;
+};
+
+/// The daily reward's state: whether one can be claimed now, the player's day of the cycle (from 1),
+/// the seconds until the next one, and every day's reward in order.
+struct DailyRewardData {
+    static constexpr std::string_view kTypeName = "DailyRewardData";
+    bool CanClaim = false;
+    std::int32_t CurrentDay = 0;
+    std::int64_t TimeLeft = 0;
+    std::vector<RewardData> Rewards;
+    std::vector<RewardData> FutureRewards;
+};
+
+/// The goods still for sale: the item shop's stock, or the skins not yet owned, with the list's
+/// version. A request carries only the version.
+struct AvailableProductData {
+    static constexpr std::string_view kTypeName = "AvailableProductData";
+    std::optional<std::vector<ShopItemData>> ResourcesData;
+    std::optional<std::vector<ShopSkinData>> SkinsData;
+    std::optional<std::int32_t> ShopVersion;
 };
 
 /// The edition and the device's performance class, for the advertising settings.

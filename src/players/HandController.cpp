@@ -1,13 +1,17 @@
 #include "players/HandController.h"
 
+#include "players/SkinDatas.h"
+
 #include "blocks/tiles/Tile.h"
 #include "blocks/tiles/TileSet.h"
 #include "core/helpers/Conversions.h"
+#include "engine/Engine.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
 #include "engine/animation/ModelAssets.h"
 #include "engine/base/Log.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -73,7 +77,10 @@ void HandController::OnCreate() {
     _arm = &GetStage().CreateObject(name, &Object());
     _arm->GetTransform().SetLocalEulerAngles(kArmEuler);
     _arm->GetTransform().SetLocalScale(glm::vec3(kArmScale));
-    _material = engine::Material::Create(engine::Shader::Find("Item"), arm.texture);
+    // The arm wears the sleeve and skin of the look chosen in the menu.
+    engine::Engine* owner = GetStage().GetEngine();
+    auto look = SkinDatas::WornTexture(_models, owner ? owner->GetSettings() : nullptr, _woman, true);
+    _material = engine::Material::Create(engine::Shader::Find("Item"), look ? look : arm.texture);
     _material->SetCull(engine::CullMode::Back);
     arm.model->Build(GetStage(), *_arm, _scene, _material);
     if (arm.controller) _animator = &_arm->AddComponent<engine::Animator>(arm.controller);

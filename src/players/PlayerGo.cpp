@@ -1,15 +1,19 @@
 #include "players/PlayerGo.h"
 
+#include "players/SkinDatas.h"
+
 #include "meshing/GroundShadow.h"
 
 #include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
 #include "core/services/ServiceLocator.h"
+#include "engine/Engine.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
 #include "engine/animation/ModelAssets.h"
 #include "engine/base/Log.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
@@ -115,6 +119,11 @@ engine::SceneObject* PlayerGo::Build(const std::string& name, std::shared_ptr<en
 void PlayerGo::OnCreate() {
     _body = Build(_woman ? "Woman" : "Man", _bodyMaterial, _animator);
     if (_body == nullptr) return;
+    // The avatar wears the look chosen in the menu.
+    engine::Engine* owner = GetStage().GetEngine();
+    if (auto look = SkinDatas::WornTexture(_models, owner ? owner->GetSettings() : nullptr, _woman, false);
+        look && _bodyMaterial)
+        _bodyMaterial->SetMainTexture(std::move(look));
     // The blob under the feet; none on a device that draws the world plainly.
     if (!LightController::IsSimpleLight()) {
         _shadow = &GetStage().CreateObject("Shadow", &Object());

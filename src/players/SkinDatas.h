@@ -1,8 +1,15 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class SettingsStore;
+class Texture;
+}  // namespace engine
 
 namespace vm {
 
@@ -34,6 +41,22 @@ class SkinDatas {
     static std::optional<int> CheckedGender(int gender);
     /// The default skin of a gender from another device; the man's for a value that is none.
     std::string DefaultTextureFor(int gender) const;
+
+    /// The looks each avatar can wear; look 0 is free.
+    static constexpr int kLooksPerGender = 11;
+    /// Where the chosen look of each avatar is kept.
+    static constexpr const char* kManKey = "SkinElementMan";
+    static constexpr const char* kGirlKey = "SkinElementGirl";
+    /// The painting of look `index` ("Man05", "Woman00").
+    static std::string LookName(bool woman, int index);
+    /// The look the avatar wears: the stored index, or look 0 for none, a negative one or one beyond
+    /// the list.
+    static int WornLook(const engine::SettingsStore* settings, bool woman);
+    /// The painting of the worn look for the body ("Man05.png") or the first-person arm
+    /// ("ArmMan05.png") from the models folder; null when it cannot be read.
+    static std::shared_ptr<engine::Texture> WornTexture(const std::filesystem::path& models,
+                                                        const engine::SettingsStore* settings, bool woman,
+                                                        bool arm);
 };
 
 }  // namespace vm

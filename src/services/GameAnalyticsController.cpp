@@ -1,5 +1,7 @@
 #include "services/GameAnalyticsController.h"
 
+#include "online/ServiceRecords.h"
+
 #include "core/records/WorldData.h"
 #include "core/services/Analytics.h"
 #include "core/services/ServiceLocator.h"
@@ -597,6 +599,53 @@ void GameAnalyticsController::SendSummary() {
 
 void GameAnalyticsController::SendRollingRetention(int day) {
     Send(fmt::format("Rolling retention: Day - {0:02}", day));
+}
+
+void GameAnalyticsController::SendPurchase(const PurchaseData& purchaseData, bool successfull) {
+    const bool item = purchaseData.ShopItemData.has_value();
+    const std::string name = item ? std::string(vm::ToString(purchaseData.ShopItemData->ItemId))
+                             : purchaseData.ShopSkinData ? purchaseData.ShopSkinData->ProductName
+                                                         : std::string();
+    const int price = item                        ? purchaseData.ShopItemData->Price
+                      : purchaseData.ShopSkinData ? purchaseData.ShopSkinData->Price
+                                                  : 0;
+    Send(fmt::format("Purchase - InGame : Result - {} : Type - {} : Name - {} : Amount - {}",
+                     successfull ? "True" : "False", item ? "Item" : "Skin", name, price));
+}
+
+void GameAnalyticsController::SendPurchase(const std::string& currency, int amount,
+                                           const std::string& /*itemType*/, const std::string& itemId,
+                                           const std::string& /*cartType*/, const std::string& /*receipt*/,
+                                           bool success) {
+    Send(fmt::format("Purchase - Real : Result - {} : Product - {} : Currency - {} : Price - {}",
+                     success ? "True" : "False", itemId, currency, amount));
+}
+
+void GameAnalyticsController::PurchasesDuringSession(const std::string& type, int cout) {
+    Send(fmt::format("Purchases count per session : Type - {} : Count - {}", type, cout));
+}
+
+void GameAnalyticsController::SendCoinsCountIsChanged(int diff) {
+    if (diff == 0) return;
+    Send(fmt::format("Coins amount changed : {} : {}", diff < 1 ? "Spent" : "Obtained", diff));
+}
+
+void GameAnalyticsController::SendDailyReward(const DailyRewardData& dailyReward) {
+    // A state without rewards or before the first day names no reward: it is not reported.
+    if (dailyReward.Rewards.empty() || dailyReward.CurrentDay < 1) {
+        engine::LogWarning("Daily reward: a state of day {} with {} rewards is not reported",
+                           dailyReward.CurrentDay, dailyReward.Rewards.size());
+        return;
+    }
+    const RewardData& reward =
+        dailyReward
+            .Rewards[static_cast<std::size_t>(dailyReward.CurrentDay - 1) % dailyReward.Rewards.size()];
+    Send(fmt::format("Daily Reward : Current Day - {} : Reward Type - {} : Amount - {}",
+                     dailyReward.CurrentDay, vm::ToString(reward.ProductType), reward.Value));
+}
+
+void GameAnalyticsController::SkinSelected(const std::string& skinName, bool isMale) {
+    Send(fmt::format("Skin selected : {} : Name - {}", isMale ? "male" : "female", skinName));
 }
 
 }  // namespace vm

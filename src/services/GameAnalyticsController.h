@@ -17,6 +17,8 @@
 namespace vm {
 
 struct WorldData;
+struct PurchaseData;
+struct DailyRewardData;
 enum class AccessMode : std::int32_t;
 class AnalyticsEventLog;
 class GATimeManager;
@@ -191,6 +193,18 @@ class GameAnalyticsController {
     void SendBlueprintEnterIncorrectName();
     void SendBlueprintSaveCustom();
 
+    // Coins, purchases and rewards.
+    /// A coin purchase answered: the goods it named and whether it went through.
+    void SendPurchase(const PurchaseData& purchaseData, bool successfull);
+    /// A store purchase, succeeded or failed; the price in hundredths of the currency.
+    void SendPurchase(const std::string& currency, int amount, const std::string& itemType,
+                      const std::string& itemId, const std::string& cartType, const std::string& receipt,
+                      bool success);
+    void PurchasesDuringSession(const std::string& type, int cout);
+    /// The balance moved by `diff`; nothing for 0.
+    void SendCoinsCountIsChanged(int diff);
+    void SendDailyReward(const DailyRewardData& dailyReward);
+    void SkinSelected(const std::string& skinName, bool isMale);
     // Coins, purchases, rewards and advertising.
     void SendRewardedVideoWatchButtonClicked();
     void SendRewardedVideoBackButtonClicked();

@@ -10,6 +10,7 @@
 #include "environment/DayNightTimeManager.h"
 #include "generation/WorldGeneration.h"
 #include "generation/population/BiomeGeneratorManager.h"
+#include "meshing/XRaySettings.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "persistence/SaveManager.h"
@@ -22,6 +23,7 @@
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
 
+#include "net/transport/TransportTestSupport.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
@@ -455,6 +457,24 @@ TEST_F(SceneLifecycle, ASinglePlayerWorldListsItsOwnPlayerOnceUntilItIsLeft) {
     EnterWorld();
     ASSERT_EQ(players.GetNetPlayers().size(), 1u);
     EXPECT_EQ(players.GetNetPlayers().front().Player.get(), engine.GetStage().FindByType<LocalPlayer>());
+}
+
+TEST_F(SceneLifecycle, AWorldEnteredWithoutStoredXRaySettingsSaysSoAndRegistrationGoesOn) {
+    XRaySettings& xray = XRaySettings::Instance();
+    struct Restore {
+        ~Restore() { XRaySettings::Instance().Load(engine::ExecutableDirectory() / "assets"); }
+    } restore;
+    test::LogCapture log;
+    xray.Load(dataFolder);  // none stored there
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    EXPECT_EQ(log.Count("XRaySettings.Instance == null"), 1);
+    EXPECT_NE(ServiceLocator::Instance()->PortalManager(), nullptr);
+    EXPECT_FALSE(xray.Enabled());
+    LeaveWorld();
+    ASSERT_TRUE(xray.Load(engine::ExecutableDirectory() / "assets"));
+    EnterWorld();
+    EXPECT_EQ(log.Count("XRaySettings.Instance == null"), 1);
 }
 
 TEST_F(SceneLifecycle, LeavingWaitsForIdleWorkersThenDropsTheRegistry) {

@@ -2,6 +2,11 @@
 
 #include "app/Options.h"
 
+#include "devscenes/DevPanel.h"
+#include "devtools/net/WorldDownloader.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Stage.h"
+
 #include "devscenes/DevSceneRun.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +75,43 @@ TEST(DevScenesTest, AHeadlessScenePressesItsButtonsThenLeavesAndAPressNoButtonAn
         EXPECT_TRUE(run.log.Has("no button \"NoSuchButton\"")) << run.log.All();
         EXPECT_FALSE(run.log.Has("pressing \"TestJson\""));  // the job stops at the fault
     }
+}
+
+TEST(DevScenesTest, TypedTextAndEditingKeysReachAFocusedField) {
+    test::DevSceneRun run("world-downloader", {}, {"folder=world"});
+    auto& engine = run.application.GetEngine();
+    auto* panel = run.application.GetStage().FindByType<DevPanel>();
+    auto* tool = run.application.GetStage().FindByType<devtools::WorldDownloader>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(tool, nullptr);
+    panel->Hold();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame();
+    };
+    frames(3);
+    // A tap on the folder field (its text at 20, 20 from the top left; fingers count from the bottom).
+    engine::Input& input = engine.GetInput();
+    input.InjectTouch(0, engine::TouchEdge::Down, {60, 800 - 30});
+    frames(1);
+    input.InjectTouch(0, engine::TouchEdge::Up, {60, 800 - 30});
+    frames(3);
+    ASSERT_TRUE(input.TextInputActive());
+    input.OnTextKey(engine::TextKey::End);
+    frames(1);
+    input.OnText("s2");
+    frames(1);
+    input.OnTextKey(engine::TextKey::Backspace);
+    frames(2);
+    EXPECT_EQ(tool->FolderText, "worlds");
+    // Select all (a key with the control key down), then typing replaces the whole text.
+    input.OnTextKey(engine::TextKey::SelectAll);
+    frames(1);
+    input.OnText("other");
+    frames(2);
+    EXPECT_EQ(tool->FolderText, "other");
+    panel->Release();
+    panel->Close();
+    frames(2);
 }
 
 }  // namespace

@@ -219,11 +219,11 @@ TEST_F(Mesher, XRayHidesListedKindsAndShowsWhatTheyHide) {
             for (int z = 6; z <= 8; ++z) Put(x, y, z, kStone);
     Put(4, 3, 7, kGlass);
     XRaySettings& xray = XRaySettings::Instance();
-    xray.Enabled = true;
+    xray.SetEnabled(true);
     xray.AddItem(ItemId::Stone);
     Run();
     xray.RemoveItem(ItemId::Stone);
-    xray.Enabled = false;
+    xray.SetEnabled(false);
     EXPECT_EQ(mesh.VertexCount(), 24u);
 }
 

@@ -50,11 +50,21 @@ std::string Lower(std::string text) {
     return text;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Account {
     std::string privateKey;
     std::string name;
     std::map<std::string, FriendStatus> friends;  // by the other's key: Accepted, or Request (they asked us)
+    std::int32_t coins = 0;
+    std::int32_t dailyDay = 1;      // the day of the cycle the next claim pays, from 1
+    Clock::time_point nextDaily{};  // when the next daily reward may be claimed
+    std::set<std::string> skins;    // bought, as "Man2"
 };
+
+std::string SkinName(bool isWoman, std::int32_t index) {
+    return (isWoman ? "Girl" : "Man") + std::to_string(index);
+}
 
 struct ServedWorld {
     InitWorldData record;  // with its owner and access list
@@ -106,6 +116,9 @@ struct TestService::Impl {
     std::int32_t nextWorldId = 1000;
     std::map<std::int64_t, std::string> news;
     Launcher launcher;
+    std::set<Actions> ignored;
+    std::set<Actions> held;
+    std::vector<std::pair<std::weak_ptr<Session>, Json>> heldMessages;
     std::vector<Json> serverMessages;
     /// Players waiting for a world's server to be ready, by world id.
     std::map<std::int32_t, std::vector<std::weak_ptr<Session>>> waiting;
@@ -325,6 +338,11 @@ struct TestService::Impl {
         }
         const BaseData head = online_json::ReadHead(message);
         const Actions action = head.Action;
+        if (ignored.contains(action)) return;
+        if (held.contains(action)) {
+            heldMessages.emplace_back(session.weak_from_this(), message);
+            return;
+        }
         if (action == Actions::Ping) {
             if (options.answerPings) Answer(session, Actions::Ping);
             return;
@@ -341,7 +359,13 @@ struct TestService::Impl {
                 auth.PublicKey = RandomKey(16);
                 auth.PrivateKey = RandomKey(32);
                 if (auth.Name.empty()) auth.Name = "guest_" + std::to_string(1000 + accounts.size());
-                accounts[auth.PublicKey] = Account{auth.PrivateKey, auth.Name, {}};
+                Account account;
+                account.privateKey = auth.PrivateKey;
+                account.name = auth.Name;
+                account.coins = options.economy.startingCoins;
+                account.nextDaily =
+                    Clock::now() + std::chrono::seconds(options.economy.firstDailyWaitSeconds);
+                accounts[auth.PublicKey] = std::move(account);
             }
             session.player = auth.PublicKey;
             AuthData answer;
@@ -361,6 +385,7 @@ struct TestService::Impl {
             return;
         }
         const std::string& me = session.player;
+        if (ServeShop(session, *account, action, message)) return;
         switch (action) {
             case Actions::Rename: {
                 const auto auth = online_json::Read<AuthData>(message);
@@ -650,6 +675,158 @@ struct TestService::Impl {
         }
     }
 
+    // ---- coins and what they buy
+
+    DailyRewardData DailyState(const Account& account) const {
+        const Economy& economy = options.economy;
+        DailyRewardData state;
+        const auto left = std::chrono::ceil<std::chrono::seconds>(account.nextDaily - Clock::now()).count();
+        state.CanClaim = left <= 0;
+        state.TimeLeft = std::max<std::int64_t>(0, left);
+        // Before a claim the state names the day it pays; after one, the day just paid.
+        state.CurrentDay = state.CanClaim ? account.dailyDay : std::max(1, account.dailyDay - 1);
+        for (const std::int32_t value : economy.dailyRewards)
+            state.Rewards.push_back({ProductType::Coins, value});
+        return state;
+    }
+
+    std::vector<ShopSkinData> SkinsForSale(const Account& account) const {
+        std::vector<ShopSkinData> sale;
+        for (const bool woman : {false, true}) {
+            for (std::int32_t i = 1; i < options.economy.skinsPerGender; ++i) {
+                if (account.skins.contains(SkinName(woman, i))) continue;
+                ShopSkinData skin;
+                skin.ProductName = SkinName(woman, i);
+                skin.Price = options.economy.skinBasePrice * (i + 1);
+                skin.GameType = CloneId::Vellmark;
+                skin.IsWoman = woman;
+                skin.SkinIndex = i;
+                sale.push_back(std::move(skin));
+            }
+        }
+        return sale;
+    }
+
+    /// The coin actions; false for any other.
+    bool ServeShop(Session& session, Account& account, Actions action, const Json& message) {
+        const Economy& economy = options.economy;
+        switch (action) {
+            case Actions::CoinsAmount: {
+                CoinsData coins;
+                coins.CoinsCount = static_cast<std::uint32_t>(std::max(0, account.coins));
+                Answer(session, action, coins);
+                return true;
+            }
+            case Actions::RequestDailyReward2:
+                Answer(session, action, DailyState(account));
+                return true;
+            case Actions::ClaimDailyReward: {
+                const DailyRewardData state = DailyState(account);
+                if (!state.CanClaim || economy.dailyRewards.empty()) {
+                    Fail(session, action, Error::AlreadyExist, "the reward was claimed");
+                    return true;
+                }
+                const std::size_t today =
+                    static_cast<std::size_t>(account.dailyDay - 1) % economy.dailyRewards.size();
+                account.coins += economy.dailyRewards[today];
+                ++account.dailyDay;
+                account.nextDaily = Clock::now() + std::chrono::seconds(economy.dailyPeriodSeconds);
+                Answer(session, action);
+                return true;
+            }
+            case Actions::GetAvailableSkins: {
+                AvailableProductData answer;
+                answer.SkinsData = SkinsForSale(account);
+                answer.ShopVersion = online_json::Read<AvailableProductData>(message).ShopVersion;
+                Answer(session, action, answer);
+                return true;
+            }
+            case Actions::GetAvailableItems: {
+                const auto request = online_json::Read<AvailableProductData>(message);
+                AvailableProductData answer;
+                answer.ShopVersion = economy.stockVersion;
+                // A player who holds this version already gets only the version back.
+                if (request.ShopVersion != economy.stockVersion) answer.ResourcesData = economy.stock;
+                Answer(session, action, answer);
+                return true;
+            }
+            case Actions::BuyProduct: {
+                const auto request = online_json::Read<PurchaseData>(message);
+                PurchaseData answer;
+                std::int32_t price = 0;
+                if (request.ShopItemData && !request.ShopSkinData) {
+                    const ShopItemData& wanted = *request.ShopItemData;
+                    const auto it =
+                        std::find_if(economy.stock.begin(), economy.stock.end(), [&](const auto& s) {
+                            return s.ItemId == wanted.ItemId && s.DecorId == wanted.DecorId &&
+                                   s.Count == wanted.Count;
+                        });
+                    if (it == economy.stock.end()) {
+                        Fail(session, action, Error::NoDataFound, "not in stock");
+                        return true;
+                    }
+                    price = it->Price;
+                    answer.ShopItemData = *it;
+                } else if (request.ShopSkinData && !request.ShopItemData) {
+                    const auto sale = SkinsForSale(account);
+                    const ShopSkinData& wanted = *request.ShopSkinData;
+                    const auto it = std::find_if(sale.begin(), sale.end(), [&](const auto& s) {
+                        return s.IsWoman == wanted.IsWoman && s.SkinIndex == wanted.SkinIndex;
+                    });
+                    if (it == sale.end()) {
+                        const bool owned = wanted.SkinIndex == 0 ||
+                                           account.skins.contains(SkinName(wanted.IsWoman, wanted.SkinIndex));
+                        Fail(session, action, owned ? Error::AlreadyExist : Error::NoDataFound);
+                        return true;
+                    }
+                    price = it->Price;
+                    answer.ShopSkinData = *it;
+                } else {
+                    Fail(session, action, Error::InvalidParameter, "one item or one skin");
+                    return true;
+                }
+                if (account.coins < price) {
+                    Fail(session, action, Error::NotEnoughCoins, "not enough coins");
+                    return true;
+                }
+                account.coins -= price;
+                if (answer.ShopSkinData) account.skins.insert(answer.ShopSkinData->ProductName);
+                Answer(session, action, answer);
+                return true;
+            }
+            case Actions::BuyBlueprint:
+            case Actions::BuyBlueprintInstantBuild: {
+                const auto request = online_json::Read<PurchaseBlueprintData>(message);
+                std::int32_t price = economy.instantBuildPrice;
+                if (action == Actions::BuyBlueprint) {
+                    const auto it = economy.blueprintPrices.find(request.BlueprintId);
+                    if (it == economy.blueprintPrices.end()) {
+                        Fail(session, action, Error::NoDataFound, "no such blueprint");
+                        return true;
+                    }
+                    price = it->second;
+                }
+                if (account.coins < price) {
+                    Fail(session, action, Error::NotEnoughCoins, "not enough coins");
+                    return true;
+                }
+                account.coins -= price;
+                Answer(session, action, request);
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    /// By public key, or else by nick name.
+    Account* AccountNamed(const std::string& name) {
+        if (const auto it = accounts.find(name); it != accounts.end()) return &it->second;
+        for (auto& [key, account] : accounts)
+            if (account.name == name) return &account;
+        return nullptr;
+    }
+
     // ---- transports
 
     asio::awaitable<void> Accept() {
@@ -898,6 +1075,34 @@ void TestService::SendRaw(const std::string& text) {
     for (auto& session : _impl->sessions) _impl->Send(*session, text, "String");
 }
 
+void TestService::Ignore(Actions action) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->ignored.insert(action);
+}
+
+void TestService::HoldAnswers(Actions action) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->held.insert(action);
+}
+
+void TestService::ReleaseHeld() {
+    // Answered on the service's own thread, as every answer is.
+    asio::post(_impl->context, [impl = _impl.get()] {
+        std::lock_guard lock(impl->mutex);
+        impl->held.clear();
+        auto messages = std::move(impl->heldMessages);
+        impl->heldMessages.clear();
+        for (auto& [weak, message] : messages) {
+            auto session = weak.lock();
+            if (!session) continue;
+            try {
+                impl->Handle(*session, message);
+            } catch (const online_json::ReadError&) {
+            }
+        }
+    });
+}
+
 void TestService::DropAll() {
     std::vector<std::function<void()>> closers;
     {
@@ -941,6 +1146,55 @@ bool TestService::KillServer(std::int32_t worldId) {
 std::vector<Json> TestService::ServerMessages() const {
     std::lock_guard lock(_impl->mutex);
     return _impl->serverMessages;
+}
+
+std::vector<ShopItemData> TestService::Economy::DefaultStock() {
+    // Id, variant, count, price, top seller.
+    return {
+        {ItemId::Torch, 0, 16, 20, true},
+        {ItemId::Bread, 0, 8, 30, false},
+        {ItemId::Apple, 0, 8, 25, false},
+        {ItemId::Golden_Apple, 0, 1, 120, true},
+        {ItemId::Wooden_Sword, 0, 1, 15, false},
+        {ItemId::Iron_Sword, 0, 1, 90, true},
+        {ItemId::Bow, 0, 1, 80, false},
+        {ItemId::Arrow, 0, 32, 40, false},
+        {ItemId::Iron_Chestplate, 0, 1, 150, false},
+        {ItemId::Diamon_Pickaxe, 0, 1, 300, true},
+        {ItemId::Glass, 0, 32, 35, false},
+        {ItemId::Bricks, 0, 32, 45, false},
+        {ItemId::Diamond, 0, 4, 200, false},
+    };
+}
+
+std::optional<std::int32_t> TestService::CoinsOf(const std::string& name) const {
+    std::lock_guard lock(_impl->mutex);
+    const Account* account = _impl->AccountNamed(name);
+    return account ? std::optional(account->coins) : std::nullopt;
+}
+
+void TestService::SetCoins(const std::string& name, std::int32_t coins) {
+    std::lock_guard lock(_impl->mutex);
+    if (Account* account = _impl->AccountNamed(name)) account->coins = coins;
+}
+
+std::vector<std::string> TestService::SkinsOf(const std::string& name) const {
+    std::lock_guard lock(_impl->mutex);
+    const Account* account = _impl->AccountNamed(name);
+    return account ? std::vector<std::string>(account->skins.begin(), account->skins.end())
+                   : std::vector<std::string>{};
+}
+
+void TestService::SetDailyRewardWait(const std::string& name, std::int64_t seconds) {
+    std::lock_guard lock(_impl->mutex);
+    if (Account* account = _impl->AccountNamed(name))
+        account->nextDaily = Clock::now() + std::chrono::seconds(seconds);
+}
+
+void TestService::SetStock(std::vector<ShopItemData> stock, std::int32_t version) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->options.economy.stock = std::move(stock);
+    _impl->options.economy.stockVersion = version;
 }
 
 void TestService::SetAdvertising(const AdvertisingData& advertising) {

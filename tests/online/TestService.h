@@ -29,11 +29,34 @@ class TestService {
   public:
     enum class Transport { WebSocket, Tcp };
 
+    /// What the service sells and gives, and for how much. Every new account starts with
+    /// `startingCoins`; the daily reward pays `dailyRewards[(day - 1) % size]` once every
+    /// `dailyPeriodSeconds`; skin i of either gender (but the free skin 0) costs `skinBasePrice` times
+    /// (i + 1), up to `skinsPerGender`; the item shop sells `stock` at `stockVersion`; a blueprint
+    /// costs its price in `blueprintPrices` (unknown ids cannot be bought) and an instant build
+    /// `instantBuildPrice`.
+    struct Economy {
+        std::int32_t startingCoins = 500;
+        std::vector<std::int32_t> dailyRewards{50, 75, 100, 150, 250};
+        std::int64_t dailyPeriodSeconds = 86400;
+        /// How long a new account waits for its first daily reward.
+        std::int64_t firstDailyWaitSeconds = 0;
+        std::int32_t skinsPerGender = 11;
+        std::int32_t skinBasePrice = 50;
+        std::int32_t stockVersion = 1;
+        std::vector<ShopItemData> stock = DefaultStock();
+        std::map<std::string, std::int32_t> blueprintPrices;
+        std::int32_t instantBuildPrice = 20;
+
+        static std::vector<ShopItemData> DefaultStock();
+    };
+
     struct Options {
         Transport transport = Transport::WebSocket;
         EncryptionMode encryption = EncryptionMode::None;
         std::string passPhrase;
         bool answerPings = true;
+        Economy economy = {};
     };
 
     /// Starts a world's server for the instance id and ports (called on the service's thread); false
@@ -69,6 +92,11 @@ class TestService {
 
     /// Sends a text as it stands (sealed when the service seals) to every open connection.
     void SendRaw(const std::string& text);
+    /// Leaves every later request of this action unanswered.
+    void Ignore(Actions action);
+    /// Keeps later requests of this action until ReleaseHeld, which answers them in order.
+    void HoldAnswers(Actions action);
+    void ReleaseHeld();
     /// Ends every open connection from the service's side.
     void DropAll();
     /// Stops listening (a new connect is refused) or listens again on the same port.
@@ -78,6 +106,16 @@ class TestService {
     /// What the service knows of a player, by nick name.
     std::optional<std::string> PublicKeyOf(const std::string& name) const;
     std::optional<InitWorldData> World(std::int32_t worldId) const;
+    /// A player's coins by public key or nick name (none for an unknown player), and a change of them.
+    std::optional<std::int32_t> CoinsOf(const std::string& name) const;
+    void SetCoins(const std::string& name, std::int32_t coins);
+    /// The skins a player bought, as "Man2" or "Girl3".
+    std::vector<std::string> SkinsOf(const std::string& name) const;
+    /// Seconds until the player's next daily reward (0: it can be claimed), and a change of them.
+    void SetDailyRewardWait(const std::string& name, std::int64_t seconds);
+    /// Replaces the item shop's stock and its version.
+    void SetStock(std::vector<ShopItemData> stock, std::int32_t version);
+
     /// Orders the server of a running world to shut down; false when none runs it.
     bool KillServer(std::int32_t worldId);
     /// Every message the world servers sent, in order.

@@ -15,6 +15,10 @@
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
+#include "online/TestService.h"
 #include "persistence/PathHelper.h"
 #include "players/Backpack.h"
 #include "players/CameraController.h"
@@ -194,7 +198,19 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
         game.Leave();
     }
 
-    // After a restart the capture is in the player's list with its picture.
+    // After a restart the capture is in the player's list with its picture. This time the game is
+    // linked to the online service, which sells instant builds.
+    vm::test::TestService::Options options{vm::test::TestService::Transport::WebSocket, EncryptionMode::All,
+                                           std::string(kDefaultServicePassPhrase), true};
+    options.economy.blueprintPrices = {{"Building_05", 250}};
+    vm::test::TestService service(options);
+    NetworkServiceLocator::ResetForTest();
+    NetRootSettings online = NetRootSettings::PlayerGame();
+    online.IsOrlo = true;
+    online.OrloIp = "127.0.0.1:" + std::to_string(service.Port());
+    online.WebSocket = true;
+    online.Encryption = EncryptionMode::All;
+    NetworkServiceLocator::I().SetNetRoot(online);
     PlayDriver driver(folder.Path());
     Game game(driver);
     ASSERT_TRUE(game.Enter(false));
@@ -216,7 +232,12 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_GT(window.Blueprints()[0].blueprint.AdditionalData()->size(), 22u);
     ShotInLanguages(game, "window-user");
 
-    // A shop row shows its own price; buying needs the online service, which is not there.
+    // A shop row shows its own price; the online service sells it and the balance follows.
+    JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+    ASSERT_TRUE(driver.WaitUntil([&] { return client.IsAuthorized(); }, std::chrono::seconds(30)));
+    const std::string me = NetworkServiceLocator::I().JavaPlayerData()->PlayerPublicKey();
+    CoinsController& coins = *ServiceLocator::Instance()->CoinsController();
+    ASSERT_TRUE(driver.StepUntil([&] { return coins.Coins() == 500; }));
     window.SetBuiltInSource([] {
         BlueprintsWindow::Entry tower;
         tower.blueprint.SetUid("Building_05");
@@ -232,9 +253,13 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_EQ(price->GetComponent<engine::ui::Text>()->GetText(), "250");
     game.Shot("window-shop");
     ASSERT_TRUE(game.Tap("BuyButton"));
-    EXPECT_TRUE(driver.WidgetCenter("AdvancedDialogWindow").has_value()) << "not connected";
-    game.Shot("window-shop-offline");
-    ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
+    engine::SettingsStore& settings = *driver.Engine().GetSettings();
+    ASSERT_TRUE(
+        driver.StepUntil([&] { return settings.GetInt("Blueprints._Building_05.Purchased", 0) == 1; }));
+    EXPECT_TRUE(driver.StepUntil([&] { return coins.Coins() == 250; }));
+    EXPECT_EQ(service.CoinsOf(me), 250);
+    EXPECT_FALSE(coins.PurchaseInProgress());
+    game.Shot("window-shop-bought");
     ASSERT_TRUE(game.Tap("UserToggle"));
 
     // Placed turned a quarter, east of the player, where the floor is clear.
@@ -336,14 +361,7 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_EQ(sign->Text(), "Home");
     // Bought for coins, an instant build goes where the box stood when it was bought, even after
     // the camera has been left before the service answered.
-    engine::SettingsStore& settings = *driver.Engine().GetSettings();
-    settings.SetInt("CoinsCount", 500);
-    std::vector<int> sent;
-    CoinsController& coins = *ServiceLocator::Instance()->CoinsController();
-    coins.SetSender([&](int action, const std::string&) {
-        sent.push_back(action);
-        return true;
-    });
+    service.HoldAnswers(Actions::BuyBlueprintInstantBuild);
     game.player->SetLook(0, -35);
     driver.Step(5);
     ASSERT_TRUE(game.Tap("BlueprintButton"));
@@ -354,21 +372,21 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
         driver.HoldWidgetUntil("ForwardButton", [&] { return camera.Marker().StartCell().z >= f.z + 4; }));
     driver.Step(10);
     ASSERT_TRUE(camera.Marker().Valid());
-    ASSERT_TRUE(game.Tap("InstantButton"));
-    EXPECT_TRUE(driver.WidgetCenter("AdvancedDialogWindow").has_value())
-        << "the button asks the service first";
-    ASSERT_TRUE(game.Tap("MiddleButton") || game.Tap("RightButton") || game.Tap("LeftButton"));
     const Vector3i bought = camera.Marker().StartCell();
-    camera.InstantPlace();
-    ASSERT_EQ(sent, std::vector<int>{CoinsController::kBuyBlueprintInstantBuild});
+    ASSERT_TRUE(game.Tap("InstantButton"));
+    ASSERT_TRUE(service.WaitForAction("BuyBlueprintInstantBuild"));
+    EXPECT_FALSE(driver.WidgetCenter("AdvancedDialogWindow").has_value()) << "linked: no dialog";
     EXPECT_TRUE(camera.IsActive()) << "nothing is built before the purchase is confirmed";
     ASSERT_TRUE(game.Tap("CancelButton"));
     EXPECT_FALSE(camera.IsActive());
-    coins.OnBlueprintInstantBuildBought(true);
+    service.ReleaseHeld();
+    // The service charges its price; the build follows its answer, and then the balance it reports.
+    ASSERT_TRUE(driver.StepUntil([&] { return coins.Coins() == 230; }));
+    EXPECT_EQ(service.CoinsOf(me), 250 - 20);
+    EXPECT_EQ(settings.GetInt("CoinsCount", 0), 230);
     EXPECT_EQ(world.GetBlock(bought + chestCell).GetItemId(), ItemId::Chest);
     EXPECT_FALSE(world.GetBlock(bought + chestCell).IsBlueprint());
     EXPECT_EQ(world.GetBlock(bought + Vector3i(1, 1, 1)).GetItemId(), ItemId::Bricks);
-    coins.SetSender({});
     game.Shot("instant");
 
     auto built = Tiles()->GetChest(at(chestCell));

@@ -203,8 +203,11 @@ int EventRecords(const TestService& service, std::string_view action, const std:
 
 TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherIsLetIn) {
     KeptFolder data;
-    TestService service({TestService::Transport::WebSocket, vm::EncryptionMode::All,
-                         std::string(vm::kDefaultServicePassPhrase), true});
+    // Not on the day of a reward: its window would stand over the menu.
+    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
+                                 std::string(vm::kDefaultServicePassPhrase), true};
+    options.economy.firstDailyWaitSeconds = 86400;
+    TestService service(options);
     Servers servers(data.Path() / "servers");
     service.SetLauncher(servers.Launcher(service.Url()));
     PlayOnline(service);
@@ -303,7 +306,10 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
         }
         other.Close();
 
-        // The service shuts the server down: it saves the world and says so.
+        // The service shuts the server down once the player stands in the world (a player still joining
+        // is not yet one the server sends away): it saves the world and says so.
+        ASSERT_TRUE(driver.WaitUntil([&] { return !driver.WidgetCenter("LoadingScreen").has_value(); },
+                                     std::chrono::seconds(60)));
         ASSERT_TRUE(service.KillServer(worldId));
         ASSERT_TRUE(driver.WaitUntil([&] {
             for (const auto& message : service.ServerMessages())

@@ -70,6 +70,19 @@ int main(int argc, char** argv) {
             WritePng(creatures::Views(dressed, texture, 4, true),
                      (out / (skin.name + "_preview.png")).string());
             views.emplace_back(skin.name, creatures::Views(dressed, texture, 3));
+            // The first-person arm of the look: its skin, and a sleeve of the shirt or the dress.
+            auto arm = std::find_if(catalogue.creatures.begin(), catalogue.creatures.end(),
+                                    [&](const creatures::Creature& c) { return c.name == "Arm" + skin.of; });
+            if (arm == catalogue.creatures.end()) continue;
+            creatures::Creature sleeve = *arm;
+            for (auto& [colour, ramp] : sleeve.ramps) {
+                for (const auto& [from, given] : skin.ramps) {
+                    const bool match =
+                        from == colour || (colour == "sleeve" && (from == "shirt" || from == "dress"));
+                    if (match) ramp = given;
+                }
+            }
+            WritePng(creatures::PaintTexture(sleeve, pal), (out / ("Arm" + skin.name + ".png")).string());
         }
         if (argc == 4) {
             // One labelled sheet: each model from the front, the side and the back.

@@ -1,9 +1,12 @@
 // The tests' online service, run by hand to try the game against it:
-//   vellmark-test-service [--port N] [--sealed] [--tcp] [--seconds S] [--data DIR]
+//   vellmark-test-service [--port N] [--sealed] [--tcp] [--seconds S] [--data DIR] [--coins N]
+//                         [--daily-period S]
 // then `vellmark --online 127.0.0.1:N` (with `--online-frames plain` unless --sealed, and
 // `--online-link tcp` with --tcp). It listens on the loopback address only, starts a dedicated server
 // of the game beside this program for every world it is asked to run, and stops after S seconds
-// (default 600) or on Ctrl-C, ending those servers by their own ids.
+// (default 600) or on Ctrl-C, ending those servers by their own ids. New players start with N coins
+// (default 500); a daily reward may be claimed every S seconds (default a day). Shop blueprints cost
+// the prices of the game's own blueprint list.
 
 #include "online/JavaAdapter.h"
 #include "online/TestService.h"
@@ -17,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,9 +44,22 @@ std::filesystem::path ProgramDirectory() {
     return std::filesystem::path(std::string(path, static_cast<std::size_t>(length))).parent_path();
 }
 
+/// The shop blueprints' prices, from the list the game is built with.
+std::map<std::string, std::int32_t> BlueprintPrices(const std::filesystem::path& list) {
+    std::map<std::string, std::int32_t> prices;
+    std::ifstream in(list);
+    const auto json = nlohmann::json::parse(in, nullptr, false);
+    if (!json.is_object() || !json.contains("blueprints") || !json["blueprints"].is_array()) return prices;
+    for (const auto& entry : json["blueprints"])
+        if (entry.is_object() && entry.value("id", "") != "")
+            prices[entry.value("id", "")] = entry.value("price", 0);
+    return prices;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    vm::test::TestService::Economy economy;
     int port = 0;
     int seconds = 600;
     bool sealed = false;
@@ -55,12 +73,18 @@ int main(int argc, char** argv) {
             seconds = std::atoi(argv[++i]);
         } else if (arg == "--data" && i + 1 < argc) {
             data = argv[++i];
+        } else if (arg == "--coins" && i + 1 < argc) {
+            economy.startingCoins = std::atoi(argv[++i]);
+        } else if (arg == "--daily-period" && i + 1 < argc) {
+            economy.dailyPeriodSeconds = std::atoll(argv[++i]);
         } else if (arg == "--sealed") {
             sealed = true;
         } else if (arg == "--tcp") {
             tcp = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--port N] [--sealed] [--tcp] [--seconds S] [--data DIR]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--port N] [--sealed] [--tcp] [--seconds S] [--data DIR] [--coins N] "
+                         "[--daily-period S]\n",
                          argv[0]);
             return 2;
         }
@@ -69,9 +93,11 @@ int main(int argc, char** argv) {
     ::signal(SIGTERM, OnSignal);
 
     using vm::test::TestService;
+    economy.blueprintPrices =
+        BlueprintPrices(ProgramDirectory() / "assets" / "blueprints" / "blueprints.json");
     TestService service({tcp ? TestService::Transport::Tcp : TestService::Transport::WebSocket,
                          sealed ? vm::EncryptionMode::All : vm::EncryptionMode::None,
-                         std::string(vm::kDefaultServicePassPhrase), true},
+                         std::string(vm::kDefaultServicePassPhrase), true, economy},
                         port);
     const std::string game = (ProgramDirectory() / "vellmark").string();
     std::mutex mutex;

@@ -1,7 +1,7 @@
 // The editor world scene: the game's own world scene on an editor world (a flat floor of stone, dirt
 // and grass), with the developer's tools over it: the pool counts, the worker queues, the light of a
 // cell, the tool-material check, the scene saver and the vertex printer, the portal blast round the
-// player and the path-search summary.
+// player, the path-search summary and the x-ray filter.
 
 #include "blocks/BlockData.h"
 #include "core/ItemId.h"
@@ -13,6 +13,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "entities/pathfinding/LeePathfinder.h"
+#include "meshing/XRaySettings.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "persistence/world/GameData.h"
 #include "players/PlayerGo.h"
@@ -89,11 +90,20 @@ void Build(DevSceneContext& context) {
     light.Z = options.IntValue("z", light.Z);
     const std::filesystem::path folder = options.outDir.empty() ? options.dataDir : options.outDir;
     tools.AddComponent<TestSceneEditorSaver>(panel, folder);
+    // The x-ray settings are a game asset: written into the project's asset sources (--set project=DIR,
+    // the working folder unless set) for the build to ship, or into the folder named with --out.
+    const std::filesystem::path assets =
+        options.outDir.empty()
+            ? std::filesystem::path(options.Value("project", std::filesystem::current_path().string())) /
+                  "assets"
+            : options.outDir;
+    tools.AddComponent<XRayPanel>(panel, XRaySettings::Instance(), assets,
+                                  options.IntValue("overwrite", 0) != 0, options.Value("xray-kind", "Stone"));
 }
 
 const bool kRegistered = RegisterDevScene({"editor-world",
                                            "Plays an editor world with the pool counts, task and light logs, "
-                                           "the scene saver and the vertex printer",
+                                           "the scene saver, the vertex printer and the x-ray filter",
                                            DevSceneDisplay::InWorld, Build, WorldType::Editor});
 
 }  // namespace

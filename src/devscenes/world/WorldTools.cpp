@@ -10,6 +10,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
+#include "meshing/XRaySettings.h"
 #include "meshing/items/ItemMeshBuilder.h"
 #include "persistence/world/GameData.h"
 #include "world/BlockHelper.h"
@@ -19,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <limits>
 
 namespace vm::dev {
@@ -215,6 +217,114 @@ std::string SimpleBlockVertices::Print() const {
 
 void SimpleBlockVertices::OnFrame() {
     if (_panel && _panel->Button("!", 10, 10, 100, 100)) Print();
+}
+
+// --- X-ray ------------------------------------------------------------------------------------------
+
+XRayPanel::XRayPanel(DevPanel* panel, XRaySettings& settings, std::filesystem::path folder, bool overwrite,
+                     std::string kind)
+    : _panel(panel),
+      _settings(&settings),
+      _folder(std::move(folder)),
+      _overwrite(overwrite),
+      _kind(std::move(kind)) {}
+
+std::optional<ItemId> XRayPanel::ParseKind(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    ItemId id{};
+    if (!ParseName(text, id)) {
+        int number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+        id = static_cast<ItemId>(number);
+    }
+    // Only block kinds are ever cells; Air is what the filter makes.
+    if (!IsBlockId(id) || !IsKnownItemId(id) || id == ItemId::Air) return std::nullopt;
+    return id;
+}
+
+void XRayPanel::SetEnabled(bool on) {
+    if (_settings->Enabled() == on) return;
+    _settings->SetEnabled(on);
+    engine::LogInfo("x-ray: {}", State());
+    Rebuild();
+}
+
+bool XRayPanel::Hide(std::string_view kind) {
+    const std::optional<ItemId> id = ParseKind(kind);
+    if (!id) {
+        engine::LogError("x-ray: \"{}\" is no block kind", kind);
+        return false;
+    }
+    _settings->AddItem(*id);
+    engine::LogInfo("x-ray: {}", State());
+    if (_settings->Enabled()) Rebuild();
+    return true;
+}
+
+bool XRayPanel::Show(std::string_view kind) {
+    const std::optional<ItemId> id = ParseKind(kind);
+    if (!id) {
+        engine::LogError("x-ray: \"{}\" is no block kind", kind);
+        return false;
+    }
+    _settings->RemoveItem(*id);
+    engine::LogInfo("x-ray: {}", State());
+    if (_settings->Enabled()) Rebuild();
+    return true;
+}
+
+std::filesystem::path XRayPanel::File() const {
+    return _folder / std::string(XRaySettings::kResourceName);
+}
+
+bool XRayPanel::Save() {
+    const std::filesystem::path file = File();
+    std::error_code error;
+    if (!_written && !_overwrite && std::filesystem::exists(file, error)) {
+        engine::LogError("x-ray: {} is kept (it was not written here; --set overwrite=1 replaces it)",
+                         file.string());
+        return false;
+    }
+    if (const FileWriteResult written = WriteFileAtomically(file, _settings->ToText()); !written) {
+        engine::LogError("x-ray: the settings are not written: {}", written.error);
+        return false;
+    }
+    _written = true;
+    engine::LogInfo("x-ray: settings written to {}", file.string());
+    return true;
+}
+
+std::string XRayPanel::State() const {
+    std::string kinds;
+    for (ItemId id : _settings->ItemsToShow()) {
+        if (!kinds.empty()) kinds += ", ";
+        const std::string_view name = ToString(id);
+        kinds += name.empty() ? std::to_string(static_cast<int>(id)) : std::string(name);
+    }
+    return fmt::format("X-ray {}, hides {}", _settings->Enabled() ? "on" : "off",
+                       kinds.empty() ? "nothing" : kinds);
+}
+
+void XRayPanel::Rebuild() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services || !services->World()) return;
+    for (Chunk* chunk : services->World()->GetAllChunks()) {
+        if (chunk->IsLiveForMeshing() && chunk->RenderedCount() > 0) chunk->RebuildDirtyChunklets(0xFF);
+    }
+}
+
+void XRayPanel::OnFrame() {
+    if (!_panel) return;
+    _panel->TextField("X-ray kind", _kind, 120, 10, 120);
+    if (_panel->Command("X-ray on")) SetEnabled(true);
+    if (_panel->Command("X-ray off")) SetEnabled(false);
+    if (_panel->Command("X-ray hides kind")) Hide(_kind);
+    if (_panel->Command("X-ray shows kind")) Show(_kind);
+    if (_panel->Command("Save x-ray settings")) Save();
+    _panel->Text(State());
 }
 
 }  // namespace vm::dev

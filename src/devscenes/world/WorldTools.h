@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blocks/BlockData.h"
+#include "core/ItemId.h"
 #include "core/math/Vector3i.h"
 #include "core/threading/Priority.h"
 #include "engine/scene/Component.h"
@@ -14,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -24,6 +26,7 @@ class Mesh;
 namespace vm {
 class Chunk;
 class PoolManager;
+class XRaySettings;
 }  // namespace vm
 
 namespace vm::dev {
@@ -149,6 +152,43 @@ class SimpleBlockVertices final : public engine::Component {
 
   public:
     std::shared_ptr<engine::Mesh> Mesh;
+};
+
+/// The x-ray filter's controls: switched on and off, a kind hidden or shown again (typed by name or
+/// number), and the settings written as the stored file the game reads ("XRaySettings.json" in its
+/// folder). Each change rebuilds the meshes of the loaded columns, so that it shows at once.
+class XRayPanel final : public engine::Component {
+  public:
+    /// `folder`: where "Save x-ray settings" writes; a file there that this panel did not write is
+    /// kept unless `overwrite`.
+    XRayPanel(DevPanel* panel, XRaySettings& settings, std::filesystem::path folder, bool overwrite,
+              std::string kind = "Stone");
+    XRayPanel(const XRayPanel&) = delete;
+
+    /// The block kind a text names: its name ("Stone") or its number; none for anything else.
+    static std::optional<ItemId> ParseKind(std::string_view text);
+    void SetEnabled(bool on);
+    /// Hides (or shows again) the kind the text names; false, logged, when it names no block kind.
+    bool Hide(std::string_view kind);
+    bool Show(std::string_view kind);
+    /// Writes the settings to the folder; false, logged, when they are not written.
+    bool Save();
+    /// "X-ray on, hides Stone, Dirt" or "X-ray off, hides nothing".
+    std::string State() const;
+    std::filesystem::path File() const;
+
+  protected:
+    void OnFrame() override;
+
+  private:
+    void Rebuild();
+
+    DevPanel* _panel;
+    XRaySettings* _settings;
+    std::filesystem::path _folder;
+    bool _overwrite;
+    bool _written = false;  // this run wrote the file, so later saves replace it
+    std::string _kind;
 };
 
 }  // namespace vm::dev

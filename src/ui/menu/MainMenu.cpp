@@ -13,6 +13,7 @@
 #include "meta/ads/AdvertisingController.h"
 #include "meta/ads/MenuAdverts.h"
 #include "meta/ads/RewardedVideoWindows.h"
+#include "meta/coins/CoinsMenu.h"
 #include "meta/promo/MenuPromotions.h"
 #include "meta/promo/PromoWindows.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -146,11 +147,8 @@ void MainMenu::OnCreate() {
             _worldOptionsWindow->Hide();
             _createWindow->Show(filter, multiplayer);
         }));
-    _connections.push_back(_worldOptionsWindow->SkinsClicked.Subscribe([] {
-        // The looks come with the online shop of skins, which this build cannot reach.
-        ServiceLocatorInstance* current = ServiceLocator::Instance();
-        if (auto* dialog = current ? current->DialogMessageHandler() : nullptr)
-            dialog->ShowElement("NotConnectedMessage");
+    _connections.push_back(_worldOptionsWindow->SkinsClicked.Subscribe([this] {
+        if (_coinsMenu) _coinsMenu->ShowSkins();
     }));
     _connections.push_back(
         _worldWindow->OnNewWorldClick.Subscribe([this](GameTypeFilter filter, bool multiplayer) {
@@ -210,6 +208,22 @@ void MainMenu::OnCreate() {
              _nickNameWindow.get()}) {
         if (window) window->Hide();
     }
+    CoinsMenu::Host host;
+    host.activeWindow = [this] { return _activeWindow; };
+    host.playWindow = _playWindow.get();
+    host.track = [this](BaseWindow& window) { Track(window, false); };
+    host.setNotificationButton = [this](bool shown) { _notificationManager->SetButtonState(shown); };
+    host.load = [this](const char* file) { return Load(file); };
+    host.stage = &GetStage();
+    if (engine::Engine* owner = GetStage().GetEngine()) {
+        host.models = owner->GetResources().Root() / "models";
+        host.settings = owner->GetSettings();
+    }
+    host.gameSettings = settings;
+    host.skinsBack = _worldOptionsWindow.get();
+    _coinsMenu = std::make_unique<CoinsMenu>(
+        std::move(host), services ? services->CoinsController() : nullptr,
+        NetworkServiceLocator::I().JavaAdapterClient(), services ? services->RandomManager() : nullptr);
     _playWindow->Show();
     // Worlds an older installation left behind are offered once over the play window.
     _restoreWorldsWindow->Show();
@@ -219,6 +233,10 @@ void MainMenu::OnCreate() {
     // Back from a world, or in from the start: a screen still standing goes once the menu stands,
     // unless a stalled world is to be asked for again.
     LoadingScreenController::On(_canvas).OnMenuLoaded();
+}
+
+void MainMenu::ShowBuyCoinsPanel() {
+    if (_coinsMenu) _coinsMenu->ShowBuyCoinsPanel();
 }
 
 void MainMenu::Track(BaseWindow& window, bool backRow) {
@@ -350,6 +368,7 @@ void MainMenu::OnDestroy() {
     _news.clear();
     _quitWindow.reset();
     _restoreWorldsWindow.reset();
+    _coinsMenu.reset();
     _adverts.reset();
     _promotions.reset();
     _activeWindow = _previousActiveWindow = nullptr;

@@ -17,6 +17,7 @@ namespace vm {
 
 class AddWorldWindow;
 class BaseWindow;
+class CoinsMenu;
 class ComicsController;
 class CreateWindow;
 class DeleteWorldWindow;
@@ -47,6 +48,9 @@ class MainMenu final : public engine::Component {
     engine::ui::Element* Window() const { return _playRoot; }
     BaseWindow* ActiveWindow() const { return _activeWindow; }
     NotificationManager* Notifications() const { return _notificationManager.get(); }
+    /// Hides the active window and opens the coin panel; nothing while the panel is open.
+    void ShowBuyCoinsPanel();
+    CoinsMenu* Coins() const { return _coinsMenu.get(); }
 
   protected:
     void OnCreate() override;
@@ -85,6 +89,7 @@ class MainMenu final : public engine::Component {
     std::vector<std::unique_ptr<NewsController>> _news;
     std::unique_ptr<QuitWindow> _quitWindow;
     std::unique_ptr<RestoreWorldsWindow> _restoreWorldsWindow;
+    std::unique_ptr<CoinsMenu> _coinsMenu;
     std::unique_ptr<MenuAdverts> _adverts;
     std::unique_ptr<MenuPromotions> _promotions;
     BaseWindow* _activeWindow = nullptr;

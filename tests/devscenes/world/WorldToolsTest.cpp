@@ -5,6 +5,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "meshing/XRaySettings.h"
 #include "players/PlayerGo.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
@@ -133,6 +134,17 @@ TEST(EditorWorldSceneTest, TheSaverWritesWhatWasBuiltAndNothingForAnUntouchedWor
     cell.Chunk->SetBlock(cell.InChunkPos, Cell(ItemId::Stone), false);
     body->ExplodeForPortal();
     EXPECT_EQ(cell.Chunk->GetBlock(cell.InChunkPos).GetItemId(), ItemId::Air);
+
+    // The x-ray filter, switched on from the panel, hides the kind typed (stone unless set) and is
+    // written as the stored settings; the game's own settings were read as the world was entered.
+    struct Restore {
+        ~Restore() {
+            XRaySettings::Instance().SetEnabled(false);
+            XRaySettings::Instance().RemoveItem(ItemId::Stone);
+        }
+    } restore;
+    EXPECT_FALSE(run.log.Has("XRaySettings.Instance == null"));
+    for (const char* press : {"X-ray on", "X-ray hides kind", "Save x-ray settings"}) panel->Press(press);
     panel->Release();
     ASSERT_TRUE(run.RunToEnd());
     EXPECT_EQ(run.ExitCode(), 0);
@@ -140,6 +152,41 @@ TEST(EditorWorldSceneTest, TheSaverWritesWhatWasBuiltAndNothingForAnUntouchedWor
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "[1, 2, 1]: {{{ItemId.Stone,},{ItemId.Dirt,},},}");
+    EXPECT_TRUE(run.log.Has("x-ray: X-ray on, hides Stone")) << run.log.All();
+    XRaySettings stored;
+    ASSERT_TRUE(stored.Load(out.Path()));
+    EXPECT_TRUE(stored.Enabled());
+    EXPECT_EQ(stored.ItemsToShow(), std::vector<ItemId>{ItemId::Stone});
+}
+
+TEST(XRayPanelTest, KindsAreTypedByNameOrNumberAndSavingKeepsAFileItDidNotWrite) {
+    XRaySettings xray;
+    test::TempFolder folder("vellmark-xray-panel");
+    XRayPanel panel(nullptr, xray, folder.Path(), false);
+    for (const char* kind : {"Stone", " Dirt ", "2"}) EXPECT_TRUE(panel.Hide(kind)) << kind;
+    // Air, gaps in the numbering, items that are never cells and plain words name no block kind.
+    for (const char* kind : {"", "Air", "0", "9", "Stone_Sword", "300", "stone", "1x", "-1"})
+        EXPECT_FALSE(panel.Hide(kind)) << kind;
+    EXPECT_TRUE(panel.Show("1"));
+    EXPECT_EQ(panel.State(), "X-ray off, hides Dirt, Grass_Block");
+    panel.SetEnabled(true);
+    EXPECT_EQ(panel.State(), "X-ray on, hides Dirt, Grass_Block");
+
+    const std::filesystem::path file = folder.Path() / "XRaySettings.json";
+    std::ofstream(file) << "kept";
+    EXPECT_FALSE(panel.Save());
+    std::stringstream kept;
+    kept << std::ifstream(file).rdbuf();
+    EXPECT_EQ(kept.str(), "kept");
+    XRayPanel replacing(nullptr, xray, folder.Path(), true);
+    ASSERT_TRUE(replacing.Save());
+    panel.Hide("Stone");
+    std::filesystem::remove(file);
+    ASSERT_TRUE(panel.Save());
+    ASSERT_TRUE(panel.Save());  // its own file it replaces
+    XRaySettings stored;
+    ASSERT_TRUE(stored.Load(folder.Path()));
+    EXPECT_EQ(stored.ItemsToShow(), (std::vector<ItemId>{ItemId::Dirt, ItemId::Grass_Block, ItemId::Stone}));
 }
 
 }  // namespace

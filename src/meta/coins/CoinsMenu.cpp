@@ -1,0 +1,190 @@
+#include "meta/coins/CoinsMenu.h"
+
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Element.h"
+#include "meta/coins/BuyCoinsPanel.h"
+#include "meta/coins/CoinViews.h"
+#include "meta/coins/ShopController.h"
+#include "meta/daily/DailyRewardWindow.h"
+#include "meta/skins/SkinsWindow.h"
+#include "online/JavaAdapterClient.h"
+#include "services/CoinsController.h"
+#include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/localization/LocalizationController.h"
+
+namespace vm {
+namespace {
+
+void ShowDialog(std::string_view key) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (auto* dialogs = services ? services->DialogMessageHandler() : nullptr) dialogs->ShowElement(key);
+}
+
+}  // namespace
+
+CoinsMenu::CoinsMenu(Host host, CoinsController* coins, JavaAdapterClient& client, RandomManager* random)
+    : _host(std::move(host)), _coins(coins), _client(client) {
+    engine::ui::Element* panelRoot = _host.load("buy_coins_panel.json");
+    engine::ui::Element* dailyRoot = _host.load("daily_reward_window.json");
+    engine::ui::Element* skinsRoot = _host.load("skins_window.json");
+    // The balance stands over every window, the coin panel's and the daily reward's too.
+    _bar = _host.load("coins_bar.json");
+    _panel = std::make_unique<BuyCoinsPanel>(panelRoot, ShopController::Instance());
+    _coinsButton = std::make_unique<CoinsButtonViewMainMenu>(
+        _bar ? _bar->Find("CoinsButton") : nullptr, _coins,
+        [this] {
+            if (_client.IsConnected()) return true;
+            ShowDialog("NotConnectedMessage");
+            return false;
+        },
+        [this] { ShowBuyCoinsPanel(); });
+    _dailyWindow = std::make_unique<DailyRewardWindow>(
+        dailyRoot, &_client, random, [this] { return _coinsButton ? _coinsButton->Target() : glm::vec2(0); });
+    _dailyButton = std::make_unique<DailyRewardButtonView>(_bar ? _bar->Find("DailyRewardButton") : nullptr);
+    if (_host.stage)
+        _skinsWindow = std::make_unique<SkinsWindow>(skinsRoot, *_host.stage, _host.models, _coins, &_client,
+                                                     _host.settings, _host.gameSettings);
+    _panel->Hide();
+    _dailyWindow->Hide();
+    if (_skinsWindow) {
+        _skinsWindow->Hide();
+        // The avatars wear their looks before the window is ever opened.
+        _skinsWindow->SetSkins();
+        if (_host.track) _host.track(*_skinsWindow);
+        _connections.push_back(_skinsWindow->BackClicked.Subscribe([this](BaseWindow& w) { OnBack(w); }));
+    }
+    _dailyButton->Show();
+    _coinsButton->Enable();
+    for (BaseWindow* window :
+         {static_cast<BaseWindow*>(_panel.get()), static_cast<BaseWindow*>(_dailyWindow.get())}) {
+        if (_host.track) _host.track(*window);
+        _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) { OnBack(w); }));
+    }
+    _connections.push_back(_dailyButton->Clicked.Subscribe([this] { OnDailyRewardClicked(); }));
+    _connections.push_back(_client.OnDailyRewardReceived.Subscribe(
+        [this](const DailyRewardData& state) { OnDailyRewardReceived(state); }));
+    const auto signedIn = [this](const std::string&, const std::string&) {
+        if (_askedAtSignIn) return;
+        _askedAtSignIn = true;
+        RequestDailyReward();
+    };
+    _connections.push_back(_client.OnPlayerAuthorization.Subscribe(signedIn));
+    _connections.push_back(_client.OnPlayerRegister.Subscribe(signedIn));
+    if (_coins)
+        _connections.push_back(
+            _coins->OpenCoinsShopFromOtherWindow.Subscribe([this](BackWindow) { ShowBuyCoinsPanel(); }));
+    if (_bar) FrameTicker::Attach(*_bar, _life, [this](float seconds) { Tick(seconds); });
+    SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
+    RequestDailyReward();
+}
+
+CoinsMenu::~CoinsMenu() {
+    _connections.clear();
+    if (_coinsButton) _coinsButton->Disable();
+}
+
+void CoinsMenu::RequestDailyReward() {
+    if (_client.IsConnected()) _client.SendRequestDailyReward();
+}
+
+void CoinsMenu::ShowBuyCoinsPanel() {
+    if (_panel->IsOpen()) return;
+    BaseWindow* active = _host.activeWindow ? _host.activeWindow() : nullptr;
+    _beforePanel = active && active->IsOpen() && active != _panel.get() ? active : nullptr;
+    if (_beforePanel) _beforePanel->Hide();
+    _panel->Show();
+    if (_host.setNotificationButton) _host.setNotificationButton(false);
+}
+
+void CoinsMenu::OnBack(BaseWindow& window) {
+    if (&window == _panel.get()) {
+        BaseWindow* back =
+            _beforePanel == _dailyWindow.get() || !_beforePanel ? _host.playWindow : _beforePanel;
+        _beforePanel = nullptr;
+        if (back) back->Show();
+        _panel->Hide();
+        if (back == _host.playWindow && _host.setNotificationButton) _host.setNotificationButton(true);
+        return;
+    }
+    if (_skinsWindow && &window == _skinsWindow.get()) {
+        _skinsWindow->Hide();
+        if (_host.skinsBack) _host.skinsBack->Show();
+        return;
+    }
+    if (&window == _dailyWindow.get()) {
+        _dailyWindow->Hide();
+        if (_host.playWindow) _host.playWindow->Show();
+        if (_host.setNotificationButton) _host.setNotificationButton(true);
+    }
+}
+
+void CoinsMenu::ShowSkins() {
+    if (!_skinsWindow) return;
+    if (_host.skinsBack) _host.skinsBack->Hide();
+    _skinsWindow->Show();
+}
+
+void CoinsMenu::OnDailyRewardClicked() {
+    _dailyWindow->Show();
+    if (_dailyWindow->IsOpen() && _host.playWindow) {
+        _host.playWindow->Hide();
+        if (_host.setNotificationButton) _host.setNotificationButton(false);
+    }
+}
+
+void CoinsMenu::OnDailyRewardReceived(const DailyRewardData& state) {
+    // A state that names no day would index no reward: it is dropped.
+    if (!TodayIndex(state)) {
+        engine::LogWarning("[DailyReward] - a state of day {} with {} rewards is ignored", state.CurrentDay,
+                           state.Rewards.size());
+        return;
+    }
+    // The reminder of the next reward belongs to the local notifications, which this build does not have.
+    _dailyWindow->Init(state);
+    if (!state.CanClaim) {
+        RestartCountdown(state.TimeLeft);
+        if (_dailyWindow->IsOpen()) _dailyWindow->Show();
+        return;
+    }
+    _countdown = false;
+    SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
+    BaseWindow* active = _host.activeWindow ? _host.activeWindow() : nullptr;
+    if (active && active->IsOpen() && active != _dailyWindow.get()) active->Hide();
+    _dailyWindow->Show();
+    if (_host.setNotificationButton) _host.setNotificationButton(false);
+}
+
+void CoinsMenu::RestartCountdown(std::int64_t seconds) {
+    _secondsLeft = seconds;
+    _countdown = true;
+    _sinceTick = 0;
+    UpdateTimeLeft();
+}
+
+void CoinsMenu::Tick(float seconds) {
+    if (!_countdown) return;
+    _sinceTick += seconds;
+    while (_countdown && _sinceTick >= 1) {
+        _sinceTick -= 1;
+        UpdateTimeLeft();
+    }
+}
+
+void CoinsMenu::UpdateTimeLeft() {
+    if (_secondsLeft > 0) {
+        SetTimeText(FormatTimeSpan(_secondsLeft));
+        --_secondsLeft;
+        return;
+    }
+    _countdown = false;
+    SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
+    RequestDailyReward();
+}
+
+void CoinsMenu::SetTimeText(const std::string& text) {
+    if (_dailyButton) _dailyButton->UpdateTime(text);
+    if (_dailyWindow) _dailyWindow->SetDailyRewardTime(text);
+}
+
+}  // namespace vm

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/base/Event.h"
+#include "online/ServiceRecords.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine::ui {
+class Canvas;
+class Element;
+}  // namespace engine::ui
+
+namespace engine {
+class SettingsStore;
+class Stage;
+}  // namespace engine
+
+namespace vm {
+
+class BaseWindow;
+class GameSettings;
+class SkinsWindow;
+class BuyCoinsPanel;
+class CoinsButtonViewMainMenu;
+class CoinsController;
+class DailyRewardButtonView;
+class DailyRewardWindow;
+class JavaAdapterClient;
+class RandomManager;
+
+/// The coins of the main menu: the balance over the windows, the coin panel, and the daily reward
+/// with its button, its window and its countdown. The menu hands it the few things of its own that it
+/// needs. Main thread only.
+class CoinsMenu {
+  public:
+    struct Host {
+        std::function<BaseWindow*()> activeWindow;
+        BaseWindow* playWindow = nullptr;
+        /// Makes the menu follow the window's state as it follows its own windows.
+        std::function<void(BaseWindow&)> track;
+        std::function<void(bool)> setNotificationButton;
+        /// Loads a layout onto the menu's canvas; the menu destroys it with its own.
+        std::function<engine::ui::Element*(const char*)> load;
+        /// For the skins window: the menu's stage, the avatar models, the stored settings, and the
+        /// window it is opened from and goes back to.
+        engine::Stage* stage = nullptr;
+        std::filesystem::path models;
+        engine::SettingsStore* settings = nullptr;
+        GameSettings* gameSettings = nullptr;
+        BaseWindow* skinsBack = nullptr;
+    };
+
+    CoinsMenu(Host host, CoinsController* coins, JavaAdapterClient& client, RandomManager* random);
+    ~CoinsMenu();
+    CoinsMenu(const CoinsMenu&) = delete;
+    CoinsMenu& operator=(const CoinsMenu&) = delete;
+
+    /// Hides the active window and opens the coin panel; nothing while it is open.
+    void ShowBuyCoinsPanel();
+    /// Opens the skins window from the window it goes back to.
+    void ShowSkins();
+    /// The daily reward's button.
+    void OnDailyRewardClicked();
+    /// The service's state of the daily reward.
+    void OnDailyRewardReceived(const DailyRewardData& state);
+    /// Asks for the state when the link is up.
+    void RequestDailyReward();
+    /// Once a second while the countdown runs.
+    void UpdateTimeLeft();
+
+    BuyCoinsPanel* Panel() const { return _panel.get(); }
+    DailyRewardWindow* DailyWindow() const { return _dailyWindow.get(); }
+    SkinsWindow* Skins() const { return _skinsWindow.get(); }
+    std::int64_t SecondsLeft() const { return _secondsLeft; }
+    bool CountdownRunning() const { return _countdown; }
+
+  private:
+    void OnBack(BaseWindow& window);
+    void Tick(float seconds);
+    void RestartCountdown(std::int64_t seconds);
+    void SetTimeText(const std::string& text);
+
+    Host _host;
+    CoinsController* _coins;
+    JavaAdapterClient& _client;
+    engine::ui::Element* _bar = nullptr;
+    std::unique_ptr<CoinsButtonViewMainMenu> _coinsButton;
+    std::unique_ptr<BuyCoinsPanel> _panel;
+    std::unique_ptr<DailyRewardWindow> _dailyWindow;
+    std::unique_ptr<DailyRewardButtonView> _dailyButton;
+    std::unique_ptr<SkinsWindow> _skinsWindow;
+    BaseWindow* _beforePanel = nullptr;
+    bool _countdown = false;
+    std::int64_t _secondsLeft = 0;
+    float _sinceTick = 0;
+    bool _askedAtSignIn = false;
+    std::vector<engine::Connection> _connections;
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
+};
+
+}  // namespace vm

@@ -1,0 +1,208 @@
+#include "meta/daily/DailyRewardWindow.h"
+
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Widgets.h"
+#include "environment/sound/SoundManager.h"
+#include "online/JavaAdapterClient.h"
+#include "services/GameAnalyticsController.h"
+#include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/localization/LocalizationController.h"
+
+#include <fmt/format.h>
+
+namespace vm {
+namespace {
+
+engine::ui::Text* TextAt(engine::ui::Element* root, const char* path) {
+    engine::ui::Element* e = root ? root->Find(path) : nullptr;
+    return e ? e->GetComponent<engine::ui::Text>() : nullptr;
+}
+
+void SetShown(engine::ui::Element* root, const char* path, bool shown) {
+    if (engine::ui::Element* e = root ? root->Find(path) : nullptr) e->SetActive(shown);
+}
+
+void ShowDialog(std::string_view key) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (auto* dialogs = services ? services->DialogMessageHandler() : nullptr) dialogs->ShowElement(key);
+}
+
+}  // namespace
+
+std::string FormatTimeSpan(std::int64_t seconds) {
+    const bool negative = seconds < 0;
+    std::int64_t left = negative ? -seconds : seconds;
+    const std::int64_t days = left / 86400;
+    left %= 86400;
+    const std::string clock = fmt::format("{:02}:{:02}:{:02}", left / 3600, left / 60 % 60, left % 60);
+    return (negative ? "-" : "") + (days > 0 ? fmt::format("{}.{}", days, clock) : clock);
+}
+
+std::optional<std::size_t> TodayIndex(const DailyRewardData& state) {
+    if (state.Rewards.empty() || state.CurrentDay < 1) return std::nullopt;
+    return static_cast<std::size_t>(state.CurrentDay - 1) % state.Rewards.size();
+}
+
+// ---- a day tile
+
+DailyRewardElementView::DailyRewardElementView(engine::ui::Element* root) : BaseWindow(root) {}
+
+void DailyRewardElementView::Show(const std::string& dayName, const std::string& amount, bool first,
+                                  bool collected, bool today) {
+    engine::ui::Element* root = Root();
+    if (!root) return;
+    SetShown(root, "Frame", today);
+    const bool collectedPicture = collected || today;
+    if (auto* background = root->GetComponent<engine::ui::Image>())
+        background->SetSprite(first ? (collectedPicture ? _firstColectedBack : _firstNotColectedBack)
+                                    : (collectedPicture ? _colectedBack : _notColectedBack));
+    if (engine::ui::Element* frame = root->Find("Frame"))
+        if (auto* image = frame->GetComponent<engine::ui::Image>())
+            image->SetSprite(first ? _firstFrame : _defaultFrame);
+    SetShown(root, "Mark", collected);
+    SetShown(root, "Chest", !collected);
+    if (auto* day = TextAt(root, "Day")) day->SetText(dayName);
+    if (auto* coins = TextAt(root, "Amount")) coins->SetText(amount);
+    BaseWindow::Show();
+}
+
+// ---- the button
+
+DailyRewardButtonView::DailyRewardButtonView(engine::ui::Element* root) : BaseWindow(root) {
+    Wire(root, [this] { Clicked.Raise(); });
+}
+
+void DailyRewardButtonView::UpdateTime(const std::string& text) {
+    if (auto* label = TextAt(Root(), "Time")) label->SetText(text);
+}
+
+// ---- the window
+
+DailyRewardWindow* DailyRewardWindow::s_instance = nullptr;
+
+DailyRewardWindow::DailyRewardWindow(engine::ui::Element* root, JavaAdapterClient* client,
+                                     RandomManager* random, std::function<glm::vec2()> finishingPoint)
+    : BaseWindow(root), _client(client), _random(random), _finishingPoint(std::move(finishingPoint)) {
+    s_instance = this;
+    if (root) {
+        _grid = root->Find("Frame/Grid");
+        _tileTemplate = root->Find("Frame/TileTemplate");
+        if (_tileTemplate) _tileTemplate->SetActive(false);
+        _flight = root->Find("Flight");
+        engine::ui::Element* coin = root->Find("FlyingCoin");
+        if (coin && _flight) _pool = std::make_unique<FlyingCoinPool>(coin, _flight, FLYING_COINS_AMOUNT);
+        Wire(root->Find("Frame/ClaimButton"), [this] { OnClaimButtonClicked(); });
+        Wire(root->Find("Frame/CloseButton"), [this] { RaiseSystemBackButtonClicked(); });
+    }
+    if (_client)
+        _connections.push_back(_client->OnDailyRewardClaimed.Subscribe([this] { OnDailyRewardClaimed(); }));
+}
+
+DailyRewardWindow::~DailyRewardWindow() {
+    if (s_instance == this) s_instance = nullptr;
+}
+
+bool DailyRewardWindow::Connected() const {
+    return _client && _client->IsConnected();
+}
+
+void DailyRewardWindow::Show() {
+    const std::optional<std::size_t> today = _dailyRewardData ? TodayIndex(*_dailyRewardData) : std::nullopt;
+    if (!today) {
+        if (!Connected())
+            ShowDialog("NotConnectedMessage");
+        else if (!_client->IsAuthorized())
+            ShowDialog("UnauthorizedException");
+        return;
+    }
+    BaseWindow::Show();
+    FillTiles(*today);
+    engine::ui::Element* root = Root();
+    const bool canClaim = _dailyRewardData->CanClaim;
+    SetShown(root, "Frame/NextReward", !canClaim);
+    SetShown(root, "Frame/ClaimReward", canClaim);
+    if (canClaim) {
+        if (auto* amount = TextAt(root, "Frame/ClaimReward/CoinsAmount"))
+            amount->SetText(std::to_string(_dailyRewardData->Rewards[*today].Value));
+        if (auto* message = TextAt(root, "Frame/ClaimReward/Message"))
+            message->SetText(LocalizationController::Instance().GetDescription("DailyRewardMessage") +
+                             std::to_string(_dailyRewardData->CurrentDay));
+    }
+    SetShown(root, "Frame/ClaimButton", canClaim);
+    SetShown(root, "Frame/CloseButton", !canClaim);
+}
+
+void DailyRewardWindow::FillTiles(std::size_t today) {
+    const std::vector<RewardData>& rewards = _dailyRewardData->Rewards;
+    while (_dailyRewardElementViewers.size() < rewards.size() && _grid && _tileTemplate) {
+        engine::ui::Element& tile = _tileTemplate->Clone(*_grid);
+        _dailyRewardElementViewers.push_back(std::make_unique<DailyRewardElementView>(&tile));
+    }
+    const LocalizationController& texts = LocalizationController::Instance();
+    for (std::size_t i = 0; i < _dailyRewardElementViewers.size(); ++i) {
+        DailyRewardElementView& tile = *_dailyRewardElementViewers[i];
+        if (i >= rewards.size()) {
+            tile.Hide();
+            continue;
+        }
+        const std::string dayName =
+            i == today ? texts.GetDescription("Today")
+                       : fmt::format("{0} {1}", texts.GetDescription("DailyRewardDay"), i + 1);
+        const bool collected = i < today || (i == today && !_dailyRewardData->CanClaim);
+        tile.Show(dayName, std::to_string(rewards[i].Value), i == 0, collected, i == today);
+    }
+}
+
+void DailyRewardWindow::SetDailyRewardTime(const std::string& text) {
+    if (auto* label = TextAt(Root(), "Frame/NextReward/TimeLeft")) label->SetText(text);
+}
+
+void DailyRewardWindow::OnClaimButtonClicked() {
+    SetShown(Root(), "Frame/ClaimButton", false);
+    SetShown(Root(), "Frame/CloseButton", true);
+    if (Connected()) _client->SendClaimRewardRequest();
+}
+
+void DailyRewardWindow::OnDailyRewardClaimed() {
+    if (Connected()) {
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        if (SoundManager* sounds = services ? services->Sounds() : nullptr) sounds->PlayClaimReward();
+        _client->SendRequestForCoinsData();
+        _client->SendRequestDailyReward();
+        ReleaseCoins();
+    }
+    if (_dailyRewardData) GameAnalyticsController::Instance().SendDailyReward(*_dailyRewardData);
+}
+
+void DailyRewardWindow::ReleaseCoins() {
+    if (!_grid || !_pool || !_flight || !IsOpen() || !_dailyRewardData) return;
+    const std::optional<std::size_t> today = TodayIndex(*_dailyRewardData);
+    engine::ui::Element* tile = today ? _grid->Child(*today) : nullptr;
+    if (!tile) return;
+    const glm::vec2 start = tile->ScreenRect().Centre();
+    const glm::vec2 finish = _finishingPoint ? _finishingPoint() : start;
+    for (int i = 0; i < FLYING_COINS_AMOUNT; ++i) {
+        FlyingCoinView& coin = _pool->GetFlyingCoin();
+        _flying.emplace_back(
+            &coin, coin.MovementCompleted.Subscribe([this](FlyingCoinView& c) { OnMovementCompleted(c); }));
+        coin.Init(*_flight, start, finish, _random);
+    }
+}
+
+void DailyRewardWindow::OnMovementCompleted(FlyingCoinView& coin) {
+    ++_coinsCount;
+    // The coin goes back to the pool from inside its own event: the subscription is dropped after.
+    for (auto& [flying, connection] : _flying)
+        if (flying == &coin) connection.Disconnect();
+    std::erase_if(_flying, [&](const auto& entry) { return entry.first == &coin; });
+    _pool->Put(coin);
+    if (_coinsCount >= FLYING_COINS_AMOUNT) {
+        _coinsCount = 0;
+        if (IsOpen()) RaiseSystemBackButtonClicked();
+    }
+}
+
+}  // namespace vm

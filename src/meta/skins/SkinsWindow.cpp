@@ -1,0 +1,396 @@
+#include "meta/skins/SkinsWindow.h"
+
+#include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
+#include "engine/Engine.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Widgets.h"
+#include "meta/coins/CoinViews.h"
+#include "online/JavaAdapterClient.h"
+#include "players/PlayerGo.h"
+#include "services/CoinsController.h"
+#include "services/GameAnalyticsController.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace vm {
+namespace {
+
+constexpr glm::ivec2 kPreviewSize{360, 560};
+constexpr glm::vec3 kPreviewPlace{0, -1000, 0};
+constexpr float kPreviewDistance = 9.5f;
+constexpr float kPreviewEyeHeight = 1.0f;
+constexpr float kPreviewFieldOfView = 30.0f;
+
+engine::ui::Text* TextAt(engine::ui::Element* root, const char* path) {
+    engine::ui::Element* e = root ? root->Find(path) : nullptr;
+    return e ? e->GetComponent<engine::ui::Text>() : nullptr;
+}
+
+void SetShown(engine::ui::Element* root, const char* path, bool shown) {
+    if (engine::ui::Element* e = root ? root->Find(path) : nullptr) e->SetActive(shown);
+}
+
+}  // namespace
+
+SkinDatas LookLists() {
+    SkinDatas lists;
+    for (int i = 0; i < SkinDatas::kLooksPerGender; ++i) {
+        lists.ManSkins.push_back({SkinDatas::LookName(false, i), SkinDatas::LookName(false, i) + "_preview"});
+        lists.GirlSkins.push_back({SkinDatas::LookName(true, i), SkinDatas::LookName(true, i) + "_preview"});
+    }
+    return lists;
+}
+
+// ---- the preview
+
+SkinModelSelector::SkinModelSelector(engine::Stage& stage, const std::filesystem::path& models)
+    : _stage(stage) {
+    engine::Engine* engine = stage.GetEngine();
+    if (!engine) return;
+    const int layer = static_cast<int>(LayerType::Portrait);
+    _root = &stage.CreateObject("SkinModelSelector");
+    _root->SetLayer(layer);
+    _root->GetTransform().SetLocalPosition(kPreviewPlace);
+    _man = BuildAvatarModel(stage, *_root, engine->GetRenderScene(), models, "Man", _manMaterial, nullptr);
+    _woman =
+        BuildAvatarModel(stage, *_root, engine->GetRenderScene(), models, "Woman", _womanMaterial, nullptr);
+    for (auto* material : {&_manMaterial, &_womanMaterial})
+        if (*material) (*material)->SetColor(engine::Color(1, 1, 1, 1));  // lit fully
+    if (_man) _man->SetActive(false);
+    if (_woman) _woman->SetActive(false);
+    _target = engine::Texture::CreateRenderTarget("SkinPreview", kPreviewSize.x, kPreviewSize.y);
+    _camera = std::make_unique<engine::Camera>(engine->GetRenderScene());
+    _camera->SetEnabled(false);
+    _camera->SetTarget(_target);
+    _camera->SetCullingMask(engine::LayerBit(layer));
+    _camera->SetClear(engine::ClearMode::Color);
+    _camera->SetBackground(engine::Color(0, 0, 0, 0));
+    _camera->SetFieldOfView(kPreviewFieldOfView);
+    _camera->SetClipPlanes(0.5f, 12.0f);
+    _camera->SetPose(kPreviewPlace + glm::vec3(0, kPreviewEyeHeight, kPreviewDistance),
+                     glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+}
+
+SkinModelSelector::~SkinModelSelector() = default;
+
+void SkinModelSelector::SetCamParameters(float size) {
+    if (_camera) _camera->SetOrthographicSize(size);
+}
+
+void SkinModelSelector::ShowMan(bool man) {
+    if (_man) _man->SetActive(man);
+    if (_woman) _woman->SetActive(!man);
+}
+
+void SkinModelSelector::Turn(float degrees) {
+    _yaw += degrees;
+    const glm::quat turn = glm::angleAxis(glm::radians(_yaw), glm::vec3(0, 1, 0));
+    for (engine::SceneObject* model : {_man, _woman})
+        if (model) model->GetTransform().SetLocalRotation(turn);
+}
+
+void SkinModelSelector::Render() {
+    if (_camera) _camera->RenderOnce();
+}
+
+// ---- a row
+
+SkinView::SkinView(engine::ui::Element* root) : _root(root) {
+    if (!_root) return;
+    if (auto* button = _root->GetComponent<engine::ui::Button>())
+        _buttons.push_back(button->Clicked.Subscribe([this] { SkinChosen(true); }));
+    if (auto* buy = _root->Find("BuyButton"))
+        if (auto* button = buy->GetComponent<engine::ui::Button>())
+            _buttons.push_back(button->Clicked.Subscribe([this] { BuySkinClick(); }));
+}
+
+void SkinView::SkinChosen(bool on) {
+    if (on) OnSkinChosen.Raise(*this, _skinTexture);
+}
+
+void SkinView::BuySkinClick() {
+    OnBuySkinButtonClick.Raise(_skinIndex, Price);
+}
+
+void SkinView::Init(const std::string& sprite, const std::string& texture, int index, int price) {
+    if (_root) _root->SetActive(true);
+    if (engine::ui::Element* picture = _root ? _root->Find("Picture") : nullptr)
+        if (auto* image = picture->GetComponent<engine::ui::RawImage>(); image && _pictures)
+            image->SetTexture(_pictures(sprite));
+    Price = price;
+    _skinTexture = texture;
+    _skinIndex = index;
+    if (auto* label = TextAt(_root, "BuyButton/Price")) label->SetText(std::to_string(price));
+}
+
+void SkinView::SetBuyButtonState(bool /*active*/, bool visible) {
+    SetShown(_root, "BuyButton", visible);
+    SetShown(_root, "Lock", visible);
+}
+
+void SkinView::SetChosen(bool on) {
+    SetShown(_root, "Chosen", on);
+}
+
+void SkinView::Clear() {
+    if (engine::ui::Element* picture = _root ? _root->Find("Picture") : nullptr)
+        if (auto* image = picture->GetComponent<engine::ui::RawImage>()) image->SetTexture(nullptr);
+    if (auto* label = TextAt(_root, "BuyButton/Price")) label->SetText("");
+    SetChosen(false);
+    if (_root) _root->SetActive(false);
+}
+
+// ---- the rules
+
+SkinsController::SkinsController(SkinsWindow& window, CoinsController* coins, JavaAdapterClient* client,
+                                 engine::SettingsStore* settings, GameSettings* gameSettings)
+    : _skinsWindow(window), _coins(coins), _client(client), _settings(settings), _gameSettings(gameSettings) {
+    _connections.push_back(window.BuyButtonClicked.Subscribe([this] {
+        if (_selectedSkin && !_selectedSkin->CanBeSelected) Buy(_selectedSkin->Index());
+    }));
+    if (_coins) {
+        _connections.push_back(_coins->OnCoinsCountChanged.Subscribe([this](int, int) {
+            if (Connected() && _skinsWindow.IsOpen()) _client->SendGetAvailableSkinRequest(_shopVersion);
+        }));
+        _connections.push_back(
+            _coins->SkinBought.Subscribe([this](const ShopSkinData& s) { OnSkinBought(s); }));
+    }
+    if (_client)
+        _connections.push_back(
+            _client->OnGetAvailableSkins.Subscribe([this](const AvailableProductData& data) {
+                if (data.SkinsData) Init(data.SkinsData);
+            }));
+}
+
+SkinsController::~SkinsController() {
+    Dispose();
+}
+
+void SkinsController::Dispose() {
+    _connections.clear();
+    _rowConnections.clear();
+    _selectedSkin = _activeSkin = nullptr;
+}
+
+bool SkinsController::Connected() const {
+    return _client && _client->IsConnected();
+}
+
+bool SkinsController::Woman() const {
+    return _gameSettings && _gameSettings->Gender() == 0;
+}
+
+const std::vector<SkinData>& SkinsController::List() const {
+    return Woman() ? _skinsWindow.GirlSkins() : _skinsWindow.ManSkins();
+}
+
+std::string SkinsController::PriceKey(bool woman, int index) {
+    return (woman ? "Girl" : "Man") + std::to_string(index);
+}
+
+void SkinsController::Store(const char* key, int value) {
+    if (!_settings) return;
+    _settings->SetInt(key, value);
+    _settings->Flush();
+}
+
+void SkinsController::OnOpened() {
+    if (Connected()) {
+        _client->SendGetAvailableSkinRequest(_shopVersion);
+        // The rows stand from the last state until the list comes.
+    }
+    Init(_avaliableSkinsToBuy);
+}
+
+void SkinsController::OnClosed() {
+    _selectedSkin = _activeSkin = nullptr;
+    const bool woman = Woman();
+    const auto& list = List();
+    const int worn = SkinDatas::WornLook(_settings, woman);
+    if (worn < static_cast<int>(list.size())) _skinsWindow.SetMainTexture(woman, list[worn]._skinTexture);
+}
+
+void SkinsController::Init(const std::optional<std::vector<ShopSkinData>>& forSale) {
+    const bool woman = Woman();
+    if (_selectedSkin && _selectedSkin->CanBeSelected && _activeSkin && _selectedSkin != _activeSkin) {
+        Store(woman ? SkinDatas::kGirlKey : SkinDatas::kManKey, _selectedSkin->Index());
+        Store(PriceKey(woman, _selectedSkin->Index()).c_str(), _selectedSkin->Price);
+        _activeSkin = _selectedSkin;
+    }
+    if (forSale) _avaliableSkinsToBuy = forSale;
+    for (auto& view : _skinViews) view->Clear();
+    const auto& list = List();
+    while (_skinViews.size() < list.size()) {
+        SkinView& view = _skinsWindow.CreateSkin();
+        _rowConnections.push_back(view.OnSkinChosen.Subscribe(
+            [this](SkinView& chosen, const std::string&) { OnSkinChosen(chosen); }));
+        _rowConnections.push_back(
+            view.OnBuySkinButtonClick.Subscribe([this](int index, int) { Buy(index); }));
+        _skinViews.emplace_back(&view);
+    }
+    FillRows(forSale ? forSale : std::optional<std::vector<ShopSkinData>>{});
+    if (!_selectedSkin && _activeSkin) _selectedSkin = _activeSkin;
+    if (_selectedSkin) {
+        for (auto& view : _skinViews) view->SetChosen(view.get() == _selectedSkin);
+        _skinsWindow.SetBuyButtonState(!_selectedSkin->CanBeSelected);
+        _skinsWindow.SetMainTexture(woman, _selectedSkin->Texture());
+    }
+}
+
+void SkinsController::FillRows(const std::optional<std::vector<ShopSkinData>>& forSale) {
+    const bool woman = Woman();
+    const auto& list = List();
+    const int worn = SkinDatas::WornLook(_settings, woman);
+    for (std::size_t n = 0; n < list.size() && n < _skinViews.size(); ++n) {
+        const int i = static_cast<int>(n);
+        std::optional<int> price;
+        if (forSale) {
+            price = 0;
+            for (const ShopSkinData& entry : *forSale)
+                if (entry.SkinIndex == i && entry.IsWoman == woman) price = entry.Price;
+            Store(PriceKey(woman, i).c_str(), *price);
+        } else if (i == 0) {
+            price = 0;
+        } else if (_settings && _settings->HasKey(PriceKey(woman, i))) {
+            price = _settings->GetInt(PriceKey(woman, i), 0);
+        }
+        SkinView& row = *_skinViews[n];
+        row.Init(list[n]._skinSprite, list[n]._skinTexture, i, price.value_or(0));
+        _skinsWindow.SetMainTexture(woman, _activeSkin ? _activeSkin->Texture() : list[worn]._skinTexture);
+        const bool owned = price && *price <= 0;
+        row.SetBuyButtonState(true, !owned);
+        row.CanBeSelected = owned;
+        if (i == worn) _activeSkin = &row;
+    }
+}
+
+void SkinsController::OnSkinChosen(SkinView& view) {
+    const bool woman = Woman();
+    if (view.CanBeSelected) {
+        if (&view != _activeSkin)
+            GameAnalyticsController::Instance().SkinSelected(PriceKey(woman, view.Index()), !woman);
+        _activeSkin = &view;
+        _skinsWindow.SetMainTexture(woman, view.Texture());
+        Store(woman ? SkinDatas::kGirlKey : SkinDatas::kManKey, view.Index());
+    } else {
+        _skinsWindow.SetMainTexture(woman, view.Texture());  // a preview; closing takes it off
+    }
+    _selectedSkin = &view;
+    for (auto& row : _skinViews) row->SetChosen(row.get() == &view);
+    _skinsWindow.SetBuyButtonState(!view.CanBeSelected);
+}
+
+void SkinsController::Buy(int index) {
+    if (!_coins) return;
+    ShopSkinData skin;
+    skin.IsWoman = Woman();
+    skin.SkinIndex = index;
+    _coins->BuyProduct(std::nullopt, skin);
+}
+
+void SkinsController::OnSkinBought(const ShopSkinData& skin) {
+    if (skin.IsWoman != Woman()) return;
+    for (auto& view : _skinViews) {
+        if (view->Index() != skin.SkinIndex || !view->Root() || !view->Root()->ActiveSelf()) continue;
+        view->SetBuyButtonState(true, false);
+        view->CanBeSelected = true;
+        if (view.get() == _selectedSkin) _skinsWindow.SetBuyButtonState(false);
+    }
+}
+
+// ---- the window
+
+SkinsWindow::SkinsWindow(engine::ui::Element* root, engine::Stage& stage, const std::filesystem::path& models,
+                         CoinsController* coins, JavaAdapterClient* client, engine::SettingsStore* settings,
+                         GameSettings* gameSettings)
+    : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr),
+      _lists(LookLists()),
+      _models(models),
+      _settings(settings),
+      _gameSettings(gameSettings) {
+    _skinModelSelector = std::make_unique<SkinModelSelector>(stage, models);
+    if (root) {
+        _grid = root->Find("Frame/Looks");
+        _template = root->Find("Frame/LookTemplate");
+        if (_template) _template->SetActive(false);
+        Wire(root->Find("Frame/BuyButton"), [this] { BuyButtonClicked.Raise(); });
+        if (engine::ui::Element* preview = root->Find("Frame/Preview")) {
+            preview->AddComponent<SkinDragHandler>([this](float degrees) {
+                if (_skinModelSelector) _skinModelSelector->Turn(degrees);
+            });
+            if (auto* picture = preview->GetComponent<engine::ui::RawImage>())
+                picture->SetTexture(_skinModelSelector->Picture());
+        }
+        FrameTicker::Attach(*root, _life, [this](float) {
+            if (IsOpen() && _skinModelSelector) _skinModelSelector->Render();
+        });
+    }
+    _controller = std::make_unique<SkinsController>(*this, coins, client, settings, gameSettings);
+}
+
+SkinsWindow::~SkinsWindow() {
+    if (_controller) _controller->Dispose();
+}
+
+bool SkinsWindow::Woman() const {
+    return _gameSettings && _gameSettings->Gender() == 0;
+}
+
+void SkinsWindow::Show() {
+    BaseWindow::Show();
+    if (_skinModelSelector) {
+        _skinModelSelector->ShowMan(!Woman());
+        _skinModelSelector->SetCamParameters(_camSize);
+    }
+    _controller->OnOpened();
+}
+
+void SkinsWindow::Hide() {
+    BaseWindow::Hide();
+    _controller->OnClosed();
+}
+
+void SkinsWindow::SetSkins() {
+    for (const bool woman : {false, true}) {
+        const auto& list = woman ? _lists.GirlSkins : _lists.ManSkins;
+        const int worn = SkinDatas::WornLook(_settings, woman);
+        if (worn < static_cast<int>(list.size())) SetMainTexture(woman, list[worn]._skinTexture);
+    }
+}
+
+SkinView& SkinsWindow::CreateSkin() {
+    engine::ui::Element& row = _template->Clone(*_grid);
+    auto* view = new SkinView(&row);
+    view->SetPictures([this](const std::string& name) { return LoadTexture(name); });
+    return *view;
+}
+
+std::shared_ptr<engine::Texture> SkinsWindow::LoadTexture(const std::string& name) {
+    for (const auto& [key, texture] : _textures)
+        if (key == name) return texture;
+    auto texture = engine::Texture::Load((_models / (name + ".png")).string());
+    _textures.emplace_back(name, texture);
+    return texture;
+}
+
+void SkinsWindow::SetMainTexture(bool isGirl, const std::string& texture) {
+    if (!_skinModelSelector) return;
+    const auto& material = _skinModelSelector->Material(isGirl);
+    auto loaded = LoadTexture(texture);
+    if (material && loaded && material->MainTexture() != loaded) material->SetMainTexture(loaded);
+}
+
+void SkinsWindow::SetBuyButtonState(bool canBuy) {
+    SetShown(Root(), "Frame/BuyButton", canBuy);
+}
+
+}  // namespace vm
