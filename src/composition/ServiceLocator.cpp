@@ -56,10 +56,12 @@
 #include "meshing/items/ItemMeshBuilder.h"
 #include "meta/analytics/AnalyticsEventLog.h"
 #include "meta/analytics/GameAnalyticsGO.h"
+#include "net/multiplayer/ChatMessages.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/SharedWorldMessages.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "net/multiplayer/WorldChangeManager.h"
+#include "net/multiplayer/WorldEventMessages.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkSerializer.h"
@@ -458,6 +460,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         };
         services.building = [this] { return _buildManager.get(); };
         services.drops = [this] { return _dropManager.get(); };
+        if (network.IsMultiplayer() && network.IsServer())
+            services.announce = [](const glm::vec3& at, float power) {
+                WorldEventMessages::AnnounceExplosion(at, power);
+            };
     }
     // The world's simulation starts once the window around the player is built.
     if (!network.IsMultiplayer() || network.IsServer()) {
@@ -475,6 +481,13 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         weather.highPerformance = [settings = _gameSettings.get()] {
             return settings && settings->Performance() == DevicePerformance::High;
         };
+        if (network.IsMultiplayer()) {
+            weather.sendEnableWeather = [](bool enable) { WorldEventMessages::EnableWeatherForAll(enable); };
+            weather.sendShowLighting = [](LightningType type, const Vector3i& cell) {
+                WorldEventMessages::ShowLightingForAll(static_cast<std::int32_t>(type), cell);
+            };
+            weather.sendWeatherStatus = [] { WorldEventMessages::AskWeatherStatus(); };
+        }
         weather.creative = [this] {
             if (auto* player = _stage.FindByType<LocalPlayer>()) return player->IsCreative();
             return _saveManager && _saveManager->Game().WorldData.GameType == GameType::Creative;
@@ -512,6 +525,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             rules->CooldownRefused.Subscribe([](IPlayer& player, ItemId id, std::uint8_t decor) {
                 engine::LogInfo("Build cooldown: player {} may not place {} {} yet", player.PlayerId(),
                                 static_cast<int>(id), decor);
+                ChatMessages::SendNotice(player.PlayerId(), NoticeElement::BuildCooldown, id, decor);
             }));
         _buildManager = std::move(rules);
     } else {

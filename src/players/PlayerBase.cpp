@@ -73,6 +73,18 @@ PlayerBase::~PlayerBase() {
     _connections.clear();
 }
 
+void PlayerBase::SetNickName(const std::string& nickName) {
+    if (nickName == _nickName) return;
+    _nickName = nickName;
+    NicknameChanged.Raise(_nickName);
+}
+
+void PlayerBase::MarkInited() {
+    if (_inited) return;
+    _inited = true;
+    OnPlayerInited.Raise();
+}
+
 void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
     _gameType = gameType;
     _record = record;
