@@ -14,8 +14,10 @@
 #include "meta/ads/MenuAdverts.h"
 #include "meta/ads/RewardedVideoWindows.h"
 #include "meta/coins/CoinsMenu.h"
+#include "meta/gameservices/MenuGameServices.h"
 #include "meta/promo/MenuPromotions.h"
 #include "meta/promo/PromoWindows.h"
+#include "meta/rateus/RateUsController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/ComicsController.h"
@@ -33,6 +35,7 @@
 #include "ui/worlds/CreateWindow.h"
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/EditWorldWindow.h"
+#include "ui/worlds/MultiplayerWorldWindow.h"
 #include "ui/worlds/RestoreWorldsWindow.h"
 #include "ui/worlds/WorldOptionsWindow.h"
 #include "ui/worlds/WorldWindow.h"
@@ -84,12 +87,15 @@ void MainMenu::OnCreate() {
     _deleteWorldWindow = std::make_unique<DeleteWorldWindow>(Load("delete_world_window.json"));
     _editSingleplayerWorldWindow = std::make_unique<EditSingleplayerWorldWindow>(
         Load("edit_world_window.json"), _deleteWorldWindow.get());
-    _worldWindow =
-        std::make_unique<WorldWindow>(Load("world_window.json"), _editSingleplayerWorldWindow.get());
+    _editMultiplayerWorldWindow = std::make_unique<EditMultiplayerWorldWindow>(
+        Load("online_edit_world_window.json"), _deleteWorldWindow.get());
+    _worldWindow = std::make_unique<WorldWindow>(
+        Load("world_window.json"), _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get());
     _addWorldWindow = std::make_unique<AddWorldWindow>(Load("add_world_window.json"),
                                                        NetworkServiceLocator::I().JavaAdapterClient(),
                                                        NetworkServiceLocator::I().JavaClient());
-    _createWindow = std::make_unique<CreateWindow>(Load("create_window.json"));
+    _createWindow =
+        std::make_unique<CreateWindow>(Load("create_window.json"), NetworkServiceLocator::I().JavaClient());
     if (settings)
         _gameSettingsWindow = std::make_unique<GameSettingsWindow>(Load("settings_window.json"), *settings);
     _languageWindow = std::make_unique<LanguageWindow>(Load("language_window.json"));
@@ -163,21 +169,28 @@ void MainMenu::OnCreate() {
         _worldWindow->Hide();
         _editSingleplayerWorldWindow->Show();
     }));
-    _connections.push_back(_editSingleplayerWorldWindow->DeleteButtonClicked.Subscribe([this] {
-        if (!_activeWindow) return;
-        _activeWindow->Hide();
-        if (!_activeWindow->IsOpen()) _deleteWorldWindow->Show();
+    _connections.push_back(_worldWindow->Multiplayer().EditWindowOpened.Subscribe([this](bool) {
+        _worldWindow->Hide();
+        _editMultiplayerWorldWindow->Show();
     }));
-    _connections.push_back(_editSingleplayerWorldWindow->WorldDeleted.Subscribe([this](const GameData&) {
-        _deleteWorldWindow->Hide();
-        _worldWindow->Show();
-    }));
+    for (EditWorldBaseWindow* edit : std::initializer_list<EditWorldBaseWindow*>{
+             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get()}) {
+        _connections.push_back(edit->DeleteButtonClicked.Subscribe([this] {
+            if (!_activeWindow) return;
+            _activeWindow->Hide();
+            if (!_activeWindow->IsOpen()) _deleteWorldWindow->Show();
+        }));
+        _connections.push_back(edit->WorldDeleted.Subscribe([this](const GameData&, const WorldAccessList&) {
+            _deleteWorldWindow->Hide();
+            _worldWindow->Show();
+        }));
+    }
 
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
-             _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
-             _languageWindow.get(), _restoreWorldsWindow.get(), _addWorldWindow.get(),
-             _nickNameWindow.get()}) {
+             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _quitWindow.get(),
+             _deleteWorldWindow.get(), _languageWindow.get(), _restoreWorldsWindow.get(),
+             _addWorldWindow.get(), _nickNameWindow.get()}) {
         if (window) Track(*window, true);
     }
     // Adverts: the network is chosen from here, and the rewarded video leads from the play window.
@@ -198,14 +211,19 @@ void MainMenu::OnCreate() {
     _promotions = std::make_unique<MenuPromotions>(GetStage(), _canvas, *_playWindow, _playRoot,
                                                    &_worldWindow->OnHidden);
     Track(_promotions->Window(), false);
+    _gameServices = std::make_unique<MenuGameServices>(
+        _canvas, *_playWindow, _playRoot,
+        GetStage().GetEngine() ? GetStage().GetEngine()->GetSettings() : nullptr,
+        services ? services->StreamingAssetsPath() / "textures" : std::filesystem::path{},
+        [this](BaseWindow& window) { Track(window, false); });
     if (_gameSettingsWindow)
         _connections.push_back(_gameSettingsWindow->WatchComicsClick.Subscribe([this] { PlayComics(); }));
     Track(*_playWindow, false);
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
-             _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
-             _languageWindow.get(), _restoreWorldsWindow.get(), _addWorldWindow.get(),
-             _nickNameWindow.get()}) {
+             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _quitWindow.get(),
+             _deleteWorldWindow.get(), _languageWindow.get(), _restoreWorldsWindow.get(),
+             _addWorldWindow.get(), _nickNameWindow.get()}) {
         if (window) window->Hide();
     }
     CoinsMenu::Host host;
@@ -225,6 +243,8 @@ void MainMenu::OnCreate() {
         std::move(host), services ? services->CoinsController() : nullptr,
         NetworkServiceLocator::I().JavaAdapterClient(), services ? services->RandomManager() : nullptr);
     _playWindow->Show();
+    // From the fifth start on, the prompt to rate the game stands over the play window.
+    _gameServices->RateUs().Show();
     // Worlds an older installation left behind are offered once over the play window.
     _restoreWorldsWindow->Show();
 
@@ -264,7 +284,7 @@ void MainMenu::OnBack(BaseWindow& window) {
     } else if (w == _worldWindow.get() || w == _createWindow.get()) {
         w->Hide();
         _worldOptionsWindow->Show();
-    } else if (w == _editSingleplayerWorldWindow.get()) {
+    } else if (w == _editSingleplayerWorldWindow.get() || w == _editMultiplayerWorldWindow.get()) {
         w->Hide();
         if (w->IsOpen()) return;
         _worldWindow->Show();
@@ -358,6 +378,7 @@ void MainMenu::OnDestroy() {
     _worldOptionsWindow.reset();
     _worldWindow.reset();
     _editSingleplayerWorldWindow.reset();
+    _editMultiplayerWorldWindow.reset();
     _deleteWorldWindow.reset();
     _addWorldWindow.reset();
     _createWindow.reset();
@@ -371,6 +392,7 @@ void MainMenu::OnDestroy() {
     _coinsMenu.reset();
     _adverts.reset();
     _promotions.reset();
+    _gameServices.reset();
     _activeWindow = _previousActiveWindow = nullptr;
     for (engine::ui::Element* root : _roots) root->Destroy();
     _roots.clear();

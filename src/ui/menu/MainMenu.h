@@ -21,10 +21,12 @@ class CoinsMenu;
 class ComicsController;
 class CreateWindow;
 class DeleteWorldWindow;
+class EditMultiplayerWorldWindow;
 class EditSingleplayerWorldWindow;
 class GameSettingsWindow;
 class LanguageWindow;
 class MenuAdverts;
+class MenuGameServices;
 class MenuPromotions;
 class NewsController;
 class NickNameWindow;
@@ -48,6 +50,7 @@ class MainMenu final : public engine::Component {
     engine::ui::Element* Window() const { return _playRoot; }
     BaseWindow* ActiveWindow() const { return _activeWindow; }
     NotificationManager* Notifications() const { return _notificationManager.get(); }
+    MenuGameServices* GameServices() const { return _gameServices.get(); }
     /// Hides the active window and opens the coin panel; nothing while the panel is open.
     void ShowBuyCoinsPanel();
     CoinsMenu* Coins() const { return _coinsMenu.get(); }
@@ -79,6 +82,7 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<AddWorldWindow> _addWorldWindow;
     std::unique_ptr<DeleteWorldWindow> _deleteWorldWindow;
     std::unique_ptr<EditSingleplayerWorldWindow> _editSingleplayerWorldWindow;
+    std::unique_ptr<EditMultiplayerWorldWindow> _editMultiplayerWorldWindow;
     std::unique_ptr<WorldWindow> _worldWindow;
     std::unique_ptr<CreateWindow> _createWindow;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
@@ -92,6 +96,7 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<CoinsMenu> _coinsMenu;
     std::unique_ptr<MenuAdverts> _adverts;
     std::unique_ptr<MenuPromotions> _promotions;
+    std::unique_ptr<MenuGameServices> _gameServices;
     BaseWindow* _activeWindow = nullptr;
     BaseWindow* _previousActiveWindow = nullptr;
     std::vector<engine::Connection> _connections;

@@ -1,12 +1,15 @@
 #include "ui/worlds/MultiplayerWorldWindow.h"
 
 #include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Scroll.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
+#include "services/GameAnalyticsController.h"
+#include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/menu/PlayWindow.h"
@@ -30,12 +33,25 @@ bool Owns(const InitWorldData& world, const std::string& key) {
 }
 }  // namespace
 
-MultiplayerWorldWindow::MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan)
-    : WorldWindowBase(root, nullptr), _lan(lan) {
-    if (_lan)
+MultiplayerWorldWindow::MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan,
+                                               EditWorldBaseWindow* editWindow)
+    : WorldWindowBase(root, editWindow), _lan(lan) {
+    if (_lan) {
         _found = _lan->OnWorldsFind.Subscribe([this](const std::vector<InitWorldData>& worlds) {
             if (!NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
         });
+        // The host came up, or went: the list says so at once.
+        _lanHooks.push_back(_lan->OnConnect.Subscribe([this] {
+            if (!IsOpen()) return;
+            FindWorlds();
+            ShowState();
+        }));
+        _lanHooks.push_back(_lan->JavaClientDisconnected.Subscribe([this](const JavaConnection&) {
+            if (IsOpen()) ShowState();
+        }));
+        _lanHooks.push_back(
+            _lan->OnRefused.Subscribe([this](const BaseData& answer) { OnHostRefused(answer); }));
+    }
     vm::JavaAdapterClient& online = NetworkServiceLocator::I().JavaAdapterClient();
     _onlineFound = online.OnAllWorldsFind.Subscribe([this](const std::vector<InitWorldData>& worlds) {
         if (NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
@@ -66,7 +82,27 @@ void MultiplayerWorldWindow::FindWorlds() {
         }
         return;
     }
-    if (vm::JavaClient* lan = network.JavaClient(); lan && lan->IsConnected()) lan->SendWorldRequest();
+    vm::JavaClient* lan = network.JavaClient();
+    if (!lan || !network.IsLanClient()) return;
+    if (lan->IsConnected()) {
+        lan->SendWorldRequest();
+    } else {
+        lan->Connect({});
+    }
+}
+
+void MultiplayerWorldWindow::OnHostRefused(const BaseData& answer) {
+    if (!IsOpen() || answer.Action != Actions::LoadWorld) return;
+    engine::LogInfo("The host runs no such world: {}", answer.Description);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) return;
+    if (ILoadingScreen* loading = services->LoadingScreen()) loading->Hide();
+    if (auto* dialog = services->DialogMessageHandler())
+        dialog->ShowElement(answer.Error == Error::ServerIsBusy ? "HostRunsAnotherWorld" : "WorldNotOnHost");
+    Clear(_worldBanerViews);
+    Worlds.clear();
+    FindWorlds();
+    ShowState();
 }
 
 void MultiplayerWorldWindow::ShowState() {
@@ -149,8 +185,9 @@ void MultiplayerWorldWindow::ShowRows(const std::vector<InitWorldData>& worlds) 
             InitBanner(data);
             continue;
         }
-        WorldBanerView* row = InitOnlineBanner(data, record.WorldAccesses);
-        if (row && record.Owner) row->SetOwner(record.Owner->Name, record.Owner->PublicKey);
+        InitOnlineBanner(data, record.WorldAccesses
+                                   ? std::make_shared<std::vector<WorldDataAccess>>(*record.WorldAccesses)
+                                   : WorldAccessList());
     }
     if (auto* scroll = FindPart<engine::ui::ScrollRect>(Root(), "Worlds"))
         scroll->SetVerticalNormalizedPosition(1);
@@ -168,20 +205,70 @@ WorldBanerView* MultiplayerWorldWindow::InitBanner(const GameData& data) {
     return row;
 }
 
-WorldBanerView* MultiplayerWorldWindow::InitOnlineBanner(
-    const GameData& data, const std::optional<std::vector<WorldDataAccess>>& access) {
+WorldBanerView* MultiplayerWorldWindow::InitOnlineBanner(const GameData& data, WorldAccessList accesses) {
     WorldBanerView* row = WorldWindowBase::InitBanner(data);
     if (!row) return nullptr;
-    // The edit window of an online world is not part of this build: the row only joins.
-    row->DisableEditButton();
-    row->HookList([this](const GameData& world) { OnWorldClicked(world); }, [](const GameData&) {});
-    row->SetWorldAccesses(access);
+    row->HookList([this](const GameData& world) { OnWorldClicked(world); },
+                  [this, row](const GameData& world) { OnWorldEditRequested(world, row->WorldAccesses()); });
+    row->SetWorldAccesses(accesses);
     // Rows are kept by world id: a repeated id replaces its row.
     const std::string key = std::to_string(data.WorldData.WorldId);
     if (auto it = _worldBanerViews.find(key); it != _worldBanerViews.end()) _pool.Put(it->second);
     _worldBanerViews[key] = row;
-    if (access || _friends) row->SetOnlineCount(data.WorldData.OnlineCount, data.WorldData.MaxOnlineCount);
+    if (accesses) {
+        row->SetOnlineCount(data.WorldData.OnlineCount, data.WorldData.MaxOnlineCount);
+        const std::string me = OwnKey();
+        const WorldDataAccess* owner = nullptr;
+        const WorldDataAccess* own = nullptr;
+        for (const WorldDataAccess& access : *accesses) {
+            if (!owner && access.AccessMode == AccessMode::Owner) owner = &access;
+            if (!own && !me.empty() && access.Player.PublicKey == me) own = &access;
+        }
+        // The end button edits a world the player manages and tells of any other.
+        if (owner) {
+            row->SetOwner(owner->Player.Name, owner->Player.PublicKey);
+            if (own && (own->AccessMode == AccessMode::Owner || own->AccessMode == AccessMode::Admin))
+                row->SetAsCanEdit();
+            else
+                row->SetAsCanShowInfo();
+        } else {
+            row->SetAsCanShowInfo();
+        }
+    }
+    if (_friends) row->SetOnlineCount(data.WorldData.OnlineCount, data.WorldData.MaxOnlineCount);
     return row;
+}
+
+void MultiplayerWorldWindow::OnWorldEditRequested(const GameData& data, const WorldAccessList& accesses) {
+    const GameData chosen = data;  // the row may be reused before this returns
+    const WorldAccessList list = accesses;
+    WorldWindowBase::OnWorldEditRequested(chosen, list);
+    EditWindowOpened.Raise(true);
+}
+
+void MultiplayerWorldWindow::WorldDeleted(const GameData& data, const WorldAccessList& accesses) {
+    vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+    if (!client.IsConnected()) {
+        if (ServiceLocatorInstance* services = ServiceLocator::Instance())
+            if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
+        return;
+    }
+    const std::string me = OwnKey();
+    const WorldDataAccess* owner = nullptr;
+    if (accesses)
+        for (const WorldDataAccess& access : *accesses)
+            if (access.AccessMode == AccessMode::Owner) {
+                owner = &access;
+                break;
+            }
+    const std::int32_t worldId = data.WorldData.WorldId;
+    if (owner && !me.empty() && owner->Player.PublicKey == me) {
+        GameAnalyticsController::Instance().SendWorldDeleted(data.WorldData.GameType);
+        client.SendDeleteWorld(worldId);
+    } else {
+        client.SendPermissions(Actions::RemovePermission, worldId, me, AccessMode::None);
+    }
+    FindWorlds();
 }
 
 void MultiplayerWorldWindow::OnWorldClicked(const GameData& data) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/ServiceMessages.h"
 #include "online/ServiceRecords.h"
 #include "ui/worlds/WorldWindow.h"
 
@@ -20,12 +21,14 @@ class JavaClient;
 /// Main thread only.
 class MultiplayerWorldWindow final : public WorldWindowBase {
   public:
-    MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan);
+    MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan,
+                           EditWorldBaseWindow* editWindow = nullptr);
 
     void Show(GameTypeFilter filter, bool friends = false);
     using WorldWindowBase::Show;
 
-    /// Asks the current source for a fresh list; nothing without a connection.
+    /// Asks the current source for a fresh list. Without a connection to a local-network host, tries
+    /// that host again: the list follows once it answers.
     static void FindWorlds();
 
     /// A list of worlds: rows for those of the chosen game type.
@@ -36,15 +39,23 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
     static std::vector<InitWorldData> SortWorlds(std::vector<InitWorldData> worlds, GameTypeFilter filter,
                                                  const std::string& ownKey);
 
+    /// The edit window is wanted for a listed world (true: the online one).
+    engine::Event<bool> EditWindowOpened;
+
   protected:
     WorldBanerView* InitBanner(const GameData& data) override;
     void OnWorldClicked(const GameData& data) override;
+    void OnWorldEditRequested(const GameData& data, const WorldAccessList& accesses) override;
+    /// The player confirmed deleting a listed world: the owner deletes it at the service, anyone
+    /// else leaves its access list; then the list is asked for again.
+    void WorldDeleted(const GameData& data, const WorldAccessList& accesses) override;
 
   private:
     void ShowState();
+    /// The host turned down the world tapped: the list comes back, fresh, with the reason.
+    void OnHostRefused(const BaseData& answer);
     void ShowRows(const std::vector<InitWorldData>& worlds);
-    WorldBanerView* InitOnlineBanner(const GameData& data,
-                                     const std::optional<std::vector<WorldDataAccess>>& access);
+    WorldBanerView* InitOnlineBanner(const GameData& data, WorldAccessList accesses);
 
     static bool _friends;
     JavaClient* _lan;
@@ -52,6 +63,7 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
     bool _fillNotificationOff = false;
     std::map<std::string, WorldBanerView*> _worldBanerViews;
     engine::Connection _found;
+    std::vector<engine::Connection> _lanHooks;
     engine::Connection _onlineFound;
     engine::Connection _friendsFound;
 };
