@@ -1,3 +1,4 @@
+#include "../gameplay/crafting/CraftingTestSupport.h"
 #include "../ui/windows/WindowFixture.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
@@ -28,6 +29,7 @@ class ItemShopTest : public testing::WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
+        test::GameRecipes();
         pool.emplace(canvas.Root());
         shop.emplace(LoadLayoutInto(canvas.Root(), "item_shop.json"), *pool, nullptr, nullptr);
         shop->Hide();
@@ -53,11 +55,12 @@ class ItemShopTest : public testing::WindowTest {
 
 TEST_F(ItemShopTest, TabsFilterTheOfferAndOrderItByMaterialThenPrice) {
     shop->UpdateAvaliableItems(Answer(
-        std::vector<ShopItemData>{
-            Offer(ItemId::Diamond_Sword, 40), Offer(ItemId::Iron_Sword, 90, true),
-            Offer(ItemId::Golden_Sword, 50), Offer(ItemId::Wooden_Sword, 30), Offer(ItemId::Iron_Pickaxe, 60),
-            Offer(ItemId::Bow, 80), Offer(ItemId::Torch, 20, true, 16), Offer(ItemId::Iron_Chestplate, 150),
-            Offer(ItemId::Leather_Tunic, 45), Offer(ItemId::Cobblestone, 10, false, 64)},
+        std::vector<ShopItemData>{Offer(ItemId::Diamond_Sword, 40), Offer(ItemId::Iron_Sword, 90, true),
+                                  Offer(ItemId::Golden_Sword, 50), Offer(ItemId::Wooden_Sword, 30),
+                                  Offer(ItemId::Iron_Pickaxe, 60), Offer(ItemId::Bow, 80),
+                                  Offer(ItemId::Torch, 20, true, 16), Offer(ItemId::Iron_Chestplate, 150),
+                                  Offer(ItemId::Leather_Tunic, 45), Offer(ItemId::Cobblestone, 10, false, 64),
+                                  Offer(ItemId::Golden_Apple, 120)},
         3));
     ASSERT_TRUE(shop->IsOpen());
     EXPECT_EQ(shop->Version(), 3);
@@ -80,10 +83,11 @@ TEST_F(ItemShopTest, TabsFilterTheOfferAndOrderItByMaterialThenPrice) {
     EXPECT_EQ(Name(), "Bow");
     Tab("ArmorToggle");
     EXPECT_EQ(Shown(), (std::vector<ItemId>{ItemId::Leather_Tunic, ItemId::Iron_Chestplate}));
+    // A torch is placed, so it is a block.
     Tab("BlockToggle");
-    EXPECT_EQ(Shown(), std::vector<ItemId>{ItemId::Cobblestone});
+    EXPECT_EQ(Shown(), (std::vector<ItemId>{ItemId::Cobblestone, ItemId::Torch}));
     Tab("MiscToggle");
-    EXPECT_EQ(Shown(), std::vector<ItemId>{ItemId::Torch});
+    EXPECT_EQ(Shown(), std::vector<ItemId>{ItemId::Golden_Apple});
 
     // Switching to the tab that is current changes nothing, not even the chosen entry.
     shop->Entries().front()->RaiseItemSelected();

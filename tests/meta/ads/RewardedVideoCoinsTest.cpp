@@ -91,7 +91,7 @@ class RewardedVideoCoins : public ::testing::Test {
 
     ThreadProcessor& threads;
     AdvertisingController& ads = AdvertisingController::Instance();
-    TestService service;
+    TestService service{TestService::Options{}};
     test::TempFolder folder;
     engine::ui::Canvas canvas;
     std::unique_ptr<engine::SettingsStore> settings;
