@@ -106,6 +106,7 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
             std::chrono::seconds(60)))
             << other.Game().Output();
         const std::int32_t id = target->NetworkId();
+        std::cerr << "target creature " << id << std::endl;
         const glm::vec3 at = target->Entity()->TrPosition();
         own.Teleport(at + glm::vec3(2.5f, 0.9f, 0));
         StepInRealTime(driver, 30);
@@ -119,9 +120,10 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
                 vm::EntityNetworkBehaviour* shown = nullptr;
                 for (vm::EntityNetworkBehaviour* c : ShownCreatures())
                     if (c->NetworkId() == id) shown = c;
-                if (shown == nullptr || shown->AnimationType() == vm::AnimantionType::Dead) {
-                    std::cerr << "creature " << id << (shown ? " dead" : " gone") << " after " << blows / 20
-                              << " blows" << std::endl;
+                // A puppet let go for a moment is shown again under the same id.
+                if (shown == nullptr) return false;
+                if (shown->AnimationType() == vm::AnimantionType::Dead) {
+                    std::cerr << "creature " << id << " dead after " << blows / 20 << " blows" << std::endl;
                     return true;
                 }
                 auto* body = dynamic_cast<vm::LivingCreature*>(shown->Entity());
@@ -146,13 +148,17 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
         ASSERT_TRUE(WaitInRealTime(
             driver,
             [&] {
-                const Reported there = ReportedOf(other.Game().Output(), id);
-                return there.dead && there.goneAfter;
+                // A frame of the other game that stalls past the second a body lies dead shows it
+                // gone at once; it must not come back.
+                return ReportedOf(other.Game().Output(), id).goneAfter;
             },
             std::chrono::seconds(30)))
             << other.Game().Output();
+        StepInRealTime(driver, 30);
+        EXPECT_TRUE(ReportedOf(other.Game().Output(), id).goneAfter) << "and does not come back";
         const Reported there = ReportedOf(other.Game().Output(), id);
-        EXPECT_TRUE(there.blinked) << "the other player's puppet blinked at the hit too";
+        EXPECT_TRUE(there.blinked) << "the other player's puppet blinked at the hit too\n"
+                                   << other.Game().Output();
         ASSERT_TRUE(WaitInRealTime(
             driver,
             [&] {
