@@ -298,6 +298,7 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
         std::string lastSeen;
         std::string lastHeld;
         std::string lastCreatures;
+        int health = -1;
         bool shotTaken = shot.empty();
         bool saidStands = false;
         std::size_t requestsDone = 0;
@@ -340,6 +341,10 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
                     if (const std::string line = Holdings(*own); line != lastHeld) {
                         lastHeld = line;
                         std::cerr << line << std::endl;
+                    }
+                    if (own->Stats().Health() != health) {
+                        health = own->Stats().Health();
+                        std::cerr << "health " << health << std::endl;
                     }
                 }
                 if (const std::string line = CreaturesLine(); line != lastCreatures) {
