@@ -56,6 +56,8 @@
 #include "meshing/items/ItemMeshBuilder.h"
 #include "meta/analytics/AnalyticsEventLog.h"
 #include "meta/analytics/GameAnalyticsGO.h"
+#include "meta/gameservices/GooglePlayController.h"
+#include "meta/gameservices/LeaderboardController.h"
 #include "net/multiplayer/ChatMessages.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/SharedWorldMessages.h"
@@ -179,6 +181,8 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     // kept across scenes, so a menu entered again finds it and makes no second one.
     if (!_applicationDataPath.empty())
         GameAnalyticsController::Instance().SetEventFile(_applicationDataPath / AnalyticsEventLog::kFileName);
+    // The game services keep their records beside the worlds and sign in again from the settings.
+    GooglePlayController::Configure(menuComponents.Settings, _applicationDataPath, &_stage);
     if (_stage.FindByType<vm::GameAnalyticsGO>() == nullptr)
         _stage.CreateObject("GameAnalyticsGO").AddComponent<vm::GameAnalyticsGO>(menuComponents.Settings);
     if (_isMenuComponentsRegistered) return;
@@ -312,6 +316,11 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     }));
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
+    // The changed leaderboard scores go out once a minute of play in a world that was never creative.
+    _worldHooks.push_back(stageEvents.OnTick.Subscribe([this](std::int64_t tick) {
+        if (tick % 1200 == 0 && !_gameData->WorldData.WasCreative)
+            GooglePlayController::Instance().LeaderboardController().UpdateChangedScores();
+    }));
     if (_worldObjects) {
         // Flowing liquids scroll and fire flickers by moving their materials' textures every tick. Both
         // performance variants move, so a change of setting never shows a still frame.
@@ -1009,6 +1018,8 @@ void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
         // A failure is logged by the writer; the previous header stays whole.
         if (_saveManager->SerializeWorld(_world->GameTick()) && failed == 0)
             engine::LogInfo("World saved in {}", _saveManager->WorldFolder().string());
+        if (!_saveManager->Game().WorldData.WasCreative)
+            GooglePlayController::Instance().LeaderboardController().UpdateChangedScores();
     }
     _isExitInProgress = false;
     UnregisterTileEntities(false);
