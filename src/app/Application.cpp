@@ -8,6 +8,7 @@
 #include "devscenes/DevPanel.h"
 #include "devscenes/DevScenes.h"
 #include "devtools/FPSDisplay.h"
+#include "devtools/NetworkFPSDisplay.h"
 #include "engine/base/Log.h"
 #include "engine/input/TouchManager.h"
 #include "engine/platform/Paths.h"
@@ -238,6 +239,7 @@ void Application::RegisterScenes() {
         s.CreateObject("Hud").AddComponent<vm::PlayerHUD>(_interface->GetCanvas());
         s.CreateObject("Environment").AddComponent<vm::EnvironmentManager>(components.ShaderGlobals);
         s.CreateObject("FPSDisplay").AddComponent<vm::FPSDisplay>(&_interface->GetCanvas());
+        s.CreateObject("NetworkFPSDisplay").AddComponent<vm::NetworkFPSDisplay>(&_interface->GetCanvas());
         s.CreateObject("TouchManager").AddComponent<engine::TouchManager>();
         if (_bot) s.CreateObject("Bot").AddComponent<vm::BotInput>();
         if (_devWorldScene) _devWorldScene(s);

@@ -5,6 +5,7 @@
 #include "core/threading/ThreadProcessorComponent.h"
 #include "engine/Engine.h"
 #include "meta/ads/AdvertisingController.h"
+#include "net/lan/WorldHolder.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "ui/menu/LoadingScreen.h"
 
@@ -18,6 +19,7 @@ void MenuInitializer::OnCreate() {
     ThreadProcessor::Instance().StarPool();
     auto& services = ServiceLocator::CreateServiceLocatorMenu(GetStage());
     services.RegisterMenuComponents(false, _menuComponents, _isEditor);
+    NetworkServiceLocator::I().WorldHolder().StartMulticast(GetStage());
     // The menu is up: a screen still standing from the way out of a world goes.
     if (ILoadingScreen* loading = services.LoadingScreen()) loading->OnAmountChanged(1, "");
 }
@@ -25,6 +27,7 @@ void MenuInitializer::OnCreate() {
 void GameInitializer::OnStart() {
     auto& services = ServiceLocator::CreateServiceLocatorGame(GetStage());
     services.RegisterGameComponents(_gameComponents);
+    NetworkServiceLocator::I().WorldHolder().StartMulticast(GetStage());
     AdvertisingController::Instance().TurnOnInterstitial();
     // A player's game on a host joins it now that its world has its services.
     NetworkServiceLocator::I().StartNetworkClient();

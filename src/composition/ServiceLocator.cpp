@@ -56,10 +56,14 @@
 #include "meshing/items/ItemMeshBuilder.h"
 #include "meta/analytics/AnalyticsEventLog.h"
 #include "meta/analytics/GameAnalyticsGO.h"
+#include "meta/gameservices/GooglePlayController.h"
+#include "meta/gameservices/LeaderboardController.h"
+#include "net/multiplayer/ChatMessages.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/SharedWorldMessages.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "net/multiplayer/WorldChangeManager.h"
+#include "net/multiplayer/WorldEventMessages.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/chunks/ChunkSerializer.h"
@@ -177,6 +181,8 @@ void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuCom
     // kept across scenes, so a menu entered again finds it and makes no second one.
     if (!_applicationDataPath.empty())
         GameAnalyticsController::Instance().SetEventFile(_applicationDataPath / AnalyticsEventLog::kFileName);
+    // The game services keep their records beside the worlds and sign in again from the settings.
+    GooglePlayController::Configure(menuComponents.Settings, _applicationDataPath, &_stage);
     if (_stage.FindByType<vm::GameAnalyticsGO>() == nullptr)
         _stage.CreateObject("GameAnalyticsGO").AddComponent<vm::GameAnalyticsGO>(menuComponents.Settings);
     if (_isMenuComponentsRegistered) return;
@@ -310,6 +316,11 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     }));
     _worldHooks.push_back(
         stageEvents.OnTick.Subscribe([world = _world.get()](std::int64_t tick) { world->OnTick(tick); }));
+    // The changed leaderboard scores go out once a minute of play in a world that was never creative.
+    _worldHooks.push_back(stageEvents.OnTick.Subscribe([this](std::int64_t tick) {
+        if (tick % 1200 == 0 && !_gameData->WorldData.WasCreative)
+            GooglePlayController::Instance().LeaderboardController().UpdateChangedScores();
+    }));
     if (_worldObjects) {
         // Flowing liquids scroll and fire flickers by moving their materials' textures every tick. Both
         // performance variants move, so a change of setting never shows a still frame.
@@ -458,6 +469,10 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         };
         services.building = [this] { return _buildManager.get(); };
         services.drops = [this] { return _dropManager.get(); };
+        if (network.IsMultiplayer() && network.IsServer())
+            services.announce = [](const glm::vec3& at, float power) {
+                WorldEventMessages::AnnounceExplosion(at, power);
+            };
     }
     // The world's simulation starts once the window around the player is built.
     if (!network.IsMultiplayer() || network.IsServer()) {
@@ -475,6 +490,13 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         weather.highPerformance = [settings = _gameSettings.get()] {
             return settings && settings->Performance() == DevicePerformance::High;
         };
+        if (network.IsMultiplayer()) {
+            weather.sendEnableWeather = [](bool enable) { WorldEventMessages::EnableWeatherForAll(enable); };
+            weather.sendShowLighting = [](LightningType type, const Vector3i& cell) {
+                WorldEventMessages::ShowLightingForAll(static_cast<std::int32_t>(type), cell);
+            };
+            weather.sendWeatherStatus = [] { WorldEventMessages::AskWeatherStatus(); };
+        }
         weather.creative = [this] {
             if (auto* player = _stage.FindByType<LocalPlayer>()) return player->IsCreative();
             return _saveManager && _saveManager->Game().WorldData.GameType == GameType::Creative;
@@ -512,6 +534,7 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
             rules->CooldownRefused.Subscribe([](IPlayer& player, ItemId id, std::uint8_t decor) {
                 engine::LogInfo("Build cooldown: player {} may not place {} {} yet", player.PlayerId(),
                                 static_cast<int>(id), decor);
+                ChatMessages::SendNotice(player.PlayerId(), NoticeElement::BuildCooldown, id, decor);
             }));
         _buildManager = std::move(rules);
     } else {
@@ -995,6 +1018,8 @@ void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
         // A failure is logged by the writer; the previous header stays whole.
         if (_saveManager->SerializeWorld(_world->GameTick()) && failed == 0)
             engine::LogInfo("World saved in {}", _saveManager->WorldFolder().string());
+        if (!_saveManager->Game().WorldData.WasCreative)
+            GooglePlayController::Instance().LeaderboardController().UpdateChangedScores();
     }
     _isExitInProgress = false;
     UnregisterTileEntities(false);

@@ -74,6 +74,18 @@ void JavaAdapterClient::SendGetNickName() {
     if (Check(Offline::Stop)) SendMessage(BaseData{Actions::GetNickName, {}, {}});
 }
 
+void JavaAdapterClient::SendUpdateCredentials(const std::string& id, bool forced, SyncAction syncAction) {
+    Check(Offline::DialogGo);
+    AuthData auth = GetAuthData(Actions::AuthorizationUpdate);
+    auth.PrivateKey = id;  // the account's id takes the place of the stored key in this request
+    auth.Forced = forced;
+    if (syncAction != SyncAction::Keep) auth.SyncAction = syncAction;
+    SendMessage(Actions::AuthorizationUpdate, auth);
+    if (syncAction == SyncAction::Upload) GameAnalyticsController::Instance().SendAuthorizationUpdateUpload();
+    if (syncAction == SyncAction::Download)
+        GameAnalyticsController::Instance().SendAuthorizationUpdateDownload();
+}
+
 void JavaAdapterClient::SendWorldRequest() {
     if (Check(Offline::DialogGo)) SendMessage(BaseData{Actions::FindAllWorlds, {}, {}});
 }

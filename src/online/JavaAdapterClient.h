@@ -36,6 +36,9 @@ class JavaAdapterClient final : public JavaAdapter {
     void SendAuthorizationRequest();
     void SendRenamePlayer(const std::string& name);
     void SendGetNickName();
+    /// Links the stored identity to the player's game-services account `id`. Sent also when the link
+    /// is down, after the not-connected dialog (and then dropped with a log line).
+    void SendUpdateCredentials(const std::string& id, bool forced, vm::SyncAction syncAction);
 
     // Worlds.
     void SendWorldRequest();

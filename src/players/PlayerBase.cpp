@@ -16,6 +16,9 @@
 #include "gameplay/items/CreativeBackpackFiller.h"
 #include "gameplay/items/DamageCalculator.h"
 #include "gameplay/items/ItemSet.h"
+#include "meta/gameservices/AchievementsController.h"
+#include "meta/gameservices/GooglePlayController.h"
+#include "meta/gameservices/LeaderboardController.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/SaveManager.h"
@@ -73,6 +76,18 @@ PlayerBase::~PlayerBase() {
     _connections.clear();
 }
 
+void PlayerBase::SetNickName(const std::string& nickName) {
+    if (nickName == _nickName) return;
+    _nickName = nickName;
+    NicknameChanged.Raise(_nickName);
+}
+
+void PlayerBase::MarkInited() {
+    if (_inited) return;
+    _inited = true;
+    OnPlayerInited.Raise();
+}
+
 void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
     _gameType = gameType;
     _record = record;
@@ -90,7 +105,9 @@ void PlayerBase::InitModel(GameType gameType, const PlayerData& record) {
                 if (SoundManager* sounds = Sounds()) sounds->PlayPain();
             last = health;
         }));
-    _connections.push_back(_stats->OnLevelUp.Subscribe([](int) {
+    _connections.push_back(_stats->OnLevelUp.Subscribe([](int level) {
+        // The highest level reached is the experience board's score (never in a world that was creative).
+        GooglePlayController::Instance().LeaderboardController().UpdateExpirience(level);
         if (SoundManager* sounds = Sounds()) sounds->PlayLvlUp();
     }));
     _connections.push_back(
@@ -383,6 +400,9 @@ int PlayerBase::PickUp(const Item& item) {
     const ItemPtr copy = item.Clone();
     copy->SetStackCount(taken);
     _backpack.AddItem(copy, -1, true);
+    if (item.ItemId() == ItemId::Wood)
+        GooglePlayController::Instance().AchievementsController().UnlockAchievement(
+            AchievementId::CollectWood, 0);
     if (SoundManager* sounds = Sounds()) sounds->PlayPickUp();
     return taken;
 }

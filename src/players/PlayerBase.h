@@ -181,7 +181,19 @@ class PlayerBase : public IPlayer {
     /// Raised with the newly held item (null for none) before it is stored as held.
     engine::Event<const ItemPtr&> OnItemInHandChange;
 
+    // The name the other players know this player by. Given by the role's Init; on a joined device
+    // changed again by the host's word.
+    const std::string& NickName() const { return _nickName; }
+    /// Stores the name and raises NicknameChanged when it differs.
+    void SetNickName(const std::string& nickName);
+    engine::Event<const std::string&> NicknameChanged;
+    /// The role's Init has run: the player's id, nickname and rights are known.
+    bool IsInited() const { return _inited; }
+    engine::Event<> OnPlayerInited;
+
   protected:
+    /// The role's Init ends with this: OnPlayerInited is raised once.
+    void MarkInited();
     /// Whether the body fits at a position; knock-back stops where it does not.
     virtual bool RaycastMovement(const glm::vec3& position) const = 0;
     virtual void SetPosition(const glm::vec3& position) = 0;
@@ -238,6 +250,8 @@ class PlayerBase : public IPlayer {
     void FillNewBackpack();
 
     GameType _gameType = GameType::Survival;
+    std::string _nickName;
+    bool _inited = false;
     std::optional<Vector3i> _currentWorldPos;
     PlayerData _record;
     std::unique_ptr<PlayerStats> _stats;

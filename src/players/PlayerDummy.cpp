@@ -36,7 +36,7 @@ PlayerDummy::~PlayerDummy() = default;
 
 void PlayerDummy::Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) {
     _id = id;
-    _nickName = nickName;
+    SetNickName(nickName);
     _gender = SkinDatas::CheckedGender(gender).value_or(SkinDatas::kMan);
     _canWrite = canWrite;
     Record().PlayerId = id;
@@ -44,6 +44,10 @@ void PlayerDummy::Init(const std::string& id, const std::string& nickName, int g
     _sync->ResetSync();
     BuildBody();
     MakeNickNameLabel();
+    _renamed = NicknameChanged.Subscribe([this](const std::string& name) {
+        if (_nickNameViewer) _nickNameViewer->Init(name.empty() ? _id : name);
+    });
+    MarkInited();
 }
 
 void PlayerDummy::MakeNickNameLabel() {
@@ -53,7 +57,7 @@ void PlayerDummy::MakeNickNameLabel() {
     tag.SetLayer(static_cast<int>(LayerType::Player));
     _nickNameViewer = &tag.AddComponent<NickNameViewer>();
     // A player who never chose a nickname goes by its id.
-    _nickNameViewer->Init(_nickName.empty() ? _id : _nickName);
+    _nickNameViewer->Init(NickName().empty() ? _id : NickName());
     _nickNameViewer->Show(true);
 }
 

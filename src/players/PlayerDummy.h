@@ -61,7 +61,6 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     bool IsReady() const override { return _isReady; }
     void SetIsReady(bool ready) { _isReady = ready; }
 
-    const std::string& NickName() const { return _nickName; }
     int Gender() const { return _gender; }
     /// The body model shown, none where nothing is drawn or its files are missing.
     engine::SceneObject* Body() const { return _body; }
@@ -83,7 +82,6 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
 
     std::unique_ptr<DummyPlayerController> _controller;
     std::string _id;
-    std::string _nickName;
     int _gender = 1;
     bool _canWrite = false;
     bool _isReady = false;
@@ -96,6 +94,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     std::unique_ptr<SyncTransform> _sync;
     AnimationController _animation;
     NickNameViewer* _nickNameViewer = nullptr;  // on a child object
+    engine::Connection _renamed;                // the name tag follows
     std::shared_ptr<engine::Material> _bodyMaterial;
 };
 

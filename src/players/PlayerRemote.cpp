@@ -33,7 +33,7 @@ PlayerRemote::PlayerRemote(World& world, GameSettings* settings, const PlayerDat
 
 void PlayerRemote::Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) {
     _id = id;
-    _nickName = nickName;
+    SetNickName(nickName);
     _gender = gender;
     _canWrite = canWrite;
     Record().PlayerId = id;
@@ -97,6 +97,10 @@ void PlayerRemote::Init(const std::string& id, const std::string& nickName, int 
         _camTypeChanged =
             settings->OnCamTypeChange.Subscribe([this](int camType) { OnCamTypeChanged(camType); });
     }
+    _renamed = NicknameChanged.Subscribe([this](const std::string& name) {
+        if (_nickNameViewer) _nickNameViewer->Init(name.empty() ? _id : name);
+    });
+    MarkInited();
 }
 
 void PlayerRemote::SelectItemInCreativeBackpack(const Item* item) {
@@ -116,7 +120,7 @@ void PlayerRemote::MakeNickNameLabel() {
     tag.GetTransform().SetLocalPosition({0, kNickNameAboveCentre, 0});
     tag.SetLayer(static_cast<int>(LayerType::Player));
     _nickNameViewer = &tag.AddComponent<NickNameViewer>();
-    _nickNameViewer->Init(_nickName.empty() ? _id : _nickName);
+    _nickNameViewer->Init(NickName().empty() ? _id : NickName());
 }
 
 void PlayerRemote::OnCamTypeChanged(int camType) {

@@ -29,7 +29,6 @@ class PlayerRemote final : public LocalPlayer {
     /// Shows the own name in the outer views and hides it in first person (camera type 0).
     void OnCamTypeChanged(int camType);
     std::string PlayerId() const override { return _id; }
-    const std::string& NickName() const { return _nickName; }
     int Gender() const { return _gender; }
     /// Sends the blueprint to the host (its bytes once per name) and asks it to build there.
     bool BuildsOnHost(const Blueprint& blueprint, const Vector3i& start, BlueprintRotation rotation,
@@ -50,13 +49,13 @@ class PlayerRemote final : public LocalPlayer {
     void MakeNickNameLabel();
 
     std::string _id;
-    std::string _nickName;
     int _gender = 1;
     bool _canWrite = false;
     bool _readySent = false;
     glm::vec3 _lastPosition{0.0f};
     engine::Connection _hotbarPicks;
     engine::Connection _camTypeChanged;
+    engine::Connection _renamed;                // the name over the head follows
     NickNameViewer* _nickNameViewer = nullptr;  // on a child object
     mutable bool _permissionRequsted = false;
     std::vector<engine::Connection> _itemReports;  // hotbar slots and armour, to the host

@@ -41,7 +41,7 @@ PlayerServer::~PlayerServer() = default;
 
 void PlayerServer::Init(const std::string& id, const std::string& nickName, int gender, bool canWrite) {
     _id = id;
-    _nickName = nickName;
+    SetNickName(nickName);
     _gender = gender;
     _canWrite = canWrite;
     // The record was read when the model was made; reading it again would give a returning player
@@ -49,6 +49,7 @@ void PlayerServer::Init(const std::string& id, const std::string& nickName, int 
     _positionChangedTime = Now();
     _connections.push_back(
         OnPlayerWorldPosChange.Subscribe([this](Vector3i, Vector3i) { _positionChangedTime = Now(); }));
+    MarkInited();
 }
 
 double PlayerServer::Now() const {

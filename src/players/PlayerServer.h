@@ -53,7 +53,6 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     /// Set when the device reports its world built around it; on becoming ready the player is
     /// registered with the event hub, from which chunk streaming learns of it.
     void SetIsReady(bool ready);
-    const std::string& NickName() const { return _nickName; }
     /// Who dealt a hit: the kind of hit, the attacking player's id or the attacking creature's kind, and
     /// the attacker's item in hand.
     struct Attacker {
@@ -137,7 +136,6 @@ class PlayerServer final : public engine::Component, public PlayerBase {
     std::unique_ptr<ServerPlayerController> _controller;
     ServerInputController _input;
     std::string _id;
-    std::string _nickName;
     int _gender = 1;
     bool _canWrite = false;
     bool _isReady = false;

@@ -77,9 +77,10 @@ TEST(TextTables, EveryInterfaceTextIsWrittenInEveryLanguageWithTheSamePlaceholde
     // The interface's own texts, plus three the world list and the create window add, the furnace
     // window's three slot captions, six texts of the enchanting table and the anvil, eight of the
     // blueprint controls and list, the names of the three camera positions, two of the list of a
-    // local-network host's worlds, the empty list of online worlds, the lost host's panel, and the four
-    // captions of the advert placeholder.
-    EXPECT_EQ(english.size(), 370u) << "every interface text but None";
+    // local-network host's worlds, the empty list of online worlds, the lost host's panel, the four
+    // captions of the advert placeholder, five of the coin shop, and twenty-eight of the game services'
+    // buttons and screens and of the quest window.
+    EXPECT_EQ(english.size(), 403u) << "every interface text but None";
     for (const char* language : kLanguages) {
         auto texts = UiTexts(language);
         for (const auto& [key, text] : english) {

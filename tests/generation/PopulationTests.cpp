@@ -13,6 +13,7 @@
 #include "generation/population/Biome.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/LavaGenerator.h"
+#include "generation/population/ResourcesGenerator.h"
 #include "generation/population/features/FeatureGenerators.h"
 #include "generation/population/features/Trees.h"
 #include "generation/worldmap/Tile.h"
@@ -169,6 +170,95 @@ TEST(Population, ALavaLakeFillsTheStoneAroundAChestButLeavesTheChest) {
         for (int y = 0; y < 25; ++y)
             for (int z = 0; z < 16; ++z) lava += column.GetBlockId(x, y, z) == ItemId::Flowing_Lava;
     EXPECT_GT(lava, 0);
+}
+
+namespace {
+/// A column of one block from the floor to the top, for what population writes into it.
+ColumnBuffer SolidColumn(Chunk2i pos, BlockData fill) {
+    ColumnBuffer::Map heights{}, zero{};
+    for (auto& row : heights) row.fill(127);
+    std::array<BiomeId, 256> biomes{};
+    ColumnBuffer column(pos, heights, zero, zero, biomes);
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z)
+            for (int y = 0; y < 128; ++y) column.SetBlock(x, y, z, fill);
+    return column;
+}
+}  // namespace
+
+TEST(Resources, EachWorldTakesItsOwnOresInItsBandsWithinTheExpectedCounts) {
+    auto world = testing::MakeWorld(31);
+    ResourcesGenerator& resources = world->Biomes().Resources();
+    struct Expected {
+        ItemId id;
+        int min, max;
+    };
+    const std::vector<Expected> upper = {{ItemId::Clay_Block, 0, 0},       {ItemId::Emerald_Ore, 1, 2},
+                                         {ItemId::Diamond_Ore, 3, 4},      {ItemId::Gold_Ore, 12, 15},
+                                         {ItemId::Lapis_Lazuli_Ore, 4, 5}, {ItemId::Iron_Ore, 66, 80},
+                                         {ItemId::Obsidian, 7, 8},         {ItemId::Coal_Ore, 234, 285}};
+    const std::vector<Expected> lower = {{ItemId::Gravel, 50, 62},
+                                         {ItemId::Soul_Sand_Block, 59, 73},
+                                         {ItemId::Nether_Quartz_Ore, 37, 46},
+                                         {ItemId::Magma_Block, 106, 130}};
+    auto check = [&](const std::vector<ResourcesGenerator::Settings>& table,
+                     const std::vector<Expected>& want, DimensionType dimension, BlockData fill,
+                     const std::vector<Expected>& absent) {
+        ASSERT_EQ(table.size(), want.size());
+        std::map<ItemId, int> placed;
+        for (int i = 0; i < 6; ++i) {
+            ColumnBuffer column = SolidColumn({{i * 48 - 96, 160 - i * 80}, dimension}, fill);
+            resources.GenerateResources(column);
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 16; ++z)
+                    for (int y = 0; y < 128; ++y) {
+                        const ItemId id = column.GetBlockId(x, y, z);
+                        if (id == fill.GetItemId()) continue;
+                        auto entry = std::find_if(table.begin(), table.end(),
+                                                  [&](const auto& s) { return s.id == id; });
+                        ASSERT_NE(entry, table.end()) << static_cast<int>(id);
+                        // A cluster grows one cell up or down from a position drawn inside the band.
+                        EXPECT_GE(y, entry->lowBorder - 1) << static_cast<int>(id);
+                        EXPECT_LE(y, entry->highBorder + 1) << static_cast<int>(id);
+                        ++placed[id];
+                    }
+            // Each cluster uses up its whole length of the count, and the last may run past it.
+            for (size_t c = 0; c < table.size(); ++c) {
+                const int length = table[c].sequenceLength;
+                const int most = (want[c].max + length - 1) / length * length;
+                EXPECT_LE(placed[table[c].id], most * (i + 1)) << static_cast<int>(table[c].id);
+            }
+        }
+        for (size_t c = 0; c < table.size(); ++c) {
+            EXPECT_EQ(table[c].id, want[c].id);
+            EXPECT_EQ(table[c].expectedCountMin, want[c].min) << static_cast<int>(want[c].id);
+            EXPECT_EQ(table[c].expectedCountMax, want[c].max) << static_cast<int>(want[c].id);
+            if (want[c].min > 0) {
+                EXPECT_GT(placed[want[c].id], 0) << static_cast<int>(want[c].id);
+            }
+        }
+        for (const Expected& other : absent) EXPECT_EQ(placed[other.id], 0) << static_cast<int>(other.id);
+    };
+    check(resources.Upper(), upper, DimensionType::Upper, BlockData(ItemId::Stone, 0), lower);
+    check(resources.Lower(), lower, DimensionType::Nether, BlockData(ItemId::Netherrack, 0), upper);
+
+    // Nothing but stone and netherrack is replaced.
+    ColumnBuffer air = SolidColumn({{0, 0}, DimensionType::Upper}, BlockDatas::AirBlock);
+    const auto before = air.Words();
+    resources.GenerateResources(air);
+    EXPECT_EQ(air.Words(), before);
+
+    // A chunk of neither world is refused before a cell is written.
+    ColumnBuffer stray = SolidColumn({{0, 0}, static_cast<DimensionType>(2)}, BlockData(ItemId::Stone, 0));
+    const auto stone = stray.Words();
+    try {
+        resources.GenerateResources(stray);
+        ADD_FAILURE() << "a third world was populated";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find("Unexpected argument value"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("chunk.DimensionType"), std::string::npos);
+    }
+    EXPECT_EQ(stray.Words(), stone);
 }
 
 TEST(TreeTemplates, EveryTemplateHasItsTrunkAnchorAndCounts) {

@@ -129,6 +129,34 @@ TEST(WorldMapLoading, ANewWorldCopiesItsBuiltInMapAndADamagedCopyFallsBack) {
     std::filesystem::remove_all(world);
 }
 
+TEST(WorldMapLoading, APlainMapReplacesTheGzippedOneAndAnOldPlainMapTakesItAlong) {
+    const auto world = TempFolder("plain");
+    const WorldMapSource source{world, testing::BuiltInAssets()};
+    // Seed 21 picks built-in map 10; the world holds map 3 both plain and, older, gzipped map 5.
+    ASSERT_TRUE(WriteFileAtomically(world / "sw_data", BuiltInBytes(3)));
+    ASSERT_TRUE(WriteFileAtomically(world / "sw_data.gz", GZipHelper::Compress(BuiltInBytes(5))));
+    const LoadedWorldMap plain = LoadWorldMap(source, 21, 3);
+    EXPECT_EQ(plain.from, LoadedWorldMap::From::Stored);
+    ASSERT_NE(plain.tiles, nullptr);
+    EXPECT_EQ(WorldMapFile::Serialize(*plain.tiles, 2), BuiltInBytes(3));
+    EXPECT_FALSE(std::filesystem::exists(world / "sw_data"));
+    EXPECT_EQ(GZipHelper::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20),
+              BuiltInBytes(3));
+
+    // A plain map of version 1 goes, and so does the gzipped copy it stood in for: the world takes its
+    // built-in map again instead of the older copy.
+    nbt::File old = nbt::Read(BuiltInBytes(3));
+    old.root.AsCompound()->Set("Version", nbt::Tag{int32_t{1}});
+    ASSERT_TRUE(WriteFileAtomically(world / "sw_data", nbt::Write(old)));
+    const LoadedWorldMap again = LoadWorldMap(source, 21, 3);
+    EXPECT_EQ(again.from, LoadedWorldMap::From::BuiltIn);
+    EXPECT_FALSE(std::filesystem::exists(world / "sw_data"));
+    EXPECT_FALSE(std::filesystem::exists(world / "sw_data.damaged"));
+    EXPECT_EQ(GZipHelper::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20),
+              BuiltInBytes(10));
+    std::filesystem::remove_all(world);
+}
+
 TEST(SeededSimplexNoise, FloorsAndSeedsAsTheLayersNeed) {
     EXPECT_EQ(SeededSimplex::FastFloor(0.0f), -1);
     EXPECT_EQ(SeededSimplex::FastFloor(-1.0f), -2);

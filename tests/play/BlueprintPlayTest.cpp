@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -388,6 +389,12 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_EQ(world.GetBlock(bought + Vector3i(1, 1, 1)).GetItemId(), ItemId::Bricks);
     game.Shot("instant");
 
+    auto built = Tiles()->GetChest(at(chestCell));
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->AllChestItems().empty() ||
+                std::all_of(built->AllChestItems().begin(), built->AllChestItems().end(),
+                            [](const ItemPtr& i) { return !i; }));
+
     // Twenty blueprints are the most a player keeps: a twenty-first capture is refused.
     const auto userFolder = PathHelper::SavePath() / "_Blueprints";
     for (int i = 1; i <= 19; ++i)
@@ -402,14 +409,25 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     std::filesystem::remove(userFolder / "Copy 19.bp");
     ASSERT_TRUE(game.Tap("CreateButton"));
     EXPECT_TRUE(camera.IsActive()) << "with nineteen a capture starts";
+
+    // A view buried in blocks draws nothing; the player's view draws again once the camera is off.
+    const engine::Camera& view = game.player->Camera()->View();
+    driver.Step(5);
+    EXPECT_TRUE(view.Enabled());
+    const glm::vec3 rig = camera.RigPosition();
+    const Vector3i centre(static_cast<int>(std::floor(rig.x)), static_cast<int>(std::floor(rig.y)),
+                          static_cast<int>(std::floor(rig.z)));
+    for (int x = -8; x <= 8; ++x)
+        for (int z = -8; z <= 8; ++z)
+            for (int y = -2; y <= 9; ++y)
+                if (centre.y + y >= 0 && centre.y + y < 128)
+                    Place(centre + Vector3i(x, y, z), BlockData(ItemId::Stone, 0));
+    driver.Step(5);
+    EXPECT_FALSE(view.Enabled());
+    game.Shot("buried");
     ASSERT_TRUE(game.Tap("CancelButton"));
     EXPECT_FALSE(camera.IsActive());
-
-    auto built = Tiles()->GetChest(at(chestCell));
-    ASSERT_TRUE(built);
-    EXPECT_TRUE(built->AllChestItems().empty() ||
-                std::all_of(built->AllChestItems().begin(), built->AllChestItems().end(),
-                            [](const ItemPtr& i) { return !i; }));
+    EXPECT_TRUE(view.Enabled());
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 #include "play/LanGames.h"
 
 #include "engine/platform/Paths.h"
+#include "engine/render/text/TextLayout.h"
 #include "engine/scene/Stage.h"
+#include "environment/sky/EnvironmentManager.h"
+#include "environment/weather/WeatherViewController.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "physics/MovementController.h"
 #include "players/NickNameViewer.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
+#include "ui/hud/ChatController.h"
 #include "ui/hud/PlayerHUD.h"
+#include "ui/localization/LocalizationController.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +212,11 @@ bool LanPlayer::Said(PlayDriver& driver, const std::string& text, std::chrono::s
            _game->Output().find(text) != std::string::npos;
 }
 
+bool LanPlayer::Speak(PlayDriver& driver, int language) {
+    std::ofstream(_requests, std::ios::app) << "language " << language << std::endl;
+    return Said(driver, "speaks " + std::to_string(language), std::chrono::seconds(30));
+}
+
 bool LanPlayer::Shoot(PlayDriver& driver, const std::string& name, std::chrono::seconds limit) {
     std::ofstream(_requests, std::ios::app) << "shot " << name << std::endl;
     return Said(driver, "took " + name, limit);
@@ -259,6 +269,8 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return driver.Stage().SceneIndex() == 1; }, std::chrono::seconds(120)));
         std::set<std::string> reported = {"-"};
+        std::size_t chatLines = 0;
+        int weather = -1;
         std::string lastSeen;
         std::string lastHeld;
         bool shotTaken = shot.empty();
@@ -281,6 +293,21 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
                     std::string line = "shows:";
                     for (const auto& id : shown) line += " " + id;
                     std::cerr << line << std::endl;
+                }
+                // Every line of its chat window as a player reads it, and the weather it shows.
+                if (vm::PlayerHUD* hud = driver.Hud();
+                    hud != nullptr && hud->GetChatController() != nullptr) {
+                    std::istringstream chat(engine::StripMarkup(hud->GetChatController()->InnerText()));
+                    std::size_t n = 0;
+                    for (std::string line; std::getline(chat, line); ++n)
+                        if (n >= chatLines) std::cerr << "chat: " << line << std::endl;
+                    chatLines = std::max(chatLines, n);
+                }
+                auto* sky = driver.Stage().FindByType<vm::EnvironmentManager>();
+                if (auto* view = sky ? sky->WeatherView() : nullptr;
+                    view != nullptr && static_cast<int>(view->Shown()) != weather) {
+                    weather = static_cast<int>(view->Shown());
+                    std::cerr << "weather: " << weather << std::endl;
                 }
                 vm::PlayerDummy* other = OtherPlayer();
                 vm::PlayerRemote* own = OwnPlayer();
@@ -311,6 +338,12 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
                 for (std::string line; std::getline(file, line);) lines.push_back(line);
                 for (; standing && requestsDone < lines.size(); ++requestsDone) {
                     const std::string& line = lines[requestsDone];
+                    if (line.rfind("language ", 0) == 0) {
+                        vm::LocalizationController::Instance().ChangeLanguage(std::stoi(line.substr(9)));
+                        driver.Step(2);
+                        std::cerr << "speaks " << line.substr(9) << std::endl;
+                        continue;
+                    }
                     if (line.rfind("shot ", 0) != 0) continue;
                     LookAt(*own, *other);
                     driver.Step(2);

@@ -91,6 +91,9 @@ struct Seen {
 /// - "shows: ID ID" at every change of the players it shows;
 /// - "holds: KINDxUNITS ..." at every change of its own backpack, as its host reports it;
 /// - "sees ..." at every visible change of the first of them (see `Seen`);
+/// - "chat: LINE" for each line of its chat window, as a player reads it (without the colours);
+/// - "weather: N" at every change of the weather it shows (a `WeatherType`);
+/// - "speaks CODE" once it has taken the language asked for with a "language CODE" line;
 /// - "took NAME" for each "shot NAME" line the test appends to its request file, once it has turned to
 ///   that player and saved the screenshot;
 /// - "disconnected" when the host went while it stood in the world, before it taps the panel's button;
@@ -109,6 +112,8 @@ class LanPlayer {
     /// after `limit`.
     bool Said(PlayDriver& driver, const std::string& text,
               std::chrono::seconds limit = std::chrono::seconds(180));
+    /// Asks it to show its texts in a language (a `LocalizationController` code) and waits until it does.
+    bool Speak(PlayDriver& driver, int language);
     /// Asks for a screenshot looking at the other player and steps `driver` until it is saved.
     bool Shoot(PlayDriver& driver, const std::string& name,
                std::chrono::seconds limit = std::chrono::seconds(60));

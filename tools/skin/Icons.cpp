@@ -215,7 +215,7 @@ void AddIcons(const Inputs& in, std::vector<Sprite>& out) {
     for (const char* name :
          {"marker_home", "marker_portal", "marker_player", "notify_bell", "notify_mail", "coin", "icon_edit",
           "icon_add", "icon_info", "icon_blueprint", "icon_rotate", "icon_lock", "icon_video",
-          "weather_cloud", "weather_lightning", "weather_rain", "weather_snow"})
+          "weather_cloud", "weather_lightning", "weather_rain", "weather_snow", "icon_chat"})
         out.push_back({name, Enlarge(in.icons.Render(name, pal), kPixel)});
 
     // The thirteen touch controls.

@@ -17,6 +17,8 @@
 #include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
 #include "gameplay/items/DamageCalculator.h"
+#include "meta/gameservices/GooglePlayController.h"
+#include "meta/gameservices/LeaderboardController.h"
 #include "physics/DamageController.h"
 #include "players/PlayerBase.h"
 #include "world/BlockHelper.h"
@@ -190,8 +192,12 @@ void LivingCreature::StartDeath() {
     if (_movement) _movement->ResetParameters();
     if (_damage) _damage->ResetParameters();
     DoDeathDrop(_lastHitType == DamageType::Fire || _lastHitType == DamageType::AfterBurning);
-    if (_manager->EngineTime() - _lastPlayerHitTime < 5 && _manager->Services().DropExperience)
-        _manager->Services().DropExperience(NearestPosition(), Experience());
+    if (_manager->EngineTime() - _lastPlayerHitTime < 5) {
+        if (_manager->Services().DropExperience)
+            _manager->Services().DropExperience(NearestPosition(), Experience());
+        // A kill by a player counts on the hunters' board (never in a world that was creative).
+        GooglePlayController::Instance().LeaderboardController().UpdateKillScore();
+    }
     SetActiveAction(nullptr);
     PlayAnimation(AnimantionType::Dead);
     _manager->BeginDeath(*this);

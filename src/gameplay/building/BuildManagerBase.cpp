@@ -1,9 +1,13 @@
 #include "gameplay/building/BuildManagerBase.h"
+
 #include "core/RandomManager.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/Blueprint.h"
 #include "gameplay/building/PaintingController.h"
 #include "gameplay/building/SpawnEgg.h"
+#include "meta/gameservices/AchievementsController.h"
+#include "meta/gameservices/GooglePlayController.h"
+#include "meta/gameservices/LeaderboardController.h"
 #include "players/Backpack.h"
 #include "players/PlayerBase.h"
 #include "world/BlockHelper.h"
@@ -18,6 +22,9 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "meta/gameservices/AchievementsController.h"
+#include "meta/gameservices/GooglePlayController.h"
+#include "meta/gameservices/LeaderboardController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TileEntityMessages.h"
 #include "persistence/world/GameData.h"
@@ -297,7 +304,9 @@ bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
             return true;
         }
     }
-    return ProcessDestroy(cell, old, &player, true, true);
+    if (!ProcessDestroy(cell, old, &player, true, true)) return false;
+    GooglePlayController::Instance().LeaderboardController().UpdateDigScore();
+    return true;
 }
 
 bool BuildManagerBase::ProcessDestroy(const Vector3i& cell, const BlockData& old, const IPlayer* player,
@@ -312,6 +321,10 @@ bool BuildManagerBase::ProcessDestroy(const Vector3i& cell, const BlockData& old
     if (tiles != nullptr) contents = tiles->UnregisterAndTakeContents(old, cell);
     if (services && services->DropManager()) {
         if (drop) services->DropManager()->DropBlockLoot(cell, old, player);
+        // Diamond ore counts when it gives its diamond for the tool used.
+        if (drop && id == ItemId::Diamond_Ore && DropManagerBase::MayDrop(old, player))
+            GooglePlayController::Instance().AchievementsController().UnlockAchievement(
+                AchievementId::DigDiamond, 0);
         for (const ItemPtr& item : contents) services->DropManager()->DropItem(cell, item);
     }
     // Dug ice turns into air, not water: a lily pad resting on it goes too, as an item.

@@ -102,14 +102,18 @@ void DropManagerBase::DropItem(const Vector3i& dropPos, EntityId entityId, const
     });
 }
 
-void DropManagerBase::DropBlockLoot(const Vector3i& cell, const BlockData& block, const IPlayer* player) {
+bool DropManagerBase::MayDrop(const BlockData& block, const IPlayer* player) {
     // What the hand holds decides whether the block yields anything at all.
     const ItemPtr held = player ? player->ItemInHand() : nullptr;
     const ToolType tool = held ? held->ItemProperties().Tool().ToolType : ToolType::None;
     const WeaponType weapon = held ? held->ItemProperties().Weapon().WeaponType : WeaponType::None;
     const ItemMaterial material = held ? held->ItemProperties().ItemMaterial() : ItemMaterial::None;
+    return block.GetBlock().CanDrop(tool, weapon, material);
+}
+
+void DropManagerBase::DropBlockLoot(const Vector3i& cell, const BlockData& block, const IPlayer* player) {
+    if (!MayDrop(block, player)) return;
     const Block& kind = block.GetBlock();
-    if (!kind.CanDrop(tool, weapon, material)) return;
     DropItem(cell, block.GetItemId(), block.DecorId(), true, kind.SilkTouch(), player,
              block.AdditionalData());
 }

@@ -57,6 +57,8 @@ class DropManagerBase {
     void ListenToWashedAway(EventManager& events);
     /// A removed block's loot, when the hand of the player (none: the world removed it) may harvest it.
     void DropBlockLoot(const Vector3i& cell, const BlockData& block, const IPlayer* player);
+    /// Whether the block yields its loot to what the player holds (nothing held without a player).
+    static bool MayDrop(const BlockData& block, const IPlayer* player);
     /// Makes, lists and drops a new item; main thread. On a host the item is shared with the players.
     virtual DropableItemPtr Drop(glm::vec3 position, const Item& item);
     void AddItem(const DropableItemPtr& item);

@@ -5,6 +5,8 @@
 #include "generation/population/BiomeGeneratorManager.h"
 #include "generation/population/PopulationChunk.h"
 
+#include <stdexcept>
+
 namespace vm::gen {
 
 ResourcesGenerator::ResourcesGenerator(BiomeGeneratorManager& manager) : _manager(manager) {
@@ -46,7 +48,10 @@ void ResourcesGenerator::Recalculate(std::vector<Settings>& table) {
 
 void ResourcesGenerator::GenerateResources(PopulationChunk& chunk) {
     const NoiseDecorationGen& decoration = _manager.Noise().Decoration();
-    const std::vector<Settings>& table = chunk.Dimension() == DimensionType::Upper ? _upper : _lower;
+    const DimensionType dimension = chunk.Dimension();
+    if (dimension != DimensionType::Upper && dimension != DimensionType::Nether)
+        throw std::invalid_argument("Unexpected argument value (Parameter 'chunk.DimensionType')");
+    const std::vector<Settings>& table = dimension == DimensionType::Upper ? _upper : _lower;
     const Vector2i pos = chunk.WorldPos().Pos;
     static constexpr int kCells[7][3] = {{0, 0, 0},  {1, 0, 0}, {-1, 0, 0}, {0, 0, 1},
                                          {0, 0, -1}, {0, 1, 0}, {0, -1, 0}};

@@ -26,6 +26,8 @@ class ResourcesGenerator {
     const std::vector<Settings>& Upper() const { return _upper; }
     const std::vector<Settings>& Lower() const { return _lower; }
 
+    /// Writes the chunk's clusters into its stone and netherrack, by the table of its world. A chunk of
+    /// neither world throws std::invalid_argument before anything is written.
     void GenerateResources(PopulationChunk& chunk);
 
   private:

@@ -339,6 +339,14 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
             }
             result.note += "plain stored map skipped: " + why + "; ";
             Retire(plain, why);
+            // A plain copy stands in for the gzipped one, which is older: when the plain map is of an old
+            // version, the map is made again rather than taken from that older copy.
+            if (why == kOldVersion && std::filesystem::exists(stored)) {
+                std::error_code ec;
+                std::filesystem::remove(stored, ec);
+                engine::LogInfo("World map: {} is older than {} and is deleted with it", stored.string(),
+                                plain.string());
+            }
         }
         if (auto bytes = ReadFileBytes(stored, kMaxMapBytes)) {
             try {

@@ -2,8 +2,11 @@
 
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector2i.h"
+#include "core/math/Vector3i.h"
+#include "core/types/DimensionType.h"
 #include "gameplay/items/Item.h"
 #include "net/multiplayer/NetRecords.h"
+#include "net/rpc/NetObject.h"
 
 #include <glm/vec3.hpp>
 
@@ -51,6 +54,23 @@ class INetworkBehaviour {
     virtual void WakeUpDisconnectedPlayer() = 0;
     /// On the host: the player may now write or not; its copies everywhere are told.
     virtual void ChangePermissions(bool /*canWrite*/) {}
+    /// On the host: weather started or ended ("RpcEnableWeather"); only this player's device acts on it.
+    virtual void SendRpcEnableWeather(bool /*enable*/) {}
+    /// On the host: a lightning strike of a type (a `LightningType`) at a cell ("RpcShowLighting").
+    virtual void SendRpcShowLighting(int /*type*/, const Vector3i& /*position*/) {}
+    /// On a device: asks the host whether weather is on ("CmdWeatherStatus").
+    virtual void SendCommandGetWeatherStatus() {}
+    /// On the host: every device plays the blast ("RpcExplosion").
+    virtual void SendCommandPlayExplosion(const ExplosionData& /*explosion*/) {}
+    /// The player's dimension is not shared in a multiplayer game: nothing is sent.
+    virtual void SendDimensionTypeChanged(DimensionType /*dimension*/) {}
+    /// On a device: the chat panel sends a typed line; the host returns it to everyone ("CmdChatMessage").
+    virtual void SendCommandChatMessage(const std::string& /*message*/) {}
+    /// On the host: a notice that only this player's device shows, as a chat line or a dialog
+    /// ("RpcSystemMessage"); `kind` is a `ServerMessageType`.
+    virtual void SendRpcSystemMessage(const rpc::NetObjects& /*parameters*/, std::uint8_t /*kind*/) {}
+    /// On the host: this player's alert line shows the interface text named ("RpcAlert").
+    virtual void SendRpcAlert(const std::string& /*element*/) {}
     /// The local player's view distance changed: the host's window for it follows ("CmdWorldSizeChange").
     virtual void SendWorldSizeChangeCommand(int /*previousSize*/, int /*currentSize*/) {}
 

@@ -1,5 +1,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 
+#include "net/lan/WorldHolder.h"
+
 #include "core/log/LogUtility.h"
 #include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
@@ -94,7 +96,8 @@ NetworkServiceLocator::NetworkServiceLocator() : NetworkServiceLocator(true) {}
 
 NetworkServiceLocator::NetworkServiceLocator(bool listensForRemovals)
     : _javaAdapterClient(std::make_unique<vm::JavaAdapterClient>()),
-      _javaClient(std::make_unique<vm::JavaClient>()) {
+      _javaClient(std::make_unique<vm::JavaClient>()),
+      _worldHolder(std::make_unique<vm::WorldHolder>()) {
     if (listensForRemovals) {
         _playerRemoved = _playerManager.OnPlayerRemoved.Subscribe(
             [this](const NetPlayer& record) { OnPlayerRemoved(record); });
@@ -148,6 +151,7 @@ void NetworkServiceLocator::PollServices() {
 
 void NetworkServiceLocator::Disconnect() {
     _onlineHooks.clear();
+    _worldHolder->StopMulticasting();
     _postgreLog.Init(nullptr);
     _javaAdapterClient->Close();
     if (_javaAdapterServer) _javaAdapterServer->Close();
@@ -339,11 +343,21 @@ void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
             PortList(_ports), _netRoot->Settings().ServicePort, addresses);
         return;
     }
+    InitWorldHolder();
     if (_netRoot->IsOrlo()) {
         InitOnlineClient();
         return;
     }
     PrepareLanClient();
+}
+
+void NetworkServiceLocator::InitWorldHolder() {
+    vm::WorldHolder::Identity identity;
+    identity.provider = [this] { return _javaAdapterClient->GetAuthData(Actions::Registration).Provider; };
+    identity.publicKey = [this] {
+        return _javaPlayerData ? _javaPlayerData->PlayerPublicKey() : std::string();
+    };
+    _worldHolder->Init(IsServer(), _javaAdapterClient.get(), std::move(identity));
 }
 
 void NetworkServiceLocator::PrepareLanClient() {

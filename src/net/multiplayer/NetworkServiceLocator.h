@@ -24,6 +24,7 @@ struct GameData;
 struct WorldData;
 class TickNetworkBehaviour;
 class ServerNetworkBehaviour;
+class WorldHolder;
 class JavaAdapterClient;
 class JavaClient;
 class JavaServer;
@@ -143,6 +144,9 @@ class NetworkServiceLocator : public INetworkRole {
     /// backend, else the root's local-network user id.
     std::string OwnPlayerId();
 
+    /// The worlds of the local network: advertised and heard in a playing process, idle on a host.
+    vm::WorldHolder& WorldHolder() const { return *_worldHolder; }
+
     /// The replicated tick of the game being played, set by that object while it lives.
     TickNetworkBehaviour* ServerTick() const { return _serverTick; }
     void SetServerTick(TickNetworkBehaviour* tick) { _serverTick = tick; }
@@ -171,6 +175,8 @@ class NetworkServiceLocator : public INetworkRole {
     void ConnectBridgeAsGiven();
 
   private:
+    /// A playing process hears and advertises the worlds of the local network.
+    void InitWorldHolder();
     /// Connects the online service's client and listens to its sign-in and world answers.
     void InitOnlineClient();
     /// Serves the game on the command line's address and ports and links to the online service.
@@ -192,6 +198,7 @@ class NetworkServiceLocator : public INetworkRole {
     std::unique_ptr<vm::JavaServer> _javaServer;
     engine::Connection _serverInitialized;
     std::unique_ptr<NetRoot> _netRoot;
+    std::unique_ptr<vm::WorldHolder> _worldHolder;
     std::unique_ptr<NetworkTransport> _transport;
     PlayerManager _playerManager;
     vm::NetworkEntityManager _networkEntityManager;

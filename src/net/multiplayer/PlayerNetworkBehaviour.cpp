@@ -13,12 +13,14 @@
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
 #include "net/multiplayer/BuildMessages.h"
+#include "net/multiplayer/ChatMessages.h"
 #include "net/multiplayer/ChunkTransfer.h"
 #include "net/multiplayer/CreatureMessages.h"
 #include "net/multiplayer/DamageMessages.h"
 #include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/SharedWorldMessages.h"
+#include "net/multiplayer/WorldEventMessages.h"
 #include "online/JavaPlayerData.h"
 #include "online/PostgreLogUtility.h"
 #include "persistence/SaveManager.h"
@@ -94,7 +96,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ServerCommands() con
     static const std::vector<rpc::NetworkMethod> kAll =
         rpc::JoinTables({kCommands, BuildMessages::ServerCommands(), SharedWorldMessages::ServerCommands(),
                          ItemCommands(), TileEntityMessages::ServerCommands(),
-                         CreatureMessages::ServerCommands(), DamageMessages::ServerCommands()});
+                         CreatureMessages::ServerCommands(), DamageMessages::ServerCommands(),
+                         WorldEventMessages::ServerCommands(), ChatMessages::ServerCommands()});
     return kAll;
 }
 
@@ -111,7 +114,8 @@ std::span<const rpc::NetworkMethod> PlayerNetworkBehaviour::ClientRpcs() const {
     };
     static const std::vector<rpc::NetworkMethod> kAll = rpc::JoinTables(
         {kRpcs, BuildMessages::ClientRpcs(), SharedWorldMessages::ClientRpcs(), ItemRpcs(),
-         TileEntityMessages::ClientRpcs(), CreatureMessages::ClientRpcs(), DamageMessages::ClientRpcs()});
+         TileEntityMessages::ClientRpcs(), CreatureMessages::ClientRpcs(), DamageMessages::ClientRpcs(),
+         WorldEventMessages::ClientRpcs(), ChatMessages::ClientRpcs()});
     return kAll;
 }
 
@@ -176,6 +180,7 @@ void PlayerNetworkBehaviour::OnStart() {
 
 void PlayerNetworkBehaviour::OnDestroy() {
     _worldPregenerated.Disconnect();
+    _identityRenamed.Disconnect();
     UnsubscribeFromStats();
     _animationStates.Disconnect();
     _playerHooks.clear();
@@ -283,6 +288,11 @@ void PlayerNetworkBehaviour::InitLocalPlayer() {
     player.SetWorldSize(ClampRenderDistance(settings.RenderDistance));
     if (vm::TileEntityManager* tiles = services->TileEntityManager())
         tiles->GetChestManager().SetLocalPlayer(&player);
+    // A new name for the identity is the player's new name for everyone.
+    if (vm::JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData()) {
+        _identityRenamed = identity->OnNickNameChange.Subscribe(
+            [this](const std::string& name) { WorldEventMessages::SendCommandChangeNickName(*this, name); });
+    }
     // This object goes where the player goes: the device moves the player, the player carries it.
     Object().GetTransform().SetParent(&object.GetTransform(), false);
     Object().GetTransform().SetLocalPosition(glm::vec3(0.0f));
@@ -646,6 +656,41 @@ void PlayerNetworkBehaviour::ChangePermissions(bool canWrite) {
     _netWorldData.CanWrite = canWrite;
     SendReliableMessage("RpcChangePermissions", rpc::NetworkTarget::Client, Priority::High,
                         {rpc::MakeArg(canWrite)});
+}
+
+void PlayerNetworkBehaviour::SendRpcEnableWeather(bool enable) {
+    WorldEventMessages::SendRpcEnableWeather(*this, enable);
+}
+
+void PlayerNetworkBehaviour::SendRpcShowLighting(int type, const Vector3i& position) {
+    WorldEventMessages::SendRpcShowLighting(*this, type, position);
+}
+
+void PlayerNetworkBehaviour::SendCommandGetWeatherStatus() {
+    WorldEventMessages::SendCommandGetWeatherStatus(*this);
+}
+
+void PlayerNetworkBehaviour::SendCommandPlayExplosion(const ExplosionData& explosion) {
+    WorldEventMessages::SendCommandPlayExplosion(*this, explosion);
+}
+
+void PlayerNetworkBehaviour::SendCommandChatMessage(const std::string& message) {
+    ChatMessages::SendCommandChatMessage(*this, message);
+}
+
+void PlayerNetworkBehaviour::SendRpcSystemMessage(const rpc::NetObjects& parameters, std::uint8_t kind) {
+    ChatMessages::SendRpcSystemMessage(*this, parameters, static_cast<ServerMessageType>(kind));
+}
+
+void PlayerNetworkBehaviour::SendRpcAlert(const std::string& element) {
+    ChatMessages::SendRpcAlert(*this, element);
+}
+
+void PlayerNetworkBehaviour::StoreNickName(const std::string& nickName) {
+    _netWorldData.Settings.NickName = nickName;
+    // The host's own simulation keeps the name it joined with.
+    if (IsServer()) return;
+    if (auto* player = dynamic_cast<PlayerBase*>(_player.get())) player->SetNickName(nickName);
 }
 
 void PlayerNetworkBehaviour::RpcChangePermissions(bool canWrite) {

@@ -89,6 +89,14 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     void WakeUpDisconnectedPlayer() override;
     void ChangePermissions(bool canWrite) override;
     void SendWorldSizeChangeCommand(int previousSize, int currentSize) override;
+    void SendRpcEnableWeather(bool enable) override;
+    void SendRpcShowLighting(int type, const Vector3i& position) override;
+    void SendCommandGetWeatherStatus() override;
+    void SendCommandPlayExplosion(const ExplosionData& explosion) override;
+    void SendDimensionTypeChanged(DimensionType) override {}
+    void SendCommandChatMessage(const std::string& message) override;
+    void SendRpcSystemMessage(const rpc::NetObjects& parameters, std::uint8_t kind) override;
+    void SendRpcAlert(const std::string& element) override;
     void SendChunk(const Chunk2i& pos, std::shared_ptr<const std::vector<std::uint8_t>> bytes) override;
     void SendDestroyChunk(const Vector2i& pos) override;
     void DisconnectPlayer() override;
@@ -140,6 +148,9 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     /// The join record: the host's world record, the player's stored record, its settings and its
     /// write permission (on the host after the join request; on a device after the host's answer).
     const NetLoadWorldData& NetWorldData() const { return _netWorldData; }
+    /// The player's nickname as the others know it: kept in the join record's settings, and on a
+    /// device given to this copy's game player too.
+    void StoreNickName(const std::string& nickName);
     bool IsInitialized() const { return _initialized; }
     /// The game player this copy drives or shows; none until initialised.
     IPlayer* GamePlayer() const;
@@ -265,6 +276,7 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     std::string _arrivalReported;
     engine::Connection _worldPregenerated;
     std::vector<engine::Connection> _playerHooks;
+    engine::Connection _identityRenamed;  // the own identity's new nickname goes to the host
     // Items.
     struct PendingDrop {
         std::int32_t NetworkId = 0;

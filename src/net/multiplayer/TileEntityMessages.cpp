@@ -1,5 +1,7 @@
 #include "net/multiplayer/TileEntityMessages.h"
 
+#include "net/multiplayer/ChatMessages.h"
+
 #include "engine/base/Log.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -221,9 +223,12 @@ void TileEntityMessages::OpenChest(IPlayer& player, const std::shared_ptr<Chest>
         return;
     }
     if (!locked) {
-        // Someone else works in it: the player is told it is busy, and nothing opens.
+        // Someone else works in it: the player's chat says so, and nothing opens.
         engine::LogInfo("Send chest locked");
-        ToDevices(*peer, "RpcOpenChest", {primary->WorldPos(), false, MakeArg(std::vector<ItemData>{})});
+        ChatMessages::SendRpcSystemMessage(
+            peer->Behaviour(),
+            ChatMessages::NoticeParameters(NoticeElement::TileEntityLocked, ItemId::Chest, 0),
+            ServerMessageType::Chat);
         return;
     }
     std::vector<ItemData> items;
@@ -310,6 +315,9 @@ void TileEntityMessages::TileEntityDestroyed(const IPlayer& player, const Vector
     if (peer == nullptr) return;
     engine::LogInfo("Send RpcTileEntityDestroyed");
     ToDevices(*peer, "RpcTileEntityDestroyed", {pos, MakeArg(kind)});
+    ChatMessages::SendRpcSystemMessage(
+        peer->Behaviour(), ChatMessages::NoticeParameters(NoticeElement::TileEntityDestroyed, kind, 0),
+        ServerMessageType::Chat);
     TileEntitySession& session = peer->TileSession();
     if (kind == ItemId::Chest) {
         session._chestHooks.clear();
@@ -411,8 +419,8 @@ void TileEntityMessages::RpcTileEntityDestroyed(TileEntityPeer& peer, const Vect
         case ItemId::Furnace:
         case ItemId::Sign_item:
         case ItemId::Chest:
+            // The host's chat notice says what was broken.
             side.Tiles->WindowClosedByHost.Raise(kind, pos);
-            side.Tiles->NoticeShown.Raise("TileEntityDestroyed", kind);
             break;
         default:
             break;

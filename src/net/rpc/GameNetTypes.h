@@ -3,6 +3,7 @@
 #include "core/math/Chunk2i.h"
 #include "core/types/AnimState.h"
 #include "gameplay/tileentities/SleepingFail.h"
+#include "net/multiplayer/ChatTypes.h"
 #include "net/multiplayer/NetRecords.h"
 #include "net/rpc/NetTypes.h"
 
@@ -25,6 +26,7 @@ VM_NET_ENUM(WeaponType, "VMarkLib.WeaponType")
 VM_NET_ENUM(ItemMaterial, "VMarkLib.ItemMaterial")
 VM_NET_ENUM(ArmorType, "VMarkLib.ArmorType")
 VM_NET_ENUM(GameType, "VMarkLib.GameType")
+VM_NET_ENUM(LogKind, "VMarkLib.Multiplayer.LogKind")
 VM_NET_ENUM(WorldType, "VMarkLib.WorldType")
 VM_NET_ENUM(LevelDifficulty, "VMarkLib.LevelDifficulty")
 VM_NET_ENUM(DevicePerformance, "VMarkLib.DevicePerformance")

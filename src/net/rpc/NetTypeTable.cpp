@@ -12,6 +12,7 @@ const std::vector<OrvikSerializer::TypeEntry>& OrvikSerializer::Table() {
         MakeTypeEntry<std::int32_t>(),
         MakeTypeEntry<std::vector<std::uint8_t>>(),
         MakeTypeEntry<Vector2i>(),
+        MakeTypeEntry<NetObjects>(),
         // The RPC layer's records.
         MakeTypeEntry<OrvikConnection>(),
         MakeTypeEntry<PlayerObject>(),
@@ -30,6 +31,7 @@ const std::vector<OrvikSerializer::TypeEntry>& OrvikSerializer::Table() {
         MakeTypeEntry<DevicePerformance>(),
         MakeTypeEntry<DimensionType>(),
         MakeTypeEntry<AnimState>(),
+        MakeTypeEntry<LogKind>(),
         // The game's message records.
         MakeTypeEntry<ItemData>(),
         MakeTypeEntry<std::vector<ItemData>>(),

@@ -89,6 +89,49 @@ void ReadEnd(Reader& r) {
     r.Expect(EndRecord, "object stream without its end");
 }
 
+void WriteObject(Writer& w, const NetObject& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        w.U8(TextRecord);
+        w.I32(w.NextId());
+        w.Text(*text);
+    } else if (const auto* number = std::get_if<std::int32_t>(&value)) {
+        w.U8(PrimitiveRecord);
+        w.U8(PrimitiveCode<std::int32_t>());
+        w.Raw(*number);
+    } else if (const auto* byte = std::get_if<std::uint8_t>(&value)) {
+        w.U8(PrimitiveRecord);
+        w.U8(PrimitiveCode<std::uint8_t>());
+        w.Raw(*byte);
+    } else {
+        w.U8(NullRecord);
+    }
+}
+
+void ReadObject(Reader& r, NetObject& value) {
+    switch (r.in.U8()) {
+        case NullRecord:
+            value = std::monostate{};
+            return;
+        case TextRecord:
+            (void)r.Raw<std::int32_t>();
+            value = r.Text();
+            return;
+        case PrimitiveRecord: {
+            const std::uint8_t code = r.in.U8();
+            if (code == PrimitiveCode<std::int32_t>()) {
+                value = r.Raw<std::int32_t>();
+            } else if (code == PrimitiveCode<std::uint8_t>()) {
+                value = r.Raw<std::uint8_t>();
+            } else {
+                r.in.Fail("object of a primitive type outside the table");
+            }
+            return;
+        }
+        default:
+            r.in.Fail("object of a kind outside the table");
+    }
+}
+
 std::string PeekRootName(std::span<const std::uint8_t> bytes) {
     Reader r(bytes);
     ReadHeader(r);
@@ -112,6 +155,7 @@ std::string PeekRootName(std::span<const std::uint8_t> bytes) {
             (void)r.Raw<std::int32_t>();
             const std::uint8_t type = r.in.U8();
             if (type == String) return "String[]";
+            if (type == Object) return "Object[]";
             if (type == Class) return r.Text() + "[]";
             r.in.Fail("array of elements outside the table");
         }

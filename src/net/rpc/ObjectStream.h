@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/io/ByteReader.h"
+#include "net/rpc/NetObject.h"
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,7 @@ enum Record : std::uint8_t {
     ClassRecord = 5,
     TextRecord = 6,
     ArrayRecord = 7,
+    PrimitiveRecord = 8,
     NullRecord = 10,
     EndRecord = 11,
     LibraryRecord = 12,
@@ -131,6 +133,8 @@ constexpr BinaryType BinaryTypeOf() {
         return String;
     } else if constexpr (IsRecord<V>) {
         return Class;
+    } else if constexpr (std::is_same_v<V, NetObject>) {
+        return Object;
     } else if constexpr (IsSequence<V>::value && PrimitiveLike<typename V::value_type>) {
         return PrimitiveArray;
     } else {
@@ -218,6 +222,9 @@ template <class T>
 void WriteValue(Writer& w, const T& value);
 template <class T>
 void ReadValue(Reader& r, T& value);
+/// An element of an array of objects: a text record, a typed primitive or a null.
+void WriteObject(Writer& w, const NetObject& value);
+void ReadObject(Reader& r, NetObject& value);
 
 /// The extra type information of a member or array element of type T.
 template <class T>
@@ -364,6 +371,8 @@ void WriteValue(Writer& w, const T& value) {
         w.Text(value);
     } else if constexpr (IsRecord<T>) {
         WriteClass(w, value);
+    } else if constexpr (std::is_same_v<T, NetObject>) {
+        WriteObject(w, value);
     } else {
         WriteSequence(w, value);
     }
@@ -373,6 +382,8 @@ template <class T>
 void ReadValue(Reader& r, T& value) {
     if constexpr (PrimitiveLike<T>) {
         value = r.Raw<T>();
+    } else if constexpr (std::is_same_v<T, NetObject>) {
+        ReadObject(r, value);
     } else {
         const std::uint8_t record = r.in.U8();
         if constexpr (IsOptional<T>::value || IsShared<T>::value) {
@@ -423,6 +434,8 @@ template <class T>
 std::string RootName() {
     if constexpr (std::is_same_v<T, std::string>) {
         return "String";
+    } else if constexpr (std::is_same_v<T, NetObject>) {
+        return "Object";
     } else if constexpr (std::is_enum_v<T>) {
         return std::string(NetEnum<T>::kName);
     } else if constexpr (std::is_arithmetic_v<T>) {

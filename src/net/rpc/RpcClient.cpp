@@ -1,5 +1,7 @@
 #include "net/rpc/RpcClient.h"
 
+#include "core/log/LogUtility.h"
+
 #include "core/log/Diagnostics.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -115,6 +117,7 @@ void RpcClient::OnCommand(const std::vector<std::uint8_t>& bytes) {
             }
         }
     } catch (const std::exception& error) {
+        LogUtility::Instance().Log(error, "Network receive");
         LogFailure(error);
     }
 }

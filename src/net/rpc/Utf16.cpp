@@ -1,5 +1,7 @@
 #include "net/rpc/Utf16.h"
 
+#include <algorithm>
+
 namespace vm::utf16 {
 namespace {
 
@@ -53,6 +55,20 @@ void PushUnit(std::vector<std::uint8_t>& out, std::uint32_t unit) {
 }
 
 }  // namespace
+
+std::string Truncate(std::string_view utf8, std::size_t units) {
+    std::string out;
+    out.reserve(std::min(utf8.size(), units * 3));
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = NextCodePoint(utf8, i);
+        const std::size_t width = cp >= 0x10000 ? 2 : 1;
+        if (used + width > units) break;
+        used += width;
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
 
 std::size_t EncodedSize(std::string_view utf8) {
     std::size_t size = 0;

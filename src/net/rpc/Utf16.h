@@ -13,6 +13,9 @@ namespace vm::utf16 {
 std::size_t EncodedSize(std::string_view utf8);
 /// Appends the UTF-16LE form; an ill-formed UTF-8 sequence becomes U+FFFD.
 void Append(std::vector<std::uint8_t>& out, std::string_view utf8);
+/// The longest start of the text, in whole characters, whose UTF-16 form has at most `units` code
+/// units (a character outside the basic plane counts two); ill-formed UTF-8 comes out as U+FFFD.
+std::string Truncate(std::string_view utf8, std::size_t units);
 /// The text of UTF-16LE bytes; an odd trailing byte or an unpaired surrogate becomes U+FFFD.
 std::string Decode(std::span<const std::uint8_t> bytes);
 

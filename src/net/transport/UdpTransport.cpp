@@ -435,6 +435,8 @@ struct UdpClient::Impl {
             for (int n = 0; n < kEventsPerTurn && peer; ++n) {
                 const int got = enet_host_service(host, &event, 0);
                 if (got < 0) {
+                    LogUtility::Instance().Log("Network error", "the UDP client's socket failed");
+                    engine::LogWarning("Error: {}", "the UDP client's socket failed");
                     ReportTransportFailure("The UDP client's socket failed", "reliable UDP");
                     break;
                 }

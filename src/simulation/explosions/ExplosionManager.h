@@ -53,6 +53,8 @@ class ExplosionManager {
             unregisterTileEntity;
         /// Smoke and sound of a finished explosion.
         std::function<void(const glm::vec3& position, float power)> playEffect;
+        /// A host tells its players of a finished explosion, so that each plays it.
+        std::function<void(const glm::vec3& position, float power)> announce;
     };
 
     ExplosionManager(World& world, RandomManager& random, StageEvents* stage, bool multiplayer);

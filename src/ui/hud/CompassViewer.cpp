@@ -2,7 +2,9 @@
 
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
+#include "net/multiplayer/PlayerManager.h"
 #include "players/LocalPlayer.h"
+#include "players/PlayerBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,41 @@ void CompassMarker::UpdateAppearance(float scale, float alpha) {
     }
 }
 
+// ---- CompassPlayerViewer ----
+
+CompassPlayerViewer::CompassPlayerViewer(engine::ui::Element* element, engine::ui::Element* nick)
+    : CompassMarker(element) {
+    _nickElement = nick;
+    _nick = _nickElement ? _nickElement->GetComponent<engine::ui::Text>() : nullptr;
+    // A name is shown as the player typed it.
+    if (_nick) _nick->SetRichText(false);
+    if (_nickElement) _nickElement->SetActive(false);
+}
+
+void CompassPlayerViewer::UpdatePosition(float x) {
+    CompassMarker::UpdatePosition(x);
+    if (_nickElement) _nickElement->SetAnchoredPosition({x, 0});
+}
+
+void CompassPlayerViewer::UpdateNick(const std::string& nickName) {
+    _nickName = nickName;
+    if (_nick) _nick->SetText(nickName);
+}
+
+void CompassPlayerViewer::DisplayNick(bool display) {
+    if (_nickElement && _nickElement->ActiveSelf() != display) _nickElement->SetActive(display);
+}
+
+bool CompassPlayerViewer::IsNickShown() const {
+    return _nickElement && _nickElement->ActiveSelf();
+}
+
+void CompassPlayerViewer::Hide() {
+    UpdateNick("");
+    DisplayNick(false);
+    CompassMarker::Hide();
+}
+
 // ---- CompassViewer ----
 
 CompassViewer::CompassViewer(engine::ui::Element* root)
@@ -58,6 +95,122 @@ CompassViewer::CompassViewer(engine::ui::Element* root)
     _east = Part(root, "Frame/Strip/East");
     _south = Part(root, "Frame/Strip/South");
     _west = Part(root, "Frame/Strip/West");
+    _parent = _container;
+    _playerTemplate = Part(root, "Frame/Strip/PlayerMarker");
+    if (_playerTemplate) _playerTemplate->SetActive(false);
+    _nickTemplate = Part(root, "Nicks/Nick");
+    if (_nickTemplate) _nickTemplate->SetActive(false);
+}
+
+CompassViewer::~CompassViewer() {
+    _registryHooks.clear();
+    _playerHooks.clear();
+}
+
+void CompassViewer::SetPlayers(PlayerManager* players) {
+    _registryHooks.clear();
+    _playerHooks.clear();
+    _onlinePlayers.clear();
+    _players = players;
+    if (_players == nullptr) {
+        CheckPlayerViewers();
+        return;
+    }
+    for (const NetPlayer& record : _players->GetNetPlayers()) Join(record);
+    _registryHooks.push_back(
+        _players->OnPlayerAdded.Subscribe([this](const NetPlayer& record) { Join(record); }));
+    _registryHooks.push_back(
+        _players->OnPlayerRemoved.Subscribe([this](const NetPlayer& record) { Leave(record); }));
+}
+
+void CompassViewer::Join(const NetPlayer& record) {
+    auto* player = dynamic_cast<PlayerBase*>(record.Player.get());
+    const LocalPlayer* own = Player();
+    if (player == nullptr || static_cast<const PlayerBase*>(own) == player) return;
+    if (std::find(_onlinePlayers.begin(), _onlinePlayers.end(), player) != _onlinePlayers.end()) return;
+    for (const PlayerHooks& hooks : _playerHooks)
+        if (hooks.player == player) return;
+    PlayerHooks hooks{player, {}};
+    auto joined = [this, player] {
+        for (PlayerHooks& h : _playerHooks) {
+            if (h.player != player) continue;
+            h.hooks.push_back(player->NicknameChanged.Subscribe([this, player](const std::string& name) {
+                const auto at = std::find(_onlinePlayers.begin(), _onlinePlayers.end(), player);
+                const auto index = static_cast<std::size_t>(at - _onlinePlayers.begin());
+                if (at != _onlinePlayers.end() && index < _playerViewers.size())
+                    _playerViewers[index]->UpdateNick(name.empty() ? player->PlayerId() : name);
+            }));
+        }
+        _onlinePlayers.push_back(player);
+        CheckPlayerViewers();
+    };
+    _playerHooks.push_back(std::move(hooks));
+    // A player added to the game is ready once its own set-up has run.
+    if (player->IsInited()) {
+        joined();
+    } else {
+        _playerHooks.back().hooks.push_back(player->OnPlayerInited.Subscribe(joined));
+    }
+}
+
+void CompassViewer::Leave(const NetPlayer& record) {
+    auto* player = dynamic_cast<PlayerBase*>(record.Player.get());
+    if (player == nullptr) return;
+    std::erase_if(_playerHooks, [player](const PlayerHooks& h) { return h.player == player; });
+    std::erase(_onlinePlayers, player);
+    _nickShown = -1;
+    CheckPlayerViewers();
+}
+
+void CompassViewer::CheckPlayerViewers() {
+    while (_playerViewers.size() < _onlinePlayers.size() && _playerTemplate && _parent) {
+        engine::ui::Element& mark = _playerTemplate->Clone(*_parent);
+        mark.SetScale({1, 1});
+        engine::ui::Element* nick = _nickTemplate && _nickTemplate->Parent()
+                                        ? &_nickTemplate->Clone(*_nickTemplate->Parent())
+                                        : nullptr;
+        _playerViewers.push_back(std::make_unique<CompassPlayerViewer>(&mark, nick));
+    }
+    for (std::size_t i = 0; i < _playerViewers.size(); ++i) {
+        CompassPlayerViewer& viewer = *_playerViewers[i];
+        if (i < _onlinePlayers.size()) {
+            viewer.Show();
+            const std::string& nick = _onlinePlayers[i]->NickName();
+            viewer.UpdateNick(nick.empty() ? _onlinePlayers[i]->PlayerId() : nick);
+            viewer.DisplayNick(static_cast<int>(i) == _nickShown);
+        } else {
+            viewer.Hide();
+        }
+    }
+}
+
+void CompassViewer::SetOnlinePlayers(glm::vec3 player, float rotation) {
+    _currentRotation = Wrap360(rotation);
+    const float width = _container ? _container->Size().x : 0;
+    for (std::size_t i = 0; i < _onlinePlayers.size() && i < _playerViewers.size(); ++i)
+        _playerViewers[i]->UpdatePosition(
+            CalculateMarkerPosition(_onlinePlayers[i]->Position(), player, _currentRotation, width));
+    UpdateMarkersAppearance(player);
+}
+
+void CompassViewer::UpdateMarkersAppearance(glm::vec3 player) {
+    if (_onlinePlayers.empty()) return;
+    int nearest = -1;
+    float nearestDistance = 0;
+    for (std::size_t i = 0; i < _onlinePlayers.size() && i < _playerViewers.size(); ++i) {
+        const float distance = CalculateDistance(_onlinePlayers[i]->Position(), player);
+        _playerViewers[i]->UpdateAppearance(CalculateScale(distance), CalculateAlpha(distance));
+        // The first of equally near players keeps the name.
+        if (nearest < 0 || distance < nearestDistance) {
+            nearest = static_cast<int>(i);
+            nearestDistance = distance;
+        }
+    }
+    if (nearest == _nickShown) return;
+    if (_nickShown >= 0 && _nickShown < static_cast<int>(_playerViewers.size()))
+        _playerViewers[static_cast<std::size_t>(_nickShown)]->DisplayNick(false);
+    _nickShown = nearest;
+    if (_nickShown >= 0) _playerViewers[static_cast<std::size_t>(_nickShown)]->DisplayNick(true);
 }
 
 void CompassViewer::Init(const engine::Stage& stage, const LocalPlayer& player, Targets targets) {
@@ -88,6 +241,12 @@ void CompassViewer::ApplyWorldType() {
 }
 
 void CompassViewer::Activate(bool active) {
+    if (active) {
+        CheckPlayerViewers();
+    } else {
+        for (auto& viewer : _playerViewers) viewer->Hide();
+        _nickShown = -1;
+    }
     if (_root) _root->SetActive(active);
 }
 
@@ -101,6 +260,7 @@ void CompassViewer::Update() {
     if (player == nullptr) return;
     ShowHeading(player->Yaw());
     SetCustomMarkers(_container->Size().x, player->Position());
+    SetOnlinePlayers(player->Position(), player->Yaw());
 }
 
 void CompassViewer::ShowHeading(float rotation) {

@@ -22,12 +22,15 @@
 #include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "meta/ads/HudAdverts.h"
+#include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/hud/BlueprintHUD.h"
+#include "ui/hud/ChatController.h"
 #include "ui/hud/CompassViewer.h"
 #include "ui/hud/HotbarViewer.h"
 #include "ui/hud/HudPanels.h"
@@ -108,7 +111,31 @@ void PlayerHUD::LoadWindows() {
     }
     _bedPanel = std::make_unique<BedViewer>(LoadWindow("bed_panel.json"), *this);
     _signWindow = std::make_unique<SignWindow>(LoadWindow("sign_window.json"));
-    _chatWindow = std::make_unique<ChatWindow>(nullptr);
+    {
+        // The chat speaks only on a device joined to a host.
+        auto& network = NetworkServiceLocator::I();
+        PlayerManager* players =
+            network.IsMultiplayer() && !network.IsServer() ? &network.GetPlayerManager() : nullptr;
+        _chat = std::make_unique<ChatController>(*this, LoadLayoutInto(*_root, "chat.json"),
+                                                 _root->Find("ChatButton"), players);
+        _chat->SetSender([](const std::string& line) {
+            if (INetworkBehaviour* own = NetworkServiceLocator::I().LocalPlayer())
+                own->SendCommandChatMessage(line);
+        });
+        _chatWindow = _chat->GetChatWindow();
+        // Like every window over the world, the chat puts the toolbars away while it is open.
+        _connections.push_back(_chatWindow->OnOpen.Subscribe([this] { HideToolbars(true); }));
+        _connections.push_back(_chatWindow->OnClose.Subscribe([this] { HideToolbars(false); }));
+        // Another window over the world hides the strip of new lines; it comes back with the world.
+        _connections.push_back(WindowOpenedEvent.Subscribe([this](bool open) {
+            if (_chatWindow->IsOpen()) return;
+            if (open) {
+                _chat->HideOuterChat();
+            } else {
+                _chat->ShowOuterChat();
+            }
+        }));
+    }
     _compassViewer = std::make_unique<CompassViewer>(_root->Find("Compass"));
     _blueprintHud = std::make_unique<BlueprintHUD>(LoadLayoutInto(*_root, "blueprint_hud.json"), *this);
     engine::SettingsStore* store = GetStage().GetEngine() ? GetStage().GetEngine()->GetSettings() : nullptr;
@@ -218,6 +245,9 @@ void PlayerHUD::Init(LocalPlayer& player) {
     targets.InLowerWorld = [&player] { return player.Record().DimensionType == DimensionType::Nether; };
     targets.PortalPosition = [&player] { return player.Record().PortalPosition; };
     _compassViewer->Init(GetStage(), player, std::move(targets));
+    if (NetworkServiceLocator::I().IsMultiplayer() && !NetworkServiceLocator::I().IsServer())
+        _compassViewer->SetPlayers(&NetworkServiceLocator::I().GetPlayerManager());
+    _chat->Init(&player);
     if (EventManager* events =
             ServiceLocator::Instance() ? ServiceLocator::Instance()->EventManager() : nullptr) {
         _connections.push_back(events->WorldTypeChanged.Subscribe(
@@ -319,7 +349,8 @@ void PlayerHUD::OnDestroy() {
     _chestWindow.reset();
     _furnaceWindow.reset();
     _compassViewer.reset();
-    _chatWindow.reset();
+    _chatWindow = nullptr;
+    _chat.reset();
     _signWindow.reset();
     _bedPanel.reset();
     _deathViewer.reset();

@@ -30,6 +30,7 @@ class BaseWindow;
 class BedViewer;
 class BlueprintHUD;
 class BlueprintsWindow;
+class ChatController;
 class ChatWindow;
 class Chest;
 class ChestWindow;
@@ -73,6 +74,8 @@ class PlayerHUD final : public engine::Component {
     DeathViewer* GetDeathViewer() const { return _deathViewer.get(); }
     BedViewer* GetBedViewer() const { return _bedPanel.get(); }
     CompassViewer* GetCompassViewer() const { return _compassViewer.get(); }
+    /// The chat panel; it answers only in a multiplayer game on a device.
+    ChatController* GetChatController() const { return _chat.get(); }
     ChestWindow* GetChestWindow() const { return _chestWindow.get(); }
     FurnaceWindow* GetFurnaceWindow() const { return _furnaceWindow.get(); }
     ItemViewerPool& ItemViewers() const { return *_itemViewers; }
@@ -203,7 +206,8 @@ class PlayerHUD final : public engine::Component {
     engine::ui::Element* _disconnectPanel = nullptr;
     std::unique_ptr<BedViewer> _bedPanel;
     std::unique_ptr<SignWindow> _signWindow;
-    std::unique_ptr<ChatWindow> _chatWindow;
+    std::unique_ptr<ChatController> _chat;
+    ChatWindow* _chatWindow = nullptr;  // the chat panel's
     std::unique_ptr<InventoryWindow> _inventoryWindow;
     std::unique_ptr<CompassViewer> _compassViewer;
     std::unique_ptr<EnchantWindow> _enchantWindow;

@@ -14,8 +14,10 @@
 #include "meta/ads/MenuAdverts.h"
 #include "meta/ads/RewardedVideoWindows.h"
 #include "meta/coins/CoinsMenu.h"
+#include "meta/gameservices/MenuGameServices.h"
 #include "meta/promo/MenuPromotions.h"
 #include "meta/promo/PromoWindows.h"
+#include "meta/rateus/RateUsController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/ComicsController.h"
@@ -198,6 +200,11 @@ void MainMenu::OnCreate() {
     _promotions = std::make_unique<MenuPromotions>(GetStage(), _canvas, *_playWindow, _playRoot,
                                                    &_worldWindow->OnHidden);
     Track(_promotions->Window(), false);
+    _gameServices = std::make_unique<MenuGameServices>(
+        _canvas, *_playWindow, _playRoot,
+        GetStage().GetEngine() ? GetStage().GetEngine()->GetSettings() : nullptr,
+        services ? services->StreamingAssetsPath() / "textures" : std::filesystem::path{},
+        [this](BaseWindow& window) { Track(window, false); });
     if (_gameSettingsWindow)
         _connections.push_back(_gameSettingsWindow->WatchComicsClick.Subscribe([this] { PlayComics(); }));
     Track(*_playWindow, false);
@@ -225,6 +232,8 @@ void MainMenu::OnCreate() {
         std::move(host), services ? services->CoinsController() : nullptr,
         NetworkServiceLocator::I().JavaAdapterClient(), services ? services->RandomManager() : nullptr);
     _playWindow->Show();
+    // From the fifth start on, the prompt to rate the game stands over the play window.
+    _gameServices->RateUs().Show();
     // Worlds an older installation left behind are offered once over the play window.
     _restoreWorldsWindow->Show();
 
@@ -371,6 +380,7 @@ void MainMenu::OnDestroy() {
     _coinsMenu.reset();
     _adverts.reset();
     _promotions.reset();
+    _gameServices.reset();
     _activeWindow = _previousActiveWindow = nullptr;
     for (engine::ui::Element* root : _roots) root->Destroy();
     _roots.clear();

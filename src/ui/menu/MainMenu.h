@@ -25,6 +25,7 @@ class EditSingleplayerWorldWindow;
 class GameSettingsWindow;
 class LanguageWindow;
 class MenuAdverts;
+class MenuGameServices;
 class MenuPromotions;
 class NewsController;
 class NickNameWindow;
@@ -92,6 +93,7 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<CoinsMenu> _coinsMenu;
     std::unique_ptr<MenuAdverts> _adverts;
     std::unique_ptr<MenuPromotions> _promotions;
+    std::unique_ptr<MenuGameServices> _gameServices;
     BaseWindow* _activeWindow = nullptr;
     BaseWindow* _previousActiveWindow = nullptr;
     std::vector<engine::Connection> _connections;

@@ -7,6 +7,8 @@
 #include "engine/ui/Layout.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/crafting/Crafting.h"
+#include "meta/gameservices/AchievementsController.h"
+#include "meta/gameservices/GooglePlayController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "players/LocalPlayer.h"
 #include "ui/hud/PlayerHUD.h"
@@ -283,7 +285,12 @@ void CraftViewer::OnCrafted(int recipeId, bool success) {
         return;
     }
     const ShapedRecipes* recipe = _manager ? _manager->GetRecipe(recipeId) : nullptr;
-    if (recipe) _hud.ShowAlert(_textAlert, *recipe->GetOutputItem());
+    if (recipe) {
+        if (const std::optional<AchievementId> earned =
+                AchievementForCrafting(recipe->GetOutputItem()->ItemId()))
+            GooglePlayController::Instance().AchievementsController().UnlockAchievement(*earned, 0);
+        _hud.ShowAlert(_textAlert, *recipe->GetOutputItem());
+    }
     if (IsShown()) {
         LoadRecipes();
         // The counts changed: what is lacking now shows dimmed.

@@ -1,5 +1,6 @@
 #include "../tileentities/TileEntityTestSupport.h"
 
+#include "gameplay/building/blueprints/BlueprintCamera.h"
 #include "gameplay/building/blueprints/BlueprintMarker.h"
 #include "ui/hud/BlueprintHUD.h"
 
@@ -22,6 +23,40 @@ BlueprintMarker::Surroundings Around(std::vector<Vector3i> players = {}) {
     around.PlayerChunk = {0, 0, 0};
     around.SideSize = 2;
     return around;
+}
+
+TEST(BlueprintGroundProbe, FindsTheGroundUnderOrTheTopOfTheRunAndPassesThroughGhostsAndPlants) {
+    TileWorld w;
+    World& world = w.fixture.world;
+    BlockData ghost(ItemId::Stone, 0);
+    ghost.SetIsBlueprint(true);
+    // (2, *, 2): a site's ghost stands on the ground; (5, *, 5): a flower; (7, *, 7): a pillar of stone.
+    w.fixture.Write(2, kFloor, 2, ghost);
+    w.fixture.Write(2, kFloor + 1, 2, ghost);
+    w.fixture.Write(5, kFloor, 5, BlockData(ItemId::Dandelion, 0));
+    for (int y = kFloor; y < kFloor + 4; ++y) w.fixture.Write(7, y, 7, BlockData(ItemId::Stone, 0));
+    struct Case {
+        Vector3i origin;
+        float boxHeight;
+        bool found;
+        int hitY;
+        ItemId block;
+    } cases[] = {
+        {{2, kFloor + 5, 2}, 1, true, test::kGround, ItemId::Stone},    // ghosts are air
+        {{5, kFloor + 5, 5}, 3, true, test::kGround, ItemId::Stone},    // a flower stops nothing
+        {{7, kFloor, 7}, 1, true, kFloor + 3, ItemId::Stone},           // inside the pillar: its top
+        {{7, kFloor + 6, 7}, 1, true, kFloor + 3, ItemId::Stone},       // above it: its top again
+        {{3, 2, 3}, 5, true, test::kGround, ItemId::Stone},             // buried: up to the top of the ground
+        {{40, kFloor + 5, 40}, 3, false, kFloor + 5 - 2, ItemId::Air},  // a column not loaded
+    };
+    for (const Case& c : cases) {
+        Vector3i hit;
+        BlockData block;
+        EXPECT_EQ(BlueprintCamera::VerticalRaycast(world, c.origin, c.boxHeight, hit, block), c.found)
+            << c.origin.x;
+        EXPECT_EQ(hit, Vector3i(c.origin.x, c.hitY, c.origin.z)) << c.origin.x;
+        EXPECT_EQ(block.GetItemId(), c.block) << c.origin.x;
+    }
 }
 
 TEST(BlueprintMarker, ABoxCoversTheCellsAroundItsCentreAndKeepsItsSizeWithinBounds) {

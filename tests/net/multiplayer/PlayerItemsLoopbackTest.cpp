@@ -5,12 +5,14 @@
 #include "blocks/Block.h"
 #include "composition/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
 #include "engine/scene/Stage.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/drops/DropManagerServer.h"
+#include "gameplay/drops/DropableItem.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/Furnace.h"
@@ -863,6 +865,20 @@ TEST_F(PlayerItemsLoopback,
     const int stone = HostUnits(ItemId::Stone, ids);
     ASSERT_EQ(stone, 60);
 
+    // A stone that lies about for a drop's whole life goes: until then none may go, and none is ever made.
+    std::int64_t ticks = 0;
+    const engine::Connection counting =
+        ServiceLocator::Instance()->StageEvents()->OnTick.Subscribe([&](std::int64_t) { ++ticks; });
+    auto stoneHolds = [&](int actions) {
+        const int now = HostUnits(ItemId::Stone, ids);
+        if (ticks < DropableItem::kLifeTicks)
+            return now == stone
+                       ? ::testing::AssertionSuccess()
+                       : ::testing::AssertionFailure() << now << " stone after " << actions << " actions";
+        return now <= stone
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << now << " stone made by " << actions << " actions";
+    };
     std::mt19937 random(20261230);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     const auto end = std::chrono::steady_clock::now() + PlayTime();
@@ -876,9 +892,10 @@ TEST_F(PlayerItemsLoopback,
         const Vector3i near(static_cast<int>(std::lround(at.x)) + pick(-2, 2), ground + pick(0, 1),
                             static_cast<int>(std::lround(at.z)) + pick(-2, 2));
         switch (pick(0, 4)) {
-            case 0: {  // a few steps
-                const glm::vec3 to{std::clamp(at.x + pick(-3, 3), 18.5f, 40.5f), start.y,
-                                   std::clamp(at.z + pick(-3, 3), 18.5f, 40.5f)};
+            case 0: {  // a few steps, within one column: every window then holds all that was thrown,
+                       // and nothing is put away with a column nobody is near
+                const glm::vec3 to{std::clamp(at.x + pick(-3, 3), 19.5f, 28.5f), start.y,
+                                   std::clamp(at.z + pick(-3, 3), 19.5f, 28.5f)};
                 raw->Send("CmdUpdateTransform",
                           {rpc::MakeArg(DataMapper::Convert(to)),
                            rpc::MakeArg(static_cast<float>(pick(0, 359))), rpc::MakeArg(Vector3f{0, 0, 0})});
@@ -915,10 +932,10 @@ TEST_F(PlayerItemsLoopback,
         Settle(2);
         ++actions;
         // Stone is never made nor used up here: it only changes hands, and lies about between.
-        ASSERT_EQ(HostUnits(ItemId::Stone, ids), stone) << "after " << actions << " actions";
+        ASSERT_TRUE(stoneHolds(actions));
     }
     Settle(30);
-    EXPECT_EQ(HostUnits(ItemId::Stone, ids), stone);
+    EXPECT_TRUE(stoneHolds(actions));
     for (const std::string& id : ids) {
         const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
         ASSERT_NE(record, nullptr) << id;

@@ -341,11 +341,17 @@ TEST_F(TileEntityMessagesTest, OnePlayerAtATimeWorksInAChestAndEveryDeviceSeesWh
     EXPECT_EQ(std::get<Vector3i>(replies[0][0]), host->at.chestA);
     EXPECT_TRUE(std::get<bool>(replies[0][1]));
 
-    // A second player is told the chest is busy; nothing opens and the first keeps it. The refusal
-    // still takes the tap, so nothing is placed against the chest.
+    // A second player is told in its chat that the chest is in use; nothing opens and the first keeps
+    // it. The refusal still takes the tap, so nothing is placed against the chest.
     EXPECT_TRUE(Tap(kB, host->at.chestA));
-    ASSERT_TRUE(Run([&] { return !b->notices.empty(); }));
-    EXPECT_EQ(b->notices, std::vector<std::string>{"ChestBusy"});
+    ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcSystemMessage").empty(); }));
+    const auto busy = Calls(watcher, "RpcSystemMessage");
+    ASSERT_EQ(busy.size(), 1u);
+    ASSERT_NE(rpc::ArgAs<rpc::NetObjects>(busy[0][0]), nullptr);
+    EXPECT_EQ(*rpc::ArgAs<rpc::NetObjects>(busy[0][0]),
+              (rpc::NetObjects{std::string(), std::int32_t{279}, std::int32_t{54}, std::uint8_t{0}}));
+    EXPECT_EQ(*rpc::ArgAs<std::uint8_t>(busy[0][1]), 0) << "a chat line";
+    EXPECT_EQ(Calls(watcher, "RpcOpenChest").size(), 1u) << "no open reply to the refused player";
     EXPECT_TRUE(b->opened.empty());
     EXPECT_EQ(hostChest->InteractPlayer(), &OnHost(kA));
 
@@ -518,7 +524,10 @@ TEST_F(TileEntityMessagesTest, AChestDugWhileOpenClosesItsWindowAndALeaverFreesW
     host->world.tiles.UnregisterTileEntity(host->world.Cell(host->at.chestA), host->at.chestA);
     ASSERT_TRUE(Run([&] { return !a->closed.empty(); }));
     EXPECT_EQ(a->closed, std::vector<ItemId>{ItemId::Chest});
-    EXPECT_EQ(a->notices, std::vector<std::string>{"TileEntityDestroyed"});
+    // The holder's chat names what was broken.
+    ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcSystemMessage").empty(); }));
+    EXPECT_EQ(*rpc::ArgAs<rpc::NetObjects>(Calls(watcher, "RpcSystemMessage")[0][0]),
+              (rpc::NetObjects{std::string(), std::int32_t{278}, std::int32_t{54}, std::uint8_t{0}}));
     EXPECT_TRUE(b->closed.empty()) << "only the holder's window closes";
     // The other half is a single chest now, free; a player who leaves holding it frees it too.
     auto rest = host->ChestAt(host->at.chestB);

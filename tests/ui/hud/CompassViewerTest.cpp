@@ -1,8 +1,13 @@
 #include "../windows/WindowFixture.h"
+#include "blocks/BlockDatas.h"
 #include "engine/ui/Element.h"
+#include "net/multiplayer/PlayerManager.h"
+#include "players/PlayerBase.h"
 #include "ui/hud/CompassViewer.h"
 #include "ui/menu/MenuLayouts.h"
+#include "world/WorldFixture.h"
 
+#include <memory>
 #include <optional>
 
 namespace vm {
@@ -67,6 +72,92 @@ TEST_F(CompassStripTest, CardinalLettersFollowTheHeading) {
     EXPECT_NEAR(letter("West")->AnchoredPosition().x, -width / 6, 1e-3f);
     EXPECT_FALSE(letter("East")->ActiveSelf());
     EXPECT_FALSE(letter("South")->ActiveSelf());
+}
+
+/// Another player somewhere in the world, as the compass follows it.
+class Walker final : public PlayerBase {
+  public:
+    Walker(World& world, std::string id) : PlayerBase(world, nullptr), _id(std::move(id)) {
+        InitModel(GameType::Survival, PlayerData());
+    }
+    void Ready(const std::string& nickName) {
+        SetNickName(nickName);
+        MarkInited();
+    }
+    glm::vec3 Position() const override { return where; }
+    Vector3i CurrentPosWorld() const override { return Vector3i(where.x, where.y, where.z); }
+    glm::vec3 HeadPosition() const override { return where; }
+    Box BodyBox() const override { return {}; }
+    bool IsCanWrite() const override { return true; }
+    std::string PlayerId() const override { return _id; }
+    glm::vec3 where{0.0f};
+
+  protected:
+    bool RaycastMovement(const glm::vec3&) const override { return true; }
+    void SetPosition(const glm::vec3& p) override { where = p; }
+    glm::vec2 LookAngles() const override { return {}; }
+    void SetLookAngles(glm::vec2) override {}
+    bool IsFlying() const override { return false; }
+    glm::vec3 Forward() const override { return {0, 0, 1}; }
+
+  private:
+    std::string _id;
+};
+
+TEST_F(CompassStripTest, EachOtherPlayerHasAMarkAndTheNearestShowsItsNickname) {
+    test::WorldFixture land([](int, int, int) { return BlockDatas::AirBlock; }, 0);
+    engine::ui::Element* hud = LoadMenuLayout(canvas, "hud.json");
+    ASSERT_NE(hud, nullptr);
+    CompassViewer compass(hud->Find("Compass"));
+    PlayerManager players;
+    std::vector<std::shared_ptr<Walker>> walkers;
+    auto add = [&](const char* id) {
+        auto walker = std::make_shared<Walker>(land.world, id);
+        walkers.push_back(walker);
+        NetPlayer record;
+        record.Id = id;
+        record.Player = walker;
+        players.AddPlayer(record);
+        return walker.get();
+    };
+    Walker* ann = add("ann");
+    ann->Ready("Ann");
+    compass.SetPlayers(&players);
+    Walker* bo = add("bo");
+    Walker* late = add("late");  // never set up: not on the compass
+    bo->Ready("<b>Bo</b>");
+    ann->where = {0, 64, 50};
+    bo->where = {50, 64, 0};
+
+    compass.SetOnlinePlayers({0, 64, 0}, 0);
+    const auto& marks = compass.PlayerViewers();
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(compass.NickShown(), 0) << "of two as near, the first to join";
+    EXPECT_TRUE(marks[0]->IsNickShown());
+    EXPECT_FALSE(marks[1]->IsNickShown());
+    EXPECT_EQ(marks[0]->Nick(), "Ann");
+    EXPECT_EQ(marks[1]->Nick(), "<b>Bo</b>");
+    EXPECT_FLOAT_EQ(marks[0]->GetElement()->AnchoredPosition().x, 0) << "straight ahead";
+
+    bo->where = {20, 64, 0};
+    compass.SetOnlinePlayers({0, 64, 0}, 0);
+    EXPECT_EQ(compass.NickShown(), 1);
+    EXPECT_FALSE(marks[0]->IsNickShown());
+    bo->SetNickName("Bo");
+    EXPECT_EQ(marks[1]->Nick(), "Bo");
+
+    // The first leaves: the marks follow the list, the spare one is hidden.
+    players.RemovePlayer("ann");
+    EXPECT_EQ(compass.NickShown(), -1);
+    EXPECT_EQ(marks[0]->Nick(), "Bo");
+    EXPECT_FALSE(marks[1]->GetElement()->ActiveSelf());
+    compass.SetOnlinePlayers({0, 64, 0}, 0);
+    EXPECT_EQ(compass.NickShown(), 0);
+    // Put away, the compass hides every mark.
+    compass.Activate(false);
+    EXPECT_FALSE(marks[0]->GetElement()->ActiveSelf());
+    EXPECT_EQ(compass.NickShown(), -1);
+    (void)late;
 }
 
 }  // namespace

@@ -52,6 +52,12 @@ std::vector<Char> Parse(std::string_view text, const TextStyle& style) {
             std::size_t close = text.find('>', i);
             if (close != std::string_view::npos) {
                 std::string_view tag = text.substr(i + 1, close - i - 1);
+                // "<lt>" stands for a bracket drawn as it is, so that any text can be shown literally.
+                if (tag == "lt") {
+                    chars.push_back({U'<', colors.back(), i});
+                    i = close + 1;
+                    continue;
+                }
                 if (tag == "/color") {
                     if (colors.size() > 1) colors.pop_back();
                     i = close + 1;

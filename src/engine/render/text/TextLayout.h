@@ -34,7 +34,8 @@ struct TextStyle {
     float minSize = 10;
     float lineSpacing = 1;
     Color32 color{255, 255, 255, 255};
-    /// Honours colour mark-up: <color=red>...</color>, <color=#rrggbb> or <color=#rrggbbaa>.
+    /// Honours colour mark-up: <color=red>...</color>, <color=#rrggbb> or <color=#rrggbbaa>; <lt> is a
+    /// plain "<".
     bool richText = true;
 };
 

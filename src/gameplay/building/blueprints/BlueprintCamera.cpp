@@ -191,6 +191,8 @@ void BlueprintCamera::Disable() {
     _bp.reset();
     if (_outline) _outline->Object().SetActive(false);
     _active = false;
+    _cameraOpen = true;
+    ShowView();
     if (CameraController* main = _player.Camera()) main->SetFreeView({});
     if (_dayTime != std::numeric_limits<std::int64_t>::max()) {
         if (StageEvents* ticks = Ticks()) ticks->SetTime(_dayTime);
@@ -470,8 +472,25 @@ void BlueprintCamera::OnFrame() {
             PlaceSelection();
             break;
     }
+    ShowView();
     UpdateOutline();
     UpdateTargetCamera();
+}
+
+void BlueprintCamera::ShowView() {
+    // A view buried in blocks draws nothing, rather than the insides of the ground.
+    CameraController* main = _player.Camera();
+    if (!main) return;
+    engine::Camera& view = main->View();
+    const bool hide = _active && !_cameraOpen;
+    if (hide && view.Enabled()) {
+        view.SetEnabled(false);
+        _viewHidden = true;
+    } else if (!hide && _viewHidden) {
+        view.SetEnabled(true);
+        _viewHidden = false;
+    }
+    if (_targetCamera && _active && _mode == CameraMode::Snapshot) _targetCamera->SetEnabled(_cameraOpen);
 }
 
 void BlueprintCamera::UpdateTargetCamera() {
@@ -523,12 +542,17 @@ void BlueprintCamera::PlaceSelection() {
 }
 
 bool BlueprintCamera::VerticalRaycast(const Vector3i& origin, Vector3i& hitPoint, BlockData& outBlock) const {
+    return VerticalRaycast(_world, origin, _marker.Scale().y, hitPoint, outBlock);
+}
+
+bool BlueprintCamera::VerticalRaycast(const World& world, const Vector3i& origin, float boxHeight,
+                                      Vector3i& hitPoint, BlockData& outBlock) {
     hitPoint = origin;
-    hitPoint.y -= static_cast<int>(_marker.Scale().y - 1.0f) / 2 + 1;
+    hitPoint.y -= static_cast<int>(boxHeight - 1.0f) / 2 + 1;
     outBlock = BlockDatas::AirBlock;
-    const Chunk* chunk = _world.GetChunk(origin.x, origin.z);
+    const Chunk* chunk = world.GetChunk(origin.x, origin.z);
     if (!chunk || chunk->IsCached()) return false;
-    const auto at = [&](int y) { return _world.GetBlock({origin.x, y, origin.z}); };
+    const auto at = [&](int y) { return world.GetBlock({origin.x, y, origin.z}); };
     if (origin.y >= 0 && origin.y < Chunk::SIZE_Y && IsSolid(at(origin.y))) {
         for (int y = origin.y + 1; y < Chunk::SIZE_Y; ++y) {
             if (IsSolid(at(y))) continue;
@@ -539,8 +563,9 @@ bool BlueprintCamera::VerticalRaycast(const Vector3i& origin, Vector3i& hitPoint
         return false;
     }
     for (int y = std::min(origin.y - 1, Chunk::SIZE_Y - 1); y >= 0; --y) {
+        // A ghost of a site is air here: a box placed over a site sinks to the ground under it.
         const BlockData cell = at(y);
-        if (!IsSolid(cell) && !cell.IsBlueprint()) continue;
+        if (!IsSolid(cell)) continue;
         hitPoint = {origin.x, y, origin.z};
         outBlock = cell;
         return true;

@@ -117,6 +117,12 @@ class BlueprintCamera final : public engine::Component {
     /// Builds `blueprint` at `start` turned by `rotation` into `world`: at once, or as a site of ghost
     /// blocks with its guide, leaving the given feet cells alone. Used for every player's blueprint on a
     /// host and on each device the host tells.
+    /// The ground probe under a box of `boxHeight` cells: from a solid `origin` up to the top of its
+    /// run, else down to the first solid cell (a collider other than air and the void; a site's ghosts
+    /// are air). `hitPoint` starts at the cell under the box's bottom and is left there when nothing is
+    /// found; false then, or when the column is not loaded.
+    static bool VerticalRaycast(const World& world, const Vector3i& origin, float boxHeight,
+                                Vector3i& hitPoint, BlockData& outBlock);
     static void BuildBlueprint(const Blueprint& blueprint, World& world, const Vector3i& start,
                                BlueprintRotation rotation, bool instant, std::span<const Vector3i> players);
 
@@ -132,6 +138,7 @@ class BlueprintCamera final : public engine::Component {
     bool VerticalRaycast(const Vector3i& origin, Vector3i& hitPoint, BlockData& outBlock) const;
     glm::vec3 Up() const;
     glm::vec3 AnchorPosition() const;
+    void ShowView();
     void UpdateOutline();
     void UpdateTargetCamera();
     void UpdateSelections();
@@ -160,7 +167,8 @@ class BlueprintCamera final : public engine::Component {
     float _minCamY = 0;
     float _velocityY = 0;
     float _velocityCamY = 0;
-    bool _cameraOpen = true;
+    bool _cameraOpen = true;   // some point on the line above the rig is clear
+    bool _viewHidden = false;  // the player's view was switched off here, while buried
     std::int64_t _dayTime = std::numeric_limits<std::int64_t>::max();
     std::shared_ptr<engine::Texture> _target;
     std::unique_ptr<engine::Camera> _targetCamera;

@@ -1,0 +1,93 @@
+#include "meta/gameservices/MenuGameServices.h"
+
+#include "core/sprites/SpriteManager.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Widgets.h"
+#include "meta/gameservices/AchievementsController.h"
+#include "meta/gameservices/GameServicesWindow.h"
+#include "meta/gameservices/GooglePlayController.h"
+#include "meta/gameservices/LeaderboardController.h"
+#include "meta/gameservices/LocalGameServices.h"
+#include "meta/rateus/RateUsController.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "ui/menu/MenuLayouts.h"
+#include "ui/menu/MenuParts.h"
+
+namespace vm {
+
+namespace {
+constexpr const char* kSignIn = "GameServices/SignInButton";
+constexpr const char* kSignOut = "GameServices/SignOutButton";
+constexpr const char* kAchievements = "GameServices/AchievementsButton";
+constexpr const char* kLeaderboards = "GameServices/LeaderboardsButton";
+}  // namespace
+
+MenuGameServices::MenuGameServices(engine::ui::Canvas& canvas, BaseWindow& play,
+                                   engine::ui::Element* playRoot, engine::SettingsStore* settings,
+                                   const std::filesystem::path& texturesFolder,
+                                   const std::function<void(BaseWindow&)>& track)
+    : _play(play), _playRoot(playRoot), _texturesFolder(texturesFolder) {
+    GooglePlayController& services = GooglePlayController::Instance();
+    engine::ui::Element* screens = LoadMenuLayout(canvas, "game_services_window.json");
+    engine::ui::Element* rateUs = LoadMenuLayout(canvas, "rate_us_window.json");
+    for (engine::ui::Element* root : {screens, rateUs})
+        if (root) {
+            root->SetActive(false);
+            _roots.push_back(root);
+        }
+    _screens = std::make_unique<GameServicesWindow>(screens, nullptr);
+    _rateUs = std::make_unique<RateUsController>(rateUs, settings);
+    for (BaseWindow* window :
+         {static_cast<BaseWindow*>(_screens.get()), static_cast<BaseWindow*>(_rateUs.get())}) {
+        if (track) track(*window);
+        _connections.push_back(window->BackClicked.Subscribe([this](BaseWindow& w) {
+            w.Hide();
+            _play.Show();
+        }));
+    }
+    // The prompt stands alone over the menu.
+    _connections.push_back(_rateUs->OnOpen.Subscribe([this] { _play.Hide(); }));
+
+    const std::pair<const char*, std::function<void()>> buttons[] = {
+        {kSignIn, [] { GooglePlayController::Instance().Connect(); }},
+        {kSignOut, [] { GooglePlayController::Instance().Disconnect(); }},
+        {kAchievements, [] { GooglePlayController::Instance().AchievementsController().Show(); }},
+        {kLeaderboards, [] { GooglePlayController::Instance().LeaderboardController().Show(); }},
+    };
+    for (const auto& [path, action] : buttons)
+        if (auto* button = FindPart<engine::ui::Button>(_playRoot, path))
+            _connections.push_back(button->Clicked.Subscribe(action));
+    _connections.push_back(services.OnConnect.Subscribe([this](bool signedIn) { ShowButtons(signedIn); }));
+    ShowButtons(services.PlayerSigned());
+    _connections.push_back(GooglePlayController::LocalServices().ScreenRequested.Subscribe(
+        [this](LocalGameServices::Screen screen, const std::optional<std::string>&) {
+            OpenScreen(screen == LocalGameServices::Screen::Leaderboards);
+        }));
+}
+
+MenuGameServices::~MenuGameServices() {
+    _connections.clear();
+    for (engine::ui::Element* root : _roots) root->Destroy();
+}
+
+void MenuGameServices::ShowButtons(bool signedIn) {
+    if (!_playRoot) return;
+    for (const auto& [path, shown] : {std::pair{kSignIn, !signedIn}, std::pair{kSignOut, signedIn},
+                                      std::pair{kAchievements, signedIn}, std::pair{kLeaderboards, signedIn}})
+        if (engine::ui::Element* button = _playRoot->Find(path)) button->SetActive(shown);
+}
+
+void MenuGameServices::OpenScreen(bool leaderboards) {
+    if (!_icons && !_texturesFolder.empty() && !NetworkServiceLocator::I().IsRenderOff()) {
+        _icons = std::make_unique<SpriteManager>(_texturesFolder);
+        _screens->SetIcons(_icons.get());
+    }
+    GooglePlayController& services = GooglePlayController::Instance();
+    _play.Hide();
+    if (leaderboards)
+        _screens->ShowLeaderboards(services.LeaderboardController(), GooglePlayController::LocalServices());
+    else
+        _screens->ShowAchievements(services.AchievementsController(), GooglePlayController::LocalServices());
+}
+
+}  // namespace vm

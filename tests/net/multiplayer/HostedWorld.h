@@ -1,0 +1,221 @@
+#pragma once
+
+// A real host in this process as the headless host runs it (the engine's null back ends, the host's
+// scenes, a flat world), and players that speak the protocol by hand over loopback; the host's
+// answers are read off the wire.
+
+#include "composition/SceneEntries.h"
+#include "core/io/FileWrite.h"
+#include "core/services/ServiceLocator.h"
+#include "core/threading/ThreadProcessor.h"
+#include "engine/Engine.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Stage.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkTransport.h"
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
+#include "net/multiplayer/VMarkNetworkManager.h"
+#include "net/rpc/RpcServer.h"
+#include "net/rpc/RpcTestSupport.h"
+#include "players/PlayerServer.h"
+#include "support/WaitFor.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vm::test {
+
+/// One call of the host's batches: its name, the user id of the copy it is for, its arguments.
+struct HostCall {
+    std::string name;
+    std::string target;
+    std::vector<rpc::NetArg> args;
+};
+
+inline std::vector<HostCall> CallsOf(const rpc::test::RawPlayer& raw, std::string_view name) {
+    std::vector<HostCall> calls;
+    for (const auto& packet : raw.packets) {
+        if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
+            packet.Command != rpc::RpcCommands::RpcUnreliableMessages)
+            continue;
+        for (const auto& block : packet.Data) {
+            if (block.empty()) continue;
+            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
+            if (inner.Command != name) continue;
+            HostCall call{inner.Command, inner.UserId, {}};
+            for (const auto& arg : inner.Data) call.args.push_back(rpc::CustomSerializer::Deserialize(arg));
+            calls.push_back(std::move(call));
+        }
+    }
+    return calls;
+}
+
+/// A host serving a flat world of `gameType`, with two hand-made players joined and ready.
+class HostedWorld : public ::testing::Test {
+  protected:
+    static constexpr const char* kA = "740001";
+    static constexpr const char* kB = "740002";
+
+    explicit HostedWorld(GameType gameType = GameType::Survival)
+        : _gameType(gameType), dataFolder(MakeFolder()), engine(engine::Backends::Null()) {}
+
+    static int FreePort(int type) {
+        const int s = socket(AF_INET, type, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+        close(s);
+        return ntohs(address.sin_port);
+    }
+    static std::filesystem::path MakeFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-hosted-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
+        return pattern;
+    }
+
+    void SetUp() override {
+        engine.SetTargetFrameRate(30);
+        NetworkServiceLocator::ResetForTest();
+        engine::Stage& stage = engine.GetStage();
+        stage.RegisterScene("menu", [this](engine::Stage& s) {
+            MenuComponents components;
+            components.StreamingAssetsPath = "/tmp/assets";  // none there: the land stays flat and bare
+            components.ApplicationDataPath = dataFolder;
+            components.Settings = &settingsStore;
+            s.CreateObject("Menu").AddComponent<MenuInitializer>(components);
+        });
+        stage.RegisterScene("world", [](engine::Stage& s) {
+            s.CreateObject("World").AddComponent<GameInitializer>(GameComponents{});
+        });
+        OrvikRoot::Create(stage);
+        NetRootSettings settings = NetRootSettings::PlayerGame();
+        settings.IsServer = true;
+        settings.IsRenderOff = true;
+        settings.Ip = "127.0.0.1";
+        settings.ServicePort = FreePort(SOCK_STREAM);
+        const std::string ports = std::to_string(FreePort(SOCK_DGRAM)) + "_" +
+                                  std::to_string(FreePort(SOCK_DGRAM)) + "_" +
+                                  std::to_string(FreePort(SOCK_DGRAM));
+        settings.CommandLine = {"vellmark", "-server_port", ports};
+        NetworkServiceLocator::I().SetNetRoot(settings);
+        stage.LoadScene("menu");
+        ASSERT_TRUE(Run([] { return ServiceLocator::Instance() != nullptr; }));
+
+        WorldData world;
+        world.WorldName = "Shared";
+        world.DataVersion = 3;
+        world.GameType = _gameType;
+        world.WorldType = WorldType::Flat;
+        world.RandomSeed = 4242;
+        world.IsNew = true;
+        world.IsMultiplayer = true;
+        world.WorldSpawnPosition = Vector3i(8, 5, 8);
+        BeforeWorld();
+        NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+        NetLoadWorldData payload;
+        payload.World = std::make_shared<WorldData>(world);
+        ASSERT_TRUE(NetworkServiceLocator::I().GetNetRoot()->CreateNewWorld(payload, {}));
+        ASSERT_TRUE(Run([] {
+            auto* services = ServiceLocator::Instance();
+            return services && services->World() && services->StageEvents() && services->TileEntityManager();
+        }));
+        Join(a, 7400011, "Ann");
+        Join(b, 7400012, "Bo");
+    }
+
+    /// Runs once the host's menu stands, before it makes the world.
+    virtual void BeforeWorld() {}
+
+    void TearDown() override {
+        a.rpc->Disconnect();
+        b.rpc->Disconnect();
+        for (rpc::test::RawPlayer* raw : more) raw->rpc->Disconnect();
+        engine.GetStage().Shutdown();
+        ServiceLocator::Drop();
+        ThreadProcessor::Instance().StopPool();
+        NetworkServiceLocator::ResetForTest();
+        std::error_code ignored;
+        std::filesystem::remove_all(dataFolder, ignored);
+    }
+
+    rpc::RpcServer& Server() const {
+        return *dynamic_cast<rpc::RpcServer*>(rpc::OrvikNetworkManager::I()->ServerRpc());
+    }
+
+    /// Host frames, with the players' sockets polled, until the condition holds; bounded in time.
+    template <class Condition>
+    bool Run(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
+        return test::WaitFor(
+            [&] {
+                engine.RunFrame();
+                engine.Pace();
+                a.Poll();
+                b.Poll();
+                for (rpc::test::RawPlayer* raw : more) raw->Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return condition();
+            },
+            limit);
+    }
+    void Settle(int frames = 10) {
+        int n = 0;
+        Run([&] { return ++n >= frames; });
+    }
+
+    /// A player joins as a device does: both channels, the link, the join request and the ready word.
+    void Join(rpc::test::RawPlayer& raw, std::int32_t networkId, const std::string& nickName) {
+        raw.Connect(Server());
+        ASSERT_TRUE(Run([&] { return raw.Greeted(); }));
+        raw.SendHandshake(raw.own, networkId);
+        ASSERT_TRUE(Run([&] { return Host(raw.own.UserId) != nullptr; }));
+        NetLoadWorldData request;
+        request.PlayerData = std::make_shared<PlayerData>();
+        request.Settings.RenderDistance = 3;
+        request.Settings.NickName = nickName;
+        raw.Send("CmdConnectPlayer", {rpc::MakeArg(request)});
+        ASSERT_TRUE(Run([&] { return Player(raw.own.UserId) != nullptr; }));
+        raw.Send("CmdReady", {});
+        ASSERT_TRUE(Run([&] { return Player(raw.own.UserId)->IsReady(); }));
+    }
+
+    static PlayerNetworkBehaviour* Host(const std::string& id) {
+        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+        if (record != nullptr) return dynamic_cast<PlayerNetworkBehaviour*>(record->NetworkPlayer);
+        for (auto* copy : rpc::OrvikNetworkManager::I()->GetStage().FindAllByType<PlayerNetworkBehaviour>())
+            if (copy->Connection().UserId == id) return copy;
+        return nullptr;
+    }
+    static PlayerServer* Player(const std::string& id) {
+        PlayerNetworkBehaviour* copy = Host(id);
+        return copy ? copy->ServerPlayer() : nullptr;
+    }
+
+    GameType _gameType;
+    std::filesystem::path dataFolder;
+    engine::SettingsStore settingsStore{dataFolder / "settings.json",
+                                        [](const std::filesystem::path& path, std::string_view text) {
+                                            return WriteFileAtomically(path, text).error;
+                                        }};
+    engine::Engine engine;
+    rpc::test::RawPlayer a{TransportLayerProviderType::Udp, kA};
+    rpc::test::RawPlayer b{TransportLayerProviderType::Udp, kB};
+    /// Players joined beyond the first two, polled with them.
+    std::vector<rpc::test::RawPlayer*> more;
+};
+
+}  // namespace vm::test
