@@ -36,11 +36,12 @@ std::vector<uint8_t> BuiltInBytes(int n) {
 }  // namespace
 
 TEST(WorldMapChoice, SeedsPickTheirBuiltInMapAndTerrain) {
-    EXPECT_EQ(WorldMapFile::BuiltInMapIndex(0), 1);
-    EXPECT_EQ(WorldMapFile::BuiltInMapIndex(30), 1);
-    EXPECT_EQ(WorldMapFile::BuiltInMapIndex(21), 10);
-    EXPECT_EQ(WorldMapFile::BuiltInMapIndex(-1), 7);
-    EXPECT_EQ(WorldMapFile::BuiltInMapIndex((std::int64_t{1} << 32) + 21), 10);  // the low 32 bits choose
+    EXPECT_EQ(SphericalWorldSerializer::BuiltInMapIndex(0), 1);
+    EXPECT_EQ(SphericalWorldSerializer::BuiltInMapIndex(30), 1);
+    EXPECT_EQ(SphericalWorldSerializer::BuiltInMapIndex(21), 10);
+    EXPECT_EQ(SphericalWorldSerializer::BuiltInMapIndex(-1), 7);
+    EXPECT_EQ(SphericalWorldSerializer::BuiltInMapIndex((std::int64_t{1} << 32) + 21),
+              10);  // the low 32 bits choose
     const WorldExtractor extractor({"w", "assets"}, 29);
     EXPECT_EQ(extractor.GetRndBasedOnSeed(), 7);
     EXPECT_EQ(extractor.GetDataPath(), std::filesystem::path("assets") / "sw_data_7");
@@ -60,9 +61,9 @@ TEST(WorldMapFiles, BuiltInMapsAreWholeAndRoundTrip) {
     for (int n = 1; n <= 10; ++n) {
         const auto bytes = BuiltInBytes(n);
         ASSERT_EQ(bytes.size(), 3276982u) << n;
-        auto tiles = WorldMapFile::Deserialize(bytes);
+        auto tiles = SphericalWorldSerializer::Deserialize(bytes);
         ASSERT_NE(tiles, nullptr) << n;
-        EXPECT_EQ(WorldMapFile::Serialize(*tiles, 2), bytes) << n;
+        EXPECT_EQ(SphericalWorldSerializer::Serialize(*tiles, 2), bytes) << n;
     }
 }
 
@@ -78,19 +79,19 @@ TEST(WorldMapFiles, ADamagedOrIncompleteMapIsUnreadable) {
         return nbt::Write(copy);
     };
     std::string why;
-    EXPECT_EQ(WorldMapFile::Deserialize(without({"Version"}), &why), nullptr);
-    EXPECT_EQ(WorldMapFile::Deserialize(without({"E"})), nullptr);
-    EXPECT_EQ(WorldMapFile::Deserialize(std::span(bytes).first(bytes.size() / 2)), nullptr);
+    EXPECT_EQ(SphericalWorldSerializer::Deserialize(without({"Version"}), &why), nullptr);
+    EXPECT_EQ(SphericalWorldSerializer::Deserialize(without({"E"})), nullptr);
+    EXPECT_EQ(SphericalWorldSerializer::Deserialize(std::span(bytes).first(bytes.size() / 2)), nullptr);
     // A village index beyond the layouts is refused, not used.
     nbt::File bad = file;
     auto root = std::make_shared<nbt::Compound>(*bad.root.AsCompound());
     root->Set("R", nbt::Tag{std::vector<int32_t>(65536, 77)});
     root->Set("Q", nbt::Tag{std::vector<int32_t>(65536, 0)});
     bad.root = nbt::Tag{root};
-    EXPECT_EQ(WorldMapFile::Deserialize(nbt::Write(bad)), nullptr);
+    EXPECT_EQ(SphericalWorldSerializer::Deserialize(nbt::Write(bad)), nullptr);
     // A file with village ids needs all four village arrays; without any of them it loads with no village.
-    EXPECT_EQ(WorldMapFile::Deserialize(without({"R"})), nullptr);
-    auto tiles = WorldMapFile::Deserialize(without({"R", "Q", "S", "T"}));
+    EXPECT_EQ(SphericalWorldSerializer::Deserialize(without({"R"})), nullptr);
+    auto tiles = SphericalWorldSerializer::Deserialize(without({"R", "Q", "S", "T"}));
     ASSERT_NE(tiles, nullptr);
     EXPECT_EQ(tiles->At(100, 100).VillageId, -1);
 }
@@ -138,7 +139,7 @@ TEST(WorldMapLoading, APlainMapReplacesTheGzippedOneAndAnOldPlainMapTakesItAlong
     const LoadedWorldMap plain = LoadWorldMap(source, 21, 3);
     EXPECT_EQ(plain.from, LoadedWorldMap::From::Stored);
     ASSERT_NE(plain.tiles, nullptr);
-    EXPECT_EQ(WorldMapFile::Serialize(*plain.tiles, 2), BuiltInBytes(3));
+    EXPECT_EQ(SphericalWorldSerializer::Serialize(*plain.tiles, 2), BuiltInBytes(3));
     EXPECT_FALSE(std::filesystem::exists(world / "sw_data"));
     EXPECT_EQ(GZipHelper::Decompress(*ReadFileBytes(world / "sw_data.gz", 8 << 20), 8 << 20),
               BuiltInBytes(3));
@@ -511,7 +512,7 @@ TEST(WorldMapLoading, WithoutAnyReadableMapItIsGeneratedOverSixFramesAndKept) {
     // The map is kept as the world will read it back next time.
     const auto stored = ReadFileBytes(world / "sw_data.gz", 8 << 20);
     ASSERT_TRUE(stored);
-    auto back = WorldMapFile::Deserialize(GZipHelper::Decompress(*stored, 8 << 20));
+    auto back = SphericalWorldSerializer::Deserialize(GZipHelper::Decompress(*stored, 8 << 20));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->At(77, 99).HeightValue, noise->Map().At(77, 99).HeightValue);
     EXPECT_EQ(back->At(77, 99).HeightType, noise->Map().At(77, 99).HeightType);

@@ -285,7 +285,7 @@ TEST(TerrainPlayTest, ANewWorldKeepsItsMapAndBiomeTableAndItsVillageIsFurnishedA
     const auto stored = ReadFileBytes(saves / "World" / "sw_data.gz", 1 << 24);
     const auto builtIn =
         ReadFileBytes(engine::ExecutableDirectory() / "assets" /
-                          ("sw_data_" + std::to_string(gen::WorldMapFile::BuiltInMapIndex(seed))),
+                          ("sw_data_" + std::to_string(gen::SphericalWorldSerializer::BuiltInMapIndex(seed))),
                       1 << 24);
     ASSERT_TRUE(stored && builtIn);
     EXPECT_EQ(builtIn->size(), 3276982u);

@@ -264,6 +264,11 @@ TEST(PlayerItemTest, AHotbarHoldDropsItsShareOfTheStack) {
     EXPECT_EQ(player.drops[0].second->StackCount(), 5);
     EXPECT_EQ(player.Backpack().GetItemCount(ItemId::Dirt, 0, true), 5);
     EXPECT_GE(player.drops[0].first.z, 3);  // three blocks ahead
+    // A hold longer than a second throws the whole stack and no more: nothing is made out of nothing.
+    player.OnHoldHotbarFinished(player.Hotbar().GetItemInSlot(0), 3.0f);
+    ASSERT_EQ(player.drops.size(), 2u);
+    EXPECT_EQ(player.drops[1].second->StackCount(), 5);
+    EXPECT_EQ(player.Backpack().GetItemCount(ItemId::Dirt, 0, true), 0);
 }
 
 TEST(PlayerItemTest, ACraftedResultThatDoesNotFitIsThrownAheadOfThePlayer) {

@@ -182,7 +182,7 @@ void Received(const std::uint8_t* data, std::size_t size) {
 
 void Map(const std::uint8_t* data, std::size_t size) {
     std::string error;
-    (void)gen::WorldMapFile::Deserialize({data, size}, &error);
+    (void)gen::SphericalWorldSerializer::Deserialize({data, size}, &error);
 }
 
 /// Packed item records, one after another, as chunk and tile-entity records hold them.
@@ -358,7 +358,7 @@ std::vector<Bytes> GzipSeeds() {
 
 std::vector<Bytes> MapSeeds() {
     gen::TileGrid tiles;
-    return {gen::WorldMapFile::Serialize(tiles, 3)};
+    return {gen::SphericalWorldSerializer::Serialize(tiles, 3)};
 }
 
 std::vector<ItemPtr> SampleItems() {

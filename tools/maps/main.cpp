@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
         const int32_t seed = kMapSeeds[n - 1];
         gen::SphericalGenerator generator(seed, {}, kCalibrationSeed);
         generator.Generate();
-        gen::WorldMapFile::RoundToStored(generator.Tiles());
-        const auto bytes = gen::WorldMapFile::Serialize(generator.Tiles(), kBuiltInVersion);
+        gen::SphericalWorldSerializer::RoundToStored(generator.Tiles());
+        const auto bytes = gen::SphericalWorldSerializer::Serialize(generator.Tiles(), kBuiltInVersion);
         const Verdict v = Check(generator.Tiles(), biomes);
         const bool good = v.sea && v.rivers && v.village && v.allBiomes;
         allGood = allGood && good;

@@ -56,27 +56,28 @@ struct TagSpec {
     bool bytes;
     bool required;
 };
+using S = SphericalWorldSerializer;
 constexpr TagSpec kTags[] = {
-    {"A", Field::HeightType, true, true},
-    {"B", Field::HeatType, true, true},
-    {"C", Field::MoistureType, true, true},
-    {"D", Field::Biome, true, true},
-    {"E", Field::Height, false, true},
-    {"F", Field::Heat, false, true},
-    {"J", Field::Moisture, false, true},
-    {"H", Field::WaterHeight, false, true},
-    {"I", Field::X, false, true},
-    {"G", Field::Y, false, true},
-    {"K", Field::Bitmask, true, true},
-    {"L", Field::BiomeBitmask, true, true},
-    {"M", Field::Collidable, true, true},
-    {"N", Field::FloodFilled, true, true},
-    {"O", Field::HeightUpdated, true, true},
-    {"P", Field::RiverSize, true, true},
-    {"R", Field::PatternIndex, false, false},
-    {"Q", Field::VillageId, false, false},
-    {"S", Field::VillageX, false, false},
-    {"T", Field::VillageZ, false, false},
+    {S::HEIGHT_TYPE, Field::HeightType, true, true},
+    {S::HEAT_TYPE, Field::HeatType, true, true},
+    {S::MOISTURE_TYPE, Field::MoistureType, true, true},
+    {S::BIOME_ID, Field::Biome, true, true},
+    {S::HEIGHT_VALUE, Field::Height, false, true},
+    {S::HEAT_VALUE, Field::Heat, false, true},
+    {S::MOISTURE_VALUE, Field::Moisture, false, true},
+    {S::WATER_HEIGHT_VALUE, Field::WaterHeight, false, true},
+    {S::X, Field::X, false, true},
+    {S::Y, Field::Y, false, true},
+    {S::BIT_MASK, Field::Bitmask, true, true},
+    {S::BIOME_MASK, Field::BiomeBitmask, true, true},
+    {S::COLLIDABLE, Field::Collidable, true, true},
+    {S::FLOOD_FILLED, Field::FloodFilled, true, true},
+    {S::HEIGHT_UPDATED, Field::HeightUpdated, true, true},
+    {S::RIVER_SIZE, Field::RiverSize, true, true},
+    {S::VILLAGE_PATTERN_INDEX, Field::PatternIndex, false, false},
+    {S::VILLAGE_ID, Field::VillageId, false, false},
+    {S::POSITION_IN_VILLAGE_X, Field::VillageX, false, false},
+    {S::POSITION_IN_VILLAGE_Z, Field::VillageZ, false, false},
 };
 
 int32_t Get(const Tile& t, Field f) {
@@ -216,11 +217,11 @@ void KeepCopy(const std::filesystem::path& stored, const std::vector<uint8_t>& b
 
 }  // namespace
 
-std::vector<uint8_t> WorldMapFile::Serialize(const TileGrid& tiles, int32_t version) {
+std::vector<uint8_t> SphericalWorldSerializer::Serialize(const TileGrid& tiles, int32_t version) {
     nbt::File file;
-    file.rootName = "Root";
+    file.rootName = ROOT;
     nbt::Compound& root = *file.root.AsCompound();
-    root.Set("Version", nbt::Tag{version});
+    root.Set(DATA_VERSION, nbt::Tag{version});
     for (const TagSpec& spec : kTags) {
         if (spec.bytes) {
             std::vector<int8_t> values(kTiles);
@@ -238,7 +239,8 @@ std::vector<uint8_t> WorldMapFile::Serialize(const TileGrid& tiles, int32_t vers
     return nbt::Write(file);
 }
 
-std::unique_ptr<TileGrid> WorldMapFile::Deserialize(std::span<const uint8_t> bytes, std::string* error) {
+std::unique_ptr<TileGrid> SphericalWorldSerializer::Deserialize(std::span<const uint8_t> bytes,
+                                                                std::string* error) {
     auto fail = [error](const std::string& why) -> std::unique_ptr<TileGrid> {
         if (error) *error = why;
         return nullptr;
@@ -250,11 +252,11 @@ std::unique_ptr<TileGrid> WorldMapFile::Deserialize(std::span<const uint8_t> byt
         return fail(e.what());
     }
     const nbt::Compound& root = *file.root.AsCompound();
-    const nbt::Tag* version = root.Find("Version");
+    const nbt::Tag* version = root.Find(DATA_VERSION);
     if (!version || !version->AsInt()) return fail("map without a version");
     if (*version->AsInt() < 2) return fail(std::string(kOldVersion));
     auto tiles = std::make_unique<TileGrid>();
-    const bool hasVillages = root.Find("Q") != nullptr;
+    const bool hasVillages = root.Find(VILLAGE_ID) != nullptr;
     for (const TagSpec& spec : kTags) {
         const nbt::Tag* tag = root.Find(spec.name);
         if (!tag) {
@@ -289,7 +291,12 @@ std::unique_ptr<TileGrid> WorldMapFile::Deserialize(std::span<const uint8_t> byt
     return tiles;
 }
 
-void WorldMapFile::RoundToStored(TileGrid& tiles) {
+std::filesystem::path SphericalWorldSerializer::LevelPath(const std::filesystem::path& worldFolder,
+                                                          bool zipped) {
+    return worldFolder / (zipped ? "sw_data.gz" : "sw_data");
+}
+
+void SphericalWorldSerializer::RoundToStored(TileGrid& tiles) {
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 256; ++y) {
             Tile& t = tiles.At(x, y);
@@ -301,7 +308,7 @@ void WorldMapFile::RoundToStored(TileGrid& tiles) {
         }
 }
 
-int WorldMapFile::BuiltInMapIndex(int64_t seed) {
+int SphericalWorldSerializer::BuiltInMapIndex(int64_t seed) {
     static constexpr int kMaps[30] = {1, 1, 1, 2, 2, 2, 3,  3,  3,  4,  4, 4, 4, 5, 5,
                                       5, 5, 6, 6, 6, 6, 10, 10, 10, 10, 8, 8, 9, 9, 7};
     // Chosen by the seed's low 32 bits, as a signed number: a seed beyond the int range takes the map of
@@ -312,8 +319,8 @@ int WorldMapFile::BuiltInMapIndex(int64_t seed) {
 
 LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
     LoadedWorldMap result;
-    const auto stored = source.worldFolder / "sw_data.gz";
-    const auto plain = source.worldFolder / "sw_data";
+    const auto stored = SphericalWorldSerializer::LevelPath(source.worldFolder, true);
+    const auto plain = SphericalWorldSerializer::LevelPath(source.worldFolder, false);
     std::string why;
     if (!source.worldFolder.empty()) {
         // A plain copy found in the world folder is compressed once and replaces the gzipped one.
@@ -327,7 +334,7 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
                 why = e.what();
                 content.clear();
             }
-            if (auto tiles = WorldMapFile::Deserialize(content, &why)) {
+            if (auto tiles = SphericalWorldSerializer::Deserialize(content, &why)) {
                 // A plain copy that was gzip inside is kept as its content.
                 const bool written =
                     gzip ? static_cast<bool>(WriteFileAtomically(stored, GZipHelper::Compress(content)))
@@ -351,7 +358,7 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
         if (auto bytes = ReadFileBytes(stored, kMaxMapBytes)) {
             try {
                 const auto content = GZipHelper::Decompress(*bytes, kMaxMapBytes);
-                if (auto tiles = WorldMapFile::Deserialize(content, &why)) {
+                if (auto tiles = SphericalWorldSerializer::Deserialize(content, &why)) {
                     result.tiles = std::move(tiles);
                     result.from = LoadedWorldMap::From::Stored;
                     return result;
@@ -377,7 +384,8 @@ LoadedWorldMap ReadWorldMap(const WorldMapSource& source, int64_t seed) {
 WorldExtractor::WorldExtractor(WorldMapSource source, int64_t seed)
     : _source(std::move(source)),
       _seed(seed),
-      _path(_source.assetsFolder / ("sw_data_" + std::to_string(WorldMapFile::BuiltInMapIndex(seed)))) {}
+      _path(_source.assetsFolder /
+            ("sw_data_" + std::to_string(SphericalWorldSerializer::BuiltInMapIndex(seed)))) {}
 
 std::unique_ptr<TileGrid> WorldExtractor::Extract(std::string& why) const {
     const auto bytes = ReadFileBytes(_path, kMaxMapBytes);
@@ -386,12 +394,12 @@ std::unique_ptr<TileGrid> WorldExtractor::Extract(std::string& why) const {
         return nullptr;
     }
     std::string error;
-    auto tiles = WorldMapFile::Deserialize(*bytes, &error);
+    auto tiles = SphericalWorldSerializer::Deserialize(*bytes, &error);
     if (!tiles) {
         why = "built-in map " + std::to_string(GetRndBasedOnSeed()) + " skipped: " + error;
         return nullptr;
     }
-    const auto stored = _source.worldFolder / "sw_data.gz";
+    const auto stored = SphericalWorldSerializer::LevelPath(_source.worldFolder, true);
     if (!_source.worldFolder.empty() && !std::filesystem::exists(stored)) {
         engine::LogInfo("Compress swdata first time");
         KeepCopy(stored, GZipHelper::Compress(*bytes));
@@ -401,10 +409,10 @@ std::unique_ptr<TileGrid> WorldExtractor::Extract(std::string& why) const {
 
 void KeepGeneratedMap(const WorldMapSource& source, TileGrid& tiles, int32_t dataVersion) {
     // The map is used as it will be read back, so later chunks meet earlier ones.
-    WorldMapFile::RoundToStored(tiles);
-    const auto stored = source.worldFolder / "sw_data.gz";
+    SphericalWorldSerializer::RoundToStored(tiles);
+    const auto stored = SphericalWorldSerializer::LevelPath(source.worldFolder, true);
     if (!source.worldFolder.empty() && !std::filesystem::exists(stored))
-        KeepCopy(stored, GZipHelper::Compress(WorldMapFile::Serialize(tiles, dataVersion)));
+        KeepCopy(stored, GZipHelper::Compress(SphericalWorldSerializer::Serialize(tiles, dataVersion)));
 }
 
 LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t dataVersion) {

@@ -12,24 +12,47 @@ namespace vm::gen {
 
 /// The stored form of a world map: an NBT compound "Root" of twenty per-tile arrays and a "Version",
 /// kept gzipped in the world folder as "sw_data.gz" and, uncompressed, as the built-in maps.
-namespace WorldMapFile {
+class SphericalWorldSerializer {
+  public:
+    // The tag names, in the order the file holds them.
+    static constexpr const char* ROOT = "Root";
+    static constexpr const char* DATA_VERSION = "Version";
+    static constexpr const char* HEIGHT_TYPE = "A";
+    static constexpr const char* HEAT_TYPE = "B";
+    static constexpr const char* MOISTURE_TYPE = "C";
+    static constexpr const char* BIOME_ID = "D";
+    static constexpr const char* HEIGHT_VALUE = "E";
+    static constexpr const char* HEAT_VALUE = "F";
+    static constexpr const char* MOISTURE_VALUE = "J";
+    static constexpr const char* WATER_HEIGHT_VALUE = "H";
+    static constexpr const char* X = "I";
+    static constexpr const char* Y = "G";
+    static constexpr const char* BIT_MASK = "K";
+    static constexpr const char* BIOME_MASK = "L";
+    static constexpr const char* COLLIDABLE = "M";
+    static constexpr const char* FLOOD_FILLED = "N";
+    static constexpr const char* HEIGHT_UPDATED = "O";
+    static constexpr const char* RIVER_SIZE = "P";
+    static constexpr const char* VILLAGE_PATTERN_INDEX = "R";
+    static constexpr const char* VILLAGE_ID = "Q";
+    static constexpr const char* POSITION_IN_VILLAGE_X = "S";
+    static constexpr const char* POSITION_IN_VILLAGE_Z = "T";
 
-/// The uncompressed NBT bytes of a map.
-std::vector<uint8_t> Serialize(const TileGrid& tiles, int32_t version);
-
-/// A map read from uncompressed NBT bytes, or null when the bytes are not a readable map of version 2
-/// or later: a missing version, array or tile count, or a village index out of range all count as
-/// unreadable. Throws nothing.
-std::unique_ptr<TileGrid> Deserialize(std::span<const uint8_t> bytes, std::string* error = nullptr);
-
-/// Stores values as the file does: truncated to thousandths, so a generated map is used exactly as it
-/// will later be read back.
-void RoundToStored(TileGrid& tiles);
-
-/// The built-in map a seed selects, 1 to 10, by its low 32 bits.
-int BuiltInMapIndex(int64_t seed);
-
-}  // namespace WorldMapFile
+    /// The uncompressed NBT bytes of a map.
+    static std::vector<uint8_t> Serialize(const TileGrid& tiles, int32_t version);
+    /// A map read from uncompressed NBT bytes, or null when the bytes are not a readable map of version 2
+    /// or later: a missing version, array or tile count, or a village index out of range all count as
+    /// unreadable. Throws nothing.
+    static std::unique_ptr<TileGrid> Deserialize(std::span<const uint8_t> bytes,
+                                                 std::string* error = nullptr);
+    /// Where a world keeps its map: "sw_data.gz", or the plain "sw_data" that is converted when found.
+    static std::filesystem::path LevelPath(const std::filesystem::path& worldFolder, bool zipped);
+    /// Stores values as the file does: truncated to thousandths, so a generated map is used exactly as it
+    /// will later be read back.
+    static void RoundToStored(TileGrid& tiles);
+    /// The built-in map a seed selects, 1 to 10, by its low 32 bits.
+    static int BuiltInMapIndex(int64_t seed);
+};
 
 /// Where a world's map comes from, in order: the world's own stored copy, the built-in map of its seed,
 /// and last a map generated from the seed. A damaged source is skipped, never overwritten.
@@ -46,7 +69,7 @@ class WorldExtractor {
     /// The location of the chosen built-in map.
     const std::filesystem::path& GetDataPath() const { return _path; }
     /// The map number (1 to 10) the seed chooses.
-    int GetRndBasedOnSeed() const { return WorldMapFile::BuiltInMapIndex(_seed); }
+    int GetRndBasedOnSeed() const { return SphericalWorldSerializer::BuiltInMapIndex(_seed); }
     /// The chosen map, parsed; the world's copy is written first when the world has none ("Compress swdata
     /// first time"). Null when the map is missing or cannot be read; `why` then says which.
     std::unique_ptr<TileGrid> Extract(std::string& why) const;
