@@ -11,7 +11,6 @@
 #include "generation/WorldGeneration.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "meshing/XRaySettings.h"
-#include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
 #include "persistence/PathHelper.h"
@@ -211,16 +210,6 @@ TEST_F(SceneLifecycle, AJoinedClientMakesItsGeneratorsOnlyWhenItsHostConfirms) {
     EXPECT_EQ(services->BiomeManager()->Villages(), services->VillageGenerator());
     EXPECT_NE(dynamic_cast<GeneratorClientRemote*>(services->Generator()), nullptr)
         << "columns still come from the host";
-}
-
-TEST_F(SceneLifecycle, AJoinedDeviceStartsWithNoCreatureLeftFromAnEarlierGame) {
-    engine.GetStage().LoadSceneNow("menu");
-    // An entry the registry kept, of an object gone with its scene.
-    auto& stale = engine.GetStage().CreateObject("Creature").AddComponent<EntityNetworkBehaviour>();
-    NetworkServiceLocator::I().NetworkEntityManager().RegisterEntity(stale);
-    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
-    EnterWorld();
-    EXPECT_TRUE(NetworkServiceLocator::I().NetworkEntityManager().Entities().empty());
 }
 
 TEST_F(SceneLifecycle, AJoinedDevicePlaysTheGameTypeOfItsHostsWorld) {

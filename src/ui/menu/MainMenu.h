@@ -21,6 +21,7 @@ class CoinsMenu;
 class ComicsController;
 class CreateWindow;
 class DeleteWorldWindow;
+class EditMultiplayerWorldWindow;
 class EditSingleplayerWorldWindow;
 class GameSettingsWindow;
 class LanguageWindow;
@@ -49,6 +50,7 @@ class MainMenu final : public engine::Component {
     engine::ui::Element* Window() const { return _playRoot; }
     BaseWindow* ActiveWindow() const { return _activeWindow; }
     NotificationManager* Notifications() const { return _notificationManager.get(); }
+    MenuGameServices* GameServices() const { return _gameServices.get(); }
     /// Hides the active window and opens the coin panel; nothing while the panel is open.
     void ShowBuyCoinsPanel();
     CoinsMenu* Coins() const { return _coinsMenu.get(); }
@@ -80,6 +82,7 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<AddWorldWindow> _addWorldWindow;
     std::unique_ptr<DeleteWorldWindow> _deleteWorldWindow;
     std::unique_ptr<EditSingleplayerWorldWindow> _editSingleplayerWorldWindow;
+    std::unique_ptr<EditMultiplayerWorldWindow> _editMultiplayerWorldWindow;
     std::unique_ptr<WorldWindow> _worldWindow;
     std::unique_ptr<CreateWindow> _createWindow;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
