@@ -139,6 +139,19 @@ std::optional<Actions> ReadAction(std::string_view text) {
     return action;
 }
 
+std::optional<BaseData> ReadHead(std::string_view text) {
+    const auto parsed = Parse(text);
+    if (!parsed) return std::nullopt;
+    std::optional<Actions> action;
+    BaseData head;
+    if (!TakeEnum(*parsed, "Action", action) || !action || !TakeEnum(*parsed, "Error", head.Error))
+        return std::nullopt;
+    head.Action = *action;
+    if (const auto it = parsed->find("Description"); it != parsed->end() && it->is_string())
+        head.Description = it->get<std::string>();
+    return head;
+}
+
 std::optional<InitWorldData> ReadWorld(std::string_view text) {
     const auto parsed = Parse(text);
     if (!parsed) return std::nullopt;

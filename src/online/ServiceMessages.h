@@ -119,6 +119,8 @@ std::string Write(Actions action, const std::vector<InitWorldData>& worlds);
 
 /// The action of a message; none when the text is no JSON object or names no known action.
 std::optional<Actions> ReadAction(std::string_view text);
+/// The head of a message: its action, and the error of an answer that turns a request down.
+std::optional<BaseData> ReadHead(std::string_view text);
 std::optional<InitWorldData> ReadWorld(std::string_view text);
 /// The "WorldsData" of a world list answer (empty when absent).
 std::optional<std::vector<InitWorldData>> ReadWorlds(std::string_view text);

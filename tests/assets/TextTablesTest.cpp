@@ -79,8 +79,8 @@ TEST(TextTables, EveryInterfaceTextIsWrittenInEveryLanguageWithTheSamePlaceholde
     // blueprint controls and list, the names of the three camera positions, two of the list of a
     // local-network host's worlds, the empty list of online worlds, the lost host's panel, the four
     // captions of the advert placeholder, five of the coin shop, and twenty-eight of the game services'
-    // buttons and screens and of the quest window.
-    EXPECT_EQ(english.size(), 403u) << "every interface text but None";
+    // buttons and screens and of the quest window, and three of a local-network host's refusals.
+    EXPECT_EQ(english.size(), 406u) << "every interface text but None";
     for (const char* language : kLanguages) {
         auto texts = UiTexts(language);
         for (const auto& [key, text] : english) {

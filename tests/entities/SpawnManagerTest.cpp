@@ -41,6 +41,22 @@ TEST(SpawnManagerTest, ASpawnIsCountedAtOnceAndJoinsItsColumnOnTheMainThread) {
     EXPECT_EQ(f.manager.MobCounter(), 1);
 }
 
+TEST(SpawnManagerTest, ARebuildOfTheWorldKeepsCountingTheCreaturesThatStillStand) {
+    // A respawn or a portal detaches the registry while its bodies stand on; their columns count them
+    // down as they go, so a count set to 0 here would fall below 0 and lift the spawn limits.
+    EntityFixture f;
+    auto* zombie = f.Spawn(EntityId::Zombie, 3, 3);
+    auto* pig = f.Spawn(EntityId::Pig, 5, 5);
+    ASSERT_TRUE(zombie && pig);
+    f.manager.EventsDetaching();
+    EXPECT_EQ(f.manager.MobCounter(), 1);
+    EXPECT_EQ(f.manager.AnimalCounter(), 1);
+    f.manager.DisposeEntity(*zombie, true);
+    f.manager.DisposeEntity(*pig, true);
+    EXPECT_EQ(f.manager.MobCounter(), 0);
+    EXPECT_EQ(f.manager.AnimalCounter(), 0);
+}
+
 TEST(SpawnManagerTest, ADisposedBodyStartsTheNextLifeOfItsKindWhole) {
     EntityFixture f;
     PoolManager pools(f.land.threads);

@@ -8,10 +8,17 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Stage.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Widgets.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "players/PlayerRemote.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/menu/LoadingScreen.h"
+#include "ui/menu/MainMenu.h"
+#include "ui/menu/MenuParts.h"
+#include "ui/windows/BaseWindow.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -22,6 +29,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,38 +101,75 @@ void PlayOnHost(const HostPorts& ports) {
     vm::NetworkServiceLocator::I().SetNetRoot(settings);
 }
 
+/// The text of a part of the menu's open window; "<none>" when there is none.
+std::string OpenWindowText(PlayDriver& driver, const char* path) {
+    auto* menu = driver.Stage().FindByType<vm::MainMenu>();
+    vm::BaseWindow* window = menu ? menu->ActiveWindow() : nullptr;
+    if (!window) return "<none>";
+    if (auto* field = vm::FindPart<engine::ui::InputField>(window->Root(), path)) return field->GetText();
+    auto* text = vm::FindPart<engine::ui::Text>(window->Root(), path);
+    return text ? text->GetText() : "<none>";
+}
+
 TEST(LanPlayTest, APlayerMakesAWorldOnTheHostFromTheMenuAndEntersItWhenTheHostRunsIt) {
     KeptFolder hostData;
     const HostPorts ports;
     std::vector<std::string> arguments = {"--lan-host", "--data-dir", hostData.Path().string()};
     for (auto& word : ports.Arguments()) arguments.push_back(word);
-    ChildGame host(Program(), arguments, hostData.Path() / "host.err", {"DISPLAY", "WAYLAND_DISPLAY"});
-    ASSERT_TRUE(host.WaitForOutput("The java server is running.")) << host.Output();
+    std::optional<ChildGame> host;
 
+    // The player's game starts before its host.
     PlayOnHost(ports);
     {
         PlayDriver driver;
         auto* lan = vm::NetworkServiceLocator::I().JavaClient();
-        ASSERT_TRUE(driver.WaitUntil([&] { return lan->IsConnected(); }, std::chrono::seconds(60)));
         ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
         ASSERT_TRUE(driver.StepUntil(
             [&] { return driver.WidgetCenter("CreativeMultiplayerSettingsButton").has_value(); }));
         ASSERT_TRUE(driver.TapWidget("CreativeMultiplayerSettingsButton"));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MyWorldsButton").has_value(); }));
         ASSERT_TRUE(driver.TapWidget("MyWorldsButton"));
-        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("Empty").has_value(); }))
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("HostOffline").has_value(); }));
+        driver.Screenshot("lan-host-offline");
+
+        // The host comes up: the list finds it while it is open.
+        host.emplace(Program(), arguments, hostData.Path() / "host.err",
+                     std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"});
+        ASSERT_TRUE(host->WaitForOutput("The java server is running.")) << host->Output();
+        ASSERT_TRUE(driver.WaitUntil([&] { return lan->IsConnected(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(driver.WaitUntil([&] { return driver.WidgetCenter("Empty").has_value(); },
+                                     std::chrono::seconds(30)))
             << "the host has no world yet";
         EXPECT_FALSE(driver.WidgetCenter("HostOffline").has_value());
         driver.Screenshot("lan-host-worlds-empty");
 
         ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
+        // A name the host stores already is refused there; the player is told under the name and stays.
+        const std::string taken = OpenWindowText(driver, "Frame/NameRow/InputField");
+        ASSERT_FALSE(taken.empty());
+        std::filesystem::create_directories(hostData.Path() / "saves" / taken);
+        ASSERT_TRUE(driver.TapWidget("CreateButton"));
+        const std::string refusal = vm::LocalizationController::Instance().GetDescription("WorldNameError");
+        ASSERT_TRUE(
+            driver.WaitUntil([&] { return OpenWindowText(driver, "Frame/WrongWorldName") == refusal; },
+                             std::chrono::seconds(30)));
+        vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+        ASSERT_TRUE(services && services->LoadingScreen());
+        EXPECT_FALSE(services->LoadingScreen()->IsShown());
+        EXPECT_EQ(driver.Stage().SceneIndex(), 0);
+        driver.Step(2);
+        driver.Screenshot("lan-host-name-taken");
+
+        ASSERT_TRUE(driver.TapWidget("InputField"));
+        driver.Type("2");
+        ASSERT_EQ(OpenWindowText(driver, "Frame/NameRow/InputField"), taken + "2");
         ASSERT_TRUE(driver.TapWidget("CreateButton"));
         // The host makes the world and says so; only then does the world scene load here.
         ASSERT_TRUE(
             driver.WaitUntil([&] { return driver.Stage().SceneIndex() == 1; }, std::chrono::seconds(60)));
         EXPECT_TRUE(vm::NetworkServiceLocator::I().IsMultiplayer());
-        EXPECT_NE(host.Output().find("\"Action\":\"CreateNewWorld\""), std::string::npos);
+        EXPECT_NE(host->Output().find("\"Action\":\"CreateNewWorld\""), std::string::npos);
         driver.Step(5);
         driver.Screenshot("lan-host-entering");
 
@@ -158,8 +203,8 @@ TEST(LanPlayTest, APlayerMakesAWorldOnTheHostFromTheMenuAndEntersItWhenTheHostRu
         }));
 
         // The host goes away while the world is still loading here: the game goes back to the menu.
-        host.Kill();
-        ASSERT_TRUE(host.Wait());
+        host->Kill();
+        ASSERT_TRUE(host->Wait());
         ASSERT_TRUE(
             driver.WaitUntil([&] { return driver.Stage().SceneIndex() == 0; }, std::chrono::seconds(120)));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MultiplayerButton").has_value(); }));

@@ -108,6 +108,21 @@ TEST(ExplosionTest, TntBlastsACraterButObsidianAndTheCentreCellStay) {
     EXPECT_EQ(w.explosions.BusyCount(), 0);
 }
 
+TEST(ExplosionTest, ABlastInTheProtectedSpawnSquareLeavesItsCellsAsTheyWere) {
+    // Spawn protection covers the cells closer than 7 to the spawn on x and on z.
+    for (const bool protectedSpawn : {false, true}) {
+        BlastWorld w;
+        for (int x = -3; x <= 3; ++x)
+            for (int z = -3; z <= 3; ++z)
+                for (int y = kGround - 4; y <= kGround; ++y) w.fixture.Write(x, y, z, BlockDatas::DirtBlock);
+        if (protectedSpawn) w.fixture.world.SetProtectedSpawn([] { return Vector3i(0, kGround, 0); });
+        w.Blast({0, kGround, 0});
+        const ItemId kept = protectedSpawn ? ItemId::Dirt : ItemId::Air;
+        EXPECT_EQ(w.At({0, kGround - 1, 0}), kept) << protectedSpawn;
+        EXPECT_EQ(w.At({1, kGround, 1}), kept) << protectedSpawn;
+    }
+}
+
 TEST(ExplosionTest, AChestInTheCraterLetsGoOfWhatItHeld) {
     BlastWorld w;
     Drops drops(w.fixture.world);
@@ -216,6 +231,12 @@ TEST(ExplosionTest, ATargetAtTheCentreTakesSixtyFiveAndEachColliderOnTheLineShie
     ExplosionController::EntityExposure(w.fixture.world, {0, kGround + 5, 0}, {0, kGround + 5, 0}, damage,
                                         push, 4);
     EXPECT_FLOAT_EQ(damage, 65);
+    // At the very centre there is no line to shield it, even inside a solid cell.
+    w.fixture.Write(0, kGround + 5, 0, Stone());
+    ExplosionController::EntityExposure(w.fixture.world, {0, kGround + 5, 0}, {0, kGround + 5, 0}, damage,
+                                        push, 4);
+    EXPECT_FLOAT_EQ(damage, 65);
+    w.fixture.Write(0, kGround + 5, 0, BlockDatas::AirBlock);
     float open = 0;
     ExplosionController::EntityExposure(w.fixture.world, {3, kGround + 5, 0}, {0, kGround + 5, 0}, open, push,
                                         4);

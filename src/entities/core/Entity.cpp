@@ -62,6 +62,7 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     _lookRotation = _trRotation;
     _nearestPosition = record.Pos();
     if (_manager && _manager->Services().MakeView && HasModel()) _view = _manager->Services().MakeView(_id);
+    if (_view && _world) _view->SetLightSource(_world);
     if (_view && record.AgeLove() < 0) _view->SetScale(0.5f);
 }
 
@@ -120,6 +121,8 @@ void Entity::ProduceImpact(float, glm::vec3, const HeldItem*, DamageType, IPlaye
 
 void Entity::SetLight(std::uint8_t value) {
     if (_lockMeshRenderers || _view == nullptr) return;
+    // A tint given from outside replaces the view's own light for the rest of this life.
+    _view->SetLightSource(nullptr);
     _view->SetTint(value);
 }
 

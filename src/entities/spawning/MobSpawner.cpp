@@ -92,6 +92,7 @@ void MobSpawner::InitSpawnerGo() {
     if (_view == nullptr) return;
     _view->InstantPlace(glm::vec3(_worldPos.x, _worldPos.y + 0.5f - 0.5f * MobScale, _worldPos.z));
     _view->SetScale(MobScale);
+    _view->SetLightSource(&_world);
     _view->Object().SetName(_view->Object().Name() + "InSpawner");
     _viewStage = &_view->GetStage();
     _viewObject = _view->Object().Id();

@@ -1,5 +1,6 @@
 #include "entities/view/EntityGo.h"
 
+#include "core/helpers/Conversions.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
@@ -11,6 +12,12 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "entities/view/EntityPrefab.h"
+#include "players/PlayerGo.h"
+#include "world/BlockHelper.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/light/DrawnLight.h"
+#include "world/light/LightController.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -66,6 +73,8 @@ void EntityGo::OnGetFromPool() {
     _inLove = false;
     _woolColour = glm::vec3(1);
     _tint = 255;
+    _lastLightLevel = 255;
+    _lastPos = Vector3i::Undefined;
     _fuse = 0;
     SetScale(1);
     SetShown(true);
@@ -109,6 +118,40 @@ void EntityGo::SetTint(std::uint8_t value) {
     ApplyTint();
 }
 
+void EntityGo::SetLight() {
+    if (_world == nullptr) return;
+    if (LightController::IsSimpleLight()) {
+        // The sky alone, and only when it changed.
+        const auto level = static_cast<std::uint8_t>(DrawnSkyLevel() / 15.0f * 255.0f);
+        if (level == _lastLightLevel) return;
+        _lastLightLevel = level;
+        SetTint(static_cast<std::uint8_t>(BodyShade(level) * 255.0f));
+        return;
+    }
+    const Vector3i cell = Utils::ToV3i(GetTransform().Position());
+    if (cell != _lastPos) {
+        _lastPos = cell;
+        _lastLightCell = cell;
+        const Chunk* chunk = _world->GetChunk(cell.x, cell.z);
+        if (chunk == nullptr || chunk->IsCached()) return;
+        const Vector3i local = BlockHelper::WorldToBlockArrayPos(cell);
+        if (Chunk::IsInRange(local)) {
+            const ItemId here = chunk->GetBlock(local).GetItemId();
+            // Flowing liquid is dark in its own cell: the light above it counts.
+            if (here == ItemId::Flowing_Water || here == ItemId::Flowing_Lava) _lastLightCell.y += 1;
+        }
+    }
+    const Chunk* chunk = _world->GetChunk(_lastLightCell.x, _lastLightCell.z);
+    if (chunk == nullptr || chunk->IsCached()) return;
+    const Vector3i local = BlockHelper::WorldToBlockArrayPos(_lastLightCell);
+    if (!Chunk::IsInRange(local)) return;
+    const LightData light = chunk->GetLightData(local.x, local.y, local.z);
+    const std::uint8_t level = DrawnLight(light, local, *chunk);
+    if (light.value == 0 && level == 0) return;
+    _lastLightLevel = level;
+    SetTint(static_cast<std::uint8_t>(BodyShade(level) * 255.0f));
+}
+
 void EntityGo::ApplyTint() {
     const float light = _tint / 255.0f;
     if (_blink) {
@@ -143,6 +186,7 @@ void EntityGo::SetBlink(bool on) {
 }
 
 void EntityGo::SetShown(bool shown) {
+    _shown = shown;
     if (auto* model = Object().FindChild("Model")) model->SetActive(shown);
 }
 
@@ -185,6 +229,8 @@ void EntityGo::OnFrame() {
         const float swell = 1.0f + 0.08f * _fuse + 0.04f * std::sin(_fuse * 40.0f);
         for (auto* child : transform.Children()) child->SetLocalScale(glm::vec3(_scale * swell));
     }
+    // Only what is seen is lit.
+    if (_shown) SetLight();
 }
 
 }  // namespace vm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/math/Vector3i.h"
 #include "engine/scene/Component.h"
 #include "entities/core/EntityId.h"
 
@@ -19,6 +20,7 @@ class RenderScene;
 namespace vm {
 
 struct EntityPrefab;
+class World;
 
 /// The view of one entity: the jointed model of its kind's template, painted with the template's skin,
 /// with an animator of its animations, one material shared by the body's parts and one of its own for a
@@ -42,6 +44,13 @@ class EntityGo final : public engine::Component {
     void SetScale(float scale);
     /// Light 0 to 255 on the body's material.
     void SetTint(std::uint8_t value);
+    /// The world whose light tints the view each frame while it is shown; none while another writer
+    /// (a puppet following its host) sets the tint itself.
+    void SetLightSource(const World* world) { _world = world, _lastPos = Vector3i::Undefined; }
+    /// Tints the view with the light of the cell it stands in (the cell above when that is flowing
+    /// liquid), or with the sky's level alone in the simple light mode. A cell without any light keeps
+    /// the tint it had.
+    void SetLight();
     /// The wool's own colour (0 to 1 channels) under the same light.
     void SetWoolColour(const glm::vec3& colour) { _woolColour = colour, ApplyTint(); }
     void SetWoolShown(bool shown);
@@ -73,6 +82,11 @@ class EntityGo final : public engine::Component {
     void ApplyTint();
 
     EntityId _id;
+    const World* _world = nullptr;
+    Vector3i _lastPos = Vector3i::Undefined;        // the cell of the last light sample
+    Vector3i _lastLightCell = Vector3i::Undefined;  // where its light is read
+    std::uint8_t _lastLightLevel = 255;
+    bool _shown = true;
     std::shared_ptr<engine::Material> _body;
     std::shared_ptr<engine::Material> _wool;
     glm::vec3 _target{0, -1, 0};

@@ -1,6 +1,7 @@
 #include "gameplay/tileentities/Bed.h"
 
 #include "blocks/Block.h"
+#include "blocks/BlockDatas.h"
 #include "core/math/Direction.h"
 #include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
@@ -262,7 +263,8 @@ void BedManager::DestroyBed(const Vector3i& worldPos) {
     if (!bed) return;
     UnregisterEntity(worldPos);
     if (_world != nullptr)
-        WriteCells(*_world, {bed->WorldPos(), bed->WorldPosHead()}, {BlockData(), BlockData()});
+        WriteCells(*_world, {bed->WorldPos(), bed->WorldPosHead()},
+                   {BlockDatas::AirBlock, BlockDatas::AirBlock});
 }
 
 bool BedManager::IsSleepingTime(std::int64_t time) const {

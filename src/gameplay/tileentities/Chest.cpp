@@ -339,6 +339,19 @@ bool ChestManager::CheckNeighborChest(const std::shared_ptr<Chest>& chest, const
     if (fromSave) return true;
     const BlockData chestCell(ItemId::Chest, chest->IsPrimary() ? kPrimary : kSecondary, face);
     const BlockData neighborCell(ItemId::Chest, neighbor->IsPrimary() ? kPrimary : kSecondary, face);
+    Chunk* chestChunk = _world->GetChunk(chest->WorldPos().x, chest->WorldPos().z);
+    Chunk* neighborChunk = _world->GetChunk(neighbor->WorldPos().x, neighbor->WorldPos().z);
+    if (chestChunk != nullptr && chestChunk == neighborChunk) {
+        // Both halves in one column: one write and one report for the pair.
+        if (chestChunk->IsCached()) return true;
+        const std::vector<Vector3i> local = {BlockHelper::WorldToBlockArrayPos(chest->WorldPos()),
+                                             BlockHelper::WorldToBlockArrayPos(neighbor->WorldPos())};
+        std::vector<BlockData> old = {chestChunk->GetBlock(local[0]), chestChunk->GetBlock(local[1])};
+        chestChunk->SetBlock(local, {chestCell, neighborCell}, true);
+        _world->RiseOnBlockChanged(*chestChunk, {chest->WorldPos(), neighbor->WorldPos()}, std::move(old),
+                                   {chestCell, neighborCell});
+        return true;
+    }
     for (const auto& [pos, cell] :
          {std::pair{chest->WorldPos(), chestCell}, std::pair{neighbor->WorldPos(), neighborCell}}) {
         Chunk* chunk = _world->GetChunk(pos.x, pos.z);

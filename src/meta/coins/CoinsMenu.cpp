@@ -7,6 +7,8 @@
 #include "meta/coins/CoinViews.h"
 #include "meta/coins/ShopController.h"
 #include "meta/daily/DailyRewardWindow.h"
+#include "meta/gameservices/GooglePlayController.h"
+#include "meta/notifications/NotificationController.h"
 #include "meta/skins/SkinsWindow.h"
 #include "online/JavaAdapterClient.h"
 #include "services/CoinsController.h"
@@ -140,7 +142,10 @@ void CoinsMenu::OnDailyRewardReceived(const DailyRewardData& state) {
                            state.Rewards.size());
         return;
     }
-    // The reminder of the next reward belongs to the local notifications, which this build does not have.
+    // The device reminds the player of the next reward, also while the game is closed.
+    GooglePlayController::Instance().NotificationController().ScheduleNotification(
+        NotificationType::DailyReward, state.TimeLeft,
+        state.CanClaim ? state.CurrentDay : state.CurrentDay + 1);
     _dailyWindow->Init(state);
     if (!state.CanClaim) {
         RestartCountdown(state.TimeLeft);

@@ -94,7 +94,7 @@ GooglePlayController::~GooglePlayController() = default;
 
 void GooglePlayController::Rebind(engine::SettingsStore* settings) {
     _settings = settings;
-    _waitingForAuthorization = false;
+    _waitingForAuthorization = _connected = false;
     _achievements->Reset();
     _leaderboards->Reset();
     _leaderboards->SetSettings(settings);
@@ -124,6 +124,7 @@ std::string GooglePlayController::PlayerId() const {
 }
 
 void GooglePlayController::OnPlayerConnected() {
+    _connected = true;
     OnConnect.Raise(true);
     _achievements->Init();
     _leaderboards->Init();
@@ -142,6 +143,7 @@ void GooglePlayController::Frame() {
 
 void GooglePlayController::OnPlayerDisconnected() {
     _leaderboards->UpdateChangedScores();
+    _connected = false;
     OnConnect.Raise(false);
     // A sign-out before the online service let the player in binds nothing.
     _waitingForAuthorization = false;

@@ -77,6 +77,8 @@ class GooglePlayController {
     /// Once a frame: the wait for the online service to let the player in after a first sign-in.
     void Frame();
     bool WaitingForAuthorization() const { return _waitingForAuthorization; }
+    /// Between the services' connected and disconnected reports.
+    bool Connected() const { return _connected; }
 
     /// True when connected, false when disconnected.
     engine::Event<bool> OnConnect;
@@ -96,6 +98,7 @@ class GooglePlayController {
     std::unique_ptr<vm::LeaderboardController> _leaderboards;
     std::unique_ptr<vm::NotificationController> _notifications;
     bool _waitingForAuthorization = false;
+    bool _connected = false;
 };
 
 }  // namespace vm

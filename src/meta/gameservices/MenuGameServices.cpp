@@ -58,7 +58,9 @@ MenuGameServices::MenuGameServices(engine::ui::Canvas& canvas, BaseWindow& play,
         if (auto* button = FindPart<engine::ui::Button>(_playRoot, path))
             _connections.push_back(button->Clicked.Subscribe(action));
     _connections.push_back(services.OnConnect.Subscribe([this](bool signedIn) { ShowButtons(signedIn); }));
-    ShowButtons(services.PlayerSigned());
+    // A player signed in on an earlier menu, whose account the online service has not taken yet, is
+    // still signed in.
+    ShowButtons(services.PlayerSigned() || services.Connected());
     _connections.push_back(GooglePlayController::LocalServices().ScreenRequested.Subscribe(
         [this](LocalGameServices::Screen screen, const std::optional<std::string>&) {
             OpenScreen(screen == LocalGameServices::Screen::Leaderboards);

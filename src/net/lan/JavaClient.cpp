@@ -49,40 +49,59 @@ void JavaClient::Init(std::string address, int port, std::string userId) {
 }
 
 void JavaClient::Connect(const std::function<void()>& onComplete) {
-    if (_socket && !_isConnected && !_connecting && !_attempted) {
-        _attempted = true;
-        _connecting = true;
-        engine::LogInfo("Connecting to java-service {}:{} ...", _address, _port);
-        try {
-            _socket->Connect(_address, _port);
-        } catch (const std::exception& e) {
-            _connecting = false;
-            _isConnected = false;
-            engine::LogError("\nError connecting to java server:\n{}", e.what());
-        }
+    if (_socket) {
+        _retriesLeft = kRetries;
+        if (!_isConnected && !_connecting) Attempt();
     }
     if (onComplete) onComplete();
 }
 
+void JavaClient::Attempt() {
+    _connecting = true;
+    _nextAttempt = std::chrono::steady_clock::now() + kRetryInterval;
+    engine::LogInfo("Connecting to java-service {}:{} ...", _address, _port);
+    try {
+        _socket->Connect(_address, _port);
+    } catch (const std::exception& e) {
+        _connecting = false;
+        _isConnected = false;
+        _retriesLeft = 0;  // an address that is none stays none
+        engine::LogError("\nError connecting to java server:\n{}", e.what());
+    }
+}
+
 void JavaClient::Disconnect(std::function<void()> onComplete) {
+    _retriesLeft = 0;
     if (!_isConnected || !_socket) return;
     _onDisconnected = std::move(onComplete);
+    _closing = true;
     _socket->Disconnect();  // its disconnect event runs the steps below before it returns
 }
 
 void JavaClient::Poll() {
-    if (_socket) _socket->Poll();
+    if (!_socket) return;
+    _socket->Poll();
+    if (_isConnected || _connecting || _retriesLeft <= 0 || std::chrono::steady_clock::now() < _nextAttempt)
+        return;
+    --_retriesLeft;
+    Attempt();
 }
 
 void JavaClient::OnDisconnected() {
     _connection.IsReceiverConnected = false;
-    // A connect that failed ends the attempt quietly.
+    // A connect that failed ends the attempt quietly; the next try comes from Poll.
     _connecting = false;
     if (!_isConnected) return;
     _isConnected = false;
     engine::LogInfo("Disconnected from java-server!");
+    auto done = std::exchange(_onDisconnected, nullptr);
+    // A host that went away by itself is looked for again; a close asked for here is not.
+    if (!std::exchange(_closing, false)) {
+        _retriesLeft = kRetries;
+        _nextAttempt = std::chrono::steady_clock::now() + kRetryInterval;
+    }
     JavaClientDisconnected.Raise(_connection);
-    if (auto done = std::exchange(_onDisconnected, nullptr)) done();
+    if (done) done();
 }
 
 void JavaClient::OnMessage(const std::vector<std::uint8_t>& message) {
@@ -106,12 +125,16 @@ void JavaClient::OnMessage(const std::vector<std::uint8_t>& message) {
     const auto text = lan::DecodeAnswer(message);
     if (!text || *text == "OK") return;
     engine::LogInfo("Message from server: {}", *text);
-    const auto action = service_json::ReadAction(*text);
-    if (!action) {
+    const auto head = service_json::ReadHead(*text);
+    if (!head) {
         engine::LogError("The world service's answer cannot be read: {}", *text);
         return;
     }
-    switch (*action) {
+    if (head->Error && *head->Error != Error::None) {
+        OnRefused.Raise(*head);
+        return;
+    }
+    switch (head->Action) {
         case Actions::ShareWorld:
             OnShareWorld.Raise();
             break;

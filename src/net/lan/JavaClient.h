@@ -2,8 +2,10 @@
 
 #include "engine/base/Event.h"
 #include "net/lan/JavaConnection.h"
+#include "online/ServiceMessages.h"
 #include "online/ServiceRecords.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,9 +19,11 @@ class ISocketClient;
 struct WorldData;
 
 /// The client of a local-network host's world service: the multiplayer menu lists, creates and
-/// enters the host's worlds through it. One per process, held by the network registry, connected
-/// once in the local-network client mode. Main thread: `Poll` takes the socket's events each frame
-/// and raises every event below there.
+/// enters the host's worlds through it. One per process, held by the network registry, connected in
+/// the local-network client mode. A host that is not up yet, or that went away, is tried again each
+/// second for a minute after each `Connect` or loss; `Disconnect` ends that. Main thread: `Poll`
+/// takes the socket's events each frame, makes the next try when one is due, and raises every event
+/// below there.
 class JavaClient {
   public:
     JavaClient();
@@ -29,9 +33,10 @@ class JavaClient {
 
     /// The host's address and service port, and the user id this client is known by.
     void Init(std::string address, int port, std::string userId);
-    /// Starts the one connection attempt; `onComplete` runs once it has been made (whatever comes of it).
+    /// Starts a connection attempt, and the tries that follow a failed one; `onComplete` runs once the
+    /// first has been made (whatever comes of it).
     void Connect(const std::function<void()>& onComplete);
-    /// When connected: closes the connection, then runs `onComplete`. Otherwise nothing, not even that.
+    /// Stops trying. When connected: closes the connection, then runs `onComplete`; otherwise not that.
     void Disconnect(std::function<void()> onComplete);
     void Poll();
 
@@ -56,8 +61,15 @@ class JavaClient {
     /// The host's multiplayer worlds; raised only for a list that holds one at least.
     engine::Event<const std::vector<InitWorldData>&> OnWorldsFind;
     engine::Event<> OnShareWorld;
+    /// The host turned a request down: the answer names the request's action and the reason.
+    engine::Event<const BaseData&> OnRefused;
+
+    /// Tries after a failed attempt or a loss: how many, and how far apart.
+    static constexpr int kRetries = 60;
+    static constexpr std::chrono::seconds kRetryInterval{1};
 
   private:
+    void Attempt();
     void OnMessage(const std::vector<std::uint8_t>& message);
     void OnDisconnected();
     void SendMessage(const std::string& text);
@@ -69,7 +81,9 @@ class JavaClient {
     JavaConnection _connection;
     bool _connecting = false;
     bool _isConnected = false;
-    bool _attempted = false;
+    bool _closing = false;  // the close under way was asked for
+    int _retriesLeft = 0;
+    std::chrono::steady_clock::time_point _nextAttempt;
     std::function<void()> _onDisconnected;
 };
 

@@ -234,12 +234,24 @@ std::string JavaServer::RunningWorldName() {
     return services->GameData().WorldData.WorldName;
 }
 
-void JavaServer::AnswerReadyIfRunning(const std::string& userId, const std::string& worldName) {
-    if (worldName.empty() || RunningWorldName() != worldName) {
-        engine::LogInfo("World \"{}\" does not run here; no ready answer", worldName);
+void JavaServer::AnswerReadyIfRunning(const std::string& userId, Actions request,
+                                      const std::string& worldName) {
+    const std::string running = RunningWorldName();
+    if (!worldName.empty() && running == worldName) {
+        SendMessageInternal(userId, service_json::Write(BaseData{Actions::ServerReady, {}, {}}));
         return;
     }
-    SendMessageInternal(userId, service_json::Write(BaseData{Actions::ServerReady, {}, {}}));
+    engine::LogInfo("World \"{}\" does not run here; no ready answer", worldName);
+    if (running.empty()) {
+        Refuse(userId, request, Error::NoDataFound, "No world of that name runs here");
+    } else {
+        Refuse(userId, request, Error::ServerIsBusy, "The host runs another world: " + running);
+    }
+}
+
+void JavaServer::Refuse(const std::string& userId, Actions request, Error reason,
+                        const std::string& description) {
+    SendMessageInternal(userId, service_json::Write(BaseData{request, reason, description}));
 }
 
 void JavaServer::CreateWorld(const std::string& userId, const std::string& text) {
@@ -249,12 +261,17 @@ void JavaServer::CreateWorld(const std::string& userId, const std::string& text)
     if (!root) return;
     // The world running here already is joined, not made again.
     if (root->IsStarted()) {
-        AnswerReadyIfRunning(userId, request->WorldName);
+        AnswerReadyIfRunning(userId, Actions::CreateNewWorld, request->WorldName);
         return;
     }
-    if (!IsPlainName(request->WorldName) || WorldHelper::IsWorldExist(request->WorldName)) {
-        engine::LogWarning(
-            "A new world is refused: its name is no plain folder name, or such a world exists");
+    if (!IsPlainName(request->WorldName)) {
+        engine::LogWarning("A new world is refused: its name is no plain folder name");
+        Refuse(userId, Actions::CreateNewWorld, Error::InvalidName, "The name is no plain folder name");
+        return;
+    }
+    if (WorldHelper::IsWorldExist(request->WorldName)) {
+        engine::LogWarning("A new world is refused: a world of that name exists");
+        Refuse(userId, Actions::CreateNewWorld, Error::AlreadyExist, "A world of that name exists");
         return;
     }
     const std::int32_t id = NewWorldId();
@@ -265,7 +282,7 @@ void JavaServer::CreateWorld(const std::string& userId, const std::string& text)
     payload.World = std::make_shared<WorldData>(*world);
     root->CreateNewWorld(payload, {});
     LogUtility::Instance().InitPath(PathHelper::WorldPath(world->WorldName, -1, false), std::to_string(id));
-    AnswerReadyIfRunning(userId, request->WorldName);
+    AnswerReadyIfRunning(userId, Actions::CreateNewWorld, request->WorldName);
 }
 
 void JavaServer::LoadWorld(const std::string& userId, const std::string& text) {
@@ -287,7 +304,7 @@ void JavaServer::LoadWorld(const std::string& userId, const std::string& text) {
             LogUtility::Instance().InitPath(PathHelper::WorldPath(request->WorldName, -1, false),
                                             std::to_string(request->WorldId));
     }
-    AnswerReadyIfRunning(userId, request->WorldName);
+    AnswerReadyIfRunning(userId, Actions::LoadWorld, request->WorldName);
 }
 
 void JavaServer::FindWorlds(const std::string& userId) {

@@ -68,8 +68,10 @@ class JavaServer {
     void SendMessageInternal(const std::string& userId, const std::string& text);
     /// The world this process runs now, by name; empty before one was started.
     static std::string RunningWorldName();
-    /// Answers ready only once the world of that name runs here: a second player joins the same way.
-    void AnswerReadyIfRunning(const std::string& userId, const std::string& worldName);
+    /// Answers ready only once the world of that name runs here (a second player joins the same way);
+    /// otherwise turns the request down, saying whether another world runs or none.
+    void AnswerReadyIfRunning(const std::string& userId, Actions request, const std::string& worldName);
+    void Refuse(const std::string& userId, Actions request, Error reason, const std::string& description);
 
     std::string _hostAddress;
     int _port;

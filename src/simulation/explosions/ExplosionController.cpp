@@ -68,6 +68,11 @@ void ExplosionController::CheckRay(const glm::vec3& center, const glm::vec3& ray
         if (cell.y >= kTopRayY || cell.y < 0) return;
         if (!IsLoaded(world, cell)) return;
         intensity -= 0.225f;
+        // A protected cell still takes its toll of the ray, but nothing else.
+        if (!world.CanChangeBlock(cell)) {
+            if (intensity <= 0) return;
+            continue;
+        }
         const BlockData content = world.GetBlock(cell);
         const ItemId id = content.GetItemId();
         bool passOver = false;
@@ -285,9 +290,6 @@ void ExplosionController::EntityExposure(const World& world, const glm::vec3& en
             if (sample.y < 0 || sample.y >= Chunk::SIZE_Y || !IsLoaded(world, sample)) continue;
             if (world.GetBlock(sample).GetBlock().IsCollider()) exposure *= 0.85f;
         }
-    } else if (IsLoaded(world, Utils::ToV3i(eye)) &&
-               world.GetBlock(Utils::ToV3i(eye)).GetBlock().IsCollider()) {
-        exposure *= 0.85f;
     }
     const float impact = exposure * (1 - length / power * 0.5f);
     damage = (impact + impact * impact) * 8 * power + 1;

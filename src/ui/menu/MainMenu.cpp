@@ -91,7 +91,8 @@ void MainMenu::OnCreate() {
     _addWorldWindow = std::make_unique<AddWorldWindow>(Load("add_world_window.json"),
                                                        NetworkServiceLocator::I().JavaAdapterClient(),
                                                        NetworkServiceLocator::I().JavaClient());
-    _createWindow = std::make_unique<CreateWindow>(Load("create_window.json"));
+    _createWindow =
+        std::make_unique<CreateWindow>(Load("create_window.json"), NetworkServiceLocator::I().JavaClient());
     if (settings)
         _gameSettingsWindow = std::make_unique<GameSettingsWindow>(Load("settings_window.json"), *settings);
     _languageWindow = std::make_unique<LanguageWindow>(Load("language_window.json"));

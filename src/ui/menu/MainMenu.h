@@ -49,6 +49,7 @@ class MainMenu final : public engine::Component {
     engine::ui::Element* Window() const { return _playRoot; }
     BaseWindow* ActiveWindow() const { return _activeWindow; }
     NotificationManager* Notifications() const { return _notificationManager.get(); }
+    MenuGameServices* GameServices() const { return _gameServices.get(); }
     /// Hides the active window and opens the coin panel; nothing while the panel is open.
     void ShowBuyCoinsPanel();
     CoinsMenu* Coins() const { return _coinsMenu.get(); }

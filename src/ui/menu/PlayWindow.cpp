@@ -123,8 +123,14 @@ void PlayWindow::Show() {
 void PlayWindow::FindWorlds() {
     if (!NetworkServiceLocator::I().IsOnlineClient()) {
         // A local-network player's worlds come from the host's list in the world windows.
-        if (vm::JavaClient* lan = NetworkServiceLocator::I().JavaClient(); lan && lan->IsConnected())
-            lan->SendWorldRequest();
+        if (vm::JavaClient* lan = NetworkServiceLocator::I().JavaClient();
+            lan && NetworkServiceLocator::I().IsLanClient()) {
+            if (lan->IsConnected()) {
+                lan->SendWorldRequest();
+            } else {
+                lan->Connect({});  // a host that was not up a moment ago is tried again
+            }
+        }
         return;
     }
     if (!SignedIn()) return;

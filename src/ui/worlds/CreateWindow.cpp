@@ -8,6 +8,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widgets.h"
+#include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldHelper.h"
@@ -52,9 +53,15 @@ void TurnOn(engine::ui::Element* root, const char* path) {
 }
 }  // namespace
 
-CreateWindow::CreateWindow(engine::ui::Element* root)
+CreateWindow::CreateWindow(engine::ui::Element* root, JavaClient* lan)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr) {
     if (!root) return;
+    if (lan) {
+        _hooks.push_back(lan->OnRefused.Subscribe([this](const BaseData& answer) { OnHostRefused(answer); }));
+        _hooks.push_back(lan->JavaClientDisconnected.Subscribe([this](const JavaConnection&) {
+            if (_waitingForHost) StopWaiting("HostLost");
+        }));
+    }
     Subscribe<engine::ui::Toggle>(_hooks, root, kEndless, [this](bool on) { OnEndless(on); });
     Subscribe<engine::ui::Toggle>(_hooks, root, kFlat, [this](bool on) { OnFlat(on); });
     Subscribe<engine::ui::Toggle>(_hooks, root, kSurvive, [this](bool on) { OnSurvivalChosen(on); });
@@ -90,6 +97,7 @@ void CreateWindow::Show(GameTypeFilter filter, bool isMultiplayer) {
     BaseWindow::Show();
     _gameType = filter == GameTypeFilter::Creative ? GameType::Creative : GameType::Survival;
     _isMultiplayer = isMultiplayer;
+    _waitingForHost = false;
     if (engine::ui::Element* row = Root() ? Root()->Find(kDifficultyRow) : nullptr)
         row->SetActive(isMultiplayer);
     // Setting a toggle runs its handler when it changes: a creative filter can ask the warning now.
@@ -127,6 +135,7 @@ bool CreateWindow::CreateWorld(const std::string& typedName) {
     }
     if (!services) return false;
     if (loading) loading->Show(1, "", false, false);
+    _waitingForHost = _isMultiplayer && NetworkServiceLocator::I().IsLanClient();
     OnWorldCreate.Raise(name);
 
     GameData& data = services->GameData();
@@ -225,6 +234,32 @@ void CreateWindow::SetDescription(GameType type) {
 
 void CreateWindow::SetError(const std::string& key) {
     SetLabel(Root(), "Frame/WrongWorldName", key.empty() ? std::string() : Ui(key));
+}
+
+void CreateWindow::OnHostRefused(const BaseData& answer) {
+    if (!_waitingForHost || answer.Action != Actions::CreateNewWorld) return;
+    engine::LogInfo("The host made no world: {}", answer.Description);
+    switch (answer.Error.value_or(Error::None)) {
+        case Error::AlreadyExist:
+            StopWaiting("WorldNameError");
+            break;
+        case Error::InvalidName:
+            StopWaiting("WorldNameErrorStage");
+            break;
+        case Error::ServerIsBusy:
+            StopWaiting("HostRunsAnotherWorld");
+            break;
+        default:
+            StopWaiting("HostMadeNoWorld");
+            break;
+    }
+}
+
+void CreateWindow::StopWaiting(const std::string& reason) {
+    _waitingForHost = false;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr) loading->Hide();
+    SetError(reason);
 }
 
 }  // namespace vm

@@ -12,12 +12,17 @@
 
 namespace vm {
 
+class JavaClient;
+struct BaseData;
+
 /// A new world: its name, game type and, behind the extra settings, world type, seed and (for a
 /// multiplayer world) difficulty. An accepted name makes the world and hands it to the network
-/// registry, which saves it and enters it. Main thread only.
+/// registry, which saves it and enters it. A world asked of a local-network host waits for its
+/// answer behind the loading screen; a refusal, or the host going, brings the window back with the
+/// reason under the name. Main thread only.
 class CreateWindow final : public BaseWindow {
   public:
-    explicit CreateWindow(engine::ui::Element* root);
+    explicit CreateWindow(engine::ui::Element* root, JavaClient* lan = nullptr);
 
     void Show(GameTypeFilter filter, bool isMultiplayer);
     /// Checks the name and, when it passes, makes the world; false with the reason shown otherwise.
@@ -44,10 +49,14 @@ class CreateWindow final : public BaseWindow {
     void ShowDifficulty(float value);
     void SetDescription(GameType type);
     void SetError(const std::string& key);
+    void OnHostRefused(const BaseData& answer);
+    /// The host's answer will not come: the loading screen goes and the reason shows.
+    void StopWaiting(const std::string& reason);
 
     GameType _gameType = GameType::Survival;
     WorldType _worldType = WorldType::Endless;
     bool _isMultiplayer = false;
+    bool _waitingForHost = false;
     bool _creativeWarningShowed = false;
     std::optional<std::int32_t> _seed;
     std::vector<engine::Connection> _hooks;

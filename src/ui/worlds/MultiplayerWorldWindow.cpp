@@ -1,12 +1,14 @@
 #include "ui/worlds/MultiplayerWorldWindow.h"
 
 #include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Scroll.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
+#include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/menu/PlayWindow.h"
@@ -32,10 +34,22 @@ bool Owns(const InitWorldData& world, const std::string& key) {
 
 MultiplayerWorldWindow::MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan)
     : WorldWindowBase(root, nullptr), _lan(lan) {
-    if (_lan)
+    if (_lan) {
         _found = _lan->OnWorldsFind.Subscribe([this](const std::vector<InitWorldData>& worlds) {
             if (!NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
         });
+        // The host came up, or went: the list says so at once.
+        _lanHooks.push_back(_lan->OnConnect.Subscribe([this] {
+            if (!IsOpen()) return;
+            FindWorlds();
+            ShowState();
+        }));
+        _lanHooks.push_back(_lan->JavaClientDisconnected.Subscribe([this](const JavaConnection&) {
+            if (IsOpen()) ShowState();
+        }));
+        _lanHooks.push_back(
+            _lan->OnRefused.Subscribe([this](const BaseData& answer) { OnHostRefused(answer); }));
+    }
     vm::JavaAdapterClient& online = NetworkServiceLocator::I().JavaAdapterClient();
     _onlineFound = online.OnAllWorldsFind.Subscribe([this](const std::vector<InitWorldData>& worlds) {
         if (NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
@@ -66,7 +80,27 @@ void MultiplayerWorldWindow::FindWorlds() {
         }
         return;
     }
-    if (vm::JavaClient* lan = network.JavaClient(); lan && lan->IsConnected()) lan->SendWorldRequest();
+    vm::JavaClient* lan = network.JavaClient();
+    if (!lan || !network.IsLanClient()) return;
+    if (lan->IsConnected()) {
+        lan->SendWorldRequest();
+    } else {
+        lan->Connect({});
+    }
+}
+
+void MultiplayerWorldWindow::OnHostRefused(const BaseData& answer) {
+    if (!IsOpen() || answer.Action != Actions::LoadWorld) return;
+    engine::LogInfo("The host runs no such world: {}", answer.Description);
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!services) return;
+    if (ILoadingScreen* loading = services->LoadingScreen()) loading->Hide();
+    if (auto* dialog = services->DialogMessageHandler())
+        dialog->ShowElement(answer.Error == Error::ServerIsBusy ? "HostRunsAnotherWorld" : "WorldNotOnHost");
+    Clear(_worldBanerViews);
+    Worlds.clear();
+    FindWorlds();
+    ShowState();
 }
 
 void MultiplayerWorldWindow::ShowState() {

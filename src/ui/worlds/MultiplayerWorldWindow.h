@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/ServiceMessages.h"
 #include "online/ServiceRecords.h"
 #include "ui/worlds/WorldWindow.h"
 
@@ -25,7 +26,8 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
     void Show(GameTypeFilter filter, bool friends = false);
     using WorldWindowBase::Show;
 
-    /// Asks the current source for a fresh list; nothing without a connection.
+    /// Asks the current source for a fresh list. Without a connection to a local-network host, tries
+    /// that host again: the list follows once it answers.
     static void FindWorlds();
 
     /// A list of worlds: rows for those of the chosen game type.
@@ -42,6 +44,8 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
 
   private:
     void ShowState();
+    /// The host turned down the world tapped: the list comes back, fresh, with the reason.
+    void OnHostRefused(const BaseData& answer);
     void ShowRows(const std::vector<InitWorldData>& worlds);
     WorldBanerView* InitOnlineBanner(const GameData& data,
                                      const std::optional<std::vector<WorldDataAccess>>& access);
@@ -52,6 +56,7 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
     bool _fillNotificationOff = false;
     std::map<std::string, WorldBanerView*> _worldBanerViews;
     engine::Connection _found;
+    std::vector<engine::Connection> _lanHooks;
     engine::Connection _onlineFound;
     engine::Connection _friendsFound;
 };

@@ -44,8 +44,10 @@ TEST(BedTest, ABedFacingNorthHasItsHeadSouthOfNothingAndIsFoundFromEitherHalf) {
     EXPECT_FALSE(w.tiles.GetBedManager().RegisterFromSave(w.fixture.At(0, 0), w.foot));
     EXPECT_EQ(w.tiles.GetBed(w.foot)->WorldPosHead(), head);
     w.tiles.GetBedManager().DestroyBed(head);
-    EXPECT_EQ(w.Cell(w.foot).GetItemId(), ItemId::Air);
-    EXPECT_EQ(w.Cell(head).GetItemId(), ItemId::Air);
+    w.RunQueue();
+    // Full air cells, as every other removal leaves.
+    for (const Vector3i& half : {w.foot, head})
+        EXPECT_TRUE(w.Cell(half).EqualsBlockData(BlockDatas::AirBlock));
 }
 
 TEST(BedTest, EitherHalfOfABedFindsTheOtherWhicheverWayItFaces) {

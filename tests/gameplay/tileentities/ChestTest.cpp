@@ -53,6 +53,34 @@ TEST(ChestTest, TwoSouthFacingChestsSideBySideBecomeOneOfThirtyTwoSlots) {
     for (const auto& item : second->GetItems()) EXPECT_GE(item->BackpackId(), 16);
 }
 
+TEST(ChestTest, PairingReportsBothHalvesOnceInAColumnAndOncePerColumnAcross) {
+    struct Case {
+        Vector3i first, second;
+        std::vector<std::vector<Vector3i>> reports;  // the positions of each block-changed report
+    };
+    const int y = test::kGround + 1;
+    const Case cases[] = {
+        {{10, y, 3}, {11, y, 3}, {{{11, y, 3}, {10, y, 3}}}},
+        // The second chest stands in the next column: its own cell is reported first.
+        {{15, y, 3}, {16, y, 3}, {{{16, y, 3}}, {{15, y, 3}}}},
+    };
+    for (const Case& c : cases) {
+        ChestWorld w;
+        w.Place(c.first);
+        std::vector<std::vector<Vector3i>> reports;
+        auto sub = w.fixture.world.BlockChanged.Subscribe([&](Chunk&, const std::vector<Vector3i>& at,
+                                                              const std::vector<BlockData>&,
+                                                              const std::vector<BlockData>& now) {
+            if (now.empty() || now[0].GetItemId() != ItemId::Chest || now[0].DecorId() == 0) return;
+            reports.push_back(at);
+        });
+        w.Place(c.second);
+        EXPECT_EQ(reports, c.reports) << c.second.ToString();
+        EXPECT_EQ(w.Cell(c.first).DecorId(), 1);
+        EXPECT_EQ(w.Cell(c.second).DecorId(), 2);
+    }
+}
+
 TEST(ChestTest, MovesCheckTheRealStackCountAndTheRoomOfTheReceiver) {
     ChestWorld w;
     auto chest = w.Place(w.a);

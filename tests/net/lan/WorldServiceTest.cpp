@@ -19,10 +19,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 
 namespace vm {
 namespace {
@@ -147,6 +149,8 @@ TEST_F(WorldService, TheListHoldsTheHostsMultiplayerWorldsAndNothingAnswersReady
     ASSERT_TRUE(Connect());
     bool ready = false;
     auto hook = _client.OnServerInitialize.Subscribe([&] { ready = true; });
+    std::optional<BaseData> refusal;
+    auto refused = _client.OnRefused.Subscribe([&](const BaseData& answer) { refusal = answer; });
     WorldData missing;
     missing.WorldName = "Nowhere";
     _client.SendLoadWorld(missing);
@@ -155,6 +159,60 @@ TEST_F(WorldService, TheListHoldsTheHostsMultiplayerWorldsAndNothingAnswersReady
     EXPECT_EQ(worlds[0].WorldName, "Shared");
     EXPECT_EQ(worlds[0].WorldStatus, WorldStatus::Offline);
     EXPECT_FALSE(ready) << "ready is answered only for the world that runs";
+    ASSERT_TRUE(refusal) << "the player is told instead";
+    EXPECT_EQ(refusal->Action, Actions::LoadWorld);
+    EXPECT_EQ(refusal->Error, Error::NoDataFound);
+}
+
+TEST(WorldServiceClient, AGameStartedBeforeItsHostFindsItWhenItComesUpAndAgainAfterItRestarts) {
+    test::TempFolder saves{"vellmark-world-service-late"};
+    PathHelper::SetSavePath(saves.Path());
+    const int port = test::FreeLoopbackPort();
+    auto startHost = [port] {
+        NetworkServiceLocator::ResetForTest();
+        NetRootSettings settings;
+        settings.IsServer = true;
+        settings.IsOrlo = false;
+        settings.Ip = "0.0.0.0";
+        settings.ServicePort = port;
+        NetworkServiceLocator::I().SetNetRoot(settings);
+    };
+    JavaClient client;
+    client.Init("127.0.0.1", port, "77");
+    int opened = 0;
+    auto hook = client.OnConnect.Subscribe([&] { ++opened; });
+    // Polls both sides until the condition holds, for at most a few tries' time.
+    auto pump = [&](const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = 4 * JavaClient::kRetryInterval) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            NetworkServiceLocator::I().PollServices();
+            client.Poll();
+            if (condition()) return true;
+            usleep(1000);
+        }
+        return false;
+    };
+    client.Connect({});
+    ASSERT_TRUE(pump([&] { return !client.Connecting(); }));
+    EXPECT_FALSE(client.IsConnected()) << "nobody listens yet";
+
+    startHost();
+    EXPECT_TRUE(pump([&] { return client.IsConnected(); })) << "the host that came up is found";
+    EXPECT_EQ(opened, 1);
+
+    NetworkServiceLocator::ResetForTest();  // the host goes...
+    EXPECT_TRUE(pump([&] { return !client.IsConnected(); }));
+    startHost();  // ...and comes back
+    EXPECT_TRUE(pump([&] { return client.IsConnected(); })) << "and found again";
+    EXPECT_EQ(opened, 2);
+
+    client.Disconnect({});
+    EXPECT_FALSE(
+        pump([&] { return client.IsConnected() || client.Connecting(); }, 3 * JavaClient::kRetryInterval / 2))
+        << "a close asked for stops the looking";
+    NetworkServiceLocator::ResetForTest();
+    PathHelper::SetSavePath({});
 }
 
 TEST_F(WorldService, AnUploadIsStoredOnlyUnderOnePlainNameWithLengthsThatFitTheFrame) {
@@ -226,27 +284,42 @@ TEST_F(WorldServiceOnTheHost, OneWorldRunsAndOnlyItAnswersReadyNoneIsMadeOverASt
     StoreWorld("Kept", true);
     ASSERT_TRUE(Connect());
     int ready = 0;
+    std::vector<BaseData> refusals;
     auto hook = _client.OnServerInitialize.Subscribe([&] { ++ready; });
+    auto refused = _client.OnRefused.Subscribe([&](const BaseData& answer) { refusals.push_back(answer); });
     struct Case {
         const char* what;
         std::function<void()> request;
         int readyAnswers;
+        std::optional<BaseData> refusal;  // the request and the reason the host gives
     };
+    const auto no = [](Actions action, Error reason) { return BaseData{action, reason, {}}; };
     const Case cases[] = {
-        {"a new world under a stored name is not made", [&] { _client.SendCreateWorld(World("Kept", 77)); },
-         0},
-        {"a new world runs", [&] { _client.SendCreateWorld(World("Shared", 5)); }, 1},
-        {"no other new world while it runs", [&] { _client.SendCreateWorld(World("Other", 6)); }, 0},
-        {"no stored world while it runs", [&] { _client.SendLoadWorld(World("Kept", 0)); }, 0},
-        {"a second player joins it as made", [&] { _client.SendCreateWorld(World("Shared", 9)); }, 1},
-        {"or as loaded", [&] { _client.SendLoadWorld(World("Shared", 0)); }, 1},
-        {"no upload into it", [&] { _client.SendBinaryData(Frame("Shared", "level", "overwritten")); }, 0},
+        {"a new world needs a plain folder name", [&] { _client.SendCreateWorld(World("..", 3)); }, 0,
+         no(Actions::CreateNewWorld, Error::InvalidName)},
+        {"a new world under a stored name is not made", [&] { _client.SendCreateWorld(World("kept", 77)); },
+         0, no(Actions::CreateNewWorld, Error::AlreadyExist)},
+        {"a new world runs", [&] { _client.SendCreateWorld(World("Shared", 5)); }, 1, std::nullopt},
+        {"no other new world while it runs", [&] { _client.SendCreateWorld(World("Other", 6)); }, 0,
+         no(Actions::CreateNewWorld, Error::ServerIsBusy)},
+        {"no stored world while it runs", [&] { _client.SendLoadWorld(World("Kept", 0)); }, 0,
+         no(Actions::LoadWorld, Error::ServerIsBusy)},
+        {"a second player joins it as made", [&] { _client.SendCreateWorld(World("Shared", 9)); }, 1,
+         std::nullopt},
+        {"or as loaded", [&] { _client.SendLoadWorld(World("Shared", 0)); }, 1, std::nullopt},
+        {"no upload into it", [&] { _client.SendBinaryData(Frame("Shared", "level", "overwritten")); }, 0,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         ready = 0;
+        refusals.clear();
         c.request();
         ListWorlds();  // the request has been handled, and its answers have come before this one
         EXPECT_EQ(ready, c.readyAnswers) << c.what;
+        ASSERT_EQ(refusals.size(), c.refusal ? 1u : 0u) << c.what;
+        if (!c.refusal) continue;
+        EXPECT_EQ(refusals[0].Action, c.refusal->Action) << c.what;
+        EXPECT_EQ(refusals[0].Error, c.refusal->Error) << c.what;
     }
     std::map<std::string, WorldStatus> listed;
     for (const InitWorldData& world : ListWorlds())
