@@ -78,9 +78,10 @@ TEST(TextTables, EveryInterfaceTextIsWrittenInEveryLanguageWithTheSamePlaceholde
     // window's three slot captions, six texts of the enchanting table and the anvil, eight of the
     // blueprint controls and list, the names of the three camera positions, two of the list of a
     // local-network host's worlds, the empty list of online worlds, the lost host's panel, the four
-    // captions of the advert placeholder, five of the coin shop, and twenty-eight of the game services'
-    // buttons and screens and of the quest window, and three of a local-network host's refusals.
-    EXPECT_EQ(english.size(), 406u) << "every interface text but None";
+    // captions of the advert placeholder, five of the coin shop, twenty-eight of the game services'
+    // buttons and screens and of the quest window, three of a local-network host's refusals, and the
+    // online world's copy button.
+    EXPECT_EQ(english.size(), 407u) << "every interface text but None";
     for (const char* language : kLanguages) {
         auto texts = UiTexts(language);
         for (const auto& [key, text] : english) {

@@ -502,11 +502,13 @@ struct TestService::Impl {
                 }
                 InitWorldData& world = it->second.record;
                 const AccessMode mine = ModeOf(world, me);
-                if (mine != AccessMode::Owner && mine != AccessMode::Admin) {
+                const std::string target = request.Player->PublicKey;
+                // Managers change the list; anyone may take themselves off it.
+                const bool leaving = action == Actions::RemovePermission && target == me;
+                if (mine != AccessMode::Owner && mine != AccessMode::Admin && !leaving) {
                     Fail(session, action, Error::AccessDenied);
                     return;
                 }
-                const std::string target = request.Player->PublicKey;
                 if (ModeOf(world, target) == AccessMode::Owner || !accounts.count(target)) {
                     Fail(session, action, Error::InvalidParameter);
                     return;
@@ -528,7 +530,7 @@ struct TestService::Impl {
                 notice.PlayerName = account->name;
                 notice.PlayerPublicKey = me;
                 notice.AccessMode = mode;
-                Tell(target, Actions::Notification, notice);
+                if (!leaving) Tell(target, Actions::Notification, notice);
                 return;
             }
             case Actions::SearchPlayer: {
@@ -633,6 +635,21 @@ struct TestService::Impl {
                 answer.Info = info;
                 answer.Language = request.Language;
                 Answer(session, action, answer);
+                return;
+            }
+            case Actions::ChangeWorldData: {
+                const auto request = online_json::Read<InitWorldData>(message);
+                const auto it = worlds.find(request.WorldId);
+                if (it == worlds.end()) {
+                    Fail(session, action, Error::NoDataFound);
+                    return;
+                }
+                const AccessMode mine = ModeOf(it->second.record, me);
+                if (mine != AccessMode::Owner && mine != AccessMode::Admin) {
+                    Fail(session, action, Error::AccessDenied);
+                    return;
+                }
+                if (request.LevelDifficulty) it->second.record.LevelDifficulty = request.LevelDifficulty;
                 return;
             }
             case Actions::DeleteWorld: {

@@ -35,6 +35,7 @@
 #include "ui/worlds/CreateWindow.h"
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/EditWorldWindow.h"
+#include "ui/worlds/MultiplayerWorldWindow.h"
 #include "ui/worlds/RestoreWorldsWindow.h"
 #include "ui/worlds/WorldOptionsWindow.h"
 #include "ui/worlds/WorldWindow.h"
@@ -86,8 +87,10 @@ void MainMenu::OnCreate() {
     _deleteWorldWindow = std::make_unique<DeleteWorldWindow>(Load("delete_world_window.json"));
     _editSingleplayerWorldWindow = std::make_unique<EditSingleplayerWorldWindow>(
         Load("edit_world_window.json"), _deleteWorldWindow.get());
-    _worldWindow =
-        std::make_unique<WorldWindow>(Load("world_window.json"), _editSingleplayerWorldWindow.get());
+    _editMultiplayerWorldWindow = std::make_unique<EditMultiplayerWorldWindow>(
+        Load("online_edit_world_window.json"), _deleteWorldWindow.get());
+    _worldWindow = std::make_unique<WorldWindow>(
+        Load("world_window.json"), _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get());
     _addWorldWindow = std::make_unique<AddWorldWindow>(Load("add_world_window.json"),
                                                        NetworkServiceLocator::I().JavaAdapterClient(),
                                                        NetworkServiceLocator::I().JavaClient());
@@ -166,21 +169,28 @@ void MainMenu::OnCreate() {
         _worldWindow->Hide();
         _editSingleplayerWorldWindow->Show();
     }));
-    _connections.push_back(_editSingleplayerWorldWindow->DeleteButtonClicked.Subscribe([this] {
-        if (!_activeWindow) return;
-        _activeWindow->Hide();
-        if (!_activeWindow->IsOpen()) _deleteWorldWindow->Show();
+    _connections.push_back(_worldWindow->Multiplayer().EditWindowOpened.Subscribe([this](bool) {
+        _worldWindow->Hide();
+        _editMultiplayerWorldWindow->Show();
     }));
-    _connections.push_back(_editSingleplayerWorldWindow->WorldDeleted.Subscribe([this](const GameData&) {
-        _deleteWorldWindow->Hide();
-        _worldWindow->Show();
-    }));
+    for (EditWorldBaseWindow* edit : std::initializer_list<EditWorldBaseWindow*>{
+             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get()}) {
+        _connections.push_back(edit->DeleteButtonClicked.Subscribe([this] {
+            if (!_activeWindow) return;
+            _activeWindow->Hide();
+            if (!_activeWindow->IsOpen()) _deleteWorldWindow->Show();
+        }));
+        _connections.push_back(edit->WorldDeleted.Subscribe([this](const GameData&, const WorldAccessList&) {
+            _deleteWorldWindow->Hide();
+            _worldWindow->Show();
+        }));
+    }
 
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
-             _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
-             _languageWindow.get(), _restoreWorldsWindow.get(), _addWorldWindow.get(),
-             _nickNameWindow.get()}) {
+             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _quitWindow.get(),
+             _deleteWorldWindow.get(), _languageWindow.get(), _restoreWorldsWindow.get(),
+             _addWorldWindow.get(), _nickNameWindow.get()}) {
         if (window) Track(*window, true);
     }
     // Adverts: the network is chosen from here, and the rewarded video leads from the play window.
@@ -211,9 +221,9 @@ void MainMenu::OnCreate() {
     Track(*_playWindow, false);
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
-             _editSingleplayerWorldWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(),
-             _languageWindow.get(), _restoreWorldsWindow.get(), _addWorldWindow.get(),
-             _nickNameWindow.get()}) {
+             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _quitWindow.get(),
+             _deleteWorldWindow.get(), _languageWindow.get(), _restoreWorldsWindow.get(),
+             _addWorldWindow.get(), _nickNameWindow.get()}) {
         if (window) window->Hide();
     }
     CoinsMenu::Host host;
@@ -274,7 +284,7 @@ void MainMenu::OnBack(BaseWindow& window) {
     } else if (w == _worldWindow.get() || w == _createWindow.get()) {
         w->Hide();
         _worldOptionsWindow->Show();
-    } else if (w == _editSingleplayerWorldWindow.get()) {
+    } else if (w == _editSingleplayerWorldWindow.get() || w == _editMultiplayerWorldWindow.get()) {
         w->Hide();
         if (w->IsOpen()) return;
         _worldWindow->Show();
@@ -368,6 +378,7 @@ void MainMenu::OnDestroy() {
     _worldOptionsWindow.reset();
     _worldWindow.reset();
     _editSingleplayerWorldWindow.reset();
+    _editMultiplayerWorldWindow.reset();
     _deleteWorldWindow.reset();
     _addWorldWindow.reset();
     _createWindow.reset();

@@ -21,6 +21,7 @@ class CoinsMenu;
 class ComicsController;
 class CreateWindow;
 class DeleteWorldWindow;
+class EditMultiplayerWorldWindow;
 class EditSingleplayerWorldWindow;
 class GameSettingsWindow;
 class LanguageWindow;
@@ -81,6 +82,7 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<AddWorldWindow> _addWorldWindow;
     std::unique_ptr<DeleteWorldWindow> _deleteWorldWindow;
     std::unique_ptr<EditSingleplayerWorldWindow> _editSingleplayerWorldWindow;
+    std::unique_ptr<EditMultiplayerWorldWindow> _editMultiplayerWorldWindow;
     std::unique_ptr<WorldWindow> _worldWindow;
     std::unique_ptr<CreateWindow> _createWindow;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;

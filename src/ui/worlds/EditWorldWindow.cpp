@@ -1,18 +1,27 @@
 #include "ui/worlds/EditWorldWindow.h"
 
 #include "core/helpers/WorldNames.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widgets.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/WorldHelper.h"
 #include "persistence/world/WorldSerializer.h"
+#include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/WorldEntry.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -24,15 +33,25 @@ namespace {
 constexpr const char* kNameField = "Frame/NameRow/WorldNameField";
 constexpr const char* kSurvive = "Frame/GameTypes/SurviveType";
 constexpr const char* kCreative = "Frame/GameTypes/CreativeType";
+constexpr const char* kIdField = "Frame/IdRow/WorldIdField";
+constexpr const char* kSlider = "Frame/DifficultyRow/DifficultySlider";
+
+std::string Ui(std::string_view key) {
+    return LocalizationController::Instance().GetDescription(key);
+}
 }  // namespace
 
-EditWorldBaseWindow::EditWorldBaseWindow(engine::ui::Element* root, DeleteWorldWindow* deleteWindow)
-    : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr), _deleteWindow(deleteWindow) {
+EditWorldBaseWindow::EditWorldBaseWindow(engine::ui::Element* root, DeleteWorldWindow* deleteWindow,
+                                         bool multiplayer)
+    : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr),
+      _deleteWindow(deleteWindow),
+      _isMultiplayerWindow(multiplayer) {
     if (!root) return;
     if (auto* survive = FindPart<engine::ui::Toggle>(root, kSurvive))
-        _hooks.push_back(survive->ValueChanged.Subscribe([this](bool on) { OnSurviveTypeSelected(on); }));
+        _typeHooks.push_back(survive->ValueChanged.Subscribe([this](bool on) { OnSurviveTypeSelected(on); }));
     if (auto* creative = FindPart<engine::ui::Toggle>(root, kCreative))
-        _hooks.push_back(creative->ValueChanged.Subscribe([this](bool on) { OnCreativeTypeSelected(on); }));
+        _typeHooks.push_back(
+            creative->ValueChanged.Subscribe([this](bool on) { OnCreativeTypeSelected(on); }));
     Wire(root->Find("Frame/NameRow/RandomWorldName"), [this] { SetRandomName(); });
     Wire(root->Find("Frame/DeleteWorldButton"), [this] { OnWorldDeleteRequested(); });
     if (auto* field = FindPart<engine::ui::InputField>(root, kNameField)) {
@@ -45,7 +64,7 @@ EditWorldBaseWindow::EditWorldBaseWindow(engine::ui::Element* root, DeleteWorldW
             // Only the edit window that asked answers the confirmation.
             if (!_askedDelete) return;
             _askedDelete = false;
-            WorldDeleted.Raise(_gameData);
+            WorldDeleted.Raise(_gameData, _worldDataAccesses);
         }));
     }
 }
@@ -73,7 +92,7 @@ void EditWorldBaseWindow::Show() {
 }
 
 void EditWorldBaseWindow::Hide() {
-    if (!_gameData.WorldData.IsMultiplayer && IsOpen()) TrySaveWorld();
+    if (!_isMultiplayerWindow && !_gameData.WorldData.IsMultiplayer && IsOpen()) TrySaveWorld();
     BaseWindow::Hide();
 }
 
@@ -116,7 +135,7 @@ void EditWorldBaseWindow::OnCreativeTypeSelected(bool on) {
                  LocalizationController::Instance().GetDescription("CreativeDescription"));
         _newGameType = GameType::Creative;
     };
-    if (_gameData.WorldData.WasCreative || _gameData.WorldData.IsMultiplayer) {
+    if (_gameData.WorldData.WasCreative || _gameData.WorldData.IsMultiplayer || _isMultiplayerWindow) {
         becomeCreative();
         return;
     }
@@ -130,6 +149,15 @@ void EditWorldBaseWindow::SetRandomName() {
     if (auto* field = FindPart<engine::ui::InputField>(Root(), kNameField))
         field->SetTextWithoutNotify(_newWorldName);
     SetError({});
+}
+
+void EditWorldBaseWindow::DisableGameTypeToggles() {
+    _typeHooks.clear();
+    const bool creative = _gameData.WorldData.GameType == GameType::Creative;
+    if (auto* other = FindPart<engine::ui::Toggle>(Root(), creative ? kSurvive : kCreative))
+        other->SetInteractable(false);
+    if (auto* own = FindPart<engine::ui::Toggle>(Root(), creative ? kCreative : kSurvive))
+        own->SetInteractable(true);
 }
 
 void EditWorldBaseWindow::OnWorldDeleteRequested() {
@@ -180,6 +208,118 @@ void EditWorldBaseWindow::RenameWorld() {
         _gameData.WorldData.WorldName = _newWorldName;
         return;
     }
+}
+
+EditMultiplayerWorldWindow::EditMultiplayerWorldWindow(engine::ui::Element* root,
+                                                       DeleteWorldWindow* deleteWindow)
+    : EditWorldBaseWindow(root, deleteWindow, true) {
+    if (!root) return;
+    if (auto* id = FindPart<engine::ui::InputField>(root, kIdField))
+        _hooks.push_back(id->EndEdit.Subscribe([this](const std::string&) { OnWorldIdeEdited(); }));
+    Wire(root->Find("Frame/IdRow/CopyButton"), [this] { OnCopyClicked(); });
+    if (auto* slider = FindPart<engine::ui::Slider>(root, kSlider)) {
+        slider->SetRange(0, 3);
+        slider->SetWholeNumbers(true);
+    }
+}
+
+const WorldDataAccess* EditMultiplayerWorldWindow::OwnAccess() const {
+    if (!_worldDataAccesses) return nullptr;
+    JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
+    const std::string me = identity ? identity->PlayerPublicKey() : std::string();
+    if (me.empty()) return nullptr;
+    for (const WorldDataAccess& access : *_worldDataAccesses)
+        if (access.Player.PublicKey == me) return &access;
+    return nullptr;
+}
+
+void EditMultiplayerWorldWindow::Show() {
+    EditWorldBaseWindow::Show();
+    const WorldData& world = _gameData.WorldData;
+    if (auto* id = FindPart<engine::ui::InputField>(Root(), kIdField))
+        id->SetTextWithoutNotify(std::to_string(world.WorldId));
+    const WorldDataAccess* own = OwnAccess();
+    const int difficulty = static_cast<int>(world.LevelDifficulty);
+    if (auto* slider = FindPart<engine::ui::Slider>(Root(), kSlider)) {
+        slider->GetElement().SetActive(true);
+        _sliderHook = slider->ValueChanged.Subscribe([this](float value) { OnDifficultyChanged(value); });
+        slider->SetValueWithoutNotify(static_cast<float>(difficulty));
+        slider->SetInteractable(
+            own && (own->AccessMode == AccessMode::Owner || own->AccessMode == AccessMode::Admin));
+    }
+    DisableGameTypeToggles();
+    OnDifficultyChanged(static_cast<float>(difficulty));
+    // The owner deletes the world; anyone else may only leave it.
+    SetLabel(Root(), "Frame/DeleteWorldButton/Text",
+             Ui(own && own->AccessMode != AccessMode::Owner ? "RemoveYourself" : "DeleteButton"));
+}
+
+void EditMultiplayerWorldWindow::OnDifficultyChanged(float value) {
+    const char* name = "Easy";
+    switch (static_cast<int>(value)) {
+        case 0:
+            name = "Peaceful";
+            break;
+        case 2:
+            name = "Normal";
+            break;
+        case 3:
+            name = "Hard";
+            break;
+        default:
+            break;
+    }
+    SetLabel(Root(), "Frame/DifficultyRow/DifficultyText", fmt::format("{}: {}", Ui("Difficulty"), Ui(name)));
+}
+
+void EditMultiplayerWorldWindow::Hide() {
+    _sliderHook.Disconnect();
+    if (auto* slider = FindPart<engine::ui::Slider>(Root(), kSlider); slider && IsOpen()) {
+        const int chosen = static_cast<int>(slider->Value());
+        WorldData& world = _gameData.WorldData;
+        if (chosen != static_cast<int>(world.LevelDifficulty) && chosen >= 0 && chosen <= 3) {
+            world.LevelDifficulty = static_cast<LevelDifficulty>(chosen);
+            NetworkServiceLocator::I().JavaAdapterClient().SendChangeWorldData(world);
+        }
+    }
+    EditWorldBaseWindow::Hide();
+}
+
+void EditMultiplayerWorldWindow::OnWorldNameEdited(const std::string&) {
+    if (auto* field = FindPart<engine::ui::InputField>(Root(), kNameField))
+        field->SetTextWithoutNotify(_gameData.WorldData.WorldName);
+}
+
+void EditMultiplayerWorldWindow::OnWorldIdeEdited() {
+    if (auto* id = FindPart<engine::ui::InputField>(Root(), kIdField))
+        id->SetTextWithoutNotify(std::to_string(_gameData.WorldData.WorldId));
+}
+
+void EditMultiplayerWorldWindow::OnCopyClicked() {
+    if (!Root()) return;
+    if (auto& copy = Root()->GetCanvas().GetHooks().setClipboard)
+        copy(std::to_string(_gameData.WorldData.WorldId));
+}
+
+void EditMultiplayerWorldWindow::OnWorldDeleteRequested() {
+    const WorldDataAccess* own = OwnAccess();
+    if (!own) return;
+    if (own->AccessMode == AccessMode::Owner) {
+        EditWorldBaseWindow::OnWorldDeleteRequested();
+        return;
+    }
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr;
+    if (!dialog) return;
+    const std::int32_t worldId = _gameData.WorldData.WorldId;
+    const std::string key = own->Player.PublicKey;
+    dialog->Show(
+        Ui("RemoveYourself"), Ui("No"), [] {}, Ui("Yes"),
+        [this, worldId, key] {
+            NetworkServiceLocator::I().JavaAdapterClient().SendPermissions(Actions::RemovePermission, worldId,
+                                                                           key, AccessMode::None);
+            RaiseSystemBackButtonClicked();
+        });
 }
 
 }  // namespace vm

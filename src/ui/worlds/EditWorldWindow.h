@@ -4,6 +4,7 @@
 #include "engine/base/Event.h"
 #include "persistence/world/GameData.h"
 #include "ui/windows/BaseWindow.h"
+#include "ui/worlds/WorldBanerView.h"
 
 #include <string>
 #include <vector>
@@ -16,45 +17,83 @@ class DeleteWorldWindow;
 /// the random name and the way to delete. Main thread only.
 class EditWorldBaseWindow : public BaseWindow {
   public:
-    EditWorldBaseWindow(engine::ui::Element* root, DeleteWorldWindow* deleteWindow);
-
-    /// The world to edit when the window next opens.
-    void Init(const GameData& data) { _gameData = data; }
+    /// The world to edit when the window next opens, with its access list when it is an online world.
+    void Init(const GameData& data, WorldAccessList accesses = {}) {
+        _gameData = data;
+        _worldDataAccesses = std::move(accesses);
+    }
     void Show() override;
     /// Applies the pending name and game type of a local world, then closes.
     void Hide() override;
     const GameData& Data() const { return _gameData; }
+    const WorldAccessList& WorldDataAccesses() const { return _worldDataAccesses; }
+    bool IsMultiplayerWindow() const { return _isMultiplayerWindow; }
 
     /// Trims and cuts `name` in place; false, with the reason under the field, when it may not be used.
     bool CheckName(std::string& name);
 
-    engine::Event<const GameData&> WorldDeleted;
+    engine::Event<const GameData&, const WorldAccessList&> WorldDeleted;
     engine::Event<> DeleteButtonClicked;
 
   protected:
+    EditWorldBaseWindow(engine::ui::Element* root, DeleteWorldWindow* deleteWindow, bool multiplayer);
+
     virtual void OnWorldNameEdited(const std::string& text);
     virtual void OnWorldDeleteRequested();
     void OnSurviveTypeSelected(bool on);
     void OnCreativeTypeSelected(bool on);
     void SetRandomName();
+    /// The game type of an online world is shown, not chosen: the other type's toggle goes dead.
+    void DisableGameTypeToggles();
     void SetError(const std::string& key);
     void TrySaveWorld();
     void RenameWorld();
 
     GameData _gameData;
+    WorldAccessList _worldDataAccesses;
     DeleteWorldWindow* _deleteWindow;
+    bool _isMultiplayerWindow = false;
     std::string _previousWorldName;  // lower case, as the window opened
     std::string _newWorldName;
     GameType _newGameType = GameType::Survival;
     bool _askedDelete = false;  // this window filled the delete window
     std::vector<engine::Connection> _hooks;
+    std::vector<engine::Connection> _typeHooks;  // the two game-type toggles
 };
 
 /// Edits a saved local world: a new name renames its folder and a new game type is written into its
 /// header, both as the window closes.
 class EditSingleplayerWorldWindow final : public EditWorldBaseWindow {
   public:
-    using EditWorldBaseWindow::EditWorldBaseWindow;
+    EditSingleplayerWorldWindow(engine::ui::Element* root, DeleteWorldWindow* deleteWindow)
+        : EditWorldBaseWindow(root, deleteWindow, false) {}
+};
+
+/// Shows an online world: its name and id stay as the service has them (the id can be copied), its
+/// owner and admins set its difficulty, which goes to the service as the window closes, and its
+/// delete button deletes the world for the owner and takes everyone else off its access list.
+class EditMultiplayerWorldWindow final : public EditWorldBaseWindow {
+  public:
+    EditMultiplayerWorldWindow(engine::ui::Element* root, DeleteWorldWindow* deleteWindow);
+
+    void Show() override;
+    void Hide() override;
+
+    /// The difficulty caption for a slider value.
+    void OnDifficultyChanged(float value);
+    /// The world id onto the clipboard.
+    void OnCopyClicked();
+
+  protected:
+    void OnWorldNameEdited(const std::string& text) override;
+    void OnWorldDeleteRequested() override;
+
+  private:
+    /// The local player's entry in the access list; null without one.
+    const WorldDataAccess* OwnAccess() const;
+    void OnWorldIdeEdited();
+
+    engine::Connection _sliderHook;
 };
 
 }  // namespace vm

@@ -8,6 +8,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
@@ -32,8 +33,9 @@ bool Owns(const InitWorldData& world, const std::string& key) {
 }
 }  // namespace
 
-MultiplayerWorldWindow::MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan)
-    : WorldWindowBase(root, nullptr), _lan(lan) {
+MultiplayerWorldWindow::MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan,
+                                               EditWorldBaseWindow* editWindow)
+    : WorldWindowBase(root, editWindow), _lan(lan) {
     if (_lan) {
         _found = _lan->OnWorldsFind.Subscribe([this](const std::vector<InitWorldData>& worlds) {
             if (!NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
@@ -183,8 +185,9 @@ void MultiplayerWorldWindow::ShowRows(const std::vector<InitWorldData>& worlds) 
             InitBanner(data);
             continue;
         }
-        WorldBanerView* row = InitOnlineBanner(data, record.WorldAccesses);
-        if (row && record.Owner) row->SetOwner(record.Owner->Name, record.Owner->PublicKey);
+        InitOnlineBanner(data, record.WorldAccesses
+                                   ? std::make_shared<std::vector<WorldDataAccess>>(*record.WorldAccesses)
+                                   : WorldAccessList());
     }
     if (auto* scroll = FindPart<engine::ui::ScrollRect>(Root(), "Worlds"))
         scroll->SetVerticalNormalizedPosition(1);
@@ -202,20 +205,70 @@ WorldBanerView* MultiplayerWorldWindow::InitBanner(const GameData& data) {
     return row;
 }
 
-WorldBanerView* MultiplayerWorldWindow::InitOnlineBanner(
-    const GameData& data, const std::optional<std::vector<WorldDataAccess>>& access) {
+WorldBanerView* MultiplayerWorldWindow::InitOnlineBanner(const GameData& data, WorldAccessList accesses) {
     WorldBanerView* row = WorldWindowBase::InitBanner(data);
     if (!row) return nullptr;
-    // The edit window of an online world is not part of this build: the row only joins.
-    row->DisableEditButton();
-    row->HookList([this](const GameData& world) { OnWorldClicked(world); }, [](const GameData&) {});
-    row->SetWorldAccesses(access);
+    row->HookList([this](const GameData& world) { OnWorldClicked(world); },
+                  [this, row](const GameData& world) { OnWorldEditRequested(world, row->WorldAccesses()); });
+    row->SetWorldAccesses(accesses);
     // Rows are kept by world id: a repeated id replaces its row.
     const std::string key = std::to_string(data.WorldData.WorldId);
     if (auto it = _worldBanerViews.find(key); it != _worldBanerViews.end()) _pool.Put(it->second);
     _worldBanerViews[key] = row;
-    if (access || _friends) row->SetOnlineCount(data.WorldData.OnlineCount, data.WorldData.MaxOnlineCount);
+    if (accesses) {
+        row->SetOnlineCount(data.WorldData.OnlineCount, data.WorldData.MaxOnlineCount);
+        const std::string me = OwnKey();
+        const WorldDataAccess* owner = nullptr;
+        const WorldDataAccess* own = nullptr;
+        for (const WorldDataAccess& access : *accesses) {
+            if (!owner && access.AccessMode == AccessMode::Owner) owner = &access;
+            if (!own && !me.empty() && access.Player.PublicKey == me) own = &access;
+        }
+        // The end button edits a world the player manages and tells of any other.
+        if (owner) {
+            row->SetOwner(owner->Player.Name, owner->Player.PublicKey);
+            if (own && (own->AccessMode == AccessMode::Owner || own->AccessMode == AccessMode::Admin))
+                row->SetAsCanEdit();
+            else
+                row->SetAsCanShowInfo();
+        } else {
+            row->SetAsCanShowInfo();
+        }
+    }
+    if (_friends) row->SetOnlineCount(data.WorldData.OnlineCount, data.WorldData.MaxOnlineCount);
     return row;
+}
+
+void MultiplayerWorldWindow::OnWorldEditRequested(const GameData& data, const WorldAccessList& accesses) {
+    const GameData chosen = data;  // the row may be reused before this returns
+    const WorldAccessList list = accesses;
+    WorldWindowBase::OnWorldEditRequested(chosen, list);
+    EditWindowOpened.Raise(true);
+}
+
+void MultiplayerWorldWindow::WorldDeleted(const GameData& data, const WorldAccessList& accesses) {
+    vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+    if (!client.IsConnected()) {
+        if (ServiceLocatorInstance* services = ServiceLocator::Instance())
+            if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
+        return;
+    }
+    const std::string me = OwnKey();
+    const WorldDataAccess* owner = nullptr;
+    if (accesses)
+        for (const WorldDataAccess& access : *accesses)
+            if (access.AccessMode == AccessMode::Owner) {
+                owner = &access;
+                break;
+            }
+    const std::int32_t worldId = data.WorldData.WorldId;
+    if (owner && !me.empty() && owner->Player.PublicKey == me) {
+        GameAnalyticsController::Instance().SendWorldDeleted(data.WorldData.GameType);
+        client.SendDeleteWorld(worldId);
+    } else {
+        client.SendPermissions(Actions::RemovePermission, worldId, me, AccessMode::None);
+    }
+    FindWorlds();
 }
 
 void MultiplayerWorldWindow::OnWorldClicked(const GameData& data) {

@@ -21,7 +21,8 @@ class JavaClient;
 /// Main thread only.
 class MultiplayerWorldWindow final : public WorldWindowBase {
   public:
-    MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan);
+    MultiplayerWorldWindow(engine::ui::Element* root, JavaClient* lan,
+                           EditWorldBaseWindow* editWindow = nullptr);
 
     void Show(GameTypeFilter filter, bool friends = false);
     using WorldWindowBase::Show;
@@ -38,17 +39,23 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
     static std::vector<InitWorldData> SortWorlds(std::vector<InitWorldData> worlds, GameTypeFilter filter,
                                                  const std::string& ownKey);
 
+    /// The edit window is wanted for a listed world (true: the online one).
+    engine::Event<bool> EditWindowOpened;
+
   protected:
     WorldBanerView* InitBanner(const GameData& data) override;
     void OnWorldClicked(const GameData& data) override;
+    void OnWorldEditRequested(const GameData& data, const WorldAccessList& accesses) override;
+    /// The player confirmed deleting a listed world: the owner deletes it at the service, anyone
+    /// else leaves its access list; then the list is asked for again.
+    void WorldDeleted(const GameData& data, const WorldAccessList& accesses) override;
 
   private:
     void ShowState();
     /// The host turned down the world tapped: the list comes back, fresh, with the reason.
     void OnHostRefused(const BaseData& answer);
     void ShowRows(const std::vector<InitWorldData>& worlds);
-    WorldBanerView* InitOnlineBanner(const GameData& data,
-                                     const std::optional<std::vector<WorldDataAccess>>& access);
+    WorldBanerView* InitOnlineBanner(const GameData& data, WorldAccessList accesses);
 
     static bool _friends;
     JavaClient* _lan;

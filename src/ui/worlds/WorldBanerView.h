@@ -17,6 +17,10 @@ class Element;
 
 namespace vm {
 
+/// An online world's access list as the menu shares it: the browser's row, the edit window and the
+/// access window hold the one list, so a change the service confirmed to one is seen by the others.
+using WorldAccessList = std::shared_ptr<std::vector<WorldDataAccess>>;
+
 /// One row of a world list: the world's name, game and world type, size and when it was last played;
 /// a tap on it raises OnWorldClick, its end button OnEditWorldClick. Rows are pooled by their list
 /// (`WorldBannerPool`); a row's element belongs to the canvas. Main thread only.
@@ -42,10 +46,8 @@ class WorldBanerView {
     /// Players in the world now, of how many it takes.
     void SetOnlineCount(std::int32_t online, std::int32_t maximum);
     /// The online world's access list, handed on with the end button.
-    void SetWorldAccesses(std::optional<std::vector<WorldDataAccess>> accesses) {
-        _accesses = std::move(accesses);
-    }
-    const std::optional<std::vector<WorldDataAccess>>& WorldAccesses() const { return _accesses; }
+    void SetWorldAccesses(WorldAccessList accesses) { _accesses = std::move(accesses); }
+    const WorldAccessList& WorldAccesses() const { return _accesses; }
     /// Shows who owns an online world after its id.
     void SetOwner(const std::string& ownerName, const std::string& publicKey);
 
@@ -64,7 +66,7 @@ class WorldBanerView {
     engine::ui::Element& _row;
     GameData _gameData;
     std::string _worldIdText;
-    std::optional<std::vector<WorldDataAccess>> _accesses;
+    WorldAccessList _accesses;
     std::vector<engine::Connection> _buttons;
 };
 

@@ -46,8 +46,8 @@ void WorldWindowBase::Show() {
     // list from inside the edit window's deletion event, and a subscription replaced during that
     // event would miss the very deletion being announced.
     if (_editWindow && !_deletedConnection.Connected()) {
-        _deletedConnection =
-            _editWindow->WorldDeleted.Subscribe([this](const GameData& data) { WorldDeleted(data); });
+        _deletedConnection = _editWindow->WorldDeleted.Subscribe(
+            [this](const GameData& data, const WorldAccessList& accesses) { WorldDeleted(data, accesses); });
     }
 }
 
@@ -78,8 +78,8 @@ void WorldWindowBase::Clear(std::map<std::string, WorldBanerView*>& rows) {
     rows.clear();
 }
 
-void WorldWindowBase::OnWorldEditRequested(const GameData& data) {
-    if (_editWindow) _editWindow->Init(data);
+void WorldWindowBase::OnWorldEditRequested(const GameData& data, const WorldAccessList& accesses) {
+    if (_editWindow) _editWindow->Init(data, accesses);
 }
 
 SingleplayerWorldWindow::SingleplayerWorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
@@ -118,12 +118,12 @@ void SingleplayerWorldWindow::OnWorldClicked(const GameData& data) {
     if (EnterSavedWorld(world.WorldName)) GameAnalyticsController::Instance().SendWorldLoaded(world);
 }
 
-void SingleplayerWorldWindow::OnWorldEditRequested(const GameData& data) {
-    WorldWindowBase::OnWorldEditRequested(data);
+void SingleplayerWorldWindow::OnWorldEditRequested(const GameData& data, const WorldAccessList& accesses) {
+    WorldWindowBase::OnWorldEditRequested(data, accesses);
     EditWindowOpened.Raise(false);
 }
 
-void SingleplayerWorldWindow::WorldDeleted(const GameData& data) {
+void SingleplayerWorldWindow::WorldDeleted(const GameData& data, const WorldAccessList&) {
     const std::string name = data.WorldData.WorldName;
     GameAnalyticsController::Instance().SendWorldDeleted(data.WorldData);
     // The folder goes whether or not a row shows it: the edit window may have renamed or retyped the
@@ -147,12 +147,14 @@ void SingleplayerWorldWindow::WorldDeleted(const GameData& data) {
 
 WorldWindow::~WorldWindow() = default;
 
-WorldWindow::WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow)
+WorldWindow::WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow,
+                         EditWorldBaseWindow* onlineEditWindow)
     : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr) {
     _singleplayer = std::make_unique<SingleplayerWorldWindow>(
         root ? root->Find("Frame/SingleplayerWorldWindow") : nullptr, editWindow);
-    _multiplayer = std::make_unique<MultiplayerWorldWindow>(
-        root ? root->Find("Frame/MultiplayerWorldWindow") : nullptr, NetworkServiceLocator::I().JavaClient());
+    _multiplayer =
+        std::make_unique<MultiplayerWorldWindow>(root ? root->Find("Frame/MultiplayerWorldWindow") : nullptr,
+                                                 NetworkServiceLocator::I().JavaClient(), onlineEditWindow);
     if (!root) return;
     Wire(root->Find("Frame/NewWorldButton"), [this] { OnNewWorldClick.Raise(_gameType, _isMultiplayer); });
     _searchButton = root->Find("Frame/SearchWorldButton");
@@ -163,7 +165,10 @@ WorldWindow::WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWin
             single->ValueChanged.Subscribe([this](bool on) { OnSingleplayerModeSelected(on); }));
     if (auto* multi = FindPart<engine::ui::Toggle>(root, "Frame/Modes/MultiplayerModeToggle"))
         _toggles.push_back(multi->ValueChanged.Subscribe([this](bool on) { OnMultiplayerModeSelected(on); }));
-    _toggles.push_back(BackClicked.Subscribe([this](BaseWindow&) { _singleplayer->OnBackClicked(); }));
+    _toggles.push_back(BackClicked.Subscribe([this](BaseWindow&) {
+        _singleplayer->OnBackClicked();
+        _multiplayer->OnBackClicked();
+    }));
 }
 
 void WorldWindow::Show(GameTypeFilter filter, bool isMultiplayer, bool friends) {
@@ -196,7 +201,7 @@ void WorldWindow::Show() {
 }
 
 void WorldWindow::Hide() {
-    if (_singleplayer->IsEditWindowOpened()) return;
+    if (_singleplayer->IsEditWindowOpened() || _multiplayer->IsEditWindowOpened()) return;
     BaseWindow::Hide();
     OnHidden.Raise();
 }

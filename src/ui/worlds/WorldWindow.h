@@ -37,8 +37,9 @@ class WorldWindowBase : public BaseWindow {
     void Clear(std::map<std::string, WorldBanerView*>& rows);
 
     virtual void OnWorldClicked(const GameData&) {}
-    virtual void OnWorldEditRequested(const GameData& data);
-    virtual void WorldDeleted(const GameData&) {}
+    /// Hands the world, and the access list of an online one, to the edit window.
+    virtual void OnWorldEditRequested(const GameData& data, const WorldAccessList& accesses = {});
+    virtual void WorldDeleted(const GameData&, const WorldAccessList&) {}
 
     EditWorldBaseWindow* _editWindow;
     WorldBannerPool _pool;
@@ -64,8 +65,8 @@ class SingleplayerWorldWindow final : public WorldWindowBase {
   protected:
     WorldBanerView* InitBanner(const GameData& data) override;
     void OnWorldClicked(const GameData& data) override;
-    void OnWorldEditRequested(const GameData& data) override;
-    void WorldDeleted(const GameData& data) override;
+    void OnWorldEditRequested(const GameData& data, const WorldAccessList& accesses = {}) override;
+    void WorldDeleted(const GameData& data, const WorldAccessList& accesses) override;
 
   private:
     std::map<std::string, WorldBanerView*> _worldBanerViews;
@@ -76,7 +77,9 @@ class SingleplayerWorldWindow final : public WorldWindowBase {
 /// window of its lists is open.
 class WorldWindow final : public BaseWindow {
   public:
-    WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow);
+    /// `editWindow` edits the saved worlds, `onlineEditWindow` shows the online ones.
+    WorldWindow(engine::ui::Element* root, EditWorldBaseWindow* editWindow,
+                EditWorldBaseWindow* onlineEditWindow = nullptr);
     ~WorldWindow() override;
 
     void Show(GameTypeFilter filter, bool isMultiplayer, bool friends);

@@ -228,8 +228,9 @@ TEST_F(MenuWindowsTest, EditingAWorldRenamesItsFolderAsTheWindowClosesAndTheDele
     ASSERT_EQ(writer.Deserialize(_root / "Farm", "Farm", moved).status, HeaderRead::Status::Read);
 
     bool deleted = false;
-    auto connection = edit.WorldDeleted.Subscribe(
-        [&](const GameData& world) { deleted = world.WorldData.WorldName == "Farm"; });
+    auto connection = edit.WorldDeleted.Subscribe([&](const GameData& world, const WorldAccessList&) {
+        deleted = world.WorldData.WorldName == "Farm";
+    });
     edit.Show();
     Tap(edit.Root(), "Frame/DeleteWorldButton");
     EXPECT_NE(Label(confirm.Root(), "Frame/Text").find("'Farm'"), std::string::npos);
