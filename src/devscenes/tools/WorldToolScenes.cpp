@@ -17,9 +17,11 @@
 #include "players/LocalPlayer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
+#include "world/streaming/GeneratorBase.h"
 
 #include <imgui.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,7 +49,9 @@ class WorldTool final : public engine::Component {
             return;
         }
         ServiceLocatorInstance* services = ServiceLocator::Instance();
-        if (!services || !services->World() || !services->World()->WorldBuilded()) return;
+        if (!services || !services->World()) return;
+        if (!_stood && !Stands(*services->World())) return;
+        _stood = true;  // the player may be taken elsewhere from here on
         if (_atOrigin) {
             LocalPlayer* player = GetStage().FindByType<LocalPlayer>();
             if (!player) return;
@@ -55,6 +59,14 @@ class WorldTool final : public engine::Component {
             const Chunk* origin = services->World()->GetChunk(0, 0);
             if (!origin || !origin->IsBiomeInited()) {
                 player->Teleport({8.5f, 40.0f, 8.5f});
+                if (!_originAsked && services->Generator()) {
+                    // The window moves with the player a line at a time: after a long jump the columns
+                    // round the origin are asked for whole.
+                    StreamingView view = player->StreamedView();
+                    view.CurrentPosChunk = {0, 0};
+                    services->Generator()->BuildWorld(view);
+                    _originAsked = true;
+                }
                 return;
             }
             player->Teleport({7.5f, static_cast<float>(origin->GetHeight(8, 8) + 3), 22.5f});
@@ -65,9 +77,29 @@ class WorldTool final : public engine::Component {
     }
 
   private:
+    /// Built and drawn; a headless run draws nothing, so there the player's column and those round it,
+    /// made and populated, serve.
+    bool Stands(const World& world) {
+        if (world.WorldBuilded()) return true;
+        if (!_panel->Headless()) return false;
+        const LocalPlayer* player = GetStage().FindByType<LocalPlayer>();
+        if (!player) return false;
+        const glm::vec3 at = player->Position();
+        const Chunk* own = world.GetChunk(static_cast<int>(std::floor(at.x)) & ~15,
+                                          static_cast<int>(std::floor(at.z)) & ~15);
+        if (!own || !own->IsBiomeInited()) return false;
+        std::size_t populated = 0;
+        for (const Chunk* chunk : world.GetAllChunks())
+            if (chunk->IsBiomeInited()) ++populated;
+        return populated >= kColumnsAround;
+    }
+
+    static constexpr std::size_t kColumnsAround = 9;
     DevPanel* _panel;
     Setup _setup;
     bool _atOrigin;
+    bool _stood = false;
+    bool _originAsked = false;
     bool _done = false;
     bool _released = false;
 };
@@ -306,8 +338,30 @@ class TreeScenePanel final : public engine::Component {
     devtools::TreeSceneGenerator* _scene;
 };
 
+/// Makes the tree scene's world its own: as soon as the game's services stand, and before the first
+/// column is asked for, the world's streamer takes the scene's maps, so the land it makes is the scene's
+/// flat ground 50 high. Columns stored by an earlier run are loaded as they were.
+class TreeSceneLand final : public engine::Component {
+  protected:
+    void OnCreate() override {
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        if (!services) return;
+        _injected = services->ServiceLocatorInjectedGame.Subscribe([] {
+            ServiceLocatorInstance* now = ServiceLocator::Instance();
+            if (now && now->Generator())
+                now->Generator()->SetMapSource([](const Chunk2i& pos) {
+                    return devtools::TreeSceneGenerator::ColumnMaps(pos.Pos.x, pos.Pos.z);
+                });
+        });
+    }
+
+  private:
+    engine::Connection _injected;
+};
+
 void BuildTreeScene(DevSceneContext& context) {
     DevPanel* panel = &context.panel;
+    context.stage.CreateObject("TreeSceneLand").AddComponent<TreeSceneLand>();
     AddWorldTool(
         context, "TreeSceneGenerator",
         [panel](ServiceLocatorInstance& s, engine::SceneObject& at) {

@@ -34,7 +34,12 @@ class EditorWorldEntry final : public engine::Component {
     EditorWorldEntry(const EditorWorldEntry&) = delete;
 
   protected:
-    void OnCreate() override { _panel->AddBusy(); }
+    void OnCreate() override {
+        _panel->AddBusy();
+        // The creatures' path searches are recorded for the summary while this scene plays.
+        LeePathfinder::SetDebugRecording(true);
+    }
+    void OnDestroy() override { LeePathfinder::SetDebugRecording(false); }
 
     void OnFrame() override {
         if (_ready) {

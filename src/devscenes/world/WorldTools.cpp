@@ -129,6 +129,8 @@ bool TestSceneEditorSaver::CheckBlockData(int y, BlockData cell) {
 CellMap TestSceneEditorSaver::Collect(std::span<Chunk* const> chunks) {
     CellMap blocks;
     for (const Chunk* chunk : chunks) {
+        // A column still being made holds none of the floor yet: its air is not something built.
+        if (!chunk->IsBiomeInited()) continue;
         const Vector2i origin = chunk->Origin();
         for (int x = 0; x < 16; ++x)
             for (int z = 0; z < 16; ++z)

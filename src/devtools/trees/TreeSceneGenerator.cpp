@@ -105,6 +105,15 @@ GeneratedMaps::Map TreeSceneGenerator::GetTemperatureHumidityMap(int x, int z) {
     return map;
 }
 
+GeneratedMaps TreeSceneGenerator::ColumnMaps(int x, int z) {
+    GeneratedMaps maps;
+    maps.HeightMap = GetHeightMap(x, z);
+    maps.HeightMapReverse = GetHeightMap(x, z);
+    maps.Temperature = GetTemperatureHumidityMap(x, z);
+    maps.Humidity = GetTemperatureHumidityMap(x, z);
+    return maps;
+}
+
 void TreeSceneGenerator::BuildWorld(const StreamingView& player) {
     const int s = player.SideSize();
     for (int i = -s; i <= s; ++i)

@@ -27,9 +27,9 @@ enum class TreeSide { Footer = 0, Body = 1, Header = 2 };
 
 /// The scene in which trees are composed by hand: every block change of the world is recorded into the
 /// side chosen beforehand (footer, body or header), and "GenerateBlocks" logs each side as the
-/// array-literal text of block kinds that the tree features take. It also makes the scene's small flat
-/// world: columns 50 high around the origin, one handed to the world a frame. Main thread, but the
-/// column queue may be filled from any thread.
+/// array-literal text of block kinds that the tree features take. Its flat land is 50 high
+/// (`ColumnMaps`); it can also queue the columns around the origin itself and hand one to the world a
+/// frame. Main thread, but the column queue may be filled from any thread.
 class TreeSceneGenerator final : public engine::Component {
   public:
     /// A column waiting to be made.
@@ -62,6 +62,9 @@ class TreeSceneGenerator final : public engine::Component {
 
     static GeneratedMaps::Map GetHeightMap(int x, int z);
     static GeneratedMaps::Map GetTemperatureHumidityMap(int x, int z);
+    /// The maps of the scene's column at (x, z): the land 50 high, temperature and humidity 20. The
+    /// scene hands them to the world's own streamer, which then makes this flat world.
+    static GeneratedMaps ColumnMaps(int x, int z);
 
   protected:
     void OnStart() override;

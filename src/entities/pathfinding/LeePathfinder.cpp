@@ -1,6 +1,7 @@
 #include "entities/pathfinding/LeePathfinder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -345,6 +346,23 @@ void LeePathfinder::GetDirection(std::vector<Vector3i>& directions, const PathGr
 void LeePathfinder::AddDebugInfo(const PathfindDebugInfo& info) {
     std::lock_guard lock(DebugLock());
     Timespans().push_back(info);
+}
+
+namespace {
+std::atomic<bool> debugRecording{false};
+}  // namespace
+
+void LeePathfinder::SetDebugRecording(bool on) {
+    debugRecording.store(on, std::memory_order_relaxed);
+}
+
+bool LeePathfinder::DebugRecording() {
+    return debugRecording.load(std::memory_order_relaxed);
+}
+
+std::size_t LeePathfinder::DebugInfoCount() {
+    std::lock_guard lock(DebugLock());
+    return Timespans().size();
 }
 
 void LeePathfinder::PrintPathfindDebugInfo() {

@@ -157,6 +157,11 @@ class LeePathfinder {
     static void AddDebugInfo(const PathfindDebugInfo& info);
     /// Logs a summary of the recorded searches.
     static void PrintPathfindDebugInfo();
+    /// Whether path requests record their searches (start, end, milliseconds) for the summary; off
+    /// unless a developer scene switches it on, so a long game keeps no growing list. Any thread.
+    static void SetDebugRecording(bool on);
+    static bool DebugRecording();
+    static std::size_t DebugInfoCount();
 };
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 #include "world/Chunk.h"
 #include "world/World.h"
 
+#include <chrono>
 #include <utility>
 
 namespace vm {
@@ -110,8 +111,28 @@ Vector3i Pathfinder::GetRandomNearFishTarget(const World& world, RandomManager& 
     return origin;
 }
 
+namespace {
+
+/// Times one request for the developer's summary, while path debugging records.
+class DebugTiming {
+  public:
+    DebugTiming() : _on(LeePathfinder::DebugRecording()), _started(std::chrono::steady_clock::now()) {}
+    void Done(const Vector3i& start, const Vector3i& end) const {
+        if (!_on) return;
+        const std::chrono::duration<float, std::milli> took = std::chrono::steady_clock::now() - _started;
+        LeePathfinder::AddDebugInfo({start, end, took.count()});
+    }
+
+  private:
+    bool _on;
+    std::chrono::steady_clock::time_point _started;
+};
+
+}  // namespace
+
 void LeePathfinder::CalculatePathAsync(const PathContext& context, PathfindingSettings settings,
                                        PathFinishedHandler onCalcPathFinished) {
+    const DebugTiming timing;
     settings = FixWidth(settings);
     const World& world = *context.world;
     std::vector<Vector3i> path;
@@ -126,6 +147,7 @@ void LeePathfinder::CalculatePathAsync(const PathContext& context, PathfindingSe
                       3, settings.MaxAllowedPenalty, borders, true, false, settings.IsFish);
         path = Backtrace(grid, settings);
     }
+    timing.Done(settings.Start, settings.End);
     QueueAnswer(context, [handler = std::move(onCalcPathFinished), path = std::move(path)]() mutable {
         handler(std::move(path));
     });
@@ -156,9 +178,11 @@ void FindGoalWithRoute(const PathContext& context, PathfindingSettings settings,
 
 void LeePathfinder::CreatePath(const PathContext& context, PathfindingSettings settings,
                                PathCreatedHandler onPathCreated) {
+    const DebugTiming timing;
     Vector3i goal;
     std::vector<Vector3i> path;
     FindGoalWithRoute(context, settings, TryLandGoal, goal, path);
+    timing.Done(settings.Start, goal);
     QueueAnswer(context, [handler = std::move(onPathCreated), goal, path = std::move(path)]() mutable {
         handler(goal, std::move(path), false);
     });
@@ -166,9 +190,11 @@ void LeePathfinder::CreatePath(const PathContext& context, PathfindingSettings s
 
 void LeePathfinder::CreateWaterPath(const PathContext& context, PathfindingSettings settings,
                                     PathCreatedHandler onPathCreated) {
+    const DebugTiming timing;
     Vector3i goal;
     std::vector<Vector3i> path;
     FindGoalWithRoute(context, settings, TryWaterGoal, goal, path);
+    timing.Done(settings.Start, goal);
     QueueAnswer(context, [handler = std::move(onPathCreated), goal, path = std::move(path)]() mutable {
         handler(goal, std::move(path), true);
     });

@@ -61,7 +61,9 @@ void ShopController::OnSetupFinished(const BillingResult& result) {
         _inited = false;
         return;
     }
-    for (const BillingProduct& product : _billing->Products()) {
+    // Asking for the prices replaces the billing's product list: the walk goes over the list as it was.
+    const std::vector<BillingProduct> products = _billing->Products();
+    for (const BillingProduct& product : products) {
         if (!Price(product.sku)) _skus.emplace_back(product.sku, std::nullopt);
         AskForPrices();
     }

@@ -1,5 +1,6 @@
 #include "devscenes/world/WorldTools.h"
 
+#include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "devscenes/DevPanel.h"
 #include "engine/render/Mesh.h"
@@ -13,6 +14,7 @@
 
 #include "devscenes/DevSceneRun.h"
 #include "support/WaitFor.h"
+#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,25 @@ TEST(SceneSaverTest, TheFloorAndTheAirAboveItAreNotSaved) {
         EXPECT_EQ(TestSceneEditorSaver::CheckBlockData(c.y, c.cell), c.background)
             << c.y << " " << ToString(c.cell.GetItemId());
     }
+}
+
+TEST(SceneSaverTest, OnlyWhatIsBuiltOnMadeColumnsIsCollected) {
+    // An editor world's floor, with one block built on it; a second column is not made yet.
+    test::WorldFixture fixture(
+        [](int, int y, int) {
+            return y == 2   ? Cell(ItemId::Stone)
+                   : y == 3 ? Cell(ItemId::Dirt)
+                   : y == 4 ? Cell(ItemId::Grass_Block)
+                            : BlockDatas::AirBlock;
+        },
+        0);
+    fixture.At(0, 0).SetBlock(3, 5, 4, Cell(ItemId::Stone), false);
+    Chunk& unmade = fixture.Load(16, 0, [](int, int, int) { return BlockDatas::AirBlock; });
+    unmade.SetIsBiomeInited(false);
+    const std::vector<Chunk*> chunks = fixture.world.GetAllChunks();
+    const CellMap built = TestSceneEditorSaver::Collect(chunks);
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built.begin()->first, Vector3i(3, 5, 4));
 }
 
 TEST(SceneSaverTest, TheBoxSpansEveryBuiltCellWithAirBetween) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/RandomManager.h"
+#include "entities/pathfinding/LeePathfinder.h"
 #include "entities/pathfinding/Pathfinder.h"
 #include "world/WorldFixture.h"
 
@@ -71,6 +72,25 @@ TEST(PathRequestTest, AnswersComeOnceEachOnTheMainThreadAndNeverInsideTheCall) {
     EXPECT_EQ(around.back(), Vector3i(6, kGround, 0));
     for (std::size_t i = 1; i < around.size(); ++i)
         EXPECT_EQ(std::abs(around[i].x - around[i - 1].x) + std::abs(around[i].z - around[i - 1].z), 1);
+}
+
+TEST(PathRequestTest, RequestsAreRecordedForTheDebugSummaryOnlyWhileRecording) {
+    Requests r;
+    int answers = 0;
+    auto handler = [&](std::vector<Vector3i>) { ++answers; };
+    auto created = [&](Vector3i, std::vector<Vector3i>, bool) { ++answers; };
+    const std::size_t before = LeePathfinder::DebugInfoCount();
+    Pathfinder::GetPathAsync(r.Context(), Body({0, kGround, 0}, {4, kGround, 0}), handler);
+    r.Deliver();
+    EXPECT_EQ(LeePathfinder::DebugInfoCount(), before);
+
+    LeePathfinder::SetDebugRecording(true);
+    Pathfinder::GetPathAsync(r.Context(), Body({0, kGround, 0}, {4, kGround, 0}), handler);
+    Pathfinder::CreatePathAsync(r.Context(), Body({0, kGround, 0}, {0, kGround, 0}), created);
+    r.Deliver();
+    LeePathfinder::SetDebugRecording(false);
+    EXPECT_EQ(answers, 3);
+    EXPECT_EQ(LeePathfinder::DebugInfoCount(), before + 2);
 }
 
 TEST(PathRequestTest, ASwimmersFreeStraightLineIsTakenByTheRequestButNotByTheSynchronousSearch) {
