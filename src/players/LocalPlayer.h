@@ -246,7 +246,8 @@ class LocalPlayer : public engine::Component,
     void OnFly(bool flying) override;
     void OnSneaking(bool sneaking) override;
     void OnTap(glm::vec2 at);
-    /// A tap on a creature within reach (nearer than any block) hits it; true when one was hit.
+    /// A tap on a creature or on another player's body within reach (nearer than any block) hits it;
+    /// true when one was hit.
     bool HitCreature(const ViewRay& ray, const HeldItem& held);
     void OnHold(glm::vec2 at);
     /// The blueprint camera has the fingers.

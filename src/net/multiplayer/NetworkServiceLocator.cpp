@@ -209,6 +209,9 @@ void NetworkServiceLocator::StartNetworkClient() {
     if (!IsMultiplayer()) return;
     // On a host the manager already runs as the server and ignores this.
     if (auto* manager = rpc::OrvikNetworkManager::I()) manager->StartClient(OwnPlayerId());
+    // The world entered starts with no creature of a world played before, whose network ids the
+    // new one's may reuse.
+    _networkEntityManager.Clear();
 }
 
 void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,

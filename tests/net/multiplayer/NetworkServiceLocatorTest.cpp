@@ -5,6 +5,7 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Stage.h"
+#include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocatorTest.h"
 #include "online/JavaAdapterClient.h"
@@ -114,6 +115,20 @@ TEST_F(NetworkRoles, TheRegistryRemovesARecordByItselfAndGivesTheOwnerTheNameles
     players.SetOwner(JavaPlayer{});  // no nameless record is left: nothing changes
     EXPECT_NE(players.GetNetPlayer("owner-key"), nullptr);
     players.ClearPlayers();
+}
+
+TEST_F(NetworkRoles, AJoinedGameEntersEachWorldWithNoCreatureOfTheOneBefore) {
+    engine::Stage stage;
+    auto& left = stage.CreateObject("Creature").AddComponent<EntityNetworkBehaviour>();
+    network.SetNetRoot(NetRootSettings::PlayerGame());
+    network.InitTransport(std::make_unique<NetworkTransport>(true));
+    network.NetworkEntityManager().RegisterEntity(left);
+    ASSERT_EQ(network.NetworkEntityManager().GetEntity(left.NetworkId()), &left);
+    network.StartNetworkClient();
+    EXPECT_TRUE(network.NetworkEntityManager().Entities().empty());
+    EXPECT_EQ(network.NetworkEntityManager().GetEntity(left.NetworkId()), nullptr)
+        << "a hit naming this id would reach the creature of the world left";
+    stage.Shutdown();
 }
 
 /// A connected player's networked side as the access rules reach it.
