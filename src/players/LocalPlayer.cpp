@@ -146,6 +146,8 @@ void LocalPlayer::Resurrect() {
     PlayerData& record = Record();
     const bool diedBelow = record.DimensionType != DimensionType::Upper;
     record.SpawnPosition = record.RespawnPosition;
+    // A joined device comes back within the host's world height; the host places it from there.
+    if (!RunsGameRules()) record.SpawnPosition.y = std::clamp(record.SpawnPosition.y, 1, kJoinedRespawnTop);
     record.DimensionType = DimensionType::Upper;
     Stats().RestoreParametersAfterDeath();
     _movement->ResetParameters();

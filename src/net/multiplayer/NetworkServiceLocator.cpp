@@ -22,6 +22,7 @@
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
 #include "players/PlayerRemote.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/menu/LoadingScreen.h"
@@ -261,6 +262,7 @@ bool NetworkServiceLocator::CreateWorld(const GameData& data, bool isMultiplayer
     } catch (const std::exception& e) {
         engine::LogError("NetworkServiceLocator: the new world cannot be saved: {}", e.what());
     }
+    GameAnalyticsController::Instance().SendWorldCreated(data.WorldData);
     services->GameData() = data;
     services->GetStage().LoadScene("world");
     return true;

@@ -154,6 +154,20 @@ WorldDataAccess Access(const std::string& key, AccessMode mode) {
     return access;
 }
 
+TEST_F(NetworkRoles, TheDevicesOwnNetworkedPlayerIsAnnouncedWhenItComesAndNotWhenItGoes) {
+    int created = 0;
+    auto hook = network.LocalPlayerCreated.Subscribe([&] {
+        ++created;
+        EXPECT_NE(network.LocalPlayer(), nullptr) << "stored before it is told";
+    });
+    AccessProbe own;
+    network.SetLocalPlayer(&own);
+    EXPECT_EQ(created, 1);
+    network.SetLocalPlayer(nullptr);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(network.LocalPlayer(), nullptr);
+}
+
 TEST_F(NetworkRoles, AChangedAccessListSendsAwayWhoIsGoneAndTellsEachChangedPlayerWhetherItMayWrite) {
     NetRoot root(NetRootSettings{});  // a host for the online service
     root.SetAccesses({Access("reader", AccessMode::Read), Access("writer", AccessMode::Write),
