@@ -46,8 +46,12 @@ MultiplayerWorldWindow::MultiplayerWorldWindow(engine::ui::Element* root, JavaCl
             FindWorlds();
             ShowState();
         }));
+        // A host that went takes its rows with it: none of them can be entered now.
         _lanHooks.push_back(_lan->JavaClientDisconnected.Subscribe([this](const JavaConnection&) {
-            if (IsOpen()) ShowState();
+            if (!IsOpen()) return;
+            Clear(_worldBanerViews);
+            Worlds.clear();
+            ShowState();
         }));
         _lanHooks.push_back(
             _lan->OnRefused.Subscribe([this](const BaseData& answer) { OnHostRefused(answer); }));
