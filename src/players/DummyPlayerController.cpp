@@ -1,6 +1,11 @@
 #include "players/DummyPlayerController.h"
 
 #include "engine/render/Material.h"
+#include "gameplay/building/BuildManager.h"
+#include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/NetRecords.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/NetworkTransport.h"
 #include "physics/MovementController.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerGo.h"
@@ -24,6 +29,22 @@ void DummyPlayerController::SetLight() {
     if (!_material) return;
     const float level = BodyShade(_light);
     _material->SetColor(engine::Color(level, level, level, 1));
+}
+
+void DummyPlayerController::ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item,
+                                          DamageType type) const {
+    if (type != DamageType::Player || _player.IsDead()) return;
+    NetworkTransport* transport = NetworkServiceLocator::I().Transport();
+    if (transport == nullptr) return;
+    NetHitData hit;
+    hit.PlayerId = _player.PlayerId();
+    hit.EntityNetworkId = 0;
+    hit.Damage = damage;
+    hit.Dir = DataMapper::Convert(dir);
+    hit.ItemId = item != nullptr ? item->Id : ItemId::Void;
+    hit.DecorId = item != nullptr ? item->DecorId : 0;
+    hit.DamageType = DamageType::ServerPlayer;
+    transport->SendHitPlayer(hit);
 }
 
 Box DummyPlayerController::BodyBox(const glm::vec3& position) const {

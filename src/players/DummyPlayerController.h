@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/types/DamageType.h"
 #include "physics/Box.h"
 #include "physics/ControllerBase.h"
 
@@ -15,14 +16,15 @@ class Material;
 namespace vm {
 
 class EffectManager;
+struct HeldItem;
 class MovementController;
 class PlayerDummy;
 class World;
 
 /// The body of another player as a device shows it: it only follows where the host says the player
-/// is, so it takes no input, no hazards and no damage here. Once a frame it is shaded by the light at
-/// the cell of its eyes, as the own player's body is, and the cell it stands in is brought up to
-/// date. Owned by its shown player; main thread only.
+/// is, so it takes no input, no hazards and no damage here; a blow at it goes to the host. Once a frame it is
+/// shaded by the light at the cell of its eyes, as the own player's body is, and the cell it stands in is
+/// brought up to date. Owned by its shown player; main thread only.
 class DummyPlayerController final : public ControllerBase {
   public:
     DummyPlayerController(PlayerDummy& player, World& world, const EffectManager* effects);
@@ -34,6 +36,11 @@ class DummyPlayerController final : public ControllerBase {
     void OnUpdate();
     /// The light level, 0 to 255, the body was last shaded with.
     std::uint8_t Light() const { return _light; }
+
+    /// A blow at the shown body. A player's blow at a living body goes to the host as a hit on that
+    /// player, dealt with the item given (none: the bare hand); the host decides what it does. Other
+    /// kinds of damage, and the body's health here, are left alone.
+    void ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, DamageType type) const;
 
     Box BodyBox(const glm::vec3& position) const;
     bool Fits(const glm::vec3& position) const;

@@ -49,7 +49,9 @@
 #include "physics/DamageController.h"
 #include "physics/MovementController.h"
 #include "players/CameraController.h"
+#include "players/DummyPlayerController.h"
 #include "players/HandController.h"
+#include "players/PlayerDummy.h"
 #include "players/PlayerGo.h"
 #include "players/SuffocationVisualizer.h"
 #include "players/TouchInputController.h"
@@ -144,6 +146,8 @@ void LocalPlayer::Resurrect() {
     PlayerData& record = Record();
     const bool diedBelow = record.DimensionType != DimensionType::Upper;
     record.SpawnPosition = record.RespawnPosition;
+    // A joined device comes back within the host's world height; the host places it from there.
+    if (!RunsGameRules()) record.SpawnPosition.y = std::clamp(record.SpawnPosition.y, 1, kJoinedRespawnTop);
     record.DimensionType = DimensionType::Upper;
     Stats().RestoreParametersAfterDeath();
     _movement->ResetParameters();
@@ -976,13 +980,27 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
         const float extra = glm::length(ray.Origin - HeadPosition());
         if (extra < 20.0f) reach += extra;
     }
-    const auto [creature, distance] = creatures->RaycastCreature(ray.Origin, ray.Direction, reach);
-    if (creature == nullptr) return false;
-    const glm::vec3 push = creature->TrPosition() - _position;
-    // Seen from outside, a creature behind the body is out of its reach.
+    const auto [creature, creatureDistance] = creatures->RaycastCreature(ray.Origin, ray.Direction, reach);
+    // Another player's body in the way is struck before a creature behind it.
+    PlayerDummy* other = nullptr;
+    float distance = creature != nullptr ? creatureDistance : reach;
+    if (glm::dot(ray.Direction, ray.Direction) > 0) {
+        const glm::vec3 n = glm::normalize(ray.Direction);
+        for (PlayerDummy* shown : GetStage().FindAllByType<PlayerDummy>()) {
+            if (shown->IsDead()) continue;
+            const auto hit = AABBHelper::AabbRaycast(shown->BodyBox(), ray.Origin, n);
+            if (hit && hit->Distance <= distance) {
+                other = shown;
+                distance = hit->Distance;
+            }
+        }
+    }
+    if (creature == nullptr && other == nullptr) return false;
+    const glm::vec3 push = (other != nullptr ? other->Position() : creature->TrPosition()) - _position;
+    // Seen from outside, a body behind the player's own is out of its reach.
     if (ray.ThirdPerson && glm::length(push) > 1e-4f && glm::dot(Forward(), glm::normalize(push)) < -0.2f)
         return false;
-    // A block that stops bodies in front of the creature takes the tap instead; grass and flowers do not.
+    // A block that stops bodies in front of the one struck takes the tap instead; grass and flowers do not.
     if (AABBHelper::AABBGetFirstColliderHit(_world, ray.Origin, ray.Direction, distance)) return false;
     Swing();
     // Blows come at most once each cooldown; a tap in between only swings the arm.
@@ -991,8 +1009,12 @@ bool LocalPlayer::HitCreature(const ViewRay& ray, const HeldItem& held) {
     if (_lastAttackTick >= 0 && tick - _lastAttackTick < kAttackCooldownTicks) return true;
     _lastAttackTick = tick;
     // The blow deals what the item in hand gives the statistics (1 for a bare hand) and wears it.
-    creature->ProduceImpact(Stats().Damage(), ray.Direction, held.Id == ItemId::Void ? nullptr : &held,
-                            DamageType::Player, this, &creatures->LocalPlayerBody());
+    const HeldItem* with = held.Id == ItemId::Void ? nullptr : &held;
+    if (other != nullptr)
+        other->Controller().ProduceImpact(Stats().Damage(), ray.Direction, with, DamageType::Player);
+    else
+        creature->ProduceImpact(Stats().Damage(), ray.Direction, with, DamageType::Player, this,
+                                &creatures->LocalPlayerBody());
     UseItemInHand(false, ItemAction::Hitting, &BlockDatas::AirBlock);
     return true;
 }

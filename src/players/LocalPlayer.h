@@ -61,6 +61,8 @@ class LocalPlayer : public engine::Component,
     /// The view distances, in columns a side, a host serves a joined player.
     static constexpr int kMinJoinedWorldSize = 3;
     static constexpr int kMaxJoinedWorldSize = 9;
+    /// The highest feet a joined device comes back at after a death.
+    static constexpr int kJoinedRespawnTop = 126;
     /// Ticks from one blow to the next.
     static constexpr std::int64_t kAttackCooldownTicks = 10;
     /// How far a blow reaches from the head, in blocks: farther in a creative world.
@@ -246,7 +248,8 @@ class LocalPlayer : public engine::Component,
     void OnFly(bool flying) override;
     void OnSneaking(bool sneaking) override;
     void OnTap(glm::vec2 at);
-    /// A tap on a creature within reach (nearer than any block) hits it; true when one was hit.
+    /// A tap on a creature or on another player's body within reach (nearer than any block) hits it;
+    /// true when one was hit.
     bool HitCreature(const ViewRay& ray, const HeldItem& held);
     void OnHold(glm::vec2 at);
     /// The blueprint camera has the fingers.

@@ -47,6 +47,9 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     const AnimationController& Animation() const { return _animation; }
     /// The shown body: its light and its cell.
     const DummyPlayerController& Controller() const { return *_controller; }
+    /// Dead from the host's word until it says the player is back.
+    bool IsDead() const override { return _dead; }
+    void OnResurrected() { _dead = false; }
     /// The name tag over the head; none before Init.
     NickNameViewer* NickNameLabel() const { return _nickNameViewer; }
 
@@ -75,6 +78,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     glm::vec3 Forward() const override;
 
     void OnDestroy() override;
+    void OnBodyDeath() override { _dead = true; }
 
   private:
     void BuildBody();
@@ -85,6 +89,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     int _gender = 1;
     bool _canWrite = false;
     bool _isReady = false;
+    bool _dead = false;
     float _pitch = 0;
     engine::SceneObject* _body = nullptr;  // a child object, which goes with this one
     engine::Animator* _animator = nullptr;

@@ -13,12 +13,14 @@
 #include "meshing/XRaySettings.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
+#include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
 #include "players/Backpack.h"
 #include "players/LocalPlayer.h"
+#include "players/PlayerRemote.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
 #include "world/World.h"
@@ -29,6 +31,8 @@
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <atomic>
 #include <chrono>
@@ -220,6 +224,50 @@ TEST_F(SceneLifecycle, AJoinedDevicePlaysTheGameTypeOfItsHostsWorld) {
         EXPECT_EQ(CurrentWorldGameType(), type);
         EXPECT_EQ(Backpack().Size(),
                   type == GameType::Creative ? Backpack::kCreativeSize : Backpack::kSurvivalSize);
+    }
+}
+
+TEST_F(SceneLifecycle, ANewWorldPlayedAloneIsStoredReportedAndEntered) {
+    engine.GetStage().LoadSceneNow("menu");
+    std::vector<std::string> reported;
+    auto analytics = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+        [&](const std::string& event) { reported.push_back(event); });
+    GameData data;
+    data.WorldData.WorldName = "Fresh";
+    data.WorldData.DataVersion = 3;
+    data.WorldData.WorldType = WorldType::Flat;
+    data.WorldData.GameType = GameType::Survival;
+    data.WorldData.RandomSeed = 31;
+    ASSERT_TRUE(NetworkServiceLocator::I().CreateWorld(data, false));
+    EXPECT_TRUE(std::filesystem::exists(PathHelper::WorldPath("Fresh", -1, false) / "level"));
+    EXPECT_EQ(
+        std::count(reported.begin(), reported.end(),
+                   "World (actions) : World created: World type - Flat : Game type - Survival : Seed - 31"),
+        1);
+    EnterWorld();
+}
+
+TEST_F(SceneLifecycle, AJoinedPlayerComesBackWithinTheWorldsHeightAndAPlayerAloneWhereItsRecordSays) {
+    for (const bool joined : {true, false}) {
+        engine.GetStage().LoadSceneNow("menu");
+        NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(joined));
+        EnterWorld();
+        LocalPlayer* own = engine.GetStage().FindByType<LocalPlayer>();
+        PlayerData joinRecord;
+        if (joined) {
+            // As the join makes it, once the host's answer has come.
+            ServiceLocatorInstance& services = *ServiceLocator::Instance();
+            own = &engine.GetStage().CreateObject("Player").AddComponent<PlayerRemote>(
+                *services.World(), services.GameSettings(), joinRecord);
+        }
+        ASSERT_NE(own, nullptr);
+        for (const int height : {140, 0, 64}) {
+            own->Record().RespawnPosition = Vector3i(8, height, 8);
+            own->Resurrect();
+            const int expected = joined ? std::clamp(height, 1, LocalPlayer::kJoinedRespawnTop) : height;
+            EXPECT_EQ(own->Record().SpawnPosition.y, expected) << (joined ? "joined " : "alone ") << height;
+        }
+        LeaveWorld();
     }
 }
 

@@ -1,10 +1,13 @@
 #include "play/PlayDriver.h"
 #include "play/ShotLanguages.h"
 
+#include "app/Application.h"
 #include "blocks/BlockData.h"
 #include "blocks/BlockDatas.h"
 #include "core/services/ServiceLocator.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/InterfaceHost.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/crafting/CraftManager.h"
 #include "gameplay/drops/DropManager.h"
@@ -15,10 +18,13 @@
 #include "meta/gameservices/LeaderboardController.h"
 #include "meta/gameservices/LocalGameServices.h"
 #include "meta/gameservices/MenuGameServices.h"
+#include "meta/quests/QuestSet.h"
+#include "meta/quests/QuestWindow.h"
 #include "meta/rateus/RateUsController.h"
 #include "players/LocalPlayer.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MainMenu.h"
+#include "ui/menu/MenuLayouts.h"
 #include "ui/windows/PlayerCraftingBackpack.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -161,6 +167,36 @@ TEST(GameServicesPlayTest, ADugScoreAndTheFiveAchievementsAreKeptWhileSignedInAn
     ASSERT_TRUE(driver.TapWidget("SignOutButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("SignInButton").has_value(); }, 10));
     EXPECT_FALSE(controller.LeaderboardController().Initialized());
+}
+
+TEST(QuestPlayTest, TheQuestWindowListsAJournalAndShowsTheChosenQuestInEnglishAndChinese) {
+    PlayDriver driver;
+    ASSERT_NE(driver.EnterWorld(), nullptr);
+    // Nothing in the game opens the window yet: it is made on the world's interface and filled from a
+    // journal.
+    engine::ui::Element* root = vm::LoadMenuLayout(driver.App().Interface().GetCanvas(), "quest_window.json");
+    ASSERT_NE(root, nullptr);
+    vm::quests::QuestWindow window(root, vm::ServiceLocator::Instance()->SpriteManager());
+    vm::quests::QuestsJournal journal(driver.Player());
+    for (const int id : {2, 3, 10})
+        journal.AddQuest(vm::quests::QuestSet::Quests()[static_cast<std::size_t>(id)]);
+    auto& texts = vm::LocalizationController::Instance();
+    for (const Language& language : {kLanguages[0], kLanguages[2]}) {
+        texts.ChangeLanguage(language.code);
+        window.Show(driver.Player());
+        window.Fill(journal);
+        driver.Step(3);
+        ASSERT_EQ(window.Banners().size(), 3u);
+        driver.Screenshot(std::string("quests-empty-") + language.name);
+        driver.Tap(window.Banners()[0]->Element().ScreenRect().Centre());
+        driver.Step(3);
+        EXPECT_EQ(window.Info().ConditionsText(), "Create wooden axe\nCreate wooden pickaxe");
+        EXPECT_EQ(window.Info().RewardCount(), 2u);
+        driver.Screenshot(std::string("quests-chosen-") + language.name);
+        window.Hide();
+    }
+    texts.ChangeLanguage(kLanguages[0].code);
+    root->Destroy();
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "engine/platform/Paths.h"
 #include "engine/render/text/TextLayout.h"
 #include "engine/scene/Stage.h"
+#include "entities/core/LivingCreature.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/weather/WeatherViewController.h"
 #include "net/lan/JavaClient.h"
+#include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "physics/MovementController.h"
 #include "players/NickNameViewer.h"
@@ -48,6 +50,20 @@ std::string Holdings(const vm::PlayerRemote& own) {
     return line;
 }
 
+/// The creatures this game shows, each as id:kind:animation:blinking, in the order they registered:
+/// "creatures: 1000042:2:4:0".
+std::string CreaturesLine() {
+    std::string line = "creatures:";
+    for (const vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
+        const auto* body = dynamic_cast<const vm::LivingCreature*>(shown->Entity());
+        line += " " + std::to_string(shown->NetworkId()) + ":" +
+                std::to_string(static_cast<int>(shown->Entity()->Id())) + ":" +
+                std::to_string(static_cast<int>(shown->Entity()->AnimationType())) + ":" +
+                std::to_string(body != nullptr && body->IsBlinking() ? 1 : 0);
+    }
+    return line;
+}
+
 std::string Describe(const vm::PlayerDummy& other) {
     const glm::vec3 at = other.Position();
     const float behind = glm::distance(at, other.Sync().NetPosition());
@@ -62,6 +78,14 @@ std::string Describe(const vm::PlayerDummy& other) {
 }
 
 }  // namespace
+
+std::vector<vm::EntityNetworkBehaviour*> ShownCreatures() {
+    std::vector<vm::EntityNetworkBehaviour*> shown;
+    for (vm::EntityNetworkBehaviour* creature :
+         vm::NetworkServiceLocator::I().NetworkEntityManager().Entities())
+        if (creature->Entity() != nullptr && !creature->Entity()->IsCached()) shown.push_back(creature);
+    return shown;
+}
 
 std::string LanPorts::GamePorts() const {
     return std::to_string(command) + "_" + std::to_string(chunk) + "_" + std::to_string(spare);
@@ -273,6 +297,8 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
         int weather = -1;
         std::string lastSeen;
         std::string lastHeld;
+        std::string lastCreatures;
+        int health = -1;
         bool shotTaken = shot.empty();
         bool saidStands = false;
         std::size_t requestsDone = 0;
@@ -316,6 +342,14 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
                         lastHeld = line;
                         std::cerr << line << std::endl;
                     }
+                    if (own->Stats().Health() != health) {
+                        health = own->Stats().Health();
+                        std::cerr << "health " << health << std::endl;
+                    }
+                }
+                if (const std::string line = CreaturesLine(); line != lastCreatures) {
+                    lastCreatures = line;
+                    std::cerr << line << std::endl;
                 }
                 if (other == nullptr) return false;
                 if (const std::string line = Describe(*other); line != lastSeen) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace vm {
+class EntityNetworkBehaviour;
 class PlayerDummy;
 class PlayerRemote;
 }  // namespace vm
@@ -54,6 +55,8 @@ vm::PlayerRemote* OwnPlayer();
 vm::PlayerDummy* OtherPlayer();
 /// The ids of the other players this game shows.
 std::set<std::string> OthersShown();
+/// The replicated creatures this game shows a puppet of now.
+std::vector<vm::EntityNetworkBehaviour*> ShownCreatures();
 /// Turns the own player's eye to the other player's body.
 void LookAt(vm::PlayerRemote& own, const vm::PlayerDummy& other);
 

@@ -14,10 +14,17 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace play {
 namespace {
+
+/// The health the other game said its player has last, or -1.
+int LastHealth(const std::string& output) {
+    const std::size_t at = output.rfind("\nhealth ");
+    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 8);
+}
 
 /// The items this game shows lying in the world, each with its scene object.
 std::size_t ItemsShown() {
@@ -47,7 +54,8 @@ void WalkUntil(PlayDriver& driver, const std::function<bool()>& condition) {
     StepInRealTime(driver, 15);
 }
 
-TEST(LanItemsPlayTest, ADugBlockComesToItsDiggerAndOneThrownToTheOtherPlayerIsPickedUpThereOnce) {
+TEST(LanItemsPlayTest,
+     ADugBlockComesToItsDiggerOneThrownToTheOtherPlayerIsPickedUpThereOnceAndABlowHurtsThatPlayer) {
     KeptFolder hostData;
     KeptFolder otherData;
     const LanPorts ports;
@@ -148,6 +156,22 @@ TEST(LanItemsPlayTest, ADugBlockComesToItsDiggerAndOneThrownToTheOtherPlayerIsPi
         ASSERT_TRUE(other.Shoot(driver, "lan-items-other")) << other.Game().Output();
         const std::string said = other.Game().Output();
         EXPECT_EQ(said.find(holdsOne), said.rfind(holdsOne)) << "it came once";
+
+        // A tap on the other player's body, the hand now empty, is a blow the host deals to that
+        // player: its game shows one point of health less.
+        ASSERT_TRUE(other.Said(driver, "health ")) << other.Game().Output();
+        const int before = LastHealth(other.Game().Output());
+        bool hurt = false;
+        for (int tap = 0; tap < 8 && !hurt; ++tap) {
+            LookAt(own, *OtherPlayer());
+            driver.Step(1);
+            driver.Tap({640, 400});
+            hurt = WaitInRealTime(
+                driver, [&] { return LastHealth(other.Game().Output()) == before - 1; },
+                std::chrono::seconds(2));
+        }
+        EXPECT_TRUE(hurt) << "health " << before << " before the blow\n" << other.Game().Output();
+        driver.Screenshot("lan-items-blow");
     }
     host.reset();
 }

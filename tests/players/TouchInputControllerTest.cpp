@@ -2,10 +2,13 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/WidgetLocator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -78,6 +81,40 @@ struct Fingers {
         return from;
     }
 };
+
+TEST(TouchInputControllerTest, ATouchBetweenTwoPadButtonsOfTheHudNeitherDigsNorBuilds) {
+    engine::ui::Canvas canvas;
+    canvas.SetScreenSize({1280, 800});
+    const auto layout =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "assets/ui/layouts/controls.json";
+    ASSERT_NE(engine::ui::LayoutFile::Load(canvas.Root(), layout.string()), nullptr);
+    Fingers f;
+    f.input.SetWidgetLocator(&canvas);
+    (void)canvas.ActiveNamesAt({0, 0});  // lays the canvas out
+    const auto forward = canvas.CenterOf("ForwardButton");
+    const auto topLeft = canvas.CenterOf("TopLeftButton");
+    ASSERT_TRUE(forward && topLeft);
+    const glm::vec2 gap = (*forward + *topLeft) * 0.5f;  // between the two buttons of the top row
+    ASSERT_TRUE(canvas.ActiveNamesAt(gap).empty() || canvas.ActiveNamesAt(gap).front() == "MovePad");
+
+    // A thumb that misses a button rests on the pad: no cursor, no dig, no tap, no build.
+    f.Down(0, gap);
+    EXPECT_FALSE(f.cursor);
+    f.Frames(15);
+    f.Up(0, gap);
+    EXPECT_EQ(f.holds, 0);
+    EXPECT_EQ(f.taps, 0);
+    EXPECT_EQ(f.released, 0);
+    EXPECT_EQ(f.touch->Controls().Move, glm::vec2(0));
+
+    // The buttons themselves still steer, and the world beside the pads still takes a tap.
+    f.Down(1, *forward);
+    EXPECT_EQ(f.touch->Controls().Move, glm::vec2(0, 1));
+    f.Up(1, *forward);
+    f.Down(2, {640, 400});
+    f.Up(2, {640, 400});
+    EXPECT_EQ(f.taps, 1);
+}
 
 TEST(TouchInputControllerTest, SmallDragStepsDoNotLookSoAJitteryTouchStillTapsOrDigs) {
     {

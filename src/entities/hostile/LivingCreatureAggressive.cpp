@@ -93,17 +93,34 @@ void LivingCreatureAggressive::OnEntityPositionUpdated(const Vector3i& /*positio
 void LivingCreatureAggressive::OnNearestPositionChanged(const Vector3i& cell) {
     LivingCreature::OnNearestPositionChanged(cell);
     if (!IsSurvival() || IsDead() || IsCached()) return;
-    PlayerBody& body = _manager->LocalPlayerBody();
-    IPlayer* player = body.Player();
-    if (player == nullptr || body.IsDead()) return;
-    const Vector3i d = player->CurrentPosWorld() - NearestPosition();
+    // The nearest living player within the chase distance is hunted; the first listed of equals.
     const int range = MaxChaseDistance();
-    if (d.x * d.x + d.y * d.y + d.z * d.z < range * range) PlayChaseAndAttackAction(body);
+    PlayerBody* nearest = nullptr;
+    int best = range * range;
+    for (PlayerBody* body : _manager->PlayerBodies()) {
+        IPlayer* player = body->Player();
+        if (player == nullptr || body->IsDead()) continue;
+        const Vector3i d = player->CurrentPosWorld() - NearestPosition();
+        const int distance = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (distance < best) {
+            best = distance;
+            nearest = body;
+        }
+    }
+    if (nearest != nullptr) PlayChaseAndAttackAction(*nearest);
 }
 
 void LivingCreatureAggressive::OnHit(float damage, DamageType type, glm::vec3 dir, IPlayer* player) {
     LivingCreature::OnHit(damage, type, dir, player);
-    if (player != nullptr && IsSurvival() && !IsDead()) PlayChaseAndAttackAction(_manager->LocalPlayerBody());
+    if (player == nullptr || !IsSurvival() || IsDead()) return;
+    // The creature turns on the player who struck it.
+    for (PlayerBody* body : _manager->PlayerBodies()) {
+        if (body->Player() == player) {
+            PlayChaseAndAttackAction(*body);
+            return;
+        }
+    }
+    PlayChaseAndAttackAction(_manager->LocalPlayerBody());
 }
 
 bool LivingCreatureAggressive::CanAttack(ILivingCreature& target) const {

@@ -418,12 +418,20 @@ void SpawnManagerBase::DeliverMessages() {
     _positionChangeList.clear();
 }
 
+std::vector<PlayerBody*> SpawnManagerBase::PlayerBodies() {
+    if (_playerBody.Player() == nullptr) return {};
+    return {&_playerBody};
+}
+
 void SpawnManagerBase::ReportPlayerPosition() {
-    if (_playerBody.Player() == nullptr || _playerBody.IsDead()) return;
-    const Vector3i cell = _playerBody.NearestPosition();
-    if (cell == _lastPlayerCell) return;
-    _lastPlayerCell = cell;
-    EntityPositionChanged(cell, _playerBody);
+    for (PlayerBody* body : PlayerBodies()) {
+        if (body->Player() == nullptr || body->IsDead()) continue;
+        const Vector3i cell = body->NearestPosition();
+        auto [last, fresh] = _lastPlayerCells.try_emplace(body, cell);
+        if (!fresh && last->second == cell) continue;
+        last->second = cell;
+        EntityPositionChanged(cell, *body);
+    }
 }
 
 void SpawnManagerBase::AddChunkForSpawn(Chunk& chunk) {

@@ -164,6 +164,9 @@ class SpawnManagerBase {
     void SetDayNight(DayNightTimeManager* dayNight) { _dayNight = dayNight; }
     const EntityServices& Services() const { return _services; }
     PlayerBody& LocalPlayerBody() { return _playerBody; }
+    /// The bodies of every player in the world that creatures may hunt, alive or not: this device's own
+    /// player's when it has one, and on a host each joined player's as well.
+    virtual std::vector<PlayerBody*> PlayerBodies();
     World& GetWorld() const { return _world; }
     GameSettings* Settings() const { return _settings; }
     RandomManager& Random() const { return _random; }
@@ -345,7 +348,7 @@ class SpawnManagerBase {
     int _passDepth = 0;
     std::int64_t _time = 0;
     double _engineTime = 0;
-    Vector3i _lastPlayerCell = Vector3i::Undefined;
+    std::unordered_map<const PlayerBody*, Vector3i> _lastPlayerCells;
     PlayerBody _playerBody;
     EntityServices _services;
     DayNightTimeManager* _dayNight = nullptr;

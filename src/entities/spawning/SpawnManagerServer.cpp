@@ -12,6 +12,7 @@
 #include "net/multiplayer/PlayerManager.h"
 #include "net/rpc/OrvikNetworkManager.h"
 #include "players/IPlayer.h"
+#include "players/PlayerBase.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -317,6 +318,39 @@ bool SpawnManagerServer::StartAreaLoaded(int /*worldSize*/) const {
             if (chunk == nullptr) return false;
     }
     return !windows->empty();
+}
+
+std::vector<PlayerBody*> SpawnManagerServer::PlayerBodies() {
+    std::vector<PlayerBody*> bodies = SpawnManagerBase::PlayerBodies();
+    const IPlayer* own = LocalPlayerBody().Player();
+    for (const NetPlayer& record : Players().GetNetPlayers()) {
+        if (!record.Player || record.Player.get() == own || !record.Player->IsReady()) continue;
+        bodies.push_back(&JoinedBody(record.Id));
+    }
+    return bodies;
+}
+
+PlayerBody& SpawnManagerServer::JoinedBody(const std::string& playerId) {
+    std::unique_ptr<PlayerBody>& body = _joinedBodies[playerId];
+    if (body) return *body;
+    body = std::make_unique<PlayerBody>();
+    auto find = [playerId]() -> PlayerBase* {
+        const NetPlayer* record = Players().GetNetPlayer(playerId);
+        return record != nullptr ? dynamic_cast<PlayerBase*>(record->Player.get()) : nullptr;
+    };
+    PlayerBody::Hooks hooks;
+    hooks.Find = [find]() -> IPlayer* { return find(); };
+    hooks.IsDead = [find] {
+        PlayerBase* player = find();
+        return player == nullptr || player->IsDead();
+    };
+    // A creature's blow is the host's to deal: the player's device hears of it as of any damage.
+    hooks.Hurt = [find, self = body.get()](float damage, DamageType type, glm::vec3 dir) {
+        if (PlayerBase* player = find())
+            player->ProduceImpactInternal(damage, dir, nullptr, type, nullptr, self);
+    };
+    body->SetHooks(std::move(hooks));
+    return *body;
 }
 
 bool SpawnManagerServer::IsNearPlayer(const Vector3i& cell) const {

@@ -5,7 +5,9 @@
 #include "entities/spawning/SpawnManagerBase.h"
 
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,8 @@ class SpawnManagerServer final : public SpawnManagerBase {
     void TrySpawnEntity(Chunk& chunk) override;
     void DisposeEntity(Entity& entity, bool needRemoving) override;
     void OnUpdate(float seconds, double engineTime) override;
+    /// The host's own player's body, if it plays too, then each joined player's who stands in the world.
+    std::vector<PlayerBody*> PlayerBodies() override;
 
     /// The entities of a group over the loaded columns of a player's window.
     int PlayerMobsCount(const ChunkInterest& player, MobType group) const;
@@ -69,6 +73,8 @@ class SpawnManagerServer final : public SpawnManagerBase {
     bool EveryoneBelow(const std::vector<ChunkInterest>& players, MobType group, int extra) const;
     int Cap(MobType group, int worldSize) const;
     void OnDisabled(EntityNetworkBehaviour& behaviour);
+    /// The body creatures hunt of a joined player, made the first time it is asked for.
+    PlayerBody& JoinedBody(const std::string& playerId);
     void DestroyAll();
 
     mutable std::recursive_mutex _networkEntitiesLock;
@@ -76,6 +82,9 @@ class SpawnManagerServer final : public SpawnManagerBase {
     std::unordered_map<engine::ObjectId, std::chrono::steady_clock::time_point> _disabledEntities;  // main
     std::unordered_map<engine::ObjectId, engine::Connection> _disabledHooks;
     engine::Connection _playerAdded;
+    // Kept while the world runs, also for players who left: a creature on the hunt may still hold one,
+    // and it finds no player behind it any more.
+    std::unordered_map<std::string, std::unique_ptr<PlayerBody>> _joinedBodies;  // main thread
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

@@ -12,6 +12,7 @@
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldHelper.h"
 #include "persistence/world/WorldSerializer.h"
+#include "services/GameAnalyticsController.h"
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -57,6 +58,7 @@ bool NetRoot::CreateNewWorld(const NetLoadWorldData& payload, std::vector<WorldD
             engine::LogError("NetRoot: the new world cannot be saved: {}", e.what());
         }
     }
+    GameAnalyticsController::Instance().SendWorldCreated(data.WorldData);
     services->GetStage().LoadScene("world");
     return true;
 }
@@ -83,6 +85,8 @@ bool NetRoot::LoadWorld(const NetLoadWorldData& payload, std::vector<WorldDataAc
     found->WorldData.IsMultiplayer = true;
     services->GameData() = *found;
     _accesses = std::move(accesses);
+    if (found->WorldData.WorldAccessLevel == WorldAccessLevel::BadWorld)
+        GameAnalyticsController::Instance().SendEnteredOpenWorld();
     services->GetStage().LoadScene("world");
     return true;
 }

@@ -22,6 +22,7 @@
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
 #include "players/PlayerRemote.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/menu/LoadingScreen.h"
@@ -209,6 +210,9 @@ void NetworkServiceLocator::StartNetworkClient() {
     if (!IsMultiplayer()) return;
     // On a host the manager already runs as the server and ignores this.
     if (auto* manager = rpc::OrvikNetworkManager::I()) manager->StartClient(OwnPlayerId());
+    // The world entered starts with no creature of a world played before, whose network ids the
+    // new one's may reuse.
+    _networkEntityManager.Clear();
 }
 
 void NetworkServiceLocator::InitIdentity(engine::SettingsStore& settings,
@@ -258,6 +262,7 @@ bool NetworkServiceLocator::CreateWorld(const GameData& data, bool isMultiplayer
     } catch (const std::exception& e) {
         engine::LogError("NetworkServiceLocator: the new world cannot be saved: {}", e.what());
     }
+    GameAnalyticsController::Instance().SendWorldCreated(data.WorldData);
     services->GameData() = data;
     services->GetStage().LoadScene("world");
     return true;

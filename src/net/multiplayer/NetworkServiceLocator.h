@@ -93,7 +93,13 @@ class NetworkServiceLocator : public INetworkRole {
     vm::NetworkEntityManager& NetworkEntityManager() { return _networkEntityManager; }
     /// This device's own networked player, from its start until it goes; none on a host.
     INetworkBehaviour* LocalPlayer() const { return _localPlayer; }
-    void SetLocalPlayer(INetworkBehaviour* player) { _localPlayer = player; }
+    /// Stores this device's own networked player, and tells `LocalPlayerCreated` when there is one.
+    void SetLocalPlayer(INetworkBehaviour* player) {
+        _localPlayer = player;
+        if (player) LocalPlayerCreated.Raise();
+    }
+    /// This device's own networked player exists now.
+    engine::Event<> LocalPlayerCreated;
 
     /// Loads the player's identity from the stored settings and the protected store in `dataFolder`,
     /// at start-up. The settings must outlive the identity, or DropIdentity be called first.

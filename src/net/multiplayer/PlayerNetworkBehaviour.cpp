@@ -623,6 +623,7 @@ void PlayerNetworkBehaviour::RpcResurect(const Vector3f& position) {
     // The owner's device moved its player itself.
     if (IsLocalPlayer() || DummyPlayer() == nullptr) return;
     Object().GetTransform().SetPosition(DataMapper::Convert(position));
+    DummyPlayer()->OnResurrected();
 }
 
 void PlayerNetworkBehaviour::WakeUpDisconnectedPlayer() {

@@ -35,6 +35,7 @@
 #include "ui/worlds/CreateWindow.h"
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/EditWorldWindow.h"
+#include "ui/worlds/ManageAccessWindow.h"
 #include "ui/worlds/MultiplayerWorldWindow.h"
 #include "ui/worlds/RestoreWorldsWindow.h"
 #include "ui/worlds/WorldOptionsWindow.h"
@@ -87,8 +88,13 @@ void MainMenu::OnCreate() {
     _deleteWorldWindow = std::make_unique<DeleteWorldWindow>(Load("delete_world_window.json"));
     _editSingleplayerWorldWindow = std::make_unique<EditSingleplayerWorldWindow>(
         Load("edit_world_window.json"), _deleteWorldWindow.get());
+    _addPlayerWindow = std::make_unique<AddPlayerWindow>(Load("add_player_window.json"),
+                                                         NetworkServiceLocator::I().JavaAdapterClient());
+    _manageAccessWindow = std::make_unique<ManageAccessWindow>(Load("manage_access_window.json"),
+                                                               NetworkServiceLocator::I().JavaAdapterClient(),
+                                                               _addPlayerWindow.get());
     _editMultiplayerWorldWindow = std::make_unique<EditMultiplayerWorldWindow>(
-        Load("online_edit_world_window.json"), _deleteWorldWindow.get());
+        Load("online_edit_world_window.json"), _deleteWorldWindow.get(), _manageAccessWindow.get());
     _worldWindow = std::make_unique<WorldWindow>(
         Load("world_window.json"), _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get());
     _addWorldWindow = std::make_unique<AddWorldWindow>(Load("add_world_window.json"),
@@ -173,6 +179,14 @@ void MainMenu::OnCreate() {
         _worldWindow->Hide();
         _editMultiplayerWorldWindow->Show();
     }));
+    _connections.push_back(_editMultiplayerWorldWindow->ManageAccessesOpened.Subscribe([this] {
+        _editMultiplayerWorldWindow->Hide();
+        _manageAccessWindow->Show();
+    }));
+    _connections.push_back(_manageAccessWindow->SearchPlayersClicked.Subscribe([this] {
+        _manageAccessWindow->Hide();
+        _addPlayerWindow->Show();
+    }));
     for (EditWorldBaseWindow* edit : std::initializer_list<EditWorldBaseWindow*>{
              _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get()}) {
         _connections.push_back(edit->DeleteButtonClicked.Subscribe([this] {
@@ -188,9 +202,9 @@ void MainMenu::OnCreate() {
 
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
-             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _quitWindow.get(),
-             _deleteWorldWindow.get(), _languageWindow.get(), _restoreWorldsWindow.get(),
-             _addWorldWindow.get(), _nickNameWindow.get()}) {
+             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _manageAccessWindow.get(),
+             _addPlayerWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(), _languageWindow.get(),
+             _restoreWorldsWindow.get(), _addWorldWindow.get(), _nickNameWindow.get()}) {
         if (window) Track(*window, true);
     }
     // Adverts: the network is chosen from here, and the rewarded video leads from the play window.
@@ -221,9 +235,9 @@ void MainMenu::OnCreate() {
     Track(*_playWindow, false);
     for (BaseWindow* window : std::initializer_list<BaseWindow*>{
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
-             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _quitWindow.get(),
-             _deleteWorldWindow.get(), _languageWindow.get(), _restoreWorldsWindow.get(),
-             _addWorldWindow.get(), _nickNameWindow.get()}) {
+             _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _manageAccessWindow.get(),
+             _addPlayerWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(), _languageWindow.get(),
+             _restoreWorldsWindow.get(), _addWorldWindow.get(), _nickNameWindow.get()}) {
         if (window) window->Hide();
     }
     CoinsMenu::Host host;
@@ -288,6 +302,12 @@ void MainMenu::OnBack(BaseWindow& window) {
         w->Hide();
         if (w->IsOpen()) return;
         _worldWindow->Show();
+    } else if (w == _manageAccessWindow.get()) {
+        w->Hide();
+        _editMultiplayerWorldWindow->Show();
+    } else if (w == _addPlayerWindow.get()) {
+        w->Hide();
+        _manageAccessWindow->Show();
     } else if (w == _nickNameWindow.get()) {
         _playWindow->Show();
         w->Hide();
@@ -379,6 +399,8 @@ void MainMenu::OnDestroy() {
     _worldWindow.reset();
     _editSingleplayerWorldWindow.reset();
     _editMultiplayerWorldWindow.reset();
+    _manageAccessWindow.reset();
+    _addPlayerWindow.reset();
     _deleteWorldWindow.reset();
     _addWorldWindow.reset();
     _createWindow.reset();

@@ -25,6 +25,8 @@ class EditMultiplayerWorldWindow;
 class EditSingleplayerWorldWindow;
 class GameSettingsWindow;
 class LanguageWindow;
+class ManageAccessWindow;
+class AddPlayerWindow;
 class MenuAdverts;
 class MenuGameServices;
 class MenuPromotions;
@@ -83,6 +85,8 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<DeleteWorldWindow> _deleteWorldWindow;
     std::unique_ptr<EditSingleplayerWorldWindow> _editSingleplayerWorldWindow;
     std::unique_ptr<EditMultiplayerWorldWindow> _editMultiplayerWorldWindow;
+    std::unique_ptr<AddPlayerWindow> _addPlayerWindow;
+    std::unique_ptr<ManageAccessWindow> _manageAccessWindow;
     std::unique_ptr<WorldWindow> _worldWindow;
     std::unique_ptr<CreateWindow> _createWindow;
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;

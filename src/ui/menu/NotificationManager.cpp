@@ -10,6 +10,7 @@
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "persistence/world/GameData.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
@@ -267,16 +268,19 @@ void NotificationManager::OnNotificationReceived(const NotificationData& n) {
                 [&client, n] {
                     client.SendPermissions(Actions::ChangePermission, n.WorldId, n.PlayerPublicKey,
                                            AccessMode::Read);
+                    GameAnalyticsController::Instance().SendGrantAccessNotification(AccessMode::Read);
                 },
                 Text("Write"),
                 [&client, n] {
                     client.SendPermissions(Actions::ChangePermission, n.WorldId, n.PlayerPublicKey,
                                            AccessMode::Write);
+                    GameAnalyticsController::Instance().SendGrantAccessNotification(AccessMode::Write);
                 },
                 Text("Reject"),
                 [&client, n] {
                     client.SendPermissions(Actions::RemovePermission, n.WorldId, n.PlayerPublicKey,
                                            AccessMode::None);
+                    GameAnalyticsController::Instance().SendRejectAccessNotification();
                 },
                 n);
             break;
@@ -296,9 +300,15 @@ void NotificationManager::OnNotificationReceived(const NotificationData& n) {
         case NotificationAction::FriendRequest:
             window.AddDialogBanner(
                 Fill(Text("FriendRequest"), {PlayerTag(n)}), Text("Reject"),
-                [&client, n] { client.SendAproveFriendRequest(n.PlayerPublicKey, FriendStatus::Rejected); },
+                [&client, n] {
+                    client.SendAproveFriendRequest(n.PlayerPublicKey, FriendStatus::Rejected);
+                    GameAnalyticsController::Instance().SendRejectFriend(true);
+                },
                 "", nullptr, Text("Accept"),
-                [&client, n] { client.SendAproveFriendRequest(n.PlayerPublicKey, FriendStatus::Accepted); },
+                [&client, n] {
+                    client.SendAproveFriendRequest(n.PlayerPublicKey, FriendStatus::Accepted);
+                    GameAnalyticsController::Instance().SendAcceptFriend(true);
+                },
                 n);
             break;
         case NotificationAction::FriendRequestApproved:
@@ -321,6 +331,7 @@ void NotificationManager::OnNotificationReceived(const NotificationData& n) {
                     if (!current) return;
                     if (ILoadingScreen* loading = current->LoadingScreen())
                         loading->Show(1, "", false, false);
+                    GameAnalyticsController::Instance().SendReloadWorld("From menu");
                     GameData joined;
                     joined.WorldData.IsMultiplayer = true;
                     joined.WorldData.WorldId = worldId;
@@ -334,11 +345,13 @@ void NotificationManager::OnNotificationReceived(const NotificationData& n) {
             window.AddDialogBanner(
                 Fill(Text("RequestWritePermissionNotification"), {PlayerTag(n), n.WorldName}), Text("Reject"),
                 [&client, n] {
+                    GameAnalyticsController::Instance().SendGrantWriteAccessNotification(false);
                     client.SendPermissions(Actions::ChangePermission, n.WorldId, n.PlayerPublicKey,
                                            AccessMode::Read);
                 },
                 "", nullptr, Text("Accept"),
                 [&client, n] {
+                    GameAnalyticsController::Instance().SendGrantWriteAccessNotification(true);
                     client.SendPermissions(Actions::ChangePermission, n.WorldId, n.PlayerPublicKey,
                                            AccessMode::Write);
                 },

@@ -17,6 +17,7 @@
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/worlds/DeleteWorldWindow.h"
+#include "ui/worlds/ManageAccessWindow.h"
 #include "ui/worlds/WorldEntry.h"
 
 #include <fmt/format.h>
@@ -211,9 +212,14 @@ void EditWorldBaseWindow::RenameWorld() {
 }
 
 EditMultiplayerWorldWindow::EditMultiplayerWorldWindow(engine::ui::Element* root,
-                                                       DeleteWorldWindow* deleteWindow)
-    : EditWorldBaseWindow(root, deleteWindow, true) {
+                                                       DeleteWorldWindow* deleteWindow,
+                                                       ManageAccessWindow* manageAccessWindow)
+    : EditWorldBaseWindow(root, deleteWindow, true), _manageAccessWindow(manageAccessWindow) {
     if (!root) return;
+    Wire(root->Find("Frame/ManageAccess"), [this] {
+        if (_manageAccessWindow) _manageAccessWindow->Init(_gameData, _worldDataAccesses);
+        ManageAccessesOpened.Raise();
+    });
     if (auto* id = FindPart<engine::ui::InputField>(root, kIdField))
         _hooks.push_back(id->EndEdit.Subscribe([this](const std::string&) { OnWorldIdeEdited(); }));
     Wire(root->Find("Frame/IdRow/CopyButton"), [this] { OnCopyClicked(); });

@@ -12,6 +12,7 @@
 namespace vm {
 
 class DeleteWorldWindow;
+class ManageAccessWindow;
 
 /// What the edit windows share: the name field and its rules, the shown seed, the game-type toggles,
 /// the random name and the way to delete. Main thread only.
@@ -74,7 +75,8 @@ class EditSingleplayerWorldWindow final : public EditWorldBaseWindow {
 /// delete button deletes the world for the owner and takes everyone else off its access list.
 class EditMultiplayerWorldWindow final : public EditWorldBaseWindow {
   public:
-    EditMultiplayerWorldWindow(engine::ui::Element* root, DeleteWorldWindow* deleteWindow);
+    EditMultiplayerWorldWindow(engine::ui::Element* root, DeleteWorldWindow* deleteWindow,
+                               ManageAccessWindow* manageAccessWindow = nullptr);
 
     void Show() override;
     void Hide() override;
@@ -83,6 +85,9 @@ class EditMultiplayerWorldWindow final : public EditWorldBaseWindow {
     void OnDifficultyChanged(float value);
     /// The world id onto the clipboard.
     void OnCopyClicked();
+
+    /// The access window is ready with this world's list and wanted.
+    engine::Event<> ManageAccessesOpened;
 
   protected:
     void OnWorldNameEdited(const std::string& text) override;
@@ -93,6 +98,7 @@ class EditMultiplayerWorldWindow final : public EditWorldBaseWindow {
     const WorldDataAccess* OwnAccess() const;
     void OnWorldIdeEdited();
 
+    ManageAccessWindow* _manageAccessWindow;
     engine::Connection _sliderHook;
 };
 

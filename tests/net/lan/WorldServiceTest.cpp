@@ -9,6 +9,7 @@
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
+#include "services/GameAnalyticsController.h"
 #include "support/LoopbackPort.h"
 #include "support/TempFolder.h"
 
@@ -19,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -287,6 +289,9 @@ TEST_F(WorldServiceOnTheHost, OneWorldRunsAndOnlyItAnswersReadyNoneIsMadeOverASt
     std::vector<BaseData> refusals;
     auto hook = _client.OnServerInitialize.Subscribe([&] { ++ready; });
     auto refused = _client.OnRefused.Subscribe([&](const BaseData& answer) { refusals.push_back(answer); });
+    std::vector<std::string> reported;
+    auto analytics = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+        [&](const std::string& event) { reported.push_back(event); });
     struct Case {
         const char* what;
         std::function<void()> request;
@@ -326,9 +331,33 @@ TEST_F(WorldServiceOnTheHost, OneWorldRunsAndOnlyItAnswersReadyNoneIsMadeOverASt
         listed[world.WorldName] = world.WorldStatus.value_or(WorldStatus::Offline);
     EXPECT_EQ(listed, (std::map<std::string, WorldStatus>{{"Kept", WorldStatus::Offline},
                                                           {"Shared", WorldStatus::Online}}));
+    EXPECT_EQ(std::count_if(reported.begin(), reported.end(),
+                            [](const std::string& event) {
+                                return event.starts_with(
+                                    "World (actions) : World created: World type - Flat : "
+                                    "Game type - Creative : Seed - 5");
+                            }),
+              1)
+        << "the one world made is reported";
     EXPECT_EQ(StoredSeed("Kept"), 0) << "the stored header is untouched";
     EXPECT_EQ(StoredSeed("Shared"), 5) << "and the running one's too";
     EXPECT_FALSE(std::filesystem::exists(_saves.Path() / "Other"));
+}
+
+TEST_F(WorldServiceOnTheHost, AStoredWorldLoadedOnTheHostRunsAsAWorldOpenToEveryPlayer) {
+    StoreWorld("Kept", true);
+    ASSERT_TRUE(Connect());
+    int ready = 0;
+    auto hook = _client.OnServerInitialize.Subscribe([&] { ++ready; });
+    std::vector<std::string> reported;
+    auto analytics = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+        [&](const std::string& event) { reported.push_back(event); });
+    _client.SendLoadWorld(World("Kept", 0));
+    ListWorlds();
+    EXPECT_EQ(ready, 1);
+    ASSERT_NE(ServiceLocator::Instance(), nullptr);
+    EXPECT_EQ(ServiceLocator::Instance()->GameData().WorldData.WorldAccessLevel, WorldAccessLevel::BadWorld);
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), "Multiplayer: Open world : Entered"), 1);
 }
 
 TEST(WorldServiceRequests, ANewWorldKeepsTheRequestsSeedAndNeedsItsKinds) {

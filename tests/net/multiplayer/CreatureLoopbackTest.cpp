@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -295,6 +297,12 @@ class CreatureLoopback : public ::testing::Test {
             if (behaviour->Inited() && behaviour->Entity() != nullptr) bound.push_back(behaviour);
         return bound;
     }
+    /// Moves the host's copy of the player as the device's reports do.
+    void MoveTo(RawPlayer& raw, glm::vec3 at) {
+        raw.Send("CmdUpdateTransform", {rpc::MakeArg(DataMapper::Convert(at)), rpc::MakeArg(0.0f),
+                                        rpc::MakeArg(Vector3f{0, 0, 0})});
+        ASSERT_TRUE(Run([&] { return glm::distance(Player(raw.own.UserId)->Position(), at) < 0.01f; }));
+    }
     static LivingCreature* Creature(EntityNetworkBehaviour* behaviour) {
         return behaviour ? dynamic_cast<LivingCreature*>(behaviour->Entity()) : nullptr;
     }
@@ -455,6 +463,29 @@ TEST_F(CreatureLoopback, ABlowOfAJoinedPlayerHurtsTheCreatureOnceAndEveryPlayerS
     a.Send("CmdHit", {rpc::MakeArg(Blow(id, 5))});
     ASSERT_TRUE(Run([&] { return CallsOf(b, "RpcHit").size() == 2; }));
     EXPECT_LT(cow->CurHealth(), full - 1);
+}
+
+TEST_F(CreatureLoopback, AHostileOfAHostWithNoPlayerOfItsOwnHuntsTheNearestJoinedPlayer) {
+    // Ada goes twenty blocks off, past a lion's chase; Bo stays where both came in.
+    const Vector3i far = Ground(8, 28);
+    MoveTo(a, glm::vec3(8.5f, static_cast<float>(far.y) + 0.9f, 28.5f));
+    const int adaFull = Player(kA)->Stats().Health();
+    const int boFull = Player(kB)->Stats().Health();
+    EntityNetworkBehaviour* lion = Spawn(EntityId::Lion, Ground(11, 8));
+    ASSERT_NE(lion, nullptr);
+    // Bo takes a step, three blocks from the lion.
+    const Vector3i near = Ground(8, 9);
+    MoveTo(b, glm::vec3(8.5f, static_cast<float>(near.y) + 0.9f, 9.5f));
+    ASSERT_TRUE(Run([&] { return Player(kB) != nullptr && Player(kB)->Stats().Health() < boFull; }))
+        << "the host's creatures hunt no joined player";
+    ASSERT_NE(Player(kA), nullptr);
+    EXPECT_EQ(Player(kA)->Stats().Health(), adaFull) << "the player out of its reach is left alone";
+    // Bo's device is told of a lion's blow.
+    ASSERT_TRUE(Run([&] {
+        for (const Call& call : CallsOf(b, "RpcReceiveDamage"))
+            if (call.target == kB && *rpc::ArgAs<DamageType>(call.args[0]) == DamageType::Lion) return true;
+        return false;
+    }));
 }
 
 TEST_F(CreatureLoopback, CapsAreCountedOverEachPlayersOwnWindow) {

@@ -5,6 +5,7 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Stage.h"
+#include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocatorTest.h"
 #include "online/JavaAdapterClient.h"
@@ -116,6 +117,20 @@ TEST_F(NetworkRoles, TheRegistryRemovesARecordByItselfAndGivesTheOwnerTheNameles
     players.ClearPlayers();
 }
 
+TEST_F(NetworkRoles, AJoinedGameEntersEachWorldWithNoCreatureOfTheOneBefore) {
+    engine::Stage stage;
+    auto& left = stage.CreateObject("Creature").AddComponent<EntityNetworkBehaviour>();
+    network.SetNetRoot(NetRootSettings::PlayerGame());
+    network.InitTransport(std::make_unique<NetworkTransport>(true));
+    network.NetworkEntityManager().RegisterEntity(left);
+    ASSERT_EQ(network.NetworkEntityManager().GetEntity(left.NetworkId()), &left);
+    network.StartNetworkClient();
+    EXPECT_TRUE(network.NetworkEntityManager().Entities().empty());
+    EXPECT_EQ(network.NetworkEntityManager().GetEntity(left.NetworkId()), nullptr)
+        << "a hit naming this id would reach the creature of the world left";
+    stage.Shutdown();
+}
+
 /// A connected player's networked side as the access rules reach it.
 struct AccessProbe : INetworkBehaviour {
     bool IsLocal() const override { return false; }
@@ -137,6 +152,20 @@ WorldDataAccess Access(const std::string& key, AccessMode mode) {
     access.Player.PublicKey = key;
     access.AccessMode = mode;
     return access;
+}
+
+TEST_F(NetworkRoles, TheDevicesOwnNetworkedPlayerIsAnnouncedWhenItComesAndNotWhenItGoes) {
+    int created = 0;
+    auto hook = network.LocalPlayerCreated.Subscribe([&] {
+        ++created;
+        EXPECT_NE(network.LocalPlayer(), nullptr) << "stored before it is told";
+    });
+    AccessProbe own;
+    network.SetLocalPlayer(&own);
+    EXPECT_EQ(created, 1);
+    network.SetLocalPlayer(nullptr);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(network.LocalPlayer(), nullptr);
 }
 
 TEST_F(NetworkRoles, AChangedAccessListSendsAwayWhoIsGoneAndTellsEachChangedPlayerWhetherItMayWrite) {

@@ -6,6 +6,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/menu/NewsController.h"
@@ -241,8 +242,13 @@ TEST_F(NotificationsTest, AnAccessRequestOffersVisitBuildAndDeclineAndATapRemove
     EXPECT_EQ(caption(banners[0]->Find("Buttons/RightButton")), "Decline");
     EXPECT_EQ(Window().MessageAt(1), "The world \"Pine\" (12) was deleted.");
 
-    // Not connected: the grant is not sent, and the banner goes all the same.
+    // Not connected: the grant is not sent, and the banner goes all the same; the choice is counted.
+    std::vector<std::string> events;
+    auto counted = GameAnalyticsController::Instance().DesignEventSent.Subscribe(
+        [&](const std::string& text) { events.push_back(text); });
     FindPart<engine::ui::Button>(banners[0], "Buttons/MiddleButton")->Clicked.Raise();
+    EXPECT_EQ(events,
+              std::vector<std::string>{"Multiplayer: Grant access : Notification : Access type Write"});
     EXPECT_EQ(Window().GetMessagesCount(), 1u);
     EXPECT_TRUE(Window().IsOpen());
     FindPart<engine::ui::Button>(banners[1], "Button")->Clicked.Raise();

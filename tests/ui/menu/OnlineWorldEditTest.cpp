@@ -1,6 +1,11 @@
 #include "core/io/FileWrite.h"
+#include "core/services/SceneComponents.h"
+#include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/scene/Stage.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Scroll.h"
@@ -11,11 +16,13 @@
 #include "online/ProtectedStore.h"
 #include "online/TestService.h"
 #include "support/TempFolder.h"
+#include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/windows/WindowFixture.h"
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/EditWorldWindow.h"
+#include "ui/worlds/ManageAccessWindow.h"
 #include "ui/worlds/MultiplayerWorldWindow.h"
 #include "ui/worlds/WorldWindow.h"
 
@@ -37,15 +44,17 @@ fs::path SettingsWriter(const fs::path& folder, std::unique_ptr<engine::Settings
     return folder;
 }
 
-/// The menu's world window and online edit window, signed in to a test service on loopback, beside
-/// a second player who signs in with a client of its own.
+/// The menu's world window, online edit window and access windows with the one dialog, signed in to
+/// a test service on loopback, beside a second player who signs in with a client of its own.
 class OnlineWorldEditTest : public testing::WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
+        ServiceLocator::CreateServiceLocatorMenu(_stage).RegisterMenuComponents(
+            true, MenuComponents{engine::ExecutableDirectory() / "assets", {}, nullptr, &_dialog, nullptr},
+            false);
         ThreadProcessor::Instance().StarPool();
         SettingsWriter(_folder.Path(), _settings);
-        NetworkServiceLocator::SetNetworkServiceLocatorTest();
         NetworkServiceLocator& network = NetworkServiceLocator::I();
         network.InitIdentity(*_settings, _folder.Path());
         NetRootSettings settings = NetRootSettings::PlayerGame();
@@ -73,8 +82,8 @@ class OnlineWorldEditTest : public testing::WindowTest {
         _other.Close();
         NetworkServiceLocator::I().JavaAdapterClient().Close();
         NetworkServiceLocator::I().DropIdentity();
-        NetworkServiceLocator::ResetForTest();
         for (int i = 0; i < 10; ++i) ThreadProcessor::Instance().RunMainThreadQueue(0);
+        ServiceLocator::Drop();
     }
 
     template <class Condition>
@@ -129,6 +138,49 @@ class OnlineWorldEditTest : public testing::WindowTest {
         return *FindPart<engine::ui::Slider>(_edit.Root(), "Frame/DifficultyRow/DifficultySlider");
     }
 
+    /// Answers the dialog now shown with its right-hand button.
+    void AnswerRight() {
+        ASSERT_TRUE(_dialog.IsOpen());
+        Tap(canvas.Root().Find("Dialog"), "AdvancedDialogWindow/Buttons/RightButton");
+    }
+    std::string DialogText() {
+        return FindPart<engine::ui::Text>(canvas.Root().Find("Dialog"), "AdvancedDialogWindow/Message")
+            ->GetText();
+    }
+    std::size_t Count(std::string_view action) {
+        const auto actions = _service.ReceivedActions();
+        return static_cast<std::size_t>(std::count(actions.begin(), actions.end(), action));
+    }
+    /// Opens the edit window of the listed world with that id, then its access window.
+    void OpenAccess(std::int32_t world) {
+        _worlds->Show(GameTypeFilter::Both, true, false);
+        ASSERT_TRUE(Pump([&] {
+            return std::any_of(_worlds->Multiplayer().Worlds.begin(), _worlds->Multiplayer().Worlds.end(),
+                               [&](const GameData& g) { return g.WorldData.WorldId == world; });
+        }));
+        const auto& listed = _worlds->Multiplayer().Worlds;
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            if (listed[i].WorldData.WorldId == world) Tap(Rows()[i], "EditWorld");
+        ASSERT_EQ(_edit.Data().WorldData.WorldId, world);
+        _edit.Show();
+        Tap(_edit.Root(), "Frame/ManageAccess");
+        _edit.Hide();
+        _access.Show();
+    }
+
+    /// The windows below load their layouts and take the service client as they are made, before
+    /// SetUp runs; the registry they hold goes after them.
+    struct Before {
+        Before() {
+            const auto assets = engine::ExecutableDirectory() / "assets";
+            SetLayoutDirectory((assets / "ui" / "layouts").string());
+            LocalizationController::Instance().Configure(assets, nullptr);
+            NetworkServiceLocator::SetNetworkServiceLocatorTest();
+        }
+        ~Before() { NetworkServiceLocator::ResetForTest(); }
+    } _before;
+    engine::Stage _stage;
+    DialogMessageHandler _dialog{canvas};
     test::TempFolder _folder{"vellmark-online-edit"};
     test::TempFolder _otherFolder{"vellmark-online-edit-other"};
     std::unique_ptr<engine::SettingsStore> _settings, _otherSettings;
@@ -138,7 +190,12 @@ class OnlineWorldEditTest : public testing::WindowTest {
     JavaAdapterClient _other;
     engine::Connection _otherHook;
     DeleteWorldWindow _confirm{LoadMenuLayout(canvas, "delete_world_window.json")};
-    EditMultiplayerWorldWindow _edit{LoadMenuLayout(canvas, "online_edit_world_window.json"), &_confirm};
+    AddPlayerWindow _addPlayer{LoadMenuLayout(canvas, "add_player_window.json"),
+                               NetworkServiceLocator::I().JavaAdapterClient()};
+    ManageAccessWindow _access{LoadMenuLayout(canvas, "manage_access_window.json"),
+                               NetworkServiceLocator::I().JavaAdapterClient(), &_addPlayer};
+    EditMultiplayerWorldWindow _edit{LoadMenuLayout(canvas, "online_edit_world_window.json"), &_confirm,
+                                     &_access};
     std::unique_ptr<WorldWindow> _worlds;
 };
 
@@ -169,8 +226,14 @@ TEST_F(OnlineWorldEditTest, TheOwnerEditsFromTheRowSetsTheDifficultyAtTheService
     EXPECT_EQ(Label("Frame/DeleteWorldButton/Text"), "Leave this world");
     int deleteAsked = 0;
     auto onDelete = _edit.DeleteButtonClicked.Subscribe([&] { ++deleteAsked; });
+    int backs = 0;
+    auto onBack = _edit.BackClicked.Subscribe([&](BaseWindow&) { ++backs; });
     Tap(_edit.Root(), "Frame/DeleteWorldButton");
     EXPECT_EQ(deleteAsked, 0) << "only the owner deletes";
+    EXPECT_EQ(DialogText(), "Leave this world");
+    AnswerRight();
+    ASSERT_TRUE(Pump([&] { return !ModeAtService(theirs, Me()); })) << "the player left the world's list";
+    EXPECT_EQ(backs, 1) << "and the window went back";
     _edit.Hide();
 
     // The owner's view: name and id stay as the service has them; the difficulty goes to the service.
@@ -197,10 +260,9 @@ TEST_F(OnlineWorldEditTest, TheOwnerEditsFromTheRowSetsTheDifficultyAtTheService
     EXPECT_EQ(deleteAsked, 1);
     _confirm.OnWorldDelete.Raise();
     ASSERT_TRUE(Pump([&] { return !_service.World(mine); }));
-    ASSERT_TRUE(Pump([&] { return Rows().size() == 1; })) << "the list comes again without it";
-    const auto actions = _service.ReceivedActions();
-    EXPECT_EQ(std::count(actions.begin(), actions.end(), "ChangeWorldData"), 1);
-    EXPECT_EQ(ModeAtService(theirs, Me()), AccessMode::Write) << "the other world is untouched";
+    ASSERT_TRUE(Pump([&] { return Rows().empty(); })) << "the list comes again without either";
+    EXPECT_EQ(Count("ChangeWorldData"), 1u);
+    EXPECT_TRUE(_service.World(theirs)) << "leaving a world deletes nothing";
 }
 
 TEST_F(OnlineWorldEditTest, OnlyTheOwnerAndAdminsMaySetTheDifficultyAndEachValueHasItsName) {
@@ -237,6 +299,130 @@ TEST_F(OnlineWorldEditTest, OnlyTheOwnerAndAdminsMaySetTheDifficultyAndEachValue
     }
     const auto actions = _service.ReceivedActions();
     EXPECT_EQ(std::count(actions.begin(), actions.end(), "ChangeWorldData"), 0);
+}
+
+TEST_F(OnlineWorldEditTest, TheOwnerAddsAFoundPlayerChangesTheirModeAndRemovesThemAsTheServiceConfirms) {
+    const std::int32_t mine = Create(Client(), "Pine Ridge");
+    const std::string other = _otherIdentity->PlayerPublicKey();
+    OpenAccess(mine);
+    ASSERT_TRUE(_access.IsOpen());
+    EXPECT_EQ(FindPart<engine::ui::InputField>(_access.Root(), "Frame/WorldNameField")->GetText(),
+              "Pine Ridge");
+    EXPECT_TRUE(_access.Root()->Find("Frame/AddPlayerButton")->ActiveSelf()) << "the owner manages the list";
+    ASSERT_EQ(_access.Rows().size(), 1u);
+    auto dropdown = [](PlayerAccessBannerView& row) {
+        return FindPart<engine::ui::Dropdown>(&row.Element(), "AccessPanel/Dropdown");
+    };
+    auto removable = [](PlayerAccessBannerView& row) {
+        return FindPart<engine::ui::Button>(&row.Element(), "DeleteButton")->Interactable();
+    };
+    EXPECT_EQ(dropdown(*_access.Rows()[0])->Options(), std::vector<std::string>{"Owner"});
+    EXPECT_FALSE(dropdown(*_access.Rows()[0])->Interactable());
+    EXPECT_FALSE(removable(*_access.Rows()[0])) << "the owner's row stays";
+
+    // The add button readies the search; an empty text asks nothing, a part of a name finds the player.
+    int searches = 0;
+    auto onSearch = _access.SearchPlayersClicked.Subscribe([&] { ++searches; });
+    Tap(_access.Root(), "Frame/AddPlayerButton");
+    EXPECT_EQ(searches, 1);
+    _addPlayer.Show();
+    auto* field = FindPart<engine::ui::InputField>(_addPlayer.Root(), "Frame/SearchRow/SearchField");
+    Tap(_addPlayer.Root(), "Frame/SearchRow/SearchButton");
+    field->SetText("oth");
+    Tap(_addPlayer.Root(), "Frame/SearchRow/SearchButton");
+    ASSERT_TRUE(Pump([&] { return _addPlayer.Rows().size() == 1; }));
+    EXPECT_EQ(Count("SearchPlayer"), 1u) << "the empty search was not sent";
+    EXPECT_EQ(FindPart<engine::ui::Text>(&_addPlayer.Rows()[0]->Element(), "PlayerName")->GetText(),
+              "Other (" + other + ")");
+
+    // Added with read access, once the service has it; the list is the one the row and edit window hold.
+    Tap(&_addPlayer.Rows()[0]->Element(), "AddButton");
+    ASSERT_TRUE(Pump([&] { return _access.Rows().size() == 2; }));
+    EXPECT_EQ(ModeAtService(mine, other), AccessMode::Read);
+    EXPECT_EQ(_edit.WorldDataAccesses()->size(), 2u);
+    PlayerAccessBannerView& added = *_access.Rows()[1];
+    EXPECT_EQ(added.Key(), other);
+    EXPECT_TRUE(dropdown(added)->Interactable());
+    EXPECT_EQ(dropdown(added)->Value(), 2);
+    EXPECT_EQ(dropdown(added)->Options(), (std::vector<std::string>{"Admin", "Build", "Visit"}));
+    EXPECT_TRUE(removable(added));
+
+    // A new mode is asked for; the row shows it when the service answers.
+    dropdown(added)->SetValue(0);
+    ASSERT_TRUE(Pump([&] { return ModeAtService(mine, other) == AccessMode::Admin; }));
+    ASSERT_TRUE(Pump([&] { return (*_edit.WorldDataAccesses())[1].AccessMode == AccessMode::Admin; }));
+    EXPECT_EQ(dropdown(added)->Value(), 0);
+    // An added player who is an admin stays one; an answer for another world changes nothing.
+    _access.OnPermissionsChanged(Actions::AddPermission, mine, {"Other", other}, AccessMode::Read);
+    _access.OnPermissionsChanged(Actions::RemovePermission, mine + 1, {"Other", other}, AccessMode::None);
+    EXPECT_EQ((*_edit.WorldDataAccesses())[1].AccessMode, AccessMode::Admin);
+    EXPECT_EQ(_access.Rows().size(), 2u);
+
+    // Removing asks first; the row goes with the service's answer.
+    Tap(&added.Element(), "DeleteButton");
+    EXPECT_EQ(DialogText(), "Remove player");
+    AnswerRight();
+    ASSERT_TRUE(Pump([&] { return _access.Rows().size() == 1; }));
+    EXPECT_FALSE(ModeAtService(mine, other));
+    EXPECT_EQ(Count("RemovePermission"), 1u);
+}
+
+TEST_F(OnlineWorldEditTest, AWaitingRequestIsGrantedReadAccessByItsButton) {
+    const std::int32_t mine = Create(Client(), "Pine Ridge");
+    const std::string other = _otherIdentity->PlayerPublicKey();
+    _other.SendRequestPermission(mine, false, AccessMode::Request);
+    ASSERT_TRUE(Pump([&] { return ModeAtService(mine, other) == AccessMode::Request; }));
+    OpenAccess(mine);
+    ASSERT_EQ(_access.Rows().size(), 2u);
+    engine::ui::Element& row = _access.Rows()[1]->Element();
+    EXPECT_FALSE(row.Find("AccessPanel")->ActiveSelf()) << "a request has no mode yet";
+    ASSERT_TRUE(row.Find("GrantAccessButton")->ActiveSelf());
+    Tap(&row, "GrantAccessButton");
+    ASSERT_TRUE(Pump([&] { return ModeAtService(mine, other) == AccessMode::Read; }));
+    ASSERT_TRUE(Pump([&] { return !row.Find("GrantAccessButton")->ActiveSelf(); }));
+    EXPECT_TRUE(row.Find("AccessPanel")->ActiveSelf());
+}
+
+TEST(PlayerAccessRow, WhatARowOffersDependsOnTheModeShownAndTheViewersOwnMode) {
+    engine::ui::Canvas canvas;
+    SetLayoutDirectory((engine::ExecutableDirectory() / "assets" / "ui" / "layouts").string());
+    LocalizationController::Instance().Configure(engine::ExecutableDirectory() / "assets", nullptr);
+    engine::ui::Element* root = LoadMenuLayout(canvas, "manage_access_window.json");
+    engine::ui::Element& copy = root->Find("PlayerAccessBanner")->Clone(*root);
+    PlayerAccessBannerView row(copy);
+    const struct {
+        AccessMode shown, viewer;
+        bool panel, grant, editable, removable;
+    } cases[] = {
+        {AccessMode::Write, AccessMode::Owner, true, false, true, true},
+        {AccessMode::Admin, AccessMode::Admin, true, false, true, true},
+        {AccessMode::Owner, AccessMode::Admin, true, false, false, false},
+        {AccessMode::Request, AccessMode::Owner, false, true, true, true},
+        {AccessMode::Request, AccessMode::Write, false, false, false, false},
+        {AccessMode::Request, AccessMode::Request, true, false, false, false},
+        {AccessMode::Read, AccessMode::Write, true, false, false, false},
+        {AccessMode::Write, AccessMode::None, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        row.Init({"Bo", "bo"}, c.shown, c.viewer);
+        const std::string at = std::to_string(int(c.shown)) + " seen by " + std::to_string(int(c.viewer));
+        EXPECT_EQ(copy.Find("AccessPanel")->ActiveSelf(), c.panel) << at;
+        EXPECT_EQ(copy.Find("GrantAccessButton")->ActiveSelf(), c.grant) << at;
+        auto* dropdown = FindPart<engine::ui::Dropdown>(&copy, "AccessPanel/Dropdown");
+        EXPECT_EQ(dropdown->Interactable(), c.editable) << at;
+        EXPECT_EQ(dropdown->GetElement().Find("Arrow")->ActiveSelf(), c.editable) << at;
+        EXPECT_EQ(FindPart<engine::ui::Button>(&copy, "DeleteButton")->Interactable(), c.removable) << at;
+    }
+    std::vector<AccessMode> changes;
+    auto changed = row.OnPlayerAccessChange.Subscribe([&](const std::string& key, AccessMode mode) {
+        changes.push_back(key == "bo" ? mode : AccessMode::None);
+    });
+    row.Init({"Bo", "bo"}, AccessMode::Read, AccessMode::Owner);
+    EXPECT_TRUE(changes.empty()) << "building the row changes nothing";
+    auto* dropdown = FindPart<engine::ui::Dropdown>(&copy, "AccessPanel/Dropdown");
+    dropdown->SetValue(1);
+    dropdown->SetValue(0);
+    EXPECT_EQ(changes, (std::vector<AccessMode>{AccessMode::Write, AccessMode::Admin}));
 }
 
 }  // namespace

@@ -1,0 +1,377 @@
+#include "ui/worlds/ManageAccessWindow.h"
+
+#include "core/services/ServiceLocator.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Scroll.h"
+#include "engine/ui/Widgets.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
+#include "online/JavaPlayerData.h"
+#include "services/GameAnalyticsController.h"
+#include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/menu/MenuParts.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vm {
+
+namespace {
+std::string Ui(std::string_view key) {
+    return LocalizationController::Instance().GetDescription(key);
+}
+
+std::string OwnKey() {
+    JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
+    return identity ? identity->PlayerPublicKey() : std::string();
+}
+
+bool IsManager(AccessMode mode) {
+    return mode == AccessMode::Owner || mode == AccessMode::Admin;
+}
+
+/// The caption of a mode in the rows; empty for a mode that has none.
+std::string ModeLabel(AccessMode mode) {
+    switch (mode) {
+        case AccessMode::Owner:
+            return Ui("Owner");
+        case AccessMode::Admin:
+            return Ui("Admin");
+        case AccessMode::Write:
+            return Ui("Write");
+        case AccessMode::Read:
+            return Ui("Read");
+        case AccessMode::Request:
+            return Ui("Request");
+        default:
+            return {};
+    }
+}
+
+/// The scroll list's content, stacking its rows.
+engine::ui::Element* ListOf(engine::ui::Element* root, std::string_view path) {
+    auto* scroll = FindPart<engine::ui::ScrollRect>(root, path);
+    engine::ui::Element* content = scroll ? scroll->Content() : nullptr;
+    if (auto* column = content ? content->GetComponent<engine::ui::LinearLayout>() : nullptr) {
+        column->spacing = 10;
+        column->Apply();
+    }
+    return content;
+}
+
+DialogMessageHandler* Dialogs() {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    return services ? services->DialogMessageHandler() : nullptr;
+}
+}  // namespace
+
+// --- PlayerAccessBannerView ---
+
+PlayerAccessBannerView::PlayerAccessBannerView(engine::ui::Element& row) : _row(row) {}
+
+void PlayerAccessBannerView::Init(const JavaPlayer& player, AccessMode access, AccessMode localAccessMode) {
+    // Unhooked first, so that setting the dropdown while the row is built changes nothing.
+    _controls.clear();
+    _key = player.PublicKey;
+    _name = player.Name;
+    const bool manager = IsManager(localAccessMode);
+    if (engine::ui::Element* panel = _row.Find("AccessPanel"))
+        panel->SetActive(!(access == AccessMode::Request && localAccessMode != AccessMode::Request));
+    if (engine::ui::Element* grant = _row.Find("GrantAccessButton")) {
+        const bool canGrant = access == AccessMode::Request && manager;
+        grant->SetActive(canGrant);
+        if (auto* button = grant->GetComponent<engine::ui::Button>()) button->SetInteractable(canGrant);
+    }
+    SetLabel(&_row, "PlayerName", fmt::format("{} ({})", player.Name, player.PublicKey));
+
+    auto* dropdown = FindPart<engine::ui::Dropdown>(&_row, "AccessPanel/Dropdown");
+    const bool own = !_key.empty() && _key == OwnKey();
+    if (dropdown) {
+        engine::ui::Element* arrow = dropdown->GetElement().Find("Arrow");
+        if (!own && access != AccessMode::Owner && manager) {
+            dropdown->SetOptions(
+                {ModeLabel(AccessMode::Admin), ModeLabel(AccessMode::Write), ModeLabel(AccessMode::Read)});
+            if (arrow) arrow->SetActive(true);
+            dropdown->SetInteractable(true);
+            if (access == AccessMode::Admin) dropdown->SetValueWithoutNotify(0);
+            if (access == AccessMode::Write) dropdown->SetValueWithoutNotify(1);
+            if (access == AccessMode::Read) dropdown->SetValueWithoutNotify(2);
+        } else {
+            const std::string label = ModeLabel(access);
+            dropdown->SetOptions(label.empty() ? std::vector<std::string>{}
+                                               : std::vector<std::string>{label});
+            if (arrow) arrow->SetActive(false);
+            dropdown->SetValueWithoutNotify(0);
+            dropdown->SetInteractable(false);
+        }
+    }
+    if (auto* remove = FindPart<engine::ui::Button>(&_row, "DeleteButton"))
+        remove->SetInteractable(access != AccessMode::Owner && manager);
+
+    if (auto* remove = FindPart<engine::ui::Button>(&_row, "DeleteButton"))
+        _controls.push_back(remove->Clicked.Subscribe([this] { OnPlayerDelete.Raise(_key); }));
+    if (dropdown)
+        _controls.push_back(dropdown->ValueChanged.Subscribe([this](int index) { OnAccessChanged(index); }));
+    if (auto* grant = FindPart<engine::ui::Button>(&_row, "GrantAccessButton"))
+        _controls.push_back(grant->Clicked.Subscribe([this] { OnAccessChanged(2); }));
+}
+
+void PlayerAccessBannerView::OnAccessChanged(int index) {
+    engine::LogInfo("CHANGE {}", index);
+    AccessMode mode = AccessMode::None;
+    switch (index) {
+        case 0:
+            mode = AccessMode::Admin;
+            break;
+        case 1:
+            mode = AccessMode::Write;
+            break;
+        case 2:
+            mode = AccessMode::Read;
+            break;
+        default:
+            return;
+    }
+    OnPlayerAccessChange.Raise(_key, mode);
+}
+
+void PlayerAccessBannerView::CloseDropDown() {
+    if (auto* dropdown = FindPart<engine::ui::Dropdown>(&_row, "AccessPanel/Dropdown")) dropdown->Close();
+}
+
+// --- ManageAccessWindow ---
+
+ManageAccessWindow::ManageAccessWindow(engine::ui::Element* root, JavaAdapterClient& client,
+                                       AddPlayerWindow* addPlayerWindow)
+    : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr),
+      _client(client),
+      _addPlayerWindow(addPlayerWindow) {
+    _permissions = _client.OnPermissionsChanged.Subscribe(
+        [this](Actions action, std::int32_t worldId, const JavaPlayer& player, AccessMode mode) {
+            OnPermissionsChanged(action, worldId, player, mode);
+        });
+    if (!root) return;
+    _grid = ListOf(root, "Frame/Players");
+    _playerAccessBannerView = root->Find("PlayerAccessBanner");
+    if (_playerAccessBannerView) _playerAccessBannerView->SetActive(false);
+    Wire(root->Find("Frame/AddPlayerButton"), [this] {
+        if (_addPlayerWindow) _addPlayerWindow->Init(_gameData);
+        SearchPlayersClicked.Raise();
+    });
+}
+
+ManageAccessWindow::~ManageAccessWindow() {
+    _permissions.Disconnect();
+    _rowHooks.clear();
+}
+
+void ManageAccessWindow::Init(const GameData& gameData, WorldAccessList worldDataAccesses) {
+    _gameData = gameData;
+    _worldDataAccesses =
+        worldDataAccesses ? std::move(worldDataAccesses) : std::make_shared<std::vector<WorldDataAccess>>();
+}
+
+AccessMode ManageAccessWindow::LocalMode() const {
+    const std::string me = OwnKey();
+    if (!_worldDataAccesses || me.empty()) return AccessMode::None;
+    for (const WorldDataAccess& access : *_worldDataAccesses)
+        if (access.Player.PublicKey == me) return access.AccessMode;
+    return AccessMode::None;
+}
+
+void ManageAccessWindow::ShowAddButton() {
+    if (engine::ui::Element* add = Root() ? Root()->Find("Frame/AddPlayerButton") : nullptr)
+        add->SetActive(IsManager(LocalMode()));
+}
+
+void ManageAccessWindow::Show() {
+    ShowAddButton();
+    if (auto* name = FindPart<engine::ui::InputField>(Root(), "Frame/WorldNameField"))
+        name->SetTextWithoutNotify(_gameData.WorldData.WorldName);
+    UpdateRows();
+    BaseWindow::Show();
+    CloseDropDowns();
+}
+
+void ManageAccessWindow::Hide() {
+    CloseDropDowns();
+    BaseWindow::Hide();
+}
+
+void ManageAccessWindow::CloseDropDowns() {
+    for (auto& row : _playerBanners) row->CloseDropDown();
+}
+
+void ManageAccessWindow::UpdateRows() {
+    const std::vector<WorldDataAccess> none;
+    const std::vector<WorldDataAccess>& list = _worldDataAccesses ? *_worldDataAccesses : none;
+    auto listed = [&](const std::string& key) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const WorldDataAccess& access) { return access.Player.PublicKey == key; });
+    };
+    for (std::size_t i = 0; i < _playerBanners.size();) {
+        if (listed(_playerBanners[i]->Key())) {
+            ++i;
+            continue;
+        }
+        _rowHooks[i].clear();
+        _playerBanners[i]->Element().Destroy();
+        _playerBanners.erase(_playerBanners.begin() + static_cast<std::ptrdiff_t>(i));
+        _rowHooks.erase(_rowHooks.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    ShowAddButton();
+    const AccessMode local = LocalMode();
+    for (const WorldDataAccess& access : list) {
+        PlayerAccessBannerView* row = nullptr;
+        for (auto& existing : _playerBanners)
+            if (existing->Key() == access.Player.PublicKey) {
+                row = existing.get();
+                break;
+            }
+        if (!row && _playerAccessBannerView && _grid) {
+            engine::ui::Element& copy = _playerAccessBannerView->Clone(*_grid);
+            copy.SetActive(true);
+            copy.SetAnchoredPosition({0, 0});
+            _playerBanners.push_back(std::make_unique<PlayerAccessBannerView>(copy));
+            row = _playerBanners.back().get();
+            std::vector<engine::Connection> hooks;
+            hooks.push_back(
+                row->OnPlayerDelete.Subscribe([this](const std::string& key) { OnPlayerDeleted(key); }));
+            hooks.push_back(row->OnPlayerAccessChange.Subscribe(
+                [this](const std::string& key, AccessMode mode) { OnPlayerAccessChanged(key, mode); }));
+            _rowHooks.push_back(std::move(hooks));
+        }
+        if (row) row->Init(access.Player, access.AccessMode, local);
+    }
+}
+
+void ManageAccessWindow::OnPlayerAccessChanged(const std::string& key, AccessMode mode) {
+    GameAnalyticsController::Instance().SendGrantAccessEditWindow(mode);
+    _client.SendPermissions(Actions::ChangePermission, _gameData.WorldData.WorldId, key, mode);
+}
+
+void ManageAccessWindow::OnPlayerDeleted(const std::string& key) {
+    const bool self = !key.empty() && key == OwnKey();
+    DialogMessageHandler* dialog = Dialogs();
+    if (!dialog) return;
+    const std::int32_t worldId = _gameData.WorldData.WorldId;
+    dialog->Show(
+        Ui(self ? "RemoveYourself" : "RemovePlayer"), Ui("No"), [] {}, Ui("Yes"),
+        [this, self, key, worldId] {
+            if (self)
+                GameAnalyticsController::Instance().SendRemoveYourself();
+            else
+                GameAnalyticsController::Instance().SendRemovePlayer();
+            _client.SendPermissions(Actions::RemovePermission, worldId, key, AccessMode::None);
+        });
+}
+
+void ManageAccessWindow::OnPermissionsChanged(Actions action, std::int32_t worldId, const JavaPlayer& player,
+                                              AccessMode mode) {
+    if (!_worldDataAccesses || worldId != _gameData.WorldData.WorldId) return;
+    std::vector<WorldDataAccess>& list = *_worldDataAccesses;
+    auto same = [&](const WorldDataAccess& access) { return access.Player.PublicKey == player.PublicKey; };
+    switch (action) {
+        case Actions::RemovePermission:
+            std::erase_if(list, same);
+            break;
+        case Actions::AddPermission: {
+            auto it = std::find_if(list.begin(), list.end(), same);
+            if (it == list.end()) {
+                list.push_back({player, mode});
+            } else if (it->AccessMode != AccessMode::Admin) {
+                it->AccessMode = mode;  // an admin stays an admin
+            }
+            break;
+        }
+        case Actions::ChangePermission:
+            if (auto it = std::find_if(list.begin(), list.end(), same); it != list.end())
+                it->AccessMode = mode;
+            break;
+        default:
+            throw std::out_of_range("action");
+    }
+    UpdateRows();
+}
+
+// --- PlayerBannerView ---
+
+PlayerBannerView::PlayerBannerView(engine::ui::Element& row) : _row(row) {
+    if (auto* add = FindPart<engine::ui::Button>(&_row, "AddButton"))
+        _add = add->Clicked.Subscribe([this] { OnPlayerAdd.Raise(_key); });
+}
+
+void PlayerBannerView::Init(const std::string& playerName, const std::string& playerKey) {
+    _name = playerName;
+    _key = playerKey;
+    SetLabel(&_row, "PlayerName", fmt::format("{} ({})", playerName, playerKey));
+}
+
+// --- AddPlayerWindow ---
+
+AddPlayerWindow::AddPlayerWindow(engine::ui::Element* root, JavaAdapterClient& client)
+    : BaseWindow(root, root ? root->Find("Frame/BackButton") : nullptr), _client(client) {
+    _results = _client.OnSearchPlayerResultReceived.Subscribe(
+        [this](const std::vector<JavaPlayer>& players) { OnSearchResults(players); });
+    if (!root) return;
+    _grid = ListOf(root, "Frame/Players");
+    _playerBannerView = root->Find("PlayerBanner");
+    if (_playerBannerView) _playerBannerView->SetActive(false);
+    Wire(root->Find("Frame/SearchRow/SearchButton"), [this] { Search(); });
+}
+
+AddPlayerWindow::~AddPlayerWindow() {
+    _results.Disconnect();
+    _rowHooks.clear();
+}
+
+void AddPlayerWindow::Init(const GameData& gameData) {
+    ClearRows();
+    _gameData = gameData;
+}
+
+void AddPlayerWindow::ClearRows() {
+    _rowHooks.clear();
+    for (auto& row : _playerBanners) row->Element().Destroy();
+    _playerBanners.clear();
+}
+
+void AddPlayerWindow::Search() {
+    auto* field = FindPart<engine::ui::InputField>(Root(), "Frame/SearchRow/SearchField");
+    const std::string text = field ? field->GetText() : std::string();
+    if (text.empty()) return;
+    _client.SearchPlayers(text);
+}
+
+void AddPlayerWindow::OnSearchResults(const std::vector<JavaPlayer>& players) {
+    ClearRows();
+    if (!_playerBannerView || !_grid) return;
+    for (const JavaPlayer& player : players) {
+        engine::ui::Element& copy = _playerBannerView->Clone(*_grid);
+        copy.SetActive(true);
+        copy.SetAnchoredPosition({0, 0});
+        _playerBanners.push_back(std::make_unique<PlayerBannerView>(copy));
+        PlayerBannerView& row = *_playerBanners.back();
+        row.Init(player.Name, player.PublicKey);
+        _rowHooks.push_back(
+            row.OnPlayerAdd.Subscribe([this](const std::string& key) { OnPlayerAdded(key); }));
+    }
+}
+
+void AddPlayerWindow::OnPlayerAdded(const std::string& playerId) {
+    if (!_client.IsConnected()) {
+        if (DialogMessageHandler* dialog = Dialogs()) dialog->ShowElement("NotConnectedMessage");
+        return;
+    }
+    GameAnalyticsController::Instance().SendAddPlayer();
+    _client.SendPermissions(Actions::AddPermission, _gameData.WorldData.WorldId, playerId, AccessMode::Read);
+}
+
+}  // namespace vm

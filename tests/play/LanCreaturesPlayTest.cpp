@@ -1,0 +1,176 @@
+#include "play/LanGames.h"
+
+#include "entities/core/LivingCreature.h"
+#include "net/multiplayer/EntityNetworkBehaviour.h"
+#include "players/PlayerRemote.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace play {
+namespace {
+
+/// The nearest creature this game shows that is alive on the host, or null.
+vm::EntityNetworkBehaviour* NearestLiving(const glm::vec3& from) {
+    vm::EntityNetworkBehaviour* nearest = nullptr;
+    float best = 1e9f;
+    for (vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
+        if (dynamic_cast<vm::LivingCreature*>(shown->Entity()) == nullptr) continue;
+        if (shown->AnimationType() == vm::AnimantionType::Dead) continue;
+        const float d = glm::distance(shown->Entity()->TrPosition(), from);
+        if (d < best) best = d, nearest = shown;
+    }
+    return nearest;
+}
+
+/// What the other game said of one creature, line by line: its animation and blink each time.
+struct Reported {
+    bool shown = false;
+    bool blinked = false;
+    bool dead = false;
+    bool goneAfter = false;  // no longer shown after it was
+};
+
+Reported ReportedOf(const std::string& output, std::int32_t id) {
+    Reported reported;
+    std::istringstream lines(output);
+    const std::string key = " " + std::to_string(id) + ":";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("creatures:", 0) != 0) continue;
+        const std::size_t at = (line + " ").find(key);
+        if (at == std::string::npos) {
+            if (reported.shown) reported.goneAfter = true;
+            continue;
+        }
+        int kind = 0, animation = 0, blink = 0;
+        std::sscanf(line.c_str() + at + key.size(), "%d:%d:%d", &kind, &animation, &blink);
+        reported.shown = true;
+        reported.goneAfter = false;
+        if (blink != 0) reported.blinked = true;
+        if (animation == static_cast<int>(vm::AnimantionType::Dead)) reported.dead = true;
+    }
+    return reported;
+}
+
+TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitAndDiesOnBothScreens) {
+    KeptFolder hostData;
+    KeptFolder otherData;
+    const LanPorts ports;
+    std::unique_ptr<ChildGame> host = StartLanHost(ports, hostData.Path());
+    ASSERT_TRUE(host);
+
+    PlayOnHost(ports);
+    {
+        PlayDriver driver;
+        OpenHostWorlds(driver, true);
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
+        // A survival world of a forest seed by day, where animals come soon after the players.
+        ASSERT_TRUE(driver.TapWidget("SurviveType"));
+        driver.Step(2);
+        ASSERT_TRUE(driver.TapWidget("AdditionalSettings"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("SeedField").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("SeedField"));
+        driver.Type("20240611");
+        ASSERT_TRUE(driver.TapWidget("CreateButton"));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
+        ASSERT_FALSE(HasFatalFailure()) << host->Output();
+        vm::PlayerRemote& own = *OwnPlayer();
+
+        // The host makes the creatures; this game only shows them.
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return NearestLiving(own.Position()) != nullptr; }, std::chrono::seconds(90)))
+            << host->Output();
+        LanPlayer other(ports, otherData.Path(), "", true);
+        ASSERT_TRUE(other.Said(driver, "stands", std::chrono::seconds(300))) << other.Game().Output();
+
+        // One the other player's game shows too, this player goes up to.
+        vm::EntityNetworkBehaviour* target = nullptr;
+        ASSERT_TRUE(WaitInRealTime(
+            driver,
+            [&] {
+                for (vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
+                    if (dynamic_cast<vm::LivingCreature*>(shown->Entity()) == nullptr) continue;
+                    if (ReportedOf(other.Game().Output(), shown->NetworkId()).shown) target = shown;
+                }
+                return target != nullptr;
+            },
+            std::chrono::seconds(60)))
+            << other.Game().Output();
+        const std::int32_t id = target->NetworkId();
+        std::cerr << "target creature " << id << std::endl;
+        const glm::vec3 at = target->Entity()->TrPosition();
+        own.Teleport(at + glm::vec3(2.5f, 0.9f, 0));
+        StepInRealTime(driver, 30);
+
+        // This player's blows on the puppet go to the host, blow by blow, until the host's creature dies.
+        int blows = 0;
+        bool shot = false;
+        const bool died = WaitInRealTime(
+            driver,
+            [&] {
+                vm::EntityNetworkBehaviour* shown = nullptr;
+                for (vm::EntityNetworkBehaviour* c : ShownCreatures())
+                    if (c->NetworkId() == id) shown = c;
+                // A puppet let go for a moment is shown again under the same id.
+                if (shown == nullptr) return false;
+                if (shown->AnimationType() == vm::AnimantionType::Dead) {
+                    std::cerr << "creature " << id << " dead after " << blows / 20 << " blows" << std::endl;
+                    return true;
+                }
+                auto* body = dynamic_cast<vm::LivingCreature*>(shown->Entity());
+                const glm::vec3 d = body->TrPosition() - own.Position();
+                own.SetLook(glm::degrees(std::atan2(d.x, d.z)), -20);
+                if (!shot && body->IsBlinking()) {
+                    shot = true;
+                    driver.Screenshot("lan-creatures-hit");
+                    other.Shoot(driver, "lan-creatures-other");
+                }
+                // A blow each two thirds of a second, past the creature's pause between hits; the fist
+                // deals 1.
+                if (++blows % 20 == 0)
+                    body->ProduceImpact(1, glm::normalize(d), nullptr, vm::DamageType::Player, &own, nullptr);
+                return false;
+            },
+            std::chrono::seconds(60));
+        ASSERT_TRUE(died) << host->Output();
+        EXPECT_TRUE(shot) << "the puppet blinked on the host's word";
+
+        // Both games show it fall dead, then let it go.
+        ASSERT_TRUE(WaitInRealTime(
+            driver,
+            [&] {
+                // A frame of the other game that stalls past the second a body lies dead shows it
+                // gone at once; it must not come back.
+                return ReportedOf(other.Game().Output(), id).goneAfter;
+            },
+            std::chrono::seconds(30)))
+            << other.Game().Output();
+        StepInRealTime(driver, 30);
+        EXPECT_TRUE(ReportedOf(other.Game().Output(), id).goneAfter) << "and does not come back";
+        const Reported there = ReportedOf(other.Game().Output(), id);
+        EXPECT_TRUE(there.blinked) << "the other player's puppet blinked at the hit too\n"
+                                   << other.Game().Output();
+        ASSERT_TRUE(WaitInRealTime(
+            driver,
+            [&] {
+                for (vm::EntityNetworkBehaviour* c : ShownCreatures())
+                    if (c->NetworkId() == id) return false;
+                return true;
+            },
+            std::chrono::seconds(10)));
+        driver.Screenshot("lan-creatures-gone");
+    }
+    host.reset();
+}
+
+}  // namespace
+}  // namespace play
