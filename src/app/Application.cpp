@@ -21,6 +21,7 @@
 #include "environment/sound/SoundManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
+#include "net/rpc/RpcClient.h"
 #include "persistence/world/GameData.h"
 #include "players/BotInputController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
@@ -217,6 +218,8 @@ void Application::RegisterHostScenes() {
 
 void Application::RegisterScenes() {
     engine::Stage& stage = _engine->GetStage();
+    // A send that fails says what the network was doing then.
+    vm::rpc::RpcClient::SetNetworkStateText(&vm::NetworkFPSDisplay::GetNetworkState);
     stage.RegisterScene("menu", [this](engine::Stage& s) {
         // A world left behind has just freed its columns: give the pages back rather than keep them.
         engine::ReleaseFreeMemory();

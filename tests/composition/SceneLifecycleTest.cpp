@@ -21,6 +21,7 @@
 #include "players/Backpack.h"
 #include "players/LocalPlayer.h"
 #include "players/PlayerRemote.h"
+#include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -360,17 +361,23 @@ TEST_F(SceneLifecycle, RegisteringTheMenuAgainRenewsOnlyTheCoinsTheVillagesAndTh
     assets = engine::ExecutableDirectory() / "assets";
     engine.GetStage().LoadSceneNow("menu");
     auto* services = ServiceLocator::Instance();
-    const auto* coins = services->CoinsController();
     const auto* villages = services->VillageGenerator();
     const auto* random = services->RandomManager();
     const auto* pools = services->PoolManager();
     const auto* recipes = services->CraftManager();
-    ASSERT_NE(coins, nullptr);
+    ASSERT_NE(services->CoinsController(), nullptr);
     ASSERT_NE(villages, nullptr);
     ASSERT_NE(recipes, nullptr);
     services->GameData().WorldData.WorldName = "Chosen";
+    // The old wallet goes before the new one is made, so the new one may take its very address: what
+    // tells them apart is that the old one's listeners hear nothing of the new one.
+    int heardByTheOld = 0;
+    auto oldListener = services->CoinsController()->OpenCoinsShop.Subscribe([&] { ++heardByTheOld; });
     services->RegisterMenuComponents(false, MenuComponents{assets, dataFolder}, true);
-    EXPECT_NE(services->CoinsController(), coins);
+    ASSERT_NE(services->CoinsController(), nullptr);
+    services->CoinsController()->ShowCoinPurchasePanel();
+    EXPECT_FALSE(oldListener.Connected()) << "the old coins are gone";
+    EXPECT_EQ(heardByTheOld, 0) << "the coins are made anew";
     EXPECT_NE(services->VillageGenerator(), villages);
     EXPECT_EQ(services->RandomManager(), random);
     EXPECT_EQ(services->PoolManager(), pools);
@@ -629,8 +636,9 @@ TEST_F(SceneLifecycle, BothScenesChangeBackAndForthFiftyTimes) {
     }
     EXPECT_EQ(engine.GetStage().SceneName(), "menu");
     Frames(1);  // the analytics tracker each menu makes anew is gone at the end of a frame
-    // Only the kept worker-service object, the run's analytics tracker and the menu's entry remain.
-    EXPECT_LE(engine.GetStage().ObjectCount(), 4u);
+    // Only the kept worker-service object, the run's analytics tracker, the game services' driver and
+    // the menu's entry remain.
+    EXPECT_LE(engine.GetStage().ObjectCount(), 5u);
 }
 
 TEST_F(SceneLifecycle, AJoinedClientsClockTakesTheHostsTickAtItsNextCorrectionOnly) {

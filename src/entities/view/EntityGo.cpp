@@ -159,6 +159,7 @@ void EntityGo::OnGetFromPool() {
     _tint = 255;
     _lastLightLevel = 255;
     _lastPos = Vector3i::Undefined;
+    _ground = nullptr;  // a caged mob or a new body binds its own shadow
     _fuse = 0;
     SetScale(1);
     SetShown(true);

@@ -21,6 +21,11 @@ void LogFailure(const std::exception& error) {
     engine::LogError("{}, {}", error.what(), Diagnostics::CurrentStack());
 }
 
+std::function<std::string()>& NetworkStateText() {
+    static std::function<std::string()> text;
+    return text;
+}
+
 std::optional<std::int64_t> ParseId(std::string_view text) {
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -257,8 +262,14 @@ void RpcClient::SendMessage(MessageDeliveryType delivery, OrvikNetworkBehaviour&
         for (const auto& arg : args) packet.Data.push_back(CustomSerializer::Serialize(arg));
         _rpcReceiver->SendMessage(CustomSerializer::SerializeOrvikPacket(packet), delivery);
     } catch (const std::exception& error) {
-        LogFailure(error);
+        const auto& state = NetworkStateText();
+        engine::LogError("{} ({}), {}", error.what(), state ? state() : std::string(),
+                         Diagnostics::CurrentStack());
     }
+}
+
+void RpcClient::SetNetworkStateText(std::function<std::string()> text) {
+    NetworkStateText() = std::move(text);
 }
 
 // --- Ending -----------------------------------------------------------------------------------------

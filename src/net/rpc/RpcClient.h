@@ -5,6 +5,7 @@
 #include "net/rpc/OrvikMessageBuffer.h"
 #include "net/transport/SocketProviders.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ class RpcClient final : public IRpcClient {
     /// Above this many parked sync records the client gives up the connection.
     static constexpr std::size_t kMaxParkedSyncRecords = 2000;
     static constexpr std::size_t kMaxParkedMessages = 4096;
+
+    /// The text of the network's state that the log line of a failed send carries; none until the
+    /// game sets it, once, before any client runs. Called on the sending thread.
+    static void SetNetworkStateText(std::function<std::string()> text);
 
     RpcClient(OrvikNetworkManager& manager, std::string userId, std::string ip, std::vector<int> ports,
               TransportLayerProviderType kind);

@@ -4,7 +4,9 @@
 #include "engine/base/Log.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Scroll.h"
+#include "engine/ui/Widgets.h"
 #include "net/lan/JavaClient.h"
+#include "net/lan/WorldHolder.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
@@ -60,6 +62,15 @@ MultiplayerWorldWindow::MultiplayerWorldWindow(engine::ui::Element* root, JavaCl
     _onlineFound = online.OnAllWorldsFind.Subscribe([this](const std::vector<InitWorldData>& worlds) {
         if (NetworkServiceLocator::I().IsOnlineClient()) OnWorldsFound(worlds);
     });
+    _nearbyFound = NetworkServiceLocator::I().WorldHolder().LanWorldsUpdated.Subscribe(
+        [this](const std::vector<InitWorldData>& worlds) {
+            if (NetworkServiceLocator::I().IsOnlineClient()) OnBroadcastWorldFound(worlds);
+        });
+    if (auto* all = FindPart<engine::ui::Toggle>(root, "Tabs/AllWorldsToggle"))
+        _tabs.push_back(all->ValueChanged.Subscribe([this](bool on) { OnAllWorldBookmarkChanged(on); }));
+    if (auto* nearby = FindPart<engine::ui::Toggle>(root, "Tabs/BroadcastWorldsToggle"))
+        _tabs.push_back(
+            nearby->ValueChanged.Subscribe([this](bool on) { OnBroadcastWorldBookmarkChanged(on); }));
     _friendsFound = online.WorldsWithFriendFound.Subscribe(
         [this](const std::vector<InitWorldData>& worlds) { OnWorldsWithFriendFound(worlds); });
 }
@@ -70,8 +81,55 @@ void MultiplayerWorldWindow::Show(GameTypeFilter filter, bool friends) {
     _filter = filter;
     Clear(_worldBanerViews);
     Worlds.clear();
+    // The tabs choose among the player's own sources; friends' worlds come from the service alone.
+    ShowTabs(!friends);
+    if (auto* all = FindPart<engine::ui::Toggle>(Root(), "Tabs/AllWorldsToggle"))
+        all->SetIsOnWithoutNotify(!friends);
+    if (auto* nearby = FindPart<engine::ui::Toggle>(Root(), "Tabs/BroadcastWorldsToggle"))
+        nearby->SetIsOnWithoutNotify(false);
     FindWorlds();
     ShowState();
+}
+
+void MultiplayerWorldWindow::Hide() {
+    ShowTabs(false);
+    WorldWindowBase::Hide();
+}
+
+bool MultiplayerWorldWindow::OnlineTabOn() const {
+    auto* all = FindPart<engine::ui::Toggle>(Root(), "Tabs/AllWorldsToggle");
+    return !all || all->IsOn();
+}
+
+bool MultiplayerWorldWindow::NearbyTabOn() const {
+    auto* nearby = FindPart<engine::ui::Toggle>(Root(), "Tabs/BroadcastWorldsToggle");
+    return nearby && nearby->IsOn();
+}
+
+void MultiplayerWorldWindow::ShowTabs(bool shown) {
+    if (engine::ui::Element* tabs = Root() ? Root()->Find("Tabs") : nullptr) tabs->SetActive(shown);
+}
+
+void MultiplayerWorldWindow::OnAllWorldBookmarkChanged(bool on) {
+    if (!on) return;
+    Clear(_worldBanerViews);
+    Worlds.clear();
+    FindWorlds();
+    ShowState();
+}
+
+void MultiplayerWorldWindow::OnBroadcastWorldBookmarkChanged(bool on) {
+    if (!on) return;
+    Clear(_worldBanerViews);
+    Worlds.clear();
+    // The online handler drops a list while its tab is off: the nearby worlds come with the next advert.
+    OnWorldsFound(NetworkServiceLocator::I().WorldHolder().GetLanWorlds());
+    ShowState();
+}
+
+void MultiplayerWorldWindow::OnBroadcastWorldFound(const std::vector<InitWorldData>& worlds) {
+    if (!IsOpen() || !NearbyTabOn() || _lock) return;
+    ShowRows(worlds);
 }
 
 void MultiplayerWorldWindow::FindWorlds() {
@@ -123,7 +181,7 @@ void MultiplayerWorldWindow::ShowState() {
     if (engine::ui::Element* empty = Root() ? Root()->Find("Empty") : nullptr)
         empty->SetActive(lan && connected && _worldBanerViews.empty());
     if (engine::ui::Element* empty = Root() ? Root()->Find("EmptyOnline") : nullptr)
-        empty->SetActive(online && connected && _worldBanerViews.empty());
+        empty->SetActive(online && connected && _worldBanerViews.empty() && !NearbyTabOn());
 }
 
 std::vector<InitWorldData> MultiplayerWorldWindow::SortWorlds(std::vector<InitWorldData> worlds,
@@ -148,7 +206,8 @@ std::vector<InitWorldData> MultiplayerWorldWindow::SortWorlds(std::vector<InitWo
 }
 
 void MultiplayerWorldWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {
-    if (!IsOpen() || (_friends && NetworkServiceLocator::I().IsOnlineClient())) return;
+    if (!IsOpen() || (_friends && NetworkServiceLocator::I().IsOnlineClient()) || !OnlineTabOn() || _lock)
+        return;
     if (NetworkServiceLocator::I().IsOnlineClient() && !_fillNotificationOff) {
         // Requests that waited while the player was away: once per window, as notifications.
         _fillNotificationOff = true;
@@ -178,6 +237,7 @@ void MultiplayerWorldWindow::OnWorldsWithFriendFound(const std::vector<InitWorld
 }
 
 void MultiplayerWorldWindow::ShowRows(const std::vector<InitWorldData>& worlds) {
+    _lock = true;
     Clear(_worldBanerViews);
     Worlds.clear();
     const bool online = NetworkServiceLocator::I().IsOnlineClient();
@@ -195,6 +255,7 @@ void MultiplayerWorldWindow::ShowRows(const std::vector<InitWorldData>& worlds) 
     }
     if (auto* scroll = FindPart<engine::ui::ScrollRect>(Root(), "Worlds"))
         scroll->SetVerticalNormalizedPosition(1);
+    _lock = false;
     ShowState();
 }
 
@@ -233,6 +294,8 @@ WorldBanerView* MultiplayerWorldWindow::InitOnlineBanner(const GameData& data, W
             row->SetOwner(owner->Player.Name, owner->Player.PublicKey);
             if (own && (own->AccessMode == AccessMode::Owner || own->AccessMode == AccessMode::Admin))
                 row->SetAsCanEdit();
+            else if (NearbyTabOn())
+                row->SetAsCannAdd();
             else
                 row->SetAsCanShowInfo();
         } else {
@@ -244,10 +307,26 @@ WorldBanerView* MultiplayerWorldWindow::InitOnlineBanner(const GameData& data, W
 }
 
 void MultiplayerWorldWindow::OnWorldEditRequested(const GameData& data, const WorldAccessList& accesses) {
-    const GameData chosen = data;  // the row may be reused before this returns
+    GameData chosen = data;  // the row may be reused before this returns
     const WorldAccessList list = accesses;
-    WorldWindowBase::OnWorldEditRequested(chosen, list);
-    EditWindowOpened.Raise(true);
+    if (OnlineTabOn() || _friends) {
+        WorldWindowBase::OnWorldEditRequested(chosen, list);
+        EditWindowOpened.Raise(true);
+        return;
+    }
+    // A nearby world: ask its owner to let the player in, and go there.
+    vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (!client.IsConnected()) {
+        if (auto* dialog = services ? services->DialogMessageHandler() : nullptr)
+            dialog->ShowElement("NotConnectedMessage");
+        return;
+    }
+    GameAnalyticsController::Instance().SendAccessRequestNearby();
+    client.SendRequestPermission(chosen.WorldData.WorldId, true, AccessMode::Request);
+    chosen.WorldData.IsMultiplayer = true;
+    if (services) services->GameData() = chosen;
+    NetworkServiceLocator::I().LoadWorld(chosen.WorldData);
 }
 
 void MultiplayerWorldWindow::WorldDeleted(const GameData& data, const WorldAccessList& accesses) {
@@ -278,10 +357,25 @@ void MultiplayerWorldWindow::WorldDeleted(const GameData& data, const WorldAcces
 void MultiplayerWorldWindow::OnWorldClicked(const GameData& data) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) return;
-    const GameData chosen = data;  // the row may be reused before this returns
+    GameData chosen = data;  // the row may be reused before this returns
     // The screen keeps its exit: a server that never answers must not hold the player.
+    ILoadingScreen* loading = services->LoadingScreen();
     if (!NetworkServiceLocator::I().IsOnlineClient() || PlayWindow::NickNameEntered())
-        if (ILoadingScreen* loading = services->LoadingScreen()) loading->Show(1, "", true, false);
+        if (loading) loading->Show(1, "", true, false);
+    if (NetworkServiceLocator::I().IsOnlineClient() && !OnlineTabOn()) {
+        vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
+        if (!client.IsConnected()) {
+            // Nothing is sent, so nothing would ever take the screen away.
+            if (loading) loading->Hide();
+            if (auto* dialog = services->DialogMessageHandler()) dialog->ShowElement("NotConnectedMessage");
+            return;
+        }
+        if (!_friends) {
+            GameAnalyticsController::Instance().SendAccessRequestNearby();
+            client.SendRequestPermission(chosen.WorldData.WorldId, true, AccessMode::Request);
+        }
+        chosen.WorldData.IsMultiplayer = true;
+    }
     services->GameData() = chosen;
     NetworkServiceLocator::I().LoadWorld(chosen.WorldData);
 }

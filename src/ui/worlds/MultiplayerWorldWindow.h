@@ -26,6 +26,13 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
 
     void Show(GameTypeFilter filter, bool friends = false);
     using WorldWindowBase::Show;
+    void Hide() override;
+
+    /// The tabs: the service's (or the host's) worlds, and the worlds nearby devices advertise.
+    void OnAllWorldBookmarkChanged(bool on);
+    void OnBroadcastWorldBookmarkChanged(bool on);
+    /// The worlds nearby devices advertise now: rows while the nearby tab is on.
+    void OnBroadcastWorldFound(const std::vector<InitWorldData>& worlds);
 
     /// Asks the current source for a fresh list. Without a connection to a local-network host, tries
     /// that host again: the list follows once it answers.
@@ -52,6 +59,9 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
 
   private:
     void ShowState();
+    bool OnlineTabOn() const;
+    bool NearbyTabOn() const;
+    void ShowTabs(bool shown);
     /// The host turned down the world tapped: the list comes back, fresh, with the reason.
     void OnHostRefused(const BaseData& answer);
     void ShowRows(const std::vector<InitWorldData>& worlds);
@@ -66,6 +76,9 @@ class MultiplayerWorldWindow final : public WorldWindowBase {
     std::vector<engine::Connection> _lanHooks;
     engine::Connection _onlineFound;
     engine::Connection _friendsFound;
+    engine::Connection _nearbyFound;
+    std::vector<engine::Connection> _tabs;
+    bool _lock = false;  // rows are being rebuilt
 };
 
 }  // namespace vm

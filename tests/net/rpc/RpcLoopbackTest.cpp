@@ -1,4 +1,5 @@
 #include "net/rpc/RpcTestSupport.h"
+#include "net/transport/TransportTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +398,25 @@ TEST_P(RpcLoopbackTest, SeveralClientsJoinSendAndDropAtOnce) {
     EXPECT_EQ(host.manager->disconnected.size(), 2u);
     EXPECT_FALSE(games[1]->Client().IsConnected());
     for (std::size_t i : {0u, 2u, 3u, 4u, 5u}) EXPECT_TRUE(games[i]->Client().IsConnected());
+}
+
+TEST_P(RpcLoopbackTest, ACommandThatCannotBeSentIsLoggedWithTheStateOfTheNetwork) {
+    auto game = Join("200007");
+    ASSERT_TRUE(RunUntil([&] { return Linked() == 1 && game->manager->IsStarted(); }, {&host, game.get()}));
+    TestPlayer* local = nullptr;
+    for (auto* p : game->All<TestPlayer>())
+        if (p->IsLocalPlayer()) local = p;
+    ASSERT_TRUE(local);
+    RpcClient::SetNetworkStateText([] { return std::string("Messages received: 12"); });
+    struct Restore {
+        ~Restore() { RpcClient::SetNetworkStateText({}); }
+    } restore;
+    vm::test::LogCapture log;
+    // An absent argument has no encoding.
+    local->SendReliableMessage("CmdSay", NetworkTarget::Server, Priority::High, {NetArg{}, std::int32_t{3}});
+    ASSERT_TRUE(RunUntil([&] { return log.Has("(Messages received: 12)"); }, {&host, game.get()}))
+        << log.All();
+    EXPECT_TRUE(log.Has("an absent argument cannot be sent (Messages received: 12), "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, RpcLoopbackTest,

@@ -10,6 +10,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Widgets.h"
+#include "net/lan/WorldHolder.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
@@ -423,6 +424,33 @@ TEST(PlayerAccessRow, WhatARowOffersDependsOnTheModeShownAndTheViewersOwnMode) {
     dropdown->SetValue(1);
     dropdown->SetValue(0);
     EXPECT_EQ(changes, (std::vector<AccessMode>{AccessMode::Write, AccessMode::Admin}));
+}
+
+TEST_F(OnlineWorldEditTest, TheNearbyTabListsAdvertisedWorldsWhoseAddButtonAsksTheOwnerToLetThePlayerIn) {
+    const std::int32_t theirs = Create(_other, "Cold Bay");
+    const std::vector<InitWorldData> advert{*_service.World(theirs)};
+    WorldHolder& nearby = NetworkServiceLocator::I().WorldHolder();
+    _worlds->Show(GameTypeFilter::Both, true, false);
+    engine::ui::Element* tabs = _worlds->Multiplayer().Root()->Find("Tabs");
+    ASSERT_TRUE(tabs->ActiveSelf());
+    ASSERT_TRUE(Pump([&] { return Count("FindAllWorlds") == 1; }));
+    nearby.LanWorldsUpdated.Raise(advert);
+    EXPECT_TRUE(Rows().empty()) << "adverts wait for their tab";
+
+    FindPart<engine::ui::Toggle>(tabs, "BroadcastWorldsToggle")->SetIsOn(true);
+    nearby.LanWorldsUpdated.Raise(advert);
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Icon(Rows()[0]), "icon_add") << "someone else's world nearby is asked for";
+    Tap(Rows()[0], "EditWorld");
+    ASSERT_TRUE(Pump([&] { return ModeAtService(theirs, Me()) == AccessMode::Request; }));
+    EXPECT_TRUE(ServiceLocator::Instance()->GameData().WorldData.IsMultiplayer);
+    EXPECT_EQ(ServiceLocator::Instance()->GameData().WorldData.WorldId, theirs);
+
+    // The online tab lists the service's worlds again; friends' worlds have no tabs.
+    FindPart<engine::ui::Toggle>(tabs, "AllWorldsToggle")->SetIsOn(true);
+    EXPECT_TRUE(Pump([&] { return Count("FindAllWorlds") == 2; }));
+    _worlds->Show(GameTypeFilter::Both, true, true);
+    EXPECT_FALSE(tabs->ActiveSelf());
 }
 
 }  // namespace
