@@ -28,6 +28,7 @@
 #include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/EntityWiring.h"
 #include "entities/spawning/SpawnManagerBase.h"
+#include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
 #include "environment/sound/SoundManager.h"
 #include "environment/weather/WeatherController.h"
@@ -155,6 +156,8 @@ ServiceLocatorInstance::~ServiceLocatorInstance() {
     ItemGO::SetContext({});
     BaseProjectile::SetCreatureSource({});
     Egg::SetHatcher({});
+    // Creature views still in the scene are drawn until the scene goes; they must not read this world.
+    for (EntityGo* view : _stage.FindAllByType<EntityGo>()) view->ForgetWorld();
 }
 
 void ServiceLocatorInstance::RegisterMenuComponents(bool /*mock*/, const MenuComponents& menuComponents,

@@ -106,6 +106,12 @@ void EntityGo::BindShadow(EntityId kind, float footprintX, float footprintZ, con
     _shadowMax = std::max(footprintX, footprintZ) * 1.5f;
 }
 
+void EntityGo::ForgetWorld() {
+    _world = nullptr;
+    _ground = nullptr;
+    if (_shadow) _shadow->SetEnabled(false);
+}
+
 void EntityGo::PlaceShadow() {
     if (!_shadow) return;
     bool show = _ground != nullptr && _shown && Object().ActiveInHierarchy();

@@ -57,6 +57,8 @@ class EntityGo final : public engine::Component {
     /// across x and z), drawn while the model shows and the body is out of liquid. Primed TNT, fish
     /// and blueprints cast none, and none is drawn on the low performance setting.
     void BindShadow(EntityId kind, float footprintX, float footprintZ, const World* world);
+    /// Lets go of the world its light and shadow read, before that world goes.
+    void ForgetWorld();
     /// Whether the shadow is drawn this frame.
     bool ShadowShown() const;
     /// The wool's own colour (0 to 1 channels) under the same light.
