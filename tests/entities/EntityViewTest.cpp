@@ -2,10 +2,8 @@
 
 #include "blocks/BlockDatas.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderScene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
-#include "entities/view/EntityPrefab.h"
 #include "players/PlayerGo.h"
 #include "world/WorldFixture.h"
 #include "world/light/DrawnLight.h"
@@ -70,38 +68,6 @@ TEST(EntityViewTest, AViewIsTintedByTheLightOfItsCellOrOfTheCellAboveFlowingLiqu
     w.view->SetTint(77);
     EXPECT_EQ(w.TintAt(lit), 77);
     LightController::SetPerformance(saved);
-}
-
-TEST(EntityViewTest, ABodyCastsAShadowOnTheGroundButNotInWaterNorAsTntOrAFish) {
-    WorldFixture land{[](int, int y, int) { return y < kGround ? Stone() : BlockDatas::AirBlock; }, 0};
-    land.Write(6, kGround, 6, BlockData(ItemId::Flowing_Water, 0));
-    engine::Stage stage;
-    engine::RenderScene scene;
-    struct Case {
-        EntityId kind;
-        Vector3i at;
-        bool shadow;
-    };
-    const Case cases[] = {
-        {EntityId::Pig, {3, kGround, 3}, true},        {EntityId::Pig, {6, kGround, 6}, false},  // swimming
-        {EntityId::Pig, {3, kGround + 4, 3}, false},  // high above the ground
-        {EntityId::PrimedTNT, {3, kGround, 3}, false}, {EntityId::PeacefulFish, {3, kGround, 3}, false},
-    };
-    std::uint64_t frame = 0;
-    auto step = [&] {
-        ++frame;
-        stage.RunFrame(engine::FrameTime{frame, 1.0f / 30, frame / 30.0});
-    };
-    for (const Case& c : cases) {
-        EntityGo* view = EntityGo::Make(stage, scene, EntityPrefab{}, c.kind);
-        view->BindShadow(c.kind, 0.9f, 1.4f, &land.world);
-        view->InstantPlace(glm::vec3(c.at.x, c.at.y, c.at.z));
-        step();
-        EXPECT_EQ(view->ShadowShown(), c.shadow) << ToString(c.kind) << " " << c.at.ToString();
-        view->SetShown(false);
-        step();
-        EXPECT_FALSE(view->ShadowShown()) << "an unseen body casts none";
-    }
 }
 
 }  // namespace

@@ -1,22 +1,17 @@
 #include "entities/view/EntityGo.h"
 
-#include "blocks/Block.h"
 #include "core/helpers/Conversions.h"
-#include "core/services/ServiceLocator.h"
-#include "core/settings/GameSettings.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
 #include "engine/base/Log.h"
 #include "engine/render/Material.h"
-#include "engine/render/Renderable.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "entities/view/EntityPrefab.h"
-#include "meshing/GroundShadow.h"
 #include "players/PlayerGo.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
@@ -26,9 +21,7 @@
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -43,15 +36,6 @@ std::string ObjectName(EntityId id) {
     return "Entity " + std::string(ToString(id));
 }
 
-const GroundShadow& Shadow() {
-    static const GroundShadow art = MakeGroundShadow("creature_shadow", 120);
-    return art;
-}
-
-bool IsLiquid(ItemId id) {
-    return id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava;
-}
-
 }  // namespace
 
 EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const EntityPrefab& assets,
@@ -61,10 +45,6 @@ EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const
     body->SetCull(engine::CullMode::Back);
     auto wool = body->Clone();
     auto& view = object.AddComponent<EntityGo>(id, body, wool);
-    view._shadow = std::make_unique<engine::Renderable>(scene);
-    view._shadow->SetEnabled(false);
-    view._shadow->SetMesh(Shadow().mesh);
-    view._shadow->SetMaterials(Shadow().material);
     // The model stands on the cell's floor, half a block below the base point.
     auto& model = stage.CreateObject("Model", &object);
     model.GetTransform().SetLocalPosition({0, -0.5f, 0});
@@ -85,76 +65,6 @@ EntityGo::EntityGo(EntityId id, std::shared_ptr<engine::Material> body,
     ApplyTint();
 }
 
-EntityGo::~EntityGo() = default;
-
-void EntityGo::BindShadow(EntityId kind, float footprintX, float footprintZ, const World* world) {
-    _ground = nullptr;
-    switch (kind) {
-        case EntityId::PrimedTNT:
-        case EntityId::PeacefulFish:
-        case EntityId::AggressiveFish:
-        case EntityId::Blueprint:
-            return;
-        default:
-            break;
-    }
-    ServiceLocatorInstance* services = ServiceLocator::Instance();
-    GameSettings* settings = services ? services->GameSettings() : nullptr;
-    if (settings && settings->Performance() == DevicePerformance::Low) return;
-    _ground = world;
-    _shadowMin = std::min(footprintX, footprintZ) * 1.5f;
-    _shadowMax = std::max(footprintX, footprintZ) * 1.5f;
-}
-
-void EntityGo::ForgetWorld() {
-    _world = nullptr;
-    _ground = nullptr;
-    if (_shadow) _shadow->SetEnabled(false);
-}
-
-void EntityGo::PlaceShadow() {
-    if (!_shadow) return;
-    bool show = _ground != nullptr && _shown && Object().ActiveInHierarchy();
-    glm::vec3 feet = GetTransform().Position() - glm::vec3(0, 0.5f, 0);
-    float ground = feet.y;
-    if (show) {
-        const Vector3i cell = Utils::ToV3i(GetTransform().Position());
-        // None in water or lava; otherwise on the top of the first solid block within two below the feet.
-        show = !IsLiquid(_ground->GetBlock(cell).GetItemId());
-        bool found = false;
-        for (int dy = 0; show && dy <= 2 && !found; ++dy) {
-            const Vector3i below = cell - Vector3i(0, 1 + dy, 0);
-            const BlockData under = _ground->GetBlock(below);
-            if (IsLiquid(under.GetItemId())) show = false;
-            if (under.GetBlock().IsCollider()) {
-                ground = static_cast<float>(below.y) + 0.5f;
-                found = true;
-            }
-        }
-        show = show && found;
-    }
-    _shadow->SetEnabled(show);
-    if (!show) return;
-    // Smaller as the body rises above the ground, gone two blocks up.
-    const float rise = std::clamp(feet.y - ground, 0.0f, 2.0f) / 2.0f;
-    const float size = (_shadowMax + (_shadowMin - _shadowMax) * rise) * _scale * (1.0f - 0.5f * rise);
-    glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(feet.x, ground + 0.02f, feet.z));
-    m = glm::scale(m, glm::vec3(size, 1, size));
-    _shadow->SetMatrix(m);
-}
-
-bool EntityGo::ShadowShown() const {
-    return _shadow && _shadow->Enabled();
-}
-
-void EntityGo::OnEndOfFrame() {
-    PlaceShadow();
-}
-
-void EntityGo::OnDisable() {
-    if (_shadow) _shadow->SetEnabled(false);
-}
-
 void EntityGo::OnGetFromPool() {
     // Whatever a previous body set on the view is undone; the new body places it at its first target.
     Object().SetName(ObjectName(_id));
@@ -165,7 +75,6 @@ void EntityGo::OnGetFromPool() {
     _tint = 255;
     _lastLightLevel = 255;
     _lastPos = Vector3i::Undefined;
-    _ground = nullptr;  // a caged mob or a new body binds its own shadow
     _fuse = 0;
     SetScale(1);
     SetShown(true);

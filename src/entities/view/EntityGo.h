@@ -12,7 +12,6 @@
 
 namespace engine {
 class Animator;
-class Renderable;
 class Material;
 class MeshRenderer;
 class RenderScene;
@@ -35,7 +34,6 @@ class EntityGo final : public engine::Component {
     static EntityGo* Make(engine::Stage& stage, engine::RenderScene& scene, const EntityPrefab& prefab,
                           EntityId id, engine::SceneObject* parent = nullptr);
     EntityGo(EntityId id, std::shared_ptr<engine::Material> body, std::shared_ptr<engine::Material> wool);
-    ~EntityGo() override;
 
     EntityId Id() const { return _id; }
     void SetTarget(const glm::vec3& position, const glm::quat& rotation);
@@ -53,14 +51,8 @@ class EntityGo final : public engine::Component {
     /// liquid), or with the sky's level alone in the simple light mode. A cell without any light keeps
     /// the tint it had.
     void SetLight();
-    /// Gives the view a soft shadow on the ground under a body of this kind and footprint (its box
-    /// across x and z), drawn while the model shows and the body is out of liquid. Primed TNT, fish
-    /// and blueprints cast none, and none is drawn on the low performance setting.
-    void BindShadow(EntityId kind, float footprintX, float footprintZ, const World* world);
-    /// Lets go of the world its light and shadow read, before that world goes.
-    void ForgetWorld();
-    /// Whether the shadow is drawn this frame.
-    bool ShadowShown() const;
+    /// Lets go of the world its light reads, before that world goes.
+    void ForgetWorld() { _world = nullptr; }
     /// The wool's own colour (0 to 1 channels) under the same light.
     void SetWoolColour(const glm::vec3& colour) { _woolColour = colour, ApplyTint(); }
     void SetWoolShown(bool shown);
@@ -87,12 +79,9 @@ class EntityGo final : public engine::Component {
 
   protected:
     void OnFrame() override;
-    void OnEndOfFrame() override;
-    void OnDisable() override;
 
   private:
     void ApplyTint();
-    void PlaceShadow();
 
     EntityId _id;
     const World* _world = nullptr;
@@ -100,10 +89,6 @@ class EntityGo final : public engine::Component {
     Vector3i _lastLightCell = Vector3i::Undefined;  // where its light is read
     std::uint8_t _lastLightLevel = 255;
     bool _shown = true;
-    std::unique_ptr<engine::Renderable> _shadow;
-    const World* _ground = nullptr;  // where the shadow finds the ground; none: no shadow
-    float _shadowMin = 0;            // the shadow's size well above the ground, and on it
-    float _shadowMax = 0;
     std::shared_ptr<engine::Material> _body;
     std::shared_ptr<engine::Material> _wool;
     glm::vec3 _target{0, -1, 0};
