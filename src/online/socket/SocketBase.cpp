@@ -125,7 +125,12 @@ struct SocketBase::Client {
             }
             auto closing = session;
             closing->open = false;
-            beast::get_lowest_layer(closing->ws).expires_after(std::chrono::seconds(1));
+            // The closing handshake is waited for a second. The stream's own timer is the websocket's
+            // while it reads and writes; setting the socket's timer under both would be refused.
+            websocket::stream_base::timeout limits;
+            closing->ws.get_option(limits);
+            limits.handshake_timeout = std::chrono::seconds(1);
+            closing->ws.set_option(limits);
             closing->ws.async_close(websocket::close_code::normal, [this, closing, &done](beast::error_code) {
                 End(closing);
                 done.set_value();
