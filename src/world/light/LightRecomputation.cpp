@@ -45,11 +45,9 @@ constexpr int32_t PackPos(int x, int y, int z) {
 struct ScanState {
     int16_t x;  // chunk-local, -16..31
     int16_t z;
-    uint16_t column;   // its index within its own chunk, x * 16 + z
-    int16_t height;    // the top height map
-    uint8_t lowestY;   // cells below it are only cleared
-    uint8_t sky = 15;  // the sky light falling down the column
-    bool open = true;
+    uint16_t column;         // its index within its own chunk, x * 16 + z
+    int16_t height;          // the top height map
+    uint8_t sky = 15;        // the sky light falling down the column
     int16_t lowSkyTop = -1;  // the highest y whose sky light is below 15
     int16_t lowestLit = -1;  // the lowest y with any sky light
 };
@@ -76,8 +74,14 @@ struct Area {
     std::array<std::array<int16_t, 48>, 48> lowestLit{};
     // Per column, whether the spread may write into it: it exists and lies within reach of the chunk.
     std::array<std::array<bool, 48>, 48> reachable{};
+    // Per chunk of the area, its working light (null for a missing chunk), and per column the working
+    // light of its bottom cell: a cell y above it lies y * 256 further on.
+    std::array<std::array<const std::atomic<uint8_t>*, 3>, 3> working{};
+    std::array<std::array<const std::atomic<uint8_t>*, 48>, 48> columnLight{};
     // The columns each chunk of the area has scanned.
     std::array<std::array<std::vector<ScanState>, 3>, 3> scans{};
+    std::vector<uint16_t> scratchOpen;
+    std::vector<uint16_t> scratchClosed;
 
     Area(LightProcessor5& processor, Chunk& chunk, int32_t request, std::vector<int32_t>& sources)
         : self(processor), centre(chunk), centreGeneration(chunk.Generation()), inc(request), queue(sources) {
@@ -106,9 +110,19 @@ struct Area {
 
     Chunk* At(int x, int z) const { return chunks[(x + 16) >> 4][(z + 16) >> 4]; }
 
+    /// Once the chunks' working light is known.
+    void FindColumns() {
+        for (int x = kMinXZ; x <= kMaxXZ; ++x) {
+            for (int z = kMinXZ; z <= kMaxXZ; ++z) {
+                const std::atomic<uint8_t>* light = working[(x + 16) >> 4][(z + 16) >> 4];
+                columnLight[x + 16][z + 16] = light ? light + CellIndex(x, 0, z) : nullptr;
+            }
+        }
+    }
+
     uint8_t Light(int x, int y, int z) const {
-        const Chunk* c = At(x, z);
-        return c ? c->LightProcessor().Working(CellIndex(x, y, z)) : 0;
+        const std::atomic<uint8_t>* column = columnLight[x + 16][z + 16];
+        return column ? column[y << 8].load(std::memory_order_relaxed) : 0;
     }
 
     void MarkWritten(int x, int z) { written[(x + 16) >> 4][(z + 16) >> 4].set(((x & 15) << 4) | (z & 15)); }
@@ -138,43 +152,78 @@ struct Area {
 
     // Clears the light of a chunk's listed columns and scans them, one layer at a time from the top so
     // that each layer's cells are read side by side: sky falls straight down open columns, emitting blocks
-    // become sources. Cells below a column's `lowestY` are only cleared. A cell is written only when its
-    // light changes.
-    void ScanColumns(Chunk& c, std::vector<ScanState>& columns) {
-        LightProcessor5& light = c.LightProcessor();
-        for (ScanState& s : columns) {
+    // become sources. Cells below `lowestY` are only cleared. A cell is written only when its light changes.
+    void ScanColumns(Chunk& c, const std::atomic<uint8_t>* light, std::vector<ScanState>& columns,
+                     int lowestY) {
+        LightProcessor5& processor = c.LightProcessor();
+        const int originX = columns.empty() ? 0 : columns.front().x & ~15;
+        const int originZ = columns.empty() ? 0 : columns.front().z & ~15;
+        std::vector<uint16_t>& open = scratchOpen;
+        std::vector<uint16_t>& closed = scratchClosed;  // in-chunk column indices
+        open.clear();
+        closed.clear();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            ScanState& s = columns[i];
             MarkWritten(s.x, s.z);
             s.height = static_cast<int16_t>(c.GetHeight(s.x & 15, s.z & 15, false));
+            open.push_back(static_cast<uint16_t>(i));
         }
-        for (int y = Chunk::SIZE_Y - 1; y >= 0; --y) {
+        auto write = [&](int index, int value) {
+            if (light[index].load(std::memory_order_relaxed) != value)
+                processor.SetWorking(index, static_cast<uint8_t>(value));
+        };
+        for (int y = Chunk::SIZE_Y - 1; y >= lowestY; --y) {
             const int layer = y << 8;
-            for (ScanState& s : columns) {
+            // Closed columns: below their first opaque cell only emitting blocks give light.
+            for (const uint16_t column : closed) {
+                const int index = layer + column;
+                const int level = table[ChunkCell::KindId(c.GetCellWord(index))].lightLevel;
+                if (level > 0) Append(originX + (column >> 4), y, originZ + (column & 15));
+                write(index, level);
+            }
+            for (std::size_t k = 0; k < open.size();) {
+                ScanState& s = columns[open[k]];
                 const int index = layer + s.column;
-                int value = 0;
-                if (y >= s.lowestY) {
-                    const BlockLightProperties& kind = table[ChunkCell::KindId(c.GetCellWord(index))];
-                    const bool source = kind.lightLevel > 0;
-                    value = kind.lightLevel;
-                    if (!s.open || (y <= s.height && !kind.PassableForSky())) {
+                const BlockLightProperties& kind = table[ChunkCell::KindId(c.GetCellWord(index))];
+                const bool source = kind.lightLevel > 0;
+                int value = kind.lightLevel;
+                bool closes = false;
+                if (y <= s.height && !kind.PassableForSky()) {
+                    // An opaque top cell shades nothing below it: the column stays open.
+                    if (source) Append(s.x, y, s.z);
+                    if (s.lowSkyTop < 0) s.lowSkyTop = static_cast<int16_t>(y);
+                } else {
+                    s.sky = static_cast<uint8_t>(std::max(0, s.sky - kind.skyReduction));
+                    value |= s.sky << 4;
+                    if (s.sky < 15 && s.lowSkyTop < 0) s.lowSkyTop = static_cast<int16_t>(y);
+                    if (s.sky > 0) s.lowestLit = static_cast<int16_t>(y);
+                    // Below the bottom there is no cell, which reads as Void: passable here.
+                    const bool belowPassable =
+                        y == 0 || table[ChunkCell::KindId(c.GetCellWord(index - 256))].PassableForSky();
+                    if (belowPassable) {
                         if (source) Append(s.x, y, s.z);
                     } else {
-                        s.sky = static_cast<uint8_t>(std::max(0, s.sky - kind.skyReduction));
-                        value |= s.sky << 4;
-                        // Below the bottom there is no cell, which reads as Void: passable here.
-                        const bool belowPassable =
-                            y == 0 || table[ChunkCell::KindId(c.GetCellWord(index - 256))].PassableForSky();
-                        if (belowPassable) {
-                            if (source) Append(s.x, y, s.z);
-                        } else {
-                            Append(s.x, y, s.z);
-                            s.open = false;
-                        }
+                        Append(s.x, y, s.z);
+                        closes = true;
+                        // The cell below is the first without sky light.
+                        if (s.lowSkyTop < 0 && y > 0) s.lowSkyTop = static_cast<int16_t>(y - 1);
                     }
                 }
-                const int sky = value >> 4;
-                if (sky < 15 && s.lowSkyTop < 0) s.lowSkyTop = static_cast<int16_t>(y);
-                if (sky > 0) s.lowestLit = static_cast<int16_t>(y);
-                if (light.Working(index) != value) light.SetWorking(index, static_cast<uint8_t>(value));
+                write(index, value);
+                if (closes) {
+                    closed.push_back(s.column);
+                    open[k] = open.back();
+                    open.pop_back();
+                } else {
+                    ++k;
+                }
+            }
+        }
+        // Below the lowest scanned layer every cell is dark.
+        for (int y = lowestY - 1; y >= 0; --y) {
+            for (ScanState& s : columns) {
+                if (s.lowSkyTop < 0) s.lowSkyTop = static_cast<int16_t>(y);
+                write((y << 8) + s.column, 0);
             }
         }
     }
@@ -187,12 +236,11 @@ struct Area {
         }
     }
 
-    static ScanState StateOf(int x, int z, int lowestY) {
+    static ScanState StateOf(int x, int z) {
         ScanState s{};
         s.x = static_cast<int16_t>(x);
         s.z = static_cast<int16_t>(z);
         s.column = static_cast<uint16_t>(((x & 15) << 4) | (z & 15));
-        s.lowestY = static_cast<uint8_t>(lowestY);
         return s;
     }
 
@@ -214,11 +262,10 @@ struct Area {
         if (x < kMinXZ || x > kMaxXZ || z < kMinXZ || z > kMaxXZ) return Chunk::SIZE_Y - 1;
         int16_t& cached = lowSkyTop[x + 16][z + 16];
         if (cached != kUnknownTop) return cached;
-        const Chunk* c = At(x, z);
+        const std::atomic<uint8_t>* light = columnLight[x + 16][z + 16];
         int y = Chunk::SIZE_Y - 1;
-        if (c != nullptr) {
-            const LightProcessor5& light = c->LightProcessor();
-            while (y >= 0 && (light.Working(CellIndex(x, y, z)) >> 4) == 15) --y;
+        if (light != nullptr) {
+            while (y >= 0 && (light[y << 8].load(std::memory_order_relaxed) >> 4) == 15) --y;
         }
         cached = static_cast<int16_t>(y);
         return y;
@@ -229,24 +276,29 @@ struct Area {
     }
 
     // Cells whose sky light can flow to a darker side start the spread; above every side's full sky there
-    // are none, and in a scanned column none below its lowest sky light.
+    // are none, and in a scanned column none below its lowest sky light. On the first ring outside the
+    // recomputed area every cell with block light above 1 starts it too: light from sources beyond the
+    // area flows back in from there.
     void SeedColumn(int x, int z, bool outerRing) {
         const Chunk* c = At(x, z);
         if (c == nullptr) return;
+        const std::atomic<uint8_t>* light = columnLight[x + 16][z + 16];
         int top = LowSkyTop(x, z);
         top = std::max(
             {top, LowSkyTop(x + 1, z), LowSkyTop(x - 1, z), LowSkyTop(x, z + 1), LowSkyTop(x, z - 1)});
-        int bottom = 0;
         if (outerRing) {
-            top = Chunk::SIZE_Y - 1;
-        } else if (const int lit = lowestLit[x + 16][z + 16]; lit != kUnknownTop) {
+            for (int y = Chunk::SIZE_Y - 1; y > top; --y) {
+                if (LightData::GetBlockLight(light[y << 8].load(std::memory_order_relaxed)) > 1)
+                    Append(x, y, z);
+            }
+        }
+        int bottom = 0;
+        if (const int lit = lowestLit[x + 16][z + 16]; !outerRing && lit != kUnknownTop) {
             if (lit < 0) return;  // no sky light anywhere in it
             bottom = lit;
         }
-        const LightProcessor5& light = c->LightProcessor();
         for (int y = top; y >= bottom; --y) {
-            const uint8_t cell = light.Working(CellIndex(x, y, z));
-            // Light from sources beyond the recomputed area flows back in from the first ring outside it.
+            const uint8_t cell = light[y << 8].load(std::memory_order_relaxed);
             if (outerRing && LightData::GetBlockLight(cell) > 1) {
                 Append(x, y, z);
                 continue;
@@ -263,9 +315,9 @@ struct Area {
         std::vector<ScanState>& interior = scans[1][1];
         interior.clear();
         for (int x = 1; x <= 14; ++x) {
-            for (int z = 1; z <= 14; ++z) interior.push_back(StateOf(x, z, 1));
+            for (int z = 1; z <= 14; ++z) interior.push_back(StateOf(x, z));
         }
-        ScanColumns(centre, interior);
+        ScanColumns(centre, working[1][1], interior, 1);
         if (Stopped()) return false;
         ForgetLowSkyTops();
         KeepScanned(interior);
@@ -278,12 +330,12 @@ struct Area {
         for (int x = -d; x <= 15 + d; ++x) {
             for (int z = -d; z <= 15 + d; ++z) {
                 if (IsInterior(x, z) || ColumnDistance(x, z) > d || At(x, z) == nullptr) continue;
-                scans[(x + 16) >> 4][(z + 16) >> 4].push_back(StateOf(x, z, 0));
+                scans[(x + 16) >> 4][(z + 16) >> 4].push_back(StateOf(x, z));
             }
         }
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
-                if (!scans[i][j].empty()) ScanColumns(*chunks[i][j], scans[i][j]);
+                if (!scans[i][j].empty()) ScanColumns(*chunks[i][j], working[i][j], scans[i][j], 0);
             }
         }
         if (Stopped()) return false;
@@ -396,7 +448,14 @@ struct Area {
             for (int j = 0; j < 3; ++j) {
                 Chunk* c = chunks[i][j];
                 if (c == nullptr || c->Generation() != generations[i][j] || c->IsCached()) continue;
-                if (written[i][j].any()) MakeLightCopy(*c, written[i][j]);
+                // A column whose working light was not written since it was last published holds nothing new.
+                std::bitset<256> copy;
+                for (int column = 0; column < 256; ++column) {
+                    if (written[i][j].test(static_cast<size_t>(column)) &&
+                        c->LightProcessor().HasUnpublished(column))
+                        copy.set(static_cast<size_t>(column));
+                }
+                if (copy.any()) MakeLightCopy(*c, copy);
             }
         }
     }
@@ -408,8 +467,7 @@ struct Area {
         std::array<uint8_t, 4> sides{};  // Right, Left, Forward, Back
         std::vector<Vector3i> lit;       // mushrooms whose block light changed
         for (int column = 0; column < 256; ++column) {
-            // A column whose working light was not written since it was last published holds nothing new.
-            if (!columns.test(static_cast<size_t>(column)) || !light.HasUnpublished(column)) continue;
+            if (!columns.test(static_cast<size_t>(column))) continue;
             const int x = column >> 4;
             const int z = column & 15;
             uint8_t changed = 0;  // chunklets with a changed cell
@@ -461,6 +519,12 @@ bool LightRecomputation::Run(LightProcessor5& processor, int32_t inc,
     thread_local std::vector<int32_t> sources;
     if (sources.capacity() == 0) sources.reserve(1 << 16);
     Area area(processor, processor._chunk, inc, sources);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (Chunk* c = area.chunks[i][j]) area.working[i][j] = &c->LightProcessor()._light[0];
+        }
+    }
+    area.FindColumns();
     if (area.Stopped()) return false;
     if (!area.PrepareSources(removed)) return false;
     if (!area.Spread()) return false;

@@ -98,8 +98,32 @@ class HostLoadFigures : public test::HostedWorld {
         double columnsPerSecond = 0;
     };
 
-    /// Runs the host for `seconds` of wall time at thirty frames a second, its clock kept to the wall's;
-    /// each frame `step` may move the players.
+    /// One host frame: its clock goes on a thirtieth of a second and the frame waits for the wall's
+    /// thirtieth, so that the host runs in real time and falls behind only when its frames take longer.
+    /// The main thread's seconds for the frame.
+    double Frame() {
+        const auto frame = Clock::now();
+        engine.RunFrame();
+        const double spent = Seconds(Clock::now() - frame);
+        engine.Pace();
+        ++_frames;
+        std::this_thread::sleep_until(_paceStart + std::chrono::microseconds(_frames * 33333));
+        if (Clock::now() - _paceStart > std::chrono::microseconds(_frames * 33333 + 100000)) {
+            // A frame ran long: the host's clock lags the wall from here on, as its ticks would.
+            _paceStart = Clock::now() - std::chrono::microseconds(_frames * 33333);
+        }
+        a.Poll();
+        b.Poll();
+        for (rpc::test::RawPlayer* raw : more) raw->Poll();
+        Forget();
+        return spent;
+    }
+    void StartPacing() {
+        _paceStart = Clock::now();
+        _frames = 0;
+    }
+
+    /// Runs the host for `seconds` of wall time; each frame `step` may move the players.
     Window Measure(double seconds, const std::function<void(double)>& step = {}) {
         std::vector<std::int64_t> before, columnsBefore;
         for (const Counted& c : players) {
@@ -111,22 +135,13 @@ class HostLoadFigures : public test::HostedWorld {
             ServiceLocator::Instance()->StageEvents()->OnTick.Subscribe([&](std::int64_t) { ++ticks; });
         std::vector<double> frameMs;
         double hostSeconds = 0;
+        StartPacing();
         const auto start = Clock::now();
-        std::int64_t frames = 0;
-        for (double t = 0; t < seconds;) {
+        for (double t = 0; t < seconds; t = Seconds(Clock::now() - start)) {
             if (step) step(t);
-            const auto frame = Clock::now();
-            engine.RunFrame();
-            const double spent = Seconds(Clock::now() - frame);
+            const double spent = Frame();
             hostSeconds += spent;
             frameMs.push_back(spent * 1000);
-            ++frames;
-            std::this_thread::sleep_until(start + std::chrono::microseconds(frames * 33333));
-            a.Poll();
-            b.Poll();
-            for (rpc::test::RawPlayer* raw : more) raw->Poll();
-            Forget();
-            t = Seconds(Clock::now() - start);
         }
         const double wall = Seconds(Clock::now() - start);
         Window w;
@@ -156,24 +171,37 @@ class HostLoadFigures : public test::HostedWorld {
                                            rpc::MakeArg(Vector3f{0, 0, 0})});
     }
 
-    /// Host frames until no player has been sent a column for two seconds (bounded); the seconds it took.
-    double WaitForQuiet(std::chrono::seconds limit = std::chrono::seconds(180)) {
+    /// Host frames in real time until no player has been sent a column for two seconds (bounded); the
+    /// seconds until the last one came.
+    double WaitForQuiet(double limit = 180) {
+        StartPacing();
         const auto start = Clock::now();
         auto lastChange = start;
         std::vector<std::int64_t> seen(players.size(), 0);
-        Run(
-            [&] {
-                Forget();
-                for (std::size_t i = 0; i < players.size(); ++i) {
-                    if (*players[i].columns != seen[i]) {
-                        seen[i] = *players[i].columns;
-                        lastChange = Clock::now();
-                    }
+        while (Clock::now() - lastChange < std::chrono::seconds(2) && Seconds(Clock::now() - start) < limit) {
+            Frame();
+            for (std::size_t i = 0; i < players.size(); ++i) {
+                if (*players[i].columns != seen[i]) {
+                    seen[i] = *players[i].columns;
+                    lastChange = Clock::now();
                 }
-                return Clock::now() - lastChange > std::chrono::seconds(2);
-            },
-            limit);
+            }
+        }
         return Seconds(lastChange - start);
+    }
+
+    /// A player joins as a device does, and the host runs in real time until the player has its window
+    /// of columns (bounded): the seconds from its ready word to its last column.
+    double TimedJoin(rpc::test::RawPlayer& raw, std::int32_t networkId, const std::string& nickName,
+                     int index) {
+        Join(raw, networkId, nickName);  // the handshake runs the host flat out: its columns come after it
+        Count(raw, index);
+        Counted& counted = players.back();
+        const std::int64_t want = *counted.columns + kDistance * kDistance;
+        StartPacing();
+        const auto start = Clock::now();
+        while (*counted.columns < want && Seconds(Clock::now() - start) < 60) Frame();
+        return Seconds(Clock::now() - start);
     }
 
     static void Print(const char* what, const Window& w) {
@@ -187,6 +215,8 @@ class HostLoadFigures : public test::HostedWorld {
 
     std::vector<Counted> players;
     std::vector<std::unique_ptr<rpc::test::RawPlayer>> joined;
+    Clock::time_point _paceStart = Clock::now();
+    std::int64_t _frames = 0;
 };
 
 TEST_F(HostLoadFigures, DISABLED_EightPlayersApartAtRenderDistanceNine) {
@@ -200,11 +230,12 @@ TEST_F(HostLoadFigures, DISABLED_EightPlayersApartAtRenderDistanceNine) {
         auto raw = std::make_unique<rpc::test::RawPlayer>(TransportLayerProviderType::Udp,
                                                           std::to_string(740200 + n));
         more.push_back(raw.get());
-        Join(*raw, ++network, "P" + std::to_string(n));
-        Count(*raw, n);
+        const double seconds = TimedJoin(*raw, ++network, "P" + std::to_string(n), n);
+        std::printf("player %d joined beside %d others: its %d columns in %.2f s, %.2f times one a tick\n",
+                    n + 1, n, kDistance * kDistance, seconds, seconds / (kDistance * kDistance * 0.05));
         joined.push_back(std::move(raw));
     }
-    std::printf("the other six players' columns arrived in %.2f s\n", WaitForQuiet());
+    WaitForQuiet();
     Print("8 players standing", Measure(20));
 
     // Each walks away from the others along its own heading at a walking pace, a report each frame.
@@ -242,7 +273,8 @@ TEST_F(HostLoadFigures, DISABLED_EightPlayersApartAtRenderDistanceNine) {
                   ++sent;
               }
           }));
-    Settle(30);
+    StartPacing();
+    for (int i = 0; i < 30; ++i) Frame();
     int lowered = 0;
     for (const auto& [cell, top] : firstTop) {
         const Chunk* chunk =
