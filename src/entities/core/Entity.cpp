@@ -63,6 +63,10 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     _nearestPosition = record.Pos();
     if (_manager && _manager->Services().MakeView && HasModel()) _view = _manager->Services().MakeView(_id);
     if (_view && _world) _view->SetLightSource(_world);
+    if (_view) {
+        const glm::vec3 box = BoxSize();
+        _view->BindShadow(_id, box.x, box.z);
+    }
     if (_view && record.AgeLove() < 0) _view->SetScale(0.5f);
 }
 
