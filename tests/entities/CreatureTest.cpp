@@ -666,6 +666,34 @@ TEST(CreatureTest, AStrikeReachesItsTargetUnlessASolidBlockStandsInTheWayAtFeetH
     }
 }
 
+TEST(CreatureTest, ABodyIsDrawnFromItsFirstTickOnlyWhenTheCameraCanSeeIt) {
+    EntityFixture f;
+    engine::Stage stage;
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        return &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
+    };
+    // The camera stands to the north of the land, looking further north.
+    services.GetCamera = [] {
+        EntityServices::Camera camera;
+        camera.Position = {4, 12, 50};
+        return std::optional<EntityServices::Camera>(camera);
+    };
+    f.manager.SetServices(services);
+    auto* behind = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);  // 46 blocks behind the camera
+    auto* near = f.Spawn<LivingCreature>(EntityId::Cow, 4, 31);   // 19 blocks away
+    ASSERT_NE(behind, nullptr);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(behind->View(), nullptr);
+    EXPECT_FALSE(behind->View()->Shown()) << "hidden until the camera sees it";
+    f.Tick(1);
+    EXPECT_FALSE(behind->IsVisible());
+    EXPECT_FALSE(behind->View()->Shown());
+    EXPECT_TRUE(near->IsVisible());
+    EXPECT_TRUE(near->View()->Shown());
+}
+
 TEST(CreatureTest, CreaturesCryWhenHurtOrAttackingAndFizzWhenLit) {
     EntityFixture f;
     auto* pig = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);

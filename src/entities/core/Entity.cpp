@@ -66,6 +66,8 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     if (_view) {
         const glm::vec3 box = BoxSize();
         _view->BindShadow(_id, box.x, box.z);
+        // Drawn from the start only when never culled; the others show once the camera sees them.
+        _view->SetShown(IsAlwaysVisible());
     }
     if (_view && record.AgeLove() < 0) _view->SetScale(0.5f);
 }

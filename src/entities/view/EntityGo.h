@@ -79,6 +79,7 @@ class EntityGo final : public engine::Component {
     void SetInLove(bool inLove);
     bool InLove() const { return _inLove; }
     void SetShown(bool shown);
+    bool Shown() const { return _shown; }
     /// Drives the animator: running, dead, an attack's trigger.
     void SetRunning(bool running);
     void SetDead(bool dead);
