@@ -216,7 +216,9 @@ void PlayerNetworkBehaviour::OnDestroy() {
     engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, cell.x, cell.y, cell.z);
     // The host keeps what the player had; a device keeps nothing of its own.
     if (auto* server = ServerPlayer()) {
-        server->SavePlayer();
+        // With its world gone (the host quit through the saving exit, which stored every player as the
+        // tick stopped) there is nothing left to store into.
+        if (ServiceLocator::Instance() != nullptr) server->SavePlayer();
         network.PostgreLog().SendClientDisconnected(_playerId, cell.x, cell.y, cell.z,
                                                     std::to_string(Connection().RpcConnectionId));
     } else if (!_arrivalReported.empty()) {

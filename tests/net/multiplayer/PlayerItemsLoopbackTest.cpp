@@ -526,12 +526,19 @@ TEST_F(PlayerItemsLoopback, AnItemDroppedByOnePlayerIsSeenByAllAndPickedUpOnceBy
     EXPECT_EQ(b.Count(rpc::RpcCommands::RpcCreateServerObject), objects + 1);
     EXPECT_EQ(Count(kA, ItemId::Stone), 0);
     EXPECT_EQ(WorldCount(ItemId::Stone), before);
-    b.packets.clear();
-    Drops().UpdateSyncVars(*Host(kB));
-    ASSERT_TRUE(Run([&] { return !CallsTo(b, "RpcReinitDropItem").empty(); }));
-    EXPECT_EQ(CallsTo(b, "RpcReinitDropItem").front().target, kB);
-    EXPECT_EQ(*rpc::ArgAs<std::int32_t>(CallsTo(b, "RpcReinitDropItem").front().args[0]), networkId);
-    EXPECT_EQ(rpc::ArgAs<ItemData>(CallsTo(b, "RpcReinitDropItem").front().args[1])->StackCount, 5);
+    // A third player who joins now is told of it through its own copy.
+    constexpr const char* kC = "730003";
+    RawPlayer c{TransportLayerProviderType::Udp, kC};
+    others.push_back(&c);
+    Join(c, 7300013);
+    ASSERT_TRUE(Run([&] { return !CallsTo(c, "RpcReinitDropItem").empty(); }));
+    const Call told = CallsTo(c, "RpcReinitDropItem").front();
+    EXPECT_EQ(told.target, kC);
+    EXPECT_EQ(*rpc::ArgAs<std::int32_t>(told.args[0]), networkId);
+    EXPECT_EQ(rpc::ArgAs<ItemData>(told.args[1])->StackCount, 5);
+    EXPECT_EQ(WorldCount(ItemId::Stone), before) << "telling the joiner made no stone";
+    c.rpc->Disconnect();
+    others.clear();
 }
 
 TEST_F(PlayerItemsLoopback, CraftingOnTheHostUsesUpAndMakesOnlyWhatTheRecipeSays) {
