@@ -94,7 +94,9 @@ class HostedWorld : public ::testing::Test {
         engine::Stage& stage = engine.GetStage();
         stage.RegisterScene("menu", [this](engine::Stage& s) {
             MenuComponents components;
-            components.StreamingAssetsPath = "/tmp/assets";  // none there: the land stays flat and bare
+            // With no assets there the land stays flat and bare.
+            components.StreamingAssetsPath =
+                landAssets.empty() ? std::filesystem::path("/tmp/assets") : landAssets;
             components.ApplicationDataPath = dataFolder;
             components.Settings = &settingsStore;
             s.CreateObject("Menu").AddComponent<MenuInitializer>(components);
@@ -120,11 +122,12 @@ class HostedWorld : public ::testing::Test {
         world.WorldName = "Shared";
         world.DataVersion = 3;
         world.GameType = _gameType;
-        world.WorldType = WorldType::Flat;
+        world.WorldType = landAssets.empty() ? WorldType::Flat : WorldType::Endless;
         world.RandomSeed = 4242;
         world.IsNew = true;
         world.IsMultiplayer = true;
-        world.WorldSpawnPosition = Vector3i(8, 5, 8);
+        // Generated land finds its spawn from the seed.
+        world.WorldSpawnPosition = landAssets.empty() ? Vector3i(8, 5, 8) : Vector3i(0, 0, 0);
         BeforeWorld();
         NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
         NetLoadWorldData payload;
@@ -185,7 +188,7 @@ class HostedWorld : public ::testing::Test {
         ASSERT_TRUE(Run([&] { return Host(raw.own.UserId) != nullptr; }));
         NetLoadWorldData request;
         request.PlayerData = std::make_shared<PlayerData>();
-        request.Settings.RenderDistance = 3;
+        request.Settings.RenderDistance = renderDistance;
         request.Settings.NickName = nickName;
         raw.Send("CmdConnectPlayer", {rpc::MakeArg(request)});
         ASSERT_TRUE(Run([&] { return Player(raw.own.UserId) != nullptr; }));
@@ -206,6 +209,10 @@ class HostedWorld : public ::testing::Test {
     }
 
     GameType _gameType;
+    /// The built assets to generate real land from, set before the world is made; none keeps it flat.
+    std::filesystem::path landAssets;
+    /// The render distance every player joins with.
+    int renderDistance = 3;
     std::filesystem::path dataFolder;
     engine::SettingsStore settingsStore{dataFolder / "settings.json",
                                         [](const std::filesystem::path& path, std::string_view text) {
