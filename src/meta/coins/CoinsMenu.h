@@ -39,6 +39,8 @@ class CoinsMenu {
   public:
     struct Host {
         std::function<BaseWindow*()> activeWindow;
+        /// The window hidden last; the daily reward goes back to it.
+        std::function<BaseWindow*()> previousWindow;
         BaseWindow* playWindow = nullptr;
         /// Makes the menu follow the window's state as it follows its own windows.
         std::function<void(BaseWindow&)> track;
@@ -67,7 +69,8 @@ class CoinsMenu {
     void OnDailyRewardClicked();
     /// The service's state of the daily reward.
     void OnDailyRewardReceived(const DailyRewardData& state);
-    /// Asks for the state when the link is up.
+    /// Asks for the state when the link is up: at the start, at the first sign-in, whenever the game
+    /// comes back to the front and when the countdown runs out.
     void RequestDailyReward();
     /// Once a second while the countdown runs.
     void UpdateTimeLeft();
