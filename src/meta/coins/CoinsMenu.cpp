@@ -87,6 +87,7 @@ CoinsMenu::CoinsMenu(Host host, CoinsController* coins, JavaAdapterClient& clien
         if (!_countdown) SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
     }));
     SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
+    FollowActiveWindow();
     RequestDailyReward();
 }
 
@@ -181,7 +182,29 @@ void CoinsMenu::RestartCountdown(std::int64_t seconds) {
     UpdateTimeLeft();
 }
 
+void CoinsMenu::FollowActiveWindow() {
+    if (!_bar) return;
+    BaseWindow* active = _host.activeWindow ? _host.activeWindow() : nullptr;
+    const bool overPlay = !active || !active->IsOpen() || active == _host.playWindow;
+    const bool overCoins = overPlay || active == _panel.get() || active == _dailyWindow.get() ||
+                           (_skinsWindow && active == _skinsWindow.get());
+    if (overCoins != _coinsShown) {
+        _coinsShown = overCoins;
+        if (engine::ui::Element* button = _bar->Find("CoinsButton")) button->SetActive(overCoins);
+        // A hidden counter stops counting; shown again it starts from the balance.
+        if (overCoins) {
+            _coinsButton->Enable();
+        } else {
+            _coinsButton->Disable();
+        }
+    }
+    if (engine::ui::Element* daily = _bar->Find("DailyRewardButton");
+        daily && daily->ActiveSelf() != overPlay)
+        daily->SetActive(overPlay);
+}
+
 void CoinsMenu::Tick(float seconds) {
+    FollowActiveWindow();
     if (!_countdown) return;
     _sinceTick += seconds;
     while (_countdown && _sinceTick >= 1) {
@@ -198,6 +221,7 @@ void CoinsMenu::UpdateTimeLeft() {
     }
     _countdown = false;
     SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
+    FollowActiveWindow();
     RequestDailyReward();
 }
 

@@ -86,6 +86,9 @@ class CoinsMenu {
     void Tick(float seconds);
     void RestartCountdown(std::int64_t seconds);
     void SetTimeText(const std::string& text);
+    /// The balance over the play window and the windows where coins are won or spent, the daily
+    /// reward's button over the play window alone: elsewhere they would cover the wide windows' corner.
+    void FollowActiveWindow();
 
     Host _host;
     CoinsController* _coins;
@@ -101,6 +104,7 @@ class CoinsMenu {
     std::int64_t _secondsLeft = 0;
     float _sinceTick = 0;
     bool _askedAtSignIn = false;
+    bool _coinsShown = true;
     std::vector<engine::Connection> _connections;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };

@@ -6,6 +6,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
+#include "meta/coins/BuyCoinsPanel.h"
 #include "meta/coins/CoinsMenu.h"
 #include "meta/daily/DailyRewardWindow.h"
 #include "online/JavaAdapterClient.h"
@@ -149,6 +150,33 @@ TEST_F(CoinsMenuTest, TheDailyRewardGoesBackToTheWindowItCoveredWhetherOpenedByH
     menu->DailyWindow()->RaiseSystemBackButtonClicked();
     EXPECT_TRUE(other->IsOpen());
     EXPECT_FALSE(play->IsOpen());
+}
+
+TEST_F(CoinsMenuTest, TheBalanceStandsWhereCoinsMatterAndTheDailyButtonOverThePlayWindowAlone) {
+    const auto shown = [&](const char* name) {
+        engine::ui::Element* element = canvas.Root().Find(std::string("CoinsBar/") + name);
+        return element != nullptr && element->ActiveSelf();
+    };
+    Run(0.1f);
+    EXPECT_TRUE(shown("CoinsButton"));
+    EXPECT_TRUE(shown("DailyRewardButton"));
+    // Another wide window: neither covers its corner.
+    play->Hide();
+    other->Show();
+    Run(0.1f);
+    EXPECT_FALSE(shown("CoinsButton"));
+    EXPECT_FALSE(shown("DailyRewardButton"));
+    // The coin panel shows the balance it adds to, under which nothing else stands.
+    other->Hide();
+    menu->Panel()->Show();
+    Run(0.1f);
+    EXPECT_TRUE(shown("CoinsButton"));
+    EXPECT_FALSE(shown("DailyRewardButton"));
+    menu->Panel()->Hide();
+    play->Show();
+    Run(0.1f);
+    EXPECT_TRUE(shown("CoinsButton"));
+    EXPECT_TRUE(shown("DailyRewardButton"));
 }
 
 TEST_F(CoinsMenuTest, NowIsWrittenInTheNewLanguageAndTheStateIsAskedForAgainWhenTheGameIsInFrontAgain) {
