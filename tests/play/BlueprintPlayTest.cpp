@@ -373,13 +373,14 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     bool& wasCreative = ServiceLocator::Instance()->GameData().WorldData.WasCreative;
     const bool creativeWorld = std::exchange(wasCreative, false);
     const std::int64_t builtBefore = games.LeaderboardController().Score(LeaderboardId::TopBuilder);
-    const int blocks = window.Blueprints()[0].blueprint.GetSolidBlocksCount();
-    ASSERT_GT(blocks, 0);
     service.HoldAnswers(Actions::BuyBlueprintInstantBuild);
     game.player->SetLook(0, -35);
     driver.Step(5);
     ASSERT_TRUE(game.Tap("BlueprintButton"));
     ASSERT_TRUE(game.Tap("UserToggle"));
+    ASSERT_EQ(window.Blueprints().size(), 1u);
+    const int blocks = window.Blueprints()[0].blueprint.GetSolidBlocksCount();
+    ASSERT_GT(blocks, 0);
     ASSERT_TRUE(game.Tap("BuildButton"));
     ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Place);
     ASSERT_TRUE(
