@@ -1001,17 +1001,20 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
         }(this, std::move(onComplete)));
 }
 
+void ServiceLocatorInstance::SettleLiquids() {
+    // A host's liquids keep moving: its world goes on for the players still in it.
+    if (NetworkServiceLocator::I().IsMultiplayer()) return;
+    if (_waterFlow) _waterFlow->UpdateBeforeExit();
+    if (_lavaFlow) _lavaFlow->UpdateBeforeExit();
+}
+
 void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
     // The world header takes the tick and the day time, then players are saved, once those services
     // exist. A joined client saves nothing: its host keeps the world.
     if (_saveManager && _world) {
         // No block is saved in flight: each lands at once on the first support below it.
         if (_buildManager) _buildManager->FinishFalling();
-        // A single-player world is saved with its liquids at rest; a host's keep moving.
-        if (!NetworkServiceLocator::I().IsMultiplayer()) {
-            if (_waterFlow) _waterFlow->UpdateBeforeExit();
-            if (_lavaFlow) _lavaFlow->UpdateBeforeExit();
-        }
+        SettleLiquids();
         // The creatures' records go into their columns first, so the columns save them.
         if (_spawnManager) _spawnManager->StoreEntityRecords(true);
         _saveManager->StopSaving();  // a pass still running finishes first; the last save follows it

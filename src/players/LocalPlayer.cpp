@@ -705,7 +705,9 @@ void LocalPlayer::DestroyWorld() {
     _spawnColumn = Record().SpawnPosition;
     _position = glm::vec3(_spawnColumn.x, _spawnColumn.y, _spawnColumn.z);
     if (generator == nullptr) return;
-    // The columns of the world left are saved and taken down before the new window is asked for.
+    // The columns of the world left are saved and taken down before the new window is asked for, with
+    // their liquids at rest.
+    if (services != nullptr) services->SettleLiquids();
     const StreamingView old = ViewAt(_streamedColumn);
     if (ILoadingScreen* screen = LoadingScreenController::Current()) {
         const int columns = static_cast<int>(_world.GetAllChunks().size());
@@ -892,8 +894,9 @@ void LocalPlayer::SaveWorldNow() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr || _worldLeft) return;
-    // No block is saved in flight.
+    // No block is saved in flight, nor any liquid half spread.
     if (BuildManagerBase* rules = services->GeneralBuildManager()) rules->FinishFalling();
+    services->SettleLiquids();
     const std::int64_t tick = services->StageEvents() ? services->StageEvents()->Time() : 0;
     saves->SaveNow(_world, tick);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MainMenu.h"
 #include "ui/menu/MenuParts.h"
@@ -218,7 +219,13 @@ TEST_P(MenuWindowsPlayTest, EveryMenuWindowInEveryLanguageLeftByItsButtonAndTheB
                 EXPECT_EQ(marks->ActiveSelf(), fits) << name;
             }
         }
-        // The comics, left by their skip button and by the back key, back to the settings.
+        // The comics, left by their skip button and by the back key, back to the settings. Each playing
+        // is reported as started from the button and as skipped.
+        std::vector<std::string> comicsEvents;
+        auto reported =
+            vm::GameAnalyticsController::Instance().DesignEventSent.Subscribe([&](const std::string& text) {
+                if (text.starts_with("Comics: ")) comicsEvents.push_back(text);
+            });
         ASSERT_TRUE(menu.driver->TapWidget("GameSettings"));
         menu.Open("ComicsButton", "SkipButton");
         menu.Shot("comics", language);
@@ -227,6 +234,10 @@ TEST_P(MenuWindowsPlayTest, EveryMenuWindowInEveryLanguageLeftByItsButtonAndTheB
         menu.Open("ComicsButton", "SkipButton");
         menu.BackKey();
         ASSERT_TRUE(menu.driver->StepUntil([&] { return !menu.Shown("SkipButton"); }));
+        const std::vector<std::string> played{"Comics: Start watching: Watch button",
+                                              "Comics: Stop watching: Skip"};
+        EXPECT_EQ(comicsEvents, (std::vector<std::string>{played[0], played[1], played[0], played[1]}))
+            << language.name;
         EXPECT_TRUE(menu.Shown("GameSettingsWindow")) << "the back key skipped only the comics";
         menu.LeaveBothWays("GameSettingsWindow", "BackButton", "PlayWindow", "SettingsButton");
         menu.Open("LanguageButton", "LanguageWindow");

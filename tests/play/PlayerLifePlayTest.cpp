@@ -14,6 +14,7 @@
 #include "physics/MovementController.h"
 #include "players/HandController.h"
 #include "players/LocalPlayer.h"
+#include "simulation/liquids/FlowControllers.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
@@ -277,10 +278,40 @@ TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldCo
     ASSERT_NE(player, nullptr);
     PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
     ASSERT_NE(hud, nullptr);
+    // A water source poured on the ground beside the player, until the water moves.
+    auto pour = [&] {
+        World* world = LiveWorld();
+        const WaterFlowController* water = ServiceLocator::Instance()->WaterFlow();
+        if (world == nullptr || water == nullptr) return false;
+        Vector3i at = player->CurrentPosWorld() + Vector3i(3, 0, 0);
+        at.y = Chunk::SIZE_Y - 2;
+        while (at.y > 1 && world->GetBlock(at - Vector3i(0, 1, 0)).GetItemId() == ItemId::Air) --at.y;
+        Chunk* chunk = world->GetChunk(at.x, at.z);
+        if (chunk == nullptr) return false;
+        const BlockData old = world->GetBlock(at);
+        const BlockData source = water->LiquidBlock(0, 0);
+        chunk->SetBlock(at.x & 15, at.y, at.z & 15, source, true);
+        world->RiseOnBlockChanged(*chunk, {at}, {old}, {source});
+        return driver.StepUntil([&] { return water->QueuedCount() > 0; }, 30);
+    };
+    // A world saved whole holds its liquids at rest: the death's save and the taking down for a
+    // respawn far off run the water still moving to its end first.
+    auto atRest = [] { return ServiceLocator::Instance()->WaterFlow()->QueuedCount() == 0; };
     auto dieAndRespawn = [&](const char* where, Vector3i respawn) {
+        const bool upper = player->Record().DimensionType == DimensionType::Upper;
+        if (upper) {
+            ASSERT_TRUE(pour()) << where;
+        }
         player->ProduceImpactInternal(100, {0, 0, 0}, nullptr, DamageType::Zombie);
         ASSERT_TRUE(driver.StepUntil([&] { return hud->GetDeathViewer()->IsOpen(); }, 30)) << where;
+        if (upper) {
+            EXPECT_TRUE(atRest()) << where;
+            ASSERT_TRUE(pour()) << where;
+        }
         hud->Respawn();
+        if (upper) {
+            EXPECT_TRUE(atRest()) << where;
+        }
         // The world is built again around the respawn point behind the loading screen.
         driver.Step(2);
         EXPECT_TRUE(driver.WidgetCenter("LoadingScreen")) << where;
@@ -300,7 +331,10 @@ TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldCo
     ASSERT_EQ(LiveWorld()->GetChunk(far.x, far.z), nullptr);
     dieAndRespawn("far away", far);
 
+    // So does a portal passage.
+    ASSERT_TRUE(pour());
     player->OnNetherPortalEntered();
+    EXPECT_TRUE(atRest());
     ASSERT_TRUE(driver.WaitUntil([&] {
         return player->Record().DimensionType == DimensionType::Nether && player->IsSpawned() &&
                !player->IsEnteringPortal();

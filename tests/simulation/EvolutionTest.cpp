@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "blocks/BlockDatas.h"
@@ -239,6 +241,46 @@ TEST(EvolutionTest, FireLitByLavaAndAMushroomThatCannotStayAreAnnounced) {
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_EQ(announced[0].first, Vector3i(8, kGround, 8));
     EXPECT_EQ(announced[0].second, ItemId::Air);
+}
+
+TEST(EvolutionTest, LavaUnderTheTopLayerLightsTntThereFromEitherCellAbove) {
+    // The second cell above lava at 126 lies above the world, but the cells around it do not: TNT in the
+    // top layer beside them is found from it as from the first cell above.
+    EvolutionWorld w;
+    int lit = 0;
+    w.context.igniteTnt = [&](const Vector3i& cell) {
+        EXPECT_EQ(cell, Vector3i(1, Chunk::SIZE_Y - 1, 0));
+        ++lit;
+    };
+    w.Put(0, Chunk::SIZE_Y - 2, 0, BlockData(ItemId::Flowing_Lava, 0));
+    w.Put(1, Chunk::SIZE_Y - 1, 0, BlockData(ItemId::TNT, 0));
+    constexpr int kTicks = 600;
+    w.Tick<LavaController>(0, Chunk::SIZE_Y - 2, 0, kTicks);
+    // By the first cell alone two ticks in three; with the second as well, eight in nine.
+    EXPECT_GT(lit, kTicks * 8 / 10) << lit;
+}
+
+TEST(EvolutionTest, ATickWhileAPassStillWaitsQueuesNoSecond) {
+    EvolutionWorld w;
+    EvolutionManager manager(w.context, nullptr, false, std::nullopt);
+    w.fixture.threads.StarPool();
+    // The one random-tick worker is held busy, as by a long pass.
+    std::atomic<bool> busy{false}, release{false};
+    w.fixture.threads.AddTask(
+        [&] {
+            busy = true;
+            while (!release) std::this_thread::yield();
+        },
+        Priority::Low);
+    ASSERT_TRUE(test::WaitFor([&] { return busy.load(); }));
+    for (std::int64_t tick = 1; tick <= 3; ++tick) manager.OnTick(tick);
+    EXPECT_EQ(w.fixture.threads.GetTaskCount(Priority::Low), 1u) << "a lagging worker gets no pile of passes";
+    EXPECT_EQ(manager.PendingPasses(), 1);
+    release = true;
+    ASSERT_TRUE(test::WaitFor([&] { return manager.PendingPasses() == 0; }));
+    manager.OnTick(4);
+    EXPECT_TRUE(test::WaitFor([&] { return manager.PendingPasses() == 0; }));
+    w.fixture.threads.StopPool();
 }
 
 TEST(EvolutionTest, TheStrategyOfACellFollowsTheRulesTable) {

@@ -151,6 +151,10 @@ class ServiceLocatorInstance {
     /// The liquid controllers of the world's current build; none on a joined client.
     vm::WaterFlowController* WaterFlow() const { return _waterFlow.get(); }
     vm::LavaFlowController* LavaFlow() const { return _lavaFlow.get(); }
+    /// Runs water and then lava to rest, in single player only, so that a world saved as a whole (left,
+    /// left dead, or taken down for a portal passage or a respawn far off) holds its liquids still: the
+    /// moving front is not stored and would stay half spread.
+    void SettleLiquids();
     /// The watch list of fires that rain puts out (single player and host).
     vm::FireExtinguishController* FireExtinguish() const { return _fireExtinguish; }
     /// The dropped items of the game, in the variant of the network role.

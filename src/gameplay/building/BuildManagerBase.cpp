@@ -111,13 +111,22 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
         return result;
     if (under.GetItemId() == ItemId::Cake_Block) return result;
     if (PlacementRefused(itemId, decorId, current, under, target)) return result;
-    const std::array<BlockData, 4> around = {
-        _world.GetBlock(target + Vector3i(-1, 0, 0)), _world.GetBlock(target + Vector3i(1, 0, 0)),
-        _world.GetBlock(target + Vector3i(0, 0, -1)), _world.GetBlock(target + Vector3i(0, 0, 1))};
+    auto aroundOf = [this](const Vector3i& cell) {
+        return std::array<BlockData, 4>{
+            _world.GetBlock(cell + Vector3i(-1, 0, 0)), _world.GetBlock(cell + Vector3i(1, 0, 0)),
+            _world.GetBlock(cell + Vector3i(0, 0, -1)), _world.GetBlock(cell + Vector3i(0, 0, 1))};
+    };
+    const std::array<BlockData, 4> around = aroundOf(target);
     if (itemId == ItemId::Sign_item) {
         const std::optional<NetBuildResult> sign = BuildSign(hit, player, current, target, oppositeDirection);
         if (!sign) return result;
-        FinishPlacement(target, itemId, above, around, false);
+        if (sign->WorldPos == target) {
+            FinishPlacement(target, itemId, above, around, false);
+        } else {
+            // Stood on top of another sign.
+            const Vector3i at = sign->WorldPos;
+            FinishPlacement(at, itemId, _world.GetBlock(at + Vector3i(0, 1, 0)), aroundOf(at), false);
+        }
         return *sign;
     }
     // Snow thrown into the hot lower world is spent without a trace.

@@ -239,6 +239,16 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const AABBRaycastResul
     if (toSupport == Direction::Up || current.GetBlock().IsCollider()) return std::nullopt;
     const bool standing = toSupport == Direction::Down;
     if (!standing && SignManager::IsSign(current.GetItemId())) return std::nullopt;
+    // A sign stood into the cell of a standing one goes on top of it, where there is room: the sign
+    // there keeps its text and its facing.
+    Vector3i at = target;
+    if (standing && SignManager::IsSign(current.GetItemId())) {
+        at = target + Vector3i(0, 1, 0);
+        const BlockData up = _world.GetBlock(at);
+        if (at.y > kHighestBuildY || SignManager::IsSign(up.GetItemId()) || up.GetBlock().IsCollider() ||
+            !CanSetSignTo(up.GetItemId()))
+            return std::nullopt;
+    }
     const std::optional<Vector3i> step = Step(toSupport);
     if (!step) return std::nullopt;
     // A sign hung on a cactus does not hold: the cactus breaks, and the sign falls to the ground.
@@ -254,27 +264,27 @@ std::optional<NetBuildResult> BuildManagerBase::BuildSign(const AABBRaycastResul
     }
     if (!CanSetSignTo(_world.GetBlock(support).GetItemId()) || !CanSetSignTo(current.GetItemId()))
         return std::nullopt;
-    Chunk* chunk = _world.GetChunk(target.x, target.z);
+    Chunk* chunk = _world.GetChunk(at.x, at.z);
     if (chunk == nullptr || chunk->IsCached() || !chunk->IsBiomeInited()) return std::nullopt;
     const Direction face = standing ? facing : BlockHelper::GetOppositeDirection(toSupport);
     const BlockData sign(standing ? ItemId::Standing_Sign : ItemId::Wall_Sign, 0, face, 1, standing ? 15 : 1,
                          toSupport, static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, face)));
-    if (!Write(target, sign)) return std::nullopt;
+    if (!Write(at, sign)) return std::nullopt;
     TileEntityManager* tiles =
         ServiceLocator::Instance() ? ServiceLocator::Instance()->TileEntityManager() : nullptr;
-    if (tiles) tiles->GetSignManager().RegisterEntity(target, sign.GetItemId());
+    if (tiles) tiles->GetSignManager().RegisterEntity(at, sign.GetItemId());
     // The player writes its text in the sign window, which the world's sign event opens; a host has
     // the placer's device open it, and keeps the sign for that player until the text comes.
-    const Vector3i inChunk{target.x & 15, target.y, target.z & 15};
+    const Vector3i inChunk{at.x & 15, at.y, at.z & 15};
     auto& network = NetworkServiceLocator::I();
     if (network.IsMultiplayer() && network.IsServer()) {
         auto placed =
-            tiles ? std::dynamic_pointer_cast<Sign>(tiles->GetSignManager().GetEntity(target)) : nullptr;
+            tiles ? std::dynamic_pointer_cast<Sign>(tiles->GetSignManager().GetEntity(at)) : nullptr;
         TileEntityMessages::SignBuilt(player, placed, chunk->WorldPos(), inChunk);
     } else {
         _world.RiseOnSignBuilt(*chunk, inChunk);
     }
-    return NetBuildResult{true, target, sign};
+    return NetBuildResult{true, at, sign};
 }
 
 std::optional<BlockData> BuildManagerBase::ItemFrameCell(const AABBRaycastResult& hit,

@@ -28,7 +28,17 @@ void WorldHolder::Init(bool serverMode, JavaAdapterClient* client, Identity iden
         _hooks.push_back(
             client->OnWorldCreated.Subscribe([this](const InitWorldData& world) { OnWorldCreated(world); }));
     }
-    _multicast->SetMessageReceived([this](const SimpleWorldData& advert) { OnMessageReceived(advert); });
+    // Heard on the listener's own thread; the identity it is checked against and the list belong to
+    // the main thread, so the advert is handled there.
+    _multicast->SetMessageReceived(
+        [this, alive = std::weak_ptr<bool>(_alive)](const SimpleWorldData& advert) {
+            ThreadProcessor::Instance().AddTask(
+                [this, alive, advert] {
+                    if (alive.expired()) return;
+                    OnMessageReceived(advert);
+                },
+                Priority::MainThread);
+        });
 }
 
 void WorldHolder::StartMulticast(engine::Stage& stage) {

@@ -64,7 +64,7 @@ class WorldHolder {
     // The online service's answers.
     void OnWorldsFound(const std::vector<InitWorldData>& worlds);
     void OnWorldCreated(const InitWorldData& world);
-    /// An advert heard (on the listener thread).
+    /// An advert heard, on the main thread: the listener's thread hands each one over.
     void OnMessageReceived(const SimpleWorldData& advert);
     /// Sends the adverts of the own worlds once (one advertising step).
     void Advertise();

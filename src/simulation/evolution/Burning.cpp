@@ -194,9 +194,8 @@ Evolved LavaController::SpreadFireFromLava(const Vector3i& wp) {
 }
 
 bool LavaController::TryToSpread(const Vector3i& wp) {
-    if (wp.y >= Chunk::SIZE_Y) return false;
+    // A cell above the world is not looked at itself, but the loaded cells around it below the top are.
     auto cells = LoadedAround(wp);
-    std::erase_if(cells, [](const Vector3i& p) { return p.y >= Chunk::SIZE_Y; });
     if (Loaded(GetWorld(), wp)) cells.push_back(wp);
     const World& world = GetWorld();
     for (const Vector3i& p : cells) {

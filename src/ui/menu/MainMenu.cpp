@@ -19,6 +19,7 @@
 #include "meta/promo/PromoWindows.h"
 #include "meta/rateus/RateUsController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/ComicsController.h"
 #include "ui/menu/LanguageWindow.h"
@@ -352,9 +353,11 @@ void MainMenu::OnBackKey() {
 void MainMenu::PlayComics() {
     engine::Engine* owner = GetStage().GetEngine();
     if (!owner || _comics) return;
+    GameAnalyticsController::Instance().SendWatchComics(false);
     _comics = ComicsController::Play(_canvas, (owner->GetResources().Root() / "ui" / "comics").string());
     if (!_comics) return;
     auto finished = [this](bool watched) {
+        GameAnalyticsController::Instance().SendComicsWatched(watched);
         _comics = nullptr;
         _comicsDone.clear();
         AdvertisingController::Instance().Init();

@@ -433,6 +433,19 @@ TEST(ShapedPlacementTest, SignsAndFramesHangOnWallsSignsStandOnTopsAndSpawnersHo
     EXPECT_EQ(hung.FaceDirection(), Direction::East);
     EXPECT_EQ(hung.AdditionalData(), 4);
     EXPECT_EQ(asked, (std::vector<Vector3i>{top, wall + Vector3i(1, 0, 0)}));
+    // Stood into the cell of a standing sign, a sign goes on top of it and the one below stays as it
+    // was. With a sign above as well, or a block, there is no room.
+    ASSERT_TRUE(f.PlaceOnTop(top, ItemId::Sign_item, Direction::East).Success);
+    EXPECT_EQ(f.At(top).FaceDirection(), Direction::South);
+    EXPECT_EQ(f.At(top + Vector3i(0, 1, 0)).GetItemId(), ItemId::Standing_Sign);
+    EXPECT_EQ(f.At(top + Vector3i(0, 1, 0)).FaceDirection(), Direction::East);
+    EXPECT_EQ(asked.back(), top + Vector3i(0, 1, 0));
+    EXPECT_FALSE(f.PlaceOnTop(top, ItemId::Sign_item).Success);
+    const Vector3i roofed(4, kY, 6);
+    ASSERT_TRUE(f.PlaceOnTop(roofed, ItemId::Sign_item).Success);
+    f.Put(roofed + Vector3i(0, 1, 0), BlockData(ItemId::Stone, 0));
+    EXPECT_FALSE(f.PlaceOnTop(roofed, ItemId::Sign_item).Success);
+    EXPECT_EQ(f.At(roofed).GetItemId(), ItemId::Standing_Sign);
     // A frame hangs on the side of a solid block, facing away from it, never on a top or on glass.
     ASSERT_TRUE(f.Place(wall + Vector3i(0, 0, -1), Vector3i(0, 0, -1), ItemId::Item_Frame).Success);
     EXPECT_EQ(f.At(wall + Vector3i(0, 0, -1)).FaceDirection(), Direction::South);

@@ -129,6 +129,7 @@ TEST(WorldHolderTest, AWorldHeardIsOfferedForTenSecondsAndOnlyOthersWorldsOfTheS
 }
 
 TEST(WorldHolderTest, OwnWorldsAreAdvertisedOnTheLoopbackAndHeardByAnotherDevice) {
+    ThreadProcessor::Instance().StarPool();  // adverts heard are handled on the main thread
     const int port = FreeUdpPort();
     WorldHolder mine;
     WorldHolder other;
@@ -146,6 +147,7 @@ TEST(WorldHolderTest, OwnWorldsAreAdvertisedOnTheLoopbackAndHeardByAnotherDevice
         [&] {
             mine.Advertise();
             std::this_thread::sleep_for(20ms);
+            ThreadProcessor::Instance().RunMainThreadQueue(1000);
             std::vector<std::int32_t> ids;
             for (const InitWorldData& world : other.GetLanWorlds()) ids.push_back(world.WorldId);
             std::lock_guard guard(lock);
@@ -160,6 +162,7 @@ TEST(WorldHolderTest, OwnWorldsAreAdvertisedOnTheLoopbackAndHeardByAnotherDevice
     mine.StopMulticasting();
     other.StopMulticasting();
     ThreadProcessor::Instance().RunMainThreadQueue(1000);
+    ThreadProcessor::Instance().StopPool();
 }
 
 }  // namespace
