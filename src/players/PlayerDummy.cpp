@@ -1,6 +1,8 @@
 #include "players/PlayerDummy.h"
 
+#include "core/events/EventManager.h"
 #include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/Engine.h"
 #include "engine/animation/Animator.h"
 #include "engine/render/Material.h"
@@ -43,6 +45,11 @@ void PlayerDummy::Init(const std::string& id, const std::string& nickName, int g
     _sync = std::make_unique<SyncTransform>(GetTransform(), [this] { UpdateWorldPosition(); });
     _sync->ResetSync();
     BuildBody();
+    // Services that follow every player of the game hear of this one too. The hub holds players
+    // weakly; this component stays owned by its scene object.
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (EventManager* events = services ? services->EventManager() : nullptr)
+        events->RaisePlayerRegistered(std::shared_ptr<IPlayer>(static_cast<IPlayer*>(this), [](IPlayer*) {}));
     MakeNickNameLabel();
     _renamed = NicknameChanged.Subscribe([this](const std::string& name) {
         if (_nickNameViewer) _nickNameViewer->Init(name.empty() ? _id : name);

@@ -20,6 +20,7 @@
 #include "persistence/world/WorldHelper.h"
 #include "players/Backpack.h"
 #include "players/LocalPlayer.h"
+#include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
@@ -43,6 +44,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -225,6 +227,22 @@ TEST_F(SceneLifecycle, AJoinedDevicePlaysTheGameTypeOfItsHostsWorld) {
         EXPECT_EQ(Backpack().Size(),
                   type == GameType::Creative ? Backpack::kCreativeSize : Backpack::kSurvivalSize);
     }
+}
+
+TEST_F(SceneLifecycle, AnotherPlayerShownOnAJoinedDeviceIsHeardByTheServicesThatFollowEveryPlayer) {
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    ServiceLocatorInstance& services = *ServiceLocator::Instance();
+    std::vector<std::string> heard;
+    auto hook = services.EventManager()->PlayerRegistered.Subscribe(
+        [&](const std::shared_ptr<IPlayer>& player) { heard.push_back(player->PlayerId()); });
+    // As the host's announcement of a player already there makes it.
+    auto& shown = engine.GetStage()
+                      .CreateObject("PlayerDummy")
+                      .AddComponent<PlayerDummy>(*services.World(), services.GameSettings(), PlayerData{});
+    shown.Init("555111", "Cleo", 0, false);
+    EXPECT_EQ(heard, std::vector<std::string>{"555111"});
 }
 
 TEST_F(SceneLifecycle, ANewWorldPlayedAloneIsStoredReportedAndEntered) {

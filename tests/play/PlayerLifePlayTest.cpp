@@ -15,6 +15,7 @@
 #include "players/HandController.h"
 #include "players/LocalPlayer.h"
 #include "simulation/liquids/FlowControllers.h"
+#include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/HudPanels.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/hud/StatsViewer.h"
@@ -302,8 +303,13 @@ TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldCo
         if (upper) {
             ASSERT_TRUE(pour()) << where;
         }
+        // A message still shown goes with the death: nothing stays over the death window.
+        DialogMessageHandler* dialogs = ServiceLocator::Instance()->DialogMessageHandler();
+        ASSERT_NE(dialogs, nullptr);
+        dialogs->Show("Still reading this");
         player->ProduceImpactInternal(100, {0, 0, 0}, nullptr, DamageType::Zombie);
         ASSERT_TRUE(driver.StepUntil([&] { return hud->GetDeathViewer()->IsOpen(); }, 30)) << where;
+        EXPECT_FALSE(dialogs->IsOpen()) << where;
         if (upper) {
             EXPECT_TRUE(atRest()) << where;
             ASSERT_TRUE(pour()) << where;

@@ -56,11 +56,14 @@ CreatureAction::TickResult Creeper::FuseActionTick() {
         return CreatureAction::TickResult::Break;
     }
     if (IsIgnited()) return CreatureAction::TickResult::Yield;
-    IPlayer* player = _manager->LocalPlayerBody().Player();
-    const bool near = player != nullptr && [&] {
+    // The fuse burns on while any player of the game stays within the waiting range.
+    bool near = false;
+    for (PlayerBody* body : _manager->PlayerBodies()) {
+        const IPlayer* player = body->Player();
+        if (player == nullptr) continue;
         const glm::vec3 d = player->Position() - TrPosition();
-        return glm::dot(d, d) < static_cast<float>(WAITING_RANGE * WAITING_RANGE);
-    }();
+        if (glm::dot(d, d) < static_cast<float>(WAITING_RANGE * WAITING_RANGE)) near = true;
+    }
     if (!near) {
         SetFuseCounter(DEFAULT_FUSE_TIME);
         return CreatureAction::TickResult::Break;

@@ -4,6 +4,8 @@
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "environment/DayNightTimeManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
 #include "players/IPlayer.h"
 #include "world/Chunk.h"
 
@@ -77,9 +79,9 @@ void Spider::PlanAction() {
         CreatureAction::Get<IdleCreatureAction>()->Play(*this);
         return;
     }
-    PlayerBody& body = _manager->LocalPlayerBody();
-    IPlayer* owner = body.Player();
-    if (owner == nullptr || owner->PlayerId() != *_ownerId) {
+    // The owner may be any player of the game: on a host, each joined player has a body of its own.
+    PlayerBody* body = _manager->BodyOf(*_ownerId);
+    if (body == nullptr && !OwnerInGame()) {
         // The owner is not in this game: the spider goes wild, and the column keeps the change.
         SetAdditionalData({0});
         RaiseAdditionalDataChanged();
@@ -87,7 +89,17 @@ void Spider::PlanAction() {
         if (Chunk* chunk = GetChunk()) chunk->MarkAsChanged(true);
         return;
     }
-    CreatureAction::Get<FollowOwnerCreatureAction>()->Play(*this, body, kFollowDistance);
+    // An owner still joining has no body in the world yet: the spider waits and plans again next tick.
+    if (body == nullptr) return;
+    CreatureAction::Get<FollowOwnerCreatureAction>()->Play(*this, *body, kFollowDistance);
+}
+
+bool Spider::OwnerInGame() const {
+    for (const std::shared_ptr<IPlayer>& player :
+         NetworkServiceLocator::I().GetPlayerManager().GetPlayers()) {
+        if (player && player->PlayerId() == *_ownerId) return true;
+    }
+    return false;
 }
 
 void Spider::ReactOwnerAttack(IPlayer* who, LivingCreature& target) {

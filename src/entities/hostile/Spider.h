@@ -48,6 +48,8 @@ class Spider : public LivingCreatureAggressive {
     std::int32_t Flags() const;
     void SetFlag(std::int32_t flag, bool on);
     void ReactOwnerAttack(IPlayer* who, LivingCreature& target);
+    /// Whether the owner is one of the game's players, in the world or still joining it.
+    bool OwnerInGame() const;
     bool IsNight() const;
 
     std::optional<std::string> _ownerId;

@@ -56,10 +56,11 @@ void LivingCreatureWithAttraction::Init(Chunk& chunk, const EntityData& record, 
     _ageLove = record.AgeLove() > 0 ? 0 : record.AgeLove();
     if (_view) _view->SetScale(_ageLove < 0 ? 0.5f : 1.0f);
     _manager->EntityPositionChanged(record.Pos(), *this);
-    // A creature that appears beside the player hears of the player at once, not at its next move.
-    PlayerBody& player = _manager->LocalPlayerBody();
-    if (GetWorld().WorldBuilded() && player.Player() != nullptr)
-        OnEntityPositionUpdated(player.NearestPosition(), player);
+    // A creature that appears beside a player hears of that player at once, not at its next move.
+    if (!GetWorld().WorldBuilded()) return;
+    for (PlayerBody* body : _manager->PlayerBodies()) {
+        if (body->Player() != nullptr) OnEntityPositionUpdated(body->NearestPosition(), *body);
+    }
 }
 
 EntityData LivingCreatureWithAttraction::ToRecord() const {
@@ -201,7 +202,9 @@ void Pig::OnPutToPool() {
 
 bool PeacefulCreature::TryToUse(const HeldItem* item, IPlayer& player) {
     if (item == nullptr) return false;
-    PlayerBody& body = _manager->LocalPlayerBody();
+    // The player who uses the item, the host's copy of a joined one too, gives and takes.
+    PlayerBody* user = _manager->BodyOf(player);
+    PlayerBody& body = user != nullptr ? *user : _manager->LocalPlayerBody();
     if (Id() == EntityId::Cow) {
         if (item->Id != ItemId::Bucket) return false;
         if (player.IsCreative()) return true;

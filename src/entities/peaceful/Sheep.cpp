@@ -111,10 +111,12 @@ void Sheep::OnTick(std::int64_t tick) {
 
 bool Sheep::TryToUse(const HeldItem* item, IPlayer& player) {
     if (item == nullptr || !_wool) return false;
+    PlayerBody* user = _manager->BodyOf(player);
+    PlayerBody& body = user != nullptr ? *user : _manager->LocalPlayerBody();
     if (item->Id == ItemId::Shears) {
         SetWool(false);
         const int count = _manager->Random().Next(1, 4);
-        _manager->LocalPlayerBody().UseItemInHand(ItemAction::Shearing);
+        body.UseItemInHand(ItemAction::Shearing);
         if (_manager->Services().DropStack)
             _manager->Services().DropStack(NearestPosition(), ItemId::Wool,
                                            static_cast<std::uint8_t>(_woolColor), count);
@@ -123,7 +125,7 @@ bool Sheep::TryToUse(const HeldItem* item, IPlayer& player) {
     if (item->Id == ItemId::Dye) {
         const int colour = 15 - item->DecorId;
         if (colour == _woolColor || colour < 0) return false;
-        if (!player.IsCreative()) _manager->LocalPlayerBody().TakeFromHand(1);
+        if (!player.IsCreative()) body.TakeFromHand(1);
         SetWoolColor(colour);
         return true;
     }

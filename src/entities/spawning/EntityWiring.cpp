@@ -47,6 +47,46 @@ PoolManager* GamePools() {
 
 }  // namespace
 
+void AddItemHooks(PlayerBody::Hooks& hooks, std::function<PlayerBase*()> find) {
+    auto held = std::make_shared<HeldItem>();
+    hooks.ItemInHand = [find, held]() -> const HeldItem* {
+        PlayerBase* p = find();
+        if (p == nullptr) return nullptr;
+        const ItemPtr stack = p->Hotbar().GetSelected();
+        if (!stack) return nullptr;
+        *held = HeldItem{};
+        held->Id = stack->ItemId();
+        held->DecorId = stack->DecorId();
+        held->IsBlock = stack->IsBlock();
+        return held.get();
+    };
+    hooks.TakeFromHand = [find](int count) {
+        PlayerBase* p = find();
+        if (p == nullptr) return;
+        if (const ItemPtr stack = p->Hotbar().GetSelected())
+            p->Backpack().RemoveItem(*stack, count, true, true);
+    };
+    hooks.Give = [find](ItemId item, int count) {
+        PlayerBase* p = find();
+        if (p == nullptr) return;
+        ItemPtr stack = ItemSet::GetItemClone(item, 0);
+        if (!stack) return;
+        stack->SetStackCount(count);
+        if (Helper::CanSwapCount(*stack, p->Backpack()) < 1)
+            p->ThrowItem(*stack, 0);
+        else
+            p->Backpack().AddItem(stack, -1, true);
+    };
+    hooks.WearItemInHand = [find](int amount) {
+        PlayerBase* p = find();
+        if (p == nullptr) return;
+        if (const ItemPtr stack = p->Hotbar().GetSelected()) stack->ChangeDurability(-amount);
+    };
+    hooks.UseItemInHand = [find](ItemAction action) {
+        if (PlayerBase* p = find()) p->UseItemInHand(false, action, &BlockDatas::AirBlock);
+    };
+}
+
 std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* settings,
                                                    RandomManager& random, StageEvents& stageEvents,
                                                    DayNightTimeManager* dayNight, engine::Stage& stage,
@@ -79,43 +119,7 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
     hooks.Hurt = [find, body](float damage, DamageType type, glm::vec3 dir) {
         if (LocalPlayer* p = find()) p->ProduceImpactInternal(damage, dir, nullptr, type, nullptr, body);
     };
-    auto held = std::make_shared<HeldItem>();
-    hooks.ItemInHand = [find, held]() -> const HeldItem* {
-        LocalPlayer* p = find();
-        if (p == nullptr) return nullptr;
-        const ItemPtr stack = p->GetHotbar().GetSelected();
-        if (!stack) return nullptr;
-        *held = HeldItem{};
-        held->Id = stack->ItemId();
-        held->DecorId = stack->DecorId();
-        held->IsBlock = stack->IsBlock();
-        return held.get();
-    };
-    hooks.TakeFromHand = [find](int count) {
-        LocalPlayer* p = find();
-        if (p == nullptr) return;
-        if (const ItemPtr stack = p->GetHotbar().GetSelected())
-            p->Backpack().RemoveItem(*stack, count, true, true);
-    };
-    hooks.Give = [find](ItemId item, int count) {
-        LocalPlayer* p = find();
-        if (p == nullptr) return;
-        ItemPtr stack = ItemSet::GetItemClone(item, 0);
-        if (!stack) return;
-        stack->SetStackCount(count);
-        if (Helper::CanSwapCount(*stack, p->Backpack()) < 1)
-            p->ThrowItem(*stack, 0);
-        else
-            p->Backpack().AddItem(stack, -1, true);
-    };
-    hooks.WearItemInHand = [find](int amount) {
-        LocalPlayer* p = find();
-        if (p == nullptr) return;
-        if (const ItemPtr stack = p->GetHotbar().GetSelected()) stack->ChangeDurability(-amount);
-    };
-    hooks.UseItemInHand = [find](ItemAction action) {
-        if (LocalPlayer* p = find()) p->UseItemInHand(false, action, &BlockDatas::AirBlock);
-    };
+    AddItemHooks(hooks, [find]() -> PlayerBase* { return find(); });
     hooks.Carry = [find](glm::vec3 position) {
         LocalPlayer* p = find();
         if (p == nullptr) return;

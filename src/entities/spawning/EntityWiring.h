@@ -1,5 +1,8 @@
 #pragma once
 
+#include "entities/spawning/SpawnManagerBase.h"
+
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -12,6 +15,7 @@ namespace vm {
 class DayNightTimeManager;
 class GameSettings;
 class LocalPlayer;
+class PlayerBase;
 class RandomManager;
 class SpawnManagerBase;
 class StageEvents;
@@ -29,5 +33,9 @@ std::unique_ptr<SpawnManagerBase> MakeSpawnManager(World& world, GameSettings* s
                                                    DayNightTimeManager* dayNight, engine::Stage& stage,
                                                    engine::RenderScene* scene, LocalPlayer* player,
                                                    SpawnRole role = SpawnRole::SinglePlayer);
+
+/// Lets creatures reach what a player's body holds: the stack in hand, taken from, worn or used, and
+/// stacks given to it. The player is looked up at each call; none found, each does nothing.
+void AddItemHooks(PlayerBody::Hooks& hooks, std::function<PlayerBase*()> find);
 
 }  // namespace vm

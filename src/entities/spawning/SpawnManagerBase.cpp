@@ -423,6 +423,21 @@ std::vector<PlayerBody*> SpawnManagerBase::PlayerBodies() {
     return {&_playerBody};
 }
 
+PlayerBody* SpawnManagerBase::BodyOf(const std::string& playerId) {
+    for (PlayerBody* body : PlayerBodies()) {
+        if (const IPlayer* player = body->Player(); player != nullptr && player->PlayerId() == playerId)
+            return body;
+    }
+    return nullptr;
+}
+
+PlayerBody* SpawnManagerBase::BodyOf(const IPlayer& player) {
+    for (PlayerBody* body : PlayerBodies()) {
+        if (body->Player() == &player) return body;
+    }
+    return nullptr;
+}
+
 void SpawnManagerBase::ReportPlayerPosition() {
     for (PlayerBody* body : PlayerBodies()) {
         if (body->Player() == nullptr || body->IsDead()) continue;

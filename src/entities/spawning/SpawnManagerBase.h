@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -167,6 +168,9 @@ class SpawnManagerBase {
     /// The bodies of every player in the world that creatures may hunt, alive or not: this device's own
     /// player's when it has one, and on a host each joined player's as well.
     virtual std::vector<PlayerBody*> PlayerBodies();
+    /// The body of the player of an id, or of a player, among `PlayerBodies`; null when none is here.
+    PlayerBody* BodyOf(const std::string& playerId);
+    PlayerBody* BodyOf(const IPlayer& player);
     World& GetWorld() const { return _world; }
     GameSettings* Settings() const { return _settings; }
     RandomManager& Random() const { return _random; }

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/EntityKinds.h"
+#include "entities/spawning/EntityWiring.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
@@ -349,6 +350,8 @@ PlayerBody& SpawnManagerServer::JoinedBody(const std::string& playerId) {
         if (PlayerBase* player = find())
             player->ProduceImpactInternal(damage, dir, nullptr, type, nullptr, self);
     };
+    // Milk, shears and dyes work on the host's own stacks of that player; its device hears of them.
+    AddItemHooks(hooks, find);
     body->SetHooks(std::move(hooks));
     return *body;
 }

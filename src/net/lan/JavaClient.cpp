@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <utility>
 
 namespace vm {
 namespace {
@@ -59,7 +60,9 @@ void JavaClient::Connect(const std::function<void()>& onComplete) {
 void JavaClient::Attempt() {
     _connecting = true;
     _nextAttempt = std::chrono::steady_clock::now() + kRetryInterval;
-    engine::LogInfo("Connecting to java-service {}:{} ...", _address, _port);
+    // The tries that follow a first one while no host answers are told by the socket's own line only.
+    if (!std::exchange(_retrying, true))
+        engine::LogInfo("Connecting to java-service {}:{} ...", _address, _port);
     try {
         _socket->Connect(_address, _port);
     } catch (const std::exception& e) {
@@ -115,6 +118,7 @@ void JavaClient::OnMessage(const std::vector<std::uint8_t>& message) {
         if (!_connecting) return;
         _connecting = false;
         _isConnected = true;
+        _retrying = false;
         engine::LogInfo("Connected to java-server!");
         _socket->SendMessage(lan::EncodeTextPacket(JavaServer::ServerEstablishConnection, _connection.UserId,
                                                    _connection.ToJson()));

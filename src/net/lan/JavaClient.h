@@ -83,6 +83,7 @@ class JavaClient {
     bool _isConnected = false;
     bool _closing = false;  // the close under way was asked for
     int _retriesLeft = 0;
+    bool _retrying = false;  // a series of tries has begun and said so
     std::chrono::steady_clock::time_point _nextAttempt;
     std::function<void()> _onDisconnected;
 };

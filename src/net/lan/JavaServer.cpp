@@ -14,6 +14,7 @@
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
+#include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
 #include "persistence/world/WorldSerializer.h"
 #include "world/World.h"
@@ -220,7 +221,7 @@ void JavaServer::HandleAction(const std::string& userId, Actions action, const s
             SendMessageInternal(userId, service_json::Write(BaseData{Actions::ShareWorld, {}, {}}));
             break;
         case Actions::VerifySharedWorld:
-            VerifySharedWorld(text);
+            VerifySharedWorld(userId, text);
             break;
         default:
             break;
@@ -387,7 +388,7 @@ void JavaServer::ReceiveWorld(std::span<const std::uint8_t> frame) {
     }
 }
 
-void JavaServer::VerifySharedWorld(const std::string& text) {
+void JavaServer::VerifySharedWorld(const std::string& userId, const std::string& text) {
     const auto request = service_json::ReadWorld(text);
     if (!request || !IsPlainName(request->WorldName) || !request->GameType || !request->WorldType ||
         !request->DataVersion || !request->BiomeMapVersion || !request->Owner)
@@ -405,6 +406,11 @@ void JavaServer::VerifySharedWorld(const std::string& text) {
         data.WorldData.WorldType = *request->WorldType;
         data.WorldData.DataVersion = *request->DataVersion;
         data.WorldData.BiomeMapVersion = *request->BiomeMapVersion;
+        // The world is its sharer's: the player of this connection, whoever the request names.
+        if (request->Owner->PublicKey != userId)
+            engine::LogWarning("A shared world names {} as its owner; it goes to its sharer {}",
+                               request->Owner->PublicKey, userId);
+        PlayerSerializer::UpdateWorldOwner(data, userId);
         if (const FileWriteResult written = serializer.Serialize(folder, data, std::nullopt); !written)
             engine::LogError("The shared world's header could not be written: {}", written.error);
     } catch (const std::exception& e) {

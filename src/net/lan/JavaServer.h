@@ -63,7 +63,7 @@ class JavaServer {
     void FindWorlds(const std::string& userId);
     void KillServer();
     void ReceiveWorld(std::span<const std::uint8_t> frame);
-    void VerifySharedWorld(const std::string& text);
+    void VerifySharedWorld(const std::string& userId, const std::string& text);
     /// Answers the earliest client of that user id.
     void SendMessageInternal(const std::string& userId, const std::string& text);
     /// The world this process runs now, by name; empty before one was started.

@@ -36,6 +36,7 @@
 #include <glm/vec3.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace vm {
@@ -62,6 +63,17 @@ ItemData VoidItem() {
 
 ServiceLocatorInstance* Services() {
     return ServiceLocator::Instance();
+}
+
+bool Finite(const Vector3f& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+/// A place a body can stand at: numbers whose cells a whole number holds. A device never sends
+/// another; a hostile one would have the host and every other player place the body nowhere.
+bool IsPlace(const Vector3f& v) {
+    constexpr float kFarthest = 1 << 24;
+    return Finite(v) && std::abs(v.x) < kFarthest && std::abs(v.y) < kFarthest && std::abs(v.z) < kFarthest;
 }
 
 }  // namespace
@@ -204,7 +216,9 @@ void PlayerNetworkBehaviour::OnDestroy() {
     engine::LogInfo("Player {} disconnected at {} {} {}", _playerId, cell.x, cell.y, cell.z);
     // The host keeps what the player had; a device keeps nothing of its own.
     if (auto* server = ServerPlayer()) {
-        server->SavePlayer();
+        // With its world gone (the host quit through the saving exit, which stored every player as the
+        // tick stopped) there is nothing left to store into.
+        if (ServiceLocator::Instance() != nullptr) server->SavePlayer();
         network.PostgreLog().SendClientDisconnected(_playerId, cell.x, cell.y, cell.z,
                                                     std::to_string(Connection().RpcConnectionId));
     } else if (!_arrivalReported.empty()) {
@@ -592,6 +606,10 @@ void PlayerNetworkBehaviour::CmdSelectHotbarSlot(std::int32_t slot) {
 void PlayerNetworkBehaviour::CmdResurect(const Vector3f& position) {
     PlayerServer* player = ServerPlayer();
     if (player == nullptr) return;
+    if (!IsPlace(position)) {
+        engine::LogWarning("CmdResurect refused for player {}: no place a body can stand at", _playerId);
+        return;
+    }
     // Only the dead come back; a living player is neither healed nor moved by it.
     const glm::vec3 at = DataMapper::Convert(position);
     if (!player->Resurrect(at)) {
@@ -765,6 +783,11 @@ void PlayerNetworkBehaviour::StoreNetTransform(const Vector3f& position, float y
 
 void PlayerNetworkBehaviour::CmdUpdateTransform(Vector3f position, float yaw, Vector3f velocity) {
     if (!IsServer()) return;
+    if (!IsPlace(position) || !std::isfinite(yaw) || !Finite(velocity)) {
+        engine::LogWarning("CmdUpdateTransform refused for player {}: no place a body can stand at",
+                           Connection().UserId);
+        return;
+    }
     StoreNetTransform(position, yaw, velocity);
     if (PlayerServer* player = ServerPlayer()) player->SetPlacedByDevice(true);
     // The batch keeps the newest of these per player, so the devices hear at most one a batch.
@@ -793,6 +816,11 @@ void PlayerNetworkBehaviour::SendCommandAnimationStates(AnimState body, AnimStat
 
 void PlayerNetworkBehaviour::CmdSetAnimationStates(AnimState body, AnimState hand) {
     if (!IsServer()) return;
+    if (ToString(body).empty() || ToString(hand).empty()) {
+        engine::LogWarning("CmdSetAnimationStates refused for player {}: a state the avatar has not",
+                           Connection().UserId);
+        return;
+    }
     SendReliableMessage("RpcSetAnimationStates", rpc::NetworkTarget::Client, Priority::High,
                         {rpc::MakeArg(body), rpc::MakeArg(hand)});
 }

@@ -153,8 +153,11 @@ void RpcServer::OnReceived(ConnectionId from, const std::vector<std::uint8_t>& b
         Request request{std::move(packet), from};
         if (auto* behaviour = FindByUserId(request.packet.UserId)) {
             Dispatch(*behaviour, request);
-        } else if (IsLinkedConnection(from)) {
-            // Only a linked player's commands may wait for a behaviour that is still to come.
+        } else if (IsLinkedConnection(from) && IsDummyCommand(request.packet.Command) &&
+                   bytes.size() <= kMaxParkedRequestBytes) {
+            // Only a linked player's commands may wait for a behaviour that is still to come, and of
+            // those only the few sent through a copy of another player: a player's own behaviour is
+            // there from its link on, and any other command for someone else would be dropped.
             _clientRequestsBuff.HandleMessage(std::move(request));
         }
     } catch (const std::exception& error) {

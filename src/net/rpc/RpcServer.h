@@ -29,6 +29,8 @@ class RpcServer final : public IRpcServer {
     static constexpr int MinUpdateTimeout = 50;  // milliseconds between batches
     /// Commands parked for a user whose behaviour does not exist yet, over all linked connections.
     static constexpr std::size_t kMaxParkedRequests = 512;
+    /// The largest command that may wait: one through a copy carries a few small arguments.
+    static constexpr std::size_t kMaxParkedRequestBytes = 4096;
     /// The four commands a client may send through its copy of another player.
     static bool IsDummyCommand(std::string_view command);
 

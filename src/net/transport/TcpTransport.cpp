@@ -474,8 +474,9 @@ struct TcpClientCore {
             session = s;
         }
         asio::post(io, [this, s, endpoint, a] {
-            s->socket.async_connect(endpoint,
-                                    [this, s, a](const boost::system::error_code& e) { OnConnect(s, a, e); });
+            s->socket.async_connect(endpoint, [this, s, a, endpoint](const boost::system::error_code& e) {
+                OnConnect(s, a, endpoint, e);
+            });
             timer.expires_after(connectTimeout);
             timer.async_wait([this, a](const boost::system::error_code& e) {
                 if (!e) OnTimeout(a);
@@ -514,7 +515,7 @@ struct TcpClientCore {
         asio::post(io, [s, frame = std::move(*frame)]() mutable { Enqueue(s, std::move(frame)); });
     }
 
-    void OnConnect(const std::shared_ptr<TcpSession>& s, std::uint64_t a,
+    void OnConnect(const std::shared_ptr<TcpSession>& s, std::uint64_t a, const tcp::endpoint& endpoint,
                    const boost::system::error_code& error) {
         {
             std::lock_guard lock(mutex);
@@ -530,7 +531,10 @@ struct TcpClientCore {
             }
         }
         if (error) {
-            ReportTransportFailure(error.message(), "TCP connect");
+            // Nobody listening there is an answer, not a fault of this program: callers may well try
+            // again, so it takes one line and no stack.
+            engine::LogWarning("{} (TCP connect to {}:{})", error.message(), endpoint.address().to_string(),
+                               endpoint.port());
             Close(*s);
             return;
         }

@@ -219,4 +219,9 @@ void PlayerSerializer::SetPlayerData(GameData& game, PlayerData data, bool multi
     game.PlayerRecords.push_back(std::move(written));
 }
 
+void PlayerSerializer::UpdateWorldOwner(GameData& game, const std::string& playerId) {
+    if (game.PlayerRecords.empty()) return;
+    if (Compound* record = game.PlayerRecords.front().AsCompound()) record->Set("Id", Tag{playerId});
+}
+
 }  // namespace vm

@@ -32,6 +32,7 @@
 #include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
 #include "services/GameAnalyticsController.h"
+#include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/BlueprintHUD.h"
 #include "ui/hud/ChatController.h"
 #include "ui/hud/CompassViewer.h"
@@ -735,6 +736,11 @@ void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
         return LocalizationController::Instance().GetDescription(key);
     }));
     HideToolbars(false);
+    // Nothing stays over the death window: a message still shown goes.
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    if (DialogMessageHandler* dialogs = services ? services->DialogMessageHandler() : nullptr;
+        dialogs && dialogs->IsOpen())
+        dialogs->Close();
     EnableInput(false);
     WindowOpenedEvent.Raise(true);
     EnableAim(false);

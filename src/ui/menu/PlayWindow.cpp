@@ -5,6 +5,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
 #include "net/lan/JavaClient.h"
+#include "net/lan/WorldHolder.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
@@ -95,6 +96,8 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
         [this](const std::vector<InitWorldData>& worlds) { OnWorldsFound(worlds); }));
     _answers.push_back(client.WorldsWithFriendFound.Subscribe(
         [this](const std::vector<InitWorldData>& worlds) { OnWorldsWithFriendsFound(worlds); }));
+    _answers.push_back(NetworkServiceLocator::I().WorldHolder().LanWorldsUpdated.Subscribe(
+        [this](const std::vector<InitWorldData>& worlds) { OnNearbyWorldsFound(worlds); }));
     _answers.push_back(client.CheckMultiplayerVersionReceived.Subscribe([this](bool allowed) {
         if (allowed && IsOpen()) GameTypeSettingsClicked.Raise(GameTypeFilter::Both, true, _friends);
     }));
@@ -137,6 +140,11 @@ void PlayWindow::FindWorlds() {
     vm::JavaAdapterClient& client = NetworkServiceLocator::I().JavaAdapterClient();
     client.SendWorldRequest();
     client.SendGetWorldsWithFriends();
+}
+
+void PlayWindow::OnNearbyWorldsFound(const std::vector<InitWorldData>& worlds) {
+    // The first world heard nearby is the public road's first choice.
+    if (!worlds.empty()) _nearbyWorldData = AddWorldWindow::ToGameData(worlds.front());
 }
 
 void PlayWindow::OnWorldsFound(const std::vector<InitWorldData>& worlds) {

@@ -55,6 +55,8 @@ class PlayWindow final : public BaseWindow {
 
     /// The service's list of the worlds the player may see.
     void OnWorldsFound(const std::vector<InitWorldData>& worlds);
+    /// The worlds heard advertised on the local network lately.
+    void OnNearbyWorldsFound(const std::vector<InitWorldData>& worlds);
     /// Worlds in which friends play; they add to those heard before.
     void OnWorldsWithFriendsFound(const std::vector<InitWorldData>& worlds);
     /// The list of every game type, after the service agrees that this version may play online.
@@ -65,6 +67,7 @@ class PlayWindow final : public BaseWindow {
         return gameType == GameType::Creative ? _publicCreativeWorldData : _publicSurvivalWorldData;
     }
     const std::optional<GameData>& PrivateWorld() const { return _privateWorldData; }
+    const std::optional<GameData>& NearbyWorld() const { return _nearbyWorldData; }
     const std::vector<GameData>& FriendsWorlds() const { return _friendsWorldData; }
 
   private:

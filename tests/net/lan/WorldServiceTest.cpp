@@ -1,6 +1,7 @@
 #include "composition/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Stage.h"
 #include "net/lan/JavaClient.h"
 #include "net/lan/JavaServer.h"
@@ -8,6 +9,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
+#include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldSerializer.h"
 #include "services/GameAnalyticsController.h"
 #include "support/LoopbackPort.h"
@@ -26,6 +28,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace vm {
@@ -195,9 +198,32 @@ TEST(WorldServiceClient, AGameStartedBeforeItsHostFindsItWhenItComesUpAndAgainAf
         }
         return false;
     };
+    // While nobody listens the game keeps trying: that is no error, and each try says at most one line.
+    std::mutex logLock;
+    std::vector<std::pair<engine::LogLevel, std::string>> lines;
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        std::lock_guard lock(logLock);
+        lines.emplace_back(level, line);
+    });
+    struct SinkReset {
+        ~SinkReset() { engine::SetLogSink(nullptr); }
+    } sinkReset;
+    auto count = [&](std::string_view part) {
+        std::lock_guard lock(logLock);
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const auto& line) { return line.second.find(part) != std::string::npos; });
+    };
     client.Connect({});
     ASSERT_TRUE(pump([&] { return !client.Connecting(); }));
     EXPECT_FALSE(client.IsConnected()) << "nobody listens yet";
+    ASSERT_TRUE(pump([&] { return count("TCP connect") >= 3; }, 5 * JavaClient::kRetryInterval));
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(count("Connecting to java-service"), 1);
+    for (const auto& [level, line] : lines) {
+        EXPECT_NE(level, engine::LogLevel::Error) << line;
+        EXPECT_LT(line.size(), 200u) << "a try's line carries no stack: " << line;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(count("TCP connect") + 1), lines.size()) << "one line a try";
 
     startHost();
     EXPECT_TRUE(pump([&] { return client.IsConnected(); })) << "the host that came up is found";
@@ -245,6 +271,43 @@ TEST_F(WorldService, AnUploadIsStoredOnlyUnderOnePlainNameWithLengthsThatFitTheF
     for (const auto& entry : std::filesystem::recursive_directory_iterator(_saves.Path()))
         if (entry.is_regular_file() && entry.path().parent_path().filename() != "Shared") ++files;
     EXPECT_EQ(files, 1u) << "only the plain upload is stored";
+}
+
+TEST_F(WorldService, AWorldSharedWithTheHostBecomesAMultiplayerWorldOfItsSharer) {
+    GameData shared;
+    shared.WorldData.WorldName = "Gift";
+    shared.WorldData.WorldId = -1;
+    shared.WorldData.DataVersion = 3;
+    shared.WorldData.BiomeMapVersion = 3;
+    for (const char* id : {"0", "31337"}) {
+        PlayerData record(PlayerData::kHotbarSize, PlayerData::kArmorCount);
+        record.PlayerId = id;
+        record.HealthLevel = 9;
+        shared.PlayerRecords.push_back(PlayerSerializer::Serialize(record));
+    }
+    std::filesystem::create_directories(_saves.Path() / "Gift");
+    ASSERT_TRUE(WorldSerializer().Serialize(_saves.Path() / "Gift", shared, std::nullopt));
+    ASSERT_TRUE(Connect());
+    WorldData header = shared.WorldData;
+    header.GameType = GameType::Creative;
+    header.WorldType = WorldType::Flat;
+    _client.SendVerifySharedWorld(header);
+    ListWorlds();  // the verification before it has been handled
+
+    GameData stored;
+    ASSERT_EQ(WorldSerializer().Deserialize(_saves.Path() / "Gift", "Gift", stored).status,
+              HeaderRead::Status::Read);
+    EXPECT_TRUE(stored.WorldData.IsMultiplayer);
+    EXPECT_NE(stored.WorldData.WorldId, -1);
+    EXPECT_EQ(stored.WorldData.GameType, GameType::Creative);
+    ASSERT_EQ(stored.PlayerRecords.size(), 2u);
+    std::vector<std::string> ids;
+    for (const nbt::Tag& tag : stored.PlayerRecords) {
+        const PlayerData record = PlayerSerializer::Deserialize(tag, true, "");
+        ids.push_back(record.PlayerId.value_or(""));
+        EXPECT_EQ(record.HealthLevel, 9) << "the records are kept";
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"4242", "31337"})) << "the first player is the sharer";
 }
 
 /// The world service beside the host's registry, so that a world it makes runs there (the world scene

@@ -10,7 +10,10 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
 #include "engine/scene/Stage.h"
+#include "entities/actions/CreatureAction.h"
 #include "entities/core/LivingCreature.h"
+#include "entities/hostile/Creeper.h"
+#include "entities/hostile/Spider.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/spawning/SpawnManagerServer.h"
 #include "gameplay/items/ItemSet.h"
@@ -32,6 +35,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -133,12 +137,16 @@ class CreatureLoopback : public test::HostedWorld {
 
     /// Asks the host's registry for a creature and waits until its object carries it, made and set up.
     EntityNetworkBehaviour* Spawn(EntityId kind, Vector3i at) {
-        Chunk* chunk = GetWorld().GetChunk(at.x, at.z);
-        EXPECT_NE(chunk, nullptr);
-        if (chunk == nullptr) return nullptr;
         EntityData record;
         record.SetId(kind);
         record.SetPos(at);
+        return Spawn(record);
+    }
+    EntityNetworkBehaviour* Spawn(const EntityData& record) {
+        const Vector3i at = record.Pos();
+        Chunk* chunk = GetWorld().GetChunk(at.x, at.z);
+        EXPECT_NE(chunk, nullptr);
+        if (chunk == nullptr) return nullptr;
         const std::size_t before = Bound().size();
         Spawner().SpawnEntity(*chunk, record, MobType::None, false);
         EntityNetworkBehaviour* found = nullptr;
@@ -334,6 +342,61 @@ TEST_F(CreatureLoopback, AHostileOfAHostWithNoPlayerOfItsOwnHuntsTheNearestJoine
             if (call.target == kB && *rpc::ArgAs<DamageType>(call.args[0]) == DamageType::Lion) return true;
         return false;
     }));
+}
+
+TEST_F(CreatureLoopback, ACreatureThatHeedsAPlayerHeedsEachJoinedOneOnAHostWithNoneOfItsOwn) {
+    // Ada goes twenty blocks off; everything happens around Bo.
+    const Vector3i far = Ground(8, 28);
+    MoveTo(a, glm::vec3(8.5f, static_cast<float>(far.y) + 0.9f, 28.5f));
+
+    // Bo's spider follows Bo and stays Bo's.
+    EntityData spiderRecord;
+    spiderRecord.SetId(EntityId::Spider);
+    spiderRecord.SetPos(Ground(11, 8));
+    spiderRecord.SetStrData(std::make_shared<std::string>(kB));
+    auto* spider = dynamic_cast<Spider*>(Creature(Spawn(spiderRecord)));
+    ASSERT_NE(spider, nullptr);
+    ASSERT_TRUE(Run([&] {
+        const CreatureAction* action = spider->ActiveAction();
+        return action != nullptr && action->ToString() == "FollowOwnerCreatureAction";
+    })) << "the spider never followed its owner";
+    ASSERT_TRUE(spider->OwnerId().has_value());
+    EXPECT_EQ(*spider->OwnerId(), kB) << "a joined owner is one of the game's players";
+
+    // A creeper's fuse lit beside Bo burns down: the player within its reach keeps it going.
+    EntityNetworkBehaviour* shownCreeper = Spawn(EntityId::Creeper, Ground(10, 10));
+    auto* creeper = dynamic_cast<Creeper*>(Creature(shownCreeper));
+    ASSERT_NE(creeper, nullptr);
+    creeper->Fuse(Creeper::DEFAULT_FUSE_TIME);
+    int lowest = Creeper::DEFAULT_FUSE_TIME;
+    // Until the blast takes the creeper away, or the fuse has burnt half down.
+    Run([&] {
+        const bool there = shownCreeper->Entity() == creeper;
+        if (there) lowest = std::min(lowest, creeper->FuseCounter());
+        return !there || lowest < Creeper::DEFAULT_FUSE_TIME / 2;
+    });
+    EXPECT_LT(lowest, Creeper::DEFAULT_FUSE_TIME / 2) << "the fuse went out beside a joined player";
+
+    // Bo milks a cow: the bucket in Bo's hand on the host becomes a bucket of milk.
+    EntityNetworkBehaviour* shownCow = Spawn(EntityId::Cow, Ground(6, 8));
+    ASSERT_NE(shownCow, nullptr);
+    ItemPtr bucket = ItemSet::GetItemClone(ItemId::Bucket, 0);
+    Player(kB)->TakeItemToBackpack(*bucket);
+    Settle();
+    const int slot = Player(kB)->Hotbar().GetSlot(Player(kB)->Backpack().GetItems().front().get());
+    b.Send("CmdSelectHotbarSlot", {rpc::MakeArg(static_cast<std::int32_t>(slot))});
+    ASSERT_TRUE(Run([&] { return Player(kB)->ItemInHand() != nullptr; }));
+    NetHitData tap = Blow(shownCow->NetworkId(), 1);
+    tap.ItemId = ItemId::Bucket;
+    b.Send("CmdHit", {rpc::MakeArg(tap)});
+    auto holds = [&](ItemId id) {
+        int count = 0;
+        for (const ItemPtr& stack : Player(kB)->Backpack().GetItems())
+            if (stack->ItemId() == id) count += stack->StackCount();
+        return count;
+    };
+    ASSERT_TRUE(Run([&] { return holds(ItemId::Milk_Bucket) == 1; })) << "no milk for a joined player";
+    EXPECT_EQ(holds(ItemId::Bucket), 0);
 }
 
 TEST_F(CreatureLoopback, CapsAreCountedOverEachPlayersOwnWindow) {

@@ -354,12 +354,19 @@ TEST_F(PlayerItemsLoopback, AnItemDroppedByOnePlayerIsSeenByAllAndPickedUpOnceBy
     EXPECT_EQ(b.Count(rpc::RpcCommands::RpcCreateServerObject), objects + 1);
     EXPECT_EQ(Count(kA, ItemId::Stone), 0);
     EXPECT_EQ(WorldCount(ItemId::Stone), before);
-    b.packets.clear();
-    Drops().UpdateSyncVars(*Host(kB));
-    ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcReinitDropItem").empty(); }));
-    EXPECT_EQ(CallsOf(b, "RpcReinitDropItem").front().target, kB);
-    EXPECT_EQ(*rpc::ArgAs<std::int32_t>(CallsOf(b, "RpcReinitDropItem").front().args[0]), networkId);
-    EXPECT_EQ(rpc::ArgAs<ItemData>(CallsOf(b, "RpcReinitDropItem").front().args[1])->StackCount, 5);
+    // A third player who joins now is told of it through its own copy.
+    constexpr const char* kC = "730003";
+    RawPlayer c{TransportLayerProviderType::Udp, kC};
+    more.push_back(&c);
+    Join(c, 7300013, "");
+    ASSERT_TRUE(Run([&] { return !CallsOf(c, "RpcReinitDropItem").empty(); }));
+    const Call told = CallsOf(c, "RpcReinitDropItem").front();
+    EXPECT_EQ(told.target, kC);
+    EXPECT_EQ(*rpc::ArgAs<std::int32_t>(told.args[0]), networkId);
+    EXPECT_EQ(rpc::ArgAs<ItemData>(told.args[1])->StackCount, 5);
+    EXPECT_EQ(WorldCount(ItemId::Stone), before) << "telling the joiner made no stone";
+    c.rpc->Disconnect();
+    more.clear();
 }
 
 TEST_F(PlayerItemsLoopback, CraftingOnTheHostUsesUpAndMakesOnlyWhatTheRecipeSays) {

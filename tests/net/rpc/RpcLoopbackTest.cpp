@@ -299,7 +299,9 @@ TEST_P(RpcLoopbackTest, CommandsAreRunOnlyForTheirSendersOwnPlayer) {
     }
     ASSERT_TRUE(hostA);
     b->Send("CmdSay", {MakeArg(std::string("forged")), std::int32_t{1}}, "400001");  // through b's copy of a
-    b->Send("CmdSay", {MakeArg(std::string("nobody")), std::int32_t{1}}, "499999");  // a user who never came
+    b->Send("CmdGetDummyInfo", {}, "499999");  // through b's copy of a user who never came: it waits
+    b->Send("CmdSay", {MakeArg(std::string("nobody")), std::int32_t{1}},
+            "499998");  // no copy's command: dropped
     a->Send("CmdSay", {MakeArg(std::string("own")), std::int32_t{1}});
     ASSERT_TRUE(RunUntil([&] { return !hostA->commands.empty(); }, {&host}, {a.get(), b.get()}));
     RunUntil([] { return false; }, {&host}, {a.get(), b.get()}, std::chrono::milliseconds(150));

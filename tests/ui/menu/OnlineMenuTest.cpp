@@ -3,6 +3,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Scroll.h"
 #include "engine/ui/Widgets.h"
+#include "net/lan/WorldHolder.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
@@ -118,6 +119,16 @@ TEST_F(OnlineMenuTest, ThePlayWindowKeepsOneCandidatePerRoadFromTheServicesLists
     window.OnWorldsWithFriendsFound({World(20, "A", GameType::Creative)});
     window.OnWorldsWithFriendsFound({World(21, "B", GameType::Creative)});
     EXPECT_EQ(window.FriendsWorlds().size(), 2u);
+
+    // Of the worlds heard nearby the first is the candidate; an empty list keeps it.
+    EXPECT_FALSE(window.NearbyWorld());
+    NetworkServiceLocator::I().WorldHolder().LanWorldsUpdated.Raise(
+        {World(30, "Near", GameType::Survival), World(31, "Nearer", GameType::Survival)});
+    ASSERT_TRUE(window.NearbyWorld());
+    EXPECT_EQ(window.NearbyWorld()->WorldData.WorldId, 30);
+    NetworkServiceLocator::I().WorldHolder().LanWorldsUpdated.Raise({});
+    ASSERT_TRUE(window.NearbyWorld());
+    EXPECT_EQ(window.NearbyWorld()->WorldData.WorldName, "Near");
 }
 
 TEST_F(OnlineMenuTest, TheLastPlayedWorldIsStoredWhenItsServerIsReachedAndReadBackAfterARestart) {

@@ -1,0 +1,755 @@
+// A hostile player against a real host: every command it can send, with values no honest device
+// sends, floods of them, forged links and joins, and bytes that are no packet at all on the host's
+// three ports. The host must keep serving the two honest players as before, keep their inventories,
+// store a world that loads, and hold its memory to what the honest players need.
+
+#include "blocks/Block.h"
+#include "core/io/ByteReader.h"
+#include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/Chest.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "net/lan/JavaClient.h"
+#include "net/lan/JavaServer.h"
+#include "net/lan/WorldServicePackets.h"
+#include "net/multiplayer/DataMapper.h"
+#include "net/multiplayer/PlayerManager.h"
+#include "net/rpc/GameNetTypes.h"
+#include "net/transport/NetworkPacker.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/PlayerSerializer.h"
+#include "persistence/world/WorldSerializer.h"
+#include "players/Backpack.h"
+
+#include "HostedWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+
+namespace vm {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using rpc::test::RawPlayer;
+
+/// The kinds of value a hostile device puts in every field of what it sends.
+enum class Hostility { OutOfRange, Negative, NaN, Huge };
+constexpr std::array kHostilities = {Hostility::OutOfRange, Hostility::Negative, Hostility::NaN,
+                                     Hostility::Huge};
+std::string_view Name(Hostility h) {
+    switch (h) {
+        case Hostility::OutOfRange:
+            return "out of range";
+        case Hostility::Negative:
+            return "negative";
+        case Hostility::NaN:
+            return "NaN";
+        case Hostility::Huge:
+            return "huge";
+    }
+    return "?";
+}
+
+/// Fills every field of a record, all the way down, with one kind of hostile value. Lists are long
+/// only at the outermost level, so that a huge record stays a few megabytes.
+struct Filler {
+    Hostility kind;
+    int depth = 0;
+
+    template <class T>
+    void operator()(std::string_view, T& value) {
+        Fill(value);
+    }
+
+    template <class T>
+    void Fill(T& value) {
+        using namespace rpc::objectstream;
+        if constexpr (std::is_same_v<T, bool>) {
+            value = kind != Hostility::Negative;
+        } else if constexpr (std::is_enum_v<T>) {
+            using U = std::underlying_type_t<T>;
+            U raw{};
+            Fill(raw);
+            if (kind == Hostility::OutOfRange) raw = static_cast<U>(std::numeric_limits<U>::max() - 3);
+            value = static_cast<T>(raw);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            switch (kind) {
+                case Hostility::OutOfRange:
+                    value = T(3.0e7);
+                    break;
+                case Hostility::Negative:
+                    value = T(-3.0e7);
+                    break;
+                case Hostility::NaN:
+                    value = std::numeric_limits<T>::quiet_NaN();
+                    break;
+                case Hostility::Huge:
+                    value = std::numeric_limits<T>::infinity();
+                    break;
+            }
+        } else if constexpr (std::is_integral_v<T>) {
+            switch (kind) {
+                case Hostility::OutOfRange:
+                    value = static_cast<T>(sizeof(T) == 1 ? 250 : (sizeof(T) == 2 ? 30000 : 1'000'000));
+                    break;
+                case Hostility::Negative:
+                    value = static_cast<T>(-1);
+                    break;
+                case Hostility::NaN:
+                    value = std::numeric_limits<T>::min();
+                    break;
+                case Hostility::Huge:
+                    value = std::numeric_limits<T>::max();
+                    break;
+            }
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            switch (kind) {
+                case Hostility::OutOfRange:
+                    value = "\xff\xfe\xc0\x80<color=red>\x01../../x";
+                    break;
+                case Hostility::Negative:
+                    value.clear();
+                    break;
+                case Hostility::NaN:
+                    value = "NaN";
+                    break;
+                case Hostility::Huge:
+                    value.assign(depth == 0 ? 60000 : 3000, 'W');
+                    break;
+            }
+        } else if constexpr (std::is_same_v<T, rpc::NetObject>) {
+            value = std::string("x");
+        } else if constexpr (IsOptional<T>::value) {
+            if (kind == Hostility::Negative) {
+                value.reset();
+            } else {
+                value.emplace();
+                Fill(*value);
+            }
+        } else if constexpr (IsShared<T>::value) {
+            if (kind == Hostility::Negative) {
+                value.reset();
+            } else {
+                value = std::make_shared<typename T::element_type>();
+                Fill(*value);
+            }
+        } else if constexpr (IsRecord<T>) {
+            ++depth;
+            rpc::NetRecord<T>::Fields(value, *this);
+            --depth;
+        } else if constexpr (requires { value.resize(1); }) {
+            using E = typename T::value_type;
+            std::size_t n = 2;
+            if (kind == Hostility::Negative) n = 0;
+            if (kind == Hostility::Huge && depth <= 1) n = PrimitiveLike<E> ? 200000 : 1500;
+            value.resize(n);
+            ++depth;
+            for (auto& element : value) Fill(element);
+            --depth;
+        } else {
+            ++depth;
+            for (auto& element : value) Fill(element);  // a fixed-length array
+            --depth;
+        }
+    }
+};
+
+template <class T>
+T Hostile(Hostility kind) {
+    T value{};
+    Filler{kind}.Fill(value);
+    return value;
+}
+
+/// One command a device may send: its name and its arguments, made of one kind of hostile value;
+/// where it names a cell, `at` may put it on a real one.
+struct Command {
+    std::string_view name;
+    std::function<rpc::NetArgs(Hostility, const Vector3i* at)> args;
+};
+
+template <class A>
+rpc::NetArg HostileArg(Hostility kind, const Vector3i* at) {
+    if constexpr (std::is_same_v<A, Vector3i>) {
+        if (at) return rpc::MakeArg(*at);
+    }
+    return rpc::MakeArg(Hostile<A>(kind));
+}
+
+template <class... A>
+Command Cmd(std::string_view name) {
+    return {name, []([[maybe_unused]] Hostility kind, [[maybe_unused]] const Vector3i* at) {
+                return rpc::NetArgs{HostileArg<A>(kind, at)...};
+            }};
+}
+
+/// Every command of the networked player, with the types of its arguments.
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        Cmd<NetLoadWorldData>("CmdConnectPlayer"),
+        Cmd<>("CmdReady"),
+        Cmd<>("CmdGetDummyInfo"),
+        Cmd<>("CmdEat"),
+        Cmd<std::int32_t>("CmdSelectHotbarSlot"),
+        Cmd<Vector3f>("CmdResurect"),
+        Cmd<ChangeWorldSizeData>("CmdWorldSizeChange"),
+        Cmd<Vector3f, float, Vector3f>("CmdUpdateTransform"),
+        Cmd<AnimState, AnimState>("CmdSetAnimationStates"),
+        Cmd<float>("CmdFallingDamage"),
+        Cmd<NetHitData>("CmdHitPlayer"),
+        Cmd<NetShootData>("CmdShoot"),
+        Cmd<ItemData>("CmdSetItemInBackpack"),
+        Cmd<ItemData, float>("CmdHotbarHoldFinished"),
+        Cmd<ItemData, std::int32_t>("CmdSetItemInHotbar"),
+        Cmd<ItemData, std::int32_t>("CmdRemoveItemInHotbar"),
+        Cmd<ItemData, ItemData>("CmdSetArmor"),
+        Cmd<std::int32_t>("CmdCraftItem"),
+        Cmd<ItemData>("CmdItemBought"),
+        Cmd<Vector3i, ItemData, std::int32_t>("CmdPutItemToChest"),
+        Cmd<Vector3i, ItemData, std::int32_t>("CmdGetItemOutOfChest"),
+        Cmd<Vector3i>("CmdCloseChest"),
+        Cmd<Vector3i>("CmdCloseFurnace"),
+        Cmd<Vector3i, ItemData, std::int32_t, std::int32_t>("CmdAddItemToFurnace"),
+        Cmd<Vector3i, std::int32_t>("CmdTakeItemFromFurnace"),
+        Cmd<Vector3i, std::string>("CmdSignText"),
+        Cmd<>("IsInBed"),
+        Cmd<>("CmdCancelSleep"),
+        Cmd<NetBuildData, NetUseData>("CmdBuild"),
+        Cmd<NetDigData>("CmdDig"),
+        Cmd<NetUseData>("CmdUse"),
+        Cmd<SendBlueprintData>("CmdTransferBlueprint"),
+        Cmd<BuildBlueprintData>("CmdBuildBlueprint"),
+        Cmd<BuildBlueprintData>("CmdRequestBlueprint"),
+        Cmd<NetHitData>("CmdHit"),
+        Cmd<std::string>("CmdChatMessage"),
+        Cmd<>("CmdEnableLogSend"),
+        Cmd<>("CmdWeatherStatus"),
+        Cmd<std::string>("CmdChangeNickName"),
+    };
+    return commands;
+}
+
+/// Whether a value holds only what an honest player could send: finite numbers and declared
+/// enumeration values, all the way down.
+struct SaneCheck {
+    bool sane = true;
+    std::string where;  // the first member that is not
+    template <class T>
+    void operator()(std::string_view name, const T& value) {
+        const bool before = sane;
+        Check(value);
+        if (before && !sane) where = std::string(name) + (where.empty() ? "" : "." + where);
+    }
+    template <class T>
+    void Check(const T& value) {
+        using namespace rpc::objectstream;
+        if constexpr (std::is_floating_point_v<T>) {
+            sane = sane && std::isfinite(value);
+        } else if constexpr (std::is_enum_v<T>) {
+            if constexpr (requires { ToString(value); }) sane = sane && !ToString(value).empty();
+        } else if constexpr (IsOptional<T>::value || IsShared<T>::value) {
+            if (value) Check(*value);
+        } else if constexpr (IsRecord<T>) {
+            rpc::NetRecord<T>::Fields(const_cast<T&>(value), *this);
+        } else if constexpr (requires { value.begin(); } && !std::is_same_v<T, std::string>) {
+            for (const auto& element : value) Check(element);
+        }
+    }
+};
+
+template <class... T>
+std::string SaneAny(const std::any& value) {
+    SaneCheck check;
+    ((std::any_cast<T>(&value) ? check.Check(*std::any_cast<T>(&value)) : void()), ...);
+    return check.sane ? "" : check.where.empty() ? "value" : check.where;
+}
+
+/// Empty when the argument is sane, else the member that is not.
+std::string Insane(const rpc::NetArg& arg) {
+    return std::visit(
+        [](const auto& value) {
+            using V = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<V, std::any>) {
+                return SaneAny<ItemData, std::vector<ItemData>, NetLoadWorldData, NetHitData, NetShootData,
+                               NetBuildResultData, ItemInHandData, FurnaceData, ExplosionData,
+                               NetWorldChanges, BuildBlueprintData, AnimState, DamageType, SleepingFail,
+                               ItemId>(value);
+            } else if constexpr (std::is_same_v<V, std::monostate> ||
+                                 std::is_same_v<V, std::vector<rpc::SyncVarData>>) {
+                return std::string();
+            } else {
+                SaneCheck check;
+                check.Check(value);
+                return std::string(check.sane ? "" : "value");
+            }
+        },
+        arg);
+}
+
+/// The calls a device heard on the copy of `player`, by name, with their arguments' sanity.
+std::vector<std::string> InsaneCallsOn(const RawPlayer& raw, std::string_view player) {
+    std::vector<std::string> insane;
+    for (const auto& packet : raw.packets) {
+        if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
+            packet.Command != rpc::RpcCommands::RpcUnreliableMessages)
+            continue;
+        for (const auto& block : packet.Data) {
+            if (block.empty()) continue;
+            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
+            if (inner.UserId != player) continue;
+            for (const auto& data : inner.Data)
+                if (const std::string what = Insane(rpc::CustomSerializer::Deserialize(data));
+                    !what.empty()) {
+                    insane.push_back(inner.Command + " " + what);
+                    break;
+                }
+        }
+    }
+    return insane;
+}
+
+/// The resident size of this process, in KiB.
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+/// What a player holds, slot by slot: item, variant and count.
+using Holding = std::map<int, std::tuple<ItemId, int, int>>;
+
+class HostileClient : public test::HostedWorld {
+  protected:
+    void SetUp() override {
+        HostedWorld::SetUp();
+        if (HasFatalFailure()) return;
+        more.push_back(&m);
+        Join(m, 7400019, "Mallory");
+        if (HasFatalFailure()) return;
+        standA = Stand(20.5f, 20.5f);
+        standB = Stand(23.5f, 20.5f);
+        MoveTo(a, standA);
+        MoveTo(b, standB);
+        Player(kA)->TakeItemToBackpack(*Stack(ItemId::Stone, 40));
+        Player(kA)->TakeItemToBackpack(*Stack(ItemId::Torch, 12));
+        Player(kB)->TakeItemToBackpack(*Stack(ItemId::Dirt, 30));
+        Player(kB)->TakeItemToBackpack(*Stack(ItemId::Iron_Pickaxe, 1));
+        Player(kM)->TakeItemToBackpack(*Stack(ItemId::Dirt, 5));
+        Settle();
+    }
+
+    static constexpr const char* kM = "740009";
+
+    glm::vec3 Stand(float x, float z) {
+        World& world = *ServiceLocator::Instance()->World();
+        int top = -1;
+        Run([&] {
+            if (world.GetChunk(static_cast<int>(x), static_cast<int>(z)) == nullptr) return false;
+            for (int y = 127; y > 0 && top < 0; --y)
+                if (world.GetBlock(Vector3i(static_cast<int>(x), y, static_cast<int>(z)))
+                        .GetBlock()
+                        .IsCollider())
+                    top = y;
+            return top >= 0;
+        });
+        EXPECT_GE(top, 0) << "no land at " << x << " " << z;
+        return {x, static_cast<float>(top + 1) + 0.9f, z};
+    }
+    void MoveTo(RawPlayer& raw, glm::vec3 at) {
+        raw.Send("CmdUpdateTransform", {rpc::MakeArg(DataMapper::Convert(at)), rpc::MakeArg(0.0f),
+                                        rpc::MakeArg(Vector3f{0, 0, 0})});
+        ASSERT_TRUE(Run([&] { return glm::distance(Player(raw.own.UserId)->Position(), at) < 0.01f; }));
+    }
+    static ItemPtr Stack(ItemId id, int count) {
+        ItemPtr item = ItemSet::GetItemClone(id, 0);
+        item->SetStackCount(count);
+        return item;
+    }
+    static Holding Holds(const std::string& id) {
+        Holding slots;
+        for (const ItemPtr& stack : Player(id)->Backpack().GetItems())
+            if (stack) slots[stack->BackpackId()] = {stack->ItemId(), stack->DecorId(), stack->StackCount()};
+        return slots;
+    }
+    static World& TheWorld() { return *ServiceLocator::Instance()->World(); }
+
+    /// The two honest players still play: A digs the cell under its feet' neighbour and B builds on it,
+    /// and each hears what the other did.
+    void HonestPlayGoesOn() {
+        const Vector3i ground(static_cast<int>(std::floor(standA.x)) + 1,
+                              static_cast<int>(std::lround(standA.y - 1.9f)),
+                              static_cast<int>(std::floor(standA.z)));
+        ASSERT_NE(TheWorld().GetBlock(ground).GetItemId(), ItemId::Air);
+        const std::size_t changesBefore = test::CallsOf(b, "RpcWorldChanges").size();
+        NetDigData dig;
+        dig.WorldBlockPos = ground;
+        a.Send("CmdDig", {rpc::MakeArg(dig)});
+        ASSERT_TRUE(Run([&] { return TheWorld().GetBlock(ground).GetItemId() == ItemId::Air; },
+                        std::chrono::seconds(20)))
+            << "A's dig";
+        ASSERT_TRUE(Run([&] { return test::CallsOf(b, "RpcWorldChanges").size() > changesBefore; },
+                        std::chrono::seconds(20)))
+            << "B hears of it";
+        Player(kB)->TakeItemInHand(Player(kB)->Backpack().GetItems().empty() ? nullptr
+                                                                             : Held(kB, ItemId::Dirt));
+        NetBuildData build;
+        build.Hit.Normal = {0, 1, 0};
+        build.Hit.Point = {static_cast<float>(ground.x), ground.y - 1 + 0.5f, static_cast<float>(ground.z)};
+        build.Hit.Distance = 2;
+        build.ItemId = ItemId::Dirt;
+        build.IsBlock = true;
+        NetUseData nothing;
+        nothing.Normal = {std::numeric_limits<float>::quiet_NaN(), 0, 0};
+        b.Send("CmdBuild", {rpc::MakeArg(build), rpc::MakeArg(nothing)});
+        ASSERT_TRUE(Run([&] { return TheWorld().GetBlock(ground).GetItemId() == ItemId::Dirt; },
+                        std::chrono::seconds(20)))
+            << "B's block";
+    }
+    static ItemPtr Held(const std::string& player, ItemId id) {
+        for (const ItemPtr& stack : Player(player)->Backpack().GetItems())
+            if (stack && stack->ItemId() == id) return stack;
+        return nullptr;
+    }
+
+    /// The host's own measures of what it holds for its players.
+    struct Load {
+        std::size_t parked, linked, objects;
+        long residentKiB;
+    };
+    Load Measure() {
+        return {Server().ParkedRequests(), Server().LinkedClients().size(), engine.GetStage().ObjectCount(),
+                ResidentKiB()};
+    }
+
+    RawPlayer m{TransportLayerProviderType::Udp, kM};
+    /// Connections that try to pass for others, or never link; polled once a test starts them.
+    RawPlayer forger{TransportLayerProviderType::Udp, "740066"};
+    RawPlayer stranger{TransportLayerProviderType::Udp, "740055"};
+    glm::vec3 standA{}, standB{};
+};
+
+TEST_F(HostileClient, TheHostAnswersEveryCommandOfTheHostileList) {
+    for (const Command& command : Commands())
+        EXPECT_NE(Host(kA)->GetServerCmdMethod(command.name), nullptr) << command.name;
+}
+
+TEST_F(HostileClient, EveryCommandWithHostileValuesLeavesTheHonestPlayersAndTheWorldWhole) {
+    const Holding holdsA = Holds(kA), holdsB = Holds(kB);
+    const std::string nickA = Player(kA)->NickName();
+    const Load before = Measure();
+    // A chest of A's beside it, for the commands that name a cell to name a real one.
+    const Vector3i chestAt(static_cast<int>(standB.x) + 1, static_cast<int>(std::lround(standB.y - 0.9f)),
+                           static_cast<int>(standB.z) + 2);
+    int sent = 0;
+    for (const Hostility kind : kHostilities) {
+        for (const Command& command : Commands()) {
+            m.Send(std::string(command.name), command.args(kind, nullptr));
+            m.Send(std::string(command.name), command.args(kind, &chestAt));
+            sent += 2;
+            Settle(2);
+        }
+        Settle(10);
+        SCOPED_TRACE(Name(kind));
+        ASSERT_NE(Player(kA), nullptr) << "A is still there";
+        ASSERT_NE(Player(kB), nullptr) << "B is still there";
+    }
+    // A dead player's way back, to a place no body can stand at.
+    Player(kM)->ProduceImpact(1000, {0, 0, 0}, DamageType::Natural, nullptr);
+    ASSERT_TRUE(Run([&] { return Player(kM)->IsDead(); }));
+    for (const Hostility kind : kHostilities) {
+        m.Send("CmdResurect", Cmd<Vector3f>("CmdResurect").args(kind, nullptr));
+        sent += 1;
+    }
+    Settle(30);
+    EXPECT_EQ(sent, 4 * 2 * static_cast<int>(Commands().size()) + 4);
+    EXPECT_EQ(Holds(kA), holdsA) << "A's backpack";
+    EXPECT_EQ(Holds(kB), holdsB) << "B's backpack";
+    EXPECT_EQ(Player(kA)->NickName(), nickA);
+    EXPECT_LT(glm::distance(Player(kA)->Position(), standA), 0.01f);
+    ASSERT_NE(Player(kM), nullptr) << "the hostile player was heard to the end";
+    const glm::vec3 at = Player(kM)->Position();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+    for (const RawPlayer* honest : {&a, &b})
+        EXPECT_EQ(InsaneCallsOn(*honest, kM), std::vector<std::string>{})
+            << "the host passed on values no device sends";
+    HonestPlayGoesOn();
+
+    const Load after = Measure();
+    EXPECT_EQ(after.parked, 0u);
+    EXPECT_LE(after.linked, before.linked);
+    std::cout << "[ figures  ] commands sent " << sent << "; objects " << before.objects << " -> "
+              << after.objects << "; resident " << before.residentKiB << " -> " << after.residentKiB
+              << " KiB\n";
+}
+
+TEST_F(HostileClient, ForgedLinksAndJoinsUnderAnotherPlayersIdAreRefusedAndTheRealPlayerKeepsItsPlace) {
+    more.push_back(&forger);
+    forger.Connect(Server());
+    ASSERT_TRUE(Run([&] { return forger.Greeted(); }));
+    const rpc::OrvikConnection ownA = Host(kA)->Connection();
+    const std::size_t linked = Server().LinkedClients().size();
+    auto with = [&](auto change) {
+        rpc::OrvikConnection c = forger.own;
+        change(c);
+        return c;
+    };
+    struct Case {
+        const char* what;
+        rpc::OrvikConnection record;
+        std::int32_t networkId;
+    };
+    const Case cases[] = {
+        {"A's user id", with([](rpc::OrvikConnection& c) { c.UserId = kA; }), 7400066},
+        {"A's command connection",
+         with([&](rpc::OrvikConnection& c) { c.RpcConnectionId = ownA.RpcConnectionId; }), 7400066},
+        {"A's chunk connection",
+         with([&](rpc::OrvikConnection& c) { c.ChunkReceiverConnectionId = ownA.ChunkReceiverConnectionId; }),
+         7400066},
+        {"A's network id", forger.own, 7400011},
+        {"the host's own user id", with([](rpc::OrvikConnection& c) { c.UserId = "ServerId"; }), 7400066},
+        {"no user id", with([](rpc::OrvikConnection& c) { c.UserId.clear(); }), 7400066},
+        {"network id 0", forger.own, 0},
+        {"an invented command connection", with([](rpc::OrvikConnection& c) { c.RpcConnectionId = 999999; }),
+         7400066},
+        {"an invented chunk connection",
+         with([](rpc::OrvikConnection& c) { c.ChunkReceiverConnectionId = -1; }), 7400066},
+    };
+    for (const Case& c : cases) forger.SendHandshake(c.record, c.networkId);
+    // A link whose record is no record, and one with none at all.
+    forger.rpc->SendMessage(rpc::CustomSerializer::SerializeOrvikPacket(
+        {std::string(rpc::RpcCommands::ServerEstablishConnection), "", {Bytes{0, 1, 2, 3}}}));
+    forger.rpc->SendMessage(rpc::CustomSerializer::SerializeOrvikPacket(
+        {std::string(rpc::RpcCommands::ServerEstablishConnection), "", {}}));
+    Settle(40);
+    EXPECT_EQ(Server().LinkedClients().size(), linked) << "no forged link was taken";
+    EXPECT_EQ(Host("740066"), nullptr);
+    EXPECT_EQ(Host(kA)->Connection().RpcConnectionId, ownA.RpcConnectionId);
+    EXPECT_EQ(Host(kA)->Connection().ChunkReceiverConnectionId, ownA.ChunkReceiverConnectionId);
+
+    // Its honest link is taken; then, linked, it sends every command as A.
+    forger.SendHandshake(forger.own, 7400066);
+    ASSERT_TRUE(Run([&] { return Host("740066") != nullptr; }));
+    const Holding holdsA = Holds(kA);
+    const std::string nickA = Player(kA)->NickName();
+    NetLoadWorldData join;
+    join.PlayerData = std::make_shared<PlayerData>();
+    join.Settings.NickName = "Not Ann";
+    forger.Send("CmdConnectPlayer", {rpc::MakeArg(join)}, kA);
+    forger.Send("CmdChangeNickName", {rpc::MakeArg(std::string("Not Ann"))}, kA);
+    for (const Command& command : Commands())
+        forger.Send(std::string(command.name), command.args(Hostility::OutOfRange, nullptr), kA);
+    Settle(40);
+    EXPECT_EQ(Holds(kA), holdsA);
+    EXPECT_EQ(Player(kA)->NickName(), nickA);
+    EXPECT_LT(glm::distance(Player(kA)->Position(), standA), 0.01f);
+    EXPECT_EQ(Player("740066"), nullptr) << "a link without its own join request has no player";
+    HonestPlayGoesOn();
+}
+
+TEST_F(HostileClient, ARandomOrMutatedByteStreamOnEachOfTheThreePortsLeavesTheHostServing) {
+    std::mt19937 random(2828);
+    auto bytes = [&](std::size_t n) {
+        Bytes out(n);
+        for (auto& byte : out) byte = static_cast<std::uint8_t>(random());
+        return out;
+    };
+    auto mutate = [&](Bytes packet) {
+        switch (random() % 4) {
+            case 0:  // a few bytes changed
+                for (int i = 0; i < 3 && !packet.empty(); ++i)
+                    packet[random() % packet.size()] = static_cast<std::uint8_t>(random());
+                break;
+            case 1:
+                packet.resize(random() % (packet.size() + 1));
+                break;  // cut short
+            case 2: {   // a length field made huge
+                if (packet.size() >= 4) {
+                    const std::size_t at = random() % (packet.size() - 3);
+                    for (int i = 0; i < 4; ++i) packet[at + i] = i == 3 ? 0x7F : 0xFF;
+                }
+                break;
+            }
+            default: {  // bytes put in
+                const Bytes extra = bytes(1 + random() % 64);
+                packet.insert(packet.begin() + static_cast<long>(random() % (packet.size() + 1)),
+                              extra.begin(), extra.end());
+            }
+        }
+        return packet;
+    };
+    std::map<std::string, int> tried;
+
+    // Bare datagrams on the two game ports: no connection of the transport at all.
+    const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(udp, 0);
+    for (const int port : {Server().CommandPort(), Server().ChunkPort()}) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        for (int i = 0; i < 2000; ++i) {
+            const Bytes datagram = bytes(1 + random() % 1400);
+            sendto(udp, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            if (i % 200 == 0) Settle(1);
+        }
+        tried[port == Server().CommandPort() ? "command port: datagrams" : "chunk port: datagrams"] += 2000;
+    }
+    close(udp);
+
+    // Within the transport, on both channels: random payloads and mutated packets of every kind a
+    // device sends, from a connection that never links and from a linked player.
+    more.push_back(&stranger);
+    stranger.Connect(Server());
+    ASSERT_TRUE(Run([&] { return stranger.Greeted(); }));
+    std::vector<Bytes> samples;
+    for (const Command& command : Commands()) {
+        rpc::OrvikPacket packet{std::string(command.name), kM, {}};
+        for (const auto& arg : command.args(Hostility::OutOfRange, nullptr))
+            packet.Data.push_back(rpc::CustomSerializer::Serialize(arg));
+        samples.push_back(rpc::CustomSerializer::SerializeOrvikPacket(packet));
+    }
+    samples.push_back(rpc::CustomSerializer::SerializeOrvikPacket(
+        {std::string(rpc::RpcCommands::ServerEstablishConnection),
+         "",
+         {rpc::OrvikSerializer::SerializeNetData(rpc::PlayerObject{stranger.own, 7400055, false})}}));
+    for (RawPlayer* sender : {&stranger, &m}) {
+        for (int i = 0; i < 1500; ++i) {
+            sender->rpc->SendMessage(bytes(1 + random() % 600), MessageDeliveryType::ReliableOrdered);
+            sender->rpc->SendMessage(mutate(samples[random() % samples.size()]),
+                                     MessageDeliveryType::ReliableOrdered);
+            sender->chunk->SendMessage(
+                i % 2 ? bytes(1 + random() % 600) : mutate(samples[random() % samples.size()]),
+                MessageDeliveryType::ReliableOrdered);
+            if (i % 100 == 0) Settle(1);
+        }
+        tried[sender == &m ? "command port: linked player's payloads"
+                           : "command port: stranger's payloads"] += 3000;
+        tried[sender == &m ? "chunk port: linked player's payloads" : "chunk port: stranger's payloads"] +=
+            1500;
+    }
+
+    // The world service's TCP port: a stream of noise, then framed requests with mutations.
+    const int port = NetworkServiceLocator::I().GetNetRoot()->Settings().ServicePort;
+    auto open = [&] {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        EXPECT_EQ(connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        fcntl(s, F_SETFL, O_NONBLOCK);
+        return s;
+    };
+    std::size_t serviceBytes = 0;
+    auto push = [&](int s, const Bytes& data) {
+        if (send(s, data.data(), data.size(), MSG_NOSIGNAL) > 0) serviceBytes += data.size();
+    };
+    const Bytes request =
+        NetworkPacker::Serialize(lan::EncodeTextPacket("", "4242", R"({"Action":"FindAllWorlds"})"));
+    for (int round = 0; round < 4; ++round) {
+        const int noise = open();
+        for (int i = 0; i < 200; ++i) push(noise, bytes(1 + random() % 2000));
+        const int framed = open();
+        for (int i = 0; i < 500; ++i) push(framed, mutate(request));
+        Settle(5);
+        close(noise);
+        close(framed);
+    }
+    tried["service port: bytes"] = static_cast<int>(serviceBytes);
+    Settle(40);
+
+    for (const auto& [what, count] : tried) std::cout << "[ figures  ] " << what << ": " << count << "\n";
+    EXPECT_EQ(Host("740055"), nullptr);
+    ASSERT_NE(Player(kA), nullptr);
+    ASSERT_NE(Player(kB), nullptr);
+    HonestPlayGoesOn();
+    // The world service still answers an honest request.
+    JavaClient service;
+    service.Init("127.0.0.1", port, "4243");
+    bool answered = false;
+    auto hook = service.OnWorldsFind.Subscribe([&](const std::vector<InitWorldData>&) { answered = true; });
+    service.Connect({});
+    bool asked = false;
+    EXPECT_TRUE(Run(
+        [&] {
+            service.Poll();
+            if (!asked && service.IsConnected()) {
+                service.SendWorldRequest();
+                asked = true;
+            }
+            return answered;
+        },
+        std::chrono::seconds(20)));
+    service.Disconnect({});
+}
+
+TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndMemoryAsTheyWere) {
+    const Holding holdsA = Holds(kA), holdsB = Holds(kB);
+    Settle(20);
+    const Load before = Measure();
+    const auto started = std::chrono::steady_clock::now();
+    constexpr int kEach = 300, kStray = 3000;
+    int sent = 0;
+    for (const Command& command : Commands()) {
+        if (command.name == "CmdUpdateTransform") continue;  // the player's own place, below
+        const rpc::NetArgs args = command.args(Hostility::OutOfRange, nullptr);
+        for (int i = 0; i < kEach; ++i, ++sent) {
+            m.Send(std::string(command.name), args);
+            if (i % 100 == 99) Settle(1);
+        }
+    }
+    for (int i = 0; i < kEach; ++i, ++sent)
+        m.Send("CmdUpdateTransform", {rpc::MakeArg(Vector3f{20.5f, standA.y, 24.5f + (i % 3)}),
+                                      rpc::MakeArg(0.0f), rpc::MakeArg(Vector3f{0, 0, 0})});
+    // Names the host does not know, and commands for players that are not there.
+    BuildBlueprintData heavy;
+    heavy.BlueprintId = std::string(256 * 1024, 'b');
+    for (int i = 0; i < kStray; ++i, sent += 4) {
+        const std::string nobody = "9" + std::to_string(100000 + i);
+        m.Send("CmdNoSuchThing" + std::to_string(i % 7), {rpc::MakeArg(i)});
+        m.Send("CmdDig", {rpc::MakeArg(NetDigData{})}, nobody);
+        m.Send("CmdGetDummyInfo", {}, nobody);
+        if (i % 200 == 199) Settle(1);
+    }
+    for (int i = 0; i < 600; ++i, ++sent) {
+        m.Send("CmdRequestBlueprint", {rpc::MakeArg(heavy)}, "8" + std::to_string(100000 + i));
+        if (i % 20 == 19) Settle(1);
+    }
+    Settle(60);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const Load after = Measure();
+    // Once it is over the host keeps its pace: nothing of the flood is left to work off.
+    const std::uint64_t ticksBefore = Server().TickCount();
+    const auto quiet = std::chrono::steady_clock::now();
+    Run([&] { return std::chrono::steady_clock::now() - quiet > std::chrono::seconds(1); });
+    const std::uint64_t ticks = Server().TickCount() - ticksBefore;
+    std::cout << "[ figures  ] flood: " << sent << " commands in " << seconds << " s, " << ticks
+              << " host ticks in the second after; parked " << before.parked << " -> " << after.parked
+              << "; objects " << before.objects << " -> " << after.objects << "; resident "
+              << before.residentKiB << " -> " << after.residentKiB << " KiB\n";
+
+    EXPECT_LE(after.parked, rpc::RpcServer::kMaxParkedRequests)
+        << "what waits for a player that never comes is bounded";
+    EXPECT_EQ(after.linked, before.linked);
+    EXPECT_GE(ticks, 15u) << "the host keeps its 20 ticks a second after the flood";
+    EXPECT_LT(after.residentKiB - before.residentKiB, 64 * 1024)
+        << "the host's memory stays near what it was";
+    EXPECT_EQ(Holds(kA), holdsA);
+    EXPECT_EQ(Holds(kB), holdsB);
+    HonestPlayGoesOn();
+}
+
+}  // namespace
+}  // namespace vm
