@@ -279,6 +279,24 @@ TEST_P(HostileService, TextsThatAreNoMessageNamesNoServiceUsesAndFloodsLeaveTheC
     StillAnswered();
 }
 
+TEST_P(HostileService, AMessageThatBreaksTheLinksFramingEndsTheLinkAndTheClientComesBack) {
+    ASSERT_TRUE(Pump([&] { return signedIn == 1; }));
+    // A text frame that is not UTF-8 breaks the WebSocket protocol; a sealed block that does not open
+    // breaks nothing but itself.
+    for (int i = 0; i < 3; ++i) service.SendRaw("{\"Action\":\"\xFF\xFE\xC0\"}");
+    if (GetParam().transport == TestService::Transport::WebSocket) {
+        ASSERT_TRUE(Pump([&] { return closed == 1; })) << "the broken link is let go";
+        now += 6;  // the client tries again five seconds after a loss
+        ASSERT_TRUE(Pump([&] { return signedIn == 2; })) << "and a fresh one signs in";
+        const int before = lists;
+        client->SendWorldRequest();
+        EXPECT_TRUE(Pump([&] { return lists > before; }));
+    } else {
+        Drain();
+        StillAnswered();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Links, HostileService,
     ::testing::Values(Link{TestService::Transport::WebSocket, EncryptionMode::None, "WebSocketPlain"},

@@ -540,6 +540,10 @@ void PlayerNetworkBehaviour::RpcInitDummy(const NetLoadWorldData& data, const st
     }
     dummy->TakeItemInHand(inHand.ItemId == ItemId::Void ? nullptr : DataMapper::Convert(inHand));
     // Where the host last saw the player, standing still.
+    if (!IsPlace(position) || !std::isfinite(yaw)) {
+        engine::LogWarning("RpcInitDummy: player {} told at no place a body can stand at", _playerId);
+        return;
+    }
     Object().GetTransform().SetPosition(DataMapper::Convert(position));
     Object().GetTransform().SetEulerAngles({0, yaw, 0});
 }
@@ -640,7 +644,11 @@ void PlayerNetworkBehaviour::CmdWorldSizeChange(const ChangeWorldSizeData& chang
 void PlayerNetworkBehaviour::RpcResurect(const Vector3f& position) {
     // The owner's device moved its player itself.
     if (IsLocalPlayer() || DummyPlayer() == nullptr) return;
-    Object().GetTransform().SetPosition(DataMapper::Convert(position));
+    if (IsPlace(position)) {
+        Object().GetTransform().SetPosition(DataMapper::Convert(position));
+    } else {
+        engine::LogWarning("RpcResurect: player {} told at no place a body can stand at", _playerId);
+    }
     DummyPlayer()->OnResurrected();
 }
 
@@ -797,6 +805,11 @@ void PlayerNetworkBehaviour::CmdUpdateTransform(Vector3f position, float yaw, Ve
 
 void PlayerNetworkBehaviour::RpcUpdateTransform(Vector3f position, float yaw, Vector3f velocity) {
     if (IsServer() || IsLocalPlayer()) return;
+    if (!IsPlace(position) || !std::isfinite(yaw) || !Finite(velocity)) {
+        engine::LogWarning("RpcUpdateTransform: player {} told at no place a body can stand at",
+                           Connection().UserId);
+        return;
+    }
     StoreNetTransform(position, yaw, velocity);
     if (PlayerDummy* dummy = DummyPlayer()) dummy->SetNetPosition(_netPosition, _netVelocity);
 }

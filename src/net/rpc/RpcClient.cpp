@@ -116,9 +116,11 @@ void RpcClient::OnCommand(const std::vector<std::uint8_t>& bytes) {
             SyncServerObjectVars(packet);
         } else if (command == RpcCommands::RpcReliableMessages ||
                    command == RpcCommands::RpcUnreliableMessages) {
+            // What waits for a copy is tried again when copies are made, not at every message: a host
+            // that names copies it never makes must not make each message cost the whole wait list.
             for (const auto& block : packet.Data) {
                 if (block.empty()) continue;
-                _serverResponceBuff.ReceiveMessage(CustomSerializer::DeserializeOrvikPacket(block));
+                _serverResponceBuff.HandleMessage(CustomSerializer::DeserializeOrvikPacket(block));
             }
         }
     } catch (const std::exception& error) {
@@ -160,6 +162,8 @@ void RpcClient::JoinCheck() {
         if (local) {
             _clients.push_back(local->Object().Id());
             _serverObjects.push_back(local->Object().Id());
+            _serverResponceBuff.TryProcessMessageFromBuffer();
+            _syncVarDataBuff.TryProcessMessageFromBuffer();
         }
     }
     ClientConnectedToServer.Raise(_connection);
@@ -237,7 +241,6 @@ void RpcClient::SyncServerObjectVars(const OrvikPacket& packet) {
     const NetArg list = CustomSerializer::Deserialize(packet.Data[0]);
     const auto* records = ArgAs<std::vector<SyncVarData>>(list);
     if (!records) throw DataError("sync packet without a record list");
-    _syncVarDataBuff.TryProcessMessageFromBuffer();
     for (const auto& record : *records) _syncVarDataBuff.HandleMessage(record);
 }
 

@@ -149,7 +149,8 @@ void RpcServer::OnReceived(ConnectionId from, const std::vector<std::uint8_t>& b
             LinkPlayer(packet, from);
             return;
         }
-        _clientRequestsBuff.TryProcessMessageFromBuffer();
+        // What waits is tried again when a player is registered and at every tick, not before each
+        // command: a flood must not make each command cost the whole wait list.
         Request request{std::move(packet), from};
         if (auto* behaviour = FindByUserId(request.packet.UserId)) {
             Dispatch(*behaviour, request);
@@ -233,6 +234,7 @@ void RpcServer::LinkPlayer(const OrvikPacket& packet, ConnectionId from) {
                                   CustomSerializer::SerializeOrvikPacket(announce));
     }
     ClientConnected.Raise(behaviour->Connection());
+    _clientRequestsBuff.TryProcessMessageFromBuffer();
 }
 
 void RpcServer::OnDropped(int channel, ConnectionId id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -42,10 +43,24 @@ class LightProcessor5 {
 
     uint8_t Working(int index) const { return _light[index].load(std::memory_order_relaxed); }
     uint8_t Published(int index) const { return _prevLight[index].load(std::memory_order_relaxed); }
-    void SetWorking(int index, uint8_t value) { _light[index].store(value, std::memory_order_relaxed); }
+    /// Writes the working copy and remembers the cell's column as not yet published.
+    void SetWorking(int index, uint8_t value) {
+        _light[index].store(value, std::memory_order_relaxed);
+        MarkUnpublished(index & 255);
+    }
     void SetBoth(int index, uint8_t value) {
         _light[index].store(value, std::memory_order_relaxed);
         _prevLight[index].store(value, std::memory_order_relaxed);
+    }
+
+    /// A column (x * 16 + z) whose working copy was written since it was last published. Only such a
+    /// column can hold working light that differs from its published light.
+    bool HasUnpublished(int column) const {
+        return (_unpublished[column >> 6].load(std::memory_order_relaxed) >> (column & 63)) & 1;
+    }
+    /// The column's working copy has been copied into its published copy.
+    void MarkPublished(int column) {
+        _unpublished[column >> 6].fetch_and(~(uint64_t{1} << (column & 63)), std::memory_order_relaxed);
     }
 
     /// Every cell back to full sky, no block light (the chunk is initialised for a new column).
@@ -79,12 +94,19 @@ class LightProcessor5 {
     friend class LightRecomputation;
 
     int32_t NextRequestNumber();
+    void MarkUnpublished(int column) {
+        std::atomic<uint64_t>& word = _unpublished[column >> 6];
+        const uint64_t bit = uint64_t{1} << (column & 63);
+        if ((word.load(std::memory_order_relaxed) & bit) == 0) word.fetch_or(bit, std::memory_order_relaxed);
+    }
     void RunOnLightWorker(bool important);
     void UpdateLightInternalSharp(int32_t inc);
 
     Chunk& _chunk;
     PageArray<std::atomic<uint8_t>> _light;
     PageArray<std::atomic<uint8_t>> _prevLight;
+    // Written by light runs, which never overlap; a stale bit only costs a column's comparison.
+    std::array<std::atomic<uint64_t>, 4> _unpublished{};
     std::atomic<int32_t> _increment{0};
     std::atomic<bool> _isDirty{true};
     std::atomic<bool> _isLightPopulated{false};

@@ -41,6 +41,17 @@ constexpr int32_t PackPos(int x, int y, int z) {
     return (x + 16) | ((z + 16) << 6) | (y << 12);
 }
 
+// A column being scanned: where it lies and how far the scan down it has come.
+struct ScanState {
+    int16_t x;  // chunk-local, -16..31
+    int16_t z;
+    uint16_t column;         // its index within its own chunk, x * 16 + z
+    int16_t height;          // the top height map
+    uint8_t sky = 15;        // the sky light falling down the column
+    int16_t lowSkyTop = -1;  // the highest y whose sky light is below 15
+    int16_t lowestLit = -1;  // the lowest y with any sky light
+};
+
 struct Area {
     std::array<std::array<Chunk*, 3>, 3> chunks{};  // [x / 16 + 1][z / 16 + 1]
     std::array<std::array<uint32_t, 3>, 3> generations{};
@@ -58,6 +69,19 @@ struct Area {
     // Per column of the area (x and z from -16 to 31), the highest y whose sky light is below 15 after
     // the sources are prepared; above it and its four sides nothing can seed the spread.
     std::array<std::array<int16_t, 48>, 48> lowSkyTop{};
+    // Per column, the lowest y with sky light once the column is scanned (kUnknownTop before): below it
+    // no cell can seed the sky's spread.
+    std::array<std::array<int16_t, 48>, 48> lowestLit{};
+    // Per column, whether the spread may write into it: it exists and lies within reach of the chunk.
+    std::array<std::array<bool, 48>, 48> reachable{};
+    // Per chunk of the area, its working light (null for a missing chunk), and per column the working
+    // light of its bottom cell: a cell y above it lies y * 256 further on.
+    std::array<std::array<const std::atomic<uint8_t>*, 3>, 3> working{};
+    std::array<std::array<const std::atomic<uint8_t>*, 48>, 48> columnLight{};
+    // The columns each chunk of the area has scanned.
+    std::array<std::array<std::vector<ScanState>, 3>, 3> scans{};
+    std::vector<uint16_t> scratchOpen;
+    std::vector<uint16_t> scratchClosed;
 
     Area(LightProcessor5& processor, Chunk& chunk, int32_t request, std::vector<int32_t>& sources)
         : self(processor), centre(chunk), centreGeneration(chunk.Generation()), inc(request), queue(sources) {
@@ -74,15 +98,31 @@ struct Area {
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) generations[i][j] = chunks[i][j] ? chunks[i][j]->Generation() : 0;
         }
+        for (int x = kMinXZ; x <= kMaxXZ; ++x) {
+            for (int z = kMinXZ; z <= kMaxXZ; ++z) {
+                reachable[x + 16][z + 16] = At(x, z) != nullptr && ColumnDistance(x, z) <= kMaxSpreadDistance;
+                lowestLit[x + 16][z + 16] = kUnknownTop;
+            }
+        }
     }
 
     bool Stopped() const { return self.Increment() > inc || centre.Generation() != centreGeneration; }
 
     Chunk* At(int x, int z) const { return chunks[(x + 16) >> 4][(z + 16) >> 4]; }
 
+    /// Once the chunks' working light is known.
+    void FindColumns() {
+        for (int x = kMinXZ; x <= kMaxXZ; ++x) {
+            for (int z = kMinXZ; z <= kMaxXZ; ++z) {
+                const std::atomic<uint8_t>* light = working[(x + 16) >> 4][(z + 16) >> 4];
+                columnLight[x + 16][z + 16] = light ? light + CellIndex(x, 0, z) : nullptr;
+            }
+        }
+    }
+
     uint8_t Light(int x, int y, int z) const {
-        const Chunk* c = At(x, z);
-        return c ? c->LightProcessor().Working(CellIndex(x, y, z)) : 0;
+        const std::atomic<uint8_t>* column = columnLight[x + 16][z + 16];
+        return column ? column[y << 8].load(std::memory_order_relaxed) : 0;
     }
 
     void MarkWritten(int x, int z) { written[(x + 16) >> 4][(z + 16) >> 4].set(((x & 15) << 4) | (z & 15)); }
@@ -110,40 +150,98 @@ struct Area {
         if (value != old) SetLight(*c, x, y, z, value);
     }
 
-    // Clears a column's light and scans it: sky falls straight down open columns, emitting blocks become
-    // sources. Cells below `lowestY` are only cleared.
-    void ScanColumn(Chunk& c, int x, int z, int lowestY) {
-        MarkWritten(x, z);
-        LightProcessor5& light = c.LightProcessor();
-        int sky = 15;
-        bool open = true;
-        const int h = c.GetHeight(x & 15, z & 15, false);
-        const int base = CellIndex(x, 0, z);
-        uint64_t below = c.GetCellWord(base + (Chunk::SIZE_Y - 1) * 256);
+    // Clears the light of a chunk's listed columns and scans them, one layer at a time from the top so
+    // that each layer's cells are read side by side: sky falls straight down open columns, emitting blocks
+    // become sources. Cells below `lowestY` are only cleared. A cell is written only when its light changes.
+    void ScanColumns(Chunk& c, const std::atomic<uint8_t>* light, std::vector<ScanState>& columns,
+                     int lowestY) {
+        LightProcessor5& processor = c.LightProcessor();
+        const int originX = columns.empty() ? 0 : columns.front().x & ~15;
+        const int originZ = columns.empty() ? 0 : columns.front().z & ~15;
+        std::vector<uint16_t>& open = scratchOpen;
+        std::vector<uint16_t>& closed = scratchClosed;  // in-chunk column indices
+        open.clear();
+        closed.clear();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            ScanState& s = columns[i];
+            MarkWritten(s.x, s.z);
+            s.height = static_cast<int16_t>(c.GetHeight(s.x & 15, s.z & 15, false));
+            open.push_back(static_cast<uint16_t>(i));
+        }
+        auto write = [&](int index, int value) {
+            if (light[index].load(std::memory_order_relaxed) != value)
+                processor.SetWorking(index, static_cast<uint8_t>(value));
+        };
         for (int y = Chunk::SIZE_Y - 1; y >= lowestY; --y) {
-            const int index = base + y * 256;
-            const BlockLightProperties& kind = table[ChunkCell::KindId(below)];
-            below = y > 0 ? c.GetCellWord(index - 256) : 0;
-            const bool source = kind.lightLevel > 0;
-            int value = kind.lightLevel;
-            if (!open || (y <= h && !kind.PassableForSky())) {
-                light.SetWorking(index, static_cast<uint8_t>(value));
-                if (source) Append(x, y, z);
-                continue;
+            const int layer = y << 8;
+            // Closed columns: below their first opaque cell only emitting blocks give light.
+            for (const uint16_t column : closed) {
+                const int index = layer + column;
+                const int level = table[ChunkCell::KindId(c.GetCellWord(index))].lightLevel;
+                if (level > 0) Append(originX + (column >> 4), y, originZ + (column & 15));
+                write(index, level);
             }
-            sky = std::max(0, sky - kind.skyReduction);
-            value |= sky << 4;
-            light.SetWorking(index, static_cast<uint8_t>(value));
-            // Below the bottom there is no cell, which reads as Void: passable here.
-            const bool belowPassable = y == 0 || table[ChunkCell::KindId(below)].PassableForSky();
-            if (belowPassable) {
-                if (source) Append(x, y, z);
-            } else {
-                Append(x, y, z);
-                open = false;
+            for (std::size_t k = 0; k < open.size();) {
+                ScanState& s = columns[open[k]];
+                const int index = layer + s.column;
+                const BlockLightProperties& kind = table[ChunkCell::KindId(c.GetCellWord(index))];
+                const bool source = kind.lightLevel > 0;
+                int value = kind.lightLevel;
+                bool closes = false;
+                if (y <= s.height && !kind.PassableForSky()) {
+                    // An opaque top cell shades nothing below it: the column stays open.
+                    if (source) Append(s.x, y, s.z);
+                    if (s.lowSkyTop < 0) s.lowSkyTop = static_cast<int16_t>(y);
+                } else {
+                    s.sky = static_cast<uint8_t>(std::max(0, s.sky - kind.skyReduction));
+                    value |= s.sky << 4;
+                    if (s.sky < 15 && s.lowSkyTop < 0) s.lowSkyTop = static_cast<int16_t>(y);
+                    if (s.sky > 0) s.lowestLit = static_cast<int16_t>(y);
+                    // Below the bottom there is no cell, which reads as Void: passable here.
+                    const bool belowPassable =
+                        y == 0 || table[ChunkCell::KindId(c.GetCellWord(index - 256))].PassableForSky();
+                    if (belowPassable) {
+                        if (source) Append(s.x, y, s.z);
+                    } else {
+                        Append(s.x, y, s.z);
+                        closes = true;
+                        // The cell below is the first without sky light.
+                        if (s.lowSkyTop < 0 && y > 0) s.lowSkyTop = static_cast<int16_t>(y - 1);
+                    }
+                }
+                write(index, value);
+                if (closes) {
+                    closed.push_back(s.column);
+                    open[k] = open.back();
+                    open.pop_back();
+                } else {
+                    ++k;
+                }
             }
         }
-        for (int y = lowestY - 1; y >= 0; --y) light.SetWorking(base + y * 256, 0);
+        // Below the lowest scanned layer every cell is dark.
+        for (int y = lowestY - 1; y >= 0; --y) {
+            for (ScanState& s : columns) {
+                if (s.lowSkyTop < 0) s.lowSkyTop = static_cast<int16_t>(y);
+                write((y << 8) + s.column, 0);
+            }
+        }
+    }
+
+    // What a scan learnt of its columns, for the seeding that follows it.
+    void KeepScanned(const std::vector<ScanState>& columns) {
+        for (const ScanState& s : columns) {
+            lowSkyTop[s.x + 16][s.z + 16] = s.lowSkyTop;
+            lowestLit[s.x + 16][s.z + 16] = s.lowestLit;
+        }
+    }
+
+    static ScanState StateOf(int x, int z) {
+        ScanState s{};
+        s.x = static_cast<int16_t>(x);
+        s.z = static_cast<int16_t>(z);
+        s.column = static_cast<uint16_t>(((x & 15) << 4) | (z & 15));
+        return s;
     }
 
     bool HasDarkerSide(int x, int y, int z, int sky) const {
@@ -164,11 +262,10 @@ struct Area {
         if (x < kMinXZ || x > kMaxXZ || z < kMinXZ || z > kMaxXZ) return Chunk::SIZE_Y - 1;
         int16_t& cached = lowSkyTop[x + 16][z + 16];
         if (cached != kUnknownTop) return cached;
-        const Chunk* c = At(x, z);
+        const std::atomic<uint8_t>* light = columnLight[x + 16][z + 16];
         int y = Chunk::SIZE_Y - 1;
-        if (c != nullptr) {
-            const LightProcessor5& light = c->LightProcessor();
-            while (y >= 0 && (light.Working(CellIndex(x, y, z)) >> 4) == 15) --y;
+        if (light != nullptr) {
+            while (y >= 0 && (light[y << 8].load(std::memory_order_relaxed) >> 4) == 15) --y;
         }
         cached = static_cast<int16_t>(y);
         return y;
@@ -179,22 +276,34 @@ struct Area {
     }
 
     // Cells whose sky light can flow to a darker side start the spread; above every side's full sky there
-    // are none.
+    // are none, and in a scanned column none below its lowest sky light. On the first ring outside the
+    // recomputed area every cell with block light above 1 starts it too: light from sources beyond the
+    // area flows back in from there.
     void SeedColumn(int x, int z, bool outerRing) {
         const Chunk* c = At(x, z);
         if (c == nullptr) return;
+        const std::atomic<uint8_t>* light = columnLight[x + 16][z + 16];
         int top = LowSkyTop(x, z);
         top = std::max(
             {top, LowSkyTop(x + 1, z), LowSkyTop(x - 1, z), LowSkyTop(x, z + 1), LowSkyTop(x, z - 1)});
-        if (outerRing) top = Chunk::SIZE_Y - 1;
-        for (int y = top; y >= 0; --y) {
-            const uint8_t light = c->LightProcessor().Working(CellIndex(x, y, z));
-            // Light from sources beyond the recomputed area flows back in from the first ring outside it.
-            if (outerRing && LightData::GetBlockLight(light) > 1) {
+        if (outerRing) {
+            for (int y = Chunk::SIZE_Y - 1; y > top; --y) {
+                if (LightData::GetBlockLight(light[y << 8].load(std::memory_order_relaxed)) > 1)
+                    Append(x, y, z);
+            }
+        }
+        int bottom = 0;
+        if (const int lit = lowestLit[x + 16][z + 16]; !outerRing && lit != kUnknownTop) {
+            if (lit < 0) return;  // no sky light anywhere in it
+            bottom = lit;
+        }
+        for (int y = top; y >= bottom; --y) {
+            const uint8_t cell = light[y << 8].load(std::memory_order_relaxed);
+            if (outerRing && LightData::GetBlockLight(cell) > 1) {
                 Append(x, y, z);
                 continue;
             }
-            const int sky = LightData::GetSkyLight(light);
+            const int sky = LightData::GetSkyLight(cell);
             if (sky == 0 || !KindOf(c, x, y, z).PassableForSky()) continue;  // no side is darker than 0
             if (HasDarkerSide(x, y, z, sky)) Append(x, y, z);
         }
@@ -203,26 +312,38 @@ struct Area {
     bool PrepareSources(const std::vector<RemovedLight>& removed) {
         queue.clear();
         // Interior columns lie wholly in this chunk.
+        std::vector<ScanState>& interior = scans[1][1];
+        interior.clear();
         for (int x = 1; x <= 14; ++x) {
-            for (int z = 1; z <= 14; ++z) {
-                ScanColumn(centre, x, z, 1);
-            }
+            for (int z = 1; z <= 14; ++z) interior.push_back(StateOf(x, z));
         }
+        ScanColumns(centre, working[1][1], interior, 1);
         if (Stopped()) return false;
         ForgetLowSkyTops();
+        KeepScanned(interior);
         for (int x = 1; x <= 14; ++x) {
             for (int z = 1; z <= 14; ++z) SeedColumn(x, z, false);
         }
+        for (auto& row : scans) {
+            for (auto& list : row) list.clear();
+        }
         for (int x = -d; x <= 15 + d; ++x) {
             for (int z = -d; z <= 15 + d; ++z) {
-                if (IsInterior(x, z) || ColumnDistance(x, z) > d) continue;
-                Chunk* c = At(x, z);
-                if (c == nullptr) continue;
-                ScanColumn(*c, x, z, 0);
+                if (IsInterior(x, z) || ColumnDistance(x, z) > d || At(x, z) == nullptr) continue;
+                scans[(x + 16) >> 4][(z + 16) >> 4].push_back(StateOf(x, z));
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                if (!scans[i][j].empty()) ScanColumns(*chunks[i][j], working[i][j], scans[i][j], 0);
             }
         }
         if (Stopped()) return false;
         ForgetLowSkyTops();
+        KeepScanned(interior);
+        for (const auto& row : scans) {
+            for (const auto& list : row) KeepScanned(list);
+        }
         for (int x = -d - 1; x <= 16 + d; ++x) {
             for (int z = -d - 1; z <= 16 + d; ++z) {
                 const int dist = ColumnDistance(x, z);
@@ -270,36 +391,9 @@ struct Area {
         }
     }
 
-    // One step of the spread from s along (vx, vy, vz); true when the cell reached got brighter.
-    bool Compute(int sx, int sy, int sz, int vx, int vy, int vz) {
-        const int x = sx + vx;
-        const int y = sy + vy;
-        const int z = sz + vz;
-        if (x < kMinXZ || x > kMaxXZ || z < kMinXZ || z > kMaxXZ || y < 0 || y >= Chunk::SIZE_Y) return false;
-        const uint8_t src = Light(sx, sy, sz);
-        const int srcSky = LightData::GetSkyLight(src);
-        const int srcBlock = LightData::GetBlockLight(src);
-        if (ColumnDistance(x, z) > kMaxSpreadDistance || std::max(srcSky, srcBlock) < 1) return false;
-        Chunk* c = At(x, z);
-        if (c == nullptr) return false;  // writes to missing cells are dropped
-        const BlockLightProperties& t = KindOf(c, x, y, z);
-        int block =
-            (t.blockReduction > 0 || t.transparentForLight) ? srcBlock - t.blockReduction - blockStep : 0;
-        if (block < t.lightLevel) block = t.lightLevel;
-        const int sky = (t.skyReduction > 0 || t.transparentForLight) ? srcSky - t.skyReduction - skyStep : 0;
-        const int index = CellIndex(x, y, z);
-        const uint8_t cur = c->LightProcessor().Working(index);
-        uint8_t next = cur;
-        if (block >= 1 && LightData::GetBlockLight(cur) < block)
-            next = static_cast<uint8_t>((next & 0xF0) | block);
-        if (sky >= 1 && LightData::GetSkyLight(cur) < sky)
-            next = static_cast<uint8_t>((next & 0x0F) | (sky << 4));
-        if (next == cur) return false;
-        c->LightProcessor().SetWorking(index, next);
-        MarkWritten(x, z);
-        return true;
-    }
-
+    // The spread: each cell taken from the queue lends its light to its six sides, which keep whichever of
+    // their sky and block light is brighter; a side that got brighter joins the queue. Values only rise,
+    // so the result does not depend on the order the queue is worked in.
     bool Spread() {
         static constexpr int kDirections[6][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 0, 1},
                                                   {0, 0, -1}, {0, 1, 0},  {0, -1, 0}};
@@ -309,8 +403,38 @@ struct Area {
             const int sx = (packed & 63) - 16;
             const int sz = ((packed >> 6) & 63) - 16;
             const int sy = packed >> 12;
+            const uint8_t src = Light(sx, sy, sz);
+            const int srcSky = LightData::GetSkyLight(src);
+            const int srcBlock = LightData::GetBlockLight(src);
+            if (std::max(srcSky, srcBlock) < 1) continue;
             for (const auto& v : kDirections) {
-                if (Compute(sx, sy, sz, v[0], v[1], v[2])) Append(sx + v[0], sy + v[1], sz + v[2]);
+                const int x = sx + v[0];
+                const int y = sy + v[1];
+                const int z = sz + v[2];
+                if (x < kMinXZ || x > kMaxXZ || z < kMinXZ || z > kMaxXZ || y < 0 || y >= Chunk::SIZE_Y)
+                    continue;
+                // Beyond reach, or a missing cell: writes to missing cells are dropped.
+                if (!reachable[x + 16][z + 16]) continue;
+                Chunk& c = *At(x, z);
+                const int index = CellIndex(x, y, z);
+                const BlockLightProperties& t = table[ChunkCell::KindId(c.GetCellWord(index))];
+                int block = (t.blockReduction > 0 || t.transparentForLight)
+                                ? srcBlock - t.blockReduction - blockStep
+                                : 0;
+                if (block < t.lightLevel) block = t.lightLevel;
+                const int sky =
+                    (t.skyReduction > 0 || t.transparentForLight) ? srcSky - t.skyReduction - skyStep : 0;
+                LightProcessor5& light = c.LightProcessor();
+                const uint8_t cur = light.Working(index);
+                uint8_t next = cur;
+                if (block >= 1 && LightData::GetBlockLight(cur) < block)
+                    next = static_cast<uint8_t>((next & 0xF0) | block);
+                if (sky >= 1 && LightData::GetSkyLight(cur) < sky)
+                    next = static_cast<uint8_t>((next & 0x0F) | (sky << 4));
+                if (next == cur) continue;
+                light.SetWorking(index, next);
+                MarkWritten(x, z);
+                Append(x, y, z);
             }
         }
         return !Stopped();
@@ -324,7 +448,14 @@ struct Area {
             for (int j = 0; j < 3; ++j) {
                 Chunk* c = chunks[i][j];
                 if (c == nullptr || c->Generation() != generations[i][j] || c->IsCached()) continue;
-                if (written[i][j].any()) MakeLightCopy(*c, written[i][j]);
+                // A column whose working light was not written since it was last published holds nothing new.
+                std::bitset<256> copy;
+                for (int column = 0; column < 256; ++column) {
+                    if (written[i][j].test(static_cast<size_t>(column)) &&
+                        c->LightProcessor().HasUnpublished(column))
+                        copy.set(static_cast<size_t>(column));
+                }
+                if (copy.any()) MakeLightCopy(*c, copy);
             }
         }
     }
@@ -357,6 +488,7 @@ struct Area {
                 if (r == 0 && y > 15) edges |= static_cast<uint8_t>(1u << (k - 1));
                 if (r == 15 && y <= 111) edges |= static_cast<uint8_t>(1u << (k + 1));
             }
+            light.MarkPublished(column);
             own |= changed | edges;
             if (x == 15) sides[0] |= changed;
             if (x == 0) sides[1] |= changed;
@@ -387,6 +519,12 @@ bool LightRecomputation::Run(LightProcessor5& processor, int32_t inc,
     thread_local std::vector<int32_t> sources;
     if (sources.capacity() == 0) sources.reserve(1 << 16);
     Area area(processor, processor._chunk, inc, sources);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (Chunk* c = area.chunks[i][j]) area.working[i][j] = &c->LightProcessor()._light[0];
+        }
+    }
+    area.FindColumns();
     if (area.Stopped()) return false;
     if (!area.PrepareSources(removed)) return false;
     if (!area.Spread()) return false;

@@ -102,7 +102,9 @@ class HostedWorld : public ::testing::Test {
         engine::Stage& stage = engine.GetStage();
         stage.RegisterScene("menu", [this](engine::Stage& s) {
             MenuComponents components;
-            components.StreamingAssetsPath = "/tmp/assets";  // none there: the land stays flat and bare
+            // With no assets there the land stays flat and bare.
+            components.StreamingAssetsPath =
+                landAssets.empty() ? std::filesystem::path("/tmp/assets") : landAssets;
             components.ApplicationDataPath = dataFolder;
             components.Settings = &settingsStore;
             s.CreateObject("Menu").AddComponent<MenuInitializer>(components);
@@ -128,11 +130,12 @@ class HostedWorld : public ::testing::Test {
         world.WorldName = worldName;
         world.DataVersion = 3;
         world.GameType = _gameType;
-        world.WorldType = WorldType::Flat;
+        world.WorldType = landAssets.empty() ? WorldType::Flat : WorldType::Endless;
         world.RandomSeed = seed;
         world.IsNew = true;
         world.IsMultiplayer = true;
-        world.WorldSpawnPosition = Vector3i(8, 5, 8);
+        // Generated land finds its spawn from the seed.
+        world.WorldSpawnPosition = landAssets.empty() ? Vector3i(8, 5, 8) : Vector3i(0, 0, 0);
         BeforeWorld();
         NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
         NetLoadWorldData payload;
@@ -189,18 +192,18 @@ class HostedWorld : public ::testing::Test {
         Run([&] { return ++n >= frames; });
     }
 
-    /// A player joins as a device does: both channels, the link, the join request and the ready word.
-    /// A player new to the world has its starting backpack emptied when the suite asks, unless it is
-    /// `returning`.
+    /// A player joins as a device does: both channels, the link, the join request and the ready word,
+    /// with the render distance given or else the suite's. A player new to the world has its starting
+    /// backpack emptied when the suite asks, unless it is `returning`.
     void Join(rpc::test::RawPlayer& raw, std::int32_t networkId, const std::string& nickName,
-              int renderDistance = 3, bool returning = false) {
+              int distance = 0, bool returning = false) {
         raw.Connect(Server());
         ASSERT_TRUE(Run([&] { return raw.Greeted(); }));
         raw.SendHandshake(raw.own, networkId);
         ASSERT_TRUE(Run([&] { return Host(raw.own.UserId) != nullptr; }));
         NetLoadWorldData request;
         request.PlayerData = std::make_shared<PlayerData>();
-        request.Settings.RenderDistance = renderDistance;
+        request.Settings.RenderDistance = distance > 0 ? distance : renderDistance;
         request.Settings.NickName = nickName;
         raw.Send("CmdConnectPlayer", {rpc::MakeArg(request)});
         ASSERT_TRUE(Run([&] { return Player(raw.own.UserId) != nullptr; }));
@@ -234,8 +237,13 @@ class HostedWorld : public ::testing::Test {
     std::string worldName = "Shared";
     std::int64_t seed = 4242;
     std::string nameA = "Ann", nameB = "Bo";
-    int distanceA = 3, distanceB = 3;
+    /// The render distances of the first two players when they differ from the suite's (0: the suite's).
+    int distanceA = 0, distanceB = 0;
     bool emptyNewBackpacks = false;
+    /// The built assets to generate real land from, set before the world is made; none keeps it flat.
+    std::filesystem::path landAssets;
+    /// The render distance every player joins with.
+    int renderDistance = 3;
     std::filesystem::path dataFolder;
     engine::SettingsStore settingsStore{dataFolder / "settings.json",
                                         [](const std::filesystem::path& path, std::string_view text) {

@@ -651,7 +651,7 @@ TEST_F(PlayerItemsLoopback, AcrossChestsAFurnaceCraftingDropsADeathAndAComebackI
     check("B's leaving");
     RawPlayer again{TransportLayerProviderType::Udp, kB};
     more.push_back(&again);
-    Join(again, 7300022, "", 3, true);
+    Join(again, 7300022, "", 0, true);
     Mirror after;
     for (const ItemPtr& stack : Player(kB)->Backpack().GetItems())
         after[stack->BackpackId()] = {stack->ItemId(), stack->StackCount()};
