@@ -49,6 +49,7 @@ TEST_F(WorldEventsLoopback, WeatherAndItsStrikesReachEachDeviceThroughEveryPlaye
     const std::int64_t end = Weather().Data().TimeWhenEndWeatherEvent;
     Weather().OnTick(start);
     ASSERT_EQ(Weather().WeatherType(), WeatherType::Automatic);
+    // Each device's batch comes on its own: both are waited for.
     ASSERT_TRUE(Run([&] {
         return test::CallsOf(a, "RpcEnableWeather").size() == 2 &&
                test::CallsOf(b, "RpcEnableWeather").size() == 2;
