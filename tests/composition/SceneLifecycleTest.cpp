@@ -7,6 +7,9 @@
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
 #include "engine/platform/Paths.h"
+#include "entities/core/Entity.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
 #include "generation/WorldGeneration.h"
 #include "generation/population/BiomeGeneratorManager.h"
@@ -24,6 +27,7 @@
 #include "players/PlayerRemote.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
 
@@ -63,6 +67,7 @@ class SceneLifecycle : public ::testing::Test {
         stage.RegisterScene("world", [this](engine::Stage& s) {
             GameComponents components;
             components.ShaderGlobals = &engine.GetRenderScene().Globals();
+            if (drawn) components.Scene = &engine.GetRenderScene();
             s.CreateObject("World").AddComponent<GameInitializer>(components);
         });
     }
@@ -120,6 +125,7 @@ class SceneLifecycle : public ::testing::Test {
     }
 
     std::filesystem::path assets = "/tmp/assets";  // none there: worlds stay flat and unpopulated
+    bool drawn = false;                            // the world scene draws into the engine's scene
     std::filesystem::path dataFolder;
     engine::Engine engine;
 };
@@ -446,6 +452,53 @@ TEST_F(SceneLifecycle, CreatureTemplatesAreFiledOneAFrameOnceTheRegistryHasItsPo
     EXPECT_TRUE(pools->HasEntityPools(EntityId::Pig));
     EXPECT_TRUE(pools->HasEntityPools(EntityId::Cow));
     EXPECT_FALSE(pools->HasEntityPools(EntityId::Zombie));
+}
+
+TEST_F(SceneLifecycle, LeavingAWorldWithCreaturesShownLetsGoOfTheirViewsAndShadowsSafely) {
+    assets = engine::ExecutableDirectory() / "assets";  // the creatures' models, and land to stand on
+    drawn = true;
+    engine.GetStage().LoadSceneNow("menu");
+    for (int visit = 0; visit < 2; ++visit) {
+        EnterWorld();
+        LocalPlayer* player = engine.GetStage().FindByType<LocalPlayer>();
+        ASSERT_NE(player, nullptr);
+        World& world = *ServiceLocator::Instance()->World();
+        SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager();
+        ASSERT_NE(creatures, nullptr);
+        creatures->DisableSpawn = true;
+        // The player is placed once the land around the spawn point stands.
+        const bool placed = FramesUntil([&] {
+            const Vector3i feet = player->CurrentPosWorld();
+            const Chunk* column = world.GetChunk(feet.x, feet.z);
+            return world.WorldBuilded() && column != nullptr && !column->IsCached() && feet.y > 0;
+        });
+        const Vector3i at = player->CurrentPosWorld();
+        ASSERT_TRUE(placed) << at.ToString() << " " << world.GetAllChunks().size();
+        for (int i = 0; i < 3; ++i) {
+            EntityData record;
+            record.SetId(EntityId::Pig);
+            record.SetPos(at + Vector3i(i - 1, 0, 2));
+            // Held until the creature templates are filed, as a restored column's creatures are.
+            creatures->SpawnEntity(*world.GetChunk(at.x, at.z), record, MobType::None, false);
+        }
+        auto shownWithShadows = [&] {
+            int shown = 0;
+            for (const auto& body : creatures->Entities())
+                if (body->View() != nullptr && body->View()->ShadowShown()) ++shown;
+            return shown;
+        };
+        const bool drawn = FramesUntil([&] { return shownWithShadows() == 3; });
+        std::string seen;
+        for (const auto& body : creatures->Entities())
+            seen += std::string(ToString(body->Id())) + (body->View() ? " view" : " none") +
+                    (body->IsVisible() ? " visible" : " hidden") + (body->IsInWater() ? " wet " : " dry ") +
+                    std::to_string(body->View() ? body->View()->ShadowSize() : -1) + "; ";
+        ASSERT_TRUE(drawn) << "each pig is drawn with its shadow: " << seen << creatures->HeldCount();
+        Frames(5);
+        // Out while they are drawn: their views and shadows go with the scene, before its world.
+        LeaveWorld();
+        Frames(3);
+    }
 }
 
 TEST_F(SceneLifecycle, TheClockTicksTwentyTimesASecondAtThirtyAndSixtyFrames) {

@@ -3,6 +3,7 @@
 #include "entities/EntityFixture.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/hostile/AggressiveFish.h"
+#include "net/multiplayer/NetRecords.h"
 
 namespace vm::test {
 namespace {
@@ -82,8 +83,17 @@ TEST(AggressiveFishTest, AFishOutOfTheWaterDiesAtOnce) {
     for (int x = 0; x <= 10; ++x)
         for (int z = 0; z <= 10; ++z)
             for (int y = 7; y <= 11; ++y) p.f.land.Write(x, y, z, BlockDatas::AirBlock);
+    std::vector<NetHitData> hits;
+    auto heard = p.fish->Hited.Subscribe([&](const NetHitData& hit) { hits.push_back(hit); });
     p.Tick(1);
     EXPECT_TRUE(p.fish->IsDead());
+    // Suffocated by a blow from below that no body survives, as every device is told.
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].DamageType, DamageType::Suffocation);
+    EXPECT_FLOAT_EQ(hits[0].Damage, 100500);
+    EXPECT_EQ(hits[0].Dir.x, 0);
+    EXPECT_EQ(hits[0].Dir.y, 1);
+    EXPECT_EQ(hits[0].Dir.z, 0);
 }
 
 }  // namespace

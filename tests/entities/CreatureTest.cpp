@@ -1,12 +1,18 @@
 #include "core/types/GameEnums.h"
+#include "engine/render/Material.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Stage.h"
 #include "entities/EntityFixture.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/hostile/Creeper.h"
+#include "entities/hostile/LivingCreatureAggressive.h"
 #include "entities/hostile/Spider.h"
 #include "entities/peaceful/LivingCreatureWithAttraction.h"
 #include "entities/peaceful/Sheep.h"
 #include "entities/spawning/EntityKinds.h"
 #include "entities/tnt/PrimedTNT.h"
+#include "entities/view/EntityGo.h"
+#include "net/transport/TransportTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +350,22 @@ TEST(CreatureTest, ShearsGiveWoolThatRegrowsAndDyeColoursAWoollySheep) {
     EXPECT_EQ(sheep->ToRecord().AdditionalData()->at(1), 15);
 }
 
+TEST(CreatureTest, AWoolColourOutsideTheSixteenIsRefusedAndSaidWhetherStoredOrSet) {
+    EntityFixture f;
+    test::LogCapture log;
+    auto* sheep =
+        f.Spawn<Sheep>(EntityId::Sheep, 4, 4,
+                       std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{0, 20, 6000}));
+    ASSERT_NE(sheep, nullptr);
+    EXPECT_EQ(sheep->WoolColor(), 0);
+    EXPECT_EQ(log.Count("Setting incorrect wool color! Value - 20"), 1);
+    sheep->SetWoolColor(14);
+    sheep->SetWoolColor(16);
+    EXPECT_EQ(sheep->WoolColor(), 14);
+    EXPECT_EQ(sheep->ToRecord().AdditionalData()->at(1), 14);
+    EXPECT_EQ(log.Count("Setting incorrect wool color! Value - 16"), 1);
+}
+
 TEST(CreatureTest, ACreeperNextToThePlayerBlowsUpThirtyTicksLaterAndGoesOutWhenLeftAlone) {
     EntityFixture f;
     auto* creeper = f.Spawn<Creeper>(EntityId::Creeper, 4, 4);
@@ -370,6 +392,39 @@ TEST(CreatureTest, ACreeperNextToThePlayerBlowsUpThirtyTicksLaterAndGoesOutWhenL
     EXPECT_TRUE(f.manager.Entities().empty());
     EXPECT_TRUE(f.loot.empty());  // a blast is no death
     EXPECT_EQ(f.manager.MobCounter(), 0);
+}
+
+TEST(CreatureTest, ABlowOnABurningCreeperPutsItsFuseOutAndSendsItAfterThePlayerAgainUnlessItWasLit) {
+    for (const bool lit : {false, true}) {
+        SCOPED_TRACE(lit ? "lit with flint and steel" : "lit by a player nearby");
+        EntityFixture f;
+        auto* creeper = f.Spawn<Creeper>(EntityId::Creeper, 4, 4);
+        ASSERT_NE(creeper, nullptr);
+        f.Tick(2);
+        f.player.position = creeper->TrPosition() + glm::vec3(1.2f, 0.4f, 0);
+        if (lit) {
+            f.held.Id = ItemId::Flint_and_Steel;
+            creeper->ProduceImpact(1, {}, &f.held, DamageType::Player, &f.player);
+            f.held.Id = ItemId::Void;
+        }
+        f.Tick(10);
+        ASSERT_LT(creeper->FuseCounter(), Creeper::DEFAULT_FUSE_TIME);
+        const int left = creeper->FuseCounter();
+        creeper->ProduceImpact(1, {1, 0, 0}, nullptr, DamageType::Player, &f.player);
+        f.Tick(1);
+        if (lit) {
+            // A lit fuse cannot go out: it burns on from where it was.
+            EXPECT_LE(creeper->FuseCounter(), left);
+            EXPECT_NE(dynamic_cast<DelegateCreatureAction*>(creeper->ActiveAction()), nullptr);
+            f.Tick(left + 1);
+            EXPECT_EQ(f.blasts.size(), 1u);
+            continue;
+        } else {
+            EXPECT_EQ(creeper->FuseCounter(), Creeper::DEFAULT_FUSE_TIME);
+            EXPECT_NE(dynamic_cast<ChaseAndAttackCreatureAction*>(creeper->ActiveAction()), nullptr);
+        }
+        EXPECT_TRUE(f.blasts.empty());
+    }
 }
 
 TEST(CreatureTest, AFuseTakenOverByAHazardBurnsOnWhenLitAndOtherwiseGoesOut) {
@@ -544,6 +599,99 @@ TEST(CreatureTest, PrimedTntCountsItsFuseDownAndExplodesWithPowerFourCausedByWho
         EXPECT_EQ(f.blasts[0].causer, owner);
         EXPECT_TRUE(f.manager.Entities().empty());
     }
+}
+
+TEST(CreatureTest, ALitTntFlashesPureRedAndWhiteTenTicksEachWhateverTheLightOfItsCell) {
+    EntityFixture f;
+    engine::Stage stage;
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        return &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
+    };
+    f.manager.SetServices(services);
+    // A dark cell: a light tint would grey the white.
+    for (int y = 11; y < 14; ++y) f.land.At(4, 4).SetLight(Chunk::Index(4, y, 4), 0, 1);
+    auto* tnt =
+        f.Spawn<PrimedTNT>(EntityId::PrimedTNT, 4, 4,
+                           std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{80}));
+    ASSERT_NE(tnt, nullptr);
+    ASSERT_NE(tnt->View(), nullptr);
+    const glm::vec4 red(1, 0, 0, 1), white(1, 1, 1, 1);
+    std::uint64_t frame = 0;
+    for (int tick = 1; tick <= 79; ++tick) {
+        f.Tick(1);
+        stage.RunFrame(engine::FrameTime{frame, 1.0f / 20, frame / 20.0});
+        ++frame;
+        // Red from the 1st tick, white from the 11th, red again from the 21st ...
+        const glm::vec4 expected = ((tick - 1) / 10) % 2 == 0 ? red : white;
+        ASSERT_EQ(tnt->View()->BodyColour(), expected) << "tick " << tick;
+    }
+}
+
+TEST(CreatureTest, AStrikeReachesItsTargetUnlessASolidBlockStandsInTheWayAtFeetHeightOnAnyFloor) {
+    struct Case {
+        int ground;  // the feet's cell: 11 on the fixture's floor, 12 on a raised one
+        int gap;     // cells between the two bodies along x
+        int wallAt;  // 0: no wall; else its height above the feet (0-based + 1)
+        bool reachable;
+    };
+    const Case cases[] = {
+        {11, 1, 0, true},  {12, 1, 0, true},   // nothing in the way
+        {11, 1, 1, false}, {12, 1, 1, false},  // a wall one block high, whatever the floor's height
+        {11, 1, 2, true},  {12, 1, 2, true},   // a block over the gap: the feet's line is open
+        {11, 3, 0, false},                     // beyond twice the reach of 1.5
+    };
+    for (const Case& c : cases) {
+        EntityFixture f;
+        if (c.ground == 12)
+            for (int x = 0; x < 16; ++x)
+                for (int z = 0; z < 16; ++z) f.land.Write(x, 11, z, Stone());
+        const int ax = 4, bx = ax + 1 + c.gap;
+        if (c.wallAt > 0) f.land.Write(ax + 1, c.ground + c.wallAt - 1, 4, Stone());
+        auto spawn = [&](int x) {
+            EntityData record;
+            record.SetId(EntityId::Zombie);
+            record.SetPos({x, c.ground, 4});
+            Entity* body = f.manager.ObligateSpawn(f.land.At(x, 4), record, false);
+            f.manager.RunPendingInsertions();
+            return dynamic_cast<LivingCreatureAggressive*>(body);
+        };
+        LivingCreatureAggressive* a = spawn(ax);
+        LivingCreatureAggressive* b = spawn(bx);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->CanReachTarget(*b), c.reachable)
+            << "floor " << c.ground << ", gap " << c.gap << ", wall at " << c.wallAt;
+    }
+}
+
+TEST(CreatureTest, ABodyIsDrawnFromItsFirstTickOnlyWhenTheCameraCanSeeIt) {
+    EntityFixture f;
+    engine::Stage stage;
+    EntityServices services = f.manager.Services();
+    services.MakeView = [&stage](EntityId kind) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        return &stage.CreateObject("Entity").AddComponent<EntityGo>(kind, material, material->Clone());
+    };
+    // The camera stands to the north of the land, looking further north.
+    services.GetCamera = [] {
+        EntityServices::Camera camera;
+        camera.Position = {4, 12, 50};
+        return std::optional<EntityServices::Camera>(camera);
+    };
+    f.manager.SetServices(services);
+    auto* behind = f.Spawn<LivingCreature>(EntityId::Pig, 4, 4);  // 46 blocks behind the camera
+    auto* near = f.Spawn<LivingCreature>(EntityId::Cow, 4, 31);   // 19 blocks away
+    ASSERT_NE(behind, nullptr);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(behind->View(), nullptr);
+    EXPECT_FALSE(behind->View()->Shown()) << "hidden until the camera sees it";
+    f.Tick(1);
+    EXPECT_FALSE(behind->IsVisible());
+    EXPECT_FALSE(behind->View()->Shown());
+    EXPECT_TRUE(near->IsVisible());
+    EXPECT_TRUE(near->View()->Shown());
 }
 
 TEST(CreatureTest, CreaturesCryWhenHurtOrAttackingAndFizzWhenLit) {

@@ -2,8 +2,10 @@
 
 #include "blocks/BlockDatas.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderScene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "entities/view/EntityPrefab.h"
 #include "players/PlayerGo.h"
 #include "world/WorldFixture.h"
 #include "world/light/DrawnLight.h"
@@ -68,6 +70,84 @@ TEST(EntityViewTest, AViewIsTintedByTheLightOfItsCellOrOfTheCellAboveFlowingLiqu
     w.view->SetTint(77);
     EXPECT_EQ(w.TintAt(lit), 77);
     LightController::SetPerformance(saved);
+}
+
+TEST(EntityViewTest, AHitBlinksBrightRedInTheLightAndDeepRedInTheDarkAndASheepsWoolByItsOwnShade) {
+    struct Case {
+        EntityId kind;
+        std::uint8_t tint;
+        glm::vec3 wool;  // the wool's own colour
+        glm::vec4 body;
+        glm::vec4 woolBlink;
+    };
+    const glm::vec4 pink(1, 0.5f, 0.5f, 1), deep(0.3f, 0, 0, 1), red(1, 0, 0, 1), dull(50 / 255.0f, 0, 0, 1);
+    const glm::vec3 white(221 / 255.0f), black(25 / 255.0f, 22 / 255.0f, 22 / 255.0f);
+    const Case cases[] = {
+        {EntityId::Zombie, 255, white, pink, pink}, {EntityId::Zombie, 60, white, deep, deep},
+        {EntityId::Sheep, 255, white, red, red},    {EntityId::Sheep, 255, black, red, dull},
+        {EntityId::Sheep, 60, white, deep, dull},
+    };
+    engine::Stage stage;
+    for (const Case& c : cases) {
+        auto material = engine::Material::Create(nullptr, nullptr);
+        auto& view = stage.CreateObject("Entity").AddComponent<EntityGo>(c.kind, material, material->Clone());
+        view.SetTint(c.tint);
+        view.SetWoolColour(c.wool);
+        const glm::vec4 before = view.BodyColour();
+        view.SetBlink(true);
+        EXPECT_EQ(view.BodyColour(), c.body) << ToString(c.kind) << " at " << int(c.tint);
+        EXPECT_EQ(view.WoolColour(), c.woolBlink) << ToString(c.kind) << " at " << int(c.tint);
+        view.SetBlink(false);
+        EXPECT_EQ(view.BodyColour(), before) << "the light's colour comes back";
+    }
+}
+
+TEST(EntityViewTest, AShadowLiesOnTheFloorOfTheViewsHeightAndShrinksAsTheBodyRises) {
+    engine::RenderScene scene;  // before the stage: the views' drawables go first
+    engine::Stage stage;
+    std::uint64_t frame = 0;
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i, ++frame)
+            stage.RunFrame(engine::FrameTime{frame, 1.0f / 30, frame / 30.0});
+    };
+    const float full = 1.4f * 1.5f;  // the larger side of a 0.9 by 1.4 box
+    struct Case {
+        EntityId kind;
+        float height;  // of the view's base point; a body on the floor stands at a whole number
+        bool swimming;
+        bool shown;
+        float size;  // 0: no shadow
+    };
+    const Case cases[] = {
+        {EntityId::Pig, 11.0f, false, true, full},          {EntityId::Pig, 11.5f, false, true, 0.4f * full},
+        {EntityId::Pig, 11.9f, false, true, 0.0f},          {EntityId::Pig, 11.0f, true, true, 0.0f},
+        {EntityId::Pig, 11.0f, false, false, 0.0f},         {EntityId::PrimedTNT, 11.0f, false, true, 0.0f},
+        {EntityId::PeacefulFish, 11.0f, false, true, 0.0f}, {EntityId::Blueprint, 11.0f, false, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EntityGo* view = EntityGo::Make(stage, scene, EntityPrefab{}, c.kind);
+        view->BindShadow(c.kind, 0.9f, 1.4f);
+        view->SetInLiquid(c.swimming);
+        view->SetShown(c.shown);
+        view->InstantPlace(glm::vec3(4, c.height, 4));
+        frames(30);  // a second: the size has caught up
+        const std::string what = std::string(ToString(c.kind)) + " at " + std::to_string(c.height);
+        EXPECT_NEAR(view->ShadowSize(), c.size, 0.01f) << what;
+        if (c.size > 0) {
+            const engine::SceneObject* shadow = view->Object().FindChild("Shadow");
+            ASSERT_NE(shadow, nullptr);
+            EXPECT_NEAR(shadow->GetTransform().Position().y, 10.52f, 1e-4f)
+                << "on the top of the floor block";
+            // Down a step, it grows in again from nothing on the lower floor.
+            view->InstantPlace(glm::vec3(4, c.height - 1, 4));
+            frames(1);
+            EXPECT_LT(view->ShadowSize(), 0.5f * c.size) << what;
+            frames(30);
+            EXPECT_NEAR(view->ShadowSize(), c.size, 0.01f) << what;
+        }
+        stage.Destroy(view->Object());
+        frames(1);
+    }
 }
 
 }  // namespace

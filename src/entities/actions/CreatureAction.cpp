@@ -73,7 +73,7 @@ bool CreatureAction::CheckFishInWater() const {
     if (_creature == nullptr) return false;
     if (_creature->GetWorld().GetBlock(_creature->Position()).GetItemId() == ItemId::Flowing_Water)
         return true;
-    _creature->ProduceImpact(100500, glm::vec3(0), nullptr, DamageType::Suffocation);
+    _creature->ProduceImpact(100500, glm::vec3(0, 1, 0), nullptr, DamageType::Suffocation);
     return false;
 }
 

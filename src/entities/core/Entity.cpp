@@ -63,6 +63,12 @@ void Entity::Init(Chunk& chunk, const EntityData& record, bool /*loaded*/) {
     _nearestPosition = record.Pos();
     if (_manager && _manager->Services().MakeView && HasModel()) _view = _manager->Services().MakeView(_id);
     if (_view && _world) _view->SetLightSource(_world);
+    if (_view) {
+        const glm::vec3 box = BoxSize();
+        _view->BindShadow(_id, box.x, box.z);
+        // Drawn from the start only when never culled; the others show once the camera sees them.
+        _view->SetShown(IsAlwaysVisible());
+    }
     if (_view && record.AgeLove() < 0) _view->SetScale(0.5f);
 }
 

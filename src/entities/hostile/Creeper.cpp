@@ -92,12 +92,6 @@ void Creeper::ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item, D
     LivingCreatureAggressive::ProduceImpact(damage, dir, item, type, player, attacker);
 }
 
-void Creeper::PlayChaseAndAttackAction(ILivingCreature& target) {
-    // While the fuse burns the creeper stands and waits for the blast.
-    if (dynamic_cast<DelegateCreatureAction*>(ActiveAction()) != nullptr) return;
-    LivingCreatureAggressive::PlayChaseAndAttackAction(target);
-}
-
 void Creeper::OnTick(std::int64_t tick) {
     LivingCreatureAggressive::OnTick(tick);
     // A burning fuse whose action was taken over (a hazard, a blow): a player-lit one burns on from where

@@ -29,7 +29,6 @@ class Creeper : public LivingCreatureAggressive {
                        IPlayer* player = nullptr, ILivingCreature* attacker = nullptr) override;
     void OnUpdate(float seconds) override;
     void OnTick(std::int64_t tick) override;
-    void PlayChaseAndAttackAction(ILivingCreature& target) override;
 
     /// Lights or relights the fuse with `fuseTime` ticks left.
     void Fuse(std::uint8_t fuseTime);

@@ -156,9 +156,10 @@ bool LivingCreatureAggressive::CanReachTarget(ILivingCreature& target) const {
         leave = std::min(leave, t1);
     }
     if (enter > leave || enter > 2 * AttackRange()) return false;
+    // The line runs between the two base points, through the cells the feet stand in.
     const auto& table = BlockTable::Get();
     for (float t = 0.25f; t < enter; t += 0.25f) {
-        const glm::vec3 at = p + n * t + glm::vec3(0, 0.5f, 0);
+        const glm::vec3 at = p + n * t;
         const Vector3i cell(at.x, at.y, at.z);
         if (table.IsCollider(static_cast<std::uint8_t>(_world->GetBlock(cell).GetItemId()))) return false;
     }

@@ -3,11 +3,14 @@
 #include "core/RandomManager.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemTypes.h"
 #include "players/IPlayer.h"
+
+#include <string>
 
 namespace vm {
 
@@ -63,9 +66,18 @@ void Sheep::ApplyWool() {
     const auto& data = AdditionalData();
     _wool = (data[0] & 0xFF) == 0;
     const int colour = data[1] & 0xFF;
-    if (colour < 16) _woolColor = colour;
+    if (colour < 16) {
+        _woolColor = colour;
+    } else {
+        RefuseColour(colour);
+    }
     _timeToWool = data[2];
     ShowWool();
+}
+
+void Sheep::RefuseColour(int color) const {
+    const std::string shown = _view ? _view->Object().Name() : std::string("Sheep");
+    engine::LogError("Setting incorrect wool color! Value - {}, {}", color, shown);
 }
 
 void Sheep::ShowWool() {
@@ -84,7 +96,7 @@ void Sheep::SetWool(bool wool) {
 
 void Sheep::SetWoolColor(int color) {
     if (color < 0 || color >= 16) {
-        engine::LogError("Setting incorrect wool color! Value - {}, {}", color, "Sheep");
+        RefuseColour(color);
         return;
     }
     _woolColor = color;

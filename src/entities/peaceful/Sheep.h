@@ -39,6 +39,8 @@ class Sheep : public LivingCreatureWithAttraction {
   private:
     void ApplyWool();
     void ShowWool();
+    /// Logs a colour outside 0 to 15, which is not taken.
+    void RefuseColour(int color) const;
 
     bool _wool = true;
     int _woolColor = 0;

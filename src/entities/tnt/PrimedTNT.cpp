@@ -38,7 +38,9 @@ void PrimedTNT::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     _ticksCounter = 0;
     PlaySound(SoundType::Fuse);
     Propel(glm::vec3(0, 1, 0), 0.2f);
+    // The flashing owns the colours: no light tints them while the fuse burns.
     _lockMeshRenderers = true;
+    if (_view) _view->SetLightSource(nullptr);
 }
 
 void PrimedTNT::OnTick(std::int64_t tick) {
@@ -60,8 +62,8 @@ void PrimedTNT::OnTick(std::int64_t tick) {
 
 void PrimedTNT::Flash() {
     if (_view) {
-        if (_ticksCounter % 20 == 0) _view->SetBlink(true);
-        if (_ticksCounter % 20 == 10) _view->SetBlink(false);
+        if (_ticksCounter % 20 == 0) _view->SetFlash(glm::vec3(1, 0, 0));
+        if (_ticksCounter % 20 == 10) _view->SetFlash(glm::vec3(1, 1, 1));
     }
     ++_ticksCounter;
 }

@@ -1,6 +1,8 @@
 #include "entities/view/EntityGo.h"
 
 #include "core/helpers/Conversions.h"
+#include "core/services/ServiceLocator.h"
+#include "core/settings/GameSettings.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/JointedModel.h"
@@ -12,6 +14,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
 #include "entities/view/EntityPrefab.h"
+#include "meshing/GroundShadow.h"
 #include "players/PlayerGo.h"
 #include "world/BlockHelper.h"
 #include "world/Chunk.h"
@@ -22,6 +25,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -30,7 +34,31 @@ namespace vm {
 
 namespace {
 
-constexpr float kFrameEase = 0.2f;  // the share of the way closed in each 1/30 s
+constexpr float kFrameEase = 0.2f;            // the share of the way closed in each 1/30 s
+constexpr float kShadowFollowSeconds = 0.1f;  // how soon the shadow's size catches up with a rise or fall
+
+const GroundShadow& Shadow() {
+    static const GroundShadow art = MakeGroundShadow("creature_shadow", 120);
+    return art;
+}
+
+/// A critically damped step of `current` towards `target`, keeping its speed in `velocity`.
+float Follow(float current, float target, float& velocity, float smoothTime, float seconds) {
+    if (seconds <= 0) return current;
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * seconds;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * seconds;
+    velocity = (velocity - omega * temp) * decay;
+    float next = target + (change + temp) * decay;
+    // Never past the target.
+    if ((target - current > 0) == (next > target)) {
+        next = target;
+        velocity = 0;
+    }
+    return next;
+}
 
 std::string ObjectName(EntityId id) {
     return "Entity " + std::string(ToString(id));
@@ -56,6 +84,13 @@ EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const
         }
     }
     if (assets.controller) model.AddComponent<engine::Animator>(assets.controller);
+    // The shadow belongs to the view's object tree, so it is drawn and released with the view.
+    auto& shadow = stage.CreateObject("Shadow", &object);
+    auto& renderer = shadow.AddComponent<engine::MeshRenderer>(scene);
+    renderer.Drawable().SetMesh(Shadow().mesh);
+    renderer.Drawable().SetMaterials(Shadow().material);
+    shadow.SetActive(false);
+    view._shadow = &shadow;
     return &view;
 }
 
@@ -65,17 +100,77 @@ EntityGo::EntityGo(EntityId id, std::shared_ptr<engine::Material> body,
     ApplyTint();
 }
 
+void EntityGo::BindShadow(EntityId kind, float boxX, float boxZ) {
+    _castsShadow = false;
+    switch (kind) {
+        case EntityId::PrimedTNT:
+        case EntityId::PeacefulFish:
+        case EntityId::AggressiveFish:
+        case EntityId::Blueprint:
+            break;
+        default: {
+            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            GameSettings* settings = services ? services->GameSettings() : nullptr;
+            _castsShadow =
+                _shadow != nullptr && !(settings && settings->Performance() == DevicePerformance::Low);
+            break;
+        }
+    }
+    _shadowScale = std::max(boxX, boxZ) * 1.5f;
+    _shadowSize = 0;
+    _shadowVelocity = 0;
+    _shadowFloor = 0;
+    if (_shadow && !_castsShadow) _shadow->SetActive(false);
+}
+
+bool EntityGo::ShadowShown() const {
+    return _shadow != nullptr && _shadow->ActiveInHierarchy();
+}
+
+float EntityGo::ShadowSize() const {
+    return ShadowShown() ? _shadowSize : 0.0f;
+}
+
+void EntityGo::PlaceShadow(float seconds) {
+    if (_shadow == nullptr) return;
+    const bool show = _castsShadow && _shown && !_inLiquid;
+    if (_shadow->ActiveSelf() != show) _shadow->SetActive(show);
+    if (!show) return;
+    // On the floor of the whole block the body stands in, full size there and gone from 5/6 of a
+    // block above it.
+    const glm::vec3 at = GetTransform().Position();
+    const float floor = std::floor(at.y);
+    const int floorHeight = static_cast<int>(floor);
+    if (floorHeight < _shadowFloor) {
+        // Down on a lower floor: it grows in again from nothing.
+        _shadowSize = 0;
+        _shadowVelocity = 0;
+    }
+    _shadowFloor = floorHeight;
+    const float target =
+        std::clamp(_shadowScale * ((1.0f - (at.y - floor)) * 1.2f - 0.2f), 0.0f, _shadowScale);
+    _shadowSize = Follow(_shadowSize, target, _shadowVelocity, kShadowFollowSeconds, seconds);
+    auto& transform = _shadow->GetTransform();
+    transform.SetPosition({at.x, floor - 0.5f + 0.02f, at.z});
+    transform.SetRotation(glm::quat(1, 0, 0, 0));
+    const float drawn = std::max(_shadowSize, 0.001f);
+    transform.SetLocalScale(glm::vec3(drawn, 1, drawn));
+}
+
 void EntityGo::OnGetFromPool() {
     // Whatever a previous body set on the view is undone; the new body places it at its first target.
     Object().SetName(ObjectName(_id));
     _placed = false;
     _blink = false;
+    _flash.reset();
     _inLove = false;
     _woolColour = glm::vec3(1);
     _tint = 255;
     _lastLightLevel = 255;
     _lastPos = Vector3i::Undefined;
     _fuse = 0;
+    _castsShadow = false;  // a new body binds its own
+    _inLiquid = false;
     SetScale(1);
     SetShown(true);
     SetWoolShown(true);
@@ -154,9 +249,25 @@ void EntityGo::SetLight() {
 
 void EntityGo::ApplyTint() {
     const float light = _tint / 255.0f;
+    if (_flash) {
+        const engine::Color flash(_flash->r, _flash->g, _flash->b, 1);
+        _body->SetColor(flash);
+        _wool->SetColor(flash);
+        return;
+    }
     if (_blink) {
-        _body->SetColor(engine::Color(1, 0.35f, 0.35f, 1));
-        _wool->SetColor(engine::Color(1, 0.35f, 0.35f, 1));
+        // A lit body flashes bright red, one in the dark a deep red; a sheep's body and wool flash
+        // pure red, each by its own brightness.
+        const bool sheep = _id == EntityId::Sheep;
+        const engine::Color bright = sheep ? engine::Color(1, 0, 0, 1) : engine::Color(1, 0.5f, 0.5f, 1);
+        const engine::Color dark(0.3f, 0, 0, 1);
+        _body->SetColor(light > 0.5f ? bright : dark);
+        if (sheep) {
+            _wool->SetColor(light * _woolColour.r > 0.5f ? engine::Color(1, 0, 0, 1)
+                                                         : engine::Color(50 / 255.0f, 0, 0, 1));
+        } else {
+            _wool->SetColor(light > 0.5f ? bright : dark);
+        }
         return;
     }
     if (_inLove) {
@@ -183,6 +294,21 @@ void EntityGo::SetBlink(bool on) {
     if (_blink == on) return;
     _blink = on;
     ApplyTint();
+}
+
+void EntityGo::SetFlash(std::optional<glm::vec3> colour) {
+    _flash = colour;
+    ApplyTint();
+}
+
+glm::vec4 EntityGo::BodyColour() const {
+    const engine::Color c = _body->GetColor();
+    return {c.r, c.g, c.b, c.a};
+}
+
+glm::vec4 EntityGo::WoolColour() const {
+    const engine::Color c = _wool->GetColor();
+    return {c.r, c.g, c.b, c.a};
 }
 
 void EntityGo::SetShown(bool shown) {
@@ -231,6 +357,7 @@ void EntityGo::OnFrame() {
     }
     // Only what is seen is lit.
     if (_shown) SetLight();
+    PlaceShadow(seconds);
 }
 
 }  // namespace vm

@@ -6,15 +6,18 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace engine {
 class Animator;
 class Material;
 class MeshRenderer;
 class RenderScene;
+class SceneObject;
 }  // namespace engine
 
 namespace vm {
@@ -53,14 +56,30 @@ class EntityGo final : public engine::Component {
     void SetLight();
     /// Lets go of the world its light reads, before that world goes.
     void ForgetWorld() { _world = nullptr; }
+    /// Sets up the soft shadow under a body of this kind whose box spans `boxX` by `boxZ`: it lies on the
+    /// floor of the view's own height and shrinks as the body rises off it. Primed TNT, fish and
+    /// blueprints cast none, and none is drawn on the low performance setting. The shadow is a child of
+    /// the view and goes with it; it reads nothing of the world.
+    void BindShadow(EntityId kind, float boxX, float boxZ);
+    /// Whether the body is in a liquid: a swimming body casts no shadow.
+    void SetInLiquid(bool inLiquid) { _inLiquid = inLiquid; }
+    /// Whether the shadow is drawn this frame, and its size across.
+    bool ShadowShown() const;
+    float ShadowSize() const;
     /// The wool's own colour (0 to 1 channels) under the same light.
     void SetWoolColour(const glm::vec3& colour) { _woolColour = colour, ApplyTint(); }
     void SetWoolShown(bool shown);
     void SetBlink(bool on);
+    /// A colour of its own in place of the light's tint while set (a lit fuse flashing red and white).
+    void SetFlash(std::optional<glm::vec3> colour);
+    /// The colours the body's and the wool's materials are drawn with now.
+    glm::vec4 BodyColour() const;
+    glm::vec4 WoolColour() const;
     /// A creature in love glows rosy.
     void SetInLove(bool inLove);
     bool InLove() const { return _inLove; }
     void SetShown(bool shown);
+    bool Shown() const { return _shown; }
     /// Drives the animator: running, dead, an attack's trigger.
     void SetRunning(bool running);
     void SetDead(bool dead);
@@ -82,6 +101,7 @@ class EntityGo final : public engine::Component {
 
   private:
     void ApplyTint();
+    void PlaceShadow(float seconds);
 
     EntityId _id;
     const World* _world = nullptr;
@@ -89,6 +109,13 @@ class EntityGo final : public engine::Component {
     Vector3i _lastLightCell = Vector3i::Undefined;  // where its light is read
     std::uint8_t _lastLightLevel = 255;
     bool _shown = true;
+    engine::SceneObject* _shadow = nullptr;  // a child of the view, made with it
+    bool _castsShadow = false;               // this body's kind and the device draw one
+    bool _inLiquid = false;
+    float _shadowScale = 0;     // the size across on the floor
+    float _shadowSize = 0;      // the size drawn, following the target
+    float _shadowVelocity = 0;  // the follow's own speed
+    int _shadowFloor = 0;       // the floor height last used
     std::shared_ptr<engine::Material> _body;
     std::shared_ptr<engine::Material> _wool;
     glm::vec3 _target{0, -1, 0};
@@ -96,6 +123,7 @@ class EntityGo final : public engine::Component {
     glm::vec3 _woolColour{1, 1, 1};
     std::uint8_t _tint = 255;
     bool _blink = false;
+    std::optional<glm::vec3> _flash;
     bool _inLove = false;
     bool _placed = false;
     float _scale = 1;
