@@ -67,18 +67,25 @@ class HostLoadFigures : public test::HostedWorld {
         glm::vec2 heading{};
     };
 
-    void Count(rpc::test::RawPlayer& raw, int index) {
+    /// Counts what reaches the player from now on.
+    Counted Hook(rpc::test::RawPlayer& raw) {
         Counted counted{&raw};
         for (ISocketClient* channel : {raw.rpc.get(), raw.chunk.get()})
             counted.hooks.push_back(channel->MessageReceived.Subscribe(
                 [bytes = counted.bytes](const std::vector<std::uint8_t>& b) { *bytes += b.size(); }));
         counted.hooks.push_back(raw.chunk->MessageReceived.Subscribe(
             [columns = counted.columns](const std::vector<std::uint8_t>&) { ++*columns; }));
-        counted.at = Player(raw.own.UserId)->Position() + glm::vec3(0, 24, 0);  // flying over the land
+        return counted;
+    }
+    /// A joined player among the counted ones, with the heading it walks away on.
+    void Place(Counted counted, int index) {
+        counted.at =
+            Player(counted.raw->own.UserId)->Position() + glm::vec3(0, 24, 0);  // flying over the land
         const double angle = 2.0 * M_PI * index / kPlayers;
         counted.heading = {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
         players.push_back(std::move(counted));
     }
+    void Count(rpc::test::RawPlayer& raw, int index) { Place(Hook(raw), index); }
 
     /// What the players' sockets keep is dropped as it comes: only the counts are wanted.
     void Forget() {
@@ -90,6 +97,7 @@ class HostLoadFigures : public test::HostedWorld {
 
     struct Window {
         double ticksPerSecond = 0;
+        double hostClockPerSecond = 0;  // the host's seconds a wall second
         double msPerTick = 0;
         double p99FrameMs = 0;
         double maxFrameMs = 0;
@@ -106,11 +114,14 @@ class HostLoadFigures : public test::HostedWorld {
         engine.RunFrame();
         const double spent = Seconds(Clock::now() - frame);
         engine.Pace();
-        ++_frames;
-        std::this_thread::sleep_until(_paceStart + std::chrono::microseconds(_frames * 33333));
-        if (Clock::now() - _paceStart > std::chrono::microseconds(_frames * 33333 + 100000)) {
+        _due += 1.0 / std::max(1, engine.TargetFrameRate());
+        const auto due =
+            _paceStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_due));
+        std::this_thread::sleep_until(due);
+        if (Clock::now() > due + std::chrono::milliseconds(100)) {
             // A frame ran long: the host's clock lags the wall from here on, as its ticks would.
-            _paceStart = Clock::now() - std::chrono::microseconds(_frames * 33333);
+            _paceStart = Clock::now() -
+                         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_due));
         }
         a.Poll();
         b.Poll();
@@ -120,7 +131,7 @@ class HostLoadFigures : public test::HostedWorld {
     }
     void StartPacing() {
         _paceStart = Clock::now();
-        _frames = 0;
+        _due = 0;
     }
 
     /// Runs the host for `seconds` of wall time; each frame `step` may move the players.
@@ -130,9 +141,9 @@ class HostLoadFigures : public test::HostedWorld {
             before.push_back(*c.bytes);
             columnsBefore.push_back(*c.columns);
         }
-        std::int64_t ticks = 0;
-        const engine::Connection hook =
-            ServiceLocator::Instance()->StageEvents()->OnTick.Subscribe([&](std::int64_t) { ++ticks; });
+        StageEvents& clock = *ServiceLocator::Instance()->StageEvents();
+        const std::int64_t ticksBefore = clock.Time();
+        const double hostBefore = engine.GetStage().Time().time;
         std::vector<double> frameMs;
         double hostSeconds = 0;
         StartPacing();
@@ -144,7 +155,9 @@ class HostLoadFigures : public test::HostedWorld {
             frameMs.push_back(spent * 1000);
         }
         const double wall = Seconds(Clock::now() - start);
+        const std::int64_t ticks = clock.Time() - ticksBefore;
         Window w;
+        w.hostClockPerSecond = (engine.GetStage().Time().time - hostBefore) / wall;
         w.ticksPerSecond = static_cast<double>(ticks) / wall;
         w.msPerTick = ticks > 0 ? hostSeconds * 1000.0 / static_cast<double>(ticks) : 0;
         w.p99FrameMs = Quantile(frameMs, 0.99);
@@ -191,32 +204,37 @@ class HostLoadFigures : public test::HostedWorld {
     }
 
     /// A player joins as a device does, and the host runs in real time until the player has its window
-    /// of columns (bounded): the seconds from its ready word to its last column.
+    /// of columns (bounded): the seconds from its first packet to its last column.
     double TimedJoin(rpc::test::RawPlayer& raw, std::int32_t networkId, const std::string& nickName,
                      int index) {
-        Join(raw, networkId, nickName);  // the handshake runs the host flat out: its columns come after it
-        Count(raw, index);
-        Counted& counted = players.back();
-        const std::int64_t want = *counted.columns + kDistance * kDistance;
-        StartPacing();
+        Counted hooked = Hook(raw);
+        const std::int64_t want = kDistance * kDistance + 1;  // and the channel's greeting
         const auto start = Clock::now();
-        while (*counted.columns < want && Seconds(Clock::now() - start) < 60) Frame();
+        Join(raw, networkId, nickName);  // the handshake runs the host flat out until the player is ready
+        Place(std::move(hooked), index);
+        Counted& counted = players.back();
+        StartPacing();
+        while (*counted.columns < want && Seconds(Clock::now() - start) < 30) Frame();
+        if (*counted.columns < want)
+            std::printf("player %s had %lld of its %d columns after 30 s\n", raw.own.UserId.c_str(),
+                        static_cast<long long>(*counted.columns - 1), kDistance * kDistance);
         return Seconds(Clock::now() - start);
     }
 
     static void Print(const char* what, const Window& w) {
         std::printf(
-            "%-34s %5.2f ticks/s  main thread %.3f ms/tick (frames: p99 %.2f ms, longest %.1f ms)  resident "
+            "%-34s %5.2f ticks/s (host clock %.2f s/s)  main thread %.3f ms/tick (frames: p99 %.2f ms, "
+            "longest %.1f ms)  resident "
             "%.0f MB  to each player %.0f B/s (least %.0f, most %.0f)  columns sent %.1f/s\n",
-            what, w.ticksPerSecond, w.msPerTick, w.p99FrameMs, w.maxFrameMs, w.residentMb, w.meanBytes,
-            w.minBytes, w.maxBytes, w.columnsPerSecond);
+            what, w.ticksPerSecond, w.hostClockPerSecond, w.msPerTick, w.p99FrameMs, w.maxFrameMs,
+            w.residentMb, w.meanBytes, w.minBytes, w.maxBytes, w.columnsPerSecond);
         std::fflush(stdout);
     }
 
     std::vector<Counted> players;
     std::vector<std::unique_ptr<rpc::test::RawPlayer>> joined;
     Clock::time_point _paceStart = Clock::now();
-    std::int64_t _frames = 0;
+    double _due = 0;  // wall seconds from the start of pacing to the next frame
 };
 
 TEST_F(HostLoadFigures, DISABLED_EightPlayersApartAtRenderDistanceNine) {

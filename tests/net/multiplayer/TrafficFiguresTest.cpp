@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -55,9 +56,11 @@ class TrafficFigures : public test::HostedWorld {
             const auto frame = Clock::now();
             engine.RunFrame();
             hostSeconds += std::chrono::duration<double>(Clock::now() - frame).count();
-            // The host's clock goes a frame's thirtieth of a second at a time: keep it to the wall's.
+            // The host's clock goes a frame at a time at its own frame rate: keep it to the wall's.
+            engine.Pace();
             ++frames;
-            std::this_thread::sleep_until(start + std::chrono::microseconds(frames * 33333));
+            std::this_thread::sleep_until(
+                start + std::chrono::microseconds(frames * 1000000 / std::max(1, engine.TargetFrameRate())));
             a.Poll();
             b.Poll();
             for (rpc::test::RawPlayer* raw : more) raw->Poll();
@@ -67,7 +70,8 @@ class TrafficFigures : public test::HostedWorld {
         Window window;
         for (std::size_t i = 0; i < players.size(); ++i)
             window.bytesPerSecond.push_back(static_cast<double>(*players[i].bytes - before[i]) / wall);
-        // The host ticks 20 times a second of its clock, which here keeps to the wall's.
+        // The host ticks 20 times a second of its clock, which here keeps to the wall's while its frames
+        // keep up.
         window.ticks = static_cast<std::int64_t>(wall * 20);
         window.msPerTick = hostSeconds * 1000.0 / (wall * 20);
         window.frameMs = hostSeconds * 1000.0 / static_cast<double>(frames);
