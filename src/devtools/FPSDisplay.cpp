@@ -9,6 +9,7 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Factory.h"
 #include "engine/ui/Graphics.h"
+#include "ui/hud/PlayerHUD.h"
 
 #include <fmt/format.h>
 #include <cmath>
@@ -63,11 +64,19 @@ void FPSDisplay::Register() {
     _update = stage->OnUpdate([this] { OnUpdated(GetStage().Time().delta); });
 }
 
+void FPSDisplay::SetCovered(bool covered) {
+    _covered = covered;
+    if (_label && _settings && _settings->FPS()) _label->SetActive(!covered);
+}
+
 void FPSDisplay::OnFPSShowChanged(bool on) {
     if (on) {
-        // A world entered with the counter off has it switched off: it is brought back.
+        // A world entered with the counter off has it switched off: it is brought back, unless a window
+        // is open over the world (the settings window, where it was switched on).
+        const PlayerHUD* hud = GetStage().FindByType<PlayerHUD>();
+        _covered = hud != nullptr && hud->IsAnyWindowOpen();
         Object().SetActive(true);
-        if (_label) _label->SetActive(true);
+        if (_label) _label->SetActive(!_covered);
         Register();
         return;
     }

@@ -26,6 +26,8 @@ class FPSDisplay final : public engine::Component {
 
     /// The setting changed.
     void OnFPSShowChanged(bool on);
+    /// A window covers the world: the counter stands aside until none does.
+    void SetCovered(bool covered);
     /// One frame of `seconds`: the average moves a tenth of the way toward it.
     void OnUpdated(float seconds);
 
@@ -52,6 +54,7 @@ class FPSDisplay final : public engine::Component {
     float _msec = 0;
     float _fps = 0;
     bool _started = false;
+    bool _covered = false;
     GameSettings* _settings = nullptr;
     engine::Connection _changed;
     engine::Connection _update;

@@ -385,6 +385,18 @@ TEST_F(EnvironmentPlayTest, TheFrameCounterEnteredOffComesBackWhenSwitchedOn) {
     EXPECT_TRUE(driver.WidgetCenter("FpsCounter").has_value());
     EXPECT_NE(counter->Text().find(" fps)"), std::string::npos);
     driver.Screenshot("fps-counter");
+    // A window over the world covers it, also when it is switched on meanwhile; it is back when the
+    // window closes.
+    ASSERT_TRUE(driver.TapWidget("InventoryButton"));
+    driver.Step(2);
+    EXPECT_FALSE(driver.WidgetCenter("FpsCounter").has_value());
+    settings.SetFPS(false);
+    settings.SetFPS(true);
+    driver.Step(2);
+    EXPECT_FALSE(driver.WidgetCenter("FpsCounter").has_value());
+    ASSERT_TRUE(driver.TapWidget("CloseInventoryButton"));
+    driver.Step(2);
+    EXPECT_TRUE(driver.WidgetCenter("FpsCounter").has_value());
     settings.SetFPS(false);
     EXPECT_EQ(counter->Text(), "");
     EXPECT_FALSE(counter->IsCounting());

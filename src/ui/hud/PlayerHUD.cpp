@@ -5,6 +5,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
+#include "devtools/FPSDisplay.h"
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -396,6 +397,7 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     EnableInput(!open);
     EnableAim(!open);
     if (_compassViewer) _compassViewer->Activate(!open);
+    if (FPSDisplay* counter = GetStage().FindByType<FPSDisplay>()) counter->SetCovered(open);
     UpdateBlueprintButton();
 }
 
