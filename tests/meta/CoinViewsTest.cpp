@@ -114,6 +114,25 @@ TEST_F(CoinButton, AnUnchangedBalanceStillFloatsTheTemplatesText) {
     EXPECT_EQ(FloatingTexts().size(), 2u) << "a disabled button no longer listens";
 }
 
+TEST(CoinButtonWallet, AButtonThatLetGoOfAGoneWalletIsShownAgainWithItsLastBalance) {
+    engine::ui::Canvas canvas;
+    auto& button = canvas.Root().CreateChild("CoinsButton");
+    button.CreateChild("Amount").AddComponent<engine::ui::Text>("0");
+    auto coins = std::make_unique<CoinsController>(nullptr, nullptr);
+    CoinsButtonViewBase view(&button, coins.get());
+    view.Enable();
+    coins->OnCoinsCountChanged.Raise(0, 120);
+    for (int i = 0; i < 150; ++i) canvas.Update(1.0f / 30);
+    ASSERT_EQ(view.Shown(), 120);
+    // Leaving a world drops the wallet while the tap that left still closes windows, which show the
+    // button again.
+    view.ForgetCoins();
+    coins.reset();
+    view.Disable();
+    view.Enable();
+    EXPECT_EQ(view.Shown(), 120);
+}
+
 /// Billing as a store would answer, with prices given after the details are asked for.
 class ScriptedBilling final : public IBilling {
   public:

@@ -134,6 +134,11 @@ void CoinsButtonViewBase::Disable() {
     _connections.clear();
 }
 
+void CoinsButtonViewBase::ForgetCoins() {
+    Disable();
+    _coins = nullptr;
+}
+
 int CoinsButtonViewBase::Shown() const {
     return _coinsAmount ? coin_views::ParseShown(_coinsAmount->GetText()) : 0;
 }

@@ -99,6 +99,8 @@ class CoinsButtonViewBase {
     /// Shows the balance and listens to it and to the button; Disable forgets the running count.
     void Enable();
     void Disable();
+    /// The wallet is going: the button lets go of it and shows the last balance from now on.
+    void ForgetCoins();
 
     virtual void OnCoinsCountChanged(int oldValue, int newValue);
     virtual void OnCoinsButtonClicked() {}

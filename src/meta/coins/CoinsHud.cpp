@@ -59,6 +59,13 @@ CoinsHud::CoinsHud(PlayerHUD& hud, std::function<engine::ui::Element*(const char
         }
     }));
     _connections.push_back(_panel->BackClicked.Subscribe([this](BaseWindow&) { OnPanelBack(); }));
+    // The wallet goes with the registry when the world is left, which may come in the middle of a tap
+    // whose windows still close afterwards: from then on the buttons hold no wallet.
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance())
+        _connections.push_back(services->ServiceLocatorEjectedGame.Subscribe([this] {
+            _coinsButton->ForgetCoins();
+            _shopCoinsButton->ForgetCoins();
+        }));
     if (CoinsController* coins = Coins()) {
         _connections.push_back(coins->OpenCoinsShop.Subscribe([this] { ShowBuyCoinsPanel(); }));
         _connections.push_back(coins->OpenCoinsShopFromOtherWindow.Subscribe(
