@@ -466,14 +466,19 @@ TEST_F(SceneLifecycle, LeavingAWorldWithCreaturesShownLetsGoOfTheirViewsAndShado
         SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager();
         ASSERT_NE(creatures, nullptr);
         creatures->DisableSpawn = true;
-        // The player is placed once the land around the spawn point stands.
-        const bool placed = FramesUntil([&] {
-            const Vector3i feet = player->CurrentPosWorld();
-            const Chunk* column = world.GetChunk(feet.x, feet.z);
-            return world.WorldBuilded() && column != nullptr && !column->IsCached() && feet.y > 0;
-        });
+        auto pigs = [&] {
+            return std::count_if(creatures->Entities().begin(), creatures->Entities().end(),
+                                 [](const auto& body) { return body->Id() == EntityId::Pig; });
+        };
+        // The player stands once the land under the spawn point is in; until then the spawn point may
+        // still be high over it, waiting for the ground search.
+        const bool placed = FramesUntil([&] { return world.WorldBuilded() && player->IsSpawned(); });
         const Vector3i at = player->CurrentPosWorld();
         ASSERT_TRUE(placed) << at.ToString() << " " << world.GetAllChunks().size();
+        // The second visit brings back the first visit's pigs with their column.
+        const int restored = 3 * visit;
+        ASSERT_TRUE(FramesUntil([&] { return pigs() == restored && creatures->HeldCount() == 0; }))
+            << pigs() << " pigs, " << creatures->HeldCount() << " held, on visit " << visit;
         for (int i = 0; i < 3; ++i) {
             EntityData record;
             record.SetId(EntityId::Pig);
@@ -487,13 +492,17 @@ TEST_F(SceneLifecycle, LeavingAWorldWithCreaturesShownLetsGoOfTheirViewsAndShado
                 if (body->View() != nullptr && body->View()->ShadowShown()) ++shown;
             return shown;
         };
-        const bool drawn = FramesUntil([&] { return shownWithShadows() == 3; });
+        const bool drawn = FramesUntil([&] { return shownWithShadows() == restored + 3; });
         std::string seen;
-        for (const auto& body : creatures->Entities())
+        for (const auto& body : creatures->Entities()) {
+            const glm::vec3 p = body->TrPosition();
             seen += std::string(ToString(body->Id())) + (body->View() ? " view" : " none") +
                     (body->IsVisible() ? " visible" : " hidden") + (body->IsInWater() ? " wet " : " dry ") +
-                    std::to_string(body->View() ? body->View()->ShadowSize() : -1) + "; ";
-        ASSERT_TRUE(drawn) << "each pig is drawn with its shadow: " << seen << creatures->HeldCount();
+                    std::to_string(body->View() ? body->View()->ShadowSize() : -1) + " at " +
+                    Vector3i(p.x, p.y, p.z).ToString() + "; ";
+        }
+        ASSERT_TRUE(drawn) << "each pig by the player at " << at.ToString()
+                           << " is drawn with its shadow: " << seen << creatures->HeldCount();
         Frames(5);
         // Out while they are drawn: their views and shadows go with the scene, before its world.
         LeaveWorld();
