@@ -197,11 +197,33 @@ void OrvikNetworkManager::RunActions() {
 // --- Objects ----------------------------------------------------------------------------------------
 
 std::int32_t OrvikNetworkManager::NewNetworkId() {
+    // Two objects under one id would be one to a client: it keeps the first copy and sends the
+    // second's values to it. A taken id is drawn again (with a thousand objects alive, one draw in nine
+    // thousand meets one).
     std::uniform_int_distribution<std::int32_t> draw(kMinNetworkId, kMaxNetworkId);
-    return draw(_rnd);
+    std::int32_t id = draw(_rnd);
+    while (IdTaken(id)) id = draw(_rnd);
+    return id;
 }
 
-void OrvikNetworkManager::Adopt(OrvikNetworkSpawnableObject& object) {
+bool OrvikNetworkManager::IdTaken(std::int32_t networkId) {
+    const auto it = _issuedIds.find(networkId);
+    if (it == _issuedIds.end()) return false;
+    const OrvikNetworkSpawnableObject* holder = Resolve(it->second);
+    if (holder != nullptr && holder->NetworkId() == networkId) return true;
+    _issuedIds.erase(it);
+    return false;
+}
+
+void OrvikNetworkManager::Adopt(OrvikNetworkSpawnableObject& object, std::int32_t networkId) {
+    if (_issuedIds.size() >= 2 * _issuedAtSweep + 64) {
+        std::erase_if(_issuedIds, [this](const auto& entry) {
+            const OrvikNetworkSpawnableObject* holder = Resolve(entry.second);
+            return holder == nullptr || holder->NetworkId() != entry.first;
+        });
+        _issuedAtSweep = _issuedIds.size();
+    }
+    _issuedIds[networkId] = object.Object().Id();
     object.SetManager(Object().Id());
     // Replicated objects live as long as the network says, not as long as a scene: a host serves from
     // the menu and goes on serving when its world loads.
@@ -224,8 +246,9 @@ OrvikNetworkSpawnableObject* OrvikNetworkManager::Spawn(std::string_view typeNam
         if (type.name != typeName) continue;
         auto& object = GetStage().CreateObject(std::string(typeName));
         auto& spawned = type.add(object);
-        Adopt(spawned);
-        spawned.InitSpawnableObject(true, NewNetworkId(), false, true);
+        const std::int32_t networkId = NewNetworkId();
+        Adopt(spawned, networkId);
+        spawned.InitSpawnableObject(true, networkId, false, true);
         return &spawned;
     }
     engine::LogError("Can't find OrvikNetworkSpawnableObject!");
@@ -239,7 +262,7 @@ OrvikNetworkSpawnableObject* OrvikNetworkManager::ClientSpawn(std::string_view t
         if (type.name != typeName) continue;
         auto& object = GetStage().CreateObject(std::string(typeName));
         auto& spawned = type.add(object);
-        Adopt(spawned);
+        Adopt(spawned, networkId);
         spawned.InitSpawnableObject(false, networkId, false, true);
         return &spawned;
     }
@@ -255,7 +278,7 @@ OrvikNetworkBehaviour* OrvikNetworkManager::MakePlayer(std::string name, const O
         GetStage().Destroy(object);
         return nullptr;
     }
-    Adopt(*behaviour);
+    Adopt(*behaviour, networkId);
     behaviour->InitNetworkBehaviour(_isServer, networkId, isLocal, connection);
     return behaviour;
 }
@@ -277,7 +300,7 @@ OrvikNetworkBehaviour* OrvikNetworkManager::MakeServerBehaviour(const OrvikConne
         GetStage().Destroy(object);
         return nullptr;
     }
-    Adopt(*behaviour);
+    Adopt(*behaviour, networkId);
     behaviour->InitNetworkBehaviour(_isServer, networkId, false, connection);
     return behaviour;
 }

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vm::rpc {
@@ -96,6 +97,7 @@ class OrvikNetworkManager : public engine::Component {
     /// Queues work for the main thread; runs once the stack is started. Any thread.
     void Execute(std::function<void()> action, std::function<void()> callback = {});
 
+    /// A random id in [kMinNetworkId, kMaxNetworkId] that no live object of this manager holds.
     std::int32_t NewNetworkId();
 
   protected:
@@ -126,7 +128,9 @@ class OrvikNetworkManager : public engine::Component {
     OrvikNetworkBehaviour* MakePlayer(std::string name, const OrvikConnection& connection,
                                       std::int32_t networkId, bool isLocal);
     OrvikNetworkBehaviour* MakeServerBehaviour(const OrvikConnection& connection, std::int32_t networkId);
-    void Adopt(OrvikNetworkSpawnableObject& object);
+    /// Keeps the object across scenes and files its network id as taken while it lives.
+    void Adopt(OrvikNetworkSpawnableObject& object, std::int32_t networkId);
+    bool IdTaken(std::int32_t networkId);
     void RunActions();
     void Retire();
     void Shutdown();
@@ -144,6 +148,10 @@ class OrvikNetworkManager : public engine::Component {
     std::mutex _actionsMutex;
     std::deque<NetAction> _actions;
     std::mt19937 _rnd;
+    // The ids given out, with their objects; an entry whose object is gone is dropped when met and in
+    // a sweep whenever the map has doubled since the last one.
+    std::unordered_map<std::int32_t, engine::ObjectId> _issuedIds;
+    std::size_t _issuedAtSweep = 0;
     std::vector<engine::Connection> _subscriptions;
 };
 

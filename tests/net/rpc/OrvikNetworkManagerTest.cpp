@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace vm::rpc::test {
 namespace {
 
@@ -90,6 +92,20 @@ TEST(OrvikNetworkManagerTest, NetworkIdsStayInTheirRange) {
     EXPECT_LE(high, 9999998);
     EXPECT_LT(low, 1100000);  // the whole range is drawn from
     EXPECT_GT(high, 9900000);
+}
+
+TEST(OrvikNetworkManagerTest, NoTwoLiveObjectsShareANetworkId) {
+    // Drawn blindly, 12000 ids from nine million repeat one with a chance of all but one in three thousand.
+    Side host;
+    host.manager->SetConnectionSettings("127.0.0.1", {0, 0});
+    host.manager->StartServer();
+    std::set<std::int32_t> ids;
+    for (int i = 0; i < 12000; ++i) {
+        auto* object = host.manager->Spawn<TestTicker>();
+        ASSERT_NE(object, nullptr);
+        ids.insert(object->NetworkId());
+    }
+    EXPECT_EQ(ids.size(), 12000u);
 }
 
 }  // namespace
