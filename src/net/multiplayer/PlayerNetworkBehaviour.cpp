@@ -431,9 +431,10 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
     WorldData& world = saves->Game().WorldData;
     // A new world's spawn column is found on its map, which a host has only now; until then the world
     // holds the column its seed pre-sets, which may lie under the sea and drown whoever joins first.
+    // The first player may come after the host's first save, which ends the header's newness.
     const bool unplaced =
         world.WorldSpawnPosition == Vector3i(0, 0, 0) ||
-        (world.IsNew && world.WorldSpawnPosition == WorldHelper::SeedSpawnPosition(world.RandomSeed));
+        (saves->OpenedNew() && world.WorldSpawnPosition == WorldHelper::SeedSpawnPosition(world.RandomSeed));
     if (unplaced && services->Generation() != nullptr && services->Generation()->HasMap())
         world.WorldSpawnPosition = NewWorldSpawnPosition(*services->Generation());
     else if (world.WorldSpawnPosition == Vector3i(0, 0, 0))

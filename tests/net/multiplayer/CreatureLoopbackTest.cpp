@@ -174,8 +174,6 @@ TEST_F(CreatureLoopback, ACreatureOfTheHostReachesEveryPlayerAndItsDeathClearsIt
     EntityNetworkBehaviour* pig = Spawn(EntityId::Pig, at);
     ASSERT_NE(pig, nullptr);
     const std::int32_t id = pig->NetworkId();
-    EXPECT_EQ(a.Count(rpc::RpcCommands::RpcCreateServerObject),
-              b.Count(rpc::RpcCommands::RpcCreateServerObject));
     for (RawPlayer* raw : {&a, &b}) {
         ASSERT_TRUE(Run([&] {
             const Shown shown = ShownTo(*raw, id);
@@ -188,6 +186,16 @@ TEST_F(CreatureLoopback, ACreatureOfTheHostReachesEveryPlayerAndItsDeathClearsIt
         EXPECT_TRUE(std::isfinite(shown.place.x) && std::isfinite(shown.place.y) &&
                     std::isfinite(shown.place.z));
     }
+    // Each player is told of its object once; the announcement may come after the values it heard.
+    auto announced = [&](const RawPlayer& raw) {
+        return std::count_if(raw.packets.begin(), raw.packets.end(), [&](const rpc::OrvikPacket& packet) {
+            return packet.Command == rpc::RpcCommands::RpcCreateServerObject && !packet.Data.empty() &&
+                   rpc::OrvikSerializer::DeserializeAs<rpc::SpawnableObject>(packet.Data[0]).NetworkId == id;
+        });
+    };
+    ASSERT_TRUE(Run([&] { return announced(a) > 0 && announced(b) > 0; }));
+    EXPECT_EQ(announced(a), 1);
+    EXPECT_EQ(announced(b), 1);
 
     // It dies on the host: the players see it fall dead, then its object is cleared for reuse.
     Creature(pig)->ProduceImpact(1000, glm::vec3(0), nullptr, DamageType::Natural);

@@ -26,6 +26,12 @@ class HostSpawn : public test::HostedWorld, public ::testing::WithParamInterface
         seed = kSeaSeed;
         if (GetParam()) landSpawn = WorldHelper::SeedSpawnPosition(kSeaSeed);
     }
+    /// The players come after the host's first periodic save, which ends the header's newness.
+    void BeforePlayers() override {
+        SaveManager* saves = ServiceLocator::Instance()->SaveManager();
+        ASSERT_NE(saves, nullptr);
+        ASSERT_TRUE(Run([&] { return !saves->Game().WorldData.IsNew; }));
+    }
 };
 
 TEST_P(HostSpawn, PlayersNewToAHostsNewWorldStartOnDryLandAtTheWorldsSpawn) {
