@@ -244,7 +244,6 @@ void SaveManager::RunPass(Pass& pass) {
 
 void SaveManager::OnTick(World& world, std::int64_t tick) {
     if (tick <= 0 || tick % kSavePeriodTicks != 0) return;
-    if (_game.WorldData.IsNew) _newUntilFirstSave = true;
     _game.WorldData.IsNew = false;  // it has been played: its first save ends its first generation
     if (_passQueued.exchange(true)) return;
     QueuePass(world, tick);

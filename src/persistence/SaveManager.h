@@ -60,9 +60,6 @@ class SaveManager {
                          const GameData* chosen = nullptr);
     /// The header and player records of the world being played. Main thread.
     GameData& Game() { return _game; }
-    /// The world was new when this game opened it: its header still says so, or this game's first
-    /// periodic save ended that. Main thread.
-    bool OpenedNew() const { return _game.WorldData.IsNew || _newUntilFirstSave; }
     /// Writes the header now, with the live tick when in a game.
     FileWriteResult SerializeWorld(std::optional<std::int64_t> liveTick) {
         return WriteHeader(_game, liveTick, _headerCopies.fetch_add(1) + 1);
@@ -128,7 +125,6 @@ class SaveManager {
     std::uint64_t _headerWritten = 0;  // under _headerLock
     GameData _game;
     std::atomic<bool> _passQueued{false};
-    bool _newUntilFirstSave = false;  // the header said new until this game's first periodic save
     // The saver: its own thread, so that a pass waits behind no queue of column creation and neither
     // creation nor a frame waits for it.
     std::mutex _saverLock;
