@@ -1074,7 +1074,12 @@ void ServiceLocatorInstance::UnloadComponentsWithoutSaveByUser(bool /*death*/,
 namespace {
 
 engine::Routine WaitForIdleWorkers(std::function<void()> then) {
-    while (!ThreadProcessor::Instance().AllThreadsIsClear()) co_await engine::NextFrame{};
+    // Never inside the call that asked: an exit tapped before the stage's frame (a player's game on a
+    // host has nothing to save, so nothing covers it) would drop the registry under the objects that
+    // still run this frame. The first wait ends in this frame's routines, after every object's frame.
+    do {
+        co_await engine::NextFrame{};
+    } while (!ThreadProcessor::Instance().AllThreadsIsClear());
     then();
 }
 

@@ -7,6 +7,7 @@
 #include "online/JavaPlayerData.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/localization/LocalizationController.h"
 
 namespace vm {
 namespace {
@@ -76,6 +77,7 @@ void JavaAdapterClient::SendGetNickName() {
 
 void JavaAdapterClient::SendUpdateCredentials(const std::string& id, bool forced, SyncAction syncAction) {
     Check(Offline::DialogGo);
+    _accountId = id;
     AuthData auth = GetAuthData(Actions::AuthorizationUpdate);
     auth.PrivateKey = id;  // the account's id takes the place of the stored key in this request
     auth.Forced = forced;
@@ -84,6 +86,42 @@ void JavaAdapterClient::SendUpdateCredentials(const std::string& id, bool forced
     if (syncAction == SyncAction::Upload) GameAnalyticsController::Instance().SendAuthorizationUpdateUpload();
     if (syncAction == SyncAction::Download)
         GameAnalyticsController::Instance().SendAuthorizationUpdateDownload();
+}
+
+void JavaAdapterClient::AskHowToLink(const AuthData& answer) {
+    if (!answer.CloudData) {
+        engine::LogWarning(
+            "[JavaAdapterClient] - an account link answer without the account's progress is "
+            "ignored");
+        return;
+    }
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr;
+    if (!dialog) return;
+    const LocalizationController& texts = LocalizationController::Instance();
+    const auto fill = [&](const char* key, const std::string& value) {
+        std::string text = texts.GetDescription(key);
+        if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
+        return text;
+    };
+    const CloudData& kept = *answer.CloudData;
+    std::string message = texts.GetDescription("AuthorizationUpdate") + "\n";
+    message += fill("AuthorizationUpdateName", kept.Name) + "\n";
+    message += fill("AuthorizationUpdateCoins", std::to_string(kept.Coins)) + "\n";
+    message += (kept.WorldId ? fill("AuthorizationUpdateWorldId", std::to_string(*kept.WorldId))
+                             : texts.GetDescription("AuthorizationUpdateNoWorlds")) +
+               "\n";
+    message += texts.GetDescription("AuthorizationUpdateAction") + "\n";
+    // The account is the one this link was asked for, whatever a later request names.
+    const auto choice = [this, account = _accountId, life = std::weak_ptr<int>(_life)](SyncAction keep) {
+        return [this, account, life, keep] {
+            if (!life.expired()) SendUpdateCredentials(account, true, keep);
+        };
+    };
+    dialog->Show(message, texts.GetDescription("Download"), choice(SyncAction::Download),
+                 texts.GetDescription("Upload"), choice(SyncAction::Upload),
+                 texts.GetDescription("CancelButton"),
+                 [] { GameAnalyticsController::Instance().SendAuthorizationUpdateReject(); });
 }
 
 void JavaAdapterClient::SendWorldRequest() {
@@ -353,9 +391,12 @@ void JavaAdapterClient::HandleAction(Actions action, const Json& message) {
             break;
         }
         case Actions::AuthorizationUpdate: {
-            // Linking a store account: only a forced answer changes the identity here.
+            // Linking a store account: only a forced answer changes the identity; any other asks first.
             const auto auth = Read<AuthData>(message);
-            if (!auth.Forced) break;
+            if (!auth.Forced) {
+                AskHowToLink(auth);
+                break;
+            }
             StoreIdentity(auth);
             _isAuthorized = true;
             OnPlayerAuthorization.Raise(auth.PublicKey, auth.PrivateKey);

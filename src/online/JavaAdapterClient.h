@@ -5,6 +5,7 @@
 #include "online/ServiceRecords.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,7 +38,8 @@ class JavaAdapterClient final : public JavaAdapter {
     void SendRenamePlayer(const std::string& name);
     void SendGetNickName();
     /// Links the stored identity to the player's game-services account `id`. Sent also when the link
-    /// is down, after the not-connected dialog (and then dropped with a log line).
+    /// is down, after the not-connected dialog (and then dropped with a log line). The account is
+    /// remembered for the answer that asks which side's progress to keep.
     void SendUpdateCredentials(const std::string& id, bool forced, vm::SyncAction syncAction);
 
     // Worlds.
@@ -144,8 +146,13 @@ class JavaAdapterClient final : public JavaAdapter {
     InitWorldData WorldRecord(Actions action, const WorldData& worldData) const;
     void StoreIdentity(const AuthData& auth);
     void OnGame(const ServerGameData& game);
+    /// The service keeps other progress for the account: the player chooses to take it (download),
+    /// to put this device's in its place (upload), or to leave both as they are.
+    void AskHowToLink(const AuthData& answer);
 
     JavaPlayerData* _identity = nullptr;
+    std::string _accountId;  // the game-services account of the last link request
+    std::shared_ptr<int> _life = std::make_shared<int>(0);  // for the dialog's answers
     std::optional<InitWorldData> _sendedNewWorld;
     bool _isWorldCreated = false;
 };

@@ -643,6 +643,32 @@ TEST_F(SceneLifecycle, LeavingWaitsForIdleWorkersThenDropsTheRegistry) {
     EXPECT_EQ(ThreadProcessor::Instance().GetTaskCount(Priority::High), 0u);
 }
 
+/// Notes, each frame, whether the registry is still there for the objects of the scene.
+class RegistryWatch final : public engine::Component {
+  public:
+    void OnFrame() override { seen.push_back(ServiceLocator::Instance() != nullptr); }
+    std::vector<bool> seen;
+};
+
+TEST_F(SceneLifecycle, AnExitWithNothingToSaveLeavesTheRegistryToTheObjectsThatRunThatFrame) {
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    ASSERT_TRUE(test::WaitFor([] { return ThreadProcessor::Instance().AllThreadsIsClear(); }));
+    auto& watch = engine.GetStage().CreateObject("Watch").AddComponent<RegistryWatch>();
+    Frames(1);
+    ASSERT_EQ(watch.seen, std::vector<bool>{true});
+    // As a tap on a button does before the stage's frame, with idle workers: no loading screen, nothing
+    // to save.
+    bool completed = false;
+    ServiceLocator::Instance()->UnloadComponentsWithoutSave(false, [&] { completed = true; });
+    EXPECT_NE(ServiceLocator::Instance(), nullptr) << "dropped inside the call that asked";
+    EXPECT_FALSE(completed);
+    Frames(1);
+    EXPECT_EQ(watch.seen, (std::vector<bool>{true, true})) << "the frame's objects ran with the registry";
+    EXPECT_TRUE(completed) << "and it went in the same frame, after them";
+    EXPECT_EQ(ServiceLocator::Instance(), nullptr);
+}
+
 TEST_F(SceneLifecycle, TheUsersExitWithoutATransportStillTearsDown) {
     engine.GetStage().LoadSceneNow("menu");
     EnterWorld();

@@ -15,11 +15,14 @@
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "meta/gameservices/GooglePlayController.h"
+#include "meta/gameservices/LeaderboardController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "online/TestService.h"
 #include "persistence/PathHelper.h"
+#include "persistence/world/GameData.h"
 #include "players/Backpack.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
@@ -38,6 +41,7 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace play {
 namespace {
@@ -361,11 +365,22 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_EQ(sign->Text(), "Home");
     // Bought for coins, an instant build goes where the box stood when it was bought, even after
     // the camera has been left before the service answered.
+    // Signed in to the game services, the buyer's builders' board counts each block of the build; only
+    // a world that was never creative counts, so this one's mark is lifted while it does.
+    GooglePlayController& games = GooglePlayController::Instance();
+    games.Connect();
+    ASSERT_TRUE(driver.StepUntil([&] { return games.LeaderboardController().Initialized(); }, 30));
+    bool& wasCreative = ServiceLocator::Instance()->GameData().WorldData.WasCreative;
+    const bool creativeWorld = std::exchange(wasCreative, false);
+    const std::int64_t builtBefore = games.LeaderboardController().Score(LeaderboardId::TopBuilder);
     service.HoldAnswers(Actions::BuyBlueprintInstantBuild);
     game.player->SetLook(0, -35);
     driver.Step(5);
     ASSERT_TRUE(game.Tap("BlueprintButton"));
     ASSERT_TRUE(game.Tap("UserToggle"));
+    ASSERT_EQ(window.Blueprints().size(), 1u);
+    const int blocks = window.Blueprints()[0].blueprint.GetSolidBlocksCount();
+    ASSERT_GT(blocks, 0);
     ASSERT_TRUE(game.Tap("BuildButton"));
     ASSERT_EQ(camera.Mode(), BlueprintCamera::CameraMode::Place);
     ASSERT_TRUE(
@@ -387,6 +402,8 @@ TEST(BlueprintPlayTest, ARegionWithAFilledChestASignAndADoorIsCapturedListedAfte
     EXPECT_EQ(world.GetBlock(bought + chestCell).GetItemId(), ItemId::Chest);
     EXPECT_FALSE(world.GetBlock(bought + chestCell).IsBlueprint());
     EXPECT_EQ(world.GetBlock(bought + Vector3i(1, 1, 1)).GetItemId(), ItemId::Bricks);
+    EXPECT_EQ(games.LeaderboardController().Score(LeaderboardId::TopBuilder), builtBefore + blocks);
+    wasCreative = creativeWorld;
     game.Shot("instant");
 
     auto built = Tiles()->GetChest(at(chestCell));

@@ -69,19 +69,8 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
     {
         PlayDriver driver;
         OpenHostWorlds(driver, true);
-        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
-        ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
-        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
         // A survival world of a forest seed by day, where animals come soon after the players.
-        ASSERT_TRUE(driver.TapWidget("SurviveType"));
-        driver.Step(2);
-        ASSERT_TRUE(driver.TapWidget("AdditionalSettings"));
-        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("SeedField").has_value(); }));
-        ASSERT_TRUE(driver.TapWidget("SeedField"));
-        driver.Type("20240611");
-        ASSERT_TRUE(driver.TapWidget("CreateButton"));
-        ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
+        CreateHostWorld(driver, false, true, "20240611");
         ASSERT_FALSE(HasFatalFailure()) << host->Output();
         vm::PlayerRemote& own = *OwnPlayer();
 

@@ -1,5 +1,6 @@
 #include "play/LanGames.h"
 
+#include "app/Options.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/text/TextLayout.h"
 #include "engine/scene/Stage.h"
@@ -113,6 +114,15 @@ void PlayOnHost(const LanPorts& ports) {
     vm::NetworkServiceLocator::I().SetNetRoot(settings);
 }
 
+app::Options PlayerOptions(const LanPorts& ports) {
+    app::Options options;
+    options.mode = app::Mode::LanClient;
+    options.lanAddress = "127.0.0.1";
+    options.servicePort = ports.service;
+    options.arguments = {"vellmark", "-server_port", ports.GamePorts()};
+    return options;
+}
+
 bool WaitInRealTime(PlayDriver& driver, const std::function<bool()>& condition, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     auto next = std::chrono::steady_clock::now();
@@ -174,18 +184,26 @@ bool StandsInTheWorld(PlayDriver& driver) {
            hud->IsInitialized() && !driver.WidgetCenter("LoadingScreen");
 }
 
-void CreateHostWorld(PlayDriver& driver, bool flat, bool survival) {
+void CreateHostWorld(PlayDriver& driver, bool flat, bool survival, const std::string& seed) {
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
     ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
     if (survival) {
         ASSERT_TRUE(driver.TapWidget("SurviveType"));
+        driver.Step(2);
+    }
+    if (flat || !seed.empty()) {
+        ASSERT_TRUE(driver.TapWidget("AdditionalSettings"));
     }
     if (flat) {
-        ASSERT_TRUE(driver.TapWidget("AdditionalSettings"));
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("FlatType").has_value(); }));
         ASSERT_TRUE(driver.TapWidget("FlatType"));
         driver.Step(2);
+    }
+    if (!seed.empty()) {
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("SeedField").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("SeedField"));
+        driver.Type(seed);
     }
     ASSERT_TRUE(driver.TapWidget("CreateButton"));
     ASSERT_TRUE(WaitInRealTime(

@@ -40,6 +40,9 @@ std::unique_ptr<ChildGame> StartLanHost(const LanPorts& ports, const std::filesy
 
 /// This process, from its next game on, as a player's game on the host at those ports.
 void PlayOnHost(const LanPorts& ports);
+/// A player's game on the host at those ports as the program starts one from its command line, for a
+/// `PlayDriver` that starts the game afresh, as a player who closes and opens it again does.
+app::Options PlayerOptions(const LanPorts& ports);
 
 /// Steps the game at about thirty frames a wall second until the condition holds. A joined game goes at
 /// the pace of the host and the other games: its loading screen offers a retry after fifteen seconds of
@@ -67,8 +70,9 @@ void OpenHostWorlds(PlayDriver& driver, bool survival = false);
 bool StandsInTheWorld(PlayDriver& driver);
 /// From the host's list to a new world made there, entered once the host reports it ready, until the
 /// own player stands in it; a flat one when asked, where nothing stands in the way of a walk or a jump,
-/// and a survival one when asked.
-void CreateHostWorld(PlayDriver& driver, bool flat = false, bool survival = false);
+/// a survival one when asked, and of the seed given (the same land every run).
+void CreateHostWorld(PlayDriver& driver, bool flat = false, bool survival = false,
+                     const std::string& seed = {});
 
 /// Once the host has gone: the disconnect panel's button, when the player stood in the world, or the
 /// game by itself, when it was still loading, brings the game back to the menu.

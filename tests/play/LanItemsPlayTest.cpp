@@ -66,20 +66,9 @@ TEST(LanItemsPlayTest,
     {
         PlayDriver driver;
         OpenHostWorlds(driver, true);
-        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
-        ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
-        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("CreateButton").has_value(); }));
         // A survival world, in which a dug block yields itself and a long press throws what is held, of one
         // seed: the same land every run, where the walks below are clear.
-        ASSERT_TRUE(driver.TapWidget("SurviveType"));
-        driver.Step(2);
-        ASSERT_TRUE(driver.TapWidget("AdditionalSettings"));
-        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("SeedField").has_value(); }));
-        ASSERT_TRUE(driver.TapWidget("SeedField"));
-        driver.Type("20240611");
-        ASSERT_TRUE(driver.TapWidget("CreateButton"));
-        ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
+        CreateHostWorld(driver, false, true, "20240611");
         ASSERT_FALSE(HasFatalFailure()) << host->Output();
         vm::PlayerRemote& own = *OwnPlayer();
         ASSERT_FALSE(own.IsCreative());

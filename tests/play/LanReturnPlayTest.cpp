@@ -1,6 +1,5 @@
 #include "play/LanGames.h"
 
-#include "app/Options.h"
 #include "core/records/ItemData.h"
 #include "engine/scene/Stage.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -19,16 +18,6 @@
 
 namespace play {
 namespace {
-
-/// A player's game on the host at those ports as the program starts one from its command line.
-app::Options PlayerOptions(const LanPorts& ports) {
-    app::Options options;
-    options.mode = app::Mode::LanClient;
-    options.lanAddress = "127.0.0.1";
-    options.servicePort = ports.service;
-    options.arguments = {"vellmark", "-server_port", ports.GamePorts()};
-    return options;
-}
 
 /// The one world folder on the host's disk.
 std::filesystem::path HostWorld(const std::filesystem::path& hostData) {

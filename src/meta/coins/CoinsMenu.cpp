@@ -77,7 +77,17 @@ CoinsMenu::CoinsMenu(Host host, CoinsController* coins, JavaAdapterClient& clien
         _connections.push_back(
             _coins->OpenCoinsShopFromOtherWindow.Subscribe([this](BackWindow) { ShowBuyCoinsPanel(); }));
     if (_bar) FrameTicker::Attach(*_bar, _life, [this](float seconds) { Tick(seconds); });
+    // Back from the background (on a desktop: the window in front again), the state may have moved on.
+    if (_host.stage)
+        _connections.push_back(_host.stage->FocusChanged.Subscribe([this](bool front) {
+            if (front) RequestDailyReward();
+        }));
+    // The countdown writes its time every second; the word for "now" is written again in a new language.
+    _connections.push_back(LocalizationController::Instance().LanguageChanged.Subscribe([this] {
+        if (!_countdown) SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
+    }));
     SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
+    FollowActiveWindow();
     RequestDailyReward();
 }
 
@@ -115,9 +125,12 @@ void CoinsMenu::OnBack(BaseWindow& window) {
         return;
     }
     if (&window == _dailyWindow.get()) {
+        // Back to the window it covered: the one it hid as it opened.
+        BaseWindow* back = _host.previousWindow ? _host.previousWindow() : nullptr;
+        if (!back || back == _dailyWindow.get()) back = _host.playWindow;
+        if (back) back->Show();
         _dailyWindow->Hide();
-        if (_host.playWindow) _host.playWindow->Show();
-        if (_host.setNotificationButton) _host.setNotificationButton(true);
+        if (back == _host.playWindow && _host.setNotificationButton) _host.setNotificationButton(true);
     }
 }
 
@@ -128,11 +141,13 @@ void CoinsMenu::ShowSkins() {
 }
 
 void CoinsMenu::OnDailyRewardClicked() {
+    // The button stands over every menu window: the one open under it makes way, as the play window does.
+    BaseWindow* active = _host.activeWindow ? _host.activeWindow() : nullptr;
+    if (!active || !active->IsOpen()) active = _host.playWindow;
     _dailyWindow->Show();
-    if (_dailyWindow->IsOpen() && _host.playWindow) {
-        _host.playWindow->Hide();
-        if (_host.setNotificationButton) _host.setNotificationButton(false);
-    }
+    if (!_dailyWindow->IsOpen()) return;
+    if (active && active != _dailyWindow.get() && active->IsOpen()) active->Hide();
+    if (_host.setNotificationButton) _host.setNotificationButton(false);
 }
 
 void CoinsMenu::OnDailyRewardReceived(const DailyRewardData& state) {
@@ -167,7 +182,29 @@ void CoinsMenu::RestartCountdown(std::int64_t seconds) {
     UpdateTimeLeft();
 }
 
+void CoinsMenu::FollowActiveWindow() {
+    if (!_bar) return;
+    BaseWindow* active = _host.activeWindow ? _host.activeWindow() : nullptr;
+    const bool overPlay = !active || !active->IsOpen() || active == _host.playWindow;
+    const bool overCoins = overPlay || active == _panel.get() || active == _dailyWindow.get() ||
+                           (_skinsWindow && active == _skinsWindow.get());
+    if (overCoins != _coinsShown) {
+        _coinsShown = overCoins;
+        if (engine::ui::Element* button = _bar->Find("CoinsButton")) button->SetActive(overCoins);
+        // A hidden counter stops counting; shown again it starts from the balance.
+        if (overCoins) {
+            _coinsButton->Enable();
+        } else {
+            _coinsButton->Disable();
+        }
+    }
+    if (engine::ui::Element* daily = _bar->Find("DailyRewardButton");
+        daily && daily->ActiveSelf() != overPlay)
+        daily->SetActive(overPlay);
+}
+
 void CoinsMenu::Tick(float seconds) {
+    FollowActiveWindow();
     if (!_countdown) return;
     _sinceTick += seconds;
     while (_countdown && _sinceTick >= 1) {
@@ -184,6 +221,7 @@ void CoinsMenu::UpdateTimeLeft() {
     }
     _countdown = false;
     SetTimeText(LocalizationController::Instance().GetDescription("DailyRewardNow"));
+    FollowActiveWindow();
     RequestDailyReward();
 }
 

@@ -39,6 +39,8 @@ class CoinsMenu {
   public:
     struct Host {
         std::function<BaseWindow*()> activeWindow;
+        /// The window hidden last; the daily reward goes back to it.
+        std::function<BaseWindow*()> previousWindow;
         BaseWindow* playWindow = nullptr;
         /// Makes the menu follow the window's state as it follows its own windows.
         std::function<void(BaseWindow&)> track;
@@ -67,7 +69,8 @@ class CoinsMenu {
     void OnDailyRewardClicked();
     /// The service's state of the daily reward.
     void OnDailyRewardReceived(const DailyRewardData& state);
-    /// Asks for the state when the link is up.
+    /// Asks for the state when the link is up: at the start, at the first sign-in, whenever the game
+    /// comes back to the front and when the countdown runs out.
     void RequestDailyReward();
     /// Once a second while the countdown runs.
     void UpdateTimeLeft();
@@ -83,6 +86,9 @@ class CoinsMenu {
     void Tick(float seconds);
     void RestartCountdown(std::int64_t seconds);
     void SetTimeText(const std::string& text);
+    /// The balance over the play window and the windows where coins are won or spent, the daily
+    /// reward's button over the play window alone: elsewhere they would cover the wide windows' corner.
+    void FollowActiveWindow();
 
     Host _host;
     CoinsController* _coins;
@@ -98,6 +104,7 @@ class CoinsMenu {
     std::int64_t _secondsLeft = 0;
     float _sinceTick = 0;
     bool _askedAtSignIn = false;
+    bool _coinsShown = true;
     std::vector<engine::Connection> _connections;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };

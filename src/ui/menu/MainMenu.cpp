@@ -266,6 +266,7 @@ void MainMenu::OnCreate() {
     }
     CoinsMenu::Host host;
     host.activeWindow = [this] { return _activeWindow; };
+    host.previousWindow = [this] { return _previousActiveWindow; };
     host.playWindow = _playWindow.get();
     host.track = [this](BaseWindow& window) { Track(window, false); };
     host.setNotificationButton = [this](bool shown) { _notificationManager->SetButtonState(shown); };

@@ -3,8 +3,9 @@
 // creatures the host runs reach them as replicated objects, their blows and falls go back as commands,
 // and what the host decides is read off the wire.
 
+#include "HostedWorld.h"
+
 #include "blocks/Block.h"
-#include "composition/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
@@ -34,10 +35,6 @@
 
 #include <glm/geometric.hpp>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -52,41 +49,8 @@ namespace {
 
 using rpc::test::RawPlayer;
 
-int FreePort(int type) {
-    const int s = socket(AF_INET, type, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
-
-struct Call {
-    std::string name;
-    std::string target;
-    std::vector<rpc::NetArg> args;
-};
-
-std::vector<Call> CallsOf(const RawPlayer& raw, std::string_view name) {
-    std::vector<Call> calls;
-    for (const auto& packet : raw.packets) {
-        if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
-            packet.Command != rpc::RpcCommands::RpcUnreliableMessages)
-            continue;
-        for (const auto& block : packet.Data) {
-            if (block.empty()) continue;
-            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
-            if (inner.Command != name) continue;
-            Call call{inner.Command, inner.UserId, {}};
-            for (const auto& arg : inner.Data) call.args.push_back(rpc::CustomSerializer::Deserialize(arg));
-            calls.push_back(std::move(call));
-        }
-    }
-    return calls;
-}
+using Call = test::HostCall;
+using test::CallsOf;
 
 /// A creature as a player's device knows it: only the replicated values it was sent, applied in order.
 struct Shown {
@@ -132,133 +96,28 @@ Shown ShownTo(const RawPlayer& raw, std::int32_t networkId) {
     return shown;
 }
 
-class CreatureLoopback : public ::testing::Test {
+class CreatureLoopback : public test::HostedWorld {
   protected:
-    static constexpr const char* kA = "740001";
-    static constexpr const char* kB = "740002";
-
-    CreatureLoopback() : dataFolder(MakeFolder()), engine(engine::Backends::Null()) {}
-
-    static std::filesystem::path MakeFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-creatures-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-        return pattern;
+    CreatureLoopback() {
+        worldName = "Creatures";
+        seed = 4343;
+        nameA = "Ada";
+        distanceB = 5;
+        emptyNewBackpacks = true;
     }
 
-    void SetUp() override {
-        engine.SetTargetFrameRate(30);
-        NetworkServiceLocator::ResetForTest();
-        engine::Stage& stage = engine.GetStage();
-        stage.RegisterScene("menu", [this](engine::Stage& s) {
-            MenuComponents components;
-            components.StreamingAssetsPath = "/tmp/assets";  // none there: the land stays flat and bare
-            components.ApplicationDataPath = dataFolder;
-            s.CreateObject("Menu").AddComponent<MenuInitializer>(components);
-        });
-        stage.RegisterScene("world", [](engine::Stage& s) {
-            s.CreateObject("World").AddComponent<GameInitializer>(GameComponents{});
-        });
-        OrvikRoot::Create(stage);
-        NetRootSettings settings = NetRootSettings::PlayerGame();
-        settings.IsServer = true;
-        settings.IsRenderOff = true;
-        settings.Ip = "127.0.0.1";
-        settings.ServicePort = FreePort(SOCK_STREAM);
-        const std::string ports = std::to_string(FreePort(SOCK_DGRAM)) + "_" +
-                                  std::to_string(FreePort(SOCK_DGRAM)) + "_" +
-                                  std::to_string(FreePort(SOCK_DGRAM));
-        settings.CommandLine = {"vellmark", "-server_port", ports};
-        NetworkServiceLocator::I().SetNetRoot(settings);
-        stage.LoadScene("menu");
-        ASSERT_TRUE(Run([] { return ServiceLocator::Instance() != nullptr; }));
-
-        WorldData world;
-        world.WorldName = "Creatures";
-        world.DataVersion = 3;
-        world.GameType = GameType::Survival;
-        world.WorldType = WorldType::Flat;
-        world.RandomSeed = 4343;
-        world.IsNew = true;
-        world.IsMultiplayer = true;
-        world.WorldSpawnPosition = Vector3i(8, 5, 8);
-        NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
-        NetLoadWorldData payload;
-        payload.World = std::make_shared<WorldData>(world);
-        ASSERT_TRUE(NetworkServiceLocator::I().GetNetRoot()->CreateNewWorld(payload, {}));
-        ASSERT_TRUE(Run([] {
-            auto* services = ServiceLocator::Instance();
-            return services && services->World() && services->SpawnManager() != nullptr;
-        }));
+    void BeforePlayers() override {
+        ASSERT_TRUE(Run([] { return ServiceLocator::Instance()->SpawnManager() != nullptr; }));
         ASSERT_NE(dynamic_cast<SpawnManagerServer*>(ServiceLocator::Instance()->SpawnManager()), nullptr);
         // Only the creatures a test makes.
         Spawner().DisableSpawn = true;
-        Join(a, 7400011, 3, "Ada");
-        Join(b, 7400012, 5, "Bo");
+    }
+    void SetUp() override {
+        HostedWorld::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Run([] { return ServiceLocator::Instance()->World()->WorldBuilded(); }));
     }
 
-    void TearDown() override {
-        a.rpc->Disconnect();
-        b.rpc->Disconnect();
-        engine.GetStage().Shutdown();
-        ServiceLocator::Drop();
-        ThreadProcessor::Instance().StopPool();
-        NetworkServiceLocator::ResetForTest();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataFolder, ignored);
-    }
-
-    rpc::RpcServer& Server() const {
-        return *dynamic_cast<rpc::RpcServer*>(rpc::OrvikNetworkManager::I()->ServerRpc());
-    }
-
-    template <class Condition>
-    bool Run(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
-        return test::WaitFor(
-            [&] {
-                engine.RunFrame();
-                engine.Pace();
-                a.Poll();
-                b.Poll();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return condition();
-            },
-            limit);
-    }
-    void Settle(int frames = 10) {
-        int n = 0;
-        Run([&] { return ++n >= frames; });
-    }
-
-    void Join(RawPlayer& raw, std::int32_t networkId, int renderDistance, const char* nickName) {
-        raw.Connect(Server());
-        ASSERT_TRUE(Run([&] { return raw.Greeted(); }));
-        raw.SendHandshake(raw.own, networkId);
-        ASSERT_TRUE(Run([&] { return Host(raw.own.UserId) != nullptr; }));
-        NetLoadWorldData request;
-        request.PlayerData = std::make_shared<PlayerData>();
-        request.Settings.RenderDistance = renderDistance;
-        request.Settings.NickName = nickName;
-        raw.Send("CmdConnectPlayer", {rpc::MakeArg(request)});
-        ASSERT_TRUE(Run([&] { return Player(raw.own.UserId) != nullptr; }));
-        raw.Send("CmdReady", {});
-        ASSERT_TRUE(Run([&] { return Player(raw.own.UserId)->IsReady(); }));
-        // The new record's backpack starts empty in a survival world.
-        for (const ItemPtr& stack : Player(raw.own.UserId)->Backpack().GetItems())
-            Player(raw.own.UserId)->Backpack().RemoveItem(*stack, stack->StackCount(), true, true);
-    }
-
-    static PlayerNetworkBehaviour* Host(const std::string& id) {
-        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
-        if (record != nullptr) return dynamic_cast<PlayerNetworkBehaviour*>(record->NetworkPlayer);
-        for (auto* copy : rpc::OrvikNetworkManager::I()->GetStage().FindAllByType<PlayerNetworkBehaviour>())
-            if (copy->Connection().UserId == id) return copy;
-        return nullptr;
-    }
-    static PlayerServer* Player(const std::string& id) {
-        PlayerNetworkBehaviour* copy = Host(id);
-        return copy ? copy->ServerPlayer() : nullptr;
-    }
     static SpawnManagerServer& Spawner() {
         return *dynamic_cast<SpawnManagerServer*>(ServiceLocator::Instance()->SpawnManager());
     }
@@ -305,20 +164,9 @@ class CreatureLoopback : public ::testing::Test {
             if (behaviour->Inited() && behaviour->Entity() != nullptr) bound.push_back(behaviour);
         return bound;
     }
-    /// Moves the host's copy of the player as the device's reports do.
-    void MoveTo(RawPlayer& raw, glm::vec3 at) {
-        raw.Send("CmdUpdateTransform", {rpc::MakeArg(DataMapper::Convert(at)), rpc::MakeArg(0.0f),
-                                        rpc::MakeArg(Vector3f{0, 0, 0})});
-        ASSERT_TRUE(Run([&] { return glm::distance(Player(raw.own.UserId)->Position(), at) < 0.01f; }));
-    }
     static LivingCreature* Creature(EntityNetworkBehaviour* behaviour) {
         return behaviour ? dynamic_cast<LivingCreature*>(behaviour->Entity()) : nullptr;
     }
-
-    std::filesystem::path dataFolder;
-    engine::Engine engine;
-    RawPlayer a{TransportLayerProviderType::Udp, kA};
-    RawPlayer b{TransportLayerProviderType::Udp, kB};
 };
 
 TEST_F(CreatureLoopback, ACreatureOfTheHostReachesEveryPlayerAndItsDeathClearsItThere) {

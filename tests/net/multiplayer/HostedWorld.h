@@ -11,17 +11,22 @@
 #include "engine/Engine.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Stage.h"
+#include "gameplay/items/Item.h"
+#include "net/multiplayer/DataMapper.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/NetworkTransport.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "net/rpc/RpcServer.h"
 #include "net/rpc/RpcTestSupport.h"
+#include "players/Backpack.h"
 #include "players/PlayerServer.h"
 #include "support/WaitFor.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -44,7 +49,8 @@ struct HostCall {
     std::vector<rpc::NetArg> args;
 };
 
-inline std::vector<HostCall> CallsOf(const rpc::test::RawPlayer& raw, std::string_view name) {
+/// The calls of that name a player heard, in order; every call when no name is given.
+inline std::vector<HostCall> CallsOf(const rpc::test::RawPlayer& raw, std::string_view name = {}) {
     std::vector<HostCall> calls;
     for (const auto& packet : raw.packets) {
         if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
@@ -53,7 +59,7 @@ inline std::vector<HostCall> CallsOf(const rpc::test::RawPlayer& raw, std::strin
         for (const auto& block : packet.Data) {
             if (block.empty()) continue;
             const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
-            if (inner.Command != name) continue;
+            if (!name.empty() && inner.Command != name) continue;
             HostCall call{inner.Command, inner.UserId, {}};
             for (const auto& arg : inner.Data) call.args.push_back(rpc::CustomSerializer::Deserialize(arg));
             calls.push_back(std::move(call));
@@ -62,7 +68,9 @@ inline std::vector<HostCall> CallsOf(const rpc::test::RawPlayer& raw, std::strin
     return calls;
 }
 
-/// A host serving a flat world of `gameType`, with two hand-made players joined and ready.
+/// A host serving a flat world of `gameType`, with two hand-made players joined and ready. A suite
+/// sets the world's name and seed, the players' names and render distances, and whether a new
+/// player's starting backpack is emptied, in its constructor.
 class HostedWorld : public ::testing::Test {
   protected:
     static constexpr const char* kA = "740001";
@@ -119,11 +127,11 @@ class HostedWorld : public ::testing::Test {
         ASSERT_TRUE(Run([] { return ServiceLocator::Instance() != nullptr; }));
 
         WorldData world;
-        world.WorldName = "Shared";
+        world.WorldName = worldName;
         world.DataVersion = 3;
         world.GameType = _gameType;
         world.WorldType = landAssets.empty() ? WorldType::Flat : WorldType::Endless;
-        world.RandomSeed = 4242;
+        world.RandomSeed = seed;
         world.IsNew = true;
         world.IsMultiplayer = true;
         // Generated land finds its spawn from the seed.
@@ -137,12 +145,16 @@ class HostedWorld : public ::testing::Test {
             auto* services = ServiceLocator::Instance();
             return services && services->World() && services->StageEvents() && services->TileEntityManager();
         }));
-        Join(a, 7400011, "Ann");
-        Join(b, 7400012, "Bo");
+        BeforePlayers();
+        if (HasFatalFailure()) return;
+        Join(a, 7400011, nameA, distanceA);
+        Join(b, 7400012, nameB, distanceB);
     }
 
     /// Runs once the host's menu stands, before it makes the world.
     virtual void BeforeWorld() {}
+    /// Runs once the world stands, before the two players join.
+    virtual void BeforePlayers() {}
 
     void TearDown() override {
         a.rpc->Disconnect();
@@ -180,20 +192,33 @@ class HostedWorld : public ::testing::Test {
         Run([&] { return ++n >= frames; });
     }
 
-    /// A player joins as a device does: both channels, the link, the join request and the ready word.
-    void Join(rpc::test::RawPlayer& raw, std::int32_t networkId, const std::string& nickName) {
+    /// A player joins as a device does: both channels, the link, the join request and the ready word,
+    /// with the render distance given or else the suite's. A player new to the world has its starting
+    /// backpack emptied when the suite asks, unless it is `returning`.
+    void Join(rpc::test::RawPlayer& raw, std::int32_t networkId, const std::string& nickName,
+              int distance = 0, bool returning = false) {
         raw.Connect(Server());
         ASSERT_TRUE(Run([&] { return raw.Greeted(); }));
         raw.SendHandshake(raw.own, networkId);
         ASSERT_TRUE(Run([&] { return Host(raw.own.UserId) != nullptr; }));
         NetLoadWorldData request;
         request.PlayerData = std::make_shared<PlayerData>();
-        request.Settings.RenderDistance = renderDistance;
+        request.Settings.RenderDistance = distance > 0 ? distance : renderDistance;
         request.Settings.NickName = nickName;
         raw.Send("CmdConnectPlayer", {rpc::MakeArg(request)});
         ASSERT_TRUE(Run([&] { return Player(raw.own.UserId) != nullptr; }));
         raw.Send("CmdReady", {});
         ASSERT_TRUE(Run([&] { return Player(raw.own.UserId)->IsReady(); }));
+        if (!emptyNewBackpacks || returning) return;
+        for (const ItemPtr& stack : Player(raw.own.UserId)->Backpack().GetItems())
+            Player(raw.own.UserId)->Backpack().RemoveItem(*stack, stack->StackCount(), true, true);
+    }
+
+    /// Moves the host's copy of the player as the device's reports do.
+    void MoveTo(rpc::test::RawPlayer& raw, glm::vec3 at) {
+        raw.Send("CmdUpdateTransform", {rpc::MakeArg(DataMapper::Convert(at)), rpc::MakeArg(0.0f),
+                                        rpc::MakeArg(Vector3f{0, 0, 0})});
+        ASSERT_TRUE(Run([&] { return glm::distance(Player(raw.own.UserId)->Position(), at) < 0.01f; }));
     }
 
     static PlayerNetworkBehaviour* Host(const std::string& id) {
@@ -209,6 +234,12 @@ class HostedWorld : public ::testing::Test {
     }
 
     GameType _gameType;
+    std::string worldName = "Shared";
+    std::int64_t seed = 4242;
+    std::string nameA = "Ann", nameB = "Bo";
+    /// The render distances of the first two players when they differ from the suite's (0: the suite's).
+    int distanceA = 0, distanceB = 0;
+    bool emptyNewBackpacks = false;
     /// The built assets to generate real land from, set before the world is made; none keeps it flat.
     std::filesystem::path landAssets;
     /// The render distance every player joins with.

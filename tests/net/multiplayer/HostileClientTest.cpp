@@ -540,9 +540,15 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
     EXPECT_LE(after.parked, rpc::RpcServer::kMaxParkedRequests)
         << "what waits for a player that never comes is bounded";
     EXPECT_EQ(after.linked, before.linked);
-    EXPECT_GE(ticks, 15u) << "the host keeps its 20 ticks a second after the flood";
+    // A sanitizer keeps what was freed for a while, pads every block and slows every frame: only a plain
+    // build's resident size and pace tell what the host holds and does.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LT(after.residentKiB - before.residentKiB, 64 * 1024)
         << "the host's memory stays near what it was";
+    EXPECT_GE(ticks, 15u) << "the host keeps its 20 ticks a second after the flood";
+#else
+    EXPECT_GE(ticks, 5u) << "the host keeps ticking after the flood";
+#endif
     EXPECT_EQ(Holds(kA), holdsA);
     EXPECT_EQ(Holds(kB), holdsB);
     HonestPlayGoesOn();

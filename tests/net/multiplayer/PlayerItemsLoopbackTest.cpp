@@ -2,8 +2,9 @@
 // scenes, a flat survival world), and players that speak the protocol by hand over loopback: they ask
 // as a device would, or as a forger might, and the host's answers are read off the wire.
 
+#include "HostedWorld.h"
+
 #include "blocks/Block.h"
-#include "composition/SceneEntries.h"
 #include "core/services/ServiceLocator.h"
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
@@ -33,10 +34,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -52,41 +49,8 @@ namespace {
 
 using rpc::test::RawPlayer;
 
-int FreePort(int type) {
-    const int s = socket(AF_INET, type, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
-
-/// One call of the host's batches: its name, the user id of the copy it is for, its arguments.
-struct Call {
-    std::string name;
-    std::string target;
-    std::vector<rpc::NetArg> args;
-};
-
-std::vector<Call> CallsOf(const RawPlayer& raw) {
-    std::vector<Call> calls;
-    for (const auto& packet : raw.packets) {
-        if (packet.Command != rpc::RpcCommands::RpcReliableMessages &&
-            packet.Command != rpc::RpcCommands::RpcUnreliableMessages)
-            continue;
-        for (const auto& block : packet.Data) {
-            if (block.empty()) continue;
-            const rpc::OrvikPacket inner = rpc::CustomSerializer::DeserializeOrvikPacket(block);
-            Call call{inner.Command, inner.UserId, {}};
-            for (const auto& arg : inner.Data) call.args.push_back(rpc::CustomSerializer::Deserialize(arg));
-            calls.push_back(std::move(call));
-        }
-    }
-    return calls;
-}
+using Call = test::HostCall;
+using test::CallsOf;
 
 /// A device's copy of its backpack, kept only from what the host says of it.
 using Mirror = std::map<int, std::pair<ItemId, int>>;
@@ -105,146 +69,24 @@ Mirror MirrorOf(const RawPlayer& raw, const std::string& own) {
     return slots;
 }
 
-class PlayerItemsLoopback : public ::testing::Test {
+class PlayerItemsLoopback : public test::HostedWorld {
   protected:
-    static constexpr const char* kA = "730001";
-    static constexpr const char* kB = "730002";
-
-    PlayerItemsLoopback() : dataFolder(MakeFolder()), engine(engine::Backends::Null()) {}
-
-    static std::filesystem::path MakeFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellmark-items-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-        return pattern;
+    PlayerItemsLoopback() {
+        nameA = nameB = "";
+        emptyNewBackpacks = true;
     }
 
-    void SetUp() override {
-        engine.SetTargetFrameRate(30);
-        NetworkServiceLocator::ResetForTest();
-        engine::Stage& stage = engine.GetStage();
-        stage.RegisterScene("menu", [this](engine::Stage& s) {
-            MenuComponents components;
-            components.StreamingAssetsPath = "/tmp/assets";  // none there: the land stays flat and bare
-            components.ApplicationDataPath = dataFolder;
-            s.CreateObject("Menu").AddComponent<MenuInitializer>(components);
-        });
-        stage.RegisterScene("world", [](engine::Stage& s) {
-            s.CreateObject("World").AddComponent<GameInitializer>(GameComponents{});
-        });
-        OrvikRoot::Create(stage);
-        NetRootSettings settings = NetRootSettings::PlayerGame();
-        settings.IsServer = true;
-        settings.IsRenderOff = true;
-        settings.Ip = "127.0.0.1";
-        settings.ServicePort = FreePort(SOCK_STREAM);
-        const std::string ports = std::to_string(FreePort(SOCK_DGRAM)) + "_" +
-                                  std::to_string(FreePort(SOCK_DGRAM)) + "_" +
-                                  std::to_string(FreePort(SOCK_DGRAM));
-        settings.CommandLine = {"vellmark", "-server_port", ports};
-        NetworkServiceLocator::I().SetNetRoot(settings);
-        stage.LoadScene("menu");
-        ASSERT_TRUE(Run([] { return ServiceLocator::Instance() != nullptr; }));
-
-        WorldData world;
-        world.WorldName = "Shared";
-        world.DataVersion = 3;
-        world.GameType = GameType::Survival;
-        world.WorldType = WorldType::Flat;
-        world.RandomSeed = 4242;
-        world.IsNew = true;
-        world.IsMultiplayer = true;
-        world.WorldSpawnPosition = Vector3i(8, 5, 8);
-        NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
-        NetLoadWorldData payload;
-        payload.World = std::make_shared<WorldData>(world);
-        ASSERT_TRUE(NetworkServiceLocator::I().GetNetRoot()->CreateNewWorld(payload, {}));
+    void BeforePlayers() override {
         ASSERT_TRUE(Run([] {
-            auto* services = ServiceLocator::Instance();
-            return services && services->World() && services->StageEvents() &&
-                   dynamic_cast<DropManagerServer*>(services->DropManager()) != nullptr;
+            return dynamic_cast<DropManagerServer*>(ServiceLocator::Instance()->DropManager()) != nullptr;
         }));
         // No creature comes by itself: the replicated objects the players hear of are the items'.
         if (SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager())
             creatures->DisableSpawn = true;
-        Join(a, 7300011);
-        Join(b, 7300012);
     }
 
-    void TearDown() override {
-        a.rpc->Disconnect();
-        b.rpc->Disconnect();
-        engine.GetStage().Shutdown();
-        ServiceLocator::Drop();
-        ThreadProcessor::Instance().StopPool();
-        NetworkServiceLocator::ResetForTest();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataFolder, ignored);
-    }
-
-    rpc::RpcServer& Server() const {
-        return *dynamic_cast<rpc::RpcServer*>(rpc::OrvikNetworkManager::I()->ServerRpc());
-    }
-
-    /// Host frames, with the players' sockets polled, until the condition holds; bounded in time.
-    template <class Condition>
-    bool Run(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
-        return test::WaitFor(
-            [&] {
-                engine.RunFrame();
-                engine.Pace();
-                a.Poll();
-                b.Poll();
-                for (RawPlayer* other : others) other->Poll();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return condition();
-            },
-            limit);
-    }
-    void Settle(int frames = 10) {
-        int n = 0;
-        Run([&] { return ++n >= frames; });
-    }
-
-    /// A player joins as a device does: both channels, the link, the join request and the ready word.
-    /// A player new to the world has its starting backpack emptied, unless it is `returning`.
-    void Join(RawPlayer& raw, std::int32_t networkId, bool returning = false) {
-        raw.Connect(Server());
-        ASSERT_TRUE(Run([&] { return raw.Greeted(); }));
-        raw.SendHandshake(raw.own, networkId);
-        ASSERT_TRUE(Run([&] { return Host(raw.own.UserId) != nullptr; }));
-        NetLoadWorldData request;
-        request.PlayerData = std::make_shared<PlayerData>();
-        request.Settings.RenderDistance = 3;
-        raw.Send("CmdConnectPlayer", {rpc::MakeArg(request)});
-        ASSERT_TRUE(Run([&] { return Player(raw.own.UserId) != nullptr; }));
-        raw.Send("CmdReady", {});
-        ASSERT_TRUE(Run([&] { return Player(raw.own.UserId)->IsReady(); }));
-        if (returning) return;
-        // The new record's backpack starts empty in a survival world.
-        for (const ItemPtr& stack : Player(raw.own.UserId)->Backpack().GetItems())
-            Player(raw.own.UserId)->Backpack().RemoveItem(*stack, stack->StackCount(), true, true);
-    }
-
-    static PlayerNetworkBehaviour* Host(const std::string& id) {
-        const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
-        if (record != nullptr) return dynamic_cast<PlayerNetworkBehaviour*>(record->NetworkPlayer);
-        for (auto* copy : rpc::OrvikNetworkManager::I()->GetStage().FindAllByType<PlayerNetworkBehaviour>())
-            if (copy->Connection().UserId == id) return copy;
-        return nullptr;
-    }
-    static PlayerServer* Player(const std::string& id) {
-        PlayerNetworkBehaviour* copy = Host(id);
-        return copy ? copy->ServerPlayer() : nullptr;
-    }
     static DropManagerServer& Drops() {
         return *dynamic_cast<DropManagerServer*>(ServiceLocator::Instance()->DropManager());
-    }
-
-    /// Moves the host's copy of the player as the device's reports do.
-    void MoveTo(RawPlayer& raw, glm::vec3 at) {
-        raw.Send("CmdUpdateTransform", {rpc::MakeArg(DataMapper::Convert(at)), rpc::MakeArg(0.0f),
-                                        rpc::MakeArg(Vector3f{0, 0, 0})});
-        ASSERT_TRUE(Run([&] { return glm::distance(Player(raw.own.UserId)->Position(), at) < 0.01f; }));
     }
 
     /// A long press on a hotbar slot, sent as the device sends it; as soon as the host has dropped the
@@ -319,24 +161,12 @@ class PlayerItemsLoopback : public ::testing::Test {
         }
         return text;
     }
-    std::vector<Call> CallsTo(const RawPlayer& raw, std::string_view name) const {
-        std::vector<Call> found;
-        for (Call& call : CallsOf(raw))
-            if (call.name == name) found.push_back(std::move(call));
-        return found;
-    }
-
-    std::filesystem::path dataFolder;
-    engine::Engine engine;
-    RawPlayer a{TransportLayerProviderType::Udp, kA};
-    RawPlayer b{TransportLayerProviderType::Udp, kB};
-    std::vector<RawPlayer*> others;  // players who joined later, polled with the first two
 };
 
 TEST_F(PlayerItemsLoopback, TheHostReportsItsOwnStacksAndTheHandToTheDevices) {
     Player(kA)->TakeItemToBackpack(*Stack(ItemId::Stone, 10));
-    ASSERT_TRUE(Run([&] { return !CallsTo(a, "RpcAddItemToBackpack").empty(); }));
-    const Call added = CallsTo(a, "RpcAddItemToBackpack").front();
+    ASSERT_TRUE(Run([&] { return !CallsOf(a, "RpcAddItemToBackpack").empty(); }));
+    const Call added = CallsOf(a, "RpcAddItemToBackpack").front();
     EXPECT_EQ(added.target, kA);
     const auto* record = rpc::ArgAs<ItemData>(added.args[0]);
     ASSERT_NE(record, nullptr);
@@ -349,8 +179,8 @@ TEST_F(PlayerItemsLoopback, TheHostReportsItsOwnStacksAndTheHandToTheDevices) {
     const int hotbarSlot = Player(kA)->Hotbar().GetSlot(Held(kA, ItemId::Stone).get());
     ASSERT_GE(hotbarSlot, 0);
     a.Send("CmdSelectHotbarSlot", {rpc::MakeArg(static_cast<std::int32_t>(hotbarSlot))});
-    ASSERT_TRUE(Run([&] { return !CallsTo(b, "RpcTakeItemInHand").empty(); }));
-    const Call handCall = CallsTo(b, "RpcTakeItemInHand").back();
+    ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcTakeItemInHand").empty(); }));
+    const Call handCall = CallsOf(b, "RpcTakeItemInHand").back();
     const auto* hand = rpc::ArgAs<ItemInHandData>(handCall.args[0]);
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(handCall.target, kA);
@@ -361,7 +191,7 @@ TEST_F(PlayerItemsLoopback, TheHostReportsItsOwnStacksAndTheHandToTheDevices) {
     Player(kA)->Backpack().RemoveItem(ItemId::Stone, 0, 4, false, true);
     Player(kA)->TakeItemToBackpack(*Stack(ItemId::Dirt, 3));
     Player(kA)->Backpack().RemoveItem(ItemId::Dirt, 0, 3, false, true);
-    ASSERT_TRUE(Run([&] { return !CallsTo(a, "RpcRemoveItemFromBackpack").empty(); }));
+    ASSERT_TRUE(Run([&] { return !CallsOf(a, "RpcRemoveItemFromBackpack").empty(); }));
     const Mirror mirror = MirrorOf(a, kA);
     ASSERT_EQ(mirror.size(), 1u);
     EXPECT_EQ(mirror.at(slot), std::make_pair(ItemId::Stone, 6));
@@ -381,8 +211,6 @@ TEST_F(PlayerItemsLoopback, CommandsOutsideTheRulesChangeNothingOnTheHost) {
     const ItemData stone = DataMapper::Convert(*Held(kA, ItemId::Stone));
     ItemData elsewhere = stone;
     elsewhere.BackpackId = 30;
-    ItemData more = stone;
-    more.StackCount = 64;
     NetShootData shot;
     shot.ProjectileId = ItemId::Arrow;
     shot.ShootPos = DataMapper::Convert(Player(kA)->HeadPosition());
@@ -457,7 +285,7 @@ TEST_F(PlayerItemsLoopback, CommandsOutsideTheRulesChangeNothingOnTheHost) {
         EXPECT_EQ(Drops().ItemCount(), 0u) << refusal.what;
         EXPECT_EQ(Player(kA)->Armor().ArmorItems()[3], nullptr) << refusal.what;
         for (const char* answer : {"RpcShoot", "RpcSetArmor", "RpcCraftResult", "RpcInitDropItem"})
-            EXPECT_TRUE(CallsTo(b, answer).empty()) << refusal.what << ": " << answer;
+            EXPECT_TRUE(CallsOf(b, answer).empty()) << refusal.what << ": " << answer;
     }
     // What the rules allow goes through the same fixture: the bread is eaten once it is in hand.
     Player(kA)->TakeItemInHand(Held(kA, ItemId::Bread));
@@ -479,10 +307,10 @@ TEST_F(PlayerItemsLoopback, AnItemDroppedByOnePlayerIsSeenByAllAndPickedUpOnceBy
 
     // Half a full hold drops half the stack ahead of the player.
     HoldAndStepAside(a, stone, 0.5f, {10.5f, standA.y, 10.5f});
-    ASSERT_TRUE(Run([&] { return !CallsTo(b, "RpcInitDropItem").empty(); }));
+    ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcInitDropItem").empty(); }));
     EXPECT_EQ(Count(kA, ItemId::Stone), 5) << Scene();
     EXPECT_EQ(WorldCount(ItemId::Stone), before);
-    const Call init = CallsTo(b, "RpcInitDropItem").front();
+    const Call init = CallsOf(b, "RpcInitDropItem").front();
     ASSERT_EQ(init.args.size(), 5u);
     const std::int32_t networkId = *rpc::ArgAs<std::int32_t>(init.args[0]);
     EXPECT_EQ(rpc::ArgAs<ItemData>(init.args[1])->ItemId, ItemId::Stone);
@@ -496,12 +324,12 @@ TEST_F(PlayerItemsLoopback, AnItemDroppedByOnePlayerIsSeenByAllAndPickedUpOnceBy
     const glm::vec3 lying = Drops().Items().front()->ItemPosition();
     MoveTo(b, {lying.x, standB.y, lying.z});
     ASSERT_TRUE(
-        Run([&] { return Count(kB, ItemId::Stone) == 65 && !CallsTo(a, "RpcDisposeDropItem").empty(); }));
-    EXPECT_EQ(*rpc::ArgAs<std::int32_t>(CallsTo(a, "RpcDisposeDropItem").front().args[0]), networkId);
+        Run([&] { return Count(kB, ItemId::Stone) == 65 && !CallsOf(a, "RpcDisposeDropItem").empty(); }));
+    EXPECT_EQ(*rpc::ArgAs<std::int32_t>(CallsOf(a, "RpcDisposeDropItem").front().args[0]), networkId);
     EXPECT_EQ(Drops().ItemCount(), 0u);
     EXPECT_EQ(WorldCount(ItemId::Stone), before);
     auto pickUps = [&] {
-        std::vector<Call> heard = CallsTo(b, "RpcPickUpItem");
+        std::vector<Call> heard = CallsOf(b, "RpcPickUpItem");
         std::erase_if(heard, [](const Call& call) { return call.target != kB; });
         return heard.size();
     };
@@ -521,24 +349,24 @@ TEST_F(PlayerItemsLoopback, AnItemDroppedByOnePlayerIsSeenByAllAndPickedUpOnceBy
     MoveTo(b, standB);
     // A hold seven times a full one, as only a forger sends, drops the five held and not thirty-five.
     HoldAndStepAside(a, DataMapper::Convert(*Held(kA, ItemId::Stone)), 7.0f, standA);
-    ASSERT_TRUE(Run([&] { return CallsTo(b, "RpcInitDropItem").size() == 2; }));
-    EXPECT_EQ(*rpc::ArgAs<std::int32_t>(CallsTo(b, "RpcInitDropItem").back().args[0]), networkId);
+    ASSERT_TRUE(Run([&] { return CallsOf(b, "RpcInitDropItem").size() == 2; }));
+    EXPECT_EQ(*rpc::ArgAs<std::int32_t>(CallsOf(b, "RpcInitDropItem").back().args[0]), networkId);
     EXPECT_EQ(b.Count(rpc::RpcCommands::RpcCreateServerObject), objects + 1);
     EXPECT_EQ(Count(kA, ItemId::Stone), 0);
     EXPECT_EQ(WorldCount(ItemId::Stone), before);
     // A third player who joins now is told of it through its own copy.
     constexpr const char* kC = "730003";
     RawPlayer c{TransportLayerProviderType::Udp, kC};
-    others.push_back(&c);
-    Join(c, 7300013);
-    ASSERT_TRUE(Run([&] { return !CallsTo(c, "RpcReinitDropItem").empty(); }));
-    const Call told = CallsTo(c, "RpcReinitDropItem").front();
+    more.push_back(&c);
+    Join(c, 7300013, "");
+    ASSERT_TRUE(Run([&] { return !CallsOf(c, "RpcReinitDropItem").empty(); }));
+    const Call told = CallsOf(c, "RpcReinitDropItem").front();
     EXPECT_EQ(told.target, kC);
     EXPECT_EQ(*rpc::ArgAs<std::int32_t>(told.args[0]), networkId);
     EXPECT_EQ(rpc::ArgAs<ItemData>(told.args[1])->StackCount, 5);
     EXPECT_EQ(WorldCount(ItemId::Stone), before) << "telling the joiner made no stone";
     c.rpc->Disconnect();
-    others.clear();
+    more.clear();
 }
 
 TEST_F(PlayerItemsLoopback, CraftingOnTheHostUsesUpAndMakesOnlyWhatTheRecipeSays) {
@@ -561,8 +389,8 @@ TEST_F(PlayerItemsLoopback, CraftingOnTheHostUsesUpAndMakesOnlyWhatTheRecipeSays
     Settle();
 
     b.Send("CmdCraftItem", {rpc::MakeArg(static_cast<std::int32_t>(sticks->Id()))});
-    ASSERT_TRUE(Run([&] { return !CallsTo(b, "RpcCraftResult").empty(); }));
-    const Call result = CallsTo(b, "RpcCraftResult").front();
+    ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcCraftResult").empty(); }));
+    const Call result = CallsOf(b, "RpcCraftResult").front();
     EXPECT_EQ(result.target, kB);
     EXPECT_EQ(*rpc::ArgAs<std::int32_t>(result.args[0]), sticks->Id());
     EXPECT_TRUE(*rpc::ArgAs<bool>(result.args[1]));
@@ -571,8 +399,8 @@ TEST_F(PlayerItemsLoopback, CraftingOnTheHostUsesUpAndMakesOnlyWhatTheRecipeSays
 
     // Once more with one plank left: refused, answered false, nothing spent.
     b.Send("CmdCraftItem", {rpc::MakeArg(static_cast<std::int32_t>(sticks->Id()))});
-    ASSERT_TRUE(Run([&] { return CallsTo(b, "RpcCraftResult").size() == 2; }));
-    EXPECT_FALSE(*rpc::ArgAs<bool>(CallsTo(b, "RpcCraftResult").back().args[1]));
+    ASSERT_TRUE(Run([&] { return CallsOf(b, "RpcCraftResult").size() == 2; }));
+    EXPECT_FALSE(*rpc::ArgAs<bool>(CallsOf(b, "RpcCraftResult").back().args[1]));
     EXPECT_EQ(WorldCount(plank), 1);
     EXPECT_EQ(WorldCount(ItemId::Stick), sticksMade);
 }
@@ -582,10 +410,10 @@ TEST_F(PlayerItemsLoopback, ArmourFromTheBackpackIsWornAndAnnouncedItsWearIsTold
     Settle();
     const ItemData helmet = DataMapper::Convert(*Held(kA, ItemId::Diamond_Helmet));
     a.Send("CmdSetArmor", {rpc::MakeArg(ItemData::Undefined()), rpc::MakeArg(helmet)});
-    ASSERT_TRUE(Run([&] { return !CallsTo(b, "RpcSetArmor").empty(); }));
+    ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcSetArmor").empty(); }));
     ASSERT_NE(Player(kA)->Armor().ArmorItems()[3], nullptr);
     EXPECT_EQ(Count(kA, ItemId::Diamond_Helmet), 0) << "worn, not copied";
-    EXPECT_EQ(CallsTo(b, "RpcSetArmor").front().target, kA);
+    EXPECT_EQ(CallsOf(b, "RpcSetArmor").front().target, kA);
 
     // The host wears the worn piece and the held tool down: the owner hears each with what it is.
     Player(kA)->TakeItemToBackpack(*Stack(ItemId::Iron_Pickaxe, 1));
@@ -594,7 +422,7 @@ TEST_F(PlayerItemsLoopback, ArmourFromTheBackpackIsWornAndAnnouncedItsWearIsTold
     Player(kA)->ItemInHand()->ChangeDurability(-3);
     Player(kA)->Armor().ArmorItems()[3]->ChangeDurability(-2);
     auto worn = [&](bool inHand) {
-        std::vector<Call> heard = CallsTo(a, "RpcChangeDurability");
+        std::vector<Call> heard = CallsOf(a, "RpcChangeDurability");
         std::erase_if(heard, [&](const Call& call) { return *rpc::ArgAs<bool>(call.args[2]) != inHand; });
         return heard;
     };
@@ -609,16 +437,16 @@ TEST_F(PlayerItemsLoopback, ArmourFromTheBackpackIsWornAndAnnouncedItsWearIsTold
     // An empty hand is told as no item, variant 0, slot 0.
     Player(kA)->TakeItemInHand(nullptr);
     ASSERT_TRUE(Run([&] {
-        const auto heard = CallsTo(a, "RpcTakeItemInHand");
+        const auto heard = CallsOf(a, "RpcTakeItemInHand");
         return !heard.empty() && rpc::ArgAs<ItemInHandData>(heard.back().args[0])->ItemId == ItemId::Void;
     }));
-    const std::vector<Call> hands = CallsTo(a, "RpcTakeItemInHand");
+    const std::vector<Call> hands = CallsOf(a, "RpcTakeItemInHand");
     const auto* empty = rpc::ArgAs<ItemInHandData>(hands.back().args[0]);
     EXPECT_EQ(empty->DecorId, 0);
     EXPECT_EQ(empty->BackpackId, 0);
 
     a.Send("CmdSetArmor", {rpc::MakeArg(helmet), rpc::MakeArg(ItemData::Undefined())});
-    ASSERT_TRUE(Run([&] { return CallsTo(b, "RpcSetArmor").size() == 2; }));
+    ASSERT_TRUE(Run([&] { return CallsOf(b, "RpcSetArmor").size() == 2; }));
     EXPECT_EQ(Player(kA)->Armor().ArmorItems()[3], nullptr);
     EXPECT_EQ(Count(kA, ItemId::Diamond_Helmet), 1);
 
@@ -766,8 +594,8 @@ TEST_F(PlayerItemsLoopback, AcrossChestsAFurnaceCraftingDropsADeathAndAComebackI
         if (recipe->GetOutputItem()->ItemId() == ItemId::Stick) sticks = recipe.get();
     ASSERT_NE(sticks, nullptr);
     a.Send("CmdCraftItem", {rpc::MakeArg(static_cast<std::int32_t>(sticks->Id()))});
-    ASSERT_TRUE(Run([&] { return !CallsTo(a, "RpcCraftResult").empty(); }));
-    ASSERT_TRUE(*rpc::ArgAs<bool>(CallsTo(a, "RpcCraftResult").back().args[1]));
+    ASSERT_TRUE(Run([&] { return !CallsOf(a, "RpcCraftResult").empty(); }));
+    ASSERT_TRUE(*rpc::ArgAs<bool>(CallsOf(a, "RpcCraftResult").back().args[1]));
     for (const auto& cell : sticks->GetInputItems())
         if (cell) expected[cell->ItemId()] -= cell->StackCount();
     expected[ItemId::Stick] += sticks->GetOutputItem()->StackCount();
@@ -822,27 +650,27 @@ TEST_F(PlayerItemsLoopback, AcrossChestsAFurnaceCraftingDropsADeathAndAComebackI
     ASSERT_TRUE(Run([&] { return Player(kB) == nullptr; }));
     check("B's leaving");
     RawPlayer again{TransportLayerProviderType::Udp, kB};
-    others.push_back(&again);
-    Join(again, 7300022, true);
+    more.push_back(&again);
+    Join(again, 7300022, "", 0, true);
     Mirror after;
     for (const ItemPtr& stack : Player(kB)->Backpack().GetItems())
         after[stack->BackpackId()] = {stack->ItemId(), stack->StackCount()};
     EXPECT_EQ(after, before);
     check("B's return");
     // What the host tells the returning device of its backpack is what the host holds.
-    ASSERT_TRUE(Run([&] { return !CallsTo(again, "RpcConnectPlayer").empty(); })) << [&] {
+    ASSERT_TRUE(Run([&] { return !CallsOf(again, "RpcConnectPlayer").empty(); })) << [&] {
         std::string names;
         for (const Call& call : CallsOf(again)) names += call.name + " ";
         return names;
     }();
-    const auto joined = CallsTo(again, "RpcConnectPlayer");
+    const auto joined = CallsOf(again, "RpcConnectPlayer");
     const auto* told = rpc::ArgAs<std::vector<ItemData>>(joined.back().args[1]);
     ASSERT_NE(told, nullptr);
     Mirror heard;
     for (const ItemData& stack : *told) heard[stack.BackpackId] = {stack.ItemId, stack.StackCount};
     EXPECT_EQ(heard, after);
     again.rpc->Disconnect();
-    others.clear();
+    more.clear();
 }
 
 /// How long the three players below play: a few seconds by default, longer when asked
@@ -857,8 +685,8 @@ TEST_F(PlayerItemsLoopback,
        ThreePlayersWhoWalkDigBuildThrowAndPickTogetherLeaveTheHostWholeAndTheirStoneCounted) {
     constexpr const char* kC = "730003";
     RawPlayer c{TransportLayerProviderType::Udp, kC};
-    others.push_back(&c);
-    Join(c, 7300013);
+    more.push_back(&c);
+    Join(c, 7300013, "");
     const std::vector<std::pair<RawPlayer*, std::string>> players = {{&a, kA}, {&b, kB}, {&c, kC}};
     const std::vector<std::string> ids = {kA, kB, kC};
     const glm::vec3 start = Standing(24.5f, 24.5f);
@@ -950,7 +778,7 @@ TEST_F(PlayerItemsLoopback,
     }
     EXPECT_GT(actions, 20);
     c.rpc->Disconnect();
-    others.clear();
+    more.clear();
 }
 
 }  // namespace

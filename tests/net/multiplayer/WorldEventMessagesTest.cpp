@@ -49,7 +49,11 @@ TEST_F(WorldEventsLoopback, WeatherAndItsStrikesReachEachDeviceThroughEveryPlaye
     const std::int64_t end = Weather().Data().TimeWhenEndWeatherEvent;
     Weather().OnTick(start);
     ASSERT_EQ(Weather().WeatherType(), WeatherType::Automatic);
-    ASSERT_TRUE(Run([&] { return test::CallsOf(b, "RpcEnableWeather").size() == 2; }));
+    // Each device's batch comes on its own: both are waited for.
+    ASSERT_TRUE(Run([&] {
+        return test::CallsOf(a, "RpcEnableWeather").size() == 2 &&
+               test::CallsOf(b, "RpcEnableWeather").size() == 2;
+    }));
     for (const rpc::test::RawPlayer* raw : {&a, &b}) {
         EXPECT_EQ(Targets(*raw, "RpcEnableWeather"), (std::vector<std::string>{kA, kB}));
         for (const auto& call : test::CallsOf(*raw, "RpcEnableWeather"))

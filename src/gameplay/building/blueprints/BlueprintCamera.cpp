@@ -21,6 +21,8 @@
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/building/blueprints/BlueprintEntity.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "meta/gameservices/GooglePlayController.h"
+#include "meta/gameservices/LeaderboardController.h"
 #include "players/CameraController.h"
 #include "players/LocalPlayer.h"
 #include "players/TouchInputController.h"
@@ -366,6 +368,11 @@ void BlueprintCamera::FinishInstantPlace() {
             const std::vector<Vector3i> players{_player.CurrentPosWorld()};
             BuildBlueprint(pending->blueprint, _world, pending->start, pending->rotation, true, players);
         }
+        // The buyer's builders' board counts each block of the bought build, as it counts blocks laid
+        // one at a time.
+        LeaderboardController& boards = GooglePlayController::Instance().LeaderboardController();
+        for (int block = pending->blueprint.GetSolidBlocksCount(); block > 0; --block)
+            boards.UpdateBuildScore();
     } catch (const std::exception& e) {
         engine::LogError("[BlueprintCamera] - the instant build failed: {}", e.what());
     }

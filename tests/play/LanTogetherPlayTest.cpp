@@ -1,0 +1,803 @@
+#include "play/LanGames.h"
+
+#include "app/Application.h"
+#include "app/Options.h"
+#include "blocks/Block.h"
+#include "core/services/ServiceLocator.h"
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Paths.h"
+#include "engine/scene/Stage.h"
+#include "gameplay/building/BuildManager.h"
+#include "gameplay/drops/DropManager.h"
+#include "gameplay/drops/DropableItem.h"
+#include "gameplay/items/Item.h"
+#include "gameplay/tileentities/Chest.h"
+#include "gameplay/tileentities/Furnace.h"
+#include "gameplay/tileentities/TileEntityManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerNetworkBehaviour.h"
+#include "persistence/SaveManager.h"
+#include "persistence/world/PlayerSerializer.h"
+#include "physics/MovementController.h"
+#include "players/Armor.h"
+#include "players/Backpack.h"
+#include "players/PlayerRemote.h"
+#include "players/PlayerServer.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace play {
+namespace {
+
+using vm::ItemId;
+using vm::Vector3i;
+
+/// The variables that turn this program into the host, or into one of the players, of the case below.
+constexpr const char* kHostVariable = "VELLMARK_TOGETHER_HOST";
+constexpr const char* kPlayerVariable = "VELLMARK_TOGETHER_PLAYER";
+/// The seed of the world the players make: the same land every run.
+constexpr const char* kSeed = "20240611";
+
+/// Units of each item kind, by kind.
+using Units = std::map<int, int>;
+
+std::string Program(const char* name) {
+    return (engine::ExecutableDirectory() / name).string();
+}
+
+std::string ToText(const Units& units) {
+    std::string text;
+    for (const auto& [kind, count] : units)
+        if (count != 0) text += " " + std::to_string(kind) + "x" + std::to_string(count);
+    return text.empty() ? " nothing" : text;
+}
+
+Units FromText(const std::string& text) {
+    Units units;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        const auto x = word.find('x');
+        if (x == std::string::npos) continue;
+        units[std::stoi(word.substr(0, x))] += std::stoi(word.substr(x + 1));
+    }
+    return units;
+}
+
+/// The lines appended to a request file that have not been read yet.
+class Requests {
+  public:
+    explicit Requests(std::filesystem::path file) : _file(std::move(file)) {}
+    std::vector<std::string> New() {
+        std::ifstream in(_file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::vector<std::string> fresh;
+        for (; _read < lines.size(); ++_read) fresh.push_back(lines[_read]);
+        return fresh;
+    }
+
+  private:
+    std::filesystem::path _file;
+    std::size_t _read = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// The host: the program as `vellmark --lan-host` starts it, which also answers a count of every stack it
+// keeps when the case asks.
+
+/// What the host keeps, by kind: `held` in the backpacks and armour of the players there, the stored
+/// records of the players away and what chests and furnaces hold; `lying` about in the world.
+struct Kept {
+    Units held;
+    Units lying;
+};
+
+Kept HostUnits(const std::vector<std::string>& players) {
+    Kept kept;
+    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    if (services == nullptr || services->SaveManager() == nullptr) return kept;
+    auto add = [&](const vm::Item* stack) {
+        if (stack != nullptr && stack->StackCount() > 0)
+            kept.held[static_cast<int>(stack->ItemId())] += stack->StackCount();
+    };
+    for (const std::string& player : players) {
+        const vm::NetPlayer* record = vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(player);
+        auto* copy = record ? dynamic_cast<vm::PlayerNetworkBehaviour*>(record->NetworkPlayer) : nullptr;
+        if (vm::PlayerServer* there = copy ? copy->ServerPlayer() : nullptr) {
+            for (const vm::ItemPtr& stack : there->Backpack().GetItems()) add(stack.get());
+            for (const vm::ItemPtr& worn : there->Armor().ArmorItems()) add(worn.get());
+            continue;
+        }
+        const auto stored =
+            vm::PlayerSerializer::GetPlayerData(services->SaveManager()->Game(), player, true);
+        for (const vm::ItemData& stack : stored ? stored->InventoryItems : std::vector<vm::ItemData>{})
+            if (stack.StackCount > 0) kept.held[static_cast<int>(stack.ItemId)] += stack.StackCount;
+        for (const vm::ItemData& worn : stored ? stored->ArmorItems : std::vector<vm::ItemData>{})
+            if (worn.ItemId != ItemId::Void && worn.StackCount > 0)
+                kept.held[static_cast<int>(worn.ItemId)] += worn.StackCount;
+    }
+    if (vm::TileEntityManager* tiles = services->TileEntityManager()) {
+        for (const auto& entity : tiles->GetChestManager().Entities())
+            // A pair of chests lists both halves' stacks from its first half.
+            if (auto chest = std::dynamic_pointer_cast<vm::Chest>(entity);
+                chest && (!chest->IsDuple() || chest->IsPrimary()))
+                for (const vm::ItemPtr& stack : chest->AllChestItems()) add(stack.get());
+        for (const auto& entity : tiles->GetFurnaceManager().Entities())
+            if (auto furnace = std::dynamic_pointer_cast<vm::Furnace>(entity))
+                for (const vm::ItemPtr& slot :
+                     {furnace->Ingredient(), furnace->Fuel(), furnace->AdditionalFuel(), furnace->Product()})
+                    add(slot.get());
+    }
+    if (services->DropManager() != nullptr)
+        for (const vm::DropableItemPtr& item : services->DropManager()->Items())
+            if (item->StackCount() > 0) kept.lying[static_cast<int>(item->ItemId())] += item->StackCount();
+    return kept;
+}
+
+/// The host of the case below, in a process of its own: the program as its command line starts it,
+/// stepped frame by frame on the real clock. For a line "count TAG ID..." of its request file it says
+/// "counted TAG: KINDxUNITS ... | KINDxUNITS ..." (held, then lying: see `HostUnits`) on its standard error.
+/// SIGTERM stops it as it stops the program.
+TEST(TogetherHostProcess, HostsTheWorldAndCountsWhatItKeeps) {
+    const char* spec = std::getenv(kHostVariable);
+    if (spec == nullptr) GTEST_SKIP() << "the host of the case of players together, started by it";
+    std::istringstream words(spec);
+    std::string data, service, gamePorts, requestFile;
+    words >> data >> service >> gamePorts >> requestFile;
+    const std::vector<std::string> line = {"vellmark",     "--lan-host", "--data-dir",     data,
+                                           "-server_port", gamePorts,    "--service-port", service};
+    std::vector<const char*> argv;
+    for (const std::string& word : line) argv.push_back(word.c_str());
+    const app::ParsedOptions parsed = app::ParseOptions(static_cast<int>(argv.size()), argv.data());
+    ASSERT_TRUE(parsed.options);
+    vm::NetworkServiceLocator::ResetForTest();
+    std::string error;
+    {
+        auto application = app::Application::Launch(*parsed.options, error);
+        ASSERT_TRUE(application) << error;
+        application->Start();
+        engine::Engine& engine = application->GetEngine();
+        Requests requests(requestFile);
+        while (engine.RunFrame()) {
+            for (const std::string& request : requests.New()) {
+                std::istringstream asked(request);
+                std::string verb, tag;
+                asked >> verb >> tag;
+                if (verb != "count") continue;
+                std::vector<std::string> ids;
+                for (std::string id; asked >> id;) ids.push_back(id);
+                const Kept kept = HostUnits(ids);
+                std::cerr << "counted " << tag << ":" << ToText(kept.held) << " |" << ToText(kept.lying)
+                          << std::endl;
+            }
+            engine.Pace();
+        }
+    }
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A player: the program as `vellmark --lan ADDRESS` starts it, on a data folder of its own, played by
+// touches at the case's requests.
+
+/// A player's game on the host at those ports as the program starts one from its command line: it keeps
+/// its id in its data folder.
+app::Options PlayerOptions(int service, const std::string& gamePorts) {
+    app::Options options;
+    options.mode = app::Mode::LanClient;
+    options.lanAddress = "127.0.0.1";
+    options.servicePort = service;
+    options.arguments = {"vellmark", "-server_port", gamePorts};
+    return options;
+}
+
+glm::vec3 Centre(const Vector3i& cell) {
+    return {static_cast<float>(cell.x), static_cast<float>(cell.y), static_cast<float>(cell.z)};
+}
+glm::vec3 TopOf(const Vector3i& cell) {
+    return Centre(cell) + glm::vec3(0, 0.45f, 0);
+}
+int IdAt(const Vector3i& cell) {
+    vm::World* world = LiveWorld();
+    return world ? static_cast<int>(world->GetBlock(cell).GetItemId()) : -1;
+}
+bool Solid(const Vector3i& cell) {
+    return LiveWorld()->GetBlock(cell).GetBlock().IsCollider();
+}
+bool Open(const Vector3i& cell) {
+    return LiveWorld()->GetBlock(cell).GetItemId() == ItemId::Air;
+}
+/// The top solid cell of a column.
+int Top(int x, int z) {
+    int y = vm::Chunk::SIZE_Y - 2;
+    while (y > 0 && !Solid({x, y, z})) --y;
+    return y;
+}
+bool Earth(const Vector3i& cell) {
+    const ItemId id = LiveWorld()->GetBlock(cell).GetItemId();
+    return id == ItemId::Grass_Block || id == ItemId::Dirt;
+}
+
+/// The middle of a level 7 x 5 patch of ground, grass or earth in the middle 3 x 3 of its eastern 5 x 5,
+/// under open sky, its
+/// middle some steps from the feet, where a small house goes; none within `radius`.
+std::optional<Vector3i> HouseSite(const Vector3i& feet, int radius) {
+    for (int ring = 5; ring <= radius; ++ring) {
+        for (int dx = -ring; dx <= ring; ++dx) {
+            for (int dz = -ring; dz <= ring; ++dz) {
+                if (std::max(std::abs(dx), std::abs(dz)) != ring) continue;
+                const int x = feet.x + dx, z = feet.z + dz;
+                const int y = Top(x, z);
+                bool level = true;
+                // West of it, two level rows to stand on while its wall goes up.
+                for (int ox = -4; ox <= 2 && level; ++ox)
+                    for (int oz = -2; oz <= 2 && level; ++oz) {
+                        const Vector3i cell{x + ox, y, z + oz};
+                        const bool pit = std::abs(ox) <= 1 && std::abs(oz) <= 1;
+                        level = LiveWorld()->GetChunk(cell.x, cell.z) && Top(cell.x, cell.z) == y &&
+                                (pit ? Earth(cell) : Solid(cell)) && Open(cell + Vector3i(0, 1, 0)) &&
+                                Open(cell + Vector3i(0, 2, 0));
+                    }
+                if (level) return Vector3i(x, y, z);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+/// What the own backpack holds, as the host told it.
+Units Holdings(const vm::PlayerRemote& own) {
+    Units units;
+    for (const vm::ItemPtr& stack : own.Backpack().GetItems())
+        if (stack->StackCount() > 0) units[static_cast<int>(stack->ItemId())] += stack->StackCount();
+    return units;
+}
+
+/// One player's hands and eyes: the game of the process, driven by touches.
+class Hands {
+  public:
+    explicit Hands(PlayDriver& driver) : _driver(driver) {}
+
+    /// Walks by the pad toward a place until the feet are within `near` of it, flat; false when it
+    /// never gets there.
+    bool Approach(glm::vec2 to, float near) {
+        vm::PlayerRemote& own = *OwnPlayer();
+        auto away = [&] { return std::hypot(to.x - own.Position().x, to.y - own.Position().z); };
+        if (away() <= near) return true;
+        const auto pad = _driver.WidgetCenter("ForwardButton");
+        if (!pad) return false;
+        const int finger = _driver.Press(*pad);
+        float last = away();
+        int still = 0;
+        const bool there = WaitInRealTime(
+            _driver,
+            [&] {
+                // Steered as it goes: the eye to the place, level; a jump up a step it is stuck at.
+                _driver.Aim(glm::vec3(to.x, own.HeadPosition().y, to.y));
+                still = away() > last - 0.01f ? still + 1 : 0;
+                last = away();
+                if (still == 10 && own.Movement().IsGrounded()) {
+                    const int jumper = _driver.Press(*_driver.WidgetCenter("JumpButton"));
+                    StepInRealTime(_driver, 3);
+                    _driver.Release(jumper);
+                    still = 0;
+                }
+                return away() <= near;
+            },
+            std::chrono::seconds(20));
+        _driver.Release(finger);
+        WaitInRealTime(
+            _driver, [&] { return own.Movement().IsGrounded() || own.IsInWater(); },
+            std::chrono::seconds(10));
+        StepInRealTime(_driver, 5);
+        return there;
+    }
+
+    /// Comes within reach of a cell, from outside the cells to keep clear.
+    bool Reach(const Vector3i& cell) {
+        vm::PlayerRemote& own = *OwnPlayer();
+        if (glm::distance(own.HeadPosition(), Centre(cell)) < 4.0f) return true;
+        return Approach({static_cast<float>(cell.x), static_cast<float>(cell.z)}, 3.0f);
+    }
+
+    /// Turns the eye to a cell until the middle of the screen shows it, within reach; to the face of the
+    /// cell under `onTop`, when given, until a block put there would go to `onTop`.
+    bool AimAt(const Vector3i& cell, std::optional<Vector3i> onTop = std::nullopt) {
+        vm::PlayerRemote& own = *OwnPlayer();
+        return WaitInRealTime(
+            _driver,
+            [&] {
+                // The top of a cell under open air, which the eye sees over its neighbours.
+                _driver.Aim(onTop || Open(cell + Vector3i(0, 1, 0)) ? TopOf(cell) : Centre(cell));
+                const glm::ivec2 size = _driver.Engine().GetInput().ScreenSize();
+                const auto hit =
+                    own.Builder().GetNearestNonLiquid(own.GetCameraRay(glm::vec2(size) * 0.5f), own);
+                return hit && hit->Cell == cell && (!onTop || hit->Adjacent() == *onTop) &&
+                       own.Movement().IsGrounded();
+            },
+            std::chrono::seconds(5));
+    }
+
+    /// Digs a cell by a finger resting on it until the host has taken it away; the block it was.
+    std::optional<int> Dig(const Vector3i& cell) {
+        if (!Reach(cell)) return std::nullopt;
+        const int was = IdAt(cell);
+        for (int attempt = 0; attempt < 4 && IdAt(cell) == was; ++attempt) {
+            // Only once the finger rests on that cell: a player still settling after a walk would dig
+            // whatever the middle of the screen showed.
+            if (!AimAt(cell)) continue;
+            _driver.DigAimed(900);
+            WaitInRealTime(
+                _driver, [&] { return IdAt(cell) != was; }, std::chrono::seconds(3));
+        }
+        if (IdAt(cell) == was) return std::nullopt;
+        // The host's word: the cell stays dug.
+        StepInRealTime(_driver, 10);
+        if (IdAt(cell) == was) return std::nullopt;
+        return was;
+    }
+
+    /// Puts a block of a kind on top of the cell under `cell` by a tap; true once the host has it there.
+    bool Place(const Vector3i& cell, ItemId kind) {
+        if (!Reach(cell)) return false;
+        for (int attempt = 0; attempt < 3 && IdAt(cell) != static_cast<int>(kind); ++attempt) {
+            if (!_driver.TakeInHand(kind)) return false;
+            if (!AimAt(cell - Vector3i(0, 1, 0), cell)) continue;
+            _driver.TapMiddle();
+            WaitInRealTime(
+                _driver, [&] { return IdAt(cell) == static_cast<int>(kind); }, std::chrono::seconds(3));
+        }
+        StepInRealTime(_driver, 10);
+        return IdAt(cell) == static_cast<int>(kind);
+    }
+
+    /// Back to the menu by the pause window's button.
+    bool Leave() {
+        if (!_driver.TapWidget("PauseButton")) return false;
+        if (!WaitInRealTime(
+                _driver, [&] { return _driver.WidgetCenter("ToMainMenuButton").has_value(); },
+                std::chrono::seconds(10)))
+            return false;
+        _driver.TapWidget("ToMainMenuButton");
+        return WaitInRealTime(
+            _driver, [&] { return _driver.Stage().SceneIndex() == 0; }, std::chrono::seconds(60));
+    }
+
+  private:
+    PlayDriver& _driver;
+};
+
+/// One player of the case below, in a process of its own. It says "player id ID" first, then follows
+/// the lines "N VERB ARGS" the case appends to its request file, one after another, and answers each with
+/// "done N RESULT" or "failed N WHY":
+/// - "create": from the menu, a new survival world of the case's seed on the host, entered;
+/// - "join": from the menu, the host's world from its list, entered;
+/// - "site": where a small house goes ("X Y Z", the middle of its ground);
+/// - "dig X Y Z": the cell dug (the block it was);
+/// - "place X Y Z KIND": a block of the kind put there;
+/// - "block X Y Z": the block this game shows there;
+/// - "leave": back to the menu by the pause window; then the game ends.
+/// Between requests it says "holds: KINDxUNITS ..." at every change of its backpack and "health N" at
+/// every change of its health.
+TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
+    const char* spec = std::getenv(kPlayerVariable);
+    if (spec == nullptr) GTEST_SKIP() << "a player of the case of players together, started by it";
+    std::istringstream words(spec);
+    int service = 0;
+    std::string gamePorts, folder, requestFile;
+    words >> service >> gamePorts >> folder >> requestFile;
+    vm::NetworkServiceLocator::ResetForTest();
+    {
+        PlayDriver driver(std::filesystem::path(folder), PlayerOptions(service, gamePorts), {960, 600});
+        std::cerr << "player id " << vm::NetworkServiceLocator::I().OwnPlayerId() << std::endl;
+        Hands hands(driver);
+        Requests requests(requestFile);
+        std::string lastHeld;
+        int health = -1;
+        bool leaving = false;
+        WaitInRealTime(
+            driver,
+            [&] {
+                if (driver.WidgetCenter("DisconnectMenuButton")) {
+                    std::cerr << "disconnected" << std::endl;
+                    driver.TapWidget("DisconnectMenuButton");
+                }
+                if (vm::PlayerRemote* own = driver.Stage().SceneIndex() == 1 ? OwnPlayer() : nullptr) {
+                    if (const std::string line = "holds:" + ToText(Holdings(*own)); line != lastHeld) {
+                        lastHeld = line;
+                        std::cerr << line << std::endl;
+                    }
+                    if (own->Stats().Health() != health) {
+                        health = own->Stats().Health();
+                        std::cerr << "health " << health << std::endl;
+                    }
+                }
+                for (const std::string& request : requests.New()) {
+                    std::istringstream asked(request);
+                    std::string number, verb;
+                    asked >> number >> verb;
+                    std::string result;
+                    bool ok = true;
+                    Vector3i cell;
+                    if (verb == "dig" || verb == "place" || verb == "block")
+                        asked >> cell.x >> cell.y >> cell.z;
+                    if (verb == "create" || verb == "join") {
+                        OpenHostWorlds(driver, true);
+                        if (verb == "create") {
+                            ok = driver.StepUntil(
+                                     [&] { return driver.WidgetCenter("NewWorldButton").has_value(); }) &&
+                                 driver.TapWidget("NewWorldButton") && driver.StepUntil([&] {
+                                     return driver.WidgetCenter("CreateButton").has_value();
+                                 }) &&
+                                 driver.TapWidget("SurviveType");
+                            driver.Step(2);
+                            ok = ok && driver.TapWidget("AdditionalSettings") && driver.StepUntil([&] {
+                                return driver.WidgetCenter("SeedField").has_value();
+                            }) && driver.TapWidget("SeedField");
+                            driver.Type(kSeed);
+                            ok = ok && driver.TapWidget("CreateButton");
+                        } else {
+                            ok = WaitInRealTime(
+                                     driver, [&] { return driver.WidgetCenter("WorldName").has_value(); },
+                                     std::chrono::seconds(60)) &&
+                                 driver.TapWidget("WorldName");
+                        }
+                        ok = ok &&
+                             WaitInRealTime(
+                                 driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240));
+                        if (ok) StepInRealTime(driver, 30);
+                    } else if (verb == "site") {
+                        const auto site = HouseSite(OwnPlayer()->CurrentPosWorld(), 24);
+                        ok = site.has_value();
+                        if (site)
+                            result = std::to_string(site->x) + " " + std::to_string(site->y) + " " +
+                                     std::to_string(site->z);
+                    } else if (verb == "dig") {
+                        const auto was = hands.Dig(cell);
+                        ok = was.has_value();
+                        if (was) result = std::to_string(*was);
+                    } else if (verb == "place") {
+                        int kind = 0;
+                        asked >> kind;
+                        ok = hands.Place(cell, static_cast<ItemId>(kind));
+                    } else if (verb == "goto") {
+                        glm::vec2 to;
+                        asked >> to.x >> to.y;
+                        ok = hands.Approach(to, 0.4f);
+                    } else if (verb == "block") {
+                        result = std::to_string(IdAt(cell));
+                    } else if (verb == "leave") {
+                        ok = hands.Leave();
+                        leaving = ok;
+                    } else {
+                        ok = false;
+                        result = "no such request";
+                    }
+                    if (!ok && OwnPlayer() != nullptr) {
+                        const glm::vec3 at = OwnPlayer()->Position();
+                        result += " (at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+                                  std::to_string(at.z) + ")";
+                        driver.Screenshot("lan-together-failed-" + number);
+                    }
+                    std::cerr << (ok ? "done " : "failed ") << number << " " << result << std::endl;
+                }
+                return leaving;
+            },
+            std::chrono::seconds(900));
+    }
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The case.
+
+std::string Between(const std::string& text, std::size_t from, const std::string& end) {
+    return text.substr(from, text.find(end, from) - from);
+}
+
+/// The host as the case sees it: a process that runs the world and counts what it keeps.
+class Host {
+  public:
+    Host(const std::filesystem::path& data) : _data(data), _requests(data / "requests") {
+        std::filesystem::create_directories(data);
+        std::ofstream(_requests, std::ios::app).close();
+        const std::string spec = data.string() + " " + std::to_string(ports.service) + " " +
+                                 ports.GamePorts() + " " + _requests.string();
+        _game = std::make_unique<ChildGame>(
+            Program("vellmark-play"), std::vector<std::string>{"--gtest_filter=TogetherHostProcess.*"},
+            data / ("host" + std::to_string(ports.service) + ".err"),
+            std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"},
+            std::vector<std::string>{std::string(kHostVariable) + "=" + spec});
+    }
+    bool Serving() { return _game->WaitForOutput("The java server is running."); }
+    ChildGame& Game() { return *_game; }
+
+    /// What it keeps now; none when it does not answer.
+    std::optional<Kept> Count(const std::vector<std::string>& ids) {
+        const std::string tag = std::to_string(++_counts);
+        std::string line = "count " + tag;
+        for (const std::string& id : ids) line += " " + id;
+        std::ofstream(_requests, std::ios::app) << line << std::endl;
+        const std::string answer = "counted " + tag + ":";
+        if (!_game->WaitForOutput(answer, std::chrono::seconds(30))) return std::nullopt;
+        const std::string output = _game->Output();
+        const std::string both = Between(output, output.find(answer) + answer.size(), "\n");
+        const auto bar = both.find('|');
+        return Kept{FromText(both.substr(0, bar)), FromText(both.substr(bar + 1))};
+    }
+
+    const LanPorts ports;
+
+  private:
+    std::filesystem::path _data;
+    std::filesystem::path _requests;
+    std::unique_ptr<ChildGame> _game;
+    int _counts = 0;
+};
+
+/// A player as the case sees it: a process that plays at its requests.
+class Player {
+  public:
+    Player(const std::string& name, const Host& host, const std::filesystem::path& folder)
+        : _name(name), _requests(folder / "requests") {
+        std::filesystem::create_directories(folder);
+        std::ofstream(_requests, std::ios::trunc).close();
+        const std::string spec = std::to_string(host.ports.service) + " " + host.ports.GamePorts() + " " +
+                                 folder.string() + " " + _requests.string();
+        _game = std::make_unique<ChildGame>(
+            Program("vellmark-play"), std::vector<std::string>{"--gtest_filter=TogetherPlayerProcess.*"},
+            folder / ("player" + std::to_string(host.ports.service) + ".err"), std::vector<std::string>{},
+            std::vector<std::string>{std::string(kPlayerVariable) + "=" + spec});
+    }
+    const std::string& Name() const { return _name; }
+    ChildGame& Game() { return *_game; }
+    std::string Id() {
+        if (_id.empty() && _game->WaitForOutput("player id ")) {
+            const std::string output = _game->Output();
+            _id = Between(output, output.find("player id ") + 10, "\n");
+        }
+        return _id;
+    }
+
+    /// Sends a request; `Result` waits for its answer.
+    int Send(const std::string& request) {
+        std::ofstream(_requests, std::ios::app) << ++_sent << " " << request << std::endl;
+        return _sent;
+    }
+    /// The answer to a request sent; none when it failed or never came.
+    std::optional<std::string> Result(int request, std::chrono::seconds limit = std::chrono::seconds(120)) {
+        const std::string done = "\ndone " + std::to_string(request) + " ";
+        const std::string failed = "\nfailed " + std::to_string(request) + " ";
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string output = _game->Output();
+            if (const auto at = output.find(done); at != std::string::npos)
+                return Between(output, at + done.size(), "\n");
+            if (const auto at = output.find(failed); at != std::string::npos) {
+                ADD_FAILURE() << _name << ": " << Between(output, at + 1, "\n");
+                return std::nullopt;
+            }
+            if (_game->Wait(std::chrono::seconds(0))) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << _name << " never answered request " << request << ":\n" << _game->Output();
+        return std::nullopt;
+    }
+    std::optional<std::string> Do(const std::string& request,
+                                  std::chrono::seconds limit = std::chrono::seconds(120)) {
+        return Result(Send(request), limit);
+    }
+    /// What its game said its backpack holds last.
+    Units Holds() {
+        const std::string output = _game->Output();
+        const auto at = output.rfind("\nholds:");
+        return at == std::string::npos ? Units{} : FromText(Between(output, at + 7, "\n"));
+    }
+
+  private:
+    std::string _name;
+    std::filesystem::path _requests;
+    std::unique_ptr<ChildGame> _game;
+    std::string _id;
+    int _sent = 0;
+};
+
+std::string CellText(const Vector3i& c) {
+    return std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z);
+}
+
+/// What the game's rules made or used up so far, kind by kind, and a check that the host keeps what it
+/// kept at the start changed by exactly that: every unit of the kinds the players made, used or hold, and
+/// the rest of the world's stacks as they were, but for what lies about of other kinds (a creature's
+/// loot, a sapling from a leaf).
+class Ledger {
+  public:
+    Ledger(Host& host, std::vector<Player*> players) : _host(host), _players(std::move(players)) {}
+    void Start() {
+        const auto now = Count();
+        ASSERT_TRUE(now);
+        _start = *now;
+    }
+    void Made(ItemId kind, int units) { _change[static_cast<int>(kind)] += units; }
+    /// Waits until the host keeps what the ledger says (the host settles a drop or a pick-up a few ticks
+    /// after the player's game has said so); fails after `step` with both when it never does.
+    void Check(const std::string& step) {
+        std::string wrong;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            wrong = Wrong();
+            if (wrong.empty()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } while (std::chrono::steady_clock::now() < deadline);
+        ADD_FAILURE() << "after " << step << ": " << wrong;
+    }
+
+  private:
+    std::optional<Kept> Count() {
+        std::vector<std::string> ids;
+        for (Player* player : _players) ids.push_back(player->Id());
+        return _host.Count(ids);
+    }
+    static int Of(const Units& units, int kind) {
+        const auto at = units.find(kind);
+        return at == units.end() ? 0 : at->second;
+    }
+    /// What is wrong with what the host keeps now; empty when nothing.
+    std::string Wrong() {
+        const auto now = Count();
+        if (!now) return "the host does not answer";
+        std::set<int> kinds;
+        for (const Units& units : {_start.held, _start.lying, now->held, now->lying})
+            for (const auto& [kind, count] : units) kinds.insert(kind);
+        std::string wrong;
+        for (const int kind : kinds) {
+            const bool inPlay = _change.contains(kind) || Of(now->held, kind) != Of(_start.held, kind);
+            const int was = Of(_start.held, kind) + (inPlay ? Of(_start.lying, kind) : 0);
+            const int is = Of(now->held, kind) + (inPlay ? Of(now->lying, kind) : 0);
+            const int expected = was + Of(_change, kind);
+            if (is != expected)
+                wrong += " kind " + std::to_string(kind) + ": " + std::to_string(is) +
+                         " where the rules leave " + std::to_string(expected) + ";";
+        }
+        if (!wrong.empty()) wrong += " (held" + ToText(now->held) + ", lying" + ToText(now->lying) + ")";
+        return wrong;
+    }
+
+    Host& _host;
+    std::vector<Player*> _players;
+    Kept _start;
+    Units _change;
+};
+
+/// What a dug block of the land yields in a survival hand.
+ItemId Yield(int block) {
+    switch (static_cast<ItemId>(block)) {
+        case ItemId::Grass_Block:
+        case ItemId::Dirt:
+            return ItemId::Dirt;
+        default:
+            return static_cast<ItemId>(block);
+    }
+}
+
+TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeepsEveryItemByTheRules) {
+    KeptFolder folders;
+    const std::filesystem::path hostData = folders.Path() / "host";
+    auto host = std::make_unique<Host>(hostData);
+    ASSERT_TRUE(host->Serving()) << host->Game().Output();
+
+    // One player makes a survival world on the host; the other two find it in the host's list.
+    Player ash("ash", *host, folders.Path() / "ash");
+    Player birch("birch", *host, folders.Path() / "birch");
+    Player cedar("cedar", *host, folders.Path() / "cedar");
+    std::vector<Player*> everyone = {&ash, &birch, &cedar};
+    struct Telling {
+        std::vector<Player*>& players;
+        ~Telling() {
+            if (!::testing::Test::HasFailure()) return;
+            for (Player* player : players) {
+                // What it said of itself, without the game's log.
+                std::cerr << player->Name() << ":\n";
+                std::istringstream lines(player->Game().Output());
+                for (std::string line; std::getline(lines, line);)
+                    if (!line.starts_with("[")) std::cerr << line << "\n";
+            }
+        }
+    } telling{everyone};
+    ASSERT_TRUE(ash.Do("create", std::chrono::seconds(300))) << host->Game().Output();
+    const int birchJoins = birch.Send("join");
+    const int cedarJoins = cedar.Send("join");
+    ASSERT_TRUE(birch.Result(birchJoins, std::chrono::seconds(300))) << host->Game().Output();
+    ASSERT_TRUE(cedar.Result(cedarJoins, std::chrono::seconds(300))) << host->Game().Output();
+    for (Player* player : everyone) {
+        ASSERT_FALSE(player->Id().empty());
+        EXPECT_TRUE(player->Holds().empty()) << player->Name() << " starts with nothing";
+    }
+    Ledger ledger(*host, everyone);
+    ledger.Start();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The house: a pit of 3 x 3 dug out of level ground, a player a row.
+    const auto siteText = ash.Do("site");
+    ASSERT_TRUE(siteText);
+    Vector3i site;
+    std::istringstream(*siteText) >> site.x >> site.y >> site.z;
+    for (int row = 0; row < 3; ++row) {
+        Player& digger = *everyone[row];
+        for (int dx = -1; dx <= 1; ++dx) {
+            const Vector3i cell = site + Vector3i(dx, 0, row - 1);
+            const auto was = digger.Do("dig " + CellText(cell));
+            ASSERT_TRUE(was) << host->Game().Output();
+            ledger.Made(Yield(std::stoi(*was)), 1);
+            ledger.Check(digger.Name() + " dug " + CellText(cell));
+        }
+        // Down in its row, where what it dug lies within its reach.
+        ASSERT_TRUE(digger.Do("goto " + std::to_string(site.x) + " " + std::to_string(site.z + row - 1)));
+        // And out west, two steps from where the wall will go up, out of the builders' way.
+        ASSERT_TRUE(digger.Do("goto " + std::to_string(site.x - 4) + " " + std::to_string(site.z + row - 1)));
+    }
+    // Its west wall, two blocks high, of what came out: each player builds with what it holds, from
+    // beside the wall.
+    std::vector<Vector3i> wall;
+    for (int layer = 1; layer <= 2; ++layer)
+        for (int along = -2; along <= 2; ++along) wall.push_back(site + Vector3i(-2, layer, along));
+    // What was dug has come to the players nearby, as their games show.
+    const auto gathered = [&] {
+        int held = 0;
+        for (Player* player : everyone) held += player->Holds()[static_cast<int>(ItemId::Dirt)];
+        return held;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (gathered() < 9 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(gathered(), 9);
+    std::size_t built = 0;
+    for (Player* const& builder : everyone) {
+        const int holds = builder->Holds()[static_cast<int>(ItemId::Dirt)];
+        for (int block = 0; block < holds && built < wall.size(); ++block, ++built) {
+            const Vector3i cell = wall[built];
+            ASSERT_TRUE(builder->Do("goto " + std::to_string(site.x - 3) + " " + std::to_string(cell.z)));
+            ASSERT_TRUE(
+                builder->Do("place " + CellText(cell) + " " + std::to_string(static_cast<int>(ItemId::Dirt))))
+                << host->Game().Output();
+            ledger.Made(ItemId::Dirt, -1);
+        }
+        ledger.Check(builder->Name() + "'s part of the wall built");
+        // Back out of the next builder's sight.
+        const int row = static_cast<int>(&builder - everyone.data()) - 1;
+        ASSERT_TRUE(builder->Do("goto " + std::to_string(site.x - 4) + " " + std::to_string(site.z + row)));
+    }
+    ASSERT_EQ(built, 9u) << "every block dug is built in";
+    wall.resize(built);
+    // Every game shows the whole house.
+    for (Player* player : everyone) {
+        for (const Vector3i& cell : wall)
+            EXPECT_EQ(player->Do("block " + CellText(cell)), std::to_string(static_cast<int>(ItemId::Dirt)))
+                << player->Name() << " at " << CellText(cell);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz)
+                EXPECT_EQ(player->Do("block " + CellText(site + Vector3i(dx, 0, dz))),
+                          std::to_string(static_cast<int>(ItemId::Air)))
+                    << player->Name();
+    }
+
+    host->Game().Terminate();
+    EXPECT_EQ(host->Game().Wait(), 0) << host->Game().Output();
+}
+
+}  // namespace
+}  // namespace play
