@@ -468,7 +468,8 @@ TEST(OnlinePlayerProcess, ClaimsTheDaysCoinsBuysALookAndJoinsTheWorldItIsLetInto
                     for (const auto& id : shown) line += " " + id;
                     std::cerr << line << std::endl;
                 }
-                return driver.Stage().SceneIndex() == 0;
+                // SIGTERM from the case asks the game to quit, as it asks the program.
+                return driver.Stage().SceneIndex() == 0 || driver.Stage().IsQuitting();
             },
             600);
     }
