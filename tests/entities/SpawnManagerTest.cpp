@@ -57,6 +57,26 @@ TEST(SpawnManagerTest, ARebuildOfTheWorldKeepsCountingTheCreaturesThatStillStand
     EXPECT_EQ(f.manager.AnimalCounter(), 0);
 }
 
+TEST(SpawnManagerTest, WhoeverHoldsABodyHearsWhenTheRegistryLetsGoOfIt) {
+    // A network object keeps a pointer to the body it carries; the body is pooled or freed right
+    // after this word, by a dispose or by the registry's own end with its world.
+    int zombieGone = 0, pigGone = 0;
+    std::vector<engine::Connection> hooks;
+    {
+        EntityFixture f;
+        auto* zombie = f.Spawn(EntityId::Zombie, 3, 3);
+        auto* pig = f.Spawn(EntityId::Pig, 5, 5);
+        ASSERT_TRUE(zombie && pig);
+        hooks.push_back(zombie->OnDisposed.Subscribe([&] { ++zombieGone; }));
+        hooks.push_back(pig->OnDisposed.Subscribe([&] { ++pigGone; }));
+        f.manager.DisposeEntity(*zombie, true);
+        EXPECT_EQ(zombieGone, 1);
+        EXPECT_EQ(pigGone, 0);
+    }
+    EXPECT_EQ(pigGone, 1);
+    EXPECT_EQ(zombieGone, 1);
+}
+
 TEST(SpawnManagerTest, ADisposedBodyStartsTheNextLifeOfItsKindWhole) {
     EntityFixture f;
     PoolManager pools(f.land.threads);

@@ -1,12 +1,16 @@
 #include "play/ChildGame.h"
+#include "play/LanGames.h"
 #include "play/PlayDriver.h"
 
 #include "core/records/WorldData.h"
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Stage.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Element.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
@@ -14,6 +18,8 @@
 #include "online/ServiceJson.h"
 #include "online/TestService.h"
 #include "persistence/world/GameData.h"
+#include "players/PlayerDummy.h"
+#include "players/SkinDatas.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +30,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -177,12 +189,12 @@ struct Servers {
     std::vector<std::unique_ptr<ChildGame>> games;
 };
 
-/// This process as a player's game that plays through the service.
-void PlayOnline(const TestService& service) {
+/// This process as a player's game that plays through the service on that loopback port.
+void PlayOnline(int port) {
     vm::NetworkServiceLocator::ResetForTest();
     vm::NetRootSettings settings = vm::NetRootSettings::PlayerGame();
     settings.IsOrlo = true;
-    settings.OrloIp = "127.0.0.1:" + std::to_string(service.Port());
+    settings.OrloIp = "127.0.0.1:" + std::to_string(port);
     settings.WebSocket = true;
     settings.Encryption = vm::EncryptionMode::All;
     vm::NetworkServiceLocator::I().SetNetRoot(settings);
@@ -210,7 +222,7 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
     TestService service(options);
     Servers servers(data.Path() / "servers");
     service.SetLauncher(servers.Launcher(service.Url()));
-    PlayOnline(service);
+    PlayOnline(service.Port());
     {
         PlayDriver driver(data.Path() / "player");
         vm::JavaAdapterClient& client = vm::NetworkServiceLocator::I().JavaAdapterClient();
@@ -319,6 +331,249 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
         EXPECT_TRUE(driver.WaitUntil([&] { return EventRecords(service, "ClientDisconnected", me) == 1; },
                                      std::chrono::seconds(30)))
             << "the player's departure is reported too";
+    }
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+/// The variable that turns this program into the second player's game of the online case below: "PORT
+/// FOLDER REQUESTS", the service's port, its data folder and the file of the case's requests.
+constexpr const char* kOnlinePlayerVariable = "VELLMARK_ONLINE_PLAYER";
+
+/// The row `index` of the shown grid of that name, and its part at `path` (the row itself when empty);
+/// null when there is none.
+const engine::ui::Element* RowPart(PlayDriver& driver, std::string_view grid, std::size_t index,
+                                   std::string_view path = {}) {
+    const auto* canvas = dynamic_cast<const engine::ui::Canvas*>(driver.Engine().GetInput().Locator());
+    const engine::ui::Element* rows = canvas ? canvas->FindActive(grid) : nullptr;
+    std::size_t seen = 0;
+    for (std::size_t i = 0; rows != nullptr && i < rows->ChildCount(); ++i) {
+        const engine::ui::Element* row = rows->Child(i);
+        if (!row->ActiveSelf() || seen++ != index) continue;
+        const engine::ui::Element* part = path.empty() ? row : row->Find(path);
+        return part != nullptr && part->ActiveInHierarchy() ? part : nullptr;
+    }
+    return nullptr;
+}
+
+/// Steps the game in real time until the widget shows, then taps it.
+bool TapWhenShown(PlayDriver& driver, std::string_view name,
+                  std::chrono::seconds limit = std::chrono::seconds(60)) {
+    return WaitInRealTime(
+               driver, [&] { return driver.WidgetCenter(name).has_value(); }, limit) &&
+           driver.TapWidget(name);
+}
+
+/// From the play window to the list of the player's online worlds.
+void OpenOnlineWorlds(PlayDriver& driver) {
+    if (!driver.WidgetCenter("CreativeMultiplayerSettingsButton")) {
+        ASSERT_TRUE(TapWhenShown(driver, "MultiplayerButton"));
+    }
+    ASSERT_TRUE(TapWhenShown(driver, "CreativeMultiplayerSettingsButton"));
+    ASSERT_TRUE(TapWhenShown(driver, "MyWorldsButton"));
+}
+
+/// The second player's game of the online case: it claims the day's coins, buys a look for the girl
+/// and wears it, finds the world the case names by its name and asks to come in, and once let in joins
+/// it from its list. It says on its standard error:
+/// - "key KEY" once signed in; "claimed" once the day's coins came; "wears N" once it wears look N;
+/// - "asked" once it asked to come in; "granted" once the owner let it in;
+/// - "stands" once its player stands in the world; "shows: ID ..." at every change of the players
+///   it shows there.
+TEST(OnlinePlayerProcess, ClaimsTheDaysCoinsBuysALookAndJoinsTheWorldItIsLetInto) {
+    const char* spec = std::getenv(kOnlinePlayerVariable);
+    if (spec == nullptr) GTEST_SKIP() << "the second player's game of the online case, started by it";
+    std::istringstream words(spec);
+    int port = 0;
+    std::string folder, requests;
+    words >> port >> folder >> requests;
+    PlayOnline(port);
+    {
+        PlayDriver driver{std::filesystem::path(folder)};
+        auto& network = vm::NetworkServiceLocator::I();
+        vm::JavaAdapterClient& client = network.JavaAdapterClient();
+        bool claimed = false, granted = false;
+        std::vector<engine::Connection> hooks;
+        hooks.push_back(client.OnDailyRewardClaimed.Subscribe([&] { claimed = true; }));
+        hooks.push_back(client.OnNotificationReceive.Subscribe([&](const vm::NotificationData& n) {
+            granted = granted || n.NotificationAction == vm::NotificationAction::AccessGranted;
+        }));
+        const auto wait = [&](const std::function<bool()>& condition, int seconds = 60) {
+            return WaitInRealTime(driver, condition, std::chrono::seconds(seconds));
+        };
+        const auto tapPart = [&](const engine::ui::Element* part) {
+            if (part == nullptr) return false;
+            driver.Tap(part->ScreenRect().Centre());
+            return true;
+        };
+        ASSERT_TRUE(wait([&] { return client.IsAuthorized(); }));
+        std::cerr << "key " << network.JavaPlayerData()->PlayerPublicKey() << std::endl;
+
+        // The day's coins, from the window the menu opens with.
+        ASSERT_TRUE(TapWhenShown(driver, "ClaimButton"));
+        ASSERT_TRUE(wait([&] { return claimed; }));
+        std::cerr << "claimed" << std::endl;
+        ASSERT_TRUE(TapWhenShown(driver, "CloseButton"));
+
+        // The girl, in her second look, bought by its own button on the row and then worn by a tap on it.
+        ASSERT_TRUE(TapWhenShown(driver, "MultiplayerButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "CreativeMultiplayerSettingsButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "FemaleToggle"));
+        ASSERT_TRUE(TapWhenShown(driver, "SkinsButton"));
+        ASSERT_TRUE(wait([&] { return RowPart(driver, "Looks", 1, "BuyButton") != nullptr; }));
+        ASSERT_TRUE(tapPart(RowPart(driver, "Looks", 1, "BuyButton")));
+        ASSERT_TRUE(wait([&] {
+            return RowPart(driver, "Looks", 1) && !RowPart(driver, "Looks", 1, "BuyButton");
+        })) << "the look is bought";
+        ASSERT_TRUE(tapPart(RowPart(driver, "Looks", 1)));
+        engine::SettingsStore& settings = *driver.Engine().GetSettings();
+        ASSERT_TRUE(wait([&] { return vm::SkinDatas::WornLook(&settings, true) == 1; }));
+        std::cerr << "wears 1" << std::endl;
+        driver.Screenshot("online-friend-look");
+        ASSERT_TRUE(driver.TapWidget("BackButton"));
+
+        // The world the case names, found by its name; a tap on its row asks the owner to let this player in.
+        ASSERT_TRUE(TapWhenShown(driver, "MyWorldsButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "SearchWorldButton"));
+        std::string name;
+        ASSERT_TRUE(wait(
+            [&] {
+                std::ifstream file(requests);
+                for (std::string line; std::getline(file, line);)
+                    if (line.rfind("find ", 0) == 0) name = line.substr(5);
+                return !name.empty();
+            },
+            240));
+        ASSERT_TRUE(TapWhenShown(driver, "NameField"));
+        driver.Type(name);
+        ASSERT_TRUE(TapWhenShown(driver, "SearchButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "WorldName"));
+        // The game says the request went to the owner.
+        ASSERT_TRUE(TapWhenShown(driver, "MiddleButton"));
+        std::cerr << "asked" << std::endl;
+        ASSERT_TRUE(wait([&] { return granted; }, 240));
+        std::cerr << "granted" << std::endl;
+
+        // Back in its list of online worlds the world is there now.
+        ASSERT_TRUE(driver.TapWidget("BackButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "WorldName"));
+        ASSERT_TRUE(wait([&] { return StandsInTheWorld(driver); }, 240));
+        std::cerr << "stands" << std::endl;
+        std::set<std::string> reported;
+        // Bounded: the case that started this game ends it long before.
+        wait(
+            [&] {
+                if (const std::set<std::string> shown = OthersShown(); shown != reported) {
+                    reported = shown;
+                    std::string line = "shows:";
+                    for (const auto& id : shown) line += " " + id;
+                    std::cerr << line << std::endl;
+                }
+                // SIGTERM from the case asks the game to quit, as it asks the program.
+                return driver.Stage().SceneIndex() == 0 || driver.Stage().IsQuitting();
+            },
+            600);
+    }
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+/// Waits in real time until the other game has said the text; false once it has ended without.
+bool Said(PlayDriver& driver, ChildGame& game, const std::string& text,
+          std::chrono::seconds limit = std::chrono::seconds(180)) {
+    WaitInRealTime(
+        driver,
+        [&] { return game.Output().find(text) != std::string::npos || game.Wait(std::chrono::seconds(0)); },
+        limit);
+    return game.Output().find(text) != std::string::npos;
+}
+
+TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithTheDaysCoins) {
+    KeptFolder data;
+    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
+                                 std::string(vm::kDefaultServicePassPhrase), true};
+    TestService service(options);
+    Servers servers(data.Path() / "servers");
+    service.SetLauncher(servers.Launcher(service.Url()));
+    const auto friendFolder = data.Path() / "friend";
+    std::filesystem::create_directories(friendFolder / "data");
+    const auto requests = friendFolder / "requests";
+    std::ofstream(requests).close();
+    ChildGame friendGame((engine::ExecutableDirectory() / "vellmark-play").string(),
+                         {"--gtest_filter=OnlinePlayerProcess.*"}, friendFolder / "player.err", {},
+                         {std::string(kOnlinePlayerVariable) + "=" + std::to_string(service.Port()) + " " +
+                          (friendFolder / "data").string() + " " + requests.string()});
+    ASSERT_TRUE(friendGame.Started());
+    PlayOnline(service.Port());
+    {
+        PlayDriver driver(data.Path() / "owner");
+        vm::JavaAdapterClient& client = vm::NetworkServiceLocator::I().JavaAdapterClient();
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return client.IsAuthorized(); }, std::chrono::seconds(60)));
+        const std::string me = vm::NetworkServiceLocator::I().JavaPlayerData()->PlayerPublicKey();
+        const std::int32_t startingCoins = options.economy.startingCoins;
+
+        // The owner claims the day's coins too, and makes an online world: the service starts its server.
+        ASSERT_TRUE(TapWhenShown(driver, "ClaimButton"));
+        EXPECT_TRUE(WaitInRealTime(
+            driver, [&] { return service.CoinsOf(me) == startingCoins + options.economy.dailyRewards[0]; },
+            std::chrono::seconds(30)));
+        ASSERT_TRUE(TapWhenShown(driver, "CloseButton"));
+        OpenOnlineWorlds(driver);
+        ASSERT_TRUE(TapWhenShown(driver, "NewWorldButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "CreateButton"));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
+        const auto worldId = vm::ServiceLocator::Instance()->GameData().WorldData.WorldId;
+        const auto world = service.World(worldId);
+        ASSERT_TRUE(world);
+
+        // Back in the menu, where its notices come, the owner hears the friend's request and lets it in
+        // to build.
+        ASSERT_TRUE(driver.TapWidget("PauseButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "ToMainMenuButton"));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.WidgetCenter("NotificationButton").has_value(); },
+            std::chrono::seconds(60)));
+        std::ofstream(requests, std::ios::app) << "find " << world->WorldName << std::endl;
+        ASSERT_TRUE(Said(driver, friendGame, "asked", std::chrono::seconds(240))) << friendGame.Output();
+        ASSERT_TRUE(TapWhenShown(driver, "NotificationButton"));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.WidgetCenter("MiddleButton").has_value(); },
+            std::chrono::seconds(30)));
+        driver.Screenshot("online-owner-notice");
+        ASSERT_TRUE(driver.TapWidget("MiddleButton")) << "the request's Write button";
+        ASSERT_TRUE(Said(driver, friendGame, "granted")) << friendGame.Output();
+        const std::string output = friendGame.Output();
+        const auto keyAt = output.find("key ") + 4;
+        const std::string friendKey = output.substr(keyAt, output.find('\n', keyAt) - keyAt);
+        const auto let = service.World(worldId);
+        ASSERT_TRUE(let && let->WorldAccesses);
+        EXPECT_TRUE(std::any_of(let->WorldAccesses->begin(), let->WorldAccesses->end(), [&](const auto& a) {
+            return a.Player.PublicKey == friendKey && a.AccessMode == vm::AccessMode::Write;
+        }));
+        // The friend paid for its look with the day's coins.
+        EXPECT_EQ(service.CoinsOf(friendKey),
+                  startingCoins + options.economy.dailyRewards[0] - 2 * options.economy.skinBasePrice);
+        EXPECT_EQ(service.SkinsOf(friendKey), std::vector<std::string>{"Girl1"});
+
+        // Both in the world: the owner's game shows the friend in the body it chose.
+        StepInRealTime(driver, 2);
+        if (driver.WidgetCenter("NotificationWindow")) {
+            ASSERT_TRUE(driver.TapWidget("BackButton"));
+        }
+        OpenOnlineWorlds(driver);
+        ASSERT_TRUE(TapWhenShown(driver, "WorldName"));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return StandsInTheWorld(driver) && OtherPlayer() != nullptr; },
+            std::chrono::seconds(240)));
+        ASSERT_TRUE(Said(driver, friendGame, "stands")) << friendGame.Output();
+        vm::PlayerDummy* other = OtherPlayer();
+        EXPECT_EQ(other->Gender(), vm::SkinDatas::kGirl);
+        LookAt(*OwnPlayer(), *other);
+        StepInRealTime(driver, 10);
+        driver.Screenshot("online-friend-seen");
+        friendGame.Terminate();
+        EXPECT_TRUE(friendGame.Wait());
+        EXPECT_TRUE(service.KillServer(worldId));
     }
     vm::NetworkServiceLocator::ResetForTest();
 }

@@ -213,9 +213,10 @@ void AddIcons(const Inputs& in, std::vector<Sprite>& out) {
         out.push_back({name + "_empty", Enlarge(empty, kPixel)});
     }
     for (const char* name :
-         {"marker_home", "marker_portal", "marker_player", "notify_bell", "notify_mail", "coin", "icon_edit",
-          "icon_add", "icon_info", "icon_blueprint", "icon_rotate", "icon_lock", "icon_video",
-          "weather_cloud", "weather_lightning", "weather_rain", "weather_snow", "icon_chat"})
+         {"marker_home",  "marker_portal", "marker_player", "notify_bell",   "notify_mail",
+          "coin",         "icon_edit",     "icon_add",      "icon_info",     "icon_blueprint",
+          "icon_rotate",  "icon_lock",     "icon_video",    "weather_cloud", "weather_lightning",
+          "weather_rain", "weather_snow",  "icon_chat",     "friend_online", "friend_offline"})
         out.push_back({name, Enlarge(in.icons.Render(name, pal), kPixel)});
 
     // The thirteen touch controls.

@@ -117,6 +117,9 @@ class Entity : public ControllerBase {
     void RaiseAdditionalDataChanged() { OnAdditionalDataChanged.Raise(); }
     engine::Event<> OnAdditionalDataChanged;
     engine::Event<> OnDeathDisposed;
+    /// The registry has let go of the body: it is pooled or freed right after, so whoever holds it
+    /// forgets it now.
+    engine::Event<> OnDisposed;
 
     /// The record that saves this body now.
     virtual EntityData ToRecord() const;

@@ -119,6 +119,10 @@ SpawnManagerBase::~SpawnManagerBase() {
     for (auto& entity : _entities) entity->SetView(nullptr);
     for (auto& dying : _dying) dying.entity->SetView(nullptr);
     for (auto& pending : _pending) pending.entity->SetView(nullptr);
+    // Whoever still holds a body (a network object that outlives the world, say) forgets it.
+    for (auto& entity : _entities) entity->OnDisposed.Raise();
+    for (auto& dying : _dying) dying.entity->OnDisposed.Raise();
+    for (auto& pending : _pending) pending.entity->OnDisposed.Raise();
 }
 
 void SpawnManagerBase::Connect(StageEvents& stage, DayNightTimeManager* dayNight) {
@@ -323,6 +327,7 @@ void SpawnManagerBase::DisposeEntity(Entity& entity, bool needRemoving) {
     }
     if (!held) return;
     entity.SetIsCached(true);
+    entity.OnDisposed.Raise();
     entity.OnPutToPool();
     if (auto* creature = dynamic_cast<LivingCreature*>(&entity)) {
         creature->ReleaseAction();

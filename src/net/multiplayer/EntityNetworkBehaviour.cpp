@@ -100,6 +100,7 @@ void EntityNetworkBehaviour::DisposeNetworkEntity() {
 }
 
 void EntityNetworkBehaviour::ClearEntity() {
+    _disposed.Disconnect();
     _hited.Disconnect();
     _deathDisposed.Disconnect();
     _dataChanged.Disconnect();
@@ -205,6 +206,9 @@ void EntityNetworkBehaviour::OnLoaded(vm::Entity* entity) {
 
 void EntityNetworkBehaviour::Link(vm::Entity& entity) {
     _entity = &entity;
+    // A body the registry disposes of (its column left, say) may be freed before this object's next
+    // frame, while the host's values for it still arrive.
+    _disposed = entity.OnDisposed.Subscribe([this] { ClearEntity(); });
     if (auto* creature = dynamic_cast<LivingCreature*>(&entity)) {
         _hited = creature->Hited.Subscribe([this](const NetHitData& hit) { OnHitDummy(hit); });
     }

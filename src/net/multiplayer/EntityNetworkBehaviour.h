@@ -102,6 +102,7 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     bool _released = false;
     engine::Connection _hited;
     engine::Connection _deathDisposed;
+    engine::Connection _disposed;
     engine::Connection _dataChanged;
 };
 

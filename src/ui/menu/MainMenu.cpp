@@ -21,6 +21,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/friends/FriendsWindow.h"
 #include "ui/menu/ComicsController.h"
 #include "ui/menu/LanguageWindow.h"
 #include "ui/menu/LoadingScreen.h"
@@ -112,6 +113,12 @@ void MainMenu::OnCreate() {
     if (engine::Engine* owner = GetStage().GetEngine(); owner && owner->GetSettings())
         _news.push_back(std::make_unique<NewsController>(NetworkServiceLocator::I().JavaAdapterClient(),
                                                          *owner->GetSettings()));
+    _friendsWindow = std::make_unique<FriendsWindow>(Load("friends_window.json"),
+                                                     NetworkServiceLocator::I().JavaAdapterClient());
+    _addFriendWindow = std::make_unique<AddFriendWindow>(Load("add_friend_window.json"),
+                                                         NetworkServiceLocator::I().JavaAdapterClient());
+    _friendInfoWindow = std::make_unique<FriendInfoWindow>(Load("friend_info_window.json"),
+                                                           NetworkServiceLocator::I().JavaAdapterClient());
     _quitWindow = std::make_unique<QuitWindow>(Load("quit_window.json"), [this] { GetStage().Quit(); });
     // Over every window: the button stays in its corner while the player moves through the menu.
     _notificationManager = std::make_unique<NotificationManager>(
@@ -170,6 +177,20 @@ void MainMenu::OnCreate() {
             _worldWindow->Hide();
             _createWindow->Show(filter, multiplayer);
         }));
+    // The friends windows lead to one another; the menu itself has no way in to them.
+    _connections.push_back(_friendsWindow->AddFriendsClicked.Subscribe([this] {
+        _friendsWindow->Hide();
+        _addFriendWindow->Show();
+    }));
+    _connections.push_back(_friendsWindow->FriendClicked.Subscribe([this](const std::string& key) {
+        _friendsWindow->Hide();
+        _friendInfoWindow->Show(key);
+    }));
+    _connections.push_back(_friendsWindow->FriendButtonClicked.Subscribe(
+        [this](NotificationAction action, std::int32_t worldId, const std::string& key) {
+            if (NotificationWindow* notices = _notificationManager->GetNotificationWindow())
+                notices->RemoveBanner(action, worldId, key);
+        }));
     _connections.push_back(_worldWindow->SearchWorldsClicked.Subscribe([this] {
         _worldWindow->Hide();
         _addWorldWindow->Show();
@@ -207,7 +228,8 @@ void MainMenu::OnCreate() {
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
              _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _manageAccessWindow.get(),
              _addPlayerWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(), _languageWindow.get(),
-             _restoreWorldsWindow.get(), _addWorldWindow.get(), _nickNameWindow.get()}) {
+             _restoreWorldsWindow.get(), _addWorldWindow.get(), _nickNameWindow.get(), _friendsWindow.get(),
+             _addFriendWindow.get(), _friendInfoWindow.get()}) {
         if (window) Track(*window, true);
     }
     // Adverts: the network is chosen from here, and the rewarded video leads from the play window.
@@ -240,7 +262,8 @@ void MainMenu::OnCreate() {
              _worldOptionsWindow.get(), _worldWindow.get(), _createWindow.get(), _gameSettingsWindow.get(),
              _editSingleplayerWorldWindow.get(), _editMultiplayerWorldWindow.get(), _manageAccessWindow.get(),
              _addPlayerWindow.get(), _quitWindow.get(), _deleteWorldWindow.get(), _languageWindow.get(),
-             _restoreWorldsWindow.get(), _addWorldWindow.get(), _nickNameWindow.get()}) {
+             _restoreWorldsWindow.get(), _addWorldWindow.get(), _nickNameWindow.get(), _friendsWindow.get(),
+             _addFriendWindow.get(), _friendInfoWindow.get()}) {
         if (window) window->Hide();
     }
     CoinsMenu::Host host;
@@ -312,6 +335,12 @@ void MainMenu::OnBack(BaseWindow& window) {
     } else if (w == _addPlayerWindow.get()) {
         w->Hide();
         _manageAccessWindow->Show();
+    } else if (w == _friendsWindow.get()) {
+        w->Hide();
+        _playWindow->Show();
+    } else if (w == _addFriendWindow.get() || w == _friendInfoWindow.get()) {
+        w->Hide();
+        _friendsWindow->Show();
     } else if (w == _nickNameWindow.get()) {
         _playWindow->Show();
         w->Hide();
@@ -409,6 +438,9 @@ void MainMenu::OnDestroy() {
     _addPlayerWindow.reset();
     _deleteWorldWindow.reset();
     _addWorldWindow.reset();
+    _friendInfoWindow.reset();
+    _addFriendWindow.reset();
+    _friendsWindow.reset();
     _createWindow.reset();
     _gameSettingsWindow.reset();
     _languageWindow.reset();

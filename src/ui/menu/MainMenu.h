@@ -15,6 +15,7 @@ class Element;
 
 namespace vm {
 
+class AddFriendWindow;
 class AddWorldWindow;
 class BaseWindow;
 class CoinsMenu;
@@ -23,6 +24,8 @@ class CreateWindow;
 class DeleteWorldWindow;
 class EditMultiplayerWorldWindow;
 class EditSingleplayerWorldWindow;
+class FriendInfoWindow;
+class FriendsWindow;
 class GameSettingsWindow;
 class LanguageWindow;
 class ManageAccessWindow;
@@ -53,6 +56,8 @@ class MainMenu final : public engine::Component {
     BaseWindow* ActiveWindow() const { return _activeWindow; }
     NotificationManager* Notifications() const { return _notificationManager.get(); }
     MenuGameServices* GameServices() const { return _gameServices.get(); }
+    /// The friends window, which no button of the menu opens.
+    FriendsWindow* Friends() const { return _friendsWindow.get(); }
     /// Hides the active window and opens the coin panel; nothing while the panel is open.
     void ShowBuyCoinsPanel();
     CoinsMenu* Coins() const { return _coinsMenu.get(); }
@@ -92,6 +97,9 @@ class MainMenu final : public engine::Component {
     std::unique_ptr<GameSettingsWindow> _gameSettingsWindow;
     std::unique_ptr<LanguageWindow> _languageWindow;
     std::unique_ptr<NickNameWindow> _nickNameWindow;
+    std::unique_ptr<FriendsWindow> _friendsWindow;
+    std::unique_ptr<AddFriendWindow> _addFriendWindow;
+    std::unique_ptr<FriendInfoWindow> _friendInfoWindow;
     std::unique_ptr<NotificationManager> _notificationManager;
     /// News is asked for at each sign-in while the menu stands.
     std::vector<std::unique_ptr<NewsController>> _news;
