@@ -795,6 +795,10 @@ TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeep
                     << player->Name();
     }
 
+    // Each leaves by the pause window's button; the host keeps what they hold in their records.
+    for (Player* player : everyone) EXPECT_TRUE(player->Do("leave")) << player->Name();
+    for (Player* player : everyone) EXPECT_EQ(player->Game().Wait(), 0) << player->Name();
+    ledger.Check("everyone left");
     host->Game().Terminate();
     EXPECT_EQ(host->Game().Wait(), 0) << host->Game().Output();
 }

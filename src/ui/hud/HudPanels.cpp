@@ -27,9 +27,11 @@ InGameMenu::InGameMenu(engine::ui::Element* root) : BaseWindow(root, nullptr) {
         OnSettingsClick.Raise();
         Hide();
     });
+    // Closed before the game is left: a joined game tears its world down at once, and what closing
+    // the window wakes (the coin button) must not find it gone.
     Wire(Part(root, "ToMainMenuButton"), [this] {
-        OnMainMenuClick.Raise();
         Hide();
+        OnMainMenuClick.Raise();
     });
 }
 
@@ -43,8 +45,8 @@ DeathViewer::DeathViewer(engine::ui::Element* root) : BaseWindow(root, nullptr) 
         Hide();
     });
     Wire(Part(root, "DeathToMainMenuButton"), [this] {
-        OnToMainMenu.Raise();
         Hide();
+        OnToMainMenu.Raise();
     });
 }
 
