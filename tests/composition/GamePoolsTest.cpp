@@ -26,8 +26,9 @@ class GamePoolsTest : public ::testing::Test {
 
     ThreadProcessor threads;
     World world{threads};
-    engine::Stage stage;
+    // The scene outlives the stage: the objects' renderers leave it as they go.
     engine::RenderScene scene;
+    engine::Stage stage;
     PoolManager pools{threads};
 };
 

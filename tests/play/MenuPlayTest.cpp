@@ -124,7 +124,8 @@ TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindo
     ASSERT_TRUE(driver.TapWidget("Fps"));
     driver.Step(2);
     EXPECT_NE(settings.FPS(), counter) << "a setting changed in the world is stored at once";
-    EXPECT_EQ(driver.WidgetCenter("FpsCounter").has_value(), !counter);
+    EXPECT_FALSE(driver.WidgetCenter("FpsCounter").has_value())
+        << "the counter stands aside while a window is open";
     driver.Screenshot("settings-in-world-" + suffix);
     ASSERT_TRUE(driver.TapWidget("BackButton"));
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("ToMainMenuButton").has_value(); }));

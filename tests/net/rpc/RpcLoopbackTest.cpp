@@ -75,15 +75,20 @@ TEST_P(RpcLoopbackTest, LinkedClientsReceiveOneEmptyUnreliableBatchEveryTickAndN
     ASSERT_TRUE(RunUntil([&] { return first->packets.size() >= ticks && second->packets.size() >= ticks; },
                          {game.get()}, {first.get(), second.get()}));
     RunUntil([] { return false; }, {game.get()}, {first.get(), second.get()}, std::chrono::milliseconds(150));
+    // The batch of the tick before the count began may still have been on its way when the count
+    // started: one more than the ticks counted, never two.
     for (auto* raw : {first.get(), second.get()}) {
-        EXPECT_EQ(raw->packets.size(), ticks);
+        EXPECT_GE(raw->packets.size(), ticks);
+        EXPECT_LE(raw->packets.size(), ticks + 1);
         for (const auto& p : raw->packets) {
             EXPECT_EQ(p.Command, RpcCommands::RpcUnreliableMessages);
             EXPECT_EQ(p.UserId, RpcCommands::BatchUserId);
             EXPECT_TRUE(p.Data.empty());
         }
     }
-    EXPECT_EQ(game->Client().ReceivedMessagesCount() - gameBefore, static_cast<int>(ticks));
+    const int received = game->Client().ReceivedMessagesCount() - gameBefore;
+    EXPECT_GE(received, static_cast<int>(ticks));
+    EXPECT_LE(received, static_cast<int>(ticks) + 1);
 }
 
 TEST_P(RpcLoopbackTest, CommandsCallsAndSyncVariablesTravelBothWays) {
