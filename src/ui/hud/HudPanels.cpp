@@ -27,11 +27,9 @@ InGameMenu::InGameMenu(engine::ui::Element* root) : BaseWindow(root, nullptr) {
         OnSettingsClick.Raise();
         Hide();
     });
-    // Closed before the game is left: a joined game tears its world down at once, and what closing
-    // the window wakes (the coin button) must not find it gone.
     Wire(Part(root, "ToMainMenuButton"), [this] {
-        Hide();
         OnMainMenuClick.Raise();
+        Hide();
     });
 }
 
@@ -45,8 +43,8 @@ DeathViewer::DeathViewer(engine::ui::Element* root) : BaseWindow(root, nullptr) 
         Hide();
     });
     Wire(Part(root, "DeathToMainMenuButton"), [this] {
-        Hide();
         OnToMainMenu.Raise();
+        Hide();
     });
 }
 
