@@ -38,7 +38,8 @@ void FPSDisplay::Begin() {
         _label->SetAnchors({0, 1}, {0, 1});
         _label->SetPivot({0, 1});
         _label->SetSizeDelta({230, 34});
-        _label->SetAnchoredPosition({12, -12});
+        // Under the HUD's top row (the balance and the shop), by its left edge.
+        _label->SetAnchoredPosition({16, -92});
         auto& text = engine::ui::CreateLabel(*_label, "Text", "", 22);
         text.SetColor({255, 244, 214, 255});
         text.SetRaycastTarget(false);

@@ -29,7 +29,8 @@ std::unique_ptr<BiomeGeneratorManager> WorldGeneration::MakeBiomes(const Setting
                                                                    VillageGenerator* villages) {
     auto biomes = std::make_unique<BiomeGeneratorManager>(noise, settings.worldType, settings.seed,
                                                           settings.dataVersion);
-    biomes->Biomes().Init(settings.saveRoot, settings.biomeMapVersion, settings.dataVersion);
+    biomes->Biomes().Init(settings.saveRoot, settings.biomeMapVersion, settings.dataVersion,
+                          settings.assetsFolder);
     if (settings.worldType != GenerationWorldType::Endless) return biomes;
     if (villages != nullptr)
         biomes->SetVillages(villages);
@@ -143,6 +144,9 @@ void WorldGeneration::StartMapLoad(MapLoadHooks hooks) {
             // sampling runs a share a frame on the main thread, so the loading screen keeps moving.
             load->generator = std::make_unique<SphericalGenerator>(
                 static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(load->seed))));
+            load->generator->SetTerrainSource([assets = load->source.assetsFolder](const std::string& name) {
+                return LoadTerrainImage(assets, name);
+            });
             load->generator->Initialize();
             load->hooks.onMain([load, install, fail, skipped] {
                 if (load->alive.expired()) return;

@@ -153,6 +153,7 @@ void JavaAdapterClient::SendCreateWorld(const WorldData& worldData) {
     record.Owner = owner;
     _sendedNewWorld = record;
     SendMessage(Actions::CreateNewWorld, record);
+    GameAnalyticsController::Instance().SendWorldCreated(worldData.GameType);
 }
 
 void JavaAdapterClient::SendLoadWorld(std::int32_t worldId, GameType gameType) {
@@ -176,8 +177,9 @@ void JavaAdapterClient::SendShareWorld(const WorldData& worldData) {
 }
 
 void JavaAdapterClient::SendVerifySharedWorld(const WorldData& worldData) {
-    if (Check(Offline::DialogStop))
-        SendMessage(Actions::VerifySharedWorld, WorldRecord(Actions::VerifySharedWorld, worldData));
+    if (!Check(Offline::DialogStop)) return;
+    SendMessage(Actions::VerifySharedWorld, WorldRecord(Actions::VerifySharedWorld, worldData));
+    GameAnalyticsController::Instance().SendWorldShared(worldData.GameType);
 }
 
 void JavaAdapterClient::SendBinaryData(std::span<const std::uint8_t> data) {
@@ -241,6 +243,7 @@ void JavaAdapterClient::SearchPlayers(const std::string& query) {
     SearchData search;
     search.Entry = query;
     SendMessage(Actions::SearchPlayer, search);
+    GameAnalyticsController::Instance().SendFindPlayer();
 }
 
 void JavaAdapterClient::SendAddFriend(const std::string& playerId) {

@@ -92,8 +92,12 @@ void GameAnalyticsController::Init() {
                     GameKeys().GameKey.empty() ? "no game key" : "game key set");
 }
 
-void GameAnalyticsController::SetEventFile(const std::filesystem::path& file) {
-    _log->SetFile(file);
+void GameAnalyticsController::SetEventFile(std::optional<std::filesystem::path> file) {
+    _log->SetFile(std::move(file));
+}
+
+const std::optional<std::filesystem::path>& GameAnalyticsController::EventFile() const {
+    return _log->File();
 }
 
 void GameAnalyticsController::Send(const std::string& text, std::optional<float> value) {

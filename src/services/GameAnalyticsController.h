@@ -89,8 +89,9 @@ class GameAnalyticsController {
     GameAnalyticsController& operator=(const GameAnalyticsController&) = delete;
 
     /// Where the events go from now on: the event log file in the data folder. Events reported
-    /// before a file is set are kept and written when it is; none keeps only the log lines.
-    void SetEventFile(const std::filesystem::path& file);
+    /// while no file is set are kept (the first thousand) and written when one is.
+    void SetEventFile(std::optional<std::filesystem::path> file);
+    const std::optional<std::filesystem::path>& EventFile() const;
 
     // Raw senders.
     void SendEvent(const std::string& eventName);

@@ -290,6 +290,41 @@ TEST(TreeTemplates, EveryTemplateHasItsTrunkAnchorAndCounts) {
     EXPECT_EQ(jungle.At(7, 0, 4), static_cast<uint8_t>(ItemId::Wood));
 }
 
+TEST(TreeTemplates, BroadleafTemplatesHaveTheirSizesCountsAndTurns) {
+    using S = SurfaceDecorativeItems;
+    struct Expect {
+        S kind;
+        int index, x, y, z, wood, leaves;
+    };
+    // The first template of each kind is drawn cell by cell; its counts are those of the drawing.
+    const Expect table[] = {
+        {S::StandardTree, 0, 5, 8, 5, 6, 58}, {S::StandardTree, 1, 7, 9, 7, 9, 103},
+        {S::StandardTree, 2, 5, 8, 5, 7, 61}, {S::StandardTree, 3, 5, 9, 5, 9, 61},
+        {S::StandardTree, 4, 4, 7, 6, 7, 38}, {S::BirchTree, 0, 5, 7, 5, 5, 62},
+        {S::BirchTree, 1, 5, 8, 5, 5, 35},    {S::BirchTree, 2, 7, 12, 7, 8, 108},
+        {S::BirchTree, 3, 3, 6, 3, 4, 18},    {S::BirchTree, 4, 5, 9, 5, 5, 64},
+        {S::DarkOakTree, 0, 6, 6, 6, 8, 92},  {S::DarkOakTree, 1, 12, 12, 11, 54, 234},
+        {S::DarkOakTree, 2, 7, 8, 6, 4, 83},  {S::DarkOakTree, 3, 9, 14, 11, 43, 247},
+        {S::DarkOakTree, 4, 5, 8, 5, 6, 71},  {S::SavannaTree, 0, 5, 8, 7, 9, 38},
+        {S::SavannaTree, 1, 6, 7, 9, 9, 52},  {S::SavannaTree, 2, 12, 8, 7, 17, 60},
+        {S::SavannaTree, 3, 7, 8, 7, 6, 42},  {S::SavannaTree, 4, 12, 8, 15, 31, 127},
+    };
+    for (const Expect& e : table) {
+        const TreeTemplate& t = TreeTemplatesOf(e.kind).trees.at(e.index);
+        const std::string name = std::to_string(static_cast<int>(e.kind)) + "/" + std::to_string(e.index);
+        EXPECT_EQ(t.sizeX, e.x) << name;
+        EXPECT_EQ(t.sizeY, e.y) << name;
+        EXPECT_EQ(t.sizeZ, e.z) << name;
+        EXPECT_EQ(t.Count(static_cast<uint8_t>(ItemId::Wood)), e.wood) << name;
+        EXPECT_EQ(t.Count(static_cast<uint8_t>(ItemId::Leaves)), e.leaves) << name;
+    }
+    // Birches never turn, the first dark oak does not, every other template does.
+    EXPECT_EQ(TreeTemplatesOf(S::BirchTree).rotatable, std::vector<bool>(5, false));
+    EXPECT_EQ(TreeTemplatesOf(S::DarkOakTree).rotatable, (std::vector<bool>{false, true, true, true, true}));
+    for (S kind : {S::StandardTree, S::SavannaTree, S::NormalSpruceTree, S::JungleTree, S::SmallJungleTree})
+        for (bool turned : TreeTemplatesOf(kind).rotatable) EXPECT_TRUE(turned) << static_cast<int>(kind);
+}
+
 TEST(Population, ForestChunksGrowTreesThatStayInsideTheirChunk) {
     auto world = testing::MakeWorld(5);
     int wood = 0;

@@ -8,9 +8,11 @@
 #include "core/io/FileRead.h"
 #include "core/io/FileWrite.h"
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/SeededSimplex.h"
 #include "generation/population/BiomeGeneratorManager.h"
+#include "generation/population/BiomeMap.h"
 #include "generation/population/BiomeSet.h"
 #include "generation/worldmap/SphericalGenerator.h"
 #include "generation/worldmap/TerrainImage.h"
@@ -280,6 +282,39 @@ TEST(BiomeTable, IsStoredOnceAndRebuiltWhenTheStoredOneIsNotWhole) {
     EXPECT_NE(log.find("1 byte after the root compound \"Root\" ignored"), std::string::npos) << log;
     engine::SetLogSink(nullptr);
     std::filesystem::remove_all(root);
+}
+
+TEST(MapPictures, TheResourcePicturesDecideAndAMissingOneIsLoggedAndPainted) {
+    // The shipped pictures are read the right way up: they are the paintings they were made from.
+    const auto assets = testing::BuiltInAssets();
+    EXPECT_EQ(LoadBiomeMap(assets).rgb, PaintBiomeMap().rgb);
+    EXPECT_EQ(LoadTerrainImage(assets, "mix").rgb, PaintTerrainImage("mix").rgb);
+    // A picture changed among the resources is what the game follows.
+    const auto folder = TempFolder("pictures");
+    std::filesystem::create_directories(folder / "Terrain");
+    ASSERT_TRUE(
+        engine::SavePng((folder / "BiomeMap.png").string(), engine::Image(101, 101, {255, 0, 0, 255})));
+    ASSERT_TRUE(engine::SavePng((folder / "Terrain" / "mix.png").string(),
+                                engine::Image(256, 256, {0, 255, 0, 128})));
+    BiomeSet deserts;
+    deserts.BuildFromMap(folder);
+    for (uint8_t biome : deserts.Table()) ASSERT_EQ(static_cast<BiomeId>(biome), BiomeId::Desert);
+    const RgbImage green = LoadTerrainImage(folder, "mix");
+    EXPECT_EQ(green.width, 256);
+    EXPECT_EQ(green.Pixel(17, 200)[1], 255);
+    // Without a picture the line says so and the painting stands in.
+    std::string log;
+    engine::SetLogSink([&](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+    std::filesystem::remove(folder / "BiomeMap.png");
+    BiomeSet painted, expected;
+    painted.BuildFromMap(folder);
+    expected.BuildFromMap();
+    EXPECT_EQ(painted.Table(), expected.Table());
+    EXPECT_EQ(LoadTerrainImage(folder, "pangaea").rgb, PaintTerrainImage("pangaea").rgb);
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(log,
+              "Missing texture 'BiomeMap' in resources\nMissing texture 'Terrain/pangaea' in resources\n");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(VillageSite, NoLevelLandNoVillageAndASiteAtTheEdgeStaysInsideTheMap) {

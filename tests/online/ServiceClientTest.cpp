@@ -7,6 +7,7 @@
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
 #include "online/TestService.h"
+#include "support/AnalyticsFile.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -250,11 +251,15 @@ TEST_P(ServiceClient, RequestsWithoutALinkAreNotSent) {
     service.StopListening();
     Player& player = Join();
     ASSERT_TRUE(Pump([&] { return player.closed == 1; }));
+    const test::AnalyticsFile analytics;
     player.client->SendWorldRequest();
     player.client->SendGetFriends();
     player.client->SendRenamePlayer("Nobody");
+    player.client->SendCreateWorld(WorldData{});
+    player.client->SearchPlayers("Somebody");
     Pump([] { return false; }, std::chrono::milliseconds(20));
     EXPECT_TRUE(service.Received().empty());
+    EXPECT_TRUE(analytics.DesignEvents().empty()) << "what was not sent is not reported";
 }
 
 /// Two players meet through the service: a world is made, found, asked for and granted; friends ask
@@ -263,6 +268,7 @@ TEST_P(ServiceClient, PlayersShareAWorldAndBecomeFriends) {
     Player& owner = Join("Owner One");
     Player& guest = Join("Guest Two");
     ASSERT_TRUE(Pump([&] { return owner.signedIn == 1 && guest.signedIn == 1; }));
+    const test::AnalyticsFile analytics;
 
     std::optional<InitWorldData> created;
     std::vector<std::int32_t> connected;
@@ -344,6 +350,20 @@ TEST_P(ServiceClient, PlayersShareAWorldAndBecomeFriends) {
     guest.client->SendGetWorldsWithFriends();
     ASSERT_TRUE(Pump([&] { return !friendsWorlds.empty(); }));
     EXPECT_EQ(friendsWorlds[0].WorldName, "Cedar Hollow");
+
+    // The world and player searches and a shared world's confirmation are reported as they are sent.
+    guest.client->SearchPlayers("Owner");
+    header.GameType = GameType::Creative;
+    owner.client->SendVerifySharedWorld(header);
+    ASSERT_TRUE(Pump([&] { return Count("VerifySharedWorld") == 1; }));
+    std::vector<std::string> reported;
+    for (const std::string& event : analytics.DesignEvents())
+        if (event.rfind("Multiplayer: World", 0) == 0 || event.rfind("Multiplayer: Find", 0) == 0)
+            reported.push_back(event);
+    EXPECT_EQ(reported,
+              (std::vector<std::string>{"Multiplayer: World created : Game type - Survival",
+                                        "Multiplayer: Find world :  by name", "Multiplayer: Find player",
+                                        "Multiplayer: World shared : Game type - Creative"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

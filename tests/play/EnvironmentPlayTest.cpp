@@ -7,6 +7,7 @@
 #include "devtools/FPSDisplay.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
+#include "engine/input/WidgetLocator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderScene.h"
@@ -27,6 +28,8 @@
 #include "world/World.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <set>
 #include <string>
@@ -385,6 +388,12 @@ TEST_F(EnvironmentPlayTest, TheFrameCounterEnteredOffComesBackWhenSwitchedOn) {
     EXPECT_TRUE(driver.WidgetCenter("FpsCounter").has_value());
     EXPECT_NE(counter->Text().find(" fps)"), std::string::npos);
     driver.Screenshot("fps-counter");
+    // It stands clear of the balance and the shop's button in the HUD's top row.
+    ASSERT_TRUE(driver.WidgetCenter("CoinsButton").has_value());
+    const auto under =
+        driver.Engine().GetInput().Locator()->ActiveNamesAt(*driver.WidgetCenter("FpsCounter"));
+    EXPECT_EQ(std::count(under.begin(), under.end(), "CoinsButton"), 0);
+    EXPECT_EQ(std::count(under.begin(), under.end(), "ShopButton"), 0);
     // A window over the world covers it, also when it is switched on meanwhile; it is back when the
     // window closes.
     ASSERT_TRUE(driver.TapWidget("InventoryButton"));

@@ -7,10 +7,12 @@
 #include "environment/sky/EnvironmentManager.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
+#include "support/AnalyticsFile.h"
 #include "ui/localization/LocalizationController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -90,6 +92,13 @@ TEST_P(MenuPlayTest, SurvivalLoadsTheWorldBehindTheLoadingScreenAndThePauseWindo
     ASSERT_TRUE(driver.WaitUntil([&] { return driver.Stage().SceneName() == "world"; }));
     ASSERT_TRUE(driver.WaitUntil([&] { return !driver.WidgetCenter("LoadingScreen").has_value(); }));
     EXPECT_FALSE(driver.WidgetCenter("PlayWindow").has_value());
+    // With no survival world yet the button made one, and the event log in the data folder says so.
+    const auto logged = vm::test::AnalyticsFile::DesignEventsIn(driver.DataFolder() / "analytics.log");
+    const auto clicked =
+        std::find(logged.begin(), logged.end(), "Big button : Clicked: SingleplayerSurvival");
+    ASSERT_NE(clicked, logged.end());
+    ASSERT_NE(clicked + 1, logged.end());
+    EXPECT_EQ(clicked[1], "Big button : Create world: Game type - Survival");
     driver.Step(30);
     driver.Screenshot("hud-" + suffix);
     // The sky camera shows the sky of the clock's hour behind the world.

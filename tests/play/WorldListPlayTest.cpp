@@ -1,8 +1,10 @@
 #include "play/PlayDriver.h"
 
+#include "core/services/ServiceLocator.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
 #include "services/GameAnalyticsController.h"
+#include "support/AnalyticsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +27,12 @@ class WorldListPlayTest : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "vellmark-worlds-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
         data = pattern;
+        std::int64_t played = 1'000;
         for (const char* name : {"Green hill", "Stone bay"}) {
             vm::GameData world;
             world.WorldData.WorldName = name;
             world.WorldData.GameType = vm::GameType::Survival;
+            world.WorldData.LastTimePlayed = played++;  // the bay was played last
             fs::create_directories(data / "saves" / name);
             if (!vm::WorldSerializer().Serialize(data / "saves" / name, world, std::nullopt))
                 throw std::runtime_error("the world could not be saved");
@@ -43,6 +47,10 @@ class WorldListPlayTest : public ::testing::Test {
     }
 
     bool Shown(const char* name) const { return driver->WidgetCenter(name).has_value(); }
+    /// The design events the game wrote to its event log in the data folder.
+    std::vector<std::string> Events() const {
+        return vm::test::AnalyticsFile::DesignEventsIn(data / "analytics.log");
+    }
     void Open(const char* button, const char* shows) {
         ASSERT_TRUE(driver->TapWidget(button)) << button;
         ASSERT_TRUE(driver->StepUntil([&] { return Shown(shows); })) << shows << " after " << button;
@@ -83,6 +91,34 @@ TEST_F(WorldListPlayTest, AWorldDeletedFromItsEditWindowIsGoneFromTheListAndTheD
                    0) == 0;
     });
     EXPECT_EQ(deletions, 2);
+    const auto logged = Events();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "Game settings button : Singleplayer : Survival"),
+              logged.end());
+}
+
+TEST_F(WorldListPlayTest, TheSurvivalButtonEntersTheWorldPlayedLastAndTheEventLogSaysSo) {
+    ASSERT_TRUE(driver->TapWidget("SurvivalSingleplayerButton"));
+    ASSERT_TRUE(driver->WaitUntil([&] { return driver->Stage().SceneName() == "world"; }));
+    ASSERT_TRUE(driver->WaitUntil([&] { return !Shown("LoadingScreen"); }));
+    auto logged = Events();
+    const auto clicked =
+        std::find(logged.begin(), logged.end(), "Big button : Clicked: SingleplayerSurvival");
+    ASSERT_NE(clicked, logged.end());
+    ASSERT_GE(logged.end() - clicked, 3);
+    EXPECT_EQ(
+        clicked[1].rfind("World (actions) : World loaded: World type - Endless : Game type - Survival : "
+                         "World size - ",
+                         0),
+        0u)
+        << clicked[1];
+    EXPECT_EQ(clicked[2], "Big button : Load world: Singleplayer : Survival");
+    EXPECT_EQ(
+        std::count_if(logged.begin(), logged.end(),
+                      [](const std::string& e) { return e.rfind("Big button : Create world", 0) == 0; }),
+        0);
+    auto* services = vm::ServiceLocator::Instance();
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(services->GameData().WorldData.WorldName, "Stone bay");
 }
 
 }  // namespace

@@ -26,14 +26,7 @@ constexpr const char* kViewNames[4] = {"HeightTexture", "HeatTexture", "Moisture
 
 /// The biome picture as the assets hold it; painted from the climate table when it is missing.
 gen::RgbImage LoadBiomeMap(const std::filesystem::path& file) {
-    if (auto image = engine::LoadImageFile(file.string())) {
-        gen::RgbImage rgb;
-        rgb.width = image->width;
-        rgb.height = image->height;
-        rgb.rgb.reserve(image->pixels.size() * 3);
-        for (const engine::Color32 c : image->pixels) rgb.rgb.insert(rgb.rgb.end(), {c.r, c.g, c.b});
-        return rgb;
-    }
+    if (std::optional<gen::RgbImage> picture = gen::ReadPicture(file)) return *std::move(picture);
     engine::LogWarning("biome zones: no biome picture at {}; painting it", file.string());
     return gen::PaintBiomeMap();
 }

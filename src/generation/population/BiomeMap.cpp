@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/math/MathHelper.h"
+#include "engine/base/Log.h"
 
 namespace vm::gen {
 
@@ -76,6 +77,15 @@ RgbImage PaintBiomeMap() {
             p[0] = k.r, p[1] = k.g, p[2] = k.b;
         }
     return image;
+}
+
+RgbImage LoadBiomeMap(const std::filesystem::path& assetsFolder) {
+    if (assetsFolder.empty()) return PaintBiomeMap();
+    if (std::optional<RgbImage> picture = ReadPicture(assetsFolder / "BiomeMap.png");
+        picture && picture->width >= 101 && picture->height >= 101)
+        return *std::move(picture);
+    engine::LogError("Missing texture 'BiomeMap' in resources");
+    return PaintBiomeMap();
 }
 
 BiomeMapLoader::BiomeMapLoader(RgbImage image) : _image(std::move(image)) {}

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "generation/population/BiomeIds.h"
@@ -12,6 +14,11 @@ namespace vm::gen {
 /// (100 - temperature, humidity) holds one of eleven key colours. Painted from a table of climate
 /// regions, so every pixel holds a key colour.
 RgbImage PaintBiomeMap();
+
+/// The biome picture "BiomeMap.png" of the resources folder. A missing or too small picture logs
+/// "Missing texture 'BiomeMap' in resources" and is painted instead, so that lookups still answer;
+/// without a resources folder it is painted.
+RgbImage LoadBiomeMap(const std::filesystem::path& assetsFolder);
 
 /// Reads biomes from the biome picture; a pixel that is not a key colour walks towards the origin
 /// until it meets one. Built on one thread, then only read.

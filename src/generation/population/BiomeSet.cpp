@@ -11,16 +11,17 @@ namespace vm::gen {
 
 BiomeSet::BiomeSet(GenerationWorldType worldType) : _worldType(worldType) {}
 
-void BiomeSet::BuildFromMap() {
-    const BiomeMapLoader loader(PaintBiomeMap());
+void BiomeSet::BuildFromMap(const std::filesystem::path& assetsFolder) {
+    const BiomeMapLoader loader(LoadBiomeMap(assetsFolder));
     for (int t = 0; t < kTempCount; ++t)
         for (int h = 0; h < kHumCount; ++h)
             _table[t * 101 + h] = static_cast<uint8_t>(loader.GetBiomeIdFromMap(t, h));
 }
 
-void BiomeSet::Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersion, int32_t dataVersion) {
+void BiomeSet::Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersion, int32_t dataVersion,
+                    const std::filesystem::path& assetsFolder) {
     if (saveRoot.empty()) {
-        BuildFromMap();
+        BuildFromMap(assetsFolder);
         return;
     }
     PixelToNbt store(saveRoot, biomeMapVersion, dataVersion);
@@ -44,7 +45,7 @@ void BiomeSet::Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersi
     if (!damage.empty())
         engine::LogWarning("The stored biome table {} is damaged ({}) and is replaced",
                            store.GetName().string(), damage);
-    BuildFromMap();
+    BuildFromMap(assetsFolder);
     if (FileWriteResult saved = store.Save(std::vector<int8_t>(_table.begin(), _table.end())); !saved)
         engine::LogError("The biome table could not be stored: {}", saved.error);
 }

@@ -26,9 +26,10 @@ class BiomeSet {
 
     /// Loads the stored table, or builds it from the picture and stores it when the file is missing
     /// or holds anything but 10201 valid ids. An empty save root keeps the table in memory only.
-    void Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersion = 3, int32_t dataVersion = 3);
-    /// Builds the table from the biome picture.
-    void BuildFromMap();
+    void Init(const std::filesystem::path& saveRoot, int32_t biomeMapVersion = 3, int32_t dataVersion = 3,
+              const std::filesystem::path& assetsFolder = {});
+    /// Builds the table from the biome picture of the resources folder (painted when there is none).
+    void BuildFromMap(const std::filesystem::path& assetsFolder = {});
 
     BiomeId GetBiomeId(DimensionType dimension, int temperature, int humidity) const;
     SubBiomeId GetSubBiomeId(BiomeId biome, int temperature, int humidity, float decorationChance) const;

@@ -1,6 +1,7 @@
 #include "generation/worldmap/TerrainImage.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,6 +257,25 @@ RgbImage PaintTerrainImage(const std::string& name) {
         }
     }
     return image;
+}
+
+std::optional<RgbImage> ReadPicture(const std::filesystem::path& file) {
+    const std::optional<engine::Image> image = engine::LoadImageFile(file.string());
+    if (!image) return std::nullopt;
+    // Both count rows from the bottom, so the pixels carry over in order.
+    RgbImage rgb{image->width, image->height, {}};
+    rgb.rgb.reserve(image->pixels.size() * 3);
+    for (const engine::Color32 c : image->pixels) rgb.rgb.insert(rgb.rgb.end(), {c.r, c.g, c.b});
+    return rgb;
+}
+
+RgbImage LoadTerrainImage(const std::filesystem::path& assetsFolder, const std::string& name) {
+    if (assetsFolder.empty()) return PaintTerrainImage(name);
+    if (std::optional<RgbImage> picture = ReadPicture(assetsFolder / "Terrain" / (name + ".png"));
+        picture && picture->width >= 256 && picture->height >= 256)
+        return *std::move(picture);
+    engine::LogError("Missing texture 'Terrain/{}' in resources", name);
+    return PaintTerrainImage(name);
 }
 
 }  // namespace vm::gen

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,13 @@ TerrainType GetTerrainMapType(int32_t seed);
 /// Paints the 256 x 256 shaping picture of a terrain: red raises the land, blue lowers it, green replaces
 /// the noise by the colour. Every picture tiles seamlessly and holds one flat green plateau for a village.
 RgbImage PaintTerrainImage(const std::string& name);
+
+/// A picture file among the resources, or nothing when it is missing or cannot be decoded.
+std::optional<RgbImage> ReadPicture(const std::filesystem::path& file);
+
+/// The shaping picture of a terrain from "Terrain/<name>.png" in the resources folder. A missing picture
+/// is logged and painted instead, so the map can still be made; without a resources folder it is painted.
+RgbImage LoadTerrainImage(const std::filesystem::path& assetsFolder, const std::string& name);
 
 /// The names of the nine terrain pictures, in a fixed order.
 const std::vector<std::string>& TerrainImageNames();

@@ -419,6 +419,8 @@ LoadedWorldMap LoadWorldMap(const WorldMapSource& source, int64_t seed, int32_t 
     LoadedWorldMap result = ReadWorldMap(source, seed);
     if (result.tiles) return result;
     SphericalGenerator generator(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seed))));
+    generator.SetTerrainSource(
+        [assets = source.assetsFolder](const std::string& name) { return LoadTerrainImage(assets, name); });
     generator.Generate();
     result.tiles = std::make_shared<TileGrid>(std::move(generator.Tiles()));
     KeepGeneratedMap(source, *result.tiles, dataVersion);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <ctime>
+#include <utility>
 
 namespace vm {
 
@@ -32,8 +33,8 @@ std::string AnalyticsEventLog::Number(float value) {
     return fmt::format("{}", value);
 }
 
-void AnalyticsEventLog::SetFile(const std::filesystem::path& file) {
-    _file = file;
+void AnalyticsEventLog::SetFile(std::optional<std::filesystem::path> file) {
+    _file = std::move(file);
     _failed = false;
     std::vector<std::string> pending = std::move(_pending);
     _pending.clear();

@@ -20,7 +20,8 @@ class AnalyticsEventLog {
     static constexpr std::string_view kFileName = "analytics.log";
     static constexpr std::size_t kMaxPending = 1000;
 
-    void SetFile(const std::filesystem::path& file);
+    /// The file the lines go to from now on; none keeps them waiting (the first thousand).
+    void SetFile(std::optional<std::filesystem::path> file);
     const std::optional<std::filesystem::path>& File() const { return _file; }
 
     void Design(std::string_view eventName, std::optional<float> value);

@@ -149,6 +149,8 @@ void MainMenu::OnCreate() {
         [this](GameTypeFilter filter, bool multiplayer, bool friends) {
             _playWindow->Hide();
             _worldOptionsWindow->Show(filter, multiplayer, friends);
+            GameAnalyticsController::Instance().SendGameModeSettingsClicked(ToString(filter), multiplayer,
+                                                                            friends);
         }));
     _connections.push_back(_worldOptionsWindow->MyWorldsClicked.Subscribe(
         [this](GameTypeFilter filter, bool multiplayer, bool friends) {

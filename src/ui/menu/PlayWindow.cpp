@@ -292,11 +292,16 @@ void PlayWindow::PlaySingleplayer(GameType gameType) {
         GameData& fresh = services->GameData();
         fresh = GameData{};
         WorldHelper::CreateRandomWorld(fresh, gameType, false);
+        GameAnalyticsController::Instance().SendBigButtonCreateWorld(gameType);
         NetworkServiceLocator::I().CreateWorld(fresh, false);
         return;
     }
     WorldHelper::SortWorldsByLastPlayedTime(worlds);
-    EnterSavedWorld(worlds.front().WorldData.WorldName);
+    const WorldData last = worlds.front().WorldData;
+    if (!EnterSavedWorld(last.WorldName)) return;
+    GameAnalyticsController& analytics = GameAnalyticsController::Instance();
+    analytics.SendWorldLoaded(last);
+    analytics.SendBigButtonLoadWorld(gameType);
 }
 
 void PlayWindow::ShowNotConnected() {

@@ -13,6 +13,7 @@
 #include "persistence/PathHelper.h"
 #include "persistence/world/WorldHelper.h"
 #include "persistence/world/WorldSerializer.h"
+#include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuParts.h"
@@ -180,6 +181,7 @@ void EditWorldBaseWindow::TrySaveWorld() {
         }
     };
     if (_newGameType != world.GameType) {
+        GameAnalyticsController::Instance().SendGameTypeCahnged(world.WasCreative, _newGameType);
         world.GameType = _newGameType;
         if (_newGameType == GameType::Creative) world.WasCreative = true;
         writeHeader();

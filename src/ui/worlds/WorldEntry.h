@@ -1,11 +1,17 @@
 #pragma once
 
+#include "core/Enum.h"
+
 #include <string>
 
 namespace vm {
 
 /// What the front end's lists and windows share of the world lists.
-enum class GameTypeFilter { Creative = 0, Survival = 1, Both = 2 };
+#define VM_GAME_TYPE_FILTERS(X) \
+    X(Creative, 0)              \
+    X(Survival, 1)              \
+    X(Both, 2)
+VM_ENUM(GameTypeFilter, int, VM_GAME_TYPE_FILTERS)
 
 /// The way from a window into a saved single-player world: its header becomes the registry's game
 /// data, a single-player transport is installed and the world scene loads. False, logged, and the

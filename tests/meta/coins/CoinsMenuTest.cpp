@@ -152,6 +152,24 @@ TEST_F(CoinsMenuTest, TheDailyRewardGoesBackToTheWindowItCoveredWhetherOpenedByH
     EXPECT_FALSE(play->IsOpen());
 }
 
+TEST_F(CoinsMenuTest, TheDayTilesNameTodayAsAHeadingAndTheOtherDaysByNumberInEachLanguage) {
+    const auto dayNames = [&] {
+        std::vector<std::string> names;
+        engine::ui::Element* grid = menu->DailyWindow()->Root()->Find("Frame/Grid");
+        for (std::size_t i = 0; grid && i < grid->ChildCount(); ++i) {
+            auto* day = grid->Child(i)->Find("Day");
+            auto* text = day ? day->GetComponent<engine::ui::Text>() : nullptr;
+            if (text && grid->Child(i)->ActiveSelf()) names.push_back(text->GetText());
+        }
+        return names;
+    };
+    menu->OnDailyRewardReceived(Claimable());  // day 2 of two
+    EXPECT_EQ(dayNames(), (std::vector<std::string>{"Day 1", "Today"}));
+    LocalizationController::Instance().ChangeLanguage(LocalizationController::kChineseSimplified);
+    menu->OnDailyRewardReceived(Claimable());
+    EXPECT_EQ(dayNames(), (std::vector<std::string>{"第 1", "今天"}));
+}
+
 TEST_F(CoinsMenuTest, TheBalanceStandsWhereCoinsMatterAndTheDailyButtonOverThePlayWindowAlone) {
     const auto shown = [&](const char* name) {
         engine::ui::Element* element = canvas.Root().Find(std::string("CoinsBar/") + name);

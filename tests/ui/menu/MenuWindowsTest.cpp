@@ -7,6 +7,7 @@
 #include "persistence/PathHelper.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/WorldSerializer.h"
+#include "support/AnalyticsFile.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/ComicsController.h"
 #include "ui/menu/LoadingScreen.h"
@@ -236,6 +237,49 @@ TEST_F(MenuWindowsTest, EditingAWorldRenamesItsFolderAsTheWindowClosesAndTheDele
     EXPECT_NE(Label(confirm.Root(), "Frame/Text").find("'Farm'"), std::string::npos);
     confirm.OnWorldDelete.Raise();
     EXPECT_TRUE(deleted);
+}
+
+TEST_F(MenuWindowsTest, AChangedGameTypeIsSavedAndReportedWithWhetherTheWorldWasEverCreative) {
+    GameData data;
+    data.WorldData.WorldName = "Home";
+    data.WorldData.GameType = GameType::Survival;
+    fs::create_directories(_root / "Home");
+    WorldSerializer writer;
+    ASSERT_TRUE(writer.Serialize(_root / "Home", data, std::nullopt));
+    DeleteWorldWindow confirm(LoadMenuLayout(canvas, "delete_world_window.json"));
+    EditSingleplayerWorldWindow edit(LoadMenuLayout(canvas, "edit_world_window.json"), &confirm);
+    const test::AnalyticsFile analytics;
+
+    const struct {
+        const char* toggle;
+        GameType stored;
+        const char* event;
+    } steps[] = {
+        {"Frame/GameTypes/CreativeType", GameType::Creative,
+         "Game type changed : ever was creative - False : Current - Creative"},
+        {"Frame/GameTypes/SurviveType", GameType::Survival,
+         "Game type changed : ever was creative - True : Current - Survival"},
+        {nullptr, GameType::Survival, nullptr},  // closed unchanged: nothing written, nothing told
+    };
+    std::vector<std::string> expected;
+    for (const auto& step : steps) {
+        GameData header;
+        ASSERT_EQ(writer.Deserialize(_root / "Home", "Home", header).status, HeaderRead::Status::Read);
+        edit.Init(header);
+        edit.Show();
+        if (step.toggle) {
+            auto* toggle = FindPart<engine::ui::Toggle>(edit.Root(), step.toggle);
+            ASSERT_NE(toggle, nullptr) << step.toggle;
+            toggle->SetIsOn(true);
+        }
+        edit.Hide();
+        if (step.event) expected.push_back(step.event);
+        EXPECT_EQ(analytics.DesignEvents(), expected);
+        GameData saved;
+        ASSERT_EQ(writer.Deserialize(_root / "Home", "Home", saved).status, HeaderRead::Status::Read);
+        EXPECT_EQ(saved.WorldData.GameType, step.stored);
+        EXPECT_TRUE(saved.WorldData.WasCreative);
+    }
 }
 
 class CountingLoadingScreen final : public ILoadingScreen {
