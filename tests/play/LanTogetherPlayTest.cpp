@@ -232,9 +232,8 @@ bool Earth(const Vector3i& cell) {
     return id == ItemId::Grass_Block || id == ItemId::Dirt;
 }
 
-/// The middle of a level 7 x 5 patch of ground, grass or earth in the middle 3 x 3 of its eastern 5 x 5,
-/// under open sky, its
-/// middle some steps from the feet, where a small house goes; none within `radius`.
+/// The middle of a level 7 x 5 patch of ground under open sky, some steps from the feet, where a small
+/// house goes: grass or earth in the 3 x 3 of its pit and in the row east of it; none within `radius`.
 std::optional<Vector3i> HouseSite(const Vector3i& feet, int radius) {
     for (int ring = 5; ring <= radius; ++ring) {
         for (int dx = -ring; dx <= ring; ++dx) {
@@ -247,7 +246,7 @@ std::optional<Vector3i> HouseSite(const Vector3i& feet, int radius) {
                 for (int ox = -4; ox <= 2 && level; ++ox)
                     for (int oz = -2; oz <= 2 && level; ++oz) {
                         const Vector3i cell{x + ox, y, z + oz};
-                        const bool pit = std::abs(ox) <= 1 && std::abs(oz) <= 1;
+                        const bool pit = ox >= -1 && ox <= 2 && std::abs(oz) <= 1;
                         level = LiveWorld()->GetChunk(cell.x, cell.z) && Top(cell.x, cell.z) == y &&
                                 (pit ? Earth(cell) : Solid(cell)) && Open(cell + Vector3i(0, 1, 0)) &&
                                 Open(cell + Vector3i(0, 2, 0));
@@ -267,6 +266,14 @@ Units Holdings(const vm::PlayerRemote& own) {
     return units;
 }
 
+/// Steps in real time until the condition holds, for at most that many frames: a busy machine draws
+/// fewer frames a second, and the game and its host go slower with it.
+bool WithinFrames(PlayDriver& driver, const std::function<bool()>& condition, int frames) {
+    WaitInRealTime(
+        driver, [&] { return condition() || frames-- <= 0; }, std::chrono::seconds(600));
+    return condition();
+}
+
 /// One player's hands and eyes: the game of the process, driven by touches.
 class Hands {
   public:
@@ -283,7 +290,7 @@ class Hands {
         const int finger = _driver.Press(*pad);
         float last = away();
         int still = 0;
-        const bool there = WaitInRealTime(
+        const bool there = WithinFrames(
             _driver,
             [&] {
                 // Steered as it goes: the eye to the place, level; a jump up a step it is stuck at.
@@ -298,11 +305,10 @@ class Hands {
                 }
                 return away() <= near;
             },
-            std::chrono::seconds(20));
+            600);
         _driver.Release(finger);
-        WaitInRealTime(
-            _driver, [&] { return own.Movement().IsGrounded() || own.IsInWater(); },
-            std::chrono::seconds(10));
+        WithinFrames(
+            _driver, [&] { return own.Movement().IsGrounded() || own.IsInWater(); }, 300);
         StepInRealTime(_driver, 5);
         return there;
     }
@@ -318,7 +324,7 @@ class Hands {
     /// cell under `onTop`, when given, until a block put there would go to `onTop`.
     bool AimAt(const Vector3i& cell, std::optional<Vector3i> onTop = std::nullopt) {
         vm::PlayerRemote& own = *OwnPlayer();
-        return WaitInRealTime(
+        return WithinFrames(
             _driver,
             [&] {
                 // The top of a cell under open air, which the eye sees over its neighbours.
@@ -329,7 +335,7 @@ class Hands {
                 return hit && hit->Cell == cell && (!onTop || hit->Adjacent() == *onTop) &&
                        own.Movement().IsGrounded();
             },
-            std::chrono::seconds(5));
+            150);
     }
 
     /// Digs a cell by a finger resting on it until the host has taken it away; the block it was.
@@ -341,8 +347,8 @@ class Hands {
             // whatever the middle of the screen showed.
             if (!AimAt(cell)) continue;
             _driver.DigAimed(900);
-            WaitInRealTime(
-                _driver, [&] { return IdAt(cell) != was; }, std::chrono::seconds(3));
+            WithinFrames(
+                _driver, [&] { return IdAt(cell) != was; }, 90);
         }
         if (IdAt(cell) == was) return std::nullopt;
         // The host's word: the cell stays dug.
@@ -358,8 +364,8 @@ class Hands {
             if (!_driver.TakeInHand(kind)) return false;
             if (!AimAt(cell - Vector3i(0, 1, 0), cell)) continue;
             _driver.TapMiddle();
-            WaitInRealTime(
-                _driver, [&] { return IdAt(cell) == static_cast<int>(kind); }, std::chrono::seconds(3));
+            WithinFrames(
+                _driver, [&] { return IdAt(cell) == static_cast<int>(kind); }, 90);
         }
         StepInRealTime(_driver, 10);
         return IdAt(cell) == static_cast<int>(kind);
@@ -368,9 +374,8 @@ class Hands {
     /// Back to the menu by the pause window's button.
     bool Leave() {
         if (!_driver.TapWidget("PauseButton")) return false;
-        if (!WaitInRealTime(
-                _driver, [&] { return _driver.WidgetCenter("ToMainMenuButton").has_value(); },
-                std::chrono::seconds(10)))
+        if (!WithinFrames(
+                _driver, [&] { return _driver.WidgetCenter("ToMainMenuButton").has_value(); }, 300))
             return false;
         _driver.TapWidget("ToMainMenuButton");
         return WaitInRealTime(
@@ -409,6 +414,26 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
         std::string lastHeld;
         int health = -1;
         bool leaving = false;
+        // A game started a few times asks for a rating first; this player declines.
+        const auto declineRating = [&] {
+            if (!driver.WidgetCenter("NeverButton")) return;
+            std::cerr << "asked for a rating" << std::endl;
+            driver.TapWidget("NeverButton");
+            driver.Step(2);
+        };
+        // Said before each answer too, so that what a request changed is known when it is answered.
+        const auto tell = [&] {
+            if (vm::PlayerRemote* own = driver.Stage().SceneIndex() == 1 ? OwnPlayer() : nullptr) {
+                if (const std::string line = "holds:" + ToText(Holdings(*own)); line != lastHeld) {
+                    lastHeld = line;
+                    std::cerr << line << std::endl;
+                }
+                if (own->Stats().Health() != health) {
+                    health = own->Stats().Health();
+                    std::cerr << "health " << health << std::endl;
+                }
+            }
+        };
         WaitInRealTime(
             driver,
             [&] {
@@ -416,16 +441,8 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                     std::cerr << "disconnected" << std::endl;
                     driver.TapWidget("DisconnectMenuButton");
                 }
-                if (vm::PlayerRemote* own = driver.Stage().SceneIndex() == 1 ? OwnPlayer() : nullptr) {
-                    if (const std::string line = "holds:" + ToText(Holdings(*own)); line != lastHeld) {
-                        lastHeld = line;
-                        std::cerr << line << std::endl;
-                    }
-                    if (own->Stats().Health() != health) {
-                        health = own->Stats().Health();
-                        std::cerr << "health " << health << std::endl;
-                    }
-                }
+                declineRating();
+                tell();
                 for (const std::string& request : requests.New()) {
                     std::istringstream asked(request);
                     std::string number, verb;
@@ -436,6 +453,10 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                     if (verb == "dig" || verb == "place" || verb == "block")
                         asked >> cell.x >> cell.y >> cell.z;
                     if (verb == "create" || verb == "join") {
+                        // The menu settles first: a prompt it opens with is answered above.
+                        WithinFrames(
+                            driver, [&] { return driver.WidgetCenter("NeverButton").has_value(); }, 10);
+                        declineRating();
                         OpenHostWorlds(driver, true);
                         if (verb == "create") {
                             ok = driver.StepUntil(
@@ -491,8 +512,9 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                         const glm::vec3 at = OwnPlayer()->Position();
                         result += " (at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
                                   std::to_string(at.z) + ")";
-                        driver.Screenshot("lan-together-failed-" + number);
                     }
+                    if (!ok) driver.Screenshot("lan-together-failed-" + number);
+                    tell();
                     std::cerr << (ok ? "done " : "failed ") << number << " " << result << std::endl;
                 }
                 return leaving;
@@ -514,7 +536,8 @@ class Host {
   public:
     Host(const std::filesystem::path& data) : _data(data), _requests(data / "requests") {
         std::filesystem::create_directories(data);
-        std::ofstream(_requests, std::ios::app).close();
+        // A host started again on the same folder reads its requests from the first line.
+        std::ofstream(_requests, std::ios::trunc).close();
         const std::string spec = data.string() + " " + std::to_string(ports.service) + " " +
                                  ports.GamePorts() + " " + _requests.string();
         _game = std::make_unique<ChildGame>(
@@ -553,15 +576,16 @@ class Host {
 class Player {
   public:
     Player(const std::string& name, const Host& host, const std::filesystem::path& folder)
-        : _name(name), _requests(folder / "requests") {
+        : _name(name), _folder(folder), _requests(folder / "requests") {
         std::filesystem::create_directories(folder);
-        std::ofstream(_requests, std::ios::trunc).close();
-        const std::string spec = std::to_string(host.ports.service) + " " + host.ports.GamePorts() + " " +
-                                 folder.string() + " " + _requests.string();
-        _game = std::make_unique<ChildGame>(
-            Program("vellmark-play"), std::vector<std::string>{"--gtest_filter=TogetherPlayerProcess.*"},
-            folder / ("player" + std::to_string(host.ports.service) + ".err"), std::vector<std::string>{},
-            std::vector<std::string>{std::string(kPlayerVariable) + "=" + spec});
+        Start(host);
+    }
+    /// Its game started afresh on the same data folder, as a player who closes the game and opens it
+    /// again does; the last one has ended.
+    void Restart(const Host& host) {
+        _game.reset();
+        _id.clear();
+        Start(host);
     }
     const std::string& Name() const { return _name; }
     ChildGame& Game() { return *_game; }
@@ -607,13 +631,33 @@ class Player {
         const auto at = output.rfind("\nholds:");
         return at == std::string::npos ? Units{} : FromText(Between(output, at + 7, "\n"));
     }
+    /// Waits a while for its game to say its backpack holds that; what it says last.
+    Units HoldsSoon(const Units& expected) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (ToText(Holds()) != ToText(expected) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return Holds();
+    }
 
   private:
+    void Start(const Host& host) {
+        std::ofstream(_requests, std::ios::trunc).close();
+        _sent = 0;
+        const std::string spec = std::to_string(host.ports.service) + " " + host.ports.GamePorts() + " " +
+                                 _folder.string() + " " + _requests.string();
+        _game = std::make_unique<ChildGame>(
+            Program("vellmark-play"), std::vector<std::string>{"--gtest_filter=TogetherPlayerProcess.*"},
+            _folder / ("player" + std::to_string(++_runs) + ".err"), std::vector<std::string>{},
+            std::vector<std::string>{std::string(kPlayerVariable) + "=" + spec});
+    }
+
     std::string _name;
+    std::filesystem::path _folder;
     std::filesystem::path _requests;
     std::unique_ptr<ChildGame> _game;
     std::string _id;
     int _sent = 0;
+    int _runs = 0;
 };
 
 std::string CellText(const Vector3i& c) {
@@ -626,7 +670,9 @@ std::string CellText(const Vector3i& c) {
 /// loot, a sapling from a leaf).
 class Ledger {
   public:
-    Ledger(Host& host, std::vector<Player*> players) : _host(host), _players(std::move(players)) {}
+    /// `host` is the host running now, which may be stopped and started again between checks.
+    Ledger(std::unique_ptr<Host>& host, std::vector<Player*> players)
+        : _host(host), _players(std::move(players)) {}
     void Start() {
         const auto now = Count();
         ASSERT_TRUE(now);
@@ -650,7 +696,7 @@ class Ledger {
     std::optional<Kept> Count() {
         std::vector<std::string> ids;
         for (Player* player : _players) ids.push_back(player->Id());
-        return _host.Count(ids);
+        return _host->Count(ids);
     }
     static int Of(const Units& units, int kind) {
         const auto at = units.find(kind);
@@ -677,7 +723,7 @@ class Ledger {
         return wrong;
     }
 
-    Host& _host;
+    std::unique_ptr<Host>& _host;
     std::vector<Player*> _players;
     Kept _start;
     Units _change;
@@ -710,11 +756,18 @@ TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeep
         ~Telling() {
             if (!::testing::Test::HasFailure()) return;
             for (Player* player : players) {
-                // What it said of itself, without the game's log.
+                // What it said of itself, and the last of the game's log.
                 std::cerr << player->Name() << ":\n";
                 std::istringstream lines(player->Game().Output());
+                std::vector<std::string> log;
                 for (std::string line; std::getline(lines, line);)
-                    if (!line.starts_with("[")) std::cerr << line << "\n";
+                    if (!line.starts_with("["))
+                        std::cerr << line << "\n";
+                    else
+                        log.push_back(line);
+                std::cerr << player->Name() << "'s log, last lines:\n";
+                for (std::size_t i = log.size() > 40 ? log.size() - 40 : 0; i < log.size(); ++i)
+                    std::cerr << log[i] << "\n";
             }
         }
     } telling{everyone};
@@ -727,18 +780,18 @@ TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeep
         ASSERT_FALSE(player->Id().empty());
         EXPECT_TRUE(player->Holds().empty()) << player->Name() << " starts with nothing";
     }
-    Ledger ledger(*host, everyone);
+    Ledger ledger(host, everyone);
     ledger.Start();
     ASSERT_FALSE(HasFatalFailure());
 
-    // The house: a pit of 3 x 3 dug out of level ground, a player a row.
+    // The house: a pit of 3 x 3 dug out of level ground, a player a row, and a step east of it.
     const auto siteText = ash.Do("site");
     ASSERT_TRUE(siteText);
     Vector3i site;
     std::istringstream(*siteText) >> site.x >> site.y >> site.z;
     for (int row = 0; row < 3; ++row) {
         Player& digger = *everyone[row];
-        for (int dx = -1; dx <= 1; ++dx) {
+        for (int dx = -1; dx <= 2; ++dx) {
             const Vector3i cell = site + Vector3i(dx, 0, row - 1);
             const auto was = digger.Do("dig " + CellText(cell));
             ASSERT_TRUE(was) << host->Game().Output();
@@ -746,7 +799,8 @@ TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeep
             ledger.Check(digger.Name() + " dug " + CellText(cell));
         }
         // Down in its row, where what it dug lies within its reach.
-        ASSERT_TRUE(digger.Do("goto " + std::to_string(site.x) + " " + std::to_string(site.z + row - 1)));
+        ASSERT_TRUE(
+            digger.Do("goto " + std::to_string(site.x + 0.5f) + " " + std::to_string(site.z + row - 1)));
         // And out west, two steps from where the wall will go up, out of the builders' way.
         ASSERT_TRUE(digger.Do("goto " + std::to_string(site.x - 4) + " " + std::to_string(site.z + row - 1)));
     }
@@ -755,6 +809,7 @@ TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeep
     std::vector<Vector3i> wall;
     for (int layer = 1; layer <= 2; ++layer)
         for (int along = -2; along <= 2; ++along) wall.push_back(site + Vector3i(-2, layer, along));
+    wall.pop_back();  // a window under the eaves
     // What was dug has come to the players nearby, as their games show.
     const auto gathered = [&] {
         int held = 0;
@@ -762,9 +817,9 @@ TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeep
         return held;
     };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (gathered() < 9 && std::chrono::steady_clock::now() < until)
+    while (gathered() < 12 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(gathered(), 9);
+    ASSERT_EQ(gathered(), 12);
     std::size_t built = 0;
     for (Player* const& builder : everyone) {
         const int holds = builder->Holds()[static_cast<int>(ItemId::Dirt)];
@@ -781,20 +836,56 @@ TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeep
         const int row = static_cast<int>(&builder - everyone.data()) - 1;
         ASSERT_TRUE(builder->Do("goto " + std::to_string(site.x - 4) + " " + std::to_string(site.z + row)));
     }
-    ASSERT_EQ(built, 9u) << "every block dug is built in";
-    wall.resize(built);
-    // Every game shows the whole house.
-    for (Player* player : everyone) {
+    ASSERT_EQ(built, wall.size());
+    // One closes its game by the pause window and opens it again: back in the world from the host's
+    // list, it holds what it held. The host kept it in its record meanwhile.
+    const auto showsTheHouse = [&](Player& player) {
         for (const Vector3i& cell : wall)
-            EXPECT_EQ(player->Do("block " + CellText(cell)), std::to_string(static_cast<int>(ItemId::Dirt)))
-                << player->Name() << " at " << CellText(cell);
-        for (int dx = -1; dx <= 1; ++dx)
+            EXPECT_EQ(player.Do("block " + CellText(cell)), std::to_string(static_cast<int>(ItemId::Dirt)))
+                << player.Name() << " at " << CellText(cell);
+        for (int dx = -1; dx <= 2; ++dx)
             for (int dz = -1; dz <= 1; ++dz)
-                EXPECT_EQ(player->Do("block " + CellText(site + Vector3i(dx, 0, dz))),
+                EXPECT_EQ(player.Do("block " + CellText(site + Vector3i(dx, 0, dz))),
                           std::to_string(static_cast<int>(ItemId::Air)))
-                    << player->Name();
-    }
+                    << player.Name();
+    };
+    for (Player* player : everyone) showsTheHouse(*player);
+    std::map<std::string, Units> held;
+    for (Player* player : everyone) held[player->Name()] = player->Holds();
+    ASSERT_FALSE(held["cedar"].empty()) << "what was dug beyond the wall stays with the last builder";
+    const std::string cedarId = cedar.Id();
+    ASSERT_TRUE(cedar.Do("leave"));
+    ASSERT_EQ(cedar.Game().Wait(), 0);
+    ledger.Check("cedar left");
+    cedar.Restart(*host);
+    ASSERT_TRUE(cedar.Do("join", std::chrono::seconds(300))) << host->Game().Output();
+    EXPECT_EQ(cedar.Id(), cedarId) << "the game keeps its player's id in its folder";
+    EXPECT_EQ(ToText(cedar.HoldsSoon(held["cedar"])), ToText(held["cedar"]));
+    ledger.Check("cedar came back");
 
+    // The host is stopped, which stores its world, and started again on its folder; the players join
+    // again from its list and find the house and what they held.
+    for (Player* player : everyone) EXPECT_TRUE(player->Do("leave")) << player->Name();
+    for (Player* player : everyone) EXPECT_EQ(player->Game().Wait(), 0) << player->Name();
+    ledger.Check("everyone left");
+    host->Game().Terminate();
+    ASSERT_EQ(host->Game().Wait(), 0) << host->Game().Output();
+    host = std::make_unique<Host>(hostData);
+    ASSERT_TRUE(host->Serving()) << host->Game().Output();
+    for (Player* player : everyone) player->Restart(*host);
+    std::vector<int> joins;
+    for (Player* player : everyone) joins.push_back(player->Send("join"));
+    for (std::size_t i = 0; i < everyone.size(); ++i)
+        ASSERT_TRUE(everyone[i]->Result(joins[i], std::chrono::seconds(300))) << host->Game().Output();
+    for (Player* player : everyone) {
+        EXPECT_EQ(ToText(player->HoldsSoon(held[player->Name()])), ToText(held[player->Name()]))
+            << player->Name();
+        showsTheHouse(*player);
+    }
+    ledger.Check("everyone came back");
+
+    for (Player* player : everyone) EXPECT_TRUE(player->Do("leave")) << player->Name();
+    for (Player* player : everyone) EXPECT_EQ(player->Game().Wait(), 0) << player->Name();
     host->Game().Terminate();
     EXPECT_EQ(host->Game().Wait(), 0) << host->Game().Output();
 }
