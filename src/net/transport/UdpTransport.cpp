@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vm {
 
@@ -159,6 +160,9 @@ struct UdpServer::Impl {
     ENetHost* host = nullptr;
     std::unordered_map<ENetPeer*, Peer> peers;
     std::unordered_map<ConnectionId, ENetPeer*> connections;
+    // Ended here, but the owner has not polled the ending yet: to the owner they are still live, and
+    // what it sends them meanwhile is dropped without a word.
+    std::unordered_set<ConnectionId> ending;
     std::mt19937_64 ids{std::random_device{}()};
 
     void Refuse(ENetPeer* peer, Peer& state, Farewell why) {
@@ -179,7 +183,8 @@ struct UdpServer::Impl {
             return;
         }
         ConnectionId id = 0;
-        while (id == 0 || connections.count(id) != 0) id = static_cast<ConnectionId>(ids());
+        while (id == 0 || connections.count(id) != 0 || ending.count(id) != 0)
+            id = static_cast<ConnectionId>(ids());
         state.id = id;
         connections.emplace(id, peer);
         Bytes answer(8);
@@ -215,6 +220,7 @@ struct UdpServer::Impl {
                 if (id == 0) break;  // never announced
                 engine::LogWarning("Disconnect! ({}) {}", FarewellText(event.data, false), UtcTicks());
                 connections.erase(id);
+                ending.insert(id);
                 queue.Push({ServerEvent::Kind::Disconnected, id, {}});
                 break;
             }
@@ -318,6 +324,7 @@ void UdpServer::Stop() {
         std::lock_guard lock(impl.mutex);
         for (const auto& [id, peer] : impl.connections) open.push_back(id);
         impl.connections.clear();
+        impl.ending.clear();
     }
     for (ConnectionId id : open) ClientDisconnected.Raise(id);
     ServerStopped.Raise();
@@ -333,7 +340,7 @@ void UdpServer::SendMessage(ConnectionId id, std::span<const std::uint8_t> data,
     std::lock_guard lock(_impl->mutex);
     ENetPeer* peer = _impl->Find(id);
     if (!peer) {
-        engine::LogError("Client doesn't exist!");
+        if (_impl->ending.count(id) == 0) engine::LogError("Client doesn't exist!");
         return;
     }
     if (!SendPacket(peer, kDataChannel, data, flags)) {
@@ -348,7 +355,7 @@ void UdpServer::DisconnectClient(ConnectionId id) {
     std::lock_guard lock(_impl->mutex);
     ENetPeer* peer = _impl->Find(id);
     if (!peer) {
-        engine::LogError("Client doesn't exist!");
+        if (_impl->ending.count(id) == 0) engine::LogError("Client doesn't exist!");
         return;
     }
     enet_peer_disconnect_later(peer, static_cast<enet_uint32>(Farewell::ByServer));
@@ -356,7 +363,13 @@ void UdpServer::DisconnectClient(ConnectionId id) {
 }
 
 void UdpServer::Poll() {
-    _impl->queue.Drain([this](const ServerEvent& event) { event.RaiseOn(*this); });
+    _impl->queue.Drain([this](const ServerEvent& event) {
+        if (event.kind == ServerEvent::Kind::Disconnected) {
+            std::lock_guard lock(_impl->mutex);
+            _impl->ending.erase(event.id);
+        }
+        event.RaiseOn(*this);
+    });
 }
 
 int UdpServer::LocalPort() const {

@@ -158,6 +158,22 @@ TEST_F(UdpTransportTest, ServerDropsAClientAndTellsItWhy) {
     ASSERT_TRUE(PollUntil([&] { return record.connected.size() == 2; }, server, client));
 }
 
+TEST_F(UdpTransportTest, ASendToAClientThatLeftBeforeTheOwnerWasToldIsDroppedQuietly) {
+    UdpClient client;
+    client.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(PollUntil([&] { return !served.connected.empty() && client.Connected(); }, server, client));
+    const ConnectionId id = served.connected[0];
+    client.Disconnect();
+    // The server's thread has seen the farewell; its owner has not polled since.
+    ASSERT_TRUE(WaitFor([&] { return log.Has("Disconnect! (Requested by user!)"); })) << log.All();
+    server.SendMessage(id, Text("late"));
+    server.DisconnectClient(id);
+    EXPECT_FALSE(log.Has("Client doesn't exist!")) << "the owner could not have known";
+    ASSERT_TRUE(PollUntil([&] { return served.disconnected == std::vector<ConnectionId>{id}; }, server));
+    server.SendMessage(id, Text("later"));
+    EXPECT_EQ(log.Count("Client doesn't exist!"), 1) << "once told, a send to it is the owner's fault";
+}
+
 TEST_F(UdpTransportTest, AStoppedServerServesAgainAfterANewStart) {
     UdpClient first;
     first.Connect(kLoopback, server.LocalPort());
