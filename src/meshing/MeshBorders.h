@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "blocks/BlockData.h"
+
 namespace vm {
 
 /// A box inside one cell, in cell units from the cell's lower corner (0 to 1 on each axis).
@@ -16,6 +18,13 @@ struct MeshBorders {
         return MeshBorders{true, minX, maxX, minY, maxY, minZ, maxZ};
     }
     static constexpr MeshBorders UpTo(float height) { return Box(0, 1, 0, height, 0, 1); }
+    /// Completes a box for the face builders: an unset box is the whole cell up to the cell's height,
+    /// and a set box whose MinY lies above its MaxY takes that height as its top.
+    static constexpr MeshBorders InitMeshBorders(MeshBorders borders, BlockData blockData) {
+        if (!borders.Inited) return UpTo(blockData.Height());
+        if (borders.MinY > borders.MaxY) borders.MaxY = blockData.Height();
+        return borders;
+    }
     static const MeshBorders Default;
 };
 inline constexpr MeshBorders MeshBorders::Default = MeshBorders::Box(0, 1, 0, 1, 0, 1);

@@ -54,12 +54,6 @@ int MeshData::GetSubmeshId(BlockData blockData, Direction direction) const {
     return id < SubMeshCount ? id : Opaque;
 }
 
-MeshBorders MeshData::InitMeshBorders(MeshBorders borders, BlockData blockData) {
-    if (!borders.Inited) return MeshBorders::UpTo(blockData.Height());
-    if (borders.MinY > borders.MaxY) borders.MaxY = blockData.Height();
-    return borders;
-}
-
 MeshBorders MeshData::RotateMeshBorders(MeshBorders b, Direction faceDirection) {
     MeshBorders r = b;
     r.Inited = true;

@@ -88,9 +88,6 @@ class MeshData {
     int GetSubmeshId(BlockData blockData, Direction direction) const;
 
     // ---- Boxes and directions ----
-    /// An unset box means the whole cell up to its height; a set box whose MinY > MaxY takes the
-    /// cell's height as its top.
-    static MeshBorders InitMeshBorders(MeshBorders borders, BlockData blockData);
     /// Turns a box laid out for a South facing to `faceDirection`; non-sides widen it to the cell.
     static MeshBorders RotateMeshBorders(MeshBorders borders, Direction faceDirection);
     /// Tile rotation of the same name; values outside the eight give South.

@@ -182,7 +182,7 @@ void MeshData::SideFace(Direction face, int x, int y, int z, BlockData blockData
                         Direction tileDirection, Direction faceDirection) {
     AddLight(face, lightData, x, y, z, 4);
     if (OnlyLight) return;
-    const MeshBorders b = InitMeshBorders(borders, blockData);
+    const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const float ox = static_cast<float>(x) - 0.5f, oy = static_cast<float>(LocalY(y)) - 0.5f,
                 oz = static_cast<float>(z) - 0.5f;
     const float xs[2] = {ox + b.MinX, ox + b.MaxX};
@@ -242,7 +242,7 @@ void MeshData::FaceDataUp(int x, int y, int z, BlockData blockData, std::uint8_t
     bool needSwap = false;
     AddLightAndComputeSwap(Direction::Up, lightData, x, y, z, needSwap, {-1, 0}, {0, 1}, {1, 0}, {0, -1});
     if (OnlyLight) return;
-    const MeshBorders b = InitMeshBorders(borders, blockData);
+    const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const float ox = static_cast<float>(x) - 0.5f, oz = static_cast<float>(z) - 0.5f;
     float top = static_cast<float>(LocalY(y)) - 0.5f + b.MaxY;
     if (blockData.GetInnerItemId() == ItemId::Fire) top -= 0.05f;
@@ -265,7 +265,7 @@ void MeshData::FaceDataDown(int x, int y, int z, BlockData blockData, std::uint8
                             Direction faceDirection) {
     AddLight(Direction::Down, lightData, x, y, z, 4);
     if (OnlyLight) return;
-    const MeshBorders b = InitMeshBorders(borders, blockData);
+    const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const float ox = static_cast<float>(x) - 0.5f, oz = static_cast<float>(z) - 0.5f;
     float bottom = static_cast<float>(LocalY(y)) - 0.5f + b.MinY;
     if (blockData.GetInnerItemId() == ItemId::Fire) bottom += 0.05f;

@@ -50,7 +50,7 @@ void MeshData::FaceDataUpLiquid(int x, int y, int z, BlockData blockData, std::u
                                 MeshBorders borders, bool invNorm, const LiquidNeighbors& neighbors) {
     AddLight(Direction::Up, lightData, x, y, z, 4, {-1, 0}, {0, 1}, {1, 0}, {0, -1});
     if (OnlyLight) return;
-    const MeshBorders b = InitMeshBorders(borders, blockData);
+    const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const TopCorners h = CornerHeights(neighbors, b.MaxY);
     const float base = static_cast<float>(LocalY(y)) - 0.5f - W;
     const float ox = static_cast<float>(x) - 0.5f, oz = static_cast<float>(z) - 0.5f;
@@ -73,7 +73,7 @@ void MeshData::FaceDataDownLiquid(int x, int y, int z, BlockData blockData, std:
                                   MeshBorders borders, bool invNorm, const LiquidNeighbors&) {
     AddLight(Direction::Down, lightData, x, y, z, 4);
     if (OnlyLight) return;
-    const MeshBorders b = InitMeshBorders(borders, blockData);
+    const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const float bottom = static_cast<float>(LocalY(y)) - 0.5f + b.MinY;
     const float ox = static_cast<float>(x) - 0.5f, oz = static_cast<float>(z) - 0.5f;
     AddVertex({ox + b.MinX, bottom, oz + b.MinZ});
@@ -89,7 +89,7 @@ void MeshData::LiquidSide(Direction face, int x, int y, int z, BlockData blockDa
                           MeshBorders borders, bool invNorm, const LiquidNeighbors& n) {
     AddLight(face, lightData, x, y, z, 4);
     if (OnlyLight) return;
-    const MeshBorders b = InitMeshBorders(borders, blockData);
+    const MeshBorders b = MeshBorders::InitMeshBorders(borders, blockData);
     const TopCorners h = CornerHeights(n, b.MaxY);
     const float cellHeight = blockData.Height();
     const float reachBottom = n.IsDown ? -W : 0.0f;

@@ -108,9 +108,14 @@ TEST(MeshBoxes, RotationAndConnectionBitsFollowTheFacing) {
     EXPECT_EQ(MeshData::WaterDirectionToDirection(0), ExtendedDirection::South);
     EXPECT_EQ(MeshData::WaterDirectionToDirection(5), ExtendedDirection::South);
     EXPECT_EQ(MeshData::WaterDirectionToDirection(6), ExtendedDirection::NE);
-    const MeshBorders inverted = MeshData::InitMeshBorders(MeshBorders::Box(0, 1, 0.5f, 0.2f, 0, 1),
-                                                           BlockData(ItemId::Stone, 0, std::uint8_t{3}));
+    const MeshBorders inverted = MeshBorders::InitMeshBorders(MeshBorders::Box(0, 1, 0.5f, 0.2f, 0, 1),
+                                                              BlockData(ItemId::Stone, 0, std::uint8_t{3}));
     EXPECT_FLOAT_EQ(inverted.MaxY, 0.25f);
+    const MeshBorders unset = MeshBorders::InitMeshBorders({}, BlockData(ItemId::Stone, 0, std::uint8_t{3}));
+    EXPECT_TRUE(unset.Inited);
+    EXPECT_FLOAT_EQ(unset.MinY, 0);
+    EXPECT_FLOAT_EQ(unset.MaxY, 0.25f);
+    EXPECT_FLOAT_EQ(unset.MaxX, 1);
 }
 
 TEST(MeshCubeFaces, TileCornersAreInsetAndTurnWithTheTile) {
