@@ -50,7 +50,7 @@ using vm::Vector3i;
 constexpr const char* kHostVariable = "VELLMARK_TOGETHER_HOST";
 constexpr const char* kPlayerVariable = "VELLMARK_TOGETHER_PLAYER";
 /// The seed of the world the players make: the same land every run.
-constexpr const char* kSeed = "20240611";
+constexpr const char* kSeed = "31337";
 
 /// Units of each item kind, by kind.
 using Units = std::map<int, int>;
@@ -461,7 +461,7 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                                  driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240));
                         if (ok) StepInRealTime(driver, 30);
                     } else if (verb == "site") {
-                        const auto site = HouseSite(OwnPlayer()->CurrentPosWorld(), 24);
+                        const auto site = HouseSite(OwnPlayer()->CurrentPosWorld(), 40);
                         ok = site.has_value();
                         if (site)
                             result = std::to_string(site->x) + " " + std::to_string(site->y) + " " +

@@ -10,8 +10,10 @@
 #include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/tileentities/Bed.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "generation/WorldGeneration.h"
 #include "generation/layers/NoiseGenManager.h"
 #include "generation/layers/NoiseLayers.h"
+#include "native/SpawnFinder.h"
 #include "net/multiplayer/BuildMessages.h"
 #include "net/multiplayer/ChatMessages.h"
 #include "net/multiplayer/ChunkTransfer.h"
@@ -26,6 +28,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
+#include "persistence/world/WorldHelper.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerGo.h"
 #include "players/PlayerRemote.h"
@@ -426,7 +429,14 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr || _initialized) return;
     WorldData& world = saves->Game().WorldData;
-    if (world.WorldSpawnPosition == Vector3i(0, 0, 0))
+    // A new world's spawn column is found on its map, which a host has only now; until then the world
+    // holds the column its seed pre-sets, which may lie under the sea and drown whoever joins first.
+    const bool unplaced =
+        world.WorldSpawnPosition == Vector3i(0, 0, 0) ||
+        (world.IsNew && world.WorldSpawnPosition == WorldHelper::SeedSpawnPosition(world.RandomSeed));
+    if (unplaced && services->Generation() != nullptr && services->Generation()->HasMap())
+        world.WorldSpawnPosition = NewWorldSpawnPosition(*services->Generation());
+    else if (world.WorldSpawnPosition == Vector3i(0, 0, 0))
         world.WorldSpawnPosition = SpawnFromSeed(world.RandomSeed);
     // A player new to the world starts on its spawn: the host's body streams the columns there, and the
     // device, told the same place, waits for those and no others.

@@ -134,8 +134,8 @@ class HostedWorld : public ::testing::Test {
         world.RandomSeed = seed;
         world.IsNew = true;
         world.IsMultiplayer = true;
-        // Generated land finds its spawn from the seed.
-        world.WorldSpawnPosition = landAssets.empty() ? Vector3i(8, 5, 8) : Vector3i(0, 0, 0);
+        // Generated land finds its spawn from the seed, unless the suite pre-sets one.
+        world.WorldSpawnPosition = landAssets.empty() ? Vector3i(8, 5, 8) : landSpawn;
         BeforeWorld();
         NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
         NetLoadWorldData payload;
@@ -242,6 +242,8 @@ class HostedWorld : public ::testing::Test {
     bool emptyNewBackpacks = false;
     /// The built assets to generate real land from, set before the world is made; none keeps it flat.
     std::filesystem::path landAssets;
+    /// The spawn a world on generated land is made with ((0, 0, 0): none yet).
+    Vector3i landSpawn{0, 0, 0};
     /// The render distance every player joins with.
     int renderDistance = 3;
     std::filesystem::path dataFolder;
