@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "core/log/Profiler.h"
 #include "engine/base/Log.h"
 #include "generation/ChunkPopulation.h"
 #include "generation/ColumnBuffer.h"
@@ -205,9 +206,14 @@ GeneratedMaps WorldGeneration::MapsFor(Chunk2i chunk) const {
 }
 
 void WorldGeneration::Populate(Chunk& chunk) {
+    // One column at a time: the profiler's samples are shared, and each column is timed alone.
+    static std::mutex populating;
+    std::lock_guard lock(populating);
     if (chunk.IsCached() || chunk.IsChunkInProcessing()) return;
     chunk.SetIsChunkInProcessing(true);
-    const auto started = std::chrono::steady_clock::now();
+    CustomProfiler& profiler = CustomProfiler::I();
+    profiler.ResetAllSamples();
+    profiler.BeginSample("Generate");
     const Chunk2i pos = chunk.WorldPos();
     Map height{}, temperature{}, humidity{};
     for (int x = 0; x < 16; ++x)
@@ -221,12 +227,15 @@ void WorldGeneration::Populate(Chunk& chunk) {
         for (int z = 0; z < 16; ++z) chunk.SetBiome(x, z, static_cast<uint8_t>(choice.columns[x * 16 + z]));
     ChunkPopulationTarget target(chunk, {_tileEntities.load(), _random.load()});
     Biome& biome = _biomes->GetBiome(choice.biome, choice.subBiome);
-    if (!biome.Generate(target)) return;
+    if (!biome.Generate(target)) {
+        profiler.EndSample("Generate");  // no line for a column left unpopulated
+        return;
+    }
     chunk.SetBiome(&biome);
     chunk.SetBiomeInitedCounter(15);
     chunk.SetIsBiomeInited(true);
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
-    engine::LogInfo("{0}: time = {1}, biome = {2}", "Generate", fmt::format("{:.2f} ms", took.count()),
+    profiler.EndSample("Generate");
+    engine::LogInfo("{0}: time = {1}, biome = {2}", "Generate", profiler.PrintSample("Generate"),
                     ToString(choice.biome));
     // A new column is kept from the next save on, so the world never depends on generating it again.
     chunk.MarkAsChanged(true);

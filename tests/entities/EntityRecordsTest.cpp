@@ -73,7 +73,7 @@ TEST(EntityRecordsTest, EveryKindKeepsWhatEachFormCarries) {
             EXPECT_EQ(packed->size(), *c.packedLength);
             EXPECT_EQ((*packed)[0], c.version);
             EXPECT_EQ((*packed)[1], static_cast<std::uint8_t>(c.record.Id()));
-            const auto back = EntityRecordCodec::Load(*packed);
+            const auto back = EntityRecordCodec::LoadEntity_U(*packed);
             ASSERT_TRUE(back);
             EXPECT_EQ(back->Id(), c.record.Id());
             EXPECT_EQ(back->Pos(), c.record.Pos());
@@ -126,17 +126,17 @@ TEST(EntityRecordsTest, TheHeaderIsBigEndianAndUnknownKindsAreRefused) {
     for (const std::uint8_t kind : {0, 21, 22, 200}) {
         auto record = cow;
         record[1] = kind;
-        EXPECT_FALSE(EntityRecordCodec::Load(record)) << int(kind);
+        EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(record)) << int(kind);
     }
     auto cut = *EntityRecordCodec::Save(Record(EntityId::Blueprint, {1, 2}, "b1"));
     cut.resize(30);
-    EXPECT_FALSE(EntityRecordCodec::Load(cut));
-    EXPECT_FALSE(EntityRecordCodec::Load(std::vector<std::uint8_t>(17, 0)));
+    EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(cut));
+    EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(std::vector<std::uint8_t>(17, 0)));
 
     // Fixed-width texts hold a character a byte: what does not fit is cut, never written past.
     const auto blueprint = *EntityRecordCodec::Save(Record(EntityId::Blueprint, {1, 2}, "abcdefghijklmnop"));
     EXPECT_EQ(blueprint.size(), 38u);
-    EXPECT_EQ(*EntityRecordCodec::Load(blueprint)->StrData(), "abcdefghijkl");
+    EXPECT_EQ(*EntityRecordCodec::LoadEntity_U(blueprint)->StrData(), "abcdefghijkl");
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST(SpawnManagerTest, ABodyCrossingAColumnBorderMovesToTheNewColumnAndBothKeepT
     EXPECT_EQ(pig->GetChunk(), &east);
     EXPECT_TRUE(west.EntityRecords().empty());
     ASSERT_EQ(east.EntityRecords().size(), 1u);
-    const auto record = EntityRecordCodec::Load(east.EntityRecords()[0]);
+    const auto record = EntityRecordCodec::LoadEntity_U(east.EntityRecords()[0]);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->Id(), EntityId::Pig);
     EXPECT_EQ(record->Pos().x, 17);
@@ -193,7 +193,7 @@ TEST(SpawnManagerTest, StoredRecordsReadBackAndDamagedOnesAreRefused) {
     EXPECT_EQ((*blob)[12], 0x01);  // z = 256, big-endian
     EXPECT_EQ((*blob)[14], 0x43);  // 180.0f
     EXPECT_EQ((*blob)[15], 0x34);
-    const auto back = EntityRecordCodec::Load(*blob);
+    const auto back = EntityRecordCodec::LoadEntity_U(*blob);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->Pos(), creeper.Pos());
     EXPECT_FLOAT_EQ(back->Rotation(), 180);
@@ -201,15 +201,15 @@ TEST(SpawnManagerTest, StoredRecordsReadBackAndDamagedOnesAreRefused) {
 
     // A creeper whose values are short is written with the defaults in their place.
     creeper.SetAdditionalData(std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{7}));
-    EXPECT_EQ(*EntityRecordCodec::Load(*EntityRecordCodec::Save(creeper))->AdditionalData(),
+    EXPECT_EQ(*EntityRecordCodec::LoadEntity_U(*EntityRecordCodec::Save(creeper))->AdditionalData(),
               (std::vector<std::int32_t>{7, 0}));
 
     const std::vector<std::uint8_t> cut(blob->begin(), blob->begin() + 19);
-    EXPECT_FALSE(EntityRecordCodec::Load(cut));
+    EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(cut));
     auto unknown = *blob;
     unknown[1] = 99;
-    EXPECT_FALSE(EntityRecordCodec::Load(unknown));
-    EXPECT_FALSE(EntityRecordCodec::Load(std::vector<std::uint8_t>(5000, 0)));
+    EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(unknown));
+    EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(std::vector<std::uint8_t>(5000, 0)));
 }
 
 TEST(SpawnManagerTest, NaturalSpawningStopsAtTheWorldCapsOfViewDistanceFive) {

@@ -6,6 +6,8 @@
 
 #include "GenerationFixture.h"
 #include "blocks/BlockDatas.h"
+#include "core/log/Profiler.h"
+#include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "generation/ColumnBuffer.h"
 #include "generation/layers/DensityGenerator.h"
@@ -17,6 +19,9 @@
 #include "generation/population/features/FeatureGenerators.h"
 #include "generation/population/features/Trees.h"
 #include "generation/worldmap/Tile.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/streaming/GeneratorBase.h"
 
 namespace vm::gen {
 
@@ -45,6 +50,36 @@ ColumnFacts Describe(const ColumnBuffer& c) {
 }
 
 }  // namespace
+
+TEST(Population, EachPopulatedColumnLogsItsOwnProfiledTimeAndBiome) {
+    auto generation = testing::MakeWorld(5);
+    ThreadProcessor threads;
+    World world{threads};
+    world.SetGeneration(generation.get());
+    GeneratorClientLocal streamer(world, threads);
+    std::vector<std::string> lines;
+    engine::SetLogSink([&](engine::LogLevel, std::string_view line) {
+        if (line.starts_with("Generate: ")) lines.emplace_back(line);
+    });
+    for (const int x : {0, 16}) {
+        const Chunk2i pos(x, 32, DimensionType::Upper);
+        Chunk& chunk = world.TakeChunk(pos);
+        chunk.InitializeData(streamer.MapsFor(pos));
+        generation->Populate(chunk);
+        generation->Populate(chunk);  // a column is populated once
+        world.Register(chunk);
+    }
+    engine::SetLogSink(nullptr);
+    // The samples start afresh for every column, so each line counts exactly one run.
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(line.starts_with("Generate: time = (Generate) = [time=")) << line;
+        EXPECT_NE(line.find(", count=1, avg="), std::string::npos) << line;
+        EXPECT_NE(line.find("ms, biome = "), std::string::npos) << line;
+    }
+    ASSERT_NE(CustomProfiler::I().Find("Generate"), nullptr);
+    EXPECT_EQ(CustomProfiler::I().Find("Generate")->Count, 1);
+}
 
 TEST(Population, DefaultWorldHasGroundSeaAndBedrockWhereExpected) {
     auto world = testing::MakeWorld(5);

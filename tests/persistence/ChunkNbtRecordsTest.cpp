@@ -54,7 +54,7 @@ ItemPtr NamedSword() {
 std::map<EntityId, std::vector<std::int32_t>> CreaturesOf(const Chunk& chunk) {
     std::map<EntityId, std::vector<std::int32_t>> out;
     for (const auto& blob : chunk.EntityRecords()) {
-        const auto record = EntityRecordCodec::Load(blob);
+        const auto record = EntityRecordCodec::LoadEntity_U(blob);
         if (!record) continue;
         out[record->Id()] =
             record->AdditionalData() ? *record->AdditionalData() : std::vector<std::int32_t>{};
@@ -156,7 +156,7 @@ TEST(ChunkNbtRecordsTest, AColumnInTheNbtFormKeepsItsTileEntitiesCreaturesAndDro
     EXPECT_EQ(back, expected);
     const auto records = fresh.EntityRecords();
     ASSERT_FALSE(records.empty());
-    const auto sheep = EntityRecordCodec::Load(records[0]);
+    const auto sheep = EntityRecordCodec::LoadEntity_U(records[0]);
     ASSERT_TRUE(sheep);
     EXPECT_EQ(sheep->Pos(), Vector3i(3, y, 3));
     EXPECT_FLOAT_EQ(sheep->Rotation(), 90.0f);
@@ -290,13 +290,13 @@ TEST(ChunkNbtRecordsTest, PackedBlocksOfSpidersPigsAndBlueprintsReadUnderTheirVe
     EXPECT_EQ(spider[0], 0);
     for (const std::uint8_t version : {0, 64}) {
         spider[0] = version;
-        const auto record = EntityRecordCodec::Load(spider);
+        const auto record = EntityRecordCodec::LoadEntity_U(spider);
         ASSERT_TRUE(record && record->AdditionalData() && record->StrData());
         EXPECT_EQ(*record->AdditionalData(), std::vector<std::int32_t>{3});
         EXPECT_EQ(*record->StrData(), "ab");
     }
     spider[0] = 7;
-    EXPECT_FALSE(EntityRecordCodec::Load(spider)->AdditionalData());
+    EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(spider)->AdditionalData());
 
     // An owner is a player id: six digits fill the block exactly, while a key or a character beyond
     // one byte comes back whole from behind it, the field holding its first characters.
@@ -304,13 +304,13 @@ TEST(ChunkNbtRecordsTest, PackedBlocksOfSpidersPigsAndBlueprintsReadUnderTheirVe
     for (const std::string owner : {"MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAE5x9q", "ǅwen"}) {
         const auto blob = *EntityRecordCodec::Save(Creature(EntityId::Spider, {0, 0, 0}, {2}, owner));
         EXPECT_EQ(blob.size(), 28u + 2 + owner.size()) << owner;
-        const auto record = EntityRecordCodec::Load(blob);
+        const auto record = EntityRecordCodec::LoadEntity_U(blob);
         ASSERT_TRUE(record && record->StrData()) << owner;
         EXPECT_EQ(*record->StrData(), owner);
         EXPECT_EQ(*record->AdditionalData(), std::vector<std::int32_t>{2});
         auto cut = blob;
         cut.pop_back();
-        EXPECT_FALSE(EntityRecordCodec::Load(cut)) << owner;
+        EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(cut)) << owner;
     }
 
     auto pig = *EntityRecordCodec::Save([] {
@@ -320,21 +320,21 @@ TEST(ChunkNbtRecordsTest, PackedBlocksOfSpidersPigsAndBlueprintsReadUnderTheirVe
     }());
     EXPECT_EQ(std::vector<std::uint8_t>(pig.begin() + 18, pig.end()),
               (std::vector<std::uint8_t>{0, 0, 0, 5, 0x01, 0x2C}));
-    EXPECT_EQ(EntityRecordCodec::Load(pig)->AgeLove(), 300);
+    EXPECT_EQ(EntityRecordCodec::LoadEntity_U(pig)->AgeLove(), 300);
     pig[0] = 0;
-    EXPECT_FALSE(EntityRecordCodec::Load(pig)->AdditionalData());
+    EXPECT_FALSE(EntityRecordCodec::LoadEntity_U(pig)->AdditionalData());
 
     const auto blueprint = *EntityRecordCodec::Save(
         Creature(EntityId::Blueprint, {0, 0, 0}, {3 << 16 | 4 << 8 | 5, 1 << 16 | 2 << 8 | 3}, "b1"));
     EXPECT_EQ(std::vector<std::uint8_t>(blueprint.begin() + 18, blueprint.end()),
               (std::vector<std::uint8_t>{5, 4, 3, 0, 3, 2, 1, 0, 0x62, 0x31, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    const auto back = EntityRecordCodec::Load(blueprint);
+    const auto back = EntityRecordCodec::LoadEntity_U(blueprint);
     ASSERT_TRUE(back && back->StrData());
     EXPECT_EQ(*back->AdditionalData(),
               (std::vector<std::int32_t>{3 << 16 | 4 << 8 | 5, 1 << 16 | 2 << 8 | 3}));
     EXPECT_EQ(*back->StrData(), "b1");
     // A site that has chosen no cell yet keeps that: it chooses again once loaded.
-    const auto fresh = EntityRecordCodec::Load(
+    const auto fresh = EntityRecordCodec::LoadEntity_U(
         *EntityRecordCodec::Save(Creature(EntityId::Blueprint, {0, 0, 0}, {3 << 16 | 4 << 8 | 5}, "b1")));
     EXPECT_EQ(*fresh->AdditionalData(), (std::vector<std::int32_t>{3 << 16 | 4 << 8 | 5, -1}));
     EXPECT_EQ(EntityRecordCodec::Save(Creature(EntityId::Rabbit, {0, 0, 0}))->size(), 19u);

@@ -223,7 +223,7 @@ void PlayerRecords(const std::uint8_t* data, std::size_t size) {
 
 /// One creature or primed-TNT record, as a column's store holds them.
 void EntityRecords(const std::uint8_t* data, std::size_t size) {
-    (void)EntityRecordCodec::Load({data, size});
+    (void)EntityRecordCodec::LoadEntity_U({data, size});
 }
 
 /// One tile-entity record read into the column it names, as a store's tile-entity entries are.

@@ -212,7 +212,7 @@ std::optional<std::vector<std::uint8_t>> Save(const EntityData& record) {
     return out.Take();
 }
 
-std::optional<EntityData> Load(std::span<const std::uint8_t> blob) {
+std::optional<EntityData> LoadEntity_U(std::span<const std::uint8_t> blob) {
     if (blob.size() < kHeaderBytes || blob.size() > kMaxRecordBytes) {
         engine::LogError("EntityRecordCodec: an entity record of {} bytes is refused", blob.size());
         return std::nullopt;

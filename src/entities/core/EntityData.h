@@ -93,7 +93,7 @@ void Init_(EntityData& record, EntityId id, std::span<const std::uint8_t, kHeade
 std::optional<std::vector<std::uint8_t>> Save(const EntityData& record);
 /// The record a stored blob holds, or none (with the reason logged) when the blob is too short, too
 /// long, names an unknown kind or its block is cut short.
-std::optional<EntityData> Load(std::span<const std::uint8_t> blob);
+std::optional<EntityData> LoadEntity_U(std::span<const std::uint8_t> blob);
 
 }  // namespace EntityRecordCodec
 

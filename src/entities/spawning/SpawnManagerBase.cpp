@@ -595,7 +595,7 @@ void SpawnManagerBase::RestoreEntities(Chunk& chunk) {
     }
     for (const auto& blob : records) {
         // A record that cannot be read is left out; the rest of the column comes back.
-        auto record = EntityRecordCodec::Load(blob);
+        auto record = EntityRecordCodec::LoadEntity_U(blob);
         if (!record) continue;
         SpawnEntity(chunk, *record, MobType::None, false);
     }

@@ -49,9 +49,14 @@ bool RefusesPictures(ItemId id) {
     }
 }
 
+bool IsCollider(const World& world, const Vector3i& cell) {
+    return world.GetBlock(cell).GetBlock().IsCollider();
+}
+
+/// The wall the player hangs a picture on: a collider that is none of the refused kinds. A larger picture
+/// reaches on over any collider beside it.
 bool IsWall(const World& world, const Vector3i& cell) {
-    const BlockData block = world.GetBlock(cell);
-    return block.GetBlock().IsCollider() && !RefusesPictures(block.GetItemId());
+    return IsCollider(world, cell) && !RefusesPictures(world.GetBlock(cell).GetItemId());
 }
 
 }  // namespace
@@ -89,7 +94,7 @@ std::optional<Extent> GetPaintingSize(const World& world, Direction face, const 
         while (h < limit) {
             const Vector3i p = GetPaintingPartPosition(face, cell, h, v);
             if (p.y < 0 || p.y >= Chunk::SIZE_Y) break;
-            if (world.GetBlock(p).GetItemId() != ItemId::Air || !IsWall(world, p + back)) break;
+            if (world.GetBlock(p).GetItemId() != ItemId::Air || !IsCollider(world, p + back)) break;
             if (IsPaintingSize({h, v})) candidates.push_back({h, v});
             ++h;
         }

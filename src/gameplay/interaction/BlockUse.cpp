@@ -292,13 +292,16 @@ bool BlockUse::UseTrapdoor(const BlockUseContext& c, const Vector3i& pos) {
             break;
     }
     const bool open = state == 1 || state == 3;
-    // A cell of an unknown state is put right, opened, without a sound.
-    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && old.AdditionalData() < 4) {
+    // A cell of an unknown state is put right, opened low with the closed decor, without a sound.
+    const bool known = old.AdditionalData() < 4;
+    if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && known) {
         if (SoundManager* sounds = services->Sounds())
             open ? sounds->PlayDoorOpen() : sounds->PlayDoorClose();
     }
-    const BlockData cell = open ? BlockData(old.GetInnerItemId(), 1, face, 15, 2, Opposite(face), state)
-                                : BlockData(old.GetInnerItemId(), 0, face, 2, 15, Direction::None, state);
+    const std::uint8_t openDecor = known ? 1 : 0;
+    const BlockData cell =
+        open ? BlockData(old.GetInnerItemId(), openDecor, face, 15, 2, Opposite(face), state)
+             : BlockData(old.GetInnerItemId(), 0, face, 2, 15, Direction::None, state);
     WriteCell(c.GameWorld, pos, cell);
     return true;
 }

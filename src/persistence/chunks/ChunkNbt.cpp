@@ -143,7 +143,7 @@ std::vector<Tag> EntityCompounds(const Chunk& chunk) {
         }
     });
     for (const auto& blob : chunk.EntityRecords()) {
-        const auto record = EntityRecordCodec::Load(blob);
+        const auto record = EntityRecordCodec::LoadEntity_U(blob);
         if (!record) continue;
         try {
             if (auto tag = EntityNbt::Serialize(*record)) {

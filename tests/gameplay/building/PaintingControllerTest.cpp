@@ -65,6 +65,29 @@ TEST(PaintingControllerTest, AFreeWallOffersEverySizeAndNoPictureHangsOnAFloorOr
         PaintingController::Build(wall.fixture.world, {0, 10, kWallZ + 3}, Direction::North, wall.random));
 }
 
+TEST(PaintingControllerTest, APictureReachesOverAnyColliderBesideItsWallButNotOverAGap) {
+    // Only the block the player hangs the picture on must be a wall that takes pictures; the cells the
+    // picture reaches over need a collider behind them, a chest as well as stone.
+    auto sizes = [](Wall& wall) {
+        std::set<std::pair<int, int>> seen;
+        for (int i = 0; i < 200; ++i) {
+            std::uint8_t picture = 0;
+            if (auto extent = PaintingController::GetPaintingSize(wall.fixture.world, Direction::South,
+                                                                  {0, 10, kWallZ - 1}, picture, wall.random))
+                seen.insert({extent->h, extent->v});
+        }
+        return seen;
+    };
+    Wall chest;
+    chest.fixture.Write(1, 10, kWallZ, BlockData(ItemId::Chest, 0));
+    EXPECT_EQ(sizes(chest).size(), 7u);
+
+    Wall gap;
+    gap.fixture.Write(1, 10, kWallZ, BlockDatas::AirBlock);
+    const std::set<std::pair<int, int>> narrow{{0, 0}, {0, 1}};
+    EXPECT_EQ(sizes(gap), narrow);
+}
+
 TEST(PaintingControllerTest, TheOnlyFreeCellGivesASmallPictureAndRemovingAPartTakesTheWholePicture) {
     Wall wall;
     // Blocks on both sides and above leave one free cell.

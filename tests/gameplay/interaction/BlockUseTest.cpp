@@ -191,6 +191,59 @@ TEST(BlockUseTest, CakeGivesTwoHungerABiteAndGoesAtTheSeventh) {
     EXPECT_EQ(f.changes.size(), 7u);
 }
 
+TEST(BlockUseTest, TrapdoorsAndGatesToggleInTheirCellAndAnIronTrapdoorOnlyTakesTheTap) {
+    // The state byte picks the next state; the shape codes, decor and overlay follow from it and the
+    // facing stays. An unknown state opens low with the closed decor.
+    struct Case {
+        std::uint8_t from, to, decor, height, width;
+        Direction overlay;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 15, 2, Direction::South}, {1, 0, 0, 2, 15, Direction::None},
+        {2, 3, 1, 15, 2, Direction::South}, {3, 2, 0, 2, 15, Direction::None},
+        {7, 1, 0, 15, 2, Direction::South},
+    };
+    for (const Case& c : cases) {
+        UseFixture f;
+        f.Set(kAbove,
+              BlockData(ItemId::Wooden_Trapdoor, 0, Direction::North, 2, 15, Direction::None, c.from));
+        f.Hold(ItemId::Stone, 0, 3);
+        ASSERT_TRUE(f.Tap(kAbove)) << int(c.from);
+        const BlockData cell = f.Get(kAbove);
+        EXPECT_EQ(cell.GetItemId(), ItemId::Wooden_Trapdoor) << int(c.from);
+        EXPECT_EQ(cell.AdditionalData(), c.to) << int(c.from);
+        EXPECT_EQ(cell.DecorId(), c.decor) << int(c.from);
+        EXPECT_EQ(cell.GetHeight(), c.height) << int(c.from);
+        EXPECT_EQ(cell.GetWidth(), c.width) << int(c.from);
+        EXPECT_EQ(cell.FaceDirection(), Direction::North) << int(c.from);
+        EXPECT_EQ(cell.OverlayDirection(), c.overlay) << int(c.from);
+        EXPECT_EQ(f.changes.size(), 1u) << int(c.from);
+        EXPECT_EQ(f.HeldCount(), 3) << "nothing is placed against it";
+    }
+
+    // A gate flips closed (0) and open (1); any other state closes it. The rest of the cell stays.
+    for (const auto& [from, to] : {std::pair<int, int>{0, 1}, {1, 0}, {5, 0}}) {
+        UseFixture f;
+        const BlockData gate(ItemId::Birch_fence_gate, 0, Direction::East, 15, 15, Direction::None,
+                             static_cast<std::uint8_t>(from));
+        f.Set(kAbove, gate);
+        ASSERT_TRUE(f.Tap(kAbove));
+        BlockData expected = gate;
+        expected.SetAdditionalData(static_cast<std::uint8_t>(to));
+        EXPECT_EQ(f.Get(kAbove).ToWord(), expected.ToWord()) << from;
+        EXPECT_EQ(f.changes.size(), 1u);
+    }
+
+    UseFixture iron;
+    const BlockData plate(ItemId::Iron_Trapdoor, 0, Direction::West, 2, 15, Direction::None, 0);
+    iron.Set(kAbove, plate);
+    iron.Hold(ItemId::Stone, 0, 3);
+    EXPECT_TRUE(iron.Tap(kAbove));
+    EXPECT_EQ(iron.Get(kAbove).ToWord(), plate.ToWord());
+    EXPECT_TRUE(iron.changes.empty());
+    EXPECT_EQ(iron.HeldCount(), 3);
+}
+
 TEST(BlockUseTest, BoneMealGrowsCropsStemsCanesAndPodsAndIsTakenOnlyWhenSomethingGrew) {
     UseFixture f;
     for (int trial = 0; trial < 20; ++trial) {

@@ -16,7 +16,9 @@
 #include "net/rpc/GameNetTypes.h"
 #include "net/transport/NetworkPacker.h"
 #include "persistence/SaveManager.h"
+#include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
+#include "persistence/world/WorldHelper.h"
 #include "persistence/world/WorldSerializer.h"
 #include "players/Backpack.h"
 
@@ -552,6 +554,118 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
     EXPECT_EQ(Holds(kA), holdsA);
     EXPECT_EQ(Holds(kB), holdsB);
     HonestPlayGoesOn();
+}
+
+// A player without the write right may look but not change: its honest digs, builds, chest moves
+// and signs change no cell and no stack; given the right, the same dig goes through. Then the host
+// quits, and its stored world opens afresh with every player's record as the host held it.
+TEST_F(HostileClient, APlayerWithoutTheWriteRightChangesNothingAndTheStoredWorldOpensAfterwards) {
+    World& world = TheWorld();
+    TileEntityManager& tiles = *ServiceLocator::Instance()->TileEntityManager();
+    const int ground = static_cast<int>(std::lround(standB.y - 1.9f));  // the top cell B stands on
+    const Vector3i chestAt(static_cast<int>(standB.x) + 1, ground + 1, static_cast<int>(standB.z) + 2);
+    Player(kB)->TakeItemToBackpack(*Stack(ItemId::Chest, 1));
+    Player(kB)->TakeItemInHand(Held(kB, ItemId::Chest));
+    NetUseData nothing;
+    nothing.Normal = {std::numeric_limits<float>::quiet_NaN(), 0, 0};
+    auto buildOn = [&](const Vector3i& at, ItemId kind) {
+        NetBuildData build;
+        build.Hit.Normal = {0, 1, 0};
+        build.Hit.Point = {static_cast<float>(at.x), at.y - 0.5f, static_cast<float>(at.z)};
+        build.Hit.Distance = 2;
+        build.ItemId = kind;
+        build.IsBlock = true;
+        return rpc::NetArgs{rpc::MakeArg(build), rpc::MakeArg(nothing)};
+    };
+    b.Send("CmdBuild", buildOn(chestAt, ItemId::Chest));
+    ASSERT_TRUE(Run([&] { return tiles.GetChest(chestAt) != nullptr; }));
+    auto record = [](ItemId kind, int slot, int count) {
+        ItemData item = DataMapper::Convert(*Stack(kind, count));
+        item.BackpackId = slot;
+        return item;
+    };
+    NetUseData tap;
+    tap.ItemId = ItemId::Chest;
+    tap.BlockWorldPos = chestAt;
+    tap.Normal = {0, 1, 0};
+    b.Send("CmdUse", {rpc::MakeArg(tap)});
+    ASSERT_TRUE(Run([&] { return tiles.GetChest(chestAt)->InteractPlayer() == Player(kB); }));
+    b.Send("CmdPutItemToChest", {rpc::MakeArg(chestAt),
+                                 rpc::MakeArg(record(ItemId::Dirt, Held(kB, ItemId::Dirt)->BackpackId(), 30)),
+                                 rpc::MakeArg(std::int32_t{10})});
+    ASSERT_TRUE(Run([&] { return tiles.GetChest(chestAt)->ItemAvailable(ItemId::Dirt) == 10; }));
+    b.Send("CmdCloseChest", {rpc::MakeArg(chestAt)});
+    ASSERT_TRUE(Run([&] { return tiles.GetChest(chestAt)->InteractPlayer() == nullptr; }));
+
+    // Mallory stands beside the chest and loses its right.
+    const glm::vec3 standM = Stand(standB.x + 2.0f, standB.z + 1.0f);
+    MoveTo(m, standM);
+    Host(kM)->ChangePermissions(false);
+    ASSERT_TRUE(Run([&] { return !Player(kM)->IsCanWrite(); }));
+    const Vector3i under(static_cast<int>(std::floor(standM.x)) + 1,
+                         static_cast<int>(std::lround(standM.y - 1.9f)),
+                         static_cast<int>(std::floor(standM.z)));
+    const Vector3i above = under + Vector3i(0, 1, 0);
+    const ItemId underWas = world.GetBlock(under).GetItemId(), aboveWas = world.GetBlock(above).GetItemId();
+    ASSERT_NE(underWas, ItemId::Air);
+    const Holding holdsM = Holds(kM), holdsB = Holds(kB);
+    Player(kM)->TakeItemInHand(Held(kM, ItemId::Dirt));
+
+    NetDigData dig;
+    dig.WorldBlockPos = under;
+    int tried = 0;
+    for (int round = 0; round < 3; ++round, tried += 6) {
+        m.Send("CmdDig", {rpc::MakeArg(dig)});
+        m.Send("CmdBuild", buildOn(above, ItemId::Dirt));
+        m.Send("CmdUse", {rpc::MakeArg(tap)});
+        m.Send("CmdGetItemOutOfChest", {rpc::MakeArg(chestAt), rpc::MakeArg(record(ItemId::Dirt, 0, 10)),
+                                        rpc::MakeArg(std::int32_t{10})});
+        m.Send("CmdPutItemToChest",
+               {rpc::MakeArg(chestAt),
+                rpc::MakeArg(record(ItemId::Dirt, Held(kM, ItemId::Dirt)->BackpackId(), 5)),
+                rpc::MakeArg(std::int32_t{5})});
+        m.Send("CmdSignText", {rpc::MakeArg(chestAt), rpc::MakeArg(std::string("mine now"))});
+        Settle(10);
+    }
+    Settle(20);
+    EXPECT_EQ(world.GetBlock(under).GetItemId(), underWas) << "the dig was refused";
+    EXPECT_EQ(world.GetBlock(above).GetItemId(), aboveWas) << "the build was refused";
+    EXPECT_EQ(tiles.GetChest(chestAt)->ItemAvailable(ItemId::Dirt), 10) << "the chest keeps its stack";
+    EXPECT_NE(tiles.GetChest(chestAt)->InteractPlayer(), Player(kM)) << "the chest stays shut to it";
+    EXPECT_EQ(Holds(kM), holdsM) << "nothing came to it or went from it";
+    EXPECT_EQ(Holds(kB), holdsB);
+    std::cout << "[ figures  ] commands from a player without the write right: " << tried << "\n";
+
+    // Given the right back, the same dig goes through: the refusals were the right's.
+    Host(kM)->ChangePermissions(true);
+    ASSERT_TRUE(Run([&] { return Player(kM)->IsCanWrite(); }));
+    m.Send("CmdDig", {rpc::MakeArg(dig)});
+    EXPECT_TRUE(
+        Run([&] { return world.GetBlock(under).GetItemId() == ItemId::Air; }, std::chrono::seconds(20)));
+    Settle(10);
+
+    // The host quits through its saving exit; its world's files open afresh with every record.
+    std::map<std::string, Holding> held;
+    for (const char* id : {kA, kB, kM}) held[id] = Holds(id);
+    engine.GetStage().RequestQuit();
+    ASSERT_TRUE(Run([&] { return engine.GetStage().IsQuitting(); }));
+    engine.GetStage().Shutdown();
+    std::map<std::string, Holding> stored;
+    for (const GameData& saved : WorldHelper::GetSavedWorlds(true, true, true)) {
+        if (saved.WorldData.WorldName != worldName) continue;
+        for (const nbt::Tag& tag : saved.PlayerRecords) {
+            const PlayerData data = PlayerSerializer::Deserialize(tag, true, "");
+            Holding slots;
+            for (const ItemData& item : data.InventoryItems)
+                if (item.StackCount > 0)
+                    slots[item.BackpackId] = {item.ItemId, item.DecorId, item.StackCount};
+            stored[data.PlayerId.value_or("")] = slots;
+        }
+    }
+    for (const char* id : {kA, kB, kM}) {
+        ASSERT_TRUE(stored.count(id)) << id << "'s record is stored";
+        EXPECT_EQ(stored[id], held[id]) << id;
+    }
 }
 
 }  // namespace
