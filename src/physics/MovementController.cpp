@@ -162,6 +162,7 @@ void MovementController::ScanSurroundings(const glm::vec3& position) {
     _inWater = BlockShapes::IsWater(feet) || BlockShapes::IsWater(head);
     _inLava = BlockShapes::IsLava(feet) || BlockShapes::IsLava(head);
     _headInWater = BlockShapes::IsWater(head);
+    _inWaterFull = _headInWater && head.Depth() <= kFullWaterDepth;
     // The feet's current wins; a still feet cell lets the head's current through.
     _waterFlow = 0;
     if (BlockShapes::IsWater(feet)) _waterFlow = feet.AdditionalData();

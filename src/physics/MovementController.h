@@ -120,6 +120,9 @@ class MovementController {
     bool IsInWater() const { return _inWater; }
     bool IsInLava() const { return _inLava; }
     bool HeadInWater() const { return _headInWater; }
+    /// The head is under water: its cell holds water no more than `kFullWaterDepth` below full. In
+    /// shallower water at the head the body still breathes.
+    bool IsInWaterFull() const { return _inWaterFull; }
     float VerticalMove() const { return _verticalMove; }
     /// The current's push in blocks per second along x and z, zero out of liquid.
     glm::vec2 FlowPush() const;
@@ -215,6 +218,7 @@ class MovementController {
     bool _inWater = false;
     bool _inLava = false;
     bool _headInWater = false;
+    bool _inWaterFull = false;
     float _verticalMove = 0;
     int _liquidMovementCounter = 0;  // leaving the liquid does not reset it
     bool _isFalling = false;

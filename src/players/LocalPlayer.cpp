@@ -867,7 +867,7 @@ void LocalPlayer::OnFrame() {
     GetTransform().SetPosition(_position);
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->StageEvents()) {
         const std::int64_t tick = services->StageEvents()->Time();
-        _breath.BreathInWater(Stats(), _movement->HeadInWater(), tick, Effects().UnderwaterBreathingTime());
+        _breath.BreathInWater(Stats(), _movement->IsInWaterFull(), tick, Effects().UnderwaterBreathingTime());
         HazardScan scan = ScanHazards(*_surroundings, BodyBox());
         if (const WeatherController* weather = services->WeatherController())
             scan.underRain = weather->IsBlockUnderRain(CurrentPosWorld());

@@ -444,6 +444,28 @@ TEST(MovementControllerTest, InWaterABodySinksSlowlyAndSwimsUpWithJumpHeld) {
     EXPECT_GT(body.data.Position.y, before);
 }
 
+TEST(MovementControllerTest, TheHeadIsUnderWaterOnlyWhereItsWaterIsNearlyFull) {
+    // Standing on the ground with water of one depth in the feet and head cells.
+    struct Case {
+        int depth;
+        bool full;
+    };
+    for (const Case c : {Case{0, true}, Case{3, true}, Case{4, false}, Case{6, false}}) {
+        BlockData water(ItemId::Flowing_Water, 0);
+        water.SetDepth(c.depth);
+        auto fixture = test::WorldFixture(
+            [water](int, int y, int) {
+                return y <= kGround ? test::Stone() : (y <= kGround + 2 ? water : BlockDatas::AirBlock);
+            },
+            1);
+        Body body(fixture.world, {0, kStandingY, 0});
+        body.Step(2);
+        EXPECT_TRUE(body.controller.IsInWater()) << c.depth;
+        EXPECT_TRUE(body.controller.HeadInWater()) << c.depth;
+        EXPECT_EQ(body.controller.IsInWaterFull(), c.full) << c.depth;
+    }
+}
+
 TEST(MovementControllerTest, ACreatureUnderWaterSwimsUpAndFloatsAtTheSurface) {
     auto fixture = test::WorldFixture(
         [](int, int y, int) {

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,14 +38,24 @@ ChildGame::ChildGame(const std::string& program, const std::vector<std::string>&
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data()) == 0)
-        _pid = pid;
-    posix_spawn_file_actions_destroy(&actions);
+    // Everything the child needs is made before the fork: between it and the exec only calls that are
+    // safe in a child of a threaded process run.
+    const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The game ends with the case that started it, also when the case itself is killed.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        if (log >= 0) dup2(log, 2);
+        if (quiet >= 0) dup2(quiet, 1);
+        execve(program.c_str(), argv.data(), environment.data());
+        _exit(127);
+    }
+    if (pid > 0) _pid = pid;
+    if (log >= 0) close(log);
+    if (quiet >= 0) close(quiet);
 }
 
 ChildGame::~ChildGame() {
