@@ -983,6 +983,11 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
     _leaving = true;
     _isExitInProgress = true;
     StopStageEvents(false);
+    auto& network = NetworkServiceLocator::I();
+    if (network.IsMultiplayer() && !network.IsServer()) {
+        LeaveHost(std::move(onComplete));
+        return;
+    }
     ILoadingScreen* loading = _saveManager && _world ? LoadingScreen() : nullptr;
     if (loading == nullptr) {
         SaveAndTeardown(std::move(onComplete));
@@ -999,6 +1004,21 @@ void ServiceLocatorInstance::UnloadComponents(bool /*death*/, std::function<void
             co_await engine::NextFrame{};
             self->SaveAndTeardown(std::move(then));
         }(this, std::move(onComplete)));
+}
+
+void ServiceLocatorInstance::LeaveHost(std::function<void()> onComplete) {
+    // A joined device saves nothing: its host keeps the world and the players. The connection goes
+    // first, and with it every copy of the host's players and objects, which still hold this
+    // registry's world.
+    if (ILoadingScreen* loading = LoadingScreen())
+        loading->Show(1, LocalizationController::Instance().GetDescription("LoadingSave"), false, false);
+    NetworkServiceLocator::I().Transport()->SendPlayerDisconnected(
+        [this, onComplete = std::move(onComplete)]() mutable {
+            NetworkServiceLocator::I().Unload();
+            UnregisterTileEntities(false);
+            _isExitInProgress = false;
+            Teardown(std::move(onComplete), false);
+        });
 }
 
 void ServiceLocatorInstance::SettleLiquids() {

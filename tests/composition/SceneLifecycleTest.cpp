@@ -31,6 +31,7 @@
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
 
+#include "net/rpc/RpcTestSupport.h"
 #include "net/transport/TransportTestSupport.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -685,6 +686,40 @@ TEST_F(SceneLifecycle, TheUsersExitWithoutATransportStillTearsDown) {
     ServiceLocator::Instance()->UnloadComponentsWithoutSave(false, [&] { completed = true; });
     ASSERT_TRUE(FramesUntil([&] { return completed; }));
     EXPECT_EQ(NetworkServiceLocator::I().Transport(), nullptr);
+}
+
+TEST_F(SceneLifecycle, AJoinedDeviceThatLeavesByTheSavingExitLeavesItsHostAndKeepsNoCopyOfItsObjects) {
+    // The host on a stage of its own; the device's manager, made after it, is the one the game uses.
+    rpc::test::Side host;
+    host.manager->SetConnectionSettings("127.0.0.1", {0, 0});
+    host.manager->StartServer();
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    auto& device = engine.GetStage().CreateObject("NetworkManager").AddComponent<rpc::test::TestManager>();
+    device.SetConnectionSettings("127.0.0.1", {host.Server().CommandPort(), host.Server().ChunkPort()});
+    device.StartClient("610001");
+    auto withHost = [&](auto condition) {
+        return FramesUntil([&] {
+            host.Frame();
+            return condition();
+        });
+    };
+    ASSERT_TRUE(withHost([&] {
+        return device.IsStarted() && !engine.GetStage().FindAllByType<rpc::test::TestPlayer>().empty();
+    }));
+    // The pause window's way back to the menu, and the death window's.
+    bool completed = false;
+    ServiceLocator::Instance()->UnloadComponents(false, [&] {
+        completed = true;
+        engine.GetStage().LoadScene("menu");
+    });
+    ASSERT_TRUE(withHost([&] { return completed && ServiceLocator::Instance() != nullptr; }));
+    EXPECT_FALSE(device.ClientRpc()->IsConnected());
+    EXPECT_TRUE(engine.GetStage().FindAllByType<rpc::test::TestPlayer>().empty())
+        << "a copy of the host's player outlives the world it was made in";
+    EXPECT_EQ(NetworkServiceLocator::I().Transport(), nullptr);
+    EXPECT_TRUE(withHost([&] { return host.manager->disconnected.size() == 1; })) << "the host never heard";
 }
 
 TEST_F(SceneLifecycle, ClosingTheWindowLeavesTheWorldByItsSavingExitFirst) {

@@ -182,6 +182,8 @@ class ServiceLocatorInstance {
     /// pools, raises the ejected event, drops the registry and calls `onComplete`. The registry may
     /// be gone when this returns.
     void SaveAndTeardown(std::function<void()> onComplete);
+    /// The saving exit of a device joined to a host: leaves the host, then tears down.
+    void LeaveHost(std::function<void()> onComplete);
     void Teardown(std::function<void()> onComplete, bool logMissingPools);
 
     void OnQuitRequested();
