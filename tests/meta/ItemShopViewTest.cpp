@@ -53,6 +53,28 @@ class ItemShopTest : public testing::WindowTest {
     std::optional<ItemShopView> shop;
 };
 
+/// The element drawn last at a point of the screen, among those that draw something.
+const engine::ui::Element* DrawnOnTop(const engine::ui::Element& element, glm::vec2 point,
+                                      const engine::ui::Element* top = nullptr) {
+    if (!element.ActiveSelf() || element.IsDestroyed()) return top;
+    const bool draws = element.GetComponent<engine::ui::Image>() || element.GetComponent<engine::ui::Text>();
+    if (draws && element.ScreenRect().Contains(point)) top = &element;
+    for (std::size_t i = 0; i < element.ChildCount(); ++i) top = DrawnOnTop(*element.Child(i), point, top);
+    return top;
+}
+
+TEST_F(ItemShopTest, TheBalancesFloatingChangeIsDrawnOverTheShopAllTheWayDown) {
+    shop->Root()->SetActive(true);  // as shown: with no service to list the offer, Show would refuse
+    engine::ui::Element* button = shop->Root()->Find("CoinsButton");
+    ASSERT_NE(button, nullptr);
+    engine::ui::Element& label = button->Find("FloatingTemplate")->Clone(*button);
+    label.SetActive(true);
+    for (const float sunk : {0.f, -28.f, -56.f}) {  // from under the button to where it fades
+        label.SetAnchoredPosition({0, sunk});
+        EXPECT_EQ(DrawnOnTop(canvas.Root(), label.ScreenRect().Centre()), &label) << sunk;
+    }
+}
+
 TEST_F(ItemShopTest, TabsFilterTheOfferAndOrderItByMaterialThenPrice) {
     shop->UpdateAvaliableItems(Answer(
         std::vector<ShopItemData>{Offer(ItemId::Diamond_Sword, 40), Offer(ItemId::Iron_Sword, 90, true),
