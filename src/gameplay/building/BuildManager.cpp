@@ -120,6 +120,17 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
     const auto hit = AimTap(ray, player);
     if (!hit) return;
     _lastWasGhost = _world.GetBlock(hit->Cell).IsBlueprint();
+    // A block round a shared world's spawn is not used, nor is any by a player who may only look: the
+    // tap ends with the reason.
+    if (_world.GetBlock(hit->Cell).GetItemId() != ItemId::Air) {
+        const char* refusal = !_world.CanChangeBlock(hit->Cell) ? "CanNotUse"
+                              : !player.IsCanWrite()            ? "CanNotEdit"
+                                                                : nullptr;
+        if (refusal != nullptr) {
+            if (BuildManagerBase* rules = Rules()) rules->Refused.Raise(refusal, ItemId::Air, 0);
+            return;
+        }
+    }
     // The tapped block may take the tap itself (a chest opens, a door swings); then nothing is placed.
     auto used = [&](const AABBRaycastResult& at) {
         const BlockData block = _world.GetBlock(at.Cell);

@@ -258,6 +258,10 @@ bool BlockUse::UseBed(const BlockUseContext& c, const Vector3i& pos) {
         if (ExplosionManager* explosions = services ? services->ExplosionManager() : nullptr;
             explosions != nullptr && dimension != DimensionType::Upper)
             explosions->ActivateController().Explosion(Utils::ToV3(pos), 5, true, &c.Player);
+    } else if (DimensionAt(c.GameWorld, pos) == DimensionType::Upper) {
+        // The host decides and answers; meanwhile the panel shows that the tap was taken. A bed of the
+        // lower world gets no answer: it blows up.
+        c.TileEntities->BedAsked.Raise(c.Player, pos);
     }
     return true;
 }

@@ -130,6 +130,8 @@ class TileEntityManager final : public ITileEntityRecords {
     engine::Event<IPlayer&, const Vector3i&> EnchantmentTableOpened;
     engine::Event<IPlayer&, const Vector3i&> AnvilOpened;
     engine::Event<SleepingFail> SleepRefused;
+    /// A joined device's player tapped a bed: its bed panel shows, empty, until the host answers.
+    engine::Event<IPlayer&, const Vector3i&> BedAsked;
     /// A player lay down in a bed (`PutPlayer` done) or got up again.
     engine::Event<IPlayer*, const std::shared_ptr<Bed>&> PlayerLaidDown;
 

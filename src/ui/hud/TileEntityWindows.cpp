@@ -13,6 +13,9 @@ TileEntityWindows::TileEntityWindows(PlayerHUD& hud, LocalPlayer& player, TileEn
     : _hud(hud), _player(player), _tiles(tiles) {
     BedManager& beds = tiles.GetBedManager();
     _connections.push_back(tiles.SleepRefused.Subscribe([this](SleepingFail fail) { _hud.ShowBed(fail); }));
+    _connections.push_back(tiles.BedAsked.Subscribe([this](IPlayer& who, const Vector3i&) {
+        if (&who == static_cast<IPlayer*>(&_player)) _hud.ShowBedEmptyWindow();
+    }));
     _connections.push_back(
         tiles.PlayerLaidDown.Subscribe([this](IPlayer* sleeper, const std::shared_ptr<Bed>& bed) {
             if (sleeper != &_player || !bed) return;

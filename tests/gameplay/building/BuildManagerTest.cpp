@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -192,6 +194,33 @@ TEST(BuildManagerTest, ATapThroughGrassUsesTheTableBehindItAndPlacesNothing) {
     f.builder.ProcessUp(ray, f.player, {ItemId::Wooden_Planks, 0, true}, Direction::North);
     EXPECT_EQ(used, table);
     EXPECT_FALSE(placed);
+}
+
+TEST(BuildManagerTest, ATapOnABlockRoundAProtectedSpawnOrByALookerIsRefusedWithItsReason) {
+    struct Case {
+        Vector3i spawn;  // the shared world's spawn; the cells within six of it are kept
+        bool canWrite;
+        const char* refusal;  // none: the table is used
+    };
+    const Vector3i table(2, kGround + 1, 0);
+    for (const Case& c : {Case{{40, 70, 40}, true, nullptr}, Case{{0, 70, 0}, true, "CanNotUse"},
+                          Case{{40, 70, 40}, false, "CanNotEdit"}, Case{{0, 70, 0}, false, "CanNotUse"}}) {
+        SCOPED_TRACE(c.refusal ? c.refusal : "used");
+        BuildFixture f;
+        f.fixture.world.SetProtectedSpawn([spawn = c.spawn] { return spawn; });
+        f.player.canWrite = c.canWrite;
+        f.fixture.Write(table.x, table.y, table.z, BlockData(ItemId::Crafting_Table, 0));
+        bool used = false, placed = false;
+        f.builder.SetBlockUse([&](const Vector3i&, const BlockData&) { return used = true; });
+        std::vector<std::string> refusals;
+        auto refused = f.rules.Refused.Subscribe(
+            [&](std::string_view key, ItemId, std::uint8_t) { refusals.emplace_back(key); });
+        auto onPlaced = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
+        f.builder.ProcessUp(f.At(table), f.player, {ItemId::Wooden_Planks, 0, true}, Direction::North);
+        EXPECT_EQ(used, c.refusal == nullptr);
+        EXPECT_EQ(refusals, c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+        EXPECT_FALSE(placed);
+    }
 }
 
 TEST(BuildManagerTest, FromBehindTheHeadOnlyWhatTheHeadSeesInFrontOfTheBodyIsAimed) {

@@ -393,6 +393,38 @@ TEST(BlockUseTest, AnAnvilOpensAloneAndOnAHostButAJoinedDeviceOnlyTakesTheTap) {
     }
 }
 
+TEST(BlockUseTest, ABedTapOnAJoinedDeviceShowsThePanelAndLeavesTheSleepToTheHost) {
+    struct Case {
+        bool multiplayer, host;
+        int asked;    // the joined device's empty panel
+        int decided;  // a refusal or a lying down decided on this device
+    };
+    for (const Case& c : {Case{false, false, 0, 1}, Case{true, true, 0, 1}, Case{true, false, 1, 0}}) {
+        UseFixture f;
+        StageEvents stage;
+        stage.SetTime(6000);  // midday: the device that decides refuses
+        TileEntityManager tiles(&f.fixture.world, &stage, &test::GameRecipes());
+        f.tiles = &tiles;
+        f.multiplayer = c.multiplayer;
+        f.host = c.host;
+        const Vector3i foot(4, kGround + 1, 4);
+        ASSERT_TRUE(tiles.GetBedManager().BuildBed(foot, Direction::North));
+        ASSERT_TRUE(tiles.GetBedManager().RegisterEntity(foot));
+        int asked = 0, decided = 0;
+        auto askedHook = tiles.BedAsked.Subscribe([&](IPlayer& who, const Vector3i& at) {
+            EXPECT_EQ(&who, static_cast<IPlayer*>(&f.player));
+            EXPECT_EQ(at, foot);
+            ++asked;
+        });
+        auto refusedHook = tiles.SleepRefused.Subscribe([&](SleepingFail) { ++decided; });
+        auto laidHook =
+            tiles.PlayerLaidDown.Subscribe([&](IPlayer*, const std::shared_ptr<Bed>&) { ++decided; });
+        EXPECT_TRUE(f.Tap(foot)) << c.multiplayer << c.host;
+        EXPECT_EQ(asked, c.asked) << c.multiplayer << c.host;
+        EXPECT_EQ(decided, c.decided) << c.multiplayer << c.host;
+    }
+}
+
 TEST(BlockUseTest, AFramedItemTurnsAtATapAndTheTurnMarksItsChunkForSaving) {
     UseFixture f;
     StageEvents stage;
