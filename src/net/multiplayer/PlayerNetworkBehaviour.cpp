@@ -377,6 +377,16 @@ Vector3i PlayerNetworkBehaviour::SpawnFromSeed(std::int64_t seed) {
     return {x, 126, z};
 }
 
+bool PlayerNetworkBehaviour::NoOnePlaced(const GameData& game) const {
+    for (const nbt::Tag& tag : game.PlayerRecords) {
+        if (!PlayerSerializer::IsReadable(tag)) continue;
+        const PlayerData record = PlayerSerializer::Deserialize(tag, true, "");
+        if (record.PlayerId == _playerId) continue;
+        if (record.SpawnPosition != Vector3i() || record.RespawnPosition != Vector3i()) return false;
+    }
+    return true;
+}
+
 int PlayerNetworkBehaviour::BedrockHeight(WorldType type, int x, int z) {
     if (type == WorldType::Flat || type == WorldType::Editor) return 1;
     ServiceLocatorInstance* services = Services();
@@ -431,9 +441,10 @@ void PlayerNetworkBehaviour::OnWorldPregeneratedServer() {
     WorldData& world = saves->Game().WorldData;
     // A new world's spawn column is found on its map, which a host has only now; until then the world
     // holds the column its seed pre-sets, which may lie under the sea and drown whoever joins first.
-    const bool unplaced =
-        world.WorldSpawnPosition == Vector3i(0, 0, 0) ||
-        (world.IsNew && world.WorldSpawnPosition == WorldHelper::SeedSpawnPosition(world.RandomSeed));
+    // Once a player has been placed there, the spawn stays where it is.
+    const bool unplaced = world.WorldSpawnPosition == Vector3i(0, 0, 0) ||
+                          (world.WorldSpawnPosition == WorldHelper::SeedSpawnPosition(world.RandomSeed) &&
+                           NoOnePlaced(saves->Game()));
     if (unplaced && services->Generation() != nullptr && services->Generation()->HasMap())
         world.WorldSpawnPosition = NewWorldSpawnPosition(*services->Generation());
     else if (world.WorldSpawnPosition == Vector3i(0, 0, 0))

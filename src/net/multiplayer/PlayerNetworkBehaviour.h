@@ -21,6 +21,7 @@
 
 namespace vm {
 
+struct GameData;
 class IPlayer;
 class PlayerDummy;
 class PlayerRemote;
@@ -163,6 +164,8 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     /// The world spawn of a world that has none yet, drawn from its seed: the same seed gives the same
     /// place, at height 126.
     static Vector3i SpawnFromSeed(std::int64_t seed);
+    /// Whether no player but this one has been placed in the world yet.
+    bool NoOnePlaced(const GameData& game) const;
     /// The bedrock height under a column: 1 in flat and editor worlds.
     static int BedrockHeight(WorldType type, int x, int z);
 

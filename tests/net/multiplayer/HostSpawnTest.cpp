@@ -4,6 +4,7 @@
 #include "generation/layers/NoiseLayers.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
+#include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
 #include "players/PlayerServer.h"
 
@@ -17,14 +18,26 @@ namespace {
 // A seed whose pre-set column lies out at sea.
 constexpr std::int64_t kSeaSeed = -2084233130;
 
-/// A new world on generated land, made on the host either with no spawn yet or with the column its
-/// seed pre-sets, as the host's world service makes one.
-class HostSpawn : public test::HostedWorld, public ::testing::WithParamInterface<bool> {
+enum class Made { NoSpawn, TheSeedsColumn, TheSeedsColumnSavedOnce, TheSeedsColumnWithSomeonePlaced };
+
+/// A world on generated land that nobody has been placed in yet, made on the host with no spawn, or
+/// with the column its seed pre-sets (as the host's world service makes one), also when the host has
+/// saved it once before anyone came.
+class HostSpawn : public test::HostedWorld, public ::testing::WithParamInterface<Made> {
   protected:
     HostSpawn() {
         landAssets = engine::ExecutableDirectory() / "assets";
         seed = kSeaSeed;
-        if (GetParam()) landSpawn = WorldHelper::SeedSpawnPosition(kSeaSeed);
+        if (GetParam() != Made::NoSpawn) landSpawn = WorldHelper::SeedSpawnPosition(kSeaSeed);
+        newWorld = GetParam() == Made::NoSpawn || GetParam() == Made::TheSeedsColumn;
+    }
+    /// An older world where a player was once placed on the seed's column keeps its spawn there.
+    void BeforePlayers() override {
+        if (GetParam() != Made::TheSeedsColumnWithSomeonePlaced) return;
+        PlayerData earlier;
+        earlier.PlayerId = "740077";
+        earlier.SpawnPosition = earlier.RespawnPosition = WorldHelper::SeedSpawnPosition(kSeaSeed);
+        PlayerSerializer::SetPlayerData(ServiceLocator::Instance()->SaveManager()->Game(), earlier, true, "");
     }
 };
 
@@ -36,6 +49,10 @@ TEST_P(HostSpawn, PlayersNewToAHostsNewWorldStartOnDryLandAtTheWorldsSpawn) {
     ASSERT_TRUE(terrain.IsWater({preset.x, preset.z})) << "the seed's own column is at sea";
 
     const Vector3i spawn = services->SaveManager()->Game().WorldData.WorldSpawnPosition;
+    if (GetParam() == Made::TheSeedsColumnWithSomeonePlaced) {
+        EXPECT_EQ(spawn, preset) << "a spawn someone was placed at stays";
+        return;
+    }
     EXPECT_FALSE(terrain.IsWater({spawn.x, spawn.z})) << spawn.ToString();
     EXPECT_GT(terrain.GetHeight(spawn.x, spawn.z), 53) << spawn.ToString();
     for (const char* id : {kA, kB}) {
@@ -46,8 +63,22 @@ TEST_P(HostSpawn, PlayersNewToAHostsNewWorldStartOnDryLandAtTheWorldsSpawn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MadeWith, HostSpawn, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "TheSeedsColumn" : "NoSpawn"; });
+INSTANTIATE_TEST_SUITE_P(MadeWith, HostSpawn,
+                         ::testing::Values(Made::NoSpawn, Made::TheSeedsColumn, Made::TheSeedsColumnSavedOnce,
+                                           Made::TheSeedsColumnWithSomeonePlaced),
+                         [](const auto& info) -> std::string {
+                             switch (info.param) {
+                                 case Made::NoSpawn:
+                                     return "NoSpawn";
+                                 case Made::TheSeedsColumn:
+                                     return "TheSeedsColumn";
+                                 case Made::TheSeedsColumnSavedOnce:
+                                     return "TheSeedsColumnSavedOnce";
+                                 case Made::TheSeedsColumnWithSomeonePlaced:
+                                     return "TheSeedsColumnWithSomeonePlaced";
+                             }
+                             return "";
+                         });
 
 }  // namespace
 }  // namespace vm

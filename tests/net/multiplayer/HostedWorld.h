@@ -132,7 +132,7 @@ class HostedWorld : public ::testing::Test {
         world.GameType = _gameType;
         world.WorldType = landAssets.empty() ? WorldType::Flat : WorldType::Endless;
         world.RandomSeed = seed;
-        world.IsNew = true;
+        world.IsNew = newWorld;
         world.IsMultiplayer = true;
         // Generated land finds its spawn from the seed, unless the suite pre-sets one.
         world.WorldSpawnPosition = landAssets.empty() ? Vector3i(8, 5, 8) : landSpawn;
@@ -242,6 +242,8 @@ class HostedWorld : public ::testing::Test {
     bool emptyNewBackpacks = false;
     /// The built assets to generate real land from, set before the world is made; none keeps it flat.
     std::filesystem::path landAssets;
+    /// Whether the world is made as never saved.
+    bool newWorld = true;
     /// The spawn a world on generated land is made with ((0, 0, 0): none yet).
     Vector3i landSpawn{0, 0, 0};
     /// The render distance every player joins with.
