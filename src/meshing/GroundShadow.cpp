@@ -1,5 +1,7 @@
 #include "meshing/GroundShadow.h"
 
+#include "core/math/MathHelper.h"
+
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -36,6 +38,24 @@ GroundShadow MakeGroundShadow(const std::string& name, std::uint8_t alpha) {
     const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
     made.mesh->SetIndices(0, indices);
     return made;
+}
+
+void Shadow::Reset() {
+    _size = 0;
+    _velocity = 0;
+    _floorKnown = false;
+}
+
+float Shadow::UpdateCore(float rise, int floor, float seconds) {
+    if (_floorKnown && floor < _lastFloor) {
+        _size = 0;
+        _velocity = 0;
+    }
+    _lastFloor = floor;
+    _floorKnown = true;
+    const float target = std::clamp(_scale * ((1.0f - rise) * 1.2f - 0.2f), 0.0f, _scale);
+    _size = MathHelper::SmoothDamp(_size, target, _velocity, kFollowSeconds, seconds);
+    return _size;
 }
 
 }  // namespace vm

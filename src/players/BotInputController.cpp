@@ -1,8 +1,10 @@
 #include "players/BotInputController.h"
 
+#include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
+#include "persistence/world/GameData.h"
 #include "players/IControllable.h"
 #include "players/LocalPlayer.h"
 
@@ -13,8 +15,16 @@
 
 namespace vm {
 
-BotInputController::BotInputController(IControllable& controllee, RandomManager& random)
-    : _controllee(controllee), _random(random) {}
+BotInputController::BotInputController(IControllable& controllee, RandomManager& random,
+                                       std::function<bool()> creativeWorld)
+    : _controllee(&controllee), _random(random), _creativeWorld(std::move(creativeWorld)) {
+    if (!_creativeWorld) {
+        _creativeWorld = [] {
+            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            return services && services->GameData().WorldData.GameType == GameType::Creative;
+        };
+    }
+}
 
 float BotInputController::AvgSpeed() const {
     // Until the window has filled, the oldest time is still zero.
@@ -80,8 +90,8 @@ void BotInputController::ClearWindows() {
 }
 
 void BotInputController::ResetInput() {
-    _controllee.OnMove({0, 0});
-    _controllee.OnVertical(0);
+    _controllee->OnMove({0, 0});
+    _controllee->OnVertical(0);
     CancelSneakingMode();
 }
 
@@ -90,40 +100,67 @@ void BotInputController::FlyOn() {
     if (_jump) {
         _jump = false;
         _isFly = true;
-        _controllee.OnFly(true);
+        _controllee->OnFly(true);
         CancelSneakingMode();
         return;
     }
     _jump = true;
-    _controllee.OnJump(true);
+    _controllee->OnJump(true);
+}
+
+void BotInputController::Fly(bool fly) {
+    if (!_creativeWorld()) return;
+    _isFly = fly;
+    _controllee->OnFly(fly);
+}
+
+void BotInputController::FlyOff() {
+    _isFly = false;
+    _controllee->OnFly(false);
+}
+
+void BotInputController::FlyDown() {
+    _controllee->OnVertical(-1);
+}
+
+void BotInputController::FlyBw() {
+    _controllee->OnMove({0, -1});
+}
+
+void BotInputController::FlyRight() {
+    _controllee->OnMove({1, 0});
+}
+
+void BotInputController::FlyLeft() {
+    _controllee->OnMove({-1, 0});
 }
 
 void BotInputController::FlyUp() {
-    _controllee.OnVertical(1);
+    _controllee->OnVertical(1);
 }
 
 void BotInputController::FlyStop() {
-    _controllee.OnMove({0, 0});
-    _controllee.OnJump(false);
-    _controllee.OnVertical(0);
+    _controllee->OnMove({0, 0});
+    _controllee->OnJump(false);
+    _controllee->OnVertical(0);
 }
 
 void BotInputController::FlyFw() {
-    _controllee.OnMove({0, 1});
+    _controllee->OnMove({0, 1});
 }
 
 void BotInputController::RotateX(float pixels) {
-    _controllee.OnLook({0, pixels});
+    _controllee->OnLook({0, pixels});
 }
 
 void BotInputController::RotateY(float pixels) {
-    _controllee.OnLook({pixels, 0});
+    _controllee->OnLook({pixels, 0});
 }
 
 void BotInputController::CancelSneakingMode() {
     _isSneaking = false;
     engine::LogInfo("Is sneaking {}", _isSneaking);
-    _controllee.OnSneaking(false);
+    _controllee->OnSneaking(false);
 }
 
 void BotInput::OnFrame() {
@@ -137,7 +174,7 @@ void BotInput::OnFrame() {
         if (player == nullptr) player = GetStage().FindByType<LocalPlayer>();
         if (player == nullptr) return;
         _player = engine::ComponentRef<LocalPlayer>(player);
-        _bot.emplace(player->ScriptedInput(), _random);
+        _bot.emplace(player->ScriptedInput(), _random, [player] { return player->IsCreative(); });
     }
     std::optional<glm::vec3> position;
     if (player->IsSpawned() && !player->WorldLeft() && !player->IsDead()) position = player->Position();

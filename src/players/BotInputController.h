@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace vm {
@@ -35,33 +36,53 @@ class BotInputController {
     /// The speed reported until the window has filled.
     static constexpr float kUnknownSpeed = 5;
 
-    /// `random` draws the headings; both outlive the controller.
-    BotInputController(IControllable& controllee, RandomManager& random);
+    /// `random` draws the headings; both outlive the controller. `creativeWorld` tells whether the world
+    /// played is creative, where flying may be switched directly; none reads the current world's type.
+    BotInputController(IControllable& controllee, RandomManager& random,
+                       std::function<bool()> creativeWorld = {});
+
+    /// Kept for whoever switches the bot; it flies whether or not it is set.
+    bool Enable = false;
+    IControllable& Controllee() const { return *_controllee; }
+    void SetControllee(IControllable& controllee) { _controllee = &controllee; }
 
     /// One frame: `player` is the watched player's position, none while there is no player in the
     /// world; `now` the engine time in seconds; `paused` holds the forward flight.
     void Update(std::optional<glm::vec3> player, double now, bool paused = false);
     /// Stops every motion and sneaking, as when the source lets go of the player.
     void ResetInput();
+    /// Switches flying on or off at once; only in a creative world.
+    void Fly(bool fly);
+
+    // The single steps the bot sends, for a developer to drive it by hand as well.
+    /// Flying on takes two calls: the first presses jump, the second switches flying on.
+    void FlyOn();
+    void FlyOff();
+    void FlyUp();
+    void FlyDown();
+    void FlyStop();
+    void FlyFw();
+    void FlyBw();
+    void FlyRight();
+    void FlyLeft();
+    /// A look drag of `pixels` up (negative: down).
+    void RotateX(float pixels);
+    /// A look drag of `pixels` to the right.
+    void RotateY(float pixels);
+    void CancelSneakingMode();
 
     BotState State() const { return _state; }
     /// Blocks a second between the oldest and the newest remembered position.
     float AvgSpeed() const;
 
   private:
-    void FlyOn();
-    void FlyUp();
-    void FlyStop();
-    void FlyFw();
-    void RotateX(float pixels);
-    void RotateY(float pixels);
-    void CancelSneakingMode();
     void TurnToNewHeading();
     void UpdatePositions(const glm::vec3& position, double now);
     void ClearWindows();
 
-    IControllable& _controllee;
+    IControllable* _controllee;
     RandomManager& _random;
+    std::function<bool()> _creativeWorld;
     BotState _state = BotState::Default;
     std::array<glm::vec3, kWindow> _framePositions{};
     std::array<double, kWindow> _frameTimes{};

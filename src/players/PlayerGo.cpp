@@ -71,9 +71,6 @@ const GroundShadow& Blob() {
     return art;
 }
 
-/// How far below the feet the shadow still falls, in blocks.
-constexpr float kShadowReach = 5.0f / 6.0f;
-
 }  // namespace
 
 std::uint8_t BodyLight(const World& world, const Vector3i& cell) {
@@ -195,7 +192,7 @@ void PlayerGo::OnFrame() {
         }
     }
     _attacking = false;
-    PlaceShadow();
+    PlaceShadow(delta);
     _light = BodyLight(_player.GetWorld(), _player.CurrentPosWorld() + Vector3i(0, 1, 0));
     Tint();
 }
@@ -241,24 +238,28 @@ void PlayerGo::FollowAnimation(double now, float seconds) {
     animation.Update(now, seconds);
 }
 
-void PlayerGo::PlaceShadow() {
+void PlayerGo::PlaceShadow(float seconds) {
     if (_shadow == nullptr || !_shadow->ActiveSelf()) return;
-    // On the first floor below the feet, shrinking as the body rises off it.
+    // On the first solid block below the feet, shrinking as the body rises off it; with nothing solid
+    // within two blocks the body is too high for one.
     const glm::vec3 feet = _player.Position() - glm::vec3(0, 0.9f, 0);
     const Vector3i cell = Utils::ToV3i(feet + glm::vec3(0, 0.01f, 0));
-    float scale = 0;
+    int floor = cell.y - 3;
     float floorTop = feet.y;
+    float rise = 1;
     const World& world = _player.GetWorld();
     for (int down = 1; down <= 2; ++down) {
         const BlockData below = world.GetBlock(cell - Vector3i(0, down, 0));
         if (!below.GetBlock().IsCollider()) continue;
-        floorTop = static_cast<float>(cell.y - down) + 0.5f;
-        scale = std::clamp(1.0f - (feet.y - floorTop) / kShadowReach, 0.0f, 1.0f) * kShadowSize;
+        floor = cell.y - down;
+        floorTop = static_cast<float>(floor) + 0.5f;
+        rise = feet.y - floorTop;
         break;
     }
+    const float size = std::max(_shadowSize.UpdateCore(rise, floor, seconds), 0.001f);
     _shadow->GetTransform().SetPosition({feet.x, floorTop + 0.02f, feet.z});
     _shadow->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
-    _shadow->GetTransform().SetLocalScale(glm::vec3(std::max(scale, 0.001f), 1, std::max(scale, 0.001f)));
+    _shadow->GetTransform().SetLocalScale(glm::vec3(size, 1, size));
 }
 
 void PlayerGo::FollowArmour() {

@@ -5,6 +5,7 @@
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
 #include "gameplay/items/Item.h"
+#include "meshing/GroundShadow.h"
 #include "players/AnimationController.h"
 #include "players/HeldItemModel.h"
 
@@ -110,7 +111,7 @@ class PlayerGo final : public engine::Component {
     /// Follows running, eating, digging, striking and death into the animation states.
     void FollowAnimation(double now, float seconds);
     void Tint();
-    void PlaceShadow();
+    void PlaceShadow(float seconds);
 
     LocalPlayer& _player;
     engine::RenderScene& _scene;
@@ -118,6 +119,7 @@ class PlayerGo final : public engine::Component {
     bool _woman;
     engine::SceneObject* _body = nullptr;
     engine::SceneObject* _shadow = nullptr;
+    vm::Shadow _shadowSize{kShadowSize};  // how big the blob is drawn
     engine::Animator* _animator = nullptr;
     std::shared_ptr<engine::Material> _bodyMaterial;
     std::array<std::string, 4> _armourShown;

@@ -90,6 +90,16 @@ TEST(GameServicesPlayTest, ADugScoreAndTheFiveAchievementsAreKeptWhileSignedInAn
     ASSERT_TRUE(driver.StepUntil([&] { return dug > 0; }, 400));
     driver.Release(digger);
     EXPECT_EQ(controller.LeaderboardController().Score(vm::LeaderboardId::TopDigger), dug);
+    // So does every block put down.
+    driver.Give(ItemId::Cobblestone, 4);
+    ASSERT_TRUE(driver.TakeInHand(ItemId::Cobblestone));
+    int placed = 0;
+    auto onPlaced =
+        player->Builder().Placed.Subscribe([&](const vm::Vector3i&, const vm::BlockData&) { ++placed; });
+    driver.TapMiddle();
+    driver.Step(3);
+    ASSERT_EQ(placed, 1);
+    EXPECT_EQ(controller.LeaderboardController().Score(vm::LeaderboardId::TopBuilder), 1);
 
     // A log dropped at the feet is picked up; the crafts follow from what the player holds.
     vm::ServiceLocator::Instance()->DropManager()->Drop(glm::vec3(feet.x, feet.y + 1, feet.z),
@@ -145,7 +155,8 @@ TEST(GameServicesPlayTest, ADugScoreAndTheFiveAchievementsAreKeptWhileSignedInAn
         EXPECT_TRUE(driver.WidgetCenter("LeaderboardsButton").has_value());
     }
     texts.ChangeLanguage(kLanguages[0].code);
-    // The screens show what the services keep: the dug blocks on the first board, every achievement unlocked.
+    // The screens show what the services keep: the dug blocks on the first board, the one block put down
+    // on the second, every achievement unlocked.
     vm::MainMenu* menu = driver.Stage().FindByType<vm::MainMenu>();
     ASSERT_TRUE(menu && menu->GameServices());
     screens = &menu->GameServices()->Screens();
@@ -153,7 +164,7 @@ TEST(GameServicesPlayTest, ADugScoreAndTheFiveAchievementsAreKeptWhileSignedInAn
     driver.Step(3);
     ASSERT_EQ(screens->Rows().size(), 4u);
     EXPECT_EQ(screens->Rows()[0].Value, std::to_string(dug));
-    EXPECT_EQ(screens->Rows()[1].Value, "0");
+    EXPECT_EQ(screens->Rows()[1].Value, "1");
     ASSERT_TRUE(driver.TapWidget("GameServicesBackButton"));
     driver.Step(2);
     ASSERT_TRUE(driver.TapWidget("AchievementsButton"));

@@ -8,6 +8,7 @@
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/weather/WeatherViewController.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/drops/DropManager.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
 #include "gameplay/portals/PortalManager.h"
@@ -18,6 +19,7 @@
 #include "players/HandController.h"
 #include "players/LocalPlayer.h"
 #include "ui/menu/LoadingScreen.h"
+#include "world/BlockHelper.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -379,6 +381,27 @@ TEST(TileEntitiesPlayTest, SignsFramesAndSpawnersShowWhatTheyHoldAcrossARestartU
     EXPECT_EQ(Tiles()->GetSignManager().GetEntity(standingSign), nullptr);
     s.driver.Step(10);
     EXPECT_EQ(views->SignViewCount(), 0u);
+
+    // A frame hung on a block that is dug (a ladder beside it makes the hangings be looked at) falls
+    // with the ladder, and the item it held falls out rather than being lost.
+    const Vector3i wall{f.x + 2, f.y + 1, f.z + 4};
+    const Vector3i onWall = wall + Vector3i(0, 0, -1);
+    Place(onWall, BlockData(ItemId::Item_Frame, 0, Direction::South, 1, 1, Direction::North,
+                            static_cast<std::uint8_t>(BlockHelper::AddDirectionToByte(0, Direction::South))));
+    Place(wall + Vector3i(1, 0, 0), BlockData(ItemId::Ladder, 0, 1, Direction::West));
+    ASSERT_TRUE(Tiles()->GetItemFrame(onWall));
+    Tiles()->GetItemFrame(onWall)->SetItem(ItemSet::GetItemClone(ItemId::Bone, 0));
+    DropManagerBase& drops = *ServiceLocator::Instance()->DropManager();
+    auto dropped = [&](ItemId id) {
+        int n = 0;
+        for (const auto& item : drops.Items()) n += item->ItemId() == id;
+        return n;
+    };
+    ASSERT_TRUE(ServiceLocator::Instance()->GeneralBuildManager()->Dig(wall, *s.player));
+    EXPECT_EQ(LiveWorld()->GetBlock(onWall).GetItemId(), ItemId::Air);
+    EXPECT_EQ(LiveWorld()->GetBlock(wall + Vector3i(1, 0, 0)).GetItemId(), ItemId::Air);
+    EXPECT_EQ(Tiles()->GetItemFrame(onWall), nullptr);
+    EXPECT_EQ(dropped(ItemId::Bone), 1);
 }
 
 TEST(TileEntitiesPlayTest, ATapOnABedAtNightSkipsToDawnAfterFiveSeconds) {

@@ -123,5 +123,44 @@ TEST(BotInputControllerTest, APauseStopsTheFlightAndStartsTheSpeedWindowAfresh) 
     EXPECT_EQ(b.controls.Take().find("turn"), std::string::npos);
 }
 
+TEST(BotInputControllerTest, EachStepSendsItsCommandsAndFlyingSwitchesAtOnceOnlyInACreativeWorld) {
+    Recorder controls;
+    RandomManager random = RandomManager::WithSeed(7);
+    bool creative = false;
+    BotInputController bot{controls, random, [&] { return creative; }};
+    EXPECT_FALSE(bot.Enable);
+    bot.Fly(true);
+    EXPECT_EQ(controls.Take(), "") << "a survival world is not flown in at a word";
+    creative = true;
+    bot.Fly(true);
+    EXPECT_EQ(controls.Take(), "fly");
+    struct Step {
+        void (BotInputController::*send)();
+        const char* commands;
+    } steps[] = {
+        {&BotInputController::FlyOff, "land"},
+        {&BotInputController::FlyUp, "vertical1"},
+        {&BotInputController::FlyDown, "vertical-1"},
+        {&BotInputController::FlyFw, "move(0,1)"},
+        {&BotInputController::FlyBw, "move(0,-1)"},
+        {&BotInputController::FlyRight, "move(1,0)"},
+        {&BotInputController::FlyLeft, "move(-1,0)"},
+        {&BotInputController::FlyStop, "move(0,0) unjump vertical0"},
+        {&BotInputController::ResetInput, "move(0,0) vertical0 unsneak"},
+        {&BotInputController::FlyOn, "jump"},
+        {&BotInputController::FlyOn, "fly unsneak"},
+        {&BotInputController::FlyOn, ""},  // already flying
+    };
+    for (const Step& step : steps) {
+        (bot.*step.send)();
+        EXPECT_EQ(controls.Take(), step.commands);
+    }
+    Recorder other;
+    bot.SetControllee(other);
+    bot.FlyFw();
+    EXPECT_EQ(other.Take(), "move(0,1)");
+    EXPECT_EQ(controls.Take(), "");
+}
+
 }  // namespace
 }  // namespace vm

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -65,6 +66,23 @@ float Sqrt(float value) {
 
 float Pow(float f, float p) {
     return static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(p)));
+}
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float seconds) {
+    if (seconds <= 0) return current;
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * seconds;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * seconds;
+    velocity = (velocity - omega * temp) * decay;
+    float next = target + (change + temp) * decay;
+    if ((target - current > 0) == (next > target)) {
+        next = target;
+        velocity = 0;
+    }
+    return next;
 }
 
 }  // namespace vm::MathHelper

@@ -51,6 +51,10 @@ constexpr std::uint8_t Max(std::uint8_t a, std::uint8_t b) {
     return a > b ? a : b;
 }
 
+/// A critically damped step of `current` toward `target` over `seconds`, reaching it in about
+/// `smoothTime`; `velocity` carries the step's speed from one call to the next. Never overshoots.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float seconds);
+
 float Sqrt(float value);
 /// f to the power p, computed in double.
 float Pow(float f, float p);

@@ -34,30 +34,11 @@ namespace vm {
 
 namespace {
 
-constexpr float kFrameEase = 0.2f;            // the share of the way closed in each 1/30 s
-constexpr float kShadowFollowSeconds = 0.1f;  // how soon the shadow's size catches up with a rise or fall
+constexpr float kFrameEase = 0.2f;  // the share of the way closed in each 1/30 s
 
-const GroundShadow& Shadow() {
+const GroundShadow& ShadowArt() {
     static const GroundShadow art = MakeGroundShadow("creature_shadow", 120);
     return art;
-}
-
-/// A critically damped step of `current` towards `target`, keeping its speed in `velocity`.
-float Follow(float current, float target, float& velocity, float smoothTime, float seconds) {
-    if (seconds <= 0) return current;
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * seconds;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * seconds;
-    velocity = (velocity - omega * temp) * decay;
-    float next = target + (change + temp) * decay;
-    // Never past the target.
-    if ((target - current > 0) == (next > target)) {
-        next = target;
-        velocity = 0;
-    }
-    return next;
 }
 
 std::string ObjectName(EntityId id) {
@@ -87,8 +68,8 @@ EntityGo* EntityGo::Make(engine::Stage& stage, engine::RenderScene& scene, const
     // The shadow belongs to the view's object tree, so it is drawn and released with the view.
     auto& shadow = stage.CreateObject("Shadow", &object);
     auto& renderer = shadow.AddComponent<engine::MeshRenderer>(scene);
-    renderer.Drawable().SetMesh(Shadow().mesh);
-    renderer.Drawable().SetMaterials(Shadow().material);
+    renderer.Drawable().SetMesh(ShadowArt().mesh);
+    renderer.Drawable().SetMaterials(ShadowArt().material);
     shadow.SetActive(false);
     view._shadow = &shadow;
     return &view;
@@ -116,10 +97,8 @@ void EntityGo::BindShadow(EntityId kind, float boxX, float boxZ) {
             break;
         }
     }
-    _shadowScale = std::max(boxX, boxZ) * 1.5f;
-    _shadowSize = 0;
-    _shadowVelocity = 0;
-    _shadowFloor = 0;
+    _shadowSize.SetScale(std::max(boxX, boxZ) * 1.5f);
+    _shadowSize.Reset();
     if (_shadow && !_castsShadow) _shadow->SetActive(false);
 }
 
@@ -128,7 +107,7 @@ bool EntityGo::ShadowShown() const {
 }
 
 float EntityGo::ShadowSize() const {
-    return ShadowShown() ? _shadowSize : 0.0f;
+    return ShadowShown() ? _shadowSize.Size() : 0.0f;
 }
 
 void EntityGo::PlaceShadow(float seconds) {
@@ -140,20 +119,11 @@ void EntityGo::PlaceShadow(float seconds) {
     // block above it.
     const glm::vec3 at = GetTransform().Position();
     const float floor = std::floor(at.y);
-    const int floorHeight = static_cast<int>(floor);
-    if (floorHeight < _shadowFloor) {
-        // Down on a lower floor: it grows in again from nothing.
-        _shadowSize = 0;
-        _shadowVelocity = 0;
-    }
-    _shadowFloor = floorHeight;
-    const float target =
-        std::clamp(_shadowScale * ((1.0f - (at.y - floor)) * 1.2f - 0.2f), 0.0f, _shadowScale);
-    _shadowSize = Follow(_shadowSize, target, _shadowVelocity, kShadowFollowSeconds, seconds);
+    const float size = _shadowSize.UpdateCore(at.y - floor, static_cast<int>(floor), seconds);
     auto& transform = _shadow->GetTransform();
     transform.SetPosition({at.x, floor - 0.5f + 0.02f, at.z});
     transform.SetRotation(glm::quat(1, 0, 0, 0));
-    const float drawn = std::max(_shadowSize, 0.001f);
+    const float drawn = std::max(size, 0.001f);
     transform.SetLocalScale(glm::vec3(drawn, 1, drawn));
 }
 

@@ -3,6 +3,7 @@
 #include "core/math/Vector3i.h"
 #include "engine/scene/Component.h"
 #include "entities/core/EntityId.h"
+#include "meshing/GroundShadow.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -112,10 +113,7 @@ class EntityGo final : public engine::Component {
     engine::SceneObject* _shadow = nullptr;  // a child of the view, made with it
     bool _castsShadow = false;               // this body's kind and the device draw one
     bool _inLiquid = false;
-    float _shadowScale = 0;     // the size across on the floor
-    float _shadowSize = 0;      // the size drawn, following the target
-    float _shadowVelocity = 0;  // the follow's own speed
-    int _shadowFloor = 0;       // the floor height last used
+    Shadow _shadowSize{0};  // how big the shadow is drawn
     std::shared_ptr<engine::Material> _body;
     std::shared_ptr<engine::Material> _wool;
     glm::vec3 _target{0, -1, 0};

@@ -10,6 +10,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "entities/spawning/MobSpawner.h"
 #include "gameplay/building/BuildManagerBase.h"
+#include "gameplay/portals/PortalManager.h"
 #include "gameplay/tileentities/MobSpawnerTile.h"
 #include "gameplay/tileentities/TileEntityManager.h"
 #include "generation/population/BiomeIds.h"
@@ -265,18 +266,19 @@ void Blueprint::Take(World& world, const TileEntityManager* tiles, const Vector3
 }
 
 int Blueprint::BuildInstant(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
-                            std::span<const Vector3i> playerCells) const {
-    return Lay(world, tiles, p, r, playerCells, false);
+                            std::span<const Vector3i> playerCells, PortalManager* portals) const {
+    return Lay(world, tiles, p, r, playerCells, false, portals);
 }
 
 Blueprint::WorldBox Blueprint::BuildManual(World& world, TileEntityManager* tiles, const Vector3i& p,
-                                           BlueprintRotation r, std::span<const Vector3i> playerCells) const {
-    Lay(world, tiles, p, r, playerCells, true);
+                                           BlueprintRotation r, std::span<const Vector3i> playerCells,
+                                           PortalManager* portals) const {
+    Lay(world, tiles, p, r, playerCells, true, portals);
     return Box(p, r);
 }
 
 int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
-                   std::span<const Vector3i> playerCells, bool ghosts) const {
+                   std::span<const Vector3i> playerCells, bool ghosts, PortalManager* portals) const {
     std::vector<Vector3i> furnished;
     int written = 0;
     for (int y = 0; y < _size.y; ++y)
@@ -299,6 +301,10 @@ int Blueprint::Lay(World& world, TileEntityManager* tiles, const Vector3i& p, Bl
                 }
                 const Vector3i local = BlockHelper::WorldToBlockArrayPos(w);
                 const BlockData old = chunk->GetBlock(local);
+                // A portal loses its ring or its inside here: it goes out whole, not just in this cell.
+                if (portals &&
+                    (old.GetInnerItemId() == ItemId::Obsidian || old.GetInnerItemId() == ItemId::Portal))
+                    portals->RemovePortal(w);
                 if (tiles) {
                     switch (old.GetInnerItemId()) {
                         case ItemId::Bed:

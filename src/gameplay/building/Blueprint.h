@@ -19,6 +19,7 @@ class SettingsStore;
 namespace vm {
 
 class Backpack;
+class PortalManager;
 class TileEntityManager;
 class World;
 
@@ -82,13 +83,15 @@ class Blueprint {
     void Take(World& world, const TileEntityManager* tiles, const Vector3i& p, const Vector3i& size,
               BlueprintRotation r);
     /// Writes every cell at once at `p` turned by `r`, leaving the feet and head cells of the given
-    /// players alone, and registers and restores the tile entities. Returns the number of cells written.
+    /// players alone, and registers and restores the tile entities. A portal whose ring or inside the
+    /// box covers goes out (through `portals`, when given). Returns the number of cells written.
     int BuildInstant(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
-                     std::span<const Vector3i> playerCells = {}) const;
+                     std::span<const Vector3i> playerCells = {}, PortalManager* portals = nullptr) const;
     /// Lays the blueprint out as a build site of ghost cells, only the bottom layer shown, for the player
-    /// to fill in one block at a time. Returns the world box of the site.
+    /// to fill in one block at a time; portals go out as for an instant build. Returns the world box of
+    /// the site.
     WorldBox BuildManual(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
-                         std::span<const Vector3i> playerCells = {}) const;
+                         std::span<const Vector3i> playerCells = {}, PortalManager* portals = nullptr) const;
 
     /// Why placing one ghost block was refused.
     enum class GhostRefusal { None, Hidden, PlayerThere, NoChunk, NotEnoughResources };
@@ -129,7 +132,7 @@ class Blueprint {
 
   private:
     int Lay(World& world, TileEntityManager* tiles, const Vector3i& p, BlueprintRotation r,
-            std::span<const Vector3i> playerCells, bool ghosts) const;
+            std::span<const Vector3i> playerCells, bool ghosts, PortalManager* portals) const;
 
     std::string _uid;
     std::int32_t _price = 0;

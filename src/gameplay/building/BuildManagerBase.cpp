@@ -87,14 +87,30 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     const Vector3i feet = player.CurrentPosWorld();
     if (target.x == feet.x && target.z == feet.z && (target.y == feet.y || target.y == feet.y + 1))
         return {false, target, _world.GetBlock(target)};
-    if (itemId == ItemId::Painting) return BuildPainting(hit);
+    if (itemId == ItemId::Painting) return Scored(BuildPainting(hit), itemId);
     if (itemId == ItemId::Spawn_Egg) {
         HatchEgg(target, player, decorId);
         return {false, target, _world.GetBlock(target)};  // the egg goes once the creature stands
     }
     if (itemId == ItemId::Water_Bucket || itemId == ItemId::Lava_Bucket)
-        return Pour(target, player, itemId, decorId, oppositeDirection);
+        return Scored(Pour(target, player, itemId, decorId, oppositeDirection), itemId);
     if (!isBlock) return {};
+    return Scored(BuildInternal(hit, player, lookDirection, itemId, decorId, oppositeDirection, target),
+                  itemId);
+}
+
+NetBuildResult BuildManagerBase::Scored(const NetBuildResult& result, ItemId itemId) {
+    // A door or a bed stands, but it counts for nothing on the builders' board.
+    const bool twoCells =
+        itemId == ItemId::Bed || itemId == ItemId::Wooden_door || itemId == ItemId::Iron_Door;
+    if (result.Success && !twoCells)
+        GooglePlayController::Instance().LeaderboardController().UpdateBuildScore();
+    return result;
+}
+
+NetBuildResult BuildManagerBase::BuildInternal(const AABBRaycastResult& hit, const IPlayer& player,
+                                               Direction lookDirection, ItemId itemId, std::uint8_t decorId,
+                                               Direction oppositeDirection, const Vector3i& target) {
     const BlockData current = _world.GetBlock(target);
     NetBuildResult result{false, target, current};
     if (!IsReplaceable(current)) {
@@ -206,6 +222,7 @@ NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer&
             return {false, cell, ghost};
     }
     if (model) model->Hotbar().SelectItem(-1);
+    GooglePlayController::Instance().LeaderboardController().UpdateBuildScore();
     return {true, cell, _world.GetBlock(cell)};
 }
 

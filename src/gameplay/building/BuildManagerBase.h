@@ -165,6 +165,13 @@ class BuildManagerBase {
     bool BuildJoined(ItemId id, std::uint8_t decorId, const Vector3i& worldPos,
                      std::optional<EvolvedBlocks>& updated, bool (*joins)(const BlockData&, bool), bool fence,
                      bool (*rewrites)(ItemId, bool));
+    /// Places a block of kind `itemId` into `target`, the cell before the struck face, by the rules of
+    /// its kind.
+    NetBuildResult BuildInternal(const AABBRaycastResult& hit, const IPlayer& player, Direction lookDirection,
+                                 ItemId itemId, std::uint8_t decorId, Direction oppositeDirection,
+                                 const Vector3i& target);
+    /// Each block placed counts on the builders' board (in a world that was never creative).
+    static NetBuildResult Scored(const NetBuildResult& result, ItemId itemId);
     /// A picture hangs on the wall that was hit, over as many free cells as it takes.
     NetBuildResult BuildPainting(const AABBRaycastResult& hit);
     /// Turns a shown ghost of a blueprint site into its block, paid from the backpack in survival.

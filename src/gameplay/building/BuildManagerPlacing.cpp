@@ -137,9 +137,11 @@ bool BuildManagerBase::PlacementRefused(ItemId id, std::uint8_t decorId, const B
         case ItemId::Sign_item:
             return below == ItemId::Flower_Pot_Block || here == ItemId::Snow || here == ItemId::Carpet;
         default:
+            // A gate stands on another gate, but not on a fence or a wall.
             if (BlockHelper::IsFenceGate(BlockData(id, 0)))
-                return here == ItemId::Carpet || below == ItemId::Flower_Pot_Block ||
-                       IsFenceOrWallUnder(under);
+                return here == ItemId::Carpet ||
+                       IsAny(below, {ItemId::Oak_Fence, ItemId::Nether_Brick_Fence, ItemId::Cobblestone_Wall,
+                                     ItemId::Flower_Pot_Block});
             return false;
     }
 }

@@ -3,8 +3,6 @@
 #include "gameplay/building/BuildProtector.h"
 #include "gameplay/interaction/BlockUse.h"
 #include "gameplay/items/Item.h"
-#include "meta/gameservices/GooglePlayController.h"
-#include "meta/gameservices/LeaderboardController.h"
 #include "physics/AABBHelper.h"
 #include "players/PlayerBase.h"
 #include "world/World.h"
@@ -69,8 +67,6 @@ NetBuildResult BuildManagerServer::Build(const AABBRaycastResult& hit, IPlayer& 
     const NetBuildResult result =
         BuildManagerBase::Build(hit, player, lookDirection, oppositeDirection, itemId, decorId, isBlock);
     if (result.Success && !ghost && item) RemoveItem(player, *item);
-    // Each block placed, or built into a blueprint's ghost, counts on the builders' board.
-    if (result.Success) GooglePlayController::Instance().LeaderboardController().UpdateBuildScore();
     return result;
 }
 

@@ -47,7 +47,7 @@ constexpr float kSpinSpeed = 90.0f;
 constexpr float kRestHeight = -0.25f;
 constexpr float kBobHeight = 0.05f;
 
-const GroundShadow& Shadow() {
+const GroundShadow& ShadowArt() {
     static const GroundShadow art = MakeGroundShadow("item_shadow", 110);
     return art;
 }
@@ -108,8 +108,8 @@ void ItemGO::OnCreate() {
         _renderable->SetEnabled(false);
         _shadow = std::make_unique<engine::Renderable>(*scene);
         _shadow->SetEnabled(false);
-        _shadow->SetMesh(Shadow().mesh);
-        _shadow->SetMaterials(Shadow().material);
+        _shadow->SetMesh(ShadowArt().mesh);
+        _shadow->SetMaterials(ShadowArt().material);
     }
 }
 
@@ -120,6 +120,7 @@ engine::Transform& ItemGO::MeshTr() {
 
 void ItemGO::OnGetFromPool() {
     Object().SetActive(true);
+    _shadowSize.Reset();
     ItemGOUpdater::ActiveItems().push_back(this);
 }
 
@@ -333,9 +334,9 @@ void ItemGO::PlaceShadow() {
     if (!_shadow) return;
     const glm::vec3 p = Object().GetTransform().Position();
     // On the top face of the block under the item, shrinking as the item rises above it.
-    const float ground = std::floor(p.y - 0.5f + 0.5f) - 0.5f;
-    const float above = p.y - std::floor(p.y);
-    const float size = std::clamp(0.5f * ((1.0f - above) * 1.2f - 0.2f), 0.0f, 0.5f);
+    const float floor = std::floor(p.y);
+    const float ground = floor - 0.5f;
+    const float size = _shadowSize.UpdateCore(p.y - floor, static_cast<int>(floor), GetStage().Time().delta);
     glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(p.x, ground + 0.01f, p.z));
     m = glm::scale(m, glm::vec3(size, 1, size));
     _shadow->SetMatrix(m);

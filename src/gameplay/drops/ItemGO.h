@@ -3,6 +3,7 @@
 #include "core/math/Vector3i.h"
 #include "engine/base/Event.h"
 #include "engine/scene/Component.h"
+#include "meshing/GroundShadow.h"
 
 #include <glm/vec3.hpp>
 
@@ -104,6 +105,7 @@ class ItemGO final : public engine::Component {
     std::unique_ptr<engine::Renderable> _renderable;
     std::unique_ptr<engine::Renderable> _shadow;
     bool _shadowShown = false;
+    Shadow _shadowSize{0.5f};  // how big the blob is drawn
     bool _rotate = false;
     bool _moving = false;
     std::uint64_t _initFrame = 0;

@@ -3,6 +3,7 @@
 #include "core/io/FileWrite.h"
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/building/Blueprint.h"
+#include "gameplay/portals/PortalManager.h"
 #include "generation/population/BiomeIds.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,44 @@ TEST(BlueprintBuilding, ATurnedBuildCoversItsBoxAndLeavesThePlayersCells) {
     EXPECT_EQ(w.Cell(feet).GetItemId(), ItemId::Air);
     EXPECT_EQ(w.Cell(feet + Vector3i{0, 1, 0}).GetItemId(), ItemId::Air);
     EXPECT_EQ(w.Cell(feet + Vector3i{0, 2, 0}).GetItemId(), ItemId::Stone);
+}
+
+// A build that takes a block of a lit portal's ring, or a cell of its inside, puts the whole portal out:
+// no portal is left standing in a broken ring, and the world forgets it.
+TEST(BlueprintBuilding, ABuildOverAPortalsRingOrInsidePutsThePortalOut) {
+    const int y = test::kGround + 2;
+    for (const Vector3i& taken : {Vector3i{3, y + 1, 4}, Vector3i{1, y, 4}}) {
+        TileWorld w;
+        std::vector<PortalData> known;
+        PortalManager portals(w.fixture.world, &known, false);
+        // A ring four wide and five high along x, its inside x 1..2 from `y`.
+        for (int x = 0; x <= 3; ++x)
+            for (int dy = -1; dy <= 3; ++dy)
+                if (x == 0 || x == 3 || dy == -1 || dy == 3)
+                    w.Put({x, y + dy, 4}, BlockData(ItemId::Obsidian, 0));
+        portals.CreateNetherPortal({1, y, 4});
+        ASSERT_EQ(known.size(), 1u);
+        ASSERT_EQ(w.Cell({2, y + 2, 4}).GetItemId(), ItemId::Portal);
+
+        Blueprint stone;
+        stone.SetCells({1, 1, 1}, {BlockData(ItemId::Stone, 0)});
+        for (const bool manual : {false, true}) {
+            if (manual) {
+                stone.BuildManual(w.fixture.world, &w.tiles, taken, BlueprintRotation::Degree0, {}, &portals);
+            } else {
+                stone.BuildInstant(w.fixture.world, &w.tiles, taken, BlueprintRotation::Degree0, {},
+                                   &portals);
+            }
+            EXPECT_TRUE(known.empty()) << taken.x << "," << taken.y;
+            for (int x = 1; x <= 2; ++x)
+                for (int dy = 0; dy <= 2; ++dy)
+                    EXPECT_NE(w.Cell({x, y + dy, 4}).GetItemId(), ItemId::Portal) << x << "," << dy;
+            // Lit again for the manual build.
+            w.Put(taken, taken.x == 3 ? BlockData(ItemId::Obsidian, 0) : BlockDatas::AirBlock);
+            portals.CreateNetherPortal({1, y, 4});
+            ASSERT_EQ(known.size(), 1u);
+        }
+    }
 }
 
 TEST(BlueprintCapture, ATurnedCaptureBuildsBackWithItsDoorChestAndSignButNotWhatMustNotBeCopied) {

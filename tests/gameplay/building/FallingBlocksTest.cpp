@@ -175,6 +175,81 @@ TEST(FallingBlocksTest, DiggingTheBlockUnderAStandingTorchBreaksTheTorchWithItsL
     EXPECT_EQ(f.drops.drops[0].id, ItemId::Torch);
 }
 
+// What hangs on a dug block comes down with it: a ladder and a wall torch with their loot, a trapdoor
+// hinged on it; what hangs on another block stays.
+TEST(FallingBlocksTest, ALadderTorchOrTrapdoorOnADugBlockBreaksWithItsLootAndOthersStay) {
+    struct Case {
+        const char* what;
+        BlockData hung;  // in the cell east of the dug block
+        bool breaks;
+    } cases[] = {
+        {"ladder on it", BlockData(ItemId::Ladder, 0, 1, Direction::West), true},
+        {"wall torch on it", BlockData(ItemId::Torch, 1, 1, Direction::West), true},
+        {"trapdoor hinged on it",
+         BlockData(ItemId::Wooden_Trapdoor, 0, Direction::East, 2, 15, Direction::None, 0), true},
+        {"ladder on the far side", BlockData(ItemId::Ladder, 0, 1, Direction::East), false},
+        {"trapdoor hinged away",
+         BlockData(ItemId::Wooden_Trapdoor, 0, Direction::West, 2, 15, Direction::None, 0), false},
+    };
+    for (const Case& c : cases) {
+        FallFixture f;
+        const int y = kGround + 1;
+        f.Put(3, y, 3, test::Stone());
+        f.Put(5, y, 3, test::Stone());  // the far side's own support
+        f.Put(4, y, 3, c.hung);
+        ASSERT_TRUE(f.rules.Dig({3, y, 3}, f.hands)) << c.what;
+        EXPECT_EQ(f.At(4, y, 3), c.breaks ? ItemId::Air : c.hung.GetItemId()) << c.what;
+        int loot = 0;
+        for (const auto& drop : f.drops.drops) loot += drop.id == c.hung.GetItemId();
+        EXPECT_EQ(loot, c.breaks ? 1 : 0) << c.what;
+    }
+}
+
+// Vines hanging on a dug block fall, and so does each vine below them whose own wall cell is not solid,
+// down to the first one that still hangs on a solid block; vines leave nothing.
+TEST(FallingBlocksTest, VinesOffADugBlockFallDownToTheFirstVineOnASolidWall) {
+    FallFixture f;
+    const int y = kGround + 1;
+    // The wall at x 3: solid at the bottom, air in the middle, solid at the top.
+    f.Put(3, y, 3, test::Stone());
+    f.Put(3, y + 3, 3, test::Stone());
+    for (int dy = 0; dy <= 3; ++dy) f.Put(4, y + dy, 3, BlockData(ItemId::Vines, 0, 1, Direction::West));
+    ASSERT_TRUE(f.rules.Dig({3, y + 3, 3}, f.hands));
+    f.RunEvents();
+    for (int dy = 1; dy <= 3; ++dy) EXPECT_EQ(f.At(4, y + dy, 3), ItemId::Air) << dy;
+    EXPECT_EQ(f.At(4, y, 3), ItemId::Vines);
+    for (const auto& drop : f.drops.drops) EXPECT_NE(drop.id, ItemId::Vines);
+}
+
+// A jungle log takes the pods that grow on it; a fire keeps burning while it has fuel beside it.
+TEST(FallingBlocksTest, ADugJungleLogDropsItsPodsAndAFireWithoutFuelGoesOut) {
+    FallFixture f;
+    const int y = kGround + 1;
+    f.Put(6, y, 6, BlockData(ItemId::Wood, 3));
+    f.Put(6, y, 7, BlockData(ItemId::Cocoa, 2, Direction::North));  // on the log's north side
+    f.Put(7, y, 6, BlockData(ItemId::Cocoa, 0, Direction::North));  // beside it, but on another log
+    ASSERT_TRUE(f.rules.Dig({6, y, 6}, f.hands));
+    EXPECT_EQ(f.At(6, y, 7), ItemId::Air);
+    EXPECT_EQ(f.At(7, y, 6), ItemId::Cocoa);
+    int pods = 0;
+    for (const auto& drop : f.drops.drops) pods += drop.id == ItemId::Cocoa;
+    EXPECT_EQ(pods, 1);
+
+    struct Case {
+        ItemId beside;
+        bool burns;
+    } fires[] = {{ItemId::Leaves, true}, {ItemId::Stone, false}};
+    int x = 10;
+    for (const Case& c : fires) {
+        f.Put(x, y + 1, 2, test::Stone());
+        f.Put(x, y + 2, 2, BlockData(ItemId::Fire, 0));
+        f.Put(x + 1, y + 2, 2, BlockData(c.beside, 0));
+        ASSERT_TRUE(f.rules.Dig({x, y + 1, 2}, f.hands));
+        EXPECT_EQ(f.At(x, y + 2, 2), c.burns ? ItemId::Fire : ItemId::Air) << static_cast<int>(c.beside);
+        x += 4;
+    }
+}
+
 TEST(FallingBlocksTest, DiggingAFruitRegrowsOnlyTheStemBentToItAndDiggingSnowUncoversTheGrass) {
     FallFixture f;
     // Grown stems face one past the side they bend to (South, East, North, West): two bend to the

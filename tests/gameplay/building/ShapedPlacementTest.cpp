@@ -261,6 +261,9 @@ TEST(ShapedPlacementTest, EachKindGoesOnlyWhereItCanStandAndTakesItsOwnShape) {
         {ItemId::Stone, ItemId::Carpet, true, 1},
         {ItemId::Leaves, ItemId::Pumpkin, false, 0},
         {ItemId::Cake_Block, ItemId::Stone, false, 0},
+        {ItemId::Oak_fence_gate, ItemId::Oak_fence_gate, true, 15},
+        {ItemId::Oak_Fence, ItemId::Birch_fence_gate, false, 0},
+        {ItemId::Cobblestone_Wall, ItemId::Oak_fence_gate, false, 0},
     };
     int x = 0;
     for (const Case& c : cases) {

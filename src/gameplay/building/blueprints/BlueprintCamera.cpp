@@ -45,24 +45,6 @@ namespace {
 
 BlueprintCamera* g_current = nullptr;
 
-/// A critically damped step toward a target that never overshoots.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    if (dt <= 0) return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float out = target + (change + temp) * decay;
-    if ((target - current > 0.0f) == (out > target)) {
-        out = target;
-        velocity = 0;
-    }
-    return out;
-}
-
 bool IsSolid(const BlockData& cell) {
     const ItemId id = cell.GetItemId();
     return id != ItemId::Air && id != ItemId::Void && cell.GetBlock().IsCollider();
@@ -324,14 +306,15 @@ void BlueprintCamera::BuildBlueprint(const Blueprint& blueprint, World& world, c
                                      std::span<const Vector3i> players) {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     TileEntityManager* tiles = services ? services->TileEntityManager() : nullptr;
+    PortalManager* portals = services ? services->PortalManager() : nullptr;
     blueprint.FillBasement(world, start, rotation, players);
     if (instant) {
-        blueprint.BuildInstant(world, tiles, start, rotation, players);
+        blueprint.BuildInstant(world, tiles, start, rotation, players, portals);
         GameAnalyticsController::Instance().SendBlueprintBuildInstant(blueprint.Uid());
         Blueprint::BlueprintBuilded();
         return;
     }
-    const Blueprint::WorldBox box = blueprint.BuildManual(world, tiles, start, rotation, players);
+    const Blueprint::WorldBox box = blueprint.BuildManual(world, tiles, start, rotation, players, portals);
     GameAnalyticsController::Instance().SendBlueprintBuildManual(blueprint.Uid());
     SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
     Chunk* chunk = world.GetChunk(box.corner.x, box.corner.z);
@@ -518,12 +501,13 @@ void BlueprintCamera::MoveCamera(float dt) {
     const float reach = static_cast<float>(_maxCameraOffset);
     p.x = std::clamp(p.x, _playerPos.x - reach, _playerPos.x + reach);
     p.z = std::clamp(p.z, _playerPos.z - reach, _playerPos.z + reach);
-    p.y = SmoothDamp(_rig.y, _targetY + 0.75f * _marker.HalfHeight(), _velocityY, kSmoothTime, dt);
+    p.y =
+        MathHelper::SmoothDamp(_rig.y, _targetY + 0.75f * _marker.HalfHeight(), _velocityY, kSmoothTime, dt);
     _rig = p;
     const float m = _marker.MaxSize() * 1.733f;
     _targetCamY = std::max(5.0f, m * (0.9f - 0.002f * m));
     RecomputeMaxY();
-    _anchorY = SmoothDamp(_anchorY, _targetCamY, _velocityCamY, kSmoothTime, dt);
+    _anchorY = MathHelper::SmoothDamp(_anchorY, _targetCamY, _velocityCamY, kSmoothTime, dt);
     _anchorY = std::max(std::min(_anchorY, _maxCamY), _minCamY);
 }
 
@@ -532,8 +516,8 @@ void BlueprintCamera::ZoomCamera(float dt) {
     _desiredCamY += dir.y * dt * -10.0f;  // forward brings the camera closer
     _desiredCamY = _targetCamY = std::clamp(_desiredCamY, _marker.MaxSize() + 1, 34.0f);
     RecomputeMaxY();
-    _anchorY = SmoothDamp(_anchorY, _targetCamY, _velocityCamY, kSmoothTime, dt);
-    _rig.y = SmoothDamp(_rig.y, _targetY, _velocityY, kSmoothTime, dt);
+    _anchorY = MathHelper::SmoothDamp(_anchorY, _targetCamY, _velocityCamY, kSmoothTime, dt);
+    _rig.y = MathHelper::SmoothDamp(_rig.y, _targetY, _velocityY, kSmoothTime, dt);
 }
 
 void BlueprintCamera::PlaceSelection() {
