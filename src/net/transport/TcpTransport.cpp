@@ -31,6 +31,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vm {
 namespace {
@@ -167,13 +168,30 @@ struct TcpServerCore {
     std::atomic<ConnectionId> lastId{1};
     ProviderQueue<ServerEvent> queue;
 
-    std::mutex mutex;  // guards sessions; a leaf
+    std::mutex mutex;  // guards sessions and ending; a leaf
     std::unordered_map<ConnectionId, std::shared_ptr<TcpSession>> sessions;
+    // Ended here, but the owner has not polled the ending yet: to the owner they are still live, and
+    // what it sends them meanwhile is dropped without a word.
+    std::unordered_set<ConnectionId> ending;
 
     std::shared_ptr<TcpSession> Find(ConnectionId id) {
         std::lock_guard lock(mutex);
         auto it = sessions.find(id);
         return it == sessions.end() ? nullptr : it->second;
+    }
+    /// Logs a send or a disconnect for a connection the owner cannot know of.
+    void Unknown(ConnectionId id) {
+        {
+            std::lock_guard lock(mutex);
+            if (ending.count(id) != 0) return;
+        }
+        engine::LogError("Client doesn't exist!");
+    }
+    /// The owner has heard of the ending: the id is unknown from now on.
+    void Heard(const ServerEvent& event) {
+        if (event.kind != ServerEvent::Kind::Disconnected) return;
+        std::lock_guard lock(mutex);
+        ending.erase(event.id);
     }
 
     /// True once listening; a failure is logged.
@@ -218,7 +236,7 @@ struct TcpServerCore {
         if (!frame) return;
         std::shared_ptr<TcpSession> session = Find(id);
         if (!session) {
-            engine::LogError("Client doesn't exist!");
+            Unknown(id);
             return;
         }
         asio::post(io,
@@ -228,7 +246,7 @@ struct TcpServerCore {
     void Disconnect(ConnectionId id) {
         std::shared_ptr<TcpSession> session = Find(id);
         if (!session) {
-            engine::LogError("Client doesn't exist!");
+            Unknown(id);
             return;
         }
         asio::post(io, [session] { CloseWhenSent(session); });
@@ -289,6 +307,7 @@ struct TcpServerCore {
         {
             std::lock_guard lock(mutex);
             sessions.erase(session->id);
+            ending.insert(session->id);
         }
         queue.Push({ServerEvent::Kind::Disconnected, session->id, {}});
     }
@@ -352,7 +371,10 @@ void TcpServer::DisconnectClient(ConnectionId id) {
 }
 
 void TcpServer::Poll() {
-    _core->queue.Drain([this](const ServerEvent& event) { event.RaiseOn(*this); });
+    _core->queue.Drain([this](const ServerEvent& event) {
+        event.RaiseOn(*this);
+        _core->Heard(event);
+    });
 }
 
 int TcpServer::LocalPort() const {
@@ -402,6 +424,7 @@ void TcpServerExt::DisconnectClient(ConnectionId id) {
 void TcpServerExt::Poll() {
     _core->queue.Drain([this](const ServerEvent& event) {
         event.RaiseOn(*this);
+        _core->Heard(event);
         if (event.kind != ServerEvent::Kind::Message) return;
         if (event.type != 0) {
             TextMessageReceived.Raise(event.id, event.type, Utf16Text(event.data));

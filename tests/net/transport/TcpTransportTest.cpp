@@ -192,6 +192,26 @@ TEST_F(TcpTransportTest, ServerDropsAClientAfterWhatWasSentToIt) {
     EXPECT_TRUE(log.Has("Client doesn't exist!"));
 }
 
+TEST_F(TcpTransportTest, ASendToAClientThatLeftBeforeTheOwnerWasToldIsDroppedQuietly) {
+    TcpServer server(kLoopback);
+    ServerRecord served(server);
+    server.Start(0);
+    TcpClient client;
+    ClientRecord record(client);
+    client.Connect(kLoopback, server.LocalPort());
+    ASSERT_TRUE(PollUntil([&] { return !served.connected.empty() && client.Connected(); }, server, client));
+    const ConnectionId id = served.connected[0];
+    client.Disconnect();
+    // The server's thread has seen the link close; its owner has not polled since.
+    ASSERT_TRUE(WaitFor([&] { return log.Has("Disconnect!"); })) << log.All();
+    server.SendMessage(id, Text("late"));
+    server.DisconnectClient(id);
+    EXPECT_FALSE(log.Has("Client doesn't exist!")) << "the owner could not have known";
+    ASSERT_TRUE(PollUntil([&] { return served.disconnected == std::vector<ConnectionId>{id}; }, server));
+    server.SendMessage(id, Text("later"));
+    EXPECT_EQ(log.Count("Client doesn't exist!"), 1) << "once told, a send to it is the owner's fault";
+}
+
 TEST_F(TcpTransportTest, RefusesMessagesTooLongForAFrameOnBothSides) {
     TcpServer server(kLoopback);
     ServerRecord served(server);
