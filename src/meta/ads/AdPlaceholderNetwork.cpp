@@ -152,7 +152,9 @@ void AdPlaceholderNetwork::Run() {
         const auto next = std::min_element(_steps.begin(), _steps.end(),
                                            [](const Step& a, const Step& b) { return a.at < b.at; });
         if (next->at > Clock::now()) {
-            _wake.wait_until(lock, next->at);
+            // A copy: while this waits, a load from another thread may grow the list and move its steps.
+            const auto at = next->at;
+            _wake.wait_until(lock, at);
             continue;
         }
         Step step = std::move(*next);

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace vm {
 namespace {
 
@@ -193,6 +197,27 @@ TEST(AdvertisingNetworkA, OneLoadedBannerRaisesLoadOnceAndOpenTwice) {
     }
     const std::pair<int, float> sizes[] = {{400, 50}, {401, 60}, {720, 60}, {721, 90}};
     for (const auto& [height, size] : sizes) EXPECT_EQ(AdmobWrapper::BannerSizeFor(height), size) << height;
+    AdPlaceholderNetwork::SetFillForTesting(std::nullopt);
+    AdPlaceholderNetwork::SetTimingForTesting(std::nullopt);
+}
+
+TEST(AdvertisingPlaceholderNetwork, LoadsAskedWhileItWaitsForAnEarlierOneAreEachAnswered) {
+    AdPlaceholderNetwork::SetTimingForTesting(AdPlaceholderNetwork::Timing{0.2, 0.05});
+    AdPlaceholderNetwork::SetFillForTesting(true);
+    std::atomic<int> loaded = 0;
+    {
+        AdPlaceholderNetwork network("placeholder");
+        std::vector<int> units;
+        for (int i = 0; i < 8; ++i)
+            units.push_back(network.CreateUnit(AdPlaceholderNetwork::Kind::Interstitial,
+                                               AdPlaceholderNetwork::Reports{.loaded = [&] { ++loaded; }}));
+        // Each load comes while the network waits for the one before it, and its list of steps grows.
+        for (const int unit : units) {
+            network.Load(unit);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(test::WaitFor([&] { return loaded == 8; }));
+    }
     AdPlaceholderNetwork::SetFillForTesting(std::nullopt);
     AdPlaceholderNetwork::SetTimingForTesting(std::nullopt);
 }
