@@ -495,6 +495,10 @@ struct TestService::Impl {
                                                    std::string::npos;
                     if (hit) found.WorldsData->push_back(Listed(world));
                 }
+                if (found.WorldsData->empty()) {
+                    Fail(session, action, Error::NoDataFound, "no such world");
+                    return;
+                }
                 Answer(session, action, found);
                 return;
             }
@@ -575,6 +579,10 @@ struct TestService::Impl {
                     if (key != me && !request.Entry.empty() &&
                         Lower(other.name).find(Lower(request.Entry)) != std::string::npos)
                         answer.Players->push_back(PlayerOf(key));
+                if (answer.Players->empty()) {
+                    Fail(session, action, Error::NoDataFound, "no such player");
+                    return;
+                }
                 Answer(session, action, answer);
                 return;
             }
