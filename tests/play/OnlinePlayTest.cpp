@@ -171,10 +171,20 @@ TEST(OnlinePlayTest, ADedicatedServerObeysTheServiceOverItsConsole) {
 struct Servers {
     explicit Servers(const std::filesystem::path& folder) : folder(folder) {}
     TestService::Launcher Launcher(const std::string& url) {
-        return [this, url](const std::string& uuid, const std::vector<int>& ports) {
+        return [this, url](const std::string& uuid, const std::vector<int>& ports,
+                           const TestService::SharedSave* save) {
             std::lock_guard lock(mutex);
             const auto data = folder / uuid;
             std::filesystem::create_directories(data);
+            if (save) {
+                // A shared world: its server finds the files its sharer uploaded in its save folder.
+                const auto world = data / "saves" / save->folder;
+                std::filesystem::create_directories(world);
+                for (const auto& [name, bytes] : save->files)
+                    std::ofstream(world / name, std::ios::binary)
+                        .write(reinterpret_cast<const char*>(bytes.data()),
+                               static_cast<std::streamsize>(bytes.size()));
+            }
             games.push_back(std::make_unique<ChildGame>(
                 Program(),
                 std::vector<std::string>{"--dedicated", "--data-dir", data.string(), "-server_port",
