@@ -2,6 +2,8 @@
 
 #include "online/Encryption.h"
 #include "online/socket/TCPSocket.h"
+#include "persistence/world/WorldSerializer.h"
+#include "support/TempFolder.h"
 
 #if defined(__SANITIZE_THREAD__)
 // The thread sanitizer cannot follow bare fences; handlers pass between threads through the
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -263,6 +266,33 @@ struct TestService::Impl {
         if (share == mine->second.end()) return refuse();
         share->second.files[fileName].assign(frame.begin() + static_cast<std::ptrdiff_t>(namesEnd),
                                              frame.end());
+    }
+
+    /// A shared world's header as its server must find it: a multiplayer world under the id the
+    /// service gave it. The uploaded header is rewritten in place; false when it cannot be read.
+    static bool Register(std::map<std::string, std::vector<std::uint8_t>>& files,
+                         const std::string& worldName, std::int32_t worldId) {
+        TempFolder scratch("vellmark-service-share");
+        const auto put = [&](const std::string& name) {
+            if (const auto it = files.find(name); it != files.end())
+                std::ofstream(scratch.Path() / name, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(it->second.data()),
+                           static_cast<std::streamsize>(it->second.size()));
+        };
+        put(WorldSerializer::PRIMARY);
+        put(WorldSerializer::SECONDARY);
+        WorldSerializer header;
+        GameData game;
+        if (header.Deserialize(scratch.Path(), worldName, game).status != HeaderRead::Status::Read)
+            return false;
+        game.WorldData.WorldId = worldId;
+        game.WorldData.IsMultiplayer = true;
+        if (!header.Serialize(scratch.Path(), game, std::nullopt)) return false;
+        for (const char* name : {WorldSerializer::PRIMARY, WorldSerializer::SECONDARY}) {
+            std::ifstream in(scratch.Path() / name, std::ios::binary);
+            if (in) files[name] = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }
+        return true;
     }
 
     Account* SignedIn(Session& session) {
@@ -531,7 +561,12 @@ struct TestService::Impl {
                 ServedWorld world = std::move(share->second);
                 mine->second.erase(share);
                 world.record = request;
-                world.record.WorldId = nextWorldId++;
+                world.record.WorldId = nextWorldId;
+                if (!Register(world.files, world.record.WorldName, world.record.WorldId)) {
+                    Fail(session, action, Error::InvalidParameter, "unreadable world header");
+                    return;
+                }
+                ++nextWorldId;
                 world.record.IsNew.reset();
                 world.record.Owner = PlayerOf(me);
                 world.record.WorldAccesses = std::vector<WorldDataAccess>{{PlayerOf(me), AccessMode::Owner}};
@@ -1265,6 +1300,18 @@ std::optional<std::string> TestService::PublicKeyOf(const std::string& name) con
     for (const auto& [key, account] : _impl->accounts)
         if (account.name == name) return key;
     return std::nullopt;
+}
+
+bool TestService::SharedSave::WriteUnder(const std::filesystem::path& saveRoot) const {
+    std::error_code ec;
+    std::filesystem::create_directories(saveRoot / folder, ec);
+    bool written = !ec;
+    for (const auto& [name, bytes] : files) {
+        std::ofstream out(saveRoot / folder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        written = written && out.good();
+    }
+    return written;
 }
 
 std::map<std::string, std::vector<std::uint8_t>> TestService::SharedFiles(std::int32_t worldId) const {

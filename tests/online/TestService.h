@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,6 +65,9 @@ class TestService {
     struct SharedSave {
         std::string folder;
         std::map<std::string, std::vector<std::uint8_t>> files;
+
+        /// Writes the files into their folder under a server's save root; false when one could not be.
+        bool WriteUnder(const std::filesystem::path& saveRoot) const;
     };
     /// Starts a world's server for the instance id and ports (called on the service's thread), with
     /// the save of a shared world to put in place first (null for a world the server makes or has

@@ -176,15 +176,8 @@ struct Servers {
             std::lock_guard lock(mutex);
             const auto data = folder / uuid;
             std::filesystem::create_directories(data);
-            if (save) {
-                // A shared world: its server finds the files its sharer uploaded in its save folder.
-                const auto world = data / "saves" / save->folder;
-                std::filesystem::create_directories(world);
-                for (const auto& [name, bytes] : save->files)
-                    std::ofstream(world / name, std::ios::binary)
-                        .write(reinterpret_cast<const char*>(bytes.data()),
-                               static_cast<std::streamsize>(bytes.size()));
-            }
+            // A shared world's server finds the files its sharer uploaded in its save folder.
+            if (save && !save->WriteUnder(data / "saves")) return false;
             games.push_back(std::make_unique<ChildGame>(
                 Program(),
                 std::vector<std::string>{"--dedicated", "--data-dir", data.string(), "-server_port",

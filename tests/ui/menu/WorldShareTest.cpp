@@ -137,6 +137,18 @@ class WorldShareTest : public testing::WindowTest {
         return files;
     }
 
+    /// The world header among uploaded files.
+    GameData HeaderOf(const Files& files) {
+        const auto copy = _folder.Path() / "uploaded";
+        fs::create_directories(copy);
+        std::ofstream(copy / "level", std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(files.at("level").data()),
+                   static_cast<std::streamsize>(files.at("level").size()));
+        GameData game;
+        EXPECT_EQ(WorldSerializer().Deserialize(copy, "Meadow", game).status, HeaderRead::Status::Read);
+        return game;
+    }
+
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -237,17 +249,18 @@ TEST_F(WorldShareTest, ASharedWorldBecomesThePlayersOnlineWorldHoldingEveryFileO
     ASSERT_TRUE(shared.Owner);
     EXPECT_EQ(shared.Owner->PublicKey, Me());
     EXPECT_EQ(_service.RefusedUploads(), 0);
-    // The service holds the folder's files as they stand, the header with the player as its owner.
-    const Files files = _service.SharedFiles(shared.WorldId);
-    EXPECT_EQ(files, OnDisk());
-    EXPECT_FALSE(files.contains("hut"));
-    GameData uploaded;
-    const auto copy = _folder.Path() / "uploaded";
-    fs::create_directories(copy);
-    std::ofstream(copy / "level", std::ios::binary)
-        .write(reinterpret_cast<const char*>(files.at("level").data()),
-               static_cast<std::streamsize>(files.at("level").size()));
-    ASSERT_EQ(WorldSerializer().Deserialize(copy, "Meadow", uploaded).status, HeaderRead::Status::Read);
+    // The service holds the folder's files as they stand; the header, which the service gave the
+    // world's id, has the player as its owner.
+    Files files = _service.SharedFiles(shared.WorldId);
+    const GameData uploaded = HeaderOf(files);
+    EXPECT_EQ(uploaded.WorldData.WorldId, shared.WorldId);
+    EXPECT_TRUE(uploaded.WorldData.IsMultiplayer);
+    Files local = OnDisk();
+    for (const char* header : {"level", "level_buff"}) {
+        EXPECT_TRUE(files.erase(header)) << header;
+        local.erase(header);
+    }
+    EXPECT_EQ(files, local) << "the other files byte for byte, and nothing from the world's subfolders";
     const auto player = PlayerSerializer::GetPlayerData(uploaded, Me(), true);
     ASSERT_TRUE(player) << "the first player record is the sharer's";
     EXPECT_EQ(player->DimensionType, DimensionType::Upper);
@@ -337,16 +350,18 @@ TEST_F(WorldShareTest, OnlyThePlayerWhoOpenedAShareMayUploadIntoItOrMakeItAWorld
     EXPECT_EQ(refusals[0].Error, Error::AccessDenied);
     EXPECT_TRUE(WorldsOf(Client()).empty());
 
-    // The sharer's own upload makes it theirs, with only the file they sent.
+    // The sharer's own upload makes it theirs, with only the header they sent.
     other.SendBinaryData(
-        world_upload::MakeFrame("Meadow", "level", Bytes("theirs"), world_upload::ByteOrder::BigEndian));
+        world_upload::MakeFrame("Meadow", "level", OnDisk().at("level"), world_upload::ByteOrder::BigEndian));
     other.SendVerifySharedWorld(header);
     ASSERT_TRUE(pump([&] { return verified; }));
     std::vector<InitWorldData> theirs;
     auto found = other.OnAllWorldsFind.Subscribe([&](const std::vector<InitWorldData>& w) { theirs = w; });
     other.SendWorldRequest();
     ASSERT_TRUE(pump([&] { return !theirs.empty(); }));
-    EXPECT_EQ(_service.SharedFiles(theirs[0].WorldId), (Files{{"level", Bytes("theirs")}}));
+    const Files files = _service.SharedFiles(theirs[0].WorldId);
+    EXPECT_EQ(files.size(), 2u) << "level and the backup the service wrote beside it";
+    EXPECT_EQ(HeaderOf(files).WorldData.WorldId, theirs[0].WorldId);
     ASSERT_TRUE(theirs[0].Owner);
     EXPECT_EQ(theirs[0].Owner->PublicKey, otherIdentity.PlayerPublicKey());
     other.Close();
