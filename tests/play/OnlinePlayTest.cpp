@@ -171,10 +171,13 @@ TEST(OnlinePlayTest, ADedicatedServerObeysTheServiceOverItsConsole) {
 struct Servers {
     explicit Servers(const std::filesystem::path& folder) : folder(folder) {}
     TestService::Launcher Launcher(const std::string& url) {
-        return [this, url](const std::string& uuid, const std::vector<int>& ports) {
+        return [this, url](const std::string& uuid, const std::vector<int>& ports,
+                           const TestService::SharedSave* save) {
             std::lock_guard lock(mutex);
             const auto data = folder / uuid;
             std::filesystem::create_directories(data);
+            // A shared world's server finds the files its sharer uploaded in its save folder.
+            if (save && !save->WriteUnder(data / "saves")) return false;
             games.push_back(std::make_unique<ChildGame>(
                 Program(),
                 std::vector<std::string>{"--dedicated", "--data-dir", data.string(), "-server_port",
