@@ -93,8 +93,9 @@ struct TestService::Impl {
         Impl& impl;
         std::function<void(bool binary, std::vector<std::uint8_t>)> write;
         std::function<void()> close;
-        std::string player;      // public key once signed in
-        std::string serverUuid;  // a world server's link names its instance in its cookie
+        std::string player;       // public key once signed in
+        std::string serverUuid;   // a world server's link names its instance in its cookie
+        std::int32_t world = -1;  // the world it was last sent to play in
         bool open = true;
     };
 
@@ -246,6 +247,7 @@ struct TestService::Impl {
     }
 
     void TellWhere(Session& session, const ServedWorld& world) {
+        session.world = world.record.WorldId;
         ServerGameData game;
         game.WorldId = world.record.WorldId;
         game.WorldStatus = WorldStatus::Online;
@@ -555,8 +557,10 @@ struct TestService::Impl {
                     return;
                 }
                 if (action == Actions::AddFriend) {
-                    if (account->friends.count(other)) {
-                        Fail(session, action, Error::AlreadySent);
+                    if (const auto known = account->friends.find(other); known != account->friends.end()) {
+                        Fail(session, action,
+                             known->second == FriendStatus::Accepted ? Error::AlreadyExist
+                                                                     : Error::AlreadySent);
                         return;
                     }
                     account->friends[other] = FriendStatus::Pending;
@@ -606,9 +610,18 @@ struct TestService::Impl {
                 FriendData info;
                 info.PlayerData = PlayerOf(mine->first);
                 info.FriendStatus = mine->second;
+                // Online while a session of the friend is open; in a world while that world runs.
+                for (const auto& other : sessions) {
+                    if (!other->open || other->player != mine->first) continue;
+                    info.IsOnline = true;
+                    const auto playing = worlds.find(other->world);
+                    if (playing != worlds.end() && playing->second.running)
+                        info.OnlineWorld = Listed(playing->second);
+                }
                 info.WorldsData.emplace();
                 for (auto& [id, world] : worlds)
-                    if (world.record.Owner && world.record.Owner->PublicKey == mine->first)
+                    if (world.record.Owner && world.record.Owner->PublicKey == mine->first &&
+                        !(info.OnlineWorld && info.OnlineWorld->WorldId == id))
                         info.WorldsData->push_back(Listed(world));
                 Answer(session, action, info);
                 return;
@@ -1190,6 +1203,14 @@ std::optional<std::int32_t> TestService::CoinsOf(const std::string& name) const 
     std::lock_guard lock(_impl->mutex);
     const Account* account = _impl->AccountNamed(name);
     return account ? std::optional(account->coins) : std::nullopt;
+}
+
+std::optional<FriendStatus> TestService::FriendOf(const std::string& name, const std::string& other) const {
+    std::lock_guard lock(_impl->mutex);
+    const Account* account = _impl->AccountNamed(name);
+    if (!account) return std::nullopt;
+    const auto it = account->friends.find(other);
+    return it == account->friends.end() ? std::nullopt : std::optional(it->second);
 }
 
 void TestService::SetCoins(const std::string& name, std::int32_t coins) {
