@@ -683,6 +683,7 @@ TEST(OnlinePlayTest, TheFriendsButtonLeadsToARequestAcceptedTheFriendsWorldAndAP
         driver.Step(2);
         driver.Screenshot("friend-info-zh");
         ASSERT_TRUE(driver.TapWidget("BackButton"));
+        StepInRealTime(driver, 30);  // the list the window asks for again rebuilds its rows
         ASSERT_TRUE(TapWhenShown(driver, "RemoveButton"));
         ASSERT_TRUE(TapWhenShown(driver, "RightButton"));
         EXPECT_TRUE(wait([&] { return !driver.WidgetCenter("RemoveButton").has_value(); }))

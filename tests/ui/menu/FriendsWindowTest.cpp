@@ -352,7 +352,10 @@ TEST_F(FriendsWindowTest, AFriendsInfoShowsTheWorldTheFriendIsInAboveTheOthersAn
     EXPECT_EQ(container->SizeDelta(), glm::vec2(0, -200));
     EXPECT_EQ(TextOf(info->Root(), "Frame/Body/FriendBanner/PlayerButton/PlayerName"),
               "Alder (" + alder.Key() + ")");
-    EXPECT_FALSE(Shown(*info->Root()->Find("Frame/Body/FriendBanner"), "AcceptButton"));
+    // Nothing here that would do nothing: the friend is removed from the list, its world joined.
+    for (const char* button : {"AcceptButton", "RejectButton", "RemoveButton"})
+        EXPECT_FALSE(Shown(*info->Root()->Find("Frame/Body/FriendBanner"), button)) << button;
+    EXPECT_FALSE(Shown(*online, "EditWorld"));
 
     // Opened twice, one tap on the friend's world asks the service to load it once.
     test::AnalyticsFile analytics;
