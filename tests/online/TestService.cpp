@@ -22,6 +22,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <future>
 #include <thread>
@@ -60,7 +61,15 @@ struct Account {
     std::int32_t dailyDay = 1;      // the day of the cycle the next claim pays, from 1
     Clock::time_point nextDaily{};  // when the next daily reward may be claimed
     std::set<std::string> skins;    // bought, as "Man2"
+    std::int64_t lastOnline = 0;    // when its last session closed, in 100 ns ticks since year 1 (UTC)
 };
+
+/// Now, as the service's records count time: 100 ns ticks since the first instant of year 1, UTC.
+std::int64_t UtcTicks() {
+    constexpr std::int64_t kUnixEpochTicks = 621355968000000000;
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+}
 
 std::string SkinName(bool isWoman, std::int32_t index) {
     return (isWoman ? "Girl" : "Man") + std::to_string(index);
@@ -231,6 +240,11 @@ struct TestService::Impl {
         return record;
     }
 
+    std::int64_t LastOnline(const std::string& key) const {
+        const auto it = accounts.find(key);
+        return it == accounts.end() ? 0 : it->second.lastOnline;
+    }
+
     FriendsData FriendsOf(const std::string& key) {
         FriendsData data;
         const auto it = accounts.find(key);
@@ -241,6 +255,7 @@ struct TestService::Impl {
             entry.FriendStatus = status;
             entry.IsOnline = std::any_of(sessions.begin(), sessions.end(),
                                          [&](const auto& s) { return s->open && s->player == other; });
+            entry.LastOnline = entry.IsOnline ? UtcTicks() : LastOnline(other);
             data.Friends.push_back(std::move(entry));
         }
         return data;
@@ -618,6 +633,7 @@ struct TestService::Impl {
                     if (playing != worlds.end() && playing->second.running)
                         info.OnlineWorld = Listed(playing->second);
                 }
+                info.LastOnline = info.IsOnline ? UtcTicks() : LastOnline(mine->first);
                 info.WorldsData.emplace();
                 for (auto& [id, world] : worlds)
                     if (world.record.Owner && world.record.Owner->PublicKey == mine->first &&
@@ -885,6 +901,8 @@ struct TestService::Impl {
     void Closed(const std::shared_ptr<Session>& session) {
         std::lock_guard lock(mutex);
         session->open = false;
+        if (const auto it = accounts.find(session->player); it != accounts.end())
+            it->second.lastOnline = UtcTicks();
         std::erase(sessions, session);
     }
 

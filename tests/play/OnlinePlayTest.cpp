@@ -21,6 +21,7 @@
 #include "players/PlayerDummy.h"
 #include "players/SkinDatas.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/menu/MainMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -604,7 +605,7 @@ struct ServicePlayer {
     std::vector<engine::Connection> hooks;
 };
 
-TEST(OnlinePlayTest, TheFriendsButtonLeadsToARequestAcceptedTheFriendsWorldAndAPlayerAskedToBeAFriend) {
+TEST(OnlinePlayTest, TheFriendsWindowsAcceptARequestShowTheFriendsWorldAndAskAFoundPlayerToBeAFriend) {
     KeptFolder data;
     TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
                                  std::string(vm::kDefaultServicePassPhrase), true};
@@ -636,9 +637,10 @@ TEST(OnlinePlayTest, TheFriendsButtonLeadsToARequestAcceptedTheFriendsWorldAndAP
         alder.client.SendAddFriend(me);
         ASSERT_TRUE(service.WaitForAction("AddFriend"));
 
-        // The friends button stands with the online roads.
-        ASSERT_TRUE(TapWhenShown(driver, "MultiplayerButton"));
-        ASSERT_TRUE(TapWhenShown(driver, "FriendsButton"));
+        // The menu has no button for the friends window: it is opened as the menu's own handlers would.
+        vm::MainMenu* menu = driver.Stage().FindByType<vm::MainMenu>();
+        ASSERT_NE(menu, nullptr);
+        menu->Friends()->Show();
         ASSERT_TRUE(wait([&] { return driver.WidgetCenter("FriendsWindow").has_value(); }));
         ASSERT_TRUE(TapWhenShown(driver, "Request"));
         ASSERT_TRUE(wait([&] { return driver.WidgetCenter("AcceptButton").has_value(); }));
@@ -691,8 +693,8 @@ TEST(OnlinePlayTest, TheFriendsButtonLeadsToARequestAcceptedTheFriendsWorldAndAP
         driver.Step(2);
         driver.Screenshot("friends-removed-zh");
         ASSERT_TRUE(driver.TapWidget("BackButton"));
-        EXPECT_TRUE(wait([&] { return driver.WidgetCenter("FriendsButton").has_value(); }))
-            << "back on the online roads";
+        EXPECT_TRUE(wait([&] { return driver.WidgetCenter("SurvivalSingleplayerButton").has_value(); }))
+            << "back in the play window";
         vm::LocalizationController::Instance().ChangeLanguage(vm::LocalizationController::kEnglish);
     }
     vm::NetworkServiceLocator::ResetForTest();

@@ -10,7 +10,6 @@
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
-#include "engine/ui/Widgets.h"
 #include "meta/ads/AdvertisingController.h"
 #include "meta/ads/MenuAdverts.h"
 #include "meta/ads/RewardedVideoWindows.h"
@@ -20,7 +19,6 @@
 #include "meta/promo/PromoWindows.h"
 #include "meta/rateus/RateUsController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
-#include "online/JavaAdapterClient.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/friends/FriendsWindow.h"
@@ -179,10 +177,7 @@ void MainMenu::OnCreate() {
             _worldWindow->Hide();
             _createWindow->Show(filter, multiplayer);
         }));
-    // The friends button stands with the online roads; the friends windows then lead to one another.
-    _friendsButton = _playRoot ? _playRoot->Find("MultiplayerLevel/FriendsButton") : nullptr;
-    if (auto* friendsButton = _friendsButton ? _friendsButton->GetComponent<engine::ui::Button>() : nullptr)
-        _connections.push_back(friendsButton->Clicked.Subscribe([this] { OpenFriends(); }));
+    // The friends windows lead to one another; the menu itself has no way in to them.
     _connections.push_back(_friendsWindow->AddFriendsClicked.Subscribe([this] {
         _friendsWindow->Hide();
         _addFriendWindow->Show();
@@ -299,18 +294,6 @@ void MainMenu::OnCreate() {
     // Back from a world, or in from the start: a screen still standing goes once the menu stands,
     // unless a stalled world is to be asked for again.
     LoadingScreenController::On(_canvas).OnMenuLoaded();
-}
-
-void MainMenu::OpenFriends() {
-    // The friends are the service's: without it the window would only stand empty.
-    if (!NetworkServiceLocator::I().JavaAdapterClient().IsConnected()) {
-        ServiceLocatorInstance* services = ServiceLocator::Instance();
-        if (DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr)
-            dialog->ShowElement("NotConnectedMessage");
-        return;
-    }
-    _playWindow->Hide();
-    _friendsWindow->Show();
 }
 
 void MainMenu::ShowBuyCoinsPanel() {
@@ -473,7 +456,7 @@ void MainMenu::OnDestroy() {
     _activeWindow = _previousActiveWindow = nullptr;
     for (engine::ui::Element* root : _roots) root->Destroy();
     _roots.clear();
-    _background = _playRoot = _friendsButton = nullptr;
+    _background = _playRoot = nullptr;
 }
 
 }  // namespace vm

@@ -56,7 +56,7 @@ class MainMenu final : public engine::Component {
     BaseWindow* ActiveWindow() const { return _activeWindow; }
     NotificationManager* Notifications() const { return _notificationManager.get(); }
     MenuGameServices* GameServices() const { return _gameServices.get(); }
-    /// The friends window, opened by the friends button of the online roads.
+    /// The friends window, which no button of the menu opens.
     FriendsWindow* Friends() const { return _friendsWindow.get(); }
     /// Hides the active window and opens the coin panel; nothing while the panel is open.
     void ShowBuyCoinsPanel();
@@ -72,8 +72,6 @@ class MainMenu final : public engine::Component {
     void Track(BaseWindow& window, bool backRow);
     void OnBack(BaseWindow& window);
     void OnBackKey();
-    /// The friends button: the friends window over the play window, while the service is reached.
-    void OpenFriends();
     void FitBackground();
     /// The intro comics, from the settings window; remembered as watched or skipped.
     void PlayComics();
@@ -86,7 +84,6 @@ class MainMenu final : public engine::Component {
     engine::ui::Element* _background = nullptr;
     glm::vec2 _backgroundSize{0};
     engine::ui::Element* _playRoot = nullptr;
-    engine::ui::Element* _friendsButton = nullptr;
     std::unique_ptr<PlayWindow> _playWindow;
     std::unique_ptr<WorldOptionsWindow> _worldOptionsWindow;
     std::unique_ptr<AddWorldWindow> _addWorldWindow;

@@ -199,6 +199,7 @@ TEST_F(FriendsWindowTest, EachRelationHasItsTabAndAnAcceptedRequestMovesItsRowTo
                                     : (std::vector<std::string>{birch.Key(), alder.Key()}));
     const std::size_t alderRow = alderFirst ? 0 : 1;
     EXPECT_EQ(TextOf(&Row(alderRow), "PlayerButton/PlayerName"), "Alder (" + alder.Key() + ")");
+    EXPECT_EQ(TextOf(&Row(alderRow), "LastOnline"), Ui("LastTimePlayed") + " - " + Ui("Today"));
     EXPECT_TRUE(Shown(Row(alderRow), "AcceptButton"));
     EXPECT_TRUE(Shown(Row(alderRow), "RejectButton"));
     EXPECT_FALSE(Shown(Row(alderRow), "RemoveButton"));
