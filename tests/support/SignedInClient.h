@@ -28,9 +28,9 @@
 namespace vm::test {
 
 /// A player signed in to the tests' service on loopback, with the menu's services and the one
-/// dialog of the menu on the canvas: stored settings, a protected store and an identity of its own
-/// in a temporary folder. A case's fixture hooks what it needs in `BeforeConnect` and lets go of it
-/// in `BeforeClose`.
+/// dialog of the menu on the canvas, which tells the service's refusals: stored settings, a protected store
+/// and an identity of its own in a temporary folder. A case's fixture hooks what it needs in `BeforeConnect`
+/// and lets go of it in `BeforeClose`.
 class SignedInClient : public vm::testing::WindowTest {
   protected:
     SignedInClient(const std::string& folderName, std::string nickName)
@@ -39,6 +39,7 @@ class SignedInClient : public vm::testing::WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         dialog.emplace(canvas);
+        dialog->ListenTo(client, {});
         ServiceLocator::CreateServiceLocatorMenu(stage).RegisterMenuComponents(
             true, MenuComponents{engine::ExecutableDirectory() / "assets", {}, nullptr, &*dialog, nullptr},
             false);

@@ -446,7 +446,7 @@ TEST_F(FriendsWindowTest, AFoundPlayerIsAskedToBeAFriendOnceAndAFriendAlreadyIsN
     EXPECT_TRUE(ServiceHolds(alder, FriendStatus::Request));
     Press("MiddleButton");
 
-    // Already friends: the service refuses, and no request is said to be sent.
+    // Already friends: the service refuses, and the dialog says why instead of a request sent.
     std::optional<Error> refused;
     auto onError = client.OnError.Subscribe([&](const BaseData& answer) {
         if (answer.Action == Actions::AddFriend) refused = answer.Error;
@@ -456,8 +456,9 @@ TEST_F(FriendsWindowTest, AFoundPlayerIsAskedToBeAFriendOnceAndAFriendAlreadyIsN
     Tap(row, "AddButton");
     ASSERT_TRUE(Pump([&] { return refused.has_value(); }));
     EXPECT_EQ(refused, Error::AlreadyExist);
-    Pump([] { return false; }, std::chrono::milliseconds(100));
-    EXPECT_FALSE(dialog->IsOpen() && Message() == Ui("SendFriendRequest"));
+    ASSERT_TRUE(Pump([&] { return dialog->IsOpen(); }));
+    EXPECT_EQ(Message(), Ui("AlreadyInFriendList"));
+    Press("MiddleButton");
 
     // A new opening starts empty.
     add->Hide();
