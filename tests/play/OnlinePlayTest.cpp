@@ -20,6 +20,7 @@
 #include "persistence/world/GameData.h"
 #include "players/PlayerDummy.h"
 #include "players/SkinDatas.h"
+#include "ui/friends/FriendsWindow.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MainMenu.h"
 
