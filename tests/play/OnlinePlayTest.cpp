@@ -641,6 +641,8 @@ TEST(OnlinePlayTest, TheFriendsWindowsAcceptARequestShowTheFriendsWorldAndAskAFo
         // The menu has no button for the friends window: it is opened as the menu's own handlers would.
         vm::MainMenu* menu = driver.Stage().FindByType<vm::MainMenu>();
         ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->ActiveWindow(), nullptr);
+        menu->ActiveWindow()->Hide();  // the play window, and with it the notification button
         menu->Friends()->Show();
         ASSERT_TRUE(wait([&] { return driver.WidgetCenter("FriendsWindow").has_value(); }));
         ASSERT_TRUE(TapWhenShown(driver, "Request"));
