@@ -25,6 +25,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -66,7 +67,15 @@ struct Account {
     std::int32_t dailyDay = 1;      // the day of the cycle the next claim pays, from 1
     Clock::time_point nextDaily{};  // when the next daily reward may be claimed
     std::set<std::string> skins;    // bought, as "Man2"
+    std::int64_t lastOnline = 0;    // when its last session closed, in 100 ns ticks since year 1 (UTC)
 };
+
+/// Now, as the service's records count time: 100 ns ticks since the first instant of year 1, UTC.
+std::int64_t UtcTicks() {
+    constexpr std::int64_t kUnixEpochTicks = 621355968000000000;
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+}
 
 std::string SkinName(bool isWoman, std::int32_t index) {
     return (isWoman ? "Girl" : "Man") + std::to_string(index);
@@ -101,9 +110,10 @@ struct TestService::Impl {
         Impl& impl;
         std::function<void(bool binary, std::vector<std::uint8_t>)> write;
         std::function<void()> close;
-        std::string player;      // public key once signed in
-        std::string serverUuid;  // a world server's link names its instance in its cookie
-        std::string version;     // the client's, as it signed in
+        std::string player;       // public key once signed in
+        std::string serverUuid;   // a world server's link names its instance in its cookie
+        std::string version;      // the client's, as it signed in
+        std::int32_t world = -1;  // the world it was last sent to play in
         bool open = true;
     };
 
@@ -344,6 +354,11 @@ struct TestService::Impl {
         return record;
     }
 
+    std::int64_t LastOnline(const std::string& key) const {
+        const auto it = accounts.find(key);
+        return it == accounts.end() ? 0 : it->second.lastOnline;
+    }
+
     FriendsData FriendsOf(const std::string& key) {
         FriendsData data;
         const auto it = accounts.find(key);
@@ -354,12 +369,14 @@ struct TestService::Impl {
             entry.FriendStatus = status;
             entry.IsOnline = std::any_of(sessions.begin(), sessions.end(),
                                          [&](const auto& s) { return s->open && s->player == other; });
+            entry.LastOnline = entry.IsOnline ? UtcTicks() : LastOnline(other);
             data.Friends.push_back(std::move(entry));
         }
         return data;
     }
 
     void TellWhere(Session& session, const ServedWorld& world) {
+        session.world = world.record.WorldId;
         ServerGameData game;
         game.WorldId = world.record.WorldId;
         game.WorldStatus = WorldStatus::Online;
@@ -749,8 +766,10 @@ struct TestService::Impl {
                     return;
                 }
                 if (action == Actions::AddFriend) {
-                    if (account->friends.count(other)) {
-                        Fail(session, action, Error::AlreadySent);
+                    if (const auto known = account->friends.find(other); known != account->friends.end()) {
+                        Fail(session, action,
+                             known->second == FriendStatus::Accepted ? Error::AlreadyExist
+                                                                     : Error::AlreadySent);
                         return;
                     }
                     account->friends[other] = FriendStatus::Pending;
@@ -800,9 +819,19 @@ struct TestService::Impl {
                 FriendData info;
                 info.PlayerData = PlayerOf(mine->first);
                 info.FriendStatus = mine->second;
+                // Online while a session of the friend is open; in a world while that world runs.
+                for (const auto& other : sessions) {
+                    if (!other->open || other->player != mine->first) continue;
+                    info.IsOnline = true;
+                    const auto playing = worlds.find(other->world);
+                    if (playing != worlds.end() && playing->second.running)
+                        info.OnlineWorld = Listed(playing->second);
+                }
+                info.LastOnline = info.IsOnline ? UtcTicks() : LastOnline(mine->first);
                 info.WorldsData.emplace();
                 for (auto& [id, world] : worlds)
-                    if (world.record.Owner && world.record.Owner->PublicKey == mine->first)
+                    if (world.record.Owner && world.record.Owner->PublicKey == mine->first &&
+                        !(info.OnlineWorld && info.OnlineWorld->WorldId == id))
                         info.WorldsData->push_back(Listed(world));
                 Answer(session, action, info);
                 return;
@@ -1066,6 +1095,8 @@ struct TestService::Impl {
     void Closed(const std::shared_ptr<Session>& session) {
         std::lock_guard lock(mutex);
         session->open = false;
+        if (const auto it = accounts.find(session->player); it != accounts.end())
+            it->second.lastOnline = UtcTicks();
         std::erase(sessions, session);
     }
 
@@ -1407,6 +1438,14 @@ std::optional<std::int32_t> TestService::CoinsOf(const std::string& name) const 
     std::lock_guard lock(_impl->mutex);
     const Account* account = _impl->AccountNamed(name);
     return account ? std::optional(account->coins) : std::nullopt;
+}
+
+std::optional<FriendStatus> TestService::FriendOf(const std::string& name, const std::string& other) const {
+    std::lock_guard lock(_impl->mutex);
+    const Account* account = _impl->AccountNamed(name);
+    if (!account) return std::nullopt;
+    const auto it = account->friends.find(other);
+    return it == account->friends.end() ? std::nullopt : std::optional(it->second);
 }
 
 void TestService::SetCoins(const std::string& name, std::int32_t coins) {

@@ -128,6 +128,8 @@ class TestService {
     /// A player's coins by public key or nick name (none for an unknown player), and a change of them.
     std::optional<std::int32_t> CoinsOf(const std::string& name) const;
     void SetCoins(const std::string& name, std::int32_t coins);
+    /// The relation the player named `name` has to the player with the key `other`, as kept here.
+    std::optional<FriendStatus> FriendOf(const std::string& name, const std::string& other) const;
     /// The skins a player bought, as "Man2" or "Girl3".
     std::vector<std::string> SkinsOf(const std::string& name) const;
     /// Seconds until the player's next daily reward (0: it can be claimed), and a change of them.
