@@ -563,8 +563,9 @@ void PlayerNetworkBehaviour::RpcInitDropItem(std::int32_t networkId, const ItemD
                                              const Vector3f& rotation, const Vector3f& meshRotation,
                                              bool onGround) {
     if (IsServer()) return;
-    if (!InitDropItemInternal(networkId, item, rotation, meshRotation, onGround))
-        _pendingDrops.push_back({networkId, item, rotation, meshRotation, onGround});
+    _pendingDrops.Offer(networkId, [this, networkId, item, rotation, meshRotation, onGround] {
+        return InitDropItemInternal(networkId, item, rotation, meshRotation, onGround);
+    });
 }
 
 void PlayerNetworkBehaviour::RpcReinitDropItem(std::int32_t networkId, const ItemData& item,
@@ -591,7 +592,7 @@ bool PlayerNetworkBehaviour::InitDropItemInternal(std::int32_t networkId, const 
 
 void PlayerNetworkBehaviour::RpcDisposeDropItem(std::int32_t networkId) {
     if (IsServer()) return;
-    if (!DisposeDropItemInternal(networkId)) _pendingDisposals.push_back(networkId);
+    _pendingDrops.Offer(networkId, [this, networkId] { return DisposeDropItemInternal(networkId); });
 }
 
 bool PlayerNetworkBehaviour::DisposeDropItemInternal(std::int32_t networkId) {
@@ -605,19 +606,13 @@ bool PlayerNetworkBehaviour::DisposeDropItemInternal(std::int32_t networkId) {
 void PlayerNetworkBehaviour::FrameItems() {
     if (IsServer()) return;
     if (_pendingInHand && ApplyItemInHand(*_pendingInHand)) _pendingInHand.reset();
-    if (_pendingDrops.empty() && _pendingDisposals.empty()) return;
+    if (_pendingDrops.Empty()) return;
     // Without a world's drop manager nothing will come: the waiting ends.
     if (RemoteDrops() == nullptr) {
-        _pendingDrops.clear();
-        _pendingDisposals.clear();
+        _pendingDrops.Clear();
         return;
     }
-    // In the order they came: a removal after a description of the same item applies after it.
-    std::erase_if(_pendingDrops, [this](const PendingDrop& drop) {
-        return InitDropItemInternal(drop.NetworkId, drop.Item, drop.Rotation, drop.MeshRotation,
-                                    drop.OnGround);
-    });
-    std::erase_if(_pendingDisposals, [this](std::int32_t id) { return DisposeDropItemInternal(id); });
+    _pendingDrops.Retry();
 }
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 #include "engine/base/Event.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetRecords.h"
+#include "net/multiplayer/PendingItemMessages.h"
 #include "net/multiplayer/TileEntityMessages.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 
@@ -281,19 +282,11 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     std::vector<engine::Connection> _playerHooks;
     engine::Connection _identityRenamed;  // the own identity's new nickname goes to the host
     // Items.
-    struct PendingDrop {
-        std::int32_t NetworkId = 0;
-        ItemData Item;
-        Vector3f Rotation;
-        Vector3f MeshRotation;
-        bool OnGround = true;
-    };
     std::optional<ItemInHandData> _pendingInHand;  // waits for the game player
-    std::vector<PendingDrop> _pendingDrops;        // wait for their item objects
-    std::vector<std::int32_t> _pendingDisposals;
-    std::vector<engine::Connection> _itemHooks;   // to the host's player's items
-    std::vector<engine::Connection> _handHooks;   // to the held stack's wear
-    std::vector<engine::Connection> _armorHooks;  // to the worn pieces' wear
+    PendingItemMessages _pendingDrops;             // descriptions and removals that wait for their items
+    std::vector<engine::Connection> _itemHooks;    // to the host's player's items
+    std::vector<engine::Connection> _handHooks;    // to the held stack's wear
+    std::vector<engine::Connection> _armorHooks;   // to the worn pieces' wear
 };
 
 }  // namespace vm
