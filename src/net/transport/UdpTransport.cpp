@@ -44,6 +44,8 @@ constexpr auto kGreetingLimit = std::chrono::seconds(5);
 constexpr enet_uint32 kServiceWaitMs = 5;
 /// Events handled per turn before the lock is given to waiting senders.
 constexpr int kEventsPerTurn = 256;
+/// The longest a client's leave waits for the server to acknowledge what was sent before it.
+constexpr auto kFarewellWait = std::chrono::milliseconds(300);
 
 /// Why a connection was closed; travels as the library's disconnect value.
 enum class Farewell : enet_uint32 {
@@ -404,6 +406,25 @@ struct UdpClient::Impl {
         queue.Push({ClientEvent::Kind::Disconnected, 0, ClientDisconnectReason::ConnectionEnded});
     }
 
+    /// Called under the lock before a farewell. The library on the server side forgets whatever it
+    /// holds undelivered from a peer the moment that peer's farewell arrives, so the last messages
+    /// sent must be acknowledged first (a server that has acknowledged a message has handed it on).
+    /// False when the server ended the connection meanwhile: the peer is gone.
+    bool DeliverBeforeFarewell() {
+        const auto deadline = Clock::now() + kFarewellWait;
+        enet_host_flush(host);
+        while ((!enet_list_empty(&peer->sentReliableCommands) || !enet_list_empty(&peer->outgoingCommands)) &&
+               Clock::now() < deadline) {
+            ENetEvent event;
+            const int got = enet_host_service(host, &event, 1);
+            if (got < 0) break;
+            if (got == 0) continue;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);  // leaving: unread
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peer) return false;
+        }
+        return true;
+    }
+
     void Handle(const ENetEvent& event) {
         if (event.peer != peer) {
             if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
@@ -483,7 +504,8 @@ UdpClient::~UdpClient() {
     {
         std::lock_guard lock(_impl->mutex);
         _impl->quitting = true;
-        if (_impl->peer) enet_peer_disconnect_now(_impl->peer, static_cast<enet_uint32>(Farewell::Bye));
+        if (_impl->peer && (!_impl->connected || _impl->DeliverBeforeFarewell()))
+            enet_peer_disconnect_now(_impl->peer, static_cast<enet_uint32>(Farewell::Bye));
         _impl->peer = nullptr;
     }
     _impl->wake.notify_all();
@@ -516,7 +538,8 @@ void UdpClient::Disconnect() {
         std::lock_guard lock(_impl->mutex);
         if (!_impl->connected) return;
         _impl->connected = _impl->connecting = false;
-        enet_peer_disconnect_now(_impl->peer, static_cast<enet_uint32>(Farewell::ByUser));
+        if (_impl->DeliverBeforeFarewell())
+            enet_peer_disconnect_now(_impl->peer, static_cast<enet_uint32>(Farewell::ByUser));
         _impl->peer = nullptr;
     }
     _impl->queue.Clear();

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,31 @@ TEST_F(TcpTransportTest, ASendToAClientThatLeftBeforeTheOwnerWasToldIsDroppedQui
     ASSERT_TRUE(PollUntil([&] { return served.disconnected == std::vector<ConnectionId>{id}; }, server));
     server.SendMessage(id, Text("later"));
     EXPECT_EQ(log.Count("Client doesn't exist!"), 1) << "once told, a send to it is the owner's fault";
+}
+
+TEST_F(TcpTransportTest, WhatAClientSendsJustBeforeItLeavesReachesTheServerBeforeItsFarewell) {
+    TcpServer server(kLoopback);
+    ServerRecord served(server);
+    server.Start(0);
+    constexpr int kRounds = 30;
+    constexpr int kLastWords = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        TcpClient client;
+        client.Connect(kLoopback, server.LocalPort());
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                return served.connected.size() == static_cast<std::size_t>(round + 1) && client.Connected();
+            },
+            server, client));
+        const ConnectionId id = served.connected.back();
+        for (int i = 0; i < kLastWords; ++i) client.SendMessage(Text("last words"));
+        client.Disconnect();
+        ASSERT_TRUE(PollUntil(
+            [&] { return served.disconnected.size() == static_cast<std::size_t>(round + 1); }, server));
+        const auto heard = std::count_if(served.messages.begin(), served.messages.end(),
+                                         [&](const auto& message) { return message.first == id; });
+        ASSERT_EQ(heard, kLastWords) << "round " << round;
+    }
 }
 
 TEST_F(TcpTransportTest, RefusesMessagesTooLongForAFrameOnBothSides) {

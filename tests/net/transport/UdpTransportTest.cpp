@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -172,6 +173,30 @@ TEST_F(UdpTransportTest, ASendToAClientThatLeftBeforeTheOwnerWasToldIsDroppedQui
     ASSERT_TRUE(PollUntil([&] { return served.disconnected == std::vector<ConnectionId>{id}; }, server));
     server.SendMessage(id, Text("later"));
     EXPECT_EQ(log.Count("Client doesn't exist!"), 1) << "once told, a send to it is the owner's fault";
+}
+
+TEST_F(UdpTransportTest, WhatAClientSendsJustBeforeItLeavesReachesTheServerBeforeItsFarewell) {
+    // The server forgets whatever it holds undelivered from a peer the moment that peer's farewell
+    // arrives, so a leave must not overtake the messages sent just before it.
+    constexpr int kRounds = 30;
+    constexpr int kLastWords = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        UdpClient client;
+        client.Connect(kLoopback, server.LocalPort());
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                return served.connected.size() == static_cast<std::size_t>(round + 1) && client.Connected();
+            },
+            server, client));
+        const ConnectionId id = served.connected.back();
+        for (int i = 0; i < kLastWords; ++i) client.SendMessage(Text("last words"));
+        client.Disconnect();
+        ASSERT_TRUE(PollUntil(
+            [&] { return served.disconnected.size() == static_cast<std::size_t>(round + 1); }, server));
+        const auto heard = std::count_if(served.messages.begin(), served.messages.end(),
+                                         [&](const auto& message) { return message.first == id; });
+        ASSERT_EQ(heard, kLastWords) << "round " << round;
+    }
 }
 
 TEST_F(UdpTransportTest, AStoppedServerServesAgainAfterANewStart) {
