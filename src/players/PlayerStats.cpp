@@ -173,7 +173,9 @@ void PlayerStats::RestoreParametersAfterDeath() {
 }
 
 void PlayerStats::ReceiveStatsFromNetwork(int health, int hunger, int armor, int oxygen, int totalExp) {
-    ApplyHealth(health);
+    // The host's word of a death comes on its own and names what killed the player; a health of nothing
+    // that overtakes it leaves the player standing until it comes.
+    if (health > 0 || _isDead) ApplyHealth(health);
     SetHunger(hunger);
     SetArmor(armor);
     SetOxygen(oxygen);

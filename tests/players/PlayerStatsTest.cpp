@@ -115,6 +115,28 @@ TEST(PlayerStatsTest, ADeathIsReportedWithItsCauseAndTheBlockThatSmotheredThePla
     }
 }
 
+TEST(PlayerStatsTest, ADevicesPlayerDiesOnceOfTheCauseItsHostNamesWhicheverOfTheNewsComesFirst) {
+    for (const bool healthFirst : {true, false}) {
+        PlayerStats stats(false, 6, 20, 0, 20);
+        std::vector<DamageType> deaths;
+        auto died = stats.PlayerDied.Subscribe([&](DamageType cause) { deaths.push_back(cause); });
+        if (healthFirst) {
+            stats.ReceiveStatsFromNetwork(0, 20, 0, 20, 0);
+            EXPECT_FALSE(stats.IsDead()) << "a health of nothing waits for the host's word";
+        }
+        stats.ReceiveDeathFromNetwork(DamageType::GrizzlyBear);
+        if (!healthFirst) stats.ReceiveStatsFromNetwork(0, 20, 0, 20, 0);
+        EXPECT_TRUE(stats.IsDead());
+        EXPECT_EQ(stats.Health(), 0);
+        EXPECT_EQ(deaths, std::vector<DamageType>{DamageType::GrizzlyBear})
+            << "health first: " << healthFirst;
+        // Back to life: the host's full health stands the player up again.
+        stats.ReceiveStatsFromNetwork(20, 20, 0, 20, 0);
+        EXPECT_FALSE(stats.IsDead());
+        EXPECT_EQ(stats.Health(), 20);
+    }
+}
+
 TEST(PlayerStatsTest, ACreativePlayerTakesNoDamageButWearsArmourPoints) {
     PlayerStats stats(true);
     stats.ReceiveDamage(50, DamageType::Lava);
