@@ -35,8 +35,9 @@ Placement PlacementOf(MeshType kind, HeldItemModel::Holder holder) {
                         : Placement{{0.0f, -0.08f, 0.1f}, {0, 20, 0}, 0.24f};
         case MeshType::Tool:
             // Gripped low on the handle, which rises forward out of the fist; the head faces ahead.
+            // The avatar carries it with the handle ahead of the fist and the head upright.
             return hand ? Placement{{0.0f, 0.12f, 0.09f}, {0, -90, -35}, 2.0f}
-                        : Placement{{0.0f, -0.02f, 0.05f}, {-80, 90, 0}, 1.6f};
+                        : Placement{{0.0f, 0.03f, 0.16f}, {0, 90, 90}, 2.5f};
         case MeshType::Sprite:
             // Up in the fingers with the drawing turned to the eye, and thinner than when dropped: this
             // close, the outline's sides would hide the drawing.

@@ -107,6 +107,9 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings, const PlayerData&
     : PlayerBase(world, settings),
       _builder(std::make_unique<BuildManager>(world)),
       _damage(true, [this](float amount, glm::vec3 direction, DamageType type) {
+          // On a joined device the surroundings hurt nothing here: the host judges them and sends the
+          // health. Only the device sees where its body lands, so its falls still count.
+          if (type != DamageType::Falling && !RunsGameRules()) return;
           ProduceImpactInternal(amount, direction, nullptr, type);
           // A joined player's host takes its fall too: only the device sees where it landed.
           if (type == DamageType::Falling && !RunsGameRules()) {

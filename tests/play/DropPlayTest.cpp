@@ -12,6 +12,7 @@
 #include "gameplay/drops/ItemGO.h"
 #include "gameplay/drops/Projectiles.h"
 #include "gameplay/items/ItemSet.h"
+#include "meshing/items/ItemMeshBuilder.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
 #include "services/GameAnalyticsController.h"
@@ -107,6 +108,14 @@ TEST(DropPlayTest, ADugBlockDropsItsLootWhichFallsAtSixBlocksASecond) {
     driver.Step(10);
     EXPECT_NE(go.MeshTr().LocalRotation(), before);
     driver.Screenshot("drop-resting");
+    // A tool lies as its own model beside it, not as its icon.
+    const auto tool =
+        Drops().Drop(glm::vec3(x + 1, ground + 2, z), vm::Item(1, vm::ItemId::Iron_Pickaxe, 0, false));
+    ASSERT_TRUE(driver.StepUntil([&] { return tool->GetItemGO() && !tool->GetItemGO()->IsMoving(); }, 60));
+    driver.Step(10);
+    EXPECT_EQ(tool->GetItemGO()->ShownMesh(),
+              vm::ServiceLocator::Instance()->ItemMeshBuilder()->Tools().Pickaxe);
+    driver.Screenshot("drop-tool-resting");
 
     // It lives 6000 ticks.
     auto listed = [&](const vm::DropableItemPtr& item) {

@@ -209,6 +209,10 @@ void ItemGO::Init(glm::vec3 position, const Item& item, bool rotate, bool forIte
     _spin = 0;
 }
 
+std::shared_ptr<engine::Mesh> ItemGO::ShownMesh() const {
+    return _renderable ? _renderable->GetMesh() : nullptr;
+}
+
 void ItemGO::MoveTo(glm::vec3 targetPos, std::function<void()> onPositionChange,
                     std::function<void()> onMoveFinish) {
     ++_moveId;

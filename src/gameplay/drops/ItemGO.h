@@ -75,6 +75,8 @@ class ItemGO final : public engine::Component {
     bool IsMoving() const { return _moving; }
     /// The grey tint last given to the item, 0 to 255.
     std::uint8_t Tint() const { return _tint; }
+    /// The mesh the item is drawn with; none before its first `Init`.
+    std::shared_ptr<engine::Mesh> ShownMesh() const;
 
     /// Raised after every step of a glide.
     engine::Event<> OnPositionChanged;
