@@ -545,6 +545,17 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     } else {
         _buildManager = std::make_unique<vm::BuildManagerRemote>(*_world);
     }
+    // With others about, nothing is built into the cells their bodies stand in.
+    if (network.IsMultiplayer()) {
+        _buildManager->SetPlayerBodies([](const Vector3i& cell) {
+            for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+                if (!record.Player) continue;
+                const Vector3i feet = record.Player->CurrentPosWorld();
+                if (cell == feet || cell == feet + Vector3i(0, 1, 0)) return true;
+            }
+            return false;
+        });
+    }
     // A new world starts with no blueprint received and none sent.
     _blueprints = std::make_unique<vm::BlueprintCache>(_streamingAssetsPath / kBlueprintAssetsFolder);
     // The journal of changed cells that keeps every device's world the host's.

@@ -71,9 +71,15 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     }
     // A tap on a ghost of a blueprint site builds that ghost, whatever is in hand.
     if (_world.GetBlock(hit.Cell).IsBlueprint()) {
-        if (_world.CanChangeBlock(hit.Cell)) return BuildGhost(hit.Cell, player);
-        Refused.Raise(player, "CanNotBuild", ItemId::Air, 0);
-        return {};
+        if (!_world.CanChangeBlock(hit.Cell)) {
+            Refused.Raise(player, "CanNotBuild", ItemId::Air, 0);
+            return {};
+        }
+        if (IsDummyPlayerPosition(hit.Cell)) {
+            Refused.Raise(player, "CanNotMurePlayer", ItemId::Air, 0);
+            return {};
+        }
+        return BuildGhost(hit.Cell, player);
     }
     const Vector3i target = hit.Adjacent();
     if (_world.GetBlock(target).IsBlueprint()) return {};
@@ -81,6 +87,11 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     // The ground round a shared world's spawn stays as it is.
     if (!_world.CanChangeBlock(target)) {
         Refused.Raise(player, "CanNotBuild", ItemId::Air, 0);
+        return {};
+    }
+    // Nor into another player's body.
+    if (IsDummyPlayerPosition(target)) {
+        Refused.Raise(player, "CanNotMurePlayer", ItemId::Air, 0);
         return {};
     }
     // Nothing, not even poured water or a hatched creature, goes into the player's own feet or head.
@@ -97,6 +108,12 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     if (!isBlock) return {};
     return Scored(BuildInternal(hit, player, lookDirection, itemId, decorId, oppositeDirection, target),
                   itemId);
+}
+
+bool BuildManagerBase::IsDummyPlayerPosition(const Vector3i& cell) const {
+    if (!_playerBodies || !_playerBodies(cell)) return false;
+    engine::LogInfo("YOU ARE TRYING TO BUILD ON PLAYER");
+    return true;
 }
 
 NetBuildResult BuildManagerBase::Scored(const NetBuildResult& result, ItemId itemId) {

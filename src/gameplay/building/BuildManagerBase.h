@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -69,6 +70,13 @@ class BuildManagerBase {
     engine::Event<const IPlayer&, std::string_view, ItemId, std::uint8_t> Refused;
     /// What a dug chest, furnace or frame held, to be dropped at the cell.
     engine::Event<const Vector3i&, const std::vector<ItemPtr>&> ContentsReleased;
+    /// In a game of several players: whether some player's body (its feet or head cell) stands in a
+    /// cell. Without it, as in single player, only the builder's own body is kept clear.
+    void SetPlayerBodies(std::function<bool(const Vector3i&)> occupied) {
+        _playerBodies = std::move(occupied);
+    }
+    /// Whether a player's body stands in the cell, so that nothing may be built there.
+    bool IsDummyPlayerPosition(const Vector3i& cell) const;
     /// Where loot goes instead of the registry's drop manager. It must outlive this manager's use of it.
     void SetDropManager(DropManagerBase* drops) { _drops = drops; }
 
@@ -219,6 +227,7 @@ class BuildManagerBase {
 
     World& _world;
     DropManagerBase* _drops = nullptr;
+    std::function<bool(const Vector3i&)> _playerBodies;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // tasks queued for later check it
     std::vector<std::unique_ptr<FallingGO>> _fallingObjects;
     engine::Connection _blockChanged;

@@ -19,6 +19,7 @@ std::string Ui(std::string_view key) {
 }  // namespace
 
 WorldBanerView::WorldBanerView(engine::ui::Element& row) : _row(row) {
+    if (const engine::ui::Element* laidOut = _row.Find("Button")) _buttonEnd = laidOut->OffsetMax();
     if (auto* button = FindPart<engine::ui::Button>(&_row, "Button"))
         _buttons.push_back(button->Clicked.Subscribe([this] { OnWorldClick.Raise(_gameData); }));
     if (auto* edit = FindPart<engine::ui::Button>(&_row, "EditWorld"))
@@ -58,6 +59,8 @@ void WorldBanerView::Clear() {
 
 void WorldBanerView::DisableEditButton() {
     if (engine::ui::Element* edit = _row.Find("EditWorld")) edit->SetActive(false);
+    // With no end button the whole row opens the world: no dead end is left where the button was.
+    if (engine::ui::Element* button = _row.Find("Button")) button->SetOffsetMax({0, _buttonEnd.y});
 }
 
 void WorldBanerView::SetAsCannAdd() {
@@ -96,6 +99,7 @@ void WorldBanerView::UnhookList() {
 void WorldBanerView::OnGetFromPool() {
     if (engine::ui::Element* viewer = _row.Find("OnlineViewer")) viewer->SetActive(false);
     if (engine::ui::Element* edit = _row.Find("EditWorld")) edit->SetActive(true);
+    if (engine::ui::Element* button = _row.Find("Button")) button->SetOffsetMax(_buttonEnd);
     SetAsCanEdit();
     _row.SetActive(true);
 }

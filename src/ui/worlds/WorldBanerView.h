@@ -4,6 +4,8 @@
 #include "online/ServiceRecords.h"
 #include "persistence/world/GameData.h"
 
+#include <glm/vec2.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +70,7 @@ class WorldBanerView {
     std::string _worldIdText;
     WorldAccessList _accesses;
     std::vector<engine::Connection> _buttons;
+    glm::vec2 _buttonEnd{0};  // the row button's far corner as laid out, beside the end button
 };
 
 /// The rows of one list, made from its hidden template row and kept for reuse (at most 50 idle).

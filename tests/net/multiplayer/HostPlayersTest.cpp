@@ -86,6 +86,36 @@ TEST_F(HostPlayers, ARefusalOnTheHostNamesThePlayerWhoseTapItRefused) {
     EXPECT_TRUE(test::CallsOf(b, "RpcSystemMessage").empty());
 }
 
+// Nobody is walled into a block: a tap into a cell another player's feet or head stands in is refused
+// with its reason, and the same tap goes through once that player has stepped away.
+TEST_F(HostPlayers, NoBlockIsBuiltIntoAnotherPlayersBody) {
+    World& world = GetWorld();
+    const Vector3i ground(30, Top(30, 9), 9);
+    const Vector3i feet = ground + Vector3i(0, 1, 0), head = feet + Vector3i(0, 1, 0);
+    ASSERT_TRUE(world.CanChangeBlock(feet));
+    MoveTo(a, glm::vec3(30.0f, ground.y + 1.4f, 9.0f));  // on the block: cells are centred on whole numbers
+    ASSERT_EQ(Player(kA)->CurrentPosWorld(), feet);
+    BuildManagerBase& rules = *ServiceLocator::Instance()->GeneralBuildManager();
+    std::vector<std::pair<std::string, std::string>> refused;
+    auto hook = rules.Refused.Subscribe([&](const IPlayer& whose, std::string_view key, ItemId,
+                                            std::uint8_t) { refused.emplace_back(whose.PlayerId(), key); });
+
+    b.Send("CmdBuild", PlaceOnTop(ground, ItemId::Stone));  // into A's feet
+    ASSERT_TRUE(Run([&] { return refused.size() == 1; }));
+    b.Send("CmdBuild", PlaceOnTop(feet, ItemId::Stone));  // the face of a block A stands in: its head
+    ASSERT_TRUE(Run([&] { return refused.size() == 2; }));
+    const std::vector<std::pair<std::string, std::string>> expected{{kB, "CanNotMurePlayer"},
+                                                                    {kB, "CanNotMurePlayer"}};
+    EXPECT_EQ(refused, expected);
+    EXPECT_EQ(world.GetBlock(feet).GetItemId(), ItemId::Air);
+    EXPECT_EQ(world.GetBlock(head).GetItemId(), ItemId::Air);
+
+    MoveTo(a, glm::vec3(33.0f, ground.y + 1.4f, 9.0f));
+    b.Send("CmdBuild", PlaceOnTop(ground, ItemId::Stone));
+    ASSERT_TRUE(Run([&] { return world.GetBlock(feet).GetItemId() == ItemId::Stone; }));
+    EXPECT_EQ(refused.size(), 2u);
+}
+
 // A player who widens its view asks the host for more land; the host's natural spawning waits until
 // that land has loaded, so nothing is put into a window that is still half built.
 TEST_F(HostPlayers, AWidenedViewPausesNaturalSpawningUntilTheWholeWindowHasLoaded) {
