@@ -19,6 +19,7 @@
 #include "engine/ui/InterfaceHost.h"
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
+#include "meta/rateus/RateUsController.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "net/rpc/RpcClient.h"
@@ -147,6 +148,17 @@ Application::Application(const Options& options, engine::Backends backends)
     vm::SetLayoutDirectory((_engine->GetResources().Root() / "ui" / "layouts").string());
     vm::LocalizationController::Instance().Configure(_engine->GetResources().Root(), _engine->GetSettings());
     _dialogs = std::make_unique<vm::DialogMessageHandler>(_interface->GetCanvas());
+    _dialogs->ListenTo(vm::NetworkServiceLocator::I().JavaAdapterClient(),
+                       {.signInAgain = [] { vm::NetworkServiceLocator::I().Authorize(); },
+                        .quit = [this] { _engine->GetStage().RequestQuit(); },
+                        .openStorePage =
+                            [] {
+                                const std::string& url = vm::RateUsController::URL();
+                                if (url.empty())
+                                    engine::LogInfo("This build has no store page to open");
+                                else
+                                    engine::OpenLink(url);
+                            }});
     vm::LoadingScreenController::On(_interface->GetCanvas());
     if (!_devScene.empty()) {
         RegisterDevScene(options);

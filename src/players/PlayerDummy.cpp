@@ -26,6 +26,8 @@ constexpr float kFeetBelowCentre = 0.9f;
 constexpr float kEyeAboveCentre = 0.72f;
 /// The name tag's height over the body's centre: just over the head.
 constexpr float kNickNameAboveCentre = 1.3f;
+/// How far outside the body box a camera still sees into the avatar.
+constexpr float kCameraMargin = 0.15f;
 }  // namespace
 
 PlayerDummy::PlayerDummy(World& world, GameSettings* settings, const PlayerData& record)
@@ -97,6 +99,31 @@ void PlayerDummy::FollowNetwork(const glm::vec3& shownAt, float seconds) {
     _controller->OnUpdate();
     _animation.Update(GetStage().Time().time, seconds);
     if (_animator) _animation.Apply(*_animator, _handLayer);
+    KeepOutOfTheCamera();
+}
+
+void PlayerDummy::KeepOutOfTheCamera() {
+    if (_avatar == nullptr) return;
+    engine::SceneObject* rig = GetStage().Resolve(_camera);
+    if (rig == nullptr) {
+        rig = GetStage().FindByName("MainCamera");
+        _camera = rig ? rig->Id() : engine::ObjectId{};
+    }
+    bool inside = false;
+    if (rig != nullptr) {
+        // A little wider than the body: the avatar's arms and hair stand out of its box.
+        const Box body = BodyBox();
+        const glm::vec3 eye = rig->GetTransform().Position();
+        inside = true;
+        for (int axis = 0; axis < 3; ++axis)
+            inside = inside && eye[axis] > body.Min[axis] - kCameraMargin &&
+                     eye[axis] < body.Max[axis] + kCameraMargin;
+    }
+    if (_avatar->ActiveSelf() == inside) _avatar->SetActive(!inside);
+}
+
+bool PlayerDummy::IsBodyShown() const {
+    return _avatar != nullptr && _avatar->ActiveSelf();
 }
 
 void PlayerDummy::BuildBody() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ObjectId.h"
 #include "players/AnimationController.h"
 #include "players/PlayerBase.h"
 #include "players/SyncTransform.h"
@@ -69,6 +70,10 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     engine::SceneObject* Body() const { return _body; }
     engine::Animator* BodyAnimator() const { return _animator; }
 
+    /// Whether the avatar is drawn: not while this device's camera is inside the body, where it would
+    /// show only its insides (two players who join together both stand at the world's spawn).
+    bool IsBodyShown() const;
+
   protected:
     bool RaycastMovement(const glm::vec3& position) const override;
     void SetPosition(const glm::vec3& position) override;
@@ -83,6 +88,8 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
   private:
     void BuildBody();
     void MakeNickNameLabel();
+    /// Hides the avatar from a camera inside the body and shows it again once the camera is out.
+    void KeepOutOfTheCamera();
 
     std::unique_ptr<DummyPlayerController> _controller;
     std::string _id;
@@ -99,6 +106,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     std::unique_ptr<SyncTransform> _sync;
     AnimationController _animation;
     NickNameViewer* _nickNameViewer = nullptr;  // on a child object
+    engine::ObjectId _camera;                   // the scene's main camera, once found
     engine::Connection _renamed;                // the name tag follows
     std::shared_ptr<engine::Material> _bodyMaterial;
 };

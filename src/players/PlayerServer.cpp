@@ -58,6 +58,11 @@ double PlayerServer::Now() const {
 }
 
 void PlayerServer::OnCreate() {
+    // Every hit the host deals a player is in its log, whatever dealt it.
+    _connections.push_back(Stats().OnRecieveDamage.Subscribe([this](int damage, DamageType type) {
+        engine::LogInfo("Player {} lost {} health to {}: {} left", _id, damage, ToString(type),
+                        Stats().Health());
+    }));
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (services == nullptr) return;
     if (StageEvents* ticks = services->StageEvents()) {

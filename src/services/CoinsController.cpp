@@ -25,20 +25,6 @@ std::string Text(std::string_view key) {
     return LocalizationController::Instance().GetDescription(key);
 }
 
-/// What the player reads when the service turns a purchase down for a reason other than the price.
-const char* PurchaseRefusalText(Error error) {
-    switch (error) {
-        case Error::AlreadyExist:
-            return "BuyProductAlredyExist";
-        case Error::NoDataFound:
-            return "BuyProductNoDataFound";
-        case Error::InvalidParameter:
-            return "InvalidParameter";
-        default:
-            return nullptr;
-    }
-}
-
 }  // namespace
 
 CoinsController::CoinsController(engine::SettingsStore* settings, JavaAdapterClient* client)
@@ -230,9 +216,8 @@ void CoinsController::OnError(const BaseData& reply) {
                             OpenCoinsShopFromOtherWindow.Raise(BackWindow::ItemShop);
                         });
                 }
-            } else if (const char* refusal = PurchaseRefusalText(*reply.Error)) {
-                if (auto* dialogs = Dialogs()) dialogs->ShowElement(refusal);
             }
+            // The dialog service names the other refusals.
             return;
         }
         case Actions::BuyBlueprint:

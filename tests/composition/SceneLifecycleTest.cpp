@@ -252,6 +252,35 @@ TEST_F(SceneLifecycle, AnotherPlayerShownOnAJoinedDeviceIsHeardByTheServicesThat
     EXPECT_EQ(heard, std::vector<std::string>{"555111"});
 }
 
+// Two players who join together stand at the same spawn: neither camera may show the other's insides.
+TEST_F(SceneLifecycle, AnotherPlayersBodyIsNotDrawnWhileThisCameraIsInsideIt) {
+    engine.GetStage().LoadSceneNow("menu");
+    NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
+    EnterWorld();
+    ServiceLocatorInstance& services = *ServiceLocator::Instance();
+    engine::Stage& stage = engine.GetStage();
+    engine::SceneObject* rig = stage.FindByName("MainCamera");
+    if (rig == nullptr) rig = &stage.CreateObject("MainCamera");
+    auto& other = stage.CreateObject("PlayerDummy")
+                      .AddComponent<PlayerDummy>(*services.World(), services.GameSettings(), PlayerData{});
+    other.Init("555112", "Dana", 1, true);
+    other.SetIsReady(true);
+    const glm::vec3 at(8.5f, 6.9f, 8.5f);  // the body's centre; its eye is 0.72 above
+    struct Case {
+        glm::vec3 camera;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{at + glm::vec3(0, 0.72f, 0), false}, Case{at + glm::vec3(0.2f, -0.5f, 0.2f), false},
+          Case{at + glm::vec3(0.6f, 0.72f, 0), true}, Case{at + glm::vec3(0, 1.2f, 0), true},
+          Case{at + glm::vec3(0, 0.72f, -3), true}}) {
+        rig->GetTransform().SetPosition(c.camera);
+        other.FollowNetwork(at, 0.02f);
+        EXPECT_EQ(other.IsBodyShown(), c.shown)
+            << "camera at " << c.camera.x - at.x << " " << c.camera.y - at.y << " " << c.camera.z - at.z;
+    }
+}
+
 TEST_F(SceneLifecycle, ANewWorldPlayedAloneIsStoredReportedAndEntered) {
     engine.GetStage().LoadSceneNow("menu");
     std::vector<std::string> reported;

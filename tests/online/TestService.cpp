@@ -22,8 +22,10 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <future>
+#include <sstream>
 #include <thread>
 
 namespace vm::test {
@@ -95,6 +97,7 @@ struct TestService::Impl {
         std::function<void()> close;
         std::string player;      // public key once signed in
         std::string serverUuid;  // a world server's link names its instance in its cookie
+        std::string version;     // the client's, as it signed in
         bool open = true;
     };
 
@@ -195,6 +198,19 @@ struct TestService::Impl {
         } catch (const online_json::ReadError&) {
             Fail(*session, Actions::None, Error::InvalidParameter, "unreadable request");
         }
+    }
+
+    /// Dotted versions compared number by number; nothing is older than an empty floor.
+    static bool OlderThan(const std::string& version, const std::string& floor) {
+        if (floor.empty()) return false;
+        std::istringstream a(version), b(floor);
+        std::string x, y;
+        while (std::getline(b, y, '.')) {
+            if (!std::getline(a, x, '.')) x = "0";
+            const int left = std::atoi(x.c_str()), right = std::atoi(y.c_str());
+            if (left != right) return left < right;
+        }
+        return false;
     }
 
     Account* SignedIn(Session& session) {
@@ -367,12 +383,26 @@ struct TestService::Impl {
                     Clock::now() + std::chrono::seconds(options.economy.firstDailyWaitSeconds);
                 accounts[auth.PublicKey] = std::move(account);
             }
+            if (options.oneDevicePerAccount) {
+                for (const auto& other : sessions) {
+                    if (other.get() == &session || !other->open || other->player != auth.PublicKey) continue;
+                    other->player.clear();
+                    Fail(*other, Actions::Authorization, Error::OnlineFromAnotherDevice);
+                }
+            }
             session.player = auth.PublicKey;
+            session.version = auth.Version;
             AuthData answer;
             answer.PublicKey = auth.PublicKey;
             answer.PrivateKey = accounts[auth.PublicKey].privateKey;
             answer.Name = accounts[auth.PublicKey].name;
             Answer(session, action, answer);
+            return;
+        }
+        const bool worldAction = action == Actions::CheckMultiplayerVersion ||
+                                 action == Actions::CreateNewWorld || action == Actions::LoadWorld;
+        if (worldAction && OlderThan(session.version, options.oldestClientVersion)) {
+            Fail(session, action, Error::OldVersion, "update the game");
             return;
         }
         if (action == Actions::CheckMultiplayerVersion) {
@@ -434,6 +464,10 @@ struct TestService::Impl {
                     Fail(session, action, Error::AccessDenied);
                     return;
                 }
+                if (it->second.running && it->second.online >= options.playersPerWorld) {
+                    Fail(session, action, Error::ServerFull);
+                    return;
+                }
                 Launch(session, it->second, false);
                 return;
             }
@@ -473,7 +507,7 @@ struct TestService::Impl {
                 }
                 InitWorldData& world = it->second.record;
                 if (ModeOf(world, me) != AccessMode::None) {
-                    Fail(session, action, Error::AlreadySent);
+                    Fail(session, action, Error::AlreadyExist);
                     return;
                 }
                 SetMode(world, me, AccessMode::Request);

@@ -57,6 +57,13 @@ class TestService {
         std::string passPhrase;
         bool answerPings = true;
         Economy economy = {};
+        /// A client that signs in with an older version (as "2.3") may not play in a world: its version
+        /// check and its requests to create or load one are refused with OldVersion. Empty: any.
+        std::string oldestClientVersion;
+        /// How many players a running world takes; a player asking to load a full one is refused.
+        std::int32_t playersPerWorld = 10;
+        /// An account signed in on a second device is signed out on the first, which is told so.
+        bool oneDevicePerAccount = false;
     };
 
     /// Starts a world's server for the instance id and ports (called on the service's thread); false

@@ -753,8 +753,15 @@ TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeep
     std::vector<Player*> everyone = {&ash, &birch, &cedar};
     struct Telling {
         std::vector<Player*>& players;
+        std::unique_ptr<Host>& host;
         ~Telling() {
             if (!::testing::Test::HasFailure()) return;
+            // What the host dealt the players.
+            std::istringstream hostLines(host->Game().Output());
+            for (std::string line; std::getline(hostLines, line);)
+                if (line.find(" health to ") != std::string::npos ||
+                    line.find(" died: ") != std::string::npos)
+                    std::cerr << "host: " << line << "\n";
             for (Player* player : players) {
                 // What it said of itself, and the last of the game's log.
                 std::cerr << player->Name() << ":\n";
@@ -770,7 +777,7 @@ TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeep
                     std::cerr << log[i] << "\n";
             }
         }
-    } telling{everyone};
+    } telling{everyone, host};
     ASSERT_TRUE(ash.Do("create", std::chrono::seconds(300))) << host->Game().Output();
     const int birchJoins = birch.Send("join");
     const int cedarJoins = cedar.Send("join");

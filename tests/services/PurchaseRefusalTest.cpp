@@ -35,6 +35,7 @@ class PurchaseRefusal : public testing::WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         dialog.emplace(canvas);
+        dialog->ListenTo(client, {});
         ServiceLocator::CreateServiceLocatorMenu(stage).RegisterMenuComponents(
             true, MenuComponents{engine::ExecutableDirectory() / "assets", {}, nullptr, &*dialog, nullptr},
             false);

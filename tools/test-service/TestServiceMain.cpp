@@ -1,12 +1,14 @@
 // The tests' online service, run by hand to try the game against it:
 //   vellmark-test-service [--port N] [--sealed] [--tcp] [--seconds S] [--data DIR] [--coins N]
-//                         [--daily-period S]
+//                         [--daily-period S] [--oldest-version V] [--players-per-world N] [--one-device]
 // then `vellmark --online 127.0.0.1:N` (with `--online-frames plain` unless --sealed, and
 // `--online-link tcp` with --tcp). It listens on the loopback address only, starts a dedicated server
 // of the game beside this program for every world it is asked to run, and stops after S seconds
 // (default 600) or on Ctrl-C, ending those servers by their own ids. New players start with N coins
 // (default 500); a daily reward may be claimed every S seconds (default a day). Shop blueprints cost
-// the prices of the game's own blueprint list.
+// the prices of the game's own blueprint list. With --oldest-version a game older than V may not play in
+// a world; --players-per-world caps a running world; with --one-device an account signed in again
+// elsewhere is signed out on the first device.
 
 #include "online/JavaAdapter.h"
 #include "online/TestService.h"
@@ -64,6 +66,9 @@ int main(int argc, char** argv) {
     int seconds = 600;
     bool sealed = false;
     bool tcp = false;
+    std::string oldestVersion;
+    int playersPerWorld = 10;
+    bool oneDevice = false;
     std::filesystem::path data = std::filesystem::temp_directory_path() / "vellmark-test-service";
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -77,6 +82,12 @@ int main(int argc, char** argv) {
             economy.startingCoins = std::atoi(argv[++i]);
         } else if (arg == "--daily-period" && i + 1 < argc) {
             economy.dailyPeriodSeconds = std::atoll(argv[++i]);
+        } else if (arg == "--oldest-version" && i + 1 < argc) {
+            oldestVersion = argv[++i];
+        } else if (arg == "--players-per-world" && i + 1 < argc) {
+            playersPerWorld = std::atoi(argv[++i]);
+        } else if (arg == "--one-device") {
+            oneDevice = true;
         } else if (arg == "--sealed") {
             sealed = true;
         } else if (arg == "--tcp") {
@@ -84,7 +95,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--port N] [--sealed] [--tcp] [--seconds S] [--data DIR] [--coins N] "
-                         "[--daily-period S]\n",
+                         "[--daily-period S] [--oldest-version V] [--players-per-world N] [--one-device]\n",
                          argv[0]);
             return 2;
         }
@@ -95,10 +106,13 @@ int main(int argc, char** argv) {
     using vm::test::TestService;
     economy.blueprintPrices =
         BlueprintPrices(ProgramDirectory() / "assets" / "blueprints" / "blueprints.json");
-    TestService service({tcp ? TestService::Transport::Tcp : TestService::Transport::WebSocket,
-                         sealed ? vm::EncryptionMode::All : vm::EncryptionMode::None,
-                         std::string(vm::kDefaultServicePassPhrase), true, economy},
-                        port);
+    TestService::Options options{tcp ? TestService::Transport::Tcp : TestService::Transport::WebSocket,
+                                 sealed ? vm::EncryptionMode::All : vm::EncryptionMode::None,
+                                 std::string(vm::kDefaultServicePassPhrase), true, economy};
+    options.oldestClientVersion = oldestVersion;
+    options.playersPerWorld = playersPerWorld;
+    options.oneDevicePerAccount = oneDevice;
+    TestService service(options, port);
     const std::string game = (ProgramDirectory() / "vellmark").string();
     std::mutex mutex;
     std::vector<std::unique_ptr<play::ChildGame>> servers;

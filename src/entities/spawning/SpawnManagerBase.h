@@ -221,7 +221,10 @@ class SpawnManagerBase {
     /// Respawn or portal: spawning and relays stop until the world is built again. The counters keep
     /// counting the bodies that still exist.
     void EventsDetaching();
+    /// A player's window changed size: natural spawning waits until every window is loaded again.
     void OnWorldChanged() { _worldFinished = false; }
+    /// Whether every player's window was loaded when natural spawning last looked; it spawns only then.
+    bool WorldFinished() const { return _worldFinished; }
     /// Difficulty turned Peaceful: every kind Peaceful does not keep is disposed.
     void OnDifficultyChanged(int difficulty);
 

@@ -127,7 +127,7 @@ void BuildManager::ProcessUp(const ViewRay& ray, const IPlayer& player, const He
                               : !player.IsCanWrite()            ? "CanNotEdit"
                                                                 : nullptr;
         if (refusal != nullptr) {
-            if (BuildManagerBase* rules = Rules()) rules->Refused.Raise(refusal, ItemId::Air, 0);
+            if (BuildManagerBase* rules = Rules()) rules->Refused.Raise(player, refusal, ItemId::Air, 0);
             return;
         }
     }

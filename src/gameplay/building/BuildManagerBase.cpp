@@ -66,13 +66,13 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
                                        Direction lookDirection, Direction oppositeDirection, ItemId itemId,
                                        std::uint8_t decorId, bool isBlock) {
     if (!player.IsCanWrite()) {
-        Refused.Raise("CanNotEdit", ItemId::Air, 0);
+        Refused.Raise(player, "CanNotEdit", ItemId::Air, 0);
         return {};
     }
     // A tap on a ghost of a blueprint site builds that ghost, whatever is in hand.
     if (_world.GetBlock(hit.Cell).IsBlueprint()) {
         if (_world.CanChangeBlock(hit.Cell)) return BuildGhost(hit.Cell, player);
-        Refused.Raise("CanNotBuild", ItemId::Air, 0);
+        Refused.Raise(player, "CanNotBuild", ItemId::Air, 0);
         return {};
     }
     const Vector3i target = hit.Adjacent();
@@ -80,7 +80,7 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
     if (itemId == ItemId::Void || itemId == ItemId::Air) return {};
     // The ground round a shared world's spawn stays as it is.
     if (!_world.CanChangeBlock(target)) {
-        Refused.Raise("CanNotBuild", ItemId::Air, 0);
+        Refused.Raise(player, "CanNotBuild", ItemId::Air, 0);
         return {};
     }
     // Nothing, not even poured water or a hatched creature, goes into the player's own feet or head.
@@ -213,10 +213,10 @@ NetBuildResult BuildManagerBase::BuildGhost(const Vector3i& cell, const IPlayer&
         case Blueprint::GhostRefusal::None:
             break;
         case Blueprint::GhostRefusal::PlayerThere:
-            Refused.Raise("CanNotMurePlayer", ItemId::Air, 0);
+            Refused.Raise(player, "CanNotMurePlayer", ItemId::Air, 0);
             return {false, cell, ghost};
         case Blueprint::GhostRefusal::NotEnoughResources:
-            Refused.Raise("BlueprintNotEnoughResources", ghost.GetInnerItemId(), ghost.DecorId());
+            Refused.Raise(player, "BlueprintNotEnoughResources", ghost.GetInnerItemId(), ghost.DecorId());
             return {false, cell, ghost};
         default:
             return {false, cell, ghost};
@@ -293,7 +293,7 @@ void BuildManagerBase::RemoveItem(IPlayer& player, const Item& item) {
 bool BuildManagerBase::Dig(const Vector3i& cell, const IPlayer& player) {
     if (!player.IsCanWrite()) return false;
     if (!_world.CanChangeBlock(cell)) {
-        Refused.Raise("CanNotDig", ItemId::Air, 0);
+        Refused.Raise(player, "CanNotDig", ItemId::Air, 0);
         return false;
     }
     const BlockData old = _world.GetBlock(cell);

@@ -64,9 +64,9 @@ class BuildManagerBase {
     /// a sapling, a picture or a frame.
     bool IsReplaceable(const BlockData& cell) const;
 
-    /// A placement was refused for a reason the player is told: the interface text's key and the
-    /// block it was about.
-    engine::Event<std::string_view, ItemId, std::uint8_t> Refused;
+    /// A placement or dig was refused for a reason the player is told: the player whose it was, the
+    /// interface text's key and the block it was about. Only that player's own screen shows it.
+    engine::Event<const IPlayer&, std::string_view, ItemId, std::uint8_t> Refused;
     /// What a dug chest, furnace or frame held, to be dropped at the cell.
     engine::Event<const Vector3i&, const std::vector<ItemPtr>&> ContentsReleased;
     /// Where loot goes instead of the registry's drop manager. It must outlive this manager's use of it.

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/DropManagerServer.h"
 #include "gameplay/tileentities/Bed.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -660,6 +661,9 @@ void PlayerNetworkBehaviour::CmdWorldSizeChange(const ChangeWorldSizeData& chang
     const int size = ClampRenderDistance(change.CurrentSize);
     _netWorldData.Settings.RenderDistance = size;
     if (PlayerServer* player = ServerPlayer()) player->ChangeWorldSize(player->WorldSize(), size);
+    // Natural spawning waits until the new window has loaded round every player.
+    ServiceLocatorInstance* services = Services();
+    if (SpawnManagerBase* spawner = services ? services->SpawnManager() : nullptr) spawner->OnWorldChanged();
 }
 
 void PlayerNetworkBehaviour::RpcResurect(const Vector3f& position) {

@@ -3,11 +3,225 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
+#include "online/JavaAdapterClient.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/tweens/Tweaks.h"
 
 namespace vm {
+
+namespace {
+
+/// The interface text that names the service's refusal of an action to the player; empty where the
+/// player is told nothing. An action with a row of its own shows only the errors that row names; the
+/// others share the last row, which names only the failures of the service itself.
+std::string_view ServiceErrorText(Actions action, Error error) {
+    switch (action) {
+        case Actions::Authorization:
+            // The account taken over by another device has its own dialog.
+            return error == Error::InvalidParameter ? "InvalidParameter" : "";
+        case Actions::CreateNewWorld:
+            switch (error) {
+                case Error::InternalServerError:
+                    return "InternalServerErrorCreateWorld";
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                case Error::AccessDenied:
+                    return "CreateNewWorldAccessDenied";
+                case Error::AlreadyExist:
+                    return "CreateNewWorldAlreadyExist";
+                case Error::InvalidName:
+                    return "InvalidWorldName";
+                case Error::BlackList:
+                    return "BlackListWorldName";
+                case Error::ServerIsBusy:
+                    return "ServerIsBusy";
+                default:
+                    return "";
+            }
+        case Actions::LoadWorld:
+            switch (error) {
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                case Error::AccessDenied:
+                    return "LoadWorldAccessDenied";
+                case Error::ServerFull:
+                    return "LoadWorldServerFull";
+                case Error::ServerIsBusy:
+                    return "ServerIsBusy";
+                default:
+                    return "";
+            }
+        case Actions::DeleteWorld:
+            switch (error) {
+                case Error::NoDataFound:
+                    return "DeleteWorldNoDataFound";
+                case Error::AccessDenied:
+                    return "DeleteWorldAccessDenied";
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                default:
+                    return "";
+            }
+        case Actions::StartWorld:
+            switch (error) {
+                case Error::InternalServerError:
+                    return "InternalServerError";
+                case Error::ServerIsBusy:
+                    return "ServerIsBusy";
+                case Error::ServerFull:
+                    return "LoadWorldServerFull";
+                default:
+                    return "";
+            }
+        case Actions::ShareWorld:
+            switch (error) {
+                case Error::BlackList:
+                    return "BlackListWorldName";
+                case Error::AlreadyExist:
+                    return "ShareWorldAlreadyExist";
+                case Error::AccessDenied:
+                    return "SharedWorldAccessDenied";
+                default:
+                    return "";
+            }
+        case Actions::VerifySharedWorld:
+            switch (error) {
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                case Error::AccessDenied:
+                    return "VerifySharedWorldAccessDenied";
+                case Error::NoDataFound:
+                    return "VerifySharedWorldNoDataFound";
+                case Error::AlreadyExist:
+                    return "VerifySharedWorldAlredyExist";
+                case Error::InvalidName:
+                    return "InvalidWorldName";
+                default:
+                    return "";
+            }
+        case Actions::ChangePermission:
+            switch (error) {
+                case Error::NoDataFound:
+                    return "ChangePermissionNoDataFound";
+                case Error::AccessDenied:
+                    return "ChangePermissionAccessDenied";
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                default:
+                    return "";
+            }
+        case Actions::AddPermission:
+            switch (error) {
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                case Error::AccessDenied:
+                    return "AddPermissionAccessDenied";
+                case Error::NoDataFound:
+                    return "AddPermissionNoDataFound";
+                case Error::AlreadyExist:
+                    return "AddPermissionAlredyExist";
+                default:
+                    return "";
+            }
+        case Actions::RemovePermission:
+            switch (error) {
+                case Error::NoDataFound:
+                    return "RemovePermissionNoDataFound";
+                case Error::AccessDenied:
+                    return "RemovePermissionAccessDenied";
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                default:
+                    return "";
+            }
+        case Actions::SearchPlayer:
+            switch (error) {
+                case Error::NoDataFound:
+                    return "FindPlayerById";
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                default:
+                    return "";
+            }
+        case Actions::BuyProduct:
+            switch (error) {
+                case Error::AlreadyExist:
+                    return "BuyProductAlredyExist";
+                case Error::NoDataFound:
+                    return "BuyProductNoDataFound";
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                default:
+                    return "";  // too few coins: the coins service offers the coin shop
+            }
+        case Actions::Rename:
+            return error == Error::InvalidParameter ? "InvalidParameter" : "";
+        case Actions::RequestPermission:
+            switch (error) {
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                case Error::AccessDenied:
+                    return "RequestPermissionAccessDenied";
+                case Error::NoDataFound:
+                    return "RequestPermissionNoDataFound";
+                case Error::AlreadyExist:
+                    return "RequestPermissionAlredyExist";
+                case Error::BlackList:
+                    return "RequestPermissionBlackList";
+                default:
+                    return "";
+            }
+        case Actions::FindWorldsByName:
+            switch (error) {
+                case Error::NoDataFound:
+                    return "FindWorldByNameNoDataFound";
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                default:
+                    return "";
+            }
+        case Actions::FindWorldById:
+            switch (error) {
+                case Error::NoDataFound:
+                    return "FindWorldByIdNoDataFound";
+                case Error::InvalidParameter:
+                    return "InvalidParameter";
+                default:
+                    return "";
+            }
+        case Actions::AuthorizationUpdate:
+            return "";  // a refused account link is not shown
+        case Actions::AddFriend:
+            switch (error) {
+                case Error::AlreadySent:
+                    return "RequestPermissionAlredyExist";
+                case Error::BlackList:
+                    return "FriendInBlackList";
+                case Error::AlreadyExist:
+                    return "AlreadyInFriendList";
+                default:
+                    return "";
+            }
+        default:
+            switch (error) {
+                case Error::UnauthorizedException:
+                    return "UnauthorizedException";
+                case Error::InternalServerError:
+                    return "InternalServerError";
+                case Error::ServerUnavailable:
+                    return "ServerUnavailable";
+                default:
+                    return "";
+            }
+    }
+}
+
+std::string Text(std::string_view key) {
+    return LocalizationController::Instance().GetDescription(key);
+}
+
+}  // namespace
 
 AdvancedDialogWindow::AdvancedDialogWindow(engine::ui::Element* root) : BaseWindow(root) {
     if (!root) return;
@@ -87,6 +301,7 @@ DialogMessageHandler::DialogMessageHandler(engine::ui::Canvas& canvas) {
 }
 
 DialogMessageHandler::~DialogMessageHandler() {
+    _serviceErrors.Disconnect();
     _clicked.Disconnect();
     _faded.Disconnect();
     _popped.Disconnect();
@@ -163,6 +378,39 @@ void DialogMessageHandler::Back() {
 
 bool DialogMessageHandler::IsOpen() const {
     return _window && _window->IsOpen();
+}
+
+void DialogMessageHandler::ListenTo(JavaAdapterClient& client, ServiceErrorActions actions) {
+    _errorActions = std::move(actions);
+    _serviceErrors = client.OnError.Subscribe([this](const BaseData& answer) { OnErrorReceived(answer); });
+}
+
+void DialogMessageHandler::OnErrorReceived(const BaseData& answer) {
+    if (!answer.Error || *answer.Error == Error::None) return;
+    const Error error = *answer.Error;
+    if (error == Error::OldVersion) {
+        Show(
+            Text("OldVersion"), Text("Update"),
+            [this] {
+                if (_errorActions.openStorePage) _errorActions.openStorePage();
+            },
+            Text("Close"), [] {});
+        return;
+    }
+    if (answer.Action == Actions::Authorization && error == Error::OnlineFromAnotherDevice) {
+        // Closing this one ends the game: it cannot go on while the account plays elsewhere.
+        Show(
+            Text("OnlineFromAnotherDevice"), Text("Reconnect"),
+            [this] {
+                if (_errorActions.signInAgain) _errorActions.signInAgain();
+            },
+            Text("Close"),
+            [this] {
+                if (_errorActions.quit) _errorActions.quit();
+            });
+        return;
+    }
+    if (const std::string_view key = ServiceErrorText(answer.Action, error); !key.empty()) ShowElement(key);
 }
 
 }  // namespace vm

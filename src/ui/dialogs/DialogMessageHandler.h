@@ -17,6 +17,8 @@ class Element;
 namespace vm {
 
 class AlphaTweak;
+class JavaAdapterClient;
+struct BaseData;
 class ScaleTweak;
 class TweakController;
 
@@ -76,6 +78,19 @@ class DialogMessageHandler {
     void SetBackAction(Action action) { _backAction = std::move(action); }
     bool IsOpen() const;
 
+    /// What the buttons of the service's own error dialogs do beyond closing: sign in again after
+    /// the account was taken over by another device, end the game when the player refuses that, open
+    /// the game's store page when the service wants a newer version.
+    struct ServiceErrorActions {
+        Action signInAgain;
+        Action quit;
+        Action openStorePage;
+    };
+    /// Tells the player about the error answers of the online service: each refusal the player can act
+    /// on gets its own text; the rest leave no dialog (they are logged by the client's error handler).
+    void ListenTo(JavaAdapterClient& client, ServiceErrorActions actions);
+    void OnErrorReceived(const BaseData& answer);
+
     /// True when a dialog is shown, false when it is closed.
     engine::Event<bool> StateChangedEvent;
 
@@ -93,6 +108,9 @@ class DialogMessageHandler {
     Action _backAction;
     bool _dispatching = false;  // a button's action is running
     bool _reopened = false;     // and it showed a new dialog
+
+    ServiceErrorActions _errorActions;
+    engine::Connection _serviceErrors;
 };
 
 }  // namespace vm

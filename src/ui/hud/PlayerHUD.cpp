@@ -310,13 +310,18 @@ void PlayerHUD::Init(LocalPlayer& player) {
     }
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (BuildManagerBase* rules = services ? services->GeneralBuildManager() : nullptr) {
-        _connections.push_back(rules->Refused.Subscribe([this](std::string_view key, ItemId id,
-                                                               std::uint8_t variant) {
-            std::string text = LocalizationController::Instance().GetDescription(key);
-            if (id != ItemId::Air)
-                text += ": " + LocalizationController::Instance().GetItemDescription(ToString(id), variant);
-            ShowAlert(nullptr, text);
-        }));
+        // The rules serve every player the device knows of; only a refusal of this device's own player
+        // is its to show.
+        const IPlayer* own = &player;
+        _connections.push_back(rules->Refused.Subscribe(
+            [this, own](const IPlayer& whose, std::string_view key, ItemId id, std::uint8_t variant) {
+                if (&whose != own) return;
+                std::string text = LocalizationController::Instance().GetDescription(key);
+                if (id != ItemId::Air)
+                    text +=
+                        ": " + LocalizationController::Instance().GetItemDescription(ToString(id), variant);
+                ShowAlert(nullptr, text);
+            }));
     }
     UpdateBlueprintButton();
 

@@ -214,7 +214,7 @@ TEST(BuildManagerTest, ATapOnABlockRoundAProtectedSpawnOrByALookerIsRefusedWithI
         f.builder.SetBlockUse([&](const Vector3i&, const BlockData&) { return used = true; });
         std::vector<std::string> refusals;
         auto refused = f.rules.Refused.Subscribe(
-            [&](std::string_view key, ItemId, std::uint8_t) { refusals.emplace_back(key); });
+            [&](const IPlayer&, std::string_view key, ItemId, std::uint8_t) { refusals.emplace_back(key); });
         auto onPlaced = f.builder.Placed.Subscribe([&](const Vector3i&, const BlockData&) { placed = true; });
         f.builder.ProcessUp(f.At(table), f.player, {ItemId::Wooden_Planks, 0, true}, Direction::North);
         EXPECT_EQ(used, c.refusal == nullptr);

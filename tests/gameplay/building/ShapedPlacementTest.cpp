@@ -336,7 +336,7 @@ TEST(ShapedPlacementTest, AGhostIsNeverBuiltAroundTheBuilderAndAPlayerWhoMayNotW
     f.player.creative = true;
     std::vector<std::string> told;
     auto connection = f.rules.Refused.Subscribe(
-        [&](std::string_view key, ItemId, std::uint8_t) { told.emplace_back(key); });
+        [&](const IPlayer&, std::string_view key, ItemId, std::uint8_t) { told.emplace_back(key); });
     BlockData ghost(ItemId::Cobblestone, 0);
     ghost.SetIsBlueprint(true);
     ghost.SetIsVisible(true);
@@ -365,7 +365,7 @@ TEST(ShapedPlacementTest, TheProtectedGroundRoundASharedSpawnRefusesBlocksAndGho
     f.fixture.world.SetProtectedSpawn([] { return Vector3i(3, kY, 3); });
     std::vector<std::string> told;
     auto connection = f.rules.Refused.Subscribe(
-        [&](std::string_view key, ItemId, std::uint8_t) { told.emplace_back(key); });
+        [&](const IPlayer&, std::string_view key, ItemId, std::uint8_t) { told.emplace_back(key); });
     EXPECT_FALSE(f.PlaceOnTop({4, kY, 4}, ItemId::Stone).Success);
     EXPECT_EQ(f.At({4, kY, 4}).GetItemId(), ItemId::Air);
     BlockData ghost(ItemId::Cobblestone, 0);

@@ -1,0 +1,114 @@
+// A real host in this process, with two players that speak the protocol by hand over loopback: what the
+// host does for one player and not another.
+
+#include "HostedWorld.h"
+
+#include "blocks/Block.h"
+#include "core/services/ServiceLocator.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "gameplay/building/BuildManagerBase.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/multiplayer/PlayerManager.h"
+#include "players/PlayerServer.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vm {
+namespace {
+
+class HostPlayers : public test::HostedWorld {
+  protected:
+    HostPlayers() : HostedWorld(GameType::Creative) {
+        worldName = "Neighbours";
+        seed = 5151;
+    }
+
+    static World& GetWorld() { return *ServiceLocator::Instance()->World(); }
+
+    /// The height of the top block of the flat land at a column, once the host has built it.
+    int Top(int x, int z) {
+        int top = -1;
+        // An unloaded column reads as void, which stops bodies: wait for the column first.
+        Run([&] {
+            if (GetWorld().GetChunk(x, z) == nullptr) return false;
+            for (int y = 127; y > 0 && top < 0; --y)
+                if (GetWorld().GetBlock(Vector3i(x, y, z)).GetBlock().IsCollider()) top = y;
+            return top >= 0;
+        });
+        EXPECT_GE(top, 0) << "the host built no land at " << x << " " << z;
+        return top;
+    }
+
+    /// A tap that places `kind` on the top of the block at `ground`, as a device sends it.
+    static rpc::NetArgs PlaceOnTop(const Vector3i& ground, ItemId kind) {
+        NetBuildData build;
+        build.Hit.Normal = {0, 1, 0};
+        build.Hit.Point = {static_cast<float>(ground.x), ground.y + 0.5f, static_cast<float>(ground.z)};
+        build.Hit.Distance = 2;
+        build.ItemId = kind;
+        build.IsBlock = true;
+        return {rpc::MakeArg(build), rpc::MakeArg(NetUseData{})};
+    }
+};
+
+// The host's build rules serve every player: a refusal says whose tap it was, so that only that
+// player's own screen shows the reason, and the host itself sends no one a word of it.
+TEST_F(HostPlayers, ARefusalOnTheHostNamesThePlayerWhoseTapItRefused) {
+    World& world = GetWorld();
+    const Vector3i kept(10, Top(10, 10), 10), keptToo(6, Top(6, 6), 6), open(30, Top(30, 8), 8);
+    ASSERT_FALSE(world.CanChangeBlock(kept + Vector3i(0, 1, 0))) << "the ground round the spawn is kept";
+    ASSERT_FALSE(world.CanChangeBlock(keptToo + Vector3i(0, 1, 0)));
+    ASSERT_TRUE(world.CanChangeBlock(open + Vector3i(0, 1, 0)));
+    BuildManagerBase& rules = *ServiceLocator::Instance()->GeneralBuildManager();
+    std::vector<std::pair<std::string, std::string>> refused;
+    auto hook = rules.Refused.Subscribe([&](const IPlayer& whose, std::string_view key, ItemId,
+                                            std::uint8_t) { refused.emplace_back(whose.PlayerId(), key); });
+
+    a.Send("CmdBuild", PlaceOnTop(kept, ItemId::Stone));
+    ASSERT_TRUE(Run([&] { return refused.size() == 1; }));
+    b.Send("CmdBuild", PlaceOnTop(open, ItemId::Stone));
+    ASSERT_TRUE(Run([&] { return world.GetBlock(open + Vector3i(0, 1, 0)).GetItemId() == ItemId::Stone; }));
+    b.Send("CmdBuild", PlaceOnTop(keptToo, ItemId::Stone));
+    ASSERT_TRUE(Run([&] { return refused.size() == 2; }));
+    Settle(20);
+
+    const std::vector<std::pair<std::string, std::string>> expected{{kA, "CanNotBuild"}, {kB, "CanNotBuild"}};
+    EXPECT_EQ(refused, expected);
+    EXPECT_NE(world.GetBlock(kept + Vector3i(0, 1, 0)).GetItemId(), ItemId::Stone);
+    EXPECT_NE(world.GetBlock(keptToo + Vector3i(0, 1, 0)).GetItemId(), ItemId::Stone);
+    EXPECT_TRUE(test::CallsOf(a, "RpcSystemMessage").empty()) << "each device shows its own refusal";
+    EXPECT_TRUE(test::CallsOf(b, "RpcSystemMessage").empty());
+}
+
+// A player who widens its view asks the host for more land; the host's natural spawning waits until
+// that land has loaded, so nothing is put into a window that is still half built.
+TEST_F(HostPlayers, AWidenedViewPausesNaturalSpawningUntilTheWholeWindowHasLoaded) {
+    SpawnManagerBase& spawner = *ServiceLocator::Instance()->SpawnManager();
+    ASSERT_TRUE(Run([&] { return spawner.WorldFinished(); })) << "the first windows load";
+    const auto bLoaded = [&] {
+        const auto chunks = NetworkServiceLocator::I().GetPlayerManager().GetPlayerChunks(kB, GetWorld());
+        return chunks.size() == 25 &&
+               std::none_of(chunks.begin(), chunks.end(), [](const Chunk* c) { return c == nullptr; });
+    };
+    ASSERT_FALSE(bLoaded()) << "B's window is 3 x 3 so far";
+
+    b.Send("CmdWorldSizeChange", {rpc::MakeArg(ChangeWorldSizeData{3, 5})});
+    ASSERT_TRUE(Run([&] { return Player(kB)->WorldSize() == 5; }));
+    EXPECT_FALSE(spawner.WorldFinished()) << "spawning pauses at once";
+    bool loadedWhenResumed = false;
+    ASSERT_TRUE(Run([&] {
+        if (!spawner.WorldFinished()) return false;
+        loadedWhenResumed = bLoaded();
+        return true;
+    })) << "spawning resumes";
+    EXPECT_TRUE(loadedWhenResumed) << "only once B's 5 x 5 window stands";
+}
+
+}  // namespace
+}  // namespace vm
