@@ -4,10 +4,15 @@
 #include "app/Options.h"
 #include "blocks/Block.h"
 #include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Stage.h"
+#include "entities/core/LivingCreature.h"
+#include "entities/spawning/EntityKinds.h"
+#include "entities/spawning/SpawnManagerBase.h"
+#include "environment/DayNightTimeManager.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/DropableItem.h"
@@ -22,8 +27,15 @@
 #include "physics/MovementController.h"
 #include "players/Armor.h"
 #include "players/Backpack.h"
+#include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "players/PlayerServer.h"
+#include "ui/hud/PlayerHUD.h"
+#include "ui/windows/BackpackViewers.h"
+#include "ui/windows/ChestWindow.h"
+#include "ui/windows/CraftViewer.h"
+#include "ui/windows/InventoryWindow.h"
+#include "ui/windows/ItemViewer.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -38,6 +50,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace play {
@@ -51,6 +64,8 @@ constexpr const char* kHostVariable = "VELLMARK_TOGETHER_HOST";
 constexpr const char* kPlayerVariable = "VELLMARK_TOGETHER_PLAYER";
 /// The seed of the world the players make: the same land every run.
 constexpr const char* kSeed = "31337";
+/// The time of day the case's evenings start at: dark, creatures about, beds may be slept in.
+constexpr std::int64_t kNightfall = 13000;
 
 /// Units of each item kind, by kind.
 using Units = std::map<int, int>;
@@ -177,6 +192,30 @@ TEST(TogetherHostProcess, HostsTheWorldAndCountsWhatItKeeps) {
                 std::istringstream asked(request);
                 std::string verb, tag;
                 asked >> verb >> tag;
+                vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+                vm::StageEvents* clock = services ? services->StageEvents() : nullptr;
+                if (verb == "night" && clock != nullptr) {
+                    // The evening comes at once: the clock goes on to the next nightfall.
+                    const std::int64_t day = vm::DayNightTimeManager::DayLength;
+                    clock->AddTime(((kNightfall - clock->Time() % day) + day) % day);
+                }
+                if ((verb == "night" || verb == "clock") && clock != nullptr)
+                    std::cerr << "answered " << tag << ": " << clock->Time() << std::endl;
+                if (verb == "give") {
+                    // A present of the world's maker: a stack put straight into a player's backpack.
+                    std::string id;
+                    int kind = 0, units = 0;
+                    asked >> id >> kind >> units;
+                    const vm::NetPlayer* record =
+                        vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+                    auto* copy =
+                        record ? dynamic_cast<vm::PlayerNetworkBehaviour*>(record->NetworkPlayer) : nullptr;
+                    vm::PlayerServer* there = copy ? copy->ServerPlayer() : nullptr;
+                    if (there != nullptr)
+                        there->Backpack().AddItem(Stack(static_cast<ItemId>(kind), units), -1, true);
+                    std::cerr << "answered " << tag << ": " << (there != nullptr ? "given" : "nobody")
+                              << std::endl;
+                }
                 if (verb != "count") continue;
                 std::vector<std::string> ids;
                 for (std::string id; asked >> id;) ids.push_back(id);
@@ -232,8 +271,27 @@ bool Earth(const Vector3i& cell) {
     return id == ItemId::Grass_Block || id == ItemId::Dirt;
 }
 
+/// Whether a walk in a straight line from the feet to a place meets nothing higher than a step up, no
+/// drop deeper than three and nothing at head height (a trunk, a wall, a roof).
+bool WalkableLine(const Vector3i& feet, const Vector3i& to) {
+    const glm::vec2 from(feet.x, feet.z), there(to.x, to.z);
+    const int samples = static_cast<int>(glm::distance(from, there) * 3) + 1;
+    int ground = feet.y - 1;
+    for (int i = 1; i <= samples; ++i) {
+        const glm::vec2 at = glm::mix(from, there, static_cast<float>(i) / static_cast<float>(samples));
+        const int x = static_cast<int>(std::lround(at.x)), z = static_cast<int>(std::lround(at.y));
+        if (!LiveWorld()->GetChunk(x, z)) return false;
+        if (Solid({x, ground + 1, z})) ++ground;
+        if (Solid({x, ground + 1, z}) || Solid({x, ground + 2, z})) return false;
+        for (int drop = 0; drop < 3 && !Solid({x, ground, z}); ++drop) --ground;
+        if (!Solid({x, ground, z})) return false;
+    }
+    return true;
+}
+
 /// The middle of a level 7 x 5 patch of ground under open sky, some steps from the feet, where a small
-/// house goes: grass or earth in the 3 x 3 of its pit and in the row east of it; none within `radius`.
+/// house goes: grass or earth in the 3 x 3 of its pit and in the row east of it, and a straight walk there
+/// from the feet; none within `radius`.
 std::optional<Vector3i> HouseSite(const Vector3i& feet, int radius) {
     for (int ring = 5; ring <= radius; ++ring) {
         for (int dx = -ring; dx <= ring; ++dx) {
@@ -251,11 +309,56 @@ std::optional<Vector3i> HouseSite(const Vector3i& feet, int radius) {
                                 (pit ? Earth(cell) : Solid(cell)) && Open(cell + Vector3i(0, 1, 0)) &&
                                 Open(cell + Vector3i(0, 2, 0));
                     }
-                if (level) return Vector3i(x, y, z);
+                if (level && WalkableLine(feet, Vector3i(x, y, z))) return Vector3i(x, y, z);
             }
         }
     }
     return std::nullopt;
+}
+
+/// The lowest log of the nearest tree trunk three logs high within `radius`, standing on the ground, and
+/// the cell beside it where a player stands level with it to fell it; none when there is none.
+struct Trunk {
+    Vector3i log;
+    Vector3i beside;
+};
+std::optional<Trunk> NearestTrunk(const Vector3i& feet, int radius) {
+    std::optional<Trunk> best;
+    int bestDistance = 1 << 30;
+    for (int x = feet.x - radius; x <= feet.x + radius; ++x) {
+        for (int z = feet.z - radius; z <= feet.z + radius; ++z) {
+            const int distance = std::abs(x - feet.x) + std::abs(z - feet.z);
+            if (distance >= bestDistance || !LiveWorld()->GetChunk(x, z)) continue;
+            const int y = Top(x, z);
+            // The top solid cell of a trunk's column is its crown's; its lowest log stands on the ground.
+            int low = y;
+            while (low > 1 && LiveWorld()->GetBlock({x, low, z}).GetItemId() != ItemId::Wood) --low;
+            if (low <= 1 || y - low > 12) continue;
+            while (LiveWorld()->GetBlock({x, low - 1, z}).GetItemId() == ItemId::Wood) --low;
+            const Vector3i log{x, low, z};
+            if (!Earth(log - Vector3i(0, 1, 0))) continue;
+            bool tall = true;  // three logs to fell
+            for (int up = 1; up <= 2; ++up)
+                tall = tall && LiveWorld()->GetBlock(log + Vector3i(0, up, 0)).GetItemId() == ItemId::Wood;
+            if (!tall) continue;
+            for (const Vector3i side :
+                 {Vector3i(1, 0, 0), Vector3i(-1, 0, 0), Vector3i(0, 0, 1), Vector3i(0, 0, -1)})
+                if (Solid(log + side - Vector3i(0, 1, 0)) && Open(log + side) &&
+                    Open(log + side + Vector3i(0, 1, 0))) {
+                    best = Trunk{log, log + side};
+                    bestDistance = distance;
+                    break;
+                }
+        }
+    }
+    return best;
+}
+
+/// The first view of a grid that shows a kind; null for none.
+vm::ItemViewer* ViewOf(const vm::BaseBackpackViewer& grid, ItemId kind) {
+    for (vm::ItemViewer* view : grid.ItemsViewers)
+        if (view->Item() && view->Item()->ItemId() == kind && view->GetElement().ActiveSelf()) return view;
+    return nullptr;
 }
 
 /// What the own backpack holds, as the host told it.
@@ -273,6 +376,15 @@ bool WithinFrames(PlayDriver& driver, const std::function<bool()>& condition, in
         driver, [&] { return condition() || frames-- <= 0; }, std::chrono::seconds(600));
     return condition();
 }
+
+std::string CellText(const Vector3i& c) {
+    return std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z);
+}
+struct CellOrder {
+    bool operator()(const Vector3i& a, const Vector3i& b) const {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+    }
+};
 
 /// One player's hands and eyes: the game of the process, driven by touches.
 class Hands {
@@ -294,6 +406,10 @@ class Hands {
             _driver,
             [&] {
                 // Steered as it goes: the eye to the place, level; a jump up a step it is stuck at.
+                if (Guard()) {
+                    last = away();
+                    still = 0;
+                }
                 _driver.Aim(glm::vec3(to.x, own.HeadPosition().y, to.y));
                 still = away() > last - 0.01f ? still + 1 : 0;
                 last = away();
@@ -327,8 +443,17 @@ class Hands {
         return WithinFrames(
             _driver,
             [&] {
-                // The top of a cell under open air, which the eye sees over its neighbours.
-                _driver.Aim(onTop || Open(cell + Vector3i(0, 1, 0)) ? TopOf(cell) : Centre(cell));
+                // The top of a cell under open air, which the eye sees over its neighbours; otherwise the
+                // middle of its side that faces the eye (a ray to its centre from close by may meet the
+                // cell above first).
+                glm::vec3 target = TopOf(cell);
+                if (!onTop && !Open(cell + Vector3i(0, 1, 0))) {
+                    const glm::vec3 to = own.HeadPosition() - Centre(cell);
+                    target = Centre(cell) + (std::abs(to.x) > std::abs(to.z)
+                                                 ? glm::vec3(to.x > 0 ? 0.45f : -0.45f, 0, 0)
+                                                 : glm::vec3(0, 0, to.z > 0 ? 0.45f : -0.45f));
+                }
+                _driver.Aim(target);
                 const glm::ivec2 size = _driver.Engine().GetInput().ScreenSize();
                 const auto hit =
                     own.Builder().GetNearestNonLiquid(own.GetCameraRay(glm::vec2(size) * 0.5f), own);
@@ -342,7 +467,16 @@ class Hands {
     std::optional<int> Dig(const Vector3i& cell) {
         if (!Reach(cell)) return std::nullopt;
         const int was = IdAt(cell);
+        std::map<Vector3i, int, CellOrder> around;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz)
+                    if (dx != 0 || dy != 0 || dz != 0)
+                        around[cell + Vector3i(dx, dy, dz)] = IdAt(cell + Vector3i(dx, dy, dz));
+        int fights = 0;
         for (int attempt = 0; attempt < 4 && IdAt(cell) == was; ++attempt) {
+            // A creature that comes hunting is fought off first; then the digging starts again.
+            if (Guard() && ++fights < 4) --attempt;
             // Only once the finger rests on that cell: a player still settling after a walk would dig
             // whatever the middle of the screen showed.
             if (!AimAt(cell)) continue;
@@ -354,6 +488,10 @@ class Hands {
         // The host's word: the cell stays dug.
         StepInRealTime(_driver, 10);
         if (IdAt(cell) == was) return std::nullopt;
+        for (const auto& [near, id] : around)
+            if (IdAt(near) != id)
+                std::cerr << "also gone: " << CellText(near) << " (" << id << " -> " << IdAt(near) << ")"
+                          << std::endl;
         return was;
     }
 
@@ -371,6 +509,202 @@ class Hands {
         return IdAt(cell) == static_cast<int>(kind);
     }
 
+    /// Opens the window of a placed block (a table, a chest) by a tap on it; false when it never opens.
+    bool Use(const Vector3i& cell) {
+        vm::PlayerHUD& hud = *_driver.Hud();
+        for (int attempt = 0; attempt < 3 && !hud.IsAnyWindowOpen(); ++attempt) {
+            if (!Reach(cell) || !AimAt(cell)) continue;
+            _driver.TapMiddle();
+            WithinFrames(
+                _driver, [&] { return hud.IsAnyWindowOpen(); }, 90);
+        }
+        StepInRealTime(_driver, 3);
+        return hud.IsAnyWindowOpen();
+    }
+
+    /// Crafts a kind by taps on its recipe and the result, in the backpack's small grid or, when given, at
+    /// a placed table, until the backpack holds `until` of it; each result is the host's once the backpack
+    /// shows it.
+    bool Craft(ItemId kind, int until, std::optional<Vector3i> table) {
+        Guard();
+        vm::PlayerHUD& hud = *_driver.Hud();
+        vm::InventoryWindow& inventory = *hud.GetInventoryWindow();
+        if (table) {
+            if (!Use(*table)) return false;
+        } else {
+            if (!_driver.TapWidget("InventoryButton")) return false;
+            StepInRealTime(_driver, 3);
+            if (!_driver.TapWidget("CraftTab")) return false;
+            StepInRealTime(_driver, 3);
+        }
+        bool ok = inventory.IsOpen() && inventory.IsCraftOpen();
+        vm::PlayerRemote& own = *OwnPlayer();
+        while (ok && Holdings(own)[static_cast<int>(kind)] < until) {
+            vm::ItemViewer* recipe = nullptr;
+            ok = WithinFrames(
+                _driver,
+                [&] {
+                    for (vm::ItemViewer* view : inventory.GetCraftViewer().RecipeViews())
+                        if (view->Item() && view->Item()->ItemId() == kind && view->GetElement().ActiveSelf())
+                            recipe = view;
+                    return recipe != nullptr;
+                },
+                150);
+            if (!ok) break;
+            _driver.Tap(recipe->GetElement().ScreenRect().Centre());
+            StepInRealTime(_driver, 3);
+            const int before = Holdings(own)[static_cast<int>(kind)];
+            ok = _driver.TapWidget("CraftResult") &&
+                 WithinFrames(
+                     _driver, [&] { return Holdings(own)[static_cast<int>(kind)] > before; }, 150);
+        }
+        _driver.Back();
+        StepInRealTime(_driver, 3);
+        return ok && !hud.IsAnyWindowOpen();
+    }
+
+    /// Moves units of a kind into a placed chest or out of it, a tap a unit, until the backpack holds
+    /// `hold` of it, and closes it; true once the host has the chest holding what it should.
+    bool Move(const Vector3i& cell, ItemId kind, int hold) {
+        Guard();
+        if (!Use(cell)) return false;
+        vm::ChestWindow& window = *_driver.Hud()->GetChestWindow();
+        bool ok = window.IsOpen();
+        vm::PlayerRemote& own = *OwnPlayer();
+        for (int held = Holdings(own)[static_cast<int>(kind)]; ok && held != hold;
+             held = Holdings(own)[static_cast<int>(kind)]) {
+            const bool into = held > hold;
+            vm::ItemViewer* view = ViewOf(
+                into ? static_cast<vm::BaseBackpackViewer&>(window.BackpackGrid()) : window.ChestGrid(),
+                kind);
+            ok = view != nullptr;
+            if (!ok) break;
+            _driver.Tap(view->GetElement().ScreenRect().Centre());
+            const int expected = held + (into ? -1 : 1);
+            ok = WithinFrames(
+                _driver, [&] { return Holdings(own)[static_cast<int>(kind)] == expected; }, 150);
+        }
+        _driver.Back();
+        StepInRealTime(_driver, 3);
+        return ok && !_driver.Hud()->IsAnyWindowOpen();
+    }
+
+    /// A creature that hunts players within a few steps of this one, or of another player within call;
+    /// null for none.
+    vm::LivingCreature* Hunted() const {
+        vm::PlayerRemote* own = OwnPlayer();
+        if (own == nullptr) return nullptr;
+        if (vm::LivingCreature* near = NearestHunter(own->Position(), 5.0f)) return near;
+        for (const vm::NetPlayer& record :
+             vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+            auto* other = dynamic_cast<vm::PlayerDummy*>(record.Player.get());
+            if (other == nullptr || other->IsDead() ||
+                glm::distance(other->Position(), own->Position()) > 32.0f)
+                continue;
+            if (vm::LivingCreature* near = NearestHunter(other->Position(), 4.0f)) return near;
+        }
+        return nullptr;
+    }
+
+    /// Fights off a creature that hunts players when it comes within a few steps of this one, or of a
+    /// friend nearby, as a player would: the eye on it, a tap each time the arm may strike again, a step
+    /// toward it while it is out of reach; until it lies dead or has gone. True when it fought.
+    bool Guard() {
+        vm::PlayerRemote* own = OwnPlayer();
+        if (_guarding || own == nullptr || own->IsDead() || _driver.Hud()->IsAnyWindowOpen()) return false;
+        vm::LivingCreature* foe = Hunted();
+        if (foe == nullptr) return false;
+        _guarding = true;
+        ++_fights;
+        std::cerr << "fights " << vm::ToString(foe->Id()) << std::endl;
+        const auto pad = _driver.WidgetCenter("ForwardButton");
+        std::optional<int> walking;
+        int frame = 0;
+        WithinFrames(
+            _driver,
+            [&] {
+                // Until it lies dead or hunts nobody near any more (a friend in need is helped too).
+                if (own->IsDead() || foe->IsDead() || Hunted() != foe) return true;
+                const vm::Box box = foe->RotatedBoundBox();
+                _driver.Aim((box.Min + box.Max) * 0.5f);
+                const bool far = glm::distance(own->HeadPosition(), foe->TrPosition()) > 3.0f;
+                if (far && !walking && pad) walking = _driver.Press(*pad);
+                if (!far && walking) {
+                    _driver.Release(*walking);
+                    walking.reset();
+                }
+                if (++frame % 6 == 0) _driver.Tap(glm::vec2(_driver.Engine().GetInput().ScreenSize()) * 0.5f);
+                return false;
+            },
+            1800);
+        if (walking) _driver.Release(*walking);
+        StepInRealTime(_driver, 5);
+        std::cerr << (foe->IsDead() ? "felled it" : "it is gone") << std::endl;
+        _guarding = false;
+        return true;
+    }
+    /// How many fights it has had.
+    int Fights() const { return _fights; }
+
+    /// Strikes another player, as a sparring friend, until it lies dead: the eye on its body, a tap each
+    /// time the arm may strike again, a step after it while a blow has pushed it out of reach.
+    bool Strike(const std::string& id) {
+        vm::PlayerRemote& own = *OwnPlayer();
+        const auto other = [&]() -> vm::PlayerDummy* {
+            const vm::NetPlayer* record = vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+            return record ? dynamic_cast<vm::PlayerDummy*>(record->Player.get()) : nullptr;
+        };
+        const auto pad = _driver.WidgetCenter("ForwardButton");
+        std::optional<int> walking;
+        int frame = 0;
+        const bool felled = WithinFrames(
+            _driver,
+            [&] {
+                vm::PlayerDummy* friendly = other();
+                if (friendly == nullptr || friendly->IsDead()) return true;
+                const vm::Box box = friendly->BodyBox();
+                _driver.Aim((box.Min + box.Max) * 0.5f);
+                const bool far = glm::distance(own.HeadPosition(), friendly->Position()) > 2.5f;
+                if (far && !walking && pad) walking = _driver.Press(*pad);
+                if (!far && walking) {
+                    _driver.Release(*walking);
+                    walking.reset();
+                }
+                if (++frame % 6 == 0) _driver.Tap(glm::vec2(_driver.Engine().GetInput().ScreenSize()) * 0.5f);
+                return false;
+            },
+            1800);
+        if (walking) _driver.Release(*walking);
+        StepInRealTime(_driver, 5);
+        return felled && other() != nullptr;
+    }
+
+    /// Back to life by the death panel's button, once the game shows it; where it died, once the player
+    /// stands again with its full health.
+    std::optional<glm::vec3> Respawn() {
+        vm::PlayerRemote& own = *OwnPlayer();
+        glm::vec3 died(0);
+        if (!WithinFrames(
+                _driver,
+                [&] {
+                    if (!own.IsDead()) died = own.Position();
+                    return own.IsDead() && _driver.WidgetCenter("RespawnButton").has_value();
+                },
+                2400))
+            return std::nullopt;
+        _driver.Screenshot("lan-together-dead");
+        _driver.TapWidget("RespawnButton");
+        if (!WithinFrames(
+                _driver,
+                [&] {
+                    return !own.IsDead() && own.Stats().Health() == vm::PlayerStats::MaxHealth &&
+                           !_driver.Hud()->IsAnyWindowOpen();
+                },
+                600))
+            return std::nullopt;
+        return died;
+    }
+
     /// Back to the menu by the pause window's button.
     bool Leave() {
         if (!_driver.TapWidget("PauseButton")) return false;
@@ -383,7 +717,30 @@ class Hands {
     }
 
   private:
+    /// The nearest live creature of a hunting kind within `within` of a place; null for none.
+    static vm::LivingCreature* NearestHunter(const glm::vec3& around, float within) {
+        vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+        vm::SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
+        if (creatures == nullptr) return nullptr;
+        vm::LivingCreature* nearest = nullptr;
+        for (vm::Entity* entity : creatures->GetNearbyEntities(vm::Vector3i(around.x, around.y, around.z))) {
+            auto* creature = dynamic_cast<vm::LivingCreature*>(entity);
+            if (creature == nullptr || creature->IsDead() ||
+                !(vm::EntityKinds::IsHostileMob(creature->Id()) ||
+                  vm::EntityKinds::IsAggressiveAnimal(creature->Id())))
+                continue;
+            const float distance = glm::distance(creature->TrPosition(), around);
+            if (distance <= within) {
+                within = distance;
+                nearest = creature;
+            }
+        }
+        return nearest;
+    }
+
     PlayDriver& _driver;
+    bool _guarding = false;
+    int _fights = 0;
 };
 
 /// One player of the case below, in a process of its own. It says "player id ID" first, then follows
@@ -395,9 +752,18 @@ class Hands {
 /// - "dig X Y Z": the cell dug (the block it was);
 /// - "place X Y Z KIND": a block of the kind put there;
 /// - "block X Y Z": the block this game shows there;
+/// - "trunk": the lowest log of the nearest tree and where to stand to fell it ("X Y Z X Z");
+/// - "craft KIND UNITS [X Y Z]": a kind crafted until the backpack holds so many, in the backpack or at
+///   the table there;
+/// - "chest KIND UNITS X Y Z": units of a kind put into the chest there, or taken out, until the backpack
+///   holds so many;
+/// - "sleep X Y Z": in the bed there, by a tap on it; "awake": up again, once the night is over (the
+///   clock then);
+/// - "strike ID": the player of that id struck until it lies dead;
+/// - "respawn": back to life by the death panel (where it died: "X Z");
 /// - "leave": back to the menu by the pause window; then the game ends.
 /// Between requests it says "holds: KINDxUNITS ..." at every change of its backpack and "health N" at
-/// every change of its health.
+/// every change of its health. A creature that hunts it, it fights off on the way ("fights KIND").
 TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
     const char* spec = std::getenv(kPlayerVariable);
     if (spec == nullptr) GTEST_SKIP() << "a player of the case of players together, started by it";
@@ -443,15 +809,18 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                 }
                 declineRating();
                 tell();
+                // Waiting for the next request, it is not a creature's easy prey either.
+                if (driver.Stage().SceneIndex() == 1) hands.Guard();
                 for (const std::string& request : requests.New()) {
                     std::istringstream asked(request);
                     std::string number, verb;
                     asked >> number >> verb;
                     std::string result;
-                    bool ok = true;
+                    bool ok = verb != "craft" && verb != "chest";
                     Vector3i cell;
                     if (verb == "dig" || verb == "place" || verb == "block")
                         asked >> cell.x >> cell.y >> cell.z;
+                    if (verb == "dig" || verb == "place") hands.Guard();
                     if (verb == "create" || verb == "join") {
                         // The menu settles first: a prompt it opens with is answered above.
                         WithinFrames(
@@ -501,6 +870,61 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                         ok = hands.Approach(to, 0.4f);
                     } else if (verb == "block") {
                         result = std::to_string(IdAt(cell));
+                    } else if (verb == "trunk") {
+                        const auto log = NearestTrunk(OwnPlayer()->CurrentPosWorld(), 24);
+                        ok = log.has_value();
+                        if (log)
+                            result = std::to_string(log->log.x) + " " + std::to_string(log->log.y) + " " +
+                                     std::to_string(log->log.z) + " " + std::to_string(log->beside.x) + " " +
+                                     std::to_string(log->beside.z);
+                    } else if (verb == "craft") {
+                        int kind = 0, until = 0;
+                        asked >> kind >> until;
+                        std::optional<Vector3i> table;
+                        if (Vector3i at; asked >> at.x >> at.y >> at.z) table = at;
+                        // A fight closes the windows: the crafting goes on after it.
+                        for (int tries = 0; tries < 3 && !ok; ++tries) {
+                            const int fights = hands.Fights();
+                            ok = hands.Craft(static_cast<ItemId>(kind), until, table);
+                            if (hands.Fights() == fights) break;
+                        }
+                    } else if (verb == "chest") {
+                        int kind = 0, hold = 0;
+                        asked >> kind >> hold >> cell.x >> cell.y >> cell.z;
+                        for (int tries = 0; tries < 3 && !ok; ++tries) {
+                            const int fights = hands.Fights();
+                            ok = hands.Move(cell, static_cast<ItemId>(kind), hold);
+                            if (hands.Fights() == fights) break;
+                        }
+                    } else if (verb == "sleep") {
+                        // A tap on the bed; the host puts the player in it when it may sleep there.
+                        asked >> cell.x >> cell.y >> cell.z;
+                        vm::PlayerRemote& own = *OwnPlayer();
+                        ok = hands.Use(cell) && WithinFrames(
+                                                    driver, [&] { return own.InBed(); }, 300);
+                        if (ok) driver.Screenshot("lan-together-in-bed");
+                    } else if (verb == "awake") {
+                        // Up again when the night is over; the clock then, once it has followed the host's
+                        // past the night (it comes a moment after the word to get up).
+                        vm::PlayerRemote& own = *OwnPlayer();
+                        vm::StageEvents& clock = *vm::ServiceLocator::Instance()->StageEvents();
+                        ok = WithinFrames(
+                            driver, [&] { return !own.InBed() && !driver.Hud()->IsAnyWindowOpen(); }, 900);
+                        WithinFrames(
+                            driver,
+                            [&] {
+                                return clock.Time() % vm::DayNightTimeManager::DayLength < kNightfall - 1000;
+                            },
+                            150);
+                        result = std::to_string(vm::ServiceLocator::Instance()->StageEvents()->Time());
+                    } else if (verb == "strike") {
+                        std::string id;
+                        asked >> id;
+                        ok = hands.Strike(id);
+                    } else if (verb == "respawn") {
+                        const auto died = hands.Respawn();
+                        ok = died.has_value();
+                        if (died) result = std::to_string(died->x) + " " + std::to_string(died->z);
                     } else if (verb == "leave") {
                         ok = hands.Leave();
                         leaving = ok;
@@ -561,6 +985,21 @@ class Host {
         const std::string both = Between(output, output.find(answer) + answer.size(), "\n");
         const auto bar = both.find('|');
         return Kept{FromText(both.substr(0, bar)), FromText(both.substr(bar + 1))};
+    }
+
+    /// The answer to a request of the case's setup ("night", "clock", "give ID KIND UNITS"); none when
+    /// it does not come.
+    std::optional<std::string> Ask(const std::string& request) {
+        const std::string tag = std::to_string(++_counts);
+        std::istringstream words(request);
+        std::string verb, rest;
+        words >> verb;
+        std::getline(words, rest);
+        std::ofstream(_requests, std::ios::app) << verb << " " << tag << rest << std::endl;
+        const std::string answer = "answered " + tag + ": ";
+        if (!_game->WaitForOutput(answer, std::chrono::seconds(30))) return std::nullopt;
+        const std::string output = _game->Output();
+        return Between(output, output.find(answer) + answer.size(), "\n");
     }
 
     const LanPorts ports;
@@ -660,14 +1099,10 @@ class Player {
     int _runs = 0;
 };
 
-std::string CellText(const Vector3i& c) {
-    return std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z);
-}
-
 /// What the game's rules made or used up so far, kind by kind, and a check that the host keeps what it
 /// kept at the start changed by exactly that: every unit of the kinds the players made, used or hold, and
 /// the rest of the world's stacks as they were, but for what lies about of other kinds (a creature's
-/// loot, a sapling from a leaf).
+/// loot, a sapling from a leaf). What a felled hunter leaves may only add to its kinds.
 class Ledger {
   public:
     /// `host` is the host running now, which may be stopped and started again between checks.
@@ -715,6 +1150,12 @@ class Ledger {
             const int was = Of(_start.held, kind) + (inPlay ? Of(_start.lying, kind) : 0);
             const int is = Of(now->held, kind) + (inPlay ? Of(now->lying, kind) : 0);
             const int expected = was + Of(_change, kind);
+            if (kLoot.contains(static_cast<ItemId>(kind))) {
+                // Loot lying about may be gone by its time; what is held of it stays.
+                if (Of(now->held, kind) + Of(now->lying, kind) < Of(_start.held, kind) + Of(_change, kind))
+                    wrong += " kind " + std::to_string(kind) + ": loot lost;";
+                continue;
+            }
             if (is != expected)
                 wrong += " kind " + std::to_string(kind) + ": " + std::to_string(is) +
                          " where the rules leave " + std::to_string(expected) + ";";
@@ -722,6 +1163,13 @@ class Ledger {
         if (!wrong.empty()) wrong += " (held" + ToText(now->held) + ", lying" + ToText(now->lying) + ")";
         return wrong;
     }
+
+    /// What the creatures that hunt players leave when felled.
+    inline static const std::set<ItemId> kLoot = {
+        ItemId::Leather,     ItemId::Raw_Bear,    ItemId::Raw_Lion,       ItemId::Dye,
+        ItemId::String,      ItemId::Spider_Eye,  ItemId::Bone,           ItemId::Arrow,
+        ItemId::Bow,         ItemId::Gunpowder,   ItemId::Rotten_Flesh,   ItemId::Iron_Ingot,
+        ItemId::Carrot_Item, ItemId::Potato_Item, ItemId::Beetroot_Seeds, ItemId::XpOrb};
 
     std::unique_ptr<Host>& _host;
     std::vector<Player*> _players;
@@ -740,53 +1188,67 @@ ItemId Yield(int block) {
     }
 }
 
-TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeepsEveryItemByTheRules) {
-    KeptFolder folders;
-    const std::filesystem::path hostData = folders.Path() / "host";
-    auto host = std::make_unique<Host>(hostData);
-    ASSERT_TRUE(host->Serving()) << host->Game().Output();
-
-    // One player makes a survival world on the host; the other two find it in the host's list.
-    Player ash("ash", *host, folders.Path() / "ash");
-    Player birch("birch", *host, folders.Path() / "birch");
-    Player cedar("cedar", *host, folders.Path() / "cedar");
-    std::vector<Player*> everyone = {&ash, &birch, &cedar};
-    struct Telling {
-        std::vector<Player*>& players;
-        std::unique_ptr<Host>& host;
-        ~Telling() {
-            if (!::testing::Test::HasFailure()) return;
-            // What the host dealt the players.
-            std::istringstream hostLines(host->Game().Output());
-            for (std::string line; std::getline(hostLines, line);)
-                if (line.find(" health to ") != std::string::npos ||
-                    line.find(" died: ") != std::string::npos)
-                    std::cerr << "host: " << line << "\n";
-            for (Player* player : players) {
-                // What it said of itself, and the last of the game's log.
-                std::cerr << player->Name() << ":\n";
-                std::istringstream lines(player->Game().Output());
-                std::vector<std::string> log;
-                for (std::string line; std::getline(lines, line);)
-                    if (!line.starts_with("["))
-                        std::cerr << line << "\n";
-                    else
-                        log.push_back(line);
-                std::cerr << player->Name() << "'s log, last lines:\n";
-                for (std::size_t i = log.size() > 40 ? log.size() - 40 : 0; i < log.size(); ++i)
-                    std::cerr << log[i] << "\n";
-            }
-        }
-    } telling{everyone, host};
-    ASSERT_TRUE(ash.Do("create", std::chrono::seconds(300))) << host->Game().Output();
-    const int birchJoins = birch.Send("join");
-    const int cedarJoins = cedar.Send("join");
-    ASSERT_TRUE(birch.Result(birchJoins, std::chrono::seconds(300))) << host->Game().Output();
-    ASSERT_TRUE(cedar.Result(cedarJoins, std::chrono::seconds(300))) << host->Game().Output();
-    for (Player* player : everyone) {
-        ASSERT_FALSE(player->Id().empty());
-        EXPECT_TRUE(player->Holds().empty()) << player->Name() << " starts with nothing";
+/// A host and three players' games, each a process of its own on a folder the case keeps; a case that
+/// fails shows what the host dealt the players and what each said.
+class LanTogetherPlayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host = std::make_unique<Host>(folders.Path() / "host");
+        ASSERT_TRUE(host->Serving()) << host->Game().Output();
+        _ash = std::make_unique<Player>("ash", *host, folders.Path() / "ash");
+        _birch = std::make_unique<Player>("birch", *host, folders.Path() / "birch");
+        _cedar = std::make_unique<Player>("cedar", *host, folders.Path() / "cedar");
+        everyone = {_ash.get(), _birch.get(), _cedar.get()};
     }
+    void TearDown() override {
+        if (!HasFailure() || host == nullptr) return;
+        // What the host dealt the players.
+        std::istringstream hostLines(host->Game().Output());
+        for (std::string line; std::getline(hostLines, line);)
+            if (line.find(" health to ") != std::string::npos || line.find(" died: ") != std::string::npos)
+                std::cerr << "host: " << line << "\n";
+        for (Player* player : everyone) {
+            // What it said of itself, and the last of the game's log.
+            std::cerr << player->Name() << ":\n";
+            std::istringstream lines(player->Game().Output());
+            std::vector<std::string> log;
+            for (std::string line; std::getline(lines, line);)
+                if (!line.starts_with("["))
+                    std::cerr << line << "\n";
+                else
+                    log.push_back(line);
+            std::cerr << player->Name() << "'s log, last lines:\n";
+            for (std::size_t i = log.size() > 40 ? log.size() - 40 : 0; i < log.size(); ++i)
+                std::cerr << log[i] << "\n";
+        }
+    }
+
+    /// One player makes a survival world on the host; the other two find it in the host's list. Nobody
+    /// holds anything yet.
+    void Gather() {
+        Player &ash = *_ash, &birch = *_birch, &cedar = *_cedar;
+        ASSERT_TRUE(ash.Do("create", std::chrono::seconds(300))) << host->Game().Output();
+        const int birchJoins = birch.Send("join");
+        const int cedarJoins = cedar.Send("join");
+        ASSERT_TRUE(birch.Result(birchJoins, std::chrono::seconds(300))) << host->Game().Output();
+        ASSERT_TRUE(cedar.Result(cedarJoins, std::chrono::seconds(300))) << host->Game().Output();
+        for (Player* player : everyone) {
+            ASSERT_FALSE(player->Id().empty());
+            EXPECT_TRUE(player->Holds().empty()) << player->Name() << " starts with nothing";
+        }
+    }
+
+    KeptFolder folders;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<Player> _ash, _birch, _cedar;
+    std::vector<Player*> everyone;
+};
+
+TEST_F(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeepsEveryItemByTheRules) {
+    Player &ash = *_ash, &cedar = *_cedar;
+    const std::filesystem::path hostData = folders.Path() / "host";
+    Gather();
+    ASSERT_FALSE(HasFatalFailure());
     Ledger ledger(host, everyone);
     ledger.Start();
     ASSERT_FALSE(HasFatalFailure());
@@ -814,9 +1276,9 @@ TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeep
     // Its west wall, two blocks high, of what came out: each player builds with what it holds, from
     // beside the wall.
     std::vector<Vector3i> wall;
+    // A doorway at its south end.
     for (int layer = 1; layer <= 2; ++layer)
-        for (int along = -2; along <= 2; ++along) wall.push_back(site + Vector3i(-2, layer, along));
-    wall.pop_back();  // a window under the eaves
+        for (int along = -2; along <= 1; ++along) wall.push_back(site + Vector3i(-2, layer, along));
     // What was dug has come to the players nearby, as their games show.
     const auto gathered = [&] {
         int held = 0;
@@ -897,5 +1359,128 @@ TEST(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKeep
     EXPECT_EQ(host->Game().Wait(), 0) << host->Game().Output();
 }
 
+TEST_F(LanTogetherPlayTest, ThreePlayersCraftShareAChestOneComesBackFromTheDeadAndAllSleepThroughANight) {
+    Player &ash = *_ash, &birch = *_birch, &cedar = *_cedar;
+    Gather();
+    ASSERT_FALSE(HasFatalFailure());
+    Ledger ledger(host, everyone);
+    ledger.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto number = [](ItemId kind) { return std::to_string(static_cast<int>(kind)); };
+    const auto siteText = ash.Do("site");
+    ASSERT_TRUE(siteText);
+    Vector3i site;
+    std::istringstream(*siteText) >> site.x >> site.y >> site.z;
+    const auto at = [&](float x, float z) { return std::to_string(x) + " " + std::to_string(z); };
+
+    // Ash fells the nearest tree, three logs of it, and makes planks and a table; the table goes on the
+    // level ground the three have picked, and a chest made at it beside it.
+    const auto trunkText = ash.Do("trunk");
+    ASSERT_TRUE(trunkText);
+    Vector3i trunk;
+    int besideX = 0, besideZ = 0;
+    std::istringstream(*trunkText) >> trunk.x >> trunk.y >> trunk.z >> besideX >> besideZ;
+    // Level with its foot, beside it.
+    ASSERT_TRUE(ash.Do("goto " + at(besideX, besideZ)));
+    for (int up = 0; up < 3; ++up) {
+        const auto was = ash.Do("dig " + CellText(trunk + Vector3i(0, up, 0)));
+        ASSERT_TRUE(was) << host->Game().Output();
+        ASSERT_EQ(*was, number(ItemId::Wood)) << "a trunk three logs high at " << CellText(trunk);
+        ledger.Made(ItemId::Wood, 1);
+    }
+    ASSERT_TRUE(ash.Do("goto " + at(trunk.x, trunk.z)));
+    ASSERT_EQ(ToText(ash.HoldsSoon({{static_cast<int>(ItemId::Wood), 3}})), " 17x3");
+    ledger.Check("ash felled a tree");
+    ASSERT_TRUE(ash.Do("craft " + number(ItemId::Wooden_Planks) + " 12"));
+    ledger.Made(ItemId::Wood, -3);
+    ledger.Made(ItemId::Wooden_Planks, 12);
+    ASSERT_TRUE(ash.Do("craft " + number(ItemId::Crafting_Table) + " 1"));
+    ledger.Made(ItemId::Wooden_Planks, -4);
+    ledger.Made(ItemId::Crafting_Table, 1);
+    ledger.Check("ash crafted planks and a table");
+    const Vector3i table = site + Vector3i(1, 1, -2);
+    const Vector3i chest = site + Vector3i(1, 1, 2);
+    ASSERT_TRUE(ash.Do("goto " + at(site.x, site.z)));
+    ASSERT_TRUE(ash.Do("place " + CellText(table) + " " + number(ItemId::Crafting_Table)));
+    ledger.Made(ItemId::Crafting_Table, -1);
+    ASSERT_TRUE(ash.Do("craft " + number(ItemId::Chest) + " 1 " + CellText(table)));
+    ledger.Made(ItemId::Wooden_Planks, -8);
+    ledger.Made(ItemId::Chest, 1);
+    ASSERT_TRUE(ash.Do("place " + CellText(chest) + " " + number(ItemId::Chest)));
+    ledger.Made(ItemId::Chest, -1);
+    ledger.Check("ash built a table and a chest");
+    for (Player* player : everyone) {
+        EXPECT_EQ(player->Do("block " + CellText(table)), number(ItemId::Crafting_Table)) << player->Name();
+        EXPECT_EQ(player->Do("block " + CellText(chest)), number(ItemId::Chest)) << player->Name();
+    }
+
+    // The case's setup gives ash three beds. Ash keeps one and leaves two in the chest; birch and cedar
+    // each take one out.
+    ASSERT_EQ(host->Ask("give " + ash.Id() + " " + number(ItemId::Bed) + " 3"), "given");
+    ledger.Made(ItemId::Bed, 3);
+    const auto beds = [&](Player& player) { return player.Holds()[static_cast<int>(ItemId::Bed)]; };
+    ASSERT_EQ(ash.HoldsSoon({{static_cast<int>(ItemId::Bed), 3}})[static_cast<int>(ItemId::Bed)], 3);
+    ASSERT_TRUE(ash.Do("chest " + number(ItemId::Bed) + " 1 " + CellText(chest)));
+    ledger.Check("ash stored two beds");
+    // Each from a place of its own: a tap that meets another player's body strikes that player.
+    for (Player* player : {&birch, &cedar}) {
+        ASSERT_TRUE(player->Do("goto " + at(player == &birch ? site.x : site.x + 2, site.z + 1)));
+        ASSERT_TRUE(player->Do("chest " + number(ItemId::Bed) + " 1 " + CellText(chest)));
+        EXPECT_EQ(beds(*player), 1) << player->Name();
+        ledger.Check(player->Name() + " took a bed");
+    }
+    // Birch strikes cedar, sparring, until it lies dead; the bed cedar held lies where it fell. Cedar
+    // comes back to life by the death panel and goes to fetch it.
+    ASSERT_TRUE(cedar.Do("goto " + at(site.x - 1, site.z + 1)));
+    const int felled = cedar.Send("respawn");
+    ASSERT_TRUE(birch.Do("strike " + cedar.Id()));
+    const auto fell = cedar.Result(felled, std::chrono::seconds(90));
+    ASSERT_TRUE(fell);
+    EXPECT_EQ(ToText(cedar.HoldsSoon({})), " nothing") << "a player who dies drops what it held";
+    ledger.Check("cedar died");
+    float fellX = 0, fellZ = 0;
+    std::istringstream(*fell) >> fellX >> fellZ;
+    ASSERT_TRUE(cedar.Do("goto " + at(fellX, fellZ)));
+    ASSERT_EQ(ToText(cedar.HoldsSoon({{static_cast<int>(ItemId::Bed), 1}})), " 26x1");
+    ledger.Check("cedar came back for its bed");
+
+    std::vector<Vector3i> bedsAt;
+    for (std::size_t i = 0; i < everyone.size(); ++i) {
+        Player& player = *everyone[i];
+        const int row = site.z - 2 + 2 * static_cast<int>(i);
+        // Looking west from two steps east of it: the bed's head lies west of its foot.
+        bedsAt.push_back({site.x - 3, site.y + 1, row});
+        ASSERT_TRUE(player.Do("goto " + at(site.x - 1, row)));
+        ASSERT_TRUE(player.Do("place " + CellText(bedsAt[i]) + " " + number(ItemId::Bed)));
+        ledger.Made(ItemId::Bed, -1);
+    }
+    ledger.Check("the beds were put down");
+
+    // Evening falls (the case's setup moves the host's clock on) and all three lie down at once; once
+    // all three lie in bed the night passes, for all.
+    const std::int64_t day = vm::DayNightTimeManager::DayLength;
+    const auto evening = host->Ask("night");
+    ASSERT_TRUE(evening);
+    ASSERT_EQ(std::stoll(*evening) % day, kNightfall);
+    std::vector<int> lyingDown;
+    for (std::size_t i = 0; i < everyone.size(); ++i)
+        lyingDown.push_back(everyone[i]->Send("sleep " + CellText(bedsAt[i])));
+    for (std::size_t i = 0; i < everyone.size(); ++i) ASSERT_TRUE(everyone[i]->Result(lyingDown[i]));
+    for (Player* player : everyone) {
+        const auto morning = player->Do("awake", std::chrono::seconds(60));
+        ASSERT_TRUE(morning) << player->Name();
+        EXPECT_LT(std::stoll(*morning) % day, 2000) << player->Name() << " wakes in the morning";
+    }
+    const auto hostMorning = host->Ask("clock");
+    ASSERT_TRUE(hostMorning);
+    EXPECT_GE(std::stoll(*hostMorning), std::stoll(*evening) - std::stoll(*evening) % day + day)
+        << "the night has passed on the host";
+    ledger.Check("everyone slept");
+
+    for (Player* player : everyone) EXPECT_TRUE(player->Do("leave")) << player->Name();
+    for (Player* player : everyone) EXPECT_EQ(player->Game().Wait(), 0) << player->Name();
+    host->Game().Terminate();
+    EXPECT_EQ(host->Game().Wait(), 0) << host->Game().Output();
+}
 }  // namespace
 }  // namespace play
