@@ -26,9 +26,12 @@ const BlockLightProperties& Kind(const BlockData& cell) {
 }  // namespace
 
 Chunk::Chunk(World& world)
-    : _world(world), _cells(BLOCKS_COUNT), _lightProcessor(std::make_unique<LightProcessor5>(*this)) {
+    : _world(world),
+      _cells(BLOCKS_COUNT),
+      _kinds(BLOCKS_COUNT),
+      _lightProcessor(std::make_unique<LightProcessor5>(*this)) {
     const uint64_t air = BlockDatas::AirBlock.ToWord();
-    for (int i = 0; i < BLOCKS_COUNT; ++i) _cells[i].store(air, std::memory_order_relaxed);
+    for (int i = 0; i < BLOCKS_COUNT; ++i) StoreCell(i, air);
     for (auto& h : _heightMap) h.store(-1, std::memory_order_relaxed);
     for (auto& h : _heightMapReverse) h.store(SIZE_Y, std::memory_order_relaxed);
     for (int i = 0; i < CHUNKLET_COUNT; ++i) _chunklets[i].Init(this, i);
@@ -51,6 +54,7 @@ void Chunk::OnPutToPool() {
     // A pool filled by a long journey or a larger render distance keeps its objects, not their memory:
     // `Init` writes every cell and light byte again before the object holds a column.
     _cells.Release();
+    _kinds.Release();
     _lightProcessor->ReleasePages();
 }
 
@@ -69,7 +73,7 @@ void Chunk::Init(const Chunk2i& worldPos) {
         _chunkItems.clear();
     }
     const uint64_t air = BlockDatas::AirBlock.ToWord();
-    for (int i = 0; i < BLOCKS_COUNT; ++i) _cells[i].store(air, std::memory_order_relaxed);
+    for (int i = 0; i < BLOCKS_COUNT; ++i) StoreCell(i, air);
     for (auto& h : _heightMap) h.store(-1, std::memory_order_relaxed);
     for (auto& h : _heightMapReverse) h.store(SIZE_Y, std::memory_order_relaxed);
     _lightProcessor->ResetLight();
@@ -119,7 +123,7 @@ void Chunk::SetBlock(int x, int y, int z, const BlockData& cell, bool player, bo
         return;
     }
     const uint64_t word = cell.ToWord();
-    const uint64_t oldWord = _cells[Index(x, y, z)].exchange(word, std::memory_order_relaxed);
+    const uint64_t oldWord = ExchangeCell(Index(x, y, z), word);
     const uint8_t kind = ChunkCell::KindId(word);
     if (isReverse) {
         RecalcNewHeightReverse(x, y, z, kind);
@@ -153,7 +157,7 @@ void Chunk::SetBlock(const std::vector<Vector3i>& positions, const std::vector<B
             continue;
         }
         const uint64_t word = cells[i].ToWord();
-        const uint64_t oldWord = _cells[Index(p.x, p.y, p.z)].exchange(word, std::memory_order_relaxed);
+        const uint64_t oldWord = ExchangeCell(Index(p.x, p.y, p.z), word);
         if (render && (first || Kind(word).lightLevel < Kind(oldWord).lightLevel)) {
             SetLightDirty(p.x, p.y, p.z, BlockData::FromWord(oldWord));
         }
@@ -303,7 +307,7 @@ void Chunk::LoadStoredColumn(std::span<const uint64_t> cells, std::span<const ui
     _worldVersion.fetch_add(1, std::memory_order_relaxed);
     const std::size_t n = std::min({cells.size(), light.size(), static_cast<std::size_t>(BLOCKS_COUNT)});
     for (std::size_t i = 0; i < n; ++i) {
-        _cells[i].store(cells[i], std::memory_order_relaxed);
+        StoreCell(static_cast<int>(i), cells[i]);
         _lightProcessor->SetBoth(static_cast<int>(i), light[i]);
     }
 }

@@ -100,6 +100,9 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     BlockData GetBlock(int x, int y, int z) const;
     BlockData GetBlock(const Vector3i& p) const { return GetBlock(p.x, p.y, p.z); }
     uint64_t GetCellWord(int index) const { return _cells[index].load(std::memory_order_relaxed); }
+    /// Every cell's kind id (`ChunkCell::KindId` of its word), by cell index: what light asks of a cell,
+    /// one byte each, so that a scan over many cells reads an eighth of the memory the words take.
+    const std::atomic<uint8_t>* KindIds() const { return &_kinds[0]; }
     BlockData GetBlockUnsafe(int index) const { return BlockData::FromWord(GetCellWord(index)); }
     /// The kind id of a cell (a blueprint ghost reads as air); `Void` outside the column.
     uint8_t GetKindId(int x, int y, int z) const;
@@ -291,6 +294,16 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     void SetLightDirty(int x, int y, int z, const BlockData& old);
     void RequestChunkletMesh(int chunkletIndex, bool onlyLight);
     void Release();
+    // Every write of a cell goes through these two, which keep its kind id beside it.
+    void StoreCell(int index, uint64_t word) {
+        _cells[index].store(word, std::memory_order_relaxed);
+        _kinds[index].store(ChunkCell::KindId(word), std::memory_order_relaxed);
+    }
+    uint64_t ExchangeCell(int index, uint64_t word) {
+        const uint64_t old = _cells[index].exchange(word, std::memory_order_relaxed);
+        _kinds[index].store(ChunkCell::KindId(word), std::memory_order_relaxed);
+        return old;
+    }
     void SetLinkValue(Link link, Chunk* chunk) {
         _links[static_cast<int>(link)].store(chunk, std::memory_order_release);
     }
@@ -301,6 +314,7 @@ class Chunk : public std::enable_shared_from_this<Chunk> {
     World& _world;
     std::vector<std::shared_ptr<DropableItem>> _chunkItems;  // under DropableItem::StateLock
     PageArray<std::atomic<uint64_t>> _cells;  // its pages go back to the system while the chunk is pooled
+    PageArray<std::atomic<uint8_t>> _kinds;   // the kind id of each cell, written after its word
     std::array<std::atomic<int16_t>, COLUMNS_COUNT> _heightMap{};
     std::array<std::atomic<int16_t>, COLUMNS_COUNT> _heightMapReverse{};
     std::array<std::atomic<uint8_t>, COLUMNS_COUNT> _biomes{};

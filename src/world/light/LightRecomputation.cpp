@@ -15,8 +15,8 @@
 namespace vm {
 
 namespace {
-
 constexpr uint8_t kVoidId = 232;
+constexpr uint8_t kAirId = 0;
 constexpr int kMinXZ = -16;  // the area a run may touch: this chunk and one chunk around it
 constexpr int kMaxXZ = 31;
 constexpr int kMaxSpreadDistance = 14;
@@ -50,6 +50,16 @@ struct ScanState {
     uint8_t sky = 15;        // the sky light falling down the column
     int16_t lowSkyTop = -1;  // the highest y whose sky light is below 15
     int16_t lowestLit = -1;  // the lowest y with any sky light
+    uint8_t kind = 0;        // the kind id of the cell the scan reads next
+};
+
+// What the spread needs of a column.
+struct SpreadColumn {
+    const std::atomic<uint8_t>* light = nullptr;  // the working light of its bottom cell
+    const std::atomic<uint8_t>* kinds = nullptr;  // the kind id of its bottom cell
+    LightProcessor5* processor = nullptr;         // set only where the spread may write
+    std::bitset<256>* written = nullptr;
+    int column = 0;  // its index within its own chunk
 };
 
 struct Area {
@@ -78,13 +88,29 @@ struct Area {
     // light of its bottom cell: a cell y above it lies y * 256 further on.
     std::array<std::array<const std::atomic<uint8_t>*, 3>, 3> working{};
     std::array<std::array<const std::atomic<uint8_t>*, 48>, 48> columnLight{};
+    // What the spread needs of each column, on a grid one column wider on every side than the area so
+    // that a side of any column of the area is on it: the side columns outside are never writable.
+    static constexpr int kGridSide = 50;
+    static constexpr int GridIndex(int x, int z) { return (x + 17) * kGridSide + (z + 17); }
+    std::vector<SpreadColumn>& grid;  // kept by the thread between runs: it is too large for a stack
     // The columns each chunk of the area has scanned.
     std::array<std::array<std::vector<ScanState>, 3>, 3> scans{};
     std::vector<uint16_t> scratchOpen;
     std::vector<uint16_t> scratchClosed;
+    std::vector<uint16_t> scratchAir;
+    // Air gives no light, takes none from the sky and lets it through: a run of it down a column under
+    // full sky is lit the same all the way, which the scan can take without asking the table each cell.
+    const bool airIsClear =
+        table[kAirId].lightLevel == 0 && table[kAirId].skyReduction == 0 && table[kAirId].PassableForSky();
 
-    Area(LightProcessor5& processor, Chunk& chunk, int32_t request, std::vector<int32_t>& sources)
-        : self(processor), centre(chunk), centreGeneration(chunk.Generation()), inc(request), queue(sources) {
+    Area(LightProcessor5& processor, Chunk& chunk, int32_t request, std::vector<int32_t>& sources,
+         std::vector<SpreadColumn>& spreadGrid)
+        : self(processor),
+          centre(chunk),
+          centreGeneration(chunk.Generation()),
+          inc(request),
+          queue(sources),
+          grid(spreadGrid) {
         using L = Chunk::Link;
         chunks[1][1] = &chunk;
         chunks[0][1] = chunk.LiveLink(L::Left);
@@ -112,10 +138,19 @@ struct Area {
 
     /// Once the chunks' working light is known.
     void FindColumns() {
+        grid.assign(kGridSide * kGridSide, SpreadColumn{});
         for (int x = kMinXZ; x <= kMaxXZ; ++x) {
             for (int z = kMinXZ; z <= kMaxXZ; ++z) {
                 const std::atomic<uint8_t>* light = working[(x + 16) >> 4][(z + 16) >> 4];
                 columnLight[x + 16][z + 16] = light ? light + CellIndex(x, 0, z) : nullptr;
+                SpreadColumn& g = grid[GridIndex(x, z)];
+                g.column = CellIndex(x, 0, z);
+                if (Chunk* c = At(x, z); c != nullptr && reachable[x + 16][z + 16]) {
+                    g.light = columnLight[x + 16][z + 16];
+                    g.kinds = c->KindIds() + g.column;
+                    g.processor = &c->LightProcessor();
+                    g.written = &written[(x + 16) >> 4][(z + 16) >> 4];
+                }
             }
         }
     }
@@ -134,7 +169,7 @@ struct Area {
 
     const BlockLightProperties& KindOf(const Chunk* c, int x, int y, int z) const {
         if (c == nullptr || y < 0 || y >= Chunk::SIZE_Y) return table[kVoidId];
-        return table[ChunkCell::KindId(c->GetCellWord(CellIndex(x, y, z)))];
+        return table[c->KindIds()[CellIndex(x, y, z)].load(std::memory_order_relaxed)];
     }
 
     void Append(int x, int y, int z) { queue.push_back(PackPos(x, y, z)); }
@@ -156,17 +191,25 @@ struct Area {
     void ScanColumns(Chunk& c, const std::atomic<uint8_t>* light, std::vector<ScanState>& columns,
                      int lowestY) {
         LightProcessor5& processor = c.LightProcessor();
+        const std::atomic<uint8_t>* kinds = c.KindIds();
+        // Held here, not reached through `this`: the light stores below could otherwise alias them.
+        const BlockLightTable& rows = table;
+        std::vector<int32_t>& sources = queue;
+        auto kindAt = [&](int index) { return kinds[index].load(std::memory_order_relaxed); };
         const int originX = columns.empty() ? 0 : columns.front().x & ~15;
         const int originZ = columns.empty() ? 0 : columns.front().z & ~15;
         std::vector<uint16_t>& open = scratchOpen;
+        std::vector<uint16_t>& air = scratchAir;        // open columns going down through air
         std::vector<uint16_t>& closed = scratchClosed;  // in-chunk column indices
         open.clear();
+        air.clear();
         closed.clear();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             ScanState& s = columns[i];
             MarkWritten(s.x, s.z);
             s.height = static_cast<int16_t>(c.GetHeight(s.x & 15, s.z & 15, false));
-            open.push_back(static_cast<uint16_t>(i));
+            s.kind = kindAt(((Chunk::SIZE_Y - 1) << 8) + s.column);
+            (airIsClear && s.kind == kAirId ? air : open).push_back(static_cast<uint16_t>(i));
         }
         auto write = [&](int index, int value) {
             if (light[index].load(std::memory_order_relaxed) != value)
@@ -177,20 +220,24 @@ struct Area {
             // Closed columns: below their first opaque cell only emitting blocks give light.
             for (const uint16_t column : closed) {
                 const int index = layer + column;
-                const int level = table[ChunkCell::KindId(c.GetCellWord(index))].lightLevel;
-                if (level > 0) Append(originX + (column >> 4), y, originZ + (column & 15));
+                const int level = rows[kindAt(index)].lightLevel;
+                if (level > 0)
+                    sources.push_back(PackPos(originX + (column >> 4), y, originZ + (column & 15)));
                 write(index, level);
             }
             for (std::size_t k = 0; k < open.size();) {
                 ScanState& s = columns[open[k]];
                 const int index = layer + s.column;
-                const BlockLightProperties& kind = table[ChunkCell::KindId(c.GetCellWord(index))];
+                const BlockLightProperties& kind = rows[s.kind];
+                // The cell below is the one this column reads next.
+                const uint8_t below = y > 0 ? kindAt(index - 256) : kVoidId;
+                s.kind = below;
                 const bool source = kind.lightLevel > 0;
                 int value = kind.lightLevel;
                 bool closes = false;
                 if (y <= s.height && !kind.PassableForSky()) {
                     // An opaque top cell shades nothing below it: the column stays open.
-                    if (source) Append(s.x, y, s.z);
+                    if (source) sources.push_back(PackPos(s.x, y, s.z));
                     if (s.lowSkyTop < 0) s.lowSkyTop = static_cast<int16_t>(y);
                 } else {
                     s.sky = static_cast<uint8_t>(std::max(0, s.sky - kind.skyReduction));
@@ -198,12 +245,10 @@ struct Area {
                     if (s.sky < 15 && s.lowSkyTop < 0) s.lowSkyTop = static_cast<int16_t>(y);
                     if (s.sky > 0) s.lowestLit = static_cast<int16_t>(y);
                     // Below the bottom there is no cell, which reads as Void: passable here.
-                    const bool belowPassable =
-                        y == 0 || table[ChunkCell::KindId(c.GetCellWord(index - 256))].PassableForSky();
-                    if (belowPassable) {
-                        if (source) Append(s.x, y, s.z);
+                    if (y == 0 || rows[below].PassableForSky()) {
+                        if (source) sources.push_back(PackPos(s.x, y, s.z));
                     } else {
-                        Append(s.x, y, s.z);
+                        sources.push_back(PackPos(s.x, y, s.z));
                         closes = true;
                         // The cell below is the first without sky light.
                         if (s.lowSkyTop < 0 && y > 0) s.lowSkyTop = static_cast<int16_t>(y - 1);
@@ -218,7 +263,32 @@ struct Area {
                     ++k;
                 }
             }
+            // Air under full sky: full sky, no block light, and the sky goes on down while air follows.
+            for (std::size_t k = 0; k < air.size();) {
+                const int index = layer + columns[air[k]].column;
+                write(index, 0xF0);
+                const uint8_t below = y > 0 ? kindAt(index - 256) : kVoidId;
+                if (below == kAirId) {
+                    ++k;
+                    continue;
+                }
+                ScanState& s = columns[air[k]];
+                s.lowestLit = static_cast<int16_t>(y);
+                s.kind = below;
+                // Below the bottom there is no cell, which reads as Void: passable here.
+                if (y == 0 || rows[below].PassableForSky()) {
+                    open.push_back(air[k]);
+                } else {
+                    sources.push_back(PackPos(s.x, y, s.z));
+                    // The cell below is the first without sky light.
+                    if (s.lowSkyTop < 0) s.lowSkyTop = static_cast<int16_t>(y - 1);
+                    closed.push_back(s.column);
+                }
+                air[k] = air.back();
+                air.pop_back();
+            }
         }
+        for (const uint16_t i : air) columns[i].lowestLit = static_cast<int16_t>(lowestY);
         // Below the lowest scanned layer every cell is dark.
         for (int y = lowestY - 1; y >= 0; --y) {
             for (ScanState& s : columns) {
@@ -395,11 +465,22 @@ struct Area {
     // their sky and block light is brighter; a side that got brighter joins the queue. Values only rise,
     // so the result does not depend on the order the queue is worked in.
     bool Spread() {
-        static constexpr int kDirections[6][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 0, 1},
-                                                  {0, 0, -1}, {0, 1, 0},  {0, -1, 0}};
-        for (size_t head = 0; head < queue.size(); ++head) {
+        // The six sides in the order they are lent to: +x, -x, +z, -z, up, down; as steps on the grid,
+        // in cells up and in the packed position.
+        struct Side {
+            int grid;
+            int dy;
+            int32_t packed;
+        };
+        static constexpr Side kSides[6] = {{kGridSide, 0, 1}, {-kGridSide, 0, -1}, {1, 0, 64},
+                                           {-1, 0, -64},      {0, 1, 1 << 12},     {0, -1, -(1 << 12)}};
+        const BlockLightTable& rows = table;
+        std::vector<int32_t>& entries = queue;
+        const int blockCost = blockStep;
+        const int skyCost = skyStep;
+        for (size_t head = 0; head < entries.size(); ++head) {
             if ((head & 255) == 0 && Stopped()) return false;
-            const int32_t packed = queue[head];
+            const int32_t packed = entries[head];
             const int sx = (packed & 63) - 16;
             const int sz = ((packed >> 6) & 63) - 16;
             const int sy = packed >> 12;
@@ -407,34 +488,31 @@ struct Area {
             const int srcSky = LightData::GetSkyLight(src);
             const int srcBlock = LightData::GetBlockLight(src);
             if (std::max(srcSky, srcBlock) < 1) continue;
-            for (const auto& v : kDirections) {
-                const int x = sx + v[0];
-                const int y = sy + v[1];
-                const int z = sz + v[2];
-                if (x < kMinXZ || x > kMaxXZ || z < kMinXZ || z > kMaxXZ || y < 0 || y >= Chunk::SIZE_Y)
-                    continue;
+            const int from = GridIndex(sx, sz);
+            for (const Side& side : kSides) {
+                const int y = sy + side.dy;
+                if (y < 0 || y >= Chunk::SIZE_Y) continue;
                 // Beyond reach, or a missing cell: writes to missing cells are dropped.
-                if (!reachable[x + 16][z + 16]) continue;
-                Chunk& c = *At(x, z);
-                const int index = CellIndex(x, y, z);
-                const BlockLightProperties& t = table[ChunkCell::KindId(c.GetCellWord(index))];
+                const SpreadColumn& to = grid[from + side.grid];
+                if (to.processor == nullptr) continue;
+                const int layer = y << 8;
+                const BlockLightProperties& t = rows[to.kinds[layer].load(std::memory_order_relaxed)];
                 int block = (t.blockReduction > 0 || t.transparentForLight)
-                                ? srcBlock - t.blockReduction - blockStep
+                                ? srcBlock - t.blockReduction - blockCost
                                 : 0;
                 if (block < t.lightLevel) block = t.lightLevel;
                 const int sky =
-                    (t.skyReduction > 0 || t.transparentForLight) ? srcSky - t.skyReduction - skyStep : 0;
-                LightProcessor5& light = c.LightProcessor();
-                const uint8_t cur = light.Working(index);
+                    (t.skyReduction > 0 || t.transparentForLight) ? srcSky - t.skyReduction - skyCost : 0;
+                const uint8_t cur = to.light[layer].load(std::memory_order_relaxed);
                 uint8_t next = cur;
                 if (block >= 1 && LightData::GetBlockLight(cur) < block)
                     next = static_cast<uint8_t>((next & 0xF0) | block);
                 if (sky >= 1 && LightData::GetSkyLight(cur) < sky)
                     next = static_cast<uint8_t>((next & 0x0F) | (sky << 4));
                 if (next == cur) continue;
-                light.SetWorking(index, next);
-                MarkWritten(x, z);
-                Append(x, y, z);
+                to.processor->SetWorking(to.column + layer, next);
+                to.written->set(static_cast<size_t>(to.column));
+                entries.push_back(packed + side.packed);
             }
         }
         return !Stopped();
@@ -518,7 +596,8 @@ bool LightRecomputation::Run(LightProcessor5& processor, int32_t inc,
                              const std::vector<RemovedLight>& removed) {
     thread_local std::vector<int32_t> sources;
     if (sources.capacity() == 0) sources.reserve(1 << 16);
-    Area area(processor, processor._chunk, inc, sources);
+    thread_local std::vector<SpreadColumn> grid;
+    Area area(processor, processor._chunk, inc, sources, grid);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             if (Chunk* c = area.chunks[i][j]) area.working[i][j] = &c->LightProcessor()._light[0];

@@ -1,6 +1,7 @@
 // The game's light against the straightforward column-by-column computation, cell for cell in both light
 // copies, on generated land lit for the first time and then edited: torches set and dug out (their light
-// reaching past the recomputed border), shafts dug, roofs laid, glowstone and lava set, water poured.
+// reaching past the recomputed border), shafts dug (one down to the bottom), roofs laid, glowstone and lava
+// set, water poured.
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,13 @@ TEST_P(LightAgainstReference, GeneratedLandLitAndEditedMatchesCellForCell) {
         for (int y = shaftTop; y > shaftTop - 8 && y > 1; --y)
             c.SetBlock(5, y, 5, BlockDatas::AirBlock, false);
         ExpectSameLight(area.world, c, {}, "a shaft dug");
+        // Air all the way down, here and in a column next door that is relit as part of the border.
+        Chunk& westOf = area.At(-16, 0);
+        for (int y = 0; y < Chunk::SIZE_Y; ++y) {
+            c.SetBlock(10, y, 3, BlockDatas::AirBlock, false);
+            westOf.SetBlock(13, y, 7, BlockDatas::AirBlock, false);
+        }
+        ExpectSameLight(area.world, c, {}, "a shaft to the bottom");
         for (int x = 2; x <= 12; ++x) {
             for (int z = 9; z <= 14; ++z) c.SetBlock(x, std::min(ground(x, z) + 3, 127), z, Stone(), false);
         }
