@@ -19,12 +19,17 @@
 #include "online/TestService.h"
 #include "persistence/world/GameData.h"
 #include "players/PlayerDummy.h"
+#include "players/PlayerRemote.h"
 #include "players/SkinDatas.h"
 #include "ui/friends/FriendsWindow.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MainMenu.h"
+#include "world/Chunk.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
+
+#include <glm/trigonometric.hpp>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -35,6 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -702,6 +708,99 @@ TEST(OnlinePlayTest, TheFriendsWindowsAcceptARequestShowTheFriendsWorldAndAskAFo
         EXPECT_TRUE(wait([&] { return driver.WidgetCenter("SurvivalSingleplayerButton").has_value(); }))
             << "back in the play window";
         vm::LocalizationController::Instance().ChangeLanguage(vm::LocalizationController::kEnglish);
+    }
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+TEST(OnlinePlayTest, ASharedLocalWorldIsListedOnlineAndItsServerServesTheWorldAsItWasBuilt) {
+    KeptFolder data;
+    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
+                                 std::string(vm::kDefaultServicePassPhrase), true};
+    options.economy.firstDailyWaitSeconds = 86400;  // no daily reward over the menu
+    TestService service(options);
+    Servers servers(data.Path() / "servers");
+    service.SetLauncher(servers.Launcher(service.Url()));
+    PlayOnline(service.Port());
+    {
+        PlayDriver driver(data.Path() / "player");
+        vm::JavaAdapterClient& client = vm::NetworkServiceLocator::I().JavaAdapterClient();
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return client.IsAuthorized(); }, std::chrono::seconds(60)));
+        const std::string me = vm::NetworkServiceLocator::I().JavaPlayerData()->PlayerPublicKey();
+
+        // A local world with a wall of bricks beside the player, saved as the player leaves it.
+        ASSERT_TRUE(driver.TapWidget("SurvivalSingleplayerButton"));
+        ASSERT_TRUE(driver.WaitForPlayer());
+        const vm::Vector3i feet = driver.Player()->CurrentPosWorld();
+        const vm::Vector3i brick{feet.x + 2, feet.y + 1, feet.z};
+        Place(brick, vm::BlockData(vm::ItemId::Bricks, 0));
+        const std::string name = vm::ServiceLocator::Instance()->GameData().WorldData.WorldName;
+        ASSERT_TRUE(driver.LeaveWorld());
+
+        // Its edit window shares it: the share button is the game's own, shown here as nothing offers it yet.
+        ASSERT_TRUE(TapWhenShown(driver, "SurvivalSingleplayerSettingsButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "MyWorldsButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "EditWorld"));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.WidgetCenter("EditSingleplayerWorldWindow").has_value(); },
+            std::chrono::seconds(10)));
+        const auto* canvas = dynamic_cast<const engine::ui::Canvas*>(driver.Engine().GetInput().Locator());
+        ASSERT_NE(canvas, nullptr);
+        engine::ui::Element* window = canvas->FindActive("EditSingleplayerWorldWindow");
+        engine::ui::Element* share = window ? window->Find("Frame/ShareWorld") : nullptr;
+        ASSERT_NE(share, nullptr);
+        share->SetActive(true);
+        driver.Step(2);
+        driver.Screenshot("share-edit-window");
+        ASSERT_TRUE(driver.TapWidget("ShareWorld"));
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return driver.WidgetCenter("AdvancedDialogWindow").has_value(); },
+            std::chrono::seconds(60)));
+        driver.Screenshot("share-verified");
+        ASSERT_TRUE(service.WaitForAction("VerifySharedWorld"));
+        share->SetActive(false);
+        ASSERT_TRUE(driver.TapWidget("MiddleButton")) << "the dialog's Close";
+        StepInRealTime(driver, 2);
+        // Back through the edit window, the world list and the world options to the play window.
+        for (int window = 0; window < 3; ++window) {
+            ASSERT_TRUE(driver.TapWidget("BackButton"));
+            StepInRealTime(driver, 2);
+        }
+
+        // The shared world is the player's online world; its server starts with the shared files.
+        ASSERT_TRUE(TapWhenShown(driver, "MultiplayerButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "SurvivalMultiplayerSettingsButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "MyWorldsButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "WorldName"));
+        driver.Screenshot("share-online-entering");
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
+        EXPECT_TRUE(vm::NetworkServiceLocator::I().IsMultiplayer());
+        const vm::WorldData& online = vm::ServiceLocator::Instance()->GameData().WorldData;
+        const auto listed = service.World(online.WorldId);
+        ASSERT_TRUE(listed && listed->Owner);
+        EXPECT_EQ(listed->WorldName, name);
+        EXPECT_EQ(listed->Owner->PublicKey, me);
+        EXPECT_TRUE(service.SharedFiles(online.WorldId).contains("level"));
+        ASSERT_TRUE(WaitInRealTime(
+            driver,
+            [&] {
+                vm::World* world = LiveWorld();
+                vm::Chunk* column = world ? world->GetChunk(brick.x, brick.z) : nullptr;
+                return column && column->IsBiomeInited() &&
+                       world->GetBlock(brick).GetItemId() == vm::ItemId::Bricks;
+            },
+            std::chrono::seconds(60)))
+            << "the server sends the bricks the local world was saved with";
+        if (vm::PlayerRemote* own = OwnPlayer()) {
+            const glm::vec3 to =
+                glm::vec3(brick.x + 0.5f, brick.y + 0.5f, brick.z + 0.5f) - own->HeadPosition();
+            own->SetLook(glm::degrees(std::atan2(to.x, to.z)),
+                         glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z))));
+        }
+        StepInRealTime(driver, 10);
+        driver.Screenshot("share-online-bricks");
+        EXPECT_TRUE(service.KillServer(online.WorldId));
     }
     vm::NetworkServiceLocator::ResetForTest();
 }

@@ -212,7 +212,6 @@ void EditWorldBaseWindow::TrySaveWorld() {
         _newWorldName = candidate;
         RenameWorld();
         writeHeader();
-        _previousWorldName = world_names::FoldCase(_gameData.WorldData.WorldName);
     }
 }
 

@@ -82,6 +82,7 @@ class WorldShareTest : public testing::WindowTest {
                                                                 return WriteFileAtomically(path, text).error;
                                                             });
         NetworkServiceLocator::I().InitIdentity(*_settings, _folder.Path());
+        _dialog.ListenTo(Client(), {});
         WriteWorld();
     }
     void TearDown() override {
@@ -266,9 +267,12 @@ TEST_F(WorldShareTest, ASharedWorldBecomesThePlayersOnlineWorldHoldingEveryFileO
     EXPECT_EQ(player->DimensionType, DimensionType::Upper);
     EXPECT_EQ(player->SpawnPosition, (Vector3i{4, 70, 5})) << "the sharer starts at their bed";
 
-    // A second share of the same world is refused by the service; nothing is uploaded again.
+    // A second share of the same world is refused by the service, which the player is told; nothing is
+    // uploaded again.
     _dialog.Close();
     _edit.ShareWorld();
+    ASSERT_TRUE(Pump([&] { return _dialog.IsOpen(); }));
+    EXPECT_EQ(DialogText(), Text("ShareWorldAlreadyExist"));
     Settle();
     EXPECT_EQ(Count("ShareWorld"), 2u);
     EXPECT_EQ(Count("VerifySharedWorld"), 1u);
@@ -348,6 +352,7 @@ TEST_F(WorldShareTest, OnlyThePlayerWhoOpenedAShareMayUploadIntoItOrMakeItAWorld
     ASSERT_TRUE(Pump([&] { return !refusals.empty(); }));
     EXPECT_EQ(refusals[0].Action, Actions::VerifySharedWorld);
     EXPECT_EQ(refusals[0].Error, Error::AccessDenied);
+    EXPECT_EQ(DialogText(), Text("VerifySharedWorldAccessDenied"));
     EXPECT_TRUE(WorldsOf(Client()).empty());
 
     // The sharer's own upload makes it theirs, with only the header they sent.
