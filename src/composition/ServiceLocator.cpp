@@ -55,6 +55,7 @@
 #include "meshing/TextureAnimator.h"
 #include "meshing/XRaySettings.h"
 #include "meshing/items/ItemMeshBuilder.h"
+#include "meshing/items/ToolModels.h"
 #include "meta/analytics/AnalyticsEventLog.h"
 #include "meta/analytics/GameAnalyticsGO.h"
 #include "meta/gameservices/GooglePlayController.h"
@@ -357,7 +358,8 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
         stageEvents.OnLateUpdate.Subscribe([world = _world.get()] { world->OnLateUpdate(); }));
     // The builder reaches the item atlases, made next, when it first extrudes an icon.
     _itemMeshBuilder = std::make_unique<vm::ItemMeshBuilder>(
-        vm::ToolMeshes{}, engine::Shader::Find("Unlit"),
+        vm::LoadToolMeshes(_streamingAssetsPath / "models", engine::Shader::Find("Unlit")),
+        engine::Shader::Find("Unlit"),
         [this](ItemId id, std::uint8_t variant) -> std::optional<vm::PixelSprite> {
             if (!_spriteManager) return std::nullopt;
             return vm::ItemMeshBuilder::IconsFrom(*_spriteManager)(id, variant);

@@ -29,6 +29,11 @@ HazardScan ScanHazards(SurroundingsController& surroundings, const Box& body) {
     const BlockData& headCell = surroundings.BlockHead();
     scan.inWater = BlockShapes::IsWater(feetCell) || BlockShapes::IsWater(headCell);
     scan.inLava = BlockShapes::IsLava(feetCell) || BlockShapes::IsLava(headCell);
+    // Over the head, or in the lower or the upper half of the feet cell.
+    if (BlockShapes::IsLava(headCell))
+        scan.lavaDepth = InLiquidState::Full;
+    else if (BlockShapes::IsLava(feetCell))
+        scan.lavaDepth = body.Min.y < static_cast<float>(feet.y) ? InLiquidState::High : InLiquidState::Low;
     scan.inFire = feetCell.GetItemId() == ItemId::Fire || headCell.GetItemId() == ItemId::Fire;
     scan.inPortal = feetCell.GetItemId() == ItemId::Portal;
     scan.suffocating = SuffocatesHead(headCell);
@@ -94,7 +99,7 @@ bool DamageController::Due(std::int64_t tick, std::int64_t phase, int period) {
 void DamageController::UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns) {
     // Lava: stepping in sets the body smouldering for at least 300 ticks.
     const bool wasInLava = _isInLava;
-    SetInLava(scan.inLava, now);
+    OnInLavaStateChanged(scan.inLava ? scan.lavaDepth : InLiquidState::None, now);
     if (scan.inLava && !wasInLava && !_fireResistant) {
         SetFireState(FireState::Afterburning, now);
         if (_burningTicks < INSTANT_LAVA_BURNING_TICKS) _burningTicks += INSTANT_LAVA_BURNING_TICKS;
@@ -136,10 +141,13 @@ void DamageController::SetFireState(FireState state, std::int64_t now) {
     }
 }
 
-void DamageController::SetInLava(bool inLava, std::int64_t now) {
-    if (inLava == _isInLava) return;
-    _isInLava = inLava;
-    _startLavaTime = inLava ? now + 1 : 0;
+void DamageController::OnInLavaStateChanged(InLiquidState state, std::int64_t now) {
+    if (state == _lavaDepth) return;
+    _lavaDepth = state;
+    _isInLava = state != InLiquidState::None;
+    // Each change of depth moves the lava's beat: sinking deeper while it runs drops it to the tick
+    // count's own tens, the next change starts it afresh.
+    _startLavaTime = _isInLava && _startLavaTime == 0 ? now + 1 : 0;
 }
 
 void DamageController::SetCactus(bool near, std::int64_t now) {
@@ -164,7 +172,7 @@ void DamageController::SetFire(int duration, std::int64_t now) {
     _fireEffectTick = now + duration + 1;
 }
 
-void DamageController::OnTick(std::int64_t t, bool survival) {
+void DamageController::OnTick(std::int64_t t, float height, bool climbing, bool survival) {
     if (!_isPlayer || survival) {
         if (!_fireResistant && _fireState == FireState::Burning && Due(t, _startBurningTime, BURNING_TICK))
             ProduceImpact(DamageType::Fire);
@@ -179,6 +187,15 @@ void DamageController::OnTick(std::int64_t t, bool survival) {
             if (_isCactus) ProduceImpact(DamageType::Cactus);
             if (_isMagma) ProduceImpact(DamageType::Magma);
         }
+    }
+
+    // The fall counts the height passed since the last tick; lava halves what it has counted so far on
+    // every tick, water and a ladder forget it.
+    if (_isFalling) {
+        _fallingDamage += std::fabs(_currentHeight - height);
+        if (_isInLava) _fallingDamage *= 0.5f;
+        if (_isInWater || climbing) _fallingDamage = 0;
+        _currentHeight = height;
     }
 
     // The burning timer: lava keeps feeding it, fire holds it, and it runs out otherwise.
@@ -212,22 +229,42 @@ void DamageController::ProduceImpact(DamageType type) {
     if (_impact) _impact(CalculateDamage(type), glm::vec3(0.0f), type);
 }
 
-void DamageController::FallEnded(float fallen, bool onHayBale) {
-    const bool ignored = _ignoreFall;
-    _ignoreFall = false;
-    if (ignored || fallen - FALLING_SAFE_DISTANCE <= 0) return;
+void DamageController::FallingStateChaged(bool isFalling, float height, bool onHayBale) {
+    if (isFalling == _isFalling) return;
+    _isFalling = isFalling;
+    if (isFalling) {
+        _fallingDamage = 0;
+        _currentHeight = height;
+        return;
+    }
+    // The height passed since the last tick lands too: a fall is never measured short of its ground.
+    _fallingDamage += std::fabs(_currentHeight - height);
+    FallEnded(onHayBale);
+}
+
+void DamageController::CancelFall() {
+    ResetDemageFromFalling();
+    FallingStateChaged(false, _currentHeight);
+}
+
+void DamageController::FallEnded(bool onHayBale) {
+    const float fallen = _fallingDamage;
+    _fallingDamage = 0;
+    if (fallen - FALLING_SAFE_DISTANCE <= 0) return;
+    // Whole points, even none (a fall a little past the safe height).
     if (_impact)
         _impact(static_cast<float>(FallDamage(fallen, onHayBale)), glm::vec3(0, -1, 0), DamageType::Falling);
 }
 
 void DamageController::ResetParameters() {
-    _isInWater = _isCactus = _isInLava = _isSuffocating = false;
+    _isInWater = _isCactus = _isInLava = _isSuffocating = _isFalling = false;
+    _lavaDepth = InLiquidState::None;
+    _fallingDamage = 0;
     _fireState = FireState::None;
     _fireEffectTick = 0;
     _startBurningTime = _startLavaTime = _startSuffocationTime = _startPrickingTime = 0;
     _startBurningTick = 0;
     _burningTicks = 0;
-    _ignoreFall = false;
 }
 
 }  // namespace vm

@@ -18,13 +18,17 @@ struct BlockData;
 /// Whether a body burns: in fire, or still smouldering after it.
 enum class FireState { None, Burning, Afterburning };
 
+/// How deep a body stands in a liquid: its feet cell (the lower or the upper half of it), or its head.
+enum class InLiquidState { None = 0, Low = 1, High = 2, Full = 3 };
+
 /// What touches a body this frame, as its hazards see it.
 struct HazardScan {
     bool inWater = false;
     bool inLava = false;
-    bool inFire = false;      // fire in the feet or head cell
-    bool nearCactus = false;  // a cactus cell touches the box
-    bool onMagma = false;     // a magma block under the feet
+    InLiquidState lavaDepth = InLiquidState::None;  // None exactly when `inLava` is false
+    bool inFire = false;                            // fire in the feet or head cell
+    bool nearCactus = false;                        // a cactus cell touches the box
+    bool onMagma = false;                           // a magma block under the feet
     bool suffocating = false;
     /// A door, trapdoor, fence gate or lily pad in the head cell: suffocation neither starts nor stops.
     bool headPassable = false;
@@ -44,8 +48,9 @@ bool IsPassableHead(const BlockData& headCell);
 /// Turns a body's surroundings into damage over time: burning every 10 ticks (3 a hit on Hard),
 /// the afterburn every 20 ticks for 160 ticks after leaving fire (300 or more after lava), lava 4
 /// every 10 ticks, a solid head cell every 10, cactus and magma every 12; and whole points for falls
-/// past 3 blocks. Water and rain put a burn out. Hits go to `Impact`, which the body's owner hands to
-/// its damage intake. Owned by its body; main thread only.
+/// past 3 blocks. A fall is counted tick by tick: every tick in lava halves what it has counted so far,
+/// water and climbing forget it. Water and rain put a burn out. Hits go to `Impact`, which the body's
+/// owner hands to its damage intake. Owned by its body; main thread only.
 class DamageController {
   public:
     static constexpr int BURNING_TICK = 10;
@@ -70,25 +75,33 @@ class DamageController {
     /// The hazard checks of one scan at tick `now`. `burns`: whether this body can burn at all (a
     /// player only in a survival world).
     void UpdateHazards(const HazardScan& scan, std::int64_t now, bool burns = true);
-    /// One tick: the periodic damage due now, then the burning timer. `survival`: a player takes
-    /// periodic damage only in a survival world.
-    void OnTick(std::int64_t tick, bool survival = true);
-    /// A fall of `fallen` blocks ended; `onHayBale`: it ended on a hay bale.
-    void FallEnded(float fallen, bool onHayBale);
+    /// One tick with the body at `height`: the periodic damage due now, the fall's count, then the
+    /// burning timer. `climbing`: the body holds a ladder or vine. `survival`: a player takes periodic
+    /// damage only in a survival world.
+    void OnTick(std::int64_t tick, float height, bool climbing, bool survival = true);
+    /// A fall began (true) or reached the ground (false) with the body at `height`; the landing costs
+    /// the fall's damage, a fifth of it on a hay bale (`onHayBale`).
+    void FallingStateChaged(bool isFalling, float height, bool onHayBale = false);
+    /// A fall ended off the ground (taking off, a teleport): it costs nothing.
+    void CancelFall();
     /// Sets the body on fire for `duration` ticks from `now`.
     void SetFire(int duration, std::int64_t now);
     /// The fall under way ends without damage (after a portal).
-    void ResetDemageFromFalling() { _ignoreFall = true; }
+    void ResetDemageFromFalling() { _fallingDamage = kForgottenFall; }
     /// Clears every state, as on death.
     void ResetParameters();
 
     FireState GetFireState() const { return _fireState; }
     bool IsBurning() const { return _fireState != FireState::None; }
     bool IsInLava() const { return _isInLava; }
+    bool IsFalling() const { return _isFalling; }
+    /// The blocks counted so far in the fall under way.
+    float FallingDamage() const { return _fallingDamage; }
 
   private:
     void SetFireState(FireState state, std::int64_t now);
-    void SetInLava(bool inLava, std::int64_t now);
+    void OnInLavaStateChanged(InLiquidState state, std::int64_t now);
+    void FallEnded(bool onHayBale);
     void SetCactus(bool near, std::int64_t now);
     void SetMagma(bool on, std::int64_t now);
     void SetSuffocating(bool suffocating, std::int64_t now);
@@ -108,7 +121,12 @@ class DamageController {
     bool _isSuffocating = false;
     bool _isCactus = false;
     bool _isMagma = false;
-    bool _ignoreFall = false;
+    InLiquidState _lavaDepth = InLiquidState::None;
+    // The fall under way: the blocks counted and the body's height when they were last counted.
+    static constexpr float kForgottenFall = -100000;
+    bool _isFalling = false;
+    float _fallingDamage = 0;
+    float _currentHeight = 0;
     std::int64_t _startBurningTime = 0;
     std::int64_t _startLavaTime = 0;
     std::int64_t _startSuffocationTime = 0;

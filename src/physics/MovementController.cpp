@@ -87,7 +87,7 @@ glm::vec2 MovementController::FlowPush() const {
 void MovementController::OnFlyStateChangedEvent(bool on) {
     _flyMode = on;
     if (on) {
-        _isFalling = false;  // flying ends a fall without damage
+        CancelFall();  // flying ends a fall without damage
         _verticalMove = 0;
     }
 }
@@ -98,7 +98,7 @@ void MovementController::ResetParameters() {
 
 void MovementController::Teleport() {
     _verticalMove = 0;
-    _isFalling = false;
+    CancelFall();
     SetGroundedState(false);
 }
 
@@ -139,7 +139,7 @@ glm::vec3 MovementController::DeathFall(const glm::vec3& position, float seconds
     const Box body = BodyBox(sunk);
     const bool rests = IsColliderCell(Utils::ToV3i(glm::vec3(sunk.x, body.Min.y + 0.5f, sunk.z)));
     _lastY = position.y;
-    _isFalling = false;  // a dead body takes no fall damage
+    CancelFall();  // a dead body takes no fall damage
     SetGroundedState(rests);
     // Resting: half a block above the last place in the air, which stands it on the ground it met.
     if (rests) sunk = position + glm::vec3(0, 0.5f, 0);
@@ -207,13 +207,20 @@ void MovementController::CheckFalling(float y) {
     if (!_isFalling && _verticalMove < 0 && !_isGrounded && !_isClimbing) {
         _isFalling = true;
         _fallStartY = y;
+        FallingStateChangedEvent.Raise(true, y);
     }
+}
+
+void MovementController::CancelFall() {
+    if (!_isFalling) return;
+    _isFalling = false;
+    FallCancelled.Raise();
 }
 
 glm::vec3 MovementController::GetDesiredMove(const MovementUpdateData& data, float seconds) {
     const glm::vec3 direction = CalculateInputMove(data);
     if (_flyMode || _data.NoGravity) {
-        if (_flyMode) _isFalling = false;  // taking off ends a fall without damage
+        if (_flyMode) CancelFall();  // taking off ends a fall without damage
         glm::vec3 v = Normalised(direction);
         // Flying and gravity-free swimming both rise and sink by the vertical input.
         v.y = data.VerticalInput;
@@ -535,6 +542,7 @@ void MovementController::ApplyFallDamage() {
     if (!_isFalling || !_isGrounded) return;
     _isFalling = false;
     // The body's position was updated before this; its bottom is where the fall ended.
+    FallingStateChangedEvent.Raise(false, _lastY);
     Landed.Raise(std::fmax(0.0f, _fallStartY - _lastY));
 }
 

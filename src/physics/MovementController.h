@@ -138,6 +138,11 @@ class MovementController {
     engine::Event<> JumpedEvent;
     /// A tracked fall ended on ground, with the blocks fallen.
     engine::Event<float> Landed;
+    /// A fall began (true) or reached the ground (false), with the body's height then; raised before
+    /// `Landed`. The body's damage controller counts the fall from these.
+    engine::Event<bool, float> FallingStateChangedEvent;
+    /// A fall ended off the ground, harmlessly: the body took off, was teleported or died.
+    engine::Event<> FallCancelled;
     engine::Event<glm::vec3> PositionChangedEvent;
 
   private:
@@ -153,6 +158,8 @@ class MovementController {
     void CheckFalling(float y);
     /// A tracked fall that has reached the ground ends and is reported to `Landed`.
     void ApplyFallDamage();
+    /// A tracked fall ends without reaching the ground.
+    void CancelFall();
     /// Moves up or down as far as the blocks allow; true when a block stopped it.
     bool DoVerticalCorrection(glm::vec3& position, float dy);
     /// Whether a sneaking body may go to `next`: only while ground stays under it.

@@ -15,6 +15,9 @@ namespace vm {
 
 namespace {
 
+/// The bow's share of a tool's scale, as on the ground (0.4 against 2.5).
+constexpr float kBowScale = 0.4f / 2.5f;
+
 struct Placement {
     glm::vec3 position;
     glm::vec3 euler;
@@ -31,7 +34,8 @@ Placement PlacementOf(MeshType kind, HeldItemModel::Holder holder) {
             return hand ? Placement{{0.0f, 0.12f, 0.06f}, {10, 35, 0}, 0.3f}
                         : Placement{{0.0f, -0.08f, 0.1f}, {0, 20, 0}, 0.24f};
         case MeshType::Tool:
-            return hand ? Placement{{0.0f, 0.05f, 0.02f}, {-30, 90, 0}, 2.0f}
+            // Gripped low on the handle, which rises forward out of the fist; the head faces ahead.
+            return hand ? Placement{{0.0f, 0.12f, 0.09f}, {0, -90, -35}, 2.0f}
                         : Placement{{0.0f, -0.02f, 0.05f}, {-80, 90, 0}, 1.6f};
         case MeshType::Sprite:
             // Up in the fingers with the drawing turned to the eye, and thinner than when dropped: this
@@ -90,6 +94,7 @@ void HeldItemModel::SetItem(const ItemPtr& item) {
     }
     renderer->Drawable().SetMesh(mesh.Mesh);
     renderer->Drawable().SetMaterials(_material);
+    _bow = mesh.Kind == MeshType::Tool && item->ItemId() == ItemId::Bow;
     Place();
     SetLight(_light);
     _object->SetActive(true);
@@ -103,7 +108,10 @@ void HeldItemModel::SetLight(std::uint8_t value) {
 }
 
 void HeldItemModel::Place() {
-    const Placement placement = PlacementOf(_kind, _holder);
+    Placement placement = PlacementOf(_kind, _holder);
+    // The bow's model is drawn at its own size, the other tools' at a fifth of theirs: it is held as
+    // large as they are, as it lies on the ground.
+    if (_bow) placement.scale *= kBowScale;
     engine::Transform& transform = _object->GetTransform();
     transform.SetLocalPosition(placement.position);
     transform.SetLocalEulerAngles(placement.euler);

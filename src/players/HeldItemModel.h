@@ -43,6 +43,7 @@ class HeldItemModel {
     Holder _holder;
     MeshType _kind = MeshType::None;
     bool _tool = false;
+    bool _bow = false;  // the bow's model: drawn smaller than the other tools'
     std::uint64_t _shown = 0;
     std::shared_ptr<engine::Material> _material;
     std::uint8_t _light = 255;

@@ -115,9 +115,17 @@ LocalPlayer::LocalPlayer(World& world, GameSettings* settings, const PlayerData&
           }
       }) {
     InitMovement(world, true, &Effects());
-    _movementHooks.push_back(_movement->Landed.Subscribe([this](float fallen) {
-        const Vector3i below = CurrentPosWorld() + Vector3i(0, -1, 0);
-        _damage.FallEnded(fallen, _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
+    _movementHooks.push_back(
+        _movement->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
+            // The landing is judged on the cell under the soles where the body came to rest.
+            const glm::vec3 at(_position.x, height, _position.z);
+            const Vector3i below =
+                Utils::ToV3i(glm::vec3(at.x, _movement->BodyBox(at).Min.y + 0.5f, at.z)) + Vector3i(0, -1, 0);
+            _damage.FallingStateChaged(falling, height,
+                                       !falling && _world.GetBlock(below).GetItemId() == ItemId::Hay_Bale);
+        }));
+    _movementHooks.push_back(_movement->FallCancelled.Subscribe([this] { _damage.CancelFall(); }));
+    _movementHooks.push_back(_movement->Landed.Subscribe([this](float) {
         if (SoundManager* sounds = Sounds()) sounds->PlayGrounded();
     }));
     _movementHooks.push_back(_movement->JumpedEvent.Subscribe([this] {
@@ -250,7 +258,7 @@ void LocalPlayer::OnTick(std::int64_t tick) {
     if (!_spawned) return;
     UpdateWorldPosition();
     ReportPlayTime(tick);
-    if (!IsDead()) _damage.OnTick(tick, !IsCreative());
+    if (!IsDead()) _damage.OnTick(tick, _position.y, _movement->IsClimbing(), !IsCreative());
     Stats().OnTick(tick);
 }
 
@@ -262,6 +270,8 @@ void LocalPlayer::OnBedChanged(bool lying) {
     // Lying down the arm sinks out of sight and the body stops what it was doing.
     if (_hand) _hand->GoToBed(lying);
     if (lying && _avatar) _avatar->Animation().StopAnimation();
+    // Seen from outside, the body lies on its back with the head on the pillow.
+    if (_avatar) _avatar->LieDown(lying);
 }
 
 void LocalPlayer::OnBodyDeath() {
@@ -718,6 +728,9 @@ void LocalPlayer::DestroyWorld() {
     for (Chunk* chunk : _world.GetAllChunks()) generator->Destroy(old, chunk->Origin());
     _streaming = false;
     _rebuild = true;
+    // Creatures neither spawn nor count while the world is down; the new build wakes the spawning.
+    if (SpawnManagerBase* spawning = services ? services->SpawnManager() : nullptr)
+        spawning->EventsDetaching();
 }
 
 bool LocalPlayer::ContinueRebuild() {
@@ -736,6 +749,7 @@ bool LocalPlayer::ContinueRebuild() {
         return false;
     }
     const Vector2i column(_spawnColumn.x & ~15, _spawnColumn.z & ~15);
+    _world.StartNewBuild();
     generator->BuildWorld(ViewAt(column));
     _streamedColumn = column;
     _streaming = true;

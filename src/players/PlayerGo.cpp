@@ -144,6 +144,18 @@ void PlayerGo::ExplodeForPortal() {
     world->UpdateBlockWithRender(batch, true);
 }
 
+void PlayerGo::LieDown(bool lying) {
+    engine::Transform& body = Object().GetTransform();
+    if (lying) {
+        _standing = body.LocalPosition();
+        body.SetLocalPosition(kLyingPosition);
+        body.SetLocalEulerAngles(kLyingEuler);
+    } else {
+        body.SetLocalPosition(_standing);
+        body.SetLocalRotation(glm::quat(1, 0, 0, 0));
+    }
+}
+
 void PlayerGo::PlayAttackAnimation() {
     _attacking = true;
 }

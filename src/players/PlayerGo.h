@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include "core/types/AnimState.h"
 #include "engine/base/Event.h"
 #include "engine/render/Color.h"
@@ -60,11 +62,17 @@ class PlayerGo final : public engine::Component {
     static constexpr float kShadowSize = 1.2f;
     /// Nearer than this to the head, the outside camera shows the world without the body.
     static constexpr float kNearestView = 1.2f;
+    /// The body lying on its back in a bed, under the player's object (which stands over the foot cell,
+    /// turned to the bed): the head on the pillow of the head cell.
+    static constexpr glm::vec3 kLyingPosition{0, -0.75f, -0.6f};
+    static constexpr glm::vec3 kLyingEuler{270, 0, 0};
 
     PlayerGo(LocalPlayer& player, engine::RenderScene& scene, std::filesystem::path models, int gender);
 
     /// A blow: the arm swings once.
     void PlayAttackAnimation();
+    /// Lays the body down in the bed or stands it up again at the player's feet.
+    void LieDown(bool lying);
     /// Clears the upper half of a sphere round the body, as a portal's blast clears room round a new
     /// portal; a developer binds it to a control. The cleared cells are drawn anew.
     void ExplodeForPortal();
@@ -126,7 +134,8 @@ class PlayerGo final : public engine::Component {
     std::array<Piece, 4> _armour;
     std::unique_ptr<HeldItemModel> _held;
     bool _shown = false;
-    bool _placed = false;  // shown or hidden once at least
+    glm::vec3 _standing{0};  // the body's place under the player while it stands
+    bool _placed = false;    // shown or hidden once at least
     bool _attacking = false;
     AnimationController _animation;
     engine::Connection _statesHeard;  // the controller's changes, raised again by the avatar

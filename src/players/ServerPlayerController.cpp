@@ -35,7 +35,8 @@ void ServerPlayerController::OnTick(std::int64_t tick) {
     // The body is judged where the device stands it, never at a stale stored place.
     if (!IsTicking() || !_player.IsPlacedByDevice()) return;
     UpdateSurroundBlocks(tick);
-    _damage.OnTick(tick, !_player.IsCreative());
+    // The device measures the body's falls and sends their damage; no fall is counted here.
+    _damage.OnTick(tick, 0, false, !_player.IsCreative());
 }
 
 void ServerPlayerController::UpdateSurroundBlocks(std::int64_t tick) {

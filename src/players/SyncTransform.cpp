@@ -1,6 +1,7 @@
 #include "players/SyncTransform.h"
 
 #include "engine/scene/Transform.h"
+#include "players/PlayerGo.h"
 
 #include <glm/geometric.hpp>
 
@@ -50,8 +51,8 @@ void SyncTransform::ResetSync() {
 
 void SyncTransform::PutDummyToBed(engine::Transform& avatar) {
     _transform.SetLocalPosition(glm::vec3(0));
-    avatar.SetLocalPosition({0, -0.75f, -0.6f});
-    avatar.SetLocalEulerAngles({270, 0, 0});
+    avatar.SetLocalPosition(PlayerGo::kLyingPosition);
+    avatar.SetLocalEulerAngles(PlayerGo::kLyingEuler);
 }
 
 void SyncTransform::Moved() const {

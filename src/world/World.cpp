@@ -140,6 +140,11 @@ void World::DestroyAllChunk() {
     _worldBuilded.store(false, std::memory_order_release);
 }
 
+void World::StartNewBuild() {
+    _startWorldChunks = 0;
+    _worldBuilded.store(false, std::memory_order_release);
+}
+
 void World::AddUpdatedBlock(std::optional<EvolvedBlocks>& result, Chunk& chunk, const Vector3i& worldPos,
                             const BlockData& oldBlock, const BlockData& newBlock) {
     if (!result) result.emplace();

@@ -175,6 +175,10 @@ class World {
 
     /// True once enough chunks rendered since the world was started or emptied.
     bool WorldBuilded() const { return _worldBuilded.load(std::memory_order_acquire); }
+    /// The world is about to be built anew around the player (after a passage between the worlds or a
+    /// respawn far off): the chunks rendered from now on count towards a new `StartWorldBuilded`. Main
+    /// thread, once the old chunks are gone.
+    void StartNewBuild();
     /// The render distance R: the world counts as built after R x R rendered chunks.
     void SetRenderDistance(int renderDistance) { _renderDistance.store(renderDistance); }
     /// On a host the first rendered chunk counts the world as built.

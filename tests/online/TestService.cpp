@@ -2,6 +2,8 @@
 
 #include "online/Encryption.h"
 #include "online/socket/TCPSocket.h"
+#include "persistence/world/WorldSerializer.h"
+#include "support/TempFolder.h"
 
 #if defined(__SANITIZE_THREAD__)
 // The thread sanitizer cannot follow bare fences; handlers pass between threads through the
@@ -19,11 +21,14 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -62,14 +67,24 @@ struct Account {
     std::int32_t dailyDay = 1;      // the day of the cycle the next claim pays, from 1
     Clock::time_point nextDaily{};  // when the next daily reward may be claimed
     std::set<std::string> skins;    // bought, as "Man2"
+    std::int64_t lastOnline = 0;    // when its last session closed, in 100 ns ticks since year 1 (UTC)
 };
+
+/// Now, as the service's records count time: 100 ns ticks since the first instant of year 1, UTC.
+std::int64_t UtcTicks() {
+    constexpr std::int64_t kUnixEpochTicks = 621355968000000000;
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+}
 
 std::string SkinName(bool isWoman, std::int32_t index) {
     return (isWoman ? "Girl" : "Man") + std::to_string(index);
 }
 
 struct ServedWorld {
-    InitWorldData record;  // with its owner and access list
+    InitWorldData record;                                    // with its owner and access list
+    std::map<std::string, std::vector<std::uint8_t>> files;  // uploaded by its sharer, if shared
+    bool seeded = false;                                     // its server was given them
     bool running = false;
     bool create = false;      // the order the server gets when it starts
     std::string serverUuid;   // of the server started for it
@@ -95,9 +110,10 @@ struct TestService::Impl {
         Impl& impl;
         std::function<void(bool binary, std::vector<std::uint8_t>)> write;
         std::function<void()> close;
-        std::string player;      // public key once signed in
-        std::string serverUuid;  // a world server's link names its instance in its cookie
-        std::string version;     // the client's, as it signed in
+        std::string player;       // public key once signed in
+        std::string serverUuid;   // a world server's link names its instance in its cookie
+        std::string version;      // the client's, as it signed in
+        std::int32_t world = -1;  // the world it was last sent to play in
         bool open = true;
     };
 
@@ -116,6 +132,9 @@ struct TestService::Impl {
     std::size_t sessionsEver = 0;
     std::map<std::string, Account> accounts;  // by public key
     std::map<std::int32_t, ServedWorld> worlds;
+    /// Shares opened and not yet verified: by the sharer's key, then by world name.
+    std::map<std::string, std::map<std::string, ServedWorld>> shares;
+    int refusedUploads = 0;
     std::int32_t nextWorldId = 1000;
     std::map<std::int64_t, std::string> news;
     Launcher launcher;
@@ -178,7 +197,11 @@ struct TestService::Impl {
     void Receive(const std::shared_ptr<Session>& session, bool binary, std::vector<std::uint8_t> bytes) {
         std::optional<Json> message;
         if (!Sealed(*session)) {
-            if (binary) return;  // a world's upload frame: this service keeps no files
+            if (binary) {
+                std::lock_guard lock(mutex);
+                ReceiveUpload(*session, bytes);
+                return;
+            }
             message = online_json::Parse(
                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         } else {
@@ -187,8 +210,21 @@ struct TestService::Impl {
             if (!payload) return;
             message = online_json::Parse(
                 std::string_view(reinterpret_cast<const char*>(payload->data()), payload->size()));
-            // Texts the sender had already written (its ping, an access request) come as JSON strings.
-            if (message && message->is_string()) message = online_json::Parse(message->get<std::string>());
+            // Texts the sender had already written (its ping, an access request) come as JSON strings;
+            // so do raw bytes, in base64.
+            if (message && message->is_string()) {
+                const std::string text = message->get<std::string>();
+                message = online_json::Parse(text);
+                if (!message) {
+                    std::lock_guard lock(mutex);
+                    if (auto frame = FromBase64(text)) {
+                        ReceiveUpload(*session, *frame);
+                    } else {
+                        ++refusedUploads;
+                    }
+                    return;
+                }
+            }
         }
         if (!message || !message->is_object()) return;
         std::lock_guard lock(mutex);
@@ -198,6 +234,78 @@ struct TestService::Impl {
         } catch (const online_json::ReadError&) {
             Fail(*session, Actions::None, Error::InvalidParameter, "unreadable request");
         }
+    }
+
+    static std::optional<std::vector<std::uint8_t>> FromBase64(const std::string& text) {
+        if (text.size() % 4 != 0) return std::nullopt;
+        std::vector<std::uint8_t> bytes(text.size() / 4 * 3);
+        const int length = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                           static_cast<int>(text.size()));
+        if (length < 0) return std::nullopt;
+        std::size_t padding = 0;
+        for (std::size_t i = text.size(); i > 0 && text[i - 1] == '=' && padding < 2; --i) ++padding;
+        bytes.resize(static_cast<std::size_t>(length) - padding);
+        return bytes;
+    }
+
+    static bool IsPlainName(std::string_view name) {
+        return !name.empty() && name != "." && name != ".." &&
+               name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    }
+
+    /// One file of a world a signed-in player opened a share for: four big-endian lengths (the whole
+    /// frame, the action name, the world name, the file name), the three names, then the file.
+    void ReceiveUpload(Session& session, std::span<const std::uint8_t> frame) {
+        const auto length = [&](std::size_t at) -> std::optional<std::uint32_t> {
+            if (at + 4 > frame.size()) return std::nullopt;
+            return std::uint32_t{frame[at]} << 24 | std::uint32_t{frame[at + 1]} << 16 |
+                   std::uint32_t{frame[at + 2]} << 8 | std::uint32_t{frame[at + 3]};
+        };
+        const auto total = length(0), action = length(4), world = length(8), file = length(12);
+        const auto refuse = [&] { ++refusedUploads; };
+        if (!total || !action || !world || !file || *total != frame.size()) return refuse();
+        const std::uint64_t namesEnd = 16ull + *action + *world + *file;
+        if (namesEnd > frame.size()) return refuse();
+        const auto text = [&](std::size_t at, std::size_t size) {
+            return std::string(reinterpret_cast<const char*>(frame.data() + at), size);
+        };
+        if (text(16, *action) != "ShareWorld") return refuse();
+        const std::string worldName = text(16 + *action, *world);
+        const std::string fileName = text(16 + *action + *world, *file);
+        if (!IsPlainName(fileName)) return refuse();
+        const auto mine = shares.find(session.player);
+        if (session.player.empty() || mine == shares.end()) return refuse();
+        const auto share = mine->second.find(worldName);
+        if (share == mine->second.end()) return refuse();
+        share->second.files[fileName].assign(frame.begin() + static_cast<std::ptrdiff_t>(namesEnd),
+                                             frame.end());
+    }
+
+    /// A shared world's header as its server must find it: a multiplayer world under the id the
+    /// service gave it. The uploaded header is rewritten in place; false when it cannot be read.
+    static bool Register(std::map<std::string, std::vector<std::uint8_t>>& files,
+                         const std::string& worldName, std::int32_t worldId) {
+        TempFolder scratch("vellmark-service-share");
+        const auto put = [&](const std::string& name) {
+            if (const auto it = files.find(name); it != files.end())
+                std::ofstream(scratch.Path() / name, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(it->second.data()),
+                           static_cast<std::streamsize>(it->second.size()));
+        };
+        put(WorldSerializer::PRIMARY);
+        put(WorldSerializer::SECONDARY);
+        WorldSerializer header;
+        GameData game;
+        if (header.Deserialize(scratch.Path(), worldName, game).status != HeaderRead::Status::Read)
+            return false;
+        game.WorldData.WorldId = worldId;
+        game.WorldData.IsMultiplayer = true;
+        if (!header.Serialize(scratch.Path(), game, std::nullopt)) return false;
+        for (const char* name : {WorldSerializer::PRIMARY, WorldSerializer::SECONDARY}) {
+            std::ifstream in(scratch.Path() / name, std::ios::binary);
+            if (in) files[name] = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }
+        return true;
     }
 
     /// Dotted versions compared number by number; nothing is older than an empty floor.
@@ -246,6 +354,11 @@ struct TestService::Impl {
         return record;
     }
 
+    std::int64_t LastOnline(const std::string& key) const {
+        const auto it = accounts.find(key);
+        return it == accounts.end() ? 0 : it->second.lastOnline;
+    }
+
     FriendsData FriendsOf(const std::string& key) {
         FriendsData data;
         const auto it = accounts.find(key);
@@ -256,12 +369,14 @@ struct TestService::Impl {
             entry.FriendStatus = status;
             entry.IsOnline = std::any_of(sessions.begin(), sessions.end(),
                                          [&](const auto& s) { return s->open && s->player == other; });
+            entry.LastOnline = entry.IsOnline ? UtcTicks() : LastOnline(other);
             data.Friends.push_back(std::move(entry));
         }
         return data;
     }
 
     void TellWhere(Session& session, const ServedWorld& world) {
+        session.world = world.record.WorldId;
         ServerGameData game;
         game.WorldId = world.record.WorldId;
         game.WorldStatus = WorldStatus::Online;
@@ -283,7 +398,14 @@ struct TestService::Impl {
         world.serverUuid = RandomKey(8);
         world.ports = {FreePort(), FreePort(), FreePort()};
         world.create = create;
-        if (!launcher(world.serverUuid, world.ports)) {
+        // A shared world's server first gets the files its sharer uploaded; later it has its own save.
+        std::optional<SharedSave> save;
+        if (!world.files.empty() && !world.seeded)
+            save =
+                SharedSave{world.record.WorldName + "$" + std::to_string(world.record.WorldId), world.files};
+        if (launcher(world.serverUuid, world.ports, save ? &*save : nullptr)) {
+            world.seeded = world.seeded || save.has_value();
+        } else {
             world.serverUuid.clear();
             waiting.erase(world.record.WorldId);
             Fail(session, create ? Actions::CreateNewWorld : Actions::LoadWorld, Error::ServerUnavailable);
@@ -452,6 +574,53 @@ struct TestService::Impl {
                 Launch(session, stored, true);
                 return;
             }
+            case Actions::ShareWorld: {
+                const auto request = online_json::Read<InitWorldData>(message);
+                if (!IsPlainName(request.WorldName)) {
+                    Fail(session, action, Error::InvalidName);
+                    return;
+                }
+                for (const auto& [id, world] : worlds)
+                    if (ModeOf(world.record, me) == AccessMode::Owner &&
+                        Lower(world.record.WorldName) == Lower(request.WorldName)) {
+                        Fail(session, action, Error::AlreadyExist);
+                        return;
+                    }
+                ServedWorld& share = shares[me][request.WorldName] = ServedWorld{};
+                share.record = request;
+                Answer(session, action);
+                return;
+            }
+            case Actions::VerifySharedWorld: {
+                const auto request = online_json::Read<InitWorldData>(message);
+                const auto mine = shares.find(me);
+                const auto share = mine == shares.end() ? decltype(mine->second.end()){}
+                                                        : mine->second.find(request.WorldName);
+                // Only the player who opened the share and uploaded into it may make it a world.
+                if (mine == shares.end() || share == mine->second.end()) {
+                    Fail(session, action, Error::AccessDenied);
+                    return;
+                }
+                if (!share->second.files.contains("level")) {
+                    Fail(session, action, Error::NoDataFound);
+                    return;
+                }
+                ServedWorld world = std::move(share->second);
+                mine->second.erase(share);
+                world.record = request;
+                world.record.WorldId = nextWorldId;
+                if (!Register(world.files, world.record.WorldName, world.record.WorldId)) {
+                    Fail(session, action, Error::InvalidParameter, "unreadable world header");
+                    return;
+                }
+                ++nextWorldId;
+                world.record.IsNew.reset();
+                world.record.Owner = PlayerOf(me);
+                world.record.WorldAccesses = std::vector<WorldDataAccess>{{PlayerOf(me), AccessMode::Owner}};
+                worlds[world.record.WorldId] = std::move(world);
+                Answer(session, action);
+                return;
+            }
             case Actions::LoadWorld: {
                 const auto request = online_json::Read<InitWorldData>(message);
                 const auto it = worlds.find(request.WorldId);
@@ -494,6 +663,10 @@ struct TestService::Impl {
                                                Lower(world.record.WorldName).find(Lower(request.WorldName)) !=
                                                    std::string::npos;
                     if (hit) found.WorldsData->push_back(Listed(world));
+                }
+                if (found.WorldsData->empty()) {
+                    Fail(session, action, Error::NoDataFound, "no such world");
+                    return;
                 }
                 Answer(session, action, found);
                 return;
@@ -575,6 +748,10 @@ struct TestService::Impl {
                     if (key != me && !request.Entry.empty() &&
                         Lower(other.name).find(Lower(request.Entry)) != std::string::npos)
                         answer.Players->push_back(PlayerOf(key));
+                if (answer.Players->empty()) {
+                    Fail(session, action, Error::NoDataFound, "no such player");
+                    return;
+                }
                 Answer(session, action, answer);
                 return;
             }
@@ -589,8 +766,10 @@ struct TestService::Impl {
                     return;
                 }
                 if (action == Actions::AddFriend) {
-                    if (account->friends.count(other)) {
-                        Fail(session, action, Error::AlreadySent);
+                    if (const auto known = account->friends.find(other); known != account->friends.end()) {
+                        Fail(session, action,
+                             known->second == FriendStatus::Accepted ? Error::AlreadyExist
+                                                                     : Error::AlreadySent);
                         return;
                     }
                     account->friends[other] = FriendStatus::Pending;
@@ -640,9 +819,19 @@ struct TestService::Impl {
                 FriendData info;
                 info.PlayerData = PlayerOf(mine->first);
                 info.FriendStatus = mine->second;
+                // Online while a session of the friend is open; in a world while that world runs.
+                for (const auto& other : sessions) {
+                    if (!other->open || other->player != mine->first) continue;
+                    info.IsOnline = true;
+                    const auto playing = worlds.find(other->world);
+                    if (playing != worlds.end() && playing->second.running)
+                        info.OnlineWorld = Listed(playing->second);
+                }
+                info.LastOnline = info.IsOnline ? UtcTicks() : LastOnline(mine->first);
                 info.WorldsData.emplace();
                 for (auto& [id, world] : worlds)
-                    if (world.record.Owner && world.record.Owner->PublicKey == mine->first)
+                    if (world.record.Owner && world.record.Owner->PublicKey == mine->first &&
+                        !(info.OnlineWorld && info.OnlineWorld->WorldId == id))
                         info.WorldsData->push_back(Listed(world));
                 Answer(session, action, info);
                 return;
@@ -906,6 +1095,8 @@ struct TestService::Impl {
     void Closed(const std::shared_ptr<Session>& session) {
         std::lock_guard lock(mutex);
         session->open = false;
+        if (const auto it = accounts.find(session->player); it != accounts.end())
+            it->second.lastOnline = UtcTicks();
         std::erase(sessions, session);
     }
 
@@ -1184,6 +1375,29 @@ std::optional<std::string> TestService::PublicKeyOf(const std::string& name) con
     return std::nullopt;
 }
 
+bool TestService::SharedSave::WriteUnder(const std::filesystem::path& saveRoot) const {
+    std::error_code ec;
+    std::filesystem::create_directories(saveRoot / folder, ec);
+    bool written = !ec;
+    for (const auto& [name, bytes] : files) {
+        std::ofstream out(saveRoot / folder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        written = written && out.good();
+    }
+    return written;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> TestService::SharedFiles(std::int32_t worldId) const {
+    std::lock_guard lock(_impl->mutex);
+    const auto it = _impl->worlds.find(worldId);
+    return it == _impl->worlds.end() ? std::map<std::string, std::vector<std::uint8_t>>{} : it->second.files;
+}
+
+int TestService::RefusedUploads() const {
+    std::lock_guard lock(_impl->mutex);
+    return _impl->refusedUploads;
+}
+
 bool TestService::KillServer(std::int32_t worldId) {
     std::lock_guard lock(_impl->mutex);
     const auto it = _impl->worlds.find(worldId);
@@ -1224,6 +1438,14 @@ std::optional<std::int32_t> TestService::CoinsOf(const std::string& name) const 
     std::lock_guard lock(_impl->mutex);
     const Account* account = _impl->AccountNamed(name);
     return account ? std::optional(account->coins) : std::nullopt;
+}
+
+std::optional<FriendStatus> TestService::FriendOf(const std::string& name, const std::string& other) const {
+    std::lock_guard lock(_impl->mutex);
+    const Account* account = _impl->AccountNamed(name);
+    if (!account) return std::nullopt;
+    const auto it = account->friends.find(other);
+    return it == account->friends.end() ? std::nullopt : std::optional(it->second);
 }
 
 void TestService::SetCoins(const std::string& name, std::int32_t coins) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,9 +67,20 @@ class TestService {
         bool oneDevicePerAccount = false;
     };
 
-    /// Starts a world's server for the instance id and ports (called on the service's thread); false
-    /// when it cannot.
-    using Launcher = std::function<bool(const std::string& uuid, const std::vector<int>& ports)>;
+    /// The files a shared world's server starts with: the world's folder name under the server's save
+    /// root ("NAME$ID") and, by file name, the bytes uploaded into it.
+    struct SharedSave {
+        std::string folder;
+        std::map<std::string, std::vector<std::uint8_t>> files;
+
+        /// Writes the files into their folder under a server's save root; false when one could not be.
+        bool WriteUnder(const std::filesystem::path& saveRoot) const;
+    };
+    /// Starts a world's server for the instance id and ports (called on the service's thread), with
+    /// the save of a shared world to put in place first (null for a world the server makes or has
+    /// already saved); false when it cannot.
+    using Launcher =
+        std::function<bool(const std::string& uuid, const std::vector<int>& ports, const SharedSave* save)>;
 
     /// Listens on a free loopback port, or on `port` when it is given.
     explicit TestService(Options options, int port = 0);
@@ -116,12 +128,19 @@ class TestService {
     /// A player's coins by public key or nick name (none for an unknown player), and a change of them.
     std::optional<std::int32_t> CoinsOf(const std::string& name) const;
     void SetCoins(const std::string& name, std::int32_t coins);
+    /// The relation the player named `name` has to the player with the key `other`, as kept here.
+    std::optional<FriendStatus> FriendOf(const std::string& name, const std::string& other) const;
     /// The skins a player bought, as "Man2" or "Girl3".
     std::vector<std::string> SkinsOf(const std::string& name) const;
     /// Seconds until the player's next daily reward (0: it can be claimed), and a change of them.
     void SetDailyRewardWait(const std::string& name, std::int64_t seconds);
     /// Replaces the item shop's stock and its version.
     void SetStock(std::vector<ShopItemData> stock, std::int32_t version);
+
+    /// The files a player shared into a world, by file name; none for a world nobody shared.
+    std::map<std::string, std::vector<std::uint8_t>> SharedFiles(std::int32_t worldId) const;
+    /// Upload frames the service turned away: unreadable, of no share the sender opened, or unsigned.
+    int RefusedUploads() const;
 
     /// Orders the server of a running world to shut down; false when none runs it.
     bool KillServer(std::int32_t worldId);

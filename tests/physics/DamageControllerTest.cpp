@@ -2,6 +2,7 @@
 
 #include "blocks/BlockDatas.h"
 #include "physics/MovementController.h"
+#include "physics/SurroundingsController.h"
 #include "players/PlayerStats.h"
 #include "world/WorldFixture.h"
 
@@ -30,12 +31,18 @@ TEST(DamageControllerTest, ATrackedFallOfSevenAndAHalfBlocksCostsFourAndTheTwent
     PlayerStats stats;
     int deaths = 0;
     auto died = stats.PlayerDied.Subscribe([&](DamageType) { ++deaths; });
-    auto landed = body.Landed.Subscribe([&](float fallen) {
-        stats.ReceiveDamage(DamageController::FallDamage(fallen, false), DamageType::Falling);
+    // The body's falls reach its damage controller as the players wire them; a tick every 0.05 s.
+    DamageController damage(true, [&](float amount, glm::vec3, DamageType type) {
+        stats.ReceiveDamage(static_cast<int>(amount), type);
     });
+    auto falling = body.FallingStateChangedEvent.Subscribe(
+        [&](bool isFalling, float height) { damage.FallingStateChaged(isFalling, height); });
     MovementUpdateData data;
     data.Position = {0, 10.5f + 0.9f + 7.5f, 0};
-    for (int frame = 0; frame < 60; ++frame) data.Position = body.Move(data, 1.0f / 30.0f);
+    for (int frame = 0; frame < 120; ++frame) {
+        data.Position = body.Move(data, 1.0f / 60.0f);
+        if (frame % 3 == 2) damage.OnTick(frame / 3, data.Position.y, false);
+    }
     EXPECT_EQ(stats.Health(), 16);
 
     stats.ReceiveDamage(15, DamageType::Mob);
@@ -66,8 +73,20 @@ struct Hits {
     void Run(std::int64_t first, std::int64_t last, const HazardScan& scan, bool survival = true) {
         for (now = first; now <= last; ++now) {
             controller.UpdateHazards(scan, now, survival);
-            controller.OnTick(now, survival);
+            controller.OnTick(now, 0, false, survival);
         }
+    }
+    /// A fall from `from`, one tick at each of `ticks` (a height and what the body is in there), landing
+    /// at `to`.
+    void Fall(float from, const std::vector<std::pair<float, HazardScan>>& ticks, float to,
+              bool hay = false) {
+        controller.FallingStateChaged(true, from);
+        for (const auto& [height, scan] : ticks) {
+            ++now;
+            controller.UpdateHazards(scan, now);
+            controller.OnTick(now, height, false);
+        }
+        controller.FallingStateChaged(false, to, hay);
     }
     std::vector<std::int64_t> Ticks(DamageType type) const {
         std::vector<std::int64_t> ticks;
@@ -82,6 +101,7 @@ TEST(DamageControllerTest, LavaCostsFourEveryTenTicksAndCactusOneEveryTwelve) {
     Hits lava;
     HazardScan inLava;
     inLava.inLava = true;
+    inLava.lavaDepth = InLiquidState::Low;
     lava.Run(1000, 1030, inLava);
     EXPECT_EQ(lava.Ticks(DamageType::Lava), (std::vector<std::int64_t>{1001, 1011, 1021}));
     for (const auto& hit : lava.hits) {
@@ -171,16 +191,98 @@ TEST(DamageControllerTest, LeavingFireSmouldersFor160TicksAndWaterOrRainPutsItOu
     EXPECT_EQ(rained.hits.size(), dry);
 }
 
-TEST(DamageControllerTest, FallsPastThreeBlocksReachTheIntakeOnlyOnce) {
-    Hits falls;
-    falls.controller.FallEnded(3.0f, false);
-    falls.controller.FallEnded(7.5f, false);
-    falls.controller.FallEnded(7.5f, true);
-    falls.controller.ResetDemageFromFalling();
-    falls.controller.FallEnded(20.0f, false);
-    ASSERT_EQ(falls.hits.size(), 2u);
-    EXPECT_EQ(falls.hits[0].amount, 4);
-    EXPECT_EQ(falls.hits[1].amount, 0);  // on hay: a fifth of 4.5, cut to 0
+TEST(DamageControllerTest, AFallIsCountedTickByTickPastThreeBlocksAndForgottenInWaterAndHalvedInLava) {
+    HazardScan dry, water, lava;
+    water.inWater = true;
+    lava.inLava = true;
+    lava.lavaDepth = InLiquidState::Low;
+    // Ticks from `from` down to `to`, a block apart, dry.
+    auto steps = [&](float from, float to) {
+        std::vector<std::pair<float, HazardScan>> ticks;
+        for (float h = from; h >= to; h -= 1) ticks.push_back({h, dry});
+        return ticks;
+    };
+    auto with = [](std::vector<std::pair<float, HazardScan>> a, float h, const HazardScan& scan) {
+        a.push_back({h, scan});
+        return a;
+    };
+    struct Case {
+        const char* name;
+        float from;
+        std::vector<std::pair<float, HazardScan>> ticks;
+        float to;
+        bool hay;
+        std::vector<float> hits;  // the fall's impacts
+    } cases[] = {
+        {"three blocks", 13, steps(12, 11), 10, false, {}},
+        {"3.9 blocks: an impact of nothing", 13.9f, steps(13, 11), 10, false, {0}},
+        // The landing counts the height passed after the last tick too.
+        {"7.5 blocks", 17.5f, steps(17, 11), 10, false, {4}},
+        {"7.5 blocks onto hay", 17.5f, steps(17, 11), 10, true, {0}},
+        // Water at the 20th block forgets the 10 counted above it: 1 + 4 remain.
+        {"through water", 30, with(with(steps(29, 21), 20, water), 19, dry), 15, false, {2}},
+        // Eight blocks, then two ticks in lava: (9 / 2 + 1) / 2 = 2.75, and 2 more after it.
+        {"through lava", 30, with(with(with(steps(29, 22), 21, lava), 20, lava), 19, dry), 18, false, {1}},
+    };
+    for (const Case& c : cases) {
+        Hits falls;
+        falls.Fall(c.from, c.ticks, c.to, c.hay);
+        std::vector<float> got;
+        for (const auto& hit : falls.hits)
+            if (hit.type == DamageType::Falling) got.push_back(hit.amount);
+        EXPECT_EQ(got, c.hits) << c.name;
+        EXPECT_FALSE(falls.controller.IsFalling()) << c.name;
+    }
+
+    // A fall forgotten on the way (after a portal) costs nothing; the next is counted whole again.
+    Hits reset;
+    reset.controller.FallingStateChaged(true, 60);
+    reset.controller.OnTick(1, 50, false);
+    reset.controller.ResetDemageFromFalling();
+    reset.controller.FallingStateChaged(false, 10);
+    reset.Fall(17.5f, steps(17, 11), 10);
+    // Taking off ends one without harm too.
+    reset.controller.FallingStateChaged(true, 60);
+    reset.controller.OnTick(2, 20, false);
+    reset.controller.CancelFall();
+    reset.controller.FallingStateChaged(false, 10);
+    ASSERT_EQ(reset.hits.size(), 1u);
+    EXPECT_EQ(reset.hits[0].amount, 4);
+
+    // A ladder forgets the fall as water does.
+    Hits ladder;
+    ladder.controller.FallingStateChaged(true, 40);
+    ladder.controller.OnTick(1, 30, true);
+    ladder.controller.FallingStateChaged(false, 29);
+    EXPECT_TRUE(ladder.hits.empty());
+}
+
+TEST(DamageControllerTest, EachChangeOfLavaDepthMovesTheBeatOfItsHits) {
+    HazardScan low, high;
+    low.inLava = high.inLava = true;
+    low.lavaDepth = InLiquidState::Low;
+    high.lavaDepth = InLiquidState::High;
+    Hits hits;
+    hits.Run(100, 124, low);
+    // Sinking deeper while the beat runs drops it to the tens of the tick count...
+    hits.Run(125, 142, high);
+    // ...and the next change starts it afresh.
+    hits.Run(143, 160, low);
+    EXPECT_EQ(hits.Ticks(DamageType::Lava), (std::vector<std::int64_t>{101, 111, 121, 130, 140, 144, 154}));
+
+    // The depth is read from the feet cell's half the soles stand in, and the head.
+    test::WorldFixture pool([](int, int y, int) {
+        return y <= 10 ? test::Stone() : (y == 11 ? BlockDatas::LavaBlock : BlockDatas::AirBlock);
+    });
+    SurroundingsController surroundings(pool.world, {0.6f, 1.8f, 0.6f});
+    auto depthAt = [&](float soles) {
+        return ScanHazards(surroundings, Box::Around({0, soles + 0.9f, 0}, {0.6f, 1.8f, 0.6f})).lavaDepth;
+    };
+    EXPECT_EQ(depthAt(11.3f), InLiquidState::Low);
+    EXPECT_EQ(depthAt(10.7f), InLiquidState::High);
+    EXPECT_EQ(depthAt(12.6f), InLiquidState::None);
+    pool.Write(0, 12, 0, BlockDatas::LavaBlock);
+    EXPECT_EQ(depthAt(11.3f), InLiquidState::Full);
 }
 
 }  // namespace

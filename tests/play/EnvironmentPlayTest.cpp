@@ -11,6 +11,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderScene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "environment/DayNightTimeManager.h"
@@ -24,6 +26,7 @@
 #include "persistence/world/GameData.h"
 #include "physics/MovementController.h"
 #include "players/LocalPlayer.h"
+#include "players/PlayerGo.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 
@@ -237,10 +240,18 @@ TEST_F(EnvironmentPlayTest, CreativeRainFallsOverEightyBlocksAndDarkensTheClouds
     driver.TapMiddle();
     driver.Step(2);
     EXPECT_TRUE(player->InBed());
+    // Seen from outside, the body lies on its back in the bed, and stands again once the night is over.
+    ASSERT_NE(player->Avatar(), nullptr);
+    const engine::Transform& body = player->Avatar()->Object().GetTransform();
+    const glm::vec3 standing(0, -0.9f, 0);
+    EXPECT_EQ(body.LocalPosition(), vm::PlayerGo::kLyingPosition);
+    EXPECT_NEAR(glm::dot(body.LocalRotation() * glm::vec3(0, 1, 0), glm::vec3(0, 0, -1)), 1.0f, 1e-4f);
     ASSERT_TRUE(services->StageEvents()->Paused());
     ASSERT_TRUE(driver.StepUntil([&] { return !services->StageEvents()->Paused(); }, 400));
     EXPECT_EQ(services->StageEvents()->Time() % 24000, 0);
     EXPECT_FALSE(player->InBed());
+    EXPECT_EQ(body.LocalPosition(), standing);
+    EXPECT_NEAR(glm::dot(body.LocalRotation() * glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)), 1.0f, 1e-4f);
     EXPECT_EQ(weather->WeatherType(), vm::WeatherType::Rain);
     EXPECT_TRUE(rain.IsShowing());
 }

@@ -11,6 +11,7 @@
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MainMenu.h"
 #include "ui/menu/MenuParts.h"
+#include "ui/menu/PlayWindow.h"
 #include "ui/windows/BaseWindow.h"
 
 #include <gtest/gtest.h>
@@ -171,15 +172,23 @@ TEST_P(MenuWindowsPlayTest, EveryMenuWindowInEveryLanguageLeftByItsButtonAndTheB
         ASSERT_TRUE(menu.driver->StepUntil([&] { return menu.Shown("WorldOptionsWindow"); }));
         menu.BackKey();
         ASSERT_TRUE(menu.driver->StepUntil([&] { return menu.Shown("PlayWindow"); }));
-        // On the friends road the online list offers no search.
-        menu.Open("FriendMultiplayerButton", "FriendMultiplayerButton");
-        menu.Open("CreativeMultiplayerSettingsButton", "WorldOptionsWindow");
+        // The public and friends roads are the online service's: a game that plays alone offers neither.
+        EXPECT_FALSE(menu.Shown("PublicMultiplayerButton"));
+        EXPECT_FALSE(menu.Shown("FriendMultiplayerButton"));
+        {
+            // On the friends road, as a game that plays through the service takes it, the online list
+            // offers no search.
+            auto* main = menu.driver->Stage().FindByType<vm::MainMenu>();
+            auto* play = main ? dynamic_cast<vm::PlayWindow*>(main->ActiveWindow()) : nullptr;
+            ASSERT_NE(play, nullptr);
+            play->GameTypeSettingsClicked.Raise(vm::GameTypeFilter::Creative, true, true);
+            ASSERT_TRUE(menu.driver->StepUntil([&] { return menu.Shown("WorldOptionsWindow"); }));
+        }
         menu.Open("MyWorldsButton", "WorldWindow");
         EXPECT_FALSE(menu.Shown("SearchWorldButton"));
         menu.BackKey();
         menu.BackKey();
         ASSERT_TRUE(menu.driver->StepUntil([&] { return menu.Shown("PlayWindow"); }));
-        menu.Open("PublicMultiplayerButton", "PublicMultiplayerButton");
         menu.Open("SingleplayerButton", "SurvivalSingleplayerButton");
 
         // The settings, each panel, and the quit question.

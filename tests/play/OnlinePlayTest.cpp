@@ -20,6 +20,9 @@
 #include "persistence/world/GameData.h"
 #include "players/PlayerDummy.h"
 #include "players/SkinDatas.h"
+#include "ui/friends/FriendsWindow.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/menu/MainMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -171,10 +174,13 @@ TEST(OnlinePlayTest, ADedicatedServerObeysTheServiceOverItsConsole) {
 struct Servers {
     explicit Servers(const std::filesystem::path& folder) : folder(folder) {}
     TestService::Launcher Launcher(const std::string& url) {
-        return [this, url](const std::string& uuid, const std::vector<int>& ports) {
+        return [this, url](const std::string& uuid, const std::vector<int>& ports,
+                           const TestService::SharedSave* save) {
             std::lock_guard lock(mutex);
             const auto data = folder / uuid;
             std::filesystem::create_directories(data);
+            // A shared world's server finds the files its sharer uploaded in its save folder.
+            if (save && !save->WriteUnder(data / "saves")) return false;
             games.push_back(std::make_unique<ChildGame>(
                 Program(),
                 std::vector<std::string>{"--dedicated", "--data-dir", data.string(), "-server_port",
@@ -574,6 +580,128 @@ TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithThe
         friendGame.Terminate();
         EXPECT_TRUE(friendGame.Wait());
         EXPECT_TRUE(service.KillServer(worldId));
+    }
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+/// Another player of the service, signed in with a client of its own in this process.
+struct ServicePlayer {
+    ServicePlayer(const TestService& service, const std::string& name)
+        : settings(folder.Path() / "settings.json",
+                   [](const std::filesystem::path&, std::string_view) { return std::string(); }),
+          keys(folder.Path() / "credentials"),
+          identity(settings, keys) {
+        identity.SetNickName(name);
+        client.SetIdentity(&identity);
+        client.Init(service.Url(), false, vm::EncryptionMode::All);
+        hooks.push_back(client.OnConnect.Subscribe([this] { client.SendRegistrationRequest(); }));
+        client.ConnectOnWorker();
+    }
+    ~ServicePlayer() {
+        hooks.clear();
+        client.Close();
+    }
+    KeptFolder folder;
+    engine::SettingsStore settings;
+    vm::ProtectedStore keys;
+    vm::JavaPlayerData identity;
+    vm::JavaAdapterClient client;
+    std::vector<engine::Connection> hooks;
+};
+
+TEST(OnlinePlayTest, TheFriendsWindowsAcceptARequestShowTheFriendsWorldAndAskAFoundPlayerToBeAFriend) {
+    KeptFolder data;
+    TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
+                                 std::string(vm::kDefaultServicePassPhrase), true};
+    options.economy.firstDailyWaitSeconds = 86400;  // no reward window over the menu
+    TestService service(options);
+    PlayOnline(service.Port());
+    {
+        PlayDriver driver(data.Path() / "player");
+        vm::JavaAdapterClient& client = vm::NetworkServiceLocator::I().JavaAdapterClient();
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return client.IsAuthorized(); }, std::chrono::seconds(60)));
+        const std::string me = vm::NetworkServiceLocator::I().JavaPlayerData()->PlayerPublicKey();
+
+        // Alder plays in a world of its own and asks this player to be friends; Birch is only known.
+        ServicePlayer alder(service, "Alder");
+        ServicePlayer birch(service, "Birch");
+        const auto wait = [&](const std::function<bool()>& done) {
+            return WaitInRealTime(driver, done, std::chrono::seconds(30));
+        };
+        ASSERT_TRUE(
+            wait([&] { return alder.identity.PlayerRegistered() && birch.identity.PlayerRegistered(); }));
+        bool made = false;
+        alder.hooks.push_back(
+            alder.client.OnWorldCreated.Subscribe([&](const vm::InitWorldData&) { made = true; }));
+        vm::WorldData header;
+        header.WorldName = "Oak Hollow";
+        alder.client.SendCreateWorld(header);
+        ASSERT_TRUE(wait([&] { return made; }));
+        alder.client.SendAddFriend(me);
+        ASSERT_TRUE(service.WaitForAction("AddFriend"));
+
+        // The menu has no button for the friends window: it is opened as the menu's own handlers would.
+        vm::MainMenu* menu = driver.Stage().FindByType<vm::MainMenu>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->ActiveWindow(), nullptr);
+        menu->ActiveWindow()->Hide();  // the play window, and with it the notification button
+        menu->Friends()->Show();
+        ASSERT_TRUE(wait([&] { return driver.WidgetCenter("FriendsWindow").has_value(); }));
+        ASSERT_TRUE(TapWhenShown(driver, "Request"));
+        ASSERT_TRUE(wait([&] { return driver.WidgetCenter("AcceptButton").has_value(); }));
+        driver.Step(2);
+        driver.Screenshot("friends-request-en");
+        ASSERT_TRUE(driver.TapWidget("AcceptButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "Accepted"));
+        ASSERT_TRUE(wait([&] { return driver.WidgetCenter("RemoveButton").has_value(); }));
+        driver.Step(2);
+        driver.Screenshot("friends-list-en");
+
+        // The friend's own row leads to the friend: the world it plays in now, on top.
+        ASSERT_TRUE(driver.TapWidget("PlayerButton"));
+        ASSERT_TRUE(wait([&] { return driver.WidgetCenter("OnlineWorld").has_value(); }));
+        driver.Step(2);
+        driver.Screenshot("friend-info-en");
+        ASSERT_TRUE(driver.TapWidget("BackButton"));
+
+        // Birch, found by a part of the name, is asked to be a friend.
+        ASSERT_TRUE(TapWhenShown(driver, "AddFriendButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "SearchField"));
+        driver.Type("birc");
+        ASSERT_TRUE(TapWhenShown(driver, "SearchButton"));
+        ASSERT_TRUE(wait([&] { return driver.WidgetCenter("AddButton").has_value(); }));
+        driver.Step(2);
+        driver.Screenshot("friends-add-en");
+        ASSERT_TRUE(driver.TapWidget("AddButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "MiddleButton"));
+        ASSERT_TRUE(service.WaitForAction("AddFriend", 2));
+
+        // The same windows in Chinese; the friend removed.
+        vm::LocalizationController::Instance().ChangeLanguage(vm::LocalizationController::kChineseSimplified);
+        ASSERT_TRUE(driver.TapWidget("BackButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "Pending"));
+        ASSERT_TRUE(wait([&] { return driver.WidgetCenter("PlayerButton").has_value(); }));
+        driver.Step(2);
+        driver.Screenshot("friends-pending-zh");
+        ASSERT_TRUE(TapWhenShown(driver, "Accepted"));
+        ASSERT_TRUE(wait([&] { return driver.WidgetCenter("RemoveButton").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("PlayerButton"));
+        ASSERT_TRUE(wait([&] { return driver.WidgetCenter("OnlineWorld").has_value(); }));
+        driver.Step(2);
+        driver.Screenshot("friend-info-zh");
+        ASSERT_TRUE(driver.TapWidget("BackButton"));
+        StepInRealTime(driver, 30);  // the list the window asks for again rebuilds its rows
+        ASSERT_TRUE(TapWhenShown(driver, "RemoveButton"));
+        ASSERT_TRUE(TapWhenShown(driver, "RightButton"));
+        EXPECT_TRUE(wait([&] { return !driver.WidgetCenter("RemoveButton").has_value(); }))
+            << "the friend is gone from the list";
+        driver.Step(2);
+        driver.Screenshot("friends-removed-zh");
+        ASSERT_TRUE(driver.TapWidget("BackButton"));
+        EXPECT_TRUE(wait([&] { return driver.WidgetCenter("SurvivalSingleplayerButton").has_value(); }))
+            << "back in the play window";
+        vm::LocalizationController::Instance().ChangeLanguage(vm::LocalizationController::kEnglish);
     }
     vm::NetworkServiceLocator::ResetForTest();
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/DropableItem.h"
 #include "gameplay/items/ItemSet.h"
@@ -122,6 +123,16 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     driver.Step(2);
     EXPECT_EQ(player->GetHotbar().SelectedSlot(), 1) << "a hold chooses nothing";
     EXPECT_LT(player->GetBackpack().ItemAvailable(ItemId::Cobblestone), 10);
+    // A finger that drags from a slot cancels its hold and chooses nothing.
+    const int cobbles = player->GetBackpack().ItemAvailable(ItemId::Cobblestone);
+    const int dragger = driver.Press(*cobbleAt);
+    driver.Step(9);
+    driver.MoveTo(dragger, *cobbleAt + glm::vec2(0, -60));
+    driver.Step(30);
+    driver.Release(dragger);
+    driver.Step(2);
+    EXPECT_EQ(player->GetHotbar().SelectedSlot(), 1) << "a drag chooses nothing";
+    EXPECT_EQ(player->GetBackpack().ItemAvailable(ItemId::Cobblestone), cobbles) << "a drag drops nothing";
 
     // A blow shakes the health bar, except the first from full health; 4 or less makes it pulse.
     const int shakes = bars->DamageTriggers(StatsViewer::Health);
@@ -279,6 +290,8 @@ TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldCo
     ASSERT_NE(player, nullptr);
     PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
     ASSERT_NE(hud, nullptr);
+    auto spawning = [] { return ServiceLocator::Instance()->SpawnManager(); };
+    ASSERT_TRUE(driver.WaitUntil([&] { return spawning()->IsActive(); }));
     // A water source poured on the ground beside the player, until the water moves.
     auto pour = [&] {
         World* world = LiveWorld();
@@ -318,12 +331,15 @@ TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldCo
         if (upper) {
             EXPECT_TRUE(atRest()) << where;
         }
-        // The world is built again around the respawn point behind the loading screen.
+        // The world is built again around the respawn point behind the loading screen; creatures
+        // neither spawn nor count meanwhile, and spawning wakes with the new world.
         driver.Step(2);
         EXPECT_TRUE(driver.WidgetCenter("LoadingScreen")) << where;
+        EXPECT_FALSE(spawning()->IsActive()) << where;
         ASSERT_TRUE(driver.WaitUntil([&] {
             return player->IsSpawned() && !player->IsDead() && !driver.WidgetCenter("LoadingScreen");
         })) << where;
+        EXPECT_TRUE(driver.WaitUntil([&] { return spawning()->IsActive(); })) << where;
         EXPECT_EQ(player->Record().DimensionType, DimensionType::Upper) << where;
         EXPECT_EQ(player->CurrentPosWorld().x, respawn.x) << where;
         EXPECT_EQ(player->CurrentPosWorld().z, respawn.z) << where;
@@ -341,10 +357,12 @@ TEST(PlayerLifePlayTest, APlayerWhoDiesFarFromItsRespawnPointOrInTheLowerWorldCo
     ASSERT_TRUE(pour());
     player->OnNetherPortalEntered();
     EXPECT_TRUE(atRest());
+    EXPECT_FALSE(spawning()->IsActive());
     ASSERT_TRUE(driver.WaitUntil([&] {
         return player->Record().DimensionType == DimensionType::Nether && player->IsSpawned() &&
                !player->IsEnteringPortal();
     }));
+    EXPECT_TRUE(driver.WaitUntil([&] { return spawning()->IsActive(); }));
     dieAndRespawn("in the lower world", far);
     driver.Step(5);
     driver.Screenshot("life-respawned-from-the-lower-world");

@@ -29,7 +29,7 @@ struct Creature {
     int textureWidth = 64, textureHeight = 64;
     std::vector<std::pair<std::string, std::string>> ramps;  // Colour name -> palette ramp.
     std::vector<Part> parts;
-    std::string plan = "biped";     // biped, quadruped, spider, bird, crawler, block
+    std::string plan = "biped";     // biped, quadruped, spider, bird, crawler, block; item: no animator
     std::string attack = "strike";  // strike (a lunge and a blow) or swell (a lit fuse: it puffs up)
     std::string hands;  // The name of the upper layer of held arm poses (digging, eating); none when empty.
 };

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
             Image texture = creatures::PaintTexture(c, pal);
             WritePng(texture, (out / (c.name + ".png")).string());
             WriteText(creatures::ModelJson(c), out / (c.name + ".json"));
-            WriteText(creatures::AnimatorJson(c), out / (c.name + ".anim.json"));
+            // Held things (tools) do not move by themselves.
+            if (c.plan != "item") WriteText(creatures::AnimatorJson(c), out / (c.name + ".anim.json"));
             views.emplace_back(c.name, creatures::Views(c, texture, 3));
         }
         for (const creatures::Skin& skin : catalogue.skins) {
@@ -67,8 +68,9 @@ int main(int argc, char** argv) {
             Image texture = creatures::PaintTexture(dressed, pal);
             WritePng(texture, (out / (skin.name + ".png")).string());
             // The picture in the list of looks: the avatar from the front.
-            WritePng(creatures::Views(dressed, texture, 4, true),
-                     (out / (skin.name + "_preview.png")).string());
+            if (base->plan != "item")
+                WritePng(creatures::Views(dressed, texture, 4, true),
+                         (out / (skin.name + "_preview.png")).string());
             views.emplace_back(skin.name, creatures::Views(dressed, texture, 3));
             // The first-person arm of the look: its skin, and a sleeve of the shirt or the dress.
             auto arm = std::find_if(catalogue.creatures.begin(), catalogue.creatures.end(),

@@ -116,10 +116,12 @@ int main(int argc, char** argv) {
     const std::string game = (ProgramDirectory() / "vellmark").string();
     std::mutex mutex;
     std::vector<std::unique_ptr<play::ChildGame>> servers;
-    service.SetLauncher([&](const std::string& uuid, const std::vector<int>& ports) {
+    service.SetLauncher([&](const std::string& uuid, const std::vector<int>& ports,
+                            const vm::test::TestService::SharedSave* save) {
         std::lock_guard lock(mutex);
         const auto folder = data / uuid;
         std::filesystem::create_directories(folder);
+        if (save && !save->WriteUnder(folder / "saves")) return false;
         const std::string portList =
             std::to_string(ports[0]) + "_" + std::to_string(ports[1]) + "_" + std::to_string(ports[2]);
         servers.push_back(std::make_unique<play::ChildGame>(

@@ -93,11 +93,30 @@ void LivingCreature::Init(Chunk& chunk, const EntityData& record, bool loaded) {
     _damage = std::make_unique<DamageController>(
         false,
         [this](float amount, glm::vec3 direction, DamageType type) {
+            // A fall just past the safe height costs nothing, and a creature does not even wince.
+            if (type == DamageType::Falling && amount <= 0) return;
             ProduceImpact(amount, direction, nullptr, type, nullptr, nullptr);
         },
         IsFireResistant());
     Entity::Init(chunk, record, false);
     (void)loaded;
+    _fallHooks.clear();
+    if (_movement) {
+        // The body's falls are counted by its damage controller, tick by tick.
+        _fallHooks.push_back(
+            _movement->FallingStateChangedEvent.Subscribe([this](bool falling, float height) {
+                bool onHayBale = false;
+                if (!falling && _manager != nullptr) {
+                    const glm::vec3 at(BoxCentre(TrPosition()).x, height, BoxCentre(TrPosition()).z);
+                    const Vector3i below =
+                        Utils::ToV3i(glm::vec3(at.x, _movement->BodyBox(at).Min.y + 0.5f, at.z)) +
+                        Vector3i(0, -1, 0);
+                    onHayBale = _manager->GetWorld().GetBlock(below).GetItemId() == ItemId::Hay_Bale;
+                }
+                _damage->FallingStateChaged(falling, height, onHayBale);
+            }));
+        _fallHooks.push_back(_movement->FallCancelled.Subscribe([this] { _damage->CancelFall(); }));
+    }
     PlayAnimation(AnimantionType::Idle);
 }
 
@@ -307,7 +326,7 @@ void LivingCreature::TakeEnvironmentDamage(std::int64_t tick) {
     _nearCactus = scan.nearCactus;
     if (!scan.headPassable) _suffocating = scan.suffocating;  // a door in the head cell changes nothing
     _damage->UpdateHazards(scan, tick);
-    _damage->OnTick(tick);
+    _damage->OnTick(tick, BoxCentre(TrPosition()).y, _movement && _movement->IsClimbing());
     if (IsCached() || IsDead()) return;
     // The kinds that fear the sun burn in it, one point each half second.
     if (tick % 10 == 0 && EntityKinds::IsFearOfSun(Id()) && InSunlight())
@@ -399,10 +418,7 @@ void LivingCreature::MovementStep(glm::vec2 input, bool run) {
     data.VerticalInput = _verticalInput;
     const glm::vec3 before = TrPosition();
     const bool wasGrounded = _movement->IsGrounded();
-    float fallen = -1;
-    auto landed = _movement->Landed.Subscribe([&fallen](float blocks) { fallen = blocks; });
     const glm::vec3 centre = _movement->Move(data, _frameSeconds);
-    landed.Disconnect();
     SetTrPosition(WritePosition(before, BaseFromCentre(centre)));
     const glm::vec3 moved = TrPosition() - before;
     const bool moving = moved.x * moved.x + moved.z * moved.z > 1e-8f;
@@ -413,14 +429,6 @@ void LivingCreature::MovementStep(glm::vec2 input, bool run) {
             PlayAnimation(wanted);
     }
     (void)wasGrounded;
-    if (fallen >= 0) {
-        // A hay bale under the body takes most of the blow, as it does for players.
-        const Vector3i under = Utils::ToV3i(TrPosition()) + Vector3i(0, -1, 0);
-        const bool onHayBale =
-            _manager != nullptr && _manager->GetWorld().GetBlock(under).GetItemId() == ItemId::Hay_Bale;
-        const int damage = DamageController::FallDamage(fallen, onHayBale);
-        if (damage > 0) ProduceImpact(static_cast<float>(damage), glm::vec3(0), nullptr, DamageType::Falling);
-    }
     if (TrPosition().y < 0) InvokeBeyondTheBoundaries();
 }
 

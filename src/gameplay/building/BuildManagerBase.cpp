@@ -265,7 +265,10 @@ NetBuildResult BuildManagerBase::BuildPainting(const AABBRaycastResult& hit) {
     RandomManager* shared = services ? services->RandomManager() : nullptr;
     static RandomManager fallback;
     const Direction towardWall = BlockHelper::GetDirectionToBlock(target, hit.Cell, true);
-    if (!PaintingController::Build(_world, target, towardWall, shared ? *shared : fallback)) return result;
+    std::optional<EvolvedBlocks> updated;
+    if (!PaintingController::Build(_world, target, towardWall, shared ? *shared : fallback, updated))
+        return result;
+    _world.RaiseUpdatedBlockEvents(updated);
     return {true, target, _world.GetBlock(target)};
 }
 

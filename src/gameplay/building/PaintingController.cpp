@@ -116,7 +116,8 @@ std::uint8_t GetPaintingNumber(Extent extent, RandomManager& random) {
     return picture;
 }
 
-bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManager& random) {
+bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManager& random,
+           std::optional<EvolvedBlocks>& updated) {
     if (towardWall != Direction::South && towardWall != Direction::East && towardWall != Direction::North &&
         towardWall != Direction::West)
         return false;
@@ -136,7 +137,7 @@ bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManag
             const Vector3i local = BlockHelper::WorldToBlockArrayPos(p);
             const BlockData old = chunk->GetBlock(local);
             chunk->SetBlock(local, part, true, false);
-            world.RiseOnBlockChanged(*chunk, {p}, {old}, {part});
+            World::AddUpdatedBlock(updated, *chunk, p, old, part);
         }
     }
     return true;

@@ -12,6 +12,7 @@ namespace vm {
 
 class RandomManager;
 class World;
+struct EvolvedBlocks;
 
 /// Paintings: a picture hangs on a wall over one to sixteen cells, each holding a painting cell that
 /// names the picture (its variant, 0 to 15) and the part of it (additional data, counted along the
@@ -28,8 +29,10 @@ struct Extent {
 };
 
 /// Hangs a picture in the empty `cell` on the wall in direction `towardWall`; false when the wall does
-/// not take one (a floor or ceiling, a container, a plant, no solid block behind).
-bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManager& random);
+/// not take one (a floor or ceiling, a container, a plant, no solid block behind). Every written cell is
+/// recorded into `updated`, whose events the caller raises.
+bool Build(World& world, const Vector3i& cell, Direction towardWall, RandomManager& random,
+           std::optional<EvolvedBlocks>& updated);
 /// Takes away the whole picture that the painting cell `current` at `cell` is part of. Only painting
 /// cells are cleared, and only in loaded columns.
 void Remove(World& world, const Vector3i& cell, const BlockData& current);

@@ -286,6 +286,8 @@ void FriendInfoWindow::OnFriendInfoReceived(const FriendData& data) {
         _friendBanner->Element().SetActive(true);
         _friendBanner->Init(data.PlayerData.Name, data.PlayerData.PublicKey, data.IsOnline, data.LastOnline,
                             data.FriendStatus);
+        // A friend is removed from the list, not here: the button would do nothing.
+        SetShown(&_friendBanner->Element(), "RemoveButton", false);
     }
     if (_container) _container->SetActive(true);
     if (data.OnlineWorld && _onlineWorldBanner) {
@@ -298,6 +300,7 @@ void FriendInfoWindow::OnFriendInfoReceived(const FriendData& data) {
         _onlineWorldBanner->SetWorldData(AddWorldWindow::ToGameData(world));
         _onlineWorldBanner->SetOnlineCount(world.OnlineCount.value_or(0), world.MaxOnlineCount.value_or(0));
         if (world.Owner) _onlineWorldBanner->SetOwner(world.Owner->Name, world.Owner->PublicKey);
+        _onlineWorldBanner->DisableEditButton();  // the friend's world is joined, not edited, from here
         if (_container) {
             _container->SetAnchoredPosition({0, -100});
             _container->SetSizeDelta({0, -200});

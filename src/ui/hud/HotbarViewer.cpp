@@ -25,6 +25,9 @@ void HotbarViewer::Init(engine::Input& input, bool showCounts, std::function<voi
             if (names.front() == kSlotButtons[slot]) _slotFingers[finger] = SlotPress{slot, _now, false};
         }
     }));
+    // A finger that slides off its mark drags: the press neither holds nor chooses the slot any more.
+    _connections.push_back(input.FingerDragBegin.Subscribe(
+        [this](int finger, glm::vec2, glm::vec2) { _slotFingers.erase(finger); }));
     _connections.push_back(input.FingerUp.Subscribe([this](int finger, glm::vec2, float held) {
         auto it = _slotFingers.find(finger);
         if (it == _slotFingers.end()) return;

@@ -23,7 +23,8 @@ namespace vm {
 /// count (in creative only once a window asks for counts) and a worn tool's wear; the slot in hand wears
 /// the selected frame. A tap chooses the slot as the finger lifts, and the stack chosen is named on the
 /// alert line; a press longer than the hold delay fills the slot from its foot and, when the finger
-/// lifts or the hold runs its course, hands the stack and the share held to `OnHoldFinish`. It mirrors the
+/// lifts or the hold runs its course, hands the stack and the share held to `OnHoldFinish`; a finger that
+/// drags from the slot does neither. It mirrors the
 /// player's hotbar through its events. Main thread only.
 class HotbarViewer {
   public:

@@ -102,6 +102,8 @@ PlayWindow::PlayWindow(engine::ui::Element* root) : BaseWindow(root) {
         if (allowed && IsOpen()) GameTypeSettingsClicked.Raise(GameTypeFilter::Both, true, _friends);
     }));
 
+    ShowRoads();
+
     // The two levels of big buttons: each one's switch hides it and shows the other.
     engine::ui::Element* single = root->Find("SingleplayerLevel");
     engine::ui::Element* multi = root->Find("MultiplayerLevel");
@@ -120,7 +122,15 @@ PlayWindow::~PlayWindow() = default;
 
 void PlayWindow::Show() {
     BaseWindow::Show();
+    ShowRoads();
     FindWorlds();
+}
+
+void PlayWindow::ShowRoads() {
+    // Public worlds and friends are the online service's: a game that plays on a local-network host,
+    // or alone, has neither road.
+    if (engine::ui::Element* roads = Root() ? Root()->Find("MultiplayerLevel/RoadsPanel") : nullptr)
+        roads->SetActive(NetworkServiceLocator::I().IsOnlineClient());
 }
 
 void PlayWindow::FindWorlds() {

@@ -73,6 +73,7 @@ class PlayWindow final : public BaseWindow {
   private:
     void ShowNotConnected();
     void FindWorlds();
+    void ShowRoads();
     void PublicRoad(GameType gameType);
     void FriendsRoad(GameType gameType);
     /// Makes the world the current one and asks the network registry to join it.

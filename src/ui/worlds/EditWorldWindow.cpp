@@ -1,25 +1,32 @@
 #include "ui/worlds/EditWorldWindow.h"
 
 #include "core/helpers/WorldNames.h"
+#include "core/io/FileRead.h"
 #include "core/services/ServiceLocator.h"
+#include "core/threading/ThreadProcessor.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Widgets.h"
+#include "net/lan/JavaClient.h"
+#include "net/multiplayer/NetRoot.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "persistence/PathHelper.h"
+#include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
 #include "persistence/world/WorldSerializer.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/menu/LoadingScreen.h"
 #include "ui/menu/MenuParts.h"
 #include "ui/worlds/DeleteWorldWindow.h"
 #include "ui/worlds/ManageAccessWindow.h"
 #include "ui/worlds/WorldEntry.h"
+#include "ui/worlds/WorldUploadFrame.h"
 
 #include <fmt/format.h>
 
@@ -40,6 +47,19 @@ constexpr const char* kSlider = "Frame/DifficultyRow/DifficultySlider";
 
 std::string Ui(std::string_view key) {
     return LocalizationController::Instance().GetDescription(key);
+}
+
+/// The largest file an upload frame carries.
+constexpr std::size_t kMaxUploadFileBytes = std::size_t{256} << 20;
+
+/// The world goes to the online service rather than to a local-network host.
+bool PlaysOnline() {
+    const NetRoot* root = NetworkServiceLocator::I().GetNetRoot();
+    return root && root->IsOrlo();
+}
+
+void OnMainThread(Task task) {
+    ThreadProcessor::Instance().AddTask(std::move(task), Priority::MainThread);
 }
 }  // namespace
 
@@ -192,6 +212,7 @@ void EditWorldBaseWindow::TrySaveWorld() {
         _newWorldName = candidate;
         RenameWorld();
         writeHeader();
+        _previousWorldName = world_names::FoldCase(_gameData.WorldData.WorldName);
     }
 }
 
@@ -211,6 +232,180 @@ void EditWorldBaseWindow::RenameWorld() {
         _gameData.WorldData.WorldName = _newWorldName;
         return;
     }
+}
+
+struct EditSingleplayerWorldWindow::Upload {
+    GameData game;  // the header as written for the upload, its owner in the first player record
+    bool online = false;
+    std::shared_ptr<std::atomic<bool>> isSharing;
+    bool headerWritten = false;  // on the "mid" worker, read after it there
+
+    /// An upload that cannot go on is not verified: the loading screen goes and the player is back at
+    /// the window, which may share again.
+    void Stop(std::string why) const {
+        OnMainThread([isSharing = isSharing, why = std::move(why)] {
+            engine::LogError("The world could not be shared: {}", why);
+            if (ILoadingScreen* loading = LoadingScreenController::Current()) loading->Hide();
+            isSharing->store(false);
+        });
+    }
+};
+
+EditSingleplayerWorldWindow::EditSingleplayerWorldWindow(engine::ui::Element* root,
+                                                         DeleteWorldWindow* deleteWindow)
+    : EditWorldBaseWindow(root, deleteWindow, false) {
+    if (root) {
+        if (engine::ui::Element* share = root->Find("Frame/ShareWorld")) share->SetActive(false);
+        Wire(root->Find("Frame/ShareWorld"), [this] { ShareWorld(); });
+    }
+    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    _shareHooks.push_back(network.JavaAdapterClient().OnShareWorld.Subscribe([this] { OnShareStarted(); }));
+    if (vm::JavaClient* lan = network.JavaClient())
+        _shareHooks.push_back(lan->OnShareWorld.Subscribe([this] { OnShareStarted(); }));
+    _shareHooks.push_back(
+        network.JavaAdapterClient().ShareWorldVerified.Subscribe([this] { OnShareVerified(); }));
+}
+
+EditSingleplayerWorldWindow::~EditSingleplayerWorldWindow() {
+    for (engine::Connection& hook : _shareHooks) hook.Disconnect();
+}
+
+void EditSingleplayerWorldWindow::ShareWorld() {
+    TrySaveWorld();
+    NetworkServiceLocator& network = NetworkServiceLocator::I();
+    if (PlaysOnline()) {
+        network.JavaAdapterClient().SendShareWorld(_gameData.WorldData);
+    } else if (vm::JavaClient* lan = network.JavaClient()) {
+        lan->SendShareWorld();
+    }
+}
+
+void EditSingleplayerWorldWindow::OnShareStarted() {
+    if (_isSharing->load()) return;
+    std::weak_ptr<int> alive = _life;
+    OnMainThread([this, alive] {
+        if (alive.expired()) return;
+        const std::string name = _gameData.WorldData.WorldName;
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        GameData own;
+        GameData& shared = services ? services->GameData() : own;
+        const bool online = PlaysOnline();
+        std::filesystem::path folder;
+        try {
+            folder = PathHelper::WorldPath(name, _gameData.WorldData.WorldId, false);
+        } catch (const std::exception& e) {
+            engine::LogError("The world to share cannot be found: {}", e.what());
+            return;
+        }
+        WorldSerializer reader;
+        if (const HeaderRead read = reader.Deserialize(folder, name, shared);
+            read.status != HeaderRead::Status::Read) {
+            engine::LogError("The header of the world \"{}\" to share could not be read{}{}", name,
+                             read.error.empty() ? "" : ": ", read.error);
+            return;
+        }
+        NetworkServiceLocator& network = NetworkServiceLocator::I();
+        std::string owner;
+        if (online) {
+            if (JavaPlayerData* identity = network.JavaPlayerData()) owner = identity->PlayerPublicKey();
+        } else if (NetRoot* root = network.GetNetRoot()) {
+            owner = root->UserId();
+        }
+        PlayerSerializer::UpdateWorldOwner(shared, owner);
+        // The sharer arrives in the shared world where they would come back to life, in the upper world.
+        if (auto player = PlayerSerializer::GetPlayerData(shared, owner, false)) {
+            player->DimensionType = DimensionType::Upper;
+            player->SpawnPosition = player->RespawnPosition;
+            PlayerSerializer::SetPlayerData(shared, std::move(*player), false, owner);
+        }
+        auto upload = std::make_shared<Upload>(Upload{shared, online, _isSharing});
+        ThreadProcessor::Instance().AddTask(
+            [upload, folder] {
+                WorldSerializer writer;
+                if (FileWriteResult written = writer.Serialize(folder, upload->game, std::nullopt);
+                    !written) {
+                    upload->Stop("its header could not be written: " + written.error);
+                    return;
+                }
+                upload->headerWritten = true;
+            },
+            [upload] {
+                if (!upload->headerWritten) return;
+                ThreadProcessor::Instance().AddTask(
+                    [upload] {
+                        upload->isSharing->store(true);
+                        OnStartWorldSharing(upload);
+                    },
+                    Priority::High);
+            },
+            Priority::Medium);
+    });
+}
+
+void EditSingleplayerWorldWindow::OnStartWorldSharing(const std::shared_ptr<Upload>& upload) {
+    const std::string& name = upload->game.WorldData.WorldName;
+    std::filesystem::path folder;
+    try {
+        folder = PathHelper::WorldPath(name, -1, false);
+    } catch (const std::exception& e) {
+        upload->Stop(e.what());
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        upload->Stop("its folder " + folder.string() + " is missing");
+        return;
+    }
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) files.push_back(it->path());
+    }
+    if (ec) {
+        upload->Stop("its folder cannot be listed: " + ec.message());
+        return;
+    }
+    if (files.empty()) {
+        upload->Stop("its folder holds no file");
+        return;
+    }
+    const int count = static_cast<int>(files.size());
+    OnMainThread([count] {
+        if (ILoadingScreen* loading = LoadingScreenController::Current())
+            loading->Show(count, Ui("FileTransfer"), false, false);
+    });
+    const auto order = upload->online ? world_upload::ByteOrder::BigEndian : world_upload::ByteOrder::Native;
+    for (const std::filesystem::path& file : files) {
+        std::string error;
+        auto content = ReadFileBytes(file, kMaxUploadFileBytes, &error);
+        if (!content) {
+            upload->Stop("its file " + file.filename().string() + " could not be read: " + error);
+            return;
+        }
+        auto frame = std::make_shared<std::vector<std::uint8_t>>(
+            world_upload::MakeFrame(name, file.filename().string(), *content, order));
+        OnMainThread([frame, online = upload->online] {
+            NetworkServiceLocator& network = NetworkServiceLocator::I();
+            if (online) {
+                network.JavaAdapterClient().SendBinaryData(*frame);
+            } else if (vm::JavaClient* lan = network.JavaClient()) {
+                lan->SendBinaryData(*frame);
+            }
+            if (ILoadingScreen* loading = LoadingScreenController::Current()) loading->OnAmountChanged(1, {});
+        });
+    }
+    OnMainThread([upload] {
+        NetworkServiceLocator& network = NetworkServiceLocator::I();
+        if (upload->online) {
+            network.JavaAdapterClient().SendVerifySharedWorld(upload->game.WorldData);
+        } else if (vm::JavaClient* lan = network.JavaClient()) {
+            lan->SendVerifySharedWorld(upload->game.WorldData);
+        }
+    });
+}
+
+void EditSingleplayerWorldWindow::OnShareVerified() {
+    _isSharing->store(false);
 }
 
 EditMultiplayerWorldWindow::EditMultiplayerWorldWindow(engine::ui::Element* root,

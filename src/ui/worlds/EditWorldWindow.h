@@ -6,6 +6,8 @@
 #include "ui/windows/BaseWindow.h"
 #include "ui/worlds/WorldBanerView.h"
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,11 +65,35 @@ class EditWorldBaseWindow : public BaseWindow {
 };
 
 /// Edits a saved local world: a new name renames its folder and a new game type is written into its
-/// header, both as the window closes.
+/// header, both as the window closes. It can also share the world: to the online service when the
+/// game plays through it, else to the local-network host. The service (or host) is asked first; once it
+/// agrees, the header is written with the player as the owner of its first player record, every file
+/// directly in the world's folder goes up as one upload frame under the loading screen, and the
+/// service is asked to verify the world, which it then lists as the player's online world. The share
+/// button stays hidden: nothing in the menu offers sharing yet.
 class EditSingleplayerWorldWindow final : public EditWorldBaseWindow {
   public:
-    EditSingleplayerWorldWindow(engine::ui::Element* root, DeleteWorldWindow* deleteWindow)
-        : EditWorldBaseWindow(root, deleteWindow, false) {}
+    EditSingleplayerWorldWindow(engine::ui::Element* root, DeleteWorldWindow* deleteWindow);
+    ~EditSingleplayerWorldWindow() override;
+
+    /// Applies the pending changes, then asks the service (or the host) to take the world.
+    void ShareWorld();
+    /// An upload was started and its world not yet verified; later share answers start nothing.
+    bool IsSharing() const { return _isSharing->load(); }
+
+  private:
+    struct Upload;
+    /// The service or host agreed to take the world: the owner goes into its header, then the upload.
+    void OnShareStarted();
+    void OnShareVerified();
+    /// On the "hi" worker: frames every file of the world's folder, in the order the folder lists
+    /// them; each is handed to the client on the main thread, which also moves the loading screen on.
+    static void OnStartWorldSharing(const std::shared_ptr<Upload>& upload);
+
+    /// Shared with the upload's worker tasks, which may outlive the window.
+    std::shared_ptr<std::atomic<bool>> _isSharing = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
+    std::vector<engine::Connection> _shareHooks;
 };
 
 /// Shows an online world: its name and id stay as the service has them (the id can be copied), its

@@ -135,7 +135,9 @@ TEST(FallingBlocksTest, SandLandingInAPicturesCellTakesTheWholePictureDown) {
     for (int trial = 0; trial < 100 && pictureCells() < 2; ++trial) {
         if (pictureCells() > 0)
             PaintingController::Remove(f.fixture.world, start, f.fixture.world.GetBlock(start));
-        ASSERT_TRUE(PaintingController::Build(f.fixture.world, start, Direction::North, random));
+        std::optional<EvolvedBlocks> updated;
+        ASSERT_TRUE(PaintingController::Build(f.fixture.world, start, Direction::North, random, updated));
+        f.fixture.world.RaiseUpdatedBlockEvents(updated);
     }
     ASSERT_GE(pictureCells(), 2);
     ASSERT_EQ(f.At(start.x, start.y, start.z), ItemId::Painting);

@@ -3,6 +3,7 @@
 #include "blocks/BlockDatas.h"
 #include "core/RandomManager.h"
 #include "engine/base/Log.h"
+#include "world/World.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,14 @@ struct Wall {
     }
 };
 
+/// Hangs a picture and announces its cells as the building rules do.
+bool Hang(Wall& wall, const Vector3i& cell, Direction towardWall) {
+    std::optional<EvolvedBlocks> updated;
+    if (!PaintingController::Build(wall.fixture.world, cell, towardWall, wall.random, updated)) return false;
+    wall.fixture.world.RaiseUpdatedBlockEvents(updated);
+    return true;
+}
+
 TEST(PaintingControllerTest, AFreeWallOffersEverySizeAndNoPictureHangsOnAFloorOrAChest) {
     Wall wall;
     std::set<std::pair<int, int>> seen;
@@ -55,14 +64,11 @@ TEST(PaintingControllerTest, AFreeWallOffersEverySizeAndNoPictureHangsOnAFloorOr
     // seven sizes fit.
     EXPECT_EQ(seen.size(), 7u);
 
-    EXPECT_FALSE(
-        PaintingController::Build(wall.fixture.world, {0, 10, kWallZ - 1}, Direction::Down, wall.random));
+    EXPECT_FALSE(Hang(wall, {0, 10, kWallZ - 1}, Direction::Down));
     wall.fixture.Write(0, 10, kWallZ, BlockData(ItemId::Chest, 0));
-    EXPECT_FALSE(
-        PaintingController::Build(wall.fixture.world, {0, 10, kWallZ - 1}, Direction::North, wall.random));
+    EXPECT_FALSE(Hang(wall, {0, 10, kWallZ - 1}, Direction::North));
     // Nothing behind: no wall to hang on.
-    EXPECT_FALSE(
-        PaintingController::Build(wall.fixture.world, {0, 10, kWallZ + 3}, Direction::North, wall.random));
+    EXPECT_FALSE(Hang(wall, {0, 10, kWallZ + 3}, Direction::North));
 }
 
 TEST(PaintingControllerTest, APictureReachesOverAnyColliderBesideItsWallButNotOverAGap) {
@@ -88,14 +94,42 @@ TEST(PaintingControllerTest, APictureReachesOverAnyColliderBesideItsWallButNotOv
     EXPECT_EQ(sizes(gap), narrow);
 }
 
+TEST(PaintingControllerTest, APictureIsAnnouncedOnceForItsColumnWithAllItsCells) {
+    Wall wall;
+    wall.fixture.threads.StarPool();
+    // A free space one cell wide and two high: the picture is 1 x 1 or 1 x 2.
+    for (const Vector3i& p :
+         {Vector3i(-1, 10, kWallZ - 1), Vector3i(1, 10, kWallZ - 1), Vector3i(-1, 11, kWallZ - 1),
+          Vector3i(1, 11, kWallZ - 1), Vector3i(0, 12, kWallZ - 1)})
+        wall.fixture.Write(p.x, p.y, p.z, BlockData(ItemId::Wooden_Planks, 0));
+    std::vector<std::size_t> announced;
+    auto hook = wall.fixture.world.BlockChanged.Subscribe([&](Chunk&, const std::vector<Vector3i>& cells,
+                                                              const std::vector<BlockData>&,
+                                                              const std::vector<BlockData>& news) {
+        // Only the hanging counts here; a removal announces its cells one by one.
+        if (!news.empty() && news.front().GetItemId() == ItemId::Painting) announced.push_back(cells.size());
+    });
+    const Vector3i start(0, 10, kWallZ - 1);
+    for (int trial = 0; trial < 100 && wall.Count() < 2; ++trial) {
+        if (wall.Count() > 0)
+            PaintingController::Remove(wall.fixture.world, start, wall.fixture.world.GetBlock(start));
+        wall.fixture.threads.RunMainThreadQueue(0.0);
+        announced.clear();
+        ASSERT_TRUE(Hang(wall, start, Direction::North));
+        wall.fixture.threads.RunMainThreadQueue(0.0);
+    }
+    ASSERT_EQ(wall.Count(), 2);
+    EXPECT_EQ(announced, std::vector<std::size_t>{2});
+    wall.fixture.threads.AbortPool();
+}
+
 TEST(PaintingControllerTest, TheOnlyFreeCellGivesASmallPictureAndRemovingAPartTakesTheWholePicture) {
     Wall wall;
     // Blocks on both sides and above leave one free cell.
     for (const Vector3i& p :
          {Vector3i(-1, 10, kWallZ - 1), Vector3i(1, 10, kWallZ - 1), Vector3i(0, 11, kWallZ - 1)})
         wall.fixture.Write(p.x, p.y, p.z, BlockData(ItemId::Wooden_Planks, 0));
-    ASSERT_TRUE(
-        PaintingController::Build(wall.fixture.world, {0, 10, kWallZ - 1}, Direction::North, wall.random));
+    ASSERT_TRUE(Hang(wall, {0, 10, kWallZ - 1}, Direction::North));
     const BlockData small = wall.fixture.world.GetBlock({0, 10, kWallZ - 1});
     EXPECT_LT(small.DecorId(), 3);
     EXPECT_EQ(wall.Count(), 1);
@@ -104,7 +138,7 @@ TEST(PaintingControllerTest, TheOnlyFreeCellGivesASmallPictureAndRemovingAPartTa
     Wall open;
     const Vector3i start(4, 10, kWallZ - 1);
     for (int trial = 0; trial < 200; ++trial) {
-        ASSERT_TRUE(PaintingController::Build(open.fixture.world, start, Direction::North, open.random));
+        ASSERT_TRUE(Hang(open, start, Direction::North));
         const BlockData first = open.fixture.world.GetBlock(start);
         if (PaintingController::GetSize(first.DecorId()) != PaintingController::Extent{3, 2}) {
             PaintingController::Remove(open.fixture.world, start, first);

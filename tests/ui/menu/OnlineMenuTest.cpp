@@ -7,6 +7,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
+#include "online/TestService.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/menu/MenuLayouts.h"
 #include "ui/menu/MenuParts.h"
@@ -145,6 +146,29 @@ TEST_F(OnlineMenuTest, WithoutTheServiceTheMultiplayerRoadsGoNowhere) {
     auto hook = window.MultiplayerClicked.Subscribe([&](const std::function<void()>&) { ++asked; });
     window.PlayMultiplayer(GameType::Creative);
     EXPECT_EQ(asked, 0) << "not connected: no nickname is asked for";
+}
+
+TEST_F(OnlineMenuTest, ThePublicAndFriendsRoadsAreOfferedOnlyToAGameThatPlaysThroughTheService) {
+    const auto roadsShown = [&] {
+        PlayWindow window(LoadMenuLayout(canvas, "play_window.json"));
+        window.Show();
+        engine::ui::Element* roads = window.Root()->Find("MultiplayerLevel/RoadsPanel");
+        EXPECT_NE(roads, nullptr);
+        return roads && roads->ActiveSelf();
+    };
+    NetworkServiceLocator::I().SetNetRoot(NetRootSettings::PlayerGame());  // alone or on a local host
+    EXPECT_FALSE(roadsShown());
+
+    test::TestService service{test::TestService::Options{}};
+    NetRootSettings online = NetRootSettings::PlayerGame();
+    online.IsOrlo = true;
+    online.OrloIp = "127.0.0.1:" + std::to_string(service.Port());
+    online.Encryption = EncryptionMode::None;
+    NetworkServiceLocator::ResetForTest();  // a process's root is set once
+    NetworkServiceLocator::I().InitIdentity(*_settings, _root);
+    NetworkServiceLocator::I().SetNetRoot(online);
+    EXPECT_TRUE(roadsShown());
+    Client().Close();
 }
 
 TEST_F(OnlineMenuTest, OnlineRowsPutOwnWorldsFirstThenRunningServersThenIdsAndFilterByGameType) {
