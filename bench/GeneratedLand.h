@@ -1,39 +1,13 @@
-// The terrain every figure is measured on, and the yardstick every figure is a ratio to.
+// How each benchmark is timed against the yardstick, on the terrain every figure is measured on.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 
-#include "core/threading/ThreadProcessor.h"
-#include "generation/WorldGeneration.h"
-#include "world/Chunk.h"
-#include "world/World.h"
+#include "Yardstick.h"
 
 namespace vm::bench {
-
-/// Nine generated land columns around the spawn of a fixed seed, populated, linked and lit once, as a
-/// new world makes them. Made on first use and kept for the run.
-struct GeneratedLand {
-    static constexpr int Seed = 20240611;
-
-    ThreadProcessor threads;
-    World world{threads};
-    std::unique_ptr<gen::WorldGeneration> generation;
-    Vector2i centre;
-
-    GeneratedLand();
-    Chunk& Centre() { return *world.GetChunk(centre); }
-    /// The chunklet that holds the ground in the middle of the centre column.
-    int SurfaceChunklet();
-};
-
-GeneratedLand& TheLand();
-
-/// The seconds zlib level 6 takes over the 196,608 raw cell bytes of the centre column, measured once
-/// in this run.
-double YardstickSeconds();
 
 /// One measured run of a benchmark's body, kept out of line so that an instruction profile shows each
 /// benchmark's body as one function with its call count.

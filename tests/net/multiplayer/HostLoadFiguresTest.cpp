@@ -8,6 +8,7 @@
 #include "net/multiplayer/DataMapper.h"
 
 #include "HostedWorld.h"
+#include "Yardstick.h"
 #include "core/stage/StageEvents.h"
 #include "engine/platform/Paths.h"
 #include "world/Chunk.h"
@@ -25,6 +26,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -221,7 +225,7 @@ class HostLoadFigures : public test::HostedWorld {
         return Seconds(Clock::now() - start);
     }
 
-    static void Print(const char* what, const Window& w) {
+    void Print(const char* what, const Window& w) {
         std::printf(
             "%-34s %5.2f ticks/s (host clock %.2f s/s)  main thread %.3f ms/tick (frames: p99 %.2f ms, "
             "longest %.1f ms)  resident "
@@ -229,7 +233,10 @@ class HostLoadFigures : public test::HostedWorld {
             what, w.ticksPerSecond, w.hostClockPerSecond, w.msPerTick, w.p99FrameMs, w.maxFrameMs,
             w.residentMb, w.meanBytes, w.minBytes, w.maxBytes, w.columnsPerSecond);
         std::fflush(stdout);
+        perTick.emplace_back(what, w.msPerTick);
     }
+
+    std::vector<std::pair<std::string, double>> perTick;  // each window's main thread per tick, in ms
 
     std::vector<Counted> players;
     std::vector<std::unique_ptr<rpc::test::RawPlayer>> joined;
@@ -238,6 +245,15 @@ class HostLoadFigures : public test::HostedWorld {
 };
 
 TEST_F(HostLoadFigures, DISABLED_EightPlayersApartAtRenderDistanceNine) {
+    // The benchmarks' yardstick over their own land, in this process as the case starts and as it ends (the
+    // lesser counts: the machine's other work only adds to it); the land is let go each time, so that the
+    // resident memory below is the host's.
+    auto yardstick = [] {
+        const bench::GeneratedLand land;
+        return bench::YardstickSecondsOver(land) * 1000;
+    };
+    const double firstYardstick = yardstick();
+    std::printf("yardstick: %.3f ms\n", firstYardstick);
     const int window = kDistance * kDistance;
     std::printf("one column a tick for a player's %d columns: %.2f s\n", window, window * 0.05);
     Count(a, 0);
@@ -301,6 +317,11 @@ TEST_F(HostLoadFigures, DISABLED_EightPlayersApartAtRenderDistanceNine) {
     }
     std::printf("digs sent: %d by each player, at %zu places; the ground is lower at %d of them\n", sent,
                 firstTop.size(), lowered);
+    const double lastYardstick = yardstick();
+    const double least = std::min(firstYardstick, lastYardstick);
+    std::printf("yardstick at the end: %.3f ms; main thread per tick against %.3f ms:\n", lastYardstick,
+                least);
+    for (const auto& [what, ms] : perTick) std::printf("  %-34s %.3f\n", what.c_str(), ms / least);
 }
 
 }  // namespace
