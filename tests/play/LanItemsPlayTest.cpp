@@ -129,14 +129,15 @@ TEST(LanItemsPlayTest,
                 }
                 return driver.Held(kind) == 0;
             },
-            std::chrono::seconds(10));
+            // The hold is counted in frames, and a game under a sanitizer draws only a few a second.
+            std::chrono::seconds(60));
         driver.Release(holder);
         ASSERT_TRUE(thrown) << host->Output();
 
         // The other player's game says its backpack holds it: picked up there, once, and gone from here.
         ASSERT_TRUE(other.Said(driver, holdsOne, std::chrono::seconds(30))) << other.Game().Output();
         ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return ItemsShown() == 0; }, std::chrono::seconds(10)));
+            driver, [&] { return ItemsShown() == 0; }, std::chrono::seconds(60)));
         EXPECT_EQ(driver.Held(kind), 0);
         // Whether the thrower's screen shows the block at all depends on the frames: the host may hand it to
         // the other player before the thrower's game has drawn it once.
