@@ -34,6 +34,19 @@ std::size_t ItemsShown() {
     return shown;
 }
 
+/// Where each shown item is, for a failure's message.
+std::string ItemsDescribed() {
+    std::string out;
+    for (const vm::DropableItemPtr& item : vm::ServiceLocator::Instance()->DropManager()->Items()) {
+        if (item->GetItemGO() == nullptr) continue;
+        const glm::vec3 at = item->ItemPosition();
+        out += "item at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(at.z) +
+               " age " + std::to_string(item->Age()) + (item->OnGround() ? " on the ground" : " in the air") +
+               "\n";
+    }
+    return out;
+}
+
 float Flat(glm::vec3 a, glm::vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
@@ -137,7 +150,8 @@ TEST(LanItemsPlayTest,
         // The other player's game says its backpack holds it: picked up there, once, and gone from here.
         ASSERT_TRUE(other.Said(driver, holdsOne, std::chrono::seconds(30))) << other.Game().Output();
         ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return ItemsShown() == 0; }, std::chrono::seconds(60)));
+            driver, [&] { return ItemsShown() == 0; }, std::chrono::seconds(60)))
+            << ItemsDescribed();
         EXPECT_EQ(driver.Held(kind), 0);
         // Whether the thrower's screen shows the block at all depends on the frames: the host may hand it to
         // the other player before the thrower's game has drawn it once.
