@@ -1,3 +1,4 @@
+#include "../../gameplay/crafting/CraftingTestSupport.h"
 #include "../../ui/windows/WindowFixture.h"
 
 #include "core/io/FileWrite.h"
@@ -12,9 +13,11 @@
 #include "meta/coins/BuyCoinsPanel.h"
 #include "meta/coins/CoinsMenu.h"
 #include "meta/daily/DailyRewardWindow.h"
+#include "meta/shop/ItemShopView.h"
 #include "meta/skins/SkinsWindow.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
+#include "players/LocalPlayer.h"
 #include "players/SkinDatas.h"
 #include "services/GameAnalyticsController.h"
 #include "support/TempFolder.h"
@@ -22,6 +25,8 @@
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/MenuParts.h"
+#include "ui/windows/ItemViewerPool.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <functional>
@@ -99,6 +104,13 @@ class OfflineCoins : public testing::WindowTest {
 TEST_F(OfflineCoins, EveryCoinActionSaysTheGameIsNotConnectedAndOpensNothing) {
     AdvertisingController& ads = AdvertisingController::Instance();
     ASSERT_FALSE(NetworkServiceLocator::I().JavaAdapterClient().IsConnected());
+    test::GameRecipes();
+    ItemViewerPool pool(canvas.Root());
+    ItemShopView shop(LoadLayoutInto(canvas.Root(), "item_shop.json"), pool, nullptr, &client);
+    shop.Hide();
+    ThreadProcessor threads;
+    World world(threads);
+    LocalPlayer player(world, nullptr);
     struct Case {
         const char* action;
         std::function<void()> run;
@@ -110,6 +122,7 @@ TEST_F(OfflineCoins, EveryCoinActionSaysTheGameIsNotConnectedAndOpensNothing) {
          [&] { return menu->Panel()->IsOpen(); }},
         {"the daily reward with no state yet", [&] { menu->DailyWindow()->Show(); },
          [&] { return menu->DailyWindow()->IsOpen(); }},
+        {"the item shop", [&] { shop.Show(player); }, [&] { return shop.IsOpen(); }},
         {"a rewarded video watched to the end",
          [&] {
              int closes = 0;
