@@ -17,6 +17,12 @@ class BlueprintMessages : public test::HostedWorld {
   protected:
     BlueprintMessages() { worldName = "Blueprints"; }
 
+    void SetUp() override {
+        // A headless host has no player of its own, so no settings of one to mark a first build in.
+        Blueprint::SetSettingsStore(nullptr);
+        HostedWorld::SetUp();
+    }
+
     static BlueprintCache& Cache() { return *ServiceLocator::Instance()->Blueprints(); }
 
     static SendBlueprintData Record(const std::string& id) {
@@ -69,6 +75,7 @@ TEST_F(BlueprintMessages, OnlyAWritersOwnBlueprintIsKeptAndPassedOn) {
 
 TEST_F(BlueprintMessages, ARequestIsAnsweredOnlyForABuildTheHostMade) {
     const std::string id = std::string(kA) + "_pillar";
+    Player(kA)->SetCanWrite(true);
     a.Send("CmdTransferBlueprint", {rpc::MakeArg(Record(id))});
     ASSERT_TRUE(Run([&] { return Cache().Contains(id); }, std::chrono::seconds(20)));
     BuildBlueprintData build;
