@@ -6,6 +6,7 @@
 #include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
@@ -14,8 +15,10 @@
 #include "generation/WorldGeneration.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "meshing/XRaySettings.h"
+#include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
+#include "net/multiplayer/VMarkNetworkManager.h"
 #include "persistence/PathHelper.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
@@ -538,6 +541,53 @@ TEST_F(SceneLifecycle, LeavingAWorldWithCreaturesShownLetsGoOfTheirViewsAndShado
         LeaveWorld();
         Frames(3);
     }
+}
+
+// A creature object as the host's values set it on a device: a kind no world may hold shows nothing.
+TEST_F(SceneLifecycle, ACreatureOfTheHostIsShownOnlyOfAKindAWorldMayHold) {
+    assets = engine::ExecutableDirectory() / "assets";
+    OrvikRoot::Create(engine.GetStage());
+    engine.GetStage().LoadSceneNow("menu");
+    EnterWorld();
+    LocalPlayer* player = engine.GetStage().FindByType<LocalPlayer>();
+    ASSERT_NE(player, nullptr);
+    World& world = *ServiceLocator::Instance()->World();
+    SpawnManagerBase* creatures = ServiceLocator::Instance()->SpawnManager();
+    ASSERT_NE(creatures, nullptr);
+    creatures->DisableSpawn = true;
+    ASSERT_TRUE(FramesUntil(
+        [&] { return world.WorldBuilded() && player->IsSpawned() && creatures->TemplatesLoaded(); }));
+    const Vector3i at = player->CurrentPosWorld() + Vector3i(0, 0, 3);
+    auto shown = [&](EntityId kind) {
+        return std::count_if(creatures->Entities().begin(), creatures->Entities().end(),
+                             [&](const auto& body) { return body->Id() == kind; });
+    };
+    auto announce = [&](EntityId kind) {
+        auto& creature = engine.GetStage().CreateObject("Creature").AddComponent<EntityNetworkBehaviour>();
+        creature.SetEntityId(kind);
+        creature.SetPosition(at);
+        creature.SetInited(true);
+        return &creature;
+    };
+    const EntityNetworkBehaviour* pig = announce(EntityId::Pig);
+    ASSERT_TRUE(FramesUntil([&] { return shown(EntityId::Pig) == 1; })) << "an allowed kind is shown";
+    EXPECT_NE(pig->Entity(), nullptr);
+    const std::size_t before = creatures->Entities().size();
+    // Nor is a body of it tried each frame: that would say so in the log every time.
+    std::atomic<int> tried{0};
+    engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error && line.find("entity") != std::string_view::npos) ++tried;
+    });
+    for (const EntityId kind :
+         {EntityId::PeacefulFish, EntityId::AggressiveFish, static_cast<EntityId>(9999)}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const EntityNetworkBehaviour* creature = announce(kind);
+        Frames(30);
+        EXPECT_EQ(creature->Entity(), nullptr);
+        EXPECT_EQ(creatures->Entities().size(), before);
+    }
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(tried.load(), 0);
 }
 
 TEST_F(SceneLifecycle, TheClockTicksTwentyTimesASecondAtThirtyAndSixtyFrames) {

@@ -41,6 +41,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -367,6 +368,34 @@ TEST_F(PlayerItemsLoopback, AnItemDroppedByOnePlayerIsSeenByAllAndPickedUpOnceBy
     EXPECT_EQ(WorldCount(ItemId::Stone), before) << "telling the joiner made no stone";
     c.rpc->Disconnect();
     more.clear();
+}
+
+TEST_F(PlayerItemsLoopback, TwoStacksOfAKindLyingSideBySideBecomeOneAndEveryDeviceHearsTheOtherGo) {
+    MoveTo(a, Standing(4.5f, 4.5f));
+    MoveTo(b, Standing(6.5f, 4.5f));
+    const glm::vec3 ground = Standing(14.5f, 14.5f);
+    Drops().Drop({14.5f, ground.y - 0.4f, 14.5f}, Item(3, ItemId::Stone, 0));
+    Drops().Drop({14.8f, ground.y - 0.4f, 14.6f}, Item(4, ItemId::Stone, 0));
+    ASSERT_TRUE(Run([&] { return Drops().ItemCount() == 1; }, std::chrono::seconds(30)))
+        << Drops().ItemCount() << " stacks lie there";
+    EXPECT_EQ(Drops().Items().front()->StackCount(), 7);
+    std::int32_t kept = -1;
+    for (const ItemNetworkBehaviour* carrier : Drops().NetworkItems())
+        if (carrier->Carried() == Drops().Items().front()) kept = carrier->NetworkId();
+    ASSERT_NE(kept, -1) << "the stack left is a networked one";
+    for (RawPlayer* raw : {&a, &b}) {
+        SCOPED_TRACE(raw->own.UserId);
+        ASSERT_TRUE(Run([&] {
+            return CallsOf(*raw, "RpcInitDropItem").size() == 2 &&
+                   !CallsOf(*raw, "RpcDisposeDropItem").empty();
+        }));
+        std::set<std::int32_t> lying;
+        for (const Call& init : CallsOf(*raw, "RpcInitDropItem"))
+            lying.insert(*rpc::ArgAs<std::int32_t>(init.args[0]));
+        for (const Call& gone : CallsOf(*raw, "RpcDisposeDropItem"))
+            lying.erase(*rpc::ArgAs<std::int32_t>(gone.args[0]));
+        EXPECT_EQ(lying, std::set<std::int32_t>{kept}) << "one stack left on the device, the host's";
+    }
 }
 
 TEST_F(PlayerItemsLoopback, CraftingOnTheHostUsesUpAndMakesOnlyWhatTheRecipeSays) {

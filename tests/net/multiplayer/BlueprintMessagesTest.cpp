@@ -1,0 +1,113 @@
+// Blueprints between players on a real host: a player's own blueprint is kept by the host and passed
+// on, a foreign or unwritable one is not, and the host sends a blueprint again only for a build it made.
+
+#include "HostedWorld.h"
+
+#include "gameplay/building/Blueprint.h"
+#include "persistence/GZipHelper.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+using test::CallsOf;
+
+class BlueprintMessages : public test::HostedWorld {
+  protected:
+    BlueprintMessages() { worldName = "Blueprints"; }
+
+    void SetUp() override {
+        // A headless host has no player of its own, so no settings of one to mark a first build in.
+        Blueprint::SetSettingsStore(nullptr);
+        HostedWorld::SetUp();
+    }
+
+    static BlueprintCache& Cache() { return *ServiceLocator::Instance()->Blueprints(); }
+
+    static SendBlueprintData Record(const std::string& id) {
+        Blueprint pillar;
+        pillar.SetName("pillar");
+        pillar.SetCells({1, 2, 1}, {BlockData(ItemId::Bricks, 0), BlockData(ItemId::Bricks, 0)});
+        return {id, GZipHelper::Compress(pillar.Save())};
+    }
+
+    /// The blueprint ids a player heard the host pass on.
+    static std::vector<std::string> PassedOn(const rpc::test::RawPlayer& raw) {
+        std::vector<std::string> ids;
+        for (const test::HostCall& call : CallsOf(raw, "RpcTransferBlueprint"))
+            if (const auto* record = rpc::ArgAs<SendBlueprintData>(call.args.at(0)))
+                ids.push_back(record->BlueprintId.value_or(""));
+        return ids;
+    }
+};
+
+TEST_F(BlueprintMessages, OnlyAWritersOwnBlueprintIsKeptAndPassedOn) {
+    struct Case {
+        const char* what;
+        std::string id;
+        bool canWrite;
+        bool kept;
+    };
+    const std::string own = std::string(kA) + "_";
+    const Case cases[] = {
+        {"A's own", own + "pillar", true, true},
+        {"under B's id", std::string(kB) + "_pillar", true, false},
+        {"under no id", "pillar", true, false},
+        {"the bare prefix", own, true, false},
+        {"A's own, without the write right", own + "tower", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player(kA)->SetCanWrite(c.canWrite);
+        const std::size_t heard = PassedOn(b).size();
+        a.Send("CmdTransferBlueprint", {rpc::MakeArg(Record(c.id))});
+        if (c.kept) {
+            ASSERT_TRUE(Run([&] { return PassedOn(b).size() > heard; }, std::chrono::seconds(20)));
+            EXPECT_EQ(PassedOn(b).back(), c.id);
+        } else {
+            Settle(30);
+            EXPECT_EQ(PassedOn(b).size(), heard);
+        }
+        EXPECT_EQ(Cache().Contains(c.id), c.kept);
+    }
+}
+
+TEST_F(BlueprintMessages, ARequestIsAnsweredOnlyForABuildTheHostMade) {
+    const std::string id = std::string(kA) + "_pillar";
+    Player(kA)->SetCanWrite(true);
+    a.Send("CmdTransferBlueprint", {rpc::MakeArg(Record(id))});
+    ASSERT_TRUE(Run([&] { return Cache().Contains(id); }, std::chrono::seconds(20)));
+    BuildBlueprintData build;
+    build.BlueprintId = id;
+    build.Position = {10, 5, 10};
+    build.Rotation = 0;
+    build.Instant = true;
+    a.Send("CmdBuildBlueprint", {rpc::MakeArg(build)});
+    ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcBuildBlueprint").empty(); }, std::chrono::seconds(20)));
+
+    BuildBlueprintData elsewhere = build;
+    elsewhere.Position = {12, 5, 10};
+    BuildBlueprintData turned = build;
+    turned.Rotation = 2;
+    for (const auto& [what, request] :
+         {std::pair{"a place it never built at", elsewhere}, std::pair{"a turn it never built in", turned}}) {
+        SCOPED_TRACE(what);
+        const std::size_t sent = PassedOn(b).size(), builds = CallsOf(b, "RpcBuildBlueprint").size();
+        b.Send("CmdRequestBlueprint", {rpc::MakeArg(request)});
+        Settle(30);
+        EXPECT_EQ(PassedOn(b).size(), sent);
+        EXPECT_EQ(CallsOf(b, "RpcBuildBlueprint").size(), builds);
+    }
+
+    // The build it made is sent again, blueprint first.
+    const std::size_t sent = PassedOn(b).size(), builds = CallsOf(b, "RpcBuildBlueprint").size();
+    b.Send("CmdRequestBlueprint", {rpc::MakeArg(build)});
+    ASSERT_TRUE(
+        Run([&] { return CallsOf(b, "RpcBuildBlueprint").size() > builds; }, std::chrono::seconds(20)));
+    EXPECT_EQ(PassedOn(b).size(), sent + 1);
+    EXPECT_EQ(PassedOn(b).back(), id);
+}
+
+}  // namespace
+}  // namespace vm
