@@ -4,6 +4,8 @@
 #include "net/transport/SocketProviders.h"
 #include "support/WaitFor.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -106,6 +108,31 @@ void PollFor(std::chrono::milliseconds span, Providers&... providers) {
     while (std::chrono::steady_clock::now() < end) {
         (providers.Poll(), ...);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+/// Rounds of a fresh client that sends a few messages and leaves at once: the server must hear every one
+/// before that client's farewell. A server forgets what it holds undelivered from a peer that has left.
+template <class Client, class Server, class Record>
+void ExpectLastWordsBeforeEachFarewell(Server& server, Record& served, const char* ip) {
+    constexpr int kRounds = 30;
+    constexpr int kLastWords = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        Client client;
+        client.Connect(ip, server.LocalPort());
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                return served.connected.size() == static_cast<std::size_t>(round + 1) && client.Connected();
+            },
+            server, client));
+        const ConnectionId id = served.connected.back();
+        for (int i = 0; i < kLastWords; ++i) client.SendMessage(Text("last words"));
+        client.Disconnect();
+        ASSERT_TRUE(PollUntil(
+            [&] { return served.disconnected.size() == static_cast<std::size_t>(round + 1); }, server));
+        const auto heard = std::count_if(served.messages.begin(), served.messages.end(),
+                                         [&](const auto& message) { return message.first == id; });
+        ASSERT_EQ(heard, kLastWords) << "round " << round;
     }
 }
 

@@ -176,27 +176,7 @@ TEST_F(UdpTransportTest, ASendToAClientThatLeftBeforeTheOwnerWasToldIsDroppedQui
 }
 
 TEST_F(UdpTransportTest, WhatAClientSendsJustBeforeItLeavesReachesTheServerBeforeItsFarewell) {
-    // The server forgets whatever it holds undelivered from a peer the moment that peer's farewell
-    // arrives, so a leave must not overtake the messages sent just before it.
-    constexpr int kRounds = 30;
-    constexpr int kLastWords = 3;
-    for (int round = 0; round < kRounds; ++round) {
-        UdpClient client;
-        client.Connect(kLoopback, server.LocalPort());
-        ASSERT_TRUE(PollUntil(
-            [&] {
-                return served.connected.size() == static_cast<std::size_t>(round + 1) && client.Connected();
-            },
-            server, client));
-        const ConnectionId id = served.connected.back();
-        for (int i = 0; i < kLastWords; ++i) client.SendMessage(Text("last words"));
-        client.Disconnect();
-        ASSERT_TRUE(PollUntil(
-            [&] { return served.disconnected.size() == static_cast<std::size_t>(round + 1); }, server));
-        const auto heard = std::count_if(served.messages.begin(), served.messages.end(),
-                                         [&](const auto& message) { return message.first == id; });
-        ASSERT_EQ(heard, kLastWords) << "round " << round;
-    }
+    ExpectLastWordsBeforeEachFarewell<UdpClient>(server, served, kLoopback);
 }
 
 TEST_F(UdpTransportTest, AStoppedServerServesAgainAfterANewStart) {
