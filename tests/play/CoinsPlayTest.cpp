@@ -276,15 +276,19 @@ TEST(CoinsPlayTest, SignedInTheCoinButtonOpensThePanelAndBlueprintsAreSoldAndBui
     NetworkServiceLocator::ResetForTest();
 }
 
-/// Shots of what the game shows now, in English and in Chinese.
-void ShotInEnglishAndChinese(PlayDriver& driver, const std::string& name) {
+/// Shots of what the game shows, in English and in Chinese; `reopen` shows the window afresh in the new
+/// language, as a player who opens it after choosing the language sees it.
+void ShotInEnglishAndChinese(PlayDriver& driver, const std::string& name,
+                             const std::function<void()>& reopen = {}) {
     auto& texts = LocalizationController::Instance();
     for (const Language& language : {kLanguages[0], kLanguages[2]}) {
         texts.ChangeLanguage(language.code);
+        if (reopen) reopen();
         driver.Step(3);
         driver.Screenshot("coins-" + name + "-" + language.name);
     }
     texts.ChangeLanguage(kLanguages[0].code);
+    if (reopen) reopen();
     driver.Step(2);
 }
 
@@ -363,7 +367,10 @@ TEST(CoinsPlayTest, TheDaysCoinsFlyToTheCounterLooksAreBoughtAndWornAndTheShopDe
         engine::Connection answered = coins.OnCoinsCountChanged.Subscribe([&](int, int now) {
             if (now == start + reward && answeredAt < 0) answeredAt = frame;
         });
-        ShotInEnglishAndChinese(driver, "daily-reward");
+        ShotInEnglishAndChinese(driver, "daily-reward", [] {
+            if (DailyRewardWindow* window = DailyRewardWindow::Instance())
+                window->Show();  // as a new state does
+        });
         ASSERT_TRUE(driver.TapWidget("ClaimButton"));
         const auto watch = [&] {
             ++frame;
@@ -448,14 +455,19 @@ TEST(CoinsPlayTest, TheDaysCoinsFlyToTheCounterLooksAreBoughtAndWornAndTheShopDe
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return client.IsAuthorized(); }, std::chrono::seconds(30)));
         ASSERT_TRUE(driver.TapWidget("ShopButton"));
-        ItemShopView* shop = nullptr;
-        ASSERT_TRUE(WaitInRealTime(
-            driver,
-            [&] {
-                shop = driver.Hud()->Coins() ? driver.Hud()->Coins()->Shop() : nullptr;
-                return shop && shop->IsOpen() && !shop->Entries().empty();
-            },
-            std::chrono::seconds(30)));
+        ItemShopView* shop = driver.Hud()->Coins() ? driver.Hud()->Coins()->Shop() : nullptr;
+        ASSERT_NE(shop, nullptr);
+        const auto shopOpen = [&] {
+            return WaitInRealTime(
+                driver, [&] { return shop->IsOpen() && !shop->Entries().empty(); }, std::chrono::seconds(30));
+        };
+        ASSERT_TRUE(shopOpen());
+        ShotInEnglishAndChinese(driver, "item-shop", [&] {
+            ASSERT_TRUE(driver.TapWidget("BackButton"));
+            driver.Step(3);
+            ASSERT_TRUE(driver.TapWidget("ShopButton"));
+            ASSERT_TRUE(shopOpen());
+        });
         // Every stack of the stock is an entry; the first tab shows the flagged ones and every bow.
         std::vector<ItemId> listed, sold, shown, top;
         for (const auto& entry : shop->Entries()) {
@@ -479,7 +491,6 @@ TEST(CoinsPlayTest, TheDaysCoinsFlyToTheCounterLooksAreBoughtAndWornAndTheShopDe
         driver.Step(3);
         ASSERT_NE(shop->Selected(), nullptr);
         EXPECT_EQ(shop->Selected()->Data().ItemId, ItemId::Torch);
-        ShotInEnglishAndChinese(driver, "item-shop");
         ASSERT_TRUE(driver.TapWidget("BuyButton"));
         ASSERT_TRUE(WaitInRealTime(
             driver, [&] { return driver.Held(ItemId::Torch) > torches; }, std::chrono::seconds(30)));
