@@ -1,8 +1,6 @@
 #include "gameplay/tileentities/Furnace.h"
 
-#include "net/multiplayer/NetRoot.h"
-#include "net/multiplayer/NetworkServiceLocator.h"
-#include "net/multiplayer/NetworkTransport.h"
+#include "support/JoinedDevice.h"
 
 #include "TileEntityTestSupport.h"
 
@@ -133,18 +131,8 @@ TEST(FurnaceTest, ProductExperienceCountsTheStackOnce) {
     EXPECT_EQ(w.player.backpack.ItemAvailable(ItemId::Stone), 10);
 }
 
-/// This process as a device joined to a host, for the length of a test.
-struct JoinedDevice {
-    JoinedDevice() {
-        NetworkServiceLocator::ResetForTest();
-        NetworkServiceLocator::I().SetNetRoot(NetRootSettings::PlayerGame());
-        NetworkServiceLocator::I().InitTransport(std::make_unique<NetworkTransport>(true));
-    }
-    ~JoinedDevice() { NetworkServiceLocator::ResetForTest(); }
-};
-
 TEST(FurnaceTest, OnAJoinedDeviceTheBarsMoveWithTheTickWhileTheSlotsAndTheCellStayTheHosts) {
-    const JoinedDevice joined;
+    const test::JoinedDevice joined;
     FurnaceWorld w;
     ASSERT_TRUE(w.furnace);
     // The host's word: nine cobblestone on burning coal, 20 ticks into the first stone.
