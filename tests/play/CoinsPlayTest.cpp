@@ -403,15 +403,21 @@ TEST(CoinsPlayTest, TheDaysCoinsFlyToTheCounterLooksAreBoughtAndWornAndTheShopDe
         }
         int spent = 0;
         for (const int look : {2, 5}) {
+            // The rows stand from the stored prices at once; the service's list then prices and stores them.
+            const int price = options.economy.skinBasePrice * (look + 1);
             ASSERT_TRUE(WaitInRealTime(
-                driver, [&] { return RowPart(driver, "Looks", look, "BuyButton") != nullptr; },
+                driver,
+                [&] {
+                    const engine::ui::Element* label = RowPart(driver, "Looks", look, "BuyButton/Price");
+                    const auto* text = label ? label->GetComponent<engine::ui::Text>() : nullptr;
+                    return text && text->GetText() == std::to_string(price) &&
+                           settings.GetInt("Man" + std::to_string(look), -1) == price;
+                },
                 std::chrono::seconds(30)))
-                << look;
-            EXPECT_EQ(settings.GetInt("Man" + std::to_string(look), -1),
-                      options.economy.skinBasePrice * (look + 1));
+                << "look " << look << " is offered at " << price;
             const engine::ui::Element* buy = RowPart(driver, "Looks", look, "BuyButton");
             driver.Tap(buy->ScreenRect().Centre());
-            spent += options.economy.skinBasePrice * (look + 1);
+            spent += price;
             ASSERT_TRUE(WaitInRealTime(
                 driver,
                 [&] {
