@@ -305,6 +305,14 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
             EXPECT_TRUE(std::ranges::none_of(
                 texts, [&](const std::string& t) { return t.find(privateKey) != std::string::npos; }));
         }
+        // The player picks its nickname there (typed after the name the service made up); the service
+        // keeps it and the game stores its answer.
+        vm::JavaPlayerData& identity = *vm::NetworkServiceLocator::I().JavaPlayerData();
+        ASSERT_TRUE(driver.TapWidget("NickName"));
+        driver.Type("Otter");
+        ASSERT_TRUE(driver.WaitUntil([&] { return identity.NickName().ends_with("Otter"); }))
+            << identity.NickName();
+        EXPECT_EQ(service.PublicKeyOf(identity.NickName()), me);
         driver.Back();
         ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MultiplayerButton").has_value(); }));
 
