@@ -1268,10 +1268,11 @@ TEST_F(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKe
             ledger.Made(Yield(std::stoi(*was)), 1);
             ledger.Check(digger.Name() + " dug " + CellText(cell));
         }
-        // Down in its row, where what it dug lies within its reach, until all four have come to it: a
-        // slow game may not yet have let the last one be taken when the player walks past it.
+        // Down to the middle of its row, where all it dug lies within a player's reach of 2.2 blocks,
+        // until all four have come to it: a slow game may not yet have let the last one be taken when
+        // the player walks past it.
         ASSERT_TRUE(
-            digger.Do("goto " + std::to_string(site.x + 0.5f) + " " + std::to_string(site.z + row - 1)));
+            digger.Do("goto " + std::to_string(site.x + 1.0f) + " " + std::to_string(site.z + row - 1)));
         const auto rowUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (digger.Holds()[static_cast<int>(ItemId::Dirt)] < heldBefore + 4 &&
                std::chrono::steady_clock::now() < rowUntil)
