@@ -18,11 +18,18 @@ namespace {
 // A seed whose pre-set column lies out at sea.
 constexpr std::int64_t kSeaSeed = -2084233130;
 
-enum class Made { NoSpawn, TheSeedsColumn, TheSeedsColumnSavedOnce, TheSeedsColumnWithSomeonePlaced };
+enum class Made {
+    NoSpawn,
+    TheSeedsColumn,
+    TheSeedsColumnSavedOnce,
+    TheSeedsColumnWithSomeonePlaced,
+    TheSeedsColumnAfterACutJoin
+};
 
 /// A world on generated land that nobody has been placed in yet, made on the host with no spawn, or
 /// with the column its seed pre-sets (as the host's world service makes one), also when the host has
-/// saved it once before anyone came.
+/// saved it once before anyone came, or when a player's first join ended before it was placed (its
+/// game gave up waiting and asked again), which leaves a stored record with no place.
 class HostSpawn : public test::HostedWorld, public ::testing::WithParamInterface<Made> {
   protected:
     HostSpawn() {
@@ -33,6 +40,13 @@ class HostSpawn : public test::HostedWorld, public ::testing::WithParamInterface
     }
     /// An older world where a player was once placed on the seed's column keeps its spawn there.
     void BeforePlayers() override {
+        if (GetParam() == Made::TheSeedsColumnAfterACutJoin) {
+            PlayerData unplaced;
+            unplaced.PlayerId = kA;
+            PlayerSerializer::SetPlayerData(ServiceLocator::Instance()->SaveManager()->Game(), unplaced, true,
+                                            kA);
+            return;
+        }
         if (GetParam() != Made::TheSeedsColumnWithSomeonePlaced) return;
         PlayerData earlier;
         earlier.PlayerId = "740077";
@@ -65,7 +79,8 @@ TEST_P(HostSpawn, PlayersNewToAHostsNewWorldStartOnDryLandAtTheWorldsSpawn) {
 
 INSTANTIATE_TEST_SUITE_P(MadeWith, HostSpawn,
                          ::testing::Values(Made::NoSpawn, Made::TheSeedsColumn, Made::TheSeedsColumnSavedOnce,
-                                           Made::TheSeedsColumnWithSomeonePlaced),
+                                           Made::TheSeedsColumnWithSomeonePlaced,
+                                           Made::TheSeedsColumnAfterACutJoin),
                          [](const auto& info) -> std::string {
                              switch (info.param) {
                                  case Made::NoSpawn:
@@ -76,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(MadeWith, HostSpawn,
                                      return "TheSeedsColumnSavedOnce";
                                  case Made::TheSeedsColumnWithSomeonePlaced:
                                      return "TheSeedsColumnWithSomeonePlaced";
+                                 case Made::TheSeedsColumnAfterACutJoin:
+                                     return "TheSeedsColumnAfterACutJoin";
                              }
                              return "";
                          });
