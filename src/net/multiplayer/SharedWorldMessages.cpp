@@ -160,13 +160,13 @@ void SharedWorldMessages::RpcBuildBlueprint(PlayerNetworkBehaviour& self, const 
 void SharedWorldMessages::CmdRequestBlueprint(PlayerNetworkBehaviour& self, const BuildBlueprintData& build) {
     BlueprintCache* cache = Cache();
     if (cache == nullptr || !Buildable(build)) return;
-    // Only a build the host made is repeated: a request names no build of its own.
-    if (!cache->WasBuilt(BuildKey(build))) return;
     const Blueprint* blueprint = cache->TryGetValue(*build.BlueprintId);
     if (blueprint == nullptr) {
         engine::LogError("[PlayerNetworkBehaviour] - Serve dont have bp");
         return;
     }
+    // Only a build the host made is repeated: a request names no build of its own.
+    if (!cache->WasBuilt(BuildKey(build))) return;
     const SendBlueprintData bytes{build.BlueprintId, GZipHelper::Compress(blueprint->Save())};
     self.SendReliableMessage("RpcTransferBlueprint", rpc::NetworkTarget::Client, Priority::High,
                              {rpc::MakeArg(bytes)});

@@ -2,6 +2,7 @@
 // on, a foreign or unwritable one is not, and the host sends a blueprint again only for a build it made.
 
 #include "HostedWorld.h"
+#include "net/transport/TransportTestSupport.h"
 
 #include "gameplay/building/Blueprint.h"
 #include "persistence/GZipHelper.h"
@@ -107,6 +108,27 @@ TEST_F(BlueprintMessages, ARequestIsAnsweredOnlyForABuildTheHostMade) {
         Run([&] { return CallsOf(b, "RpcBuildBlueprint").size() > builds; }, std::chrono::seconds(20)));
     EXPECT_EQ(PassedOn(b).size(), sent + 1);
     EXPECT_EQ(PassedOn(b).back(), id);
+}
+
+TEST_F(BlueprintMessages, ABuildOfABlueprintTheHostNeverHeldIsPassedOnAndItsRequestIsLoggedUnanswered) {
+    Player(kA)->SetCanWrite(true);
+    BuildBlueprintData build;
+    build.BlueprintId = std::string(kA) + "_never_sent";
+    build.Position = {10, 5, 10};
+    build.Rotation = 0;
+    build.Instant = true;
+    test::LogCapture log;
+    a.Send("CmdBuildBlueprint", {rpc::MakeArg(build)});
+    // The host builds nothing and still asks every device to build.
+    ASSERT_TRUE(Run([&] { return !CallsOf(b, "RpcBuildBlueprint").empty(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(Cache().Contains(*build.BlueprintId));
+
+    const std::size_t sent = PassedOn(b).size(), builds = CallsOf(b, "RpcBuildBlueprint").size();
+    b.Send("CmdRequestBlueprint", {rpc::MakeArg(build)});
+    ASSERT_TRUE(Run([&] { return log.Has("Serve dont have bp"); }, std::chrono::seconds(20))) << log.All();
+    Settle(30);
+    EXPECT_EQ(PassedOn(b).size(), sent);
+    EXPECT_EQ(CallsOf(b, "RpcBuildBlueprint").size(), builds);
 }
 
 }  // namespace
