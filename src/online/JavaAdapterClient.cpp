@@ -330,7 +330,7 @@ std::string_view JavaAdapterClient::LanguageName(std::string_view code) {
         {"ru", "Russian"},
         {"sk", "Slovak"},
         {"sl", "Slovenian"},
-        {"sr", "SerboCroatian"},
+        {"sr", "Serbian"},
         {"sv", "Swedish"},
         {"th", "Thai"},
         {"tr", "Turkish"},
