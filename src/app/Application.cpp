@@ -7,6 +7,7 @@
 #include "core/settings/GameSettings.h"
 #include "devscenes/DevPanel.h"
 #include "devscenes/DevScenes.h"
+#include "devtools/DebugBoxes.h"
 #include "devtools/FPSDisplay.h"
 #include "devtools/NetworkFPSDisplay.h"
 #include "engine/base/Log.h"
@@ -24,6 +25,7 @@
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "net/rpc/RpcClient.h"
 #include "persistence/world/GameData.h"
+#include "physics/DrawHelper.h"
 #include "players/BotInputController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/hud/PlayerHUD.h"
@@ -255,6 +257,8 @@ void Application::RegisterScenes() {
         s.CreateObject("Environment").AddComponent<vm::EnvironmentManager>(components.ShaderGlobals);
         s.CreateObject("FPSDisplay").AddComponent<vm::FPSDisplay>(&_interface->GetCanvas());
         s.CreateObject("NetworkFPSDisplay").AddComponent<vm::NetworkFPSDisplay>(&_interface->GetCanvas());
+        if (vm::DrawHelper::Enabled())
+            s.CreateObject("DebugBoxes").AddComponent<vm::DebugBoxes>(&_engine->GetRenderScene());
         s.CreateObject("TouchManager").AddComponent<engine::TouchManager>();
         if (_bot) s.CreateObject("Bot").AddComponent<vm::BotInput>();
         if (_devWorldScene) _devWorldScene(s);

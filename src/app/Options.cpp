@@ -2,6 +2,7 @@
 
 #include "core/config/Constants.h"
 #include "net/multiplayer/CommandLineArguments.h"
+#include "physics/DrawHelper.h"
 
 #include <CLI/CLI.hpp>
 
@@ -56,6 +57,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     cli.add_flag("--play", play, "Go straight into the world from the menu");
     bool bot = false;
     cli.add_flag("--bot", bot, "Go into the world and let the player fly about by itself (implies --play)");
+    bool debugBoxes = false;
+    cli.add_flag("--debug-boxes", debugBoxes,
+                 "Outline the boxes the motion code tests and the player's network position");
     const std::map<std::string, bool> onOff{{"on", true}, {"off", false}};
     bool nativeStore = true;
     cli.add_option("--native-store", nativeStore,
@@ -172,6 +176,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     options.nativeStore = nativeStore;
     options.gzipChunks = gzipChunks;
     options.chunkRegions = chunkRegions;
+    options.debugBoxes = debugBoxes;
     const auto parsed = ParseSize(size);
     if (!parsed) {
         std::fprintf(stderr, "vellmark: --size wants WIDTHxHEIGHT such as 1280x800, not '%s'\n",
@@ -202,6 +207,9 @@ void ApplySwitches(const Options& options) {
     vm::DebugPerf::SetCpp(options.nativeStore);
     vm::Constants::SetGZipEnabled(options.gzipChunks);
     vm::Constants::SetRegionsEnabled(options.chunkRegions);
+    // A host draws nothing, so it queues no outlines either.
+    const bool hosting = options.mode == Mode::LanHost || options.mode == Mode::Dedicated;
+    vm::DrawHelper::SetEnabled(options.debugBoxes && !hosting);
 }
 
 }  // namespace app

@@ -40,6 +40,8 @@ struct Options {
     bool nativeStore = true;
     std::optional<bool> gzipChunks;
     std::optional<bool> chunkRegions;
+    /// Outline the boxes the motion code tests and the own network position (a device's world only).
+    bool debugBoxes = false;
     /// A developer scene to run in place of the game ("list" prints them), with its job: buttons to
     /// press in order, values by name ("KEY=VALUE"), a folder for what it writes, no window, and
     /// whether to leave once the job is done.

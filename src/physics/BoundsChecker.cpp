@@ -1,6 +1,7 @@
 #include "physics/BoundsChecker.h"
 
 #include "core/math/MathHelper.h"
+#include "physics/DrawHelper.h"
 
 namespace vm {
 
@@ -27,6 +28,26 @@ SideValues GetCurrentSideValues(BoundsCheckerSide side) {
             return {0, 1};
     }
     return {1, 1};
+}
+
+/// The outline colour of a face's probe: one colour an axis, halved for its second face.
+engine::Color32 GetCurrentSideColor(BoundsCheckerSide side) {
+    using namespace DebugBoxColors;
+    switch (side) {
+        case BoundsCheckerSide::Up:
+            return Green;
+        case BoundsCheckerSide::Down:
+            return Halved(Green);
+        case BoundsCheckerSide::Forward:
+            return Blue;
+        case BoundsCheckerSide::Back:
+            return Halved(Blue);
+        case BoundsCheckerSide::Right:
+            return Red;
+        case BoundsCheckerSide::Left:
+            return Halved(Red);
+    }
+    return Green;
 }
 
 }  // namespace
@@ -83,11 +104,13 @@ bool BoundsChecker::IsContainSide(int sector, BoundsCheckerSide side) const {
 void BoundsChecker::ResetSession(const Box& origin) {
     _origin = origin;
     _sessionResult = BoundsCorrection{};
+    DrawHelper::DrawBox(_origin, DebugBoxColors::Yellow, 0);
 }
 
 void BoundsChecker::SetCheckerBoundBox(BoundsCheckerSide side, float margin) {
     _side = side;
     _checkerBoundBox = Box::Around(SetCurrentCheckerCenter(side), SetCurrentCheckerSize(side, margin));
+    DrawHelper::DrawBox(_checkerBoundBox, GetCurrentSideColor(side), 0);
 }
 
 glm::vec3 BoundsChecker::SetCurrentCheckerCenter(BoundsCheckerSide side) const {
@@ -132,6 +155,8 @@ void BoundsChecker::UpdateSessionForArrayOfTargets(const Targets& targets, bool 
         if (updHeight && t.Centre().y > _sessionResult.CollisionMaximumHeight) {
             _sessionResult.CollisionMaximumHeight = t.Centre().y;
             _sessionResult.MaximumHeightCollider = target;
+            DrawHelper::DrawBox(_checkerBoundBox, DebugBoxColors::Blue, 0);
+            DrawHelper::DrawBox(t, DebugBoxColors::Cyan, 1);
         }
     }
 }
@@ -198,6 +223,7 @@ BoundsCorrection BoundsChecker::GetFastCheck(const Box& origin, const Targets& t
         result.Collided = true;
         result.CollisionMaximumHeight = target.BoundBox().Centre().y;
         result.MaximumHeightCollider = target;
+        DrawHelper::DrawBox(reduced, DebugBoxColors::White, 1);
         break;
     }
     return result;

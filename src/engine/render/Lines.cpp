@@ -59,6 +59,13 @@ void BuildLineMesh(Mesh& mesh, std::span<const glm::vec3> points, float width, C
     builder.Store(mesh);
 }
 
+void BuildSegmentsMesh(Mesh& mesh, std::span<const LineSegment> segments, float width) {
+    Builder builder;
+    for (const LineSegment& segment : segments)
+        builder.Segment(segment.from, segment.to, width, segment.color, std::nullopt);
+    builder.Store(mesh);
+}
+
 void BuildBoxOutlineMesh(Mesh& mesh, glm::vec3 min, glm::vec3 max, float width, Color32 color) {
     Builder builder;
     auto corner = [&](int i) {

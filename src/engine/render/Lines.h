@@ -18,6 +18,17 @@ class Mesh;
 void BuildLineMesh(Mesh& mesh, std::span<const glm::vec3> points, float width, Color32 color,
                    std::optional<glm::vec3> viewer = std::nullopt);
 
+/// One straight piece of a line drawing.
+struct LineSegment {
+    glm::vec3 from{0.0f};
+    glm::vec3 to{0.0f};
+    Color32 color;
+};
+
+/// Fills `mesh` with each segment as crossed ribbons of `width`, in its own colour: many separate
+/// lines in one draw. Draw it as `BuildLineMesh`'s.
+void BuildSegmentsMesh(Mesh& mesh, std::span<const LineSegment> segments, float width);
+
 /// The twelve edges of a box as crossed ribbons: a selection or debug outline.
 void BuildBoxOutlineMesh(Mesh& mesh, glm::vec3 min, glm::vec3 max, float width, Color32 color);
 

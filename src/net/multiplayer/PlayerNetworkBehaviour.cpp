@@ -30,6 +30,7 @@
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
+#include "physics/DrawHelper.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerGo.h"
 #include "players/PlayerRemote.h"
@@ -802,9 +803,12 @@ void PlayerNetworkBehaviour::SendCommandUpdateTransform() {
     PlayerRemote* player = RemotePlayer();
     // Not while the player still settles at its spawn.
     if (!IsLocalPlayer() || player == nullptr || !player->IsSpawned()) return;
+    const glm::vec3 position = player->Position();
     SendUnreliableMessage("CmdUpdateTransform", rpc::NetworkTarget::Server, Priority::High,
-                          {rpc::MakeArg(DataMapper::Convert(player->Position())), rpc::MakeArg(player->Yaw()),
+                          {rpc::MakeArg(DataMapper::Convert(position)), rpc::MakeArg(player->Yaw()),
                            rpc::MakeArg(SyncTransform::GetVelocity())});
+    // Where the host and the others are told this player stands.
+    DrawHelper::DrawBox(position, DebugBoxColors::Yellow, true, 0.25f, 0.25f, 0.25f, 0);
 }
 
 void PlayerNetworkBehaviour::StoreNetTransform(const Vector3f& position, float yaw,
