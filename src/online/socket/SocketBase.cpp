@@ -1,6 +1,7 @@
 #include "online/socket/SocketBase.h"
 
 #include "engine/base/Log.h"
+#include "online/socket/PipeSocketBase.h"
 
 #if defined(__SANITIZE_THREAD__)
 // The thread sanitizer cannot follow bare fences; handlers pass between threads through the
@@ -271,12 +272,20 @@ void SocketBase::OpenConnection() {
     if (_client && !_client->silenced) _client->Open();
 }
 
+void SocketBase::WriteCookieNames() const {
+    std::string line;
+    for (const auto& cookie : _cookies) line += "," + cookie.first;
+    WriteConsoleLine(line);
+}
+
 void SocketBase::SendMessage(std::string_view text) {
+    WriteCookieNames();
     if (_client)
         _client->Send(false, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 void SocketBase::SendMessage(std::span<const std::uint8_t> bytes) {
+    WriteCookieNames();
     if (_client) _client->Send(true, bytes);
 }
 

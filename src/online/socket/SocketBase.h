@@ -33,6 +33,8 @@ class SocketBase final : public ISocketBase {
 
   private:
     void Init(std::string url);
+    /// Every send first writes one line to standard output: a comma before each cookie's name.
+    void WriteCookieNames() const;
 
     std::vector<std::pair<std::string, std::string>> _cookies;
     std::unique_ptr<Client> _client;
