@@ -414,8 +414,10 @@ void PlayerNetworkBehaviour::CmdConnectPlayer(const NetLoadWorldData& request) {
     if (!stored) {
         stored = NewPlayerRecord(_playerId);
         PlayerSerializer::SetPlayerData(game, *stored, true, _playerId);
-    } else {
-        // A returning player stored at or under the bedrock of its column starts high over it.
+    } else if (stored->SpawnPosition != Vector3i() || stored->RespawnPosition != Vector3i()) {
+        // A returning player stored at or under the bedrock of its column starts high over it. One whose
+        // record has no place yet (its first join ended before it was placed) is new, and starts on the
+        // world's spawn below.
         const Vector3i spawn = stored->SpawnPosition;
         if (spawn.y <= BedrockHeight(game.WorldData.WorldType, spawn.x, spawn.z)) {
             stored->SpawnPosition = Vector3i(spawn.x, 126, spawn.z);

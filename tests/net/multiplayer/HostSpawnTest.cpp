@@ -18,7 +18,13 @@ namespace {
 // A seed whose pre-set column lies out at sea.
 constexpr std::int64_t kSeaSeed = -2084233130;
 
-enum class Made { NoSpawn, TheSeedsColumn, TheSeedsColumnSavedOnce, TheSeedsColumnWithSomeonePlaced };
+enum class Made {
+    NoSpawn,
+    TheSeedsColumn,
+    TheSeedsColumnSavedOnce,
+    TheSeedsColumnWithSomeonePlaced,
+    NoSpawnAndAJoinThatNeverPlacedItsPlayer
+};
 
 /// A world on generated land that nobody has been placed in yet, made on the host with no spawn, or
 /// with the column its seed pre-sets (as the host's world service makes one), also when the host has
@@ -29,10 +35,19 @@ class HostSpawn : public test::HostedWorld, public ::testing::WithParamInterface
         landAssets = engine::ExecutableDirectory() / "assets";
         seed = kSeaSeed;
         if (GetParam() != Made::NoSpawn) landSpawn = WorldHelper::SeedSpawnPosition(kSeaSeed);
-        newWorld = GetParam() == Made::NoSpawn || GetParam() == Made::TheSeedsColumn;
+        newWorld = GetParam() != Made::TheSeedsColumnSavedOnce &&
+                   GetParam() != Made::TheSeedsColumnWithSomeonePlaced;
     }
-    /// An older world where a player was once placed on the seed's column keeps its spawn there.
+    /// An older world where a player was once placed on the seed's column keeps its spawn there. A join
+    /// that ended before the host placed its player (a device that gave up loading and asked again)
+    /// leaves the record the host made at the join, with no place in it.
     void BeforePlayers() override {
+        if (GetParam() == Made::NoSpawnAndAJoinThatNeverPlacedItsPlayer) {
+            PlayerData unplaced;
+            unplaced.PlayerId = kA;
+            PlayerSerializer::SetPlayerData(ServiceLocator::Instance()->SaveManager()->Game(), unplaced, true,
+                                            "");
+        }
         if (GetParam() != Made::TheSeedsColumnWithSomeonePlaced) return;
         PlayerData earlier;
         earlier.PlayerId = "740077";
@@ -65,7 +80,8 @@ TEST_P(HostSpawn, PlayersNewToAHostsNewWorldStartOnDryLandAtTheWorldsSpawn) {
 
 INSTANTIATE_TEST_SUITE_P(MadeWith, HostSpawn,
                          ::testing::Values(Made::NoSpawn, Made::TheSeedsColumn, Made::TheSeedsColumnSavedOnce,
-                                           Made::TheSeedsColumnWithSomeonePlaced),
+                                           Made::TheSeedsColumnWithSomeonePlaced,
+                                           Made::NoSpawnAndAJoinThatNeverPlacedItsPlayer),
                          [](const auto& info) -> std::string {
                              switch (info.param) {
                                  case Made::NoSpawn:
@@ -76,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(MadeWith, HostSpawn,
                                      return "TheSeedsColumnSavedOnce";
                                  case Made::TheSeedsColumnWithSomeonePlaced:
                                      return "TheSeedsColumnWithSomeonePlaced";
+                                 case Made::NoSpawnAndAJoinThatNeverPlacedItsPlayer:
+                                     return "NoSpawnAndAJoinThatNeverPlacedItsPlayer";
                              }
                              return "";
                          });
