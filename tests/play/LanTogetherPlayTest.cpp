@@ -1517,6 +1517,7 @@ TEST_F(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKe
     std::istringstream(*siteText) >> site.x >> site.y >> site.z;
     for (int row = 0; row < 3; ++row) {
         Player& digger = *everyone[row];
+        const int heldBefore = digger.Holds()[static_cast<int>(ItemId::Dirt)];
         for (int dx = -1; dx <= 2; ++dx) {
             const Vector3i cell = site + Vector3i(dx, 0, row - 1);
             const auto was = digger.Do("dig " + CellText(cell));
@@ -1524,9 +1525,15 @@ TEST_F(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKe
             ledger.Made(Yield(std::stoi(*was)), 1);
             ledger.Check(digger.Name() + " dug " + CellText(cell));
         }
-        // Down in its row, where what it dug lies within its reach.
+        // Down to the middle of its row, where all it dug lies within a player's reach of 2.2 blocks,
+        // until all four have come to it: a slow game may not yet have let the last one be taken when
+        // the player walks past it.
         ASSERT_TRUE(
-            digger.Do("goto " + std::to_string(site.x + 0.5f) + " " + std::to_string(site.z + row - 1)));
+            digger.Do("goto " + std::to_string(site.x + 1.0f) + " " + std::to_string(site.z + row - 1)));
+        const auto rowUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (digger.Holds()[static_cast<int>(ItemId::Dirt)] < heldBefore + 4 &&
+               std::chrono::steady_clock::now() < rowUntil)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         // And out west, two steps from where the wall will go up, out of the builders' way.
         ASSERT_TRUE(digger.Do("goto " + std::to_string(site.x - 4) + " " + std::to_string(site.z + row - 1)));
     }

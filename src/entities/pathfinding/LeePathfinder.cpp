@@ -21,12 +21,6 @@ namespace {
 /// The four steps of the wave and of the walk back, in their fixed order.
 constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
-/// Outside the height range and in columns not loaded, open air.
-BlockData Read(const World& world, const Vector3i& p) {
-    if (p.y < 0 || p.y >= Chunk::SIZE_Y || world.GetChunk(p.x, p.z) == nullptr) return BlockDatas::AirBlock;
-    return world.GetBlock(p);
-}
-
 bool IsFullLiquid(const BlockData& cell) {
     const ItemId id = cell.GetItemId();
     return (id == ItemId::Flowing_Water || id == ItemId::Flowing_Lava) && cell.Depth() == 0;
@@ -47,6 +41,11 @@ std::vector<LeePathfinder::PathfindDebugInfo>& Timespans() {
 }
 
 }  // namespace
+
+BlockData LeePathfinder::ReadCell(const World& world, const Vector3i& p) {
+    if (p.y < 0 || p.y >= Chunk::SIZE_Y || world.GetChunk(p.x, p.z) == nullptr) return BlockDatas::AirBlock;
+    return world.GetBlock(p);
+}
 
 PathGrid::PathGrid(const Borders& borders)
     : _borders(borders),
@@ -132,7 +131,7 @@ PathGrid LeePathfinder::Expansion(const World& world, const Vector3i& start, con
     const int sj = start.z - borders.Min.z;
     if (!grid.Inside(si, sj)) return grid;
     PathPoint& first = grid.At(si, sj);
-    first = {true, start, Read(world, start), 0, 0};
+    first = {true, start, ReadCell(world, start), 0, 0};
     const int ti = target.x - borders.Min.x;
     const int tj = target.z - borders.Min.z;
     std::vector<std::pair<int, int>> current{{si, sj}}, next;
@@ -156,7 +155,7 @@ PathGrid LeePathfinder::Expansion(const World& world, const Vector3i& start, con
                 PathPoint& reached = grid.At(nx, nz);
                 reached.Checked = true;
                 reached.Coord = {borders.Min.x + nx, y, borders.Min.z + nz};
-                reached.Block = Read(world, reached.Coord);
+                reached.Block = ReadCell(world, reached.Coord);
                 reached.Weight = weight;
                 reached.Penalty = penalty;
                 next.emplace_back(nx, nz);
@@ -190,7 +189,7 @@ bool LeePathfinder::IsPassable(const World& world, const Vector3i& position, int
         for (int layer = 0; layer < height; ++layer) {
             for (int k = 0; k < width * width; ++k) {
                 const Vector3i cell = position + Vector3i(k / width - half, h + layer, k % width - half);
-                const BlockData block = Read(world, cell);
+                const BlockData block = ReadCell(world, cell);
                 if (IsObstacle(world, cell, block, waterIsObstacle, isFish)) return false;
                 if (fullLiquidBlocks && waterIsObstacle && IsFullLiquid(block)) return false;
             }
@@ -226,7 +225,7 @@ Vector3i LeePathfinder::GetGround(const World& world, Vector3i position, bool wa
     // A column with no floor at all ends at the bottom of the world.
     while (position.y > 0) {
         const Vector3i below = position + Vector3i(0, -1, 0);
-        const BlockData block = Read(world, below);
+        const BlockData block = ReadCell(world, below);
         if (IsObstacle(world, below, block, waterIsObstacle, false)) break;
         const ItemId id = block.GetItemId();
         if (!waterIsObstacle && (id == ItemId::Wooden_Trapdoor || id == ItemId::Iron_Trapdoor)) break;

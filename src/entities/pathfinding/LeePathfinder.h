@@ -121,6 +121,9 @@ class LeePathfinder {
                            bool waterIsObstacle, bool isFish, Vector3i& newPos);
     static bool IsObstacle(const World& world, const Vector3i& position, const BlockData& blockData,
                            bool waterIsObstacle, bool isFish);
+    /// The cell at `p` as the searches read it: open air outside the height range and in columns not
+    /// loaded.
+    static BlockData ReadCell(const World& world, const Vector3i& p);
     /// Where a body released at `position` comes to rest: just above the first floor, at y 0 at the
     /// lowest.
     static Vector3i GetGround(const World& world, Vector3i position, bool waterIsObstacle);

@@ -156,10 +156,11 @@ void LeePathfinder::CalculatePathAsync(const PathContext& context, PathfindingSe
 namespace {
 
 using GoalTry = bool (*)(const World&, RandomManager&, const Chunk&, const Vector3i&, Vector3i&);
+using Search = std::vector<Vector3i> (*)(const World&, const PathfindingSettings&);
 
 /// Up to 100 goals near the start, each searched for, until one has a route.
 void FindGoalWithRoute(const PathContext& context, PathfindingSettings settings, GoalTry tryGoal,
-                       Vector3i& goal, std::vector<Vector3i>& path) {
+                       Search search, Vector3i& goal, std::vector<Vector3i>& path) {
     settings = LeePathfinder::FixWidth(settings);
     goal = settings.Start;
     const World& world = *context.world;
@@ -170,7 +171,7 @@ void FindGoalWithRoute(const PathContext& context, PathfindingSettings settings,
         if (!tryGoal(world, *context.random, *chunk, settings.Start, candidate)) continue;
         goal = candidate;
         settings.End = candidate;
-        path = LeePathfinder::GetPath(world, settings);
+        path = search(world, settings);
     }
 }
 
@@ -181,7 +182,7 @@ void LeePathfinder::CreatePath(const PathContext& context, PathfindingSettings s
     const DebugTiming timing;
     Vector3i goal;
     std::vector<Vector3i> path;
-    FindGoalWithRoute(context, settings, TryLandGoal, goal, path);
+    FindGoalWithRoute(context, settings, TryLandGoal, LeePathfinder::GetPath, goal, path);
     timing.Done(settings.Start, goal);
     QueueAnswer(context, [handler = std::move(onPathCreated), goal, path = std::move(path)]() mutable {
         handler(goal, std::move(path), false);
@@ -193,10 +194,43 @@ void LeePathfinder::CreateWaterPath(const PathContext& context, PathfindingSetti
     const DebugTiming timing;
     Vector3i goal;
     std::vector<Vector3i> path;
-    FindGoalWithRoute(context, settings, TryWaterGoal, goal, path);
+    FindGoalWithRoute(context, settings, TryWaterGoal, LeePathfinder::GetPath, goal, path);
     timing.Done(settings.Start, goal);
     QueueAnswer(context, [handler = std::move(onPathCreated), goal, path = std::move(path)]() mutable {
         handler(goal, std::move(path), true);
+    });
+}
+
+void Pathfinder3D::GetPathAsync(const PathContext& context, const PathfindingSettings& settings,
+                                PathFinishedHandler onCalcPathFinished) {
+    QueueSearch(context, [context, settings, handler = std::move(onCalcPathFinished)]() mutable {
+        LeePathfinder3D::CalculatePathAsync(context, settings, std::move(handler));
+    });
+}
+
+void Pathfinder3D::CreatePathAsync(const PathContext& context, const PathfindingSettings& settings,
+                                   PathCreated3DHandler onPathCreated) {
+    QueueSearch(context, [context, settings, handler = std::move(onPathCreated)]() mutable {
+        LeePathfinder3D::CreatePath(context, settings, std::move(handler));
+    });
+}
+
+void LeePathfinder3D::CalculatePathAsync(const PathContext& context, PathfindingSettings settings,
+                                         PathFinishedHandler onCalcPathFinished) {
+    // No straight-line shortcut: the wave alone.
+    std::vector<Vector3i> path = GetPath(*context.world, settings);
+    QueueAnswer(context, [handler = std::move(onCalcPathFinished), path = std::move(path)]() mutable {
+        handler(std::move(path));
+    });
+}
+
+void LeePathfinder3D::CreatePath(const PathContext& context, PathfindingSettings settings,
+                                 PathCreated3DHandler onPathCreated) {
+    Vector3i goal;
+    std::vector<Vector3i> path;
+    FindGoalWithRoute(context, settings, TryLandGoal, LeePathfinder3D::GetPath, goal, path);
+    QueueAnswer(context, [handler = std::move(onPathCreated), goal, path = std::move(path)]() mutable {
+        handler(goal, std::move(path));
     });
 }
 

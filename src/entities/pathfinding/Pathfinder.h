@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entities/pathfinding/LeePathfinder.h"
+#include "entities/pathfinding/LeePathfinder3D.h"
 
 #include <vector>
 
@@ -32,6 +33,20 @@ class Pathfinder {
                                                     const Borders& borders) {
         return LeePathfinder::GetWaterDirections(world, settings, borders);
     }
+};
+
+/// The same requests through the volumetric search, for routes that may pass under or over themselves.
+/// Answers as `Pathfinder`'s do: on the main thread, later than the call, each exactly once.
+class Pathfinder3D {
+  public:
+    static std::vector<Vector3i> GetPath(const World& world, const PathfindingSettings& settings) {
+        return LeePathfinder3D::GetPath(world, settings);
+    }
+    static void GetPathAsync(const PathContext& context, const PathfindingSettings& settings,
+                             PathFinishedHandler onCalcPathFinished);
+    /// A route to a dry goal that the request picks within 7 columns of `Start`; `End` is not read.
+    static void CreatePathAsync(const PathContext& context, const PathfindingSettings& settings,
+                                PathCreated3DHandler onPathCreated);
 };
 
 }  // namespace vm

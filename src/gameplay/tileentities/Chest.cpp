@@ -28,6 +28,11 @@ bool IsJoinedDevice() {
     return network.IsMultiplayer() && !network.IsServer();
 }
 
+bool IsHost() {
+    auto& network = NetworkServiceLocator::I();
+    return network.IsMultiplayer() && network.IsServer();
+}
+
 }  // namespace
 
 Chest::Chest(const Vector3i& worldPos, Direction face, IPlayer* localPlayer)
@@ -105,8 +110,12 @@ int Chest::ItemAvailable(vm::ItemId itemId) const {
     return n;
 }
 
-void Chest::AddItem(const ItemPtr& item, int backpackId, bool /*addToHotbar*/) {
+void Chest::AddItem(const ItemPtr& item, int backpackId, bool addToHotbar) {
     if (!item) return;
+    // The holder is asked first: a chest being generated on a worker is held by nobody and never
+    // reaches the network.
+    if (_interactPlayer != nullptr && IsHost())
+        TileEntityMessages::TellChestAdd(*this, *item, backpackId, addToHotbar);
     if (!IsPrimary() && backpackId >= 0 && backpackId < kSingleSize) backpackId += kSingleSize;
     {
         std::lock_guard lock(StateLock());
@@ -116,6 +125,8 @@ void Chest::AddItem(const ItemPtr& item, int backpackId, bool /*addToHotbar*/) {
 }
 
 void Chest::RemoveItem(const Item& item, int count, bool considedId, bool considerDecorId) {
+    if (_interactPlayer != nullptr && IsHost())
+        TileEntityMessages::TellChestRemove(*this, item, count, considedId, considerDecorId);
     {
         std::lock_guard lock(StateLock());
         Backpack::RemoveItem(item, count, considedId, considerDecorId);

@@ -310,6 +310,23 @@ void TileEntityMessages::CmdCloseChest(TileEntityPeer& peer, const Vector3i& pos
     }
 }
 
+void TileEntityMessages::TellChestAdd(const Chest& chest, const Item& item, int backpackId,
+                                      bool addToHotbar) {
+    TileEntityPeer* peer = PeerOf(chest.InteractPlayer());
+    if (peer == nullptr) return;
+    ToDevices(*peer, "RpcChestAddItem",
+              {chest.WorldPos(), MakeArg(DataMapper::Convert(item)), std::int32_t{backpackId}, addToHotbar});
+}
+
+void TileEntityMessages::TellChestRemove(const Chest& chest, const Item& item, int count, bool considedId,
+                                         bool considerDecorId) {
+    TileEntityPeer* peer = PeerOf(chest.InteractPlayer());
+    if (peer == nullptr) return;
+    ToDevices(*peer, "RpcChestRemoveItem",
+              {chest.WorldPos(), MakeArg(DataMapper::Convert(item)), std::int32_t{count}, considedId,
+               considerDecorId});
+}
+
 void TileEntityMessages::TileEntityDestroyed(const IPlayer& player, const Vector3i& pos, ItemId kind) {
     TileEntityPeer* peer = PeerOf(&player);
     if (peer == nullptr) return;

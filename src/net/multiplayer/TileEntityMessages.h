@@ -122,6 +122,12 @@ class TileEntityMessages {
     /// On a host, for an entity leaving its registry: the player who had it open is told, and it is
     /// freed.
     static void TellHolderGone(ITileEntity& entity, ItemId kind);
+    /// On a host, just before a chest that a player works in takes or gives up a stack: every device
+    /// hears of it through that player's copy, with the arguments of the add or the removal. A
+    /// device's copy changes only by the item notices that follow. Nothing for a chest nobody holds.
+    static void TellChestAdd(const Chest& chest, const Item& item, int backpackId, bool addToHotbar);
+    static void TellChestRemove(const Chest& chest, const Item& item, int count, bool considedId,
+                                bool considerDecorId);
 
     /// How the night reaches the players of the game this process plays, for the sleep manager.
     static SleepPeers NetworkSleepPeers();

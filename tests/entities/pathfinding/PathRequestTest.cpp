@@ -145,6 +145,40 @@ TEST(PathRequestTest, PickedGoalsLieNearAndHaveARouteAndNoWaterGivesTheStartAndN
               Vector3i(400, kGround, 0));
 }
 
+TEST(PathRequestTest, VolumetricRequestsAnswerOnTheMainThreadWithARouteAndANearGoal) {
+    Requests r;
+    // A wall across the way: the volumetric search has no straight shortcut and goes round it.
+    for (int z = -3; z <= 3; ++z)
+        r.fixture.Write(3, kGround, z, Stone()), r.fixture.Write(3, kGround + 1, z, Stone());
+    const PathfindingSettings across = Body({0, kGround, 0}, {6, kGround, 0});
+    std::vector<std::vector<Vector3i>> answers;
+    Pathfinder3D::GetPathAsync(r.Context(), across, [&](std::vector<Vector3i> path) {
+        EXPECT_TRUE(r.fixture.threads.IsMainThread());
+        answers.push_back(std::move(path));
+    });
+    Vector3i goal;
+    std::vector<Vector3i> toGoal;
+    int created = 0;
+    const Vector3i start{0, kGround, 5};
+    Pathfinder3D::CreatePathAsync(r.Context(), Body(start, {}), [&](Vector3i g, std::vector<Vector3i> p) {
+        goal = g, toGoal = std::move(p), ++created;
+    });
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(created, 0);
+    r.Deliver();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], Pathfinder3D::GetPath(r.fixture.world, across));
+    ASSERT_GT(answers[0].size(), 7u);
+    EXPECT_EQ(answers[0].back(), across.End);
+    ASSERT_EQ(created, 1);
+    ASSERT_FALSE(toGoal.empty());
+    EXPECT_EQ(toGoal.front(), start);
+    EXPECT_EQ(toGoal.back(), goal);
+    const int dx = goal.x - start.x, dz = goal.z - start.z;
+    EXPECT_LE(dx * dx + dz * dz, 49);
+    EXPECT_GE(dx * dx + dz * dz, 1);
+}
+
 TEST(PathRequestTest, NoAnswerArrivesAfterTheOwnerOfTheRequestsHasGone) {
     Requests r;
     int answers = 0;

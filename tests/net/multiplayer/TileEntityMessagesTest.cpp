@@ -20,7 +20,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -516,6 +519,72 @@ TEST_F(TileEntityMessagesTest, TheChestMovesTheHostsOwnStackNotTheRecordADeviceS
     const auto added = Calls(watcher, "RpcItemInChestAdded").front();
     EXPECT_EQ(std::get<Vector3i>(added[0]), host->at.chestA);
     EXPECT_FALSE(rpc::ArgAs<ItemData>(added[1])->ItemName.has_value());
+}
+
+TEST_F(TileEntityMessagesTest, EveryStackAHeldChestTakesOrGivesUpIsAnnouncedBeforeItsNotice) {
+    // The names of the host's calls in the order they left, among those asked for.
+    auto order = [&](std::initializer_list<std::string_view> names) {
+        std::vector<std::string> seen;
+        for (const auto& packet : watcher.packets) {
+            if (packet.Command != rpc::RpcCommands::RpcReliableMessages) continue;
+            for (const auto& block : packet.Data) {
+                if (block.empty()) continue;
+                const std::string command = rpc::CustomSerializer::DeserializeOrvikPacket(block).Command;
+                if (std::find(names.begin(), names.end(), command) != names.end()) seen.push_back(command);
+            }
+        }
+        return seen;
+    };
+    OnHost(kA).Give(ItemId::Stone, 10, 0);
+    Tap(kA, host->at.chestA);
+    ASSERT_TRUE(Run([&] { return a->opened.size() == 1; }));
+
+    watcher.packets.clear();
+    Put(*a, kA, 0, 4);
+    ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcItemInChestAdded").empty(); }));
+    const auto adds = Calls(watcher, "RpcChestAddItem");
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(std::get<Vector3i>(adds[0][0]), host->at.chestA);
+    ASSERT_NE(rpc::ArgAs<ItemData>(adds[0][1]), nullptr);
+    EXPECT_EQ(rpc::ArgAs<ItemData>(adds[0][1])->ItemId, ItemId::Stone);
+    EXPECT_EQ(rpc::ArgAs<ItemData>(adds[0][1])->StackCount, 4);
+    EXPECT_EQ(*rpc::ArgAs<std::int32_t>(adds[0][2]), -1) << "the first free slot";
+    EXPECT_TRUE(*rpc::ArgAs<bool>(adds[0][3]));
+    EXPECT_EQ(order({"RpcChestAddItem", "RpcItemInChestAdded"}),
+              (std::vector<std::string>{"RpcChestAddItem", "RpcItemInChestAdded"}));
+
+    int slot = -1;
+    for (const ItemPtr& item : host->ChestAt(host->at.chestA)->GetItems())
+        if (item->ItemId() == ItemId::Stone) slot = item->BackpackId();
+    watcher.packets.clear();
+    Take(*a, kA, slot, 3);
+    ASSERT_TRUE(Run([&] { return !Calls(watcher, "RpcItemInChestChanged").empty(); }));
+    const auto removes = Calls(watcher, "RpcChestRemoveItem");
+    ASSERT_EQ(removes.size(), 1u);
+    EXPECT_EQ(std::get<Vector3i>(removes[0][0]), host->at.chestA);
+    ASSERT_NE(rpc::ArgAs<ItemData>(removes[0][1]), nullptr);
+    EXPECT_EQ(rpc::ArgAs<ItemData>(removes[0][1])->BackpackId, slot);
+    EXPECT_EQ(*rpc::ArgAs<std::int32_t>(removes[0][2]), 3);
+    EXPECT_TRUE(*rpc::ArgAs<bool>(removes[0][3]));
+    EXPECT_TRUE(*rpc::ArgAs<bool>(removes[0][4]));
+    EXPECT_EQ(order({"RpcChestRemoveItem", "RpcItemInChestChanged"}),
+              (std::vector<std::string>{"RpcChestRemoveItem", "RpcItemInChestChanged"}));
+    // The devices' copies follow the notices alone: the announcements add nothing twice.
+    ASSERT_TRUE(Run([&] { return a->InChest(ItemId::Stone) == 1 && b->InChest(ItemId::Stone) == 1; }));
+    Settle();
+    EXPECT_EQ(a->InChest(ItemId::Stone), 1);
+    EXPECT_EQ(b->InChest(ItemId::Stone), 1);
+    EXPECT_EQ(HostTotal(ItemId::Stone), 10);
+
+    // Once closed, nobody holds the chest, and what changes it announces nothing.
+    TileEntityMessages::SendCloseChest(*a->Copy(kA), a->at.chestA);
+    ASSERT_TRUE(Run([&] { return host->ChestAt(host->at.chestA)->InteractPlayer() == nullptr; }));
+    watcher.packets.clear();
+    ItemPtr dirt = ItemSet::GetItemClone(ItemId::Dirt, 0);
+    dirt->SetStackCount(2);
+    host->ChestAt(host->at.chestA)->AddItem(dirt, -1, false);
+    Settle();
+    EXPECT_TRUE(Calls(watcher, "RpcChestAddItem").empty());
 }
 
 TEST_F(TileEntityMessagesTest, AChestDugWhileOpenClosesItsWindowAndALeaverFreesWhatItHeld) {
