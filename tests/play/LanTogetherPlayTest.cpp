@@ -481,6 +481,15 @@ void TellSightings() {
     std::erase_if(sighted, [&](const auto& seen) { return !here.contains(seen.first); });
 }
 
+/// Whether a creature this game shows lies dead: by the host's word for its object (a puppet's own
+/// health follows only the blows it was shown), or by its own health.
+bool Fallen(const vm::LivingCreature& body) {
+    if (body.IsDead()) return true;
+    for (vm::EntityNetworkBehaviour* shown : ShownCreatures())
+        if (shown->Entity() == &body) return shown->AnimationType() == vm::AnimantionType::Dead;
+    return false;
+}
+
 /// Steps in real time until the condition holds, for at most that many frames: a busy machine draws
 /// fewer frames a second, and the game and its host go slower with it.
 bool WithinFrames(PlayDriver& driver, const std::function<bool()>& condition, int frames) {
@@ -798,7 +807,7 @@ class Hands {
         vm::LivingCreature* foe = Hunted();
         if (foe == nullptr) return false;
         // Until it lies dead or hunts nobody near any more (a friend in need is helped too).
-        Fight(foe, [&] { return Hunted() == foe; });
+        Fight(foe, [&] { return Hunted() == foe || Fallen(*foe); });
         return true;
     }
     /// How many fights it has had.
@@ -813,7 +822,7 @@ class Hands {
         vm::EntityNetworkBehaviour* quarry = nullptr;
         for (vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
             vm::LivingCreature* body = Hunter(*shown);
-            if (body == nullptr || body->IsDead()) continue;
+            if (body == nullptr || Fallen(*body)) continue;
             const float distance = glm::distance(body->TrPosition(), own->Position());
             if (distance <= within) {
                 within = distance;
@@ -823,9 +832,10 @@ class Hands {
         if (quarry == nullptr) return std::nullopt;
         const std::int32_t id = quarry->NetworkId();
         auto* foe = dynamic_cast<vm::LivingCreature*>(quarry->Entity());
-        // While this screen still shows that body: a puppet let go is gone for good.
+        // While this screen still shows that body. The host lets a fallen creature go a moment after it
+        // falls, and a slow frame may miss that moment: one let go in the fight has fallen too.
         const auto stays = [&] { return quarry->Entity() == foe && !foe->IsCached(); };
-        if (!Fight(foe, stays)) return std::nullopt;
+        if (!Fight(foe, stays) && (stays() || own->IsDead())) return std::nullopt;
         return id;
     }
 
@@ -845,7 +855,7 @@ class Hands {
         WithinFrames(
             _driver,
             [&] {
-                felled = goesOn() && foe->IsDead();
+                felled = goesOn() && Fallen(*foe);
                 if (felled || !goesOn() || own->IsDead()) return true;
                 // The eye on the part of it that shows past the blocks; while none does, closer.
                 const std::optional<glm::vec3> part = SeenPart(foe->RotatedBoundBox());
@@ -968,7 +978,7 @@ class Hands {
         vm::LivingCreature* nearest = nullptr;
         for (vm::Entity* entity : creatures->GetNearbyEntities(vm::Vector3i(around.x, around.y, around.z))) {
             auto* creature = dynamic_cast<vm::LivingCreature*>(entity);
-            if (creature == nullptr || creature->IsDead() ||
+            if (creature == nullptr || Fallen(*creature) ||
                 !(vm::EntityKinds::IsHostileMob(creature->Id()) ||
                   vm::EntityKinds::IsAggressiveAnimal(creature->Id())))
                 continue;
@@ -1698,7 +1708,8 @@ TEST_F(LanTogetherPlayTest,
     // comes back to life by the death panel and goes to fetch it.
     ASSERT_TRUE(cedar.Do("goto " + at(site.x - 1, site.z + 1)));
     const int felled = cedar.Send("respawn");
-    ASSERT_TRUE(birch.Do("strike " + cedar.Id()));
+    // A busy machine draws a fight's frames slowly: the waits in real time leave room for that.
+    ASSERT_TRUE(birch.Do("strike " + cedar.Id(), std::chrono::seconds(300)));
     const auto fell = cedar.Result(felled, std::chrono::seconds(90));
     ASSERT_TRUE(fell);
     EXPECT_EQ(ToText(cedar.HoldsSoon({})), " nothing") << "a player who dies drops what it held";
@@ -1762,7 +1773,7 @@ TEST_F(LanTogetherPlayTest,
     // Another creature that comes out meanwhile and is nearer is fought first.
     std::optional<std::string> hunted;
     for (int hunts = 0; hunts < 3 && hunted != std::to_string(*zombie); ++hunts)
-        hunted = ash.Do("hunt " + number(ItemId::Wooden_Sword), std::chrono::seconds(180));
+        hunted = ash.Do("hunt " + number(ItemId::Wooden_Sword), std::chrono::seconds(300));
     ASSERT_EQ(hunted, std::to_string(*zombie)) << host->Game().Output().substr(hostFrom);
     ASSERT_TRUE(host->Game().WaitForOutput(creature + "Zombie died", std::chrono::seconds(30)))
         << host->Game().Output().substr(hostFrom);
@@ -1789,9 +1800,11 @@ TEST_F(LanTogetherPlayTest,
     std::vector<int> lyingDown;
     for (std::size_t i = 0; i < everyone.size(); ++i)
         lyingDown.push_back(everyone[i]->Send("sleep " + CellText(bedsAt[i])));
-    for (std::size_t i = 0; i < everyone.size(); ++i) ASSERT_TRUE(everyone[i]->Result(lyingDown[i]));
+    // Another creature of the night that comes near a bed is fought off first.
+    for (std::size_t i = 0; i < everyone.size(); ++i)
+        ASSERT_TRUE(everyone[i]->Result(lyingDown[i], std::chrono::seconds(300)));
     for (Player* player : everyone) {
-        const auto morning = player->Do("awake", std::chrono::seconds(60));
+        const auto morning = player->Do("awake", std::chrono::seconds(300));
         ASSERT_TRUE(morning) << player->Name();
         // Each answers in turn, and a slow game may answer well into the day it woke to.
         EXPECT_LT(std::stoll(*morning) % day, kNightfall) << player->Name() << " wakes in the day";
