@@ -1308,8 +1308,9 @@ class Player {
         std::ofstream(_requests, std::ios::app) << ++_sent << " " << request << std::endl;
         return _sent;
     }
-    /// The answer to a request sent; none when it failed or never came.
-    std::optional<std::string> Result(int request, std::chrono::seconds limit = std::chrono::seconds(120)) {
+    /// The answer to a request sent; none when it failed or never came. Each request is bounded in frames;
+    /// the limit in real time only ends the wait for a game that hangs, and a busy machine draws slowly.
+    std::optional<std::string> Result(int request, std::chrono::seconds limit = std::chrono::seconds(300)) {
         const std::string done = "\ndone " + std::to_string(request) + " ";
         const std::string failed = "\nfailed " + std::to_string(request) + " ";
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -1328,7 +1329,7 @@ class Player {
         return std::nullopt;
     }
     std::optional<std::string> Do(const std::string& request,
-                                  std::chrono::seconds limit = std::chrono::seconds(120)) {
+                                  std::chrono::seconds limit = std::chrono::seconds(300)) {
         return Result(Send(request), limit);
     }
     /// What its game said its backpack holds last.
