@@ -38,6 +38,10 @@ std::string NetworkFPSDisplay::GetNetworkState() {
     return text;
 }
 
+void NetworkFPSDisplay::SetCovered(bool covered) {
+    if (_button) _button->SetActive(!covered);
+}
+
 void NetworkFPSDisplay::OnCreate() {
     if (_canvas) {
         engine::ui::Button& button =

@@ -33,6 +33,8 @@ class NetworkFPSDisplay final : public engine::Component {
 
     /// The button's tap.
     void Switch();
+    /// A window over the world covers the button; it comes back, as it was, with the world.
+    void SetCovered(bool covered);
     bool IsExpanded() const { return _enabled; }
     engine::ui::Element* Button() const { return _button; }
     const std::string& ShownText() const;

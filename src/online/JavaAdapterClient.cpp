@@ -4,10 +4,13 @@
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
+#include "engine/platform/System.h"
 #include "online/JavaPlayerData.h"
 #include "services/GameAnalyticsController.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/localization/LocalizationController.h"
+
+#include <utility>
 
 namespace vm {
 namespace {
@@ -287,8 +290,57 @@ void JavaAdapterClient::SendGetNews(std::int64_t key) {
     if (!Check(Offline::Stop)) return;
     NewsData news;
     news.Key = key;
-    news.Language = "English";
+    news.Language = std::string(LanguageName(engine::SystemLanguage()));
     SendMessage(Actions::News, news);
+}
+
+std::string_view JavaAdapterClient::LanguageName(std::string_view code) {
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"af", "Afrikaans"},
+        {"ar", "Arabic"},
+        {"be", "Belarusian"},
+        {"bg", "Bulgarian"},
+        {"ca", "Catalan"},
+        {"cs", "Czech"},
+        {"da", "Danish"},
+        {"de", "German"},
+        {"el", "Greek"},
+        {"en", "English"},
+        {"es", "Spanish"},
+        {"et", "Estonian"},
+        {"eu", "Basque"},
+        {"fi", "Finnish"},
+        {"fo", "Faroese"},
+        {"fr", "French"},
+        {"he", "Hebrew"},
+        {"hu", "Hungarian"},
+        {"id", "Indonesian"},
+        {"is", "Icelandic"},
+        {"it", "Italian"},
+        {"ja", "Japanese"},
+        {"ko", "Korean"},
+        {"lt", "Lithuanian"},
+        {"lv", "Latvian"},
+        {"nb", "Norwegian"},
+        {"nl", "Dutch"},
+        {"no", "Norwegian"},
+        {"pl", "Polish"},
+        {"pt", "Portuguese"},
+        {"ro", "Romanian"},
+        {"ru", "Russian"},
+        {"sk", "Slovak"},
+        {"sl", "Slovenian"},
+        {"sr", "Serbian"},
+        {"sv", "Swedish"},
+        {"th", "Thai"},
+        {"tr", "Turkish"},
+        {"uk", "Ukrainian"},
+        {"vi", "Vietnamese"},
+        {"zh", "ChineseSimplified"},
+    };
+    for (const auto& [known, name] : kNames)
+        if (known == code) return name;
+    return "Unknown";
 }
 
 void JavaAdapterClient::SendGetAdvertisingProvider() {

@@ -75,6 +75,9 @@ class JavaAdapterClient final : public JavaAdapter {
 
     /// News newer than `key`, in the device's language.
     void SendGetNews(std::int64_t key);
+    /// The name the service knows a language by ("English", "Russian", "ChineseSimplified") from its
+    /// two-letter code; "Unknown" for a code it has no name for.
+    static std::string_view LanguageName(std::string_view code);
 
     void RaiseNotificationReceived(const NotificationData& notification);
 

@@ -135,6 +135,8 @@ void JavaAdapterServer::Load(const InitWorldData& order) {
         engine::LogWarning("The load order for world {} was not followed", order.WorldId);
         return;
     }
+    // A player listed before it had an id is the owner the service names.
+    if (order.Owner) _players.SetOwner(*order.Owner);
     SendServerReady();
     if (auto* services = ServiceLocator::Instance()) MoveLog(services->GameData().WorldData.WorldName);
 }

@@ -381,7 +381,7 @@ VM_FIELDS_(CoinsData) {
 }
 
 VM_FIELDS_(ShopItemData) {
-    v.Enum("ItemId", r.ItemId, As::Number);
+    v.Enum("ItemId", r.ItemId, As::Name);
     v.Plain("DecorId", r.DecorId);
     v.Plain("Count", r.Count);
     v.Plain("Price", r.Price);

@@ -45,6 +45,8 @@ class HandController final : public engine::Component {
     bool IsEnable() const { return _enabled; }
     /// The arm's skin shows: not while a block or a flat item fills the hand.
     bool IsArmShown() const { return _armShown; }
+    /// The arm's material, which carries the sleeve of the worn look; none without the arm's model.
+    const engine::Material* ArmMaterial() const { return _material.get(); }
     /// A blow or a dig stroke.
     void PlayAttackAnimation() { _attack = true; }
     /// The player lay down in a bed (the arm goes out of sight) or got up.

@@ -553,6 +553,9 @@ void LocalPlayer::OnWorldLeft() {
 }
 
 void LocalPlayer::OnDestroy() {
+    // The marks of bought and built blueprints go to this player's settings only while it plays.
+    if (engine::Engine* engine = GetStage().GetEngine())
+        Blueprint::ForgetSettingsStore(engine->GetSettings());
     if (_controls != nullptr) _controls->Destroy();
     _controls = nullptr;
     _connections.clear();

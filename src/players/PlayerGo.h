@@ -94,6 +94,8 @@ class PlayerGo final : public engine::Component {
     engine::SceneObject* Shadow() const { return _shadow; }
     /// The body's animator, none when its model could not be read.
     engine::Animator* BodyAnimator() const { return _animator; }
+    /// The body's material, which carries the worn look; none when its model could not be read.
+    const engine::Material* BodyMaterial() const { return _bodyMaterial.get(); }
     /// What the body and the hands do, as the other players' devices are told, shown or not.
     AnimState BodyState() const { return _animation.BodyState(); }
     AnimState HandAnimState() const { return _animation.HandState(); }

@@ -105,7 +105,7 @@ void Chunk::CheckNeighborsAndUpdateMesh(const ChunkWindow& window) {
     _lightProcessor->UpdateSkyLight();
     _renderMeshInProgress.store(true, std::memory_order_release);
     std::lock_guard lock(_objectLock);
-    for (int k = CHUNKLET_COUNT - 1; k >= 0; --k) RequestChunkletMesh(k, false);
+    _world.RequestChunkMesh(*this, false);
 }
 
 void Chunk::NotifyNeighborsMesh(const ChunkWindow& window) {

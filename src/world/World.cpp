@@ -261,6 +261,12 @@ void World::RequestChunkletMesh(Chunk& chunk, int chunkletIndex, bool onlyLight)
     builder->CalculateChunkletMesh(chunk.MeshSource(), chunkletIndex, onlyLight);
 }
 
+void World::RequestChunkMesh(Chunk& chunk, bool onlyLight) {
+    MeshBuilder* builder = _meshBuilder.load();
+    if (builder == nullptr || !chunk.IsLiveForMeshing()) return;
+    builder->CalculateMesh(chunk.MeshSource(), Chunk::CHUNKLET_COUNT - 1, onlyLight);
+}
+
 void World::SetRenderer(engine::RenderScene* scene, const WorldObjects* materials, PoolManager* pools) {
     if (scene != _scene || (pools != nullptr && pools != _pools)) {
         // The renderers belong to the old scene: every chunklet lets go of its one first.

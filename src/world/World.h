@@ -204,6 +204,8 @@ class World {
 
     /// Asks the mesher for a chunklet's mesh.
     void RequestChunkletMesh(Chunk& chunk, int chunkletIndex, bool onlyLight);
+    /// Asks the mesher for the meshes of all the column's chunklets, the top one first.
+    void RequestChunkMesh(Chunk& chunk, bool onlyLight);
     /// The mesher that builds chunklet meshes; without one nothing is meshed. It must outlive the world's
     /// use of it (the application owns both).
     void SetMeshBuilder(MeshBuilder* builder) { _meshBuilder.store(builder); }

@@ -8,10 +8,12 @@
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/SettingsStore.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
 #include "environment/DayNightTimeManager.h"
+#include "gameplay/building/Blueprint.h"
 #include "generation/WorldGeneration.h"
 #include "generation/population/BiomeGeneratorManager.h"
 #include "meshing/XRaySettings.h"
@@ -672,6 +674,28 @@ TEST_F(SceneLifecycle, ASinglePlayerWorldListsItsOwnPlayerOnceUntilItIsLeft) {
     EnterWorld();
     ASSERT_EQ(players.GetNetPlayers().size(), 1u);
     EXPECT_EQ(players.GetNetPlayers().front().Player.get(), engine.GetStage().FindByType<LocalPlayer>());
+}
+
+// The first-build mark goes to the settings of the player who plays; once it has gone with its world, a
+// build finished later (a site's last block, say) marks nothing, and nothing reaches a store the engine
+// may since have let go of.
+TEST_F(SceneLifecycle, AFirstBuildIsMarkedInThePlayersSettingsOnlyWhileThePlayerIsThere) {
+    engine.SetSettings(std::make_unique<engine::SettingsStore>(
+        dataFolder / "settings.json",
+        [](const std::filesystem::path&, std::string_view) { return std::string(); }));
+    engine::SettingsStore& settings = *engine.GetSettings();
+    engine.GetStage().LoadSceneNow("menu");
+    for (int visit = 0; visit < 2; ++visit) {
+        EnterWorld();
+        ASSERT_NE(engine.GetStage().FindByType<LocalPlayer>(), nullptr);
+        settings.SetInt("Blueprint._OneBuilded", 0);
+        Blueprint::BlueprintBuilded();
+        EXPECT_EQ(settings.GetInt("Blueprint._OneBuilded", 0), 1) << "visit " << visit;
+        settings.SetInt("Blueprint._OneBuilded", 0);
+        LeaveWorld();
+        Blueprint::BlueprintBuilded();
+        EXPECT_EQ(settings.GetInt("Blueprint._OneBuilded", 0), 0) << "after visit " << visit;
+    }
 }
 
 TEST_F(SceneLifecycle, AWorldEnteredWithoutStoredXRaySettingsSaysSoAndRegistrationGoesOn) {

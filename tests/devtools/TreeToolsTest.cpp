@@ -266,5 +266,26 @@ TEST(TreeSceneGenerator, QueuesTheFlatColumnsAndHandsOneOverAFrame) {
     EXPECT_EQ(TreeSceneGenerator::GetTemperatureHumidityMap(0, 0)[15][0], 20);
 }
 
+TEST(TreeSceneGenerator, MapsNoiseOntoARangeRoundingHalvesToEvenAndNeedsItsNativeNoise) {
+    struct Case {
+        float noise;
+        int min, max, expected;
+    };
+    const Case cases[] = {
+        {0.0f, 0, 10, 5},   {1.0f, 0, 10, 10}, {-1.0f, 0, 10, 0},
+        {0.5f, -10, 10, 5}, {2.0f, 0, 10, 10}, {-3.0f, 0, 10, 0},  // held inside the range
+        {0.0f, 0, 1, 0},    {0.0f, 0, 3, 2},   {0.0f, -3, 0, -2},  // halves to the even neighbour
+        {0.0f, 10, 0, 10},                                         // a reversed range gives its minimum
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.noise << " onto " << c.min << ".." << c.max);
+        EXPECT_EQ(TreeSceneGenerator::ConvertNoiseToVal(c.noise, c.min, c.max), c.expected);
+    }
+    // The noise itself is the native library's; with none handed in there is none to read.
+    TreeSceneGenerator::SetNativeNoise(nullptr);
+    EXPECT_THROW(TreeSceneGenerator::NoiseGenerator(1, 2, 3), std::runtime_error);
+    EXPECT_THROW(TreeSceneGenerator::GetNoise(1, 2, 3, 0.1f, 0.0f, 0, 10), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace vm::devtools

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace vm {
 namespace {
@@ -159,6 +161,26 @@ TEST_P(ServiceClient, AFirstStartRegistersAndTheNextSignsInWithTheIssuedKeys) {
     ASSERT_TRUE(Pump([&] { return player.signedIn == 2; }));
     EXPECT_EQ(Count("Registration"), 1u);
     EXPECT_EQ(Last("Authorization")["PublicKey"], player.identity->PlayerPublicKey());
+
+    // News is asked for in the language the device is set to, by its name.
+    const char* language = std::getenv("LANG");
+    const std::string kept = language ? language : "";
+    setenv("LANG", "ru_RU.UTF-8", 1);
+    player.client->SendGetNews(7);
+    if (language)
+        setenv("LANG", kept.c_str(), 1);
+    else
+        unsetenv("LANG");
+    ASSERT_TRUE(Pump([&] { return Count("News") == 1; }));
+    EXPECT_EQ(Last("News")["Language"], "Russian");
+    EXPECT_EQ(Last("News")["Key"], 7);
+}
+
+TEST(ServiceLanguages, ADevicesLanguageIsNamedAsTheServiceKnowsIt) {
+    for (const auto& [code, name] :
+         {std::pair{"en", "English"}, std::pair{"zh", "ChineseSimplified"}, std::pair{"pt", "Portuguese"},
+          std::pair{"tr", "Turkish"}, std::pair{"xx", "Unknown"}, std::pair{"", "Unknown"}})
+        EXPECT_EQ(JavaAdapterClient::LanguageName(code), name) << code;
 }
 
 TEST_P(ServiceClient, KeysTheServiceDoesNotKnowAreForgottenAndThePlayerRegistersAnew) {

@@ -22,6 +22,8 @@ TEST(ServiceJson, RecordsTravelInTheirWireForms) {
     both.AccessMode =
         static_cast<AccessMode>(static_cast<int>(AccessMode::Owner) | static_cast<int>(AccessMode::Admin));
     CloneData noClone;
+    PurchaseData torches;
+    torches.ShopItemData = ShopItemData{ItemId::Torch, 0, 16, 20, true};
 
     const struct {
         std::string written;
@@ -46,6 +48,8 @@ TEST(ServiceJson, RecordsTravelInTheirWireForms) {
              return out.dump();
          }(),
          R"({"AccessMode":"Owner, Admin","Player":{"Name":"","PublicKey":""}})"},
+        {online_json::Write(Actions::BuyProduct, torches),
+         R"({"Action":"BuyProduct","ShopItemData":{"Count":16,"DecorId":0,"ItemId":"Torch","Price":20,"TopSeller":true}})"},
         {online_json::Write(BaseData{Actions::News, Error::None, "fine"}),
          R"({"Action":"News","Description":"fine","Error":"None"})"},
     };

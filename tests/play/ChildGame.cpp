@@ -50,6 +50,9 @@ ChildGame::ChildGame(const std::string& program, const std::vector<std::string>&
         if (getppid() != parent) _exit(127);
         if (log >= 0) dup2(log, 2);
         if (quiet >= 0) dup2(quiet, 1);
+        // Nothing else of this process goes with the game: a socket of a service this case runs, held
+        // open in the child, would keep that connection up after the service closed it.
+        closefrom(3);
         execve(program.c_str(), argv.data(), environment.data());
         _exit(127);
     }

@@ -5,12 +5,16 @@
 #include "core/records/WorldData.h"
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
+#include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/InputField.h"
+#include "gameplay/building/BuildManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
@@ -43,7 +47,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -174,6 +181,14 @@ TEST(OnlinePlayTest, ADedicatedServerObeysTheServiceOverItsConsole) {
     EXPECT_EQ(echoed, 2u) << "every order is echoed before it is followed";
     EXPECT_EQ(ready, 1u) << "a second world on a running server is not reported ready";
     EXPECT_TRUE(std::filesystem::exists(data.Path() / "saves" / "Pine Ridge$77" / "level"));
+
+    // Nothing comes down the pipe for longer than the link waits for a sign of life: the server announces
+    // itself again, naming a world, rather than falling silent for good.
+    const auto again = server.WaitForLine("D: {\"Action\":\"ServerStarted\"", std::chrono::seconds(100));
+    ASSERT_TRUE(again) << "the silent pipe is opened again";
+    EXPECT_NE(*again, R"(D: {"Action":"ServerStarted","WorldId":-1})");
+    server.WriteLine(R"({"Action":"Server"})");
+    EXPECT_TRUE(server.WaitForLine("D: {\"Action\":\"Server\"")) << "and it still obeys";
 }
 
 /// The game servers the service starts: this program in its dedicated mode, each ended with the test.
@@ -201,6 +216,36 @@ struct Servers {
     std::vector<std::unique_ptr<ChildGame>> games;
 };
 
+/// The texts that the shown widget of that name and the shown widgets under it draw: labels and fields.
+std::vector<std::string> DrawnTexts(PlayDriver& driver, std::string_view name) {
+    std::vector<std::string> texts;
+    const std::function<void(const engine::ui::Element&)> gather = [&](const engine::ui::Element& element) {
+        if (!element.ActiveSelf()) return;
+        if (const auto* text = element.GetComponent<engine::ui::Text>()) texts.push_back(text->GetText());
+        if (const auto* field = element.GetComponent<engine::ui::InputField>())
+            texts.push_back(field->GetText());
+        for (std::size_t i = 0; i < element.ChildCount(); ++i) gather(*element.Child(i));
+    };
+    const auto* canvas = dynamic_cast<const engine::ui::Canvas*>(driver.Engine().GetInput().Locator());
+    if (const engine::ui::Element* shown = canvas ? canvas->FindActive(name) : nullptr) gather(*shown);
+    return texts;
+}
+
+/// The files under the folder whose bytes hold the text as it stands.
+std::vector<std::filesystem::path> FilesHolding(const std::filesystem::path& folder,
+                                                const std::string& text) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (bytes.find(text) != std::string::npos) found.push_back(it->path());
+    }
+    return found;
+}
+
 /// This process as a player's game that plays through the service on that loopback port.
 void PlayOnline(int port) {
     vm::NetworkServiceLocator::ResetForTest();
@@ -227,6 +272,7 @@ int EventRecords(const TestService& service, std::string_view action, const std:
 
 TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherIsLetIn) {
     KeptFolder data;
+    std::string privateKey, publicKey;
     // Not on the day of a reward: its window would stand over the menu.
     TestService::Options options{TestService::Transport::WebSocket, vm::EncryptionMode::All,
                                  std::string(vm::kDefaultServicePassPhrase), true};
@@ -242,6 +288,33 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
         const std::string me = vm::NetworkServiceLocator::I().JavaPlayerData()->PlayerPublicKey();
         EXPECT_FALSE(me.empty());
         EXPECT_TRUE(service.WaitForAction("GetFriends"));
+
+        // The settings' network tab shows who the player is to the service: its public key, never the
+        // private one.
+        privateKey = vm::NetworkServiceLocator::I().JavaPlayerData()->PlayerPrivateKey();
+        publicKey = me;
+        ASSERT_EQ(privateKey.size(), 64u) << "the key the service issued";
+        ASSERT_TRUE(driver.TapWidget("SettingsButton"));
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NetworkSettings").has_value(); }));
+        ASSERT_TRUE(driver.TapWidget("NetworkSettings"));
+        driver.Step(3);
+        driver.Screenshot("online-network-tab");
+        {
+            const std::vector<std::string> texts = DrawnTexts(driver, "GameSettingsWindow");
+            EXPECT_TRUE(std::ranges::find(texts, me) != texts.end()) << "the public key is shown";
+            EXPECT_TRUE(std::ranges::none_of(
+                texts, [&](const std::string& t) { return t.find(privateKey) != std::string::npos; }));
+        }
+        // The player picks its nickname there (typed after the name the service made up); the service
+        // keeps it and the game stores its answer.
+        vm::JavaPlayerData& identity = *vm::NetworkServiceLocator::I().JavaPlayerData();
+        ASSERT_TRUE(driver.TapWidget("NickName"));
+        driver.Type("Otter");
+        ASSERT_TRUE(driver.WaitUntil([&] { return identity.NickName().ends_with("Otter"); }))
+            << identity.NickName();
+        EXPECT_EQ(service.PublicKeyOf(identity.NickName()), me);
+        driver.Back();
+        ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("MultiplayerButton").has_value(); }));
 
         ASSERT_TRUE(driver.TapWidget("MultiplayerButton"));
         ASSERT_TRUE(driver.StepUntil(
@@ -330,10 +403,41 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
         }
         other.Close();
 
+        ASSERT_TRUE(WaitInRealTime(
+            driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
+
+        // The service goes away while the player plays, and comes back: the player's game signs in again
+        // with its keys and the world's server announces the world it holds, while the player stays.
+        const auto countOf = [&](std::string_view action) {
+            const auto actions = service.ReceivedActions();
+            return std::count(actions.begin(), actions.end(), action);
+        };
+        const auto signIns = countOf("Authorization") + countOf("Registration");
+        const auto announced = [&] {
+            int count = 0;
+            for (const auto& message : service.ServerMessages())
+                if (message.value("Action", "") == "ServerStarted" && message.value("WorldId", -1) == worldId)
+                    ++count;
+            return count;
+        };
+        service.StopListening();
+        service.DropAll();
+        ASSERT_TRUE(driver.WaitUntil([&] { return !client.IsConnected(); }, std::chrono::seconds(30)));
+        // Long enough for the game's and the server's retries to be turned away.
+        WaitInRealTime(
+            driver, [] { return false; }, std::chrono::seconds(7));
+        EXPECT_EQ(service.OpenSessions(), 0u) << "nobody gets in while the service is away";
+        service.Listen();
+        ASSERT_TRUE(driver.WaitUntil([&] { return countOf("Authorization") > 0 && client.IsConnected(); },
+                                     std::chrono::seconds(60)));
+        EXPECT_EQ(countOf("Authorization") + countOf("Registration"), signIns + 1);
+        EXPECT_EQ(vm::NetworkServiceLocator::I().JavaPlayerData()->PlayerPrivateKey(), privateKey);
+        EXPECT_TRUE(driver.WaitUntil([&] { return announced() == 1; }, std::chrono::seconds(60)))
+            << "the server names its world once it is back";
+        EXPECT_EQ(driver.Stage().SceneIndex(), 1) << "the player plays on";
+
         // The service shuts the server down once the player stands in the world (a player still joining
         // is not yet one the server sends away): it saves the world and says so.
-        ASSERT_TRUE(driver.WaitUntil([&] { return !driver.WidgetCenter("LoadingScreen").has_value(); },
-                                     std::chrono::seconds(60)));
         ASSERT_TRUE(service.KillServer(worldId));
         ASSERT_TRUE(driver.WaitUntil([&] {
             for (const auto& message : service.ServerMessages())
@@ -345,6 +449,9 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
             << "the player's departure is reported too";
     }
     vm::NetworkServiceLocator::ResetForTest();
+    // Nothing the games wrote holds the private key as it stands: not their logs, not their settings.
+    EXPECT_EQ(FilesHolding(data.Path(), privateKey), std::vector<std::filesystem::path>{});
+    EXPECT_FALSE(FilesHolding(data.Path(), publicKey).empty()) << "the search reads what the games wrote";
 }
 
 /// The variable that turns this program into the second player's game of the online case below: "PORT
@@ -384,13 +491,18 @@ void OpenOnlineWorlds(PlayDriver& driver) {
     ASSERT_TRUE(TapWhenShown(driver, "MyWorldsButton"));
 }
 
+std::string Cell(const vm::Vector3i& c) {
+    return std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.z);
+}
+
 /// The second player's game of the online case: it claims the day's coins, buys a look for the girl
 /// and wears it, finds the world the case names by its name and asks to come in, and once let in joins
 /// it from its list. It says on its standard error:
 /// - "key KEY" once signed in; "claimed" once the day's coins came; "wears N" once it wears look N;
 /// - "asked" once it asked to come in; "granted" once the owner let it in;
 /// - "stands" once its player stands in the world; "shows: ID ..." at every change of the players
-///   it shows there.
+///   it shows there; "holds X Y Z ID" when it first sees each cell the case asks it to watch (a line
+///   "watch X Y Z") and whenever that cell changes.
 TEST(OnlinePlayerProcess, ClaimsTheDaysCoinsBuysALookAndJoinsTheWorldItIsLetInto) {
     const char* spec = std::getenv(kOnlinePlayerVariable);
     if (spec == nullptr) GTEST_SKIP() << "the second player's game of the online case, started by it";
@@ -471,6 +583,7 @@ TEST(OnlinePlayerProcess, ClaimsTheDaysCoinsBuysALookAndJoinsTheWorldItIsLetInto
         ASSERT_TRUE(wait([&] { return StandsInTheWorld(driver); }, 240));
         std::cerr << "stands" << std::endl;
         std::set<std::string> reported;
+        std::map<std::tuple<int, int, int>, int> watched;
         // Bounded: the case that started this game ends it long before.
         wait(
             [&] {
@@ -479,6 +592,23 @@ TEST(OnlinePlayerProcess, ClaimsTheDaysCoinsBuysALookAndJoinsTheWorldItIsLetInto
                     std::string line = "shows:";
                     for (const auto& id : shown) line += " " + id;
                     std::cerr << line << std::endl;
+                }
+                std::ifstream file(requests);
+                for (std::string line; std::getline(file, line);) {
+                    std::istringstream request(line);
+                    std::string verb;
+                    vm::Vector3i c;
+                    if (request >> verb >> c.x >> c.y >> c.z && verb == "watch")
+                        watched.try_emplace({c.x, c.y, c.z}, -2);
+                }
+                for (auto& [key, seen] : watched) {
+                    const vm::Vector3i c(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+                    vm::World* world = LiveWorld();
+                    if (world == nullptr || world->GetChunk(c.x, c.z) == nullptr) continue;
+                    const int id = static_cast<int>(world->GetBlock(c).GetItemId());
+                    if (id == seen) continue;
+                    seen = id;
+                    std::cerr << "holds " << Cell(c) << " " << id << std::endl;
                 }
                 // SIGTERM from the case asks the game to quit, as it asks the program.
                 return driver.Stage().SceneIndex() == 0 || driver.Stage().IsQuitting();
@@ -583,6 +713,57 @@ TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithThe
         LookAt(*OwnPlayer(), *other);
         StepInRealTime(driver, 10);
         driver.Screenshot("online-friend-seen");
+
+        // Out of the untouchable ground round the spawn, the owner digs the ground two steps ahead; the
+        // friend's game sees the cell go.
+        vm::PlayerRemote& own = *OwnPlayer();
+        const auto groundAhead = [&] {
+            const vm::Vector3i feet = own.CurrentPosWorld();
+            const float yaw = glm::radians(own.Yaw());
+            vm::Vector3i ground(feet.x + static_cast<int>(std::lround(2.0f * std::sin(yaw))), feet.y,
+                                feet.z + static_cast<int>(std::lround(2.0f * std::cos(yaw))));
+            while (ground.y > feet.y - 8 && static_cast<int>(LiveWorld()->GetBlock(ground).GetItemId()) == 0)
+                --ground.y;
+            return ground;
+        };
+        if (!LiveWorld()->CanChangeBlock(groundAhead())) {
+            const auto pad = driver.WidgetCenter("ForwardButton");
+            ASSERT_TRUE(pad);
+            const int walking = driver.Press(*pad);
+            WaitInRealTime(
+                driver, [&] { return LiveWorld()->CanChangeBlock(groundAhead()); }, std::chrono::seconds(30));
+            driver.Release(walking);
+            StepInRealTime(driver, 10);
+        }
+        const vm::Vector3i ground = groundAhead();
+        ASSERT_TRUE(LiveWorld()->CanChangeBlock(ground)) << "still by the spawn at " << Cell(ground);
+        driver.Aim(glm::vec3(ground.x, ground.y, ground.z));
+        StepInRealTime(driver, 3);
+        // A point of the screen with no widget over it where the finger rests on that cell.
+        std::optional<glm::vec2> at;
+        const glm::ivec2 size = driver.Engine().GetInput().ScreenSize();
+        for (int j = 1; j < 40 && !at; ++j)
+            for (int i = 8; i < 32 && !at; ++i) {
+                const glm::vec2 point(size.x * i / 40.0f, size.y * j / 40.0f);
+                if (!driver.Engine().GetInput().WidgetsAt(point).empty()) continue;
+                const auto hit = own.Builder().GetNearestNonLiquid(own.GetCameraRay(point), own);
+                if (hit && hit->Cell == ground) at = point;
+            }
+        ASSERT_TRUE(at) << "the ground at " << Cell(ground) << " shows nowhere";
+        std::optional<vm::Vector3i> dug;
+        {
+            auto hook =
+                own.Builder().Dug.Subscribe([&](const vm::Vector3i& c, const vm::BlockData&) { dug = c; });
+            const int finger = driver.Press(*at);
+            WaitInRealTime(
+                driver, [&] { return dug.has_value(); }, std::chrono::seconds(20));
+            driver.Release(finger);
+        }
+        driver.Screenshot("online-owner-dug");
+        ASSERT_TRUE(dug) << "the owner could not dig";
+        std::ofstream(requests, std::ios::app) << "watch " << Cell(*dug) << std::endl;
+        ASSERT_TRUE(Said(driver, friendGame, "holds " + Cell(*dug) + " 0", std::chrono::seconds(60)))
+            << friendGame.Output();
         friendGame.Terminate();
         EXPECT_TRUE(friendGame.Wait());
         EXPECT_TRUE(service.KillServer(worldId));

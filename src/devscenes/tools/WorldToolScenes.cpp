@@ -4,6 +4,7 @@
 #include "core/sprites/SpriteManager.h"
 #include "devscenes/DevPanel.h"
 #include "devscenes/DevScenes.h"
+#include "devscenes/runtime/SimplexNoiseC.h"
 #include "devtools/checks/GeneratorTester.h"
 #include "devtools/checks/LiquidChecker.h"
 #include "devtools/checks/TestBlocksController.h"
@@ -361,6 +362,8 @@ class TreeSceneLand final : public engine::Component {
 
 void BuildTreeScene(DevSceneContext& context) {
     DevPanel* panel = &context.panel;
+    // The tree scene's noise is the native library's, through the runtime tester's probe.
+    devtools::TreeSceneGenerator::SetNativeNoise(&SimplexNoiseC::Raw3D);
     context.stage.CreateObject("TreeSceneLand").AddComponent<TreeSceneLand>();
     AddWorldTool(
         context, "TreeSceneGenerator",

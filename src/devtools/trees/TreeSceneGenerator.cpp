@@ -1,5 +1,6 @@
 #include "devtools/trees/TreeSceneGenerator.h"
 
+#include "core/math/MathHelper.h"
 #include "core/threading/ThreadProcessor.h"
 #include "devtools/trees/TreeBlocks.h"
 #include "engine/base/Log.h"
@@ -8,6 +9,7 @@
 #include "world/streaming/GeneratorBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <stdexcept>
 
@@ -112,6 +114,35 @@ GeneratedMaps TreeSceneGenerator::ColumnMaps(int x, int z) {
     maps.Temperature = GetTemperatureHumidityMap(x, z);
     maps.Humidity = GetTemperatureHumidityMap(x, z);
     return maps;
+}
+
+namespace {
+std::atomic<TreeSceneGenerator::NativeNoise> g_nativeNoise{nullptr};
+}  // namespace
+
+void TreeSceneGenerator::SetNativeNoise(NativeNoise noise) {
+    g_nativeNoise.store(noise);
+}
+
+float TreeSceneGenerator::NoiseGenerator(float x, float y, float z) {
+    const NativeNoise noise = g_nativeNoise.load();
+    if (noise == nullptr) throw std::runtime_error("TreeSceneGenerator: no native noise was handed in");
+    return noise(x, y, z);
+}
+
+int TreeSceneGenerator::GetNoise(int x, int y, int z, float scale, float offset, int min, int max) {
+    const float noise = NoiseGenerator(static_cast<float>(x) * scale, static_cast<float>(y) * scale,
+                                       static_cast<float>(z) * scale);
+    return ConvertNoiseToVal(noise + offset, min, max);
+}
+
+int TreeSceneGenerator::ConvertNoiseToVal(float noise, int min, int max) {
+    const int value = MathHelper::RoundToInt(static_cast<float>(min + max) * 0.5f +
+                                             static_cast<float>(max - min) * 0.5f * noise);
+    // Below min first, as a reversed range gives min.
+    if (value < min) return min;
+    if (value > max) return max;
+    return value;
 }
 
 void TreeSceneGenerator::BuildWorld(const StreamingView& player) {

@@ -66,6 +66,19 @@ class TreeSceneGenerator final : public engine::Component {
     /// scene hands them to the world's own streamer, which then makes this flat world.
     static GeneratedMaps ColumnMaps(int x, int z);
 
+    /// The native 3-D simplex noise of the runtime tester's probe, handed in by the scene that loads
+    /// it; kept for the program's life. Any thread.
+    using NativeNoise = float (*)(float x, float y, float z);
+    static void SetNativeNoise(NativeNoise noise);
+    /// The native noise at a point, in -1 .. 1; std::runtime_error when none was handed in, or when
+    /// the probe cannot load its library.
+    static float NoiseGenerator(float x, float y, float z);
+    /// The native noise at (x, y, z) times `scale`, moved by `offset`, onto [min, max].
+    static int GetNoise(int x, int y, int z, float scale, float offset, int min, int max);
+    /// -1 .. 1 onto min .. max: the middle plus half the span times the noise, rounded (halves to the
+    /// even neighbour), then held between min and max.
+    static int ConvertNoiseToVal(float noise, int min, int max);
+
   protected:
     void OnStart() override;
     void OnFrame() override;

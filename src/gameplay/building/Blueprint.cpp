@@ -387,6 +387,10 @@ void Blueprint::SetSettingsStore(engine::SettingsStore* settings) {
     g_settings = settings;
 }
 
+void Blueprint::ForgetSettingsStore(const engine::SettingsStore* settings) {
+    if (g_settings == settings) g_settings = nullptr;
+}
+
 void Blueprint::BlueprintBuilded() {
     if (g_settings && g_settings->GetInt("Blueprint._OneBuilded", 0) != 1)
         g_settings->SetInt("Blueprint._OneBuilded", 1);

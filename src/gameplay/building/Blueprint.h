@@ -115,6 +115,8 @@ class Blueprint {
 
     /// Where the marks of bought and built blueprints are kept while a world is played; none otherwise.
     static void SetSettingsStore(engine::SettingsStore* settings);
+    /// Forgets `settings` when they are the ones kept, as their player goes; others stay.
+    static void ForgetSettingsStore(const engine::SettingsStore* settings);
     /// Remembers, once, that a blueprint has been built ("Blueprint._OneBuilded").
     static void BlueprintBuilded();
 

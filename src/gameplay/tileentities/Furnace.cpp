@@ -120,6 +120,29 @@ void Furnace::Cook() {
     if (_ingredient->StackCount() <= 0) _ingredient.reset();
 }
 
+void Furnace::ShowProgress() {
+    std::lock_guard lock(StateLock());
+    const bool burnable = _fuel && _fuel->ItemId() != ItemId::Bucket;
+    if (burnable && _burningTick >= 1) {
+        --_burningTick;
+        const int total = _fuel->BurningTime();
+        OnBurning.Raise(total > 0 ? static_cast<float>(_burningTick) / static_cast<float>(total) : 0.0f);
+    }
+    if (!_fuel || _fuel->ItemId() == ItemId::Bucket) {
+        if (_cookingTick > 0) {
+            --_cookingTick;
+            OnCooking.Raise(static_cast<float>(_cookingTick) / CookedTime);
+        }
+    }
+    if (!CanCookMore() || _cookingTick >= CookedTime - 1) return;
+    ConstItemPtr cooked = _craft ? _craft->GetCookedItem(_ingredient->ItemId()) : nullptr;
+    if (!cooked) return;
+    if (_product && (_product->ItemId() != cooked->ItemId() || _product->DecorId() != cooked->DecorId()))
+        return;
+    ++_cookingTick;
+    OnCooking.Raise(static_cast<float>(_cookingTick) / CookedTime);
+}
+
 bool Furnace::AddIngredient(Backpack& backpack, const Item& item, int count) {
     if (AskHost([&](TileEntityPeer& host) {
             TileEntityMessages::SendAddItemToFurnace(host, _worldPos, item, count, IngridientId);

@@ -40,6 +40,10 @@ class Furnace final : public LockableTileEntity {
     void OnTicked(std::int64_t tick);
     /// The per-tick step.
     void Cook();
+    /// A joined device's per-tick step: the burn and cook counters move as the host's do, so that an open
+    /// window's bars keep moving between the host's reports; the slots and the lit cell stay as the host
+    /// last said, and an item is finished only by the host's word.
+    void ShowProgress();
 
     /// Puts `count` of the backpack stack in `item`'s slot into the ingredient slot; false, taking
     /// nothing, when that stack holds fewer, the count is below 1, or the slot cannot take them.

@@ -27,9 +27,17 @@ bool FurnaceManager::RegisterEntity(std::shared_ptr<ITileEntity> entity, const V
     auto furnace = std::dynamic_pointer_cast<Furnace>(entity);
     if (!registered || !furnace) return registered;
     std::weak_ptr<Furnace> weak = furnace;
-    // A joined device's furnace only shows the host's: it neither cooks nor changes its cell.
+    // A joined device's furnace only shows the host's: it neither cooks nor changes its cell, but its
+    // counters follow the tick so that an open window's bars move between the host's reports.
     auto& network = NetworkServiceLocator::I();
-    if (network.IsMultiplayer() && !network.IsServer()) return true;
+    if (network.IsMultiplayer() && !network.IsServer()) {
+        if (_stage != nullptr) {
+            furnace->Keep(_stage->OnTick.Subscribe([weak](std::int64_t) {
+                if (auto f = weak.lock()) f->ShowProgress();
+            }));
+        }
+        return true;
+    }
     if (_stage != nullptr) {
         furnace->Keep(_stage->OnTick.Subscribe([weak](std::int64_t tick) {
             if (auto f = weak.lock()) f->OnTicked(tick);

@@ -416,8 +416,7 @@ void PlayerNetworkBehaviour::CmdConnectPlayer(const NetLoadWorldData& request) {
         PlayerSerializer::SetPlayerData(game, *stored, true, _playerId);
     } else if (stored->SpawnPosition != Vector3i() || stored->RespawnPosition != Vector3i()) {
         // A returning player stored at or under the bedrock of its column starts high over it. One whose
-        // record has no place yet (its first join ended before it was placed) is new, and starts on the
-        // world's spawn below.
+        // first join ended before it was placed is still new here, and starts on the world's spawn.
         const Vector3i spawn = stored->SpawnPosition;
         if (spawn.y <= BedrockHeight(game.WorldData.WorldType, spawn.x, spawn.z)) {
             stored->SpawnPosition = Vector3i(spawn.x, 126, spawn.z);

@@ -8,6 +8,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockDatas.h"
 #include "core/helpers/Conversions.h"
+#include "core/services/NetworkRole.h"
 #include "core/stage/StageEvents.h"
 #include "core/types/DamageType.h"
 #include "engine/render/Color.h"
@@ -98,6 +99,9 @@ void FallingGO::OnUpdated() {
 }
 
 void FallingGO::CheckFallOnEntity(const Vector3i& startPos, const Vector3i& underPos) {
+    // On a joined device the host's own anvil does the hurting; the device's copy of the fall only shows.
+    const INetworkRole& role = NetworkRole();
+    if (role.IsMultiplayer() && !role.IsServer()) return;
     const Targets& targets = CurrentTargets();
     const int damage = std::clamp(2 * (startPos.y - underPos.y) - 2, 0, 40);
     const Chunk* chunk = _world.GetChunk(underPos.x, underPos.z);

@@ -337,4 +337,8 @@ void ChatController::HideOuterChat() {
     _outerStrip->SetActive(false);
 }
 
+void ChatController::CoverButton(bool covered) {
+    if (_chatButton) _chatButton->SetActive(IsMultiplayer() && !covered);
+}
+
 }  // namespace vm

@@ -116,6 +116,8 @@ class ChatController {
     void Hide();
     void ShowOuterChat();
     void HideOuterChat();
+    /// A window over the world covers the chat button; it comes back with the world.
+    void CoverButton(bool covered);
 
     const std::string& InnerText() const { return _inner.Text(); }
     const std::string& OuterText() const { return _outer.Text(); }

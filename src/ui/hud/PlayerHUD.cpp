@@ -6,6 +6,7 @@
 #include "core/settings/GameSettings.h"
 #include "core/stage/StageEvents.h"
 #include "devtools/FPSDisplay.h"
+#include "devtools/NetworkFPSDisplay.h"
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -131,8 +132,10 @@ void PlayerHUD::LoadWindows() {
         // Like every window over the world, the chat puts the toolbars away while it is open.
         _connections.push_back(_chatWindow->OnOpen.Subscribe([this] { HideToolbars(true); }));
         _connections.push_back(_chatWindow->OnClose.Subscribe([this] { HideToolbars(false); }));
-        // Another window over the world hides the strip of new lines; it comes back with the world.
+        // Another window over the world hides the chat button and the strip of new lines; they come
+        // back with the world.
         _connections.push_back(WindowOpenedEvent.Subscribe([this](bool open) {
+            _chat->CoverButton(open);
             if (_chatWindow->IsOpen()) return;
             if (open) {
                 _chat->HideOuterChat();
@@ -403,6 +406,7 @@ void PlayerHUD::OnWindowStateChanged(BaseWindow& window) {
     EnableAim(!open);
     if (_compassViewer) _compassViewer->Activate(!open);
     if (FPSDisplay* counter = GetStage().FindByType<FPSDisplay>()) counter->SetCovered(open);
+    if (auto* overlay = GetStage().FindByType<NetworkFPSDisplay>()) overlay->SetCovered(open);
     UpdateBlueprintButton();
 }
 

@@ -1,6 +1,8 @@
 // The developer scenes that enter a world of their own, each run headless from its command line.
 #include "core/services/ServiceLocator.h"
 #include "devscenes/DevPanel.h"
+#include "devscenes/runtime/SimplexNoiseC.h"
+#include "devtools/trees/TreeSceneGenerator.h"
 #include "engine/scene/Stage.h"
 #include "world/Chunk.h"
 #include "world/World.h"
@@ -88,6 +90,12 @@ TEST(WorldToolScenes, TheTreeSceneStandsOnItsOwnLandAndPrintsWhatIsBuiltOnIt) {
         },
         std::chrono::seconds(180)))
         << run.log.All();
+    // Its noise is the native library's, read through the runtime tester's probe.
+    using devtools::TreeSceneGenerator;
+    EXPECT_EQ(TreeSceneGenerator::NoiseGenerator(0.3f, 1.7f, -2.1f), SimplexNoiseC::Raw3D(0.3f, 1.7f, -2.1f));
+    EXPECT_EQ(TreeSceneGenerator::GetNoise(3, 17, -21, 0.1f, 0.25f, 0, 100),
+              TreeSceneGenerator::ConvertNoiseToVal(
+                  SimplexNoiseC::Raw3D(3 * 0.1f, 17 * 0.1f, -21 * 0.1f) + 0.25f, 0, 100));
     // The land is the scene's: flat and 50 high, not the game's flat world.
     World* world = ServiceLocator::Instance()->World();
     Chunk* origin = world->GetChunk(0, 0);

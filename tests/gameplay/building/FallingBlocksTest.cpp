@@ -5,6 +5,7 @@
 #include "gameplay/items/Item.h"
 #include "players/IPlayer.h"
 #include "simulation/explosions/FallingGO.h"
+#include "support/JoinedDevice.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +355,16 @@ TEST(FallingBlocksTest, AnAnvilHurtsWhoItFallsOnOnceByItsFallAndSandHurtsNobody)
         FallingGO::SetTargets({});
         EXPECT_EQ(player.hits, c.hits) << static_cast<int>(c.block) << " from " << c.height;
     }
+    // On a joined device the same fall lands and hurts nobody: the host's fall does.
+    const test::JoinedDevice joined;
+    FallFixture f;
+    Standing player(glm::vec3(4, kGround + 1 + 0.9f, 4));
+    FallingGO::SetTargets({nullptr, [&] { return std::vector<IPlayer*>{&player}; }});
+    f.Put(4, kGround + 14, 4, BlockData(ItemId::Anvil, 0));
+    ASSERT_TRUE(f.rules.CheckFallingBlock(f.fixture.At(4, 4), {4, kGround + 14, 4}, true));
+    EXPECT_LT(f.FallToRest(400), 400) << "it lands";
+    FallingGO::SetTargets({});
+    EXPECT_TRUE(player.hits.empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "gameplay/tileentities/Furnace.h"
 
+#include "support/JoinedDevice.h"
+
 #include "TileEntityTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,47 @@ TEST(FurnaceTest, ProductExperienceCountsTheStackOnce) {
     w.furnace->Init(nullptr, nullptr, nullptr, stone, 0, 0, 0);
     EXPECT_FLOAT_EQ(w.furnace->TakeProduct(w.player.backpack, {}), 1.0f);
     EXPECT_EQ(w.player.backpack.ItemAvailable(ItemId::Stone), 10);
+}
+
+TEST(FurnaceTest, OnAJoinedDeviceTheBarsMoveWithTheTickWhileTheSlotsAndTheCellStayTheHosts) {
+    const test::JoinedDevice joined;
+    FurnaceWorld w;
+    ASSERT_TRUE(w.furnace);
+    // The host's word: nine cobblestone on burning coal, 20 ticks into the first stone.
+    auto cobble = ItemSet::GetItemClone(ItemId::Cobblestone, 0);
+    cobble->SetStackCount(9);
+    auto coal = ItemSet::GetItemClone(ItemId::Coal, 0);
+    coal->SetStackCount(2);
+    const int burn = coal->BurningTime();
+    w.furnace->Init(cobble, coal, nullptr, nullptr, burn - 20, 20, w.tick);
+    std::vector<float> cooking, burning;
+    auto c = w.furnace->OnCooking.Subscribe([&](float f) { cooking.push_back(f); });
+    auto b = w.furnace->OnBurning.Subscribe([&](float f) { burning.push_back(f); });
+
+    w.Ticks(50);
+    EXPECT_EQ(w.furnace->CookingTick(), 70);
+    EXPECT_EQ(w.furnace->BurningTick(), burn - 70);
+    ASSERT_EQ(cooking.size(), 50u);
+    EXPECT_FLOAT_EQ(cooking.back(), 70.0f / Furnace::CookedTime);
+    ASSERT_EQ(burning.size(), 50u);
+    EXPECT_FLOAT_EQ(burning.back(), static_cast<float>(burn - 70) / static_cast<float>(burn));
+
+    // The stone is the host's to make: the bar stops one tick short, and nothing in the slots or the
+    // cell has changed.
+    w.Ticks(Furnace::CookedTime);
+    EXPECT_EQ(w.furnace->CookingTick(), Furnace::CookedTime - 1);
+    EXPECT_FALSE(w.furnace->Product());
+    ASSERT_TRUE(w.furnace->Ingredient());
+    EXPECT_EQ(w.furnace->Ingredient()->StackCount(), 9);
+    ASSERT_TRUE(w.furnace->Fuel());
+    EXPECT_EQ(w.furnace->Fuel()->StackCount(), 2);
+    EXPECT_EQ(w.Cell(w.pos).GetItemId(), ItemId::Furnace);
+
+    // The host's next report puts its counters back.
+    w.furnace->Init(cobble, coal, nullptr, ItemSet::GetItemClone(ItemId::Stone, 0), burn - 220, 0, w.tick);
+    w.Ticks(1);
+    EXPECT_EQ(w.furnace->CookingTick(), 1);
+    EXPECT_EQ(w.furnace->BurningTick(), burn - 221);
 }
 
 }  // namespace

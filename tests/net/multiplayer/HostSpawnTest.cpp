@@ -23,30 +23,29 @@ enum class Made {
     TheSeedsColumn,
     TheSeedsColumnSavedOnce,
     TheSeedsColumnWithSomeonePlaced,
-    NoSpawnAndAJoinThatNeverPlacedItsPlayer
+    TheSeedsColumnAfterACutJoin
 };
 
 /// A world on generated land that nobody has been placed in yet, made on the host with no spawn, or
 /// with the column its seed pre-sets (as the host's world service makes one), also when the host has
-/// saved it once before anyone came.
+/// saved it once before anyone came, or when a player's first join ended before it was placed (its
+/// game gave up waiting and asked again), which leaves a stored record with no place.
 class HostSpawn : public test::HostedWorld, public ::testing::WithParamInterface<Made> {
   protected:
     HostSpawn() {
         landAssets = engine::ExecutableDirectory() / "assets";
         seed = kSeaSeed;
         if (GetParam() != Made::NoSpawn) landSpawn = WorldHelper::SeedSpawnPosition(kSeaSeed);
-        newWorld = GetParam() != Made::TheSeedsColumnSavedOnce &&
-                   GetParam() != Made::TheSeedsColumnWithSomeonePlaced;
+        newWorld = GetParam() == Made::NoSpawn || GetParam() == Made::TheSeedsColumn;
     }
-    /// An older world where a player was once placed on the seed's column keeps its spawn there. A join
-    /// that ended before the host placed its player (a device that gave up loading and asked again)
-    /// leaves the record the host made at the join, with no place in it.
+    /// An older world where a player was once placed on the seed's column keeps its spawn there.
     void BeforePlayers() override {
-        if (GetParam() == Made::NoSpawnAndAJoinThatNeverPlacedItsPlayer) {
+        if (GetParam() == Made::TheSeedsColumnAfterACutJoin) {
             PlayerData unplaced;
             unplaced.PlayerId = kA;
             PlayerSerializer::SetPlayerData(ServiceLocator::Instance()->SaveManager()->Game(), unplaced, true,
-                                            "");
+                                            kA);
+            return;
         }
         if (GetParam() != Made::TheSeedsColumnWithSomeonePlaced) return;
         PlayerData earlier;
@@ -81,7 +80,7 @@ TEST_P(HostSpawn, PlayersNewToAHostsNewWorldStartOnDryLandAtTheWorldsSpawn) {
 INSTANTIATE_TEST_SUITE_P(MadeWith, HostSpawn,
                          ::testing::Values(Made::NoSpawn, Made::TheSeedsColumn, Made::TheSeedsColumnSavedOnce,
                                            Made::TheSeedsColumnWithSomeonePlaced,
-                                           Made::NoSpawnAndAJoinThatNeverPlacedItsPlayer),
+                                           Made::TheSeedsColumnAfterACutJoin),
                          [](const auto& info) -> std::string {
                              switch (info.param) {
                                  case Made::NoSpawn:
@@ -92,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(MadeWith, HostSpawn,
                                      return "TheSeedsColumnSavedOnce";
                                  case Made::TheSeedsColumnWithSomeonePlaced:
                                      return "TheSeedsColumnWithSomeonePlaced";
-                                 case Made::NoSpawnAndAJoinThatNeverPlacedItsPlayer:
-                                     return "NoSpawnAndAJoinThatNeverPlacedItsPlayer";
+                                 case Made::TheSeedsColumnAfterACutJoin:
+                                     return "TheSeedsColumnAfterACutJoin";
                              }
                              return "";
                          });

@@ -184,6 +184,29 @@ TEST_F(ChatControllerTest, SendingTrimsAndCutsTheLineAndPrintsNothingUntilTheHos
     EXPECT_EQ(ChatController::Outgoing(hundred + "y"), hundred);
 }
 
+TEST_F(ChatControllerTest, InAGameWithOthersTheButtonIsInSightAndTakesItsTap) {
+    // The balance and the shop's button stand at the top left of the same HUD, over it.
+    ASSERT_NE(LoadLayoutInto(*hud, "hud_coins.json"), nullptr);
+    ChatController& c = Make(true);
+    canvas.SetScreenSize({1280, 800});
+    canvas.Build();
+    engine::ui::Element* button = hud->Find("ChatButton");
+    ASSERT_TRUE(button->ActiveInHierarchy());
+    const engine::ui::Rect place = button->ScreenRect();
+    for (const char* other : {"CoinsButton", "ShopButton"}) {
+        engine::ui::Element* covering = canvas.FindActive(other);
+        ASSERT_NE(covering, nullptr) << other;
+        EXPECT_TRUE(place.Intersect(covering->ScreenRect()).Empty()) << other;
+    }
+    EXPECT_EQ(canvas.HitTest(place.Centre()), button);
+    EXPECT_TRUE(place.Intersect(root->Find("OuterChat")->ScreenRect()).Empty());
+    // A window over the world covers it until the world is back.
+    c.CoverButton(true);
+    EXPECT_FALSE(button->ActiveSelf());
+    c.CoverButton(false);
+    EXPECT_TRUE(button->ActiveSelf());
+}
+
 TEST_F(ChatControllerTest, AloneThePanelIsHiddenAndItsButtonsDoNothing) {
     ChatController& c = Make(false);
     EXPECT_FALSE(hud->Find("ChatButton")->ActiveSelf());
