@@ -1649,6 +1649,13 @@ TEST_F(LanTogetherPlayTest,
     std::istringstream(*siteText) >> site.x >> site.y >> site.z;
     const auto at = [&](float x, float z) { return std::to_string(x) + " " + std::to_string(z); };
 
+    // The case's setup gives ash a wooden sword, held from the start: a grizzly bear lives by the tree
+    // nearest the spawn and goes for whoever comes to fell it.
+    ASSERT_EQ(host->Ask("give " + ash.Id() + " " + number(ItemId::Wooden_Sword) + " 1"), "given");
+    ledger.Made(ItemId::Wooden_Sword, 1);
+    ASSERT_EQ(
+        ash.HoldsSoon({{static_cast<int>(ItemId::Wooden_Sword), 1}})[static_cast<int>(ItemId::Wooden_Sword)],
+        1);
     // Ash fells the nearest tree, three logs of it, and makes planks and a table; the table goes on the
     // level ground the three have picked, and a chest made at it beside it.
     const auto trunkText = ash.Do("trunk");
@@ -1665,7 +1672,9 @@ TEST_F(LanTogetherPlayTest,
         ledger.Made(ItemId::Wood, 1);
     }
     ASSERT_TRUE(ash.Do("goto " + at(trunk.x, trunk.z)));
-    ASSERT_EQ(ToText(ash.HoldsSoon({{static_cast<int>(ItemId::Wood), 3}})), " 17x3");
+    ASSERT_EQ(ash.HoldsSoon({{static_cast<int>(ItemId::Wood), 3},
+                             {static_cast<int>(ItemId::Wooden_Sword), 1}})[static_cast<int>(ItemId::Wood)],
+              3);
     ledger.Check("ash felled a tree");
     ASSERT_TRUE(ash.Do("craft " + number(ItemId::Wooden_Planks) + " 12"));
     ledger.Made(ItemId::Wood, -3);
@@ -1695,7 +1704,9 @@ TEST_F(LanTogetherPlayTest,
     ASSERT_EQ(host->Ask("give " + ash.Id() + " " + number(ItemId::Bed) + " 3"), "given");
     ledger.Made(ItemId::Bed, 3);
     const auto beds = [&](Player& player) { return player.Holds()[static_cast<int>(ItemId::Bed)]; };
-    ASSERT_EQ(ash.HoldsSoon({{static_cast<int>(ItemId::Bed), 3}})[static_cast<int>(ItemId::Bed)], 3);
+    ASSERT_EQ(ash.HoldsSoon({{static_cast<int>(ItemId::Bed), 3},
+                             {static_cast<int>(ItemId::Wooden_Sword), 1}})[static_cast<int>(ItemId::Bed)],
+              3);
     ASSERT_TRUE(ash.Do("chest " + number(ItemId::Bed) + " 1 " + CellText(chest)));
     ledger.Check("ash stored two beds");
     // Each from a place of its own: a tap that meets another player's body strikes that player.
@@ -1735,17 +1746,12 @@ TEST_F(LanTogetherPlayTest,
 
     // Evening falls (the case's setup moves the host's clock on), and a creature of the night comes out
     // of the dark a few steps east of the players (the host's own spawning puts it there). Ash goes after
-    // it with a wooden sword the setup gives it, and the others join in when it comes near them; the host
+    // it with its wooden sword, and the others join in when it comes near them; the host
     // takes the players' blows, and every game shows it struck and falling.
     const std::int64_t day = vm::DayNightTimeManager::DayLength;
     const auto evening = host->Ask("night");
     ASSERT_TRUE(evening);
     ASSERT_EQ(std::stoll(*evening) % day, kNightfall);
-    ASSERT_EQ(host->Ask("give " + ash.Id() + " " + number(ItemId::Wooden_Sword) + " 1"), "given");
-    ledger.Made(ItemId::Wooden_Sword, 1);
-    ASSERT_EQ(
-        ash.HoldsSoon({{static_cast<int>(ItemId::Wooden_Sword), 1}})[static_cast<int>(ItemId::Wooden_Sword)],
-        1);
     const std::size_t hostFrom = host->Game().Output().size();
     std::map<std::string, std::size_t> playerFrom;
     for (Player* player : everyone) playerFrom[player->Name()] = player->Game().Output().size();
