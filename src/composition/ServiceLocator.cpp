@@ -723,6 +723,8 @@ void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedCli
             entered = true;
             return;
         }
+        // Drawn, whether it counts or not: the world is being built.
+        screen->KeepWaiting();
         const auto* player = stage->FindByType<LocalPlayer>();
         if (entered || player == nullptr || !player->IsStreaming()) {
             screen->OnAmountChanged(1, "");

@@ -324,7 +324,10 @@ TEST(LanPlayerProcess, EntersTheHostsWorldFromTheListAndReportsWhatItShows) {
         WaitInRealTime(
             driver,
             [&] {
-                if (driver.Stage().SceneIndex() == 0) return true;
+                // A join the game asks for again passes through the menu under its loading screen, and
+                // enters the world once more by itself.
+                if (driver.Stage().SceneIndex() == 0)
+                    return !driver.WidgetCenter("LoadingScreen").has_value();
                 // The host went while this player stood in its world: the panel says so.
                 if (driver.WidgetCenter("DisconnectMenuButton")) {
                     std::cerr << "disconnected" << std::endl;

@@ -26,23 +26,25 @@ int LastHealth(const std::string& output) {
     return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 8);
 }
 
-/// The items this game shows lying in the world, each with its scene object.
-std::size_t ItemsShown() {
+/// The items of a kind this game shows lying in the world, each with its scene object. Other kinds may
+/// come and go meanwhile as the host's world lives on (a hen lays, a leaf lets a sapling fall).
+std::size_t ItemsShown(vm::ItemId kind) {
     std::size_t shown = 0;
     for (const vm::DropableItemPtr& item : vm::ServiceLocator::Instance()->DropManager()->Items())
-        if (item->GetItemGO() != nullptr) ++shown;
+        if (item->GetItemGO() != nullptr && item->ItemId() == kind) ++shown;
     return shown;
 }
 
-/// Where each shown item is, for a failure's message.
+/// What each shown item is and where, for a failure's message.
 std::string ItemsDescribed() {
     std::string out;
     for (const vm::DropableItemPtr& item : vm::ServiceLocator::Instance()->DropManager()->Items()) {
         if (item->GetItemGO() == nullptr) continue;
         const glm::vec3 at = item->ItemPosition();
-        out += "item at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(at.z) +
-               " age " + std::to_string(item->Age()) + (item->OnGround() ? " on the ground" : " in the air") +
-               "\n";
+        out += "item " + std::to_string(static_cast<int>(item->ItemId())) + "x" +
+               std::to_string(item->StackCount()) + " at " + std::to_string(at.x) + " " +
+               std::to_string(at.y) + " " + std::to_string(at.z) +
+               (item->OnGround() ? " on the ground" : " in the air") + "\n";
     }
     return out;
 }
@@ -136,7 +138,7 @@ TEST(LanItemsPlayTest,
         const bool thrown = WaitInRealTime(
             driver,
             [&] {
-                if (!shot && ItemsShown() > 0) {
+                if (!shot && ItemsShown(kind) > 0) {
                     shot = true;
                     driver.Screenshot("lan-items-thrown");
                 }
@@ -150,7 +152,7 @@ TEST(LanItemsPlayTest,
         // The other player's game says its backpack holds it: picked up there, once, and gone from here.
         ASSERT_TRUE(other.Said(driver, holdsOne, std::chrono::seconds(30))) << other.Game().Output();
         ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return ItemsShown() == 0; }, std::chrono::seconds(60)))
+            driver, [&] { return ItemsShown(kind) == 0; }, std::chrono::seconds(60)))
             << ItemsDescribed();
         EXPECT_EQ(driver.Held(kind), 0);
         // Whether the thrower's screen shows the block at all depends on the frames: the host may hand it to

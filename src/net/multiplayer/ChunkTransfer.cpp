@@ -6,6 +6,7 @@
 #include "net/rpc/NetArg.h"
 #include "net/rpc/OrvikNetworkBehaviour.h"
 #include "net/rpc/OrvikNetworkManager.h"
+#include "ui/menu/LoadingScreen.h"
 #include "world/streaming/GeneratorBase.h"
 
 #include <fmt/format.h>
@@ -74,7 +75,10 @@ void ChunkTransfer::OnChunkRecord(rpc::OrvikNetworkBehaviour& self, rpc::NetChun
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     GeneratorBase* generator = services ? services->Generator() : nullptr;
     if (generator == nullptr) return;
-    BuildChunk(std::move(record), self.Connection().UserId, *generator);
+    // A column from the host is the join moving, however long the columns take to be drawn: a slow host
+    // is waited for, and only a silent one has the world asked for again.
+    if (BuildChunk(std::move(record), self.Connection().UserId, *generator))
+        if (ILoadingScreen* loading = services->LoadingScreen()) loading->KeepWaiting();
 }
 
 void ChunkTransfer::OnDestroyChunk(rpc::OrvikNetworkBehaviour& self, const Vector2i& pos) {

@@ -78,6 +78,18 @@ std::optional<std::string> CommandLineArgumentsExtractor::ExtractIpCommandLineAr
     return std::nullopt;
 }
 
+int CommandLineArgumentsExtractor::ExtractIntCommandLineArgument(const std::vector<std::string>& arguments,
+                                                                 std::string_view option) {
+    if (const auto value = ExtractCommandLineArgument(arguments, option)) {
+        const std::string_view piece = Trim(*value);
+        int number = 0;
+        const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
+        if (!piece.empty() && error == std::errc() && end == piece.data() + piece.size()) return number;
+    }
+    engine::LogInfo("Invalid {}", option);
+    return 0;
+}
+
 CommandLineArguments CommandLineArgumentsExtractor::ExtractArguments(
     const std::vector<std::string>& arguments) {
     CommandLineArguments result;

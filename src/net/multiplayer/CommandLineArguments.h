@@ -41,6 +41,9 @@ class CommandLineArgumentsExtractor {
     /// The value as an IPv4 or IPv6 address in normal text form.
     static std::optional<std::string> ExtractIpCommandLineArgument(const std::vector<std::string>& arguments,
                                                                    std::string_view option);
+    /// The value as a decimal integer; 0, logged as invalid, when it is missing or no number.
+    static int ExtractIntCommandLineArgument(const std::vector<std::string>& arguments,
+                                             std::string_view option);
 };
 
 }  // namespace vm

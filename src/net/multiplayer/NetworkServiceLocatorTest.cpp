@@ -32,7 +32,7 @@ void NetworkServiceLocatorTest::Authorize() {
         return;
     }
     JavaAdapterClient().SendAuthorizationRequest();
-    // The player's coins would be asked for here; the coin economy is not part of this build.
+    JavaAdapterClient().SendRequestForCoinsData();
 }
 
 void NetworkServiceLocatorTest::OnServerInitialized() {

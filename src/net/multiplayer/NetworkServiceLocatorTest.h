@@ -21,7 +21,7 @@ class NetworkServiceLocatorTest final : public NetworkServiceLocator {
     /// service's client at once to the root's address taken as the whole URL; a local-network client
     /// prepares its world-service client as the real locator does. There is no server branch.
     void SetNetRoot(NetRootSettings settings) override;
-    /// Registration without stored keys, else authorization.
+    /// Registration without stored keys, else authorization followed by a request for the player's coins.
     void Authorize() override;
     /// Loads the world scene whenever the facade is multiplayer, as often as it is told.
     void OnServerInitialized() override;

@@ -1,5 +1,7 @@
 #include "ui/hud/CompassViewer.h"
 
+#include "engine/render/text/TextLayout.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Graphics.h"
 #include "net/multiplayer/PlayerManager.h"
@@ -64,7 +66,27 @@ CompassPlayerViewer::CompassPlayerViewer(engine::ui::Element* element, engine::u
 
 void CompassPlayerViewer::UpdatePosition(float x) {
     CompassMarker::UpdatePosition(x);
-    if (_nickElement) _nickElement->SetAnchoredPosition({x, 0});
+    if (_nickElement == nullptr) return;
+    // The name stands under its mark but within its row: past an end of the compass it would slide
+    // under the buttons beside it.
+    float centre = x;
+    if (const engine::ui::Element* row = _nickElement->Parent(); row && _nick) {
+        const float room = std::max(0.0f, row->Size().x / 2 - NameWidth() / 2);
+        centre = std::clamp(x, -room, room);
+    }
+    _nickElement->SetAnchoredPosition({centre, 0});
+}
+
+float CompassPlayerViewer::NameWidth() const {
+    if (_nick == nullptr || _nick->GetText().empty()) return 0;
+    engine::ui::Canvas& canvas = _nickElement->GetCanvas();
+    const float scale = canvas.ScaleFactor();
+    engine::TextStyle style = _nick->Style();
+    style.size *= scale;
+    style.bestFit = false;
+    const engine::TextLayout layout =
+        engine::LayOutText(canvas.Fonts(), _nick->GetText(), glm::vec2(1e6f, 1e6f), style);
+    return layout.extent.x / scale;
 }
 
 void CompassPlayerViewer::UpdateNick(const std::string& nickName) {

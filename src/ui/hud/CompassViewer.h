@@ -55,6 +55,8 @@ class CompassPlayerViewer final : public CompassMarker {
     const std::string& Nick() const { return _nickName; }
 
   private:
+    /// The width of the shown name in canvas units.
+    float NameWidth() const;
     engine::ui::Text* _nick = nullptr;
     engine::ui::Element* _nickElement = nullptr;
     std::string _nickName;

@@ -93,6 +93,10 @@ void LoadingScreenController::OnAmountChanged(int count, const std::string& text
     if (_currentProgress >= _maxProgress) Hide();
 }
 
+void LoadingScreenController::KeepWaiting() {
+    if (_showed) _lastEventTime = _clock;
+}
+
 void LoadingScreenController::OfferExit(const std::string& text) {
     if (!_showed) Show(1, text, false, false);
     SetCaption(text);

@@ -28,6 +28,9 @@ class ILoadingScreen {
     /// `count` more steps done, and a new caption when `text` is not empty; the screen goes once the
     /// steps reach the maximum.
     virtual void OnAmountChanged(int count, const std::string& text) = 0;
+    /// The job is moving though no step is done yet (a column came from the host, say): a stall is
+    /// measured from now. Nothing while the screen is hidden.
+    virtual void KeepWaiting() {}
     virtual bool IsShown() const = 0;
     /// The job cannot finish: the screen stays up with `text` and the exit button back to the menu,
     /// and retries nothing.
@@ -37,8 +40,8 @@ class ILoadingScreen {
 /// The full-screen cover shown while a world is made, loaded, joined or saved: caption, progress
 /// bar, a turning cube and a tip in the player's language. It lives on the canvas rather than in a
 /// scene, so it stands across the change from the menu to the world and back; one per canvas, made
-/// by `On`. A stall of more than 15 s with the exit button shown sends the player back to the menu
-/// and asks for the same world again. Main thread only.
+/// by `On`. A stall of more than 15 s with the exit button shown (no step and no sign of the job
+/// moving) sends the player back to the menu and asks for the same world again. Main thread only.
 class LoadingScreenController final : public engine::ui::Cloneable<LoadingScreenController>,
                                       public ILoadingScreen {
   public:
@@ -51,6 +54,7 @@ class LoadingScreenController final : public engine::ui::Cloneable<LoadingScreen
               bool firstGeneration) override;
     void Hide() override;
     void OnAmountChanged(int count, const std::string& text) override;
+    void KeepWaiting() override;
     bool IsShown() const override { return _showed; }
     void OfferExit(const std::string& text) override;
 
@@ -79,7 +83,7 @@ class LoadingScreenController final : public engine::ui::Cloneable<LoadingScreen
     bool _showed = false;
     bool _stallWatch = false;
     float _clock = 0;          // seconds the screen has stood, for the stall watch
-    float _lastEventTime = 0;  // when the last step was reported
+    float _lastEventTime = 0;  // when the last step or sign of the job moving came
     float _nextStallCheck = 0;
     int _animationFrame = 0;
     engine::ui::WidgetConnection _exitClicked;

@@ -1,5 +1,7 @@
 #include "net/multiplayer/CommandLineArguments.h"
 
+#include "net/transport/TransportTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace vm {
@@ -75,6 +77,37 @@ TEST(CommandLineArgumentsTest, KeepsWhatWasReadAndStopsAtTheFirstMissingPart) {
         EXPECT_EQ(read.UUID, c.uuid);
         EXPECT_EQ(read.IsArgumentsExists, c.found);
         EXPECT_EQ(read.IsConsoleIO, c.console);
+    }
+}
+
+TEST(CommandLineArgumentsTest, AnAddressThatDoesNotReadIsLoggedUnderItsOptionThenAsTheStagesIp) {
+    test::LogCapture log;
+    CommandLineArgumentsExtractor::ExtractArguments({"p", "-server_port", "1", "-server_ip", "nowhere"});
+    EXPECT_EQ(log.Count("Invalid -server_ip"), 1) << log.All();
+    EXPECT_EQ(log.Count("Invalid stage ip"), 1) << log.All();
+    EXPECT_EQ(log.Count("Invalid uuid"), 0) << "reading stopped at the address";
+}
+
+TEST(CommandLineArgumentsTest, AWholeNumberIsReadAndAnythingElseIsZeroAndLogged) {
+    struct Case {
+        Args arguments;
+        int value;
+        bool logged;
+    };
+    const Case cases[] = {
+        {{"p", "-count", "42"}, 42, false},
+        {{"p", "-COUNT", " -7 "}, -7, false},
+        {{"p", "-count", "4x"}, 0, true},
+        {{"p", "-count", "99999999999"}, 0, true},
+        {{"p", "-count"}, 0, true},  // in last place: no value
+        {{"p"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.size() > 2 ? c.arguments[2] : std::string("(none)"));
+        test::LogCapture log;
+        EXPECT_EQ(CommandLineArgumentsExtractor::ExtractIntCommandLineArgument(c.arguments, "-count"),
+                  c.value);
+        EXPECT_EQ(log.Has("Invalid -count"), c.logged) << log.All();
     }
 }
 

@@ -286,6 +286,8 @@ TEST(ClientOnlyLocator, BridgedItReachesTheServiceAtTheAddressAsGivenAndSignsInE
     network.Authorize();
     ASSERT_TRUE(pump([&] { return count("Authorization") == 1; })) << "stored keys sign in by authorization";
     EXPECT_EQ(count("Registration"), 1);
+    EXPECT_TRUE(pump([&] { return count("CoinsAmount") == 1; }))
+        << "signed in, the player's coins are asked for";
 
     network.JavaAdapterClient().Close();
     network.DropIdentity();

@@ -179,6 +179,40 @@ TEST_F(PlayerMotionTest, BodyAndHandStatesAreRelayedAsTheyAreAndStatisticsFollow
     }
 }
 
+TEST_F(PlayerMotionTest, EveryStatisticTheHostHoldsReachesBothCopiesOfThatPlayerEachInItsOwnPlace) {
+    using B = PlayerNetworkBehaviour;
+    struct Stat {
+        const char* name;
+        void (B::*set)(std::int32_t);
+        std::int32_t (B::*get)() const;
+        std::int32_t value;
+    };
+    // Values no statistic starts at and no two share, so a value read into the wrong one shows.
+    const Stat stats[] = {{"health", &B::SetHealth, &B::Health, 13},
+                          {"hunger", &B::SetHunger, &B::Hunger, 7},
+                          {"armour", &B::SetArmor, &B::Armor, 5},
+                          {"oxygen", &B::SetOxygen, &B::Oxygen, 111},
+                          {"experience", &B::SetExp, &B::Exp, 4242}};
+    B* onHost = host.Copy("610001");
+    for (const Stat& stat : stats) (onHost->*stat.set)(stat.value);
+    auto holdsAll = [&](const B* copy) {
+        for (const Stat& stat : stats)
+            if ((copy->*stat.get)() != stat.value) return false;
+        return true;
+    };
+    ASSERT_TRUE(RunUntil([&] { return holdsAll(a.Copy("610001")) && holdsAll(b.Copy("610001")); }));
+    for (const Stat& stat : stats) {
+        EXPECT_NE((a.Copy("610002")->*stat.get)(), stat.value) << stat.name << ": only that player's copies";
+        EXPECT_NE((b.Copy("610002")->*stat.get)(), stat.value) << stat.name << ": only that player's copies";
+    }
+
+    // A device's own copy tells nobody: the statistics are the host's.
+    a.Copy("610001")->SetHealth(2);
+    RunUntil([&] { return false; }, std::chrono::milliseconds(150));
+    EXPECT_EQ(onHost->Health(), 13);
+    EXPECT_EQ(b.Copy("610001")->Health(), 13);
+}
+
 TEST_F(PlayerMotionTest, AWriteRightChangedOnTheHostReachesEveryCopyAndAViewDistanceGoesToTheHost) {
     watcher.packets.clear();
     PlayerNetworkBehaviour* onHost = host.Copy("610001");

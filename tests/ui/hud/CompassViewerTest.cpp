@@ -1,12 +1,14 @@
 #include "../windows/WindowFixture.h"
 #include "blocks/BlockDatas.h"
 #include "engine/ui/Element.h"
+#include "engine/ui/Graphics.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "players/PlayerBase.h"
 #include "ui/hud/CompassViewer.h"
 #include "ui/menu/MenuLayouts.h"
 #include "world/WorldFixture.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -72,6 +74,28 @@ TEST_F(CompassStripTest, CardinalLettersFollowTheHeading) {
     EXPECT_NEAR(letter("West")->AnchoredPosition().x, -width / 6, 1e-3f);
     EXPECT_FALSE(letter("East")->ActiveSelf());
     EXPECT_FALSE(letter("South")->ActiveSelf());
+}
+
+TEST_F(CompassStripTest, AnotherPlayersNameStaysInItsRowAtEitherEndOfTheCompass) {
+    engine::ui::Element* hud = LoadMenuLayout(canvas, "hud.json");
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(LoadLayoutInto(*hud, "hud_coins.json"), nullptr);
+    canvas.SetScreenSize({1280, 800});
+    engine::ui::Element* nick = hud->Find("Compass/Nicks/Nick");
+    engine::ui::Element* row = hud->Find("Compass/Nicks");
+    CompassPlayerViewer viewer(hud->Find("Compass/Frame/Strip/PlayerMarker"), nick);
+    viewer.UpdateNick("882550");
+    viewer.DisplayNick(true);
+    // Six digits at the label's size take well over 40 canvas units.
+    for (float x : {-270.0f, 270.0f}) {
+        viewer.UpdatePosition(x);
+        EXPECT_LE(std::abs(nick->AnchoredPosition().x), row->Size().x / 2 - 20) << x;
+    }
+    viewer.UpdatePosition(40);
+    EXPECT_FLOAT_EQ(nick->AnchoredPosition().x, 40) << "away from the ends it stands under its mark";
+    // The row itself keeps clear of the shop's button beside the compass.
+    canvas.Build();
+    EXPECT_TRUE(row->ScreenRect().Intersect(canvas.FindActive("ShopButton")->ScreenRect()).Empty());
 }
 
 /// Another player somewhere in the world, as the compass follows it.

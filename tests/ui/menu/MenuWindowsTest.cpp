@@ -1,3 +1,4 @@
+#include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Graphics.h"
@@ -153,6 +154,29 @@ TEST_F(MenuWindowsTest, AJobThatCannotFinishKeepsTheScreenWithItsCaptionAndWayOu
     for (int i = 0; i < 40; ++i) screen.Update(1.0f);
     EXPECT_TRUE(screen.IsShown());
     EXPECT_TRUE(exit->ActiveSelf());
+    screen.Hide();
+}
+
+TEST_F(MenuWindowsTest, AJoinIsAskedForAgainOnlyOnceFifteenSecondsPassWithNoStepAndNoSignOfTheJobMoving) {
+    std::string log;
+    engine::SetLogSink([&log](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+    auto retried = [&log] { return log.find("Retry load world") != std::string::npos; };
+    LoadingScreenController& screen = LoadingScreenController::On(canvas);
+    // The menu's last step lies long back when the join begins.
+    for (int i = 0; i < 30; ++i) screen.Update(1.0f);
+    screen.Show(55, "Building", true, false);
+    // A slow host: its columns come every ten seconds and none is drawn yet. A minute passes.
+    for (int second = 0; second < 60; ++second) {
+        if (second % 10 == 0) screen.KeepWaiting();
+        screen.Update(1.0f);
+    }
+    EXPECT_FALSE(retried()) << log;
+    EXPECT_EQ(screen.CurrentProgress(), 0) << "a sign of the job moving is no step";
+    EXPECT_TRUE(screen.IsShown());
+    // Then the host falls silent: the check after fifteen quiet seconds asks for the world again.
+    for (int second = 0; second < 30 && !retried(); ++second) screen.Update(1.0f);
+    EXPECT_TRUE(retried());
+    engine::SetLogSink(nullptr);
     screen.Hide();
 }
 
