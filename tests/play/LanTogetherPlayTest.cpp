@@ -820,15 +820,23 @@ class Hands {
         vm::PlayerRemote* own = OwnPlayer();
         if (own == nullptr || own->IsDead() || _driver.Hud()->IsAnyWindowOpen()) return std::nullopt;
         vm::EntityNetworkBehaviour* quarry = nullptr;
-        for (vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
-            vm::LivingCreature* body = Hunter(*shown);
-            if (body == nullptr || Fallen(*body)) continue;
-            const float distance = glm::distance(body->TrPosition(), own->Position());
-            if (distance <= within) {
-                within = distance;
-                quarry = shown;
-            }
-        }
+        // One the host has just brought out shows here a moment later.
+        WithinFrames(
+            _driver,
+            [&] {
+                float nearest = within;
+                for (vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
+                    vm::LivingCreature* body = Hunter(*shown);
+                    if (body == nullptr || Fallen(*body)) continue;
+                    const float distance = glm::distance(body->TrPosition(), own->Position());
+                    if (distance <= nearest) {
+                        nearest = distance;
+                        quarry = shown;
+                    }
+                }
+                return quarry != nullptr;
+            },
+            300);
         if (quarry == nullptr) return std::nullopt;
         const std::int32_t id = quarry->NetworkId();
         auto* foe = dynamic_cast<vm::LivingCreature*>(quarry->Entity());
