@@ -20,10 +20,13 @@
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/Furnace.h"
 #include "gameplay/tileentities/TileEntityManager.h"
+#include "net/multiplayer/EntityNetworkBehaviour.h"
+#include "net/multiplayer/NetworkEntityManager.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
 #include "persistence/SaveManager.h"
 #include "persistence/world/PlayerSerializer.h"
+#include "physics/AABBHelper.h"
 #include "physics/MovementController.h"
 #include "players/Armor.h"
 #include "players/Backpack.h"
@@ -163,6 +166,79 @@ Kept HostUnits(const std::vector<std::string>& players) {
     return kept;
 }
 
+/// The live creature behind a replicated object that hunts players; null for another or none.
+vm::LivingCreature* Hunter(const vm::EntityNetworkBehaviour& shown) {
+    auto* body = dynamic_cast<vm::LivingCreature*>(shown.Entity());
+    if (body == nullptr || body->IsCached()) return nullptr;
+    return vm::EntityKinds::IsHostileMob(body->Id()) || vm::EntityKinds::IsAggressiveAnimal(body->Id())
+               ? body
+               : nullptr;
+}
+
+/// What the host's creatures that hunt players go through, said on its standard error as it happens:
+/// "creature ID KIND came X Y Z" when one joins the world, "creature ID struck by PLAYER for DAMAGE" for
+/// each blow of a joined player it survives, "creature ID KIND died" when it falls.
+class HostCreatures {
+  public:
+    HostCreatures()
+        : _blows(vm::LivingCreature::GlobalHitEvent().Subscribe(
+              [this](vm::IPlayer* player, vm::DamageType type, float damage, vm::LivingCreature& body) {
+                  if (player == nullptr || type != vm::DamageType::Player) return;
+                  for (vm::EntityNetworkBehaviour* shown :
+                       vm::NetworkServiceLocator::I().NetworkEntityManager().Entities())
+                      if (shown->Entity() == &body)
+                          std::cerr << "creature " << shown->NetworkId() << " struck by "
+                                    << player->PlayerId() << " for " << damage << std::endl;
+              })) {}
+
+    void Tell() {
+        std::set<std::int32_t> here;
+        for (vm::EntityNetworkBehaviour* shown :
+             vm::NetworkServiceLocator::I().NetworkEntityManager().Entities()) {
+            vm::LivingCreature* body = Hunter(*shown);
+            if (body == nullptr) continue;
+            const std::int32_t id = shown->NetworkId();
+            here.insert(id);
+            auto [state, fresh] = _seen.try_emplace(id, false);
+            const std::string kind(vm::ToString(body->Id()));
+            if (fresh) {
+                const glm::vec3 at = body->TrPosition();
+                std::cerr << "creature " << id << " " << kind << " came " << at.x << " " << at.y << " "
+                          << at.z << std::endl;
+            }
+            if (!state->second && body->IsDead()) {
+                state->second = true;
+                std::cerr << "creature " << id << " " << kind << " died" << std::endl;
+            }
+        }
+        // An object let go is reused for the next creature: it comes again under the same id.
+        std::erase_if(_seen, [&](const auto& seen) { return !here.contains(seen.first); });
+    }
+
+  private:
+    /// By object id: whether it has fallen.
+    std::map<std::int32_t, bool> _seen;
+    engine::Connection _blows;
+};
+
+/// A creature of a kind that hunts players, put on the top of the ground at a column by the host's own
+/// spawning; false when the column is not there.
+bool Summon(vm::EntityId kind, int x, int z) {
+    vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    vm::SpawnManagerBase* spawns = services ? services->SpawnManager() : nullptr;
+    vm::World* world = services ? services->World() : nullptr;
+    vm::Chunk* chunk = world ? world->GetChunk(x, z) : nullptr;
+    if (spawns == nullptr || chunk == nullptr || chunk->IsCached()) return false;
+    int y = vm::Chunk::SIZE_Y - 2;
+    while (y > 0 && !world->GetBlock({x, y, z}).GetBlock().IsCollider()) --y;
+    vm::EntityData record;
+    record.SetId(kind);
+    record.SetPos(Vector3i(x, y + 1, z));
+    record.SetRotation(0);
+    spawns->SpawnEntity(*chunk, record, vm::MobType::None, false);
+    return true;
+}
+
 /// The host of the case below, in a process of its own: the program as its command line starts it,
 /// stepped frame by frame on the real clock. For a line "count TAG ID..." of its request file it says
 /// "counted TAG: KINDxUNITS ... | KINDxUNITS ..." (held, then lying: see `HostUnits`) on its standard error.
@@ -187,7 +263,9 @@ TEST(TogetherHostProcess, HostsTheWorldAndCountsWhatItKeeps) {
         application->Start();
         engine::Engine& engine = application->GetEngine();
         Requests requests(requestFile);
+        HostCreatures creatures;
         while (engine.RunFrame()) {
+            creatures.Tell();
             for (const std::string& request : requests.New()) {
                 std::istringstream asked(request);
                 std::string verb, tag;
@@ -215,6 +293,13 @@ TEST(TogetherHostProcess, HostsTheWorldAndCountsWhatItKeeps) {
                         there->Backpack().AddItem(Stack(static_cast<ItemId>(kind), units), -1, true);
                     std::cerr << "answered " << tag << ": " << (there != nullptr ? "given" : "nobody")
                               << std::endl;
+                }
+                if (verb == "summon") {
+                    // A creature of the night brought out on the ground there, as the host spawns them.
+                    int kind = 0, x = 0, z = 0;
+                    asked >> kind >> x >> z;
+                    const bool made = Summon(static_cast<vm::EntityId>(kind), x, z);
+                    std::cerr << "answered " << tag << ": " << (made ? "summoned" : "nowhere") << std::endl;
                 }
                 if (verb != "count") continue;
                 std::vector<std::string> ids;
@@ -369,11 +454,52 @@ Units Holdings(const vm::PlayerRemote& own) {
     return units;
 }
 
+/// Says on the standard error, as this game shows them, what becomes of the creatures that hunt players:
+/// "sees ID KIND" when one first shows, "sees ID blink" at its first blink and "sees ID dead" when its
+/// body falls. Every frame a player's requests step.
+void TellSightings() {
+    // By object id, what has been said: 1 shown, 2 blinking, 4 dead.
+    static std::map<std::int32_t, int> sighted;
+    if (OwnPlayer() == nullptr) return;
+    std::set<std::int32_t> here;
+    for (vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
+        vm::LivingCreature* body = Hunter(*shown);
+        if (body == nullptr) continue;
+        const std::int32_t id = shown->NetworkId();
+        here.insert(id);
+        int& said = sighted[id];
+        const auto say = [&](int bit, bool now, const std::string& what) {
+            if (!now || (said & bit) != 0) return;
+            said |= bit;
+            std::cerr << "sees " << id << " " << what << std::endl;
+        };
+        say(1, true, std::string(vm::ToString(body->Id())));
+        say(2, body->IsBlinking(), "blink");
+        say(4, shown->AnimationType() == vm::AnimantionType::Dead, "dead");
+    }
+    // A puppet let go may come back as another creature under the same id.
+    std::erase_if(sighted, [&](const auto& seen) { return !here.contains(seen.first); });
+}
+
+/// Whether a creature this game shows lies dead: by the host's word for its object (a puppet's own
+/// health follows only the blows it was shown), or by its own health.
+bool Fallen(const vm::LivingCreature& body) {
+    if (body.IsDead()) return true;
+    for (vm::EntityNetworkBehaviour* shown : ShownCreatures())
+        if (shown->Entity() == &body) return shown->AnimationType() == vm::AnimantionType::Dead;
+    return false;
+}
+
 /// Steps in real time until the condition holds, for at most that many frames: a busy machine draws
 /// fewer frames a second, and the game and its host go slower with it.
 bool WithinFrames(PlayDriver& driver, const std::function<bool()>& condition, int frames) {
     WaitInRealTime(
-        driver, [&] { return condition() || frames-- <= 0; }, std::chrono::seconds(600));
+        driver,
+        [&] {
+            TellSightings();
+            return condition() || frames-- <= 0;
+        },
+        std::chrono::seconds(600));
     return condition();
 }
 
@@ -474,25 +600,91 @@ class Hands {
                     if (dx != 0 || dy != 0 || dz != 0)
                         around[cell + Vector3i(dx, dy, dz)] = IdAt(cell + Vector3i(dx, dy, dz));
         int fights = 0;
+        // What the cell showed, change by change, for a dig that fails.
+        std::string shown = std::to_string(was);
+        const auto watch = [&] {
+            if (const std::string now = std::to_string(IdAt(cell));
+                !shown.ends_with(" " + now) && shown != now)
+                shown += " " + now;
+        };
         for (int attempt = 0; attempt < 4 && IdAt(cell) == was; ++attempt) {
-            // A creature that comes hunting is fought off first; then the digging starts again.
+            // A creature that comes hunting is fought off first, wherever it leads; then the digging
+            // starts again from within reach.
             if (Guard() && ++fights < 4) --attempt;
+            if (!Reach(cell)) continue;
             // Only once the finger rests on that cell: a player still settling after a walk would dig
             // whatever the middle of the screen showed.
-            if (!AimAt(cell)) continue;
-            _driver.DigAimed(900);
+            if (!AimAt(cell)) {
+                std::cerr << "dig " << CellText(cell) << ": the eye does not rest on it: " << Aimed()
+                          << std::endl;
+                continue;
+            }
+            if (!_driver.DigAimed(900))
+                std::cerr << "dig " << CellText(cell) << ": not dug here" << std::endl;
             WithinFrames(
-                _driver, [&] { return IdAt(cell) != was; }, 90);
+                _driver,
+                [&] {
+                    watch();
+                    return IdAt(cell) != was;
+                },
+                90);
         }
-        if (IdAt(cell) == was) return std::nullopt;
         // The host's word: the cell stays dug.
-        StepInRealTime(_driver, 10);
-        if (IdAt(cell) == was) return std::nullopt;
+        if (IdAt(cell) != was)
+            WithinFrames(
+                _driver,
+                [&] {
+                    watch();
+                    return false;
+                },
+                10);
+        if (IdAt(cell) == was) {
+            std::cerr << "dig " << CellText(cell) << ": the cell showed " << shown << std::endl;
+            return std::nullopt;
+        }
         for (const auto& [near, id] : around)
             if (IdAt(near) != id)
                 std::cerr << "also gone: " << CellText(near) << " (" << id << " -> " << IdAt(near) << ")"
                           << std::endl;
         return was;
+    }
+
+    /// A point of a body's box that the eye sees past every block that stops bodies and every other
+    /// player (a tap that meets a friend strikes the friend): its middle, or else one higher or lower,
+    /// nearer or further; none when no part of it shows.
+    std::optional<glm::vec3> SeenPart(const vm::Box& box) {
+        const glm::vec3 eye = OwnPlayer()->HeadPosition();
+        const auto friendInTheWay = [&](const glm::vec3& part) {
+            for (vm::PlayerDummy* other : _driver.Stage().FindAllByType<vm::PlayerDummy>()) {
+                if (other->IsDead()) continue;
+                const auto hit =
+                    vm::AABBHelper::AabbRaycast(other->BodyBox(), eye, glm::normalize(part - eye));
+                if (hit && hit->Distance <= glm::distance(eye, part)) return true;
+            }
+            return false;
+        };
+        for (const float up : {0.5f, 0.8f, 0.2f, 0.95f})
+            for (const glm::vec2 across : {glm::vec2(0.5f), glm::vec2(0.2f), glm::vec2(0.8f),
+                                           glm::vec2(0.2f, 0.8f), glm::vec2(0.8f, 0.2f)}) {
+                const glm::vec3 part = glm::mix(box.Min, box.Max, glm::vec3(across.x, up, across.y));
+                // Up to the box's face: a ray that meets a block before it is stopped there.
+                const float to = glm::distance(eye, part) - 0.3f;
+                if (to > 0 && !vm::AABBHelper::AABBGetFirstColliderHit(*LiveWorld(), eye, part - eye, to) &&
+                    !friendInTheWay(part))
+                    return part;
+            }
+        return std::nullopt;
+    }
+
+    /// What the middle of the screen shows, and from where: "CELL from HEAD".
+    std::string Aimed() {
+        vm::PlayerRemote& own = *OwnPlayer();
+        const glm::ivec2 size = _driver.Engine().GetInput().ScreenSize();
+        const auto hit = own.Builder().GetNearestNonLiquid(own.GetCameraRay(glm::vec2(size) * 0.5f), own);
+        const glm::vec3 head = own.HeadPosition();
+        return (hit ? CellText(hit->Cell) : std::string("nothing")) + " from " + std::to_string(head.x) +
+               " " + std::to_string(head.y) + " " + std::to_string(head.z) +
+               (own.Movement().IsGrounded() ? "" : ", in the air");
     }
 
     /// Puts a block of a kind on top of the cell under `cell` by a tap; true once the host has it there.
@@ -614,38 +806,107 @@ class Hands {
         if (_guarding || own == nullptr || own->IsDead() || _driver.Hud()->IsAnyWindowOpen()) return false;
         vm::LivingCreature* foe = Hunted();
         if (foe == nullptr) return false;
-        _guarding = true;
-        ++_fights;
-        std::cerr << "fights " << vm::ToString(foe->Id()) << std::endl;
-        const auto pad = _driver.WidgetCenter("ForwardButton");
-        std::optional<int> walking;
-        int frame = 0;
-        WithinFrames(
-            _driver,
-            [&] {
-                // Until it lies dead or hunts nobody near any more (a friend in need is helped too).
-                if (own->IsDead() || foe->IsDead() || Hunted() != foe) return true;
-                const vm::Box box = foe->RotatedBoundBox();
-                _driver.Aim((box.Min + box.Max) * 0.5f);
-                const bool far = glm::distance(own->HeadPosition(), foe->TrPosition()) > 3.0f;
-                if (far && !walking && pad) walking = _driver.Press(*pad);
-                if (!far && walking) {
-                    _driver.Release(*walking);
-                    walking.reset();
-                }
-                if (++frame % 6 == 0) _driver.Tap(glm::vec2(_driver.Engine().GetInput().ScreenSize()) * 0.5f);
-                return false;
-            },
-            1800);
-        if (walking) _driver.Release(*walking);
-        StepInRealTime(_driver, 5);
-        std::cerr << (foe->IsDead() ? "felled it" : "it is gone") << std::endl;
-        _guarding = false;
+        // Until it lies dead or hunts nobody near any more (a friend in need is helped too).
+        Fight(foe, [&] { return Hunted() == foe || Fallen(*foe); });
         return true;
     }
     /// How many fights it has had.
     int Fights() const { return _fights; }
 
+    /// Goes after the nearest creature that hunts players within `within` of this one, and fights it
+    /// until its body lies dead on this screen; the object id of the one felled, none when there is none
+    /// or it got away.
+    std::optional<std::int32_t> Hunt(float within) {
+        vm::PlayerRemote* own = OwnPlayer();
+        if (own == nullptr || own->IsDead() || _driver.Hud()->IsAnyWindowOpen()) return std::nullopt;
+        vm::EntityNetworkBehaviour* quarry = nullptr;
+        // One the host has just brought out shows here a moment later.
+        WithinFrames(
+            _driver,
+            [&] {
+                float nearest = within;
+                for (vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
+                    vm::LivingCreature* body = Hunter(*shown);
+                    if (body == nullptr || Fallen(*body)) continue;
+                    const float distance = glm::distance(body->TrPosition(), own->Position());
+                    if (distance <= nearest) {
+                        nearest = distance;
+                        quarry = shown;
+                    }
+                }
+                return quarry != nullptr;
+            },
+            300);
+        if (quarry == nullptr) return std::nullopt;
+        const std::int32_t id = quarry->NetworkId();
+        auto* foe = dynamic_cast<vm::LivingCreature*>(quarry->Entity());
+        // While this screen still shows that body. The host lets a fallen creature go a moment after it
+        // falls, and a slow frame may miss that moment: one let go in the fight has fallen too.
+        const auto stays = [&] { return quarry->Entity() == foe && !foe->IsCached(); };
+        if (!Fight(foe, stays) && (stays() || own->IsDead())) return std::nullopt;
+        return id;
+    }
+
+  private:
+    /// Fights a creature as a player would: the eye on it, a tap each time the arm may strike again, a
+    /// step toward it while it is out of reach; until it lies dead, this player dies or `goesOn` fails.
+    bool Fight(vm::LivingCreature* foe, const std::function<bool()>& goesOn) {
+        vm::PlayerRemote* own = OwnPlayer();
+        _guarding = true;
+        ++_fights;
+        std::cerr << "fights " << vm::ToString(foe->Id()) << std::endl;
+        const auto pad = _driver.WidgetCenter("ForwardButton");
+        std::optional<int> walking;
+        int frame = 0, still = 0;
+        float last = 1e9f;
+        bool felled = false;
+        WithinFrames(
+            _driver,
+            [&] {
+                felled = goesOn() && Fallen(*foe);
+                if (felled || !goesOn() || own->IsDead()) return true;
+                // The eye on the part of it that shows past the blocks; while none does, closer.
+                const std::optional<glm::vec3> part = SeenPart(foe->RotatedBoundBox());
+                const vm::Box box = foe->RotatedBoundBox();
+                _driver.Aim(part.value_or((box.Min + box.Max) * 0.5f));
+                const float away = glm::distance(own->HeadPosition(), foe->TrPosition());
+                const bool far = !part || away > 3.0f;
+                if (far && !walking && pad) walking = _driver.Press(*pad);
+                if (!far && walking) {
+                    _driver.Release(*walking);
+                    walking.reset();
+                }
+                // A jump up a step it is stuck at on the way.
+                still = walking && away > last - 0.01f ? still + 1 : 0;
+                last = away;
+                if (still >= 10 && own->Movement().IsGrounded()) {
+                    const int jumper = _driver.Press(*_driver.WidgetCenter("JumpButton"));
+                    StepInRealTime(_driver, 3);
+                    _driver.Release(jumper);
+                    still = 0;
+                }
+                // A blow only at what shows: never through a friend.
+                if (++frame % 6 == 0 && part)
+                    _driver.Tap(glm::vec2(_driver.Engine().GetInput().ScreenSize()) * 0.5f);
+                return false;
+            },
+            1800);
+        if (walking) _driver.Release(*walking);
+        std::cerr << (felled ? "felled it" : "it is gone") << std::endl;
+        if (!felled && !own->IsDead()) {
+            const vm::Box box = foe->RotatedBoundBox();
+            std::cerr << "the fight ends with the eye on " << Aimed() << ", the creature's box " << box.Min.x
+                      << " " << box.Min.y << " " << box.Min.z << " to " << box.Max.x << " " << box.Max.y
+                      << " " << box.Max.z << std::endl;
+            _driver.Screenshot("lan-together-fight-" +
+                               std::string(vm::NetworkServiceLocator::I().OwnPlayerId()));
+        }
+        StepInRealTime(_driver, 5);
+        _guarding = false;
+        return felled;
+    }
+
+  public:
     /// Strikes another player, as a sparring friend, until it lies dead: the eye on its body, a tap each
     /// time the arm may strike again, a step after it while a blow has pushed it out of reach.
     bool Strike(const std::string& id) {
@@ -725,7 +986,7 @@ class Hands {
         vm::LivingCreature* nearest = nullptr;
         for (vm::Entity* entity : creatures->GetNearbyEntities(vm::Vector3i(around.x, around.y, around.z))) {
             auto* creature = dynamic_cast<vm::LivingCreature*>(entity);
-            if (creature == nullptr || creature->IsDead() ||
+            if (creature == nullptr || Fallen(*creature) ||
                 !(vm::EntityKinds::IsHostileMob(creature->Id()) ||
                   vm::EntityKinds::IsAggressiveAnimal(creature->Id())))
                 continue;
@@ -759,11 +1020,15 @@ class Hands {
 ///   holds so many;
 /// - "sleep X Y Z": in the bed there, by a tap on it; "awake": up again, once the night is over (the
 ///   clock then);
+/// - "hunt [KIND]": the nearest creature that hunts players within 24 steps gone after, with a KIND in
+///   hand when given, and fought until it lies dead (its object id);
 /// - "strike ID": the player of that id struck until it lies dead;
 /// - "respawn": back to life by the death panel (where it died: "X Z");
 /// - "leave": back to the menu by the pause window; then the game ends.
 /// Between requests it says "holds: KINDxUNITS ..." at every change of its backpack and "health N" at
-/// every change of its health. A creature that hunts it, it fights off on the way ("fights KIND").
+/// every change of its health. A creature that hunts it, it fights off on the way ("fights KIND"). Of each
+/// creature that hunts players it says "sees ID KIND" when its game first shows it, "sees ID blink" when
+/// it first blinks at a blow and "sees ID dead" when its body falls.
 TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
     const char* spec = std::getenv(kPlayerVariable);
     if (spec == nullptr) GTEST_SKIP() << "a player of the case of players together, started by it";
@@ -790,6 +1055,7 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
         // Said before each answer too, so that what a request changed is known when it is answered.
         const auto tell = [&] {
             if (vm::PlayerRemote* own = driver.Stage().SceneIndex() == 1 ? OwnPlayer() : nullptr) {
+                TellSightings();
                 if (const std::string line = "holds:" + ToText(Holdings(*own)); line != lastHeld) {
                     lastHeld = line;
                     std::cerr << line << std::endl;
@@ -816,7 +1082,7 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                     std::string number, verb;
                     asked >> number >> verb;
                     std::string result;
-                    bool ok = verb != "craft" && verb != "chest";
+                    bool ok = verb != "craft" && verb != "chest" && verb != "sleep";
                     Vector3i cell;
                     if (verb == "dig" || verb == "place" || verb == "block")
                         asked >> cell.x >> cell.y >> cell.z;
@@ -899,9 +1165,13 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                     } else if (verb == "sleep") {
                         // A tap on the bed; the host puts the player in it when it may sleep there.
                         asked >> cell.x >> cell.y >> cell.z;
+                        // Nobody sleeps with a creature of the night close by: it is fought off first.
                         vm::PlayerRemote& own = *OwnPlayer();
-                        ok = hands.Use(cell) && WithinFrames(
-                                                    driver, [&] { return own.InBed(); }, 300);
+                        for (int tries = 0; tries < 3 && !ok; ++tries) {
+                            hands.Guard();
+                            ok = hands.Use(cell) && WithinFrames(
+                                                        driver, [&] { return own.InBed(); }, 300);
+                        }
                         if (ok) driver.Screenshot("lan-together-in-bed");
                     } else if (verb == "awake") {
                         // Up again when the night is over; the clock then, once it has followed the host's
@@ -917,6 +1187,11 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                             },
                             150);
                         result = std::to_string(vm::ServiceLocator::Instance()->StageEvents()->Time());
+                    } else if (verb == "hunt") {
+                        if (int kind = 0; asked >> kind) driver.TakeInHand(static_cast<ItemId>(kind));
+                        const auto felled = hands.Hunt(24.0f);
+                        ok = felled.has_value();
+                        if (felled) result = std::to_string(*felled);
                     } else if (verb == "strike") {
                         std::string id;
                         asked >> id;
@@ -1041,8 +1316,9 @@ class Player {
         std::ofstream(_requests, std::ios::app) << ++_sent << " " << request << std::endl;
         return _sent;
     }
-    /// The answer to a request sent; none when it failed or never came.
-    std::optional<std::string> Result(int request, std::chrono::seconds limit = std::chrono::seconds(120)) {
+    /// The answer to a request sent; none when it failed or never came. Each request is bounded in frames;
+    /// the limit in real time only ends the wait for a game that hangs, and a busy machine draws slowly.
+    std::optional<std::string> Result(int request, std::chrono::seconds limit = std::chrono::seconds(300)) {
         const std::string done = "\ndone " + std::to_string(request) + " ";
         const std::string failed = "\nfailed " + std::to_string(request) + " ";
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -1061,7 +1337,7 @@ class Player {
         return std::nullopt;
     }
     std::optional<std::string> Do(const std::string& request,
-                                  std::chrono::seconds limit = std::chrono::seconds(120)) {
+                                  std::chrono::seconds limit = std::chrono::seconds(300)) {
         return Result(Send(request), limit);
     }
     /// What its game said its backpack holds last.
@@ -1366,10 +1642,8 @@ TEST_F(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKe
     EXPECT_EQ(host->Game().Wait(), 0) << host->Game().Output();
 }
 
-// Kept out of the run for now: the felling step's dig at the trunk fails now and then under load ("failed"
-// from the feller's game); run it by hand with --gtest_also_run_disabled_tests.
 TEST_F(LanTogetherPlayTest,
-       DISABLED_ThreePlayersCraftShareAChestOneComesBackFromTheDeadAndAllSleepThroughANight) {
+       ThreePlayersCraftShareAChestFightANightsCreatureOneComesBackFromTheDeadAndAllSleep) {
     Player &ash = *_ash, &birch = *_birch, &cedar = *_cedar;
     Gather();
     ASSERT_FALSE(HasFatalFailure());
@@ -1383,6 +1657,13 @@ TEST_F(LanTogetherPlayTest,
     std::istringstream(*siteText) >> site.x >> site.y >> site.z;
     const auto at = [&](float x, float z) { return std::to_string(x) + " " + std::to_string(z); };
 
+    // The case's setup gives ash a wooden sword, held from the start: a grizzly bear lives by the tree
+    // nearest the spawn and goes for whoever comes to fell it.
+    ASSERT_EQ(host->Ask("give " + ash.Id() + " " + number(ItemId::Wooden_Sword) + " 1"), "given");
+    ledger.Made(ItemId::Wooden_Sword, 1);
+    ASSERT_EQ(
+        ash.HoldsSoon({{static_cast<int>(ItemId::Wooden_Sword), 1}})[static_cast<int>(ItemId::Wooden_Sword)],
+        1);
     // Ash fells the nearest tree, three logs of it, and makes planks and a table; the table goes on the
     // level ground the three have picked, and a chest made at it beside it.
     const auto trunkText = ash.Do("trunk");
@@ -1399,7 +1680,9 @@ TEST_F(LanTogetherPlayTest,
         ledger.Made(ItemId::Wood, 1);
     }
     ASSERT_TRUE(ash.Do("goto " + at(trunk.x, trunk.z)));
-    ASSERT_EQ(ToText(ash.HoldsSoon({{static_cast<int>(ItemId::Wood), 3}})), " 17x3");
+    ASSERT_EQ(ash.HoldsSoon({{static_cast<int>(ItemId::Wood), 3},
+                             {static_cast<int>(ItemId::Wooden_Sword), 1}})[static_cast<int>(ItemId::Wood)],
+              3);
     ledger.Check("ash felled a tree");
     ASSERT_TRUE(ash.Do("craft " + number(ItemId::Wooden_Planks) + " 12"));
     ledger.Made(ItemId::Wood, -3);
@@ -1429,7 +1712,9 @@ TEST_F(LanTogetherPlayTest,
     ASSERT_EQ(host->Ask("give " + ash.Id() + " " + number(ItemId::Bed) + " 3"), "given");
     ledger.Made(ItemId::Bed, 3);
     const auto beds = [&](Player& player) { return player.Holds()[static_cast<int>(ItemId::Bed)]; };
-    ASSERT_EQ(ash.HoldsSoon({{static_cast<int>(ItemId::Bed), 3}})[static_cast<int>(ItemId::Bed)], 3);
+    ASSERT_EQ(ash.HoldsSoon({{static_cast<int>(ItemId::Bed), 3},
+                             {static_cast<int>(ItemId::Wooden_Sword), 1}})[static_cast<int>(ItemId::Bed)],
+              3);
     ASSERT_TRUE(ash.Do("chest " + number(ItemId::Bed) + " 1 " + CellText(chest)));
     ledger.Check("ash stored two beds");
     // Each from a place of its own: a tap that meets another player's body strikes that player.
@@ -1443,7 +1728,8 @@ TEST_F(LanTogetherPlayTest,
     // comes back to life by the death panel and goes to fetch it.
     ASSERT_TRUE(cedar.Do("goto " + at(site.x - 1, site.z + 1)));
     const int felled = cedar.Send("respawn");
-    ASSERT_TRUE(birch.Do("strike " + cedar.Id()));
+    // A busy machine draws a fight's frames slowly: the waits in real time leave room for that.
+    ASSERT_TRUE(birch.Do("strike " + cedar.Id(), std::chrono::seconds(300)));
     const auto fell = cedar.Result(felled, std::chrono::seconds(90));
     ASSERT_TRUE(fell);
     EXPECT_EQ(ToText(cedar.HoldsSoon({})), " nothing") << "a player who dies drops what it held";
@@ -1466,18 +1752,74 @@ TEST_F(LanTogetherPlayTest,
     }
     ledger.Check("the beds were put down");
 
-    // Evening falls (the case's setup moves the host's clock on) and all three lie down at once; once
-    // all three lie in bed the night passes, for all.
+    // Evening falls (the case's setup moves the host's clock on), and a creature of the night comes out
+    // of the dark a few steps east of the players (the host's own spawning puts it there). Ash goes after
+    // it with its wooden sword, and the others join in when it comes near them; the host
+    // takes the players' blows, and every game shows it struck and falling.
     const std::int64_t day = vm::DayNightTimeManager::DayLength;
     const auto evening = host->Ask("night");
     ASSERT_TRUE(evening);
     ASSERT_EQ(std::stoll(*evening) % day, kNightfall);
+    const std::size_t hostFrom = host->Game().Output().size();
+    std::map<std::string, std::size_t> playerFrom;
+    for (Player* player : everyone) playerFrom[player->Name()] = player->Game().Output().size();
+    // On the level ground east of them, where the host's creature can walk up to them.
+    const glm::ivec2 lair(site.x + 2, site.z);
+    ASSERT_EQ(host->Ask("summon " + std::to_string(static_cast<int>(vm::EntityId::Zombie)) + " " +
+                        std::to_string(lair.x) + " " + std::to_string(lair.y)),
+              "summoned");
+    // The host's word that it is in the world, under the id every game knows it by.
+    std::optional<std::int32_t> zombie;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!zombie && std::chrono::steady_clock::now() < deadline) {
+        std::istringstream lines(host->Game().Output().substr(hostFrom));
+        for (std::string line; std::getline(lines, line) && !zombie;) {
+            std::int32_t id = 0;
+            float x = 0, y = 0, z = 0;
+            if (std::sscanf(line.c_str(), "creature %d Zombie came %f %f %f", &id, &x, &y, &z) == 4 &&
+                std::abs(x - lair.x) < 1.5f && std::abs(z - lair.y) < 1.5f)
+                zombie = id;
+        }
+        if (!zombie) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(zombie) << host->Game().Output().substr(hostFrom);
+    const std::string creature = "creature " + std::to_string(*zombie) + " ";
+    const std::string sees = "sees " + std::to_string(*zombie) + " ";
+    // Another creature that comes out meanwhile and is nearer is fought first.
+    std::optional<std::string> hunted;
+    for (int hunts = 0; hunts < 3 && hunted != std::to_string(*zombie); ++hunts)
+        hunted = ash.Do("hunt " + number(ItemId::Wooden_Sword), std::chrono::seconds(300));
+    ASSERT_EQ(hunted, std::to_string(*zombie)) << host->Game().Output().substr(hostFrom);
+    ASSERT_TRUE(host->Game().WaitForOutput(creature + "Zombie died", std::chrono::seconds(30)))
+        << host->Game().Output().substr(hostFrom);
+    const std::string hostSaid = host->Game().Output().substr(hostFrom);
+    EXPECT_NE(hostSaid.find(creature + "struck by " + ash.Id() + " for "), std::string::npos)
+        << "the host took ash's blows\n"
+        << hostSaid;
+    for (Player* player : everyone) {
+        // Each game shows the host's creature, its blink at a blow and its fall.
+        const auto shows = [&](const std::string& what) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (player->Game().Output().find(sees + what, playerFrom[player->Name()]) ==
+                       std::string::npos &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return player->Game().Output().find(sees + what, playerFrom[player->Name()]) != std::string::npos;
+        };
+        for (const char* what : {"Zombie", "blink", "dead"})
+            EXPECT_TRUE(shows(what)) << player->Name() << " sees the creature: " << what;
+    }
+    ledger.Check("the players fought off a creature of the night");
+
+    // Then all three lie down at once; once all three lie in bed the night passes, for all.
     std::vector<int> lyingDown;
     for (std::size_t i = 0; i < everyone.size(); ++i)
         lyingDown.push_back(everyone[i]->Send("sleep " + CellText(bedsAt[i])));
-    for (std::size_t i = 0; i < everyone.size(); ++i) ASSERT_TRUE(everyone[i]->Result(lyingDown[i]));
+    // Another creature of the night that comes near a bed is fought off first.
+    for (std::size_t i = 0; i < everyone.size(); ++i)
+        ASSERT_TRUE(everyone[i]->Result(lyingDown[i], std::chrono::seconds(300)));
     for (Player* player : everyone) {
-        const auto morning = player->Do("awake", std::chrono::seconds(60));
+        const auto morning = player->Do("awake", std::chrono::seconds(300));
         ASSERT_TRUE(morning) << player->Name();
         // Each answers in turn, and a slow game may answer well into the day it woke to.
         EXPECT_LT(std::stoll(*morning) % day, kNightfall) << player->Name() << " wakes in the day";
