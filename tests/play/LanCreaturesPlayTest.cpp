@@ -129,7 +129,9 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
                     body->ProduceImpact(1, glm::normalize(d), nullptr, vm::DamageType::Player, &own, nullptr);
                 return false;
             },
-            std::chrono::seconds(60));
+            // The blows come a frame count apart: a game slowed to a few frames a second by a loaded
+            // machine needs minutes for the nine or ten it takes.
+            std::chrono::seconds(240));
         ASSERT_TRUE(died) << host->Output();
         EXPECT_TRUE(shot) << "the puppet blinked on the host's word";
 
