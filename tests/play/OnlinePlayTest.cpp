@@ -739,17 +739,21 @@ TEST(OnlinePlayTest, AFriendLetIntoAnOnlineWorldJoinsItWearingALookBoughtWithThe
         ASSERT_TRUE(LiveWorld()->CanChangeBlock(ground)) << "still by the spawn at " << Cell(ground);
         driver.Aim(glm::vec3(ground.x, ground.y, ground.z));
         StepInRealTime(driver, 3);
-        // A point of the screen with no widget over it where the finger rests on that cell.
+        // A point of the screen with no widget over it where the finger rests on that cell; or, where
+        // something stands between the eye and it, on any cell in reach that the owner may change.
         std::optional<glm::vec2> at;
         const glm::ivec2 size = driver.Engine().GetInput().ScreenSize();
-        for (int j = 1; j < 40 && !at; ++j)
-            for (int i = 8; i < 32 && !at; ++i) {
-                const glm::vec2 point(size.x * i / 40.0f, size.y * j / 40.0f);
-                if (!driver.Engine().GetInput().WidgetsAt(point).empty()) continue;
-                const auto hit = own.Builder().GetNearestNonLiquid(own.GetCameraRay(point), own);
-                if (hit && hit->Cell == ground) at = point;
-            }
-        ASSERT_TRUE(at) << "the ground at " << Cell(ground) << " shows nowhere";
+        for (const bool thatCell : {true, false})
+            for (int j = 1; j < 40 && !at; ++j)
+                for (int i = 8; i < 32 && !at; ++i) {
+                    const glm::vec2 point(size.x * i / 40.0f, size.y * j / 40.0f);
+                    if (!driver.Engine().GetInput().WidgetsAt(point).empty()) continue;
+                    const auto hit = own.Builder().GetNearestNonLiquid(own.GetCameraRay(point), own);
+                    if (!hit) continue;
+                    if (thatCell ? hit->Cell == ground : LiveWorld()->CanChangeBlock(hit->Cell)) at = point;
+                }
+        ASSERT_TRUE(at) << "the ground at " << Cell(ground)
+                        << " shows nowhere, nor any cell the owner may change";
         std::optional<vm::Vector3i> dug;
         {
             auto hook =
