@@ -1214,7 +1214,9 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                     }
                     if (!ok) driver.Screenshot("lan-together-failed-" + number);
                     tell();
-                    std::cerr << (ok ? "done " : "failed ") << number << " " << result << std::endl;
+                    // One write for the whole answer, so that no line a worker logs meanwhile splits it.
+                    std::cerr << (std::string(ok ? "done " : "failed ") + number + " " + result + "\n")
+                              << std::flush;
                 }
                 return leaving;
             },
@@ -1324,7 +1326,9 @@ class Player {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             const std::string output = _game->Output();
-            if (const auto at = output.find(done); at != std::string::npos)
+            // An answer counts once its whole line has come.
+            if (const auto at = output.find(done);
+                at != std::string::npos && output.find('\n', at + done.size()) != std::string::npos)
                 return Between(output, at + done.size(), "\n");
             if (const auto at = output.find(failed); at != std::string::npos) {
                 ADD_FAILURE() << _name << ": " << Between(output, at + 1, "\n");
