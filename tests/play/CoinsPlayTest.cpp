@@ -1,6 +1,7 @@
 #include "play/LanGames.h"
 #include "play/PlayDriver.h"
 #include "play/ShotLanguages.h"
+#include "play/ShownRows.h"
 
 #include "core/services/ServiceLocator.h"
 #include "engine/Engine.h"
@@ -290,22 +291,6 @@ void ShotInEnglishAndChinese(PlayDriver& driver, const std::string& name,
     texts.ChangeLanguage(kLanguages[0].code);
     if (reopen) reopen();
     driver.Step(2);
-}
-
-/// The row `index` of the shown grid of that name, and its part at `path` (the row itself when empty);
-/// null when there is none.
-const engine::ui::Element* RowPart(PlayDriver& driver, std::string_view grid, std::size_t index,
-                                   std::string_view path = {}) {
-    const auto* canvas = dynamic_cast<const engine::ui::Canvas*>(driver.Engine().GetInput().Locator());
-    const engine::ui::Element* rows = canvas ? canvas->FindActive(grid) : nullptr;
-    std::size_t seen = 0;
-    for (std::size_t i = 0; rows != nullptr && i < rows->ChildCount(); ++i) {
-        const engine::ui::Element* row = rows->Child(i);
-        if (!row->ActiveSelf() || seen++ != index) continue;
-        const engine::ui::Element* part = path.empty() ? row : row->Find(path);
-        return part != nullptr && part->ActiveInHierarchy() ? part : nullptr;
-    }
-    return nullptr;
 }
 
 /// The text of a shown label found by its path from a shown element of that name; "<none>" when none.

@@ -1,6 +1,7 @@
 #include "play/ChildGame.h"
 #include "play/LanGames.h"
 #include "play/PlayDriver.h"
+#include "play/ShownRows.h"
 
 #include "core/records/WorldData.h"
 #include "core/services/ServiceLocator.h"
@@ -457,22 +458,6 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
 /// The variable that turns this program into the second player's game of the online case below: "PORT
 /// FOLDER REQUESTS", the service's port, its data folder and the file of the case's requests.
 constexpr const char* kOnlinePlayerVariable = "VELLMARK_ONLINE_PLAYER";
-
-/// The row `index` of the shown grid of that name, and its part at `path` (the row itself when empty);
-/// null when there is none.
-const engine::ui::Element* RowPart(PlayDriver& driver, std::string_view grid, std::size_t index,
-                                   std::string_view path = {}) {
-    const auto* canvas = dynamic_cast<const engine::ui::Canvas*>(driver.Engine().GetInput().Locator());
-    const engine::ui::Element* rows = canvas ? canvas->FindActive(grid) : nullptr;
-    std::size_t seen = 0;
-    for (std::size_t i = 0; rows != nullptr && i < rows->ChildCount(); ++i) {
-        const engine::ui::Element* row = rows->Child(i);
-        if (!row->ActiveSelf() || seen++ != index) continue;
-        const engine::ui::Element* part = path.empty() ? row : row->Find(path);
-        return part != nullptr && part->ActiveInHierarchy() ? part : nullptr;
-    }
-    return nullptr;
-}
 
 /// Steps the game in real time until the widget shows, then taps it.
 bool TapWhenShown(PlayDriver& driver, std::string_view name,
