@@ -419,5 +419,17 @@ TEST_F(HostileHost, BytesThatAreNoPacketAbsurdListsAndFloodsOnBothChannelsLeaveT
     GameGoesOn();
 }
 
+// Not a lie: the name of the player who dealt a hit reaches the game's own player, which keeps it
+// for its death window.
+TEST_F(HostileHost, TheNameOfAPlayerWhoHitReachesTheGamesOwnPlayer) {
+    const auto selves = engine.GetStage().FindAllByType<PlayerRemote>();
+    ASSERT_EQ(selves.size(), 1u);
+    for (const char* name : {"Bo", "Ada", ""}) {
+        host.Call("RpcReceiveDamage", own.Connection.UserId,
+                  {rpc::MakeArg(DamageType::ServerPlayer), rpc::MakeArg(std::string(name))});
+        EXPECT_TRUE(Run([&] { return selves.front()->Enemy() == name; })) << name;
+    }
+}
+
 }  // namespace
 }  // namespace vm
