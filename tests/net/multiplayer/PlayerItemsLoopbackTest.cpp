@@ -30,6 +30,7 @@
 #include "persistence/world/PlayerSerializer.h"
 #include "players/PlayerServer.h"
 #include "support/WaitFor.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -112,8 +113,10 @@ class PlayerItemsLoopback : public test::HostedWorld {
         const World& world = *ServiceLocator::Instance()->World();
         int top = -1;
         Run([&] {
-            // A column not built yet reads as a wall of nothing.
-            if (world.GetChunk(static_cast<int>(x), static_cast<int>(z)) == nullptr) return false;
+            // A column not built yet reads as a wall of nothing, and one whose surface is not laid yet
+            // stands lower than it will.
+            const Chunk* column = world.GetChunk(static_cast<int>(x), static_cast<int>(z));
+            if (column == nullptr || !column->IsBiomeInited()) return false;
             for (int y = 127; y > 0 && top < 0; --y)
                 if (world.GetBlock(Vector3i(static_cast<int>(x), y, static_cast<int>(z)))
                         .GetBlock()
@@ -380,9 +383,9 @@ TEST_F(PlayerItemsLoopback, TwoStacksOfAKindLyingSideBySideBecomeOneAndEveryDevi
     // diagonal apart, too far to merge.
     Drops().Drop({14.0f, ground.y - 0.4f, 14.0f}, Item(3, ItemId::Stone, 0));
     Drops().Drop({14.0f, ground.y - 0.4f, 14.0f}, Item(4, ItemId::Stone, 0));
-    // Bounded well below the host's idle limit, which the host's paced clock would reach in about half a
-    // minute here: the players would be sent away and the column put away with both stacks.
-    ASSERT_TRUE(Run([&] { return Drops().ItemCount() == 1; }, std::chrono::seconds(10)))
+    // Bounded well below the host's idle limit, which its paced clock reaches here within ten seconds or
+    // so: the players would be sent away, and the column put away with both stacks.
+    ASSERT_TRUE(Run([&] { return Drops().ItemCount() == 1; }, std::chrono::seconds(5)))
         << Drops().ItemCount() << " stacks lie there: " << Scene();
     EXPECT_EQ(Drops().Items().front()->StackCount(), 7);
     std::int32_t kept = -1;
