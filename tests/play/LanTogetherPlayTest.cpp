@@ -1200,8 +1200,9 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                         const auto died = hands.Respawn();
                         ok = died.has_value();
                         if (died) result = std::to_string(died->x) + " " + std::to_string(died->z);
-                    } else if (verb == "abed") {
-                        // Another player, as this game shows it: lying in its bed.
+                    } else if (verb == "abed" || verb == "up") {
+                        // Another player, as this game shows it: lying in its bed, or up.
+                        const bool lying = verb == "abed";
                         std::string id;
                         asked >> id;
                         vm::PlayerDummy* other = nullptr;
@@ -1212,10 +1213,10 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                                     vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
                                 other =
                                     record ? dynamic_cast<vm::PlayerDummy*>(record->Player.get()) : nullptr;
-                                return other != nullptr && other->InBed();
+                                return other != nullptr && other->InBed() == lying;
                             },
                             900);
-                        if (ok && OwnPlayer() != nullptr) {
+                        if (ok && lying && OwnPlayer() != nullptr) {
                             LookAt(*OwnPlayer(), *other);
                             driver.Step(2);
                             driver.Screenshot("lan-together-sees-sleeper-" +
@@ -1861,7 +1862,8 @@ TEST_F(LanTogetherPlayTest,
     EXPECT_EQ(host->Game().Wait(), 0) << host->Game().Output();
 }
 
-TEST_F(LanTogetherPlayTest, APlayerWhoJoinsAtNightSeesTheOneAlreadyAsleepInItsBed) {
+TEST_F(LanTogetherPlayTest,
+       APlayerWhoJoinsAtNightSeesTheOneAsleepInItsBedAndEveryoneSeesItWokenWhenTheBedIsDug) {
     Player &ash = *_ash, &birch = *_birch, &cedar = *_cedar;
     // Ash makes the world and cedar joins it; birch comes later.
     ASSERT_TRUE(ash.Do("create", std::chrono::seconds(300))) << host->Game().Output();
@@ -1886,13 +1888,14 @@ TEST_F(LanTogetherPlayTest, APlayerWhoJoinsAtNightSeesTheOneAlreadyAsleepInItsBe
     EXPECT_TRUE(birch.Do("abed " + ash.Id(), std::chrono::seconds(120))) << birch.Game().Output();
     EXPECT_TRUE(cedar.Do("abed " + ash.Id(), std::chrono::seconds(120))) << cedar.Game().Output();
 
-    // The two who are up go back to the menu; ash, still asleep, is closed.
-    for (Player* player : {&birch, &cedar}) {
-        EXPECT_TRUE(player->Do("leave")) << player->Name();
-        EXPECT_EQ(player->Game().Wait(), 0) << player->Name();
-    }
-    ash.Game().Kill();
-    EXPECT_TRUE(ash.Game().Wait().has_value());
+    // Cedar digs the bed from under ash, by its head from the north: ash gets up on every screen.
+    ASSERT_TRUE(cedar.Do("goto " + std::to_string(site.x - 4) + " " + std::to_string(site.z - 2)));
+    EXPECT_EQ(cedar.Do("dig " + CellText(bed + Vector3i(-1, 0, 0))), bedKind) << host->Game().Output();
+    EXPECT_TRUE(ash.Do("awake", std::chrono::seconds(300))) << ash.Game().Output();
+    EXPECT_TRUE(birch.Do("up " + ash.Id(), std::chrono::seconds(120))) << birch.Game().Output();
+
+    for (Player* player : everyone) EXPECT_TRUE(player->Do("leave")) << player->Name();
+    for (Player* player : everyone) EXPECT_EQ(player->Game().Wait(), 0) << player->Name();
     host->Game().Terminate();
     EXPECT_EQ(host->Game().Wait(), 0) << host->Game().Output();
 }
