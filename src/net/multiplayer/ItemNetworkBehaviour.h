@@ -13,6 +13,7 @@
 namespace vm {
 
 class DropManagerServer;
+class PlayerNetworkBehaviour;
 
 /// One item lying in a multiplayer world, as the host and every joined device share it. The host's
 /// drop manager binds a pooled object to each dropped item it makes or takes in, and the object carries
@@ -48,6 +49,9 @@ class ItemNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     /// The item changed (its count): the devices that were told of it are told again, and each shows
     /// the new description in place of the old.
     void AnnounceAgain();
+    /// Describes the item carried to a player who joins, with every replicated value sent again. From
+    /// then on its removal is told to every device, even when nobody played as it fell.
+    void DescribeTo(PlayerNetworkBehaviour& player);
     /// Raised when the object is released, for the pool.
     engine::Event<ItemNetworkBehaviour&> Disabled;
 
