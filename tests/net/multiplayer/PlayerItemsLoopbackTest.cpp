@@ -42,7 +42,6 @@
 #include <limits>
 #include <map>
 #include <random>
-#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -69,6 +68,31 @@ Mirror MirrorOf(const RawPlayer& raw, const std::string& own) {
             slots.erase(item->BackpackId);
     }
     return slots;
+}
+
+/// The dropped stacks a device shows, by the id of their object, with their counts, kept only from what
+/// the host says of them: a description shows a stack (in place of any shown under that id), a
+/// disposal takes it away.
+std::map<std::int32_t, int> ShownDrops(const RawPlayer& raw) {
+    std::map<std::int32_t, int> shown;
+    for (const Call& call : CallsOf(raw)) {
+        const bool told = call.name == "RpcInitDropItem" ||
+                          (call.name == "RpcReinitDropItem" && call.target == raw.own.UserId);
+        if (told && call.args.size() >= 2) {
+            const auto* item = rpc::ArgAs<ItemData>(call.args[1]);
+            if (item != nullptr) shown[*rpc::ArgAs<std::int32_t>(call.args[0])] = item->StackCount;
+        } else if (call.name == "RpcDisposeDropItem" && !call.args.empty()) {
+            shown.erase(*rpc::ArgAs<std::int32_t>(call.args[0]));
+        }
+    }
+    return shown;
+}
+
+std::string Described(const std::map<std::int32_t, int>& shown) {
+    std::string text;
+    for (const auto& [id, count] : shown)
+        text += "x" + std::to_string(count) + " (" + std::to_string(id) + ") ";
+    return text.empty() ? "nothing" : text;
 }
 
 class PlayerItemsLoopback : public test::HostedWorld {
@@ -392,19 +416,33 @@ TEST_F(PlayerItemsLoopback, TwoStacksOfAKindLyingSideBySideBecomeOneAndEveryDevi
     for (const ItemNetworkBehaviour* carrier : Drops().NetworkItems())
         if (carrier->Carried() == Drops().Items().front()) kept = carrier->NetworkId();
     ASSERT_NE(kept, -1) << "the stack left is a networked one";
-    for (RawPlayer* raw : {&a, &b}) {
-        SCOPED_TRACE(raw->own.UserId);
-        ASSERT_TRUE(Run([&] {
-            return CallsOf(*raw, "RpcInitDropItem").size() == 2 &&
-                   !CallsOf(*raw, "RpcDisposeDropItem").empty();
-        }));
-        std::set<std::int32_t> lying;
-        for (const Call& init : CallsOf(*raw, "RpcInitDropItem"))
-            lying.insert(*rpc::ArgAs<std::int32_t>(init.args[0]));
-        for (const Call& gone : CallsOf(*raw, "RpcDisposeDropItem"))
-            lying.erase(*rpc::ArgAs<std::int32_t>(gone.args[0]));
-        EXPECT_EQ(lying, std::set<std::int32_t>{kept}) << "one stack left on the device, the host's";
-    }
+    // Every device shows one stack, the host's, with the merged count.
+    auto shownEverywhere = [&](int count) {
+        return Run(
+            [&] {
+                return ShownDrops(a) == std::map<std::int32_t, int>{{kept, count}} &&
+                       ShownDrops(b) == std::map<std::int32_t, int>{{kept, count}};
+            },
+            std::chrono::seconds(5));
+    };
+    EXPECT_TRUE(shownEverywhere(7)) << "A shows " << Described(ShownDrops(a)) << "; B "
+                                    << Described(ShownDrops(b));
+
+    // B, whose backpack has room for two more stone only, takes two: the rest lies on, and every device
+    // shows what is left.
+    for (int i = 0; i < Backpack::kSurvivalSize - 1; ++i)
+        Player(kB)->TakeItemToBackpack(*Stack(ItemId::Dirt, 64));
+    Player(kB)->TakeItemToBackpack(*Stack(ItemId::Stone, 62));
+    Settle();
+    ASSERT_EQ(Count(kB, ItemId::Stone), 62);
+    const glm::vec3 lying = Drops().Items().front()->ItemPosition();
+    MoveTo(b, {lying.x, Player(kB)->Position().y, lying.z});
+    ASSERT_TRUE(Run([&] { return Count(kB, ItemId::Stone) == 64; })) << Scene();
+    Settle(20);
+    ASSERT_EQ(Drops().ItemCount(), 1u);
+    EXPECT_EQ(Drops().Items().front()->StackCount(), 5);
+    EXPECT_TRUE(shownEverywhere(5)) << "A shows " << Described(ShownDrops(a)) << "; B "
+                                    << Described(ShownDrops(b));
 }
 
 TEST_F(PlayerItemsLoopback, CraftingOnTheHostUsesUpAndMakesOnlyWhatTheRecipeSays) {
