@@ -350,6 +350,10 @@ TEST_F(HostileClient, ForgedLinksAndJoinsUnderAnotherPlayersIdAreRefusedAndTheRe
     for (const test::Message& command : Commands())
         forger.Send(std::string(command.name), command.args(Hostility::OutOfRange, nullptr), kA);
     Settle(40);
+    std::cout << "[ figures  ] forged handshakes " << std::size(cases)
+              << "; links with no record or a broken one 2;"
+              << " joins and renames as another player 2; commands as another player " << Commands().size()
+              << "\n";
     EXPECT_EQ(Holds(kA), holdsA);
     EXPECT_EQ(Player(kA)->NickName(), nickA);
     EXPECT_LT(glm::distance(Player(kA)->Position(), standA), 0.01f);
@@ -634,7 +638,25 @@ TEST_F(HostileClient, APlayerWithoutTheWriteRightChangesNothingAndTheStoredWorld
     EXPECT_NE(tiles.GetChest(chestAt)->InteractPlayer(), Player(kM)) << "the chest stays shut to it";
     EXPECT_EQ(Holds(kM), holdsM) << "nothing came to it or went from it";
     EXPECT_EQ(Holds(kB), holdsB);
-    std::cout << "[ figures  ] commands from a player without the write right: " << tried << "\n";
+    // Then every command with every kind of hostile value, those that name a cell naming the chest.
+    int hostile = 0;
+    for (const Hostility kind : kHostilities) {
+        for (const test::Message& command : Commands()) {
+            m.Send(std::string(command.name), command.args(kind, &chestAt));
+            ++hostile;
+            Settle(2);
+        }
+        Settle(10);
+    }
+    Settle(20);
+    EXPECT_EQ(world.GetBlock(under).GetItemId(), underWas);
+    EXPECT_EQ(world.GetBlock(above).GetItemId(), aboveWas);
+    EXPECT_EQ(world.GetBlock(chestAt).GetItemId(), ItemId::Chest) << "the chest still stands";
+    EXPECT_EQ(tiles.GetChest(chestAt)->ItemAvailable(ItemId::Dirt), 10) << "the chest keeps its stack";
+    EXPECT_EQ(Holds(kB), holdsB);
+    std::cout << "[ figures  ] commands from a player without the write right: " << tried << " honest, "
+              << hostile << " with hostile values\n";
+    MoveTo(m, standM);
 
     // Given the right back, the same dig goes through: the refusals were the right's.
     Host(kM)->ChangePermissions(true);
