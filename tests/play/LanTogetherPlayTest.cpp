@@ -855,6 +855,11 @@ class Hands {
         _guarding = true;
         ++_fights;
         std::cerr << "fights " << vm::ToString(foe->Id()) << std::endl;
+        // With the sword it holds, when it holds one: a bare hand takes many more blows than a creature
+        // gives it time for.
+        const auto inHand = [&] { return own->ItemInHand() ? own->ItemInHand()->ItemId() : ItemId::Void; };
+        if (Holdings(*own)[static_cast<int>(ItemId::Wooden_Sword)] > 0 && inHand() != ItemId::Wooden_Sword)
+            _driver.TakeInHand(ItemId::Wooden_Sword);
         const auto pad = _driver.WidgetCenter("ForwardButton");
         std::optional<int> walking;
         int frame = 0, still = 0;
@@ -1026,9 +1031,10 @@ class Hands {
 /// - "respawn": back to life by the death panel (where it died: "X Z");
 /// - "leave": back to the menu by the pause window; then the game ends.
 /// Between requests it says "holds: KINDxUNITS ..." at every change of its backpack and "health N" at
-/// every change of its health. A creature that hunts it, it fights off on the way ("fights KIND"). Of each
-/// creature that hunts players it says "sees ID KIND" when its game first shows it, "sees ID blink" when
-/// it first blinks at a blow and "sees ID dead" when its body falls.
+/// every change of its health. A creature that hunts it, it fights off on the way, with the sword it holds
+/// when it holds one ("fights KIND"). Of each creature that hunts players it says "sees ID KIND" when its
+/// game first shows it, "sees ID blink" when it first blinks at a blow and "sees ID dead" when its body
+/// falls.
 TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
     const char* spec = std::getenv(kPlayerVariable);
     if (spec == nullptr) GTEST_SKIP() << "a player of the case of players together, started by it";
@@ -1532,6 +1538,14 @@ TEST_F(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKe
     Ledger ledger(host, everyone);
     ledger.Start();
     ASSERT_FALSE(HasFatalFailure());
+    // The case's setup gives each a wooden sword: a grizzly bear lives by the spawn and may come for the
+    // builders, who fight it off with what they hold.
+    const int sword = static_cast<int>(ItemId::Wooden_Sword);
+    for (Player* player : everyone) {
+        ASSERT_EQ(host->Ask("give " + player->Id() + " " + std::to_string(sword) + " 1"), "given");
+        ledger.Made(ItemId::Wooden_Sword, 1);
+        ASSERT_EQ(player->HoldsSoon({{sword, 1}})[sword], 1) << player->Name();
+    }
 
     // The house: a pit of 3 x 3 dug out of level ground, a player a row, and a step east of it.
     const auto siteText = ash.Do("site");
@@ -1608,7 +1622,8 @@ TEST_F(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKe
     for (Player* player : everyone) showsTheHouse(*player);
     std::map<std::string, Units> held;
     for (Player* player : everyone) held[player->Name()] = player->Holds();
-    ASSERT_FALSE(held["cedar"].empty()) << "what was dug beyond the wall stays with the last builder";
+    ASSERT_GT(held["cedar"][static_cast<int>(ItemId::Dirt)], 0)
+        << "what was dug beyond the wall stays with the last builder";
     const std::string cedarId = cedar.Id();
     ASSERT_TRUE(cedar.Do("leave"));
     ASSERT_EQ(cedar.Game().Wait(), 0);
