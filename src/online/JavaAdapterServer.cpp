@@ -5,6 +5,7 @@
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
+#include "gameplay/building/BuildManagerBase.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetRecords.h"
 #include "net/multiplayer/NetRoot.h"
@@ -158,7 +159,12 @@ void JavaAdapterServer::Kill() {
     auto* services = ServiceLocator::Instance();
     World* world = services ? services->World() : nullptr;
     SaveManager* saves = services ? services->SaveManager() : nullptr;
-    if (world && saves) saves->SaveNow(*world, NetworkServiceLocator::I().HostTick().value_or(0));
+    if (world && saves) {
+        // Saved as leaving saves it: no block in flight.
+        if (BuildManagerBase* rules = services->GeneralBuildManager()) rules->FinishFalling();
+        services->SettleLiquids();
+        saves->SaveNow(*world, NetworkServiceLocator::I().HostTick().value_or(0));
+    }
     // Shutdown is reported once the last player has gone, with or without a world.
     _waitingForPlayers = true;
     _nextLook.reset();

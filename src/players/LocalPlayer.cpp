@@ -215,7 +215,8 @@ void LocalPlayer::OnDeath(DamageType causeOfDeath) {
         SaveWorldNow();
     }
     _diedAt = _now;
-    if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, "");
+    _causeOfDeath = causeOfDeath;
+    if (PlayerHUD* hud = Hud()) hud->OpenDeathMenu(causeOfDeath, Enemy());
 }
 
 PlayerHUD* LocalPlayer::Hud() const {
@@ -267,6 +268,10 @@ void LocalPlayer::OnTick(std::int64_t tick) {
 
 void LocalPlayer::VisualizeDamage(DamageType /*damageType*/) {
     if (_avatar) _avatar->BlickOnHit();
+    // A joined player's host tells of the death before it names who dealt the last blow: the death
+    // window takes the name when it comes.
+    if (_diedAt < 0) return;
+    if (PlayerHUD* hud = Hud()) hud->NameCauseOfDeath(_causeOfDeath, Enemy());
 }
 
 void LocalPlayer::OnBedChanged(bool lying) {

@@ -308,7 +308,8 @@ class LocalPlayer : public engine::Component,
     std::unique_ptr<HotbarViewer> _hotbarViewer;  // with the touch controls
     BreatheController _breath;
     DamageController _damage;
-    double _diedAt = -1;  // engine time of the death, while dead
+    double _diedAt = -1;                          // engine time of the death, while dead
+    DamageType _causeOfDeath = DamageType::None;  // while dead
     double _eatStarted = 0;
     std::vector<engine::Connection> _movementHooks;  // to members of this player, for its whole life
     Vector3i _spawnColumn;

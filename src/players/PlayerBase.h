@@ -91,8 +91,14 @@ class PlayerBase : public IPlayer {
     }
     /// Whether the damage kind is eased by armour.
     static bool DecreaseArmor(DamageType damageType);
-    /// Shows a hit taken elsewhere (the host's report of it).
-    void ShowDamage(DamageType damageType) { VisualizeDamage(damageType); }
+    /// Shows a hit taken elsewhere (the host's report of it), with the name of the player who dealt
+    /// it (empty for none), which is kept as the last enemy.
+    void ShowDamage(DamageType damageType, const std::string& enemy = {}) {
+        _enemy = enemy;
+        VisualizeDamage(damageType);
+    }
+    /// The name of the player whose hit was shown last; empty when it was no player's.
+    const std::string& Enemy() const { return _enemy; }
     /// The player died of `causeOfDeath`; subscribed to the statistics.
     virtual void OnDeath(DamageType causeOfDeath);
     /// Takes every stack out of the backpack and drops it on a 5 x 5 square around the player.
@@ -251,6 +257,7 @@ class PlayerBase : public IPlayer {
 
     GameType _gameType = GameType::Survival;
     std::string _nickName;
+    std::string _enemy;  // the name of the player whose hit was shown last
     bool _inited = false;
     std::optional<Vector3i> _currentWorldPos;
     PlayerData _record;

@@ -189,6 +189,26 @@ TEST(PlayerLifePlayTest, AHungryPlayerEatsIsHurtDiesAndComesBackWhole) {
     driver.Screenshot("life-respawned");
 }
 
+TEST(PlayerLifePlayTest, TheDeathWindowNamesThePlayerWhoKilledWhetherTheNameCameBeforeOrAfterTheDeath) {
+    // What a joined device's player is told by its host: a hit's dealer, the death, the last dealer.
+    PlayDriver driver;
+    LocalPlayer* player = driver.EnterWorld();
+    ASSERT_NE(player, nullptr);
+    PlayerHUD* hud = driver.Stage().FindByType<PlayerHUD>();
+    ASSERT_NE(hud, nullptr);
+    player->ShowDamage(DamageType::ServerPlayer, "Bo");
+    player->Stats().ReceiveDeathFromNetwork(DamageType::ServerPlayer);
+    ASSERT_TRUE(driver.StepUntil([&] { return hud->GetDeathViewer()->IsOpen(); }, 10));
+    EXPECT_EQ(hud->GetDeathViewer()->Reason(), "You were slain by Bo");
+    player->ShowDamage(DamageType::ServerPlayer, "Ada");
+    EXPECT_EQ(hud->GetDeathViewer()->Reason(), "You were slain by Ada");
+    driver.Step(3);
+    driver.Screenshot("life-slain-by-player");
+    // A name that never came reads as another player.
+    player->ShowDamage(DamageType::ServerPlayer, "");
+    EXPECT_EQ(hud->GetDeathViewer()->Reason(), "You were slain by another player");
+}
+
 /// Puts a block into the world being played at a world cell.
 void Place(const Vector3i& cell, const BlockData& block) {
     BlockDataPosition at = BlockHelper::GetBlockDataPosition(cell);

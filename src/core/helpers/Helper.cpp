@@ -116,6 +116,9 @@ std::string_view CauseOfDeathElement(DamageType cause) {
 
 std::string GetCauseOfDeath(DamageType cause, std::string_view enemy,
                             const std::function<std::string(std::string_view)>& text) {
+    // A killer whose name never came is only another player.
+    if (cause == DamageType::ServerPlayer && enemy.empty())
+        return text(CauseOfDeathElement(DamageType::Player));
     std::string result = text(CauseOfDeathElement(cause));
     if (cause != DamageType::ServerPlayer) return result;
     for (std::size_t at = result.find("{0}"); at != std::string::npos;

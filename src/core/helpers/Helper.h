@@ -45,7 +45,7 @@ constexpr std::uint8_t DecodeByte(std::uint8_t b, int index) {
 /// The interface text naming a cause of death ("SlainByLava"...); "Slain" for causes without one.
 std::string_view CauseOfDeathElement(DamageType cause);
 /// The localized cause of death; `text` gives an element's text in the player's language. The name
-/// of a player who killed is put in place of "{0}".
+/// of a player who killed is put in place of "{0}"; without a name the text says another player did.
 std::string GetCauseOfDeath(DamageType cause, std::string_view enemy,
                             const std::function<std::string(std::string_view)>& text);
 

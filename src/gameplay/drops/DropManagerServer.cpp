@@ -156,9 +156,7 @@ void DropManagerServer::UpdateSyncVars(PlayerNetworkBehaviour& player) {
     std::lock_guard lock(_networkItemsLock);
     for (engine::ObjectId id : _networkItems) {
         ItemNetworkBehaviour* item = Resolve(id);
-        if (item == nullptr) continue;
-        item->MarkAllAsDirty();
-        player.SendCommandReinitDropItem(item->NetworkId(), item->Carried().get());
+        if (item != nullptr) item->DescribeTo(player);
     }
 }
 

@@ -160,6 +160,11 @@ void SleepManager::CancelSleep(IPlayer* player) {
     if (peers.role == SleepPeers::Role::Host) CheckSleeping();
 }
 
+void SleepManager::TellWoken(IPlayer* player) const {
+    const SleepPeers peers = Peers();
+    if (peers.role == SleepPeers::Role::Host && peers.tellWoken) peers.tellWoken(player);
+}
+
 BedManager::BedManager(World* world, StageEvents* stage)
     : BaseTileEntityManager(world), _stage(stage), _sleepManager(stage) {
     _started = _sleepManager.OnSleepStart.Subscribe([this] { OnSleepStart.Raise(); });
@@ -261,6 +266,8 @@ std::shared_ptr<Bed> BedManager::GetBed(const Vector3i& worldPos) const {
 void BedManager::DestroyBed(const Vector3i& worldPos) {
     auto bed = GetBed(worldPos);
     if (!bed) return;
+    // Whoever lies in it gets up before the bed goes.
+    if (IPlayer* sleeper = bed->InteractPlayer()) WakeUp(sleeper);
     UnregisterEntity(worldPos);
     if (_world != nullptr)
         WriteCells(*_world, {bed->WorldPos(), bed->WorldPosHead()},
@@ -333,6 +340,12 @@ void BedManager::CancelSleep(IPlayer* player) {
     }
     _sleepManager.CancelSleep(player);
     player->CancelSleep(false);
+}
+
+void BedManager::WakeUp(IPlayer* player) {
+    if (player == nullptr || !_sleepManager.DecidesHere()) return;
+    CancelSleep(player);
+    _sleepManager.TellWoken(player);
 }
 
 void BedManager::ForgetPlayer(IPlayer* player) {

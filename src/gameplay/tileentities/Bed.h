@@ -46,6 +46,8 @@ struct SleepPeers {
     std::function<void(bool)> tellReady;
     /// Host: every player is told that the night is over.
     std::function<void()> tellFinished;
+    /// Host: every device is told that the player was woken here (its bed is gone).
+    std::function<void(IPlayer*)> tellWoken;
     /// Device: the host is asked to cancel the player's sleep.
     std::function<void(IPlayer*)> askCancel;
 };
@@ -71,6 +73,10 @@ class SleepManager {
     void CheckSleeping();
     void FinishSleep();
     void CancelSleep(IPlayer* player);
+    /// Alone or on a host the sleep is decided here; a joined device follows the host's word.
+    bool DecidesHere() const { return Peers().role != SleepPeers::Role::Device; }
+    /// Host: every device learns that the player was woken here.
+    void TellWoken(IPlayer* player) const;
     bool IsSleeping() const { return _isSleeping; }
     std::int64_t SleepDuration() const { return _sleepDuration; }
     const std::vector<IPlayer*>& SleepingPlayers() const { return _sleepingPlayers; }
@@ -128,6 +134,9 @@ class BedManager final : public BaseTileEntityManager {
     void Sleep(IPlayer* player) { _sleepManager.Sleep(player); }
     void FinishSleep() { _sleepManager.FinishSleep(); }
     void CancelSleep(IPlayer* player);
+    /// The player lying in a bed that is removed gets up: alone or on a host at once, and a host
+    /// tells every device; a joined device waits for the host's word.
+    void WakeUp(IPlayer* player);
     /// A player's copy goes (the player left the game): no bed and no list keeps it.
     void ForgetPlayer(IPlayer* player);
     SleepManager& GetSleepManager() { return _sleepManager; }

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "net/lan/JavaServer.h"
 #include "net/lan/WorldServicePackets.h"
+#include "net/transport/NetworkPacker.h"
 #include "net/transport/SocketProviders.h"
 #include "online/ServiceMessages.h"
 
@@ -200,6 +201,12 @@ void JavaClient::SendBinaryData(std::span<const std::uint8_t> frame) {
         return;
     }
     _socket->SendMessage(lan::EncodeBytesPacket(JavaServer::BinaryData, _connection.UserId, frame));
+}
+
+std::size_t JavaClient::LargestBinaryData() const {
+    // The packet around the frame is its command, the user id and one length, whatever the frame holds.
+    const std::size_t packet = lan::EncodeBytesPacket(JavaServer::BinaryData, _connection.UserId, {}).size();
+    return NetworkPacker::kMaxPayloadSize - packet;
 }
 
 }  // namespace vm

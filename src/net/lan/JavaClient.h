@@ -6,6 +6,7 @@
 #include "online/ServiceRecords.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,9 @@ class JavaClient {
     void SendKillServer();
     /// One upload frame of a world's file.
     void SendBinaryData(std::span<const std::uint8_t> frame);
+    /// The longest upload frame that one message to the host carries: the host's service drops a
+    /// longer one unread.
+    std::size_t LargestBinaryData() const;
 
     engine::Event<const JavaConnection&> JavaClientConnected;
     engine::Event<const JavaConnection&> JavaClientDisconnected;

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Stage.h"
+#include "gameplay/building/BuildManagerBase.h"
 #include "net/lan/WorldServicePackets.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -338,6 +339,9 @@ void JavaServer::KillServer() {
     for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().Snapshot()) {
         if (record.NetworkPlayer) record.NetworkPlayer->DisconnectPlayer();
     }
+    // Saved as leaving saves it: no block in flight.
+    if (BuildManagerBase* rules = services->GeneralBuildManager()) rules->FinishFalling();
+    services->SettleLiquids();
     if (auto* saves = services->SaveManager())
         saves->SaveNow(*services->World(), services->World()->GameTick());
     // The world is stored; once the last player has gone the host says it may be shut down.

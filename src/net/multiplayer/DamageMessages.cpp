@@ -85,9 +85,10 @@ void DamageMessages::CmdHitPlayer(PlayerNetworkBehaviour& self, const NetHitData
 
 // --- Devices ------------------------------------------------------------------------------------------
 
-void DamageMessages::RpcReceiveDamage(PlayerNetworkBehaviour& self, DamageType type, const std::string&) {
+void DamageMessages::RpcReceiveDamage(PlayerNetworkBehaviour& self, DamageType type,
+                                      const std::string& enemy) {
     if (self.IsServer()) return;
-    if (auto* player = dynamic_cast<PlayerBase*>(self.GamePlayer())) player->ShowDamage(type);
+    if (auto* player = dynamic_cast<PlayerBase*>(self.GamePlayer())) player->ShowDamage(type, enemy);
 }
 
 void DamageMessages::RpcPlayerDead(PlayerNetworkBehaviour& self, std::int32_t type) {

@@ -132,6 +132,12 @@ void ItemNetworkBehaviour::DisposeNetworkItem() {
     Disabled.Raise(*this);
 }
 
+void ItemNetworkBehaviour::DescribeTo(PlayerNetworkBehaviour& player) {
+    MarkAllAsDirty();
+    player.SendCommandReinitDropItem(NetworkId(), _item.get());
+    if (_item) _announced = true;
+}
+
 // --- Device ---------------------------------------------------------------------------------------------
 
 void ItemNetworkBehaviour::InitClientItem(const vm::Item& item, glm::vec3 rotation, glm::vec3 meshRotation,

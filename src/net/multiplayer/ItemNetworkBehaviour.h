@@ -13,6 +13,7 @@
 namespace vm {
 
 class DropManagerServer;
+class PlayerNetworkBehaviour;
 
 /// One item lying in a multiplayer world, as the host and every joined device share it. The host's
 /// drop manager binds a pooled object to each dropped item it makes or takes in, and the object carries
@@ -45,6 +46,9 @@ class ItemNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     void RegisterItem(DropManagerServer& drops, const DropableItemPtr& item, bool drop);
     /// The item left the world: the devices are told, the object forgets it and is released.
     void DisposeNetworkItem();
+    /// Describes the item carried to a player who joins, with every replicated value sent again. From
+    /// then on its removal is told to every device, even when nobody played as it fell.
+    void DescribeTo(PlayerNetworkBehaviour& player);
     /// Raised when the object is released, for the pool.
     engine::Event<ItemNetworkBehaviour&> Disabled;
 

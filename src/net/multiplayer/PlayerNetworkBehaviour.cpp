@@ -362,7 +362,7 @@ void PlayerNetworkBehaviour::InitDummyPlayer() {
     player.SetIsReady(true);
     _initialized = true;
     // A player met asleep is shown in its bed once the host answers.
-    TileEntityMessages::SendBedRequest(*this);
+    _bedAsked = TileEntityMessages::AskBedOnceWorldStands(*this, *services->World());
 }
 
 // --- The join, on the host ----------------------------------------------------------------------------

@@ -280,6 +280,7 @@ class PlayerNetworkBehaviour final : public rpc::OrvikNetworkBehaviour,
     std::string _arrivalReported;
     engine::Connection _worldPregenerated;
     std::vector<engine::Connection> _playerHooks;
+    engine::Connection _bedAsked;         // a dummy's question for its bed, once the world stands
     engine::Connection _identityRenamed;  // the own identity's new nickname goes to the host
     // Items.
     std::optional<ItemInHandData> _pendingInHand;  // waits for the game player

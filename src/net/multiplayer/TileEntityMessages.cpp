@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vm {
 
@@ -737,6 +738,9 @@ SleepPeers TileEntityMessages::NetworkSleepPeers() {
         each([ready](TileEntityPeer& p) { SendReadyToSleep(p, ready); });
     };
     peers.tellFinished = [each] { each([](TileEntityPeer& p) { SendFinishSleep(p); }); };
+    peers.tellWoken = [](IPlayer* player) {
+        if (TileEntityPeer* peer = PeerOf(player)) CancelSleep(*peer);
+    };
     return peers;
 }
 
@@ -765,6 +769,19 @@ void TileEntityMessages::CancelSleep(TileEntityPeer& peer) {
 
 void TileEntityMessages::SendBedRequest(TileEntityPeer& peer) {
     ToHost(peer, "IsInBed", {});
+}
+
+engine::Connection TileEntityMessages::AskBedOnceWorldStands(TileEntityPeer& dummy, World& world) {
+    if (world.WorldBuilded()) {
+        SendBedRequest(dummy);
+        return {};
+    }
+    // A world built anew later (a passage between the worlds) asks nothing more.
+    auto asked = std::make_shared<bool>(false);
+    return world.StartWorldBuilded.Subscribe([&dummy, asked] {
+        if (std::exchange(*asked, true)) return;
+        SendBedRequest(dummy);
+    });
 }
 
 void TileEntityMessages::IsInBed(TileEntityPeer& peer) {
@@ -832,10 +849,9 @@ void TileEntityMessages::CmdCancelSleep(TileEntityPeer& peer) {
 
 void TileEntityMessages::RpcCancelSleep(TileEntityPeer& peer, const bool& wakeUp) {
     const TileEntitySide side = peer.TileSide();
-    auto* body = dynamic_cast<PlayerBase*>(side.Player);
-    if (body == nullptr || side.Tiles == nullptr) return;
+    if (side.Player == nullptr || side.Tiles == nullptr) return;
     if (wakeUp) side.Tiles->GetBedManager().CancelSleep(side.Player);
-    body->GetPlayerOutOfBed();
+    if (auto* body = dynamic_cast<PlayerBase*>(side.Player)) body->GetPlayerOutOfBed();
 }
 
 }  // namespace vm

@@ -27,8 +27,10 @@ void LogFailure(std::string_view description, const std::exception& error) {
 }  // namespace
 
 bool RpcServer::IsDummyCommand(std::string_view command) {
-    static constexpr std::array<std::string_view, 4> kCommands = {"CmdGetDummyInfo", "IsInBed",
-                                                                  "CmdCancelSleep", "CmdRequestBlueprint"};
+    // Only questions about another player travel through a copy of it: waking a player up is its own
+    // device's to ask (or the host's), never another device's.
+    static constexpr std::array<std::string_view, 3> kCommands = {"CmdGetDummyInfo", "IsInBed",
+                                                                  "CmdRequestBlueprint"};
     return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end();
 }
 
@@ -169,7 +171,7 @@ void RpcServer::OnReceived(ConnectionId from, const std::vector<std::uint8_t>& b
 void RpcServer::Dispatch(OrvikNetworkBehaviour& behaviour, Request& request) {
     const OrvikPacket& packet = request.packet;
     if (behaviour.Connection().RpcConnectionId != request.from) {
-        // Sent through this client's copy of another player: only the four such commands, and only
+        // Sent through this client's copy of another player: only the three such commands, and only
         // from a registered player's own command connection.
         if (!FindByRpcConnection(request.from) || !IsDummyCommand(packet.Command)) return;
     }

@@ -31,7 +31,7 @@ class RpcServer final : public IRpcServer {
     static constexpr std::size_t kMaxParkedRequests = 512;
     /// The largest command that may wait: one through a copy carries a few small arguments.
     static constexpr std::size_t kMaxParkedRequestBytes = 4096;
-    /// The four commands a client may send through its copy of another player.
+    /// The three commands a client may send through its copy of another player.
     static bool IsDummyCommand(std::string_view command);
 
     /// `address` is not used: the providers choose the local address.

@@ -38,6 +38,8 @@ InGameMenu::InGameMenu(engine::ui::Element* root) : BaseWindow(root, nullptr) {
 DeathViewer::DeathViewer(engine::ui::Element* root) : BaseWindow(root, nullptr) {
     if (engine::ui::Element* reason = Part(root, "DeathReason"))
         _deathReason = reason->GetComponent<engine::ui::Text>();
+    // The cause may name a player, whose chosen name is shown as typed.
+    if (_deathReason) _deathReason->SetRichText(false);
     Wire(Part(root, "RespawnButton"), [this] {
         OnRespawn.Raise();
         Hide();
@@ -50,6 +52,10 @@ DeathViewer::DeathViewer(engine::ui::Element* root) : BaseWindow(root, nullptr) 
 
 void DeathViewer::Init(const std::string& reason) {
     if (_deathReason) _deathReason->SetText(reason);
+}
+
+std::string DeathViewer::Reason() const {
+    return _deathReason ? _deathReason->GetText() : std::string();
 }
 
 // ---- BedViewer ----

@@ -32,6 +32,7 @@ class DeathViewer final : public BaseWindow {
     explicit DeathViewer(engine::ui::Element* root);
     /// The cause shown.
     void Init(const std::string& reason);
+    std::string Reason() const;
 
     engine::Event<> OnRespawn;
     engine::Event<> OnToMainMenu;

@@ -71,6 +71,12 @@ constexpr DamageType kWindowClosingDamage[] = {
     DamageType::AggressiveFish, DamageType::Mummy,     DamageType::BlackSkeleton, DamageType::Mantis,
     DamageType::Magma,
 };
+
+std::string CauseOfDeathText(DamageType cause, const std::string& enemyName) {
+    return Helper::GetCauseOfDeath(cause, enemyName, [](std::string_view key) {
+        return LocalizationController::Instance().GetDescription(key);
+    });
+}
 }  // namespace
 
 PlayerHUD::PlayerHUD(engine::ui::Canvas& canvas) : _canvas(canvas) {}
@@ -743,9 +749,7 @@ void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
     CloseWindows();
     _deathViewer->Show();
     engine::LogInfo("ENEMY {}", enemyName);
-    _deathViewer->Init(Helper::GetCauseOfDeath(cause, enemyName, [](std::string_view key) {
-        return LocalizationController::Instance().GetDescription(key);
-    }));
+    _deathViewer->Init(CauseOfDeathText(cause, enemyName));
     HideToolbars(false);
     // Nothing stays over the death window: a message still shown goes.
     ServiceLocatorInstance* services = ServiceLocator::Instance();
@@ -755,6 +759,10 @@ void PlayerHUD::OpenDeathMenu(DamageType cause, const std::string& enemyName) {
     EnableInput(false);
     WindowOpenedEvent.Raise(true);
     EnableAim(false);
+}
+
+void PlayerHUD::NameCauseOfDeath(DamageType cause, const std::string& enemyName) {
+    if (_deathViewer->IsOpen()) _deathViewer->Init(CauseOfDeathText(cause, enemyName));
 }
 
 void PlayerHUD::CloseDeathMenu() {

@@ -157,6 +157,8 @@ class PlayerHUD final : public engine::Component {
     void ShowDisconnectPanel();
     bool IsDisconnectPanelShown() const;
     void OpenDeathMenu(DamageType cause, const std::string& enemyName);
+    /// The open death window's cause text, given again with the enemy's name; nothing when it is shut.
+    void NameCauseOfDeath(DamageType cause, const std::string& enemyName);
     void CloseDeathMenu();
     void Respawn();
     void QuitOnDeath();

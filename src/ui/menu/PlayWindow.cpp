@@ -129,8 +129,12 @@ void PlayWindow::Show() {
 void PlayWindow::ShowRoads() {
     // Public worlds and friends are the online service's: a game that plays on a local-network host,
     // or alone, has neither road.
+    const bool online = NetworkServiceLocator::I().IsOnlineClient();
     if (engine::ui::Element* roads = Root() ? Root()->Find("MultiplayerLevel/RoadsPanel") : nullptr)
-        roads->SetActive(NetworkServiceLocator::I().IsOnlineClient());
+        roads->SetActive(online);
+    // Without the roads the two levels would look alike but for their bottom button: say which one this is.
+    if (engine::ui::Element* banner = Root() ? Root()->Find("MultiplayerLevel/ModeBanner") : nullptr)
+        banner->SetActive(!online);
 }
 
 void PlayWindow::FindWorlds() {

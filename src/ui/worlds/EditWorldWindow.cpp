@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace vm {
@@ -238,14 +239,24 @@ struct EditSingleplayerWorldWindow::Upload {
     bool online = false;
     std::shared_ptr<std::atomic<bool>> isSharing;
     bool headerWritten = false;  // on the "mid" worker, read after it there
+    /// The longest frame the receiver takes (a local-network host's); none known for the service.
+    std::optional<std::size_t> largestFrame;
 
     /// An upload that cannot go on is not verified: the loading screen goes and the player is back at
-    /// the window, which may share again.
-    void Stop(std::string why) const {
-        OnMainThread([isSharing = isSharing, why = std::move(why)] {
+    /// the window, which may share again. A file too large to send is named to the player.
+    void Stop(std::string why, std::string tooLargeFile = {}) const {
+        OnMainThread([isSharing = isSharing, why = std::move(why), file = std::move(tooLargeFile)] {
             engine::LogError("The world could not be shared: {}", why);
             if (ILoadingScreen* loading = LoadingScreenController::Current()) loading->Hide();
             isSharing->store(false);
+            if (file.empty()) return;
+            ServiceLocatorInstance* services = ServiceLocator::Instance();
+            if (DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr) {
+                std::string text = Ui("ShareFileTooLarge");
+                if (const std::size_t at = text.find("{0}"); at != std::string::npos)
+                    text.replace(at, 3, file);
+                dialog->Show(text);
+            }
         });
     }
 };
@@ -318,6 +329,8 @@ void EditSingleplayerWorldWindow::OnShareStarted() {
             PlayerSerializer::SetPlayerData(shared, std::move(*player), false, owner);
         }
         auto upload = std::make_shared<Upload>(Upload{shared, online, _isSharing});
+        if (!online)
+            if (vm::JavaClient* lan = network.JavaClient()) upload->largestFrame = lan->LargestBinaryData();
         ThreadProcessor::Instance().AddTask(
             [upload, folder] {
                 WorldSerializer writer;
@@ -368,6 +381,25 @@ void EditSingleplayerWorldWindow::OnStartWorldSharing(const std::shared_ptr<Uplo
         upload->Stop("its folder holds no file");
         return;
     }
+    // The host's service drops a frame longer than it takes, so a world with such a file goes nowhere:
+    // nothing is sent, rather than a world that lacks the file.
+    if (upload->largestFrame) {
+        for (const std::filesystem::path& file : files) {
+            const std::string fileName = file.filename().string();
+            std::error_code sizeError;
+            const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+            if (sizeError) {
+                upload->Stop("its file " + fileName + " could not be read: " + sizeError.message());
+                return;
+            }
+            if (world_upload::FrameSize(name, fileName, size) > *upload->largestFrame) {
+                upload->Stop(fmt::format("its file {} of {} bytes is longer than a frame to the host carries",
+                                         fileName, size),
+                             fileName);
+                return;
+            }
+        }
+    }
     const int count = static_cast<int>(files.size());
     OnMainThread([count] {
         if (ILoadingScreen* loading = LoadingScreenController::Current())
@@ -379,6 +411,14 @@ void EditSingleplayerWorldWindow::OnStartWorldSharing(const std::shared_ptr<Uplo
         auto content = ReadFileBytes(file, kMaxUploadFileBytes, &error);
         if (!content) {
             upload->Stop("its file " + file.filename().string() + " could not be read: " + error);
+            return;
+        }
+        // One that grew since it was measured: the host makes no world without the verification.
+        if (upload->largestFrame && world_upload::FrameSize(name, file.filename().string(), content->size()) >
+                                        *upload->largestFrame) {
+            upload->Stop(
+                "its file " + file.filename().string() + " grew past what a frame to the host carries",
+                file.filename().string());
             return;
         }
         auto frame = std::make_shared<std::vector<std::uint8_t>>(

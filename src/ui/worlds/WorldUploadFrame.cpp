@@ -21,10 +21,16 @@ void PutLength(std::vector<std::uint8_t>& frame, std::size_t offset, std::size_t
 
 }  // namespace
 
+std::size_t FrameSize(std::string_view worldName, std::string_view fileName, std::uintmax_t contentSize) {
+    const std::size_t names = kHeaderSize + kAction.size() + worldName.size() + fileName.size();
+    if (contentSize > std::numeric_limits<std::size_t>::max() - names)
+        return std::numeric_limits<std::size_t>::max();
+    return names + static_cast<std::size_t>(contentSize);
+}
+
 std::vector<std::uint8_t> MakeFrame(std::string_view worldName, std::string_view fileName,
                                     std::span<const std::uint8_t> content, ByteOrder order) {
-    const std::size_t total =
-        kHeaderSize + kAction.size() + worldName.size() + fileName.size() + content.size();
+    const std::size_t total = FrameSize(worldName, fileName, content.size());
     if (total > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("a world's file is too large for one upload frame");
     std::vector<std::uint8_t> frame(total);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -21,6 +22,9 @@ inline constexpr std::size_t kHeaderSize = 16;
 /// Which way the four lengths are written: most significant byte first (the online service) or in
 /// this device's order (the local-network host, which reads them so).
 enum class ByteOrder { BigEndian, Native };
+
+/// The length of the frame of a file of `contentSize` bytes.
+std::size_t FrameSize(std::string_view worldName, std::string_view fileName, std::uintmax_t contentSize);
 
 /// The frame of one file; `fileName` is the bare name, without any folder.
 std::vector<std::uint8_t> MakeFrame(std::string_view worldName, std::string_view fileName,

@@ -51,6 +51,7 @@ TEST(HelperTexts, NameTheCauseOfDeath) {
     EXPECT_EQ(Helper::GetCauseOfDeath(DamageType::AfterBurning, "x", Element), "<SlainByFire>");
     auto named = [](std::string_view) { return std::string("{0} slew you, {0}!"); };
     EXPECT_EQ(Helper::GetCauseOfDeath(DamageType::ServerPlayer, "Ada", named), "Ada slew you, Ada!");
+    EXPECT_EQ(Helper::GetCauseOfDeath(DamageType::ServerPlayer, "", Element), "<SlainByPlayer>");
 }
 
 TEST(HelperTexts, LastPlayedCountsElapsedTimeOnOneClock) {

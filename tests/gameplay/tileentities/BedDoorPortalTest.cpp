@@ -121,6 +121,21 @@ TEST(BedTest, SleepingAt18000MovesTheClockToDawnAfterFiveSeconds) {
     EXPECT_FALSE(w.stage.Paused());
 }
 
+TEST(BedTest, ABedRemovedUnderItsSleeperWakesItAndTheClockStays) {
+    BedWorld w;
+    w.stage.SetTime(18000);
+    w.tiles.SleepInBed(w.player, w.foot, SleepingFail::None, DimensionType::Upper);
+    ASSERT_TRUE(w.stage.Paused());
+    // As a dig or a blast removes it.
+    w.tiles.UnregisterTileEntity(w.Cell(w.foot), w.foot);
+    auto& sleep = w.tiles.GetBedManager().GetSleepManager();
+    EXPECT_EQ(w.player.cancelled, 1);
+    EXPECT_FALSE(w.stage.Paused());
+    EXPECT_TRUE(sleep.SleepingPlayers().empty());
+    for (int frame = 0; frame < 200; ++frame) sleep.Update(1.0 / 30.0);
+    EXPECT_EQ(w.stage.Time(), 18000);
+}
+
 TEST(DoorTest, TheHingeFollowsTheBlockBesideAndTogglingWritesBothHalves) {
     TileWorld w;
     const Vector3i pos{10, test::kGround + 1, 10};

@@ -501,5 +501,24 @@ TEST_F(CreatureLoopback, FallsAndBlowsBetweenPlayersAreTheHostsToApplyAndEveryon
     EXPECT_TRUE(Player(kB)->KillerOf(DamageType::Falling).PlayerId.empty());
 }
 
+TEST_F(CreatureLoopback, InAWorldTheServiceNoLongerOffersBlowsBetweenPlayersHurtAndShowNothing) {
+    Host(kB)->NetWorldData().World->WorldAccessLevel = WorldAccessLevel::BadWorld;
+    const int full = Player(kB)->Stats().Health();
+    NetHitData blow;
+    blow.PlayerId = kB;
+    blow.Damage = 1;
+    blow.Dir = {0, 0, 1};
+    blow.ItemId = ItemId::Void;
+    blow.DamageType = DamageType::ServerPlayer;
+    for (int i = 0; i < 5; ++i) a.Send("CmdHitPlayer", {rpc::MakeArg(blow)});
+    Settle(20);
+    // Only blows between players are off: a fall still hurts, and is shown.
+    b.Send("CmdFallingDamage", {rpc::MakeArg(2.0f)});
+    ASSERT_TRUE(Run([&] { return !CallsOf(a, "RpcReceiveDamage").empty(); }));
+    EXPECT_EQ(Player(kB)->Stats().Health(), full - 2);
+    for (const Call& call : CallsOf(a, "RpcReceiveDamage"))
+        EXPECT_EQ(*rpc::ArgAs<DamageType>(call.args[0]), DamageType::Falling);
+}
+
 }  // namespace
 }  // namespace vm

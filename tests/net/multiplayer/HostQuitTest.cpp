@@ -1,15 +1,28 @@
+#include "blocks/BlockDatas.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/base/Log.h"
+#include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/items/Item.h"
 #include "gameplay/items/ItemSet.h"
+#include "net/lan/JavaClient.h"
+#include "net/lan/JavaServer.h"
+#include "net/multiplayer/NetRoot.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
+#include "persistence/SaveManager.h"
+#include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/world/GameData.h"
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldHelper.h"
 #include "players/Backpack.h"
+#include "world/Chunk.h"
+#include "world/World.h"
+#include "world/WorldFixture.h"
 
 #include "HostedWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -56,6 +69,62 @@ TEST_F(HostQuit, AHostAskedToQuitKeepsEveryPlayersRecordAndLogsNoError) {
         }
     }
     EXPECT_EQ(kept, 7);
+}
+
+// The host's world service is told to stop the world: the players go and the world is saved as leaving
+// saves it, with a block that was falling then in the world where it would have come to rest.
+TEST_F(HostQuit, AWorldStoppedByItsServiceKeepsABlockThatWasFallingThen) {
+    ServiceLocatorInstance& services = *ServiceLocator::Instance();
+    World& world = *services.World();
+    BuildManagerBase& rules = *services.GeneralBuildManager();
+    const Vector3i high(20, 120, 8);
+    ASSERT_TRUE(Run([&] {
+        const Chunk* built = world.GetChunk(high.x, high.z);
+        return built != nullptr && built->IsBiomeInited();
+    }));
+    Chunk& column = *world.GetChunk(high.x, high.z);
+    column.SetBlock(high.x & 15, high.y, high.z & 15, BlockDatas::SandBlock, true);
+    ASSERT_TRUE(rules.CheckFallingBlock(column, {high.x & 15, high.y, high.z & 15}, true));
+    ASSERT_EQ(rules.FallingObjects().size(), 1u);
+
+    JavaClient service;
+    service.Init("127.0.0.1", NetworkServiceLocator::I().GetNetRoot()->Settings().ServicePort, "4242");
+    service.Connect({});
+    const auto polled = [&](auto condition) {
+        return Run([&] {
+            service.Poll();
+            return condition();
+        });
+    };
+    ASSERT_TRUE(polled([&] {
+        return service.IsConnected() && !NetworkServiceLocator::I().JavaServer()->Connections().empty();
+    }));
+    service.SendKillServer();
+    ASSERT_TRUE(polled([&] { return Player(kA) == nullptr && Player(kB) == nullptr; }));
+    EXPECT_TRUE(rules.FallingObjects().empty()) << "it came down at once, not by falling";
+    service.Disconnect({});
+
+    // No frame runs from here, so a block still in flight stays there; the column as a restarted host
+    // reads it from the disk once the stop's save has reached it.
+    test::WorldFixture other([](int, int, int) { return BlockDatas::AirBlock; }, 0);
+    std::vector<int> sand;
+    const bool stored = test::WaitFor(
+        [&] {
+            sand.clear();
+            Chunk& read = other.world.TakeChunk(column.WorldPos());
+            if (ChunkSerializer(services.SaveManager()->WorldFolder()).Deserialize(read))
+                for (int y = 0; y < Chunk::SIZE_Y; ++y)
+                    if (read.GetBlock(high.x & 15, y, high.z & 15).GetItemId() == ItemId::Sand)
+                        sand.push_back(y);
+            other.world.ReturnChunk(read);
+            return !sand.empty();
+        },
+        std::chrono::seconds(20));
+    ASSERT_TRUE(stored) << "no sand in the stored column";
+    ASSERT_EQ(sand.size(), 1u);
+    EXPECT_LT(sand[0], high.y);
+    EXPECT_EQ(world.GetBlock(Vector3i(high.x, sand[0], high.z)).GetItemId(), ItemId::Sand)
+        << "where the host's own world has it";
 }
 
 }  // namespace

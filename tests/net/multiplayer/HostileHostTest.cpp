@@ -419,5 +419,42 @@ TEST_F(HostileHost, BytesThatAreNoPacketAbsurdListsAndFloodsOnBothChannelsLeaveT
     GameGoesOn();
 }
 
+// Not a lie: the name of the player who dealt a hit reaches the game's own player, which keeps it
+// for its death window.
+TEST_F(HostileHost, TheNameOfAPlayerWhoHitReachesTheGamesOwnPlayer) {
+    const auto selves = engine.GetStage().FindAllByType<PlayerRemote>();
+    ASSERT_EQ(selves.size(), 1u);
+    for (const char* name : {"Bo", "Ada", ""}) {
+        host.Call("RpcReceiveDamage", own.Connection.UserId,
+                  {rpc::MakeArg(DamageType::ServerPlayer), rpc::MakeArg(std::string(name))});
+        EXPECT_TRUE(Run([&] { return selves.front()->Enemy() == name; })) << name;
+    }
+}
+
+// Not a lie either: a player's comeback moves that player's body on the other devices; the device of
+// the player who came back has moved it already and is not moved by the echo.
+TEST_F(HostileHost, AComebackMovesTheOtherPlayersBodyAndLeavesTheGamesOwnWhereItIs) {
+    NetLoadWorldData other;
+    other.World = std::make_shared<WorldData>();
+    other.PlayerData =
+        std::make_shared<PlayerData>(PlayerData::kHotbarSize, static_cast<int>(PlayerData::kArmorCount));
+    other.PlayerData->PlayerId = kDummy;
+    host.Call(
+        "RpcInitDummy", kDummy,
+        {rpc::MakeArg(other), rpc::MakeArg(std::vector<ItemData>{}), rpc::MakeArg(ItemData::Undefined()),
+         rpc::MakeArg(Vector3f{8.5f, 5.0f, 8.5f}), rpc::MakeArg(0.0f)});
+    ASSERT_TRUE(Run([&] { return engine.GetStage().FindAllByType<PlayerDummy>().size() == 1; }));
+    const PlayerDummy* dummy = engine.GetStage().FindAllByType<PlayerDummy>().front();
+    const PlayerRemote* self = engine.GetStage().FindAllByType<PlayerRemote>().front();
+    const glm::vec3 stood = self->Position();
+    host.Call("RpcResurect", kDummy, {rpc::MakeArg(Vector3f{12.5f, 5.0f, 12.5f})});
+    host.Call("RpcResurect", own.Connection.UserId, {rpc::MakeArg(Vector3f{30.5f, 5.0f, 30.5f})});
+    EXPECT_TRUE(Run([&] {
+        return glm::distance(dummy->GetTransform().Position(), glm::vec3(12.5f, 5.0f, 12.5f)) < 0.01f;
+    }));
+    Settle(10);
+    EXPECT_LT(glm::distance(self->Position(), stood), 0.5f);
+}
+
 }  // namespace
 }  // namespace vm

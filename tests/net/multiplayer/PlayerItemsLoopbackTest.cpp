@@ -370,16 +370,20 @@ TEST_F(PlayerItemsLoopback, AnItemDroppedByOnePlayerIsSeenByAllAndPickedUpOnceBy
     more.clear();
 }
 
-// Kept out of the run for now: in a whole run of the binary the host sometimes holds no stack at all ("0
-// stacks lie there"), though it passes alone; run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(PlayerItemsLoopback, DISABLED_TwoStacksOfAKindLyingSideBySideBecomeOneAndEveryDeviceHearsTheOtherGo) {
+TEST_F(PlayerItemsLoopback, TwoStacksOfAKindLyingSideBySideBecomeOneAndEveryDeviceHearsTheOtherGo) {
     MoveTo(a, Standing(4.5f, 4.5f));
     MoveTo(b, Standing(6.5f, 4.5f));
     const glm::vec3 ground = Standing(14.5f, 14.5f);
-    Drops().Drop({14.5f, ground.y - 0.4f, 14.5f}, Item(3, ItemId::Stone, 0));
-    Drops().Drop({14.8f, ground.y - 0.4f, 14.6f}, Item(4, ItemId::Stone, 0));
-    ASSERT_TRUE(Run([&] { return Drops().ItemCount() == 1; }, std::chrono::seconds(30)))
-        << Drops().ItemCount() << " stacks lie there";
+    // A drop lands up to half a block off in x and z, and a stack rests in the cell it lands in: two
+    // stacks dropped at one cell's centre rest in that cell whatever the throw, side by side within the
+    // block that stacks merge over. Dropped half a cell apart, they can come to rest in cells a
+    // diagonal apart, too far to merge.
+    Drops().Drop({14.0f, ground.y - 0.4f, 14.0f}, Item(3, ItemId::Stone, 0));
+    Drops().Drop({14.0f, ground.y - 0.4f, 14.0f}, Item(4, ItemId::Stone, 0));
+    // Bounded well below the host's idle limit, which the host's paced clock would reach in about half a
+    // minute here: the players would be sent away and the column put away with both stacks.
+    ASSERT_TRUE(Run([&] { return Drops().ItemCount() == 1; }, std::chrono::seconds(10)))
+        << Drops().ItemCount() << " stacks lie there: " << Scene();
     EXPECT_EQ(Drops().Items().front()->StackCount(), 7);
     std::int32_t kept = -1;
     for (const ItemNetworkBehaviour* carrier : Drops().NetworkItems())

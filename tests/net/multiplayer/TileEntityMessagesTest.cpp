@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,6 +91,27 @@ class HostPlayer final : public PlayerBase {
 struct BlockSide;
 std::map<const engine::Stage*, BlockSide*> gSides;
 
+/// The host's commands, with each "IsInBed" that arrives counted.
+std::atomic<int> gBedQuestions{0};
+void (*gIsInBed)(rpc::OrvikNetworkBehaviour&, const rpc::NetArgs&) = nullptr;
+void CountedIsInBed(rpc::OrvikNetworkBehaviour& self, const rpc::NetArgs& args) {
+    ++gBedQuestions;
+    gIsInBed(self, args);
+}
+std::span<const rpc::NetworkMethod> CountedCommands() {
+    static const std::vector<rpc::NetworkMethod> table = [] {
+        const auto real = TileEntityMessages::ServerCommands();
+        std::vector<rpc::NetworkMethod> commands(real.begin(), real.end());
+        for (rpc::NetworkMethod& method : commands) {
+            if (method.name != "IsInBed") continue;
+            gIsInBed = method.invoke;
+            method.invoke = &CountedIsInBed;
+        }
+        return commands;
+    }();
+    return table;
+}
+
 /// The networked player of these tests: the block messages' own tables, with what they reach taken
 /// from the side its stage belongs to.
 class BlockPeer final : public rpc::OrvikNetworkBehaviour, public INetworkBehaviour, public TileEntityPeer {
@@ -109,9 +131,7 @@ class BlockPeer final : public rpc::OrvikNetworkBehaviour, public INetworkBehavi
     TileEntitySide TileSide() const override;
 
   protected:
-    std::span<const rpc::NetworkMethod> ServerCommands() const override {
-        return TileEntityMessages::ServerCommands();
-    }
+    std::span<const rpc::NetworkMethod> ServerCommands() const override { return CountedCommands(); }
     std::span<const rpc::NetworkMethod> ClientRpcs() const override {
         return TileEntityMessages::ClientRpcs();
     }
@@ -773,6 +793,67 @@ TEST_F(TileEntityMessagesTest, TheNightPassesWhenEveryPlayerLiesDownAndEachDevic
     EXPECT_EQ(a->world.tiles.GetBed(bed2)->InteractPlayer(), nullptr);
     const auto& sleepers = a->world.tiles.GetBedManager().GetSleepManager().SleepingPlayers();
     EXPECT_EQ(std::count(sleepers.begin(), sleepers.end(), a->PlayerOf(kB, false)), 0);
+}
+
+TEST_F(TileEntityMessagesTest, ABedRemovedUnderASleeperWakesItOnTheHostAndEveryDevice) {
+    const Vector3i bed{0, kGround + 1, 10};
+    for (BlockSide* side : {host.get(), a.get(), b.get()}) {
+        ASSERT_TRUE(side->world.tiles.GetBedManager().BuildBed(bed, Direction::North));
+        ASSERT_TRUE(side->world.tiles.RegisterTileEntity(ItemId::Bed, bed, side->world.Cell(bed)));
+    }
+    host->world.stage.SetTime(18000);
+    host->world.tiles.SleepInBed(OnHost(kA), bed, SleepingFail::None, DimensionType::Upper);
+    auto sleepers = [](BlockSide& side) {
+        return side.world.tiles.GetBedManager().GetSleepManager().SleepingPlayers().size();
+    };
+    ASSERT_TRUE(Run([&] { return sleepers(*a) == 1 && sleepers(*b) == 1; }));
+    watcher.packets.clear();
+
+    // Dug on the host: the sleeper gets up there, and every device is told to wake it.
+    host->world.tiles.UnregisterTileEntity(host->world.Cell(bed), bed);
+    EXPECT_EQ(sleepers(*host), 0u);
+    ASSERT_TRUE(Run([&] { return sleepers(*a) == 0 && sleepers(*b) == 0; }));
+    const auto cancels = Calls(watcher, "RpcCancelSleep");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_TRUE(std::get<bool>(cancels[0][0]));
+    for (const auto& call : Calls(watcher, "RpcReadyToSleep")) EXPECT_FALSE(std::get<bool>(call[0]));
+    EXPECT_GE(static_cast<test::TestPlayer*>(a->PlayerOf(kA, false))->cancelled, 1);
+}
+
+TEST_F(TileEntityMessagesTest, ADummyMetBeforeItsWorldStandsAsksForItsBedOnceWhenItDoes) {
+    World& world = b->world.fixture.world;
+    ASSERT_FALSE(world.WorldBuilded());
+    gBedQuestions = 0;
+    engine::Connection waiting = TileEntityMessages::AskBedOnceWorldStands(*b->Copy(kA), world);
+    Settle();
+    EXPECT_EQ(gBedQuestions, 0) << "no bed of this world could show the player yet";
+    world.StartWorldBuilded.Raise();
+    ASSERT_TRUE(Run([&] { return gBedQuestions == 1; }));
+    // Built anew later (a passage between the worlds): the dummy does not ask again.
+    world.StartWorldBuilded.Raise();
+    Settle();
+    EXPECT_EQ(gBedQuestions, 1);
+}
+
+TEST_F(TileEntityMessagesTest, OnlyAPlayersOwnDeviceGetsItOutOfBed) {
+    const Vector3i bed{0, kGround + 1, 10};
+    for (BlockSide* side : {host.get(), a.get(), b.get()}) {
+        ASSERT_TRUE(side->world.tiles.GetBedManager().BuildBed(bed, Direction::North));
+        ASSERT_TRUE(side->world.tiles.RegisterTileEntity(ItemId::Bed, bed, side->world.Cell(bed)));
+    }
+    host->world.stage.SetTime(18000);
+    host->world.tiles.SleepInBed(OnHost(kA), bed, SleepingFail::None, DimensionType::Upper);
+    SleepManager& onHost = host->world.tiles.GetBedManager().GetSleepManager();
+    ASSERT_TRUE(onHost.IsPlayerSleeping(kA));
+    watcher.packets.clear();
+    // B's device asks through its copy of A: A sleeps on.
+    TileEntityMessages::CancelSleep(*b->Copy(kA));
+    Settle();
+    EXPECT_TRUE(onHost.IsPlayerSleeping(kA));
+    EXPECT_TRUE(Calls(watcher, "RpcCancelSleep").empty());
+    // A's own device asks: A gets up.
+    TileEntityMessages::CancelSleep(*a->Copy(kA));
+    ASSERT_TRUE(Run([&] { return !onHost.IsPlayerSleeping(kA); }));
 }
 
 }  // namespace

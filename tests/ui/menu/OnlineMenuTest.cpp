@@ -149,11 +149,17 @@ TEST_F(OnlineMenuTest, WithoutTheServiceTheMultiplayerRoadsGoNowhere) {
 }
 
 TEST_F(OnlineMenuTest, ThePublicAndFriendsRoadsAreOfferedOnlyToAGameThatPlaysThroughTheService) {
+    // Where the roads are hidden, a banner names the multiplayer level in their place.
     const auto roadsShown = [&] {
         PlayWindow window(LoadMenuLayout(canvas, "play_window.json"));
         window.Show();
         engine::ui::Element* roads = window.Root()->Find("MultiplayerLevel/RoadsPanel");
+        engine::ui::Element* banner = window.Root()->Find("MultiplayerLevel/ModeBanner");
         EXPECT_NE(roads, nullptr);
+        EXPECT_NE(banner, nullptr);
+        if (roads && banner) {
+            EXPECT_NE(roads->ActiveSelf(), banner->ActiveSelf());
+        }
         return roads && roads->ActiveSelf();
     };
     NetworkServiceLocator::I().SetNetRoot(NetRootSettings::PlayerGame());  // alone or on a local host

@@ -2,12 +2,17 @@
 #include "core/services/SceneComponents.h"
 #include "core/services/ServiceLocator.h"
 #include "core/threading/ThreadProcessor.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Widgets.h"
+#include "net/lan/JavaClient.h"
+#include "net/lan/JavaServer.h"
+#include "net/multiplayer/NetRoot.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "net/transport/SocketProviders.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
@@ -16,6 +21,7 @@
 #include "persistence/world/PlayerSerializer.h"
 #include "persistence/world/WorldSerializer.h"
 #include "support/AnalyticsFile.h"
+#include "support/LoopbackPort.h"
 #include "support/TempFolder.h"
 #include "ui/dialogs/DialogMessageHandler.h"
 #include "ui/menu/LoadingScreen.h"
@@ -30,6 +36,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace vm {
@@ -86,6 +93,8 @@ class WorldShareTest : public testing::WindowTest {
         WriteWorld();
     }
     void TearDown() override {
+        NetworkServiceLocator::I().JavaClient()->Disconnect({});
+        _host.reset();
         NetworkServiceLocator::I().JavaAdapterClient().Close();
         NetworkServiceLocator::I().DropIdentity();
         for (int i = 0; i < 10; ++i) ThreadProcessor::Instance().RunMainThreadQueue(0);
@@ -150,11 +159,42 @@ class WorldShareTest : public testing::WindowTest {
         return game;
     }
 
+    /// Shares with a local-network host's world service in this process, on a loopback port; it keeps
+    /// its worlds in the same save folder. The game is that host's local-network player.
+    void ShareWithHost() {
+        const int port = test::FreeLoopbackPort();
+        _host = std::make_unique<JavaServer>("127.0.0.1", port,
+                                             TransportLayerProviderFactory::GetSocketServerProvider(
+                                                 TransportLayerProviderType::Tcp, "127.0.0.1"));
+        ASSERT_TRUE(_host->Start());
+        NetRootSettings settings = NetRootSettings::PlayerGame();
+        settings.IsOrlo = false;
+        settings.Ip = "127.0.0.1";
+        settings.ServicePort = port;
+        NetworkServiceLocator::I().SetNetRoot(settings);
+        ASSERT_TRUE(Pump([&] { return !_host->Connections().empty(); }));
+    }
+    /// The host's multiplayer worlds, once every request before this one has been handled.
+    std::vector<std::string> HostWorlds() {
+        std::optional<std::vector<std::string>> names;
+        auto hook = NetworkServiceLocator::I().JavaClient()->OnWorldsFind.Subscribe(
+            [&](const std::vector<InitWorldData>& worlds) {
+                names.emplace();
+                for (const InitWorldData& world : worlds) names->push_back(world.WorldName);
+            });
+        NetworkServiceLocator::I().JavaClient()->SendWorldRequest();
+        // An empty list raises nothing: a short wait stands for it.
+        Pump([&] { return names.has_value(); }, std::chrono::seconds(2));
+        return names.value_or(std::vector<std::string>{});
+    }
+
     template <class Condition>
     bool Pump(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
+            if (_host) _host->Poll();
+            NetworkServiceLocator::I().JavaClient()->Poll();
             ThreadProcessor::Instance().RunMainThreadQueue(0);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -220,6 +260,7 @@ class WorldShareTest : public testing::WindowTest {
     CountingLoadingScreen _loading;
     test::TempFolder _folder{"vellmark-world-share"};
     std::unique_ptr<engine::SettingsStore> _settings;
+    std::unique_ptr<JavaServer> _host;
     TestService _service{{TestService::Transport::WebSocket, EncryptionMode::None, "", true}};
     DeleteWorldWindow _confirm{LoadMenuLayout(canvas, "delete_world_window.json")};
     EditSingleplayerWorldWindow _edit{LoadMenuLayout(canvas, "edit_world_window.json"), &_confirm};
@@ -391,6 +432,49 @@ TEST_F(WorldShareTest, AWorldWhoseHeaderCannotBeReadIsNotUploadedAndMayBeSharedO
     _edit.ShareWorld();
     ASSERT_TRUE(Pump([&] { return Count("VerifySharedWorld") == 1 && !_edit.IsSharing(); }));
     EXPECT_EQ(WorldsOf(Client()).size(), 1u);
+}
+
+TEST_F(WorldShareTest, AWorldWithAFileTooLargeForTheHostIsNotSentAndThePlayerIsToldWhichFile) {
+    ShareWithHost();
+    ASSERT_TRUE(HostWorlds().empty());
+    std::mutex lock;
+    int uploadsHeard = 0;
+    engine::SetLogSink([&](engine::LogLevel, std::string_view line) {
+        std::lock_guard guard(lock);
+        if (line.find("Binary message from user") != std::string_view::npos) ++uploadsHeard;
+    });
+    struct SinkReset {
+        ~SinkReset() { engine::SetLogSink(nullptr); }
+    } sinkReset;
+    const auto heard = [&] {
+        std::lock_guard guard(lock);
+        return uploadsHeard;
+    };
+    // The largest file whose frame the host still takes, and one byte more.
+    const std::size_t largest = NetworkServiceLocator::I().JavaClient()->LargestBinaryData() -
+                                world_upload::FrameSize("Meadow", "r.1.0", 0);
+    std::ofstream(World() / "r.1.0", std::ios::binary) << "x";
+    fs::resize_file(World() / "r.1.0", largest + 1);
+
+    _edit.Show();
+    _edit.ShareWorld();
+    ASSERT_TRUE(Pump([&] { return _dialog.IsOpen(); }));
+    EXPECT_NE(DialogText().find("\"r.1.0\""), std::string::npos) << DialogText();
+    Settle();
+    EXPECT_EQ(heard(), 0) << "not one file went";
+    EXPECT_FALSE(_loading.IsShown());
+    EXPECT_FALSE(_edit.IsSharing()) << "the world may be shared again";
+    EXPECT_TRUE(HostWorlds().empty()) << "the host made no world of it";
+
+    // At the limit the file goes, with every other one, and the host makes the world.
+    _dialog.Close();
+    fs::resize_file(World() / "r.1.0", largest);
+    _edit.ShareWorld();
+    ASSERT_TRUE(Pump([&] { return heard() == 5; }, std::chrono::seconds(60)))
+        << "level, level_buff, r.0.0, r.1.0 and world_map";
+    EXPECT_EQ(HostWorlds(), std::vector<std::string>{"Meadow"});
+    EXPECT_EQ(fs::file_size(World() / "r.1.0"), largest);
+    EXPECT_FALSE(_dialog.IsOpen());
 }
 
 }  // namespace
