@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -1815,8 +1816,12 @@ TEST_F(LanTogetherPlayTest,
     ASSERT_TRUE(host->Game().WaitForOutput(creature + "Zombie died", std::chrono::seconds(30)))
         << host->Game().Output().substr(hostFrom);
     const std::string hostSaid = host->Game().Output().substr(hostFrom);
-    EXPECT_NE(hostSaid.find(creature + "struck by " + ash.Id() + " for "), std::string::npos)
-        << "the host took ash's blows\n"
+    // Whoever's blows felled it (a friend it came near may strike it down before ash's sword lands).
+    const auto struckBy = [&](Player* player) {
+        return hostSaid.find(creature + "struck by " + player->Id() + " for ") != std::string::npos;
+    };
+    EXPECT_TRUE(std::any_of(everyone.begin(), everyone.end(), struckBy))
+        << "the host took the players' blows\n"
         << hostSaid;
     for (Player* player : everyone) {
         // Each game shows the host's creature, its blink at a blow and its fall.
