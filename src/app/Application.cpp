@@ -21,9 +21,11 @@
 #include "environment/sky/EnvironmentManager.h"
 #include "environment/sound/SoundManager.h"
 #include "meta/rateus/RateUsController.h"
+#include "net/lan/JavaServer.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "net/rpc/RpcClient.h"
+#include "net/rpc/RpcServer.h"
 #include "persistence/world/GameData.h"
 #include "physics/DrawHelper.h"
 #include "players/BotInputController.h"
@@ -35,6 +37,33 @@
 #include "ui/menu/MenuLayouts.h"
 
 namespace app {
+namespace {
+
+/// On a local-network host just started, what keeps it from serving: the ports another program holds,
+/// and how to choose others; empty when it listens on its command and chunk ports and its world
+/// service's port.
+std::string LanHostProblem(int servicePort) {
+    vm::NetworkServiceLocator& network = vm::NetworkServiceLocator::I();
+    auto* manager = vm::rpc::OrvikNetworkManager::I();
+    const auto* server = manager ? dynamic_cast<const vm::rpc::RpcServer*>(manager->ServerRpc()) : nullptr;
+    const bool gamePorts = server != nullptr && server->CommandPort() > 0 && server->ChunkPort() > 0;
+    const bool servicePortHeld = network.JavaServer() == nullptr || !network.JavaServer()->IsRunning();
+    if (gamePorts && !servicePortHeld) return {};
+    std::string held;
+    if (!gamePorts) {
+        // The command and chunk channels listen; the spare port is only named.
+        const std::vector<int>& ports = network.ServerPorts();
+        held = "the game ports";
+        for (std::size_t i = 0; i < ports.size() && i < 2; ++i) held += " " + std::to_string(ports[i]);
+    }
+    if (servicePortHeld)
+        held += (held.empty() ? "the world service port " : " or the world service port ") +
+                std::to_string(servicePort);
+    return "cannot host: another program (another host?) holds " + held +
+           "; give free ones with -server_port COMMAND_CHUNK_SPARE and --service-port PORT";
+}
+
+}  // namespace
 
 const std::vector<std::string>& Application::RequiredAssets() {
     static const std::vector<std::string> assets = {
@@ -84,6 +113,11 @@ std::unique_ptr<Application> Application::Launch(const Options& options, std::st
         engine::Backends backends;
         backends.clock = std::make_unique<engine::RealClock>();
         auto application = std::make_unique<Application>(resolved, std::move(backends));
+        if (resolved.mode == Mode::LanHost) {
+            // A host that cannot listen serves no one: it says why and ends rather than idle.
+            error = LanHostProblem(resolved.servicePort);
+            if (!error.empty()) return nullptr;
+        }
         engine::InstallQuitSignals();
         return application;
     }

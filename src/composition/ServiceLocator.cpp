@@ -1043,13 +1043,17 @@ void ServiceLocatorInstance::SettleLiquids() {
     if (_lavaFlow) _lavaFlow->UpdateBeforeExit();
 }
 
+void ServiceLocatorInstance::SettleForSave() {
+    // No block is saved in flight: each lands at once on the first support below it.
+    if (_buildManager) _buildManager->FinishFalling();
+    SettleLiquids();
+}
+
 void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
     // The world header takes the tick and the day time, then players are saved, once those services
     // exist. A joined client saves nothing: its host keeps the world.
     if (_saveManager && _world) {
-        // No block is saved in flight: each lands at once on the first support below it.
-        if (_buildManager) _buildManager->FinishFalling();
-        SettleLiquids();
+        SettleForSave();
         // The creatures' records go into their columns first, so the columns save them.
         if (_spawnManager) _spawnManager->StoreEntityRecords(true);
         _saveManager->StopSaving();  // a pass still running finishes first; the last save follows it

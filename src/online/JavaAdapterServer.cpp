@@ -5,7 +5,6 @@
 #include "core/services/ServiceLocator.h"
 #include "core/settings/GameSettings.h"
 #include "engine/base/Log.h"
-#include "gameplay/building/BuildManagerBase.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetRecords.h"
 #include "net/multiplayer/NetRoot.h"
@@ -160,9 +159,7 @@ void JavaAdapterServer::Kill() {
     World* world = services ? services->World() : nullptr;
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (world && saves) {
-        // Saved as leaving saves it: no block in flight.
-        if (BuildManagerBase* rules = services->GeneralBuildManager()) rules->FinishFalling();
-        services->SettleLiquids();
+        services->SettleForSave();  // saved as leaving saves it
         saves->SaveNow(*world, NetworkServiceLocator::I().HostTick().value_or(0));
     }
     // Shutdown is reported once the last player has gone, with or without a world.

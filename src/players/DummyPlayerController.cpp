@@ -19,16 +19,26 @@ DummyPlayerController::DummyPlayerController(PlayerDummy& player, World& world, 
 
 DummyPlayerController::~DummyPlayerController() = default;
 
-void DummyPlayerController::OnUpdate() {
-    SetLight();
+void DummyPlayerController::OnUpdate(double now) {
+    SetLight(now);
     _player.UpdateWorldPosition();
 }
 
-void DummyPlayerController::SetLight() {
+void DummyPlayerController::BlinkOnHit(double now) {
+    if (_player.IsCreative() || IsBlinking(now)) return;
+    _blinkUntil = now + PlayerGo::kBlinkSeconds;
+    _blinkLight = BodyShade(_light) > 0.5f;
+}
+
+void DummyPlayerController::SetLight(double now) {
     _light = BodyLight(_world, _player.CurrentPosWorld() + Vector3i(0, 1, 0));
     if (!_material) return;
     const float level = BodyShade(_light);
-    _material->SetColor(engine::Color(level, level, level, 1));
+    if (IsBlinking(now))
+        _material->SetColor(_blinkLight ? engine::Color(1, 125 / 255.0f, 125 / 255.0f, 1)
+                                        : engine::Color(85 / 255.0f, 0, 0, 1));
+    else
+        _material->SetColor(engine::Color(level, level, level, 1));
 }
 
 void DummyPlayerController::ProduceImpact(float damage, glm::vec3 dir, const HeldItem* item,

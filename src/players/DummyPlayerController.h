@@ -32,10 +32,14 @@ class DummyPlayerController final : public ControllerBase {
 
     /// The material the shown body is drawn with, tinted by the light; none where nothing is drawn.
     void SetBodyMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
-    /// One frame: the shade of the body, then its cell.
-    void OnUpdate();
+    /// One frame at engine time `now`: the shade of the body (red while it blinks), then its cell.
+    void OnUpdate(double now);
     /// The light level, 0 to 255, the body was last shaded with.
     std::uint8_t Light() const { return _light; }
+    /// A hit the host reported: in a survival world the body blinks red for a moment, as the own
+    /// player's does, unless a blink is already running.
+    void BlinkOnHit(double now);
+    bool IsBlinking(double now) const { return now < _blinkUntil; }
 
     /// A blow at the shown body. A player's blow at a living body goes to the host as a hit on that
     /// player, dealt with the item given (none: the bare hand); the host decides what it does. Other
@@ -46,12 +50,14 @@ class DummyPlayerController final : public ControllerBase {
     bool Fits(const glm::vec3& position) const;
 
   private:
-    void SetLight();
+    void SetLight(double now);
 
     PlayerDummy& _player;
     World& _world;
     std::shared_ptr<engine::Material> _material;
     std::uint8_t _light = 255;
+    double _blinkUntil = -1;
+    bool _blinkLight = true;  // the body was light when the blink began: pink, else deep red
 };
 
 }  // namespace vm

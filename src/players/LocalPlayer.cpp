@@ -919,9 +919,7 @@ void LocalPlayer::SaveWorldNow() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     SaveManager* saves = services ? services->SaveManager() : nullptr;
     if (saves == nullptr || _worldLeft) return;
-    // No block is saved in flight, nor any liquid half spread.
-    if (BuildManagerBase* rules = services->GeneralBuildManager()) rules->FinishFalling();
-    services->SettleLiquids();
+    services->SettleForSave();
     const std::int64_t tick = services->StageEvents() ? services->StageEvents()->Time() : 0;
     saves->SaveNow(_world, tick);
 }

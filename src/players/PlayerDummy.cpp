@@ -96,7 +96,7 @@ void PlayerDummy::FollowNetwork(const glm::vec3& shownAt, float seconds) {
     transform.SetPosition(shownAt);
     if (parent) transform.SetRotation(parent->Rotation());
     _sync->UpdateTransform(seconds);
-    _controller->OnUpdate();
+    _controller->OnUpdate(GetStage().Time().time);
     _animation.Update(GetStage().Time().time, seconds);
     if (_animator) _animation.Apply(*_animator, _handLayer);
     KeepOutOfTheCamera();
@@ -120,6 +120,14 @@ void PlayerDummy::KeepOutOfTheCamera() {
                      eye[axis] < body.Max[axis] + kCameraMargin;
     }
     if (_avatar->ActiveSelf() == inside) _avatar->SetActive(!inside);
+}
+
+void PlayerDummy::VisualizeDamage(DamageType /*damageType*/) {
+    _controller->BlinkOnHit(GetStage().Time().time);
+}
+
+bool PlayerDummy::IsBlinking() const {
+    return _controller->IsBlinking(GetStage().Time().time);
 }
 
 bool PlayerDummy::IsBodyShown() const {

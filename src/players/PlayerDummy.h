@@ -73,6 +73,8 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
     /// Whether the avatar is drawn: not while this device's camera is inside the body, where it would
     /// show only its insides (two players who join together both stand at the world's spawn).
     bool IsBodyShown() const;
+    /// Red for a moment after a hit the host reported.
+    bool IsBlinking() const;
 
   protected:
     bool RaycastMovement(const glm::vec3& position) const override;
@@ -84,6 +86,7 @@ class PlayerDummy final : public engine::Component, public PlayerBase {
 
     void OnDestroy() override;
     void OnBodyDeath() override { _dead = true; }
+    void VisualizeDamage(DamageType damageType) override;
 
   private:
     void BuildBody();

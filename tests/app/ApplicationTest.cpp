@@ -5,14 +5,21 @@
 #include "engine/platform/Paths.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 
+#include "support/LoopbackPort.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace app {
@@ -123,6 +130,75 @@ TEST_F(ApplicationTest, AQuitRequestInTheWorldLeavesThroughTheSavingExitAndShuts
     ASSERT_TRUE(StepUntil([&] { return !application.GetEngine().RunFrame(); }));
     EXPECT_EQ(stage.ObjectCount(), 0u);
     EXPECT_EQ(vm::ServiceLocator::Instance(), nullptr);
+}
+
+/// A socket bound to a loopback port, as another program holding it; closed at the end of the scope.
+struct HeldPort {
+    HeldPort(int type, int port) : socket(::socket(AF_INET, type, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        held = socket >= 0 && bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+               (type != SOCK_STREAM || listen(socket, 1) == 0);
+    }
+    ~HeldPort() {
+        if (socket >= 0) close(socket);
+    }
+    int socket;
+    bool held = false;
+};
+
+TEST(ApplicationLanTest, AHostWhosePortsAreHeldSaysWhichAndDoesNotStart) {
+    struct Case {
+        const char* name;
+        bool holdCommand, holdService;
+        std::vector<std::string> named;  // what the error must name; none: the host starts
+    };
+    const Case cases[] = {
+        {"free ports", false, false, {}},
+        {"the command port held", true, false, {"the game ports", "-server_port"}},
+        {"the world service port held", false, true, {"the world service port", "--service-port"}},
+        {"both held", true, true, {"the game ports", " or the world service port"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vm::test::TempFolder folder("vellmark-app-host");
+        const int command = vm::test::FreeLoopbackPort(), chunk = vm::test::FreeLoopbackPort(),
+                  spare = vm::test::FreeLoopbackPort(), service = vm::test::FreeLoopbackPort();
+        ASSERT_TRUE(command > 0 && chunk > 0 && spare > 0 && service > 0);
+        std::optional<HeldPort> commandHolder, serviceHolder;
+        if (c.holdCommand) {
+            ASSERT_TRUE(commandHolder.emplace(SOCK_DGRAM, command).held);
+        }
+        if (c.holdService) {
+            ASSERT_TRUE(serviceHolder.emplace(SOCK_STREAM, service).held);
+        }
+        Options options;
+        options.mode = Mode::LanHost;
+        options.dataDir = folder.Path();
+        options.servicePort = service;
+        const std::string ports =
+            std::to_string(command) + "_" + std::to_string(chunk) + "_" + std::to_string(spare);
+        options.arguments = {"vellmark", "-server_ip", "127.0.0.1", "-server_port", ports};
+        vm::NetworkServiceLocator::ResetForTest();
+        std::string error;
+        {
+            auto host = Application::Launch(options, error);
+            EXPECT_EQ(host == nullptr, !c.named.empty()) << error;
+        }
+        for (const std::string& part : c.named) EXPECT_NE(error.find(part), std::string::npos) << error;
+        if (c.holdCommand) {
+            EXPECT_NE(error.find(std::to_string(command)), std::string::npos) << error;
+        }
+        if (c.holdService) {
+            EXPECT_NE(error.find(std::to_string(service)), std::string::npos) << error;
+        }
+        if (c.named.empty()) {
+            EXPECT_EQ(error, "");
+        }
+    }
+    vm::NetworkServiceLocator::ResetForTest();
 }
 
 TEST(ApplicationLanTest, APlayerOnAHostKeepsOneUserIdAcrossRuns) {

@@ -1214,6 +1214,28 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                         const auto died = hands.Respawn();
                         ok = died.has_value();
                         if (died) result = std::to_string(died->x) + " " + std::to_string(died->z);
+                    } else if (verb == "abed" || verb == "up") {
+                        // Another player, as this game shows it: lying in its bed, or up.
+                        const bool lying = verb == "abed";
+                        std::string id;
+                        asked >> id;
+                        vm::PlayerDummy* other = nullptr;
+                        ok = WithinFrames(
+                            driver,
+                            [&] {
+                                const vm::NetPlayer* record =
+                                    vm::NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(id);
+                                other =
+                                    record ? dynamic_cast<vm::PlayerDummy*>(record->Player.get()) : nullptr;
+                                return other != nullptr && other->InBed() == lying;
+                            },
+                            900);
+                        if (ok && lying && OwnPlayer() != nullptr) {
+                            LookAt(*OwnPlayer(), *other);
+                            driver.Step(2);
+                            driver.Screenshot("lan-together-sees-sleeper-" +
+                                              vm::NetworkServiceLocator::I().OwnPlayerId());
+                        }
                     } else if (verb == "leave") {
                         ok = hands.Leave();
                         leaving = ok;
@@ -1856,6 +1878,44 @@ TEST_F(LanTogetherPlayTest,
     EXPECT_GE(std::stoll(*hostMorning), std::stoll(*evening) - std::stoll(*evening) % day + day)
         << "the night has passed on the host";
     ledger.Check("everyone slept");
+
+    for (Player* player : everyone) EXPECT_TRUE(player->Do("leave")) << player->Name();
+    for (Player* player : everyone) EXPECT_EQ(player->Game().Wait(), 0) << player->Name();
+    host->Game().Terminate();
+    EXPECT_EQ(host->Game().Wait(), 0) << host->Game().Output();
+}
+
+TEST_F(LanTogetherPlayTest,
+       APlayerWhoJoinsAtNightSeesTheOneAsleepInItsBedAndEveryoneSeesItWokenWhenTheBedIsDug) {
+    Player &ash = *_ash, &birch = *_birch, &cedar = *_cedar;
+    // Ash makes the world and cedar joins it; birch comes later.
+    ASSERT_TRUE(ash.Do("create", std::chrono::seconds(300))) << host->Game().Output();
+    ASSERT_TRUE(cedar.Do("join", std::chrono::seconds(300))) << host->Game().Output();
+    const auto siteText = ash.Do("site");
+    ASSERT_TRUE(siteText);
+    Vector3i site;
+    std::istringstream(*siteText) >> site.x >> site.y >> site.z;
+    const std::string bedKind = std::to_string(static_cast<int>(ItemId::Bed));
+    ASSERT_EQ(host->Ask("give " + ash.Id() + " " + bedKind + " 1"), "given");
+    ASSERT_EQ(ash.HoldsSoon({{static_cast<int>(ItemId::Bed), 1}})[static_cast<int>(ItemId::Bed)], 1);
+    // Looking west from two steps east of it: the bed's head lies west of its foot.
+    const Vector3i bed{site.x - 3, site.y + 1, site.z};
+    ASSERT_TRUE(ash.Do("goto " + std::to_string(site.x - 1) + " " + std::to_string(site.z)));
+    ASSERT_TRUE(ash.Do("place " + CellText(bed) + " " + bedKind));
+
+    // At night ash lies down; cedar stays up, so the night goes on and ash lies on.
+    ASSERT_TRUE(host->Ask("night"));
+    ASSERT_TRUE(ash.Do("sleep " + CellText(bed), std::chrono::seconds(300))) << host->Game().Output();
+    // Birch's game meets ash before its own world stands, and shows ash in bed once it does.
+    ASSERT_TRUE(birch.Do("join", std::chrono::seconds(300))) << host->Game().Output();
+    EXPECT_TRUE(birch.Do("abed " + ash.Id(), std::chrono::seconds(120))) << birch.Game().Output();
+    EXPECT_TRUE(cedar.Do("abed " + ash.Id(), std::chrono::seconds(120))) << cedar.Game().Output();
+
+    // Cedar digs the bed from under ash, by its head from the north: ash gets up on every screen.
+    ASSERT_TRUE(cedar.Do("goto " + std::to_string(site.x - 4) + " " + std::to_string(site.z - 2)));
+    EXPECT_EQ(cedar.Do("dig " + CellText(bed + Vector3i(-1, 0, 0))), bedKind) << host->Game().Output();
+    EXPECT_TRUE(ash.Do("awake", std::chrono::seconds(300))) << ash.Game().Output();
+    EXPECT_TRUE(birch.Do("up " + ash.Id(), std::chrono::seconds(120))) << birch.Game().Output();
 
     for (Player* player : everyone) EXPECT_TRUE(player->Do("leave")) << player->Name();
     for (Player* player : everyone) EXPECT_EQ(player->Game().Wait(), 0) << player->Name();

@@ -155,6 +155,9 @@ class ServiceLocatorInstance {
     /// left dead, or taken down for a portal passage or a respawn far off) holds its liquids still: the
     /// moving front is not stored and would stay half spread.
     void SettleLiquids();
+    /// Lands every block in mid-fall and settles the liquids as above: what a world is brought to
+    /// before it is saved whole, by leaving it or by a host's stop.
+    void SettleForSave();
     /// The watch list of fires that rain puts out (single player and host).
     vm::FireExtinguishController* FireExtinguish() const { return _fireExtinguish; }
     /// The dropped items of the game, in the variant of the network role.

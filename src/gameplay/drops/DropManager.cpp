@@ -222,6 +222,7 @@ void DropManagerBase::StackItems(DropableItem& dropableItem) {
             chunk->MarkAsChanged(true);
         }
     }
+    if (!merged.empty()) OnStackCountChanged(dropableItem);
 }
 
 DropManagerClient::DropManagerClient(World& world, StageEvents* stageEvents, DropSet dropSet)

@@ -40,6 +40,8 @@ class DropManagerBase {
     DropManagerBase& operator=(const DropManagerBase&) = delete;
 
     virtual void DisposeItem(DropableItem& dropableItem);
+    /// A listed item stays with a new count: a merge took others into it, or a player took part of it.
+    virtual void OnStackCountChanged(DropableItem&) {}
     /// Drops a stack at the cell; nothing when the cell holds lava.
     virtual void DropItem(const Vector3i& dropPos, const ItemPtr& item);
     /// Drops what a broken block yields.

@@ -108,6 +108,16 @@ void DropManagerServer::DisposeItem(DropableItem& dropableItem) {
     RemoveItem(dropableItem);
 }
 
+void DropManagerServer::OnStackCountChanged(DropableItem& dropableItem) {
+    std::lock_guard lock(_networkItemsLock);
+    for (engine::ObjectId id : _networkItems) {
+        ItemNetworkBehaviour* carrier = Resolve(id);
+        if (carrier == nullptr || carrier->Carried().get() != &dropableItem) continue;
+        carrier->AnnounceAgain();
+        return;
+    }
+}
+
 void DropManagerServer::OnDisabled(ItemNetworkBehaviour& item) {
     const engine::ObjectId id = item.Object().Id();
     // Chosen again only from the next main-thread step on.

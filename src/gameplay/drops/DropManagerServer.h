@@ -28,6 +28,8 @@ class DropManagerServer final : public DropManagerBase {
     ~DropManagerServer() override;
 
     void DisposeItem(DropableItem& dropableItem) override;
+    /// Every device is told the item again under its object's id, with its new count.
+    void OnStackCountChanged(DropableItem& dropableItem) override;
     /// A new item, bound to a replicated object and announced.
     DropableItemPtr Drop(glm::vec3 position, const Item& item) override;
     /// Lists an item that an item object carries and drops it, a little off the place.

@@ -271,7 +271,10 @@ void DropableItem::Pickup(int count, const std::string& playerId) {
     auto keep = shared_from_this();
     OnPickUp.Raise(*this, playerId);
     ChangeStackCount(StackCount() - count);
-    if (StackCount() > 0) return;
+    if (StackCount() > 0) {
+        if (DropManagerBase* manager = Manager()) manager->OnStackCountChanged(*this);
+        return;
+    }
     RemoveItem();
 }
 

@@ -7,7 +7,6 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Stage.h"
-#include "gameplay/building/BuildManagerBase.h"
 #include "net/lan/WorldServicePackets.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -339,9 +338,7 @@ void JavaServer::KillServer() {
     for (const auto& record : NetworkServiceLocator::I().GetPlayerManager().Snapshot()) {
         if (record.NetworkPlayer) record.NetworkPlayer->DisconnectPlayer();
     }
-    // Saved as leaving saves it: no block in flight.
-    if (BuildManagerBase* rules = services->GeneralBuildManager()) rules->FinishFalling();
-    services->SettleLiquids();
+    services->SettleForSave();  // saved as leaving saves it
     if (auto* saves = services->SaveManager())
         saves->SaveNow(*services->World(), services->World()->GameTick());
     // The world is stored; once the last player has gone the host says it may be shut down.

@@ -72,7 +72,10 @@ void DamageMessages::CmdHitPlayer(PlayerNetworkBehaviour& self, const NetHitData
     const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(*hit.PlayerId);
     auto* target = record ? dynamic_cast<PlayerBase*>(record->Player.get()) : nullptr;
     if (target == nullptr) return;
-    if (!CreatureMessages::IsBlowInLimits(hit, *attacker, true)) {
+    // A device reports a blow at another player's body as that kind only: another kind would slip past
+    // a world's refusal of blows between players.
+    if (hit.DamageType != DamageType::ServerPlayer ||
+        !CreatureMessages::IsBlowInLimits(hit, *attacker, true)) {
         engine::LogWarning("CmdHitPlayer: refused from {}: not a blow its hand can deal",
                            attacker->PlayerId());
         return;

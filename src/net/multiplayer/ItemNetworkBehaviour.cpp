@@ -101,6 +101,12 @@ void ItemNetworkBehaviour::AfterDrop() {
     }
 }
 
+void ItemNetworkBehaviour::AnnounceAgain() {
+    // Not told yet (it changed while it fell): the first word will hold the new count.
+    if (IsClientCopy() || !_item || !_announced) return;
+    if (INetworkBehaviour* announcer = Announcer()) announcer->SendCommandInitDropItem(NetworkId(), *_item);
+}
+
 void ItemNetworkBehaviour::OnPickUp(const std::string& playerId) {
     if (IsClientCopy() || !_item) return;
     const NetPlayer* record = NetworkServiceLocator::I().GetPlayerManager().GetNetPlayer(playerId);

@@ -46,6 +46,9 @@ class ItemNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     void RegisterItem(DropManagerServer& drops, const DropableItemPtr& item, bool drop);
     /// The item left the world: the devices are told, the object forgets it and is released.
     void DisposeNetworkItem();
+    /// The item changed (its count): the devices that were told of it are told again, and each shows
+    /// the new description in place of the old.
+    void AnnounceAgain();
     /// Describes the item carried to a player who joins, with every replicated value sent again. From
     /// then on its removal is told to every device, even when nobody played as it fell.
     void DescribeTo(PlayerNetworkBehaviour& player);

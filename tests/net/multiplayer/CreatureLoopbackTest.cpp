@@ -509,8 +509,12 @@ TEST_F(CreatureLoopback, InAWorldTheServiceNoLongerOffersBlowsBetweenPlayersHurt
     blow.Damage = 1;
     blow.Dir = {0, 0, 1};
     blow.ItemId = ItemId::Void;
-    blow.DamageType = DamageType::ServerPlayer;
-    for (int i = 0; i < 5; ++i) a.Send("CmdHitPlayer", {rpc::MakeArg(blow)});
+    // As the device reports a blow at a player, and as a forger might, as a creature's or a shot's.
+    for (const DamageType kind :
+         {DamageType::ServerPlayer, DamageType::Player, DamageType::PlayerProjectile}) {
+        blow.DamageType = kind;
+        for (int i = 0; i < 5; ++i) a.Send("CmdHitPlayer", {rpc::MakeArg(blow)});
+    }
     Settle(20);
     // Only blows between players are off: a fall still hurts, and is shown.
     b.Send("CmdFallingDamage", {rpc::MakeArg(2.0f)});

@@ -278,6 +278,21 @@ class HostileHost : public ::testing::Test {
             if (copy->Connection().UserId == id) return copy;
         return nullptr;
     }
+    /// The other player's body, as the host describes that player to the game.
+    const PlayerDummy* ShowOther() {
+        NetLoadWorldData other;
+        other.World = std::make_shared<WorldData>();
+        other.PlayerData =
+            std::make_shared<PlayerData>(PlayerData::kHotbarSize, static_cast<int>(PlayerData::kArmorCount));
+        other.PlayerData->PlayerId = kDummy;
+        host.Call(
+            "RpcInitDummy", kDummy,
+            {rpc::MakeArg(other), rpc::MakeArg(std::vector<ItemData>{}), rpc::MakeArg(ItemData::Undefined()),
+             rpc::MakeArg(Vector3f{8.5f, 5.0f, 8.5f}), rpc::MakeArg(0.0f)});
+        if (!Run([&] { return engine.GetStage().FindAllByType<PlayerDummy>().size() == 1; })) return nullptr;
+        return engine.GetStage().FindAllByType<PlayerDummy>().front();
+    }
+
     /// The game still runs its world with its own player, and no body stands nowhere.
     void GameGoesOn() {
         Settle(20);
@@ -419,9 +434,9 @@ TEST_F(HostileHost, BytesThatAreNoPacketAbsurdListsAndFloodsOnBothChannelsLeaveT
     GameGoesOn();
 }
 
-// Not a lie: the name of the player who dealt a hit reaches the game's own player, which keeps it
-// for its death window.
-TEST_F(HostileHost, TheNameOfAPlayerWhoHitReachesTheGamesOwnPlayer) {
+// Not a lie: a hit the host reports names its dealer to the game's own player, which keeps it for
+// its death window, and makes another player's body blink.
+TEST_F(HostileHost, AHitTheHostReportsNamesItsDealerAndMakesAnotherPlayersBodyBlink) {
     const auto selves = engine.GetStage().FindAllByType<PlayerRemote>();
     ASSERT_EQ(selves.size(), 1u);
     for (const char* name : {"Bo", "Ada", ""}) {
@@ -429,22 +444,19 @@ TEST_F(HostileHost, TheNameOfAPlayerWhoHitReachesTheGamesOwnPlayer) {
                   {rpc::MakeArg(DamageType::ServerPlayer), rpc::MakeArg(std::string(name))});
         EXPECT_TRUE(Run([&] { return selves.front()->Enemy() == name; })) << name;
     }
+    const PlayerDummy* dummy = ShowOther();
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_FALSE(dummy->IsBlinking());
+    host.Call("RpcReceiveDamage", kDummy, {rpc::MakeArg(DamageType::Zombie), rpc::MakeArg(std::string())});
+    EXPECT_TRUE(Run([&] { return dummy->IsBlinking(); }));
+    EXPECT_TRUE(Run([&] { return !dummy->IsBlinking(); })) << "the blink ends";
 }
 
 // Not a lie either: a player's comeback moves that player's body on the other devices; the device of
 // the player who came back has moved it already and is not moved by the echo.
 TEST_F(HostileHost, AComebackMovesTheOtherPlayersBodyAndLeavesTheGamesOwnWhereItIs) {
-    NetLoadWorldData other;
-    other.World = std::make_shared<WorldData>();
-    other.PlayerData =
-        std::make_shared<PlayerData>(PlayerData::kHotbarSize, static_cast<int>(PlayerData::kArmorCount));
-    other.PlayerData->PlayerId = kDummy;
-    host.Call(
-        "RpcInitDummy", kDummy,
-        {rpc::MakeArg(other), rpc::MakeArg(std::vector<ItemData>{}), rpc::MakeArg(ItemData::Undefined()),
-         rpc::MakeArg(Vector3f{8.5f, 5.0f, 8.5f}), rpc::MakeArg(0.0f)});
-    ASSERT_TRUE(Run([&] { return engine.GetStage().FindAllByType<PlayerDummy>().size() == 1; }));
-    const PlayerDummy* dummy = engine.GetStage().FindAllByType<PlayerDummy>().front();
+    const PlayerDummy* dummy = ShowOther();
+    ASSERT_NE(dummy, nullptr);
     const PlayerRemote* self = engine.GetStage().FindAllByType<PlayerRemote>().front();
     const glm::vec3 stood = self->Position();
     host.Call("RpcResurect", kDummy, {rpc::MakeArg(Vector3f{12.5f, 5.0f, 12.5f})});

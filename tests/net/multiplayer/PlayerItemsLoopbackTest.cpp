@@ -30,6 +30,7 @@
 #include "persistence/world/PlayerSerializer.h"
 #include "players/PlayerServer.h"
 #include "support/WaitFor.h"
+#include "world/Chunk.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,6 @@
 #include <limits>
 #include <map>
 #include <random>
-#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -68,6 +68,31 @@ Mirror MirrorOf(const RawPlayer& raw, const std::string& own) {
             slots.erase(item->BackpackId);
     }
     return slots;
+}
+
+/// The dropped stacks a device shows, by the id of their object, with their counts, kept only from what
+/// the host says of them: a description shows a stack (in place of any shown under that id), a
+/// disposal takes it away.
+std::map<std::int32_t, int> ShownDrops(const RawPlayer& raw) {
+    std::map<std::int32_t, int> shown;
+    for (const Call& call : CallsOf(raw)) {
+        const bool told = call.name == "RpcInitDropItem" ||
+                          (call.name == "RpcReinitDropItem" && call.target == raw.own.UserId);
+        if (told && call.args.size() >= 2) {
+            const auto* item = rpc::ArgAs<ItemData>(call.args[1]);
+            if (item != nullptr) shown[*rpc::ArgAs<std::int32_t>(call.args[0])] = item->StackCount;
+        } else if (call.name == "RpcDisposeDropItem" && !call.args.empty()) {
+            shown.erase(*rpc::ArgAs<std::int32_t>(call.args[0]));
+        }
+    }
+    return shown;
+}
+
+std::string Described(const std::map<std::int32_t, int>& shown) {
+    std::string text;
+    for (const auto& [id, count] : shown)
+        text += "x" + std::to_string(count) + " (" + std::to_string(id) + ") ";
+    return text.empty() ? "nothing" : text;
 }
 
 class PlayerItemsLoopback : public test::HostedWorld {
@@ -112,8 +137,10 @@ class PlayerItemsLoopback : public test::HostedWorld {
         const World& world = *ServiceLocator::Instance()->World();
         int top = -1;
         Run([&] {
-            // A column not built yet reads as a wall of nothing.
-            if (world.GetChunk(static_cast<int>(x), static_cast<int>(z)) == nullptr) return false;
+            // A column not built yet reads as a wall of nothing, and one whose surface is not laid yet
+            // stands lower than it will.
+            const Chunk* column = world.GetChunk(static_cast<int>(x), static_cast<int>(z));
+            if (column == nullptr || !column->IsBiomeInited()) return false;
             for (int y = 127; y > 0 && top < 0; --y)
                 if (world.GetBlock(Vector3i(static_cast<int>(x), y, static_cast<int>(z)))
                         .GetBlock()
@@ -380,28 +407,42 @@ TEST_F(PlayerItemsLoopback, TwoStacksOfAKindLyingSideBySideBecomeOneAndEveryDevi
     // diagonal apart, too far to merge.
     Drops().Drop({14.0f, ground.y - 0.4f, 14.0f}, Item(3, ItemId::Stone, 0));
     Drops().Drop({14.0f, ground.y - 0.4f, 14.0f}, Item(4, ItemId::Stone, 0));
-    // Bounded well below the host's idle limit, which the host's paced clock would reach in about half a
-    // minute here: the players would be sent away and the column put away with both stacks.
-    ASSERT_TRUE(Run([&] { return Drops().ItemCount() == 1; }, std::chrono::seconds(10)))
+    // Bounded well below the host's idle limit, which its paced clock reaches here within ten seconds or
+    // so: the players would be sent away, and the column put away with both stacks.
+    ASSERT_TRUE(Run([&] { return Drops().ItemCount() == 1; }, std::chrono::seconds(5)))
         << Drops().ItemCount() << " stacks lie there: " << Scene();
     EXPECT_EQ(Drops().Items().front()->StackCount(), 7);
     std::int32_t kept = -1;
     for (const ItemNetworkBehaviour* carrier : Drops().NetworkItems())
         if (carrier->Carried() == Drops().Items().front()) kept = carrier->NetworkId();
     ASSERT_NE(kept, -1) << "the stack left is a networked one";
-    for (RawPlayer* raw : {&a, &b}) {
-        SCOPED_TRACE(raw->own.UserId);
-        ASSERT_TRUE(Run([&] {
-            return CallsOf(*raw, "RpcInitDropItem").size() == 2 &&
-                   !CallsOf(*raw, "RpcDisposeDropItem").empty();
-        }));
-        std::set<std::int32_t> lying;
-        for (const Call& init : CallsOf(*raw, "RpcInitDropItem"))
-            lying.insert(*rpc::ArgAs<std::int32_t>(init.args[0]));
-        for (const Call& gone : CallsOf(*raw, "RpcDisposeDropItem"))
-            lying.erase(*rpc::ArgAs<std::int32_t>(gone.args[0]));
-        EXPECT_EQ(lying, std::set<std::int32_t>{kept}) << "one stack left on the device, the host's";
-    }
+    // Every device shows one stack, the host's, with the merged count.
+    auto shownEverywhere = [&](int count) {
+        return Run(
+            [&] {
+                return ShownDrops(a) == std::map<std::int32_t, int>{{kept, count}} &&
+                       ShownDrops(b) == std::map<std::int32_t, int>{{kept, count}};
+            },
+            std::chrono::seconds(5));
+    };
+    EXPECT_TRUE(shownEverywhere(7)) << "A shows " << Described(ShownDrops(a)) << "; B "
+                                    << Described(ShownDrops(b));
+
+    // B, whose backpack has room for two more stone only, takes two: the rest lies on, and every device
+    // shows what is left.
+    for (int i = 0; i < Backpack::kSurvivalSize - 1; ++i)
+        Player(kB)->TakeItemToBackpack(*Stack(ItemId::Dirt, 64));
+    Player(kB)->TakeItemToBackpack(*Stack(ItemId::Stone, 62));
+    Settle();
+    ASSERT_EQ(Count(kB, ItemId::Stone), 62);
+    const glm::vec3 lying = Drops().Items().front()->ItemPosition();
+    MoveTo(b, {lying.x, Player(kB)->Position().y, lying.z});
+    ASSERT_TRUE(Run([&] { return Count(kB, ItemId::Stone) == 64; })) << Scene();
+    Settle(20);
+    ASSERT_EQ(Drops().ItemCount(), 1u);
+    EXPECT_EQ(Drops().Items().front()->StackCount(), 5);
+    EXPECT_TRUE(shownEverywhere(5)) << "A shows " << Described(ShownDrops(a)) << "; B "
+                                    << Described(ShownDrops(b));
 }
 
 TEST_F(PlayerItemsLoopback, CraftingOnTheHostUsesUpAndMakesOnlyWhatTheRecipeSays) {

@@ -6,6 +6,7 @@
 #include "net/multiplayer/DataMapper.h"
 
 #include "HostedWorld.h"
+#include "Yardstick.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -98,19 +102,29 @@ class TrafficFigures : public test::HostedWorld {
             },
             std::chrono::seconds(90));
     }
-    static void Print(const char* what, const Window& w) {
+    void Print(const char* what, const Window& w) {
         std::printf("%-40s", what);
         for (double b : w.bytesPerSecond) std::printf(" %9.0f B/s", b);
         std::printf("   host main thread %.3f ms/tick (%.3f ms a frame, %lld ticks)\n", w.msPerTick,
                     w.frameMs, static_cast<long long>(w.ticks));
         std::fflush(stdout);
+        perTick.emplace_back(what, w.msPerTick);
     }
 
+    std::vector<std::pair<std::string, double>> perTick;  // each window's main thread per tick, in ms
     std::vector<Counted> players;
     std::vector<std::unique_ptr<rpc::test::RawPlayer>> joined;
 };
 
 TEST_F(TrafficFigures, DISABLED_BytesToEachPlayerAndTheHostsTimePerTick) {
+    // The benchmarks' yardstick over their own land, in this process as the case starts and as it ends;
+    // each window's main thread per tick is given against the lesser of the two as well.
+    auto yardstick = [] {
+        const bench::GeneratedLand land;
+        return bench::YardstickSecondsOver(land) * 1000;
+    };
+    const double firstYardstick = yardstick();
+    std::printf("yardstick: %.3f ms\n", firstYardstick);
     Count(a);
     Count(b);
     WaitForQuiet();
@@ -122,18 +136,26 @@ TEST_F(TrafficFigures, DISABLED_BytesToEachPlayerAndTheHostsTimePerTick) {
               last = t;
           }));
     WaitForQuiet();
-    // The first digs the ground ahead of it, four cells a second, as a creative player's taps do.
+    // The first digs the ground ahead of it, four cells a second, as a player's taps do: a patch of
+    // four by four cells a layer, three layers deep, which stays above the bedrock of the flat world.
     int dug = 0;
     const Vector3i feet = Player(kA)->CurrentPosWorld();
+    std::vector<Vector3i> dugAt;
     Print("one digs 4 cells/s, one stands", Measure(10, [&](double t) {
               while (dug < static_cast<int>(t * 4)) {
                   NetDigData dig;
                   dig.WorldBlockPos =
-                      Vector3i(feet.x + 1 + dug % 3, feet.y - 1 - dug / 9, feet.z + (dug / 3) % 3);
+                      Vector3i(feet.x + 1 + dug % 4, feet.y - 1 - dug / 16, feet.z - 2 + (dug / 4) % 4);
                   a.Send("CmdDig", {rpc::MakeArg(dig)});
+                  dugAt.push_back(dig.WorldBlockPos);
                   ++dug;
               }
           }));
+    WaitForQuiet();
+    const auto carriedOut = std::count_if(dugAt.begin(), dugAt.end(), [&](const Vector3i& cell) {
+        return ServiceLocator::Instance()->World()->GetBlock(cell).GetItemId() == ItemId::Air;
+    });
+    std::printf("digs sent: %d; the cell is air at %lld of them\n", dug, static_cast<long long>(carriedOut));
 
     // The host's time per tick with one, four and eight players, all walking.
     auto allWalk = [&] {
@@ -161,6 +183,11 @@ TEST_F(TrafficFigures, DISABLED_BytesToEachPlayerAndTheHostsTimePerTick) {
     }
     WaitForQuiet();
     Print("8 players walking", Measure(10, allWalk()));
+    const double lastYardstick = yardstick();
+    const double least = std::min(firstYardstick, lastYardstick);
+    std::printf("yardstick at the end: %.3f ms; main thread per tick against %.3f ms:\n", lastYardstick,
+                least);
+    for (const auto& [what, ms] : perTick) std::printf("  %-40s %.3f\n", what.c_str(), ms / least);
 }
 
 }  // namespace
