@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -300,6 +301,19 @@ TEST(TogetherHostProcess, HostsTheWorldAndCountsWhatItKeeps) {
                     asked >> kind >> x >> z;
                     const bool made = Summon(static_cast<vm::EntityId>(kind), x, z);
                     std::cerr << "answered " << tag << ": " << (made ? "summoned" : "nowhere") << std::endl;
+                }
+                if (verb == "calm" && services != nullptr && services->SpawnManager() != nullptr) {
+                    // What hunts players is let go, as if it had never come: the builders of a slowed game
+                    // strike too seldom to fight it off.
+                    std::vector<vm::Entity*> hunters;
+                    for (const auto& entity : services->SpawnManager()->Entities())
+                        if (auto* body = dynamic_cast<vm::LivingCreature*>(entity.get());
+                            body != nullptr && !body->IsCached() &&
+                            (vm::EntityKinds::IsHostileMob(body->Id()) ||
+                             vm::EntityKinds::IsAggressiveAnimal(body->Id())))
+                            hunters.push_back(body);
+                    for (vm::Entity* hunter : hunters) services->SpawnManager()->DisposeEntity(*hunter, true);
+                    std::cerr << "answered " << tag << ": " << hunters.size() << std::endl;
                 }
                 if (verb != "count") continue;
                 std::vector<std::string> ids;
@@ -1286,8 +1300,8 @@ class Host {
         return Kept{FromText(both.substr(0, bar)), FromText(both.substr(bar + 1))};
     }
 
-    /// The answer to a request of the case's setup ("night", "clock", "give ID KIND UNITS"); none when
-    /// it does not come.
+    /// The answer to a request of the case's setup ("night", "clock", "give ID KIND UNITS", "calm"); none
+    /// when it does not come.
     std::optional<std::string> Ask(const std::string& request) {
         const std::string tag = std::to_string(++_counts);
         std::istringstream words(request);
@@ -1554,6 +1568,9 @@ TEST_F(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKe
     Ledger ledger(host, everyone);
     ledger.Start();
     ASSERT_FALSE(HasFatalFailure());
+    // The builders work in peace: the case's setup lets go of what hunts players about the spawn (a
+    // grizzly bear lives there, which kills a bare-handed player of a slowed game).
+    ASSERT_TRUE(host->Ask("calm"));
 
     // The house: a pit of 3 x 3 dug out of level ground, a player a row, and a step east of it.
     const auto siteText = ash.Do("site");
@@ -1655,6 +1672,8 @@ TEST_F(LanTogetherPlayTest, AHostAndThreePlayersBuildAHouseTogetherAndItsWorldKe
     for (Player* player : everyone) joins.push_back(player->Send("join"));
     for (std::size_t i = 0; i < everyone.size(); ++i)
         ASSERT_TRUE(everyone[i]->Result(joins[i], std::chrono::seconds(300))) << host->Game().Output();
+    // The world read again brings its creatures back with it.
+    ASSERT_TRUE(host->Ask("calm"));
     for (Player* player : everyone) {
         EXPECT_EQ(ToText(player->HoldsSoon(held[player->Name()])), ToText(held[player->Name()]))
             << player->Name();
@@ -1819,8 +1838,12 @@ TEST_F(LanTogetherPlayTest,
     ASSERT_TRUE(host->Game().WaitForOutput(creature + "Zombie died", std::chrono::seconds(30)))
         << host->Game().Output().substr(hostFrom);
     const std::string hostSaid = host->Game().Output().substr(hostFrom);
-    EXPECT_NE(hostSaid.find(creature + "struck by " + ash.Id() + " for "), std::string::npos)
-        << "the host took ash's blows\n"
+    // Whoever's blows felled it (a friend it came near may strike it down before ash's sword lands).
+    const auto struckBy = [&](Player* player) {
+        return hostSaid.find(creature + "struck by " + player->Id() + " for ") != std::string::npos;
+    };
+    EXPECT_TRUE(std::any_of(everyone.begin(), everyone.end(), struckBy))
+        << "the host took the players' blows\n"
         << hostSaid;
     for (Player* player : everyone) {
         // Each game shows the host's creature, its blink at a blow and its fall.
