@@ -457,6 +457,8 @@ TEST_F(HostileHost, AHitTheHostReportsNamesItsDealerAndMakesAnotherPlayersBodyBl
 TEST_F(HostileHost, AComebackMovesTheOtherPlayersBodyAndLeavesTheGamesOwnWhereItIs) {
     const PlayerDummy* dummy = ShowOther();
     ASSERT_NE(dummy, nullptr);
+    // A slowed game may still be building its own player from the honest answer.
+    ASSERT_TRUE(Run([&] { return !engine.GetStage().FindAllByType<PlayerRemote>().empty(); }));
     const PlayerRemote* self = engine.GetStage().FindAllByType<PlayerRemote>().front();
     const glm::vec3 stood = self->Position();
     host.Call("RpcResurect", kDummy, {rpc::MakeArg(Vector3f{12.5f, 5.0f, 12.5f})});
