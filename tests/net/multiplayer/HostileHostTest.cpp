@@ -246,6 +246,8 @@ class HostileHost : public ::testing::Test {
                   {rpc::MakeArg(join), rpc::MakeArg(std::vector<ItemData>{}),
                    rpc::MakeArg(std::vector<ItemData>{})});
         Settle(30);
+        // A slowed game may take longer than those frames to build its player from the answer.
+        Run([&] { return !engine.GetStage().FindAllByType<PlayerRemote>().empty(); });
     }
 
     void TearDown() override {
@@ -457,8 +459,7 @@ TEST_F(HostileHost, AHitTheHostReportsNamesItsDealerAndMakesAnotherPlayersBodyBl
 TEST_F(HostileHost, AComebackMovesTheOtherPlayersBodyAndLeavesTheGamesOwnWhereItIs) {
     const PlayerDummy* dummy = ShowOther();
     ASSERT_NE(dummy, nullptr);
-    // A slowed game may still be building its own player from the honest answer.
-    ASSERT_TRUE(Run([&] { return !engine.GetStage().FindAllByType<PlayerRemote>().empty(); }));
+    ASSERT_FALSE(engine.GetStage().FindAllByType<PlayerRemote>().empty());
     const PlayerRemote* self = engine.GetStage().FindAllByType<PlayerRemote>().front();
     const glm::vec3 stood = self->Position();
     host.Call("RpcResurect", kDummy, {rpc::MakeArg(Vector3f{12.5f, 5.0f, 12.5f})});
