@@ -2,6 +2,8 @@
 
 #include "entities/core/LivingCreature.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
+#include "net/multiplayer/NetworkEntityManager.h"
+#include "net/multiplayer/NetworkServiceLocator.h"
 #include "players/PlayerRemote.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace play {
 namespace {
@@ -101,18 +105,34 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
         StepInRealTime(driver, 30);
 
         // This player's blows on the puppet go to the host, blow by blow, until the host's creature dies.
+        // After each blow this game stalls for longer than a body lies dead on the host, as a slowed
+        // game's frame does: the host's word of the death and the creature's release come in one frame,
+        // and the puppet still falls and lies dead on this screen before it goes.
         int blows = 0;
         bool shot = false;
+        bool stall = false;
+        bool released = false;
         const bool died = WaitInRealTime(
             driver,
             [&] {
+                // One frame after the blow has sent it to the host.
+                if (std::exchange(stall, false)) std::this_thread::sleep_for(std::chrono::seconds(2));
                 vm::EntityNetworkBehaviour* shown = nullptr;
-                for (vm::EntityNetworkBehaviour* c : ShownCreatures())
+                for (vm::EntityNetworkBehaviour* c :
+                     vm::NetworkServiceLocator::I().NetworkEntityManager().Entities())
                     if (c->NetworkId() == id) shown = c;
+                if (shown != nullptr && shown->EntityId() == vm::EntityId::NotSet &&
+                    shown->Entity() == nullptr) {
+                    released = true;  // let go without a fall shown here
+                    return true;
+                }
                 // A puppet let go for a moment is shown again under the same id.
-                if (shown == nullptr) return false;
+                if (shown == nullptr || shown->Entity() == nullptr || shown->Entity()->IsCached())
+                    return false;
                 if (shown->AnimationType() == vm::AnimantionType::Dead) {
                     std::cerr << "creature " << id << " dead after " << blows / 20 << " blows" << std::endl;
+                    EXPECT_EQ(shown->Entity()->AnimationType(), vm::AnimantionType::Dead)
+                        << "the puppet lies dead";
                     return true;
                 }
                 auto* body = dynamic_cast<vm::LivingCreature*>(shown->Entity());
@@ -125,14 +145,17 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
                 }
                 // A blow each two thirds of a second, past the creature's pause between hits; the fist
                 // deals 1.
-                if (++blows % 20 == 0)
+                if (++blows % 20 == 0) {
                     body->ProduceImpact(1, glm::normalize(d), nullptr, vm::DamageType::Player, &own, nullptr);
+                    stall = true;
+                }
                 return false;
             },
             // The blows come a frame count apart: a game slowed to a few frames a second by a loaded
             // machine needs minutes for the nine or ten it takes.
             std::chrono::seconds(240));
         ASSERT_TRUE(died) << host->Output();
+        ASSERT_FALSE(released) << "the host let the creature go before this game showed it fall";
         EXPECT_TRUE(shot) << "the puppet blinked on the host's word";
 
         // Both games show it fall dead, then let it go.

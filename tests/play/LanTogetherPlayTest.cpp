@@ -1702,8 +1702,11 @@ TEST_F(LanTogetherPlayTest,
     std::istringstream(*siteText) >> site.x >> site.y >> site.z;
     const auto at = [&](float x, float z) { return std::to_string(x) + " " + std::to_string(z); };
 
-    // The case's setup gives ash a wooden sword, held from the start: a grizzly bear lives by the tree
-    // nearest the spawn and goes for whoever comes to fell it.
+    // The night's creature is the one fight of the day: the case's setup lets go of what hunts players
+    // about the spawn (a grizzly bear lives by the tree nearest it, and the friends who come to help
+    // against it stand in the logs ash fells and take them). It gives ash a wooden sword, held from the
+    // start, for the night and for whatever comes out meanwhile.
+    ASSERT_TRUE(host->Ask("calm"));
     ASSERT_EQ(host->Ask("give " + ash.Id() + " " + number(ItemId::Wooden_Sword) + " 1"), "given");
     ledger.Made(ItemId::Wooden_Sword, 1);
     ASSERT_EQ(

@@ -41,6 +41,9 @@ Chunk* LoadedChunk(World& world, const Vector3i& cell) {
     return chunk != nullptr && !chunk->IsCached() ? chunk : nullptr;
 }
 
+/// The game's tick: 20 a second.
+constexpr double kTickSeconds = 0.05;
+
 Vector3i Rounded(glm::vec3 p) {
     // Halves go to the even cell, as the host has always rounded.
     return {static_cast<int>(std::nearbyint(p.x)), static_cast<int>(std::nearbyint(p.y)),
@@ -100,6 +103,8 @@ void EntityNetworkBehaviour::DisposeNetworkEntity() {
 }
 
 void EntityNetworkBehaviour::ClearEntity() {
+    _lyingUntil = -1;
+    _shownDead = false;
     _disposed.Disconnect();
     _hited.Disconnect();
     _deathDisposed.Disconnect();
@@ -239,7 +244,13 @@ void EntityNetworkBehaviour::OnFrame() {
         if (LoadedChunk(*world, _position) != nullptr) StartLoading(!host);
         return;
     }
+    if (_lyingUntil >= 0 && _entityId != vm::EntityId::NotSet) {
+        // The object carries the next creature already: the body it showed goes at once.
+        DisposeLinked();
+        return;
+    }
     if (_entityId == vm::EntityId::NotSet) {
+        if (!host && LiesDeadFirst()) return;
         DisposeLinked();
         return;
     }
@@ -266,6 +277,19 @@ void EntityNetworkBehaviour::OnFrame() {
         _entity->SetAnimationType(_animationType);
         _entity->PlayAnimation(_animationType);
     }
+    _shownDead = _animationType == AnimantionType::Dead;
+}
+
+bool EntityNetworkBehaviour::LiesDeadFirst() {
+    const double now = _entity->Manager().EngineTime();
+    if (_lyingUntil >= 0) return now < _lyingUntil;
+    // Its fall was shown, on the host's word, in an earlier frame; or the host let it go alive (gone
+    // from its columns).
+    if (_animationType != AnimantionType::Dead || _shownDead) return false;
+    _entity->SetAnimationType(AnimantionType::Dead);
+    _entity->PlayAnimation(AnimantionType::Dead);
+    _lyingUntil = now + SpawnManagerBase::DeathTicks * kTickSeconds;
+    return true;
 }
 
 void EntityNetworkBehaviour::OnDestroy() {

@@ -86,6 +86,11 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     void OnHitDummy(const NetHitData& hit);
     /// The creature or puppet goes back to the registry's pool.
     void DisposeLinked();
+    /// A device's puppet of a creature the host let go dead before this device showed it fall (the
+    /// host's word that it died and its release came in one frame, as on a device slowed past the
+    /// moment the body lies dead there) falls now and lies dead as long as the host's did; true while
+    /// it lies.
+    bool LiesDeadFirst();
 
     vm::EntityId _entityId = vm::EntityId::NotSet;
     Vector3i _position = kReleasedPosition;
@@ -100,6 +105,8 @@ class EntityNetworkBehaviour final : public rpc::OrvikNetworkSpawnableObject {
     bool _inited = false;
     bool _registered = false;
     bool _released = false;
+    bool _shownDead = false;  // a device's puppet has been shown dead in a frame, on the host's word
+    double _lyingUntil = -1;  // the engine time a puppet shown dead after its release goes; -1 for none
     engine::Connection _hited;
     engine::Connection _deathDisposed;
     engine::Connection _disposed;
