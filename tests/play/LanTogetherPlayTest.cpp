@@ -302,9 +302,12 @@ TEST(TogetherHostProcess, HostsTheWorldAndCountsWhatItKeeps) {
                     const bool made = Summon(static_cast<vm::EntityId>(kind), x, z);
                     std::cerr << "answered " << tag << ": " << (made ? "summoned" : "nowhere") << std::endl;
                 }
-                if (verb == "calm" && services != nullptr && services->SpawnManager() != nullptr) {
+                if ((verb == "calm" || verb == "peace") && services != nullptr &&
+                    services->SpawnManager() != nullptr) {
                     // What hunts players is let go, as if it had never come: the builders of a slowed game
-                    // strike too seldom to fight it off.
+                    // strike too seldom to fight it off. In peace no creature comes of itself any more
+                    // either, by night or day.
+                    if (verb == "peace") services->SpawnManager()->DisableSpawn = true;
                     std::vector<vm::Entity*> hunters;
                     for (const auto& entity : services->SpawnManager()->Entities())
                         if (auto* body = dynamic_cast<vm::LivingCreature*>(entity.get());
@@ -470,7 +473,7 @@ Units Holdings(const vm::PlayerRemote& own) {
 
 /// Says on the standard error, as this game shows them, what becomes of the creatures that hunt players:
 /// "sees ID KIND" when one first shows, "sees ID blink" at its first blink and "sees ID dead" when its
-/// body falls. Every frame a player's requests step.
+/// body falls. After every frame of a player's game.
 void TellSightings() {
     // By object id, what has been said: 1 shown, 2 blinking, 4 dead.
     static std::map<std::int32_t, int> sighted;
@@ -508,12 +511,7 @@ bool Fallen(const vm::LivingCreature& body) {
 /// fewer frames a second, and the game and its host go slower with it.
 bool WithinFrames(PlayDriver& driver, const std::function<bool()>& condition, int frames) {
     WaitInRealTime(
-        driver,
-        [&] {
-            TellSightings();
-            return condition() || frames-- <= 0;
-        },
-        std::chrono::seconds(600));
+        driver, [&] { return condition() || frames-- <= 0; }, std::chrono::seconds(600));
     return condition();
 }
 
@@ -1054,6 +1052,8 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
     {
         PlayDriver driver(std::filesystem::path(folder), PlayerOptions(service, gamePorts), {960, 600});
         std::cerr << "player id " << vm::NetworkServiceLocator::I().OwnPlayerId() << std::endl;
+        // A body lies dead for a second of the host's: a slowed game shows it for a few frames only.
+        driver.AfterEachFrame(TellSightings);
         Hands hands(driver);
         Requests requests(requestFile);
         std::string lastHeld;
@@ -1069,7 +1069,6 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
         // Said before each answer too, so that what a request changed is known when it is answered.
         const auto tell = [&] {
             if (vm::PlayerRemote* own = driver.Stage().SceneIndex() == 1 ? OwnPlayer() : nullptr) {
-                TellSightings();
                 if (const std::string line = "holds:" + ToText(Holdings(*own)); line != lastHeld) {
                     lastHeld = line;
                     std::cerr << line << std::endl;
@@ -1300,8 +1299,8 @@ class Host {
         return Kept{FromText(both.substr(0, bar)), FromText(both.substr(bar + 1))};
     }
 
-    /// The answer to a request of the case's setup ("night", "clock", "give ID KIND UNITS", "calm"); none
-    /// when it does not come.
+    /// The answer to a request of the case's setup ("night", "clock", "give ID KIND UNITS", "summon KIND X
+    /// Z", "calm", "peace"); none when it does not come.
     std::optional<std::string> Ask(const std::string& request) {
         const std::string tag = std::to_string(++_counts);
         std::istringstream words(request);
@@ -1894,6 +1893,9 @@ TEST_F(LanTogetherPlayTest,
     // Ash makes the world and cedar joins it; birch comes later.
     ASSERT_TRUE(ash.Do("create", std::chrono::seconds(300))) << host->Game().Output();
     ASSERT_TRUE(cedar.Do("join", std::chrono::seconds(300))) << host->Game().Output();
+    // The night to come is a calm one: the case's setup lets go of what hunts players and keeps new
+    // creatures from coming, as a slowed game's friends strike too seldom to keep a zombie from a sleeper.
+    ASSERT_TRUE(host->Ask("peace"));
     const auto siteText = ash.Do("site");
     ASSERT_TRUE(siteText);
     Vector3i site;
@@ -1911,6 +1913,8 @@ TEST_F(LanTogetherPlayTest,
     ASSERT_TRUE(ash.Do("sleep " + CellText(bed), std::chrono::seconds(300))) << host->Game().Output();
     // Birch's game meets ash before its own world stands, and shows ash in bed once it does.
     ASSERT_TRUE(birch.Do("join", std::chrono::seconds(300))) << host->Game().Output();
+    // What the columns birch brought in kept comes out of them: it is let go too.
+    ASSERT_TRUE(host->Ask("calm"));
     EXPECT_TRUE(birch.Do("abed " + ash.Id(), std::chrono::seconds(120))) << birch.Game().Output();
     EXPECT_TRUE(cedar.Do("abed " + ash.Id(), std::chrono::seconds(120))) << cedar.Game().Output();
 

@@ -95,6 +95,7 @@ void PlayDriver::Step(int frames) {
             _running = false;
             return;
         }
+        if (_afterFrame) _afterFrame();
         Engine().Pace();
     }
 }

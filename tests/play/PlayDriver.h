@@ -62,6 +62,9 @@ class PlayDriver {
 
     /// Runs frames, each 1/30 s of game time later than the last; none once the game has quit.
     void Step(int frames = 1);
+    /// Calls `observer` after every frame from now on (an empty one stops it): what a frame shows for
+    /// a moment is seen however the case steps.
+    void AfterEachFrame(std::function<void()> observer) { _afterFrame = std::move(observer); }
     /// False once the game has been asked to quit (its quit window says yes).
     bool Running() const { return _running; }
     /// Steps until the condition holds; false if it still does not after `maxFrames`.
@@ -133,6 +136,7 @@ class PlayDriver {
     std::unique_ptr<app::Application> _app;
     glm::ivec2 _size;
     bool _running = true;
+    std::function<void()> _afterFrame;
 };
 
 // The world being played, or null outside one.
