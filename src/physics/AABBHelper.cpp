@@ -4,6 +4,7 @@
 #include "blocks/BlockData.h"
 #include "core/helpers/Conversions.h"
 #include "physics/BlockShapes.h"
+#include "world/BlockHelper.h"
 #include "world/World.h"
 
 #include <glm/geometric.hpp>
@@ -72,13 +73,25 @@ std::optional<AABBRaycastResult> AABBHelper::AABBGetNearestHit(const World& worl
         const BlockData block = world.GetBlock(at);
         std::optional<Box> box;
         const bool collider = block.GetBlock().IsCollider();
-        const bool accepted = filter == PickFilter::All ? block.GetItemId() != ItemId::Fire
-                              : filter == PickFilter::Collider
-                                  ? collider
-                                  : !collider && block.GetItemId() != ItemId::Fire;
+        bool accepted = false;
+        switch (filter) {
+            case PickFilter::All:
+                accepted = block.GetItemId() != ItemId::Fire;
+                break;
+            case PickFilter::Collider:
+            case PickFilter::Solid:
+                accepted = collider;
+                break;
+            case PickFilter::Decor:
+                accepted = !collider && block.GetItemId() != ItemId::Fire;
+                break;
+            case PickFilter::Sight:
+                accepted = collider && !BlockHelper::IsOpenDoor(block);
+                break;
+        }
         if (accepted) box = BlockShapes::Pick(block, at);
         // A shown ghost of a blueprint site is tapped as its whole cell, so that it can be built.
-        if (!box && block.IsVisibleBlueprint() && filter != PickFilter::Decor)
+        if (!box && block.IsVisibleBlueprint() && filter != PickFilter::Decor && filter != PickFilter::Solid)
             box = Box::Around(glm::vec3(at.x, at.y, at.z), glm::vec3(1.0f));
         if (!box && liquids && filter != PickFilter::Collider &&
             (BlockShapes::IsWater(block) || BlockShapes::IsLava(block)))

@@ -24,8 +24,10 @@ struct AABBRaycastResult {
 
 /// Which cells a pick may stop at: every block, only those that stop bodies (the face a block is placed
 /// against), or only those that do not (tall grass, flowers, torches: what a resting finger digs first).
-/// Fire never stops a pick but a collider one, where it cannot occur.
-enum class PickFilter { All, Collider, Decor };
+/// Fire never stops a pick but a collider one, where it cannot occur. `Solid` is `Collider` without
+/// the shown ghosts of a blueprint site, which bodies and blows pass through (a creature's strike);
+/// `Sight` is `Collider` with open doors seen through (the camera drawn in towards the head).
+enum class PickFilter { All, Collider, Decor, Solid, Sight };
 
 /// Finds the first block a ray meets, walking the cells it crosses in order and testing each one's
 /// pick shape, so a slab is hit on its own face and the ray passes over its empty half. Air and void

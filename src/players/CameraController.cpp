@@ -263,9 +263,10 @@ float CameraController::GetFixCameraPositionDist(const glm::vec3& head, const gl
     for (const glm::vec3& probe : probes) {
         const glm::vec3 ray = probe - head;
         if (glm::length(ray) < 1e-5f) continue;
-        // Only what stops bodies pulls the camera in: it looks through grass, flowers and torches.
-        const auto hit =
-            AABBHelper::AABBGetFirstColliderHit(_player.GetWorld(), head, glm::normalize(ray), magnitude);
+        // Only what stops bodies pulls the camera in, and it looks through an open door: grass, flowers,
+        // torches and a doorway's swung panel never draw it close.
+        const auto hit = AABBHelper::AABBGetNearestHit(_player.GetWorld(), head, glm::normalize(ray),
+                                                       magnitude, false, PickFilter::Sight);
         if (hit && (!nearest || hit->Distance < nearest->Distance)) nearest = hit;
     }
     if (!nearest) return 0;

@@ -376,6 +376,10 @@ bool IsDoor(const BlockData& cell) {
     return id == ItemId::Wooden_door || id == ItemId::Iron_Door;
 }
 
+bool IsOpenDoor(const BlockData& cell) {
+    return IsDoor(cell) && (cell.DecorId() & kDoorOpenBit) != 0;
+}
+
 bool IsTrapdoor(const BlockData& cell) {
     ItemId id = cell.GetItemId();
     return id == ItemId::Wooden_Trapdoor || id == ItemId::Iron_Trapdoor;
@@ -422,7 +426,7 @@ bool IsCustomCollider(const World& world, const Vector3i& pos, bool& treatAsColl
     if (IsDoor(cell)) {
         // A closed door blocks. Its door writes the state into both of its cells' variant (4 open), so
         // the cell answers from any thread what the door would.
-        treatAsCollider = (cell.DecorId() & kDoorOpenBit) == 0;
+        treatAsCollider = !IsOpenDoor(cell);
         return true;
     }
     if (IsTrapdoor(cell)) {

@@ -128,6 +128,8 @@ int RemoveDirectionFromByte(int data, const Vector3i& from, const Vector3i& to);
 
 // Kinds.
 bool IsDoor(const BlockData& cell);
+/// A door of either kind standing open: its cells' variant has the open bit (variants 4 to 7).
+bool IsOpenDoor(const BlockData& cell);
 bool IsTrapdoor(const BlockData& cell);
 bool IsFenceGate(ItemId id);
 bool IsFenceGate(const BlockData& cell);

@@ -635,12 +635,14 @@ TEST(CreatureTest, AStrikeReachesItsTargetUnlessASolidBlockStandsInTheWayAtFeetH
         int gap;     // cells between the two bodies along x
         int wallAt;  // 0: no wall; else its height above the feet (0-based + 1)
         bool reachable;
+        bool ghost = false;  // the wall is the shown ghost of a blueprint site
     };
     const Case cases[] = {
-        {11, 1, 0, true},  {12, 1, 0, true},   // nothing in the way
-        {11, 1, 1, false}, {12, 1, 1, false},  // a wall one block high, whatever the floor's height
-        {11, 1, 2, true},  {12, 1, 2, true},   // a block over the gap: the feet's line is open
-        {11, 3, 0, false},                     // beyond twice the reach of 1.5
+        {11, 1, 0, true},       {12, 1, 0, true},   // nothing in the way
+        {11, 1, 1, false},      {12, 1, 1, false},  // a wall one block high, whatever the floor's height
+        {11, 1, 2, true},       {12, 1, 2, true},   // a block over the gap: the feet's line is open
+        {11, 3, 0, false},                          // beyond twice the reach of 1.5
+        {11, 1, 1, true, true},                     // a blueprint's ghost stops no blow
     };
     for (const Case& c : cases) {
         EntityFixture f;
@@ -648,7 +650,10 @@ TEST(CreatureTest, AStrikeReachesItsTargetUnlessASolidBlockStandsInTheWayAtFeetH
             for (int x = 0; x < 16; ++x)
                 for (int z = 0; z < 16; ++z) f.land.Write(x, 11, z, Stone());
         const int ax = 4, bx = ax + 1 + c.gap;
-        if (c.wallAt > 0) f.land.Write(ax + 1, c.ground + c.wallAt - 1, 4, Stone());
+        BlockData wall = Stone();
+        wall.SetIsBlueprint(c.ghost);
+        wall.SetIsVisible(c.ghost);
+        if (c.wallAt > 0) f.land.Write(ax + 1, c.ground + c.wallAt - 1, 4, wall);
         auto spawn = [&](int x) {
             EntityData record;
             record.SetId(EntityId::Zombie);
@@ -662,7 +667,8 @@ TEST(CreatureTest, AStrikeReachesItsTargetUnlessASolidBlockStandsInTheWayAtFeetH
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(a->CanReachTarget(*b), c.reachable)
-            << "floor " << c.ground << ", gap " << c.gap << ", wall at " << c.wallAt;
+            << "floor " << c.ground << ", gap " << c.gap << ", wall at " << c.wallAt
+            << (c.ghost ? " (ghost)" : "");
     }
 }
 

@@ -53,6 +53,45 @@ TEST(AABBHelperTest, ASlabIsHitOnItsTopNearTheEdgeAndRaysPassOverItsEmptyHalf) {
     EXPECT_FALSE(over && over->Cell == Vector3i(0, 11, 0));
 }
 
+TEST(AABBHelperTest, EachColliderFilterStopsAtItsOwnCellsAndPassesTheRestToTheStoneBehind) {
+    BlockData ghost = test::Stone();
+    ghost.SetIsBlueprint(true);
+    ghost.SetIsVisible(true);
+    // Door panels across the ray, shut (variant 0) and open (variant 4).
+    const BlockData shut(ItemId::Wooden_door, 0, std::uint8_t{6}, Direction::East);
+    const BlockData open(ItemId::Wooden_door, 4, std::uint8_t{6}, Direction::East);
+    struct Case {
+        const char* what;
+        BlockData cell;
+        PickFilter filter;
+        bool stops;
+    } cases[] = {
+        {"stone", test::Stone(), PickFilter::Collider, true},
+        {"stone", test::Stone(), PickFilter::Solid, true},
+        {"stone", test::Stone(), PickFilter::Sight, true},
+        {"shown ghost", ghost, PickFilter::Collider, true},
+        {"shown ghost", ghost, PickFilter::Solid, false},
+        {"shown ghost", ghost, PickFilter::Sight, true},
+        {"shut door", shut, PickFilter::Collider, true},
+        {"shut door", shut, PickFilter::Solid, true},
+        {"shut door", shut, PickFilter::Sight, true},
+        {"open door", open, PickFilter::Collider, true},
+        {"open door", open, PickFilter::Solid, true},
+        {"open door", open, PickFilter::Sight, false},
+    };
+    for (const Case& c : cases) {
+        test::WorldFixture fixture(
+            [](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; }, 1);
+        fixture.Write(2, 11, 0, c.cell);
+        fixture.Write(4, 11, 0, test::Stone());
+        const auto hit =
+            AABBHelper::AABBGetNearestHit(fixture.world, {0, 11, 0}, {1, 0, 0}, 6, false, c.filter);
+        ASSERT_TRUE(hit) << c.what;
+        EXPECT_EQ(hit->Cell, Vector3i(c.stops ? 2 : 4, 11, 0))
+            << c.what << ", filter " << static_cast<int>(c.filter);
+    }
+}
+
 TEST(BlockShapesTest, AnOpenTrapdoorStandsAgainstItsSideAndAnUnknownFacingIsLoggedAndLiesOnTop) {
     test::WorldFixture fixture([](int, int, int) { return BlockDatas::AirBlock; }, 1);
     struct Case {

@@ -1,5 +1,6 @@
 #include "play/LanGames.h"
 
+#include "core/math/Direction.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Paths.h"
@@ -8,10 +9,14 @@
 #include "gameplay/building/BuildManager.h"
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "physics/ControllerBase.h"
 #include "physics/MovementController.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "ui/hud/PlayerHUD.h"
+#include "ui/windows/BackpackViewers.h"
+#include "ui/windows/InventoryWindow.h"
+#include "ui/windows/ItemViewer.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -366,6 +371,88 @@ TEST(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoinsL
         ASSERT_TRUE(host.Wait());
         EXPECT_TRUE(second.Game().Wait(std::chrono::seconds(120)));
         EXPECT_TRUE(third.Game().Wait(std::chrono::seconds(120)));
+    }
+    vm::NetworkServiceLocator::ResetForTest();
+}
+
+TEST(LanBuildPlayTest, ABedPickedFromTheCreativeBackpackGoesDownForTheBuilderAndTheOthers) {
+    KeptFolder hostData;
+    KeptFolder others;
+    const LanPorts ports;
+    std::unique_ptr<ChildGame> hostGame = StartLanHost(ports, hostData.Path());
+    ASSERT_TRUE(hostGame);
+    ChildGame& host = *hostGame;
+
+    PlayOnHost(ports);
+    {
+        PlayDriver driver;
+        OpenHostWorlds(driver);
+        CreateHostWorld(driver, true);
+        ASSERT_FALSE(HasFatalFailure()) << host.Output();
+        vm::PlayerRemote& own = *OwnPlayer();
+        ASSERT_TRUE(own.IsCreative());
+
+        Watcher second(ports, others.Path() / "second");
+        ASSERT_TRUE(second.Said(driver, "stands", std::chrono::seconds(300))) << second.Game().Output();
+        // Out of the protected ground round the spawn, away from the other player.
+        Walk(driver, 120);
+
+        // The bed, from the creative backpack's decoration tab into the first slot, as a player picks it.
+        ASSERT_TRUE(driver.TapWidget("HotbarSlot1"));
+        StepInRealTime(driver, 2);
+        ASSERT_TRUE(driver.TapWidget("InventoryButton"));
+        StepInRealTime(driver, 2);
+        ASSERT_TRUE(driver.TapWidget("DecorativeTab"));
+        StepInRealTime(driver, 2);
+        vm::CreativeBackpackViewer* catalogue =
+            driver.Hud()->GetInventoryWindow()->GetCreativeBackpackViewer();
+        ASSERT_NE(catalogue, nullptr);
+        const vm::ItemViewer* bedView = nullptr;
+        for (const vm::ItemViewer* view : catalogue->ItemsViewers)
+            if (!bedView && view->Item() && view->Item()->ItemId() == vm::ItemId::Bed) bedView = view;
+        ASSERT_NE(bedView, nullptr) << "no bed in the decoration tab";
+        driver.Tap(bedView->GetElement().ScreenRect().Centre());
+        StepInRealTime(driver, 2);
+        driver.Engine().GetInput().BackPressed.Raise();
+        ASSERT_TRUE(WaitInRealTime(
+            driver,
+            [&] {
+                const vm::ItemPtr held = own.GetHotbar().GetSelected();
+                return held && held->ItemId() == vm::ItemId::Bed;
+            },
+            std::chrono::seconds(10)));
+
+        // A tap on the flat ground ahead: the bed stands there, its head one cell the way the player looks,
+        // in this game and in the other player's.
+        const auto at = PointAt(driver, std::nullopt);
+        ASSERT_TRUE(at) << "no ground in reach from " << Cell(own.CurrentPosWorld());
+        const vm::Vector3i ground = own.Builder().GetNearestNonLiquid(own.GetCameraRay(*at), own)->Cell;
+        const vm::Vector3i foot = ground + vm::Vector3i(0, 1, 0);
+        const vm::Vector3i head =
+            foot + vm::DirectionOffset(vm::ControllerBase::CompassDirection(own.GetCameraRay(*at).Facing));
+        ASSERT_EQ(IdAt(foot), 0);
+        ASSERT_EQ(IdAt(head), 0);
+        const std::string bed = std::to_string(static_cast<int>(vm::ItemId::Bed));
+        second.Ask("watch " + Cell(foot));
+        second.Ask("watch " + Cell(head));
+        ASSERT_TRUE(second.Said(driver, "holds " + Cell(head) + " 0")) << second.Game().Output();
+        driver.Tap(*at);
+        EXPECT_TRUE(second.Said(driver, "holds " + Cell(foot) + " " + bed, std::chrono::seconds(20)))
+            << second.Game().Output() << host.Output();
+        EXPECT_TRUE(second.Said(driver, "holds " + Cell(head) + " " + bed)) << second.Game().Output();
+        EXPECT_TRUE(WaitInRealTime(
+            driver, [&] { return IdAt(foot) == std::stoi(bed) && IdAt(head) == std::stoi(bed); },
+            std::chrono::seconds(10)));
+        vm::World& world = *LiveWorld();
+        EXPECT_EQ(world.GetBlock(foot).DecorId(), 0);
+        EXPECT_EQ(world.GetBlock(head).DecorId(), 1);
+        second.Ask("shot lan-bed-watcher " + Cell(foot));
+        EXPECT_TRUE(second.Said(driver, "took lan-bed-watcher")) << second.Game().Output();
+        driver.Screenshot("lan-bed-builder");
+
+        host.Kill();
+        ASSERT_TRUE(host.Wait());
+        EXPECT_TRUE(second.Game().Wait(std::chrono::seconds(120)));
     }
     vm::NetworkServiceLocator::ResetForTest();
 }

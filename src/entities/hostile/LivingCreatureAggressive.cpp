@@ -1,11 +1,11 @@
 #include "entities/hostile/LivingCreatureAggressive.h"
 
-#include "blocks/BlockTable.h"
 #include "core/settings/GameSettings.h"
 #include "core/types/BlockTypes.h"
 #include "entities/actions/CreatureActions.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/Projectiles.h"
+#include "physics/AABBHelper.h"
 #include "players/IPlayer.h"
 #include "world/World.h"
 
@@ -143,27 +143,12 @@ bool LivingCreatureAggressive::CanReachTarget(ILivingCreature& target) const {
     const float length = glm::length(dir);
     if (length <= 0) return true;
     const glm::vec3 n = dir / length;
-    // The distance at which the line enters the target's box (slab test).
-    float enter = 0, leave = length * 4;
-    for (int a = 0; a < 3; ++a) {
-        if (std::fabs(n[a]) < 1e-6f) {
-            if (p[a] < other.Min[a] || p[a] > other.Max[a]) return false;
-            continue;
-        }
-        float t0 = (other.Min[a] - p[a]) / n[a], t1 = (other.Max[a] - p[a]) / n[a];
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-    }
-    if (enter > leave || enter > 2 * AttackRange()) return false;
+    const auto entered = AABBHelper::AabbRaycast(other, p, n);
+    if (!entered || entered->Distance > 2 * AttackRange()) return false;
     // The line runs between the two base points, through the cells the feet stand in.
-    const auto& table = BlockTable::Get();
-    for (float t = 0.25f; t < enter; t += 0.25f) {
-        const glm::vec3 at = p + n * t;
-        const Vector3i cell(at.x, at.y, at.z);
-        if (table.IsCollider(static_cast<std::uint8_t>(_world->GetBlock(cell).GetItemId()))) return false;
-    }
-    return true;
+    const auto blocked =
+        AABBHelper::AABBGetNearestHit(*_world, p, n, entered->Distance, false, PickFilter::Solid);
+    return !blocked || blocked->Distance >= entered->Distance;
 }
 
 void LivingCreatureAggressive::Attack(ILivingCreature& target) {

@@ -73,6 +73,32 @@ TEST(BedTest, EitherHalfOfABedFindsTheOtherWhicheverWayItFaces) {
     }
 }
 
+TEST(BedTest, ABedGoesDownOnlyWhereBothHalvesAreFreeOfBlocksAndPlantsAndStandOnGround) {
+    const Vector3i foot{5, test::kGround + 1, 5}, head{5, test::kGround + 1, 6};
+    const struct {
+        const char* name;
+        Vector3i at;
+        BlockData cell;
+        bool built;
+    } cases[] = {
+        {"tall grass at the head", head, BlockData(ItemId::Shrub, 1), true},
+        {"a flower at the foot", foot, BlockData(ItemId::Flower, 0), false},
+        {"a sunflower at the head", head, BlockData(ItemId::Sunflower, 0), false},
+        {"a sapling at the head", head, BlockData(ItemId::Sapling, 0), false},
+        {"a block at the head", head, BlockData(ItemId::Stone, 0), false},
+        {"no ground under the head", head - Vector3i(0, 1, 0), BlockDatas::AirBlock, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileWorld w;
+        w.Put(c.at, c.cell);
+        EXPECT_EQ(w.tiles.GetBedManager().BuildBed(foot, Direction::North), c.built);
+        // A refused bed writes neither half.
+        EXPECT_EQ(w.Cell(foot).GetItemId() == ItemId::Bed, c.built);
+        EXPECT_EQ(w.Cell(head).GetItemId() == ItemId::Bed, c.built);
+    }
+}
+
 TEST(BedTest, SleepIsRefusedByDayFireSolidsAndHostilesWithinEightBlocks) {
     BedWorld w;
     EXPECT_EQ(w.Try(11999), SleepingFail::Time);

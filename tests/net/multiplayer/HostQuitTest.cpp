@@ -105,7 +105,8 @@ TEST_F(HostQuit, AWorldStoppedByItsServiceKeepsABlockThatWasFallingThen) {
     service.Disconnect({});
 
     // No frame runs from here, so a block still in flight stays there; the column as a restarted host
-    // reads it from the disk once the stop's save has reached it.
+    // reads it from the disk once the stop's save has reached it. A save made while the block was still
+    // in its first cell may be on the disk before that one, so the wait is for the block where it landed.
     test::WorldFixture other([](int, int, int) { return BlockDatas::AirBlock; }, 0);
     std::vector<int> sand;
     const bool stored = test::WaitFor(
@@ -117,12 +118,11 @@ TEST_F(HostQuit, AWorldStoppedByItsServiceKeepsABlockThatWasFallingThen) {
                     if (read.GetBlock(high.x & 15, y, high.z & 15).GetItemId() == ItemId::Sand)
                         sand.push_back(y);
             other.world.ReturnChunk(read);
-            return !sand.empty();
+            return sand.size() == 1 && sand[0] < high.y;
         },
         std::chrono::seconds(20));
-    ASSERT_TRUE(stored) << "no sand in the stored column";
-    ASSERT_EQ(sand.size(), 1u);
-    EXPECT_LT(sand[0], high.y);
+    ASSERT_TRUE(stored) << "the stored column has sand at " << ::testing::PrintToString(sand)
+                        << ", not one block below " << high.y;
     EXPECT_EQ(world.GetBlock(Vector3i(high.x, sand[0], high.z)).GetItemId(), ItemId::Sand)
         << "where the host's own world has it";
 }
