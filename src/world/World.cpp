@@ -129,17 +129,6 @@ void World::DestroyChunk(const Vector2i& worldPos) {
     chunk->Dispose();
 }
 
-void World::DestroyAllChunk() {
-    std::lock_guard lock(_dictionaryLock);
-    for (Chunk* chunk : GetAllChunks()) {
-        Unregister(*chunk);
-        chunk->Dispose();
-    }
-    // The main thread counts rendered chunks again from zero.
-    QueueOnMainThread([this] { _startWorldChunks = 0; });
-    _worldBuilded.store(false, std::memory_order_release);
-}
-
 void World::StartNewBuild() {
     _startWorldChunks = 0;
     _worldBuilded.store(false, std::memory_order_release);

@@ -156,8 +156,6 @@ class World {
     void StoreAndSend(Chunk& chunk, const std::string& playerId, bool storeFirst = true);
     /// Removes and disposes one column. "hi" worker.
     void DestroyChunk(const Vector2i& worldPos);
-    /// Removes and disposes every column; the next rendered chunks start a new build count.
-    void DestroyAllChunk();
 
     // Changed-cell batches.
     static void AddUpdatedBlock(std::optional<EvolvedBlocks>& result, Chunk& chunk, const Vector3i& worldPos,

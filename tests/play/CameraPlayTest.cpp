@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "gameplay/building/BuildManager.h"
 #include "gameplay/items/ItemSet.h"
+#include "gameplay/tileentities/Door.h"
 #include "physics/MovementController.h"
 #include "players/Armor.h"
 #include "players/CameraController.h"
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+
+#include <cmath>
 
 namespace play {
 namespace {
@@ -242,6 +245,51 @@ TEST(CameraPlayTest, EveryViewDecidesWhatIsDrawnFromWhereTheCameraStands) {
     }
     ASSERT_GE(player->Camera()->View().Position().y, 129.0f);
     EXPECT_EQ(hidden(), 0);
+}
+
+TEST(CameraPlayTest, TheCameraBehindIsDrawnInByAShutDoorButLooksThroughAnOpenOne) {
+    PlayDriver driver;
+    vm::LocalPlayer* player = driver.EnterWorld(true);
+    ASSERT_NE(player, nullptr);
+    vm::GameSettings* settings = vm::ServiceLocator::Instance()->GameSettings();
+    ASSERT_NE(settings, nullptr);
+    // High in the open air, looking level, seen from behind.
+    player->Movement().OnFlyStateChangedEvent(true);
+    const glm::vec3 feet = player->Position();
+    player->Teleport({feet.x, 100.0f, feet.z});
+    player->SetLook(player->Yaw(), 0);
+    settings->SetCamType(1);
+    driver.Step(30);
+    const auto away = [&] {
+        return glm::distance(player->Camera()->View().Position(), player->HeadPosition());
+    };
+    ASSERT_GT(away(), 4.0f);
+    // A door two blocks behind the head, turned so that its panel, swung open or shut as a door
+    // writes its cells, stands across the line from the head to the camera.
+    const glm::vec3 head = player->HeadPosition();
+    const glm::vec3 back = glm::normalize(player->Camera()->View().Position() - head);
+    const glm::vec3 at = head + back * 2.0f;
+    const vm::Vector3i cell(at.x, at.y, at.z);
+    const bool alongZ = std::fabs(back.z) > std::fabs(back.x);
+    vm::Chunk* chunk = LiveWorld()->GetChunk(cell.x, cell.z);
+    ASSERT_NE(chunk, nullptr);
+    const auto door = [&](std::uint8_t variant) {
+        for (vm::Direction facing :
+             {vm::Direction::South, vm::Direction::East, vm::Direction::North, vm::Direction::West}) {
+            const vm::Direction side = vm::Door::GetOverlayDirection(facing, variant);
+            const bool across = side == vm::Direction::South || side == vm::Direction::North;
+            if (across != alongZ) continue;
+            chunk->SetBlock(cell.x & 15, cell.y, cell.z & 15,
+                            vm::BlockData(vm::ItemId::Wooden_door, variant, facing, 15, 6, side, 0), true);
+            break;
+        }
+        driver.Step(30);
+        return away();
+    };
+    EXPECT_GT(door(4), 4.0f) << "open";
+    driver.Screenshot("camera-open-door-behind");
+    EXPECT_LT(door(0), 2.5f) << "shut";
+    driver.Screenshot("camera-shut-door-behind");
 }
 
 }  // namespace

@@ -37,10 +37,6 @@ void PoolManager::ResizePoolsByFactor(int players) {
     if (auto entry = FindEntry(type)) entry->pool->ResizePoolByFactor(players);
 }
 
-void PoolManager::ShowSize(const std::string& name, const PoolBase& pool) const {
-    engine::LogInfo("{} size - {}", name, pool.Count());
-}
-
 std::optional<PoolManager::Entry> PoolManager::FindEntry(std::type_index type) const {
     std::shared_lock lock(_poolsMutex);
     for (const auto& entry : _pools) {

@@ -192,8 +192,6 @@ class PoolManager {
     };
     Counts CountsForDebugging() const;
 
-    /// Logs "<name> size - <free objects>".
-    void ShowSize(const std::string& name, const PoolBase& pool) const;
     std::size_t PoolCount() const {
         std::shared_lock lock(_poolsMutex);
         return _pools.size();

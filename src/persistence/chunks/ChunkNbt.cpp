@@ -6,8 +6,9 @@
 #include "engine/base/Log.h"
 #include "entities/core/EntityData.h"
 #include "entities/core/EntityNbt.h"
-#include "gameplay/drops/ItemEntitySerializer.h"
+#include "gameplay/drops/DropableItem.h"
 #include "gameplay/tileentities/TileEntityNbt.h"
+#include "persistence/SaveManager.h"
 #include "world/Chunk.h"
 
 #include <fmt/format.h>
@@ -136,7 +137,7 @@ std::vector<Tag> EntityCompounds(const Chunk& chunk) {
     chunk.VisitItems([&](const DropableItem& item) {
         if (item.StackCount() < 1) return;
         try {
-            out.push_back(ItemEntitySerializer::Serialize(item));
+            out.push_back(SaveManager::SerializeItemEntity(item));
         } catch (const DataError& error) {
             engine::LogError("!!! [ChunkNbt] - a dropped item of {},{} is not kept: {}", origin.x, origin.z,
                              error.what());
@@ -180,7 +181,7 @@ void DeserializeEntity(ColumnEntities& out, const Tag& entry) {
     if (e == nullptr) throw DataError("entity entry is not a compound");
     const std::string& name = Need<std::string>(*e, "Id", "entity");
     if (ItemId item{}; ParseName(name, item)) {
-        out.items.push_back(ItemEntitySerializer::Deserialize(entry));
+        out.items.push_back(SaveManager::DeserializeItemEntity(entry));
         return;
     }
     if (!EntityNbt::CheckEntityId(name)) return;
