@@ -15,6 +15,11 @@ namespace {
 /// and hitting what comes near, creatures hunting and striking back, and one column leaving and
 /// coming back from its records every game hour.
 TEST(EntityStressTest, ThreeDaysOfSpawningFightingAndWalkingKeepTheCountersEqualToTheLiving) {
+#if defined(__SANITIZE_THREAD__)
+    // Everything here runs on this one thread: the thread checker would find nothing, and it makes the
+    // three days take minutes.
+    GTEST_SKIP() << "one thread only";
+#endif
     EntityFixture f(3);
     f.manager.DisableSpawn = false;
     EventManager events;

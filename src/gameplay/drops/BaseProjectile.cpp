@@ -9,6 +9,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/scene/Transform.h"
 #include "entities/core/ILivingCreature.h"
+#include "entities/spawning/SpawnManagerBase.h"
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/ItemGO.h"
 #include "players/IPlayer.h"
@@ -51,6 +52,15 @@ bool Touches(const Box& a, const Box& b) {
 }
 
 constexpr double kDegrees = 57.295780181884766;
+
+/// The body a projectile strikes in a player: the local player names its own; the host-side copy of a
+/// joined player names none, and its body is the one the creatures' registry keeps for it.
+ILivingCreature* PlayerBodyOf(IPlayer& player) {
+    if (ILivingCreature* body = player.PlayerController()) return body;
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    SpawnManagerBase* creatures = services ? services->SpawnManager() : nullptr;
+    return creatures ? creatures->BodyOf(player) : nullptr;
+}
 
 }  // namespace
 
@@ -214,7 +224,7 @@ bool BaseProjectile::HitSomething(glm::vec3 position) {
     const Box cellBox = Box::Around(Utils::ToV3(c), glm::vec3(1.0f));
     if (ServiceLocatorInstance* services = ServiceLocator::Instance(); services && services->DropManager()) {
         for (IPlayer* player : services->DropManager()->Players()) {
-            ILivingCreature* body = player->PlayerController();
+            ILivingCreature* body = PlayerBodyOf(*player);
             if (body == nullptr || !Touches(player->BodyBox(), cellBox)) continue;
             // Where it hit is where an egg hatches.
             _destinationPos = position;

@@ -7,6 +7,7 @@
 
 #include "blocks/Block.h"
 #include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
 #include "core/threading/ThreadProcessor.h"
 #include "engine/Engine.h"
 #include "engine/scene/Stage.h"
@@ -348,6 +349,29 @@ TEST_F(CreatureLoopback, AHostileOfAHostWithNoPlayerOfItsOwnHuntsTheNearestJoine
     ASSERT_TRUE(Run([&] {
         for (const Call& call : CallsOf(b, "RpcReceiveDamage"))
             if (call.target == kB && *rpc::ArgAs<DamageType>(call.args[0]) == DamageType::Lion) return true;
+        return false;
+    }));
+}
+
+TEST_F(CreatureLoopback, ASkeletonsArrowsHurtAJoinedPlayerInsteadOfLandingAtItsFeet) {
+    // Night, so that the skeleton does not burn; Ada goes twenty blocks off, Bo stays in its reach.
+    Run([] {
+        ServiceLocator::Instance()->StageEvents()->SetTime(15000);
+        return true;
+    });
+    const Vector3i far = Ground(8, 28);
+    MoveTo(a, glm::vec3(8.5f, static_cast<float>(far.y) + 0.9f, 28.5f));
+    const Vector3i near = Ground(8, 9);
+    MoveTo(b, glm::vec3(8.5f, static_cast<float>(near.y) + 0.9f, 9.5f));
+    const int boFull = Player(kB)->Stats().Health();
+    EntityNetworkBehaviour* skeleton = Spawn(EntityId::Skeleton, Ground(8, 2));
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_TRUE(Run([&] { return Player(kB) != nullptr && Player(kB)->Stats().Health() < boFull; }))
+        << "the skeleton's arrows do not hurt the joined player";
+    ASSERT_TRUE(Run([&] {
+        for (const Call& call : CallsOf(b, "RpcReceiveDamage"))
+            if (call.target == kB && *rpc::ArgAs<DamageType>(call.args[0]) == DamageType::Skeleton)
+                return true;
         return false;
     }));
 }
