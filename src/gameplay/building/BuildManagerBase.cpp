@@ -55,6 +55,14 @@ bool BuildManagerBase::IsReplaceable(const BlockData& cell) const {
 
 namespace {
 
+/// The other cell a two-cell block takes: a bed's head one step along the builder's look, a door's
+/// upper half; the target itself for every other block.
+Vector3i SecondCell(ItemId id, const Vector3i& target, Direction look) {
+    if (id == ItemId::Bed) return target + DirectionOffset(look);
+    if (id == ItemId::Wooden_door || id == ItemId::Iron_Door) return target + Vector3i(0, 1, 0);
+    return target;
+}
+
 TileEntityManager* TileEntities() {
     auto* services = ServiceLocator::Instance();
     return services ? services->TileEntityManager() : nullptr;
@@ -89,8 +97,8 @@ NetBuildResult BuildManagerBase::Build(const AABBRaycastResult& hit, const IPlay
         Refused.Raise(player, "CanNotBuild", ItemId::Air, 0);
         return {};
     }
-    // Nor into another player's body.
-    if (IsDummyPlayerPosition(target)) {
+    // Nor into another player's body, with either cell of a bed or a door.
+    if (IsDummyPlayerPosition(target) || IsDummyPlayerPosition(SecondCell(itemId, target, lookDirection))) {
         Refused.Raise(player, "CanNotMurePlayer", ItemId::Air, 0);
         return {};
     }

@@ -5,6 +5,7 @@
 
 #include "blocks/Block.h"
 #include "core/math/Direction.h"
+#include "gameplay/building/BuildManagerBase.h"
 #include "gameplay/items/ItemSet.h"
 #include "net/multiplayer/DataMapper.h"
 #include "world/BlockHelper.h"
@@ -14,6 +15,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -41,6 +44,27 @@ class BedBuild : public test::HostedWorld, public ::testing::WithParamInterface<
         return top;
     }
 
+    /// Puts beds in the first player's hand: in survival from its own stack, in creative by the device's
+    /// pick from the creative backpack.
+    void HoldBeds() {
+        if (GetParam() == GameType::Creative) {
+            a.Send("CmdSetItemInBackpack",
+                   {rpc::MakeArg(DataMapper::Convert(*ItemSet::GetItemClone(ItemId::Bed, 0)))});
+            ASSERT_TRUE(Run(
+                [] {
+                    const ItemPtr& hand = Player(kA)->ItemInHand();
+                    return hand && hand->ItemId() == ItemId::Bed;
+                },
+                std::chrono::seconds(5)));
+        } else {
+            ItemPtr bed = ItemSet::GetItemClone(ItemId::Bed, 0);
+            bed->SetStackCount(3);
+            Player(kA)->TakeItemToBackpack(*bed);
+            for (const ItemPtr& stack : Player(kA)->Backpack().GetItems())
+                if (stack && stack->ItemId() == ItemId::Bed) Player(kA)->TakeItemInHand(stack);
+        }
+    }
+
     /// The device's tap on the top face of the cell under `cell`, with the bed in hand, facing `look`.
     void TapBed(RawPlayer& raw, const Vector3i& cell, Direction look) {
         NetBuildData build;
@@ -61,24 +85,7 @@ TEST_P(BedBuild, AJoinedPlayersBedStandsOnTheHostWithBothHalvesTheWayThePlayerLo
     const int top = Top(24, 24);
     ASSERT_GE(top, 0);
     MoveTo(a, {24.5f, top + 1.9f, 24.5f});
-    // In survival the bed comes from the player's own stack; in creative the device's pick from the
-    // creative backpack puts one in hand.
-    if (GetParam() == GameType::Creative) {
-        a.Send("CmdSetItemInBackpack",
-               {rpc::MakeArg(DataMapper::Convert(*ItemSet::GetItemClone(ItemId::Bed, 0)))});
-        ASSERT_TRUE(Run(
-            [] {
-                const ItemPtr& hand = Player(kA)->ItemInHand();
-                return hand && hand->ItemId() == ItemId::Bed;
-            },
-            std::chrono::seconds(5)));
-    } else {
-        ItemPtr bed = ItemSet::GetItemClone(ItemId::Bed, 0);
-        bed->SetStackCount(3);
-        Player(kA)->TakeItemToBackpack(*bed);
-        for (const ItemPtr& stack : Player(kA)->Backpack().GetItems())
-            if (stack && stack->ItemId() == ItemId::Bed) Player(kA)->TakeItemInHand(stack);
-    }
+    HoldBeds();
     Settle();
 
     struct Case {
@@ -103,6 +110,34 @@ TEST_P(BedBuild, AJoinedPlayersBedStandsOnTheHostWithBothHalvesTheWayThePlayerLo
         EXPECT_EQ(footCell.FaceDirection(), BlockHelper::GetOppositeDirection(c.look));
         EXPECT_EQ(headCell.FaceDirection(), footCell.FaceDirection());
     }
+}
+
+TEST_P(BedBuild, ABedWhoseHeadWouldGoIntoAnotherPlayersBodyIsRefusedAndStandsOnceThatPlayerStepsAside) {
+    const int top = Top(24, 24);
+    ASSERT_GE(top, 0);
+    MoveTo(a, {24.5f, top + 1.9f, 24.5f});
+    HoldBeds();
+    const Vector3i foot(21, top + 1, 24);
+    const Vector3i head = foot + DirectionOffset(Direction::North);
+    // The other player stands in the cell the head would take; the foot's cell is free.
+    MoveTo(b, {static_cast<float>(head.x), top + 1.4f, static_cast<float>(head.z)});
+    ASSERT_EQ(Player(kB)->CurrentPosWorld(), head);
+    BuildManagerBase* rules = ServiceLocator::Instance()->GeneralBuildManager();
+    ASSERT_NE(rules, nullptr);
+    std::vector<std::string> told;
+    auto refusals = rules->Refused.Subscribe(
+        [&](const IPlayer&, std::string_view key, ItemId, std::uint8_t) { told.emplace_back(key); });
+    TapBed(a, foot, Direction::North);
+    ASSERT_TRUE(Run([&] { return !told.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(told, std::vector<std::string>{"CanNotMurePlayer"});
+    EXPECT_EQ(TheWorld().GetBlock(foot).GetItemId(), ItemId::Air);
+    EXPECT_EQ(TheWorld().GetBlock(head).GetItemId(), ItemId::Air);
+    MoveTo(b, {static_cast<float>(head.x), top + 1.4f, head.z + 3.0f});
+    Settle();
+    TapBed(a, foot, Direction::North);
+    EXPECT_TRUE(
+        Run([&] { return TheWorld().GetBlock(head).GetItemId() == ItemId::Bed; }, std::chrono::seconds(5)));
+    EXPECT_EQ(TheWorld().GetBlock(foot).GetItemId(), ItemId::Bed);
 }
 
 INSTANTIATE_TEST_SUITE_P(, BedBuild, ::testing::Values(GameType::Survival, GameType::Creative),
