@@ -10,6 +10,7 @@
 #include "online/JavaPlayerData.h"
 #include "online/ProtectedStore.h"
 #include "online/TestService.h"
+#include "support/ResidentMemory.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,10 @@ namespace vm {
 namespace {
 
 using online_json::Json;
+using test::ResidentKiB;
 using test::TestService;
 
 constexpr std::string_view kPass = "a hostile pass 9";
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 /// Honest answers of the service, one of each shape the client reads; the hostile texts are made
 /// from them.
@@ -211,11 +205,16 @@ TEST_P(HostileService, EveryActionWithMembersOfTheWrongTypeOrAbsurdSizeIsDropped
     for (const auto& [what, count] : tried) std::cout << "[ figures  ] " << what << ": " << count << "\n";
     Drain();
     StillAnswered();
-    std::cout << "[ figures  ] resident " << before << " -> " << ResidentKiB() << " KiB\n";
+    const long after = ResidentKiB();
+    std::cout << "[ figures  ] resident " << before << " -> " << after << " KiB\n";
+    if (test::kResidentTellsWhatIsHeld) {
+        EXPECT_LT(after - before, test::kAttackGrowthKiB) << "the client's memory stays near what it was";
+    }
 }
 
 TEST_P(HostileService, TextsThatAreNoMessageNamesNoServiceUsesAndFloodsLeaveTheClientLinked) {
     ASSERT_TRUE(Pump([&] { return signedIn == 1; }));
+    const long before = ResidentKiB();
     std::mt19937 random(77);
     std::map<std::string, int> tried;
     std::string last;
@@ -277,6 +276,11 @@ TEST_P(HostileService, TextsThatAreNoMessageNamesNoServiceUsesAndFloodsLeaveTheC
     for (const auto& [what, count] : tried) std::cout << "[ figures  ] " << what << ": " << count << "\n";
     EXPECT_GT(flooded, 0) << "the flood's lists were read";
     StillAnswered();
+    const long after = ResidentKiB();
+    std::cout << "[ figures  ] resident " << before << " -> " << after << " KiB\n";
+    if (test::kResidentTellsWhatIsHeld) {
+        EXPECT_LT(after - before, test::kAttackGrowthKiB) << "the client's memory stays near what it was";
+    }
 }
 
 TEST_P(HostileService, AMessageThatBreaksTheLinksFramingEndsTheLinkAndTheClientComesBack) {

@@ -24,6 +24,7 @@
 
 #include "HostedWorld.h"
 #include "HostileValues.h"
+#include "support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ using test::Cmd;
 using test::Hostility;
 using test::Insane;
 using test::kHostilities;
+using test::ResidentKiB;
 
 /// Every command of the networked player, with the types of its arguments.
 const std::vector<test::Message>& Commands() {
@@ -118,13 +120,6 @@ std::vector<std::string> InsaneCallsOn(const RawPlayer& raw, std::string_view pl
 }
 
 /// The resident size of this process, in KiB.
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 /// What a player holds, slot by slot: item, variant and count.
 using Holding = std::map<int, std::tuple<ItemId, int, int>>;
@@ -549,7 +544,7 @@ TEST_F(HostileClient, FloodsOfEveryCommandAndOfStrayNamesLeaveTheHostsQueuesAndM
     // A sanitizer keeps what was freed for a while, pads every block and slows every frame: only a plain
     // build's resident size and pace tell what the host holds and does.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    EXPECT_LT(after.residentKiB - before.residentKiB, 64 * 1024)
+    EXPECT_LT(after.residentKiB - before.residentKiB, test::kAttackGrowthKiB)
         << "the host's memory stays near what it was";
     EXPECT_GE(ticks, 15u) << "the host keeps its 20 ticks a second after the flood";
 #else

@@ -20,6 +20,7 @@
 #include "net/transport/SocketProviders.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
+#include "support/ResidentMemory.h"
 #include "support/WaitFor.h"
 
 #include "HostileValues.h"
@@ -40,6 +41,7 @@ using Bytes = std::vector<std::uint8_t>;
 using test::Cmd;
 using test::Hostility;
 using test::kHostilities;
+using test::ResidentKiB;
 
 constexpr const char* kDummy = "777777";
 
@@ -102,14 +104,6 @@ const std::vector<test::Message>& Calls() {
         Cmd<std::string>("RpcChangeNickName"),
     };
     return calls;
-}
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
 }
 
 bool Finite(const glm::vec3& v) {
@@ -332,8 +326,11 @@ TEST_F(HostileHost, EveryCallWithHostileValuesOnTheGamesOwnPlayerAndAnotherLeave
         GameGoesOn();
         if (HasFatalFailure()) return;
     }
-    std::cout << "[ figures  ] calls sent " << sent << "; resident " << before << " -> " << ResidentKiB()
-              << " KiB\n";
+    const long after = ResidentKiB();
+    std::cout << "[ figures  ] calls sent " << sent << "; resident " << before << " -> " << after << " KiB\n";
+    if (test::kResidentTellsWhatIsHeld) {
+        EXPECT_LT(after - before, test::kAttackGrowthKiB) << "the game's memory stays near what it was";
+    }
 }
 
 TEST_F(HostileHost, BytesThatAreNoPacketAbsurdListsAndFloodsOnBothChannelsLeaveTheGameRunning) {
@@ -345,6 +342,7 @@ TEST_F(HostileHost, BytesThatAreNoPacketAbsurdListsAndFloodsOnBothChannelsLeaveT
     };
     std::map<std::string, int> tried;
     const std::string self = own.Connection.UserId;
+    const long before = ResidentKiB();
     // Noise and mutated packets on both channels.
     const Bytes sample = rpc::CustomSerializer::SerializeOrvikPacket(
         {std::string(rpc::RpcCommands::RpcReliableMessages),
@@ -434,6 +432,11 @@ TEST_F(HostileHost, BytesThatAreNoPacketAbsurdListsAndFloodsOnBothChannelsLeaveT
     Settle(60);
     for (const auto& [what, count] : tried) std::cout << "[ figures  ] " << what << ": " << count << "\n";
     GameGoesOn();
+    const long after = ResidentKiB();
+    std::cout << "[ figures  ] resident " << before << " -> " << after << " KiB\n";
+    if (test::kResidentTellsWhatIsHeld) {
+        EXPECT_LT(after - before, test::kAttackGrowthKiB) << "the game's memory stays near what it was";
+    }
 }
 
 // Not a lie: a hit the host reports names its dealer to the game's own player, which keeps it for
