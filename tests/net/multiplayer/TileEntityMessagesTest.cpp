@@ -812,7 +812,10 @@ TEST_F(TileEntityMessagesTest, ABedRemovedUnderASleeperWakesItOnTheHostAndEveryD
     // Dug on the host: the sleeper gets up there, and every device is told to wake it.
     host->world.tiles.UnregisterTileEntity(host->world.Cell(bed), bed);
     EXPECT_EQ(sleepers(*host), 0u);
-    ASSERT_TRUE(Run([&] { return sleepers(*a) == 0 && sleepers(*b) == 0; }));
+    // The devices and the watcher hear it each in their own time; once all have, nothing more comes.
+    ASSERT_TRUE(Run(
+        [&] { return sleepers(*a) == 0 && sleepers(*b) == 0 && !Calls(watcher, "RpcCancelSleep").empty(); }));
+    Settle();
     const auto cancels = Calls(watcher, "RpcCancelSleep");
     ASSERT_EQ(cancels.size(), 1u);
     EXPECT_TRUE(std::get<bool>(cancels[0][0]));
