@@ -225,15 +225,25 @@ class Watcher {
     std::unique_ptr<ChildGame> _game;
 };
 
-TEST(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoinsLaterFindsThem) {
+/// Each case plays against a host of its own process on loopback ports, with folders for the host and
+/// for the other players' games.
+class LanBuildPlayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        hostGame = StartLanHost(ports, hostData.Path());
+        ASSERT_TRUE(hostGame);
+        PlayOnHost(ports);
+    }
+    void TearDown() override { vm::NetworkServiceLocator::ResetForTest(); }
+
     KeptFolder hostData;
     KeptFolder others;
     const LanPorts ports;
-    std::unique_ptr<ChildGame> hostGame = StartLanHost(ports, hostData.Path());
-    ASSERT_TRUE(hostGame);
-    ChildGame& host = *hostGame;
+    std::unique_ptr<ChildGame> hostGame;
+};
 
-    PlayOnHost(ports);
+TEST_F(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoinsLaterFindsThem) {
+    ChildGame& host = *hostGame;
     {
         PlayDriver driver;
         OpenHostWorlds(driver);
@@ -372,18 +382,10 @@ TEST(LanBuildPlayTest, ADigAndABuildOfOnePlayerReachTheOthersAndAPlayerWhoJoinsL
         EXPECT_TRUE(second.Game().Wait(std::chrono::seconds(120)));
         EXPECT_TRUE(third.Game().Wait(std::chrono::seconds(120)));
     }
-    vm::NetworkServiceLocator::ResetForTest();
 }
 
-TEST(LanBuildPlayTest, ABedPickedFromTheCreativeBackpackGoesDownForTheBuilderAndTheOthers) {
-    KeptFolder hostData;
-    KeptFolder others;
-    const LanPorts ports;
-    std::unique_ptr<ChildGame> hostGame = StartLanHost(ports, hostData.Path());
-    ASSERT_TRUE(hostGame);
+TEST_F(LanBuildPlayTest, ABedPickedFromTheCreativeBackpackGoesDownForTheBuilderAndTheOthers) {
     ChildGame& host = *hostGame;
-
-    PlayOnHost(ports);
     {
         PlayDriver driver;
         OpenHostWorlds(driver);
@@ -454,7 +456,6 @@ TEST(LanBuildPlayTest, ABedPickedFromTheCreativeBackpackGoesDownForTheBuilderAnd
         ASSERT_TRUE(host.Wait());
         EXPECT_TRUE(second.Game().Wait(std::chrono::seconds(120)));
     }
-    vm::NetworkServiceLocator::ResetForTest();
 }
 
 }  // namespace
