@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,74 +87,93 @@ TEST(LanCreaturesPlayTest, ACreatureTheHostRunsIsSeenByBothPlayersBlinksWhenHitA
         ASSERT_TRUE(other.Said(driver, "stands", std::chrono::seconds(300))) << other.Game().Output();
 
         // One the other player's game shows too, this player goes up to.
-        vm::EntityNetworkBehaviour* target = nullptr;
-        ASSERT_TRUE(WaitInRealTime(
-            driver,
-            [&] {
-                for (vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
-                    if (dynamic_cast<vm::LivingCreature*>(shown->Entity()) == nullptr) continue;
-                    if (ReportedOf(other.Game().Output(), shown->NetworkId()).shown) target = shown;
-                }
-                return target != nullptr;
-            },
-            std::chrono::seconds(60)))
-            << other.Game().Output();
-        const std::int32_t id = target->NetworkId();
-        std::cerr << "target creature " << id << std::endl;
-        const glm::vec3 at = target->Entity()->TrPosition();
-        own.Teleport(at + glm::vec3(2.5f, 0.9f, 0));
-        StepInRealTime(driver, 30);
-
         // This player's blows on the puppet go to the host, blow by blow, until the host's creature dies.
         // After each blow this game stalls for longer than a body lies dead on the host, as a slowed
         // game's frame does: the host's word of the death and the creature's release come in one frame,
-        // and the puppet still falls and lies dead on this screen before it goes.
+        // and the puppet still falls and lies dead on this screen before it goes. An animal that walks off
+        // the edge of the host's columns first is let go alive there; then another is taken.
+        std::int32_t id = 0;
+        std::set<std::int32_t> tried;
         int blows = 0;
         bool shot = false;
         bool stall = false;
         bool released = false;
-        const bool died = WaitInRealTime(
-            driver,
-            [&] {
-                // One frame after the blow has sent it to the host.
-                if (std::exchange(stall, false)) std::this_thread::sleep_for(std::chrono::seconds(2));
-                vm::EntityNetworkBehaviour* shown = nullptr;
-                for (vm::EntityNetworkBehaviour* c :
-                     vm::NetworkServiceLocator::I().NetworkEntityManager().Entities())
-                    if (c->NetworkId() == id) shown = c;
-                if (shown != nullptr && shown->EntityId() == vm::EntityId::NotSet &&
-                    shown->Entity() == nullptr) {
-                    released = true;  // let go without a fall shown here
-                    return true;
-                }
-                // A puppet let go for a moment is shown again under the same id.
-                if (shown == nullptr || shown->Entity() == nullptr || shown->Entity()->IsCached())
+        bool leftAlive = false;
+        bool died = false;
+        for (int targets = 0; targets < 3 && (targets == 0 || leftAlive); ++targets) {
+            leftAlive = false;
+            vm::EntityNetworkBehaviour* target = nullptr;
+            ASSERT_TRUE(WaitInRealTime(
+                driver,
+                [&] {
+                    for (vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
+                        if (dynamic_cast<vm::LivingCreature*>(shown->Entity()) == nullptr ||
+                            tried.contains(shown->NetworkId()))
+                            continue;
+                        if (ReportedOf(other.Game().Output(), shown->NetworkId()).shown) target = shown;
+                    }
+                    return target != nullptr;
+                },
+                std::chrono::seconds(60)))
+                << other.Game().Output();
+            id = target->NetworkId();
+            tried.insert(id);
+            std::cerr << "target creature " << id << std::endl;
+            const glm::vec3 at = target->Entity()->TrPosition();
+            own.Teleport(at + glm::vec3(2.5f, 0.9f, 0));
+            StepInRealTime(driver, 30);
+            blows = 0;
+            stall = false;
+            released = false;
+            died = WaitInRealTime(
+                driver,
+                [&] {
+                    // One frame after the blow has sent it to the host.
+                    if (std::exchange(stall, false)) std::this_thread::sleep_for(std::chrono::seconds(2));
+                    vm::EntityNetworkBehaviour* shown = nullptr;
+                    for (vm::EntityNetworkBehaviour* c :
+                         vm::NetworkServiceLocator::I().NetworkEntityManager().Entities())
+                        if (c->NetworkId() == id) shown = c;
+                    if (shown != nullptr && shown->EntityId() == vm::EntityId::NotSet &&
+                        shown->Entity() == nullptr) {
+                        released = true;  // let go without a fall shown here
+                        // The host's last word on it: fallen, or still alive as it left the host's columns.
+                        leftAlive = shown->AnimationType() != vm::AnimantionType::Dead;
+                        return true;
+                    }
+                    // A puppet let go for a moment is shown again under the same id.
+                    if (shown == nullptr || shown->Entity() == nullptr || shown->Entity()->IsCached())
+                        return false;
+                    if (shown->AnimationType() == vm::AnimantionType::Dead) {
+                        std::cerr << "creature " << id << " dead after " << blows / 20 << " blows"
+                                  << std::endl;
+                        EXPECT_EQ(shown->Entity()->AnimationType(), vm::AnimantionType::Dead)
+                            << "the puppet lies dead";
+                        return true;
+                    }
+                    auto* body = dynamic_cast<vm::LivingCreature*>(shown->Entity());
+                    const glm::vec3 d = body->TrPosition() - own.Position();
+                    own.SetLook(glm::degrees(std::atan2(d.x, d.z)), -20);
+                    if (!shot && body->IsBlinking()) {
+                        shot = true;
+                        driver.Screenshot("lan-creatures-hit");
+                        other.Shoot(driver, "lan-creatures-other");
+                    }
+                    // A blow each two thirds of a second, past the creature's pause between hits; the fist
+                    // deals 1.
+                    if (++blows % 20 == 0) {
+                        body->ProduceImpact(1, glm::normalize(d), nullptr, vm::DamageType::Player, &own,
+                                            nullptr);
+                        stall = true;
+                    }
                     return false;
-                if (shown->AnimationType() == vm::AnimantionType::Dead) {
-                    std::cerr << "creature " << id << " dead after " << blows / 20 << " blows" << std::endl;
-                    EXPECT_EQ(shown->Entity()->AnimationType(), vm::AnimantionType::Dead)
-                        << "the puppet lies dead";
-                    return true;
-                }
-                auto* body = dynamic_cast<vm::LivingCreature*>(shown->Entity());
-                const glm::vec3 d = body->TrPosition() - own.Position();
-                own.SetLook(glm::degrees(std::atan2(d.x, d.z)), -20);
-                if (!shot && body->IsBlinking()) {
-                    shot = true;
-                    driver.Screenshot("lan-creatures-hit");
-                    other.Shoot(driver, "lan-creatures-other");
-                }
-                // A blow each two thirds of a second, past the creature's pause between hits; the fist
-                // deals 1.
-                if (++blows % 20 == 0) {
-                    body->ProduceImpact(1, glm::normalize(d), nullptr, vm::DamageType::Player, &own, nullptr);
-                    stall = true;
-                }
-                return false;
-            },
-            // The blows come a frame count apart: a game slowed to a few frames a second by a loaded
-            // machine needs minutes for the nine or ten it takes.
-            std::chrono::seconds(240));
+                },
+                // The blows come a frame count apart: a game slowed to a few frames a second by a loaded
+                // machine needs minutes for the nine or ten it takes.
+                std::chrono::seconds(240));
+            if (leftAlive)
+                std::cerr << "creature " << id << " left alive after " << blows / 20 << " blows" << std::endl;
+        }
         ASSERT_TRUE(died) << host->Output();
         ASSERT_FALSE(released) << "the host let the creature go before this game showed it fall";
         EXPECT_TRUE(shot) << "the puppet blinked on the host's word";
