@@ -17,6 +17,7 @@
 #include "gameplay/drops/DropManager.h"
 #include "gameplay/drops/DropableItem.h"
 #include "gameplay/items/Item.h"
+#include "gameplay/tileentities/Bed.h"
 #include "gameplay/tileentities/Chest.h"
 #include "gameplay/tileentities/Furnace.h"
 #include "gameplay/tileentities/TileEntityManager.h"
@@ -1178,14 +1179,26 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                     } else if (verb == "sleep") {
                         // A tap on the bed; the host puts the player in it when it may sleep there.
                         asked >> cell.x >> cell.y >> cell.z;
-                        // Nobody sleeps with a creature of the night close by: it is fought off first.
+                        // Nobody sleeps with a creature of the night close by: it is fought off first. The
+                        // host refuses the bed for one further off than a guard looks (within its safe
+                        // distance of the bed); that one is hunted down before the next tap.
                         vm::PlayerRemote& own = *OwnPlayer();
-                        for (int tries = 0; tries < 3 && !ok; ++tries) {
+                        std::optional<vm::SleepingFail> refused;
+                        auto refusals =
+                            vm::ServiceLocator::Instance()->TileEntityManager()->SleepRefused.Subscribe(
+                                [&](vm::SleepingFail fail) { refused = fail; });
+                        for (int tries = 0; tries < 5 && !ok; ++tries) {
                             hands.Guard();
+                            if (refused == vm::SleepingFail::Enemies)
+                                hands.Hunt(static_cast<float>(vm::Bed::SafeSleepDistance) + 6.0f);
+                            refused.reset();
                             ok = hands.Use(cell) && WithinFrames(
                                                         driver, [&] { return own.InBed(); }, 300);
                         }
                         if (ok) driver.Screenshot("lan-together-in-bed");
+                        if (!ok)
+                            result = refused ? "refused: " + std::string(vm::ToString(*refused))
+                                             : "no bed shown: " + hands.Aimed();
                     } else if (verb == "awake") {
                         // Up again when the night is over; the clock then, once it has followed the host's
                         // past the night (it comes a moment after the word to get up).
