@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "blocks/BlockData.h"
+#include "core/math/ExtendedDirection.h"
 
 namespace vm {
 
@@ -28,22 +29,6 @@ struct MeshBorders {
     static const MeshBorders Default;
 };
 inline constexpr MeshBorders MeshBorders::Default = MeshBorders::Box(0, 1, 0, 1, 0, 1);
-
-/// The rotation of a tile on its face; the diagonals occur only on liquid surfaces.
-enum class ExtendedDirection : std::uint8_t {
-    None = 0,
-    Default = 1,
-    South = 2,
-    East = 3,
-    North = 4,
-    West = 5,
-    Up = 6,
-    Down = 7,
-    NE = 8,
-    NW = 9,
-    SE = 10,
-    SW = 11,
-};
 
 enum class ScaleType : std::uint8_t { Simple = 0, Sliced = 1, UserScale = 2 };
 

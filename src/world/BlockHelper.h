@@ -3,6 +3,7 @@
 #include "blocks/BlockData.h"
 #include "core/Enum.h"
 #include "core/math/Direction.h"
+#include "core/math/ExtendedDirection.h"
 #include "core/math/Vector2i.h"
 #include "core/math/Vector3i.h"
 
@@ -16,22 +17,6 @@ namespace vm {
 
 class Chunk;
 class World;
-
-/// Face and corner directions; only the four sides take part in side bits.
-#define VM_EXTENDED_DIRECTIONS(X) \
-    X(None, 0)                    \
-    X(Default, 1)                 \
-    X(South, 2)                   \
-    X(East, 3)                    \
-    X(North, 4)                   \
-    X(West, 5)                    \
-    X(Up, 6)                      \
-    X(Down, 7)                    \
-    X(NE, 8)                      \
-    X(NW, 9)                      \
-    X(SE, 10)                     \
-    X(SW, 11)
-VM_ENUM(ExtendedDirection, std::uint8_t, VM_EXTENDED_DIRECTIONS)
 
 /// A world position split into its column origin and its place in that column.
 struct WorldPositionInfo {
