@@ -39,7 +39,15 @@ int ChunkPopulationTarget::WaterHeight() const {
 }
 
 void ChunkPopulationTarget::MarkChanged() {
+    _written = true;
     _chunk.MarkAsChanged(true);
+}
+
+std::vector<Chunk*> ChunkPopulationTarget::WrittenSides() const {
+    std::vector<Chunk*> written;
+    for (const auto& side : _sides)
+        if (side && side->_written) written.push_back(&side->_chunk);
+    return written;
 }
 
 bool ChunkPopulationTarget::IsGivenBack() const {

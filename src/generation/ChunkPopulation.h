@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "generation/population/PopulationChunk.h"
 
@@ -42,10 +43,13 @@ class ChunkPopulationTarget final : public PopulationChunk {
     RandomManager* Random() const override { return _services.random; }
     /// The live side neighbour, for trees that grow across the border.
     PopulationChunk* Neighbour(int dx, int dz) const override;
+    /// The side columns this population wrote into, each once.
+    std::vector<Chunk*> WrittenSides() const;
 
   private:
     Chunk& _chunk;
     PopulationServices _services;
+    bool _written = false;  // a neighbour's population wrote into this column
     mutable std::array<std::unique_ptr<ChunkPopulationTarget>, 4> _sides;
 };
 

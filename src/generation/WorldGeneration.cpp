@@ -205,11 +205,11 @@ GeneratedMaps WorldGeneration::MapsFor(Chunk2i chunk) const {
     return out;
 }
 
-void WorldGeneration::Populate(Chunk& chunk) {
+std::vector<Chunk*> WorldGeneration::Populate(Chunk& chunk) {
     // One column at a time: the profiler's samples are shared, and each column is timed alone.
     static std::mutex populating;
     std::lock_guard lock(populating);
-    if (chunk.IsCached() || chunk.IsChunkInProcessing()) return;
+    if (chunk.IsCached() || chunk.IsChunkInProcessing()) return {};
     chunk.SetIsChunkInProcessing(true);
     CustomProfiler& profiler = CustomProfiler::I();
     profiler.ResetAllSamples();
@@ -229,7 +229,7 @@ void WorldGeneration::Populate(Chunk& chunk) {
     Biome& biome = _biomes->GetBiome(choice.biome, choice.subBiome);
     if (!biome.Generate(target)) {
         profiler.EndSample("Generate");  // no line for a column left unpopulated
-        return;
+        return target.WrittenSides();
     }
     chunk.SetBiome(&biome);
     chunk.SetBiomeInitedCounter(15);
@@ -239,6 +239,7 @@ void WorldGeneration::Populate(Chunk& chunk) {
                     ToString(choice.biome));
     // A new column is kept from the next save on, so the world never depends on generating it again.
     chunk.MarkAsChanged(true);
+    return target.WrittenSides();
 }
 
 std::unique_ptr<ColumnBuffer> WorldGeneration::GenerateColumn(Chunk2i pos) {

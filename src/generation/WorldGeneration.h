@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector3i.h"
@@ -115,8 +116,9 @@ class WorldGeneration {
     }
 
     /// Fills a new chunk whose maps are set: chooses its biomes, then runs every population step under the
-    /// population lock. Marks the chunk populated. On the "hi" worker.
-    void Populate(Chunk& chunk);
+    /// population lock. Marks the chunk populated. On the "hi" worker. Answers the side columns it wrote
+    /// into (a village fence that joins a post across the border), which are marked changed too.
+    std::vector<Chunk*> Populate(Chunk& chunk);
 
     /// A whole chunk column generated and populated in memory, away from any world (tools, checks).
     std::unique_ptr<ColumnBuffer> GenerateColumn(Chunk2i chunk);

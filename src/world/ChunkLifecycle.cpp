@@ -1,4 +1,5 @@
 #include <exception>
+#include <vector>
 
 #include "blocks/BlockDatas.h"
 #include "core/events/EventManager.h"
@@ -81,10 +82,16 @@ void Chunk::CheckNeighborsAndGenerateBiome(const ChunkWindow& window) {
             if (!stillOurs()) return;
             // Population happens once: it skips a chunk whose population has started.
             const bool populated = IsBiomeInited();
-            if (gen::WorldGeneration* generation = _world.Generation()) generation->Populate(*this);
+            std::vector<Chunk*> written;
+            if (gen::WorldGeneration* generation = _world.Generation()) written = generation->Populate(*this);
             // A host stores the column it populated and sends it to every player whose window holds it:
             // a second player who asked for it while it was being made gets it too.
-            if (_world.IsHost() && !populated && IsBiomeInited()) _world.StoreAndSend(*this, {});
+            if (_world.IsHost() && !populated && IsBiomeInited()) {
+                _world.StoreAndSend(*this, {});
+                // A side column it wrote into (a fence post that gained its arm toward this one) has
+                // gone out already: it is stored and sent again, or the players would keep it without.
+                for (Chunk* side : written) _world.StoreAndSend(*side, {});
+            }
         },
         [this, stillOurs, window] {
             if (!stillOurs()) return;

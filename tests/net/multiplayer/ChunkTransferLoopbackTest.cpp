@@ -1,6 +1,8 @@
 #include "composition/ChunkStreamingRoles.h"
 #include "core/threading/ThreadProcessor.h"
 #include "generation/GenerationFixture.h"
+#include "generation/layers/NoiseGenManager.h"
+#include "generation/worldmap/Tile.h"
 #include "net/multiplayer/ChunkTransfer.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -251,6 +254,75 @@ TEST_F(ChunkTransferLoopback, TheClientHoldsTheHostsWindowAsStoredAndKeepsNoFile
     ASSERT_TRUE(Run([&] { return ClientHolds(moved) && Columns(hostWorld) == moved; }));
     EXPECT_EQ(local->drops, 5);
     EXPECT_TRUE(std::filesystem::is_empty(clientFolder.Path()));
+}
+
+// A village's fence line runs over column borders. The column populated second gives the post of the
+// first its arm across the border, after the first has gone to the player: the player still ends with
+// the host's cells, and the host's file with them too.
+TEST_F(ChunkTransferLoopback, AFencePostThatGainsItsArmFromTheNextColumnReachesThePlayerWithIt) {
+    // The chunks of the map's first village, by the tiles at their corners.
+    const gen::TileGrid& map = generation->Noise().Map();
+    int minX = INT_MAX, minZ = INT_MAX, maxX = INT_MIN, maxZ = INT_MIN;
+    for (int x = 0; x < 256; x += 2)
+        for (int y = 0; y < 256; y += 2)
+            if (map.At(x, y).VillageId == 0) {
+                minX = std::min(minX, x * 8), maxX = std::max(maxX, x * 8);
+                minZ = std::min(minZ, y * 8), maxZ = std::max(maxZ, y * 8);
+            }
+    ASSERT_NE(minX, INT_MAX) << "no village on this seed's map";
+    walker->column = {(minX + maxX) / 32 * 16, (minZ + maxZ) / 32 * 16};
+    const auto window = Window(walker->column, 5);
+
+    auto sameAsHost = [&] {
+        for (const auto& [x, z] : window) {
+            const Chunk* mine = clientWorld.GetChunk(x, z);
+            const Chunk* theirs = hostWorld.GetChunk(x, z);
+            if (!mine || !theirs) return false;
+            for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i)
+                if (mine->GetCellWord(i) != theirs->GetCellWord(i)) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(Run([&] { return ClientHolds(window); })) << Columns(clientWorld).size() << " columns";
+    // A column sent again may still be on its way; where the two still part, the first cell that differs.
+    if (!Run([&] { return ClientHolds(window) && sameAsHost(); }, std::chrono::seconds(30))) {
+        for (const auto& [x, z] : window) {
+            const Chunk* mine = clientWorld.GetChunk(x, z);
+            const Chunk* theirs = hostWorld.GetChunk(x, z);
+            ASSERT_TRUE(mine && theirs) << x << "," << z;
+            for (int i = 0; i < Chunk::BLOCKS_COUNT; ++i)
+                ASSERT_EQ(mine->GetCellWord(i), theirs->GetCellWord(i)) << x << "," << z << " cell " << i;
+        }
+        FAIL() << "the client's columns did not settle";
+    }
+
+    // The window holds such a joint: a post on a column's edge with its arm over the border. The sides
+    // in the order west, east, south, north, with the bit of the arm and the column beyond.
+    static constexpr struct {
+        int bit, dx, dz;
+    } kSides[] = {{1, -16, 0}, {4, 16, 0}, {8, 0, -16}, {2, 0, 16}};
+    int joints = 0;
+    for (const auto& [cx, cz] : window) {
+        const Chunk& chunk = *clientWorld.GetChunk(cx, cz);
+        for (int x = 0; x < 16; ++x)
+            for (int z = 0; z < 16; ++z)
+                for (int y = 0; y < Chunk::SIZE_Y; ++y) {
+                    const BlockData cell = chunk.GetBlockUnsafe(Chunk::Index(x, y, z));
+                    if (cell.GetItemId() != ItemId::Oak_Fence) continue;
+                    const bool edge[] = {x == 0, x == 15, z == 0, z == 15};
+                    for (int side = 0; side < 4; ++side)
+                        joints += edge[side] && (cell.AdditionalData() & kSides[side].bit) &&
+                                  window.contains({cx + kSides[side].dx, cz + kSides[side].dz});
+                }
+    }
+    EXPECT_GT(joints, 0);
+
+    ChunkPlayer* local = client->Player(kUserId, true);
+    for (const auto& [x, z] : window) {
+        const auto stored = saves.Chunks().StoredBytes(Chunk2i(x, z, DimensionType::Upper));
+        ASSERT_TRUE(stored) << x << "," << z;
+        EXPECT_EQ(local->received.at({x, z}), *stored) << x << "," << z;
+    }
 }
 
 TEST_F(ChunkTransferLoopback, AJoinAtTheWidestViewStallsNeitherSide) {
