@@ -32,6 +32,10 @@ std::optional<Box> Pick(const BlockData& block, const Vector3i& cell) {
     if (id == ItemId::Air || id == ItemId::Void) return std::nullopt;
     const Block& kind = block.GetBlock();
     if (kind.GetBlockType() == BlockType::Liquid || IsWater(block) || IsLava(block)) return std::nullopt;
+    // A fence or a wall is tapped as its whole cell, as one a player put down is stored: a post the
+    // village builder laid keeps a narrow width in its cell, which is not the post and arms it draws.
+    if (id == ItemId::Oak_Fence || id == ItemId::Nether_Brick_Fence || id == ItemId::Cobblestone_Wall)
+        return CentredBox(Utils::ToV3(cell), glm::vec3(1.0f));
     // The drawn shape: a low block at the floor, middle or top of its cell by its slab placement, a
     // narrow one as a panel against its overlay side.
     const BlockBox shape = block.GetBoundBox();

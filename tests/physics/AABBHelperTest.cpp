@@ -53,6 +53,21 @@ TEST(AABBHelperTest, ASlabIsHitOnItsTopNearTheEdgeAndRaysPassOverItsEmptyHalf) {
     EXPECT_FALSE(over && over->Cell == Vector3i(0, 11, 0));
 }
 
+TEST(AABBHelperTest, AFenceOrWallIsHitThroughItsMiddleWhateverWidthItsCellKeeps) {
+    test::WorldFixture fixture([](int, int y, int) { return y <= 10 ? test::Stone() : BlockDatas::AirBlock; },
+                               1);
+    fixture.Write(3, 11, 0, test::Stone());
+    // As a player puts one down (the whole cell), and as the village builder lays a post: a narrow
+    // width against the south side, which a ray through the post's middle never crosses.
+    for (const ItemId kind : {ItemId::Oak_Fence, ItemId::Nether_Brick_Fence, ItemId::Cobblestone_Wall})
+        for (const std::uint8_t heightWidth : {std::uint8_t{0xff}, std::uint8_t{0x11}}) {
+            fixture.Write(0, 11, 0, BlockData(kind, 8, heightWidth, Direction::South));
+            const auto hit = AABBHelper::AABBGetNearestHit(fixture.world, {-2, 11, 0}, {1, 0, 0}, 5);
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->Cell, Vector3i(0, 11, 0)) << ToString(kind) << " " << int{heightWidth};
+        }
+}
+
 TEST(AABBHelperTest, EachColliderFilterStopsAtItsOwnCellsAndPassesTheRestToTheStoneBehind) {
     BlockData ghost = test::Stone();
     ghost.SetIsBlueprint(true);
