@@ -424,14 +424,24 @@ TEST_F(LanBuildPlayTest, ABedPickedFromTheCreativeBackpackGoesDownForTheBuilderA
             },
             std::chrono::seconds(10)));
 
-        // A tap on the flat ground ahead: the bed stands there, its head one cell the way the player looks,
-        // in this game and in the other player's.
-        const auto at = PointAt(driver, std::nullopt);
-        ASSERT_TRUE(at) << "no ground in reach from " << Cell(own.CurrentPosWorld());
-        const vm::Vector3i ground = own.Builder().GetNearestNonLiquid(own.GetCameraRay(*at), own)->Cell;
-        const vm::Vector3i foot = ground + vm::Vector3i(0, 1, 0);
-        const vm::Vector3i head =
-            foot + vm::DirectionOffset(vm::ControllerBase::CompassDirection(own.GetCameraRay(*at).Facing));
+        // A tap on the flat ground ahead, where no grass or flower stands in either of the bed's cells: the
+        // bed stands there, its head one cell the way the player looks, in this game and in the other
+        // player's.
+        const glm::ivec2 size = driver.Engine().GetInput().ScreenSize();
+        std::optional<glm::vec2> at;
+        vm::Vector3i foot, head;
+        for (int j = 1; j < 40 && !at; ++j)
+            for (int i = 8; i < 32 && !at; ++i) {
+                const glm::vec2 point(size.x * i / 40.0f, size.y * j / 40.0f);
+                if (!driver.Engine().GetInput().WidgetsAt(point).empty()) continue;
+                const auto hit = own.Builder().GetNearestNonLiquid(own.GetCameraRay(point), own);
+                if (!hit || hit->Cell.y >= own.CurrentPosWorld().y) continue;
+                foot = hit->Cell + vm::Vector3i(0, 1, 0);
+                head = foot + vm::DirectionOffset(
+                                  vm::ControllerBase::CompassDirection(own.GetCameraRay(point).Facing));
+                if (IdAt(foot) == 0 && IdAt(head) == 0) at = point;
+            }
+        ASSERT_TRUE(at) << "no clear ground in reach from " << Cell(own.CurrentPosWorld());
         ASSERT_EQ(IdAt(foot), 0);
         ASSERT_EQ(IdAt(head), 0);
         const std::string bed = std::to_string(static_cast<int>(vm::ItemId::Bed));
