@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,11 @@ struct Vector3f {
 };
 
 inline constexpr Vector3f Vector3f::zero{0, 0, 0};
+
+/// Whether each component is a number: neither NaN nor infinite (what a peer sends is checked so).
+inline bool IsFinite(const Vector3f& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace vm
 

@@ -34,10 +34,6 @@ WorldChangeManager* Journal() {
     return services ? services->WorldChangeManager() : nullptr;
 }
 
-bool Finite(const Vector3f& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 /// A failed result that names a cell goes to the journal, so that every device gets the host's cell
 /// with the next batch; one that names none (no right to build) changes nothing anywhere.
 void JournalRefusal(const NetBuildResult& result) {
@@ -83,7 +79,7 @@ void BuildMessages::SendCommandUse(PlayerNetworkBehaviour& self, const NetUseDat
 
 std::optional<AABBRaycastResult> BuildMessages::ToHit(const NetAABBRaycastResult& hit) {
     const glm::vec3 normal = DataMapper::Convert(hit.Normal);
-    if (!BuildManagerServer::IsFaceNormal(normal) || !Finite(hit.Point) || !std::isfinite(hit.Distance))
+    if (!BuildManagerServer::IsFaceNormal(normal) || !IsFinite(hit.Point) || !std::isfinite(hit.Distance))
         return std::nullopt;
     AABBRaycastResult result;
     result.Point = DataMapper::Convert(hit.Point);
@@ -102,7 +98,7 @@ void BuildMessages::CmdBuild(PlayerNetworkBehaviour& self, const NetBuildData& b
     if (player == nullptr || rules == nullptr) return;
     // A tap that used a block on the device uses it here; a tap that placed tries no block.
     const glm::vec3 useNormal = DataMapper::Convert(use.Normal);
-    if (Finite(use.Normal) && rules->Use(use.BlockWorldPos, *player, useNormal)) return;
+    if (IsFinite(use.Normal) && rules->Use(use.BlockWorldPos, *player, useNormal)) return;
     const std::optional<AABBRaycastResult> hit = ToHit(build.Hit);
     if (!hit) {
         engine::LogWarning("CmdBuild: player {} sent no face to build on", player->PlayerId());
@@ -129,7 +125,7 @@ void BuildMessages::CmdUse(PlayerNetworkBehaviour& self, const NetUseData& use) 
     BuildManagerServer* rules = HostRules();
     ServiceLocatorInstance* services = Services();
     World* world = services ? services->World() : nullptr;
-    if (player == nullptr || rules == nullptr || world == nullptr || !Finite(use.Normal)) return;
+    if (player == nullptr || rules == nullptr || world == nullptr || !IsFinite(use.Normal)) return;
     // Only the block the device saw there: a stale use reaches no other block.
     const BlockData cell = world->GetBlock(use.BlockWorldPos);
     if (cell.GetItemId() != use.ItemId || cell.DecorId() != use.DecorId) return;

@@ -21,10 +21,6 @@ namespace vm {
 
 namespace {
 
-bool Finite(const Vector3f& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 /// The hand as a creature's damage intake reads it: none for an empty hand.
 std::optional<HeldItem> HandOf(const ItemPtr& stack) {
     if (!stack) return std::nullopt;
@@ -72,7 +68,7 @@ float CreatureMessages::MaxBlowDamage(const PlayerBase& attacker) {
 }
 
 bool CreatureMessages::IsBlowInLimits(const NetHitData& hit, const PlayerBase& attacker, bool reported) {
-    if (!std::isfinite(hit.Damage) || !Finite(hit.Dir) || hit.Damage < 0) return false;
+    if (!std::isfinite(hit.Damage) || !IsFinite(hit.Dir) || hit.Damage < 0) return false;
     switch (hit.DamageType) {
         case DamageType::Player:
             return hit.Damage <= MaxBlowDamage(attacker);
@@ -109,7 +105,7 @@ void CreatureMessages::CmdHit(PlayerNetworkBehaviour& self, const NetHitData& hi
 
 void CreatureMessages::RpcHit(PlayerNetworkBehaviour& self, const NetHitData& hit) {
     if (self.IsServer()) return;
-    if (!std::isfinite(hit.Damage) || !Finite(hit.Dir)) return;
+    if (!std::isfinite(hit.Damage) || !IsFinite(hit.Dir)) return;
     EntityNetworkBehaviour* shown =
         NetworkServiceLocator::I().NetworkEntityManager().GetEntity(hit.EntityNetworkId);
     auto* creature = shown ? dynamic_cast<LivingCreature*>(shown->Entity()) : nullptr;

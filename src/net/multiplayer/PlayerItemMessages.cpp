@@ -38,10 +38,6 @@ namespace {
 /// and the host's copy of the player trails the device by up to a batch.
 constexpr float kMaxShotReach = 4.0f;
 
-bool Finite(const Vector3f& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 ItemData RecordOf(const Item* item) {
     return item ? DataMapper::Convert(*item) : ItemData::Undefined();
 }
@@ -274,8 +270,8 @@ bool PlayerNetworkBehaviour::ApplyItemInHand(const ItemInHandData& data) {
 bool PlayerNetworkBehaviour::IsShotInLimits(const NetShootData& shot) {
     const bool arrow = shot.ProjectileId == ItemId::Arrow;
     if (!arrow && shot.ProjectileId != ItemId::Egg && shot.ProjectileId != ItemId::Snowball) return false;
-    if (!Finite(shot.ShootPos) || !Finite(shot.EulerAngle) || !Finite(shot.ShootDirection) ||
-        !Finite(shot.DamageDirection) || !std::isfinite(shot.Speed))
+    if (!IsFinite(shot.ShootPos) || !IsFinite(shot.EulerAngle) || !IsFinite(shot.ShootDirection) ||
+        !IsFinite(shot.DamageDirection) || !std::isfinite(shot.Speed))
         return false;
     // A full draw is the fastest a shot can fly; a throw deals nothing itself.
     if (!(shot.Speed > 0.0f) || shot.Speed > LocalPlayer::kThrowSpeed) return false;
@@ -584,7 +580,7 @@ bool PlayerNetworkBehaviour::InitDropItemInternal(std::int32_t networkId, const 
     if (carrier == nullptr) return false;
     // A plain stack of the kind: what it carries besides comes to whoever picks it up, from the host.
     const vm::Item shown(item.StackCount, item.ItemId, item.DecorId, item.IsBlock);
-    if (Finite(rotation) && Finite(meshRotation))
+    if (IsFinite(rotation) && IsFinite(meshRotation))
         carrier->InitClientItem(shown, DataMapper::Convert(rotation), DataMapper::Convert(meshRotation),
                                 onGround);
     return true;

@@ -70,15 +70,11 @@ ServiceLocatorInstance* Services() {
     return ServiceLocator::Instance();
 }
 
-bool Finite(const Vector3f& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 /// A place a body can stand at: numbers whose cells a whole number holds. A device never sends
 /// another; a hostile one would have the host and every other player place the body nowhere.
 bool IsPlace(const Vector3f& v) {
     constexpr float kFarthest = 1 << 24;
-    return Finite(v) && std::abs(v.x) < kFarthest && std::abs(v.y) < kFarthest && std::abs(v.z) < kFarthest;
+    return IsFinite(v) && std::abs(v.x) < kFarthest && std::abs(v.y) < kFarthest && std::abs(v.z) < kFarthest;
 }
 
 }  // namespace
@@ -821,7 +817,7 @@ void PlayerNetworkBehaviour::StoreNetTransform(const Vector3f& position, float y
 
 void PlayerNetworkBehaviour::CmdUpdateTransform(Vector3f position, float yaw, Vector3f velocity) {
     if (!IsServer()) return;
-    if (!IsPlace(position) || !std::isfinite(yaw) || !Finite(velocity)) {
+    if (!IsPlace(position) || !std::isfinite(yaw) || !IsFinite(velocity)) {
         engine::LogWarning("CmdUpdateTransform refused for player {}: no place a body can stand at",
                            Connection().UserId);
         return;
@@ -835,7 +831,7 @@ void PlayerNetworkBehaviour::CmdUpdateTransform(Vector3f position, float yaw, Ve
 
 void PlayerNetworkBehaviour::RpcUpdateTransform(Vector3f position, float yaw, Vector3f velocity) {
     if (IsServer() || IsLocalPlayer()) return;
-    if (!IsPlace(position) || !std::isfinite(yaw) || !Finite(velocity)) {
+    if (!IsPlace(position) || !std::isfinite(yaw) || !IsFinite(velocity)) {
         engine::LogWarning("RpcUpdateTransform: player {} told at no place a body can stand at",
                            Connection().UserId);
         return;

@@ -25,10 +25,6 @@
 namespace vm {
 
 namespace {
-std::string Ui(std::string_view key) {
-    return LocalizationController::Instance().GetDescription(key);
-}
-
 DialogMessageHandler* Dialogs() {
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     return services ? services->DialogMessageHandler() : nullptr;
@@ -103,8 +99,9 @@ void FriendBannerView::Init(const std::string& playerName, const std::string& pl
     _name = playerName;
     SetLabel(&_row, "PlayerButton/PlayerName", fmt::format("{} ({})", playerName, playerKey));
     SetLabel(&_row, "LastOnline",
-             lastOnline > 0 ? Helper::GetLastPlayingTime(lastOnline, TickNetworkBehaviour::UtcTicksNow(), Ui)
-                            : std::string());
+             lastOnline > 0
+                 ? Helper::GetLastPlayingTime(lastOnline, TickNetworkBehaviour::UtcTicksNow(), UiText)
+                 : std::string());
     if (auto* mark = FindPart<engine::ui::Image>(&_row, "OnlineImage"))
         mark->SetSprite(online ? "friend_online" : "friend_offline");
     SetShown(&_row, "RemoveButton", status == FriendStatus::Accepted);
@@ -230,7 +227,7 @@ void FriendsWindow::OnPlayerRemoved(const std::string& playerId, const std::stri
     if (!dialog) return;
     JavaAdapterClient& client = _client;
     dialog->Show(
-        NameAndKey(Ui("RemoveFriend"), name, playerId), Ui("No"), [] {}, Ui("Yes"),
+        NameAndKey(UiText("RemoveFriend"), name, playerId), UiText("No"), [] {}, UiText("Yes"),
         [&client, playerId] {
             GameAnalyticsController::Instance().SendRemoveFriend();
             client.SendRemoveFriend(playerId);

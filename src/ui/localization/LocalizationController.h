@@ -92,4 +92,9 @@ class LocalizationController {
     mutable RandomManager _random;
 };
 
+/// The interface text named `key` in the player's language (see `GetDescription`).
+inline std::string UiText(std::string_view key) {
+    return LocalizationController::Instance().GetDescription(key);
+}
+
 }  // namespace vm

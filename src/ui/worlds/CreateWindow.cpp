@@ -37,10 +37,6 @@ constexpr const char* kDifficultyRow = "Frame/AdditionalSettingsWindow/Difficult
 constexpr const char* kDifficulty = "Frame/AdditionalSettingsWindow/DifficultyContainer/Difficulty";
 constexpr const char* kDifficultyNames[] = {"Peaceful", "Easy", "Normal", "Hard"};
 
-std::string Ui(std::string_view key) {
-    return LocalizationController::Instance().GetDescription(key);
-}
-
 template <class T>
 void Subscribe(std::vector<engine::Connection>& hooks, engine::ui::Element* root, const char* path,
                std::function<void(bool)> handler) {
@@ -123,7 +119,7 @@ bool CreateWindow::CreateWorld(const std::string& typedName) {
     ILoadingScreen* loading = services ? services->LoadingScreen() : nullptr;
     if (name.empty()) {
         if (loading) loading->Show(1, "", false, false);
-        return CreateWorld(WorldHelper::FreeNumberedName(Ui("MyWorld")));
+        return CreateWorld(WorldHelper::FreeNumberedName(UiText("MyWorld")));
     }
     if (world_names::IsReserved(name)) {
         SetError("WorldNameErrorStage");
@@ -224,16 +220,16 @@ void CreateWindow::ShowDifficulty(float value) {
     const int level = static_cast<int>(std::trunc(value));
     const char* name = level >= 0 && level <= 3 ? kDifficultyNames[level] : "Easy";
     SetLabel(Root(), "Frame/AdditionalSettingsWindow/DifficultyContainer/DifficultyText",
-             fmt::format("{}: {}", Ui("Difficulty"), Ui(name)));
+             fmt::format("{}: {}", UiText("Difficulty"), UiText(name)));
 }
 
 void CreateWindow::SetDescription(GameType type) {
     SetLabel(Root(), "Frame/GameTypeDescription",
-             Ui(type == GameType::Creative ? "CreativeDescription" : "SurviveDescription"));
+             UiText(type == GameType::Creative ? "CreativeDescription" : "SurviveDescription"));
 }
 
 void CreateWindow::SetError(const std::string& key) {
-    SetLabel(Root(), "Frame/WrongWorldName", key.empty() ? std::string() : Ui(key));
+    SetLabel(Root(), "Frame/WrongWorldName", key.empty() ? std::string() : UiText(key));
 }
 
 void CreateWindow::OnHostRefused(const BaseData& answer) {

@@ -46,10 +46,6 @@ constexpr const char* kCreative = "Frame/GameTypes/CreativeType";
 constexpr const char* kIdField = "Frame/IdRow/WorldIdField";
 constexpr const char* kSlider = "Frame/DifficultyRow/DifficultySlider";
 
-std::string Ui(std::string_view key) {
-    return LocalizationController::Instance().GetDescription(key);
-}
-
 /// The largest file an upload frame carries.
 constexpr std::size_t kMaxUploadFileBytes = std::size_t{256} << 20;
 
@@ -252,7 +248,7 @@ struct EditSingleplayerWorldWindow::Upload {
             if (file.empty()) return;
             ServiceLocatorInstance* services = ServiceLocator::Instance();
             if (DialogMessageHandler* dialog = services ? services->DialogMessageHandler() : nullptr) {
-                std::string text = Ui("ShareFileTooLarge");
+                std::string text = UiText("ShareFileTooLarge");
                 if (const std::size_t at = text.find("{0}"); at != std::string::npos)
                     text.replace(at, 3, file);
                 dialog->Show(text);
@@ -403,7 +399,7 @@ void EditSingleplayerWorldWindow::OnStartWorldSharing(const std::shared_ptr<Uplo
     const int count = static_cast<int>(files.size());
     OnMainThread([count] {
         if (ILoadingScreen* loading = LoadingScreenController::Current())
-            loading->Show(count, Ui("FileTransfer"), false, false);
+            loading->Show(count, UiText("FileTransfer"), false, false);
     });
     const auto order = upload->online ? world_upload::ByteOrder::BigEndian : world_upload::ByteOrder::Native;
     for (const std::filesystem::path& file : files) {
@@ -493,7 +489,7 @@ void EditMultiplayerWorldWindow::Show() {
     OnDifficultyChanged(static_cast<float>(difficulty));
     // The owner deletes the world; anyone else may only leave it.
     SetLabel(Root(), "Frame/DeleteWorldButton/Text",
-             Ui(own && own->AccessMode != AccessMode::Owner ? "RemoveYourself" : "DeleteButton"));
+             UiText(own && own->AccessMode != AccessMode::Owner ? "RemoveYourself" : "DeleteButton"));
 }
 
 void EditMultiplayerWorldWindow::OnDifficultyChanged(float value) {
@@ -511,7 +507,8 @@ void EditMultiplayerWorldWindow::OnDifficultyChanged(float value) {
         default:
             break;
     }
-    SetLabel(Root(), "Frame/DifficultyRow/DifficultyText", fmt::format("{}: {}", Ui("Difficulty"), Ui(name)));
+    SetLabel(Root(), "Frame/DifficultyRow/DifficultyText",
+             fmt::format("{}: {}", UiText("Difficulty"), UiText(name)));
 }
 
 void EditMultiplayerWorldWindow::Hide() {
@@ -556,7 +553,7 @@ void EditMultiplayerWorldWindow::OnWorldDeleteRequested() {
     const std::int32_t worldId = _gameData.WorldData.WorldId;
     const std::string key = own->Player.PublicKey;
     dialog->Show(
-        Ui("RemoveYourself"), Ui("No"), [] {}, Ui("Yes"),
+        UiText("RemoveYourself"), UiText("No"), [] {}, UiText("Yes"),
         [this, worldId, key] {
             NetworkServiceLocator::I().JavaAdapterClient().SendPermissions(Actions::RemovePermission, worldId,
                                                                            key, AccessMode::None);

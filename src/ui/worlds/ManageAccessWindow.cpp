@@ -24,10 +24,6 @@
 namespace vm {
 
 namespace {
-std::string Ui(std::string_view key) {
-    return LocalizationController::Instance().GetDescription(key);
-}
-
 std::string OwnKey() {
     JavaPlayerData* identity = NetworkServiceLocator::I().JavaPlayerData();
     return identity ? identity->PlayerPublicKey() : std::string();
@@ -41,15 +37,15 @@ bool IsManager(AccessMode mode) {
 std::string ModeLabel(AccessMode mode) {
     switch (mode) {
         case AccessMode::Owner:
-            return Ui("Owner");
+            return UiText("Owner");
         case AccessMode::Admin:
-            return Ui("Admin");
+            return UiText("Admin");
         case AccessMode::Write:
-            return Ui("Write");
+            return UiText("Write");
         case AccessMode::Read:
-            return Ui("Read");
+            return UiText("Read");
         case AccessMode::Request:
-            return Ui("Request");
+            return UiText("Request");
         default:
             return {};
     }
@@ -263,7 +259,7 @@ void ManageAccessWindow::OnPlayerDeleted(const std::string& key) {
     if (!dialog) return;
     const std::int32_t worldId = _gameData.WorldData.WorldId;
     dialog->Show(
-        Ui(self ? "RemoveYourself" : "RemovePlayer"), Ui("No"), [] {}, Ui("Yes"),
+        UiText(self ? "RemoveYourself" : "RemovePlayer"), UiText("No"), [] {}, UiText("Yes"),
         [this, self, key, worldId] {
             if (self)
                 GameAnalyticsController::Instance().SendRemoveYourself();

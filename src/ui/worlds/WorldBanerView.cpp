@@ -12,12 +12,6 @@
 
 namespace vm {
 
-namespace {
-std::string Ui(std::string_view key) {
-    return LocalizationController::Instance().GetDescription(key);
-}
-}  // namespace
-
 WorldBanerView::WorldBanerView(engine::ui::Element& row) : _row(row) {
     if (const engine::ui::Element* laidOut = _row.Find("Button")) _buttonEnd = laidOut->OffsetMax();
     if (auto* button = FindPart<engine::ui::Button>(&_row, "Button"))
@@ -36,11 +30,11 @@ void WorldBanerView::InitBanner(const WorldData& world) {
     const std::string& name = world.WorldName;
     SetLabel(&_row, "WorldName", name.substr(0, name.find('$')));
     SetLabel(&_row, "Kinds/WorldType",
-             Ui(world.WorldType == WorldType::Endless ? "EndlessButton" : "FlatButton"));
+             UiText(world.WorldType == WorldType::Endless ? "EndlessButton" : "FlatButton"));
     SetLabel(&_row, "Kinds/GameType",
-             Ui(world.GameType == GameType::Creative ? "CreativeButton" : "SurviveButton"));
+             UiText(world.GameType == GameType::Creative ? "CreativeButton" : "SurviveButton"));
     if (world.IsMultiplayer) {
-        _worldIdText = fmt::format("{}:{}", Ui("WorldId"), world.WorldId);
+        _worldIdText = fmt::format("{}:{}", UiText("WorldId"), world.WorldId);
         SetLabel(&_row, "OnlineDescription", _worldIdText);
         return;
     }
@@ -48,7 +42,7 @@ void WorldBanerView::InitBanner(const WorldData& world) {
     SetLabel(&_row, "WorldSize", fmt::format("{:.1f} MB", world.Size));
     if (world.LastTimePlayed != 0)
         SetLabel(&_row, "LastTimePlayed",
-                 Helper::GetLastPlayingTime(world.LastTimePlayed, Helper::LocalTicksNow(), Ui));
+                 Helper::GetLastPlayingTime(world.LastTimePlayed, Helper::LocalTicksNow(), UiText));
     SetLabel(&_row, "OnlineDescription", "");
 }
 
@@ -81,7 +75,7 @@ void WorldBanerView::SetOnlineCount(std::int32_t online, std::int32_t maximum) {
 }
 
 void WorldBanerView::SetOwner(const std::string& ownerName, const std::string& publicKey) {
-    const std::string owner = fmt::format("{}-{}({})", Ui("Owner"), ownerName, publicKey);
+    const std::string owner = fmt::format("{}-{}({})", UiText("Owner"), ownerName, publicKey);
     SetLabel(&_row, "OnlineDescription", fmt::format("{}   {}", _worldIdText, owner));
 }
 
