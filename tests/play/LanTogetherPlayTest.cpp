@@ -662,17 +662,24 @@ class Hands {
         return was;
     }
 
-    /// A point of a body's box that the eye sees past every block that stops bodies and every other
-    /// player (a tap that meets a friend strikes the friend): its middle, or else one higher or lower,
-    /// nearer or further; none when no part of it shows.
-    std::optional<glm::vec3> SeenPart(const vm::Box& box) {
+    /// A point of a body's box that the eye sees past every block that stops bodies, every other
+    /// player and every other creature (a tap that meets a friend strikes the friend, one that meets a
+    /// grazing animal fells it): its middle, or else one higher or lower, nearer or further; none when no
+    /// part of it shows.
+    std::optional<glm::vec3> SeenPart(const vm::Box& box, const vm::Entity* target = nullptr) {
         const glm::vec3 eye = OwnPlayer()->HeadPosition();
         const auto friendInTheWay = [&](const glm::vec3& part) {
-            for (vm::PlayerDummy* other : _driver.Stage().FindAllByType<vm::PlayerDummy>()) {
-                if (other->IsDead()) continue;
-                const auto hit =
-                    vm::AABBHelper::AabbRaycast(other->BodyBox(), eye, glm::normalize(part - eye));
-                if (hit && hit->Distance <= glm::distance(eye, part)) return true;
+            const auto meets = [&](const vm::Box& body) {
+                const auto hit = vm::AABBHelper::AabbRaycast(body, eye, glm::normalize(part - eye));
+                return hit && hit->Distance <= glm::distance(eye, part);
+            };
+            for (vm::PlayerDummy* other : _driver.Stage().FindAllByType<vm::PlayerDummy>())
+                if (!other->IsDead() && meets(other->BodyBox())) return true;
+            for (vm::EntityNetworkBehaviour* shown : ShownCreatures()) {
+                auto* creature = dynamic_cast<vm::LivingCreature*>(shown->Entity());
+                if (creature != nullptr && creature != target && !Fallen(*creature) &&
+                    meets(creature->RotatedBoundBox()))
+                    return true;
             }
             return false;
         };
@@ -879,7 +886,7 @@ class Hands {
                 felled = goesOn() && Fallen(*foe);
                 if (felled || !goesOn() || own->IsDead()) return true;
                 // The eye on the part of it that shows past the blocks; while none does, closer.
-                const std::optional<glm::vec3> part = SeenPart(foe->RotatedBoundBox());
+                const std::optional<glm::vec3> part = SeenPart(foe->RotatedBoundBox(), foe);
                 const vm::Box box = foe->RotatedBoundBox();
                 _driver.Aim(part.value_or((box.Min + box.Max) * 0.5f));
                 const float away = glm::distance(own->HeadPosition(), foe->TrPosition());
