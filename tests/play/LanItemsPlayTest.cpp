@@ -164,7 +164,7 @@ TEST(LanItemsPlayTest,
         EXPECT_EQ(said.find(holdsOne), said.rfind(holdsOne)) << "it came once";
 
         // A tap on the other player's body, the hand now empty, is a blow the host deals to that
-        // player: its game shows one point of health less.
+        // player: its game shows less health (a point a blow; a slowed game may show two blows at once).
         ASSERT_TRUE(other.Said(driver, "health ")) << other.Game().Output();
         const int before = LastHealth(other.Game().Output());
         bool hurt = false;
@@ -173,8 +173,7 @@ TEST(LanItemsPlayTest,
             driver.Step(1);
             driver.Tap({640, 400});
             hurt = WaitInRealTime(
-                driver, [&] { return LastHealth(other.Game().Output()) == before - 1; },
-                std::chrono::seconds(2));
+                driver, [&] { return LastHealth(other.Game().Output()) < before; }, std::chrono::seconds(2));
         }
         EXPECT_TRUE(hurt) << "health " << before << " before the blow\n" << other.Game().Output();
         driver.Screenshot("lan-items-blow");

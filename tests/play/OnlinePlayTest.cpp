@@ -445,8 +445,9 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
                 if (message["Action"] == "Shutdown") return true;
             return false;
         }));
+        // A server slowed by a checker reports it well after its shutdown began.
         EXPECT_TRUE(driver.WaitUntil([&] { return EventRecords(service, "ClientDisconnected", me) == 1; },
-                                     std::chrono::seconds(30)))
+                                     std::chrono::seconds(120)))
             << "the player's departure is reported too";
     }
     vm::NetworkServiceLocator::ResetForTest();
