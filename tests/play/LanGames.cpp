@@ -1,6 +1,7 @@
 #include "play/LanGames.h"
 
 #include "app/Options.h"
+#include "core/services/ServiceLocator.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/text/TextLayout.h"
 #include "engine/scene/Stage.h"
@@ -10,6 +11,7 @@
 #include "net/lan/JavaClient.h"
 #include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
+#include "online/JavaAdapterClient.h"
 #include "physics/MovementController.h"
 #include "players/NickNameViewer.h"
 #include "players/PlayerDummy.h"
@@ -17,6 +19,7 @@
 #include "ui/hud/ChatController.h"
 #include "ui/hud/PlayerHUD.h"
 #include "ui/localization/LocalizationController.h"
+#include "ui/menu/LoadingScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +187,38 @@ bool StandsInTheWorld(PlayDriver& driver) {
            hud->IsInitialized() && !driver.WidgetCenter("LoadingScreen");
 }
 
+std::string JoinState(PlayDriver& driver) {
+    std::ostringstream out;
+    out << "scene " << driver.Stage().SceneIndex();
+    const vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+    const auto* loading =
+        services ? dynamic_cast<const vm::LoadingScreenController*>(services->LoadingScreen()) : nullptr;
+    if (loading == nullptr)
+        out << ", no loading screen";
+    else if (loading->IsShown())
+        out << ", loading " << loading->CurrentProgress() << "/" << loading->MaxProgress();
+    else
+        out << ", loading screen gone";
+    if (const vm::PlayerRemote* own = OwnPlayer()) {
+        const vm::Vector3i cell = own->CurrentPosWorld();
+        out << ", own player " << (own->IsSpawned() ? "spawned" : "not spawned") << " at " << cell.x << " "
+            << cell.y << " " << cell.z << (own->Movement().IsGrounded() ? " on the ground" : " in the air");
+    } else {
+        out << ", no own player";
+    }
+    const vm::PlayerHUD* hud = driver.Hud();
+    out << (hud == nullptr ? ", no HUD" : hud->IsInitialized() ? ", HUD up" : ", HUD not ready");
+    auto& network = vm::NetworkServiceLocator::I();
+    out << (network.IsMultiplayer() ? ", multiplayer" : ", not multiplayer");
+    if (network.IsLanClient())
+        out << (network.JavaClient() && network.JavaClient()->IsConnected() ? ", world service linked"
+                                                                            : ", world service not linked");
+    if (network.IsOnlineClient())
+        out << (network.JavaAdapterClient().IsConnected() ? ", online service linked"
+                                                          : ", online service not linked");
+    return out.str();
+}
+
 void CreateHostWorld(PlayDriver& driver, bool flat, bool survival, const std::string& seed) {
     ASSERT_TRUE(driver.StepUntil([&] { return driver.WidgetCenter("NewWorldButton").has_value(); }));
     ASSERT_TRUE(driver.TapWidget("NewWorldButton"));
@@ -207,7 +242,8 @@ void CreateHostWorld(PlayDriver& driver, bool flat, bool survival, const std::st
     }
     ASSERT_TRUE(driver.TapWidget("CreateButton"));
     ASSERT_TRUE(WaitInRealTime(
-        driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
+        driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)))
+        << JoinState(driver);
 }
 
 bool BackToTheMenuAfterTheHostWent(PlayDriver& driver, std::chrono::seconds limit) {

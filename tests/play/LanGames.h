@@ -68,6 +68,10 @@ void LookAt(vm::PlayerRemote& own, const vm::PlayerDummy& other);
 void OpenHostWorlds(PlayDriver& driver, bool survival = false);
 /// The own player stands on the host's land, its window drawn: the loading screen gone, the HUD up.
 bool StandsInTheWorld(PlayDriver& driver);
+
+/// What stands between this game and play, for a failed wait: "scene 1, loading 12/111, own player
+/// spawned at 12 81 668 in the air, HUD not ready".
+std::string JoinState(PlayDriver& driver);
 /// From the host's list to a new world made there, entered once the host reports it ready, until the
 /// own player stands in it; a flat one when asked, where nothing stands in the way of a walk or a jump,
 /// a survival one when asked, and of the seed given (the same land every run).

@@ -405,7 +405,8 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
         other.Close();
 
         ASSERT_TRUE(WaitInRealTime(
-            driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)));
+            driver, [&] { return StandsInTheWorld(driver); }, std::chrono::seconds(240)))
+            << JoinState(driver);
 
         // The service goes away while the player plays, and comes back: the player's game signs in again
         // with its keys and the world's server announces the world it holds, while the player stays.
@@ -445,10 +446,17 @@ TEST(OnlinePlayTest, APlayerSignsInMakesAnOnlineWorldTheServiceServesAndAnotherI
                 if (message["Action"] == "Shutdown") return true;
             return false;
         }));
-        // A server slowed by a checker reports it well after its shutdown began.
-        EXPECT_TRUE(driver.WaitUntil([&] { return EventRecords(service, "ClientDisconnected", me) == 1; },
-                                     std::chrono::seconds(120)))
-            << "the player's departure is reported too";
+        // Each arrival has its departure: a game whose slowed load stalled left and came again, and its
+        // first stay ended with a record of its own. A server slowed by a checker reports the last well
+        // after its shutdown began.
+        EXPECT_TRUE(driver.WaitUntil(
+            [&] {
+                const int arrivals = EventRecords(service, "ClientConnected", me);
+                return arrivals >= 1 && EventRecords(service, "ClientDisconnected", me) == arrivals;
+            },
+            std::chrono::seconds(120)))
+            << "the player's departure is reported too: " << EventRecords(service, "ClientConnected", me)
+            << " arrivals, " << EventRecords(service, "ClientDisconnected", me) << " departures";
     }
     vm::NetworkServiceLocator::ResetForTest();
     // Nothing the games wrote holds the private key as it stands: not their logs, not their settings.

@@ -90,7 +90,9 @@ void LoadingScreenController::OnAmountChanged(int count, const std::string& text
     _lastEventTime = _clock;
     _currentProgress += count;
     SetFill(static_cast<float>(_currentProgress) / static_cast<float>(_maxProgress));
-    if (_currentProgress >= _maxProgress) Hide();
+    // A retry keeps the screen up through the menu to the new load: the menu's own step on the way may
+    // fill a bar that stalled one short, and must not drop the world asked for again.
+    if (_currentProgress >= _maxProgress && !_retry) Hide();
 }
 
 void LoadingScreenController::KeepWaiting() {
