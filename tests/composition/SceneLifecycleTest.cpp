@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/ui/Canvas.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
@@ -32,6 +33,9 @@
 #include "players/PlayerRemote.h"
 #include "services/CoinsController.h"
 #include "services/GameAnalyticsController.h"
+#include "ui/localization/LocalizationController.h"
+#include "ui/menu/LoadingScreen.h"
+#include "ui/menu/MenuLayouts.h"
 #include "world/Chunk.h"
 #include "world/World.h"
 #include "world/streaming/GeneratorBase.h"
@@ -68,7 +72,8 @@ class SceneLifecycle : public ::testing::Test {
         NetworkServiceLocator::I().SetNetRoot(NetRootSettings::PlayerGame());
         auto& stage = engine.GetStage();
         stage.RegisterScene("menu", [this](engine::Stage& s) {
-            s.CreateObject("Menu").AddComponent<MenuInitializer>(MenuComponents{assets, dataFolder});
+            s.CreateObject("Menu").AddComponent<MenuInitializer>(
+                MenuComponents{assets, dataFolder, nullptr, nullptr, loading});
         });
         stage.RegisterScene("world", [this](engine::Stage& s) {
             GameComponents components;
@@ -132,6 +137,7 @@ class SceneLifecycle : public ::testing::Test {
 
     std::filesystem::path assets = "/tmp/assets";  // none there: worlds stay flat and unpopulated
     bool drawn = false;                            // the world scene draws into the engine's scene
+    ILoadingScreen* loading = nullptr;             // the screen the menu's registry hands on
     std::filesystem::path dataFolder;
     engine::Engine engine;
 };
@@ -869,6 +875,36 @@ TEST_F(SceneLifecycle, AClientThatLosesItsHostWhileLoadingGoesBackToTheMenu) {
     ASSERT_TRUE(
         FramesUntil([&] { return engine.GetStage().SceneName() == "menu" && ServiceLocator::Instance(); }));
     EXPECT_EQ(network.Transport(), nullptr);
+}
+
+TEST_F(SceneLifecycle, AJoinAskedForAgainAfterAStallKeepsItsScreenThroughTheMenuAndAsksForThatWorld) {
+    const auto shipped = engine::ExecutableDirectory() / "assets";
+    SetLayoutDirectory((shipped / "ui" / "layouts").string());
+    LocalizationController::Instance().Configure(shipped, nullptr);
+    engine::ui::Canvas canvas;
+    LoadingScreenController& screen = LoadingScreenController::On(canvas);
+    loading = &screen;
+    engine.GetStage().LoadSceneNow("menu");
+    ASSERT_TRUE(FramesUntil([] { return ServiceLocator::Instance() != nullptr; }));
+    ServiceLocator::Instance()->GameData().WorldData.WorldId = 4242;
+    // A join whose bar stopped one short of full: the menu's own step on the way back fills it.
+    screen.Show(10, "Building", true, false);
+    screen.OnAmountChanged(9, "");
+    std::string log;
+    engine::SetLogSink([&log](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+    for (int second = 0; second < 31; ++second) screen.Update(1.0f);
+    engine::SetLogSink(nullptr);
+    EXPECT_NE(log.find("Retry load world"), std::string::npos) << log;
+    ASSERT_TRUE(FramesUntil([&] {
+        auto* services = ServiceLocator::Instance();
+        return services && services->GameData().WorldData.WorldId != 4242;
+    })) << "the menu's registry is made anew";
+    EXPECT_TRUE(screen.IsShown()) << "the screen stays up for the world asked for again";
+    screen.OnMenuLoaded();  // what the menu's windows do once they stand
+    const WorldData& asked = ServiceLocator::Instance()->GameData().WorldData;
+    EXPECT_EQ(asked.WorldId, 4242);
+    EXPECT_TRUE(asked.IsMultiplayer);
+    loading = nullptr;
 }
 
 TEST_F(SceneLifecycle, BothScenesChangeBackAndForthFiftyTimes) {
