@@ -747,8 +747,10 @@ void ServiceLocatorInstance::ShowWorldLoading(int renderDistance, bool joinedCli
     // A joined client makes no map of its own: the host's columns are the whole job, and the screen goes
     // once the window around the player stands.
     if (joinedClient)
-        _worldHooks.push_back(
-            _world->StartWorldBuilded.Subscribe([screen = _loadingScreen] { screen->Hide(); }));
+        _worldHooks.push_back(_world->StartWorldBuilded.Subscribe([self = this, screen = _loadingScreen] {
+            // Columns drawn while the world is left (a stalled join asked for again) end nothing.
+            if (!self->_leaving) screen->Hide();
+        }));
 }
 
 void ServiceLocatorInstance::RegisterDrops(vm::StageEvents& stageEvents) {

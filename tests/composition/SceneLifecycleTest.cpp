@@ -10,6 +10,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
 #include "entities/core/Entity.h"
 #include "entities/spawning/SpawnManagerBase.h"
 #include "entities/view/EntityGo.h"
@@ -55,6 +56,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -886,24 +888,50 @@ TEST_F(SceneLifecycle, AJoinAskedForAgainAfterAStallKeepsItsScreenThroughTheMenu
     loading = &screen;
     engine.GetStage().LoadSceneNow("menu");
     ASSERT_TRUE(FramesUntil([] { return ServiceLocator::Instance() != nullptr; }));
-    ServiceLocator::Instance()->GameData().WorldData.WorldId = 4242;
-    // A join whose bar stopped one short of full: the menu's own step on the way back fills it.
-    screen.Show(10, "Building", true, false);
-    screen.OnAmountChanged(9, "");
-    std::string log;
-    engine::SetLogSink([&log](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
-    for (int second = 0; second < 31; ++second) screen.Update(1.0f);
-    engine::SetLogSink(nullptr);
-    EXPECT_NE(log.find("Retry load world"), std::string::npos) << log;
-    ASSERT_TRUE(FramesUntil([&] {
-        auto* services = ServiceLocator::Instance();
-        return services && services->GameData().WorldData.WorldId != 4242;
-    })) << "the menu's registry is made anew";
+    // A join whose bar stopped one short of full stalls; the menu's own step on the way back fills it.
+    // Returns once the menu's registry has been made anew.
+    const auto stallUntilTheMenuIsBack = [&](int worldId, const std::function<void()>& meanwhile) {
+        ServiceLocator::Instance()->GameData().WorldData.WorldId = worldId;
+        screen.Show(10, "Building", true, false);
+        screen.OnAmountChanged(9, "");
+        std::string log;
+        engine::SetLogSink(
+            [&log](engine::LogLevel, std::string_view line) { log += std::string(line) + "\n"; });
+        for (int second = 0; second < 31; ++second) screen.Update(1.0f);
+        engine::SetLogSink(nullptr);
+        EXPECT_NE(log.find("Retry load world"), std::string::npos) << log;
+        meanwhile();
+        return FramesUntil([&] {
+            auto* services = ServiceLocator::Instance();
+            return services && services->GameData().WorldData.WorldId != worldId;
+        });
+    };
+
+    ASSERT_TRUE(stallUntilTheMenuIsBack(4242, [] {}));
     EXPECT_TRUE(screen.IsShown()) << "the screen stays up for the world asked for again";
     screen.OnMenuLoaded();  // what the menu's windows do once they stand
     const WorldData& asked = ServiceLocator::Instance()->GameData().WorldData;
     EXPECT_EQ(asked.WorldId, 4242);
     EXPECT_TRUE(asked.IsMultiplayer);
+
+    // The player taps the way out while the retry leaves the world: the menu asks for nothing.
+    ASSERT_TRUE(stallUntilTheMenuIsBack(4343, [&] {
+        auto* exit = screen.GetElement().Find("ExitButton");
+        ASSERT_TRUE(exit && exit->ActiveSelf());
+        exit->GetComponent<engine::ui::Button>()->Clicked.Raise();
+    }));
+    screen.OnMenuLoaded();
+    EXPECT_FALSE(screen.IsShown());
+    EXPECT_NE(ServiceLocator::Instance()->GameData().WorldData.WorldId, 4343);
+
+    // The screen goes some other way meanwhile: the retry goes with it, and the next job's screen goes
+    // at its last step as any does.
+    ASSERT_TRUE(stallUntilTheMenuIsBack(4444, [&] { screen.Hide(); }));
+    screen.OnMenuLoaded();
+    EXPECT_NE(ServiceLocator::Instance()->GameData().WorldData.WorldId, 4444);
+    screen.Show(2, "Saving", false, false);
+    screen.OnAmountChanged(2, "");
+    EXPECT_FALSE(screen.IsShown()) << "a retry long given up holds up no later screen";
     loading = nullptr;
 }
 

@@ -109,6 +109,9 @@ void LoadingScreenController::OfferExit(const std::string& text) {
 void LoadingScreenController::Hide() {
     // Play begins the moment the screen goes.
     if (_showed) GameAnalyticsController::Instance().SetPureStartGameTime();
+    // A world asked for again goes with the screen that stood for it: kept, it would hold up every
+    // later job's screen at its last step and bring back a world long left.
+    _retry.reset();
     _showed = false;
     _stallWatch = false;
     GetElement().SetActive(false);
@@ -164,6 +167,8 @@ void LoadingScreenController::OnMenuLoaded() {
 
 void LoadingScreenController::Exit() {
     _stallWatch = false;
+    // Out means out, even while a stalled join is on its way to being asked for again.
+    _retry.reset();
     ServiceLocatorInstance* services = ServiceLocator::Instance();
     if (!services) {
         Hide();
