@@ -586,7 +586,11 @@ class Hands {
                 // middle of its side that faces the eye (a ray to its centre from close by may meet the
                 // cell above first).
                 glm::vec3 target = TopOf(cell);
-                if (!onTop && !Open(cell + Vector3i(0, 1, 0))) {
+                if (!onTop && IdAt(cell) == static_cast<int>(ItemId::Bed)) {
+                    // A bed is little more than half a block high: the top of a whole cell lies above
+                    // it, and a ray there from a step or two away passes over it.
+                    target = Centre(cell) - glm::vec3(0, 0.2f, 0);
+                } else if (!onTop && !Open(cell + Vector3i(0, 1, 0))) {
                     const glm::vec3 to = own.HeadPosition() - Centre(cell);
                     target = Centre(cell) + (std::abs(to.x) > std::abs(to.z)
                                                  ? glm::vec3(to.x > 0 ? 0.45f : -0.45f, 0, 0)
