@@ -253,6 +253,16 @@ TEST(EnchantingRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
     w.Give(ItemId::Book, 3);
     w.Give(ItemId::Iron_Ingot, 9);
     w.Give(ItemId::Stone, 30);
+    // Only the kinds handed out count. A creature that dies nearby leaves its own loot on the ground, and
+    // may have left some of the same kind before a round began.
+    auto HandedOut = [](std::map<std::pair<ItemId, int>, int> totals) {
+        std::erase_if(totals, [](const auto& entry) {
+            const ItemId kind = entry.first.first;
+            return kind != ItemId::Dye && kind != ItemId::Iron_Sword && kind != ItemId::Book &&
+                   kind != ItemId::Iron_Ingot && kind != ItemId::Stone;
+        });
+        return totals;
+    };
     std::mt19937 random(20261229);
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     for (int round = 0; round < 2; ++round) {
@@ -268,7 +278,7 @@ TEST(EnchantingRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
         ASSERT_TRUE(anvilRound ? anvil.IsOpen() : table.IsOpen());
         const vm::EnchantmentTable* tableEntity = anvilRound ? nullptr : table.Table().get();
         const vm::Anvil* anvilEntity = anvilRound ? anvil.GetAnvil().get() : nullptr;
-        const auto before = Totals(*w.player, tableEntity, anvilEntity);
+        const auto before = HandedOut(Totals(*w.player, tableEntity, anvilEntity));
         for (int step = 0; step < 120; ++step) {
             std::vector<vm::ItemViewer*> slots =
                 anvilRound ? anvil.Grid().ItemsViewers : table.Grid().ItemsViewers;
@@ -296,10 +306,8 @@ TEST(EnchantingRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
                 w.driver.Release(finger);
                 w.driver.Step(2);
             }
-            // Only the kinds handed out count: a creature that dies nearby may leave its own loot.
-            auto now = Totals(*w.player, tableEntity, anvilEntity);
-            std::erase_if(now, [&](const auto& entry) { return !before.contains(entry.first); });
-            ASSERT_EQ(now, before) << "round " << round << " step " << step;
+            ASSERT_EQ(HandedOut(Totals(*w.player, tableEntity, anvilEntity)), before)
+                << "round " << round << " step " << step;
         }
         // Closing hands nothing back: what lies on the block goes into the world beside it. The back key
         // closes the window, or opens the pause menu when a step had closed it already.
