@@ -926,8 +926,19 @@ class Hands {
                                std::string(vm::NetworkServiceLocator::I().OwnPlayerId()));
         }
         StepInRealTime(_driver, 5);
+        CloseStrayWindow();
         _guarding = false;
         return felled;
+    }
+
+    /// A blow that misses the body it is aimed at lands on the block behind it, and opens a chest or a
+    /// table there: the window is closed again, as a player would before going on.
+    void CloseStrayWindow() {
+        vm::PlayerRemote* own = OwnPlayer();
+        if (own == nullptr || own->IsDead() || !_driver.Hud()->IsAnyWindowOpen()) return;
+        std::cerr << "closes a window a blow opened" << std::endl;
+        _driver.Back();
+        StepInRealTime(_driver, 3);
     }
 
   public:
@@ -961,6 +972,7 @@ class Hands {
             1800);
         if (walking) _driver.Release(*walking);
         StepInRealTime(_driver, 5);
+        CloseStrayWindow();
         return felled && other() != nullptr;
     }
 
@@ -1048,6 +1060,7 @@ class Hands {
 ///   hand when given, and fought until it lies dead (its object id);
 /// - "strike ID": the player of that id struck until it lies dead;
 /// - "respawn": back to life by the death panel (where it died: "X Z");
+/// - "fetch KIND": to the nearest thing of that kind lying on the ground ("X Z" where it lies);
 /// - "leave": back to the menu by the pause window; then the game ends.
 /// Between requests it says "holds: KINDxUNITS ..." at every change of its backpack and "health N" at
 /// every change of its health. A creature that hunts it, it fights off on the way ("fights KIND"). Of each
@@ -1233,6 +1246,29 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                         std::string id;
                         asked >> id;
                         ok = hands.Strike(id);
+                    } else if (verb == "fetch") {
+                        // Things a player drops are thrown a few steps ahead of it, so the one lying nearest
+                        // is gone to, as this game shows it, not the place it was dropped from.
+                        int kind = 0;
+                        asked >> kind;
+                        std::optional<glm::vec3> lying;
+                        const glm::vec3 here = OwnPlayer()->Position();
+                        WithinFrames(
+                            driver,
+                            [&] {
+                                vm::ServiceLocatorInstance* services = vm::ServiceLocator::Instance();
+                                if (services == nullptr || services->DropManager() == nullptr) return false;
+                                for (const vm::DropableItemPtr& item : services->DropManager()->Items())
+                                    if (item->ItemId() == static_cast<ItemId>(kind) &&
+                                        item->StackCount() > 0 &&
+                                        (!lying || glm::distance(item->ItemPosition(), here) <
+                                                       glm::distance(*lying, here)))
+                                        lying = item->ItemPosition();
+                                return lying.has_value();
+                            },
+                            300);
+                        ok = lying && hands.Approach({lying->x, lying->z}, 1.0f);
+                        if (lying) result = std::to_string(lying->x) + " " + std::to_string(lying->z);
                     } else if (verb == "respawn") {
                         const auto died = hands.Respawn();
                         ok = died.has_value();
@@ -1795,7 +1831,7 @@ TEST_F(LanTogetherPlayTest,
         EXPECT_EQ(beds(*player), 1) << player->Name();
         ledger.Check(player->Name() + " took a bed");
     }
-    // Birch strikes cedar, sparring, until it lies dead; the bed cedar held lies where it fell. Cedar
+    // Birch strikes cedar, sparring, until it lies dead; the bed cedar held lies near where it fell. Cedar
     // comes back to life by the death panel and goes to fetch it.
     ASSERT_TRUE(cedar.Do("goto " + at(site.x - 1, site.z + 1)));
     const int felled = cedar.Send("respawn");
@@ -1805,9 +1841,7 @@ TEST_F(LanTogetherPlayTest,
     ASSERT_TRUE(fell);
     EXPECT_EQ(ToText(cedar.HoldsSoon({})), " nothing") << "a player who dies drops what it held";
     ledger.Check("cedar died");
-    float fellX = 0, fellZ = 0;
-    std::istringstream(*fell) >> fellX >> fellZ;
-    ASSERT_TRUE(cedar.Do("goto " + at(fellX, fellZ)));
+    ASSERT_TRUE(cedar.Do("fetch " + number(ItemId::Bed))) << "died at " << *fell;
     ASSERT_EQ(ToText(cedar.HoldsSoon({{static_cast<int>(ItemId::Bed), 1}})), " 26x1");
     ledger.Check("cedar came back for its bed");
 
