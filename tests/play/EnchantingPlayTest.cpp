@@ -24,6 +24,7 @@
 
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 
 namespace play {
@@ -253,14 +254,15 @@ TEST(EnchantingRandomPlayTest, NoSequenceOfTapsAndHoldsMakesOrLosesAnItem) {
     w.Give(ItemId::Book, 3);
     w.Give(ItemId::Iron_Ingot, 9);
     w.Give(ItemId::Stone, 30);
-    // Only the kinds handed out count. A creature that dies nearby leaves its own loot on the ground, and
-    // may have left some of the same kind before a round began.
-    auto HandedOut = [](std::map<std::pair<ItemId, int>, int> totals) {
-        std::erase_if(totals, [](const auto& entry) {
-            const ItemId kind = entry.first.first;
-            return kind != ItemId::Dye && kind != ItemId::Iron_Sword && kind != ItemId::Book &&
-                   kind != ItemId::Iron_Ingot && kind != ItemId::Stone;
-        });
+    // Only the kinds and variants handed out count. A creature that dies nearby leaves its own loot on the
+    // ground (a dye of another colour among it), and may have left some before a round began.
+    const std::set<std::pair<ItemId, int>> handed{{ItemId::Dye, 4},
+                                                  {ItemId::Iron_Sword, 0},
+                                                  {ItemId::Book, 0},
+                                                  {ItemId::Iron_Ingot, 0},
+                                                  {ItemId::Stone, 0}};
+    auto HandedOut = [&handed](std::map<std::pair<ItemId, int>, int> totals) {
+        std::erase_if(totals, [&handed](const auto& entry) { return !handed.contains(entry.first); });
         return totals;
     };
     std::mt19937 random(20261229);

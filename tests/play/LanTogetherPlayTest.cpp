@@ -31,6 +31,7 @@
 #include "physics/MovementController.h"
 #include "players/Armor.h"
 #include "players/Backpack.h"
+#include "players/PlayerBase.h"
 #include "players/PlayerDummy.h"
 #include "players/PlayerRemote.h"
 #include "players/PlayerServer.h"
@@ -935,10 +936,15 @@ class Hands {
     /// table there: the window is closed again, as a player would before going on.
     void CloseStrayWindow() {
         vm::PlayerRemote* own = OwnPlayer();
-        if (own == nullptr || own->IsDead() || !_driver.Hud()->IsAnyWindowOpen()) return;
-        std::cerr << "closes a window a blow opened" << std::endl;
+        vm::PlayerHUD& hud = *_driver.Hud();
+        if (own == nullptr || own->IsDead() || !hud.IsAnyWindowOpen()) return;
+        const char* which = hud.GetChestWindow()->IsOpen()       ? "chest"
+                            : hud.GetInventoryWindow()->IsOpen() ? "table or backpack"
+                                                                 : "other";
+        std::cerr << "closes the " << which << " window a blow opened" << std::endl;
         _driver.Back();
-        StepInRealTime(_driver, 3);
+        WithinFrames(
+            _driver, [&] { return !hud.IsAnyWindowOpen(); }, 90);
     }
 
   public:
@@ -1247,8 +1253,9 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                         asked >> id;
                         ok = hands.Strike(id);
                     } else if (verb == "fetch") {
-                        // Things a player drops are thrown a few steps ahead of it, so the one lying nearest
-                        // is gone to, as this game shows it, not the place it was dropped from.
+                        // What a dead player held is scattered over the cells around it, a few of them
+                        // beyond reach of where it fell: the one lying nearest is gone to, as this game
+                        // shows it.
                         int kind = 0;
                         asked >> kind;
                         std::optional<glm::vec3> lying;
@@ -1268,7 +1275,8 @@ TEST(TogetherPlayerProcess, PlaysAtTheCasesRequests) {
                             },
                             300);
                         ok = lying && hands.Approach({lying->x, lying->z}, 1.0f);
-                        if (lying) result = std::to_string(lying->x) + " " + std::to_string(lying->z);
+                        result = lying ? std::to_string(lying->x) + " " + std::to_string(lying->z)
+                                       : "none of that kind lying";
                     } else if (verb == "respawn") {
                         const auto died = hands.Respawn();
                         ok = died.has_value();
@@ -1831,7 +1839,7 @@ TEST_F(LanTogetherPlayTest,
         EXPECT_EQ(beds(*player), 1) << player->Name();
         ledger.Check(player->Name() + " took a bed");
     }
-    // Birch strikes cedar, sparring, until it lies dead; the bed cedar held lies near where it fell. Cedar
+    // Birch strikes cedar, sparring, until it lies dead; the bed cedar held lies around where it fell. Cedar
     // comes back to life by the death panel and goes to fetch it.
     ASSERT_TRUE(cedar.Do("goto " + at(site.x - 1, site.z + 1)));
     const int felled = cedar.Send("respawn");
@@ -1841,7 +1849,17 @@ TEST_F(LanTogetherPlayTest,
     ASSERT_TRUE(fell);
     EXPECT_EQ(ToText(cedar.HoldsSoon({})), " nothing") << "a player who dies drops what it held";
     ledger.Check("cedar died");
-    ASSERT_TRUE(cedar.Do("fetch " + number(ItemId::Bed))) << "died at " << *fell;
+    const auto lies = cedar.Do("fetch " + number(ItemId::Bed));
+    ASSERT_TRUE(lies) << "died at " << *fell;
+    {
+        // Scattered over the square of cells around where it fell (its last blow may have pushed it on a
+        // little), not anywhere else.
+        glm::vec2 died, bed;
+        std::istringstream(*fell) >> died.x >> died.y;
+        std::istringstream(*lies) >> bed.x >> bed.y;
+        EXPECT_LT(glm::distance(died, bed), static_cast<float>(vm::PlayerBase::kScatterSide) + 1.0f)
+            << "died at " << *fell << ", its bed lies at " << *lies;
+    }
     ASSERT_EQ(ToText(cedar.HoldsSoon({{static_cast<int>(ItemId::Bed), 1}})), " 26x1");
     ledger.Check("cedar came back for its bed");
 
