@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/DataFolderLock.h"
+
 #include "composition/SceneEntries.h"
 #include "core/io/FileWrite.h"
 #include "core/log/LogFile.h"
@@ -26,6 +28,7 @@
 #include "net/multiplayer/VMarkNetworkManager.h"
 #include "net/rpc/RpcClient.h"
 #include "net/rpc/RpcServer.h"
+#include "persistence/SaveTrouble.h"
 #include "persistence/world/GameData.h"
 #include "physics/DrawHelper.h"
 #include "players/BotInputController.h"
@@ -83,14 +86,42 @@ std::string Application::CheckAssets(const std::filesystem::path& root) {
     return {};
 }
 
-std::unique_ptr<Application> Application::Launch(const Options& options, std::string& error) {
+std::unique_ptr<Application> Application::Launch(const Options& options, std::string& error, int* exitCode) {
+    if (exitCode) *exitCode = 1;
     Options resolved = options;
     ApplySwitches(resolved);
     if (resolved.dataDir.empty()) resolved.dataDir = engine::DefaultDataDirectory();
-    if (const std::string reason = engine::PrepareWritableFolder(resolved.dataDir); !reason.empty()) {
+    const auto unusableFolder = [&](const std::string& reason) {
         error = "cannot write to the data folder " + resolved.dataDir.string() + ": " + reason;
+        if (exitCode) *exitCode = kUnusableDataFolder;
+        return nullptr;
+    };
+    // The folder is held before anything is written into it: a second game on it stops here.
+    std::error_code made;
+    std::filesystem::create_directories(resolved.dataDir, made);
+    if (made) return unusableFolder(made.message());
+    std::string held;
+    std::unique_ptr<DataFolderLock> lock = DataFolderLock::Take(resolved.dataDir, held);
+    if (!lock) {
+        error = "cannot use the data folder " + resolved.dataDir.string() + ": " + held;
         return nullptr;
     }
+    if (const std::string reason = engine::PrepareWritableFolder(resolved.dataDir); !reason.empty())
+        return unusableFolder(reason);
+    try {
+        std::unique_ptr<Application> application = Open(resolved, error);
+        if (application) application->_folderLock = std::move(lock);
+        return application;
+    } catch (const std::filesystem::filesystem_error& failure) {
+        // A file of the data folder that cannot be made (its path too long for the system, say) is
+        // the folder's fault, and said as such.
+        std::string file = failure.path1().lexically_relative(resolved.dataDir).string();
+        if (file.empty() || file.starts_with("..")) file = failure.path1().string();
+        return unusableFolder((file.empty() ? std::string() : file + ": ") + failure.code().message());
+    }
+}
+
+std::unique_ptr<Application> Application::Open(Options resolved, std::string& error) {
     if (const std::string problem = vm::StartLogFile(resolved.dataDir / "logs" / "vellmark.log");
         !problem.empty()) {
         engine::LogWarning("{}", problem);
@@ -367,6 +398,11 @@ int Application::Run() {
     Start();
     _engine->Run();
     engine::LogInfo("vellmark: goodbye");
+    if (const std::optional<std::string> lost = vm::SaveTrouble::TakeLostOnLeaving()) {
+        // Saves that failed on the way out are lost: the program ends as a failure, saying what.
+        std::fprintf(stderr, "vellmark: %s\n", lost->c_str());
+        return *_devExitCode != 0 ? *_devExitCode : 1;
+    }
     return *_devExitCode;
 }
 

@@ -22,6 +22,8 @@ struct NetRootSettings;
 
 namespace app {
 
+class DataFolderLock;
+
 /// The game as a program: the engine with its back ends, the data folder and the two scenes, "menu"
 /// (index 0) and "world" (index 1). main() launches it with a window; the play tests build it on
 /// their own back ends. Main thread only.
@@ -38,9 +40,12 @@ class Application {
     /// Why the game cannot start with the assets under `root`, or empty when it can.
     static std::string CheckAssets(const std::filesystem::path& root);
 
-    /// Prepares the data folder, checks the assets and opens the window; null, with a one-line reason,
-    /// when any of that fails.
-    static std::unique_ptr<Application> Launch(const Options& options, std::string& error);
+    /// The exit code of a data folder that cannot be used (its path, its disk, its rights).
+    static constexpr int kUnusableDataFolder = 2;
+    /// Holds and prepares the data folder, checks the assets and opens the window; null, with a
+    /// one-line reason and the exit code to end with, when any of that fails.
+    static std::unique_ptr<Application> Launch(const Options& options, std::string& error,
+                                               int* exitCode = nullptr);
     /// On given back ends and an already prepared data folder.
     Application(const Options& options, engine::Backends backends);
     ~Application();
@@ -61,6 +66,8 @@ class Application {
     int DevSceneExitCode() const { return *_devExitCode; }
 
   private:
+    /// Launch's second half, once the data folder is held and writable.
+    static std::unique_ptr<Application> Open(Options resolved, std::string& error);
     void RegisterScenes();
     void RegisterDevScene(const Options& options);
     void RegisterHostScenes();
@@ -79,6 +86,7 @@ class Application {
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::ui::InterfaceHost> _interface;  // dropped before the engine
     std::unique_ptr<vm::DialogMessageHandler> _dialogs;     // on the interface, for the process's life
+    std::unique_ptr<DataFolderLock> _folderLock;            // held by a launched program until it ends
 };
 
 }  // namespace app

@@ -51,7 +51,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     cli.name("vellmark");
     std::string dataDir;
     std::string size = "1280x800";
-    cli.add_option("--data-dir", dataDir, "Folder for worlds and settings (default: the user's data folder)");
+    auto* dataDirOption = cli.add_option("--data-dir", dataDir,
+                                         "Folder for worlds and settings (default: the user's data folder)");
     cli.add_option("--size", size, "Window size as WIDTHxHEIGHT")->capture_default_str();
     bool play = false;
     cli.add_flag("--play", play, "Go straight into the world from the menu");
@@ -143,6 +144,11 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "vellmark: %s (try --help)\n", e.what());
+        return {std::nullopt, 2};
+    }
+    // An empty folder would be taken for none given, and the game would play in the default one.
+    if (dataDirOption->count() > 0 && dataDir.empty()) {
+        std::fprintf(stderr, "vellmark: --data-dir wants a folder, not an empty value\n");
         return {std::nullopt, 2};
     }
     Options options;

@@ -12,10 +12,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    auto application = app::Application::Launch(*parsed.options, error);
+    int exitCode = 1;
+    auto application = app::Application::Launch(*parsed.options, error, &exitCode);
     if (!application) {
         std::fprintf(stderr, "vellmark: %s\n", error.c_str());
-        return 1;
+        return exitCode;
     }
     return application->Run();
 }

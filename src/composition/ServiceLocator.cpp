@@ -61,6 +61,7 @@
 #include "meta/gameservices/GooglePlayController.h"
 #include "meta/gameservices/LeaderboardController.h"
 #include "net/multiplayer/ChatMessages.h"
+#include "net/multiplayer/HostSaveNotices.h"
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/SharedWorldMessages.h"
 #include "net/multiplayer/TickNetworkBehaviour.h"
@@ -81,6 +82,8 @@
 #include "simulation/explosions/FallingGO.h"
 #include "simulation/explosions/FireExtinguishController.h"
 #include "simulation/liquids/FlowControllers.h"
+#include "ui/dialogs/DialogMessageHandler.h"
+#include "ui/hud/SaveTroubleViewer.h"
 #include "ui/localization/LocalizationController.h"
 #include "ui/menu/LoadingScreen.h"
 #include "world/Chunk.h"
@@ -88,6 +91,8 @@
 #include "world/light/LightController.h"
 #include "world/render/WorldObjects.h"
 #include "world/streaming/GeneratorBase.h"
+
+#include <fmt/format.h>
 
 #include <exception>
 #include <functional>
@@ -135,6 +140,8 @@ void ServiceLocatorInstance::OnQuitRequested() {
         return;
     }
     _quitPending = true;
+    // A host that stops says so to its players before their connections end: it is no crash to them.
+    if (NetworkServiceLocator::I().IsServer()) ChatMessages::SendLeaveReasonToAll("HostStopped");
     engine::Stage& stage = _stage;
     UnloadComponents(false, [&stage] { stage.Quit(); });
 }
@@ -341,6 +348,12 @@ void ServiceLocatorInstance::RegisterGameComponents(const GameComponents& gameCo
     if (auto* saves = _saveManager.get()) {
         _worldHooks.push_back(stageEvents.OnTick.Subscribe(
             [saves, world = _world.get()](std::int64_t tick) { saves->OnTick(*world, tick); }));
+        if (NetworkServiceLocator::I().IsServer()) {
+            _worldHooks.push_back(stageEvents.OnTick.Subscribe(
+                [saves, notices = std::make_shared<HostSaveNotices>()](std::int64_t tick) {
+                    notices->Tick(saves->Trouble(), tick);
+                }));
+        }
         // The region cache keeps the regions around the player: trimmed when the player enters another
         // column, around the one left.
         _worldHooks.push_back(_eventManager->PlayerMoved.Subscribe(
@@ -1063,8 +1076,18 @@ void ServiceLocatorInstance::SaveAndTeardown(std::function<void()> onComplete) {
         if (failed > 0)
             engine::LogError("ServiceLocatorInstance: {} chunks could not be saved on leaving", failed);
         // A failure is logged by the writer; the previous header stays whole.
-        if (_saveManager->SerializeWorld(_world->GameTick()) && failed == 0)
+        const bool headerSaved = static_cast<bool>(_saveManager->SerializeWorld(_world->GameTick()));
+        if (headerSaved && failed == 0) {
             engine::LogInfo("World saved in {}", _saveManager->WorldFolder().string());
+        } else {
+            // What could not be written is lost with the world's memory: the player is told, in the menu
+            // the exit goes to, and the process ends with a failure.
+            const SaveTrouble::State trouble = _saveManager->Trouble().Now();
+            SaveTrouble::NoteLostOnLeaving(fmt::format(
+                "the world {} was left with {} columns{} not saved: {}", _saveManager->WorldFolder().string(),
+                failed, headerSaved ? "" : " and its header", trouble.detail));
+            if (_dialogs) _dialogs->Show(SaveTroubleViewer::Text("SaveLeftUnsaved", trouble));
+        }
         if (!_saveManager->Game().WorldData.WasCreative)
             GooglePlayController::Instance().LeaderboardController().UpdateChangedScores();
     }

@@ -99,11 +99,44 @@ FileWriteResult SaveManager::WriteHeader(const GameData& game, std::optional<std
     if (copy < _headerWritten) return {};
     FileWriteResult written = _header.Serialize(WorldFolder(), game, liveTick);
     if (written) _headerWritten = copy;
+    Note(SaveTrouble::Writes::Header, written);
     return written;
 }
 
+void SaveManager::Note(SaveTrouble::Writes writes, const FileWriteResult& result) {
+    if (!_trouble.Report(writes, result)) return;
+    if (const SaveTrouble::State now = _trouble.Now())
+        engine::LogError("SaveManager: the world is not being saved: {}", now.detail);
+    else
+        engine::LogInfo("SaveManager: the world is being saved again");
+}
+
+int SaveManager::NotePass(const std::vector<FileWriteResult>& results, int failedToEncode) {
+    int failed = failedToEncode;
+    const FileWriteResult* first = nullptr;
+    for (const FileWriteResult& result : results) {
+        if (result) continue;
+        if (first == nullptr) first = &result;
+        ++failed;
+    }
+    if (first != nullptr) {
+        engine::LogError("SaveManager: {} of {} columns could not be saved: {}", failed,
+                         results.size() + static_cast<std::size_t>(failedToEncode), first->error);
+        Note(SaveTrouble::Writes::Columns, *first);
+    } else if (const std::size_t owed = _chunks->FailedColumns(); owed > 0) {
+        engine::LogError("SaveManager: {} columns are still not saved", owed);
+    } else {
+        // Columns that could not be encoded are not a disk's trouble; every write owed is on disk.
+        Note(SaveTrouble::Writes::Columns, {});
+    }
+    return failed;
+}
+
 bool SaveManager::SerializeChunk(Chunk& chunk, std::int64_t tick) {
-    return static_cast<bool>(_chunks->Serialize(chunk, tick));
+    const FileWriteResult written = _chunks->Serialize(chunk, tick);
+    // Only a failure is told here: one column on disk does not mean the others the passes owe are.
+    if (!written) Note(SaveTrouble::Writes::Columns, written);
+    return static_cast<bool>(written);
 }
 
 void SaveManager::SaveIfChanged(Chunk& chunk, std::int64_t tick) {
@@ -136,11 +169,9 @@ int SaveManager::SaveChangedChunks(World& world) {
     (void)_chunks->RetryOwed();
     const std::vector<FileWriteResult> results = _chunks->CommitAll(columns);
     for (std::size_t i = 0; i < results.size(); ++i) {
-        if (results[i]) continue;
-        OweAgain(*sources[i], columns[i]);
-        ++failed;
+        if (!results[i]) OweAgain(*sources[i], columns[i]);
     }
-    return failed;
+    return NotePass(results, failed);
 }
 
 void SaveManager::SendChunk(const Chunk2i& pos, const std::string& playerId) {
@@ -232,14 +263,10 @@ void SaveManager::RunPass(Pass& pass) {
     }
     (void)_chunks->RetryOwed();
     const std::vector<FileWriteResult> results = _chunks->CommitAll(columns);
-    int failed = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {
-        if (results[i]) continue;
-        OweAgain(*sources[i], columns[i]);
-        ++failed;
+        if (!results[i]) OweAgain(*sources[i], columns[i]);
     }
-    if (failed > 0)
-        engine::LogError("SaveManager: {} of {} columns could not be saved", failed, results.size());
+    (void)NotePass(results, 0);
 }
 
 void SaveManager::OnTick(World& world, std::int64_t tick) {

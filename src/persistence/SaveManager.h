@@ -3,6 +3,7 @@
 #include "core/io/FileWrite.h"
 #include "core/math/Chunk2i.h"
 #include "core/math/Vector2i.h"
+#include "persistence/SaveTrouble.h"
 #include "persistence/chunks/ChunkSerializer.h"
 #include "persistence/nbt/Nbt.h"
 #include "persistence/world/WorldSerializer.h"
@@ -100,6 +101,8 @@ class SaveManager {
     /// Lets the saver finish the pass it is on and ends it; no pass starts after. Call before the world
     /// goes. Main thread.
     void StopSaving();
+    /// Whether the world's saves reach the disk now, and why not. Any thread.
+    const SaveTrouble& Trouble() const { return _trouble; }
 
   private:
     struct Pass;
@@ -111,6 +114,11 @@ class SaveManager {
     void RunPass(Pass& pass);
     /// Sets the change flag again of a column whose write failed, when its chunk still holds it.
     static void OweAgain(Chunk& chunk, const EncodedColumn& column);
+    /// Tells the trouble a pass's outcome (the first failure, or none), with one log line for the pass
+    /// when columns failed: a full disk must not write a line for every column. Returns the failures.
+    int NotePass(const std::vector<FileWriteResult>& results, int failedToEncode);
+    /// Tells the trouble of a write, and the log when the world starts or stops being saved.
+    void Note(SaveTrouble::Writes writes, const FileWriteResult& result);
 
     /// Writes a copy of the header unless a later copy (by `copy`, numbered when it was taken) is
     /// already written: a periodic write queued behind other work never replaces the one made on
@@ -133,6 +141,7 @@ class SaveManager {
     bool _stopSaver = false;         // under _saverLock
     std::thread _saver;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    SaveTrouble _trouble;
 };
 
 }  // namespace vm

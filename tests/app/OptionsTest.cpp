@@ -22,14 +22,14 @@ TEST(OptionsTest, ReadsSizeAndDataFolderAndRefusesBadOptions) {
         EXPECT_TRUE(parsed.options->dataDir.empty());
     }
     for (const char* bad :
-         {"--size=800", "--size=x600", "--size=10x10", "--size=800x600x1", "--frobnicate"}) {
+         {"--size=800", "--size=x600", "--size=10x10", "--size=800x600x1", "--frobnicate", "--data-dir="}) {
         SCOPED_TRACE(bad);
         const char* argv[] = {"vellmark", bad};
         testing::internal::CaptureStderr();
         const ParsedOptions parsed = ParseOptions(2, argv);
         const std::string message = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(parsed.options);
-        EXPECT_NE(parsed.exitCode, 0);
+        EXPECT_EQ(parsed.exitCode, 2);
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     }
 }

@@ -157,8 +157,9 @@ TEST_F(ChunkSerializerTest, AFailingWriteAtAnyStepKeepsTheOldStoreAndTheNextSave
             failed = serializer.Serialize(chunk, 2);
         }
 
+        // The failure is the caller's to tell (a pass says it once for all its columns), naming the file.
         EXPECT_FALSE(failed);
-        EXPECT_NE(log.find("saving [0,0"), std::string::npos) << log;
+        EXPECT_NE(failed.error.find("c.0.0"), std::string::npos) << failed.error;
         // The file on disk is the previous one, whole...
         ChunkSerializer fromDisk(folder);
         Chunk& before = Fresh(w, Chunk2i(0, 0, DimensionType::Upper));

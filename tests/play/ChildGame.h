@@ -25,6 +25,8 @@ class ChildGame {
     ChildGame& operator=(const ChildGame&) = delete;
 
     bool Started() const { return _pid > 0; }
+    /// Its process id (while it has one).
+    int Pid() const { return _pid; }
     /// What the process has written so far.
     std::string Output() const;
     /// Polls its output until it holds `text`; false once the process has ended or `limit` passed.

@@ -19,6 +19,10 @@ std::string Describe(const std::filesystem::path& path, std::string_view step, i
     return fmt::format("cannot write {} ({}: {})", path.string(), step, std::strerror(error));
 }
 
+FileWriteResult Failure(const std::filesystem::path& path, std::string_view step, int error) {
+    return {Describe(path, step, error), error};
+}
+
 constexpr std::string_view kTemporaryPrefix = ".vmwrite.";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
@@ -35,13 +39,14 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& path) {
 std::atomic<bool> gFaultSet{false};
 std::mutex gFaultLock;
 FileWriteFault gFault;
+int gFaultCode = EIO;
 
 /// True when the test hook fails this step; errno is then set as a failing disk would set it.
 bool Injected(FileWriteStep step, const std::filesystem::path& path) {
     if (!gFaultSet.load(std::memory_order_acquire)) return false;
     std::lock_guard lock(gFaultLock);
     if (!gFault || !gFault(step, path)) return false;
-    errno = EIO;
+    errno = gFaultCode;
     return true;
 }
 
@@ -66,18 +71,20 @@ FileWriteResult WriteTemporary(const std::filesystem::path& path, std::span<cons
     const auto folder = path.parent_path();
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, ec);
-        if (ec) return {fmt::format("cannot write {} (create folder: {})", path.string(), ec.message())};
+        if (ec)
+            return {fmt::format("cannot write {} (create folder: {})", path.string(), ec.message()),
+                    ec.value()};
     }
     temporary = TemporaryBeside(path);
-    if (Injected(FileWriteStep::Create, path)) return {Describe(path, "create", errno)};
+    if (Injected(FileWriteStep::Create, path)) return Failure(path, "create", errno);
     // The umask can only narrow these bits, so a private file stays private.
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0) return {Describe(path, "create", errno)};
+    if (fd < 0) return Failure(path, "create", errno);
     if (Injected(FileWriteStep::Write, path) || !WriteAll(fd, bytes.data(), bytes.size())) {
         int error = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
-        return {Describe(path, "write", error)};
+        return Failure(path, "write", error);
     }
     return {};
 }
@@ -100,17 +107,17 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span
         int error = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
-        return {Describe(path, "flush", error)};
+        return Failure(path, "flush", error);
     }
     if (::close(fd) != 0 || Injected(FileWriteStep::Close, path)) {
         int error = errno;
         ::unlink(temporary.c_str());
-        return {Describe(path, "close", error)};
+        return Failure(path, "close", error);
     }
     if (Injected(FileWriteStep::Rename, path) || ::rename(temporary.c_str(), path.c_str()) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
-        return {Describe(path, "rename", error)};
+        return Failure(path, "rename", error);
     }
     SyncFolder(path.parent_path());
     return {};
@@ -133,7 +140,7 @@ FileWriteResult FileWriteBatch::Stage(const std::filesystem::path& path, std::sp
     if (::close(fd) != 0 || Injected(FileWriteStep::Close, path)) {
         int error = errno;
         ::unlink(temporary.c_str());
-        return {Describe(path, "close", error)};
+        return Failure(path, "close", error);
     }
     index = _entries.size();
     _entries.push_back({path, temporary, true});
@@ -144,7 +151,7 @@ FileWriteResult FileWriteBatch::Flush() {
     _flushed = false;
     // Each staged file is flushed on its own: a flush of the whole file system would also wait for
     // whatever other programs have written, which on a busy machine takes far longer than ours.
-    std::string failure;
+    FileWriteResult failure;
     for (Entry& entry : _entries) {
         if (!entry.open) continue;
         int error = 0;
@@ -157,17 +164,17 @@ FileWriteResult FileWriteBatch::Flush() {
             ::close(fd);
         }
         if (error != 0) {
-            failure = Describe(entry.target, "flush", error);
+            failure = Failure(entry.target, "flush", error);
             break;
         }
     }
-    if (!failure.empty()) {
+    if (!failure) {
         for (Entry& entry : _entries) {
             if (!entry.open) continue;
             ::unlink(entry.temporary.c_str());
             entry.open = false;
         }
-        return {failure};
+        return failure;
     }
     _flushed = true;
     return {};
@@ -185,7 +192,7 @@ FileWriteResult FileWriteBatch::Commit(std::size_t index) {
         ::rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
         int error = errno;
         ::unlink(entry.temporary.c_str());
-        return {Describe(entry.target, "rename", error)};
+        return Failure(entry.target, "rename", error);
     }
     _committed = true;
     return {};
@@ -214,9 +221,10 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::stri
         path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-void SetFileWriteFault(FileWriteFault fault) {
+void SetFileWriteFault(FileWriteFault fault, int code) {
     std::lock_guard lock(gFaultLock);
     gFault = std::move(fault);
+    gFaultCode = code;
     gFaultSet.store(static_cast<bool>(gFault), std::memory_order_release);
 }
 
@@ -234,11 +242,11 @@ int RemoveInterruptedWrites(const std::filesystem::path& folder) {
 
 FileWriteResult AppendToLogFile(const std::filesystem::path& path, std::string_view text) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return {Describe(path, "open", errno)};
+    if (fd < 0) return Failure(path, "open", errno);
     bool ok = WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     int error = errno;
     ::close(fd);
-    if (!ok) return {Describe(path, "append", error)};
+    if (!ok) return Failure(path, "append", error);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@ namespace vm {
 /// The outcome of a file write: empty error text means the new content is in place.
 struct FileWriteResult {
     std::string error;
+    int code = 0;  // the system's error number of a failure, when it gave one (ENOSPC, EROFS, ...)
     explicit operator bool() const { return error.empty(); }
 };
 
@@ -69,9 +71,10 @@ class FileWriteBatch {
 enum class FileWriteStep { Create, Write, Flush, Close, Rename };
 
 /// Makes writes fail as a failing disk would: while a hook is set, it is asked before each step of
-/// every write and a true answer fails that step (with EIO). For tests; none is set in the game.
+/// every write and a true answer fails that step with `code` (EIO unless given: ENOSPC for a full
+/// disk, EROFS for a read-only one). For tests; none is set in the game.
 using FileWriteFault = std::function<bool(FileWriteStep, const std::filesystem::path&)>;
-void SetFileWriteFault(FileWriteFault fault);
+void SetFileWriteFault(FileWriteFault fault, int code = EIO);
 
 /// Removes the temporary files that writes interrupted by a crash left in a folder (not below it).
 /// Call only while no write into that folder is running. Returns how many were removed.

@@ -5,6 +5,8 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "net/multiplayer/PlayerNetworkBehaviour.h"
+#include "net/rpc/OrvikNetworkManager.h"
+#include "net/rpc/RpcServer.h"
 #include "net/rpc/Utf16.h"
 #include "players/LocalPlayer.h"
 #include "ui/dialogs/DialogMessageHandler.h"
@@ -102,6 +104,7 @@ std::span<const rpc::NetworkMethod> ChatMessages::ClientRpcs() {
         rpc::MakeNetworkMethod<&M::RpcChatMessage>("RpcChatMessage", true),
         rpc::MakeNetworkMethod<&M::RpcSystemMessage>("RpcSystemMessage", true),
         rpc::MakeNetworkMethod<&M::RpcAlert>("RpcAlert", true),
+        rpc::MakeNetworkMethod<&M::RpcLeaveReason>("RpcLeaveReason", true),
         rpc::MakeNetworkMethod<&M::RpcServerLog>("RpcServerLog", true),
     };
     return kRpcs;
@@ -219,6 +222,34 @@ void ChatMessages::RpcAlert(PlayerNetworkBehaviour& self, const std::string& ele
     const std::string text = LocalizationController::Instance().GetDescription(element);
     if (text.empty()) throw std::invalid_argument("RpcAlert: no interface text named " + element);
     if (PlayerHUD* hud = LocalHud()) hud->ShowAlert(nullptr, text);
+}
+
+void ChatMessages::SendLeaveReason(rpc::OrvikNetworkBehaviour& self, std::string_view element) {
+    self.SendReliableMessage("RpcLeaveReason", rpc::NetworkTarget::Client, Priority::High,
+                             {rpc::MakeArg(std::string(element))});
+}
+
+void ChatMessages::SendLeaveReasonToAll(std::string_view element) {
+    int told = 0;
+    for (const NetPlayer& record : NetworkServiceLocator::I().GetPlayerManager().GetNetPlayers()) {
+        if (auto* player = dynamic_cast<PlayerNetworkBehaviour*>(record.NetworkPlayer)) {
+            SendLeaveReason(*player, element);
+            ++told;
+        }
+    }
+    // Sent now, not at the next network tick: a host that stops may be gone before it.
+    auto* manager = rpc::OrvikNetworkManager::I();
+    if (auto* server = manager ? dynamic_cast<rpc::RpcServer*>(manager->ServerRpc()) : nullptr)
+        server->Tick();
+    engine::LogInfo("{} players are told: {}", told, element);
+}
+
+void ChatMessages::RpcLeaveReason(PlayerNetworkBehaviour& self, const std::string& element) {
+    if (!self.IsLocalPlayer()) return;
+    // Only a text this game has: the host names it, the device words it.
+    const std::string text = LocalizationController::Instance().GetDescription(element);
+    if (text.empty()) throw std::invalid_argument("RpcLeaveReason: no interface text named " + element);
+    if (PlayerHUD* hud = LocalHud()) hud->SetDisconnectText(text);
 }
 
 // --- The host's log -------------------------------------------------------------------------------------

@@ -47,6 +47,11 @@ class ChatMessages {
                                      ServerMessageType kind);
     /// On the host: the alert line of that player's device shows an interface text ("RpcAlert").
     static void SendRpcAlert(rpc::OrvikNetworkBehaviour& self, std::string_view element);
+    /// On the host: the interface text that player's device shows when its connection ends next, in
+    /// place of the lost connection's ("RpcLeaveReason"): a host that stops says so.
+    static void SendLeaveReason(rpc::OrvikNetworkBehaviour& self, std::string_view element);
+    /// On the host: every player's device is told it (the host stops).
+    static void SendLeaveReasonToAll(std::string_view element);
     /// On a device: asks for the host's log lines ("CmdEnableLogSend"); the host does nothing with it.
     static void EnableLogSend(rpc::OrvikNetworkBehaviour& self);
     /// On the host: a log line for every device ("RpcServerLog").
@@ -88,6 +93,7 @@ class ChatMessages {
     static void RpcSystemMessage(PlayerNetworkBehaviour& self, const rpc::NetObjects& parameters,
                                  const std::uint8_t& kind);
     static void RpcAlert(PlayerNetworkBehaviour& self, const std::string& element);
+    static void RpcLeaveReason(PlayerNetworkBehaviour& self, const std::string& element);
     static void CmdEnableLogSend(PlayerNetworkBehaviour& self);
     static void RpcServerLog(PlayerNetworkBehaviour& self, const LogKind& kind, const std::string& message);
 };

@@ -430,6 +430,12 @@ bool ChunkSerializer::LoadOwed(Chunk& chunk) {
     return true;
 }
 
+std::size_t ChunkSerializer::FailedColumns() {
+    std::lock_guard disk(_diskLock);
+    return static_cast<std::size_t>(
+        std::count_if(_owed.begin(), _owed.end(), [](const auto& entry) { return entry.second.failed; }));
+}
+
 std::size_t ChunkSerializer::RetryOwed() {
     std::vector<EncodedColumn> owed;
     {
@@ -462,8 +468,6 @@ FileWriteResult ChunkSerializer::Commit(const EncodedColumn& column) {
     std::lock_guard disk(_diskLock);
     if (column.inRegion) written = WriteRegionColumn(column.pos, *column.nbt);
     if (!written) {
-        engine::LogError("!!! [ChunkSerializer] - saving {} failed: {}", column.pos.ToString(),
-                         written.error);
         Owe(column, true);
         return written;
     }
@@ -530,8 +534,6 @@ std::vector<FileWriteResult> ChunkSerializer::CommitAll(const std::vector<Encode
             if (results[i]) {
                 Written(column);
             } else {
-                engine::LogError("!!! [ChunkSerializer] - saving {} failed: {}", column.pos.ToString(),
-                                 results[i].error);
                 Owe(column, true);
             }
         }

@@ -84,7 +84,8 @@ class ChunkSerializer {
     bool IsChunkSaved(const Chunk2i& pos);
 
     /// Writes the chunk atomically; `tick` is the game tick stamped into it. A cached (pooled) chunk is
-    /// skipped and reported as written. A failure is logged, the previous file stays whole, and the
+    /// skipped and reported as written. A failed write is returned (its caller logs it), the previous
+    /// file stays whole, and the
     /// caller keeps the chunk marked changed so a later save tries again. Once the new file is in
     /// place, older forms of the column are retired, so a stale copy never wins on reading.
     FileWriteResult Serialize(Chunk& chunk, std::int64_t tick);
@@ -97,7 +98,8 @@ class ChunkSerializer {
     /// already written is skipped as written.
     FileWriteResult Commit(const EncodedColumn& column);
     /// Writes many encoded columns with one flush of the disk for all of them, which is what makes a
-    /// periodic save of a whole window cheap. The files are written, flushed and renamed outside the
+    /// periodic save of a whole window cheap. Failed writes are returned, not logged: a full disk fails
+    /// every column, and the caller says so once. The files are written, flushed and renamed outside the
     /// disk lock (a load meanwhile takes the kept copy), so loads wait for neither a flush nor a rename.
     /// Returns one result per column, in order.
     std::vector<FileWriteResult> CommitAll(const std::vector<EncodedColumn>& columns);
@@ -108,6 +110,8 @@ class ChunkSerializer {
     std::size_t RetryOwed();
     /// How many columns are owed to the disk; never waits. Any thread.
     std::size_t OwedColumns() const { return _owedCount.load(std::memory_order_acquire); }
+    /// How many of those are owed because their write failed. Any thread.
+    std::size_t FailedColumns();
 
     /// Reads the column into a fresh chunk: the store, then the NBT file, then the region (from
     /// `received` when a host sent the bytes: a store, or an NBT file plain or gzipped). False when

@@ -326,6 +326,10 @@ void DialogMessageHandler::Show(const std::string& message, const std::string& l
     Show(message, leftText, std::move(left), {}, nullptr, rightText, std::move(right));
 }
 
+void DialogMessageHandler::BringToFront() {
+    if (_root && _root->ActiveSelf()) _root->SetAsLastSibling();
+}
+
 void DialogMessageHandler::Show(const std::string& message, const std::string& leftText, Action left,
                                 const std::string& middleText, Action middle, const std::string& rightText,
                                 Action right) {

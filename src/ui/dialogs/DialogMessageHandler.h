@@ -71,6 +71,8 @@ class DialogMessageHandler {
     void Show(const std::string& message, const std::string& leftText, Action left,
               const std::string& middleText, Action middle, const std::string& rightText, Action right);
     void Close();
+    /// Puts an open dialog back over what was laid out after it (a scene built under it).
+    void BringToFront();
     /// The device back key on the dialog: runs the action given for it (a question's "back" answer)
     /// and closes. Without one it only closes.
     void Back();

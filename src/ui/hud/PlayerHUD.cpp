@@ -31,6 +31,7 @@
 #include "net/multiplayer/NetworkServiceLocator.h"
 #include "net/multiplayer/PlayerManager.h"
 #include "persistence/PathHelper.h"
+#include "persistence/SaveManager.h"
 #include "persistence/world/GameData.h"
 #include "players/LocalPlayer.h"
 #include "services/GameAnalyticsController.h"
@@ -40,6 +41,7 @@
 #include "ui/hud/CompassViewer.h"
 #include "ui/hud/HotbarViewer.h"
 #include "ui/hud/HudPanels.h"
+#include "ui/hud/SaveTroubleViewer.h"
 #include "ui/hud/StatsViewer.h"
 #include "ui/hud/TileEntityWindows.h"
 #include "ui/localization/LocalizationController.h"
@@ -93,6 +95,7 @@ void PlayerHUD::OnCreate() {
     }
     _alertTextFieldBackground = _root->Find("AlertBackground");
     if (_alertTextFieldBackground) _alertTextFieldBackground->SetActive(false);
+    _saveTrouble = std::make_unique<SaveTroubleViewer>(_root->Find("SaveTrouble"));
     LoadWindows();
     if (auto* pause = _root->Find("PauseButton")) {
         if (auto* button = pause->GetComponent<engine::ui::Button>())
@@ -233,6 +236,10 @@ void PlayerHUD::ShowDisconnectPanel() {
     _disconnectPanel->SetAsLastSibling();
 }
 
+void PlayerHUD::SetDisconnectText(const std::string& text) {
+    SetLabel(_disconnectPanel, "Frame/Text", text);
+}
+
 bool PlayerHUD::IsDisconnectPanelShown() const {
     return _disconnectPanel != nullptr && _disconnectPanel->ActiveSelf();
 }
@@ -243,6 +250,12 @@ void PlayerHUD::OnFrame() {
         if (player && player->IsSpawned()) Init(*player);
     }
     if (_compassViewer) _compassViewer->Update();
+    if (_saveTrouble) {
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        const SaveManager* saves = services ? services->SaveManager() : nullptr;
+        if (_saveTrouble->Update(saves ? &saves->Trouble() : nullptr))
+            ShowAlert(nullptr, UiText("SavedAgain"));
+    }
 }
 
 void PlayerHUD::Init(LocalPlayer& player) {
@@ -778,6 +791,20 @@ void PlayerHUD::Respawn() {
     CloseDeathMenu();
 }
 
+void PlayerHUD::ConfirmLeave(std::function<void()> leave) {
+    ServiceLocatorInstance* services = ServiceLocator::Instance();
+    const SaveManager* saves = services ? services->SaveManager() : nullptr;
+    const SaveTrouble::State trouble = saves ? saves->Trouble().Now() : SaveTrouble::State{};
+    DialogMessageHandler* dialogs = services ? services->DialogMessageHandler() : nullptr;
+    if (!trouble || dialogs == nullptr) {
+        leave();
+        return;
+    }
+    dialogs->Show(
+        SaveTroubleViewer::Text("SaveLeaveUnsaved", trouble), UiText("StayButton"), [] {},
+        UiText("LeaveUnsavedButton"), std::move(leave));
+}
+
 void PlayerHUD::Quit() {
     engine::Stage& stage = GetStage();
     ServiceLocatorInstance* services = ServiceLocator::Instance();
@@ -785,9 +812,13 @@ void PlayerHUD::Quit() {
         stage.LoadScene("menu");
         return;
     }
-    services->UnloadComponents(false, [&stage] {
-        GameAnalyticsController::Instance().SetPureEndGameTime();
-        stage.LoadScene("menu");
+    ConfirmLeave([&stage] {
+        ServiceLocatorInstance* services = ServiceLocator::Instance();
+        if (!services) return;
+        services->UnloadComponents(false, [&stage] {
+            GameAnalyticsController::Instance().SetPureEndGameTime();
+            stage.LoadScene("menu");
+        });
     });
 }
 

@@ -46,6 +46,7 @@ class InGameMenu;
 class InventoryWindow;
 class ItemViewerPool;
 class LocalPlayer;
+class SaveTroubleViewer;
 class SignWindow;
 class TileEntityWindows;
 
@@ -156,14 +157,20 @@ class PlayerHUD final : public engine::Component {
     /// The host of this joined game is gone: a panel over the world whose button goes to the menu.
     void ShowDisconnectPanel();
     bool IsDisconnectPanelShown() const;
+    /// What the disconnect panel says when it is shown, in place of the lost connection: the reason the
+    /// host gave for ending it.
+    void SetDisconnectText(const std::string& text);
     void OpenDeathMenu(DamageType cause, const std::string& enemyName);
     /// The open death window's cause text, given again with the enemy's name; nothing when it is shut.
     void NameCauseOfDeath(DamageType cause, const std::string& enemyName);
     void CloseDeathMenu();
     void Respawn();
     void QuitOnDeath();
-    /// Leaves the world with saving and returns to the menu.
+    /// Leaves the world with saving and returns to the menu. While the world is not being saved the
+    /// player is asked first, since what was not saved is lost.
     void Quit();
+    /// The line saying the world is not being saved; none before the HUD is made.
+    SaveTroubleViewer* GetSaveTroubleViewer() const { return _saveTrouble.get(); }
 
     // Eating.
     void ShowEating(float seconds, std::function<void()> action);
@@ -184,6 +191,8 @@ class PlayerHUD final : public engine::Component {
 
   private:
     void OnWindowStateChanged(BaseWindow& window);
+    /// Runs `leave` at once while the world is saved, else once the player has chosen to leave anyway.
+    void ConfirmLeave(std::function<void()> leave);
     void LoadWindows();
     void LoadSettingsWindow();
     /// The pause menu's settings button: the menu gives way to the settings window.
@@ -231,6 +240,7 @@ class PlayerHUD final : public engine::Component {
     std::vector<engine::Connection> _furnaceWatch;          // the open furnace leaving the world
     std::unique_ptr<TileEntityWindows> _tileEntityWindows;  // after the panels it drives
     std::unique_ptr<HudAdverts> _adverts;
+    std::unique_ptr<SaveTroubleViewer> _saveTrouble;
     std::set<BaseWindow*> _windows;  // the tracked windows open now
     std::vector<BaseWindow*> _containerWindows;
     std::map<ItemId, BlockUse> _blockUses;

@@ -294,6 +294,8 @@ void MainMenu::OnCreate() {
     // Back from a world, or in from the start: a screen still standing goes once the menu stands,
     // unless a stalled world is to be asked for again.
     LoadingScreenController::On(_canvas).OnMenuLoaded();
+    // A message shown on the way out of a world (saves that failed on leaving) stands over the menu.
+    if (auto* dialog = services ? services->DialogMessageHandler() : nullptr) dialog->BringToFront();
 }
 
 void MainMenu::ShowBuyCoinsPanel() {
