@@ -312,8 +312,12 @@ void NetworkServiceLocator::KeepRoot(NetRootSettings settings) {
 void NetworkServiceLocator::SetNetRoot(NetRootSettings settings) {
     KeepRoot(std::move(settings));
     if (IsServer()) {
+        // A dedicated server is started with its whole line; a local-network host takes each option
+        // it is given.
+        const std::vector<std::string>& line = _netRoot->Settings().CommandLine;
         const CommandLineArguments arguments =
-            CommandLineArgumentsExtractor::ExtractArguments(_netRoot->Settings().CommandLine);
+            _netRoot->IsOrlo() ? CommandLineArgumentsExtractor::ExtractArguments(line)
+                               : CommandLineArgumentsExtractor::ExtractHostArguments(line);
         if (!arguments.StageServerPorts.empty()) {
             // Fewer than three ports keep the defaults for the ones not given.
             for (std::size_t i = 0; i < _ports.size() && i < arguments.StageServerPorts.size(); ++i)
