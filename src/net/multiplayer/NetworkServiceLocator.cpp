@@ -5,6 +5,7 @@
 #include "core/log/LogUtility.h"
 #include "core/pool/PoolManager.h"
 #include "core/services/ServiceLocator.h"
+#include "core/stage/StageEvents.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Stage.h"
@@ -118,6 +119,12 @@ void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
     const auto* own = dynamic_cast<const PlayerRemote*>(record.Player.get());
     if (own != nullptr && own->IsSpawned()) {
         if (auto* hud = stage.FindByType<PlayerHUD>()) {
+            // The world behind the panel is the host's, and the host is gone: its clock stops and
+            // nothing ticks in it any more, as when the player leaves it.
+            if (StageEvents* ticks = services->StageEvents()) {
+                ticks->Pause(true);
+                ticks->StopEvents();
+            }
             hud->ShowDisconnectPanel();
             return;
         }
