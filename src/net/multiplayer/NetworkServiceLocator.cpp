@@ -125,7 +125,12 @@ void NetworkServiceLocator::OnPlayerRemoved(const NetPlayer& record) {
                 ticks->Pause(true);
                 ticks->StopEvents();
             }
-            hud->ShowDisconnectPanel();
+            // A host that sent the player away for standing still said so in its farewell.
+            const rpc::OrvikNetworkManager* manager = rpc::OrvikNetworkManager::I();
+            const rpc::IRpcClient* client = manager ? manager->ClientRpc() : nullptr;
+            const bool stoodStill =
+                client != nullptr && client->HostsFarewell() == ClientDisconnectReason::StoodStill;
+            hud->ShowDisconnectPanel(stoodStill ? "SentAwayStandingStill" : "HostLost");
             return;
         }
     }

@@ -281,9 +281,13 @@ void RpcServer::RemovePlayer(OrvikNetworkBehaviour& behaviour) {
 }
 
 void RpcServer::DisconnectPlayer(OrvikNetworkBehaviour& behaviour) {
+    SendAway(behaviour, ClientDisconnectReason::ConnectionEnded);
+}
+
+void RpcServer::SendAway(OrvikNetworkBehaviour& behaviour, ClientDisconnectReason why) {
     if (!InClients(behaviour) || behaviour.Connection().RpcConnectionId == kUnlinkedConnectionId) return;
     const ConnectionId id = behaviour.Connection().RpcConnectionId;
-    _rpcReceiver->DisconnectClient(id);
+    _rpcReceiver->SendAway(id, why);
     OnDropped(kRpcChannel, id);
 }
 

@@ -42,6 +42,7 @@ class RpcServer final : public IRpcServer {
     void Start() override;
     void Stop() override;
     void DisconnectPlayer(OrvikNetworkBehaviour& behaviour) override;
+    void SendAway(OrvikNetworkBehaviour& behaviour, ClientDisconnectReason why) override;
     void SendMessage(OrvikNetworkBehaviour& behaviour, std::string_view command, RpcType kind,
                      NetArgs args) override;
     void SendData(OrvikNetworkBehaviour& behaviour, const NetChunkData& data) override;

@@ -153,8 +153,9 @@ class PlayerHUD final : public engine::Component {
     void ShowBedEmptyWindow();
 
     // Death and leaving.
-    /// The host of this joined game is gone: a panel over the world whose button goes to the menu.
-    void ShowDisconnectPanel();
+    /// The host of this joined game is gone: a panel over the world whose button goes to the menu. It
+    /// says why with the text of `reasonKey`.
+    void ShowDisconnectPanel(std::string_view reasonKey = "HostLost");
     bool IsDisconnectPanelShown() const;
     void OpenDeathMenu(DamageType cause, const std::string& enemyName);
     /// The open death window's cause text, given again with the enemy's name; nothing when it is shut.
