@@ -34,7 +34,8 @@ class RpcServer final : public IRpcServer {
     /// The three commands a client may send through its copy of another player.
     static bool IsDummyCommand(std::string_view command);
 
-    /// `address` is not used: the providers choose the local address.
+    /// Both channels listen on `address` (numeric; "0.0.0.0" for every interface, empty for the
+    /// providers' own choice).
     RpcServer(OrvikNetworkManager& manager, std::string address, std::vector<int> ports,
               TransportLayerProviderType kind);
     ~RpcServer() override;

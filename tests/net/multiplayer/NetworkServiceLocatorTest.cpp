@@ -9,6 +9,7 @@
 #include "net/multiplayer/EntityNetworkBehaviour.h"
 #include "net/multiplayer/INetworkBehaviour.h"
 #include "net/multiplayer/NetworkServiceLocatorTest.h"
+#include "net/multiplayer/VMarkNetworkManager.h"
 #include "net/transport/TransportTestSupport.h"
 #include "online/JavaAdapterClient.h"
 #include "online/JavaPlayerData.h"
@@ -132,23 +133,40 @@ bool Accepts(const char* address, int port) {
     return taken;
 }
 
+/// Whether a socket of the type may bind the address and port now.
+bool Binds(int type, const char* address, int port) {
+    const int s = socket(AF_INET, type, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<std::uint16_t>(port));
+    inet_pton(AF_INET, address, &at.sin_addr);
+    const bool bound = bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    close(s);
+    return bound;
+}
+
 TEST_F(NetworkRoles, ALocalHostListensOnlyOnTheAddressItsCommandLineNamesInEitherForm) {
-    for (const char* option : {"-server_ip 127.0.0.1", "-server_ip=127.0.0.1"}) {
-        SCOPED_TRACE(option);
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "-server_ip=127.0.0.1" : "-server_ip 127.0.0.1");
         NetworkServiceLocator::ResetForTest();
         NetworkServiceLocator& host = NetworkServiceLocator::I();
+        engine::Stage stage;
+        OrvikRoot::Create(stage);
         NetRootSettings settings;
         settings.IsServer = true;
         settings.IsOrlo = false;
         settings.Ip = "0.0.0.0";
         settings.ServicePort = test::FreeLoopbackPort();
-        ASSERT_NE(settings.ServicePort, 0);
+        const int command = test::FreeLoopbackPort(), chunk = test::FreeLoopbackPort();
+        ASSERT_TRUE(settings.ServicePort != 0 && command != 0 && chunk != 0);
+        const std::string ports = std::to_string(command) + "_" + std::to_string(chunk);
         settings.CommandLine = {"vellmark", "--lan-host"};
-        if (std::string(option).find('=') != std::string::npos) {
-            settings.CommandLine.push_back(option);
+        if (joined) {
+            settings.CommandLine.push_back("-server_ip=127.0.0.1");
+            settings.CommandLine.push_back("-server_port=" + ports);
         } else {
-            settings.CommandLine.push_back("-server_ip");
-            settings.CommandLine.push_back("127.0.0.1");
+            settings.CommandLine.insert(settings.CommandLine.end(),
+                                        {"-server_ip", "127.0.0.1", "-server_port", ports});
         }
         test::LogCapture log;
         host.SetNetRoot(settings);
@@ -159,6 +177,12 @@ TEST_F(NetworkRoles, ALocalHostListensOnlyOnTheAddressItsCommandLineNamesInEithe
         ASSERT_TRUE(host.JavaServer()->IsRunning());
         EXPECT_TRUE(Accepts("127.0.0.1", settings.ServicePort));
         EXPECT_FALSE(Accepts("127.0.0.2", settings.ServicePort)) << "the world service listens only there";
+        // The game ports are held on that address and no other.
+        for (const int port : {command, chunk}) {
+            EXPECT_FALSE(Binds(SOCK_DGRAM, "127.0.0.1", port)) << port;
+            EXPECT_TRUE(Binds(SOCK_DGRAM, "127.0.0.2", port)) << port;
+        }
+        stage.Shutdown();
     }
 }
 
